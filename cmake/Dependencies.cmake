@@ -1,0 +1,16 @@
+# Every outside library comes from Debian packages installed by scripts/install-deps.
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+# libzip's own CMake config is broken on Debian 12 (it names a missing zipcmp): use pkg-config.
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+
+if(NOT VORNIC_UPDATER_ONLY)
+    find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network WebSockets Sql Svg DBus HttpServer Test)
+    find_package(QCoro6 REQUIRED COMPONENTS Core Network WebSockets)
+    find_package(Qt6Keychain REQUIRED)
+    find_package(OpenSSL REQUIRED)
+    pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
+    pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
+    set(CMAKE_AUTOMOC ON)
+    set(CMAKE_AUTORCC ON)
+endif()
