@@ -1,0 +1,95 @@
+#include "app/app_theme.h"
+
+#include <QApplication>
+#include <QPalette>
+
+namespace {
+
+struct StyleSpec
+{
+    int pixelSize;
+    QFont::Weight weight;
+    qreal lineHeight;
+};
+
+StyleSpec spec(AppTheme::TextStyle style)
+{
+    switch (style) {
+    case AppTheme::TextStyle::Display:
+        return {40, QFont::DemiBold, 1.3};
+    case AppTheme::TextStyle::TitleLarge:
+        return {28, QFont::DemiBold, 1.35};
+    case AppTheme::TextStyle::Title:
+        return {20, QFont::DemiBold, 1.4};
+    case AppTheme::TextStyle::Subtitle:
+        return {16, QFont::DemiBold, 1.4};
+    case AppTheme::TextStyle::BodyLarge:
+        return {16, QFont::Normal, 1.5};
+    case AppTheme::TextStyle::BodyStrong:
+        return {14, QFont::DemiBold, 1.5};
+    case AppTheme::TextStyle::Body:
+        return {14, QFont::Normal, 1.5};
+    case AppTheme::TextStyle::Caption:
+        return {12, QFont::Normal, 1.4};
+    }
+    return {14, QFont::Normal, 1.5};
+}
+
+QStringList families()
+{
+    return {AppTheme::fontFamily, QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans SC"),
+            QStringLiteral("sans-serif")};
+}
+
+} // namespace
+
+const QString AppTheme::fontFamily = QStringLiteral("Microsoft YaHei UI");
+
+QFont AppTheme::font(TextStyle style)
+{
+    const StyleSpec s = spec(style);
+    QFont font;
+    font.setFamilies(families());
+    font.setPixelSize(s.pixelSize);
+    font.setWeight(s.weight);
+    return font;
+}
+
+qreal AppTheme::lineHeight(TextStyle style)
+{
+    return spec(style).lineHeight;
+}
+
+QColor AppTheme::textColor(TextStyle style)
+{
+    return style == TextStyle::Caption ? QColor(0xFF666666u) : QColor(0xFF212121u);
+}
+
+QColor AppTheme::accent()
+{
+    return QColor(0xFF0078D4u);
+}
+
+QColor AppTheme::rise()
+{
+    return QColor(0xFFE53935u);
+}
+
+QColor AppTheme::fall()
+{
+    return QColor(0xFF43A047u);
+}
+
+QColor AppTheme::errorRed()
+{
+    return QColor(0xFFD32F2Fu);
+}
+
+void AppTheme::apply()
+{
+    QApplication::setFont(font(TextStyle::Body));
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Highlight, accent());
+    palette.setColor(QPalette::Link, accent());
+    QApplication::setPalette(palette);
+}

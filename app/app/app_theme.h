@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+// The one palette and set of text styles of the application. Screens take fonts and colours from
+// here, never from literals.
+class AppTheme
+{
+public:
+    enum class TextStyle { Display, TitleLarge, Title, Subtitle, BodyLarge, BodyStrong, Body, Caption };
+
+    static const QString fontFamily;
+
+    static QFont font(TextStyle style);
+    static qreal lineHeight(TextStyle style);
+    static QColor textColor(TextStyle style);
+
+    static QColor accent();
+    // Gains and rises are red, losses and falls green.
+    static QColor rise();
+    static QColor fall();
+    static QColor errorRed();
+
+    // Sets the application font (with a CJK fallback where the preferred family is missing) and palette.
+    static void apply();
+};

@@ -1,0 +1,97 @@
+#include "app/navigator.h"
+
+#include "shared/widgets/placeholder_page.h"
+
+#include <QCoro/QCoroSignal>
+#include <QPointer>
+
+namespace {
+const char *const kRouteName = "vornicRouteName";
+} // namespace
+
+Navigator::Navigator(QWidget *parent)
+    : QStackedWidget(parent)
+{
+    setObjectName(QStringLiteral("rootNavigator"));
+}
+
+Navigator *Navigator::of(const QWidget *widget)
+{
+    for (QWidget *current = const_cast<QWidget *>(widget); current; current = current->parentWidget()) {
+        if (auto *navigator = qobject_cast<Navigator *>(current))
+            return navigator;
+    }
+    return nullptr;
+}
+
+QWidget *Navigator::build(const QString &name, const QVariant &argument)
+{
+    const auto route = m_routes.constFind(name);
+    if (route == m_routes.constEnd())
+        return new PlaceholderPage(name);
+    return (*route)(argument);
+}
+
+void Navigator::addPage(QWidget *page, const QString &name)
+{
+    page->setProperty(kRouteName, name);
+    addWidget(page);
+    setCurrentWidget(page);
+}
+
+// Every removal reports through pagePopped, so a pending push always completes.
+void Navigator::removePage(QWidget *page, const QVariant &result)
+{
+    removeWidget(page);
+    emit pagePopped(page, result);
+    page->deleteLater();
+}
+
+QCoro::Task<QVariant> Navigator::pushNamed(const QString &name, const QVariant &argument)
+{
+    return push(build(name, argument), name);
+}
+
+QCoro::Task<QVariant> Navigator::push(QWidget *page, const QString &name)
+{
+    QPointer<QWidget> pushed(page);
+    addPage(page, name);
+    while (true) {
+        auto popped = co_await qCoro(this, &Navigator::pagePopped);
+        if (std::get<0>(popped) == pushed.data())
+            co_return std::get<1>(popped);
+    }
+}
+
+void Navigator::pushReplacementNamed(const QString &name, const QVariant &argument)
+{
+    QWidget *previous = currentWidget();
+    addPage(build(name, argument), name);
+    if (previous)
+        removePage(previous, {});
+}
+
+void Navigator::pushNamedAndRemoveAll(const QString &name, const QVariant &argument)
+{
+    QList<QWidget *> previous;
+    for (int i = 0; i < count(); ++i)
+        previous.append(widget(i));
+    addPage(build(name, argument), name);
+    for (QWidget *page : previous)
+        removePage(page, {});
+}
+
+void Navigator::pop(const QVariant &result)
+{
+    if (!canPop())
+        return;
+    QWidget *top = currentWidget();
+    setCurrentIndex(count() - 2);
+    removePage(top, result);
+}
+
+QString Navigator::currentRouteName() const
+{
+    const QWidget *page = currentWidget();
+    return page ? page->property(kRouteName).toString() : QString();
+}

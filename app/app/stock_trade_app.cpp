@@ -1,0 +1,126 @@
+#include "app/stock_trade_app.h"
+
+#include "app/app_theme.h"
+#include "app/bloc_registry.h"
+#include "core/services/wp_config_service.h"
+#include "features/account/bloc/account_bloc.h"
+#include "features/auth/bloc/auth_bloc.h"
+#include "features/condition/bloc/condition_bloc.h"
+#include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/update/app_update_service.h"
+#include "features/update/update_progress_holder.h"
+#include "shared/widgets/placeholder_page.h"
+#include "trade/bloc/trade_bloc.h"
+
+#include <QDialog>
+#include <QLocale>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<Navigator> &rootNavigator()
+{
+    static QPointer<Navigator> navigator;
+    return navigator;
+}
+
+Navigator::RouteBuilder placeholder(const QString &screenName)
+{
+    return [screenName](const QVariant &) { return new PlaceholderPage(screenName); };
+}
+
+// "/about" shows the About dialog over the route and leaves an empty page under it.
+QWidget *aboutRoute(const QVariant &)
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("aboutRoutePage"));
+    page->setFixedSize(0, 0);
+    QTimer::singleShot(0, page, [page] {
+        auto *dialog = new QDialog(page->window());
+        dialog->setObjectName(QStringLiteral("AppAboutDialog"));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        auto *layout = new QVBoxLayout(dialog);
+        layout->addWidget(new PlaceholderPage(QStringLiteral("AppAboutDialog"), dialog));
+        dialog->open();
+    });
+    return page;
+}
+
+} // namespace
+
+const QString StockTradeApp::title = QStringLiteral("沃尼手账(Windows桌面版)");
+
+StockTradeApp::StockTradeApp(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("stockTradeApp"));
+    setWindowTitle(title);
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    AppTheme::apply();
+
+    m_blocs = new BlocRegistry(this);
+    provideBlocs();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_navigator = new Navigator(this);
+    m_navigator->setRoutes(buildRoutes());
+    layout->addWidget(m_navigator);
+    rootNavigator() = m_navigator;
+
+    AppUpdateService::instance().setReadyHook([this] { onPcUpdateReady(); });
+    m_navigator->push(new PlaceholderPage(QStringLiteral("SplashScreen")), QStringLiteral("/"));
+}
+
+StockTradeApp::~StockTradeApp()
+{
+    AppUpdateService::instance().setReadyHook({});
+}
+
+Navigator *StockTradeApp::navigator()
+{
+    return rootNavigator();
+}
+
+void StockTradeApp::provideBlocs()
+{
+    m_blocs->provide<DashboardBloc>([] { return new DashboardBloc; });
+    m_blocs->provide<AuthBloc>([] { return new AuthBloc; });
+    m_blocs->provide<AccountBloc>([] { return new AccountBloc; });
+    m_blocs->provide<ConditionBloc>([] { return new ConditionBloc; });
+    m_blocs->provide<TradeBloc>([] { return new TradeBloc; });
+}
+
+QHash<QString, Navigator::RouteBuilder> StockTradeApp::buildRoutes()
+{
+    return {
+        {QStringLiteral("/auth/login"), placeholder(QStringLiteral("LoginPage"))},
+        {QStringLiteral("/auth/register"), placeholder(QStringLiteral("RegisterPage"))},
+        {QStringLiteral("/home"), placeholder(QStringLiteral("AdaptiveShell"))},
+        {QStringLiteral("/dashboard"), placeholder(QStringLiteral("AdaptiveShell"))},
+        {QStringLiteral("/trade/record"), placeholder(QStringLiteral("TradeRecordPage"))},
+        {QStringLiteral("/stock/trade/buyOrSell"), placeholder(QStringLiteral("TradeEditPage"))},
+        {QStringLiteral("/account/list"), placeholder(QStringLiteral("AccountListPage"))},
+        {QStringLiteral("/account/edit"), placeholder(QStringLiteral("AccountEditPage"))},
+        {QStringLiteral("/condition/list"), placeholder(QStringLiteral("ConditionListPage"))},
+        {QStringLiteral("/about"), aboutRoute},
+    };
+}
+
+// Runs at most once per root, even when the first call ends early.
+void StockTradeApp::onPcUpdateReady()
+{
+    if (m_updateReadyHandled)
+        return;
+    m_updateReadyHandled = true;
+    if (!m_navigator)
+        return;
+    if (!AppUpdateService::instance().isUpdateReady())
+        return;
+    QString version = WpConfigService::instance().latestAppVersion();
+    if (version.isEmpty())
+        version = QStringLiteral("新版本");
+    if (!UpdateProgressHolder::isShown())
+        UpdateProgressHolder::show(window(), PcUpdateStatus::Ready, version);
+}

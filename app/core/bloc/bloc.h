@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/bloc/bloc_base.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+
+#include <utility>
+
+// Events in, states out. A screen calls add(event) and listens to stateChanged(); the bloc turns
+// each event into states with a coroutine handler. Handlers of one bloc run independently: a second
+// event does not wait for the first one's handler. A state equal to the current one is not delivered.
+//
+// States are value types with operator== (usually a std::variant of small structs).
+// A handler guards every continuation, since the bloc may be gone when an awaited call returns:
+//
+//     QCoro::Task<> AccountBloc::onEvent(AccountEvent event)
+//     {
+//         QPointer guard(this);
+//         emitState(AccountLoading{});
+//         auto result = co_await m_repository->getAccountList(1);
+//         if (!guard)
+//             co_return;
+//         emitState(result ? AccountState{AccountListSuccess{*result}} : AccountFailure{result.error()});
+//     }
+template<typename Event, typename State>
+class Bloc : public BlocBase
+{
+public:
+    explicit Bloc(State initial, QObject *parent = nullptr)
+        : BlocBase(parent), m_state(std::move(initial))
+    {
+    }
+
+    const State &state() const { return m_state; }
+
+    void add(Event event)
+    {
+        // Fire and forget: QCoro keeps the frame alive until the handler finishes.
+        onEvent(std::move(event));
+    }
+
+protected:
+    virtual QCoro::Task<> onEvent(Event event) = 0;
+
+    void emitState(State next)
+    {
+        if (next == m_state)
+            return;
+        m_state = std::move(next);
+        emit stateChanged();
+    }
+
+private:
+    State m_state;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QSslCertificate>
+#include <QString>
+
+// Where this installation's outside services live. Defaults are here and only here; a settings file
+// and then environment variables override them, so tests and the demo point the application at
+// loopback. No secret has a built-in value, and none of these values is ever logged.
+//
+// Settings file: $VORNIC_DEPLOYMENT_FILE, else <config folder>/vornic/deployment.ini, section [deployment],
+// keys as in the table in app_config.cpp. Environment variables: VORNIC_<KEY in upper case>.
+struct AppConfig
+{
+    QString serverOrigin;         // journal server, e.g. "https://trade.example.com"
+    QString configOrigin;         // host of the remote configuration document
+    QString aiBaseUrl;            // AI prediction service, plain HTTP on its own host and port
+    QString aiToken;              // bearer token of the AI service (a secret: empty by default)
+    QString wechatAppId;
+    QString wechatUniversalLink;
+    QString quoteChartHost;       // host of the outside quote-chart page
+    QString mcpDownloadHost;      // where the MCP client program is downloaded from
+    QString caCertificatesFile;   // extra trusted CA certificates (PEM), for private deployments
+
+    // The journal server's base URL: the origin followed by "/api-trade", no trailing slash.
+    QString baseUrl() const;
+    // The push channel's web-socket origin ("wss://host[:port]"), derived from the server origin.
+    QString pushOrigin() const;
+    QList<QSslCertificate> extraCaCertificates() const;
+
+    static AppConfig defaults();
+    // Defaults, then the settings file, then the environment.
+    static AppConfig load();
+
+    // The configuration of this run, loaded on first use.
+    static const AppConfig &current();
+    static void setCurrent(const AppConfig &config);
+};

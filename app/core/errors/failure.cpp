@@ -1,0 +1,43 @@
+#include "core/errors/failure.h"
+
+#include <utility>
+
+Failure::Failure(Kind kind, QString msg, std::optional<int> code)
+    : m_kind(kind), m_msg(std::move(msg)), m_code(code)
+{
+}
+
+Failure Failure::network(QString msg, std::optional<int> code)
+{
+    return Failure(Kind::Network, std::move(msg), code);
+}
+
+Failure Failure::server(QString msg, std::optional<int> code)
+{
+    return Failure(Kind::Server, std::move(msg), code);
+}
+
+Failure Failure::business(QString msg, std::optional<int> code)
+{
+    return Failure(Kind::Business, std::move(msg), code);
+}
+
+Failure Failure::storage(QString msg, std::optional<int> code)
+{
+    return Failure(Kind::Storage, std::move(msg), code);
+}
+
+QString Failure::kindName() const
+{
+    switch (m_kind) {
+    case Kind::Network:
+        return QStringLiteral("NetworkFailure");
+    case Kind::Server:
+        return QStringLiteral("ServerFailure");
+    case Kind::Business:
+        return QStringLiteral("BusinessFailure");
+    case Kind::Storage:
+        return QStringLiteral("StorageFailure");
+    }
+    return QStringLiteral("Failure");
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+
+class QSettings;
+
+// Static access to the local stores: preferences, the secure token store and the local boxes.
+class StorageUtils
+{
+public:
+    // Opens the stores. Throws the StorageFailure "本地存储初始化失败" when the preference store
+    // cannot be opened.
+    static QCoro::Task<> init();
+
+    // The preference store; valid after init().
+    static QSettings &preferences();
+    static bool isInitialized();
+};

@@ -1,0 +1,6 @@
+#include "features/condition/bloc/condition_bloc.h"
+
+ConditionBloc::ConditionBloc(QObject *parent)
+    : BlocBase(parent)
+{
+}

@@ -1,0 +1,51 @@
+#include "main/app_entry.h"
+
+#include "app/stock_trade_app.h"
+#include "core/services/push_service.h"
+#include "core/utils/diagnostics.h"
+#include "core/utils/window_manager.h"
+#include "features/update/app_update_service.h"
+#include "main/startup_sequence.h"
+
+#include <QCoro/QCoroTask>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+// The push channel follows the foreground: it runs while the window has the focus.
+void followApplicationState()
+{
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, &PushService::instance(),
+                     [](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive)
+                             PushService::instance().start();
+                         else
+                             PushService::instance().stop();
+                     });
+}
+
+QCoro::Task<> appMain(QPointer<QWidget> window)
+{
+    WindowManager::instance().attach(window);
+    window->hide();
+    if (co_await AppUpdateService::checkAndApplyPendingUpdate())
+        co_return;
+    if (!window)
+        co_return;
+    Diagnostics::silence();
+    followApplicationState();
+    auto *startup = new StartupSequence(window, [] { return new StockTradeApp; }, window);
+    startup->start();
+}
+
+} // namespace
+
+int vornic_app_main(QWidget *window, int, const char *const *)
+{
+    if (!window || !qApp)
+        return 1;
+    appMain(window);
+    return 0;
+}

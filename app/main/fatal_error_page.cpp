@@ -1,0 +1,35 @@
+#include "main/fatal_error_page.h"
+
+#include <QLabel>
+#include <QStyle>
+#include <QVBoxLayout>
+
+FatalErrorPage::FatalErrorPage(const QString &errorText, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("fatalErrorPage"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->addStretch();
+
+    auto *icon = new QLabel(this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(64, 64));
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
+
+    auto *title = new QLabel(QStringLiteral("启动失败"), this);
+    title->setObjectName(QStringLiteral("fatalErrorTitle"));
+    QFont titleFont = title->font();
+    titleFont.setPixelSize(20);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    layout->addWidget(title, 0, Qt::AlignHCenter);
+
+    auto *text = new QLabel(errorText, this);
+    text->setObjectName(QStringLiteral("fatalErrorText"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    text->setStyleSheet(QStringLiteral("color: #808080; font-size: 13px;"));
+    layout->addWidget(text, 0, Qt::AlignHCenter);
+    layout->addStretch();
+}

@@ -1,0 +1,62 @@
+#include "main/loading_page.h"
+
+#include "main/init_status.h"
+#include "shared/widgets/spinner.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+LoadingPage::LoadingPage(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("loadingPage"));
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Qt::white);
+    setPalette(background);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(32, 32, 32, 32);
+    layout->addStretch();
+
+    auto *spinner = new Spinner(this);
+    layout->addWidget(spinner, 0, Qt::AlignHCenter);
+
+    auto *title = new QLabel(QStringLiteral("沃尼手账"), this);
+    QFont titleFont = title->font();
+    titleFont.setPixelSize(20);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    layout->addWidget(title, 0, Qt::AlignHCenter);
+
+    m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("loadingMessage"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setStyleSheet(QStringLiteral("color: #808080; font-size: 14px;"));
+    layout->addWidget(m_message, 0, Qt::AlignHCenter);
+
+    m_counter = new QLabel(this);
+    m_counter->setObjectName(QStringLiteral("loadingCounter"));
+    m_counter->setStyleSheet(QStringLiteral("color: #bdbdbd; font-size: 12px;"));
+    layout->addWidget(m_counter, 0, Qt::AlignHCenter);
+    layout->addStretch();
+
+    showStatus(initStatus().value());
+    connect(&initStatus(), &ObservableBase::changed, this, [this] { showStatus(initStatus().value()); });
+}
+
+QString LoadingPage::message() const
+{
+    return m_message->text();
+}
+
+QString LoadingPage::counter() const
+{
+    return m_counter->text();
+}
+
+void LoadingPage::showStatus(const InitStatus &status)
+{
+    m_message->setText(status.message);
+    m_counter->setText(QStringLiteral("%1/%2").arg(status.step).arg(status.total));
+}

@@ -1,0 +1,14 @@
+#include "shared/widgets/placeholder_page.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+PlaceholderPage::PlaceholderPage(const QString &screenName, QWidget *parent)
+    : QWidget(parent), m_screenName(screenName)
+{
+    setObjectName(screenName);
+    auto *layout = new QVBoxLayout(this);
+    auto *label = new QLabel(screenName, this);
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label);
+}
