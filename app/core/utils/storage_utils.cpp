@@ -11,6 +11,13 @@
 
 namespace {
 
+// Until the secure store is wired in, the token lives in memory for this run only.
+std::optional<QString> &tokenInMemory()
+{
+    static std::optional<QString> token;
+    return token;
+}
+
 std::unique_ptr<QSettings> &preferenceStore()
 {
     static std::unique_ptr<QSettings> store;
@@ -57,4 +64,21 @@ QSettings &StorageUtils::preferences()
 bool StorageUtils::isInitialized()
 {
     return preferenceStore() != nullptr;
+}
+
+QCoro::Task<std::optional<QString>> StorageUtils::getToken()
+{
+    co_return tokenInMemory();
+}
+
+QCoro::Task<> StorageUtils::saveToken(QString token)
+{
+    tokenInMemory() = std::move(token);
+    co_return;
+}
+
+QCoro::Task<> StorageUtils::clearToken()
+{
+    tokenInMemory().reset();
+    co_return;
 }

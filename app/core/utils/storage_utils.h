@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QString>
+
+#include <optional>
 
 class QSettings;
 
@@ -15,4 +18,9 @@ public:
     // The preference store; valid after init().
     static QSettings &preferences();
     static bool isInitialized();
+
+    // The login token in the secure store (key "jwt_token").
+    static QCoro::Task<std::optional<QString>> getToken();
+    static QCoro::Task<> saveToken(QString token);
+    static QCoro::Task<> clearToken();
 };
