@@ -1,0 +1,102 @@
+#include "core/utils/image_upload_compressor.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <optional>
+
+namespace {
+
+// The raw file and the type its name suggests, between reading and compressing.
+struct FileBytes
+{
+    QByteArray bytes;
+    QString type;
+};
+
+std::optional<FileBytes> readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return FileBytes{file.readAll(), ImageUploadCompressor::typeByName(path)};
+}
+
+// The server accepts these three formats; anything else is re-encoded so the bytes match their type.
+std::optional<QString> uploadType(const QByteArray &decodedFormat)
+{
+    const QString format = QString::fromLatin1(decodedFormat).toLower();
+    if (format == u"jpeg" || format == u"png" || format == u"webp")
+        return format;
+    return std::nullopt;
+}
+
+QSize fitted(const QSize &size)
+{
+    const int longSide = ImageUploadCompressor::maxLongSide;
+    if (size.width() < size.height()) {
+        const int width = qRound(double(size.width()) * longSide / size.height());
+        return {qMax(1, width), longSide};
+    }
+    const int height = qRound(double(size.height()) * longSide / size.width());
+    return {longSide, qMax(1, height)};
+}
+
+QByteArray encodeJpeg(const QImage &image)
+{
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(ImageUploadCompressor::jpegQuality);
+    if (!writer.write(image))
+        return {};
+    return out;
+}
+
+} // namespace
+
+QString ImageUploadCompressor::typeByName(const QString &path)
+{
+    const QString lower = path.toLower();
+    if (lower.endsWith(u".png"))
+        return QStringLiteral("png");
+    if (lower.endsWith(u".webp"))
+        return QStringLiteral("webp");
+    return QStringLiteral("jpeg");
+}
+
+UploadImage ImageUploadCompressor::compress(const QString &path, bool autoCompress)
+{
+    const std::optional<FileBytes> file = readBytes(path);
+    if (!file)
+        return {{}, typeByName(path)};
+
+    QBuffer buffer;
+    buffer.setData(file->bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const std::optional<QString> declared = uploadType(reader.format());
+    if (declared && !autoCompress)
+        return {file->bytes, *declared};
+
+    const QImage image = reader.read();
+    if (image.isNull())
+        return {file->bytes, declared.value_or(file->type)};
+    const bool tooLarge = qMax(image.width(), image.height()) > maxLongSide;
+    if (declared && !tooLarge)
+        return {file->bytes, *declared};
+
+    const bool shrink = autoCompress && tooLarge;
+    const QImage result = shrink ? image.scaled(fitted(image.size()), Qt::IgnoreAspectRatio,
+                                                Qt::SmoothTransformation)
+                                 : image;
+    const QByteArray jpeg = encodeJpeg(result);
+    if (jpeg.isEmpty())
+        return {file->bytes, declared.value_or(file->type)};
+    return {jpeg, QStringLiteral("jpeg")};
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// What is sent for a recognition: the bytes and the format the server is told they are in.
+struct UploadImage
+{
+    // Empty when the file could not be read.
+    QByteArray bytes;
+    // "jpeg", "png" or "webp".
+    QString imageType;
+
+    bool operator==(const UploadImage &) const = default;
+};
+
+// Shrinks a picked picture before it is uploaded as Base64: a large screenshot would otherwise make
+// the upload slow without helping the recognition. Runs on the UI thread; the size guard bounds the work.
+class ImageUploadCompressor
+{
+public:
+    static constexpr int maxLongSide = 1568;
+    static constexpr int jpegQuality = 85;
+
+    // Shrinks only when `autoCompress` (the remote configuration's switch) is on.
+    static UploadImage compress(const QString &path, bool autoCompress);
+
+    // "png" for a name ending in .png, "webp" for .webp, "jpeg" for every other name (case ignored).
+    static QString typeByName(const QString &path);
+};
