@@ -1,5 +1,9 @@
 #include "core/services/notification_center.h"
 
+#include "core/utils/storage_utils.h"
+
+#include <QSettings>
+
 NotificationCenter &NotificationCenter::instance()
 {
     static NotificationCenter *center = new NotificationCenter;
@@ -8,5 +12,14 @@ NotificationCenter &NotificationCenter::instance()
 
 QCoro::Task<> NotificationCenter::init()
 {
+    co_return;
+}
+
+QCoro::Task<> NotificationCenter::clearOnLogout()
+{
+    if (StorageUtils::isInitialized())
+        StorageUtils::preferences().remove(QStringLiteral("notification_records"));
+    m_unreadCount.set(0);
+    m_version.set(m_version.value() + 1);
     co_return;
 }

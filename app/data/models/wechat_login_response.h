@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+// The answer to a sign-in with a WeChat authorisation code.
+struct WechatLoginResponse
+{
+    // True when the WeChat account is bound to a phone number and `token` signs in.
+    bool bound = false;
+    std::optional<QString> token;
+    // The ticket for binding a phone number, when not bound.
+    std::optional<QString> bindToken;
+
+    // Throws std::runtime_error when a required member is missing, null or of another type.
+    static WechatLoginResponse fromJson(const QJsonObject &json);
+    // Members that are none are written as null.
+    QJsonObject toJson() const;
+
+    bool operator==(const WechatLoginResponse &) const = default;
+};
