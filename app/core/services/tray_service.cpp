@@ -108,7 +108,7 @@ QCoro::Task<> TrayService::onTrayMenuItemClick(QString key)
     if (key != kExitKey)
         co_return;
     // The window goes at once; what it looked like is taken before it is hidden.
-    const auto geometry = windowGeometry();
+    const auto geometry = WindowGeometryUtils::capture();
     if (QWidget *window = WindowManager::instance().window())
         window->hide();
     exitFlow(geometry);
@@ -171,39 +171,16 @@ void TrayService::destroy()
 
 // The menu's exit ends the process whatever the close-to-tray switch says: the icon goes first, then
 // the window's geometry is saved and the background services and the local stores are wound up.
-QCoro::Task<> TrayService::exitFlow(std::optional<WindowGeometry> geometry)
+QCoro::Task<> TrayService::exitFlow(std::optional<WindowGeometryUtils::Geometry> geometry)
 {
     QPointer guard(this);
     destroy();
     if (geometry)
-        saveWindowGeometry(*geometry);
+        WindowGeometryUtils::save(*geometry);
     stopReminderService();
     co_await closeLocalBoxes();
     if (guard)
         m_options.exitApp();
-}
-
-// A maximised window keeps the size and place it returns to, next to its maximised flag.
-std::optional<TrayService::WindowGeometry> TrayService::windowGeometry()
-{
-    const QWidget *window = WindowManager::instance().window();
-    if (!window)
-        return std::nullopt;
-    const bool maximized = window->isMaximized();
-    return WindowGeometry{maximized ? window->normalGeometry() : window->geometry(), maximized};
-}
-
-void TrayService::saveWindowGeometry(const WindowGeometry &geometry)
-{
-    if (!StorageUtils::isInitialized())
-        return;
-    QSettings &preferences = StorageUtils::preferences();
-    preferences.setValue(QStringLiteral("window_width"), geometry.rect.width());
-    preferences.setValue(QStringLiteral("window_height"), geometry.rect.height());
-    preferences.setValue(QStringLiteral("window_x"), geometry.rect.x());
-    preferences.setValue(QStringLiteral("window_y"), geometry.rect.y());
-    preferences.setValue(QStringLiteral("window_maximized"), geometry.maximized);
-    preferences.sync();
 }
 
 // Call point for stopping the reminder service (its 300-second timer) before the process ends; the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/window_geometry_utils.h"
+
 #include <QCoro/QCoroTask>
 #include <QIcon>
 #include <QObject>
@@ -63,19 +65,11 @@ public:
     QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
 
 private:
-    struct WindowGeometry
-    {
-        QRect rect;
-        bool maximized = false;
-    };
-
     bool loadIcons();
     QMenu *buildMenu();
     void onActivated(QSystemTrayIcon::ActivationReason reason);
     void flipIcon();
-    QCoro::Task<> exitFlow(std::optional<WindowGeometry> geometry);
-    static std::optional<WindowGeometry> windowGeometry();
-    static void saveWindowGeometry(const WindowGeometry &geometry);
+    QCoro::Task<> exitFlow(std::optional<WindowGeometryUtils::Geometry> geometry);
     void stopReminderService();
     QCoro::Task<> closeLocalBoxes();
 

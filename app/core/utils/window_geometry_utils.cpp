@@ -75,3 +75,24 @@ QCoro::Task<> WindowGeometryUtils::ensureVisible()
         window->move(0, 0);
     co_return;
 }
+
+std::optional<WindowGeometryUtils::Geometry> WindowGeometryUtils::capture()
+{
+    const QWidget *window = WindowManager::instance().window();
+    if (!window)
+        return std::nullopt;
+    return Geometry{window->size(), window->pos(), window->isMaximized()};
+}
+
+void WindowGeometryUtils::save(const Geometry &geometry)
+{
+    if (!StorageUtils::isInitialized())
+        return;
+    QSettings &preferences = StorageUtils::preferences();
+    preferences.setValue(QStringLiteral("window_width"), geometry.size.width());
+    preferences.setValue(QStringLiteral("window_height"), geometry.size.height());
+    preferences.setValue(QStringLiteral("window_x"), geometry.position.x());
+    preferences.setValue(QStringLiteral("window_y"), geometry.position.y());
+    preferences.setValue(QStringLiteral("window_maximized"), geometry.maximized);
+    preferences.sync();
+}

@@ -1,10 +1,9 @@
 #include "presentation/shells/app_window_close_handler.h"
 
-#include "core/utils/storage_utils.h"
+#include "core/utils/window_geometry_utils.h"
 #include "core/utils/window_manager.h"
 
 #include <QCoreApplication>
-#include <QSettings>
 #include <QWidget>
 
 AppWindowCloseHandler::AppWindowCloseHandler(QObject *parent)
@@ -20,20 +19,10 @@ void AppWindowCloseHandler::install()
 
 void AppWindowCloseHandler::onWindowClose()
 {
-    QWidget *window = WindowManager::instance().window();
-    if (!window)
+    const auto geometry = WindowGeometryUtils::capture();
+    if (!geometry)
         return;
-    const bool maximized = window->isMaximized();
-    const QRect geometry = maximized ? window->normalGeometry() : window->geometry();
-    window->hide();
-    if (StorageUtils::isInitialized()) {
-        QSettings &preferences = StorageUtils::preferences();
-        preferences.setValue(QStringLiteral("window_width"), geometry.width());
-        preferences.setValue(QStringLiteral("window_height"), geometry.height());
-        preferences.setValue(QStringLiteral("window_x"), geometry.x());
-        preferences.setValue(QStringLiteral("window_y"), geometry.y());
-        preferences.setValue(QStringLiteral("window_maximized"), maximized);
-        preferences.sync();
-    }
+    WindowManager::instance().window()->hide();
+    WindowGeometryUtils::save(*geometry);
     QCoreApplication::exit(0);
 }

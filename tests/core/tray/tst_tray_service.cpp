@@ -258,6 +258,8 @@ void TestTrayService::menuExitRemovesIconSavesGeometryAndEnds()
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     const QRect geometry = m_window->geometry();
+    // The frame's position, which is what the next start moves the window to.
+    const QPoint position = m_window->pos();
 
     menuEntry(*tray, QStringLiteral("退出"))->trigger();
 
@@ -268,8 +270,8 @@ void TestTrayService::menuExitRemovesIconSavesGeometryAndEnds()
     QSettings &preferences = StorageUtils::preferences();
     QCOMPARE(preferences.value(QStringLiteral("window_width")).toInt(), geometry.width());
     QCOMPARE(preferences.value(QStringLiteral("window_height")).toInt(), geometry.height());
-    QCOMPARE(preferences.value(QStringLiteral("window_x")).toInt(), geometry.x());
-    QCOMPARE(preferences.value(QStringLiteral("window_y")).toInt(), geometry.y());
+    QCOMPARE(preferences.value(QStringLiteral("window_x")).toInt(), position.x());
+    QCOMPARE(preferences.value(QStringLiteral("window_y")).toInt(), position.y());
     QCOMPARE(preferences.value(QStringLiteral("window_maximized")).toBool(), false);
 }
 
