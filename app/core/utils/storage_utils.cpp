@@ -40,10 +40,12 @@ struct StorageState
     std::optional<QString> memoryToken;
 };
 
+// Never destroyed: at process exit Qt SQL's own globals are gone before ours, so closing the boxes then
+// would crash. The exit paths close them with closeBoxes() while Qt is still alive.
 StorageState &state()
 {
-    static StorageState value;
-    return value;
+    static StorageState *value = new StorageState;
+    return *value;
 }
 
 QString preferencesPath()
