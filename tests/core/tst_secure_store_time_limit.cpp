@@ -1,4 +1,4 @@
-#include "storage_test_env.h"
+#include "support/storage_test_env.h"
 
 #include <QLocalServer>
 #include <QTest>

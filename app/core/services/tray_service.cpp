@@ -1,5 +1,8 @@
 #include "core/services/tray_service.h"
 
+#include "core/utils/app_shutdown.h"
+#include "core/utils/time_limit.h"
+
 #include "core/utils/diagnostics.h"
 #include "core/utils/storage_utils.h"
 #include "core/utils/window_geometry_utils.h"
@@ -10,6 +13,8 @@
 #include <QMenu>
 #include <QSettings>
 #include <QWidget>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -39,7 +44,7 @@ TrayService::TrayService(Options options, QObject *parent)
     : QObject(parent), m_options(std::move(options))
 {
     if (!m_options.exitApp)
-        m_options.exitApp = [] { QCoreApplication::exit(0); };
+        m_options.exitApp = AppShutdown::exitApp;
     m_flashTimer.setInterval(m_options.flashInterval);
     connect(&m_flashTimer, &QTimer::timeout, this, &TrayService::flipIcon);
 }
@@ -176,22 +181,8 @@ QCoro::Task<> TrayService::exitFlow(std::optional<WindowGeometryUtils::Geometry>
     QPointer guard(this);
     destroy();
     if (geometry)
-        WindowGeometryUtils::save(*geometry);
-    stopReminderService();
-    co_await closeLocalBoxes();
+        co_await TimeLimit::await(WindowGeometryUtils::save(*geometry), 2s);
+    co_await AppShutdown::windDown();
     if (guard)
         m_options.exitApp();
-}
-
-// Call point for stopping the reminder service (its 300-second timer) before the process ends; the
-// reminder service is not part of this build yet.
-void TrayService::stopReminderService()
-{
-}
-
-// Call point for closing the open local boxes (within 3 seconds) before the process ends; the local
-// boxes are not part of this build yet.
-QCoro::Task<> TrayService::closeLocalBoxes()
-{
-    co_return;
 }

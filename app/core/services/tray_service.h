@@ -70,8 +70,6 @@ private:
     void onActivated(QSystemTrayIcon::ActivationReason reason);
     void flipIcon();
     QCoro::Task<> exitFlow(std::optional<WindowGeometryUtils::Geometry> geometry);
-    void stopReminderService();
-    QCoro::Task<> closeLocalBoxes();
 
     Options m_options;
     QIcon m_normalIcon;

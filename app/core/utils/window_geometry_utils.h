@@ -22,7 +22,7 @@ public:
 
     // None when there is no window.
     static std::optional<Geometry> capture();
-    static void save(const Geometry &geometry);
+    static QCoro::Task<> save(Geometry geometry);
 
     static QCoro::Task<> restore();
     static QCoro::Task<> ensureVisible();
