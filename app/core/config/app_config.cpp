@@ -26,6 +26,7 @@ const Field kFields[] = {
     {"quote_chart_host", &AppConfig::quoteChartHost},
     {"mcp_download_host", &AppConfig::mcpDownloadHost},
     {"ca_certificates_file", &AppConfig::caCertificatesFile},
+    {"push_origin", &AppConfig::pushOrigin},
 };
 
 QString trimmedOrigin(QString origin)
@@ -57,8 +58,10 @@ QString AppConfig::baseUrl() const
     return trimmedOrigin(serverOrigin) + QStringLiteral("/api-trade");
 }
 
-QString AppConfig::pushOrigin() const
+QString AppConfig::pushChannelOrigin() const
 {
+    if (!pushOrigin.isEmpty())
+        return trimmedOrigin(pushOrigin);
     QUrl url(trimmedOrigin(serverOrigin));
     url.setScheme(url.scheme() == QStringLiteral("http") ? QStringLiteral("ws") : QStringLiteral("wss"));
     return url.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);

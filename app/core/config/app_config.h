@@ -21,11 +21,12 @@ struct AppConfig
     QString quoteChartHost;       // host of the outside quote-chart page
     QString mcpDownloadHost;      // where the MCP client program is downloaded from
     QString caCertificatesFile;   // extra trusted CA certificates (PEM), for private deployments
+    QString pushOrigin;           // push channel origin; empty: the server origin as ws(s)
 
     // The journal server's base URL: the origin followed by "/api-trade", no trailing slash.
     QString baseUrl() const;
-    // The push channel's web-socket origin ("wss://host[:port]"), derived from the server origin.
-    QString pushOrigin() const;
+    // The push channel's web-socket origin ("wss://host[:port]"): the setting, else the server origin.
+    QString pushChannelOrigin() const;
     QList<QSslCertificate> extraCaCertificates() const;
 
     static AppConfig defaults();

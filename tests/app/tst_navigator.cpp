@@ -1,0 +1,59 @@
+#include "app/navigator.h"
+
+#include <QCoro/QCoroTask>
+#include <QtTest>
+
+#include <optional>
+
+class NavigatorTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void aPushCompletesWithThePopResult()
+    {
+        Navigator navigator;
+        navigator.setRoutes({{QStringLiteral("/a"), [](const QVariant &arg) {
+                                  auto *page = new QWidget;
+                                  page->setObjectName(arg.toString());
+                                  return page;
+                              }}});
+        navigator.pushNamed(QStringLiteral("/a"), QStringLiteral("first"));
+        std::optional<QVariant> result;
+        QCoro::connect(navigator.pushNamed(QStringLiteral("/a"), QStringLiteral("second")), &navigator,
+                       [&](const QVariant &value) { result = value; });
+        QCOMPARE(navigator.currentWidget()->objectName(), QStringLiteral("second"));
+
+        navigator.pop(true);
+
+        QTRY_VERIFY(result.has_value());
+        QCOMPARE(result->toBool(), true);
+        QCOMPARE(navigator.currentWidget()->objectName(), QStringLiteral("first"));
+    }
+
+    void aReplacedPageCompletesItsPushWithNoResult()
+    {
+        Navigator navigator;
+        std::optional<QVariant> result;
+        QCoro::connect(navigator.pushNamed(QStringLiteral("/x")), &navigator,
+                       [&](const QVariant &value) { result = value; });
+
+        navigator.pushNamedAndRemoveAll(QStringLiteral("/y"));
+
+        QTRY_VERIFY(result.has_value());
+        QVERIFY(!result->isValid());
+        QCOMPARE(navigator.count(), 1);
+        QCOMPARE(navigator.currentRouteName(), QStringLiteral("/y"));
+    }
+
+    void theLastPageIsNeverPopped()
+    {
+        Navigator navigator;
+        navigator.pushNamed(QStringLiteral("/only"));
+        navigator.pop();
+        QCOMPARE(navigator.count(), 1);
+    }
+};
+
+QTEST_MAIN(NavigatorTest)
+#include "tst_navigator.moc"

@@ -1,0 +1,124 @@
+#include "app/bloc_registry.h"
+#include "app/stock_trade_app.h"
+#include "features/account/bloc/account_bloc.h"
+#include "features/auth/bloc/auth_bloc.h"
+#include "features/condition/bloc/condition_bloc.h"
+#include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/update/app_update_service.h"
+#include "features/update/update_progress_holder.h"
+#include "shared/widgets/placeholder_page.h"
+#include "trade/bloc/trade_bloc.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class StockTradeAppTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void routesShowTheirScreens_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("home") << "/home" << "AdaptiveShell";
+        QTest::newRow("dashboard") << "/dashboard" << "AdaptiveShell";
+        QTest::newRow("login") << "/auth/login" << "LoginPage";
+        QTest::newRow("register") << "/auth/register" << "RegisterPage";
+        QTest::newRow("trade record") << "/trade/record" << "TradeRecordPage";
+        QTest::newRow("buy or sell") << "/stock/trade/buyOrSell" << "TradeEditPage";
+        QTest::newRow("account list") << "/account/list" << "AccountListPage";
+        QTest::newRow("account edit") << "/account/edit" << "AccountEditPage";
+        QTest::newRow("conditions") << "/condition/list" << "ConditionListPage";
+    }
+
+    void routesShowTheirScreens()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, screen);
+        StockTradeApp app;
+
+        StockTradeApp::navigator()->pushNamed(route);
+
+        auto *page = qobject_cast<PlaceholderPage *>(StockTradeApp::navigator()->currentWidget());
+        QVERIFY(page);
+        QCOMPARE(page->screenName(), screen);
+        QCOMPARE(StockTradeApp::navigator()->currentRouteName(), route);
+    }
+
+    void theFirstPageIsTheSplash()
+    {
+        StockTradeApp app;
+        auto *page = qobject_cast<PlaceholderPage *>(StockTradeApp::navigator()->currentWidget());
+        QVERIFY(page);
+        QCOMPARE(page->screenName(), QStringLiteral("SplashScreen"));
+    }
+
+    void aboutLeavesAnEmptyPageUnderTheDialog()
+    {
+        StockTradeApp app;
+        app.show();
+
+        StockTradeApp::navigator()->pushNamed(QStringLiteral("/about"));
+
+        QWidget *page = StockTradeApp::navigator()->currentWidget();
+        QCOMPARE(page->objectName(), QStringLiteral("aboutRoutePage"));
+        QCOMPARE(page->maximumSize(), QSize(0, 0));
+        QTRY_VERIFY(app.findChild<QDialog *>(QStringLiteral("AppAboutDialog")));
+    }
+
+    void blocsAreMadeOnlyWhenLookedUp()
+    {
+        StockTradeApp app;
+        BlocRegistry &blocs = app.blocs();
+        QVERIFY(!blocs.isCreated<DashboardBloc>());
+        QVERIFY(!blocs.isCreated<AuthBloc>());
+
+        AccountBloc &first = blocs.get<AccountBloc>();
+        AccountBloc &again = BlocRegistry::of(StockTradeApp::navigator()->currentWidget()).get<AccountBloc>();
+
+        QCOMPARE(&first, &again);
+        QVERIFY(blocs.isCreated<AccountBloc>());
+        QVERIFY(!blocs.isCreated<ConditionBloc>());
+        QVERIFY(!blocs.isCreated<TradeBloc>());
+        QVERIFY(!blocs.isCreated<DashboardBloc>());
+    }
+
+    void updateReadyShowsTheOverlayOnceWithADefaultVersion()
+    {
+        QTemporaryDir temp;
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        QFile marker(AppUpdateService::markerPath());
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        QFile archive(AppUpdateService::archivePath());
+        QVERIFY(archive.open(QIODevice::WriteOnly));
+        StockTradeApp app;
+
+        AppUpdateService::instance().notifyReady();
+        QVERIFY(UpdateProgressHolder::isShown());
+        auto *version = app.window()->findChild<QLabel *>(QStringLiteral("updateVersion"));
+        QVERIFY(version);
+        QCOMPARE(version->text(), QStringLiteral("新版本"));
+
+        UpdateProgressHolder::hide();
+        AppUpdateService::instance().notifyReady();
+        QVERIFY(!UpdateProgressHolder::isShown());
+
+        QFile::remove(AppUpdateService::markerPath());
+    }
+
+    void updateReadyWithoutAReadyUpdateStillUsesUpTheReaction()
+    {
+        StockTradeApp app;
+        QVERIFY(!AppUpdateService::instance().isUpdateReady());
+
+        AppUpdateService::instance().notifyReady();
+        QVERIFY(!UpdateProgressHolder::isShown());
+    }
+};
+
+QTEST_MAIN(StockTradeAppTest)
+#include "tst_stock_trade_app.moc"

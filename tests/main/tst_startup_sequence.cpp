@@ -1,0 +1,156 @@
+#include "core/utils/window_manager.h"
+#include "main/init_status.h"
+#include "main/loading_page.h"
+#include "main/startup_sequence.h"
+
+#include <QCoro/QCoroTimer>
+#include <QFile>
+#include <QLabel>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Counter
+{
+    QString message;
+    QString counter;
+};
+
+class StartupRun
+{
+public:
+    StartupRun()
+    {
+        window = std::make_unique<QMainWindow>();
+        WindowManager::instance().attach(window.get());
+        sequence = std::make_unique<StartupSequence>(window.get(), [] {
+            auto *root = new QWidget;
+            root->setObjectName(QStringLiteral("testRoot"));
+            return root;
+        });
+    }
+
+    // Listens after the loading screen does, so each record is what the screen shows.
+    void start()
+    {
+        sequence->start();
+        QObject::connect(&initStatus(), &ObservableBase::changed, sequence.get(), [this] {
+            // What the loading screen shows at each report.
+            auto *page = window->findChild<LoadingPage *>();
+            if (page)
+                seen.append({page->message(), page->counter()});
+        });
+    }
+
+    QWidget *content() const { return window->centralWidget(); }
+    QString fatalText() const
+    {
+        auto *label = window->findChild<QLabel *>(QStringLiteral("fatalErrorText"));
+        return label ? label->text() : QString();
+    }
+
+    std::unique_ptr<QMainWindow> window;
+    std::unique_ptr<StartupSequence> sequence;
+    QList<Counter> seen;
+};
+
+void useConfigFolder(const QString &path)
+{
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(path));
+}
+
+} // namespace
+
+class StartupSequenceTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        initStatus().set(InitStatus{QStringLiteral("正在准备..."), 0, 7});
+    }
+
+    void reportsEverySixteenStepsInOrderThenShowsTheRoot()
+    {
+        QTemporaryDir config;
+        useConfigFolder(config.path());
+        StartupRun run;
+
+        run.start();
+        QVERIFY(run.window->findChild<LoadingPage *>());
+        QTRY_VERIFY(run.sequence->rootReplaced());
+
+        const QStringList expectedCounters{"0/7", "1/7", "1/7", "1/7", "2/7", "2/7", "3/7", "3/7",
+                                           "4/7", "4/7", "5/7", "5/7", "6/7", "5/5", "5/5", "7/7"};
+        QStringList counters;
+        for (const Counter &c : run.seen)
+            counters.append(c.counter);
+        QCOMPARE(counters, expectedCounters);
+        QCOMPARE(run.seen.first().message, QStringLiteral("1/7 初始化本地存储..."));
+        QCOMPARE(run.seen.last().message, QStringLiteral("正在进入App..."));
+        QCOMPARE(run.content()->objectName(), QStringLiteral("testRoot"));
+        QVERIFY(run.window->isVisible());
+    }
+
+    void failingStorageEndsOnTheFatalPageWithItsMessageInAVisibleWindow()
+    {
+        QTemporaryDir config;
+        // A file where the settings folder should be: the preference store cannot open.
+        QFile blocker(config.filePath(QStringLiteral("vornic")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        useConfigFolder(config.path());
+        StartupRun run;
+
+        run.start();
+        QTRY_VERIFY(run.sequence->rootReplaced());
+
+        QCOMPARE(run.content()->objectName(), QStringLiteral("fatalErrorPage"));
+        QCOMPARE(run.fatalText(), QStringLiteral("本地存储初始化失败"));
+        QVERIFY(run.window->isVisible());
+        QCOMPARE(run.seen.size(), 1);
+        QCOMPARE(run.seen.first().counter, QStringLiteral("0/7"));
+    }
+
+    void aStepThatNeverEndsTimesOutOnTheFatalPage()
+    {
+        QTemporaryDir config;
+        useConfigFolder(config.path());
+        StartupRun run;
+        auto steps = StartupSequence::defaultSteps(run.window.get());
+        steps[5].action = []() -> QCoro::Task<> { co_await QCoro::sleepFor(1h); };
+        run.sequence->setSteps(steps);
+        run.sequence->setTimeLimit(200ms);
+
+        run.start();
+        QTRY_VERIFY(run.sequence->rootReplaced());
+
+        QCOMPARE(run.content()->objectName(), QStringLiteral("fatalErrorPage"));
+        QCOMPARE(run.fatalText(), QStringLiteral("Initialization timed out after 0.2s"));
+        QVERIFY(run.window->isVisible());
+        QCOMPARE(run.seen.last().message, QStringLiteral("3/7 加载首页主题..."));
+    }
+
+    void aFailureAfterTheRootWasReplacedShowsNothing()
+    {
+        QTemporaryDir config;
+        useConfigFolder(config.path());
+        StartupRun run;
+        run.start();
+        QTRY_VERIFY(run.sequence->rootReplaced());
+
+        run.sequence->showFatalError(QStringLiteral("late"));
+
+        QCOMPARE(run.content()->objectName(), QStringLiteral("testRoot"));
+    }
+};
+
+QTEST_MAIN(StartupSequenceTest)
+#include "tst_startup_sequence.moc"

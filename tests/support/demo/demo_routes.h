@@ -1,0 +1,38 @@
+#pragma once
+
+#include "demo_store.h"
+#include "demo_token.h"
+
+#include "support/fake_reply.h"
+#include "support/recorded_request.h"
+
+class FakeJournalServer;
+
+// The endpoints the demo server answers. Each is one member function; install() lists
+// them with their method, path and whether they need a valid bearer token.
+class DemoRoutes
+{
+public:
+    explicit DemoRoutes(DemoStore &store);
+
+    // Registers every route on the server; the routes must outlive the server's use of them.
+    void install(FakeJournalServer &server);
+
+private:
+    using Endpoint = FakeReply (DemoRoutes::*)(const RecordedRequest &);
+
+    FakeReply remoteConfig(const RecordedRequest &request);
+    FakeReply loginWithPassword(const RecordedRequest &request);
+    FakeReply loginWithSmsCode(const RecordedRequest &request);
+    FakeReply sendSmsCode(const RecordedRequest &request);
+    FakeReply accountList(const RecordedRequest &request);
+    FakeReply accountStatistics(const RecordedRequest &request);
+    FakeReply positions(const RecordedRequest &request);
+    FakeReply adjustments(const RecordedRequest &request);
+    FakeReply klineRows(const RecordedRequest &request);
+
+    bool isSignedIn(const RecordedRequest &request) const;
+
+    DemoStore &m_store;
+    DemoToken m_tokens;
+};

@@ -1,0 +1,212 @@
+#include "demo_store.h"
+
+#include "constant_time.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QPasswordDigestor>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+std::optional<QJsonDocument> readJson(const QString &name, QString *error)
+{
+    QFile file(QStringLiteral(":/demo/") + name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("missing data file %1").arg(name);
+        return std::nullopt;
+    }
+    QJsonParseError parseError;
+    const auto document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        *error = QStringLiteral("%1: %2").arg(name, parseError.errorString());
+        return std::nullopt;
+    }
+    return document;
+}
+
+bool readObject(const QString &name, QJsonObject &target, QString *error)
+{
+    const auto document = readJson(name, error);
+    if (!document || !document->isObject()) {
+        if (document)
+            *error = QStringLiteral("%1 does not hold an object").arg(name);
+        return false;
+    }
+    target = document->object();
+    return true;
+}
+
+bool readArray(const QString &name, QJsonArray &target, QString *error)
+{
+    const auto document = readJson(name, error);
+    if (!document || !document->isArray()) {
+        if (document)
+            *error = QStringLiteral("%1 does not hold an array").arg(name);
+        return false;
+    }
+    target = document->array();
+    return true;
+}
+
+QJsonArray ofAccount(const QJsonArray &items, qint64 accountId)
+{
+    QJsonArray mine;
+    for (const auto &item : items) {
+        if (item.toObject().value("accountId").toInteger() == accountId)
+            mine.append(item);
+    }
+    return mine;
+}
+
+double sumOf(const QJsonArray &items, const QString &key)
+{
+    double sum = 0;
+    for (const auto &item : items)
+        sum += item.toObject().value(key).toDouble();
+    return sum;
+}
+
+double rounded(double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    return std::round(value * scale) / scale;
+}
+
+double percentOf(double part, double whole)
+{
+    return whole > 0 ? rounded(part / whole * 100, 2) : 0.0;
+}
+
+} // namespace
+
+bool DemoStore::load(QString *error)
+{
+    return readObject("config.json", m_config, error) && readObject("user.json", m_user, error)
+        && readArray("accounts.json", m_accounts, error) && readArray("positions.json", m_positions, error)
+        && readArray("trades.json", m_trades, error) && readObject("kline.json", m_kline, error);
+}
+
+QJsonObject DemoStore::config() const
+{
+    return m_config;
+}
+
+QJsonObject DemoStore::user() const
+{
+    QJsonObject profile;
+    for (const auto *key : {"id", "userName", "phone", "email", "points"})
+        profile.insert(key, m_user.value(key));
+    return profile;
+}
+
+bool DemoStore::checkPassword(const QString &phone, const QString &password) const
+{
+    if (phone != m_user.value("phone").toString())
+        return false;
+    // The data set keeps only a salted PBKDF2 digest of the demo password.
+    const auto salt = QByteArray::fromHex(m_user.value("passwordSalt").toString().toLatin1());
+    const auto expected = QByteArray::fromHex(m_user.value("passwordPbkdf2Sha256").toString().toLatin1());
+    const auto iterations = m_user.value("passwordIterations").toInt();
+    const auto derived = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(),
+                                                            salt, iterations, quint64(expected.size()));
+    return !expected.isEmpty() && equalInConstantTime(derived, expected);
+}
+
+bool DemoStore::checkSmsCode(const QString &phone, const QString &code) const
+{
+    return phone == m_user.value("phone").toString()
+        && equalInConstantTime(code.toUtf8(), m_user.value("smsCode").toString().toUtf8());
+}
+
+QJsonArray DemoStore::accounts() const
+{
+    QJsonArray list;
+    for (const auto &account : m_accounts)
+        list.append(withDerivedFigures(account.toObject()));
+    return list;
+}
+
+std::optional<QJsonObject> DemoStore::account(qint64 accountId) const
+{
+    for (const auto &account : m_accounts) {
+        if (account.toObject().value("id").toInteger() == accountId)
+            return withDerivedFigures(account.toObject());
+    }
+    return std::nullopt;
+}
+
+QJsonArray DemoStore::positions(qint64 accountId) const
+{
+    return ofAccount(m_positions, accountId);
+}
+
+QJsonArray DemoStore::trades(qint64 accountId) const
+{
+    std::vector<QJsonObject> list;
+    for (const auto &trade : ofAccount(m_trades, accountId))
+        list.push_back(trade.toObject());
+    std::stable_sort(list.begin(), list.end(), [](const QJsonObject &left, const QJsonObject &right) {
+        return left.value("tradeDate").toInteger() > right.value("tradeDate").toInteger();
+    });
+    QJsonArray newestFirst;
+    for (const auto &trade : list)
+        newestFirst.append(trade);
+    return newestFirst;
+}
+
+QJsonObject DemoStore::accountStatistics(qint64 accountId) const
+{
+    const auto found = account(accountId);
+    if (!found)
+        return {};
+    const auto held = positions(accountId);
+    const double cash = found->value("currentFund").toDouble();
+    const double marketValue = sumOf(held, "currentMarketValue") / 1000;
+    const double todayProfit = sumOf(held, "todayProfitLoss") / 1000;
+    const double initial = found->value("initialFund").toDouble() / 1000;
+    const double totalAsset = cash + marketValue;
+    const double totalProfit = totalAsset - initial;
+    const double netValue = initial > 0 ? totalAsset / initial : 1.0;
+    return QJsonObject{
+        {"todayProfitLoss", rounded(todayProfit, 2)},
+        {"todayIncreaseRate", percentOf(todayProfit, totalAsset - todayProfit)},
+        {"totalProfitLoss", rounded(totalProfit, 2)},
+        {"positionRatio", percentOf(marketValue, totalAsset)},
+        {"totalAsset", rounded(totalAsset, 2)},
+        {"totalMarketValue", rounded(marketValue, 2)},
+        {"cashBalance", rounded(cash, 2)},
+        {"totalTradeFee", rounded(sumOf(trades(accountId), "totalFee") / 1000, 2)},
+        {"netValue", rounded(netValue, 4)},
+        {"marginAmount", 0},
+        {"marginFee", 0},
+        {"drawdownRate", netValue < 1 ? rounded((netValue - 1) * 100, 2) : 0.0},
+        {"isNewHigh", false},
+        {"totalProfitRate", percentOf(totalProfit, initial)},
+        {"holdingProfitLoss", rounded(sumOf(held, "floatingProfitLoss") / 1000, 2)},
+        {"netAsset", rounded(totalAsset, 2)},
+        {"netDeposit", rounded(initial, 2)},
+    };
+}
+
+QJsonArray DemoStore::klineRows(const QString &stockCode, int limit) const
+{
+    const auto rows = m_kline.value(stockCode).toArray();
+    if (limit <= 0 || limit >= rows.size())
+        return rows;
+    QJsonArray latest;
+    for (qsizetype i = rows.size() - limit; i < rows.size(); ++i)
+        latest.append(rows[i]);
+    return latest;
+}
+
+QJsonObject DemoStore::withDerivedFigures(QJsonObject account) const
+{
+    const auto marketValue = sumOf(positions(account.value("id").toInteger()), "currentMarketValue") / 1000;
+    account.insert("currentMarketValue", rounded(marketValue, 2));
+    account.insert("totalAsset", rounded(account.value("currentFund").toDouble() + marketValue, 2));
+    return account;
+}

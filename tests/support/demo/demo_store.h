@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+// The demo data set in memory: one user, three accounts (A shares, Hong Kong, funds) with
+// their positions, trades and daily k-line rows, and the remote configuration document.
+// Loaded from the JSON files under :/demo; figures that follow from others (market value,
+// total asset, statistics) are worked out on each read so recorded changes show everywhere.
+class DemoStore
+{
+public:
+    // Reads every file; false with a reason when one is missing or not the JSON expected.
+    bool load(QString *error);
+
+    QJsonObject config() const;
+    QJsonObject user() const;
+    bool checkPassword(const QString &phone, const QString &password) const;
+    bool checkSmsCode(const QString &phone, const QString &code) const;
+
+    QJsonArray accounts() const;
+    std::optional<QJsonObject> account(qint64 accountId) const;
+    // Positions of the account, money in thousandths as the server sends them.
+    QJsonArray positions(qint64 accountId) const;
+    // Trades of the account, newest first.
+    QJsonArray trades(qint64 accountId) const;
+    // Header figures of the account in yuan and percent; an empty object for no such account.
+    QJsonObject accountStatistics(qint64 accountId) const;
+    // The latest `limit` daily rows of the code, oldest first; all rows when limit <= 0.
+    QJsonArray klineRows(const QString &stockCode, int limit) const;
+
+private:
+    QJsonObject withDerivedFigures(QJsonObject account) const;
+
+    QJsonObject m_config;
+    QJsonObject m_user;
+    QJsonArray m_accounts;
+    QJsonArray m_positions;
+    QJsonArray m_trades;
+    QJsonObject m_kline;
+};

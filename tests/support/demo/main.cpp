@@ -1,0 +1,68 @@
+// The demo journal server: serves the demo data set over plain HTTP on 127.0.0.1 and
+// prints "DEMO_ORIGIN=http://127.0.0.1:PORT" once it listens, for scripts to read.
+
+#include "demo_routes.h"
+#include "demo_store.h"
+
+#include "support/fake_journal_server.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+std::optional<quint16> portOption(const QCommandLineParser &parser)
+{
+    bool ok = false;
+    const auto port = parser.value("port").toUInt(&ok);
+    if (!ok || port > 65535)
+        return std::nullopt;
+    return static_cast<quint16>(port);
+}
+
+void logRequest(const RecordedRequest &request)
+{
+    // Method and path only: queries, headers and bodies may carry tokens and passwords.
+    std::fprintf(stderr, "%s %s\n", qPrintable(request.method), request.path.toUtf8().constData());
+    std::fflush(stderr);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("vornic_demo_server");
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Demo journal server on 127.0.0.1 with a small data set.");
+    parser.addHelpOption();
+    parser.addOption({"port", "Port to listen on; 0 picks a free one.", "N", "0"});
+    parser.process(app);
+
+    const auto port = portOption(parser);
+    if (!port) {
+        std::fprintf(stderr, "invalid --port value\n");
+        return 2;
+    }
+    DemoStore store;
+    QString error;
+    if (!store.load(&error)) {
+        std::fprintf(stderr, "cannot load the demo data: %s\n", qPrintable(error));
+        return 1;
+    }
+    FakeJournalServer server(FakeJournalServer::Scheme::Http);
+    DemoRoutes routes(store);
+    routes.install(server);
+    QObject::connect(&server, &FakeJournalServer::requestReceived, &logRequest);
+    if (!server.listen(*port)) {
+        std::fprintf(stderr, "cannot listen: %s\n", qPrintable(server.errorString()));
+        return 1;
+    }
+    std::printf("DEMO_ORIGIN=%s\n", qPrintable(server.baseOrigin()));
+    std::fflush(stdout);
+    return app.exec();
+}

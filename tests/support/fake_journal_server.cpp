@@ -1,0 +1,169 @@
+#include "support/fake_journal_server.h"
+
+#include "support/http_connection.h"
+#include "support/test_certificates.h"
+
+#include <QJsonValue>
+#include <QSslServer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+FakeJournalServer::FakeJournalServer(Scheme scheme, QObject *parent)
+    : QObject(parent)
+    , m_scheme(scheme)
+{
+}
+
+FakeJournalServer::~FakeJournalServer() = default;
+
+bool FakeJournalServer::listen(quint16 port)
+{
+    if (m_server) {
+        m_error = QStringLiteral("already listening");
+        return false;
+    }
+    if (m_scheme == Scheme::Https) {
+        if (!TestCertificates::isAvailable()) {
+            m_error = TestCertificates::errorString();
+            return false;
+        }
+        auto *sslServer = new QSslServer(this);
+        sslServer->setSslConfiguration(TestCertificates::serverConfiguration());
+        m_server = sslServer;
+    } else {
+        m_server = new QTcpServer(this);
+    }
+    // Not newConnection: QSslServer emits that before the handshake, when nothing is pending yet.
+    connect(m_server, &QTcpServer::pendingConnectionAvailable, this, &FakeJournalServer::acceptConnections);
+    if (m_server->listen(QHostAddress::LocalHost, port))
+        return true;
+    m_error = m_server->errorString();
+    delete m_server;
+    m_server = nullptr;
+    return false;
+}
+
+bool FakeJournalServer::isListening() const
+{
+    return m_server && m_server->isListening();
+}
+
+QString FakeJournalServer::errorString() const
+{
+    return m_error;
+}
+
+FakeJournalServer::Scheme FakeJournalServer::scheme() const
+{
+    return m_scheme;
+}
+
+quint16 FakeJournalServer::port() const
+{
+    return isListening() ? m_server->serverPort() : 0;
+}
+
+QString FakeJournalServer::baseOrigin() const
+{
+    const auto scheme = m_scheme == Scheme::Https ? QStringLiteral("https") : QStringLiteral("http");
+    return QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(port());
+}
+
+QUrl FakeJournalServer::url(const QString &pathAndQuery) const
+{
+    return QUrl(baseOrigin() + pathAndQuery);
+}
+
+void FakeJournalServer::setReply(const QString &method, const QString &path, const FakeReply &reply)
+{
+    setHandler(method, path, [reply](const RecordedRequest &) { return reply; });
+}
+
+void FakeJournalServer::setHandler(const QString &method, const QString &path, Handler handler)
+{
+    m_routes[keyOf(method, path)].handler = std::move(handler);
+}
+
+void FakeJournalServer::enqueueReply(const QString &method, const QString &path, const FakeReply &reply)
+{
+    m_routes[keyOf(method, path)].oneShots.push_back(reply);
+}
+
+void FakeJournalServer::removeRoute(const QString &method, const QString &path)
+{
+    m_routes.erase(keyOf(method, path));
+}
+
+void FakeJournalServer::clearRoutes()
+{
+    m_routes.clear();
+}
+
+void FakeJournalServer::setFallbackHandler(Handler handler)
+{
+    m_fallback = std::move(handler);
+}
+
+QList<RecordedRequest> FakeJournalServer::requests() const
+{
+    return m_requests;
+}
+
+RecordedRequest FakeJournalServer::lastRequest() const
+{
+    return m_requests.isEmpty() ? RecordedRequest() : m_requests.last();
+}
+
+QList<RecordedRequest> FakeJournalServer::requestsTo(const QString &method, const QString &path) const
+{
+    QList<RecordedRequest> matching;
+    for (const auto &request : m_requests) {
+        if (request.method.compare(method, Qt::CaseInsensitive) == 0 && request.path == path)
+            matching.append(request);
+    }
+    return matching;
+}
+
+void FakeJournalServer::clearRequests()
+{
+    m_requests.clear();
+}
+
+void FakeJournalServer::acceptConnections()
+{
+    while (auto *socket = m_server->nextPendingConnection()) {
+        const auto dispatcher = [this](const RecordedRequest &request) { return answer(request); };
+        new HttpConnection(socket, ++m_lastConnectionId, dispatcher, this);
+    }
+}
+
+FakeReply FakeJournalServer::answer(const RecordedRequest &request)
+{
+    m_requests.append(request);
+    emit requestReceived(request);
+    const auto found = m_routes.find(keyOf(request.method, request.path));
+    if (found == m_routes.end())
+        return answerUnknown(request);
+    auto &route = found->second;
+    if (!route.oneShots.empty()) {
+        auto reply = route.oneShots.front();
+        route.oneShots.pop_front();
+        return reply;
+    }
+    // A copy: the handler may replace or remove its own route while it runs.
+    const auto handler = route.handler;
+    return handler ? handler(request) : answerUnknown(request);
+}
+
+FakeReply FakeJournalServer::answerUnknown(const RecordedRequest &request) const
+{
+    if (m_fallback)
+        return m_fallback(request);
+    const auto message = QStringLiteral("no route for %1 %2").arg(request.method, request.path);
+    return FakeReply::envelope(QJsonValue::Null, 404, message).withStatus(404);
+}
+
+FakeJournalServer::RouteKey FakeJournalServer::keyOf(const QString &method, const QString &path)
+{
+    return {method.toUpper(), path};
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "support/fake_reply.h"
+#include "support/recorded_request.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <utility>
+
+class QTcpServer;
+
+// A loopback HTTP(S) server with programmed answers, standing in for the journal server,
+// the remote configuration host and the AI prediction service. Routes are matched on the
+// method and the decoded path; the query is ignored for matching. Per route, one-shot
+// replies queued with enqueueReply() are used first, in order, then the fixed reply or the
+// handler. Unknown routes go to the fallback handler, else 404 with a JSON envelope.
+class FakeJournalServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Scheme { Http, Https };
+    using Handler = std::function<FakeReply(const RecordedRequest &)>;
+
+    explicit FakeJournalServer(Scheme scheme = Scheme::Https, QObject *parent = nullptr);
+    ~FakeJournalServer() override;
+
+    // Listens on 127.0.0.1; port 0 picks a free one. HTTPS uses TestCertificates.
+    bool listen(quint16 port = 0);
+    bool isListening() const;
+    QString errorString() const;
+    Scheme scheme() const;
+    quint16 port() const;
+    // "https://127.0.0.1:PORT" or "http://127.0.0.1:PORT", no trailing slash.
+    QString baseOrigin() const;
+    // baseOrigin() followed by pathAndQuery ("/api-trade/user/login?x=1").
+    QUrl url(const QString &pathAndQuery) const;
+
+    void setReply(const QString &method, const QString &path, const FakeReply &reply);
+    void setHandler(const QString &method, const QString &path, Handler handler);
+    void enqueueReply(const QString &method, const QString &path, const FakeReply &reply);
+    void removeRoute(const QString &method, const QString &path);
+    void clearRoutes();
+    // Answers every request that matches no route (instead of the 404 envelope).
+    void setFallbackHandler(Handler handler);
+
+    QList<RecordedRequest> requests() const;
+    // The latest request; a default one when none came yet.
+    RecordedRequest lastRequest() const;
+    QList<RecordedRequest> requestsTo(const QString &method, const QString &path) const;
+    void clearRequests();
+
+signals:
+    // Emitted before the answer is chosen, so a slot sees every request as it arrives.
+    void requestReceived(const RecordedRequest &request);
+
+private:
+    using RouteKey = std::pair<QString, QString>;
+    struct Route
+    {
+        std::deque<FakeReply> oneShots;
+        Handler handler;
+    };
+
+    void acceptConnections();
+    FakeReply answer(const RecordedRequest &request);
+    FakeReply answerUnknown(const RecordedRequest &request) const;
+    static RouteKey keyOf(const QString &method, const QString &path);
+
+    Scheme m_scheme;
+    QTcpServer *m_server = nullptr;
+    QString m_error;
+    std::map<RouteKey, Route> m_routes;
+    Handler m_fallback;
+    QList<RecordedRequest> m_requests;
+    quint64 m_lastConnectionId = 0;
+};

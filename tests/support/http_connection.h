@@ -1,0 +1,39 @@
+#pragma once
+
+#include "support/fake_reply.h"
+#include "support/http_request_parser.h"
+#include "support/recorded_request.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QTcpSocket;
+
+// One client connection of FakeJournalServer: reads requests one at a time (keep-alive,
+// no pipelining), asks the server for the answer and writes it, late or not at all when
+// the answer says so. Deletes itself when the socket closes.
+class HttpConnection : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Dispatcher = std::function<FakeReply(const RecordedRequest &)>;
+
+    HttpConnection(QTcpSocket *socket, quint64 id, Dispatcher dispatcher, QObject *parent = nullptr);
+
+private:
+    void readAvailable();
+    void processNext();
+    void dispatch(RecordedRequest request);
+    void answer(const FakeReply &reply, bool headRequest, bool closeAfter);
+    void refuse(int status, const QByteArray &message);
+    void finishExchange(bool closeAfter);
+    bool isOpen() const;
+
+    QTcpSocket *m_socket;
+    quint64 m_id;
+    Dispatcher m_dispatcher;
+    HttpRequestParser m_parser;
+    bool m_busy = false;
+};
