@@ -34,11 +34,20 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
     return difference == 0;
 }
 
-bool isJournalServer(const QString &host, quint16 port)
+bool sameEndpoint(const QString &origin, const QString &host, quint16 port)
 {
-    const QUrl origin(AppConfig::current().serverOrigin);
-    const int defaultPort = origin.scheme() == QStringLiteral("http") ? 80 : 443;
-    return host.compare(origin.host(), Qt::CaseInsensitive) == 0 && port == origin.port(defaultPort);
+    const QUrl url(origin);
+    const QString scheme = url.scheme().toLower();
+    const int defaultPort = (scheme == QStringLiteral("http") || scheme == QStringLiteral("ws")) ? 80 : 443;
+    return !url.host().isEmpty() && host.compare(url.host(), Qt::CaseInsensitive) == 0
+           && port == url.port(defaultPort);
+}
+
+// The journal server and its push channel, as configured for this run.
+bool isConfiguredServer(const QString &host, quint16 port)
+{
+    const AppConfig &config = AppConfig::current();
+    return sameEndpoint(config.serverOrigin, host, port) || sameEndpoint(config.pushChannelOrigin(), host, port);
 }
 
 } // namespace
@@ -60,7 +69,7 @@ ConnectTunnel::~ConnectTunnel() = default;
 ConnectTunnel &ConnectTunnel::shared()
 {
     static ConnectTunnel *tunnel = [] {
-        auto *created = new ConnectTunnel(std::make_shared<SystemHostResolver>(), isJournalServer);
+        auto *created = new ConnectTunnel(std::make_shared<SystemHostResolver>(), isConfiguredServer);
         created->listen();
         return created;
     }();

@@ -26,7 +26,8 @@ public:
     ConnectTunnel(std::shared_ptr<HostResolver> resolver, HostPolicy allowed, QObject *parent = nullptr);
     ~ConnectTunnel() override;
 
-    // The process-wide tunnel: system resolver, only the journal server's host and port.
+    // The process-wide tunnel: system resolver; only the journal server's and the push channel's
+    // host and port, as configured.
     static ConnectTunnel &shared();
 
     bool listen();

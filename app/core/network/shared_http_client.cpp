@@ -6,6 +6,8 @@
 #include "core/network/retry_interceptor.h"
 #include "core/network/token_interceptor.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 constexpr std::chrono::seconds kConnectTimeout{15};
@@ -15,6 +17,17 @@ std::shared_ptr<HttpClient> &storedClient()
 {
     static std::shared_ptr<HttpClient> client;
     return client;
+}
+
+void store(std::shared_ptr<HttpClient> client)
+{
+    // Released while the application object still exists: the network stack needs it to close down.
+    static const bool releaseRegistered = [] {
+        qAddPostRoutine([] { storedClient().reset(); });
+        return true;
+    }();
+    Q_UNUSED(releaseRegistered);
+    storedClient() = std::move(client);
 }
 
 } // namespace
@@ -36,12 +49,12 @@ HttpClientOptions SharedHttpClient::defaultOptions()
 void SharedHttpClient::initClient()
 {
     if (!storedClient())
-        storedClient() = create(defaultOptions());
+        store(create(defaultOptions()));
 }
 
 void SharedHttpClient::resetClient(HttpClientOptions options)
 {
-    storedClient() = create(std::move(options));
+    store(create(std::move(options)));
 }
 
 bool SharedHttpClient::hasClient()
