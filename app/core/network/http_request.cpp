@@ -35,6 +35,17 @@ HttpRequest HttpRequest::deleteResource(QString path, QList<QueryItem> query)
     return make("DELETE", std::move(path), std::move(query));
 }
 
+HttpRequest &HttpRequest::addQuery(const QString &key, const QString &value)
+{
+    query.append({key, value});
+    return *this;
+}
+
+HttpRequest &HttpRequest::addQuery(const QString &key, qint64 value)
+{
+    return addQuery(key, QString::number(value));
+}
+
 QByteArray HttpRequest::header(const QByteArray &name) const
 {
     for (const Header &header : headers) {

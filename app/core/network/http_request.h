@@ -30,6 +30,17 @@ struct HttpRequest
     static HttpRequest put(QString path, QList<QueryItem> query = {});
     static HttpRequest deleteResource(QString path, QList<QueryItem> query = {});
 
+    HttpRequest &addQuery(const QString &key, const QString &value);
+    HttpRequest &addQuery(const QString &key, qint64 value);
+    // Optional keys: a key without value is left out altogether, not sent empty.
+    template<typename T>
+    HttpRequest &addQueryIfSet(const QString &key, const std::optional<T> &value)
+    {
+        if (value)
+            addQuery(key, *value);
+        return *this;
+    }
+
     // Header names compare without case; setting one replaces every header of that name.
     QByteArray header(const QByteArray &name) const;
     bool hasHeader(const QByteArray &name) const;
