@@ -13,7 +13,6 @@
 #include <QSettings>
 
 #include <cmath>
-#include <stdexcept>
 
 namespace {
 
@@ -109,9 +108,9 @@ WpConfigService::~WpConfigService() = default;
 
 QCoro::Task<> WpConfigService::init()
 {
-    if (m_client)
-        throw std::logic_error("WpConfigService::init may run only once");
-    m_client = HttpClient::create(clientOptions(m_options));
+    // The client is made once; a start-up that runs again only reads the version and cache again.
+    if (!m_client)
+        m_client = HttpClient::create(clientOptions(m_options));
     m_localAppVersion = m_options.installedVersion ? normalizeVersion(m_options.installedVersion()) : QString();
     if (!StorageUtils::isInitialized())
         co_return;

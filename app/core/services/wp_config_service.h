@@ -32,8 +32,7 @@ public:
     explicit WpConfigService(Options options, QObject *parent = nullptr);
     ~WpConfigService() override;
 
-    // Once per run: makes the client, reads the installed version and the cached document.
-    // A second call throws std::logic_error.
+    // Makes the client (once), reads the installed version and the cached document.
     QCoro::Task<> init();
     // Fetches the document from the configuration host; true when a fresh copy was stored.
     // Never throws; a failure changes nothing but lastFetchOk().

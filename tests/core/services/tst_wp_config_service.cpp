@@ -39,7 +39,7 @@ private slots:
     void readsTextMembers();
     void startsFromCachedDocument_data();
     void startsFromCachedDocument();
-    void initRunsOnce();
+    void initAgainKeepsFetchedDocument();
     void fetchStoresFreshDocument();
     void fetchFailuresKeepDocument_data();
     void fetchFailuresKeepDocument();
@@ -248,21 +248,16 @@ void TestWpConfigService::startsFromCachedDocument()
     QVERIFY(service->lastFetchOk());
 }
 
-void TestWpConfigService::initRunsOnce()
+void TestWpConfigService::initAgainKeepsFetchedDocument()
 {
-    const auto service = started();
+    m_rig.server.setReply("GET", kDocument, FakeReply::json(documentWith({{"app_version", "3.0"}})));
+    const auto service = withDocument(QJsonObject{{"app_version", "1.0"}});
+    QVERIFY(QCoro::waitFor(service->fetchRemoteConfig()));
 
-    bool refused = false;
-    // Awaited inside a coroutine: QCoro::waitFor does not return from a task that ended in an exception.
-    QCoro::waitFor([&service, &refused]() -> QCoro::Task<> {
-        try {
-            co_await service->init();
-        } catch (const std::logic_error &) {
-            refused = true;
-        }
-    }());
+    QCoro::waitFor(service->init());
 
-    QVERIFY(refused);
+    QCOMPARE(service->latestAppVersion(), QStringLiteral("3.0"));
+    QVERIFY(QCoro::waitFor(service->fetchRemoteConfig()));
 }
 
 void TestWpConfigService::fetchStoresFreshDocument()
