@@ -89,7 +89,9 @@ quint16 ConnectTunnel::port() const
 QNetworkProxy ConnectTunnel::proxy() const
 {
     QNetworkProxy proxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), port(), m_user, m_password);
-    proxy.setCapabilities(QNetworkProxy::TunnelingCapability);
+    // Name look-up on the proxy's side: without it Qt resolves the host itself, picks the address
+    // family, and sends CONNECT with an address, which would bypass the IPv4-first order.
+    proxy.setCapabilities(QNetworkProxy::TunnelingCapability | QNetworkProxy::HostNameLookupCapability);
     return proxy;
 }
 
