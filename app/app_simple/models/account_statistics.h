@@ -1,7 +1,13 @@
 #pragma once
 
-// One account's current figures for the main screen's header, as the server computes them:
-// amounts in the account's currency, rates in percent. A figure the server left out is 0.
+#include "data/models/read_error.h"
+
+#include <QJsonObject>
+
+#include <expected>
+
+// One account's current figures for the main screen's header, in yuan and percent as the server
+// computes them.
 struct AccountStatistics
 {
     double todayProfitLoss = 0;
@@ -16,8 +22,11 @@ struct AccountStatistics
     double marginAmount = 0;
     double marginFee = 0;
     double drawdownRate = 0;
+    bool isNewHigh = false;
     double totalProfitRate = 0;
     double holdingProfitLoss = 0;
     double netAsset = 0;
-    bool isNewHigh = false;
+
+    // A missing or null member is 0; any number is taken; another type fails.
+    static std::expected<AccountStatistics, ReadError> fromJson(const QJsonObject &json);
 };

@@ -5,12 +5,24 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
 class Race : public QObject
 {
     Q_OBJECT
+public:
+    void decide(bool inTime)
+    {
+        if (outcome)
+            return;
+        outcome = inTime;
+        emit decided(inTime);
+    }
+
+    std::optional<bool> outcome;
+
 signals:
     void decided(bool inTime);
 };
@@ -31,8 +43,11 @@ QCoro::Task<bool> TimeLimit::await(QCoro::Task<> task, std::chrono::milliseconds
     // the timer finds its context gone and does nothing.
     auto race = std::make_shared<Race>();
     Race *raw = race.get();
-    QCoro::connect(swallowingErrors(std::move(task)), raw, [raw] { emit raw->decided(true); });
-    QTimer::singleShot(limit, raw, [raw] { emit raw->decided(false); });
+    // A task that is already done decides at once, before anything could wait for the signal.
+    QCoro::connect(swallowingErrors(std::move(task)), raw, [raw] { raw->decide(true); });
+    if (raw->outcome)
+        co_return *raw->outcome;
+    QTimer::singleShot(limit, raw, [raw] { raw->decide(false); });
     const bool inTime = co_await qCoro(raw, &Race::decided);
     co_return inTime;
 }
