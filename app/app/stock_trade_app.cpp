@@ -2,7 +2,11 @@
 
 #include "app/app_theme.h"
 #include "app/bloc_registry.h"
+#include "core/network/shared_http_client.h"
 #include "core/services/wp_config_service.h"
+#include "data/datasources/auth_local_datasource.h"
+#include "data/datasources/auth_remote_datasource.h"
+#include "data/repositories/auth_repository_impl.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/condition/bloc/condition_bloc.h"
@@ -86,7 +90,11 @@ Navigator *StockTradeApp::navigator()
 void StockTradeApp::provideBlocs()
 {
     m_blocs->provide<DashboardBloc>([] { return new DashboardBloc; });
-    m_blocs->provide<AuthBloc>([] { return new AuthBloc; });
+    m_blocs->provide<AuthBloc>([] {
+        auto remote = std::make_unique<AuthRemoteDatasource>(SharedHttpClient::instance());
+        return new AuthBloc(
+            std::make_unique<AuthRepositoryImpl>(std::move(remote), std::make_unique<AuthLocalDatasource>()));
+    });
     m_blocs->provide<AccountBloc>([] { return new AccountBloc; });
     m_blocs->provide<ConditionBloc>([] { return new ConditionBloc; });
     m_blocs->provide<TradeBloc>([] { return new TradeBloc; });

@@ -102,7 +102,9 @@ QCoro::Task<WechatAuthResult> WechatAuthService::sendAuth()
         drop(expired);
         finish(expired, std::nullopt, QStringLiteral("授权超时，请重试"));
     });
-    co_await PendingAwaiter{pending};
+    // A named awaiter: g++ 12 destroys a temporary one in a co_await twice.
+    PendingAwaiter waiter{pending};
+    co_await waiter;
     if (!pending->result)
         fail(pending->error);
     co_return *pending->result;
@@ -122,8 +124,8 @@ void WechatAuthService::onResponse(const WechatSdkResponse &response)
     drop(pending);
 }
 
-void WechatAuthService::finish(const std::shared_ptr<Pending> &pending, std::optional<WechatAuthResult> result,
-                               const QString &error)
+void WechatAuthService::finish(const std::shared_ptr<Pending> &pending,
+                               std::optional<WechatAuthResult> result, const QString &error)
 {
     pending->done = true;
     pending->result = std::move(result);

@@ -1,5 +1,7 @@
 #include "core/utils/image_upload_compressor.h"
 
+#include "core/services/wp_config_service.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -67,6 +69,11 @@ QString ImageUploadCompressor::typeByName(const QString &path)
     if (lower.endsWith(u".webp"))
         return QStringLiteral("webp");
     return QStringLiteral("jpeg");
+}
+
+QCoro::Task<UploadImage> ImageUploadCompressor::compressForUpload(QString path)
+{
+    co_return compress(path, WpConfigService::instance().aiImageAutoCompress());
 }
 
 UploadImage ImageUploadCompressor::compress(const QString &path, bool autoCompress)

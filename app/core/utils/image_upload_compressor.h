@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoro/QCoroTask>
 #include <QString>
 
 // What is sent for a recognition: the bytes and the format the server is told they are in.
@@ -22,7 +23,8 @@ public:
     static constexpr int maxLongSide = 1568;
     static constexpr int jpegQuality = 85;
 
-    // Shrinks only when `autoCompress` (the remote configuration's switch) is on.
+    // Shrinks only when the remote configuration's automatic compression switch is on.
+    static QCoro::Task<UploadImage> compressForUpload(QString path);
     static UploadImage compress(const QString &path, bool autoCompress);
 
     // "png" for a name ending in .png, "webp" for .webp, "jpeg" for every other name (case ignored).

@@ -1,16 +1,20 @@
 #include "data/models/wechat_login_response.h"
 
-#include "data/models/wechat_reply_reader.h"
+#include "data/models/json_reader.h"
+#include "data/models/wechat_json.h"
 
-WechatLoginResponse WechatLoginResponse::fromJson(const QJsonObject &json)
+std::expected<WechatLoginResponse, ReadError> WechatLoginResponse::fromJson(const QJsonObject &json)
 {
-    const WechatReplyReader reader(json, "WechatLoginResponse");
-    return {reader.requiredBool("bound"), reader.optionalText("token"), reader.optionalText("bindToken")};
+    JsonReader reader(json);
+    WechatLoginResponse response{WechatJson::boolean(reader, QStringLiteral("bound")),
+                                 reader.optionalText(QStringLiteral("token")),
+                                 reader.optionalText(QStringLiteral("bindToken"))};
+    return reader.result(std::move(response));
 }
 
 QJsonObject WechatLoginResponse::toJson() const
 {
     return {{QStringLiteral("bound"), bound},
-            {QStringLiteral("token"), WechatReplyReader::textOrNull(token)},
-            {QStringLiteral("bindToken"), WechatReplyReader::textOrNull(bindToken)}};
+            {QStringLiteral("token"), WechatJson::textOrNull(token)},
+            {QStringLiteral("bindToken"), WechatJson::textOrNull(bindToken)}};
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "data/models/read_error.h"
+
 #include <QJsonObject>
 #include <QString>
 
+#include <expected>
 #include <optional>
 
 // The answer to a sign-in with a WeChat authorisation code.
@@ -14,8 +17,8 @@ struct WechatLoginResponse
     // The ticket for binding a phone number, when not bound.
     std::optional<QString> bindToken;
 
-    // Throws std::runtime_error when a required member is missing, null or of another type.
-    static WechatLoginResponse fromJson(const QJsonObject &json);
+    // A required member that is missing, null or of another type gives a reading error.
+    static std::expected<WechatLoginResponse, ReadError> fromJson(const QJsonObject &json);
     // Members that are none are written as null.
     QJsonObject toJson() const;
 

@@ -1,16 +1,20 @@
 #include "data/models/wechat_poll_response.h"
 
-#include "data/models/wechat_reply_reader.h"
+#include "data/models/json_reader.h"
+#include "data/models/wechat_json.h"
 
-WechatPollResponse WechatPollResponse::fromJson(const QJsonObject &json)
+std::expected<WechatPollResponse, ReadError> WechatPollResponse::fromJson(const QJsonObject &json)
 {
-    const WechatReplyReader reader(json, "WechatPollResponse");
-    return {reader.requiredText("status"), reader.optionalText("token"), reader.optionalText("bindToken")};
+    JsonReader reader(json);
+    WechatPollResponse response{reader.text(QStringLiteral("status")),
+                                reader.optionalText(QStringLiteral("token")),
+                                reader.optionalText(QStringLiteral("bindToken"))};
+    return reader.result(std::move(response));
 }
 
 QJsonObject WechatPollResponse::toJson() const
 {
     return {{QStringLiteral("status"), status},
-            {QStringLiteral("token"), WechatReplyReader::textOrNull(token)},
-            {QStringLiteral("bindToken"), WechatReplyReader::textOrNull(bindToken)}};
+            {QStringLiteral("token"), WechatJson::textOrNull(token)},
+            {QStringLiteral("bindToken"), WechatJson::textOrNull(bindToken)}};
 }

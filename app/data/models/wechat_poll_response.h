@@ -1,8 +1,11 @@
 #pragma once
 
+#include "data/models/read_error.h"
+
 #include <QJsonObject>
 #include <QString>
 
+#include <expected>
 #include <optional>
 
 // One answer to the question whether the QR code has been scanned and confirmed.
@@ -13,8 +16,8 @@ struct WechatPollResponse
     std::optional<QString> token;
     std::optional<QString> bindToken;
 
-    // Throws std::runtime_error when a required member is missing, null or of another type.
-    static WechatPollResponse fromJson(const QJsonObject &json);
+    // A required member that is missing, null or of another type gives a reading error.
+    static std::expected<WechatPollResponse, ReadError> fromJson(const QJsonObject &json);
     // Members that are none are written as null.
     QJsonObject toJson() const;
 

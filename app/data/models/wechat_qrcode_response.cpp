@@ -1,11 +1,13 @@
 #include "data/models/wechat_qrcode_response.h"
 
-#include "data/models/wechat_reply_reader.h"
+#include "data/models/json_reader.h"
 
-WechatQrcodeResponse WechatQrcodeResponse::fromJson(const QJsonObject &json)
+std::expected<WechatQrcodeResponse, ReadError> WechatQrcodeResponse::fromJson(const QJsonObject &json)
 {
-    const WechatReplyReader reader(json, "WechatQrcodeResponse");
-    return {reader.requiredText("qrcodeUrl"), reader.requiredText("sceneId")};
+    JsonReader reader(json);
+    WechatQrcodeResponse response{reader.text(QStringLiteral("qrcodeUrl")),
+                                  reader.text(QStringLiteral("sceneId"))};
+    return reader.result(std::move(response));
 }
 
 QJsonObject WechatQrcodeResponse::toJson() const

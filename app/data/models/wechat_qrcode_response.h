@@ -1,8 +1,11 @@
 #pragma once
 
+#include "data/models/read_error.h"
+
 #include <QJsonObject>
 #include <QString>
 
+#include <expected>
 #include <optional>
 
 // The server's QR code for a WeChat sign-in.
@@ -13,8 +16,8 @@ struct WechatQrcodeResponse
     // Identifies this QR sign-in attempt when polling.
     QString sceneId;
 
-    // Throws std::runtime_error when a required member is missing, null or of another type.
-    static WechatQrcodeResponse fromJson(const QJsonObject &json);
+    // A required member that is missing, null or of another type gives a reading error.
+    static std::expected<WechatQrcodeResponse, ReadError> fromJson(const QJsonObject &json);
     // Members that are none are written as null.
     QJsonObject toJson() const;
 

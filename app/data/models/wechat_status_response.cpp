@@ -1,15 +1,17 @@
 #include "data/models/wechat_status_response.h"
 
-#include "data/models/wechat_reply_reader.h"
+#include "data/models/json_reader.h"
+#include "data/models/wechat_json.h"
 
-WechatStatusResponse WechatStatusResponse::fromJson(const QJsonObject &json)
+std::expected<WechatStatusResponse, ReadError> WechatStatusResponse::fromJson(const QJsonObject &json)
 {
-    const WechatReplyReader reader(json, "WechatStatusResponse");
-    return {reader.requiredBool("bound"), reader.optionalText("openid")};
+    JsonReader reader(json);
+    WechatStatusResponse response{WechatJson::boolean(reader, QStringLiteral("bound")),
+                                  reader.optionalText(QStringLiteral("openid"))};
+    return reader.result(std::move(response));
 }
 
 QJsonObject WechatStatusResponse::toJson() const
 {
-    return {{QStringLiteral("bound"), bound},
-            {QStringLiteral("openid"), WechatReplyReader::textOrNull(openid)}};
+    return {{QStringLiteral("bound"), bound}, {QStringLiteral("openid"), WechatJson::textOrNull(openid)}};
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "data/models/read_error.h"
+
 #include <QJsonObject>
 #include <QString>
 
+#include <expected>
 #include <optional>
 
 // Whether the signed-in account is bound to a WeChat user.
@@ -12,8 +15,8 @@ struct WechatStatusResponse
     bool bound = false;
     std::optional<QString> openid;
 
-    // Throws std::runtime_error when a required member is missing, null or of another type.
-    static WechatStatusResponse fromJson(const QJsonObject &json);
+    // A required member that is missing, null or of another type gives a reading error.
+    static std::expected<WechatStatusResponse, ReadError> fromJson(const QJsonObject &json);
     // Members that are none are written as null.
     QJsonObject toJson() const;
 

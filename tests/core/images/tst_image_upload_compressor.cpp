@@ -152,7 +152,8 @@ private slots:
     void aMissingFileGivesNoBytes()
     {
         QTemporaryDir dir;
-        const UploadImage upload = ImageUploadCompressor::compress(dir.filePath(QStringLiteral("gone.webp")), true);
+        const UploadImage upload =
+            ImageUploadCompressor::compress(dir.filePath(QStringLiteral("gone.webp")), true);
         QCOMPARE(upload, (UploadImage{QByteArray(), QStringLiteral("webp")}));
     }
 };
