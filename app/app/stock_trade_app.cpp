@@ -9,6 +9,8 @@
 #include "data/repositories/auth_repository_impl.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/auth/bloc/auth_bloc.h"
+#include "features/auth/presentation/pages/login_page.h"
+#include "features/auth/presentation/pages/register_page.h"
 #include "features/condition/bloc/condition_bloc.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/update/app_update_service.h"
@@ -103,8 +105,8 @@ void StockTradeApp::provideBlocs()
 QHash<QString, Navigator::RouteBuilder> StockTradeApp::buildRoutes()
 {
     return {
-        {QStringLiteral("/auth/login"), placeholder(QStringLiteral("LoginPage"))},
-        {QStringLiteral("/auth/register"), placeholder(QStringLiteral("RegisterPage"))},
+        {QStringLiteral("/auth/login"), [](const QVariant &) { return new LoginPage; }},
+        {QStringLiteral("/auth/register"), [](const QVariant &) { return new RegisterPage; }},
         {QStringLiteral("/home"), placeholder(QStringLiteral("AdaptiveShell"))},
         {QStringLiteral("/dashboard"), placeholder(QStringLiteral("AdaptiveShell"))},
         {QStringLiteral("/trade/record"), placeholder(QStringLiteral("TradeRecordPage"))},

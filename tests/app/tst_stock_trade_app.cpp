@@ -43,9 +43,10 @@ private slots:
 
         StockTradeApp::navigator()->pushNamed(route);
 
-        auto *page = qobject_cast<PlaceholderPage *>(StockTradeApp::navigator()->currentWidget());
-        QVERIFY(page);
-        QCOMPARE(page->screenName(), screen);
+        // A built screen names itself; one still to come is a placeholder naming it.
+        QWidget *page = StockTradeApp::navigator()->currentWidget();
+        auto *placeholder = qobject_cast<PlaceholderPage *>(page);
+        QCOMPARE(placeholder ? placeholder->screenName() : page->objectName(), screen);
         QCOMPARE(StockTradeApp::navigator()->currentRouteName(), route);
     }
 

@@ -1,0 +1,417 @@
+#include "features/auth/presentation/pages/login_page.h"
+
+#include "app/app_theme.h"
+#include "app/bloc_registry.h"
+#include "app/navigator.h"
+#include "core/errors/failure.h"
+#include "core/services/wechat_auth_service.h"
+#include "core/services/wp_config_service.h"
+#include "core/utils/storage_utils.h"
+#include "features/auth/bloc/auth_bloc.h"
+#include "features/auth/presentation/dialogs/auth_alerts.h"
+#include "features/auth/presentation/dialogs/pc_wechat_login_dialog.h"
+#include "features/auth/presentation/dialogs/sign_in_code_dialog.h"
+#include "features/auth/presentation/pages/wechat_bind_phone_page.h"
+#include "features/auth/presentation/widgets/auth_form_rules.h"
+#include "features/auth/presentation/widgets/auth_style.h"
+#include "features/auth/presentation/widgets/auth_text_field.h"
+#include "features/auth/presentation/widgets/busy_button.h"
+#include "features/auth/presentation/widgets/password_field.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+QLabel *textLabel(const QString &text, const QString &style, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(style);
+    return label;
+}
+
+QString segmentStyle()
+{
+    return QStringLiteral(
+               "QPushButton { border: none; border-radius: 8px; color: %1; background: transparent; }"
+               "QPushButton:checked { background: white; color: %2; font-weight: 600; }")
+        .arg(AuthStyle::greyText().name(), AppTheme::accent().name());
+}
+
+QString wechatIconPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/assets/icons/wechat.png");
+}
+
+} // namespace
+
+LoginPage::LoginPage(AuthBloc *bloc, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("LoginPage"));
+    buildCard();
+    if (bloc)
+        attach(*bloc);
+}
+
+LoginPage::~LoginPage()
+{
+    if (!m_bloc)
+        return;
+    disconnect(m_bloc, nullptr, this, nullptr);
+    m_bloc->cancelCaptchaCountdown();
+}
+
+void LoginPage::buildCard()
+{
+    QFrame *card = AuthStyle::cardPage(this, 460);
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(36, 36, 36, 32);
+    layout->setSpacing(14);
+
+    auto *tile = new QLabel(card);
+    tile->setFixedSize(60, 60);
+    tile->setAlignment(Qt::AlignCenter);
+    tile->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 14px;").arg(AppTheme::accent().name()));
+    tile->setPixmap(AuthIcons::pixmap(AuthIcons::Shape::TrendingUp, Qt::white, 32));
+    layout->addWidget(tile, 0, Qt::AlignHCenter);
+    layout->addWidget(
+        textLabel(QStringLiteral("沃尼手账"), QStringLiteral("font-size: 16px; font-weight: 600;"), card));
+    layout->addWidget(
+        textLabel(QStringLiteral("欢迎登录"), QStringLiteral("font-size: 24px; font-weight: 700;"), card));
+    layout->addWidget(
+        textLabel(QStringLiteral("请输入您的账号信息"),
+                  QStringLiteral("font-size: 13px; color: %1;").arg(AuthStyle::greyText().name()), card));
+    layout->addWidget(buildModeSwitch());
+
+    m_phone = new AuthTextField(QStringLiteral("手机号"), AuthIcons::Shape::Phone,
+                                QStringLiteral("请输入11位手机号"), card);
+    m_phone->setObjectName(QStringLiteral("phoneField"));
+    m_phone->setRule(AuthFormRules::phone());
+    m_phone->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    layout->addWidget(m_phone);
+    layout->addWidget(buildCodeRow());
+
+    m_password = new PasswordField(QStringLiteral("密码"), QStringLiteral("请输入密码"), card);
+    m_password->setObjectName(QStringLiteral("passwordField"));
+    m_password->setRule(AuthFormRules::signInPassword());
+    layout->addWidget(m_password);
+
+    m_login = new BusyButton(QStringLiteral("登 录"), 20, card);
+    m_login->setObjectName(QStringLiteral("loginButton"));
+    m_login->setFixedHeight(48);
+    m_login->setStyleSheet(AuthStyle::primaryButtonStyleSheet());
+    layout->addWidget(m_login);
+    layout->addWidget(buildWechatSection());
+
+    connect(m_phone, &AuthTextField::submitted, this, [this] {
+        if (m_codeMode)
+            m_code->setFocus();
+        else
+            submitLogin();
+    });
+    connect(m_code, &AuthTextField::submitted, this, &LoginPage::submitLogin);
+    connect(m_password, &AuthTextField::submitted, this, &LoginPage::submitLogin);
+    connect(m_password, &PasswordField::toggleVisibilityRequested, this, [this] {
+        m_passwordVisible = !m_passwordVisible;
+        m_password->setTextVisible(m_passwordVisible);
+    });
+    connect(m_login, &QPushButton::clicked, this, &LoginPage::submitLogin);
+    setCodeMode(false);
+}
+
+QWidget *LoginPage::buildModeSwitch()
+{
+    auto *track = new QFrame;
+    track->setObjectName(QStringLiteral("modeSwitch"));
+    track->setFixedHeight(40);
+    track->setStyleSheet(QStringLiteral("QFrame#modeSwitch { background: #EEF2F6; border-radius: 10px; }"));
+    auto *layout = new QHBoxLayout(track);
+    layout->setContentsMargins(3, 3, 3, 3);
+    layout->setSpacing(0);
+    m_passwordTab = new QPushButton(QStringLiteral("密码登录"), track);
+    m_passwordTab->setObjectName(QStringLiteral("passwordModeTab"));
+    m_codeTab = new QPushButton(QStringLiteral("验证码登录/注册"), track);
+    m_codeTab->setObjectName(QStringLiteral("codeModeTab"));
+    for (QPushButton *tab : {m_passwordTab, m_codeTab}) {
+        tab->setCheckable(true);
+        tab->setAutoExclusive(false);
+        tab->setFocusPolicy(Qt::ClickFocus);
+        tab->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        tab->setStyleSheet(segmentStyle());
+        layout->addWidget(tab);
+    }
+    connect(m_passwordTab, &QPushButton::clicked, this, [this] { setCodeMode(false); });
+    connect(m_codeTab, &QPushButton::clicked, this, [this] { setCodeMode(true); });
+    return track;
+}
+
+QWidget *LoginPage::buildCodeRow()
+{
+    m_codeRow = new QWidget;
+    m_code = new AuthTextField(QStringLiteral("验证码"), AuthIcons::Shape::Sms,
+                               QStringLiteral("请输入6位验证码"), m_codeRow);
+    m_code->setObjectName(QStringLiteral("codeField"));
+    m_code->setRule(AuthFormRules::signInCode());
+    m_code->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
+    m_getCode = new QPushButton(QStringLiteral("获取验证码"), m_codeRow);
+    m_getCode->setObjectName(QStringLiteral("getCodeButton"));
+    m_getCode->setFixedHeight(50);
+    m_getCode->setMinimumWidth(110);
+    m_getCode->setFocusPolicy(Qt::ClickFocus);
+    m_getCode->setStyleSheet(AuthStyle::primaryButtonStyleSheet());
+    auto *row = new QHBoxLayout(m_codeRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addWidget(m_code, 1);
+    row->addWidget(m_getCode, 0, Qt::AlignBottom);
+    connect(m_getCode, &QPushButton::clicked, this, &LoginPage::sendCaptcha);
+    return m_codeRow;
+}
+
+QWidget *LoginPage::buildWechatSection()
+{
+    auto *section = new QWidget;
+    auto *layout = new QVBoxLayout(section);
+    layout->setContentsMargins(0, 8, 0, 0);
+    layout->setSpacing(12);
+    auto *divider = new QHBoxLayout;
+    auto line = [section] {
+        auto *rule = new QFrame(section);
+        rule->setFrameShape(QFrame::HLine);
+        rule->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
+        return rule;
+    };
+    divider->addWidget(line(), 1);
+    divider->addWidget(
+        textLabel(QStringLiteral("其他登录方式"),
+                  QStringLiteral("font-size: 12px; color: %1;").arg(AuthStyle::greyText().name()), section));
+    divider->addWidget(line(), 1);
+    layout->addLayout(divider);
+
+    m_wechat = new QToolButton(section);
+    m_wechat->setObjectName(QStringLiteral("wechatButton"));
+    m_wechat->setAutoRaise(true);
+    m_wechat->setIconSize(QSize(40, 40));
+    const QPixmap asset(wechatIconPath());
+    QIcon icon;
+    if (asset.isNull()) {
+        icon.addPixmap(AuthIcons::pixmap(AuthIcons::Shape::Wechat, AuthStyle::wechatGreen(), 40),
+                       QIcon::Normal);
+        icon.addPixmap(AuthIcons::pixmap(AuthIcons::Shape::Wechat, AuthStyle::iconGrey(), 40),
+                       QIcon::Disabled);
+    } else {
+        icon.addPixmap(asset.scaled(80, 80, Qt::KeepAspectRatio, Qt::SmoothTransformation), QIcon::Normal);
+    }
+    m_wechat->setIcon(icon);
+    layout->addWidget(m_wechat, 0, Qt::AlignHCenter);
+    connect(m_wechat, &QToolButton::clicked, this, &LoginPage::handleWechatLogin);
+    return section;
+}
+
+// The page looks the bloc up when it is first shown: only then does it sit under the root.
+void LoginPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_bloc)
+        return;
+    if (BlocRegistry *registry = BlocRegistry::find(this))
+        attach(registry->get<AuthBloc>());
+}
+
+// The WeChat button depends on the window's width.
+void LoginPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    redraw();
+}
+
+void LoginPage::attach(AuthBloc &bloc)
+{
+    m_bloc = &bloc;
+    connect(&bloc, &AuthBloc::stateChanged, this, [this] {
+        redraw();
+        react();
+    });
+    connect(&bloc, &AuthBloc::requestRunningChanged, this, &LoginPage::redraw);
+    redraw();
+    loadLastAccount();
+}
+
+// The account remembered at the last sign-out; it replaces whatever was typed before it arrived.
+QCoro::Task<> LoginPage::loadLastAccount()
+{
+    QPointer guard(this);
+    const std::optional<QString> account = co_await StorageUtils::getLastAccount();
+    if (!guard || !account || account->isEmpty())
+        co_return;
+    m_phone->setText(*account);
+}
+
+void LoginPage::setCodeMode(bool codeMode)
+{
+    if (codeMode != m_codeMode) {
+        AuthTextField *cleared = codeMode ? static_cast<AuthTextField *>(m_password) : m_code;
+        cleared->setText(QString());
+        cleared->setError(QString());
+    }
+    m_codeMode = codeMode;
+    m_passwordTab->setChecked(!codeMode);
+    m_codeTab->setChecked(codeMode);
+    m_codeRow->setVisible(codeMode);
+    m_password->setVisible(!codeMode);
+}
+
+void LoginPage::redraw()
+{
+    const bool busy = m_bloc && m_bloc->isRequestRunning();
+    const std::optional<int> countdown = m_bloc ? m_bloc->countdown() : std::nullopt;
+    m_passwordTab->setEnabled(!busy);
+    m_codeTab->setEnabled(!busy);
+    m_phone->setEnabled(!busy);
+    m_code->setEnabled(!busy);
+    m_password->setEnabled(!busy);
+    m_getCode->setText(countdown ? QStringLiteral("重发(%1)").arg(*countdown) : QStringLiteral("获取验证码"));
+    m_getCode->setEnabled(!busy && !countdown);
+    m_login->setBusy(busy);
+    m_wechat->setEnabled(!busy && !wechatAppId().isEmpty());
+}
+
+// An open dialog reacts to a state before the page does.
+void LoginPage::react()
+{
+    // A page covered by another one (the binding page) leaves the reactions to that page.
+    if (!m_bloc || m_left || !isVisible())
+        return;
+    const AuthState state = m_bloc->state();
+    for (const QPointer<SignInCodeDialog> &dialog : std::as_const(m_dialogs)) {
+        if (dialog)
+            dialog->react(state);
+    }
+    m_dialogs.removeAll(nullptr);
+
+    if (std::holds_alternative<AuthLoginSuccess>(state) ||
+        std::holds_alternative<AuthRegisterSuccess>(state)) {
+        leave(QStringLiteral("/dashboard"));
+    } else if (const auto *needRegister = std::get_if<AuthNeedRegister>(&state)) {
+        showRegisterFromCodeDialog(needRegister->account, needRegister->code);
+    } else if (std::holds_alternative<AuthPasswordSetSuccess>(state)) {
+        AuthAlerts::show(this, QStringLiteral("密码设置成功"), QStringLiteral("初始密码已设置，请使用手机号+密码登录"),
+                         {{QStringLiteral("确定")}});
+    } else if (const auto *wechat = std::get_if<AuthWechatAuthSuccess>(&state)) {
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->push(new WechatBindPhonePage(wechat->bindToken, m_bloc));
+    } else if (const auto *failure = std::get_if<AuthFailure>(&state)) {
+        if (failure->failure.code() == 421)
+            showSetPasswordDialog(m_phone->text().trimmed());
+        else
+            AuthAlerts::showError(this, failure->failure);
+    }
+}
+
+// A sign-in always carries a password: a blank one is refused by the field rule.
+void LoginPage::submitLogin()
+{
+    if (!m_bloc || m_bloc->isRequestRunning())
+        return;
+    bool valid = m_phone->validate();
+    valid = (m_codeMode ? m_code->validate() : m_password->validate()) && valid;
+    if (!valid)
+        return;
+    const QString phone = m_phone->text().trimmed();
+    if (m_codeMode)
+        m_bloc->add(AuthFastLoginEvent{phone, m_code->text().trimmed()});
+    else
+        m_bloc->add(AuthLoginWithPhoneEvent{phone, m_password->text().trimmed()});
+}
+
+void LoginPage::sendCaptcha()
+{
+    const QString phone = m_phone->text().trimmed();
+    if (!AuthFormRules::isPhone(phone)) {
+        AuthAlerts::showError(this, Failure::business(QStringLiteral("请输入正确的手机号")));
+        return;
+    }
+    if (m_bloc)
+        m_bloc->add(AuthSendCaptchaEvent{phone, QStringLiteral("login")});
+}
+
+// The width is read when the button is pressed: a window resized since the last redraw takes the
+// branch of its new width.
+void LoginPage::handleWechatLogin()
+{
+    if (!m_bloc || wechatAppId().isEmpty())
+        return;
+    if (isWideWindow()) {
+        PcWechatLoginDialog::show(this, *m_bloc);
+        return;
+    }
+    signInWithWechatClient();
+}
+
+QCoro::Task<> LoginPage::signInWithWechatClient()
+{
+    QPointer guard(this);
+    QString error;
+    try {
+        const bool installed = co_await WechatAuthService::instance().isWeChatInstalled();
+        if (!guard)
+            co_return;
+        if (!installed) {
+            AuthAlerts::showError(this, Failure::business(QStringLiteral("请先安装微信客户端")));
+            co_return;
+        }
+        const WechatAuthResult result = co_await WechatAuthService::instance().sendAuth();
+        if (!guard || !m_bloc)
+            co_return;
+        m_bloc->add(AuthWechatLoginEvent{result.authCode});
+        co_return;
+    } catch (const std::exception &thrown) {
+        error = QString::fromUtf8(thrown.what());
+    }
+    if (guard)
+        AuthAlerts::showError(this, Failure::business(error.remove(QStringLiteral("Exception: "))));
+}
+
+bool LoginPage::isWideWindow() const
+{
+    return window()->width() >= wideWindowWidth;
+}
+
+// Wide windows sign in by QR code with the desktop application id, narrow ones through the client.
+QString LoginPage::wechatAppId() const
+{
+    const WpConfigService &config = WpConfigService::instance();
+    return isWideWindow() ? config.wxPcAppId() : config.wxMobileAppId();
+}
+
+void LoginPage::showSetPasswordDialog(const QString &phone)
+{
+    auto *dialog = new SignInCodeDialog(SignInCodeDialog::Kind::SetPassword, *m_bloc, phone, QString(), this);
+    m_dialogs.append(dialog);
+    dialog->open();
+}
+
+void LoginPage::showRegisterFromCodeDialog(const QString &account, const QString &code)
+{
+    auto *dialog = new SignInCodeDialog(SignInCodeDialog::Kind::Register, *m_bloc, account, code, this);
+    m_dialogs.append(dialog);
+    dialog->open();
+}
+
+void LoginPage::leave(const QString &route)
+{
+    m_left = true;
+    if (Navigator *navigator = Navigator::of(this))
+        navigator->pushReplacementNamed(route);
+}

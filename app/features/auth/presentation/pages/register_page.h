@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class AuthBloc;
+class AuthTextField;
+class BusyButton;
+class CaptchaWidget;
+class PasswordField;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+// The screen of "/auth/register": a new user registers with a phone number, an SMS code, a password
+// typed twice and an optional user name, and is signed in at once. A number that already has an
+// account is sent back to the sign-in page.
+class RegisterPage : public QWidget
+{
+    Q_OBJECT
+public:
+    // Without a bloc the page uses the one its root provides.
+    explicit RegisterPage(AuthBloc *bloc = nullptr, QWidget *parent = nullptr);
+    ~RegisterPage() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildCard();
+    QWidget *buildBackRow();
+    void attach(AuthBloc &bloc);
+    void redraw();
+    void react();
+    void submitRegister();
+    void showAlreadyRegistered(const QString &text);
+    void goTo(const QString &route);
+
+    QPointer<AuthBloc> m_bloc;
+    bool m_passwordVisible = false;
+    bool m_confirmVisible = false;
+    bool m_left = false;
+
+    QVBoxLayout *m_form = nullptr;
+    QToolButton *m_back = nullptr;
+    AuthTextField *m_phone = nullptr;
+    CaptchaWidget *m_captcha = nullptr;
+    PasswordField *m_password = nullptr;
+    PasswordField *m_confirm = nullptr;
+    AuthTextField *m_username = nullptr;
+    BusyButton *m_register = nullptr;
+    QPushButton *m_toLogin = nullptr;
+};

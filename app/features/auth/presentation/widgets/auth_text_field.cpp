@@ -1,0 +1,65 @@
+#include "features/auth/presentation/widgets/auth_text_field.h"
+
+#include "app/app_theme.h"
+#include "features/auth/presentation/widgets/auth_style.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+AuthTextField::AuthTextField(const QString &label, AuthIcons::Shape icon, const QString &hint,
+                             QWidget *parent)
+    : QWidget(parent), m_edit(new QLineEdit(this)), m_error(new QLabel(this))
+{
+    auto *title = new QLabel(label, this);
+    title->setObjectName(QStringLiteral("fieldLabel"));
+    title->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(AuthStyle::greyText().name()));
+
+    m_edit->setPlaceholderText(hint);
+    m_edit->setStyleSheet(AuthStyle::fieldStyleSheet());
+    m_edit->addAction(AuthIcons::icon(icon, AuthStyle::iconGrey()), QLineEdit::LeadingPosition);
+    setFocusProxy(m_edit);
+
+    m_error->setObjectName(QStringLiteral("fieldError"));
+    m_error->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::errorRed().name()));
+    m_error->hide();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(title);
+    layout->addWidget(m_edit);
+    layout->addWidget(m_error);
+
+    connect(m_edit, &QLineEdit::returnPressed, this, [this] { emit submitted(m_edit->text()); });
+}
+
+QString AuthTextField::text() const
+{
+    return m_edit->text();
+}
+
+void AuthTextField::setText(const QString &text)
+{
+    m_edit->setText(text);
+}
+
+bool AuthTextField::validate()
+{
+    const std::optional<QString> message = m_rule ? m_rule(m_edit->text()) : std::nullopt;
+    setError(message.value_or(QString()));
+    return !message;
+}
+
+void AuthTextField::setError(const QString &message)
+{
+    m_error->setText(message);
+    m_error->setVisible(!message.isEmpty());
+    m_edit->setProperty("invalid", !message.isEmpty());
+    AuthStyle::repolish(m_edit);
+}
+
+QString AuthTextField::error() const
+{
+    return m_error->text();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "features/auth/presentation/widgets/auth_text_field.h"
+
+class QAction;
+
+// A password input with an eye button that shows or hides the text. The page keeps the visibility
+// and flips it when the eye is pressed.
+class PasswordField : public AuthTextField
+{
+    Q_OBJECT
+public:
+    PasswordField(const QString &label, const QString &hint, QWidget *parent = nullptr);
+
+    // True shows the text in clear; the eye then shows itself crossed out.
+    void setTextVisible(bool visible);
+    bool isTextVisible() const { return m_visible; }
+    QAction *eyeAction() const { return m_eye; }
+
+signals:
+    void toggleVisibilityRequested();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    QAction *m_eye;
+    bool m_visible = false;
+};

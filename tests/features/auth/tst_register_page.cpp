@@ -1,0 +1,207 @@
+#include "auth_test_rig.h"
+#include "auth_ui.h"
+
+#include "app/stock_trade_app.h"
+#include "features/auth/presentation/pages/register_page.h"
+#include "features/auth/presentation/widgets/captcha_widget.h"
+
+#include <QJsonObject>
+#include <QtTest>
+
+using namespace AuthUi;
+
+namespace {
+const QString kPhone = QStringLiteral("13800000000");
+} // namespace
+
+class RegisterPageTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AuthTestRig> m_rig;
+    std::unique_ptr<StockTradeApp> m_app;
+    QPointer<RegisterPage> m_page;
+
+    Navigator *navigator() { return StockTradeApp::navigator(); }
+
+    void serve(const QString &method, const QString &path, const FakeReply &reply)
+    {
+        m_rig->server.setReply(method, AuthTestRig::api(path), reply);
+    }
+
+    void fill(const QString &code, const QString &password, const QString &confirm)
+    {
+        type(edit(m_page, "phoneField"), kPhone);
+        type(edit(m_page, "codeField"), code);
+        type(edit(m_page, "passwordField"), password);
+        type(edit(m_page, "confirmField"), confirm);
+    }
+
+    void pressTab()
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+
+private slots:
+    void init()
+    {
+        m_rig = std::make_unique<AuthTestRig>();
+        QVERIFY(m_rig->start());
+        REQUIRE_SECURE_STORE(m_rig->storage);
+        m_app = std::make_unique<StockTradeApp>();
+        m_app->resize(1000, 900);
+        m_app->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_app.get()));
+        navigator()->pushReplacementNamed(QStringLiteral("/auth/register"));
+        m_page = qobject_cast<RegisterPage *>(navigator()->currentWidget());
+        QVERIFY(m_page);
+        QTRY_VERIFY(m_page->findChild<CaptchaWidget *>());
+    }
+
+    void cleanup()
+    {
+        closeAllDialogs();
+        m_app.reset();
+        m_rig.reset();
+    }
+
+    // Tab walks phone, code, password, confirmation and user name, passing over the buttons.
+    void aNewUserRegistersAndEntersTheSystem()
+    {
+        serve("GET", "/user/check-exist", FakeReply::envelope(false));
+        serve("POST", "/user/send-sms-code", FakeReply::envelope(true));
+        serve("POST", "/user/register", FakeReply::envelope(QStringLiteral("token-reg")));
+        m_app->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_app.get()));
+
+        edit(m_page, "phoneField")->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), kPhone);
+        auto *getCode = button(m_page, "getCodeButton");
+        click(getCode);
+        QTRY_COMPARE(getCode->text(), QStringLiteral("重发(60)"));
+        edit(m_page, "phoneField")->setFocus();
+        pressTab();
+        QCOMPARE(QApplication::focusWidget(), edit(m_page, "codeField"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("123456"));
+        pressTab();
+        QCOMPARE(QApplication::focusWidget(), edit(m_page, "passwordField"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc123"));
+        pressTab();
+        QCOMPARE(QApplication::focusWidget(), edit(m_page, "confirmField"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc123"));
+        pressTab();
+        QCOMPARE(QApplication::focusWidget(), edit(m_page, "usernameField"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Li"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+        QTRY_VERIFY(dialogShowing(QStringLiteral("账户注册成功，即将进入系统")));
+        click(buttonWithText(dialogShowing(QStringLiteral("账户注册成功")), QStringLiteral("确认进入系统")));
+        QTRY_COMPARE(navigator()->currentRouteName(), QStringLiteral("/dashboard"));
+        const auto stored = await(m_rig->storage.secureStore().read(QStringLiteral("jwt_token")));
+        QCOMPARE(stored.value, QStringLiteral("token-reg"));
+        const QJsonObject body = m_rig->requestsTo("POST", "/user/register").first().jsonBody().toObject();
+        QCOMPARE(body, (QJsonObject{{"phone", kPhone}, {"code", "123456"}, {"password", "abc123"},
+                                    {"confirmPassword", "abc123"}, {"username", "Li"}}));
+        const QJsonObject code =
+            m_rig->requestsTo("POST", "/user/send-sms-code").first().jsonBody().toObject();
+        QCOMPARE(code, (QJsonObject{{"phone", kPhone}, {"type", "register"}}));
+    }
+
+    void aRegisteredNumberIsSentToSignIn()
+    {
+        serve("GET", "/user/check-exist", FakeReply::envelope(true));
+        type(edit(m_page, "phoneField"), QStringLiteral(" 13800000000 "));
+
+        click(button(m_page, "getCodeButton"));
+
+        QTRY_VERIFY(dialogShowing(QStringLiteral("手机号 13800000000 已完成注册，请直接登录。")));
+        QVERIFY(m_rig->requestsTo("POST", "/user/send-sms-code").isEmpty());
+        click(buttonWithText(dialogShowing(QStringLiteral("已完成注册")), QStringLiteral("去登录")));
+        QTRY_COMPARE(navigator()->currentRouteName(), QStringLiteral("/auth/login"));
+    }
+
+    void aBadPhoneAtGetCodeSendsNothing()
+    {
+        type(edit(m_page, "phoneField"), QStringLiteral("12345"));
+
+        click(button(m_page, "getCodeButton"));
+
+        QTRY_VERIFY(dialogShowing(QStringLiteral("请输入正确的11位手机号")));
+        QVERIFY(m_rig->server.requests().isEmpty());
+    }
+
+    void refusalsReadAsTheRegistrationsOwnTexts_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("expired code") << FakeReply::envelope(QJsonValue::Null, 403, QStringLiteral("验证码错误"))
+                                      << "注册失败：验证码无效或已过期，请重新获取";
+        QTest::newRow("already registered")
+            << FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("该手机号已注册"))
+            << "13800000000 之前已完成注册，请直接登录。";
+        QTest::newRow("anything else") << FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("系统繁忙"))
+                                       << "系统繁忙";
+    }
+
+    void refusalsReadAsTheRegistrationsOwnTexts()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(QString, shown);
+        serve("POST", "/user/register", reply);
+        fill(QStringLiteral(" 123456 "), QStringLiteral("abc123"), QStringLiteral("abc123"));
+
+        click(button(m_page, "registerButton"));
+
+        QTRY_VERIFY(dialogShowing(shown));
+        QCOMPARE(m_rig->requestsTo("POST", "/user/register").first().jsonBody()["code"].toString(),
+                 QStringLiteral("123456"));
+        QVERIFY(button(m_page, "registerButton")->isEnabled());
+    }
+
+    void wrongInputIsReportedUnderItsField_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<QString>("passwordError");
+        QTest::addColumn<QString>("confirmError");
+        QTest::newRow("nothing") << "" << "" << "请设置密码" << "请确认密码";
+        QTest::newRow("letters only") << "abcdef" << "abcdef" << "密码需含至少一个数字" << "";
+        QTest::newRow("digits only") << "123456" << "123456" << "密码需含至少一个字母" << "";
+        QTest::newRow("five characters") << "abc12" << "abc12" << "密码长度为6-20位" << "";
+        QTest::newRow("confirmation with a trailing space") << "abc123 " << "abc123 " << "" << "两次输入的密码不一致";
+        QTest::newRow("different") << "abc123" << "abc124" << "" << "两次输入的密码不一致";
+    }
+
+    void wrongInputIsReportedUnderItsField()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, confirm);
+        QFETCH(QString, passwordError);
+        QFETCH(QString, confirmError);
+        fill(QStringLiteral("123456"), password, confirm);
+
+        click(button(m_page, "registerButton"));
+
+        QCOMPARE(errorUnder(m_page, "passwordField"), passwordError);
+        QCOMPARE(errorUnder(m_page, "confirmField"), confirmError);
+        QTest::qWait(20);
+        QVERIFY(m_rig->server.requests().isEmpty());
+    }
+
+    void aPasswordWithALeadingSpaceIsSentTrimmed()
+    {
+        serve("POST", "/user/register", FakeReply::envelope(QStringLiteral("token-trim")));
+        fill(QStringLiteral("123456"), QStringLiteral(" abc123"), QStringLiteral("abc123"));
+        type(edit(m_page, "usernameField"), QStringLiteral("   "));
+
+        click(button(m_page, "registerButton"));
+
+        QTRY_COMPARE(m_rig->requestsTo("POST", "/user/register").size(), 1);
+        const QJsonObject body = m_rig->requestsTo("POST", "/user/register").first().jsonBody().toObject();
+        QCOMPARE(body["password"].toString(), QStringLiteral("abc123"));
+        QVERIFY(!body.contains("username"));
+    }
+};
+
+QTEST_MAIN(RegisterPageTest)
+#include "tst_register_page.moc"

@@ -1,0 +1,217 @@
+#include "auth_state_text.h"
+#include "auth_test_rig.h"
+#include "auth_ui.h"
+
+#include "app/bloc_registry.h"
+#include "app/stock_trade_app.h"
+#include "core/services/wp_config_service.h"
+#include "core/platform/unavailable_wechat_sdk.h"
+#include "features/auth/presentation/dialogs/pc_wechat_login_dialog.h"
+#include "features/auth/presentation/pages/login_page.h"
+#include "features/auth/presentation/pages/wechat_bind_phone_page.h"
+#include "features/auth/presentation/widgets/qr_code_view.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStackedWidget>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+using namespace AuthUi;
+
+namespace {
+
+const QString kPhone = QStringLiteral("13800000000");
+const QJsonObject kQrCode{{"qrcodeUrl", "https://open.example/qr?s=1"}, {"sceneId", "s1"}};
+
+} // namespace
+
+class WechatSignInTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AuthTestRig> m_rig;
+    std::unique_ptr<StockTradeApp> m_app;
+    QPointer<LoginPage> m_page;
+
+    Navigator *navigator() { return StockTradeApp::navigator(); }
+    AuthBloc &bloc() { return m_app->blocs().get<AuthBloc>(); }
+
+    void serve(const QString &method, const QString &path, const FakeReply &reply)
+    {
+        m_rig->server.setReply(method, AuthTestRig::api(path), reply);
+    }
+
+    PcWechatLoginDialog *openQrDialog()
+    {
+        click(button(m_page, "wechatButton"));
+        auto *dialog = m_page->findChild<PcWechatLoginDialog *>();
+        return dialog && dialog->isVisible() ? dialog : nullptr;
+    }
+
+    // The remote configuration names the WeChat application ids, as a deployment with WeChat does.
+    static bool enableWechat()
+    {
+        const QJsonObject document{{"wx_pc_appid", "wx-pc-id"}, {"wx_mobile_appid", "wx-mobile-id"}};
+        await(StorageUtils::saveWpConfigCache(QString::fromUtf8(QJsonDocument(document).toJson())));
+        await(WpConfigService::instance().init());
+        return WpConfigService::instance().wxPcAppId() == u"wx-pc-id";
+    }
+
+    int polls() const { return m_rig->requestsTo("GET", "/user/wechat/poll").size(); }
+
+private slots:
+    // Short enough to run several polls at once, long enough that none is still on its way when the
+    // dialog acts on an answer.
+    void initTestCase() { PcWechatLoginDialog::setPollInterval(40ms); }
+
+    void init()
+    {
+        m_rig = std::make_unique<AuthTestRig>();
+        QVERIFY(m_rig->start());
+        REQUIRE_SECURE_STORE(m_rig->storage);
+        QVERIFY(enableWechat());
+        m_app = std::make_unique<StockTradeApp>();
+        m_app->resize(1000, 800);
+        m_app->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_app.get()));
+        navigator()->pushReplacementNamed(QStringLiteral("/auth/login"));
+        m_page = qobject_cast<LoginPage *>(navigator()->currentWidget());
+        QVERIFY(m_page);
+        QTRY_VERIFY(button(m_page, "wechatButton")->isEnabled());
+        QTRY_VERIFY(!button(m_page, "wechatButton")->visibleRegion().isEmpty());
+    }
+
+    void cleanup()
+    {
+        closeAllDialogs();
+        m_app.reset();
+        m_rig.reset();
+    }
+
+    void aQrSignInWithPhoneBindingLeavesTheShellAlone()
+    {
+        serve("GET", "/user/wechat/qrcode", FakeReply::envelope(kQrCode));
+        m_rig->server.enqueueReply("GET", AuthTestRig::api("/user/wechat/poll"),
+                                   FakeReply::envelope(QJsonObject{{"status", "waiting"}}));
+        serve("GET", "/user/wechat/poll",
+              FakeReply::envelope(QJsonObject{{"status", "bind_required"}, {"bindToken", "ticket-9"}}));
+        serve("POST", "/user/send-sms-code", FakeReply::envelope(true));
+        serve("POST", "/user/wechat/bind", FakeReply::envelope(QStringLiteral("token-wx")));
+
+        QPointer<PcWechatLoginDialog> dialog = openQrDialog();
+        QVERIFY(dialog);
+        auto *code = dialog->findChild<QrCodeView *>();
+        QTRY_COMPARE(code->content(), kQrCode["qrcodeUrl"].toString());
+        QVERIFY(!code->modules().isNull());
+        QTRY_VERIFY(qobject_cast<WechatBindPhonePage *>(navigator()->currentWidget()));
+        auto *bindPage = qobject_cast<WechatBindPhonePage *>(navigator()->currentWidget());
+        QCOMPARE(bindPage->bindToken(), QStringLiteral("ticket-9"));
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(m_rig->requestsTo("GET", "/user/wechat/poll").first().queryValue("sceneId"),
+                 QStringLiteral("s1"));
+
+        auto *getCode = button(bindPage, "getCodeButton");
+        type(edit(bindPage, "phoneField"), QStringLiteral("1380000000"));
+        QVERIFY(!getCode->isEnabled());
+        QTest::keyClicks(edit(bindPage, "phoneField"), QStringLiteral("09"));
+        QCOMPARE(edit(bindPage, "phoneField")->text(), QStringLiteral("13800000000"));
+        QVERIFY(getCode->isEnabled());
+        click(getCode);
+        QTRY_COMPARE(getCode->text(), QStringLiteral("重发(60)"));
+        type(edit(bindPage, "codeField"), QStringLiteral("123456"));
+        click(button(bindPage, "confirmBindButton"));
+
+        QTRY_COMPARE(navigator()->currentRouteName(), QStringLiteral("/home"));
+        QTRY_COMPARE(navigator()->count(), 1);
+        const auto stored = await(m_rig->storage.secureStore().read(QStringLiteral("jwt_token")));
+        QCOMPARE(stored.value, QStringLiteral("token-wx"));
+        const QJsonObject body = m_rig->requestsTo("POST", "/user/wechat/bind").first().jsonBody().toObject();
+        QCOMPARE(body, (QJsonObject{{"bindToken", "ticket-9"}, {"phone", kPhone}, {"captcha", "123456"}}));
+        const QJsonObject sms =
+            m_rig->requestsTo("POST", "/user/send-sms-code").first().jsonBody().toObject();
+        QCOMPARE(sms, (QJsonObject{{"phone", kPhone}, {"type", "register"}}));
+    }
+
+    void aConfirmedQrCodeOpensTheShell()
+    {
+        serve("GET", "/user/wechat/qrcode", FakeReply::envelope(kQrCode));
+        serve("GET", "/user/wechat/poll",
+              FakeReply::envelope(QJsonObject{{"status", "success"}, {"token", "token-qr"}}));
+
+        QVERIFY(openQrDialog());
+
+        QTRY_COMPARE(navigator()->currentRouteName(), QStringLiteral("/home"));
+        const auto stored = await(m_rig->storage.secureStore().read(QStringLiteral("jwt_token")));
+        QCOMPARE(stored.value, QStringLiteral("token-qr"));
+    }
+
+    // A failed poll leaves its reason and a way to a new code, not an empty dialog.
+    void aFailedPollOffersANewCode()
+    {
+        serve("GET", "/user/wechat/qrcode", FakeReply::envelope(kQrCode));
+        serve("GET", "/user/wechat/poll",
+              FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("二维码已过期")));
+        PcWechatLoginDialog *dialog = openQrDialog();
+        QVERIFY(dialog);
+
+        QTRY_VERIFY(texts(dialog).contains(QStringLiteral("二维码已过期")));
+        QVERIFY(!dialog->isPolling());
+        const int pollsSoFar = polls();
+        QTest::qWait(120);
+        QCOMPARE(polls(), pollsSoFar);
+        QVERIFY(texts(dialog).contains(QStringLiteral("二维码已过期")));
+
+        serve("GET", "/user/wechat/poll", FakeReply::envelope(QJsonObject{{"status", "waiting"}}));
+        click(buttonWithText(dialog, QStringLiteral("重新获取")));
+        QTRY_COMPARE(m_rig->requestsTo("GET", "/user/wechat/qrcode").size(), 2);
+        QTRY_VERIFY(dialog->isPolling());
+        QTRY_VERIFY(texts(dialog).contains(QStringLiteral("请使用微信扫一扫")));
+    }
+
+    void aCodeThatCannotBeFetchedCanBeFetchedAgain()
+    {
+        serve("GET", "/user/wechat/qrcode",
+              FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙")));
+        PcWechatLoginDialog *dialog = openQrDialog();
+        QVERIFY(dialog);
+
+        QTRY_VERIFY(texts(dialog).contains(QStringLiteral("服务繁忙")));
+        QVERIFY(buttonWithText(dialog, QStringLiteral("重新获取")));
+        QCOMPARE(polls(), 0);
+    }
+
+    void closingStopsPollingAndResetsTheBloc()
+    {
+        serve("GET", "/user/wechat/qrcode", FakeReply::envelope(kQrCode));
+        serve("GET", "/user/wechat/poll", FakeReply::envelope(QJsonObject{{"status", "waiting"}}));
+        QPointer<PcWechatLoginDialog> dialog = openQrDialog();
+        QTRY_VERIFY(polls() >= 2);
+        QTRY_COMPARE(stateText(bloc().state()), QStringLiteral("WechatPollWaiting"));
+
+        click(button(dialog.data(), "closeButton"));
+
+        QCOMPARE(stateText(bloc().state()), QStringLiteral("Initial"));
+        QTRY_VERIFY(!dialog);
+        const int pollsSoFar = polls();
+        QTest::qWait(120);
+        // At most the one that was already on its way; a running timer would have sent three.
+        QVERIFY(polls() <= pollsSoFar + 1);
+        QCOMPARE(navigator()->currentWidget(), m_page.data());
+    }
+
+    void aNarrowWindowAsksTheWechatClient()
+    {
+        m_app->resize(719, 800);
+        QTRY_COMPARE(m_app->width(), 719);
+
+        click(button(m_page, "wechatButton"));
+
+        QTRY_VERIFY(dialogShowing(UnavailableWechatSdk::unsupportedMessage));
+        QVERIFY(!m_page->findChild<PcWechatLoginDialog *>());
+        QVERIFY(m_rig->server.requests().isEmpty());
+    }
+};
+
+QTEST_MAIN(WechatSignInTest)
+#include "tst_wechat_sign_in.moc"
