@@ -21,7 +21,8 @@ QByteArray dispositionText(const QString &text)
     return '"' + bytes + '"';
 }
 
-QHttpMultiPart *multipartBody(const QList<std::pair<QString, QString>> &fields, const ApiRequest::FilePart &file)
+QHttpMultiPart *multipartBody(const QList<std::pair<QString, QString>> &fields,
+                              const ApiRequest::FilePart &file)
 {
     auto *parts = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     for (const auto &[name, value] : fields) {
@@ -94,9 +95,8 @@ TransportRequest transportRequest(const QString &baseUrl, const ApiRequest &requ
     if (token && !token->isEmpty())
         outgoing.headers.append({"Authorization", "Bearer " + token->toUtf8()});
     if (request.file) {
-        outgoing.multipart = [fields = request.formFields, file = *request.file] {
-            return multipartBody(fields, file);
-        };
+        outgoing.multipart
+            = [fields = request.formFields, file = *request.file] { return multipartBody(fields, file); };
     } else {
         outgoing.headers.append(TransportRequest::Header("Content-Type", "application/json"));
         outgoing.body = request.jsonBody;
@@ -130,7 +130,8 @@ QCoro::Task<ApiResult<ApiReply>> ApiExchange::send(QString baseUrl, ApiRequest r
 
     TransportResult result;
     if (request.waitLimit) {
-        result = co_await HttpTransport::sendWithin(*manager, std::move(outgoing), *request.waitLimit, release);
+        result
+            = co_await HttpTransport::sendWithin(*manager, std::move(outgoing), *request.waitLimit, release);
     } else {
         result = co_await HttpTransport::send(*manager, std::move(outgoing));
         release();

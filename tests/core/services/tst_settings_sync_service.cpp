@@ -210,7 +210,8 @@ void TestSettingsSyncService::pushAfterFailedPullPullsAgainAndKeepsLocalChanges(
     QSettings &preferences = PreferencesSandbox::preferences();
     preferences.setValue("setting_close_to_tray", true);
     m_rig.server.enqueueReply("GET", kSettings, FakeReply::json(QJsonObject{}, 500));
-    m_rig.server.setReply("GET", kSettings, settingsRecord({{"close_to_tray", true}, {"stop_loss_daily_limit", 7}}));
+    m_rig.server.setReply("GET", kSettings,
+                          settingsRecord({{"close_to_tray", true}, {"stop_loss_daily_limit", 7}}));
     signIn();
     QCoro::waitFor(SettingsSyncService::instance().pullSettings());
     preferences.setValue("setting_close_to_tray", false);

@@ -82,9 +82,11 @@ std::unique_ptr<WpConfigService> TestWpConfigService::started(const QString &ins
     return service;
 }
 
-std::unique_ptr<WpConfigService> TestWpConfigService::withDocument(const QJsonObject &data, const QString &installed)
+std::unique_ptr<WpConfigService> TestWpConfigService::withDocument(const QJsonObject &data,
+                                                                   const QString &installed)
 {
-    PreferencesSandbox::preferences().setValue("wp_config_cache", QString::fromUtf8(QJsonDocument(data).toJson()));
+    PreferencesSandbox::preferences().setValue("wp_config_cache",
+                                               QString::fromUtf8(QJsonDocument(data).toJson()));
     return started(installed);
 }
 
@@ -118,13 +120,20 @@ void TestWpConfigService::comparesVersions_data()
     QTest::addColumn<QString>("current");
     QTest::addColumn<bool>("newer");
 
-    QTest::newRow("2.0 over 1.9.9") << "2.0" << "1.9.9" << true;
-    QTest::newRow("1.2 not over 1.2.0") << "1.2" << "1.2.0" << false;
-    QTest::newRow("1.10 over 1.9") << "1.10" << "1.9" << true;
-    QTest::newRow("1.9 not over 1.10") << "1.9" << "1.10" << false;
-    QTest::newRow("1.x reads as 1.0") << "1.1" << "1.x" << true;
-    QTest::newRow("equal") << "v1.3.4" << "1.3.4+7" << false;
-    QTest::newRow("unreadable current") << "2.0" << "abc" << false;
+    QTest::newRow("2.0 over 1.9.9") << "2.0"
+                                    << "1.9.9" << true;
+    QTest::newRow("1.2 not over 1.2.0") << "1.2"
+                                        << "1.2.0" << false;
+    QTest::newRow("1.10 over 1.9") << "1.10"
+                                   << "1.9" << true;
+    QTest::newRow("1.9 not over 1.10") << "1.9"
+                                       << "1.10" << false;
+    QTest::newRow("1.x reads as 1.0") << "1.1"
+                                      << "1.x" << true;
+    QTest::newRow("equal") << "v1.3.4"
+                           << "1.3.4+7" << false;
+    QTest::newRow("unreadable current") << "2.0"
+                                        << "abc" << false;
 }
 
 void TestWpConfigService::comparesVersions()
@@ -181,13 +190,17 @@ void TestWpConfigService::offersUpdates_data()
     QTest::addColumn<QString>("installed");
     QTest::addColumn<std::optional<bool>>("status");
 
-    QTest::newRow("newer, optional") << QJsonObject{{"app_version", "1.4.0"}} << "1.3.4" << std::optional<bool>(false);
+    QTest::newRow("newer, optional") << QJsonObject{{"app_version", "1.4.0"}} << "1.3.4"
+                                     << std::optional<bool>(false);
     QTest::newRow("newer, forced") << QJsonObject{{"app_version", "2.0"}, {"app_force_update", 1}} << "1.3.4"
                                    << std::optional<bool>(true);
-    QTest::newRow("same version") << QJsonObject{{"app_version", "v1.3.4"}} << "1.3.4" << std::optional<bool>();
-    QTest::newRow("installed version unreadable") << QJsonObject{{"app_version", "9.9"}} << "" << std::optional<bool>();
-    QTest::newRow("android version wins") << QJsonObject{{"app_version", "9.0"}, {"app_version_android", "1.3.4"}}
-                                          << "1.3.4" << std::optional<bool>();
+    QTest::newRow("same version") << QJsonObject{{"app_version", "v1.3.4"}} << "1.3.4"
+                                  << std::optional<bool>();
+    QTest::newRow("installed version unreadable")
+        << QJsonObject{{"app_version", "9.9"}} << "" << std::optional<bool>();
+    QTest::newRow("android version wins")
+        << QJsonObject{{"app_version", "9.0"}, {"app_version_android", "1.3.4"}} << "1.3.4"
+        << std::optional<bool>();
     QTest::newRow("no document") << QJsonObject() << "1.3.4" << std::optional<bool>();
 }
 
@@ -289,11 +302,15 @@ void TestWpConfigService::fetchFailuresKeepDocument_data()
     const QByteArray refused = R"({"code":500,"msg":"x","data":{"app_version":"9.0"}})";
     QTest::newRow("code 500 decoded") << FakeReply::raw(200, refused, "application/json") << false << "1.0";
     QTest::newRow("code 500 as text") << FakeReply::raw(200, refused, "text/plain") << false << "1.0";
-    QTest::newRow("code 200 as text") << FakeReply::raw(200, QJsonDocument(documentWith({{"app_version", "2.0"}})).toJson(), "text/html")
-                                      << true << "2.0";
-    QTest::newRow("data null empties") << FakeReply::json(QJsonObject{{"code", 200}, {"data", QJsonValue()}}) << true << "";
-    QTest::newRow("data a text") << FakeReply::json(QJsonObject{{"code", 200}, {"data", "x"}}) << false << "1.0";
-    QTest::newRow("code as text") << FakeReply::json(QJsonObject{{"code", "200"}, {"data", QJsonObject()}}) << false << "1.0";
+    QTest::newRow("code 200 as text")
+        << FakeReply::raw(200, QJsonDocument(documentWith({{"app_version", "2.0"}})).toJson(), "text/html")
+        << true << "2.0";
+    QTest::newRow("data null empties")
+        << FakeReply::json(QJsonObject{{"code", 200}, {"data", QJsonValue()}}) << true << "";
+    QTest::newRow("data a text") << FakeReply::json(QJsonObject{{"code", 200}, {"data", "x"}}) << false
+                                 << "1.0";
+    QTest::newRow("code as text") << FakeReply::json(QJsonObject{{"code", "200"}, {"data", QJsonObject()}})
+                                  << false << "1.0";
     QTest::newRow("not JSON") << FakeReply::raw(200, "<html>", "text/html") << false << "1.0";
     QTest::newRow("status 404") << FakeReply::json(documentWith({}), 404) << false << "1.0";
     QTest::newRow("status 302 not followed") << FakeReply::raw(302) << false << "1.0";
