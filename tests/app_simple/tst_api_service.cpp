@@ -1,10 +1,12 @@
 #include "app_simple/services/api_service.h"
+#include "core/network/connect_tunnel.h"
 #include "core/network/trusted_server.h"
 #include "core/utils/storage_utils.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTcpServer>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -67,6 +69,7 @@ private slots:
     void diaryImageUpload_data();
     void diaryImageUpload();
     void requestsGoThroughTheConnector();
+    void connectorReasonReachesTheCaller();
 
 private:
     // Stores m_token again before every operation: StorageUtils::getToken currently empties the
@@ -501,6 +504,26 @@ void TestApiService::requestsGoThroughTheConnector()
     QVERIFY(!refused.has_value());
     QCOMPARE(refused.error().kind(), ApiError::Kind::Transport);
     QVERIFY(other.requests().isEmpty());
+}
+
+void TestApiService::connectorReasonReachesTheCaller()
+{
+    // Given the configured server's port closed
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    AppConfig closed = m_rig.config;
+    closed.serverOrigin = QStringLiteral("https://127.0.0.1:%1").arg(port);
+    AppConfig::setCurrent(closed);
+
+    const auto result = QCoro::waitFor(ApiService().getAccountListRaw());
+
+    // Then the failure carries why the connector could not reach any address
+    QVERIFY(!result.has_value());
+    QCOMPARE(result.error().kind(), ApiError::Kind::Transport);
+    QVERIFY(!result.error().message().isEmpty());
+    QCOMPARE(result.error().message(), ConnectTunnel::shared().lastFailure("127.0.0.1", port));
 }
 
 QTEST_GUILESS_MAIN(TestApiService)

@@ -64,7 +64,8 @@ ApiError errorOf(const TransportError &error, const QUrl &url, bool throughTunne
         return ApiError(ApiError::Kind::Timeout, QStringLiteral("请求超时"));
     case TransportError::Kind::ConnectionFailed:
         if (throughTunnel) {
-            const QString reason = ConnectTunnel::shared().lastFailure(url.host(), url.port(443));
+            const QString reason = ConnectTunnel::shared().lastFailure(
+                url.host(), url.port(url.scheme() == QStringLiteral("http") ? 80 : 443));
             if (!reason.isEmpty())
                 return ApiError(ApiError::Kind::Transport, reason);
         }

@@ -155,9 +155,10 @@ QCoro::Task<> SettingsSyncService::pull(bool keepLocalChanges)
         co_return;
     if (reply && (reply->status != 200 || !reply->hasData()))
         co_return;
-    const auto settings = reply
-        ? pulledSettings(reply->data)
-        : std::expected<std::optional<QJsonObject>, QString>(std::unexpected(reply.error().message()));
+    // The platform's own error text may quote the request's URL: only our own words are logged.
+    const auto settings = reply ? pulledSettings(reply->data)
+                                : std::expected<std::optional<QJsonObject>, QString>(
+                                    std::unexpected(QStringLiteral("request failed")));
     if (settings && *settings)
         applySettingsToLocal(**settings, keepLocalChanges ? changedSinceBaseline() : QStringList());
     if (!settings)
