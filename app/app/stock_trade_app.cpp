@@ -7,6 +7,7 @@
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/condition/bloc/condition_bloc.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/splash/splash_screen.h"
 #include "features/update/app_update_service.h"
 #include "features/update/update_progress_holder.h"
 #include "shared/widgets/placeholder_page.h"
@@ -70,7 +71,7 @@ StockTradeApp::StockTradeApp(QWidget *parent)
     rootNavigator() = m_navigator;
 
     AppUpdateService::instance().setReadyHook([this] { onPcUpdateReady(); });
-    m_navigator->push(new PlaceholderPage(QStringLiteral("SplashScreen")), QStringLiteral("/"));
+    m_navigator->push(new SplashScreen, QStringLiteral("/"));
 }
 
 StockTradeApp::~StockTradeApp()
