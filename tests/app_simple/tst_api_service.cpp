@@ -2,6 +2,7 @@
 #include "core/network/connect_tunnel.h"
 #include "core/network/trusted_server.h"
 #include "core/utils/storage_utils.h"
+#include "support/storage_test_env.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
@@ -49,6 +50,7 @@ class TestApiService : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void strictKinds_data();
     void strictKinds();
     void quietAndSilentKinds_data();
@@ -72,13 +74,11 @@ private slots:
     void connectorReasonReachesTheCaller();
 
 private:
-    // Stores m_token again before every operation: StorageUtils::getToken currently empties the
-    // stored token when it is read (its co_return of a reference moves from it).
     ApiService service(std::chrono::milliseconds wait = 5s) const;
     QString route(const QString &path) const { return m_rig.apiPath(path); }
 
     TrustedServer m_rig;
-    std::optional<QString> m_token;
+    std::unique_ptr<StorageTestEnv> m_storage;
 };
 
 void TestApiService::initTestCase()
@@ -91,12 +91,18 @@ void TestApiService::init()
     AppConfig::setCurrent(m_rig.config);
     m_rig.server.clearRoutes();
     m_rig.server.clearRequests();
-    m_token = QStringLiteral("tok");
+    m_storage = std::make_unique<StorageTestEnv>(std::chrono::milliseconds(2000));
+    m_storage->start();
+    setToken(QStringLiteral("tok"));
+}
+
+void TestApiService::cleanup()
+{
+    m_storage.reset();
 }
 
 ApiService TestApiService::service(std::chrono::milliseconds wait) const
 {
-    setToken(m_token);
     return ApiService(m_rig.config.baseUrl(), ApiService::Timeouts{wait, wait, wait});
 }
 
@@ -264,7 +270,7 @@ void TestApiService::headersWithAndWithoutToken()
     QCOMPARE(m_rig.server.lastRequest().header("Content-Type"), QByteArray("application/json"));
     QVERIFY(m_rig.server.lastRequest().body.isEmpty());
 
-    m_token.reset();
+    setToken(std::nullopt);
     QVERIFY(QCoro::waitFor(service().getAccountListRaw()).has_value());
     QVERIFY(!m_rig.server.lastRequest().hasHeader("Authorization"));
     QCOMPARE(m_rig.server.lastRequest().header("Content-Type"), QByteArray("application/json"));
@@ -272,7 +278,7 @@ void TestApiService::headersWithAndWithoutToken()
 
 void TestApiService::operationsNeedingTokenDoNotSend()
 {
-    m_token.reset();
+    setToken(std::nullopt);
     m_rig.server.setReply("GET", route(kSuppressed), FakeReply::envelope(QJsonArray{"review"}));
 
     const auto quotes = QCoro::waitFor(service().getStockQuotes({"600519"}));
@@ -287,7 +293,7 @@ void TestApiService::operationsNeedingTokenDoNotSend()
     QVERIFY(noCodes->isEmpty());
     QVERIFY(m_rig.server.requests().isEmpty());
 
-    m_token = QString();
+    setToken(QString());
     QCOMPARE(*QCoro::waitFor(service().getSuppressedReminderTypes("20240102")), QStringList());
     QVERIFY(m_rig.server.requests().isEmpty());
 }

@@ -2,6 +2,7 @@
 #include "core/network/http_client.h"
 #include "core/network/shared_http_client.h"
 #include "core/network/trusted_server.h"
+#include "support/storage_test_env.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
@@ -33,6 +34,7 @@ class TestErrorHandler : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void mapsErrorsOfTheSharedClient_data();
     void mapsErrorsOfTheSharedClient();
     void mapsKindsWithoutReply_data();
@@ -42,11 +44,20 @@ private:
     HttpResult run(Scenario scenario, const FakeReply &reply);
 
     TrustedServer m_rig;
+    std::unique_ptr<StorageTestEnv> m_storage;
 };
 
 void TestErrorHandler::initTestCase()
 {
+    // Requests read the login token: a private store keeps the user's own away.
+    m_storage = std::make_unique<StorageTestEnv>(std::chrono::milliseconds(2000));
+    m_storage->start();
     QVERIFY(m_rig.start());
+}
+
+void TestErrorHandler::cleanupTestCase()
+{
+    m_storage.reset();
 }
 
 HttpResult TestErrorHandler::run(Scenario scenario, const FakeReply &reply)

@@ -1,5 +1,6 @@
 #include "core/network/shared_http_client.h"
 #include "core/utils/storage_utils.h"
+#include "support/storage_test_env.h"
 #include "data/models/envelope_conversion.h"
 #include "data/models/json_reader.h"
 #include "data/models/payload_readers.h"
@@ -66,6 +67,7 @@ class TestEnvelope : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void readsListOperations_data();
     void readsListOperations();
@@ -75,13 +77,21 @@ private slots:
 
 private:
     TrustedServer m_rig;
+    std::unique_ptr<StorageTestEnv> m_storage;
 };
 
 void TestEnvelope::initTestCase()
 {
     QVERIFY(m_rig.start());
     SharedHttpClient::resetClient(SharedHttpClient::defaultOptions());
+    m_storage = std::make_unique<StorageTestEnv>(std::chrono::milliseconds(2000));
+    m_storage->start();
     QCoro::waitFor(StorageUtils::saveToken(QStringLiteral("t")));
+}
+
+void TestEnvelope::cleanupTestCase()
+{
+    m_storage.reset();
 }
 
 void TestEnvelope::init()

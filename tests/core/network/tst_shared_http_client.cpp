@@ -2,6 +2,7 @@
 #include "core/network/http_client.h"
 #include "core/network/shared_http_client.h"
 #include "core/utils/storage_utils.h"
+#include "support/storage_test_env.h"
 #include "trusted_server.h"
 
 #include <QCoro/QCoroTask>
@@ -36,6 +37,7 @@ class TestSharedHttpClient : public QObject
 
 private slots:
     void init();
+    void cleanup();
     void repeatsForbiddenWithoutBodyOnceWithCurrentToken();
     void givesUpAfterSecondForbiddenWithoutBody();
     void doesNotRepeatForbiddenWithBody_data();
@@ -53,6 +55,7 @@ private slots:
 
 private:
     TrustedServer m_rig;
+    std::unique_ptr<StorageTestEnv> m_storage;
 };
 
 void TestSharedHttpClient::init()
@@ -62,7 +65,14 @@ void TestSharedHttpClient::init()
     if (!m_rig.server.isListening())
         QVERIFY(m_rig.start());
     SharedHttpClient::resetClient(SharedHttpClient::defaultOptions());
+    m_storage = std::make_unique<StorageTestEnv>(std::chrono::milliseconds(2000));
+    m_storage->start();
     setToken(QStringLiteral("token-a"));
+}
+
+void TestSharedHttpClient::cleanup()
+{
+    m_storage.reset();
 }
 
 void TestSharedHttpClient::repeatsForbiddenWithoutBodyOnceWithCurrentToken()

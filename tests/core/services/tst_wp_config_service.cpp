@@ -1,7 +1,7 @@
 #include "core/network/trusted_server.h"
 #include "core/services/wp_config_service.h"
 #include "core/utils/clock.h"
-#include "preferences_sandbox.h"
+#include "support/storage_test_env.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -50,24 +50,25 @@ private:
     std::unique_ptr<WpConfigService> withDocument(const QJsonObject &data, const QString &installed = {});
 
     TrustedServer m_rig;
-    PreferencesSandbox m_sandbox;
+    std::unique_ptr<StorageTestEnv> m_storage;
 };
 
 void TestWpConfigService::initTestCase()
 {
-    QVERIFY(m_sandbox.open());
     QVERIFY(m_rig.start());
 }
 
 void TestWpConfigService::init()
 {
-    PreferencesSandbox::preferences().clear();
+    m_storage = std::make_unique<StorageTestEnv>(std::chrono::milliseconds(2000));
+    m_storage->start();
     m_rig.server.clearRoutes();
     m_rig.server.clearRequests();
 }
 
 void TestWpConfigService::cleanup()
 {
+    m_storage.reset();
     Clock::reset();
 }
 
@@ -85,8 +86,7 @@ std::unique_ptr<WpConfigService> TestWpConfigService::started(const QString &ins
 std::unique_ptr<WpConfigService> TestWpConfigService::withDocument(const QJsonObject &data,
                                                                    const QString &installed)
 {
-    PreferencesSandbox::preferences().setValue("wp_config_cache",
-                                               QString::fromUtf8(QJsonDocument(data).toJson()));
+    StorageUtils::preferences().setValue("wp_config_cache", QString::fromUtf8(QJsonDocument(data).toJson()));
     return started(installed);
 }
 
@@ -252,7 +252,7 @@ void TestWpConfigService::startsFromCachedDocument()
     QFETCH(QVariant, cached);
     QFETCH(QString, version);
     if (cached.isValid())
-        PreferencesSandbox::preferences().setValue("wp_config_cache", cached);
+        StorageUtils::preferences().setValue("wp_config_cache", cached);
 
     const auto service = started();
 
@@ -334,11 +334,11 @@ void TestWpConfigService::reportsCacheVersionChangeOnce()
 {
     const auto none = withDocument({});
     QVERIFY(!QCoro::waitFor(none->checkCacheVersionChanged()));
-    QVERIFY(!PreferencesSandbox::preferences().contains("wp_cache_version"));
+    QVERIFY(!StorageUtils::preferences().contains("wp_cache_version"));
 
     const auto first = withDocument(QJsonObject{{"app_cache_version", "7"}});
     QVERIFY(QCoro::waitFor(first->checkCacheVersionChanged()));
-    QCOMPARE(PreferencesSandbox::preferences().value("wp_cache_version").toString(), QStringLiteral("7"));
+    QCOMPARE(StorageUtils::preferences().value("wp_cache_version").toString(), QStringLiteral("7"));
     QVERIFY(!QCoro::waitFor(started()->checkCacheVersionChanged()));
 
     const auto changed = withDocument(QJsonObject{{"app_cache_version", "8"}});
