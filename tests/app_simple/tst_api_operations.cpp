@@ -27,10 +27,22 @@ QString jsonText(const QJsonValue &value)
     return value.toVariant().toString();
 }
 
-QString text(const QJsonObject &value) { return jsonText(value); }
-QString text(qint64 value) { return QString::number(value); }
-QString text(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
-QString text(Unit) { return QStringLiteral("done"); }
+QString text(const QJsonObject &value)
+{
+    return jsonText(value);
+}
+QString text(qint64 value)
+{
+    return QString::number(value);
+}
+QString text(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+QString text(Unit)
+{
+    return QStringLiteral("done");
+}
 
 QString text(const QList<QJsonObject> &values)
 {
@@ -102,16 +114,22 @@ const QMap<QString, Operation> &operations()
 {
     static const QMap<QString, Operation> all = {
         {"getConfirmations", [](const ApiService &a) { return outcome(a.getConfirmations()); }},
-        {"toggleConfirmation", [](const ApiService &a) { return outcome(a.toggleConfirmation(3, 20240102)); }},
+        {"toggleConfirmation",
+         [](const ApiService &a) { return outcome(a.toggleConfirmation(3, 20240102)); }},
         {"getProfitCalendar",
-         [](const ApiService &a) { return outcome(a.getProfitCalendar(3, 2024, 0, QStringLiteral("month"))); }},
+         [](const ApiService &a) {
+             return outcome(a.getProfitCalendar(3, 2024, 0, QStringLiteral("month")));
+         }},
         {"recalculateSnapshots", [](const ApiService &a) { return outcome(a.recalculateSnapshots(3)); }},
         {"getPositionsRaw", [](const ApiService &a) { return outcome(a.getPositionsRaw(3)); }},
         {"updatePositionFirstBuyTime",
          [](const ApiService &a) { return outcome(a.updatePositionFirstBuyTime(9, 1704124800000)); }},
         {"updateFundPosition",
-         [](const ApiService &a) { return outcome(a.updateFundPosition(9, std::nullopt, std::nullopt, 1500, 1200)); }},
-        {"updateFundPositionAll", [](const ApiService &a) { return outcome(a.updateFundPosition(9, 1, -2, 3, 4)); }},
+         [](const ApiService &a) {
+             return outcome(a.updateFundPosition(9, std::nullopt, std::nullopt, 1500, 1200));
+         }},
+        {"updateFundPositionAll",
+         [](const ApiService &a) { return outcome(a.updateFundPosition(9, 1, -2, 3, 4)); }},
         {"getAccountStocks", [](const ApiService &a) { return outcome(a.getAccountStocks(3)); }},
         {"clearAccountData", [](const ApiService &a) { return outcome(a.clearAccountData(3)); }},
         {"getPositionSnapshot", [](const ApiService &a) { return outcome(a.getPositionSnapshot(3)); }},
@@ -124,7 +142,8 @@ const QMap<QString, Operation> &operations()
          }},
         {"fundImport",
          [](const ApiService &a) {
-             return outcome(a.fundImport(3, QStringLiteral("110011"), QStringLiteral("基金"), {item("x", 1.0)}));
+             return outcome(
+                 a.fundImport(3, QStringLiteral("110011"), QStringLiteral("基金"), {item("x", 1.0)}));
          }},
         {"stockTradeImport",
          [](const ApiService &a) {
@@ -132,13 +151,20 @@ const QMap<QString, Operation> &operations()
          }},
         {"saveFundSnapshot",
          [](const ApiService &a) { return outcome(a.saveFundSnapshot(3, {item("110011", 2.5)})); }},
-        {"searchFund", [](const ApiService &a) { return outcome(a.searchFund(3, QStringLiteral("易方达 蓝筹"))); }},
-        {"getFundNav", [](const ApiService &a) { return outcome(a.getFundNav(QStringLiteral("110011"), 20240102)); }},
-        {"getFundPortfolio", [](const ApiService &a) { return outcome(a.getFundPortfolio(QStringLiteral("110011"))); }},
+        {"searchFund",
+         [](const ApiService &a) { return outcome(a.searchFund(3, QStringLiteral("易方达 蓝筹"))); }},
+        {"getFundNav",
+         [](const ApiService &a) { return outcome(a.getFundNav(QStringLiteral("110011"), 20240102)); }},
+        {"getFundPortfolio",
+         [](const ApiService &a) { return outcome(a.getFundPortfolio(QStringLiteral("110011"))); }},
         {"addReviewLog",
-         [](const ApiService &a) { return outcome(a.addReviewLog(QJsonObject{{"reviewDate", 20240102}})); }},
+         [](const ApiService &a) {
+             return outcome(a.addReviewLog(QJsonObject{{"reviewDate", 20240102}}));
+         }},
         {"updateReviewLog",
-         [](const ApiService &a) { return outcome(a.updateReviewLog(42, QJsonObject{{"reviewDate", 20240102}})); }},
+         [](const ApiService &a) {
+             return outcome(a.updateReviewLog(42, QJsonObject{{"reviewDate", 20240102}}));
+         }},
         {"addEnlightenmentDirectory",
          [](const ApiService &a) { return outcome(a.addEnlightenmentDirectory(QStringLiteral("心得"))); }},
         {"deleteEnlightenmentDirectory",
@@ -146,16 +172,21 @@ const QMap<QString, Operation> &operations()
         {"getEnlightenmentDiaries", [](const ApiService &a) { return outcome(a.getEnlightenmentDiaries()); }},
         {"updateEnlightenmentDiary",
          [](const ApiService &a) { return outcome(a.updateEnlightenmentDiary(5, note())); }},
-        {"deleteEnlightenmentDiary", [](const ApiService &a) { return outcome(a.deleteEnlightenmentDiary(5)); }},
-        {"pinEnlightenmentDiary", [](const ApiService &a) { return outcome(a.pinEnlightenmentDiary(5, true)); }},
+        {"deleteEnlightenmentDiary",
+         [](const ApiService &a) { return outcome(a.deleteEnlightenmentDiary(5)); }},
+        {"pinEnlightenmentDiary",
+         [](const ApiService &a) { return outcome(a.pinEnlightenmentDiary(5, true)); }},
         {"deleteDiaryImages",
-         [](const ApiService &a) { return outcome(a.deleteDiaryImages({QStringLiteral("https://x/a.png")})); }},
+         [](const ApiService &a) {
+             return outcome(a.deleteDiaryImages({QStringLiteral("https://x/a.png")}));
+         }},
         {"addDividend",
          [](const ApiService &a) {
              return outcome(a.addDividend(OrderedJsonObject().add(QStringLiteral("positionId"), 9)));
          }},
         {"getDividendList", [](const ApiService &a) { return outcome(a.getDividendList(9)); }},
-        {"clearDeliveryOrderRecords", [](const ApiService &a) { return outcome(a.clearDeliveryOrderRecords(3)); }},
+        {"clearDeliveryOrderRecords",
+         [](const ApiService &a) { return outcome(a.clearDeliveryOrderRecords(3)); }},
         {"saveDipPlan",
          [](const ApiService &a) {
              return outcome(a.saveDipPlan(OrderedJsonObject().add(QStringLiteral("accountId"), 3)));
@@ -230,19 +261,20 @@ void TestApiOperations::requestsAndResults_data()
     QTest::addColumn<QString>("result");
 
     const QJsonArray rows{QJsonObject{{"id", 1}}};
-    const auto row = [](const char *name, const char *op, const char *method, const char *path,
-                        const char *query, const QByteArray &body, const FakeReply &reply, const QString &result) {
-        QTest::newRow(name) << QString(op) << QString(method) << QString(path) << QString(query) << body << reply
-                            << result;
-    };
+    const auto row
+        = [](const char *name, const char *op, const char *method, const char *path, const char *query,
+             const QByteArray &body, const FakeReply &reply, const QString &result) {
+              QTest::newRow(name) << QString(op) << QString(method) << QString(path) << QString(query) << body
+                                  << reply << result;
+          };
 
     // Dashboard, account and user
     row("confirmations", "getConfirmations", "GET", "/dashboard/confirmations", "", {},
         FakeReply::envelope(QJsonObject{{"confirmations", rows}}), R"([{"id":1}])");
     row("confirmations member missing", "getConfirmations", "GET", "/dashboard/confirmations", "", {},
         FakeReply::envelope(QJsonObject{}), "[]");
-    row("toggle", "toggleConfirmation", "POST", "/dashboard/toggleConfirmation", "accountId=3&dateKey=20240102",
-        {}, FakeReply::envelope(QJsonObject{{"confirmed", 1}}), "1");
+    row("toggle", "toggleConfirmation", "POST", "/dashboard/toggleConfirmation",
+        "accountId=3&dateKey=20240102", {}, FakeReply::envelope(QJsonObject{{"confirmed", 1}}), "1");
     row("toggle without flag", "toggleConfirmation", "POST", "/dashboard/toggleConfirmation",
         "accountId=3&dateKey=20240102", {}, FakeReply::envelope(QJsonObject{}), "0");
     row("calendar", "getProfitCalendar", "GET", "/dashboard/profitCalendar",
@@ -261,9 +293,11 @@ void TestApiOperations::requestsAndResults_data()
     row("fund edit, two values", "updateFundPosition", "POST", "/dashboard/position/fundEdit",
         "positionId=9&qtyHao=1500&costHao=1200", {}, FakeReply::envelope(QJsonValue()), "done");
     row("fund edit, all values", "updateFundPositionAll", "POST", "/dashboard/position/fundEdit",
-        "positionId=9&amountHao=1&pnlHao=-2&qtyHao=3&costHao=4", {}, FakeReply::envelope(QJsonValue()), "done");
+        "positionId=9&amountHao=1&pnlHao=-2&qtyHao=3&costHao=4", {}, FakeReply::envelope(QJsonValue()),
+        "done");
     row("account stocks", "getAccountStocks", "GET", "/account/stock/list", "accountId=3", {},
-        FakeReply::envelope(QJsonArray{QJsonObject{{"id", 1}, {"stockCode", "600519"}, {"stockName", "茅台"}}}),
+        FakeReply::envelope(
+            QJsonArray{QJsonObject{{"id", 1}, {"stockCode", "600519"}, {"stockName", "茅台"}}}),
         QStringLiteral("600519:茅台"));
     row("account stocks not a list", "getAccountStocks", "GET", "/account/stock/list", "accountId=3", {},
         FakeReply::envelope(QJsonObject{}), QStringLiteral("error: 数据格式错误：data 应为列表"));
@@ -290,11 +324,12 @@ void TestApiOperations::requestsAndResults_data()
         "accountId=7&page=1&pageSize=50", {}, FakeReply::envelope(QJsonArray{1}),
         QStringLiteral("error: 数据格式错误：列表元素应为对象"));
     row("fund import", "fundImport", "POST", "/stock/trade/fund/import", "",
-        QStringLiteral(R"({"accountId":3,"stockCode":"110011","stockName":"基金","items":[{"stockCode":"x","amount":1.0}]})")
+        QStringLiteral(
+            R"({"accountId":3,"stockCode":"110011","stockName":"基金","items":[{"stockCode":"x","amount":1.0}]})")
             .toUtf8(),
         FakeReply::envelope(QJsonValue()), "true");
-    row("stock import refused", "stockTradeImport", "POST", "/stock/trade/stock/import",
-        "", QStringLiteral(R"({"accountId":3,"stockCode":"600519","stockName":"茅台","items":[]})").toUtf8(),
+    row("stock import refused", "stockTradeImport", "POST", "/stock/trade/stock/import", "",
+        QStringLiteral(R"({"accountId":3,"stockCode":"600519","stockName":"茅台","items":[]})").toUtf8(),
         FakeReply::envelope(QJsonValue(), 500, QStringLiteral("格式错误")),
         QStringLiteral("error: 股票交易记录导入失败: 格式错误"));
     row("fund snapshot", "saveFundSnapshot", "POST", "/stock/trade/fund/snapshot", "",
@@ -342,16 +377,16 @@ void TestApiOperations::requestsAndResults_data()
         FakeReply::envelope(QJsonValue()), "done");
     row("delete diary", "deleteEnlightenmentDiary", "POST", "/enlightenment/diary/delete/5", "", {},
         FakeReply::envelope(QJsonValue()), "done");
-    row("pin diary", "pinEnlightenmentDiary", "POST", "/enlightenment/diary/pin", "", R"({"id":5,"pinned":true})",
-        FakeReply::envelope(QJsonArray{kDiary, kDiary}), "5:t,5:t");
+    row("pin diary", "pinEnlightenmentDiary", "POST", "/enlightenment/diary/pin", "",
+        R"({"id":5,"pinned":true})", FakeReply::envelope(QJsonArray{kDiary, kDiary}), "5:t,5:t");
     row("delete images", "deleteDiaryImages", "POST", "/enlightenment/diary/delete-images", "",
         R"({"urls":["https://x/a.png"]})", FakeReply::envelope(QJsonValue()), "done");
     row("delete images refused", "deleteDiaryImages", "POST", "/enlightenment/diary/delete-images", "",
         R"({"urls":["https://x/a.png"]})", FakeReply::envelope(QJsonValue(), 500),
         QStringLiteral("error: success"));
-    row("delete images refused without msg", "deleteDiaryImages", "POST", "/enlightenment/diary/delete-images",
-        "", R"({"urls":["https://x/a.png"]})", FakeReply::raw(200, R"({"code":500})", "application/json"),
-        QStringLiteral("error: 删除图片失败"));
+    row("delete images refused without msg", "deleteDiaryImages", "POST",
+        "/enlightenment/diary/delete-images", "", R"({"urls":["https://x/a.png"]})",
+        FakeReply::raw(200, R"({"code":500})", "application/json"), QStringLiteral("error: 删除图片失败"));
 
     // Dividends, delivery notes and plans
     row("dividend", "addDividend", "POST", "/stock/dividend/add", "", R"({"positionId":9})",
@@ -359,8 +394,8 @@ void TestApiOperations::requestsAndResults_data()
         QStringLiteral(R"({"code":500,"data":null,"msg":"重复"})"));
     row("dividend status", "addDividend", "POST", "/stock/dividend/add", "", R"({"positionId":9})",
         FakeReply::raw(502), QStringLiteral("error: 录入除权失败: 502"));
-    row("dividend list", "getDividendList", "GET", "/stock/dividend/list/9", "", {}, FakeReply::envelope(rows),
-        R"([{"id":1}])");
+    row("dividend list", "getDividendList", "GET", "/stock/dividend/list/9", "", {},
+        FakeReply::envelope(rows), R"([{"id":1}])");
     row("dividend list object", "getDividendList", "GET", "/stock/dividend/list/9", "", {},
         FakeReply::envelope(QJsonObject{{"id", 1}}), "[]");
     row("clear delivery notes", "clearDeliveryOrderRecords", "DELETE", "/delivery-order/clear", "accountId=3",
@@ -370,8 +405,8 @@ void TestApiOperations::requestsAndResults_data()
         QStringLiteral("error: 清理失败"));
     row("clear delivery notes status", "clearDeliveryOrderRecords", "DELETE", "/delivery-order/clear",
         "accountId=3", {}, FakeReply::raw(413), QStringLiteral("error: 清理失败: 413"));
-    row("save plan", "saveDipPlan", "POST", "/fund/dip/save", "", R"({"accountId":3})", FakeReply::envelope(77),
-        "77");
+    row("save plan", "saveDipPlan", "POST", "/fund/dip/save", "", R"({"accountId":3})",
+        FakeReply::envelope(77), "77");
     row("save plan without data", "saveDipPlan", "POST", "/fund/dip/save", "", R"({"accountId":3})",
         FakeReply::envelope(QJsonValue()), QStringLiteral("error: 保存定投计划失败: success"));
 }
@@ -408,35 +443,57 @@ void TestApiOperations::refusalsAndEmptyValues_data()
 
     const FakeReply refused = FakeReply::envelope(QJsonValue(), 500, QStringLiteral("不行"));
     const FakeReply unauthorised = FakeReply::json(QJsonObject{{"msg", "x"}}, 401);
-    QTest::newRow("confirmations refused") << "getConfirmations" << "GET" << "/dashboard/confirmations"
-                                           << refused << "[]";
+    QTest::newRow("confirmations refused") << "getConfirmations"
+                                           << "GET"
+                                           << "/dashboard/confirmations" << refused << "[]";
     QTest::newRow("confirmations without data")
-        << "getConfirmations" << "GET" << "/dashboard/confirmations" << FakeReply::envelope(QJsonValue())
+        << "getConfirmations"
+        << "GET"
+        << "/dashboard/confirmations" << FakeReply::envelope(QJsonValue())
         << QStringLiteral("error: 数据格式错误：data 应为对象");
-    QTest::newRow("toggle refused") << "toggleConfirmation" << "POST" << "/dashboard/toggleConfirmation"
-                                    << refused << "0";
+    QTest::newRow("toggle refused") << "toggleConfirmation"
+                                    << "POST"
+                                    << "/dashboard/toggleConfirmation" << refused << "0";
     QTest::newRow("toggle without data")
-        << "toggleConfirmation" << "POST" << "/dashboard/toggleConfirmation" << FakeReply::envelope(QJsonValue())
+        << "toggleConfirmation"
+        << "POST"
+        << "/dashboard/toggleConfirmation" << FakeReply::envelope(QJsonValue())
         << QStringLiteral("error: 数据格式错误：data 应为对象");
-    QTest::newRow("positions 401") << "getPositionsRaw" << "POST" << "/dashboard/positions" << unauthorised
-                                   << "[]";
-    QTest::newRow("snapshot refused") << "getPositionSnapshot" << "GET" << "/account/snapshot" << refused
-                                      << "none";
-    QTest::newRow("user refused") << "getCurrentUser" << "GET" << "/user/current" << refused << "{}";
-    QTest::newRow("user not JSON") << "getCurrentUser" << "GET" << "/user/current"
-                                   << FakeReply::raw(200, "<html>", "text/html")
+    QTest::newRow("positions 401") << "getPositionsRaw"
+                                   << "POST"
+                                   << "/dashboard/positions" << unauthorised << "[]";
+    QTest::newRow("snapshot refused") << "getPositionSnapshot"
+                                      << "GET"
+                                      << "/account/snapshot" << refused << "none";
+    QTest::newRow("user refused") << "getCurrentUser"
+                                  << "GET"
+                                  << "/user/current" << refused << "{}";
+    QTest::newRow("user not JSON") << "getCurrentUser"
+                                   << "GET"
+                                   << "/user/current" << FakeReply::raw(200, "<html>", "text/html")
                                    << QStringLiteral("error: FormatException");
-    QTest::newRow("nav 401") << "getFundNav" << "GET" << "/stock/base/fund/nav" << unauthorised << "none";
-    QTest::newRow("dividend list refused") << "getDividendList" << "GET" << "/stock/dividend/list/9" << refused
-                                           << "[]";
-    QTest::newRow("recalculate status") << "recalculateSnapshots" << "POST" << "/dashboard/recalculateSnapshots"
-                                        << FakeReply::raw(500) << QStringLiteral("error: 重算资产快照失败: 500");
-    QTest::newRow("calendar refused") << "getProfitCalendar" << "GET" << "/dashboard/profitCalendar" << refused
-                                      << QStringLiteral("error: 获取盈亏日历失败: 不行");
-    QTest::newRow("portfolio status") << "getFundPortfolio" << "GET" << "/stock/base/fund/portfolio"
-                                      << FakeReply::raw(404) << QStringLiteral("error: 获取基金持仓失败: 404");
+    QTest::newRow("nav 401") << "getFundNav"
+                             << "GET"
+                             << "/stock/base/fund/nav" << unauthorised << "none";
+    QTest::newRow("dividend list refused") << "getDividendList"
+                                           << "GET"
+                                           << "/stock/dividend/list/9" << refused << "[]";
+    QTest::newRow("recalculate status") << "recalculateSnapshots"
+                                        << "POST"
+                                        << "/dashboard/recalculateSnapshots" << FakeReply::raw(500)
+                                        << QStringLiteral("error: 重算资产快照失败: 500");
+    QTest::newRow("calendar refused")
+        << "getProfitCalendar"
+        << "GET"
+        << "/dashboard/profitCalendar" << refused << QStringLiteral("error: 获取盈亏日历失败: 不行");
+    QTest::newRow("portfolio status") << "getFundPortfolio"
+                                      << "GET"
+                                      << "/stock/base/fund/portfolio" << FakeReply::raw(404)
+                                      << QStringLiteral("error: 获取基金持仓失败: 404");
     QTest::newRow("plan refused without msg")
-        << "saveDipPlan" << "POST" << "/fund/dip/save" << FakeReply::raw(200, R"({"code":1})", "application/json")
+        << "saveDipPlan"
+        << "POST"
+        << "/fund/dip/save" << FakeReply::raw(200, R"({"code":1})", "application/json")
         << QStringLiteral("error: 保存定投计划失败: 未知错误");
 }
 
@@ -458,8 +515,8 @@ void TestApiOperations::refusalsAndEmptyValues()
 void TestApiOperations::operationsNeedingTokenDoNotSend()
 {
     QCoro::waitFor(StorageUtils::clearToken());
-    for (const char *name : {"clearAccountData", "getPositionSnapshot", "getDividendList", "addDividend",
-                             "getFundNav"})
+    for (const char *name :
+         {"clearAccountData", "getPositionSnapshot", "getDividendList", "addDividend", "getFundNav"})
         QCOMPARE(operations().value(name)(service()), QStringLiteral("error: 未登录，请先登录"));
     QVERIFY(m_rig.server.requests().isEmpty());
 
@@ -476,20 +533,20 @@ void TestApiOperations::tradeRowAdaptation_data()
 
     QTest::newRow("sell with a date and time")
         << QJsonObject{{"tradeType", "卖出"}, {"tradeDate", "2024-01-02 09:30:00"}, {"amount", 12.3456}}
-        << QJsonObject{{"tradeType", 2},      {"tradeDate", 20240102}, {"amount", 12.3456},
-                       {"tradeQuantity", 0},  {"tradeAmount", 12346},  {"tradeRemark", ""}};
+        << QJsonObject{{"tradeType", 2},     {"tradeDate", 20240102}, {"amount", 12.3456},
+                       {"tradeQuantity", 0}, {"tradeAmount", 12346},  {"tradeRemark", ""}};
     QTest::newRow("type already a number, date an integer")
         << QJsonObject{{"tradeType", 1}, {"tradeDate", 20240102}, {"quantity", 100}, {"remark", "r"}}
-        << QJsonObject{{"tradeType", 0},          {"tradeDate", 20240102}, {"quantity", 100}, {"remark", "r"},
-                       {"tradeQuantity", 100},    {"tradeAmount", 0},      {"tradeRemark", "r"}};
+        << QJsonObject{{"tradeType", 0},       {"tradeDate", 20240102}, {"quantity", 100},   {"remark", "r"},
+                       {"tradeQuantity", 100}, {"tradeAmount", 0},      {"tradeRemark", "r"}};
     QTest::newRow("dividends, a half away from zero")
         << QJsonObject{{"tradeType", "红利再投"}, {"tradeDate", "2024/01/02"}, {"amount", -0.0625}}
-        << QJsonObject{{"tradeType", 6},         {"tradeDate", "2024/01/02"}, {"amount", -0.0625},
-                       {"tradeQuantity", 0},     {"tradeAmount", -63},         {"tradeRemark", ""}};
+        << QJsonObject{{"tradeType", 6},     {"tradeDate", "2024/01/02"}, {"amount", -0.0625},
+                       {"tradeQuantity", 0}, {"tradeAmount", -63},        {"tradeRemark", ""}};
     QTest::newRow("cash dividend, amount as text")
         << QJsonObject{{"tradeType", "现金分红"}, {"amount", "5"}, {"remark", QJsonValue()}}
-        << QJsonObject{{"tradeType", 5},       {"amount", "5"},  {"remark", QJsonValue()},
-                       {"tradeQuantity", 0},   {"tradeAmount", 0}, {"tradeRemark", ""}};
+        << QJsonObject{{"tradeType", 5},     {"amount", "5"},    {"remark", QJsonValue()},
+                       {"tradeQuantity", 0}, {"tradeAmount", 0}, {"tradeRemark", ""}};
 }
 
 void TestApiOperations::tradeRowAdaptation()
@@ -522,8 +579,8 @@ void TestApiOperations::kLineCandidates_data()
     const QStringList both{"SH600519", "600519"};
     const QString none = QStringLiteral("error: 获取K线数据失败: 未返回任何K线数据");
     QTest::newRow("second longer") << "SH600519" << rows(3, 0) << rows(10, 100) << both << "10 from 100";
-    QTest::newRow("equal counts keep the first") << "SH600519" << rows(10, 0) << rows(10, 100) << both
-                                                 << "10 from 0";
+    QTest::newRow("equal counts keep the first")
+        << "SH600519" << rows(10, 0) << rows(10, 100) << both << "10 from 0";
     QTest::newRow("first empty, second 500") << "SH600519" << rows(0, 0) << FakeReply::raw(500) << both
                                              << QStringLiteral("error: 获取K线数据失败: 500");
     QTest::newRow("first refused, second rows")
@@ -533,8 +590,8 @@ void TestApiOperations::kLineCandidates_data()
         << "bj430047" << FakeReply::envelope(QJsonValue(), 500, QStringLiteral("无此代码"))
         << FakeReply::json(QJsonArray{}) << QStringList{"bj430047", "430047"}
         << QStringLiteral("error: 获取K线数据失败: 响应格式异常");
-    QTest::newRow("digits alone asked once") << "600519" << rows(0, 0) << rows(5, 0) << QStringList{"600519"}
-                                             << none;
+    QTest::newRow("digits alone asked once")
+        << "600519" << rows(0, 0) << rows(5, 0) << QStringList{"600519"} << none;
     QTest::newRow("prefix alone asked once") << "sh" << rows(0, 0) << rows(5, 0) << QStringList{"sh"} << none;
     QTest::newRow("reserved characters stay in the code")
         << "us_A&B=C#D+E" << rows(1, 0) << rows(5, 0) << QStringList{"us_A&B=C#D+E"} << "1 from 0";
@@ -553,8 +610,9 @@ void TestApiOperations::kLineCandidates()
 
     const ApiResult<QList<QJsonObject>> rows = QCoro::waitFor(service().getKLineData(code, 10));
 
-    const QString seen = rows ? QStringLiteral("%1 from %2").arg(rows->size()).arg(rows->first()["close"].toInt())
-                              : QStringLiteral("error: ") + rows.error().message();
+    const QString seen = rows
+        ? QStringLiteral("%1 from %2").arg(rows->size()).arg(rows->first()["close"].toInt())
+        : QStringLiteral("error: ") + rows.error().message();
     QCOMPARE(seen, result);
     QStringList codes;
     for (const RecordedRequest &request : m_rig.server.requests()) {
@@ -573,7 +631,8 @@ void TestApiOperations::kLineRowsUnderMembers_data()
     const QJsonArray two{QJsonObject{{"close", 1}}, 7, QJsonObject{{"close", 2}}};
     QTest::newRow("list, other elements skipped") << QJsonValue(two) << 2;
     QTest::newRow("records beside a page") << QJsonValue(QJsonObject{{"page", 1}, {"records", two}}) << 2;
-    QTest::newRow("list inside result") << QJsonValue(QJsonObject{{"result", QJsonObject{{"list", two}}}}) << 2;
+    QTest::newRow("list inside result")
+        << QJsonValue(QJsonObject{{"result", QJsonObject{{"list", two}}}}) << 2;
     QTest::newRow("empty list before rows")
         << QJsonValue(QJsonObject{{"list", QJsonArray{}}, {"data", two}}) << 2;
     QTest::newRow("no known member") << QJsonValue(QJsonObject{{"klines", two}}) << 0;
@@ -596,16 +655,19 @@ void TestApiOperations::todaysReview_data()
 
     const QJsonObject today{{"reviewDate", 20240315}, {"market", "今天"}};
     const QJsonObject yesterday{{"reviewDate", 20240314.0}, {"market", "昨天"}};
-    QTest::newRow("second entry is today")
-        << QJsonValue(QJsonArray{QJsonObject{{"market", "无日期"}}, today}) << R"({"market":"今天","reviewDate":20240315})"
-        << "true";
-    QTest::newRow("only yesterday") << QJsonValue(QJsonArray{yesterday}) << "none" << "false";
-    QTest::newRow("no data") << QJsonValue() << "none" << "false";
+    QTest::newRow("second entry is today") << QJsonValue(QJsonArray{QJsonObject{{"market", "无日期"}}, today})
+                                           << R"({"market":"今天","reviewDate":20240315})"
+                                           << "true";
+    QTest::newRow("only yesterday") << QJsonValue(QJsonArray{yesterday}) << "none"
+                                    << "false";
+    QTest::newRow("no data") << QJsonValue() << "none"
+                             << "false";
     QTest::newRow("date as text") << QJsonValue(QJsonArray{QJsonObject{{"reviewDate", "20240315"}}})
                                   << "error: 数据格式错误：reviewDate 应为数字"
                                   << "error: 数据格式错误：reviewDate 应为数字";
-    QTest::newRow("element not an object") << QJsonValue(QJsonArray{1}) << "error: 数据格式错误：列表元素应为对象"
-                                           << "error: 数据格式错误：列表元素应为对象";
+    QTest::newRow("element not an object")
+        << QJsonValue(QJsonArray{1}) << "error: 数据格式错误：列表元素应为对象"
+        << "error: 数据格式错误：列表元素应为对象";
 }
 
 void TestApiOperations::todaysReview()
@@ -628,8 +690,12 @@ void TestApiOperations::buyIndicators()
         QJsonObject{{"stockCode", ""}, {"stockIndicators", QJsonArray{"空代码"}}},
         QJsonObject{{"stockCode", "600519"}, {"stockIndicators", R"(["放量","", "突破"])"}},
         QJsonObject{{"stockCode", "600519"}, {"stockIndicators", QJsonArray{"后来的"}}},
-        QJsonObject{{"stockCode", "000001"}, {"stockIndicators", QJsonArray{}}, {"marketIndicators", QJsonArray{"大盘"}}},
-        QJsonObject{{"stockCode", 300750}, {"stockIndicators", "not json"}, {"marketIndicators", QJsonArray{"牛市", 5}}},
+        QJsonObject{{"stockCode", "000001"},
+                    {"stockIndicators", QJsonArray{}},
+                    {"marketIndicators", QJsonArray{"大盘"}}},
+        QJsonObject{{"stockCode", 300750},
+                    {"stockIndicators", "not json"},
+                    {"marketIndicators", QJsonArray{"牛市", 5}}},
         QJsonObject{{"stockCode", "510300"}, {"stockIndicators", QJsonObject{}}},
     };
 

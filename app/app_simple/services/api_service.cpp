@@ -49,7 +49,7 @@ const QString kKLineFailure = QStringLiteral("获取K线数据失败: ");
 
 // One k-line request: its rows, or the failure to remember.
 QCoro::Task<ApiResult<QList<QJsonObject>>> kLineRowsOf(QString baseUrl, QString code, int limit,
-                                                        std::optional<QString> token)
+                                                       std::optional<QString> token)
 {
     ApiRequest request = ApiRequest::get(QStringLiteral("/stock/base/kline"));
     request.queryUriComponent("stockCode", code).query("limit", limit);
@@ -66,8 +66,8 @@ QCoro::Task<ApiResult<QList<QJsonObject>>> kLineRowsOf(QString baseUrl, QString 
         co_return std::unexpected(ApiError::conversion(kKLineFailure + QStringLiteral("响应格式异常")));
     const QJsonObject object = json->toObject();
     if (!ApiCall::isSuccessCode(object))
-        co_return std::unexpected(ApiError(ApiError::Kind::Refused,
-                                           kKLineFailure + ApiJson::textForm(object.value("msg")), 200));
+        co_return std::unexpected(
+            ApiError(ApiError::Kind::Refused, kKLineFailure + ApiJson::textForm(object.value("msg")), 200));
     co_return ApiReaders::kLineRows(object.value(QStringLiteral("data")));
 }
 
@@ -282,7 +282,8 @@ QCoro::Task<ApiResult<QJsonObject>> ApiService::recognizePositionFromImage(int a
             .body(body)
             .oneShot()
             .waitAtMost(m_timeouts.recognition),
-        ReplyRule::strictOwn(QStringLiteral("AI 识别失败: "), QStringLiteral("AI 识别失败")), ApiReaders::requiredObject);
+        ReplyRule::strictOwn(QStringLiteral("AI 识别失败: "), QStringLiteral("AI 识别失败")),
+        ApiReaders::requiredObject);
 }
 
 QCoro::Task<ApiResult<QJsonObject>> ApiService::recognizeTradeFromImage(int accountType, QString image,
@@ -299,7 +300,8 @@ QCoro::Task<ApiResult<QJsonObject>> ApiService::recognizeTradeFromImage(int acco
             .utf8Text()
             .oneShot()
             .waitAtMost(m_timeouts.recognition),
-        ReplyRule::strictOwn(QStringLiteral("AI 识别失败: "), QStringLiteral("AI 识别失败")), ApiReaders::requiredObject);
+        ReplyRule::strictOwn(QStringLiteral("AI 识别失败: "), QStringLiteral("AI 识别失败")),
+        ApiReaders::requiredObject);
 }
 
 QCoro::Task<ApiResult<QList<StockSearchResult>>> ApiService::searchStock(qint64 accountId,
@@ -480,7 +482,8 @@ QCoro::Task<ApiResult<Unit>> ApiService::updatePositionFirstBuyTime(qint64 posit
                                ReplyRule::strict(QStringLiteral("修改持有天数失败: ")), ApiData::nothing);
 }
 
-QCoro::Task<ApiResult<Unit>> ApiService::updateFundPosition(qint64 positionId, std::optional<qint64> amountHao,
+QCoro::Task<ApiResult<Unit>> ApiService::updateFundPosition(qint64 positionId,
+                                                            std::optional<qint64> amountHao,
                                                             std::optional<qint64> pnlHao,
                                                             std::optional<qint64> qtyHao,
                                                             std::optional<qint64> costHao) const
@@ -505,10 +508,11 @@ QCoro::Task<ApiResult<QList<Stock>>> ApiService::getAccountStocks(qint64 account
 
 QCoro::Task<ApiResult<QJsonObject>> ApiService::clearAccountData(qint64 accountId) const
 {
-    return ApiCall::call<QJsonObject>(
-        m_baseUrl,
-        ApiRequest::deleteResource(QStringLiteral("/account/clearData")).query("id", accountId).requireToken(),
-        ReplyRule::raw(QStringLiteral("清空数据失败: ")), ApiData::object);
+    return ApiCall::call<QJsonObject>(m_baseUrl,
+                                      ApiRequest::deleteResource(QStringLiteral("/account/clearData"))
+                                          .query("id", accountId)
+                                          .requireToken(),
+                                      ReplyRule::raw(QStringLiteral("清空数据失败: ")), ApiData::object);
 }
 
 QCoro::Task<ApiResult<std::optional<QJsonObject>>> ApiService::getPositionSnapshot(qint64 accountId) const
@@ -623,8 +627,7 @@ QCoro::Task<ApiResult<bool>> ApiService::hasTodayReview(qint64 accountId) const
 {
     const qint64 today = todayKey();
     return ApiCall::call<bool>(
-        m_baseUrl,
-        ApiRequest::post(QStringLiteral("/dashboard/reviewDiaries")).query("accountId", accountId),
+        m_baseUrl, ApiRequest::post(QStringLiteral("/dashboard/reviewDiaries")).query("accountId", accountId),
         ReplyRule::quiet(), [today](const QJsonValue &data) -> ApiResult<bool> {
             const ApiResult<std::optional<QJsonObject>> review = ApiReaders::reviewOfDay(data, today);
             if (!review)
@@ -685,8 +688,7 @@ QCoro::Task<ApiResult<Unit>> ApiService::updateEnlightenmentDiary(qint64 id, Enl
 QCoro::Task<ApiResult<Unit>> ApiService::deleteEnlightenmentDiary(qint64 id) const
 {
     return ApiCall::call<Unit>(
-        m_baseUrl,
-        ApiRequest::post(idSegment(QStringLiteral("/enlightenment/diary/delete/"), id)).utf8Text(),
+        m_baseUrl, ApiRequest::post(idSegment(QStringLiteral("/enlightenment/diary/delete/"), id)).utf8Text(),
         ReplyRule::strict(QStringLiteral("删除悟道日记失败: ")), ApiData::nothing);
 }
 
@@ -703,12 +705,13 @@ QCoro::Task<ApiResult<QList<EnlightenmentDiary>>> ApiService::pinEnlightenmentDi
 
 QCoro::Task<ApiResult<Unit>> ApiService::deleteDiaryImages(QStringList urls) const
 {
-    return ApiCall::call<Unit>(m_baseUrl,
-                               ApiRequest::post(QStringLiteral("/enlightenment/diary/delete-images"))
-                                   .body(OrderedJsonObject().add(QStringLiteral("urls"), urls))
-                                   .utf8Text(),
-                               ReplyRule::strictOwn(QStringLiteral("删除图片失败: "), QStringLiteral("删除图片失败")),
-                               ApiData::nothing);
+    return ApiCall::call<Unit>(
+        m_baseUrl,
+        ApiRequest::post(QStringLiteral("/enlightenment/diary/delete-images"))
+            .body(OrderedJsonObject().add(QStringLiteral("urls"), urls))
+            .utf8Text(),
+        ReplyRule::strictOwn(QStringLiteral("删除图片失败: "), QStringLiteral("删除图片失败")),
+        ApiData::nothing);
 }
 
 QCoro::Task<ApiResult<QJsonObject>> ApiService::addDividend(OrderedJsonObject dividend) const
@@ -721,7 +724,8 @@ QCoro::Task<ApiResult<QJsonObject>> ApiService::addDividend(OrderedJsonObject di
 QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getDividendList(qint64 positionId) const
 {
     return ApiCall::call<QList<QJsonObject>>(
-        m_baseUrl, ApiRequest::get(idSegment(QStringLiteral("/stock/dividend/list/"), positionId)).requireToken(),
+        m_baseUrl,
+        ApiRequest::get(idSegment(QStringLiteral("/stock/dividend/list/"), positionId)).requireToken(),
         ReplyRule::quiet(), ApiReaders::objectListIfList);
 }
 

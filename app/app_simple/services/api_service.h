@@ -73,7 +73,8 @@ public:
     QCoro::Task<ApiResult<Unit>> updatePositionFirstBuyTime(qint64 positionId, qint64 firstBuyTime) const;
     // All four in thousandths; only those given are sent.
     QCoro::Task<ApiResult<Unit>> updateFundPosition(qint64 positionId, std::optional<qint64> amountHao,
-                                                    std::optional<qint64> pnlHao, std::optional<qint64> qtyHao,
+                                                    std::optional<qint64> pnlHao,
+                                                    std::optional<qint64> qtyHao,
                                                     std::optional<qint64> costHao) const;
     QCoro::Task<ApiResult<QMap<QString, std::optional<double>>>> getStockQuotes(QStringList codes) const;
     QCoro::Task<ApiResult<QList<QJsonObject>>> getAccountListRaw() const;
