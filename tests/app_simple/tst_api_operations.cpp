@@ -210,6 +210,8 @@ private slots:
     void refusalsAndEmptyValues_data();
     void refusalsAndEmptyValues();
     void operationsNeedingTokenDoNotSend();
+    void textValuesStayOneValue_data();
+    void textValuesStayOneValue();
     void tradeRowAdaptation_data();
     void tradeRowAdaptation();
     void kLineCandidates_data();
@@ -524,6 +526,52 @@ void TestApiOperations::operationsNeedingTokenDoNotSend()
     m_rig.server.setReply("GET", route("/user/current"), FakeReply::envelope(QJsonObject{}));
     QCOMPARE(operations().value("getCurrentUser")(service()), QStringLiteral("{}"));
     QCOMPARE(m_rig.server.requests().size(), 1);
+}
+
+void TestApiOperations::textValuesStayOneValue_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("key");
+
+    QTest::newRow("trade list stock code") << "/stock/trade/list"
+                                           << "stockCode";
+    QTest::newRow("fund net value code") << "/stock/base/fund/nav"
+                                         << "code";
+    QTest::newRow("fund portfolio code") << "/stock/base/fund/portfolio"
+                                         << "code";
+    QTest::newRow("fund search text") << "/stock/base/fund/search"
+                                      << "stockStr";
+    QTest::newRow("k-line code") << "/stock/base/kline"
+                                 << "stockCode";
+}
+
+void TestApiOperations::textValuesStayOneValue()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, key);
+    m_rig.server.setFallbackHandler(
+        [](const RecordedRequest &) { return FakeReply::envelope(QJsonArray{}); });
+    const QString text = QStringLiteral("A&pageSize=1#x+y z%");
+    const ApiService api = service();
+
+    if (key == QStringLiteral("stockStr"))
+        QCoro::waitFor(api.searchFund(3, text));
+    else if (path.endsWith(QStringLiteral("nav")))
+        QCoro::waitFor(api.getFundNav(text, 20240102));
+    else if (path.endsWith(QStringLiteral("portfolio")))
+        QCoro::waitFor(api.getFundPortfolio(text));
+    else if (path.endsWith(QStringLiteral("kline")))
+        QCoro::waitFor(api.getKLineData(text, 10));
+    else
+        QCoro::waitFor(api.getTradeRecords(7, text, QStringLiteral("2024-01-01")));
+
+    const RecordedRequest seen = m_rig.server.lastRequest();
+    QCOMPARE(seen.path, route(path));
+    QCOMPARE(seen.queryValue(key), text);
+    QVERIFY(!seen.rawTarget.contains('#'));
+    QVERIFY(!seen.rawQuery.contains(u'+'));
+    if (key == QStringLiteral("stockCode") && path.endsWith(QStringLiteral("list")))
+        QVERIFY(seen.rawQuery.endsWith(QStringLiteral("&startDate=2024-01-01")));
 }
 
 void TestApiOperations::tradeRowAdaptation_data()
