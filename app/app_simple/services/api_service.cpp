@@ -19,7 +19,7 @@ QString idSegment(const QString &path, qint64 id)
     return path + ApiRequest::segment(QString::number(id));
 }
 
-// The review diary's JSON form (its members already in the order the server reads them).
+// The review diary's JSON form as a body; the server reads its members by name, in any order.
 OrderedJsonObject orderedBody(const QJsonObject &json)
 {
     OrderedJsonObject body;
