@@ -2,10 +2,13 @@
 
 #include "app/app_theme.h"
 #include "app/bloc_registry.h"
+#include "core/config/app_config.h"
 #include "core/services/wp_config_service.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/condition/bloc/condition_bloc.h"
+#include "features/condition/data/datasources/condition_remote_data_source_impl.h"
+#include "features/condition/data/repositories/condition_repository_impl.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/update/app_update_service.h"
 #include "features/update/update_progress_holder.h"
@@ -14,6 +17,7 @@
 
 #include <QDialog>
 #include <QLocale>
+#include <QNetworkAccessManager>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -88,7 +92,12 @@ void StockTradeApp::provideBlocs()
     m_blocs->provide<DashboardBloc>([] { return new DashboardBloc; });
     m_blocs->provide<AuthBloc>([] { return new AuthBloc; });
     m_blocs->provide<AccountBloc>([] { return new AccountBloc; });
-    m_blocs->provide<ConditionBloc>([] { return new ConditionBloc; });
+    m_blocs->provide<ConditionBloc>([] {
+        // The conditions client has a plain HTTP client of its own, not the shared one.
+        auto remote = std::make_shared<ConditionRemoteDataSourceImpl>(std::make_shared<QNetworkAccessManager>(),
+                                                                       AppConfig::current().baseUrl());
+        return new ConditionBloc(std::make_shared<ConditionRepositoryImpl>(std::move(remote)));
+    });
     m_blocs->provide<TradeBloc>([] { return new TradeBloc; });
 }
 

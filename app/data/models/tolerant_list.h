@@ -42,7 +42,7 @@ struct TolerantList
         if (list.received > 0 && list.items.isEmpty())
             throw DataFormatError(list.skipped.constFirst());
         for (const QString &reason : std::as_const(list.skipped))
-            qCDebug(lcDiag).noquote() << "[Journal] 跳过无法读取的列表项：" << reason;
+            qCDebug(lcDiag).noquote() << QStringLiteral("[Journal] 跳过无法读取的列表项：") + reason;
         return list;
     }
 };
