@@ -23,11 +23,19 @@ bool isMissing(const QJsonValue &value)
 JsonObjectReader::JsonObjectReader(const QJsonObject &object, const char *modelName)
     : m_object(object), m_modelName(modelName)
 {
+    m_members.reserve(object.size());
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+        m_members.append(Member{it.key(), it.value()});
 }
 
 QJsonValue JsonObjectReader::value(const char *key) const
 {
-    return m_object.value(QLatin1String(key));
+    const QLatin1String name(key);
+    for (const Member &member : m_members) {
+        if (member.key == name)
+            return member.value;
+    }
+    return QJsonValue(QJsonValue::Undefined);
 }
 
 bool JsonObjectReader::isAbsent(const char *key) const

@@ -5,6 +5,7 @@
 #include <QLatin1String>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <optional>
 
@@ -15,6 +16,9 @@
 //   real:    any JSON number
 // "required" fails on a missing or null member; "...Or" and "optional..." take the fallback or none for a
 // missing or null member and still fail on one of another type.
+//
+// The members are taken out of the object in one pass when the reader is made: a model asks for each of
+// its members once, and looking them up in the object one by one would cost most of a list's decoding.
 class JsonObjectReader
 {
 public:
@@ -58,6 +62,13 @@ public:
     static QString textForm(const QJsonValue &value);
 
 private:
+    struct Member
+    {
+        QString key;
+        QJsonValue value;
+    };
+
     QJsonObject m_object;
     const char *m_modelName;
+    QVarLengthArray<Member, 16> m_members;
 };

@@ -1,0 +1,91 @@
+#include "data/models/tolerant_list.h"
+#include "data/models/trade_model.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int recordCount = 10000;
+
+// A list reply as the server sends it: the envelope around 10,000 trades of varied content.
+QByteArray replyBytes()
+{
+    static const QByteArray bytes = [] {
+        const QStringList names{"贵州茅台", "平安银行", "宁德时代", "招商银行", "腾讯控股"};
+        QJsonArray trades;
+        for (int i = 0; i < recordCount; ++i) {
+            QJsonObject trade{
+                {"id", 100000 + i},
+                {"accountId", 12},
+                {"stockCode", QStringLiteral("%1").arg(600000 + i % 900, 6, 10, QLatin1Char('0'))},
+                {"stockName", names.at(i % names.size())},
+                {"tradeType", i % 3 == 0 ? "卖出" : "买入"},
+                {"price", 10.0 + (i % 5000) / 100.0},
+                {"quantity", 100 * (1 + i % 50)},
+                {"amount", 1000.0 + i * 1.5},
+                {"fee", 5.0 + (i % 7) * 0.13},
+                {"stampDuty", i % 3 == 0 ? 1.25 : 0.0},
+                {"totalCost", 1006.25 + i * 1.5},
+                {"tradeDate", QStringLiteral("2024-03-%1 10:15:00").arg(1 + i % 28, 2, 10, QLatin1Char('0'))},
+            };
+            if (i % 4 == 0)
+                trade.insert("remark", "按计划建仓");
+            trades.append(trade);
+        }
+        const QJsonObject reply{{"code", 200}, {"msg", "success"}, {"data", trades}};
+        return QJsonDocument(reply).toJson(QJsonDocument::Compact);
+    }();
+    return bytes;
+}
+
+// What the trade repository does with a list reply's bytes: parse, open the envelope, read every trade.
+QList<Trade> decodeTrades(const QByteArray &bytes)
+{
+    const QJsonObject reply = QJsonDocument::fromJson(bytes).object();
+    const QJsonArray data = reply.value(QLatin1String("data")).toArray();
+    return TolerantList<Trade>::read(data, [](const QJsonObject &o) { return TradeModel::fromJson(o).toEntity(); })
+        .items;
+}
+
+// Both measures time what is made from the bytes; freeing the result is left out of the timing, since it
+// is no part of decoding (and freeing 50,000 strings would weigh on the entities' side alone).
+void BM_QJsonDocumentParse(benchmark::State &state)
+{
+    const QByteArray bytes = replyBytes();
+    for (auto _ : state) {
+        QJsonDocument document = QJsonDocument::fromJson(bytes);
+        benchmark::DoNotOptimize(document);
+        state.PauseTiming();
+        document = QJsonDocument();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void BM_DecodeTradeRecords(benchmark::State &state)
+{
+    const QByteArray bytes = replyBytes();
+    if (decodeTrades(bytes).size() != recordCount) {
+        state.SkipWithError("not every trade was read");
+        return;
+    }
+    for (auto _ : state) {
+        QList<Trade> trades = decodeTrades(bytes);
+        benchmark::DoNotOptimize(trades);
+        state.PauseTiming();
+        trades = QList<Trade>();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+} // namespace
+
+BENCHMARK(BM_QJsonDocumentParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeTradeRecords)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
