@@ -85,6 +85,70 @@ QColor AppTheme::errorRed()
     return QColor(0xFFD32F2Fu);
 }
 
+QColor AppTheme::surface()
+{
+    return QColor(0xFFFFFFFFu);
+}
+
+QColor AppTheme::subtleBackground()
+{
+    return QColor(0xFFF7F8FAu);
+}
+
+QColor AppTheme::hoverBackground()
+{
+    return QColor(0xFFEFF6FCu);
+}
+
+QColor AppTheme::divider()
+{
+    return QColor(0xFFE5E7EBu);
+}
+
+QColor AppTheme::secondaryText()
+{
+    return QColor(0xFF757575u);
+}
+
+QColor AppTheme::scrollbarThumb()
+{
+    return QColor(0, 0, 0, 51);
+}
+
+QColor AppTheme::dialogBarrier()
+{
+    return QColor(0, 0, 0, 138);
+}
+
+QColor AppTheme::disabledBackground()
+{
+    return QColor(0xFFE0E0E0u);
+}
+
+QColor AppTheme::disabledText()
+{
+    return QColor(0xFF9E9E9Eu);
+}
+
+QColor AppTheme::onAccent()
+{
+    return QColor(0xFFFFFFFFu);
+}
+
+QFont AppTheme::tableCellFont()
+{
+    QFont cell = font(TextStyle::Body);
+    cell.setPixelSize(13);
+    return cell;
+}
+
+QFont AppTheme::tableHeaderFont()
+{
+    QFont header = tableCellFont();
+    header.setWeight(QFont::DemiBold);
+    return header;
+}
+
 void AppTheme::apply()
 {
     QApplication::setFont(font(TextStyle::Body));

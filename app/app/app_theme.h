@@ -23,6 +23,22 @@ public:
     static QColor fall();
     static QColor errorRed();
 
+    // Surfaces and lines of the desktop controls (tables, dialogs).
+    static QColor surface();
+    static QColor subtleBackground();
+    static QColor hoverBackground();
+    static QColor divider();
+    static QColor secondaryText();
+    static QColor scrollbarThumb();
+    static QColor dialogBarrier();
+    static QColor disabledBackground();
+    static QColor disabledText();
+    static QColor onAccent();
+
+    // Table text: 13 px cells, 13 px semi-bold headers.
+    static QFont tableCellFont();
+    static QFont tableHeaderFont();
+
     // Sets the application font (with a CJK fallback where the preferred family is missing) and palette.
     static void apply();
 };

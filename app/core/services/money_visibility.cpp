@@ -2,8 +2,6 @@
 
 #include "core/utils/storage_utils.h"
 
-#include <QSettings>
-
 MoneyVisibility &MoneyVisibility::instance()
 {
     static MoneyVisibility *service = new MoneyVisibility;
@@ -12,7 +10,13 @@ MoneyVisibility &MoneyVisibility::instance()
 
 QCoro::Task<> MoneyVisibility::load()
 {
-    if (StorageUtils::isInitialized())
-        m_hidden = StorageUtils::preferences().value(QStringLiteral("hide_money"), false).toBool();
+    m_notifier.set(StorageUtils::getHideMoney());
     co_return;
+}
+
+QCoro::Task<> MoneyVisibility::toggle()
+{
+    const bool hidden = !m_notifier.value();
+    m_notifier.set(hidden);
+    co_await StorageUtils::saveHideMoney(hidden);
 }

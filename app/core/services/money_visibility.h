@@ -1,22 +1,28 @@
 #pragma once
 
+#include "core/utils/observable_value.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 
-// The amount-hiding switch ("hide_money"): when on, screens show "••••" instead of amounts.
+// The amount-hiding switch ("hide_money"): while on, screens show "••••" instead of amounts.
+// It survives restarts through the preferences.
 class MoneyVisibility : public QObject
 {
     Q_OBJECT
 public:
     static MoneyVisibility &instance();
 
+    // Reads the stored switch (off when never set); runs once at start after the storage opened.
     QCoro::Task<> load();
-    bool hidden() const { return m_hidden; }
+    // Flips the switch: listeners hear of it at once, the preference is written afterwards.
+    QCoro::Task<> toggle();
 
-signals:
-    void changed();
+    bool hidden() const { return m_notifier.value(); }
+    ObservableValue<bool> &notifier() { return m_notifier; }
 
 private:
     MoneyVisibility() = default;
-    bool m_hidden = false;
+
+    ObservableValue<bool> m_notifier{false};
 };

@@ -1,26 +1,190 @@
 #pragma once
 
+#include <QColor>
 #include <QCoro/QCoroTask>
+#include <QDate>
+#include <QJsonObject>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
+#include <chrono>
 #include <optional>
 
 class QSettings;
 
-// Static access to the local stores: preferences, the secure token store and the local boxes.
+// Static access to what the application keeps on the user's machine between runs: the preference
+// file, the login token in the operating system's secure store, and the local boxes with the
+// k-line and forecast caches.
+//
+// Getters always answer with the type of their key: a stored value that does not fit (pulled from
+// elsewhere or edited by hand) reads as the key's default. Setters never fail loudly; only the MCP
+// setters report whether the write reached the file.
 class StorageUtils
 {
 public:
-    // Opens the stores. Throws the StorageFailure "本地存储初始化失败" when the preference store
-    // cannot be opened.
+    StorageUtils() = delete;
+
+    // --- Start and end -------------------------------------------------------------------------
+
+    // Opens the preference file, moves a token left in it by an older version into the secure
+    // store, and opens the local boxes. Throws the StorageFailure "本地存储初始化失败" when the
+    // preference file cannot be opened; problems with the secure store or the boxes never leave it.
     static QCoro::Task<> init();
 
-    // The preference store; valid after init().
+    // The preference store; valid after init(). Code that owns a key of its own (the remote
+    // configuration, notifications...) may read and write it here directly.
     static QSettings &preferences();
     static bool isInitialized();
 
-    // The login token in the secure store (key "jwt_token").
+    // Closes the box store; the caches behave as empty from then on. Called just before exit.
+    static QCoro::Task<> closeBoxes();
+
+    // Forgets every store and all in-memory state, as the end of the process would, so that a test
+    // can start the storage again with init(). Not for application code. The secure store service
+    // name and time limit let tests keep away from the user's own secrets and from real waits.
+    struct TestOptions
+    {
+        QString secureStoreService;
+        std::chrono::milliseconds secureStoreTimeLimit{5000};
+    };
+    static void resetForTests(const TestOptions &options);
+
+    // --- Login token (secure store) -------------------------------------------------------------
+
+    // When the secure store cannot be reached the token lives in memory for this run only: the
+    // user stays signed in until the application ends and signs in again at the next start.
     static QCoro::Task<std::optional<QString>> getToken();
     static QCoro::Task<> saveToken(QString token);
+    // Deletes the token from the secure store, then any copy left in the preferences. Throws a
+    // StorageFailure when the secure store refused the deletion (the token would come back).
     static QCoro::Task<> clearToken();
+    // The integer "id" of the stored token's payload; none for no token, an unreadable one, or an
+    // id that is not an integer.
+    static QCoro::Task<std::optional<qint64>> getUserId();
+
+    // --- Per-user orders (none / nothing written without a user id) -----------------------------
+
+    static QCoro::Task<std::optional<QList<qint64>>> getAccountSortOrder();
+    static QCoro::Task<> saveAccountSortOrder(QList<qint64> ids);
+    static QCoro::Task<std::optional<QStringList>> getPositionSortOrder(qint64 accountId);
+    static QCoro::Task<> savePositionSortOrder(qint64 accountId, QStringList codes);
+    static QCoro::Task<std::optional<QStringList>> getFundSortOrder(qint64 accountId);
+    static QCoro::Task<> saveFundSortOrder(qint64 accountId, QStringList codes);
+
+    // --- Remembered selections ------------------------------------------------------------------
+
+    static QCoro::Task<std::optional<QString>> getLastAccount();
+    static QCoro::Task<> saveLastAccount(QString account);
+    static QCoro::Task<std::optional<qint64>> getLastSelectedAccountId();
+    static QCoro::Task<> saveLastSelectedAccountId(qint64 id);
+    static QCoro::Task<std::optional<qint64>> getLastBuyConditionId();
+    static QCoro::Task<> saveLastBuyConditionId(qint64 id);
+
+    // --- Window ---------------------------------------------------------------------------------
+
+    static std::optional<double> getWindowWidth();
+    static std::optional<double> getWindowHeight();
+    static std::optional<double> getWindowX();
+    static std::optional<double> getWindowY();
+    static bool getWindowMaximized();
+    static QCoro::Task<> setWindowSize(double width, double height);
+    static QCoro::Task<> setWindowPosition(double x, double y);
+    static QCoro::Task<> setWindowMaximized(bool maximized);
+
+    // --- Settings -------------------------------------------------------------------------------
+
+    static bool getCloseToTray();
+    static QCoro::Task<> saveCloseToTray(bool enabled);
+    static QString getHomeTheme();
+    static QCoro::Task<> saveHomeTheme(QString theme);
+    static QColor getHomeThemeCustomColor();
+    static QCoro::Task<> saveHomeThemeCustomColor(QColor color);
+    static bool getReviewReminderEnabled();
+    static QCoro::Task<> saveReviewReminderEnabled(bool enabled);
+    static QString getReviewReminderTime();
+    static QCoro::Task<> saveReviewReminderTime(QString time);
+    static bool getUnsetStopLossReminderEnabled();
+    static QCoro::Task<> saveUnsetStopLossReminderEnabled(bool enabled);
+    static std::optional<double> getAccountDrawdownAlertPct();
+    // None removes the key (the alert is off).
+    static QCoro::Task<> saveAccountDrawdownAlertPct(std::optional<double> percent);
+    static QString getStopLossTimeStart();
+    static QCoro::Task<> saveStopLossTimeStart(QString time);
+    static QString getStopLossTimeEnd();
+    static QCoro::Task<> saveStopLossTimeEnd(QString time);
+    static qint64 getStopLossDailyLimit();
+    static QCoro::Task<> saveStopLossDailyLimit(qint64 limit);
+    static bool getMcpEnabled();
+    static QCoro::Task<bool> setMcpEnabled(bool enabled);
+    static bool getMcpExpanded();
+    static QCoro::Task<bool> setMcpExpanded(bool expanded);
+    static QString getMcpVersion();
+    static QCoro::Task<bool> setMcpVersion(QString version);
+    static QString getMcpConfigPath();
+    static QCoro::Task<bool> setMcpConfigPath(QString path);
+    static bool getHideMoney();
+    static QCoro::Task<> saveHideMoney(bool hidden);
+    static bool getAiTermsAgreed();
+    static QCoro::Task<> saveAiTermsAgreed(bool agreed);
+
+    // --- Reminder and update bookkeeping (day keys, see dayKey) ---------------------------------
+
+    static qint64 getStopLossTodaysCount();
+    static QCoro::Task<> saveStopLossTodaysCount(qint64 count);
+    static std::optional<QString> getReminderSuppressToday(const QString &type);
+    static QCoro::Task<> saveReminderSuppressToday(QString type, QString dayKey);
+    static std::optional<QString> getLastUnsetStopLossRemindDate();
+    static QCoro::Task<> saveLastUnsetStopLossRemindDate(QString dayKey);
+    static std::optional<QString> getLastReviewRemindDate();
+    static QCoro::Task<> saveLastReviewRemindDate(QString dayKey);
+    static std::optional<QString> getUpdateSkipToday();
+    static QCoro::Task<> saveUpdateSkipToday(QString dayKey);
+
+    // --- Documents other services keep in the preferences (none removes the key) ----------------
+
+    static std::optional<QString> getWpConfigCache();
+    static QCoro::Task<> saveWpConfigCache(std::optional<QString> json);
+    static std::optional<QString> getWpCacheVersion();
+    static QCoro::Task<> saveWpCacheVersion(std::optional<QString> version);
+    static std::optional<QString> getNotificationRecords();
+    static QCoro::Task<> saveNotificationRecords(std::optional<QString> json);
+    static std::optional<QString> getAccountOverviewDataCache();
+    static QCoro::Task<> saveAccountOverviewDataCache(std::optional<QString> json);
+    static std::optional<QString> getAccountOverviewCacheDate();
+    static QCoro::Task<> saveAccountOverviewCacheDate(std::optional<QString> dayKey);
+    static std::optional<QString> getAccountOverviewOrder();
+    static QCoro::Task<> saveAccountOverviewOrder(std::optional<QString> ids);
+    static std::optional<QString> getAccountOverviewCollapsed();
+    static QCoro::Task<> saveAccountOverviewCollapsed(std::optional<QString> ids);
+    static std::optional<QString> getAccountOverviewTableColCollapsed();
+    static QCoro::Task<> saveAccountOverviewTableColCollapsed(std::optional<QString> columns);
+    static bool getAccountOverviewTable();
+    static QCoro::Task<> saveAccountOverviewTable(bool collapsed);
+
+    // The day key of a date: the year followed by the two-digit month and day ("20250309").
+    static QString dayKey(const QDate &date);
+    // Today's day key on the local clock.
+    static QString todayDayKey();
+
+    // --- Local boxes and caches -----------------------------------------------------------------
+
+    // Daily k-line rows of a stock, kept whole under the code exactly as given.
+    static QCoro::Task<> saveKLineData(QString code, QList<QJsonObject> rows);
+    static std::optional<QList<QJsonObject>> getKLineData(const QString &code);
+    static QCoro::Task<> clearKLineData(QString code);
+
+    // Daily rows of an off-exchange fund with the day they were written; with freshOnly only
+    // rows written today are returned.
+    static QCoro::Task<> saveFundKLineData(QString code, QList<QJsonObject> rows);
+    static std::optional<QList<QJsonObject>> getFundKLineData(const QString &code, bool freshOnly = true);
+
+    // Today's AI forecast of a stock; a forecast of another day reads as none.
+    static QCoro::Task<> savePrediction(QString code, QJsonObject payload);
+    static std::optional<QJsonObject> getPrediction(const QString &code);
+    static QCoro::Task<> deletePrediction(QString code);
+
+    // Forgets the remembered forecasts and empties every box. Throws a StorageFailure when a box
+    // could not be emptied.
+    static QCoro::Task<> clearAllCaches();
 };

@@ -5,27 +5,11 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSettings>
 #include <QWidget>
 
 #include <optional>
 
 namespace {
-
-std::optional<int> storedInt(const QString &key)
-{
-    if (!StorageUtils::isInitialized())
-        return std::nullopt;
-    bool ok = false;
-    const int value = StorageUtils::preferences().value(key).toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
-}
-
-bool storedMaximized()
-{
-    return StorageUtils::isInitialized()
-        && StorageUtils::preferences().value(QStringLiteral("window_maximized"), false).toBool();
-}
 
 void centre(QWidget *window)
 {
@@ -44,23 +28,23 @@ QCoro::Task<> WindowGeometryUtils::restore()
     QWidget *window = WindowManager::instance().window();
     if (!window)
         co_return;
-    const auto width = storedInt(QStringLiteral("window_width"));
-    const auto height = storedInt(QStringLiteral("window_height"));
-    const auto x = storedInt(QStringLiteral("window_x"));
-    const auto y = storedInt(QStringLiteral("window_y"));
+    const auto width = StorageUtils::getWindowWidth();
+    const auto height = StorageUtils::getWindowHeight();
+    const auto x = StorageUtils::getWindowX();
+    const auto y = StorageUtils::getWindowY();
 
     window->setWindowTitle(QStringLiteral("沃尼手账"));
     window->setMinimumSize(800, 600);
     WindowManager::instance().setPreventClose(true);
     if (width && height)
-        window->resize(*width, *height);
+        window->resize(qRound(*width), qRound(*height));
     else
         window->resize(1280, 800);
     if (x && y)
-        window->move(*x, *y);
+        window->move(qRound(*x), qRound(*y));
     else
         centre(window);
-    if (storedMaximized())
+    if (StorageUtils::getWindowMaximized())
         window->setWindowState(window->windowState() | Qt::WindowMaximized);
     co_return;
 }
@@ -74,4 +58,21 @@ QCoro::Task<> WindowGeometryUtils::ensureVisible()
     if (position.x() < 0 || position.y() < 0)
         window->move(0, 0);
     co_return;
+}
+
+std::optional<WindowGeometryUtils::Geometry> WindowGeometryUtils::capture()
+{
+    const QWidget *window = WindowManager::instance().window();
+    if (!window)
+        return std::nullopt;
+    return Geometry{window->size(), window->pos(), window->isMaximized()};
+}
+
+QCoro::Task<> WindowGeometryUtils::save(Geometry geometry)
+{
+    if (!StorageUtils::isInitialized())
+        co_return;
+    co_await StorageUtils::setWindowSize(geometry.size.width(), geometry.size.height());
+    co_await StorageUtils::setWindowPosition(geometry.position.x(), geometry.position.y());
+    co_await StorageUtils::setWindowMaximized(geometry.maximized);
 }

@@ -1,11 +1,29 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QPoint>
+#include <QSize>
+
+#include <optional>
 
 // Restores the window's saved size, position and maximised state at start and keeps it on screen.
 class WindowGeometryUtils
 {
 public:
+    // What is saved of the window: its size, its frame's position (what move() takes) and whether it is
+    // maximised. A maximised window saves its maximised size and place; the next start restores them and
+    // maximises again.
+    struct Geometry
+    {
+        QSize size;
+        QPoint position;
+        bool maximized = false;
+    };
+
+    // None when there is no window.
+    static std::optional<Geometry> capture();
+    static QCoro::Task<> save(Geometry geometry);
+
     static QCoro::Task<> restore();
     static QCoro::Task<> ensureVisible();
 };

@@ -1,11 +1,22 @@
 #include "presentation/shells/app_window_close_handler.h"
 
+#include "core/services/tray_service.h"
+#include "core/utils/app_shutdown.h"
 #include "core/utils/storage_utils.h"
+#include "core/utils/time_limit.h"
 #include "core/utils/window_manager.h"
 
-#include <QCoreApplication>
-#include <QSettings>
 #include <QWidget>
+
+using namespace std::chrono_literals;
+
+namespace {
+std::function<void()> &exitAction()
+{
+    static std::function<void()> action = AppShutdown::exitApp;
+    return action;
+}
+} // namespace
 
 AppWindowCloseHandler::AppWindowCloseHandler(QObject *parent)
     : QObject(parent)
@@ -15,25 +26,35 @@ AppWindowCloseHandler::AppWindowCloseHandler(QObject *parent)
 
 void AppWindowCloseHandler::install()
 {
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
     new AppWindowCloseHandler(&WindowManager::instance());
+}
+
+void AppWindowCloseHandler::setExitApp(std::function<void()> exitApp)
+{
+    exitAction() = std::move(exitApp);
 }
 
 void AppWindowCloseHandler::onWindowClose()
 {
-    QWidget *window = WindowManager::instance().window();
-    if (!window)
+    const auto geometry = WindowGeometryUtils::capture();
+    if (!geometry)
         return;
-    const bool maximized = window->isMaximized();
-    const QRect geometry = maximized ? window->normalGeometry() : window->geometry();
-    window->hide();
-    if (StorageUtils::isInitialized()) {
-        QSettings &preferences = StorageUtils::preferences();
-        preferences.setValue(QStringLiteral("window_width"), geometry.width());
-        preferences.setValue(QStringLiteral("window_height"), geometry.height());
-        preferences.setValue(QStringLiteral("window_x"), geometry.x());
-        preferences.setValue(QStringLiteral("window_y"), geometry.y());
-        preferences.setValue(QStringLiteral("window_maximized"), maximized);
-        preferences.sync();
-    }
-    QCoreApplication::exit(0);
+    const bool closeToTray = StorageUtils::isInitialized() && StorageUtils::getCloseToTray();
+    WindowManager::instance().window()->hide();
+    persistThenShutdown(*geometry, closeToTray);
+}
+
+// Every step swallows its own errors and time-outs, so the path always ends in the tray or in the exit.
+QCoro::Task<> AppWindowCloseHandler::persistThenShutdown(WindowGeometryUtils::Geometry geometry, bool closeToTray)
+{
+    co_await TimeLimit::await(WindowGeometryUtils::save(geometry), 2s);
+    if (closeToTray && TrayService::instance().isInitialized())
+        co_return;
+    TrayService::instance().destroy();
+    co_await AppShutdown::windDown();
+    exitAction()();
 }

@@ -1,16 +1,26 @@
 #pragma once
 
+#include "core/utils/window_geometry_utils.h"
+
+#include <QCoro/QCoroTask>
 #include <QObject>
 
-// What the window's close button does once close interception is on: hide the window at once,
-// save its geometry, then end the process.
+#include <functional>
+
+// What the window's close button does once close interception is on: the window hides at once and its
+// geometry is saved; then, with close-to-tray on and the tray icon up, the application stays in the tray;
+// otherwise the tray icon goes, the background services and boxes wind down and the process ends.
 class AppWindowCloseHandler : public QObject
 {
     Q_OBJECT
 public:
     static void install();
 
+    // Tests replace the process exit.
+    static void setExitApp(std::function<void()> exitApp);
+
 private:
     explicit AppWindowCloseHandler(QObject *parent);
     void onWindowClose();
+    static QCoro::Task<> persistThenShutdown(WindowGeometryUtils::Geometry geometry, bool closeToTray);
 };

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/network/ordered_json_object.h"
+
+#include <QString>
+
+// The body of a cash transfer into or out of an account.
+struct FundTransfer
+{
+    qint64 accountId = 0;
+    int fundType = 1; // 1 transfer in, 2 transfer out
+    qint64 fundAmount = 0; // thousandths (see MoneyUnits)
+    qint64 fundDate = 0;   // milliseconds since 1970-01-01 UTC
+    QString fundRemark;
+
+    // {accountId, fundType, fundAmount, fundDate, fundRemark}, the remark trimmed.
+    OrderedJsonObject toJson() const;
+};

@@ -1,0 +1,87 @@
+#include "app_simple/services/api_call.h"
+
+#include "app_simple/services/api_exchange.h"
+#include "core/network/json_parser.h"
+#include "core/network/reply_text.h"
+#include "core/utils/storage_utils.h"
+
+namespace {
+
+ApiCall::Outcome failed(const ReplyRule &rule, ApiError error)
+{
+    if (rule.emptyOnError())
+        return {};
+    return {std::nullopt, {}, std::move(error)};
+}
+
+ApiCall::Outcome refused(const ReplyRule &rule, ApiError error)
+{
+    if (rule.emptyOnRefusal())
+        return {};
+    return {std::nullopt, {}, std::move(error)};
+}
+
+} // namespace
+
+QCoro::Task<ApiCall::Outcome> ApiCall::run(QString baseUrl, ApiRequest request, ReplyRule rule)
+{
+    const std::optional<QString> token = co_await StorageUtils::getToken();
+    if (request.tokenRequired && (!token || token->isEmpty()))
+        co_return failed(rule, ApiError(ApiError::Kind::MissingToken, QStringLiteral("未登录，请先登录")));
+    const ApiRequest::Text text = request.text;
+    const ApiResult<ApiReply> reply = co_await ApiExchange::send(std::move(baseUrl), std::move(request), token);
+    if (!reply)
+        co_return failed(rule, reply.error());
+    if (reply->status != 200)
+        co_return refused(rule, rule.statusFailure(reply->status));
+    const ApiResult<QJsonObject> object = replyObject(*reply, text);
+    if (!object)
+        co_return failed(rule, object.error());
+    if (rule.kind == ReplyRule::Kind::Raw)
+        co_return Outcome{QJsonValue(*object), *object, std::nullopt};
+    if (!isSuccessCode(*object))
+        co_return refused(rule, rule.refusal(*object));
+    co_return Outcome{object->value(QStringLiteral("data")), *object, std::nullopt};
+}
+
+ApiResult<QJsonValue> ApiCall::replyJson(const ApiReply &reply, ApiRequest::Text text)
+{
+    const std::optional<QString> decoded = text == ApiRequest::Text::Utf8
+                                               ? ReplyText::utf8(reply.body)
+                                               : ReplyText::byContentType(reply.body, reply.contentType);
+    if (!decoded)
+        return std::unexpected(ApiError(ApiError::Kind::Parse, QStringLiteral("FormatException: 回复不是有效的文本"),
+                                        reply.status));
+    std::expected<QJsonValue, QString> json = JsonParser::parse(*decoded);
+    if (!json)
+        return std::unexpected(ApiError(ApiError::Kind::Parse, json.error(), reply.status));
+    return *json;
+}
+
+ApiResult<QJsonObject> ApiCall::replyObject(const ApiReply &reply, ApiRequest::Text text)
+{
+    const ApiResult<QJsonValue> json = replyJson(reply, text);
+    if (!json)
+        return std::unexpected(json.error());
+    if (!json->isObject())
+        return std::unexpected(ApiError::conversion(QStringLiteral("数据格式错误：回复应为对象")));
+    return json->toObject();
+}
+
+bool ApiCall::isSuccessCode(const QJsonObject &reply)
+{
+    const QJsonValue code = reply.value(QStringLiteral("code"));
+    return code.isDouble() && code.toDouble() == 200.0;
+}
+
+std::optional<ApiError> ApiCall::readFailure(const ApiError &error, const QJsonObject &reply, const ReplyRule &rule)
+{
+    if (error.kind() == ApiError::Kind::Refused && error.message().isEmpty()) {
+        if (rule.emptyOnRefusal())
+            return std::nullopt;
+        return rule.refusal(reply);
+    }
+    if (rule.emptyOnError())
+        return std::nullopt;
+    return error;
+}

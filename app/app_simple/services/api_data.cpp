@@ -1,0 +1,84 @@
+#include "app_simple/services/api_data.h"
+
+#include <cmath>
+
+namespace {
+
+ApiError notA(const QString &what)
+{
+    return ApiError::conversion(QStringLiteral("数据格式错误：data 应为") + what);
+}
+
+} // namespace
+
+ApiError ApiData::refusedWithoutData()
+{
+    return ApiError(ApiError::Kind::Refused, QString());
+}
+
+ApiResult<QJsonObject> ApiData::object(const QJsonValue &data)
+{
+    if (!data.isObject())
+        return std::unexpected(notA(QStringLiteral("对象")));
+    return data.toObject();
+}
+
+ApiResult<std::optional<QJsonObject>> ApiData::optionalObject(const QJsonValue &data)
+{
+    if (isAbsent(data))
+        return std::optional<QJsonObject>();
+    const ApiResult<QJsonObject> json = object(data);
+    if (!json)
+        return std::unexpected(json.error());
+    return std::optional<QJsonObject>(*json);
+}
+
+ApiResult<QList<QJsonObject>> ApiData::objectListOrEmpty(const QJsonValue &data)
+{
+    if (isAbsent(data))
+        return QList<QJsonObject>{};
+    return objectList(data);
+}
+
+ApiResult<QList<QJsonObject>> ApiData::objectList(const QJsonValue &data)
+{
+    if (!data.isArray())
+        return std::unexpected(notA(QStringLiteral("列表")));
+    QList<QJsonObject> objects;
+    for (const QJsonValue &item : data.toArray()) {
+        if (!item.isObject())
+            return std::unexpected(ApiError::conversion(QStringLiteral("数据格式错误：列表元素应为对象")));
+        objects.append(item.toObject());
+    }
+    return objects;
+}
+
+ApiResult<qint64> ApiData::integer(const QJsonValue &data)
+{
+    if (!data.isDouble())
+        return std::unexpected(notA(QStringLiteral("数字")));
+    const qint64 exact = data.toInteger(std::numeric_limits<qint64>::min());
+    if (exact != std::numeric_limits<qint64>::min())
+        return exact;
+    return static_cast<qint64>(std::trunc(data.toDouble()));
+}
+
+ApiResult<std::optional<qint64>> ApiData::optionalInteger(const QJsonValue &data)
+{
+    if (isAbsent(data))
+        return std::optional<qint64>();
+    const ApiResult<qint64> value = integer(data);
+    if (!value)
+        return std::unexpected(value.error());
+    return std::optional<qint64>(*value);
+}
+
+ApiResult<bool> ApiData::succeeded(const QJsonValue &)
+{
+    return true;
+}
+
+ApiResult<Unit> ApiData::nothing(const QJsonValue &)
+{
+    return Unit{};
+}

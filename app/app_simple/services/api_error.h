@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <expected>
+#include <optional>
+
+// Why an ApiService operation failed. The message is complete: screens show it as it is.
+class ApiError
+{
+public:
+    enum class Kind {
+        Transport,    // no reply: refused, unreachable, TLS, closed
+        Timeout,      // the operation's wait ended
+        Status,       // an HTTP status other than 200
+        Refused,      // status 200 with another `code`, or an operation's own refusal
+        Parse,        // the reply is not text or not JSON
+        Conversion,   // the reply's data is not of the shape the operation needs
+        MissingToken, // the operation needs a stored login token and there is none
+    };
+
+    ApiError(Kind kind, QString message, std::optional<int> status = std::nullopt);
+
+    static ApiError conversion(QString message);
+
+    Kind kind() const { return m_kind; }
+    const QString &message() const { return m_message; }
+    // The HTTP status where there was a reply.
+    std::optional<int> status() const { return m_status; }
+
+    bool operator==(const ApiError &) const = default;
+
+private:
+    Kind m_kind;
+    QString m_message;
+    std::optional<int> m_status;
+};
+
+template<typename T>
+using ApiResult = std::expected<T, ApiError>;

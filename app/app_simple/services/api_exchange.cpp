@@ -1,0 +1,141 @@
+#include "app_simple/services/api_exchange.h"
+
+#include "core/config/app_config.h"
+#include "core/network/connect_tunnel.h"
+#include "core/network/http_transport.h"
+#include "core/network/network_utils.h"
+#include "core/network/query_text.h"
+
+#include <QFile>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QSslConfiguration>
+
+namespace {
+
+// Quotes a name for a Content-Disposition header; quotes and line breaks cannot end it early.
+QByteArray dispositionText(const QString &text)
+{
+    QByteArray bytes = text.toUtf8();
+    bytes.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
+    return '"' + bytes + '"';
+}
+
+QHttpMultiPart *multipartBody(const QList<std::pair<QString, QString>> &fields, const ApiRequest::FilePart &file)
+{
+    auto *parts = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (const auto &[name, value] : fields) {
+        QHttpPart part;
+        part.setRawHeader("Content-Disposition", "form-data; name=" + dispositionText(name));
+        part.setBody(value.toUtf8());
+        parts->append(part);
+    }
+    QHttpPart filePart;
+    filePart.setRawHeader("Content-Disposition",
+                          "form-data; name=\"file\"; filename=" + dispositionText(file.fileName));
+    filePart.setRawHeader("Content-Type", "application/octet-stream");
+    if (file.path.isEmpty()) {
+        filePart.setBody(file.bytes);
+    } else {
+        auto *device = new QFile(file.path, parts);
+        device->open(QIODevice::ReadOnly);
+        filePart.setBodyDevice(device);
+    }
+    parts->append(filePart);
+    return parts;
+}
+
+QSslConfiguration sslConfiguration()
+{
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    const QList<QSslCertificate> extra = AppConfig::current().extraCaCertificates();
+    if (!extra.isEmpty())
+        configuration.addCaCertificates(extra);
+    return configuration;
+}
+
+ApiError errorOf(const TransportError &error, const QUrl &url, bool throughTunnel)
+{
+    switch (error.kind) {
+    case TransportError::Kind::ConnectionTimeout:
+    case TransportError::Kind::ReceiveTimeout:
+    case TransportError::Kind::WaitTimeout:
+        return ApiError(ApiError::Kind::Timeout, QStringLiteral("请求超时"));
+    case TransportError::Kind::ConnectionFailed:
+        if (throughTunnel) {
+            const QString reason = ConnectTunnel::shared().lastFailure(url.host(), url.port(443));
+            if (!reason.isEmpty())
+                return ApiError(ApiError::Kind::Transport, reason);
+        }
+        break;
+    default:
+        break;
+    }
+    return ApiError(ApiError::Kind::Transport, error.message);
+}
+
+std::optional<ApiError> unreadableFile(const ApiRequest &request)
+{
+    if (!request.file || request.file->path.isEmpty())
+        return std::nullopt;
+    QFile file(request.file->path);
+    if (file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return ApiError(ApiError::Kind::Transport, file.errorString());
+}
+
+TransportRequest transportRequest(const QString &baseUrl, const ApiRequest &request,
+                                  const std::optional<QString> &token)
+{
+    TransportRequest outgoing;
+    outgoing.method = request.method;
+    outgoing.url = QueryText::withQuery(baseUrl + request.path, request.encodedQuery);
+    // No stored token: no header, rather than a "Bearer null" the server would only refuse.
+    if (token && !token->isEmpty())
+        outgoing.headers.append({"Authorization", "Bearer " + token->toUtf8()});
+    if (request.file) {
+        outgoing.multipart = [fields = request.formFields, file = *request.file] {
+            return multipartBody(fields, file);
+        };
+    } else {
+        outgoing.headers.append(TransportRequest::Header("Content-Type", "application/json"));
+        outgoing.body = request.jsonBody;
+    }
+    outgoing.sslConfiguration = sslConfiguration();
+    return outgoing;
+}
+
+} // namespace
+
+QNetworkAccessManager &ApiExchange::sharedManager()
+{
+    static QNetworkAccessManager *manager = NetworkUtils::createIpv4FirstHttpClient();
+    return *manager;
+}
+
+QCoro::Task<ApiResult<ApiReply>> ApiExchange::send(QString baseUrl, ApiRequest request,
+                                                   std::optional<QString> token)
+{
+    if (const std::optional<ApiError> fileError = unreadableFile(request))
+        co_return std::unexpected(*fileError);
+    TransportRequest outgoing = transportRequest(baseUrl, request, token);
+    const QUrl url = outgoing.url;
+    const bool oneShot = request.client == ApiRequest::Client::OneShot;
+    QNetworkAccessManager *manager = oneShot ? new QNetworkAccessManager : &sharedManager();
+    // A one-shot client lives until its request has really ended, also after the caller gave up.
+    const auto release = [manager, oneShot] {
+        if (oneShot)
+            manager->deleteLater();
+    };
+
+    TransportResult result;
+    if (request.waitLimit) {
+        result = co_await HttpTransport::sendWithin(*manager, std::move(outgoing), *request.waitLimit, release);
+    } else {
+        result = co_await HttpTransport::send(*manager, std::move(outgoing));
+        release();
+    }
+    if (!result)
+        co_return std::unexpected(errorOf(result.error(), url, !oneShot));
+    co_return ApiReply{result->status, result->body, result->header("Content-Type")};
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "app_simple/models/account_statistics.h"
+#include "app_simple/models/enlightenment_diary.h"
+#include "app_simple/models/enlightenment_directory.h"
+#include "app_simple/models/fund_transfer.h"
+#include "app_simple/models/stock_search_result.h"
+#include "app_simple/models/trade_transaction.h"
+#include "app_simple/services/api_error.h"
+#include "core/errors/result.h"
+#include "core/network/ordered_json_object.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <optional>
+
+// The hand-written client of the journal server. An instance holds only its base URL (and the
+// waits of the operations that have one); every instance shares one HTTP client built on the
+// IPv4-first connector, except the operations that use a client of their own. Each operation
+// reads the login token afresh, so a sign-in or sign-out counts from the next call.
+//
+// An operation is one ApiCall: the request, its ReplyRule and a reader of `data`, e.g.
+//
+//   return ApiCall::call<AccountStatistics>(
+//       m_baseUrl, ApiRequest::post("/dashboard/accountStatistics").query("accountId", accountId),
+//       ReplyRule::strict("获取账户统计失败: "), ApiData::model<AccountStatistics>);
+//
+// Operations never throw: they yield the result or an ApiError whose message a screen shows.
+class ApiService
+{
+public:
+    // The waits that end an operation early (the request itself goes on and its answer is dropped).
+    struct Timeouts
+    {
+        std::chrono::milliseconds accountOverview{6000};
+        std::chrono::milliseconds recognition{180000};
+        std::chrono::milliseconds reminderSuppress{5000};
+    };
+
+    // The configured journal server.
+    ApiService();
+    explicit ApiService(QString baseUrl);
+    ApiService(QString baseUrl, Timeouts timeouts);
+
+    const QString &baseUrl() const { return m_baseUrl; }
+
+    // Dashboard, account and user.
+    QCoro::Task<ApiResult<AccountStatistics>> getAccountStatistics(qint64 accountId) const;
+    QCoro::Task<ApiResult<QList<QJsonObject>>> getAccountOverview(bool force) const;
+    // Price in yuan and ratio in percent, as the user typed them.
+    QCoro::Task<ApiResult<Unit>> setPositionStopLoss(qint64 positionId, std::optional<double> stopLossPrice,
+                                                     std::optional<double> stopLossRatio) const;
+    QCoro::Task<ApiResult<QMap<QString, std::optional<double>>>> getStockQuotes(QStringList codes) const;
+    QCoro::Task<ApiResult<QList<QJsonObject>>> getAccountListRaw() const;
+    QCoro::Task<ApiResult<QJsonObject>> verifyAccountPassword(QString password) const;
+    // Totals in yuan; each position {stockCode, stockName, holdQuantity, averageCost}.
+    QCoro::Task<ApiResult<QJsonObject>> savePositionSnapshot(qint64 accountId, QList<OrderedJsonObject> positions,
+                                                             double totalAsset, std::optional<double> totalDebt,
+                                                             std::optional<double> totalMarketValue) const;
+
+    // Trades, stock look-ups.
+    QCoro::Task<ApiResult<bool>> submitTrade(TradeTransaction transaction) const;
+    QCoro::Task<ApiResult<bool>> editTradeRecordFee(qint64 id, qint64 totalFee) const;
+    // The trade's total fee in thousandths.
+    QCoro::Task<ApiResult<qint64>> calculateTradeFee(qint64 accountId, qint64 tradeAmount, int tradeType,
+                                                     std::optional<QString> stockCode,
+                                                     std::optional<QString> stockName, std::optional<int> etfFlag,
+                                                     qint64 quantity) const;
+    QCoro::Task<ApiResult<QJsonObject>> recognizePositionFromImage(int accountType, QString currencySymbol,
+                                                                   QString image, QString imageType) const;
+    QCoro::Task<ApiResult<QJsonObject>> recognizeTradeFromImage(int accountType, QString image,
+                                                                QString imageType) const;
+    QCoro::Task<ApiResult<QList<StockSearchResult>>> searchStock(qint64 accountId, QString stockStr) const;
+    // The latest price in thousandths.
+    QCoro::Task<ApiResult<std::optional<qint64>>> getLatestStockPrice(QString stockCode) const;
+
+    // Notebook and reminder suppression.
+    QCoro::Task<ApiResult<QList<EnlightenmentDirectory>>> getEnlightenmentDirectories() const;
+    QCoro::Task<ApiResult<qint64>> addEnlightenmentDiary(EnlightenmentDiary diary) const;
+    // The uploaded picture's absolute address.
+    QCoro::Task<ApiResult<QString>> uploadDiaryImage(QByteArray bytes, QString fileName) const;
+    // `date` is the local day as yyyyMMdd.
+    QCoro::Task<ApiResult<QStringList>> getSuppressedReminderTypes(QString date) const;
+    QCoro::Task<ApiResult<bool>> saveReminderSuppress(QString type, QString date) const;
+
+    // Cash transfers, delivery notes and investment plans.
+    QCoro::Task<ApiResult<bool>> transferInOut(FundTransfer transfer) const;
+    QCoro::Task<ApiResult<QJsonObject>> importDeliveryOrder(QString filePath, qint64 accountId, bool useAI) const;
+    QCoro::Task<ApiResult<QList<QJsonObject>>> getDipPlans(qint64 accountId, std::optional<QString> fundCode) const;
+    QCoro::Task<ApiResult<Unit>> dipPlanAction(QString action, qint64 id) const;
+
+    // The import summary of a delivery note: detectedBroker, the four counts and the warnings.
+    static ApiResult<QJsonObject> parseImportResult(const QJsonValue &data);
+    // How an investment-plan action is named in failure messages.
+    static QString dipActionLabel(const QString &action);
+
+private:
+    QString m_baseUrl;
+    Timeouts m_timeouts;
+};

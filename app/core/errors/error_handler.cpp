@@ -1,0 +1,165 @@
+#include "core/errors/error_handler.h"
+
+#include "app/app_theme.h"
+#include "core/network/http_error.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kServerAnomaly = QStringLiteral("服务器返回异常");
+const QString kTimeout = QStringLiteral("请求超时，请重试");
+const QString kUnknown = QStringLiteral("未知错误，请联系技术支持");
+const QString kNoConnection = QStringLiteral("网络连接失败，请检查WiFi/网线");
+constexpr int kIconSize = 20;
+
+// The reply body's `msg` when the body is a JSON object and `msg` a text.
+QString replyMessage(const HttpError &error)
+{
+    if (!error.response() || !error.response()->data.isObject())
+        return kServerAnomaly;
+    const QJsonValue message = error.response()->data.toObject().value(QStringLiteral("msg"));
+    return message.isString() ? message.toString() : kServerAnomaly;
+}
+
+Failure badResponseFailure(const HttpError &error)
+{
+    const std::optional<int> status =
+        error.response() && error.response()->status > 0 ? std::optional<int>(error.response()->status)
+                                                         : std::nullopt;
+    if (status && *status >= 400 && *status <= 499)
+        return Failure::business(replyMessage(error), status);
+    return Failure::server(replyMessage(error), status);
+}
+
+QPixmap errorOutlineIcon(const QColor &color)
+{
+    const qreal ratio = 2.0;
+    QPixmap pixmap(QSize(kIconSize, kIconSize) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(color, 2.0);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    painter.drawEllipse(QRectF(2, 2, kIconSize - 4, kIconSize - 4));
+    painter.drawLine(QPointF(kIconSize / 2.0, 6), QPointF(kIconSize / 2.0, 11));
+    painter.drawPoint(QPointF(kIconSize / 2.0, 14.5));
+    return pixmap;
+}
+
+QLabel *textLabel(const QString &text, int pixelSize, const QColor &color, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font = AppTheme::font(AppTheme::TextStyle::Body);
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+QDialog *errorDialog(QWidget *window, const Failure &failure)
+{
+    // A popup closes itself on a click outside it, which a modal dialog cannot see.
+    auto *dialog = new QDialog(window, Qt::Popup | Qt::FramelessWindowHint);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("errorDialog"));
+    dialog->setStyleSheet(QStringLiteral("#errorDialog { background: white; }"));
+    dialog->setMinimumWidth(280);
+
+    auto *icon = new QLabel(dialog);
+    icon->setPixmap(errorOutlineIcon(AppTheme::errorRed()));
+    auto *title = textLabel(QStringLiteral("操作失败"), 16, AppTheme::errorRed(), dialog);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    titleRow->addWidget(icon);
+    titleRow->addWidget(title);
+    titleRow->addStretch();
+
+    auto *message = textLabel(QStringLiteral("提示：") + failure.msg(), 14,
+                              AppTheme::textColor(AppTheme::TextStyle::Body), dialog);
+    message->setWordWrap(true);
+    message->setObjectName(QStringLiteral("errorDialogMessage"));
+
+    auto *confirm = new QPushButton(QStringLiteral("确定"), dialog);
+    confirm->setFlat(true);
+    QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->addStretch();
+    buttonRow->addWidget(confirm);
+
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(24, 20, 24, 12);
+    layout->setSpacing(16);
+    layout->addLayout(titleRow);
+    layout->addWidget(message);
+    layout->addLayout(buttonRow);
+    return dialog;
+}
+
+} // namespace
+
+Failure ErrorHandler::handleHttpError(const HttpError &error)
+{
+    switch (error.kind()) {
+    case HttpError::Kind::ConnectionTimeout:
+    case HttpError::Kind::SendTimeout:
+    case HttpError::Kind::ReceiveTimeout:
+        return Failure::network(kTimeout);
+    case HttpError::Kind::BadResponse:
+        return badResponseFailure(error);
+    case HttpError::Kind::ConnectionError:
+        return Failure::network(kNoConnection);
+    case HttpError::Kind::BadCertificate:
+    case HttpError::Kind::Cancel:
+    case HttpError::Kind::Unknown:
+        break;
+    }
+    return Failure::server(kUnknown);
+}
+
+void ErrorHandler::showErrorDialog(QWidget *context, const Failure &failure)
+{
+    QWidget *window = context ? context->window() : nullptr;
+    QDialog *dialog = errorDialog(window, failure);
+    dialog->adjustSize();
+    if (window) {
+        const QPoint center = window->mapToGlobal(window->rect().center());
+        dialog->move(center - dialog->rect().center());
+    }
+    dialog->show();
+}
+
+QWidget *ErrorHandler::buildErrorView(const Failure &failure, std::function<void()> retry, QWidget *parent)
+{
+    auto *view = new QWidget(parent);
+    auto *message = textLabel(failure.msg(), 16, AppTheme::textColor(AppTheme::TextStyle::BodyLarge), view);
+    message->setAlignment(Qt::AlignCenter);
+    message->setWordWrap(true);
+    auto *retryButton = new QPushButton(QStringLiteral("重试"), view);
+    retryButton->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 4px;"
+                                              " padding: 6px 20px; color: %1; background: transparent; }")
+                                   .arg(AppTheme::accent().name()));
+    QObject::connect(retryButton, &QPushButton::clicked, view, [retry = std::move(retry)] {
+        if (retry)
+            retry();
+    });
+
+    auto *layout = new QVBoxLayout(view);
+    layout->setSpacing(0);
+    layout->addStretch();
+    layout->addWidget(message, 0, Qt::AlignHCenter);
+    layout->addSpacing(16);
+    layout->addWidget(retryButton, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    return view;
+}

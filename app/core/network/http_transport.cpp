@@ -1,0 +1,200 @@
+#include "core/network/http_transport.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroSignal>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+using Kind = TransportError::Kind;
+using Expiry = std::shared_ptr<std::optional<Kind>>;
+
+bool isFollowedStatus(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+QString originOf(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    const int port = url.port(scheme == QStringLiteral("https") ? 443 : 80);
+    return scheme + QStringLiteral("://") + url.host().toLower() + u':' + QString::number(port);
+}
+
+QNetworkRequest networkRequest(const TransportRequest &request)
+{
+    QNetworkRequest result(request.url);
+    result.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    result.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    if (!request.sslConfiguration.isNull())
+        result.setSslConfiguration(request.sslConfiguration);
+    for (const auto &[name, value] : request.headers)
+        result.setRawHeader(name, value);
+    return result;
+}
+
+QNetworkReply *start(QNetworkAccessManager &manager, const TransportRequest &request)
+{
+    const QNetworkRequest outgoing = networkRequest(request);
+    if (request.multipart) {
+        QHttpMultiPart *parts = request.multipart();
+        QNetworkReply *reply = manager.sendCustomRequest(outgoing, request.method, parts);
+        parts->setParent(reply);
+        return reply;
+    }
+    return manager.sendCustomRequest(outgoing, request.method, request.body.value_or(QByteArray()));
+}
+
+QTimer *singleShotTimer(QNetworkReply *reply, std::chrono::milliseconds interval, Kind kind, const Expiry &expiry)
+{
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    timer->setInterval(interval);
+    QObject::connect(timer, &QTimer::timeout, reply, [reply, kind, expiry] {
+        *expiry = kind;
+        reply->abort();
+    });
+    return timer;
+}
+
+// The connect phase lasts until the request has been written, which needs the connection and,
+// for https, the TLS session; from then on the receive time-out counts silence between bytes.
+void watchTimeouts(QNetworkReply *reply, const TransportRequest &request, const Expiry &expiry)
+{
+    if (request.connectTimeout) {
+        QTimer *connectTimer = singleShotTimer(reply, *request.connectTimeout, Kind::ConnectionTimeout, expiry);
+        QObject::connect(reply, &QNetworkReply::requestSent, connectTimer, &QTimer::stop);
+        connectTimer->start();
+    }
+    if (request.receiveTimeout) {
+        QTimer *receiveTimer = singleShotTimer(reply, *request.receiveTimeout, Kind::ReceiveTimeout, expiry);
+        const auto restart = [receiveTimer] { receiveTimer->start(); };
+        QObject::connect(reply, &QNetworkReply::requestSent, receiveTimer, restart);
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, receiveTimer, restart);
+        QObject::connect(reply, &QNetworkReply::readyRead, receiveTimer, restart);
+    }
+}
+
+Kind kindOf(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::OperationCanceledError:
+        return Kind::Cancelled;
+    case QNetworkReply::SslHandshakeFailedError:
+        return Kind::BadCertificate;
+    default:
+        return Kind::ConnectionFailed;
+    }
+}
+
+// Errors below 200 are those of the network and the proxy: no usable reply came, even when a
+// status line had already arrived.
+bool isTransportFailure(QNetworkReply::NetworkError error)
+{
+    return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+}
+
+TransportResult outcomeOf(QNetworkReply *reply, const std::optional<Kind> &expired)
+{
+    if (expired)
+        return std::unexpected(TransportError{*expired, QStringLiteral("Request timed out")});
+    const QNetworkReply::NetworkError error = reply->error();
+    if (isTransportFailure(error))
+        return std::unexpected(TransportError{kindOf(error), reply->errorString()});
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        return std::unexpected(TransportError{Kind::Other, reply->errorString()});
+    RawReply raw;
+    raw.status = status.toInt();
+    raw.url = reply->url();
+    for (const auto &[name, value] : reply->rawHeaderPairs())
+        raw.headers.append({name, value});
+    raw.body = reply->readAll();
+    return raw;
+}
+
+// The next hop of a redirect that is followed, or none when the reply is final.
+std::optional<TransportRequest> nextHop(const TransportRequest &current, const RawReply &reply)
+{
+    if (!isFollowedStatus(reply.status) || (current.method != "GET" && current.method != "HEAD"))
+        return std::nullopt;
+    const QByteArray location = reply.header("Location");
+    if (location.isEmpty())
+        return std::nullopt;
+    const QUrl target = current.url.resolved(QUrl::fromEncoded(location));
+    const QString scheme = target.scheme().toLower();
+    if (!target.isValid() || (scheme != QStringLiteral("https") && scheme != QStringLiteral("http")))
+        return std::nullopt;
+    if (current.url.scheme().toLower() == QStringLiteral("https") && scheme != QStringLiteral("https"))
+        return std::nullopt;
+    TransportRequest next = current;
+    next.url = target;
+    if (originOf(target) != originOf(current.url)) {
+        next.headers.removeIf([](const TransportRequest::Header &header) {
+            return header.first.compare("Authorization", Qt::CaseInsensitive) == 0;
+        });
+    }
+    return next;
+}
+
+class TransportRace : public QObject
+{
+    Q_OBJECT
+public:
+    std::optional<TransportResult> result;
+
+signals:
+    void settled();
+};
+
+} // namespace
+
+QCoro::Task<TransportResult> HttpTransport::send(QNetworkAccessManager &manager, TransportRequest request)
+{
+    for (int redirects = 0;; ++redirects) {
+        QPointer<QNetworkReply> reply = start(manager, request);
+        auto expiry = std::make_shared<std::optional<Kind>>();
+        watchTimeouts(reply, request, expiry);
+        co_await qCoro(reply.get()).waitForFinished();
+        if (!reply)
+            co_return std::unexpected(TransportError{Kind::Cancelled, QStringLiteral("Request was discarded")});
+        TransportResult result = outcomeOf(reply, *expiry);
+        reply->deleteLater();
+        if (!result)
+            co_return result;
+        std::optional<TransportRequest> next = nextHop(request, *result);
+        if (!next)
+            co_return result;
+        if (redirects >= request.maxRedirects)
+            co_return std::unexpected(TransportError{Kind::TooManyRedirects, QStringLiteral("Too many redirects")});
+        request = std::move(*next);
+    }
+}
+
+QCoro::Task<TransportResult> HttpTransport::sendWithin(QNetworkAccessManager &manager, TransportRequest request,
+                                                       std::chrono::milliseconds limit,
+                                                       std::function<void()> onSettled)
+{
+    auto race = std::make_shared<TransportRace>();
+    send(manager, std::move(request)).then([race, onSettled = std::move(onSettled)](const TransportResult &result) {
+        race->result = result;
+        emit race->settled();
+        if (onSettled)
+            onSettled();
+    });
+    if (!race->result) {
+        const auto settled = co_await qCoro(race.get(), &TransportRace::settled, limit);
+        if (!settled)
+            co_return std::unexpected(TransportError{Kind::WaitTimeout, QStringLiteral("Request timed out")});
+    }
+    co_return *race->result;
+}
+
+#include "http_transport.moc"

@@ -1,0 +1,19 @@
+#pragma once
+
+class ConnectTunnel;
+class QNetworkAccessManager;
+class QNetworkProxy;
+class QObject;
+
+// Clients built on the IPv4-first connector.
+class NetworkUtils
+{
+public:
+    // A new manager whose connections go through the tunnel (the process-wide one by default).
+    // Nothing else differs from a default manager: no time-out of its own.
+    static QNetworkAccessManager *createIpv4FirstHttpClient(QObject *parent = nullptr);
+    static QNetworkAccessManager *createIpv4FirstHttpClient(ConnectTunnel &tunnel, QObject *parent = nullptr);
+
+    // The proxy of the process-wide tunnel, for sockets (the push channel).
+    static QNetworkProxy ipv4FirstProxy();
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QSslConfiguration>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <utility>
+
+class QHttpMultiPart;
+
+// One request for HttpTransport, with its own limits.
+struct TransportRequest
+{
+    using Header = std::pair<QByteArray, QByteArray>;
+
+    QByteArray method = "GET";
+    QUrl url;
+    QList<Header> headers;
+    std::optional<QByteArray> body;
+    // Builds a multipart body instead of `body`; the transport parents it to the reply.
+    std::function<QHttpMultiPart *()> multipart;
+
+    // None: the platform's own behaviour.
+    std::optional<std::chrono::milliseconds> connectTimeout;
+    std::optional<std::chrono::milliseconds> receiveTimeout;
+    int maxRedirects = 5;
+    // Null: the platform's default configuration.
+    QSslConfiguration sslConfiguration;
+};

@@ -1,0 +1,19 @@
+#include "core/utils/app_shutdown.h"
+
+#include "core/utils/storage_utils.h"
+#include "core/utils/time_limit.h"
+
+#include <QCoreApplication>
+
+using namespace std::chrono_literals;
+
+QCoro::Task<> AppShutdown::windDown()
+{
+    // The reminder service, once it exists, stops here before the boxes close.
+    co_await TimeLimit::await(StorageUtils::closeBoxes(), 3s);
+}
+
+void AppShutdown::exitApp()
+{
+    QCoreApplication::exit(0);
+}

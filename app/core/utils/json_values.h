@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+
+// Reading JSON values the way the wire means them.
+class JsonValues
+{
+public:
+    // A JSON number without a fraction that fits 64 bits; anything else (text, fraction, bool) is none.
+    // The parser keeps such numbers exact, so ids above 2^53 survive.
+    static std::optional<qint64> integer(const QJsonValue &value);
+
+    // The value written as text: a string as it is, an integer in decimal, another number in its
+    // shortest form, true/false, "null", and arrays or objects as compact JSON.
+    static QString textForm(const QJsonValue &value);
+};

@@ -1,0 +1,113 @@
+#include "shared/widgets/overlay_dialog.h"
+
+#include "app/app_theme.h"
+
+#include <QCoro/QCoroFuture>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPromise>
+
+#include <algorithm>
+#include <memory>
+
+OverlayDialog::OverlayDialog(QWidget *context, PanelConstraints constraints)
+    : QDialog(context ? context->window() : nullptr, Qt::Dialog | Qt::FramelessWindowHint),
+      m_window(context ? context->window() : nullptr),
+      m_constraints(constraints)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowModality(Qt::WindowModal);
+    if (m_window)
+        m_window->installEventFilter(this);
+}
+
+void OverlayDialog::setPanel(QWidget *panel)
+{
+    delete m_panel;
+    m_panel = panel;
+    m_panel->setParent(this);
+    m_panel->setAutoFillBackground(true);
+    placePanel();
+}
+
+void OverlayDialog::pop(const QVariant &result)
+{
+    m_result = result;
+    accept();
+}
+
+// The promise lives in the connection: when the dialog is destroyed without finishing, the
+// connection goes, the promise is dropped unfinished and the waiting coroutine resumes all the same.
+QCoro::Task<QVariant> OverlayDialog::showForResult()
+{
+    QPointer<OverlayDialog> guard(this);
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> closed = promise->future();
+    promise->start();
+    connect(this, &QDialog::finished, this, [promise = std::move(promise)] { promise->finish(); });
+    open();
+    co_await closed;
+    if (!guard)
+        co_return QVariant();
+    const QVariant result = m_result;
+    deleteLater();
+    co_return result;
+}
+
+bool OverlayDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        coverWindow();
+    return QDialog::eventFilter(watched, event);
+}
+
+void OverlayDialog::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), AppTheme::dialogBarrier());
+}
+
+void OverlayDialog::mousePressEvent(QMouseEvent *event)
+{
+    if (m_panel && m_panel->geometry().contains(event->position().toPoint())) {
+        QDialog::mousePressEvent(event);
+        return;
+    }
+    reject();
+}
+
+void OverlayDialog::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    placePanel();
+}
+
+void OverlayDialog::showEvent(QShowEvent *event)
+{
+    coverWindow();
+    QDialog::showEvent(event);
+}
+
+void OverlayDialog::coverWindow()
+{
+    if (m_window)
+        setGeometry(m_window->geometry());
+}
+
+void OverlayDialog::placePanel()
+{
+    if (!m_panel)
+        return;
+    const int inset = m_constraints.inset;
+    const int width = std::max(0, std::min(m_constraints.maxWidth, this->width() - 2 * inset));
+    const int room = std::max(0, std::min(m_constraints.maxHeight, height() - 2 * inset));
+    int panelHeight = room;
+    if (!m_constraints.fill) {
+        const int preferred = m_panel->hasHeightForWidth() ? m_panel->heightForWidth(width)
+                                                           : m_panel->sizeHint().height();
+        panelHeight = std::min(room, preferred);
+    }
+    QRect area(0, 0, width, panelHeight);
+    area.moveCenter(rect().center());
+    m_panel->setGeometry(area);
+}

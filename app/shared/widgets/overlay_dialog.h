@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QDialog>
+#include <QPointer>
+#include <QVariant>
+
+// A modal dialog drawn over its window: a dimmed barrier over the whole window with a panel in the
+// middle. A click on the barrier or Escape closes it without a result; the panel's own controls close
+// it with pop(result). The shared dialogs (AdaptiveDialog, pushPageOrDialog) are built on it:
+//
+//     auto *dialog = new OverlayDialog(this, {.maxWidth = 480, .maxHeight = 600});
+//     dialog->setPanel(form);                 // the form calls dialog->pop(true) when saved
+//     const QVariant saved = co_await dialog->showForResult();   // invalid when dismissed
+class OverlayDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    struct PanelConstraints
+    {
+        int maxWidth = 368;
+        int maxHeight = 756;
+        int inset = 24;        // least space between the panel and the window's edges
+        bool fill = false;     // take the whole allowed size instead of the panel's preferred height
+    };
+
+    OverlayDialog(QWidget *context, PanelConstraints constraints);
+
+    void setPanel(QWidget *panel);
+    QWidget *panel() const { return m_panel; }
+
+    // Closes the dialog with a result.
+    void pop(const QVariant &result = {});
+    QVariant popResult() const { return m_result; }
+
+    // Opens the dialog (window-modal, without a nested event loop) and completes with the result it
+    // was popped with, or an invalid value when it was dismissed or destroyed. The dialog deletes
+    // itself afterwards.
+    QCoro::Task<QVariant> showForResult();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void coverWindow();
+    void placePanel();
+
+    QPointer<QWidget> m_window;
+    QWidget *m_panel = nullptr;
+    PanelConstraints m_constraints;
+    QVariant m_result;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+// What a painted table cell shows: one line of text, cut with an ellipsis when too long. An invalid
+// colour means the table's default near-black.
+struct FluentTableCell
+{
+    QString text{};
+    QColor color{};
+    bool bold = false;
+    QString toolTip{};
+};

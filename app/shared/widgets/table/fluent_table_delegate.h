@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// Paints a painted cell's text: 8 px of inner space left and right, one line cut with an ellipsis.
+// Places cell widgets the same way, at their preferred size and by the column's alignment (a widget
+// that expands takes the whole box); a detail block takes the row above its 1-pixel border.
+// The row's background and border are the view's.
+class FluentTableDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const override;
+};

@@ -1,0 +1,489 @@
+#include "app_simple/services/api_service.h"
+#include "core/network/trusted_server.h"
+#include "core/utils/storage_utils.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryFile>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kStatistics = QStringLiteral("/dashboard/accountStatistics");
+const QString kAccounts = QStringLiteral("/account/list");
+const QString kSuppressed = QStringLiteral("/reminder/suppress/list");
+
+FakeReply jsonText(int status, const QByteArray &body, const QByteArray &contentType = "application/json")
+{
+    return FakeReply::raw(status, body, contentType);
+}
+
+// The message or the fact of success of any operation result.
+template<typename T>
+QString outcome(const ApiResult<T> &result)
+{
+    if (result)
+        return QStringLiteral("ok");
+    return result.error().kind() == ApiError::Kind::Parse ? QStringLiteral("parse error") : result.error().message();
+}
+
+void setToken(const std::optional<QString> &token)
+{
+    if (token)
+        QCoro::waitFor(StorageUtils::saveToken(*token));
+    else
+        QCoro::waitFor(StorageUtils::clearToken());
+}
+
+} // namespace
+
+class TestApiService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void strictKinds_data();
+    void strictKinds();
+    void quietAndSilentKinds_data();
+    void quietAndSilentKinds();
+    void rawKindReturnsWholeReply();
+    void textDecodings_data();
+    void textDecodings();
+    void headersWithAndWithoutToken();
+    void operationsNeedingTokenDoNotSend();
+    void queriesAreWrittenInOrder();
+    void queryValuesStayOneValue();
+    void bodiesKeepMemberOrder();
+    void dipPlanActionPathAndLabel();
+    void waitsEndWithoutCancelling();
+    void operationsWithoutWaitOutlastTheOthers();
+    void deliveryNoteUpload();
+    void unreadableFileFailsBeforeSending();
+    void diaryImageUpload_data();
+    void diaryImageUpload();
+    void requestsGoThroughTheConnector();
+
+private:
+    // Stores m_token again before every operation: StorageUtils::getToken currently empties the
+    // stored token when it is read (its co_return of a reference moves from it).
+    ApiService service(std::chrono::milliseconds wait = 5s) const;
+    QString route(const QString &path) const { return m_rig.apiPath(path); }
+
+    TrustedServer m_rig;
+    std::optional<QString> m_token;
+};
+
+void TestApiService::initTestCase()
+{
+    QVERIFY(m_rig.start());
+}
+
+void TestApiService::init()
+{
+    AppConfig::setCurrent(m_rig.config);
+    m_rig.server.clearRoutes();
+    m_rig.server.clearRequests();
+    m_token = QStringLiteral("tok");
+}
+
+ApiService TestApiService::service(std::chrono::milliseconds wait) const
+{
+    setToken(m_token);
+    return ApiService(m_rig.config.baseUrl(), ApiService::Timeouts{wait, wait, wait});
+}
+
+void TestApiService::strictKinds_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("expected");
+
+    const QString statistics = QStringLiteral("getAccountStatistics");
+    const QString fee = QStringLiteral("editTradeRecordFee");
+    const QString pause = QStringLiteral("dipPlanAction");
+    QTest::newRow("strict success") << statistics << FakeReply::envelope(QJsonObject{{"totalAsset", 1}}) << "ok";
+    QTest::newRow("strict code 200.0") << statistics << jsonText(200, R"({"code":200.0,"msg":"","data":{}})") << "ok";
+    QTest::newRow("strict other code") << statistics << FakeReply::envelope({}, 500, QStringLiteral("账户不存在"))
+                                       << QStringLiteral("获取账户统计失败: 账户不存在");
+    QTest::newRow("strict other code without msg") << statistics << jsonText(200, R"({"code":401})")
+                                                   << QStringLiteral("获取账户统计失败: null");
+    QTest::newRow("strict code as text") << statistics << jsonText(200, R"({"code":"200","msg":"m","data":{}})")
+                                         << QStringLiteral("获取账户统计失败: m");
+    QTest::newRow("strict status 201") << statistics << FakeReply::envelope(QJsonObject{}).withStatus(201)
+                                       << QStringLiteral("获取账户统计失败: 201");
+    QTest::newRow("strict data not an object") << statistics << FakeReply::envelope(QJsonArray{})
+                                               << QStringLiteral("数据格式错误：data 应为对象");
+    QTest::newRow("strict not JSON") << statistics << jsonText(200, "<html>", "text/html")
+                                     << QStringLiteral("parse error");
+    QTest::newRow("own with msg") << fee << FakeReply::envelope({}, 500, QStringLiteral("记录已锁定"))
+                                  << QStringLiteral("记录已锁定");
+    QTest::newRow("own without msg") << fee << jsonText(200, R"({"code":500,"msg":null})")
+                                     << QStringLiteral("修改手续费失败");
+    QTest::newRow("own status") << fee << FakeReply::raw(500) << QStringLiteral("修改手续费失败: 500");
+    QTest::newRow("default with msg") << pause << FakeReply::envelope({}, 1, QStringLiteral("计划不存在"))
+                                      << QStringLiteral("暂停定投失败: 计划不存在");
+    QTest::newRow("default without msg") << pause << jsonText(200, R"({"code":1})")
+                                         << QStringLiteral("暂停定投失败: 未知错误");
+    QTest::newRow("default status") << pause << FakeReply::raw(500) << QStringLiteral("暂停定投失败: 500");
+}
+
+void TestApiService::strictKinds()
+{
+    QFETCH(QString, operation);
+    QFETCH(FakeReply, reply);
+    QFETCH(QString, expected);
+    const ApiService api = service();
+    QString result;
+    if (operation == QStringLiteral("getAccountStatistics")) {
+        m_rig.server.setReply("POST", route(kStatistics), reply);
+        result = outcome(QCoro::waitFor(api.getAccountStatistics(1)));
+    } else if (operation == QStringLiteral("editTradeRecordFee")) {
+        m_rig.server.setReply("PUT", route("/stock/trade/edit"), reply);
+        result = outcome(QCoro::waitFor(api.editTradeRecordFee(1, 500)));
+    } else {
+        m_rig.server.setReply("POST", route("/fund/dip/pause"), reply);
+        result = outcome(QCoro::waitFor(api.dipPlanAction(QStringLiteral("pause"), 1)));
+    }
+
+    QCOMPARE(result, expected);
+}
+
+void TestApiService::quietAndSilentKinds_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("quiet");
+    QTest::addColumn<QString>("silent");
+
+    const QString empty = QStringLiteral("empty");
+    QTest::newRow("success") << FakeReply::envelope(QJsonArray{QJsonObject{{"id", 1}}})
+                             << QStringLiteral("1 item") << QStringLiteral("empty");
+    QTest::newRow("other code") << FakeReply::envelope(QJsonArray{}, 500) << empty << empty;
+    QTest::newRow("status 201") << FakeReply::envelope(QJsonArray{}).withStatus(201) << empty << empty;
+    QTest::newRow("status 401") << FakeReply::json(QJsonObject{{"msg", "x"}}, 401) << empty << empty;
+    QTest::newRow("not JSON") << jsonText(200, "oops", "text/plain")
+                              << QStringLiteral("parse error") << empty;
+    QTest::newRow("connection dropped") << FakeReply::dropped() << QStringLiteral("transport") << empty;
+}
+
+void TestApiService::quietAndSilentKinds()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(QString, quiet);
+    QFETCH(QString, silent);
+    m_rig.server.setReply("GET", route(kAccounts), reply);
+    m_rig.server.setReply("GET", route(kSuppressed), reply);
+
+    const ApiResult<QList<QJsonObject>> accounts = QCoro::waitFor(service().getAccountListRaw());
+    const ApiResult<QStringList> types = QCoro::waitFor(service().getSuppressedReminderTypes("20240102"));
+
+    QString quietSeen = accounts ? (accounts->isEmpty() ? QStringLiteral("empty") : QStringLiteral("%1 item").arg(accounts->size()))
+                                 : outcome(accounts);
+    if (!accounts && accounts.error().kind() == ApiError::Kind::Transport)
+        quietSeen = QStringLiteral("transport");
+    QCOMPARE(quietSeen, quiet);
+    QVERIFY(types.has_value());
+    QCOMPARE(types->isEmpty() ? QStringLiteral("empty") : types->join(u','), silent);
+}
+
+void TestApiService::rawKindReturnsWholeReply()
+{
+    m_rig.server.setReply("POST", route("/account/verifyPassword"), FakeReply::envelope({}, 403, QStringLiteral("密码错误")));
+    const ApiResult<QJsonObject> refused = QCoro::waitFor(service().verifyAccountPassword("pw"));
+    QVERIFY(refused.has_value());
+    QCOMPARE(refused->value("code").toInt(), 403);
+    QCOMPARE(refused->value("msg").toString(), QStringLiteral("密码错误"));
+
+    m_rig.server.setReply("POST", route("/account/verifyPassword"), FakeReply::raw(502));
+    QCOMPARE(outcome(QCoro::waitFor(service().verifyAccountPassword("pw"))), QStringLiteral("验证失败: 502"));
+}
+
+void TestApiService::textDecodings_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QString>("byContentType");
+    QTest::addColumn<QString>("utf8");
+
+    const QString msg = QStringLiteral("修改失败");
+    const QByteArray utf8Body = R"({"code":500,"msg":")" + msg.toUtf8() + "\"}";
+    const QByteArray latin1Body = R"({"code":500,"msg":")" + QStringLiteral("café").toLatin1() + "\"}";
+    const QString garbled = QString::fromLatin1(msg.toUtf8());
+    const QString invalid = QStringLiteral("FormatException: 回复不是有效的文本");
+
+    QTest::newRow("JSON without charset") << utf8Body << QByteArray("application/json") << msg << msg;
+    QTest::newRow("text without charset, UTF-8 bytes") << utf8Body << QByteArray("text/plain") << msg << msg;
+    QTest::newRow("no content type, UTF-8 bytes") << utf8Body << QByteArray() << msg << msg;
+    QTest::newRow("text without charset, Latin-1 bytes") << latin1Body << QByteArray("text/plain")
+                                                         << QStringLiteral("café") << invalid;
+    QTest::newRow("declared ISO-8859-1") << utf8Body << QByteArray("text/plain; charset=ISO-8859-1") << garbled << msg;
+    QTest::newRow("declared unknown charset") << utf8Body << QByteArray("text/plain; charset=gbk") << garbled << msg;
+    QTest::newRow("declared UTF-8, Latin-1 bytes") << latin1Body << QByteArray("application/json; charset=\"utf-8\"")
+                                                   << invalid << invalid;
+}
+
+void TestApiService::textDecodings()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QString, byContentType);
+    QFETCH(QString, utf8);
+    const FakeReply reply = FakeReply::raw(200, body, contentType);
+    m_rig.server.setReply("POST", route(kStatistics), reply);
+    m_rig.server.setReply("PUT", route("/stock/trade/edit"), reply);
+
+    // A C operation (statistics) and a U operation (fee edit), both Strict-own or Strict
+    const ApiResult<AccountStatistics> c = QCoro::waitFor(service().getAccountStatistics(1));
+    const ApiResult<bool> u = QCoro::waitFor(service().editTradeRecordFee(1, 2));
+
+    QCOMPARE(QString(c.error().message()).remove(QStringLiteral("获取账户统计失败: ")), byContentType);
+    QCOMPARE(u.error().message(), utf8);
+}
+
+void TestApiService::headersWithAndWithoutToken()
+{
+    m_rig.server.setReply("GET", route(kAccounts), FakeReply::envelope(QJsonArray{}));
+
+    QVERIFY(QCoro::waitFor(service().getAccountListRaw()).has_value());
+    QCOMPARE(m_rig.server.lastRequest().header("Authorization"), QByteArray("Bearer tok"));
+    QCOMPARE(m_rig.server.lastRequest().header("Content-Type"), QByteArray("application/json"));
+    QVERIFY(m_rig.server.lastRequest().body.isEmpty());
+
+    m_token.reset();
+    QVERIFY(QCoro::waitFor(service().getAccountListRaw()).has_value());
+    QVERIFY(!m_rig.server.lastRequest().hasHeader("Authorization"));
+    QCOMPARE(m_rig.server.lastRequest().header("Content-Type"), QByteArray("application/json"));
+}
+
+void TestApiService::operationsNeedingTokenDoNotSend()
+{
+    m_token.reset();
+    m_rig.server.setReply("GET", route(kSuppressed), FakeReply::envelope(QJsonArray{"review"}));
+
+    const auto quotes = QCoro::waitFor(service().getStockQuotes({"600519"}));
+    const auto suppressed = QCoro::waitFor(service().getSuppressedReminderTypes("20240102"));
+    const auto saved = QCoro::waitFor(service().saveReminderSuppress("review", "20240102"));
+    const auto noCodes = QCoro::waitFor(service().getStockQuotes({}));
+
+    QVERIFY(!quotes.has_value());
+    QCOMPARE(quotes.error().kind(), ApiError::Kind::MissingToken);
+    QCOMPARE(*suppressed, QStringList());
+    QCOMPARE(*saved, false);
+    QVERIFY(noCodes->isEmpty());
+    QVERIFY(m_rig.server.requests().isEmpty());
+
+    m_token = QString();
+    QCOMPARE(*QCoro::waitFor(service().getSuppressedReminderTypes("20240102")), QStringList());
+    QVERIFY(m_rig.server.requests().isEmpty());
+}
+
+void TestApiService::queriesAreWrittenInOrder()
+{
+    m_rig.server.setReply("GET", route("/dashboard/accountOverview"), FakeReply::envelope(QJsonValue()));
+    m_rig.server.setReply("POST", route("/dashboard/position/stopLoss"), FakeReply::envelope(QJsonValue()));
+    m_rig.server.setReply("GET", route("/stock/trade/calculateFee"), FakeReply::envelope(1234.9));
+    m_rig.server.setReply("GET", route("/stock/base/search"), FakeReply::envelope(QJsonArray{}));
+    const ApiService api = service();
+
+    QVERIFY(QCoro::waitFor(api.getAccountOverview(true))->isEmpty());
+    QCOMPARE(m_rig.server.lastRequest().rawQuery, QStringLiteral("days=60&force=1"));
+    QVERIFY(QCoro::waitFor(api.getAccountOverview(false)).has_value());
+    QCOMPARE(m_rig.server.lastRequest().rawQuery, QStringLiteral("days=60"));
+
+    QVERIFY(QCoro::waitFor(api.setPositionStopLoss(9, std::nullopt, 5.5)).has_value());
+    QCOMPARE(m_rig.server.lastRequest().rawQuery, QStringLiteral("positionId=9&stopLossRatio=5.5"));
+    QVERIFY(QCoro::waitFor(api.setPositionStopLoss(9, 10.0, std::nullopt)).has_value());
+    QCOMPARE(m_rig.server.lastRequest().rawQuery, QStringLiteral("positionId=9&stopLossPrice=10.0"));
+
+    const auto fee = QCoro::waitFor(api.calculateTradeFee(1, 100000, 1, QStringLiteral("us_SPY"),
+                                                          QStringLiteral("SPDR S&P"), std::nullopt, 0));
+    QCOMPARE(*fee, 1234);
+    QCOMPARE(m_rig.server.lastRequest().rawQuery,
+             QStringLiteral("accountId=1&tradeAmount=100000&tradeType=1&stockCode=us_SPY&stockName=SPDR+S%26P"));
+    QVERIFY(QCoro::waitFor(api.calculateTradeFee(1, 5, 2, QString(), QString(), 1, 300)).has_value());
+    QCOMPARE(m_rig.server.lastRequest().rawQuery,
+             QStringLiteral("accountId=1&tradeAmount=5&tradeType=2&etfFlag=1&quantity=300"));
+
+    QVERIFY(QCoro::waitFor(api.searchStock(2, QStringLiteral("贵州 茅台"))).has_value());
+    QCOMPARE(m_rig.server.lastRequest().rawQuery,
+             QStringLiteral("accountId=2&stockStr=%E8%B4%B5%E5%B7%9E%20%E8%8C%85%E5%8F%B0"));
+}
+
+void TestApiService::queryValuesStayOneValue()
+{
+    m_rig.server.setReply("GET", route(kSuppressed), FakeReply::envelope(QJsonArray{}));
+
+    QVERIFY(QCoro::waitFor(service().getSuppressedReminderTypes(QStringLiteral("2024&platform=x#y"))).has_value());
+
+    const RecordedRequest seen = m_rig.server.lastRequest();
+    QCOMPARE(seen.query.queryItems(QUrl::FullyDecoded).size(), 2);
+    QCOMPARE(seen.queryValue("date"), QStringLiteral("2024&platform=x#y"));
+    QCOMPARE(seen.queryValue("platform"), QStringLiteral("pc"));
+}
+
+void TestApiService::bodiesKeepMemberOrder()
+{
+    m_rig.server.setReply("POST", route("/account/snapshot"), FakeReply::envelope(QJsonObject{{"id", 1}}));
+    m_rig.server.setReply("POST", route("/fund/dip/list"), FakeReply::envelope(QJsonArray{}));
+    const ApiService api = service();
+
+    OrderedJsonObject position;
+    position.add(QStringLiteral("stockCode"), "600519").add(QStringLiteral("holdQuantity"), 100);
+    QVERIFY(QCoro::waitFor(api.savePositionSnapshot(4, {position}, 1000.0, std::nullopt, 12.5)).has_value());
+    QCOMPARE(m_rig.server.lastRequest().body,
+             QByteArray(R"({"totalAsset":1000.0,"totalDebt":null,"totalMarketValue":12.5,)"
+                        R"("positions":[{"stockCode":"600519","holdQuantity":100}]})"));
+
+    QVERIFY(QCoro::waitFor(api.getDipPlans(3, std::nullopt)).has_value());
+    QCOMPARE(m_rig.server.lastRequest().body, QByteArray(R"({"accountId":3})"));
+    QVERIFY(QCoro::waitFor(api.getDipPlans(3, QStringLiteral("110011"))).has_value());
+    QCOMPARE(m_rig.server.lastRequest().body, QByteArray(R"({"accountId":3,"fundCode":"110011"})"));
+
+    m_rig.server.setReply("POST", route("/fund/dip/list"), FakeReply::envelope(QJsonValue()));
+    QCOMPARE(outcome(QCoro::waitFor(api.getDipPlans(3, std::nullopt))), QStringLiteral("获取定投计划失败: success"));
+}
+
+void TestApiService::dipPlanActionPathAndLabel()
+{
+    m_rig.server.setFallbackHandler([](const RecordedRequest &) {
+        return FakeReply::envelope({}, 1, QStringLiteral("不支持"));
+    });
+
+    const auto result = QCoro::waitFor(service().dipPlanAction(QStringLiteral("../../user/delete"), 5));
+
+    QCOMPARE(outcome(result), QStringLiteral("定投计划操作失败: 不支持"));
+    QCOMPARE(m_rig.server.lastRequest().path, route("/fund/dip/../../user/delete"));
+    QCOMPARE(m_rig.server.lastRequest().rawTarget, QByteArray("/api-trade/fund/dip/..%2F..%2Fuser%2Fdelete"));
+    QCOMPARE(m_rig.server.lastRequest().body, QByteArray(R"({"id":5})"));
+}
+
+void TestApiService::waitsEndWithoutCancelling()
+{
+    // Given every answer held back far longer than the shortened waits
+    const FakeReply late = FakeReply::envelope(QJsonObject{{"positions", QJsonArray{}}}).withDelay(400);
+    m_rig.server.setReply("GET", route("/dashboard/accountOverview"), late);
+    m_rig.server.setReply("POST", route("/stock/trade/ai/recognize-position"), late);
+    m_rig.server.setReply("POST", route("/stock/trade/ai/recognize-trade"), late);
+    m_rig.server.setReply("GET", route(kSuppressed), late);
+    m_rig.server.setReply("POST", route("/reminder/suppress"), late);
+    const auto overview = QCoro::waitFor(service(50ms).getAccountOverview(false));
+    const auto position =
+        QCoro::waitFor(service(50ms).recognizePositionFromImage(1, QStringLiteral("¥"), "aGk=", "png"));
+    const auto trade = QCoro::waitFor(service(50ms).recognizeTradeFromImage(6, "aGk=", "jpeg"));
+    const auto suppressed = QCoro::waitFor(service(50ms).getSuppressedReminderTypes("20240102"));
+    const auto saved = QCoro::waitFor(service(50ms).saveReminderSuppress("review", "20240102"));
+
+    // Then the waiting operations fail with a time-out and the Silent ones give their empty value
+    QCOMPARE(overview.error().kind(), ApiError::Kind::Timeout);
+    QCOMPARE(position.error().kind(), ApiError::Kind::Timeout);
+    QCOMPARE(trade.error().kind(), ApiError::Kind::Timeout);
+    QCOMPARE(*suppressed, QStringList());
+    QCOMPARE(*saved, false);
+    // and the requests were sent all the same; their late answers change nothing
+    QCOMPARE(m_rig.server.requests().size(), 5);
+    QTest::qWait(500);
+    QCOMPARE(m_rig.server.requests().size(), 5);
+}
+
+void TestApiService::operationsWithoutWaitOutlastTheOthers()
+{
+    m_rig.server.setReply("POST", route("/enlightenment/diary/upload-image"),
+                          FakeReply::envelope(QStringLiteral("/img/a.png")).withDelay(150));
+    m_rig.server.setReply("GET", route(kAccounts), FakeReply::envelope(QJsonArray{QJsonObject{}}).withDelay(150));
+
+    const ApiService api = service(10ms);
+    QCOMPARE(*QCoro::waitFor(api.uploadDiaryImage("png-bytes", "a.png")), m_rig.config.baseUrl() + "/img/a.png");
+    QCOMPARE(QCoro::waitFor(api.getAccountListRaw())->size(), 1);
+}
+
+void TestApiService::deliveryNoteUpload()
+{
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/交割单-XXXXXX.csv"));
+    QVERIFY(file.open());
+    file.write("date,code\n2024-01-02,600519\n");
+    file.close();
+    m_rig.server.setReply("POST", route("/delivery-order/import/new"),
+                          FakeReply::envelope(QJsonObject{{"detectedBroker", QJsonValue()}, {"successCount", 5}}));
+
+    const auto summary = QCoro::waitFor(service().importDeliveryOrder(file.fileName(), 7, true));
+
+    QVERIFY2(summary.has_value(), qPrintable(outcome(summary)));
+    QCOMPARE(summary->value("detectedBroker").toString(), QStringLiteral("未知"));
+    QCOMPARE(summary->value("successCount").toInt(), 5);
+    QCOMPARE(summary->value("failCount").toInt(), 0);
+    QCOMPARE(summary->value("warnings").toArray(), QJsonArray());
+    const RecordedRequest seen = m_rig.server.lastRequest();
+    QCOMPARE(seen.header("Authorization"), QByteArray("Bearer tok"));
+    QVERIFY(seen.header("Content-Type").startsWith("multipart/form-data; boundary="));
+    QVERIFY(seen.body.contains("name=\"accountId\"\r\n\r\n7\r\n"));
+    QVERIFY(seen.body.contains("name=\"useAI\"\r\n\r\ntrue\r\n"));
+    const QByteArray fileName = QFileInfo(file.fileName()).fileName().toUtf8();
+    QVERIFY(seen.body.contains("name=\"file\"; filename=\"" + fileName + "\""));
+    QVERIFY(seen.body.contains("Content-Type: application/octet-stream"));
+    QVERIFY(seen.body.contains("2024-01-02,600519"));
+
+    const QByteArray asText = QJsonDocument(QJsonObject{{"successCount", 5}}).toJson();
+    QCOMPARE(ApiService::parseImportResult(QString::fromUtf8(asText))->value("successCount").toInt(), 5);
+    QVERIFY(!ApiService::parseImportResult(QJsonObject{{"warnings", QJsonArray{1}}}).has_value());
+}
+
+void TestApiService::unreadableFileFailsBeforeSending()
+{
+    const auto result = QCoro::waitFor(service().importDeliveryOrder(QStringLiteral("/nonexistent/x.xls"), 7, false));
+
+    QVERIFY(!result.has_value());
+    QVERIFY(m_rig.server.requests().isEmpty());
+}
+
+void TestApiService::diaryImageUpload_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("expected");
+
+    const QString base = QStringLiteral("BASE");
+    QTest::newRow("path on the server") << FakeReply::envelope(QStringLiteral("/upload/a.png")) << base + "/upload/a.png";
+    QTest::newRow("absolute address") << FakeReply::envelope(QStringLiteral("https://cdn.example/a.png"))
+                                      << QStringLiteral("https://cdn.example/a.png");
+    QTest::newRow("no address") << FakeReply::envelope(QJsonValue()) << QStringLiteral("图片上传失败：服务器未返回地址");
+    QTest::newRow("413 with msg") << FakeReply::json(QJsonObject{{"msg", QStringLiteral("图片过大")}}, 413)
+                                  << QStringLiteral("图片过大");
+    QTest::newRow("413 without msg") << FakeReply::json(QJsonObject{}, 413) << QStringLiteral("图片上传失败: 413");
+    QTest::newRow("not JSON") << FakeReply::raw(413, "Too large", "text/plain")
+                              << QStringLiteral("parse error");
+}
+
+void TestApiService::diaryImageUpload()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(QString, expected);
+    m_rig.server.setReply("POST", route("/enlightenment/diary/upload-image"), reply);
+
+    const ApiResult<QString> result = QCoro::waitFor(service().uploadDiaryImage("bytes", "图.png"));
+
+    const QString seen = result ? *result : outcome(result);
+    QCOMPARE(seen, QString(expected).replace(QStringLiteral("BASE"), m_rig.config.baseUrl()));
+    QVERIFY(!m_rig.server.lastRequest().body.contains("name=\"accountId\""));
+}
+
+void TestApiService::requestsGoThroughTheConnector()
+{
+    // Given a second server that the configuration does not name
+    FakeJournalServer other;
+    QVERIFY(other.listen());
+    other.setReply("GET", "/api-trade/account/list", FakeReply::envelope(QJsonArray{}));
+
+    // When an instance is made with its address
+    const auto refused = QCoro::waitFor(ApiService(other.baseOrigin() + "/api-trade").getAccountListRaw());
+
+    // Then the connector does not open the way to it
+    QVERIFY(!refused.has_value());
+    QCOMPARE(refused.error().kind(), ApiError::Kind::Transport);
+    QVERIFY(other.requests().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestApiService)
+#include "tst_api_service.moc"

@@ -1,0 +1,178 @@
+#include "core/network/shared_http_client.h"
+#include "core/utils/storage_utils.h"
+#include "data/models/envelope_conversion.h"
+#include "data/models/json_reader.h"
+#include "data/models/payload_readers.h"
+#include "trusted_server.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+
+namespace {
+
+// A model of the generated-client shape, read from {"id": integer, "title": text}.
+struct NoteModel
+{
+    qint64 id = 0;
+    QString title;
+
+    static std::expected<NoteModel, ReadError> fromJson(const QJsonObject &json)
+    {
+        JsonReader reader(json);
+        NoteModel model{reader.integer(QStringLiteral("id")), reader.text(QStringLiteral("title"))};
+        return reader.result(model);
+    }
+};
+
+const QString kPath = QStringLiteral("/note/list");
+const EnvelopeConversion::CatchAll kCatchAll{Failure::Kind::Server, QStringLiteral("读取失败: ")};
+
+Result<QList<qint64>> listNotes(std::optional<qint64> accountId = std::nullopt)
+{
+    HttpRequest request = HttpRequest::get(kPath);
+    request.addQuery(QStringLiteral("page"), 1).addQueryIfSet(QStringLiteral("accountId"), accountId);
+    const EnvelopeReply<QList<NoteModel>> reply = QCoro::waitFor(
+        EnvelopeRequest::send<QList<NoteModel>>(SharedHttpClient::instance(), request, PayloadReaders::listOf<NoteModel>()));
+    return EnvelopeConversion::toValue(
+        reply,
+        [](const QList<NoteModel> &models) {
+            QList<qint64> ids;
+            for (const NoteModel &model : models)
+                ids.append(model.id);
+            return ids;
+        },
+        kCatchAll);
+}
+
+Result<Unit> deleteNote()
+{
+    const EnvelopeReply<EmptyResponse> reply = QCoro::waitFor(EnvelopeRequest::send<EmptyResponse>(
+        SharedHttpClient::instance(), HttpRequest::post(kPath), PayloadReaders::empty()));
+    return EnvelopeConversion::toUnit(reply, kCatchAll);
+}
+
+QByteArray envelopeText(const QByteArray &code, const QByteArray &data)
+{
+    return "{\"code\":" + code + ",\"msg\":\"m\",\"data\":" + data + "}";
+}
+
+} // namespace
+
+class TestEnvelope : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void readsListOperations_data();
+    void readsListOperations();
+    void readsEmptyPayload_data();
+    void readsEmptyPayload();
+    void leavesOutOptionalQueryKeys();
+
+private:
+    TrustedServer m_rig;
+};
+
+void TestEnvelope::initTestCase()
+{
+    QVERIFY(m_rig.start());
+    SharedHttpClient::resetClient(SharedHttpClient::defaultOptions());
+    QCoro::waitFor(StorageUtils::saveToken(QStringLiteral("t")));
+}
+
+void TestEnvelope::init()
+{
+    m_rig.server.clearRoutes();
+    m_rig.server.clearRequests();
+}
+
+void TestEnvelope::readsListOperations_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<Result<QList<qint64>>>("expected");
+
+    const auto json = [](const QByteArray &text) { return FakeReply::raw(200, text, "application/json"); };
+    const auto readFailure = [](const QString &text) {
+        return Result<QList<qint64>>(std::unexpected(Failure::server(QStringLiteral("读取失败: ") + text)));
+    };
+    const QString unknown = QStringLiteral("未知错误，请联系技术支持");
+
+    QTest::newRow("code 200.0 and empty list") << json(envelopeText("200.0", "[]")) << Result<QList<qint64>>(QList<qint64>{});
+    QTest::newRow("two models") << json(envelopeText("200", R"([{"id":1,"title":"a"},{"id":2,"title":"b"}])"))
+                                << Result<QList<qint64>>(QList<qint64>{1, 2});
+    QTest::newRow("data an object gives an empty list") << json(envelopeText("200", "{\"a\":1}"))
+                                                        << Result<QList<qint64>>(QList<qint64>{});
+    QTest::newRow("data null fails with code 200")
+        << json(envelopeText("200", "null"))
+        << Result<QList<qint64>>(std::unexpected(Failure::business(QStringLiteral("m"), 200)));
+    QTest::newRow("another code") << json(envelopeText("500", "[]"))
+                                  << Result<QList<qint64>>(std::unexpected(Failure::business(QStringLiteral("m"), 500)));
+    QTest::newRow("code as text") << json(R"({"code":"200","msg":"m","data":[]})")
+                                  << readFailure(QStringLiteral("数据格式错误：字段 code 应为数字"));
+    QTest::newRow("no msg") << json(R"({"code":200,"data":[]})")
+                            << readFailure(QStringLiteral("数据格式错误：字段 msg 应为文本"));
+    QTest::newRow("second element a number") << json(envelopeText("200", R"([{"id":1,"title":"a"},2])"))
+                                             << readFailure(QStringLiteral("数据格式错误：列表元素应为对象"));
+    QTest::newRow("model member of another type") << json(envelopeText("200", R"([{"id":"1","title":"a"}])"))
+                                                  << readFailure(QStringLiteral("数据格式错误：字段 id 应为整数"));
+    QTest::newRow("body a JSON array") << json("[1]") << Result<QList<qint64>>(std::unexpected(Failure::server(unknown)));
+    QTest::newRow("JSON object sent as plain text")
+        << FakeReply::raw(200, envelopeText("200", "[]"), "text/plain")
+        << Result<QList<qint64>>(std::unexpected(Failure::server(unknown)));
+    QTest::newRow("empty body") << json({}) << readFailure(QStringLiteral("Null check operator used on a null value"));
+    QTest::newRow("refused status") << FakeReply::json(QJsonObject{{"msg", QStringLiteral("请先登录")}}, 401)
+                                    << Result<QList<qint64>>(std::unexpected(Failure::business(QStringLiteral("请先登录"), 401)));
+}
+
+void TestEnvelope::readsListOperations()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(Result<QList<qint64>>, expected);
+    m_rig.server.setReply("GET", m_rig.apiPath(kPath), reply);
+
+    QCOMPARE(listNotes(), expected);
+}
+
+void TestEnvelope::readsEmptyPayload_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("success");
+
+    QTest::newRow("data missing") << QByteArray() << true;
+    QTest::newRow("data null") << QByteArray("null") << true;
+    QTest::newRow("data an object") << QByteArray("{\"x\":1}") << true;
+    QTest::newRow("data true") << QByteArray("true") << false;
+    QTest::newRow("data a number") << QByteArray("3") << false;
+    QTest::newRow("data a text") << QByteArray("\"ok\"") << false;
+}
+
+void TestEnvelope::readsEmptyPayload()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, success);
+    const QByteArray body = data.isNull() ? QByteArray(R"({"code":200,"msg":"m"})") : envelopeText("200", data);
+    m_rig.server.setReply("POST", m_rig.apiPath(kPath), FakeReply::raw(200, body, "application/json"));
+
+    const Result<Unit> result = deleteNote();
+
+    QCOMPARE(result.has_value(), success);
+    if (!success)
+        QVERIFY(result.error().msg().startsWith(QStringLiteral("读取失败: ")));
+}
+
+void TestEnvelope::leavesOutOptionalQueryKeys()
+{
+    m_rig.server.setReply("GET", m_rig.apiPath(kPath), FakeReply::envelope(QJsonArray{}));
+
+    QVERIFY(listNotes().has_value());
+    QCOMPARE(m_rig.server.lastRequest().rawQuery, QStringLiteral("page=1"));
+    QVERIFY(listNotes(7).has_value());
+    QCOMPARE(m_rig.server.lastRequest().rawQuery, QStringLiteral("page=1&accountId=7"));
+}
+
+QTEST_GUILESS_MAIN(TestEnvelope)
+#include "tst_envelope.moc"

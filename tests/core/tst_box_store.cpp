@@ -1,0 +1,183 @@
+#include "core/storage/box_cipher.h"
+#include "core/storage/box_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray keyOf(char fill)
+{
+    return QByteArray(BoxCipher::keySize, fill);
+}
+
+// Runs one statement on the store file through a connection of its own, as another program would.
+bool runBeside(const QString &file, const QString &statement)
+{
+    bool ok = false;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("beside"));
+        database.setDatabaseName(file);
+        ok = database.open() && QSqlQuery(database).exec(statement);
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("beside"));
+    return ok;
+}
+
+} // namespace
+
+class TstBoxStore : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_files = 0;
+
+    QString newFile() { return m_dir.filePath(QStringLiteral("boxes_%1.sqlite").arg(++m_files)); }
+
+private slots:
+    void cipherTakesOnly32ByteKeys_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("0") << 0 << false;
+        QTest::newRow("31") << 31 << false;
+        QTest::newRow("32") << 32 << true;
+        QTest::newRow("33") << 33 << false;
+    }
+
+    void cipherTakesOnly32ByteKeys()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, accepted);
+        QCOMPARE(BoxCipher::fromKey(QByteArray(size, 'k')).has_value(), accepted);
+    }
+
+    void sealedValuesOpenOnlyWithTheirKeyAndPlace()
+    {
+        const auto cipher = BoxCipher::fromKey(keyOf('a'));
+        const auto other = BoxCipher::fromKey(keyOf('b'));
+        const QByteArray plain = "账户配置 {\"a\":1}";
+        const auto sealed = cipher->seal(plain, "box|key");
+        QVERIFY(sealed);
+        QCOMPARE(cipher->open(*sealed, "box|key"), plain);
+        QCOMPARE(other->open(*sealed, "box|key"), std::nullopt);
+        QCOMPARE(cipher->open(*sealed, "box|other"), std::nullopt);
+
+        QByteArray tampered = *sealed;
+        tampered[14] = char(tampered[14] ^ 0x01);
+        QCOMPARE(cipher->open(tampered, "box|key"), std::nullopt);
+        QCOMPARE(cipher->open(sealed->left(20), "box|key"), std::nullopt);
+        QVERIFY(cipher->seal(plain, "box|key") != sealed);
+        QCOMPARE(cipher->open(*cipher->seal(QByteArray(), "x"), "x"), QByteArray());
+    }
+
+    void entriesSurviveReopening()
+    {
+        const QString file = newFile();
+        {
+            auto store = BoxStore::open(file);
+            QVERIFY(store);
+            LocalBox *box = store->openBox(QStringLiteral("plain"));
+            QVERIFY(box);
+            QVERIFY(box->put(QStringLiteral("a"), "1"));
+            QVERIFY(box->put(QStringLiteral("b"), "2"));
+            QVERIFY(box->put(QStringLiteral("a"), "3"));
+            QVERIFY(box->remove(QStringLiteral("b")));
+            QVERIFY(box->remove(QStringLiteral("never there")));
+        }
+        auto store = BoxStore::open(file);
+        LocalBox *box = store->openBox(QStringLiteral("plain"));
+        QCOMPARE(box->size(), 1);
+        QCOMPARE(box->value(QStringLiteral("a")), QByteArray("3"));
+        QCOMPARE(box->value(QStringLiteral("b")), std::nullopt);
+        QVERIFY(box->clear());
+        QCOMPARE(box->size(), 0);
+    }
+
+    void encryptedValuesAreNotOnDiskInClear()
+    {
+        const QString file = newFile();
+        const QByteArray secret = "plain-text-that-must-not-appear";
+        {
+            auto store = BoxStore::open(file);
+            LocalBox *box = store->openBox(QStringLiteral("secret"), BoxCipher::fromKey(keyOf('a')));
+            QVERIFY(box && box->isEncrypted());
+            QVERIFY(box->put(QStringLiteral("k"), secret));
+            QCOMPARE(box->value(QStringLiteral("k")), secret);
+        }
+        for (const QString &path : {file, file + QStringLiteral("-wal")}) {
+            QFile onDisk(path);
+            if (onDisk.open(QIODevice::ReadOnly))
+                QVERIFY(!onDisk.readAll().contains(secret));
+        }
+        auto store = BoxStore::open(file);
+        LocalBox *box = store->openBox(QStringLiteral("secret"), BoxCipher::fromKey(keyOf('a')));
+        QCOMPARE(box->value(QStringLiteral("k")), secret);
+    }
+
+    void anEncryptedBoxDoesNotOpenWithAnotherKey()
+    {
+        const QString file = newFile();
+        auto store = BoxStore::open(file);
+        QVERIFY(store->openBox(QStringLiteral("secret"), BoxCipher::fromKey(keyOf('a')))
+                    ->put(QStringLiteral("k"), "v"));
+        QCOMPARE(store->openBox(QStringLiteral("secret"), BoxCipher::fromKey(keyOf('b'))), nullptr);
+        QVERIFY(store->deleteBox(QStringLiteral("secret")));
+        LocalBox *fresh = store->openBox(QStringLiteral("secret"), BoxCipher::fromKey(keyOf('b')));
+        QVERIFY(fresh);
+        QCOMPARE(fresh->size(), 0);
+    }
+
+    // The memory copy follows the disk: a write the disk refused leaves the old value readable.
+    void aRefusedWriteKeepsTheOldValue()
+    {
+        const QString file = newFile();
+        auto store = BoxStore::open(file);
+        LocalBox *box = store->openBox(QStringLiteral("plain"));
+        QVERIFY(box->put(QStringLiteral("k"), "old"));
+        QVERIFY(runBeside(file, QStringLiteral("DROP TABLE \"box_plain\"")));
+        QVERIFY(!box->put(QStringLiteral("k"), "new"));
+        QCOMPARE(box->value(QStringLiteral("k")), QByteArray("old"));
+    }
+
+    void aFileThatIsNotADatabaseIsSetAside()
+    {
+        const QString file = newFile();
+        QFile garbage(file);
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray(8192, '\x5a'));
+        garbage.close();
+
+        auto store = BoxStore::open(file);
+        QVERIFY(store);
+        LocalBox *box = store->openBox(QStringLiteral("plain"));
+        QVERIFY(box);
+        QVERIFY(box->put(QStringLiteral("k"), "v"));
+        QVERIFY(QFile::exists(file + QStringLiteral(".corrupt")));
+    }
+
+    void noStoreWhereNoFileCanBe()
+    {
+        const QString directory = newFile();
+        QVERIFY(QDir().mkpath(directory));
+        QVERIFY(!BoxStore::open(directory));
+        QVERIFY(!BoxStore::open(QString()));
+    }
+
+    void boxNamesAreChecked()
+    {
+        auto store = BoxStore::open(newFile());
+        QCOMPARE(store->openBox(QStringLiteral("bad\"name")), nullptr);
+        QCOMPARE(store->openBox(QStringLiteral("Upper")), nullptr);
+        QVERIFY(!store->deleteBox(QStringLiteral("x; DROP TABLE y")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstBoxStore)
+#include "tst_box_store.moc"

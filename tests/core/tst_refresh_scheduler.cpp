@@ -1,0 +1,66 @@
+#include "core/services/refresh_scheduler.h"
+
+#include <QSignalSpy>
+#include <QTimer>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+class TstRefreshScheduler : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsWithTickZeroAndNoTimer()
+    {
+        RefreshScheduler &scheduler = RefreshScheduler::instance();
+        QCOMPARE(scheduler.tick().value(), 0);
+        QVERIFY(scheduler.remainingTime() < 0ms);
+        QCOMPARE(scheduler.period(), 300'000ms);
+    }
+
+    void theDefaultPeriodIsFiveMinutes()
+    {
+        RefreshScheduler &scheduler = RefreshScheduler::instance();
+        scheduler.start();
+        // A coarse timer may be placed a little past its period, never far before it.
+        QVERIFY(scheduler.remainingTime() > 290'000ms);
+    }
+
+    void ticksOncePerPeriod()
+    {
+        RefreshScheduler &scheduler = RefreshScheduler::instance();
+        scheduler.setPeriod(40ms);
+        const int before = scheduler.tick().value();
+        QSignalSpy changes(&scheduler.tick(), &ObservableBase::changed);
+        scheduler.start();
+        QTRY_COMPARE(scheduler.tick().value(), before + 1);
+        QTRY_COMPARE(scheduler.tick().value(), before + 2);
+        QCOMPARE(changes.count(), 2);
+    }
+
+    // Every page restarts the one timer: the next tick comes a full period after the latest start,
+    // and starting twice never makes two timers.
+    void aSecondStartRestartsTheOneTimer()
+    {
+        RefreshScheduler &scheduler = RefreshScheduler::instance();
+        scheduler.setPeriod(400ms);
+        scheduler.start();
+        QTest::qWait(250);
+        scheduler.start();
+        QVERIFY(scheduler.remainingTime() > 300ms);
+
+        const int before = scheduler.tick().value();
+        QSignalSpy changes(&scheduler.tick(), &ObservableBase::changed);
+        // The first timer would have fired 150 ms after the second start.
+        QTest::qWait(250);
+        QCOMPARE(changes.count(), 0);
+        QTRY_COMPARE(scheduler.tick().value(), before + 1);
+        QTest::qWait(100);
+        QCOMPARE(scheduler.tick().value(), before + 1);
+        QCOMPARE(scheduler.findChildren<QTimer *>().size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstRefreshScheduler)
+#include "tst_refresh_scheduler.moc"

@@ -1,0 +1,113 @@
+#include "support/storage_test_env.h"
+
+#include "core/errors/failure.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTest>
+
+namespace {
+
+const QString token = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJpZCI6NDJ9.c2ln");
+
+void writePreferenceFile(const QString &path, const QByteArray &lines)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[General]\n" + lines + "\n");
+}
+
+QByteArray fileText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Runs against a real Secret Service (the keyring session of scripts/run-tests).
+class TstStorageToken : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<StorageTestEnv> m_env;
+
+private slots:
+    void init()
+    {
+        m_env = std::make_unique<StorageTestEnv>();
+        REQUIRE_SECURE_STORE(*m_env);
+    }
+
+    void cleanup() { m_env.reset(); }
+
+    void aTokenLeftInThePreferencesMovesToTheSecureStore()
+    {
+        writePreferenceFile(m_env->preferencesFile(), "jwt_token=" + token.toLatin1() + "\nhide_money=true");
+        m_env->start();
+
+        QCOMPARE(await(StorageUtils::getToken()), token);
+        QVERIFY(!StorageUtils::preferences().contains(QStringLiteral("jwt_token")));
+        QVERIFY(!fileText(m_env->preferencesFile()).contains("jwt_token"));
+        QVERIFY(StorageUtils::getHideMoney());
+        const auto stored = await(m_env->secureStore().read(QStringLiteral("jwt_token")));
+        QCOMPARE(stored.status, SecureStore::Status::Ok);
+        QCOMPARE(stored.value, token);
+    }
+
+    void anEmptyLegacyTokenIsLeftAlone()
+    {
+        writePreferenceFile(m_env->preferencesFile(), "jwt_token=");
+        m_env->start();
+
+        QVERIFY(StorageUtils::preferences().contains(QStringLiteral("jwt_token")));
+        QCOMPARE(await(StorageUtils::getToken()), std::nullopt);
+        const auto stored = await(m_env->secureStore().read(QStringLiteral("jwt_token")));
+        QCOMPARE(stored.status, SecureStore::Status::NotFound);
+    }
+
+    void theTokenSurvivesARestart()
+    {
+        m_env->start();
+        await(StorageUtils::saveToken(QStringLiteral("first")));
+        await(StorageUtils::saveToken(token));
+        m_env->start();
+        QCOMPARE(await(StorageUtils::getToken()), token);
+        QCOMPARE(await(StorageUtils::getUserId()), 42);
+        // Never in the preference file.
+        QVERIFY(!fileText(m_env->preferencesFile()).contains(token.toLatin1()));
+    }
+
+    void clearTokenRemovesBothCopies()
+    {
+        m_env->start();
+        await(StorageUtils::saveToken(token));
+        StorageUtils::preferences().setValue(QStringLiteral("jwt_token"), QStringLiteral("left over"));
+        await(StorageUtils::clearToken());
+
+        QCOMPARE(await(StorageUtils::getToken()), std::nullopt);
+        QVERIFY(!StorageUtils::preferences().contains(QStringLiteral("jwt_token")));
+        const auto stored = await(m_env->secureStore().read(QStringLiteral("jwt_token")));
+        QCOMPARE(stored.status, SecureStore::Status::NotFound);
+        // Clearing again with nothing stored is fine.
+        await(StorageUtils::clearToken());
+        m_env->start();
+        QCOMPARE(await(StorageUtils::getToken()), std::nullopt);
+    }
+
+    void secretsOfOtherServicesAreUntouched()
+    {
+        SecureStore other(m_env->service() + QStringLiteral("_other"));
+        QCOMPARE(await(other.write(QStringLiteral("jwt_token"), QStringLiteral("theirs"))),
+                 SecureStore::Status::Ok);
+        m_env->start();
+        await(StorageUtils::saveToken(token));
+        await(StorageUtils::clearToken());
+        QCOMPARE(await(other.read(QStringLiteral("jwt_token"))).value, QStringLiteral("theirs"));
+        QCOMPARE(await(other.remove(QStringLiteral("jwt_token"))), SecureStore::Status::Ok);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstStorageToken)
+#include "tst_storage_token.moc"

@@ -1,0 +1,109 @@
+#include "shared/widgets/push_page_or_dialog.h"
+#include "shared/widgets/overlay_dialog.h"
+
+#include "app/navigator.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace {
+
+QCoro::Task<> keep(QCoro::Task<QVariant> task, std::optional<QVariant> *result)
+{
+    *result = co_await std::move(task);
+}
+
+// A compact page that closes itself as pushed pages do.
+class ImportPage : public QWidget
+{
+public:
+    ImportPage()
+    {
+        auto *layout = new QVBoxLayout(this);
+        auto *done = new QPushButton(QStringLiteral("完成"));
+        layout->addWidget(done);
+        connect(done, &QPushButton::clicked, this, [this] { Navigator::of(this)->pop(true); });
+    }
+};
+
+} // namespace
+
+class TestPushPageOrDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pageSize_data();
+    void pageSize();
+    void pagePoppingItselfCompletesWithItsResult();
+    void clickOutsideCompletesWithNothing();
+};
+
+void TestPushPageOrDialog::pageSize_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QSize>("page");
+
+    QTest::newRow("700 high window: 652 high page") << QSize(1200, 700) << QSize(960, 652);
+    QTest::newRow("2000 wide window: 960 wide page") << QSize(2000, 1000) << QSize(960, 952);
+    QTest::newRow("narrow window: 24 px each side") << QSize(800, 600) << QSize(752, 552);
+}
+
+void TestPushPageOrDialog::pageSize()
+{
+    QFETCH(QSize, window);
+    QFETCH(QSize, page);
+    QWidget host;
+    host.resize(window);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    auto *pushed = new ImportPage;
+    std::optional<QVariant> result;
+
+    auto task = keep(pushPageOrDialog(&host, pushed), &result);
+
+    QTRY_VERIFY(pushed->isVisible());
+    QCOMPARE(pushed->size(), page);
+}
+
+void TestPushPageOrDialog::pagePoppingItselfCompletesWithItsResult()
+{
+    QWidget host;
+    host.resize(1200, 800);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QPointer<ImportPage> pushed = new ImportPage;
+    std::optional<QVariant> result;
+
+    auto task = keep(pushPageOrDialog(&host, pushed), &result);
+    QTRY_VERIFY(pushed->isVisible());
+    QTest::mouseClick(pushed->findChild<QPushButton *>(), Qt::LeftButton);
+
+    QTRY_VERIFY(result.has_value());
+    QCOMPARE(*result, QVariant(true));
+    QTRY_VERIFY(!pushed);
+    QTRY_VERIFY(!host.findChild<OverlayDialog *>());
+}
+
+void TestPushPageOrDialog::clickOutsideCompletesWithNothing()
+{
+    QWidget host;
+    host.resize(1200, 800);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    std::optional<QVariant> result;
+
+    auto task = keep(pushPageOrDialog(&host, new ImportPage), &result);
+    auto *dialog = host.findChild<OverlayDialog *>();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(10, 400));
+
+    QTRY_VERIFY(result.has_value());
+    QVERIFY(!result->isValid());
+}
+
+QTEST_MAIN(TestPushPageOrDialog)
+#include "tst_push_page_or_dialog.moc"
