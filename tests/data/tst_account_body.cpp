@@ -1,6 +1,7 @@
 #include "data/models/account_body.h"
 #include "data/models/data_format_error.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
 
@@ -21,6 +22,11 @@ AccountFormValues formOfType(int accountType)
     return form;
 }
 
+QJsonObject objectOf(const OrderedJsonObject &body)
+{
+    return QJsonDocument::fromJson(body.toJson()).object();
+}
+
 bool hasMemberStartingWith(const QJsonObject &body, const QString &prefix)
 {
     const QStringList keys = body.keys();
@@ -38,8 +44,8 @@ private slots:
     {
         const AccountFormValues form = formOfType(1);
 
-        const QJsonObject created = AccountBody::forCreate(form);
-        const QJsonObject edited = AccountBody::forEdit(form);
+        const QJsonObject created = objectOf(AccountBody::forCreate(form));
+        const QJsonObject edited = objectOf(AccountBody::forEdit(form));
 
         QCOMPARE(created.value("status").toInteger(), 1);
         QVERIFY(!edited.contains("status"));
@@ -53,6 +59,31 @@ private slots:
         QVERIFY(!created.contains("remark"));
         QVERIFY(!created.contains("createTime"));
         QVERIFY(!created.contains("fundSharePrecision"));
+    }
+
+    void membersGoInTheServersOrder()
+    {
+        AccountFormValues form = formOfType(3);
+        form.remark = QStringLiteral("备注");
+        form.marginRate = 0.06;
+        form.fundInnerEnabled = 1;
+        const QStringList common{"commissionRate", "minCommission"};
+        const QStringList tail{"remark", "accountType", "stampDutyRate", "marginRate", "fundInnerEnabled",
+                               "fundInnerCommissionRate", "fundInnerMinCommission", "fundInnerStampDutyRate",
+                               "fundInnerManagementRate", "fundInnerHandlingRate", "fundInnerClearingRate"};
+
+        const QStringList created = QStringList{"accountName", "initialFund", "brokerage"} + common
+                                    + QStringList{"status"} + tail;
+        const QStringList edited = QStringList{"accountName", "brokerage", "initialFund"} + common + tail;
+        QCOMPARE(AccountBody::forCreate(form).keys(), created);
+        QCOMPARE(AccountBody::forEdit(form).keys(), edited);
+    }
+
+    void theMinimumCommissionGoesAsADecimalInThousandths()
+    {
+        const QByteArray text = AccountBody::forCreate(formOfType(1)).toJson();
+        QVERIFY2(text.contains(R"("minCommission":5000.0)"), text.constData());
+        QVERIFY2(text.contains(R"("initialFund":100000000,)"), text.constData());
     }
 
     void thousandthsAreRoundedHalfAwayFromZero_data()
@@ -74,7 +105,7 @@ private slots:
         form.initialFund = units;
         form.hkMinCommission = units;
 
-        const QJsonObject body = AccountBody::forCreate(form);
+        const QJsonObject body = objectOf(AccountBody::forCreate(form));
 
         QCOMPARE(body.value("initialFund").toInteger(), sent);
         QCOMPARE(body.value("hkMinCommission").toInteger(), sent);
@@ -102,7 +133,7 @@ private slots:
         QFETCH(bool, fundInner);
         QFETCH(bool, fund);
 
-        const QJsonObject body = AccountBody::forCreate(formOfType(accountType));
+        const QJsonObject body = objectOf(AccountBody::forCreate(formOfType(accountType)));
 
         QCOMPARE(body.contains("hkCommissionRate") && body.contains("hkClearingRate"), hk);
         QCOMPARE(hasMemberStartingWith(body, "hk"), hk);
@@ -137,7 +168,7 @@ private slots:
         form.fundInnerCommissionRate = rate;
         form.fundInnerMinCommission = minimum;
 
-        const QJsonObject body = AccountBody::forCreate(form);
+        const QJsonObject body = objectOf(AccountBody::forCreate(form));
 
         QCOMPARE(body.contains("fundInnerClearingRate"), sent);
         if (sent && !enabled)
@@ -153,7 +184,7 @@ private slots:
         form.fundSubscribeMinFee = 1.5;
         form.fundMinSubscribe = 10;
 
-        const QJsonObject body = AccountBody::forCreate(form);
+        const QJsonObject body = objectOf(AccountBody::forCreate(form));
 
         QCOMPARE(body.value("fundSharePrecision").toInteger(), 2);
         QCOMPARE(body.value("fundFeeMode").toInteger(), 1);
@@ -165,7 +196,7 @@ private slots:
         form.fundFeeMode = 2;
         form.fundBackendRates = QStringLiteral("[]");
         form.fundRedeemRules = QStringLiteral("[{\"days\":7,\"rate\":0.015}]");
-        const QJsonObject withTiers = AccountBody::forCreate(form);
+        const QJsonObject withTiers = objectOf(AccountBody::forCreate(form));
         QCOMPARE(withTiers.value("fundFeeMode").toInteger(), 2);
         QCOMPARE(withTiers.value("fundBackendRates").toString(), QStringLiteral("[]"));
         QCOMPARE(withTiers.value("fundRedeemRules").toString(), *form.fundRedeemRules);
@@ -192,16 +223,16 @@ private slots:
         AccountFormValues form = formOfType(accountType);
         form.marginRate = marginRate;
 
-        QCOMPARE(AccountBody::forEdit(form).contains("marginRate"), sent);
+        QCOMPARE(objectOf(AccountBody::forEdit(form)).contains("marginRate"), sent);
     }
 
     void aRemarkGoesOnlyWhenGiven()
     {
         AccountFormValues form = formOfType(1);
         form.remark = QString();
-        QCOMPARE(AccountBody::forCreate(form).value("remark"), QJsonValue(QString()));
+        QCOMPARE(objectOf(AccountBody::forCreate(form)).value("remark"), QJsonValue(QString()));
         form.remark.reset();
-        QVERIFY(!AccountBody::forCreate(form).contains("remark"));
+        QVERIFY(!objectOf(AccountBody::forCreate(form)).contains("remark"));
     }
 
     void anAmountThatIsNoFiniteNumberFailsTheBody_data()
@@ -217,7 +248,7 @@ private slots:
         QFETCH(double, amount);
         AccountFormValues form = formOfType(5);
         form.usMinClearing = amount;
-        QVERIFY_THROWS_EXCEPTION(DataFormatError, AccountBody::forCreate(form));
+        QVERIFY_THROWS_EXCEPTION(DataFormatError, objectOf(AccountBody::forCreate(form)));
     }
 };
 

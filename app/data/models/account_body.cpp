@@ -21,82 +21,87 @@ bool exchangeFundFeesSet(const AccountFormValues &v)
     return v.fundInnerEnabled == 1 || v.fundInnerCommissionRate != 0 || v.fundInnerMinCommission != 0;
 }
 
-void addHongKongFees(QJsonObject &body, const AccountFormValues &v)
+void addHongKongFees(OrderedJsonObject &body, const AccountFormValues &v)
 {
-    body.insert(QStringLiteral("hkCommissionRate"), v.hkCommissionRate);
-    body.insert(QStringLiteral("hkMinCommission"), Thousandths::fromUnits(v.hkMinCommission));
-    body.insert(QStringLiteral("hkPlatformFee"), Thousandths::fromUnits(v.hkPlatformFee));
-    body.insert(QStringLiteral("hkClearingRate"), v.hkClearingRate);
+    body.add(QStringLiteral("hkCommissionRate"), v.hkCommissionRate);
+    body.add(QStringLiteral("hkMinCommission"), Thousandths::fromUnits(v.hkMinCommission));
+    body.add(QStringLiteral("hkPlatformFee"), Thousandths::fromUnits(v.hkPlatformFee));
+    body.add(QStringLiteral("hkClearingRate"), v.hkClearingRate);
 }
 
-void addUsFees(QJsonObject &body, const AccountFormValues &v)
+void addUsFees(OrderedJsonObject &body, const AccountFormValues &v)
 {
-    body.insert(QStringLiteral("usCommissionPerShare"), v.usCommissionPerShare);
-    body.insert(QStringLiteral("usMinCommission"), Thousandths::fromUnits(v.usMinCommission));
-    body.insert(QStringLiteral("usPlatformPerShare"), v.usPlatformPerShare);
-    body.insert(QStringLiteral("usMinPlatform"), Thousandths::fromUnits(v.usMinPlatform));
-    body.insert(QStringLiteral("usClearingPerShare"), v.usClearingPerShare);
-    body.insert(QStringLiteral("usMinClearing"), Thousandths::fromUnits(v.usMinClearing));
+    body.add(QStringLiteral("usCommissionPerShare"), v.usCommissionPerShare);
+    body.add(QStringLiteral("usMinCommission"), Thousandths::fromUnits(v.usMinCommission));
+    body.add(QStringLiteral("usPlatformPerShare"), v.usPlatformPerShare);
+    body.add(QStringLiteral("usMinPlatform"), Thousandths::fromUnits(v.usMinPlatform));
+    body.add(QStringLiteral("usClearingPerShare"), v.usClearingPerShare);
+    body.add(QStringLiteral("usMinClearing"), Thousandths::fromUnits(v.usMinClearing));
 }
 
-void addExchangeFundFees(QJsonObject &body, const AccountFormValues &v)
+void addExchangeFundFees(OrderedJsonObject &body, const AccountFormValues &v)
 {
-    body.insert(QStringLiteral("fundInnerEnabled"), v.fundInnerEnabled.value_or(0));
-    body.insert(QStringLiteral("fundInnerCommissionRate"), v.fundInnerCommissionRate);
-    body.insert(QStringLiteral("fundInnerMinCommission"), Thousandths::fromUnits(v.fundInnerMinCommission));
-    body.insert(QStringLiteral("fundInnerStampDutyRate"), v.fundInnerStampDutyRate);
-    body.insert(QStringLiteral("fundInnerManagementRate"), v.fundInnerManagementRate);
-    body.insert(QStringLiteral("fundInnerHandlingRate"), v.fundInnerHandlingRate);
-    body.insert(QStringLiteral("fundInnerClearingRate"), v.fundInnerClearingRate);
+    body.add(QStringLiteral("fundInnerEnabled"), v.fundInnerEnabled.value_or(0));
+    body.add(QStringLiteral("fundInnerCommissionRate"), v.fundInnerCommissionRate);
+    body.add(QStringLiteral("fundInnerMinCommission"), Thousandths::fromUnits(v.fundInnerMinCommission));
+    body.add(QStringLiteral("fundInnerStampDutyRate"), v.fundInnerStampDutyRate);
+    body.add(QStringLiteral("fundInnerManagementRate"), v.fundInnerManagementRate);
+    body.add(QStringLiteral("fundInnerHandlingRate"), v.fundInnerHandlingRate);
+    body.add(QStringLiteral("fundInnerClearingRate"), v.fundInnerClearingRate);
 }
 
-void addFundFees(QJsonObject &body, const AccountFormValues &v)
+void addFundFees(OrderedJsonObject &body, const AccountFormValues &v)
 {
-    body.insert(QStringLiteral("fundFeeMode"), v.fundFeeMode.value_or(1));
-    body.insert(QStringLiteral("fundSubscribeRate"), v.fundSubscribeRate);
-    body.insert(QStringLiteral("fundSubscribeMinFee"), Thousandths::fromUnits(v.fundSubscribeMinFee));
-    body.insert(QStringLiteral("fundSubscribeFlatFee"), Thousandths::fromUnits(v.fundSubscribeFlatFee));
-    body.insert(QStringLiteral("fundFlatFeeThreshold"), Thousandths::fromUnits(v.fundFlatFeeThreshold));
+    body.add(QStringLiteral("fundFeeMode"), v.fundFeeMode.value_or(1));
+    body.add(QStringLiteral("fundSubscribeRate"), v.fundSubscribeRate);
+    body.add(QStringLiteral("fundSubscribeMinFee"), Thousandths::fromUnits(v.fundSubscribeMinFee));
+    body.add(QStringLiteral("fundSubscribeFlatFee"), Thousandths::fromUnits(v.fundSubscribeFlatFee));
+    body.add(QStringLiteral("fundFlatFeeThreshold"), Thousandths::fromUnits(v.fundFlatFeeThreshold));
     if (v.fundBackendRates)
-        body.insert(QStringLiteral("fundBackendRates"), *v.fundBackendRates);
+        body.add(QStringLiteral("fundBackendRates"), *v.fundBackendRates);
     if (v.fundRedeemRules)
-        body.insert(QStringLiteral("fundRedeemRules"), *v.fundRedeemRules);
-    body.insert(QStringLiteral("fundServiceRate"), v.fundServiceRate);
-    body.insert(QStringLiteral("fundManageRate"), v.fundManageRate);
-    body.insert(QStringLiteral("fundCustodyRate"), v.fundCustodyRate);
-    body.insert(QStringLiteral("fundMinSubscribe"), Thousandths::fromUnits(v.fundMinSubscribe));
+        body.add(QStringLiteral("fundRedeemRules"), *v.fundRedeemRules);
+    body.add(QStringLiteral("fundServiceRate"), v.fundServiceRate);
+    body.add(QStringLiteral("fundManageRate"), v.fundManageRate);
+    body.add(QStringLiteral("fundCustodyRate"), v.fundCustodyRate);
+    body.add(QStringLiteral("fundMinSubscribe"), Thousandths::fromUnits(v.fundMinSubscribe));
     // Fund shares are always kept to two decimals, whatever the form shows.
-    body.insert(QStringLiteral("fundSharePrecision"), 2);
+    body.add(QStringLiteral("fundSharePrecision"), 2);
 }
 
 } // namespace
 
-QJsonObject AccountBody::forCreate(const AccountFormValues &values)
+OrderedJsonObject AccountBody::forCreate(const AccountFormValues &values)
 {
     return build(values, true);
 }
 
-QJsonObject AccountBody::forEdit(const AccountFormValues &values)
+OrderedJsonObject AccountBody::forEdit(const AccountFormValues &values)
 {
     return build(values, false);
 }
 
-QJsonObject AccountBody::build(const AccountFormValues &v, bool creating)
+OrderedJsonObject AccountBody::build(const AccountFormValues &v, bool creating)
 {
-    QJsonObject body;
-    body.insert(QStringLiteral("accountName"), v.accountName);
-    body.insert(QStringLiteral("initialFund"), Thousandths::fromUnits(v.initialFund));
-    body.insert(QStringLiteral("brokerage"), v.brokerage);
-    body.insert(QStringLiteral("commissionRate"), v.commissionRate);
-    body.insert(QStringLiteral("minCommission"), v.minCommission);
+    OrderedJsonObject body;
+    body.add(QStringLiteral("accountName"), v.accountName);
+    if (creating) {
+        body.add(QStringLiteral("initialFund"), Thousandths::fromUnits(v.initialFund));
+        body.add(QStringLiteral("brokerage"), v.brokerage);
+    } else {
+        body.add(QStringLiteral("brokerage"), v.brokerage);
+        body.add(QStringLiteral("initialFund"), Thousandths::fromUnits(v.initialFund));
+    }
+    body.add(QStringLiteral("commissionRate"), v.commissionRate);
+    body.add(QStringLiteral("minCommission"), v.minCommission);
     if (creating)
-        body.insert(QStringLiteral("status"), 1);
+        body.add(QStringLiteral("status"), 1);
     if (v.remark)
-        body.insert(QStringLiteral("remark"), *v.remark);
-    body.insert(QStringLiteral("accountType"), v.accountType);
-    body.insert(QStringLiteral("stampDutyRate"), v.stampDutyRate);
+        body.add(QStringLiteral("remark"), *v.remark);
+    body.add(QStringLiteral("accountType"), v.accountType);
+    body.add(QStringLiteral("stampDutyRate"), v.stampDutyRate);
     if (takesMarginRate(v.accountType) && v.marginRate)
-        body.insert(QStringLiteral("marginRate"), *v.marginRate);
+        body.add(QStringLiteral("marginRate"), *v.marginRate);
 
     switch (v.accountType) {
     case typeHongKong:

@@ -2,12 +2,15 @@
 
 #include "core/utils/diagnostics.h"
 #include "data/models/data_format_error.h"
+#include "data/models/read_error.h"
 
 #include <QJsonArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <expected>
+#include <functional>
 #include <utility>
 
 // A list payload read item by item where one unreadable item must not hide the others: the item is left
@@ -44,5 +47,20 @@ struct TolerantList
         for (const QString &reason : std::as_const(list.skipped))
             qCDebug(lcDiag).noquote() << QStringLiteral("[Journal] 跳过无法读取的列表项：") + reason;
         return list;
+    }
+
+    // The reader of a list payload: an array read as above, anything else an empty list.
+    template<typename ReadOne>
+    static std::function<std::expected<TolerantList, ReadError>(const QJsonValue &)> payload(ReadOne readOne)
+    {
+        return [readOne](const QJsonValue &data) -> std::expected<TolerantList, ReadError> {
+            if (!data.isArray())
+                return TolerantList{};
+            try {
+                return read(data.toArray(), readOne);
+            } catch (const DataFormatError &error) {
+                return std::unexpected(ReadError{error.message()});
+            }
+        };
     }
 };
