@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/config/app_config.h"
+#include "core/network/shared_http_client.h"
 #include "core/utils/storage_utils.h"
 #include "support/fake_journal_server.h"
+#include "support/storage_test_env.h"
 #include "support/test_certificates.h"
 
 #include <QFile>
@@ -10,10 +12,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <memory>
 
 // A fake journal server over HTTPS that the application's configuration points at, its certificate
-// authority trusted through the configuration's CA file, and a signed-in user's token in the store.
+// authority trusted through the configuration's CA file, a private storage with a signed-in user's token,
+// and the shared HTTP client made anew for that configuration.
 class JournalServerFixture
 {
 public:
@@ -36,20 +40,37 @@ public:
             m_error = ca.errorString();
             return false;
         }
+        ca.close();
+        if (!m_storage) {
+            m_storage = std::make_unique<StorageTestEnv>(std::chrono::seconds(2));
+            m_storage->start();
+        }
+        await(StorageUtils::saveToken(QString::fromLatin1(token)));
         pointAt(server->baseOrigin());
-        QCoro::waitFor(StorageUtils::saveToken(QString::fromLatin1(token)));
         return true;
     }
 
+    void stop() { server.reset(); }
+
     QString errorString() const { return m_error; }
 
-    // Points the application at an origin, keeping the trusted certificate authority.
+    // Points the application and a new shared client at an origin, keeping the trusted authority.
     void pointAt(const QString &origin)
     {
         AppConfig config = AppConfig::defaults();
         config.serverOrigin = origin;
         config.caCertificatesFile = m_folder.filePath(QStringLiteral("ca.pem"));
         AppConfig::setCurrent(config);
+        SharedHttpClient::resetClient(SharedHttpClient::defaultOptions());
+    }
+
+    // A new shared client that gives up connecting, and waiting for a reply, after `timeout`.
+    static void useTimeouts(std::chrono::milliseconds timeout)
+    {
+        HttpClientOptions options = SharedHttpClient::defaultOptions();
+        options.connectTimeout = timeout;
+        options.receiveTimeout = timeout;
+        SharedHttpClient::resetClient(options);
     }
 
     // An origin on loopback where nothing listens: connections to it are refused.
@@ -69,5 +90,6 @@ public:
 
 private:
     QTemporaryDir m_folder;
+    std::unique_ptr<StorageTestEnv> m_storage;
     QString m_error;
 };

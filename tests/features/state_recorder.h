@@ -30,10 +30,17 @@ public:
     const State &last() const { return m_states->constLast(); }
     void clear() { m_states->clear(); }
 
+    // The state at `index`, which the test expects to be an S; anything else ends the test program
+    // with the index and the kind found.
     template<typename S>
     const S &at(qsizetype index) const
     {
-        return std::get<S>(m_states->at(index));
+        const S *state = index < m_states->size() ? std::get_if<S>(&m_states->at(index)) : nullptr;
+        if (!state)
+            qFatal("state %lld is not the expected kind (it is alternative %lld of the state type)",
+                   static_cast<long long>(index),
+                   index < m_states->size() ? static_cast<long long>(m_states->at(index).index()) : -1LL);
+        return *state;
     }
 
     template<typename S>

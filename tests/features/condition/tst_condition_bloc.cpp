@@ -73,7 +73,7 @@ class ConditionBlocTest : public QObject
 
 private slots:
     void init() { QVERIFY2(m_fixture.start(), qPrintable(m_fixture.errorString())); }
-    void cleanup() { m_fixture.server.reset(); }
+    void cleanup() { m_fixture.stop(); }
 
     void fetchListsTheConditionsInServerOrder()
     {
@@ -311,7 +311,7 @@ private slots:
         bloc->add(FetchConditionsEvent{});
         QTRY_COMPARE(recorder.count(), 2);
 
-        QCoro::waitFor(StorageUtils::saveToken(QStringLiteral("next.token.value")));
+        await(StorageUtils::saveToken(QStringLiteral("next.token.value")));
         bloc->add(FetchConditionsEvent{});
         QTRY_COMPARE(m_fixture.server->requests().size(), 2);
 
