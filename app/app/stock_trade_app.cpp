@@ -92,13 +92,14 @@ Navigator *StockTradeApp::navigator()
 
 void StockTradeApp::provideBlocs()
 {
-    m_blocs->provide<DashboardBloc>([] { return new DashboardBloc(std::make_shared<DashboardRepositoryImpl>()); });
+    m_blocs->provide<DashboardBloc>(
+        [] { return new DashboardBloc(std::make_shared<DashboardRepositoryImpl>()); });
     m_blocs->provide<AuthBloc>([] { return new AuthBloc; });
     m_blocs->provide<AccountBloc>([] { return new AccountBloc(std::make_shared<AccountRepositoryImpl>()); });
     m_blocs->provide<ConditionBloc>([] {
         // The conditions client has a plain HTTP client of its own, not the shared one.
-        auto remote = std::make_shared<ConditionRemoteDataSourceImpl>(std::make_shared<QNetworkAccessManager>(),
-                                                                       AppConfig::current().baseUrl());
+        auto remote = std::make_shared<ConditionRemoteDataSourceImpl>(
+            std::make_shared<QNetworkAccessManager>(), AppConfig::current().baseUrl());
         return new ConditionBloc(std::make_shared<ConditionRepositoryImpl>(std::move(remote)));
     });
     m_blocs->provide<TradeBloc>([] { return new TradeBloc(std::make_shared<TradeRepositoryImpl>()); });

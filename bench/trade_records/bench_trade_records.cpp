@@ -1,3 +1,5 @@
+#include "core/network/json_parser.h"
+#include "data/models/base_response.h"
 #include "data/models/tolerant_list.h"
 #include "data/models/trade_model.h"
 
@@ -42,13 +44,24 @@ QByteArray replyBytes()
     return bytes;
 }
 
-// What the trade repository does with a list reply's bytes: parse, open the envelope, read every trade.
+Trade readTrade(const QJsonObject &json)
+{
+    return TradeModel::fromJson(json).toEntity();
+}
+
+// The envelope and the payload reader of the trade list: what the journal layer adds after parsing.
+QList<Trade> readTrades(const QJsonObject &reply)
+{
+    const auto envelope
+        = BaseResponse<TolerantList<Trade>>::fromJson(reply, TolerantList<Trade>::payload(&readTrade));
+    return envelope->data()->items;
+}
+
+// What a list reply's bytes go through on their way to the trade repository: the shared client's JSON
+// parsing, then the envelope and the trades.
 QList<Trade> decodeTrades(const QByteArray &bytes)
 {
-    const QJsonObject reply = QJsonDocument::fromJson(bytes).object();
-    const QJsonArray data = reply.value(QLatin1String("data")).toArray();
-    return TolerantList<Trade>::read(data, [](const QJsonObject &o) { return TradeModel::fromJson(o).toEntity(); })
-        .items;
+    return readTrades(JsonParser::parse(bytes)->toObject());
 }
 
 // Both measures time what is made from the bytes; freeing the result is left out of the timing, since it
@@ -83,9 +96,23 @@ void BM_DecodeTradeRecords(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
+// The journal layer's share alone, from the parsed reply to the entities.
+void BM_ReadTradesFromParsedReply(benchmark::State &state)
+{
+    const QJsonObject reply = QJsonDocument::fromJson(replyBytes()).object();
+    for (auto _ : state) {
+        QList<Trade> trades = readTrades(reply);
+        benchmark::DoNotOptimize(trades);
+        state.PauseTiming();
+        trades = QList<Trade>();
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_QJsonDocumentParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeTradeRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTradesFromParsedReply)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

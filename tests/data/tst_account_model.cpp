@@ -44,7 +44,8 @@ private slots:
         QCOMPARE(account, expected);
         QCOMPARE(account.status, 1);
         QCOMPARE(account.accountType, 1);
-        QVERIFY(!account.brokerage && !account.createTime && !account.marginRate && !account.fundSharePrecision);
+        QVERIFY(!account.brokerage && !account.createTime && !account.marginRate
+                && !account.fundSharePrecision);
     }
 
     // Every member of the table, with distinct values, lands in its field with its unit.
@@ -57,8 +58,9 @@ private slots:
             "marginRate": 0.06, "netDeposit": 100.5, "hkCommissionRate": 0.0003, "hkMinCommission": 5000,
             "hkPlatformFee": 15000, "hkClearingRate": 0.00002, "usCommissionPerShare": 0.0049,
             "usMinCommission": 990, "usPlatformPerShare": 0.005, "usMinPlatform": 1000,
-            "usClearingPerShare": 0.003, "usMinClearing": 10, "hkAvailableFund": 123456, "usAvailableFund": 2000,
-            "hkTotalDebt": 3000, "usTotalDebt": 4000, "fundInnerEnabled": 1, "fundInnerCommissionRate": 0.0001,
+            "usClearingPerShare": 0.003, "usMinClearing": 10, "hkAvailableFund": 123456,
+            "usAvailableFund": 2000, "hkTotalDebt": 3000, "usTotalDebt": 4000, "fundInnerEnabled": 1,
+            "fundInnerCommissionRate": 0.0001,
             "fundInnerMinCommission": 200, "fundInnerStampDutyRate": 0.1, "fundInnerManagementRate": 0.2,
             "fundInnerHandlingRate": 0.3, "fundInnerClearingRate": 0.4, "fundFeeMode": 2,
             "fundSubscribeRate": 0.015, "fundSubscribeMinFee": 1000, "fundSubscribeFlatFee": 2000,
@@ -149,10 +151,12 @@ private slots:
         QTest::newRow("name null") << QByteArray(R"({"id":7,"accountName":null})");
         QTest::newRow("name a number") << QByteArray(R"({"id":7,"accountName":5})");
         QTest::newRow("real as text") << QByteArray(R"({"id":7,"accountName":"a","initialFund":"10"})");
-        QTest::newRow("thousandths as bool") << QByteArray(R"({"id":7,"accountName":"a","hkMinCommission":true})");
+        QTest::newRow("thousandths as bool")
+            << QByteArray(R"({"id":7,"accountName":"a","hkMinCommission":true})");
         QTest::newRow("status as text") << QByteArray(R"({"id":7,"accountName":"a","status":"1"})");
         QTest::newRow("brokerage a number") << QByteArray(R"({"id":7,"accountName":"a","brokerage":3})");
-        QTest::newRow("precision a fraction") << QByteArray(R"({"id":7,"accountName":"a","fundSharePrecision":2.5})");
+        QTest::newRow("precision a fraction")
+            << QByteArray(R"({"id":7,"accountName":"a","fundSharePrecision":2.5})");
         QTest::newRow("fee mode as text") << QByteArray(R"({"id":7,"accountName":"a","fundFeeMode":"1"})");
         QTest::newRow("createTime as text") << QByteArray(R"({"id":7,"accountName":"a","createTime":"0"})");
         QTest::newRow("createTime past the range")

@@ -37,7 +37,8 @@ StockPosition readPosition(const QJsonObject &json)
 
 QJsonObject closedJson()
 {
-    return parsed(R"({"id":1,"partitionKey":2,"userId":3,"accountId":12,"stockCode":"000001","stockName":"平安银行",
+    return parsed(
+        R"({"id":1,"partitionKey":2,"userId":3,"accountId":12,"stockCode":"000001","stockName":"平安银行",
         "buyTotalQuantity":1000,"sellTotalQuantity":1000,"totalCost":10000000,"totalRevenue":11000000,
         "netProfitLoss":1000000,"profitLossRate":10.0,"openPositionTime":1700000000000,
         "closePositionTime":1705000000000,"holdCycleDays":58,"createTime":1700000000000,
@@ -266,7 +267,8 @@ private slots:
     void adjustmentPriceIsWholeThousandths()
     {
         const QJsonObject json = parsed(R"({"id":9,"accountId":12,"stockCode":"600519","stockName":"贵州茅台",
-            "tradeType":2,"tradeQuantity":100,"tradePrice":1688500.7,"totalFee":42210,"tradeDate":1709251200000})");
+            "tradeType":2,"tradeQuantity":100,"tradePrice":1688500.7,"totalFee":42210,
+            "tradeDate":1709251200000})");
 
         const PositionAdjustment a = PositionAdjustmentModel::fromJson(json).toEntity();
 
@@ -293,13 +295,14 @@ private slots:
 
     void analysisKeepsTheProfitAsSent()
     {
-        const AccountAnalysis whole = AnalysisModel::fromJson(parsed(R"({"snapshotTime":20240301,"dailyProfit":-1500})"))
-                                          .toEntity();
-        const AccountAnalysis real = AnalysisModel::fromJson(parsed(R"({"snapshotTime":20240302,"dailyProfit":12.5})"))
-                                         .toEntity();
+        const AccountAnalysis whole
+            = AnalysisModel::fromJson(parsed(R"({"snapshotTime":20240301,"dailyProfit":-1500})")).toEntity();
+        const AccountAnalysis real
+            = AnalysisModel::fromJson(parsed(R"({"snapshotTime":20240302,"dailyProfit":12.5})")).toEntity();
         QCOMPARE(whole, (AccountAnalysis{20240301, -1500}));
         QCOMPARE(real.dailyProfit, 12.5);
-        QVERIFY_THROWS_EXCEPTION(DataFormatError, AnalysisModel::fromJson(parsed(R"({"snapshotTime":20240301})")));
+        QVERIFY_THROWS_EXCEPTION(DataFormatError,
+                                 AnalysisModel::fromJson(parsed(R"({"snapshotTime":20240301})")));
     }
 
     void tradeRowFeeComesFromTheFirstKeyPresent_data()
@@ -318,8 +321,9 @@ private slots:
     {
         QFETCH(QByteArray, fees);
         QFETCH(double, fee);
-        const QByteArray json = R"({"tradeType":1,"tradePrice":1688500,"tradeQuantity":100,"tradeDate":1709251200000,)"
-                                + fees + "}";
+        const QByteArray json
+            = R"({"tradeType":1,"tradePrice":1688500,"tradeQuantity":100,"tradeDate":1709251200000,)" + fees
+            + "}";
 
         QCOMPARE(TradeRecordItemModel::fromJson(parsed(json)).toEntity().totalFee, fee);
     }
@@ -354,7 +358,8 @@ private slots:
         QTest::newRow("empty text") << QJsonValue("") << 0;
         QTest::newRow("blank text") << QJsonValue("   ") << 0;
         QTest::newRow("array") << QJsonValue(QJsonArray{QJsonObject{{"stockCode", "600519"}}}) << 1;
-        QTest::newRow("text of an array") << QJsonValue(R"([{"stockCode":"600519"},{"stockCode":"000001"}])") << 2;
+        QTest::newRow("text of an array")
+            << QJsonValue(R"([{"stockCode":"600519"},{"stockCode":"000001"}])") << 2;
         QTest::newRow("an object") << QJsonValue(QJsonObject{}) << -1;
         QTest::newRow("text of an object") << QJsonValue("{}") << -1;
         QTest::newRow("a number") << QJsonValue(3) << -1;

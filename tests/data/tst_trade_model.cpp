@@ -13,9 +13,10 @@ QJsonObject tradeJson()
 {
     return QJsonDocument::fromJson(R"({
         "id": 41, "accountId": 3, "stockCode": "600519", "stockName": "贵州茅台", "tradeType": "买入",
-        "price": 1688.5, "quantity": 100, "amount": 168850, "fee": 42.21, "stampDuty": 0, "totalCost": 168892.21,
-        "tradeDate": "2024-03-01 10:15:00", "remark": "建仓"
-    })").object();
+        "price": 1688.5, "quantity": 100, "amount": 168850, "fee": 42.21, "stampDuty": 0,
+        "totalCost": 168892.21, "tradeDate": "2024-03-01 10:15:00", "remark": "建仓"
+    })")
+        .object();
 }
 
 Trade readTrade(const QJsonObject &json)
@@ -62,8 +63,9 @@ private slots:
     {
         QTest::addColumn<QString>("member");
         QTest::addColumn<QJsonValue>("value");
-        const QStringList members{"id", "accountId", "stockCode", "stockName", "tradeType", "price", "quantity",
-                                  "amount", "fee", "stampDuty", "totalCost", "tradeDate"};
+        const QStringList members{"id",        "accountId", "stockCode", "stockName",
+                                  "tradeType", "price",     "quantity",  "amount",
+                                  "fee",       "stampDuty", "totalCost", "tradeDate"};
         for (const QString &member : members) {
             QTest::addRow("%s missing", qPrintable(member)) << member << QJsonValue(QJsonValue::Undefined);
             QTest::addRow("%s null", qPrintable(member)) << member << QJsonValue(QJsonValue::Null);

@@ -11,13 +11,15 @@ namespace {
 QJsonObject recordJson()
 {
     return QJsonDocument::fromJson(R"({
-        "id": 1, "partitionKey": 2, "userId": 3, "accountId": 12, "stockCode": "161725", "stockName": "白酒基金",
-        "tradeType": 1, "tradeStatus": 1, "tradeDate": 20240301, "tradePrice": 1.2345, "tradeQuantity": 1000,
-        "tradeAmount": 1234.5, "commission": 1.2, "managementFee": 0.1, "handlingFee": 0.2, "clearingFee": 0.3,
-        "stampDuty": 0, "totalFee": 1.8, "externalOrderNo": "A1", "stopLossPrice": 1.1, "stopProfitPrice": null,
+        "id": 1, "partitionKey": 2, "userId": 3, "accountId": 12, "stockCode": "161725",
+        "stockName": "白酒基金", "tradeType": 1, "tradeStatus": 1, "tradeDate": 20240301, "tradePrice": 1.2345,
+        "tradeQuantity": 1000, "tradeAmount": 1234.5, "commission": 1.2, "managementFee": 0.1,
+        "handlingFee": 0.2, "clearingFee": 0.3, "stampDuty": 0, "totalFee": 1.8, "externalOrderNo": "A1",
+        "stopLossPrice": 1.1, "stopProfitPrice": null,
         "tradeRemark": "定投", "createTime": 1709251200000, "updateTime": 1709251200000, "isDeleted": 0,
         "tradeProfit": 12.5, "marketIndicators": ["缩量"], "stockIndicators": null
-    })").object();
+    })")
+        .object();
 }
 
 } // namespace
@@ -153,7 +155,8 @@ private slots:
         QJsonObject second = recordJson();
         second.insert("tradeQuantity", 200);
 
-        const QList<TradeRecord> records = TradeRecord::listFromJson(QJsonArray{recordJson(), odd, "x", second});
+        const QList<TradeRecord> records
+            = TradeRecord::listFromJson(QJsonArray{recordJson(), odd, "x", second});
 
         QCOMPARE(records.size(), 2);
         QCOMPARE(records.at(1).tradeQuantity, 200);

@@ -192,9 +192,10 @@ private slots:
         const auto &success = m_recorder->at<TradeOperationSuccess>(1);
         QCOMPARE(success.message, QStringLiteral("交易记录创建成功"));
         QCOMPARE(success.trade->id, 41);
-        QCOMPARE(m_fixture.server->lastRequest().body,
-                 QByteArray(R"({"accountId":12,"stockCode":"600519","stockName":"贵州茅台","tradeType":"买入",)"
-                            R"("price":1688.5,"quantity":100,"tradeDate":"1709259300000"})"));
+        QCOMPARE(
+            m_fixture.server->lastRequest().body,
+            QByteArray(R"({"accountId":12,"stockCode":"600519","stockName":"贵州茅台","tradeType":"买入",)"
+                       R"("price":1688.5,"quantity":100,"tradeDate":"1709259300000"})"));
     }
 
     void aRemarkGoesWithANewTradeWhenGiven()
@@ -220,7 +221,9 @@ private slots:
         QCOMPARE(m_recorder->at<TradeOperationSuccess>(1).message, QStringLiteral("交易记录更新成功"));
         const RecordedRequest request = m_fixture.server->lastRequest();
         QCOMPARE(request.queryValue("id"), QStringLiteral("41"));
-        QCOMPARE(request.body, QByteArray(R"({"price":1700.0,"quantity":200,"tradeDate":"1709259300000","remark":"加仓"})"));
+        QCOMPARE(
+            request.body,
+            QByteArray(R"({"price":1700.0,"quantity":200,"tradeDate":"1709259300000","remark":"加仓"})"));
     }
 
     void anEditWithoutRemarkSendsNull()
@@ -228,10 +231,12 @@ private slots:
         m_fixture.server->setReply("PUT", editPath, FakeReply::envelope(tradeJson(41)));
         TradeRepositoryImpl repository;
 
-        const Result<Trade> result = await(repository.editTradeRecord(41, 1700.0, 200, "1709259300000", std::nullopt));
+        const Result<Trade> result
+            = await(repository.editTradeRecord(41, 1700.0, 200, "1709259300000", std::nullopt));
 
         QVERIFY(result);
-        QCOMPARE(m_fixture.server->lastRequest().jsonBody().toObject().value("remark"), QJsonValue(QJsonValue::Null));
+        QCOMPARE(m_fixture.server->lastRequest().jsonBody().toObject().value("remark"),
+                 QJsonValue(QJsonValue::Null));
     }
 
     void deleteSucceedsOnCodeAlone()
@@ -255,7 +260,8 @@ private slots:
 
         QTRY_COMPARE(m_recorder->count(), 2);
         QCOMPARE(m_recorder->at<TradeLoading>(0).message, QStringLiteral("导出交易记录..."));
-        QCOMPARE(m_recorder->at<TradeExportSuccess>(1).location, QStringLiteral("/exports/trades-2024Q1.xlsx"));
+        QCOMPARE(m_recorder->at<TradeExportSuccess>(1).location,
+                 QStringLiteral("/exports/trades-2024Q1.xlsx"));
         QCOMPARE(m_fixture.server->lastRequest().body,
                  QByteArray(R"({"accountId":12,"startDate":"2024-01-01","endDate":"2024-03-31"})"));
     }
@@ -266,18 +272,23 @@ private slots:
         QTest::addColumn<FakeReply>("reply");
         QTest::addColumn<Failure>("failure");
 
-        QTest::newRow("list, HTTP 401 with msg") << "list" << FakeReply::json(QJsonObject{{"msg", "请先登录"}}, 401)
-                                                 << Failure::business(QStringLiteral("请先登录"), 401);
+        QTest::newRow("list, HTTP 401 with msg")
+            << "list" << FakeReply::json(QJsonObject{{"msg", "请先登录"}}, 401)
+            << Failure::business(QStringLiteral("请先登录"), 401);
         QTest::newRow("edit, HTML error page") << "edit" << FakeReply::raw(502, htmlPage, "text/html")
                                                << Failure::server(QStringLiteral("服务器返回异常"), 502);
-        QTest::newRow("create, code not 200") << "create" << FakeReply::envelope(QJsonValue::Null, 500, "股票代码不存在")
-                                              << Failure::business(QStringLiteral("股票代码不存在"), 500);
-        QTest::newRow("list, code 200 without data") << "list" << FakeReply::envelope(QJsonValue::Null, 200, "ok")
-                                                     << Failure::business(QStringLiteral("ok"), 200);
-        QTest::newRow("delete, code not 200") << "delete" << FakeReply::envelope(QJsonValue::Null, 404, "记录不存在")
-                                              << Failure::business(QStringLiteral("记录不存在"), 404);
-        QTest::newRow("export, code 200 without data") << "export" << FakeReply::envelope(QJsonValue::Null, 200, "无数据")
-                                                       << Failure::business(QStringLiteral("无数据"), 200);
+        QTest::newRow("create, code not 200")
+            << "create" << FakeReply::envelope(QJsonValue::Null, 500, "股票代码不存在")
+            << Failure::business(QStringLiteral("股票代码不存在"), 500);
+        QTest::newRow("list, code 200 without data")
+            << "list" << FakeReply::envelope(QJsonValue::Null, 200, "ok")
+            << Failure::business(QStringLiteral("ok"), 200);
+        QTest::newRow("delete, code not 200")
+            << "delete" << FakeReply::envelope(QJsonValue::Null, 404, "记录不存在")
+            << Failure::business(QStringLiteral("记录不存在"), 404);
+        QTest::newRow("export, code 200 without data")
+            << "export" << FakeReply::envelope(QJsonValue::Null, 200, "无数据")
+            << Failure::business(QStringLiteral("无数据"), 200);
     }
 
     void failures()
@@ -307,10 +318,12 @@ private slots:
                                                  << "获取交易记录失败：";
         QTest::newRow("create, trade without date") << "create" << FakeReply::envelope(QJsonObject{{"id", 1}})
                                                     << "创建交易记录失败：";
-        QTest::newRow("edit, no msg") << "edit" << FakeReply::json(QJsonObject{{"code", 200}}) << "编辑交易记录失败：";
+        QTest::newRow("edit, no msg")
+            << "edit" << FakeReply::json(QJsonObject{{"code", 200}}) << "编辑交易记录失败：";
         QTest::newRow("delete, empty body") << "delete" << FakeReply::raw(200, {}, "application/json")
                                             << "删除交易记录失败：";
-        QTest::newRow("export, data a number") << "export" << FakeReply::envelope(123) << "导出交易记录失败：";
+        QTest::newRow("export, data a number")
+            << "export" << FakeReply::envelope(123) << "导出交易记录失败：";
     }
 
     void unreadableReplies()
@@ -326,7 +339,8 @@ private slots:
         QTRY_COMPARE(m_recorder->count(), 2);
         const Failure failure = m_recorder->at<TradeFailure>(1).failure;
         QCOMPARE(failure.kind(), Failure::Kind::Business);
-        QVERIFY2(failure.msg().startsWith(prefix) && failure.msg().size() > prefix.size(), qPrintable(failure.msg()));
+        QVERIFY2(failure.msg().startsWith(prefix) && failure.msg().size() > prefix.size(),
+                 qPrintable(failure.msg()));
         QCOMPARE(failure.code(), std::nullopt);
     }
 
@@ -338,7 +352,8 @@ private slots:
         m_bloc->add(TradeExportEvent{12, "2024-01-01", "2024-03-31"});
 
         QTRY_COMPARE(m_recorder->count(), 2);
-        QCOMPARE(m_recorder->at<TradeFailure>(1).failure, Failure::network(QStringLiteral("请求超时，请重试")));
+        QCOMPARE(m_recorder->at<TradeFailure>(1).failure,
+                 Failure::network(QStringLiteral("请求超时，请重试")));
     }
 
     void aRefusedConnectionFails()

@@ -63,7 +63,8 @@ QList<StockSuggestion> ReviewDiaryModel::stockSuggestionsFromJson(const QJsonVal
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError)
-        throw DataFormatError(QStringLiteral("stockSuggestions 不是有效的 JSON：%1").arg(error.errorString()));
+        throw DataFormatError(
+            QStringLiteral("stockSuggestions 不是有效的 JSON：%1").arg(error.errorString()));
     if (!document.isArray())
         failFormat(value);
     return suggestionsOf(document.array());

@@ -11,14 +11,16 @@ public:
     DashboardRepositoryImpl();
 
     QCoro::Task<Result<QList<StockPosition>>> getPositions(qint64 accountId) override;
-    QCoro::Task<Result<QList<AccountAnalysis>>> getAccountAnalysis(qint64 accountId, QString dateRange) override;
+    QCoro::Task<Result<QList<AccountAnalysis>>> getAccountAnalysis(qint64 accountId,
+                                                                   QString dateRange) override;
     QCoro::Task<Result<QList<PositionAdjustment>>> getAdjustments(qint64 accountId) override;
     QCoro::Task<Result<QList<FundRecord>>> getFundRecords(qint64 accountId) override;
     QCoro::Task<Result<QList<ClosedPosition>>> getClosedPositions(qint64 accountId) override;
     QCoro::Task<Result<QList<ReviewDiary>>> getReviewDiaries(qint64 accountId) override;
     // A refusal of the shared client comes back with the reply's status as its code, and a 403 with the
     // advice to check the sign-in.
-    QCoro::Task<Result<QList<TradeRecord>>> getTradeRecordsByStock(qint64 accountId, QString stockCode) override;
+    QCoro::Task<Result<QList<TradeRecord>>> getTradeRecordsByStock(qint64 accountId,
+                                                                   QString stockCode) override;
 
 private:
     std::shared_ptr<DashboardRemoteDatasource> m_remote;

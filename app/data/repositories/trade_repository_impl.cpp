@@ -46,7 +46,8 @@ QCoro::Task<Result<Trade>> TradeRepositoryImpl::createTradeRecord(TradeDraft dra
 }
 
 QCoro::Task<Result<Trade>> TradeRepositoryImpl::editTradeRecord(qint64 id, double price, qint64 quantity,
-                                                                QString tradeDate, std::optional<QString> remark)
+                                                                QString tradeDate,
+                                                                std::optional<QString> remark)
 {
     const auto remote = m_remote;
     const auto reply = co_await remote->editTradeRecord(id, price, quantity, tradeDate, remark);

@@ -15,7 +15,8 @@ public:
     QCoro::Task<Result<Trade>> editTradeRecord(qint64 id, double price, qint64 quantity, QString tradeDate,
                                                std::optional<QString> remark) override;
     QCoro::Task<Result<Unit>> deleteTradeRecord(qint64 id) override;
-    QCoro::Task<Result<QString>> exportTradeRecords(qint64 accountId, QString startDate, QString endDate) override;
+    QCoro::Task<Result<QString>> exportTradeRecords(qint64 accountId, QString startDate,
+                                                    QString endDate) override;
 
 private:
     std::shared_ptr<TradeRemoteDatasource> m_remote;

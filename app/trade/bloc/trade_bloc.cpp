@@ -57,8 +57,8 @@ QCoro::Task<> TradeBloc::handle(TradeEditEvent event)
     QPointer guard(this);
     const auto repository = m_repository;
     emitState(TradeLoading{QStringLiteral("更新交易记录...")});
-    const auto result =
-        co_await repository->editTradeRecord(event.id, event.price, event.quantity, event.tradeDate, event.remark);
+    const auto result = co_await repository->editTradeRecord(event.id, event.price, event.quantity,
+                                                             event.tradeDate, event.remark);
     if (guard)
         emitResult(result, [](const Trade &trade) {
             return TradeOperationSuccess{QStringLiteral("交易记录更新成功"), trade};
@@ -82,7 +82,8 @@ QCoro::Task<> TradeBloc::handle(TradeExportEvent event)
     QPointer guard(this);
     const auto repository = m_repository;
     emitState(TradeLoading{QStringLiteral("导出交易记录...")});
-    const auto result = co_await repository->exportTradeRecords(event.accountId, event.startDate, event.endDate);
+    const auto result
+        = co_await repository->exportTradeRecords(event.accountId, event.startDate, event.endDate);
     if (guard)
         emitResult(result, [](const QString &location) { return TradeExportSuccess{location}; });
 }

@@ -172,9 +172,10 @@ private slots:
         QTest::addColumn<QJsonArray>("accounts");
         QTest::addColumn<QString>("message");
         QTest::addColumn<std::optional<qint64>>("firstId");
-        QTest::newRow("enabled") << 1 << QJsonArray{accountJson(1, "A"), accountJson(2, "B")} << "账户批量启用成功"
-                                 << std::optional<qint64>(1);
-        QTest::newRow("disabled, empty answer") << 0 << QJsonArray{} << "账户批量禁用成功" << std::optional<qint64>();
+        QTest::newRow("enabled") << 1 << QJsonArray{accountJson(1, "A"), accountJson(2, "B")}
+                                 << "账户批量启用成功" << std::optional<qint64>(1);
+        QTest::newRow("disabled, empty answer")
+            << 0 << QJsonArray{} << "账户批量禁用成功" << std::optional<qint64>();
     }
 
     void batchStatusNamesWhatItDid()
@@ -206,12 +207,14 @@ private slots:
             << Failure::business(QStringLiteral("账户名称已存在"), 400);
         QTest::newRow("list, HTTP 404 page") << "list" << FakeReply::raw(404, htmlPage, "text/html")
                                              << Failure::business(QStringLiteral("服务器返回异常"), 404);
-        QTest::newRow("delete, HTTP 500 without msg") << "delete" << FakeReply::json(QJsonObject{}, 500)
-                                                      << Failure::server(QStringLiteral("服务器返回异常"), 500);
+        QTest::newRow("delete, HTTP 500 without msg")
+            << "delete" << FakeReply::json(QJsonObject{}, 500)
+            << Failure::server(QStringLiteral("服务器返回异常"), 500);
         QTest::newRow("list, code not 200") << "list" << FakeReply::envelope(QJsonArray{}, 401, "请先登录")
                                             << Failure::business(QStringLiteral("请先登录"), 401);
-        QTest::newRow("create, code 200 without data") << "create" << FakeReply::envelope(QJsonValue::Null, 200, "ok")
-                                                       << Failure::business(QStringLiteral("ok"), 200);
+        QTest::newRow("create, code 200 without data")
+            << "create" << FakeReply::envelope(QJsonValue::Null, 200, "ok")
+            << Failure::business(QStringLiteral("ok"), 200);
         QTest::newRow("batch, code not 200") << "batch" << FakeReply::envelope(QJsonArray{}, 500, "更新失败")
                                              << Failure::business(QStringLiteral("更新失败"), 500);
         QTest::newRow("list, body an array") << "list" << FakeReply::json(QJsonArray{})
@@ -251,14 +254,16 @@ private slots:
         QTest::newRow("list, code as text")
             << "list" << FakeReply::raw(200, R"({"code":"200","msg":"","data":[]})", "application/json")
             << Failure::Kind::Server << "code";
-        QTest::newRow("list, no msg") << "list" << FakeReply::json(QJsonObject{{"code", 200}, {"data", QJsonArray{}}})
-                                      << Failure::Kind::Server << "msg";
+        QTest::newRow("list, no msg")
+            << "list" << FakeReply::json(QJsonObject{{"code", 200}, {"data", QJsonArray{}}})
+            << Failure::Kind::Server << "msg";
         QTest::newRow("list, empty body") << "list" << FakeReply::raw(200, {}, "application/json")
                                           << Failure::Kind::Server << "null";
-        QTest::newRow("create, account without id") << "create" << FakeReply::envelope(QJsonObject{{"accountName", "x"}})
-                                                    << Failure::Kind::Business << "id";
-        QTest::newRow("delete, data a number") << "delete" << FakeReply::envelope(3) << Failure::Kind::Business
-                                               << "";
+        QTest::newRow("create, account without id")
+            << "create" << FakeReply::envelope(QJsonObject{{"accountName", "x"}}) << Failure::Kind::Business
+            << "id";
+        QTest::newRow("delete, data a number")
+            << "delete" << FakeReply::envelope(3) << Failure::Kind::Business << "";
     }
 
     void unreadableReplies()
@@ -284,8 +289,9 @@ private slots:
     {
         QJsonObject nameless = accountJson(2, "x");
         nameless.remove("accountName");
-        m_fixture.server->setReply("GET", listPath,
-                                   FakeReply::envelope(QJsonArray{accountJson(1, "A"), nameless, accountJson(3, "C")}));
+        m_fixture.server->setReply(
+            "GET", listPath,
+            FakeReply::envelope(QJsonArray{accountJson(1, "A"), nameless, accountJson(3, "C")}));
 
         m_bloc->add(AccountGetListEvent{});
 
@@ -317,7 +323,8 @@ private slots:
         m_bloc->add(AccountGetListEvent{1, std::nullopt});
 
         QTRY_COMPARE(m_recorder->count(), 2);
-        QCOMPARE(m_recorder->at<AccountFailure>(1).failure, Failure::network(QStringLiteral("请求超时，请重试")));
+        QCOMPARE(m_recorder->at<AccountFailure>(1).failure,
+                 Failure::network(QStringLiteral("请求超时，请重试")));
     }
 
     void aRefusedConnectionFails()

@@ -23,8 +23,11 @@ const QString deletePath = JournalServerFixture::api("/trade/condition/delete/7"
 
 QJsonObject conditionJson(qint64 id, const QString &name)
 {
-    return QJsonObject{{"id", id}, {"userId", 3}, {"conditionName", name},
-                       {"marketIndicators", QJsonArray{"大盘站上20日线"}}, {"stockIndicators", QJsonArray{"放量突破"}}};
+    return QJsonObject{{"id", id},
+                       {"userId", 3},
+                       {"conditionName", name},
+                       {"marketIndicators", QJsonArray{"大盘站上20日线"}},
+                       {"stockIndicators", QJsonArray{"放量突破"}}};
 }
 
 std::unique_ptr<ConditionBloc> makeBloc(std::chrono::milliseconds timeout = 10s)
@@ -77,8 +80,8 @@ private slots:
 
     void fetchListsTheConditionsInServerOrder()
     {
-        m_fixture.server->setReply("GET", listPath,
-                                   FakeReply::envelope(QJsonArray{conditionJson(2, "B"), conditionJson(1, "A")}));
+        m_fixture.server->setReply(
+            "GET", listPath, FakeReply::envelope(QJsonArray{conditionJson(2, "B"), conditionJson(1, "A")}));
         auto bloc = makeBloc();
         StateRecorder recorder(*bloc);
 
@@ -107,7 +110,8 @@ private slots:
                                 << std::optional<qint64>();
         QTest::newRow("update with an empty body") << "update" << FakeReply::raw(200) << "修改成功"
                                                    << std::optional<qint64>();
-        QTest::newRow("delete") << "delete" << FakeReply::envelope(true) << "删除成功" << std::optional<qint64>();
+        QTest::newRow("delete") << "delete" << FakeReply::envelope(true) << "删除成功"
+                                << std::optional<qint64>();
     }
 
     void operationsSucceedWithTheirMessages()
@@ -141,9 +145,12 @@ private slots:
         QTRY_COMPARE(recorder.count(), 4);
 
         const QJsonObject added = m_fixture.server->requestsTo("POST", addPath).first().jsonBody().toObject();
-        QCOMPARE(added, (QJsonObject{{"conditionName", "趋势买入"}, {"marketIndicators", QJsonArray{"a", "b"}},
-                                     {"stockIndicators", QJsonArray{"c"}}}));
-        const QJsonObject updated = m_fixture.server->requestsTo("PUT", updatePath).first().jsonBody().toObject();
+        QCOMPARE(added,
+                 (QJsonObject{{"conditionName", "趋势买入"},
+                              {"marketIndicators", QJsonArray{"a", "b"}},
+                              {"stockIndicators", QJsonArray{"c"}}}));
+        const QJsonObject updated
+            = m_fixture.server->requestsTo("PUT", updatePath).first().jsonBody().toObject();
         QCOMPARE(updated, (QJsonObject{{"conditionName", "回调买入"}, {"marketIndicators", QJsonArray{}},
                                        {"stockIndicators", QJsonArray{"d"}}}));
     }
@@ -158,16 +165,17 @@ private slots:
         const QJsonObject refusal{{"code", 400}, {"msg", "名称重复"}};
         QTest::newRow("list, HTTP 500") << "fetch" << FakeReply::json(refusal, 500) << "error status = 500"
                                         << std::optional<int>(500);
-        QTest::newRow("list, HTTP 401 with msg") << "fetch" << FakeReply::json(refusal, 401) << "error status = 401"
-                                                 << std::optional<int>(401);
+        QTest::newRow("list, HTTP 401 with msg")
+            << "fetch" << FakeReply::json(refusal, 401) << "error status = 401" << std::optional<int>(401);
         QTest::newRow("list, code not 200") << "fetch" << FakeReply::envelope(QJsonArray{}, 500, "服务繁忙")
                                             << "服务繁忙" << std::optional<int>(500);
         QTest::newRow("add, HTTP 404 page") << "add" << FakeReply::raw(404, htmlPage, "text/html")
                                             << "error status = 404" << std::optional<int>(404);
-        QTest::newRow("add, code not 200") << "add" << FakeReply::envelope(QJsonValue::Null, 403, "条件数量已达上限")
-                                           << "条件数量已达上限" << std::optional<int>(403);
-        QTest::newRow("update, HTTP 400 with msg") << "update" << FakeReply::json(refusal, 400) << "名称重复"
-                                                   << std::optional<int>(400);
+        QTest::newRow("add, code not 200")
+            << "add" << FakeReply::envelope(QJsonValue::Null, 403, "条件数量已达上限") << "条件数量已达上限"
+            << std::optional<int>(403);
+        QTest::newRow("update, HTTP 400 with msg")
+            << "update" << FakeReply::json(refusal, 400) << "名称重复" << std::optional<int>(400);
         QTest::newRow("update, HTTP 400 without msg") << "update" << FakeReply::json(QJsonObject{}, 400)
                                                       << "修改失败" << std::optional<int>(400);
         QTest::newRow("update, status 200 with code not 200")
@@ -179,7 +187,8 @@ private slots:
         QTest::newRow("delete, HTTP 400 without msg") << "delete" << FakeReply::json(QJsonObject{}, 400)
                                                       << "删除失败" << std::optional<int>(400);
         QTest::newRow("delete, status 200 with code not 200 and no msg")
-            << "delete" << FakeReply::json(QJsonObject{{"code", 403}}) << "删除失败" << std::optional<int>(403);
+            << "delete" << FakeReply::json(QJsonObject{{"code", 403}}) << "删除失败"
+            << std::optional<int>(403);
     }
 
     void failuresCarryTheServersOrAFixedMessage()
@@ -208,7 +217,8 @@ private slots:
         QTest::addColumn<QString>("event");
         QTest::addColumn<FakeReply>("reply");
         QTest::addColumn<QString>("contained");
-        QTest::newRow("list, data null") << "fetch" << FakeReply::envelope(QJsonValue::Null) << "条件列表应为数组";
+        QTest::newRow("list, data null")
+            << "fetch" << FakeReply::envelope(QJsonValue::Null) << "条件列表应为数组";
         QTest::newRow("list, HTML with status 200") << "fetch" << FakeReply::raw(200, htmlPage, "text/html")
                                                     << "不是有效的 JSON";
         QTest::newRow("list, no msg") << "fetch" << FakeReply::json(QJsonObject{{"code", 500}}) << "msg";
@@ -216,7 +226,8 @@ private slots:
         QTest::newRow("add, id as text") << "add" << FakeReply::envelope("15") << "整数";
         QTest::newRow("update, HTTP 502 page") << "update" << FakeReply::raw(502, htmlPage, "text/html")
                                                << "不是有效的 JSON";
-        QTest::newRow("delete, msg a number") << "delete" << FakeReply::json(QJsonObject{{"msg", 7}}, 400) << "msg";
+        QTest::newRow("delete, msg a number")
+            << "delete" << FakeReply::json(QJsonObject{{"msg", 7}}, 400) << "msg";
     }
 
     void unreadableRepliesFailWithTheErrorText()
@@ -242,8 +253,9 @@ private slots:
         m_fixture.server->enqueueReply("GET", listPath, FakeReply::envelope(QJsonArray{}));
         QJsonObject odd = conditionJson(3, "C");
         odd.insert("stockIndicators", QJsonArray{1});
-        m_fixture.server->enqueueReply("GET", listPath,
-                                       FakeReply::envelope(QJsonArray{conditionJson(1, "A"), odd, conditionJson(2, "B")}));
+        m_fixture.server->enqueueReply(
+            "GET", listPath,
+            FakeReply::envelope(QJsonArray{conditionJson(1, "A"), odd, conditionJson(2, "B")}));
         auto bloc = makeBloc();
         StateRecorder recorder(*bloc);
 
@@ -315,7 +327,8 @@ private slots:
         bloc->add(FetchConditionsEvent{});
         QTRY_COMPARE(m_fixture.server->requests().size(), 2);
 
-        QCOMPARE(m_fixture.server->lastRequest().header("Authorization"), QByteArray("Bearer next.token.value"));
+        QCOMPARE(m_fixture.server->lastRequest().header("Authorization"),
+                 QByteArray("Bearer next.token.value"));
     }
 
 private:

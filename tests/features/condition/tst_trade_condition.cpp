@@ -11,7 +11,8 @@ namespace {
 QJsonObject conditionJson()
 {
     return QJsonDocument::fromJson(R"({"id":15,"userId":3,"conditionName":"趋势买入",
-        "marketIndicators":["大盘站上20日线","成交量放大"],"stockIndicators":["突破平台"]})").object();
+        "marketIndicators":["大盘站上20日线","成交量放大"],"stockIndicators":["突破平台"]})")
+        .object();
 }
 
 } // namespace

@@ -25,23 +25,44 @@ const QByteArray htmlPage = "<html><body><h1>502 Bad Gateway</h1></body></html>"
 
 QJsonObject positionJson(qint64 id, qint64 accountId)
 {
-    return QJsonObject{{"id", id}, {"stockCode", "600519"}, {"stockName", "贵州茅台"}, {"accountId", accountId},
-                       {"firstBuyTime", qint64(1700000000000)}, {"holdQuantity", 100}, {"currentPrice", 1688500}};
+    return QJsonObject{{"id", id},
+                       {"stockCode", "600519"},
+                       {"stockName", "贵州茅台"},
+                       {"accountId", accountId},
+                       {"firstBuyTime", qint64(1700000000000)},
+                       {"holdQuantity", 100},
+                       {"currentPrice", 1688500}};
 }
 
 QJsonObject closedJson(qint64 id, double currentPrice)
 {
-    return QJsonObject{{"id", id}, {"partitionKey", 1}, {"userId", 3}, {"accountId", 12}, {"stockCode", "000001"},
-                       {"stockName", "平安银行"}, {"buyTotalQuantity", 100}, {"sellTotalQuantity", 100},
-                       {"totalCost", 1000000}, {"totalRevenue", 1100000}, {"netProfitLoss", 100000},
-                       {"profitLossRate", 10.0}, {"openPositionTime", qint64(1700000000000)},
-                       {"closePositionTime", qint64(1705000000000)}, {"holdCycleDays", 58}, {"createTime", qint64(1700000000000)},
-                       {"updateTime", qint64(1705000000000)}, {"isDeleted", 0}, {"currentPrice", currentPrice}};
+    return QJsonObject{{"id", id},
+                       {"partitionKey", 1},
+                       {"userId", 3},
+                       {"accountId", 12},
+                       {"stockCode", "000001"},
+                       {"stockName", "平安银行"},
+                       {"buyTotalQuantity", 100},
+                       {"sellTotalQuantity", 100},
+                       {"totalCost", 1000000},
+                       {"totalRevenue", 1100000},
+                       {"netProfitLoss", 100000},
+                       {"profitLossRate", 10.0},
+                       {"openPositionTime", qint64(1700000000000)},
+                       {"closePositionTime", qint64(1705000000000)},
+                       {"holdCycleDays", 58},
+                       {"createTime", qint64(1700000000000)},
+                       {"updateTime", qint64(1705000000000)},
+                       {"isDeleted", 0},
+                       {"currentPrice", currentPrice}};
 }
 
 QJsonObject tradeRowJson(double price)
 {
-    return QJsonObject{{"tradeType", 1}, {"tradePrice", price}, {"tradeQuantity", 100}, {"tradeDate", qint64(1709251200000)},
+    return QJsonObject{{"tradeType", 1},
+                       {"tradePrice", price},
+                       {"tradeQuantity", 100},
+                       {"tradeDate", qint64(1709251200000)},
                        {"fee", 5000}};
 }
 
@@ -75,7 +96,8 @@ private slots:
 
     void firstPositionsLoadShowsLoadingThenTheList()
     {
-        m_fixture.server->setReply("POST", positionsPath, FakeReply::envelope(QJsonArray{positionJson(1, 12)}));
+        m_fixture.server->setReply("POST", positionsPath,
+                                   FakeReply::envelope(QJsonArray{positionJson(1, 12)}));
 
         m_bloc->add(FetchPositions{12});
 
@@ -93,7 +115,8 @@ private slots:
     // A reload shows the cached list at once (already current, so not delivered again), then the new one.
     void aReloadShowsTheCachedListThenTheNewOne()
     {
-        m_fixture.server->setReply("POST", positionsPath, FakeReply::envelope(QJsonArray{positionJson(1, 12)}));
+        m_fixture.server->setReply("POST", positionsPath,
+                                   FakeReply::envelope(QJsonArray{positionJson(1, 12)}));
         m_bloc->add(FetchPositions{12});
         QTRY_COMPARE(m_recorder->count(), 2);
         const PositionsLoaded first = m_recorder->at<PositionsLoaded>(1);
@@ -182,7 +205,8 @@ private slots:
         m_bloc->add(FetchClosedPositions{12});
 
         QTRY_COMPARE(m_recorder->count(), 2);
-        QCOMPARE(m_recorder->at<ClosedPositionsError>(1), (ClosedPositionsError{12, QStringLiteral("未知错误")}));
+        QCOMPARE(m_recorder->at<ClosedPositionsError>(1),
+                 (ClosedPositionsError{12, QStringLiteral("未知错误")}));
     }
 
     void aRefusedFirstLoadFails()
@@ -197,7 +221,8 @@ private slots:
 
     void aFailingReloadKeepsTheCachedList()
     {
-        m_fixture.server->enqueueReply("POST", positionsPath, FakeReply::envelope(QJsonArray{positionJson(1, 12)}));
+        m_fixture.server->enqueueReply("POST", positionsPath,
+                                       FakeReply::envelope(QJsonArray{positionJson(1, 12)}));
         m_fixture.server->setReply("POST", positionsPath, FakeReply::json(QJsonObject{{"msg", "x"}}, 500));
         m_bloc->add(FetchPositions{12});
         QTRY_COMPARE(m_recorder->count(), 2);
@@ -212,8 +237,9 @@ private slots:
 
     void everyListKindHasItsRequestKeyAndStates()
     {
-        m_fixture.server->setReply("POST", analysisPath, FakeReply::envelope(QJsonArray{
-                                                             QJsonObject{{"snapshotTime", 20240301}, {"dailyProfit", 1500}}}));
+        m_fixture.server->setReply(
+            "POST", analysisPath,
+            FakeReply::envelope(QJsonArray{QJsonObject{{"snapshotTime", 20240301}, {"dailyProfit", 1500}}}));
         m_fixture.server->setReply("POST", adjustmentsPath, FakeReply::envelope(QJsonArray{}));
         m_fixture.server->setReply("POST", fundRecordsPath, FakeReply::envelope(QJsonObject{}));
         m_fixture.server->setReply("POST", closedPath, FakeReply::envelope(QJsonArray{closedJson(1, 12345)}));
@@ -233,7 +259,8 @@ private slots:
         const auto analysis = std::get<AnalysisLoaded>(m_bloc->stateCache().value("analysis_12_7day"));
         QCOMPARE(analysis.dateRange, QStringLiteral("7day"));
         QCOMPARE(analysis.analysis, (QList<AccountAnalysis>{{20240301, 1500}}));
-        QVERIFY(std::get<FundRecordsLoaded>(m_bloc->stateCache().value("fundRecords_12")).fundRecords.isEmpty());
+        QVERIFY(
+            std::get<FundRecordsLoaded>(m_bloc->stateCache().value("fundRecords_12")).fundRecords.isEmpty());
         QCOMPARE(std::get<ClosedPositionsLoaded>(m_bloc->stateCache().value("closedPositions_12"))
                      .closedPositions.first().currentPrice,
                  12.345);
@@ -246,9 +273,12 @@ private slots:
     // Closed positions compare by value: the same data again is not delivered, a changed price is.
     void aClosedPositionsReloadIsDeliveredOnlyWhenSomethingChanged()
     {
-        m_fixture.server->enqueueReply("POST", closedPath, FakeReply::envelope(QJsonArray{closedJson(1, 12345)}));
-        m_fixture.server->enqueueReply("POST", closedPath, FakeReply::envelope(QJsonArray{closedJson(1, 12345)}));
-        m_fixture.server->enqueueReply("POST", closedPath, FakeReply::envelope(QJsonArray{closedJson(1, 13000)}));
+        m_fixture.server->enqueueReply("POST", closedPath,
+                                       FakeReply::envelope(QJsonArray{closedJson(1, 12345)}));
+        m_fixture.server->enqueueReply("POST", closedPath,
+                                       FakeReply::envelope(QJsonArray{closedJson(1, 12345)}));
+        m_fixture.server->enqueueReply("POST", closedPath,
+                                       FakeReply::envelope(QJsonArray{closedJson(1, 13000)}));
 
         m_bloc->add(FetchClosedPositions{12});
         QTRY_COMPARE(m_recorder->count(), 2);
@@ -289,7 +319,8 @@ private slots:
         m_bloc->add(FetchPositions{12});
         QTRY_VERIFY(std::holds_alternative<PositionsLoaded>(m_bloc->state()));
         QVERIFY(std::ranges::any_of(m_recorder->states(), [](const DashboardState &state) {
-            return std::holds_alternative<PositionsLoading>(state) && std::get<PositionsLoading>(state).accountId == 12;
+            return std::holds_alternative<PositionsLoading>(state)
+                && std::get<PositionsLoading>(state).accountId == 12;
         }));
     }
 
@@ -305,7 +336,9 @@ private slots:
             const DashboardState before = m_bloc->state();
             m_bloc->add(FetchPositions{account});
             QCOMPARE(m_bloc->stateHistory().last(), before);
-            QTRY_COMPARE(std::get_if<PositionsLoaded>(&m_bloc->state()) ? std::get<PositionsLoaded>(m_bloc->state()).accountId : 0,
+            QTRY_COMPARE(std::get_if<PositionsLoaded>(&m_bloc->state())
+                             ? std::get<PositionsLoaded>(m_bloc->state()).accountId
+                             : 0,
                          account);
         }
 
@@ -333,7 +366,8 @@ private slots:
     {
         m_fixture.server->setHandler("POST", tradeRecordsPath, [](const RecordedRequest &request) {
             const bool first = request.queryValue("stockCode") == QLatin1String("600519");
-            return FakeReply::envelope(QJsonArray{tradeRowJson(first ? 1688500 : 10500)}).withDelay(first ? 60 : 0);
+            return FakeReply::envelope(QJsonArray{tradeRowJson(first ? 1688500 : 10500)})
+                .withDelay(first ? 60 : 0);
         });
 
         m_bloc->add(FetchTradeRecords{12, "600519", 5});
@@ -386,10 +420,12 @@ private slots:
 
         m_fixture.pointAt(m_fixture.server->baseOrigin());
         JournalServerFixture::useTimeouts(50ms);
-        m_fixture.server->setReply("POST", tradeRecordsPath, FakeReply::envelope(QJsonArray{}).withDelay(5000));
+        m_fixture.server->setReply("POST", tradeRecordsPath,
+                                   FakeReply::envelope(QJsonArray{}).withDelay(5000));
         m_bloc->add(FetchTradeRecords{12, "600519", 6});
         QTRY_COMPARE(m_recorder->count(), 4);
-        QCOMPARE(m_recorder->at<TradeRecordsError>(3), (TradeRecordsError{QStringLiteral("请求超时，请重试"), 6}));
+        QCOMPARE(m_recorder->at<TradeRecordsError>(3),
+                 (TradeRecordsError{QStringLiteral("请求超时，请重试"), 6}));
     }
 
     // The repository's own failure for the trade rows: the reply's status as the code, none without a reply.
@@ -406,7 +442,8 @@ private slots:
         QCOMPARE(badGateway.error(), Failure::business(QStringLiteral("服务器返回异常"), 502));
 
         JournalServerFixture::useTimeouts(50ms);
-        m_fixture.server->setReply("POST", tradeRecordsPath, FakeReply::envelope(QJsonArray{}).withDelay(5000));
+        m_fixture.server->setReply("POST", tradeRecordsPath,
+                                   FakeReply::envelope(QJsonArray{}).withDelay(5000));
         const auto timedOut = await(repository.getTradeRecordsByStock(12, "600519"));
         QCOMPARE(timedOut.error(), Failure::business(QStringLiteral("请求超时，请重试")));
     }
@@ -415,7 +452,8 @@ private slots:
     void positionsCountHoldingDaysOnTheLocalClock()
     {
         Clock::setFixed(QDateTime::fromMSecsSinceEpoch(1700000000000 + 36LL * 3600 * 1000));
-        m_fixture.server->setReply("POST", positionsPath, FakeReply::envelope(QJsonArray{positionJson(1, 12)}));
+        m_fixture.server->setReply("POST", positionsPath,
+                                   FakeReply::envelope(QJsonArray{positionJson(1, 12)}));
 
         m_bloc->add(FetchPositions{12});
 

@@ -130,8 +130,10 @@ DemoRoutes::DemoRoutes(DemoStore &store)
                      {"stockIndicators", QJsonArray{"跌破5日均线", "放量滞涨"}}}},
     };
     for (const auto &[name, lists] : seeds) {
-        m_conditions.append(QJsonObject{{"id", m_nextConditionId++}, {"userId", m_store.user().value("id")},
-                                        {"conditionName", name}, {"marketIndicators", lists.value("marketIndicators")},
+        m_conditions.append(QJsonObject{{"id", m_nextConditionId++},
+                                        {"userId", m_store.user().value("id")},
+                                        {"conditionName", name},
+                                        {"marketIndicators", lists.value("marketIndicators")},
                                         {"stockIndicators", lists.value("stockIndicators")}});
     }
 }
@@ -168,7 +170,8 @@ void DemoRoutes::install(FakeJournalServer &server)
         {"POST", api + "/dashboard/fundRecords", &DemoRoutes::emptyAccountList, Access::SignedIn},
         {"POST", api + "/dashboard/closedPositions", &DemoRoutes::emptyAccountList, Access::SignedIn},
         {"POST", api + "/dashboard/reviewDiaries", &DemoRoutes::emptyAccountList, Access::SignedIn},
-        {"POST", api + "/dashboard/positions/tradeRecord", &DemoRoutes::positionTradeRecords, Access::SignedIn},
+        {"POST", api + "/dashboard/positions/tradeRecord", &DemoRoutes::positionTradeRecords,
+         Access::SignedIn},
         {"GET", api + "/trade/condition/list", &DemoRoutes::conditionList, Access::SignedIn},
         {"POST", api + "/trade/condition/add", &DemoRoutes::addCondition, Access::SignedIn},
     };

@@ -58,8 +58,8 @@ QCoro::Task<EnvelopeReply<EmptyResponse>> AccountRemoteDatasource::deleteAccount
                                                             PayloadReaders::empty());
 }
 
-QCoro::Task<EnvelopeReply<TolerantList<Account>>> AccountRemoteDatasource::batchUpdateStatus(QList<qint64> ids,
-                                                                                              int status)
+QCoro::Task<EnvelopeReply<TolerantList<Account>>>
+AccountRemoteDatasource::batchUpdateStatus(QList<qint64> ids, int status)
 {
     QJsonArray idArray;
     for (const qint64 id : ids)

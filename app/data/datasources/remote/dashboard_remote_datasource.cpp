@@ -36,7 +36,8 @@ QCoro::Task<EnvelopeReply<TolerantList<Entity>>> DashboardRemoteDatasource::post
         SharedHttpClient::instance(), std::move(request), TolerantList<Entity>::payload(readOne));
 }
 
-QCoro::Task<EnvelopeReply<TolerantList<StockPosition>>> DashboardRemoteDatasource::getPositions(qint64 accountId)
+QCoro::Task<EnvelopeReply<TolerantList<StockPosition>>>
+DashboardRemoteDatasource::getPositions(qint64 accountId)
 {
     return postForList<StockPosition>(QStringLiteral("/dashboard/positions"), accountId, {},
                                       &entityOf<StockPositionModel>);
@@ -49,14 +50,15 @@ QCoro::Task<EnvelopeReply<TolerantList<AccountAnalysis>>> DashboardRemoteDatasou
                                         {{QStringLiteral("dateRange"), dateRange}}, &entityOf<AnalysisModel>);
 }
 
-QCoro::Task<EnvelopeReply<TolerantList<PositionAdjustment>>> DashboardRemoteDatasource::getDashboardAdjustments(
-    qint64 accountId)
+QCoro::Task<EnvelopeReply<TolerantList<PositionAdjustment>>>
+DashboardRemoteDatasource::getDashboardAdjustments(qint64 accountId)
 {
     return postForList<PositionAdjustment>(QStringLiteral("/dashboard/adjustments"), accountId, {},
                                            &entityOf<PositionAdjustmentModel>);
 }
 
-QCoro::Task<EnvelopeReply<TolerantList<FundRecord>>> DashboardRemoteDatasource::getFundRecords(qint64 accountId)
+QCoro::Task<EnvelopeReply<TolerantList<FundRecord>>>
+DashboardRemoteDatasource::getFundRecords(qint64 accountId)
 {
     return postForList<FundRecord>(QStringLiteral("/dashboard/fundRecords"), accountId, {},
                                    &entityOf<FundRecordModel>);
@@ -69,7 +71,8 @@ QCoro::Task<EnvelopeReply<TolerantList<ClosedPosition>>> DashboardRemoteDatasour
                                        &entityOf<ClosedPositionModel>);
 }
 
-QCoro::Task<EnvelopeReply<TolerantList<ReviewDiary>>> DashboardRemoteDatasource::getReviewDiaries(qint64 accountId)
+QCoro::Task<EnvelopeReply<TolerantList<ReviewDiary>>>
+DashboardRemoteDatasource::getReviewDiaries(qint64 accountId)
 {
     return postForList<ReviewDiary>(QStringLiteral("/dashboard/reviewDiaries"), accountId, {},
                                     &entityOf<ReviewDiaryModel>);
@@ -79,5 +82,6 @@ QCoro::Task<EnvelopeReply<TolerantList<TradeRecord>>> DashboardRemoteDatasource:
     qint64 accountId, QString stockCode)
 {
     return postForList<TradeRecord>(QStringLiteral("/dashboard/positions/tradeRecord"), accountId,
-                                    {{QStringLiteral("stockCode"), stockCode}}, &entityOf<TradeRecordItemModel>);
+                                    {{QStringLiteral("stockCode"), stockCode}},
+                                    &entityOf<TradeRecordItemModel>);
 }

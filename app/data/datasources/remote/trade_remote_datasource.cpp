@@ -51,8 +51,8 @@ QCoro::Task<EnvelopeReply<Trade>> TradeRemoteDatasource::createTradeRecord(Trade
                                                     ModelPayload::of<Trade>(&readTrade));
 }
 
-QCoro::Task<EnvelopeReply<Trade>> TradeRemoteDatasource::editTradeRecord(qint64 id, double price, qint64 quantity,
-                                                                         QString tradeDate,
+QCoro::Task<EnvelopeReply<Trade>> TradeRemoteDatasource::editTradeRecord(qint64 id, double price,
+                                                                         qint64 quantity, QString tradeDate,
                                                                          std::optional<QString> remark)
 {
     OrderedJsonObject body;
@@ -75,8 +75,8 @@ QCoro::Task<EnvelopeReply<EmptyResponse>> TradeRemoteDatasource::deleteTradeReco
                                                             PayloadReaders::empty());
 }
 
-QCoro::Task<EnvelopeReply<QString>> TradeRemoteDatasource::exportTradeRecords(qint64 accountId, QString startDate,
-                                                                               QString endDate)
+QCoro::Task<EnvelopeReply<QString>>
+TradeRemoteDatasource::exportTradeRecords(qint64 accountId, QString startDate, QString endDate)
 {
     OrderedJsonObject body;
     body.add(QStringLiteral("accountId"), accountId)

@@ -25,10 +25,11 @@ public:
     // POST /stock/trade/create
     QCoro::Task<EnvelopeReply<Trade>> createTradeRecord(TradeDraft draft);
     // PUT /stock/trade/edit?id=; the remark is sent as null when there is none.
-    QCoro::Task<EnvelopeReply<Trade>> editTradeRecord(qint64 id, double price, qint64 quantity, QString tradeDate,
-                                                      std::optional<QString> remark);
+    QCoro::Task<EnvelopeReply<Trade>> editTradeRecord(qint64 id, double price, qint64 quantity,
+                                                      QString tradeDate, std::optional<QString> remark);
     // DELETE /stock/trade/delete?id=
     QCoro::Task<EnvelopeReply<EmptyResponse>> deleteTradeRecord(qint64 id);
     // POST /stock/trade/export; the payload is the text the server gives.
-    QCoro::Task<EnvelopeReply<QString>> exportTradeRecords(qint64 accountId, QString startDate, QString endDate);
+    QCoro::Task<EnvelopeReply<QString>> exportTradeRecords(qint64 accountId, QString startDate,
+                                                           QString endDate);
 };

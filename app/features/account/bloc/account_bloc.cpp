@@ -65,7 +65,9 @@ QCoro::Task<> AccountBloc::handle(AccountDeleteEvent event)
     emitState(AccountLoading{});
     const auto result = co_await repository->deleteAccount(event.id);
     if (guard)
-        emitResult(result, [](Unit) { return AccountOperationSuccess{QStringLiteral("账户删除成功"), std::nullopt}; });
+        emitResult(result, [](Unit) {
+            return AccountOperationSuccess{QStringLiteral("账户删除成功"), std::nullopt};
+        });
 }
 
 QCoro::Task<> AccountBloc::handle(AccountBatchUpdateStatusEvent event)

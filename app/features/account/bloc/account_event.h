@@ -48,5 +48,5 @@ struct AccountBatchUpdateStatusEvent
     bool operator==(const AccountBatchUpdateStatusEvent &) const = default;
 };
 
-using AccountEvent = std::variant<AccountGetListEvent, AccountCreateEvent, AccountEditEvent, AccountDeleteEvent,
-                                  AccountBatchUpdateStatusEvent>;
+using AccountEvent = std::variant<AccountGetListEvent, AccountCreateEvent, AccountEditEvent,
+                                  AccountDeleteEvent, AccountBatchUpdateStatusEvent>;

@@ -31,7 +31,8 @@ QCoro::Task<> ConditionBloc::handle(FetchConditionsEvent)
     emitState(ConditionLoading{});
     const auto result = co_await repository->getConditions();
     if (guard)
-        emitResult(result, [](const QList<TradeCondition> &conditions) { return ConditionLoaded{conditions}; });
+        emitResult(result,
+                   [](const QList<TradeCondition> &conditions) { return ConditionLoaded{conditions}; });
 }
 
 QCoro::Task<> ConditionBloc::handle(AddConditionEvent event)
@@ -42,7 +43,9 @@ QCoro::Task<> ConditionBloc::handle(AddConditionEvent event)
     const auto result =
         co_await repository->addCondition(event.conditionName, event.marketIndicators, event.stockIndicators);
     if (guard)
-        emitResult(result, [](qint64 id) { return ConditionOperationSuccess{QStringLiteral("添加成功"), id}; });
+        emitResult(result, [](qint64 id) {
+            return ConditionOperationSuccess{QStringLiteral("添加成功"), id};
+        });
 }
 
 QCoro::Task<> ConditionBloc::handle(UpdateConditionEvent event)
@@ -53,7 +56,9 @@ QCoro::Task<> ConditionBloc::handle(UpdateConditionEvent event)
     const auto result = co_await repository->updateCondition(event.id, event.conditionName,
                                                              event.marketIndicators, event.stockIndicators);
     if (guard)
-        emitResult(result, [](Unit) { return ConditionOperationSuccess{QStringLiteral("修改成功"), std::nullopt}; });
+        emitResult(result, [](Unit) {
+            return ConditionOperationSuccess{QStringLiteral("修改成功"), std::nullopt};
+        });
 }
 
 QCoro::Task<> ConditionBloc::handle(DeleteConditionEvent event)
@@ -63,5 +68,7 @@ QCoro::Task<> ConditionBloc::handle(DeleteConditionEvent event)
     emitState(ConditionLoading{});
     const auto result = co_await repository->deleteCondition(event.id);
     if (guard)
-        emitResult(result, [](Unit) { return ConditionOperationSuccess{QStringLiteral("删除成功"), std::nullopt}; });
+        emitResult(result, [](Unit) {
+            return ConditionOperationSuccess{QStringLiteral("删除成功"), std::nullopt};
+        });
 }

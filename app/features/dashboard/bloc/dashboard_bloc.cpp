@@ -62,7 +62,10 @@ struct ClosedPositionsKind
     using Loaded = ClosedPositionsLoaded;
     using Error = ClosedPositionsError;
     static QString key(qint64 id) { return accountKey("closedPositions", id); }
-    static auto fetch(DashboardRepository &repository, qint64 id) { return repository.getClosedPositions(id); }
+    static auto fetch(DashboardRepository &repository, qint64 id)
+    {
+        return repository.getClosedPositions(id);
+    }
     static Loaded loaded(qint64 id, QList<ClosedPosition> list) { return {id, std::move(list)}; }
 };
 
@@ -78,13 +81,15 @@ struct ReviewDiariesKind
 
 bool isAsciiLetter(QChar c)
 {
-    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+        || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
 
 // An exchange prefix followed by the code's digits ("sh600519", "HK00700").
 bool hasExchangePrefix(const QString &lowerCode, QLatin1String prefix)
 {
-    return lowerCode.startsWith(prefix) && lowerCode.size() > prefix.size() && lowerCode.at(prefix.size()).isDigit();
+    return lowerCode.startsWith(prefix) && lowerCode.size() > prefix.size()
+        && lowerCode.at(prefix.size()).isDigit();
 }
 
 QString digitsOf(const QString &code)

@@ -45,7 +45,8 @@ std::optional<int> codeOf(const QJsonObject &reply)
     return static_cast<int>(*code);
 }
 
-QNetworkRequest requestFor(const QUrl &url, const std::optional<QString> &token, std::chrono::milliseconds timeout)
+QNetworkRequest requestFor(const QUrl &url, const std::optional<QString> &token,
+                           std::chrono::milliseconds timeout)
 {
     QNetworkRequest request(url);
     request.setRawHeader("Content-Type", "application/json");
@@ -70,7 +71,8 @@ bool timedOut(QNetworkReply::NetworkError error)
 } // namespace
 
 ConditionRemoteDataSourceImpl::ConditionRemoteDataSourceImpl(std::shared_ptr<QNetworkAccessManager> client,
-                                                             QString baseUrl, std::chrono::milliseconds timeout)
+                                                             QString baseUrl,
+                                                             std::chrono::milliseconds timeout)
     : m_client(std::move(client)), m_baseUrl(std::move(baseUrl)), m_timeout(timeout)
 {
 }
@@ -142,7 +144,8 @@ QCoro::Task<QList<TradeCondition>> ConditionRemoteDataSourceImpl::getConditions(
     const Reply reply = co_await send("GET", QStringLiteral("/trade/condition/list"), std::nullopt);
     const QJsonValue data = dataOf(reply);
     if (!data.isArray())
-        throw DataFormatError(QStringLiteral("数据格式错误：条件列表应为数组，实为%1").arg(JsonObjectReader::typeName(data)));
+        throw DataFormatError(
+            QStringLiteral("数据格式错误：条件列表应为数组，实为%1").arg(JsonObjectReader::typeName(data)));
     co_return TolerantList<TradeCondition>::read(data.toArray(), &TradeCondition::fromJson).items;
 }
 
@@ -155,7 +158,8 @@ QCoro::Task<qint64> ConditionRemoteDataSourceImpl::addCondition(QString conditio
     const QJsonValue data = dataOf(reply);
     const std::optional<qint64> id = JsonObjectReader::integerOf(data);
     if (!id)
-        throw DataFormatError(QStringLiteral("数据格式错误：新条件的编号应为整数，实为%1").arg(JsonObjectReader::typeName(data)));
+        throw DataFormatError(QStringLiteral("数据格式错误：新条件的编号应为整数，实为%1")
+                                  .arg(JsonObjectReader::typeName(data)));
     co_return *id;
 }
 
@@ -170,6 +174,7 @@ QCoro::Task<> ConditionRemoteDataSourceImpl::updateCondition(qint64 id, QString 
 
 QCoro::Task<> ConditionRemoteDataSourceImpl::deleteCondition(qint64 id)
 {
-    const Reply reply = co_await send("DELETE", QStringLiteral("/trade/condition/delete/%1").arg(id), std::nullopt);
+    const Reply reply
+        = co_await send("DELETE", QStringLiteral("/trade/condition/delete/%1").arg(id), std::nullopt);
     checkChange(reply, QStringLiteral("删除失败"));
 }
