@@ -448,6 +448,22 @@ private slots:
         QCOMPARE(timedOut.error(), Failure::business(QStringLiteral("请求超时，请重试")));
     }
 
+    // A bloc that is gone before its answers come drops them; the requests still end.
+    void aBlocGoneBeforeItsAnswersDropsThem()
+    {
+        m_fixture.server->setReply("POST", positionsPath,
+                                   FakeReply::envelope(QJsonArray{positionJson(1, 12)}).withDelay(50));
+        m_fixture.server->setReply("POST", tradeRecordsPath, FakeReply::envelope(QJsonArray{}).withDelay(50));
+        m_bloc->add(FetchPositions{12});
+        m_bloc->add(FetchTradeRecords{12, "600519", 5});
+        QTRY_COMPARE(m_fixture.server->requests().size(), 2);
+
+        m_recorder.reset();
+        m_bloc.reset();
+
+        QTest::qWait(150);
+    }
+
     // The positions of a reply are read with the local clock: holding days count from the first buy.
     void positionsCountHoldingDaysOnTheLocalClock()
     {
