@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 namespace {
 
 constexpr int recordCount = 10000;
@@ -109,10 +111,38 @@ void BM_ReadTradesFromParsedReply(benchmark::State &state)
     }
 }
 
+// Both decodings in turn within each iteration, so that the ratio holds even on a busy machine whose
+// speed drifts between separate benchmarks. Reported as the counter decode_to_parse.
+void BM_DecodeToParseRatio(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    const QByteArray bytes = replyBytes();
+    Clock::duration parsing{};
+    Clock::duration decoding{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        QJsonDocument document = QJsonDocument::fromJson(bytes);
+        benchmark::DoNotOptimize(document);
+        const auto parsed = Clock::now();
+        QList<Trade> trades = decodeTrades(bytes);
+        benchmark::DoNotOptimize(trades);
+        const auto decoded = Clock::now();
+        parsing += parsed - start;
+        decoding += decoded - parsed;
+        state.PauseTiming();
+        document = QJsonDocument();
+        trades = QList<Trade>();
+        state.ResumeTiming();
+    }
+    state.counters["decode_to_parse"] = std::chrono::duration<double>(decoding).count()
+                                        / std::chrono::duration<double>(parsing).count();
+}
+
 } // namespace
 
 BENCHMARK(BM_QJsonDocumentParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeTradeRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTradesFromParsedReply)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeToParseRatio)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -50,6 +50,16 @@ private slots:
         QCOMPARE(t.remark, QStringLiteral("建仓"));
     }
 
+    // Members of other names, before, between and after the trade's own, are passed over.
+    void otherMembersAreIgnored()
+    {
+        QJsonObject json = tradeJson();
+        for (const char *other : {"aaa", "createTime", "partitionKey", "stockCodeOld", "userId", "zzz"})
+            json.insert(other, "x");
+
+        QCOMPARE(readTrade(json), readTrade(tradeJson()));
+    }
+
     void aRemarkMayBeMissingOrNull()
     {
         QJsonObject json = tradeJson();

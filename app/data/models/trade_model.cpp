@@ -2,7 +2,8 @@
 
 #include "data/models/json_object_reader.h"
 
-#include <QStringView>
+#include <QCborMap>
+#include <QCborValue>
 
 namespace {
 
@@ -21,45 +22,34 @@ enum Member : unsigned {
     TotalCost = 1u << 10,
     TradeDate = 1u << 11,
     Remark = 1u << 12,
-    Unknown = 0,
 };
 constexpr unsigned required = (TradeDate << 1) - 1;
 
-Member memberOf(QStringView key)
+struct Key
 {
-    switch (key.size()) {
-    case 2:
-        return key == u"id" ? Id : Unknown;
-    case 3:
-        return key == u"fee" ? Fee : Unknown;
-    case 5:
-        return key == u"price" ? Price : Unknown;
-    case 6:
-        if (key == u"amount")
-            return Amount;
-        return key == u"remark" ? Remark : Unknown;
-    case 8:
-        return key == u"quantity" ? Quantity : Unknown;
-    case 9:
-        if (key == u"accountId")
-            return AccountId;
-        if (key == u"stockCode")
-            return StockCode;
-        if (key == u"stockName")
-            return StockName;
-        if (key == u"tradeType")
-            return TradeType;
-        if (key == u"stampDuty")
-            return StampDuty;
-        if (key == u"totalCost")
-            return TotalCost;
-        return key == u"tradeDate" ? TradeDate : Unknown;
-    default:
-        return Unknown;
-    }
-}
+    QCborValue name;
+    Member member;
+};
 
-bool setText(QString &field, const QJsonValue &value)
+// Reply objects keep their members sorted by name, so a trade's known members come in this order.
+const Key keysInOrder[] = {
+    {QCborValue(QStringLiteral("accountId")), AccountId},
+    {QCborValue(QStringLiteral("amount")), Amount},
+    {QCborValue(QStringLiteral("fee")), Fee},
+    {QCborValue(QStringLiteral("id")), Id},
+    {QCborValue(QStringLiteral("price")), Price},
+    {QCborValue(QStringLiteral("quantity")), Quantity},
+    {QCborValue(QStringLiteral("remark")), Remark},
+    {QCborValue(QStringLiteral("stampDuty")), StampDuty},
+    {QCborValue(QStringLiteral("stockCode")), StockCode},
+    {QCborValue(QStringLiteral("stockName")), StockName},
+    {QCborValue(QStringLiteral("totalCost")), TotalCost},
+    {QCborValue(QStringLiteral("tradeDate")), TradeDate},
+    {QCborValue(QStringLiteral("tradeType")), TradeType},
+};
+constexpr qsizetype keyCount = sizeof(keysInOrder) / sizeof(keysInOrder[0]);
+
+bool setText(QString &field, const QCborValueConstRef &value)
 {
     if (!value.isString())
         return false;
@@ -67,24 +57,30 @@ bool setText(QString &field, const QJsonValue &value)
     return true;
 }
 
-bool setReal(double &field, const QJsonValue &value)
+bool setReal(double &field, const QCborValueConstRef &value)
 {
-    if (!value.isDouble())
+    if (!value.isDouble() && !value.isInteger())
         return false;
     field = value.toDouble();
     return true;
 }
 
-bool setWhole(qint64 &field, const QJsonValue &value)
+bool setWhole(qint64 &field, const QCborValueConstRef &value)
 {
-    const auto whole = JsonObjectReader::wholeOf(value);
+    if (value.isInteger()) {
+        field = value.toInteger();
+        return true;
+    }
+    if (!value.isDouble())
+        return false;
+    const auto whole = JsonObjectReader::wholeOf(QJsonValue(value.toDouble()));
     if (!whole)
         return false;
     field = *whole;
     return true;
 }
 
-bool setMember(Trade &t, Member member, const QJsonValue &value)
+bool setMember(Trade &t, Member member, const QCborValueConstRef &value)
 {
     switch (member) {
     case Id:
@@ -118,10 +114,8 @@ bool setMember(Trade &t, Member member, const QJsonValue &value)
             return false;
         t.remark = value.toString();
         return true;
-    case Unknown:
-        break;
     }
-    return true;
+    return false;
 }
 
 } // namespace
@@ -138,15 +132,23 @@ TradeModel TradeModel::fromJson(const QJsonObject &json)
 
 std::optional<Trade> TradeModel::readWellFormed(const QJsonObject &json)
 {
+    // The object's members seen without copying their names: each is matched against the known names
+    // from the last match on, so that a well-formed trade costs one comparison per member.
+    const QCborMap members = QCborMap::fromJsonObject(json);
     Trade trade;
     unsigned seen = 0;
-    for (auto it = json.constBegin(); it != json.constEnd(); ++it) {
-        const Member member = memberOf(it.key());
-        if (member == Unknown)
-            continue;
-        if (!setMember(trade, member, it.value()))
-            return std::nullopt;
-        seen |= member;
+    qsizetype next = 0;
+    for (auto it = members.constBegin(); it != members.constEnd(); ++it) {
+        const QCborValue name = it.key();
+        for (qsizetype k = next; k < keyCount; ++k) {
+            if (name != keysInOrder[k].name)
+                continue;
+            if (!setMember(trade, keysInOrder[k].member, it.value()))
+                return std::nullopt;
+            seen |= keysInOrder[k].member;
+            next = k + 1;
+            break;
+        }
     }
     if ((seen & required) != required)
         return std::nullopt;
