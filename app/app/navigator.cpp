@@ -71,6 +71,20 @@ void Navigator::pushReplacementNamed(const QString &name, const QVariant &argume
         removePage(previous, {});
 }
 
+void Navigator::replaceNamed(QWidget *page, const QString &name, const QVariant &argument)
+{
+    const int index = indexOf(page);
+    if (index < 0)
+        return;
+    const bool wasCurrent = currentWidget() == page;
+    QWidget *replacement = build(name, argument);
+    replacement->setProperty(kRouteName, name);
+    insertWidget(index, replacement);
+    if (wasCurrent)
+        setCurrentWidget(replacement);
+    removePage(page, {});
+}
+
 void Navigator::pushNamedAndRemoveAll(const QString &name, const QVariant &argument)
 {
     QList<QWidget *> previous;

@@ -34,6 +34,9 @@ public:
     QCoro::Task<QVariant> push(QWidget *page, const QString &name = {});
     // Replaces the current page by the named route's page.
     void pushReplacementNamed(const QString &name, const QVariant &argument = {});
+    // Puts the named route's page where `page` is (on top when `page` was on top); nothing when `page` is
+    // not on this navigator's stack.
+    void replaceNamed(QWidget *page, const QString &name, const QVariant &argument = {});
     // Removes every page, then shows the named route's page.
     void pushNamedAndRemoveAll(const QString &name, const QVariant &argument = {});
     void pop(const QVariant &result = {});

@@ -13,6 +13,7 @@
 #include "features/condition/data/datasources/condition_remote_data_source_impl.h"
 #include "features/condition/data/repositories/condition_repository_impl.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/splash/splash_screen.h"
 #include "features/update/app_update_service.h"
 #include "features/update/update_progress_holder.h"
 #include "shared/widgets/placeholder_page.h"
@@ -77,7 +78,7 @@ StockTradeApp::StockTradeApp(QWidget *parent)
     rootNavigator() = m_navigator;
 
     AppUpdateService::instance().setReadyHook([this] { onPcUpdateReady(); });
-    m_navigator->push(new PlaceholderPage(QStringLiteral("SplashScreen")), QStringLiteral("/"));
+    m_navigator->push(new SplashScreen, QStringLiteral("/"));
 }
 
 StockTradeApp::~StockTradeApp()

@@ -34,7 +34,8 @@ ApiResult<QMap<QString, std::optional<double>>> quotesOf(const QJsonValue &data)
         else if (it.value().isDouble())
             quotes.insert(it.key(), it.value().toDouble());
         else
-            return std::unexpected(ApiError::conversion(QStringLiteral("数据格式错误：行情 %1 应为数字").arg(it.key())));
+            return std::unexpected(
+                ApiError::conversion(QStringLiteral("数据格式错误：行情 %1 应为数字").arg(it.key())));
     }
     return quotes;
 }
@@ -63,14 +64,16 @@ QCoro::Task<ApiResult<QString>> uploadImage(QString baseUrl, ApiRequest request)
         co_return std::unexpected(json.error());
     if (reply->status != 200 || !ApiCall::isSuccessCode(*json)) {
         const QJsonValue msg = json->value(QStringLiteral("msg"));
-        const QString message = ApiData::isAbsent(msg) ? QStringLiteral("图片上传失败: ") + QString::number(reply->status)
-                                                       : ApiJson::textForm(msg);
+        const QString message = ApiData::isAbsent(msg)
+            ? QStringLiteral("图片上传失败: ") + QString::number(reply->status)
+            : ApiJson::textForm(msg);
         co_return std::unexpected(ApiError(ApiError::Kind::Refused, message, reply->status));
     }
     const QJsonValue data = json->value(QStringLiteral("data"));
     const QString address = ApiData::isAbsent(data) ? QString() : ApiJson::textForm(data);
     if (address.isEmpty())
-        co_return std::unexpected(ApiError(ApiError::Kind::Refused, QStringLiteral("图片上传失败：服务器未返回地址"), 200));
+        co_return std::unexpected(
+            ApiError(ApiError::Kind::Refused, QStringLiteral("图片上传失败：服务器未返回地址"), 200));
     if (!address.startsWith(QStringLiteral("http")))
         co_return baseUrl + address;
     co_return address;
@@ -86,14 +89,17 @@ ApiService::ApiService(QString baseUrl) : ApiService(std::move(baseUrl), Timeout
 {
 }
 
-ApiService::ApiService(QString baseUrl, Timeouts timeouts) : m_baseUrl(std::move(baseUrl)), m_timeouts(timeouts)
+ApiService::ApiService(QString baseUrl, Timeouts timeouts)
+    : m_baseUrl(std::move(baseUrl)),
+      m_timeouts(timeouts)
 {
 }
 
 QCoro::Task<ApiResult<AccountStatistics>> ApiService::getAccountStatistics(qint64 accountId) const
 {
     return ApiCall::call<AccountStatistics>(
-        m_baseUrl, ApiRequest::post(QStringLiteral("/dashboard/accountStatistics")).query("accountId", accountId),
+        m_baseUrl,
+        ApiRequest::post(QStringLiteral("/dashboard/accountStatistics")).query("accountId", accountId),
         ReplyRule::strict(QStringLiteral("获取账户统计失败: ")), ApiData::model<AccountStatistics>);
 }
 
@@ -108,7 +114,8 @@ QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getAccountOverview(bool f
                                              ApiData::objectListOrEmpty);
 }
 
-QCoro::Task<ApiResult<Unit>> ApiService::setPositionStopLoss(qint64 positionId, std::optional<double> stopLossPrice,
+QCoro::Task<ApiResult<Unit>> ApiService::setPositionStopLoss(qint64 positionId,
+                                                             std::optional<double> stopLossPrice,
                                                              std::optional<double> stopLossRatio) const
 {
     return ApiCall::call<Unit>(m_baseUrl,
@@ -119,7 +126,8 @@ QCoro::Task<ApiResult<Unit>> ApiService::setPositionStopLoss(qint64 positionId, 
                                ReplyRule::strict(QStringLiteral("设置止损失败: ")), ApiData::nothing);
 }
 
-QCoro::Task<ApiResult<QMap<QString, std::optional<double>>>> ApiService::getStockQuotes(QStringList codes) const
+QCoro::Task<ApiResult<QMap<QString, std::optional<double>>>>
+ApiService::getStockQuotes(QStringList codes) const
 {
     using Quotes = QMap<QString, std::optional<double>>;
     if (codes.isEmpty())
@@ -145,11 +153,10 @@ QCoro::Task<ApiResult<QJsonObject>> ApiService::verifyAccountPassword(QString pa
                                       ReplyRule::raw(QStringLiteral("验证失败: ")), ApiData::object);
 }
 
-QCoro::Task<ApiResult<QJsonObject>> ApiService::savePositionSnapshot(qint64 accountId,
-                                                                     QList<OrderedJsonObject> positions,
-                                                                     double totalAsset,
-                                                                     std::optional<double> totalDebt,
-                                                                     std::optional<double> totalMarketValue) const
+QCoro::Task<ApiResult<QJsonObject>>
+ApiService::savePositionSnapshot(qint64 accountId, QList<OrderedJsonObject> positions, double totalAsset,
+                                 std::optional<double> totalDebt,
+                                 std::optional<double> totalMarketValue) const
 {
     OrderedJsonObject body;
     body.add(QStringLiteral("totalAsset"), totalAsset)
@@ -158,32 +165,38 @@ QCoro::Task<ApiResult<QJsonObject>> ApiService::savePositionSnapshot(qint64 acco
         .add(QStringLiteral("positions"), positions);
     return ApiCall::call<QJsonObject>(
         m_baseUrl,
-        ApiRequest::post(QStringLiteral("/account/snapshot")).query("accountId", accountId).body(body).requireToken(),
-        ReplyRule::strictOwn(QStringLiteral("保存快照失败: "), QStringLiteral("保存快照失败")), ApiData::object);
+        ApiRequest::post(QStringLiteral("/account/snapshot"))
+            .query("accountId", accountId)
+            .body(body)
+            .requireToken(),
+        ReplyRule::strictOwn(QStringLiteral("保存快照失败: "), QStringLiteral("保存快照失败")),
+        ApiData::object);
 }
 
 QCoro::Task<ApiResult<bool>> ApiService::submitTrade(TradeTransaction transaction) const
 {
-    return ApiCall::call<bool>(m_baseUrl,
-                               ApiRequest::post(QStringLiteral("/stock/trade/buyOrSell")).body(transaction.toJson()),
-                               ReplyRule::strict(QStringLiteral("提交交易失败: ")), ApiData::succeeded);
+    return ApiCall::call<bool>(
+        m_baseUrl, ApiRequest::post(QStringLiteral("/stock/trade/buyOrSell")).body(transaction.toJson()),
+        ReplyRule::strict(QStringLiteral("提交交易失败: ")), ApiData::succeeded);
 }
 
 QCoro::Task<ApiResult<bool>> ApiService::editTradeRecordFee(qint64 id, qint64 totalFee) const
 {
-    return ApiCall::call<bool>(m_baseUrl,
-                               ApiRequest::put(QStringLiteral("/stock/trade/edit"))
-                                   .query("id", id)
-                                   .body(OrderedJsonObject().add(QStringLiteral("totalFee"), totalFee))
-                                   .utf8Text(),
-                               ReplyRule::strictOwn(QStringLiteral("修改手续费失败: "), QStringLiteral("修改手续费失败")),
-                               ApiData::succeeded);
+    return ApiCall::call<bool>(
+        m_baseUrl,
+        ApiRequest::put(QStringLiteral("/stock/trade/edit"))
+            .query("id", id)
+            .body(OrderedJsonObject().add(QStringLiteral("totalFee"), totalFee))
+            .utf8Text(),
+        ReplyRule::strictOwn(QStringLiteral("修改手续费失败: "), QStringLiteral("修改手续费失败")),
+        ApiData::succeeded);
 }
 
-QCoro::Task<ApiResult<qint64>> ApiService::calculateTradeFee(qint64 accountId, qint64 tradeAmount, int tradeType,
-                                                             std::optional<QString> stockCode,
+QCoro::Task<ApiResult<qint64>> ApiService::calculateTradeFee(qint64 accountId, qint64 tradeAmount,
+                                                             int tradeType, std::optional<QString> stockCode,
                                                              std::optional<QString> stockName,
-                                                             std::optional<int> etfFlag, qint64 quantity) const
+                                                             std::optional<int> etfFlag,
+                                                             qint64 quantity) const
 {
     ApiRequest request = ApiRequest::get(QStringLiteral("/stock/trade/calculateFee"))
                              .query("accountId", accountId)
@@ -194,25 +207,27 @@ QCoro::Task<ApiResult<qint64>> ApiService::calculateTradeFee(qint64 accountId, q
     if (stockName && !stockName->isEmpty())
         request.queryComponent("stockName", *stockName);
     request.queryIfSet("etfFlag", etfFlag).queryIf(quantity > 0, "quantity", quantity);
-    return ApiCall::call<qint64>(m_baseUrl, std::move(request), ReplyRule::strict(QStringLiteral("计算手续费失败: ")),
-                                 ApiData::integer);
+    return ApiCall::call<qint64>(m_baseUrl, std::move(request),
+                                 ReplyRule::strict(QStringLiteral("计算手续费失败: ")), ApiData::integer);
 }
 
-QCoro::Task<ApiResult<QJsonObject>> ApiService::recognizePositionFromImage(int accountType, QString currencySymbol,
-                                                                           QString image, QString imageType) const
+QCoro::Task<ApiResult<QJsonObject>> ApiService::recognizePositionFromImage(int accountType,
+                                                                           QString currencySymbol,
+                                                                           QString image,
+                                                                           QString imageType) const
 {
     OrderedJsonObject body;
     body.add(QStringLiteral("image"), image)
         .add(QStringLiteral("imageType"), imageType)
         .add(QStringLiteral("accountType"), accountType)
         .add(QStringLiteral("currencySymbol"), currencySymbol);
-    return ApiCall::call<QJsonObject>(m_baseUrl,
-                                      ApiRequest::post(QStringLiteral("/stock/trade/ai/recognize-position"))
-                                          .body(body)
-                                          .oneShot()
-                                          .waitAtMost(m_timeouts.recognition),
-                                      ReplyRule::strictOwn(QStringLiteral("AI 识别失败: "), QStringLiteral("AI 识别失败")),
-                                      requiredObject);
+    return ApiCall::call<QJsonObject>(
+        m_baseUrl,
+        ApiRequest::post(QStringLiteral("/stock/trade/ai/recognize-position"))
+            .body(body)
+            .oneShot()
+            .waitAtMost(m_timeouts.recognition),
+        ReplyRule::strictOwn(QStringLiteral("AI 识别失败: "), QStringLiteral("AI 识别失败")), requiredObject);
 }
 
 QCoro::Task<ApiResult<QJsonObject>> ApiService::recognizeTradeFromImage(int accountType, QString image,
@@ -222,17 +237,18 @@ QCoro::Task<ApiResult<QJsonObject>> ApiService::recognizeTradeFromImage(int acco
     body.add(QStringLiteral("image"), image)
         .add(QStringLiteral("imageType"), imageType)
         .add(QStringLiteral("accountType"), accountType);
-    return ApiCall::call<QJsonObject>(m_baseUrl,
-                                      ApiRequest::post(QStringLiteral("/stock/trade/ai/recognize-trade"))
-                                          .body(body)
-                                          .utf8Text()
-                                          .oneShot()
-                                          .waitAtMost(m_timeouts.recognition),
-                                      ReplyRule::strictOwn(QStringLiteral("AI 识别失败: "), QStringLiteral("AI 识别失败")),
-                                      requiredObject);
+    return ApiCall::call<QJsonObject>(
+        m_baseUrl,
+        ApiRequest::post(QStringLiteral("/stock/trade/ai/recognize-trade"))
+            .body(body)
+            .utf8Text()
+            .oneShot()
+            .waitAtMost(m_timeouts.recognition),
+        ReplyRule::strictOwn(QStringLiteral("AI 识别失败: "), QStringLiteral("AI 识别失败")), requiredObject);
 }
 
-QCoro::Task<ApiResult<QList<StockSearchResult>>> ApiService::searchStock(qint64 accountId, QString stockStr) const
+QCoro::Task<ApiResult<QList<StockSearchResult>>> ApiService::searchStock(qint64 accountId,
+                                                                         QString stockStr) const
 {
     return ApiCall::call<QList<StockSearchResult>>(
         m_baseUrl,
@@ -246,7 +262,8 @@ QCoro::Task<ApiResult<QList<StockSearchResult>>> ApiService::searchStock(qint64 
 QCoro::Task<ApiResult<std::optional<qint64>>> ApiService::getLatestStockPrice(QString stockCode) const
 {
     return ApiCall::call<std::optional<qint64>>(
-        m_baseUrl, ApiRequest::get(QStringLiteral("/stock/base/latestPrice")).queryUriComponent("stockCode", stockCode),
+        m_baseUrl,
+        ApiRequest::get(QStringLiteral("/stock/base/latestPrice")).queryUriComponent("stockCode", stockCode),
         ReplyRule::quiet(), ApiData::optionalInteger);
 }
 
@@ -261,15 +278,17 @@ QCoro::Task<ApiResult<QList<EnlightenmentDirectory>>> ApiService::getEnlightenme
 QCoro::Task<ApiResult<qint64>> ApiService::addEnlightenmentDiary(EnlightenmentDiary diary) const
 {
     return ApiCall::call<qint64>(
-        m_baseUrl, ApiRequest::post(QStringLiteral("/enlightenment/diary/add")).body(diary.toSaveJson()).utf8Text(),
+        m_baseUrl,
+        ApiRequest::post(QStringLiteral("/enlightenment/diary/add")).body(diary.toSaveJson()).utf8Text(),
         ReplyRule::strict(QStringLiteral("新增悟道日记失败: ")), ApiData::integer);
 }
 
 QCoro::Task<ApiResult<QString>> ApiService::uploadDiaryImage(QByteArray bytes, QString fileName) const
 {
-    return uploadImage(m_baseUrl, ApiRequest::post(QStringLiteral("/enlightenment/diary/upload-image"))
-                                      .multipart({}, {fileName, QString(), std::move(bytes)})
-                                      .oneShot());
+    return uploadImage(m_baseUrl,
+                       ApiRequest::post(QStringLiteral("/enlightenment/diary/upload-image"))
+                           .multipart({}, {fileName, QString(), std::move(bytes)})
+                           .oneShot());
 }
 
 QCoro::Task<ApiResult<QStringList>> ApiService::getSuppressedReminderTypes(QString date) const
@@ -287,7 +306,9 @@ QCoro::Task<ApiResult<QStringList>> ApiService::getSuppressedReminderTypes(QStri
 QCoro::Task<ApiResult<bool>> ApiService::saveReminderSuppress(QString type, QString date) const
 {
     OrderedJsonObject body;
-    body.add(QStringLiteral("type"), type).add(QStringLiteral("date"), date).add(QStringLiteral("platform"), "pc");
+    body.add(QStringLiteral("type"), type)
+        .add(QStringLiteral("date"), date)
+        .add(QStringLiteral("platform"), "pc");
     return ApiCall::call<bool>(m_baseUrl,
                                ApiRequest::post(QStringLiteral("/reminder/suppress"))
                                    .body(body)
@@ -299,17 +320,17 @@ QCoro::Task<ApiResult<bool>> ApiService::saveReminderSuppress(QString type, QStr
 
 QCoro::Task<ApiResult<bool>> ApiService::transferInOut(FundTransfer transfer) const
 {
-    return ApiCall::call<bool>(m_baseUrl,
-                               ApiRequest::post(QStringLiteral("/stock/fund/transferInOut")).body(transfer.toJson()),
-                               ReplyRule::strict(QStringLiteral("资金转入/转出失败: ")), ApiData::succeeded);
+    return ApiCall::call<bool>(
+        m_baseUrl, ApiRequest::post(QStringLiteral("/stock/fund/transferInOut")).body(transfer.toJson()),
+        ReplyRule::strict(QStringLiteral("资金转入/转出失败: ")), ApiData::succeeded);
 }
 
 QCoro::Task<ApiResult<QJsonObject>> ApiService::importDeliveryOrder(QString filePath, qint64 accountId,
                                                                     bool useAI) const
 {
-    const QList<std::pair<QString, QString>> fields = {
-        {QStringLiteral("accountId"), QString::number(accountId)},
-        {QStringLiteral("useAI"), useAI ? QStringLiteral("true") : QStringLiteral("false")}};
+    const QList<std::pair<QString, QString>> fields
+        = {{QStringLiteral("accountId"), QString::number(accountId)},
+           {QStringLiteral("useAI"), useAI ? QStringLiteral("true") : QStringLiteral("false")}};
     return ApiCall::call<QJsonObject>(
         m_baseUrl,
         ApiRequest::post(QStringLiteral("/delivery-order/import/new"))
@@ -319,7 +340,7 @@ QCoro::Task<ApiResult<QJsonObject>> ApiService::importDeliveryOrder(QString file
 }
 
 QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getDipPlans(qint64 accountId,
-                                                                  std::optional<QString> fundCode) const
+                                                                   std::optional<QString> fundCode) const
 {
     OrderedJsonObject body;
     body.add(QStringLiteral("accountId"), accountId);
@@ -364,12 +385,14 @@ ApiResult<QJsonObject> ApiService::parseImportResult(const QJsonValue &data)
     if (givenWarnings.isArray()) {
         for (const QJsonValue &warning : givenWarnings.toArray()) {
             if (!warning.isString())
-                return std::unexpected(ApiError::conversion(QStringLiteral("数据格式错误：warnings 应为文本列表")));
+                return std::unexpected(
+                    ApiError::conversion(QStringLiteral("数据格式错误：warnings 应为文本列表")));
             warnings.append(warning);
         }
     }
     return QJsonObject{
-        {QStringLiteral("detectedBroker"), orDefault(QStringLiteral("detectedBroker"), QStringLiteral("未知"))},
+        {QStringLiteral("detectedBroker"),
+         orDefault(QStringLiteral("detectedBroker"), QStringLiteral("未知"))},
         {QStringLiteral("totalCount"), orDefault(QStringLiteral("totalCount"), 0)},
         {QStringLiteral("successCount"), orDefault(QStringLiteral("successCount"), 0)},
         {QStringLiteral("skippedCount"), orDefault(QStringLiteral("skippedCount"), 0)},

@@ -60,9 +60,9 @@ public:
     QCoro::Task<ApiResult<QList<QJsonObject>>> getAccountListRaw() const;
     QCoro::Task<ApiResult<QJsonObject>> verifyAccountPassword(QString password) const;
     // Totals in yuan; each position {stockCode, stockName, holdQuantity, averageCost}.
-    QCoro::Task<ApiResult<QJsonObject>> savePositionSnapshot(qint64 accountId, QList<OrderedJsonObject> positions,
-                                                             double totalAsset, std::optional<double> totalDebt,
-                                                             std::optional<double> totalMarketValue) const;
+    QCoro::Task<ApiResult<QJsonObject>>
+    savePositionSnapshot(qint64 accountId, QList<OrderedJsonObject> positions, double totalAsset,
+                         std::optional<double> totalDebt, std::optional<double> totalMarketValue) const;
 
     // Trades, stock look-ups.
     QCoro::Task<ApiResult<bool>> submitTrade(TradeTransaction transaction) const;
@@ -70,8 +70,8 @@ public:
     // The trade's total fee in thousandths.
     QCoro::Task<ApiResult<qint64>> calculateTradeFee(qint64 accountId, qint64 tradeAmount, int tradeType,
                                                      std::optional<QString> stockCode,
-                                                     std::optional<QString> stockName, std::optional<int> etfFlag,
-                                                     qint64 quantity) const;
+                                                     std::optional<QString> stockName,
+                                                     std::optional<int> etfFlag, qint64 quantity) const;
     QCoro::Task<ApiResult<QJsonObject>> recognizePositionFromImage(int accountType, QString currencySymbol,
                                                                    QString image, QString imageType) const;
     QCoro::Task<ApiResult<QJsonObject>> recognizeTradeFromImage(int accountType, QString image,
@@ -91,8 +91,10 @@ public:
 
     // Cash transfers, delivery notes and investment plans.
     QCoro::Task<ApiResult<bool>> transferInOut(FundTransfer transfer) const;
-    QCoro::Task<ApiResult<QJsonObject>> importDeliveryOrder(QString filePath, qint64 accountId, bool useAI) const;
-    QCoro::Task<ApiResult<QList<QJsonObject>>> getDipPlans(qint64 accountId, std::optional<QString> fundCode) const;
+    QCoro::Task<ApiResult<QJsonObject>> importDeliveryOrder(QString filePath, qint64 accountId,
+                                                            bool useAI) const;
+    QCoro::Task<ApiResult<QList<QJsonObject>>> getDipPlans(qint64 accountId,
+                                                           std::optional<QString> fundCode) const;
     QCoro::Task<ApiResult<Unit>> dipPlanAction(QString action, qint64 id) const;
 
     // The import summary of a delivery note: detectedBroker, the four counts and the warnings.

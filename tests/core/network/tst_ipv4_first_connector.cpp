@@ -1,8 +1,13 @@
 #include "core/network/connect_tunnel.h"
 #include "core/network/ipv4_first_connector.h"
+#include "core/network/network_utils.h"
+#include "support/fake_journal_server.h"
+#include "support/test_certificates.h"
 #include "table_host_resolver.h"
 
 #include <QCoro/QCoroTask>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -41,8 +46,8 @@ struct DualListener
 
 Ipv4FirstConnector connectorFor(QList<QHostAddress> addresses)
 {
-    return Ipv4FirstConnector(std::make_shared<TableHostResolver>(QHash<QString, QList<QHostAddress>>{
-        {kName, std::move(addresses)}}));
+    return Ipv4FirstConnector(std::make_shared<TableHostResolver>(
+        QHash<QString, QList<QHostAddress>>{{kName, std::move(addresses)}}));
 }
 
 } // namespace
@@ -61,6 +66,7 @@ private slots:
     void tunnelRefuses();
     void tunnelRelaysBytesBothWays();
     void tunnelReportsWhyItCouldNotConnect();
+    void httpsThroughTunnelKeepsHostName();
 };
 
 void TestIpv4FirstConnector::triesIpv4BeforeIpv6InResolverOrder()
@@ -197,13 +203,14 @@ void TestIpv4FirstConnector::tunnelRefuses_data()
     QTest::addColumn<QByteArray>("statusLine");
 
     QTest::newRow("no credential") << kName << true << QByteArray() << QByteArray("HTTP/1.1 407");
-    QTest::newRow("wrong credential") << kName << true << QByteArray("Basic dm9ybmljOmd1ZXNz")
-                                      << QByteArray("HTTP/1.1 407");
-    QTest::newRow("host outside the policy") << QStringLiteral("elsewhere.test") << true << QByteArray("valid")
-                                             << QByteArray("HTTP/1.1 403");
-    QTest::newRow("port outside the policy") << kName << false << QByteArray("valid") << QByteArray("HTTP/1.1 403");
-    QTest::newRow("name without address") << QStringLiteral("nowhere.test") << true << QByteArray("valid")
-                                          << QByteArray("HTTP/1.1 502");
+    QTest::newRow("wrong credential")
+        << kName << true << QByteArray("Basic dm9ybmljOmd1ZXNz") << QByteArray("HTTP/1.1 407");
+    QTest::newRow("host outside the policy")
+        << QStringLiteral("elsewhere.test") << true << QByteArray("valid") << QByteArray("HTTP/1.1 403");
+    QTest::newRow("port outside the policy")
+        << kName << false << QByteArray("valid") << QByteArray("HTTP/1.1 403");
+    QTest::newRow("name without address")
+        << QStringLiteral("nowhere.test") << true << QByteArray("valid") << QByteArray("HTTP/1.1 502");
 }
 
 void TestIpv4FirstConnector::tunnelRefuses()
@@ -242,7 +249,12 @@ void TestIpv4FirstConnector::tunnelRelaysBytesBothWays()
     client.received.clear();
     client.socket.write("ping");
     QByteArray atServer;
-    QVERIFY(QTest::qWaitFor([&] { atServer += server->readAll(); return atServer == "ping"; }, 5000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            atServer += server->readAll();
+            return atServer == "ping";
+        },
+        5000));
     server->write("pong");
     QVERIFY(client.waitFor("pong"));
 
@@ -257,12 +269,38 @@ void TestIpv4FirstConnector::tunnelReportsWhyItCouldNotConnect()
     QVERIFY(rig.start());
     RawClient client(rig.tunnel->port());
 
-    client.socket.write(rig.connectRequest(QStringLiteral("nowhere.test"), rig.upstream.serverPort(),
-                                           rig.credential()));
+    client.socket.write(
+        rig.connectRequest(QStringLiteral("nowhere.test"), rig.upstream.serverPort(), rig.credential()));
 
     QVERIFY(client.waitFor("\r\n\r\n"));
     QCOMPARE(rig.tunnel->lastFailure(QStringLiteral("nowhere.test"), rig.upstream.serverPort()),
              QStringLiteral("无法连接 nowhere.test"));
+}
+
+void TestIpv4FirstConnector::httpsThroughTunnelKeepsHostName()
+{
+    // Given the HTTPS server (certificate for "localhost") and a resolver that lists IPv6 first
+    FakeJournalServer server;
+    QVERIFY2(server.listen(), qPrintable(server.errorString()));
+    server.setReply("GET", "/api-trade/ping", FakeReply::envelope(QStringLiteral("pong")));
+    auto resolver = std::make_shared<TableHostResolver>(
+        QHash<QString, QList<QHostAddress>>{{QStringLiteral("localhost"), {kIpv6, kIpv4}}});
+    ConnectTunnel tunnel(resolver, [&server](const QString &host, quint16 port) {
+        return host == QStringLiteral("localhost") && port == server.port();
+    });
+    QNetworkAccessManager *manager = NetworkUtils::createIpv4FirstHttpClient(tunnel, &tunnel);
+
+    // When a request names the host
+    QNetworkRequest request(QUrl(QStringLiteral("https://localhost:%1/api-trade/ping").arg(server.port())));
+    request.setSslConfiguration(TestCertificates::clientConfiguration());
+    std::unique_ptr<QNetworkReply> reply(manager->get(request));
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
+
+    // Then TLS ran end to end with the name checked against the certificate
+    QVERIFY2(reply->error() == QNetworkReply::NoError, qPrintable(reply->errorString()));
+    QVERIFY(reply->readAll().contains("pong"));
+    QCOMPARE(server.lastRequest().header("Host"), QStringLiteral("localhost:%1").arg(server.port()).toUtf8());
+    QVERIFY(tunnel.lastFailure(QStringLiteral("localhost"), server.port()).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestIpv4FirstConnector)

@@ -1,0 +1,244 @@
+#include "core/services/settings_sync_service.h"
+
+#include "core/network/http_client.h"
+#include "core/network/json_parser.h"
+#include "core/network/shared_http_client.h"
+#include "core/utils/diagnostics.h"
+#include "core/utils/storage_utils.h"
+
+#include <QSettings>
+
+#include <optional>
+
+namespace {
+
+enum class ValueType { Text, Integer, Boolean, Real };
+
+struct SyncedSetting
+{
+    const char *member;
+    ValueType type;
+};
+
+const SyncedSetting kSettings[] = {
+    {"home_theme", ValueType::Text},           {"home_theme_color", ValueType::Integer},
+    {"close_to_tray", ValueType::Boolean},     {"review_reminder_enabled", ValueType::Boolean},
+    {"review_reminder_time", ValueType::Text}, {"unset_stop_loss_reminder_enabled", ValueType::Boolean},
+    {"account_drawdown_pct", ValueType::Real}, {"stop_loss_time_start", ValueType::Text},
+    {"stop_loss_time_end", ValueType::Text},   {"stop_loss_daily_limit", ValueType::Integer},
+};
+
+const QString kSettingsPath = QStringLiteral("/settings");
+const QString kPlatformKey = QStringLiteral("platform");
+const QString kPlatform = QStringLiteral("windows");
+const QString kSettingsJson = QStringLiteral("settingsJson");
+
+// The preference file is text: a stored value may come back as text whatever it was written as.
+std::optional<QJsonValue> typedValue(const QVariant &stored, ValueType type)
+{
+    bool ok = false;
+    switch (type) {
+    case ValueType::Text:
+        return QJsonValue(stored.toString());
+    case ValueType::Integer: {
+        const qint64 integer = stored.toLongLong(&ok);
+        return ok ? std::optional<QJsonValue>(QJsonValue(integer)) : std::nullopt;
+    }
+    case ValueType::Real: {
+        const double real = stored.toDouble(&ok);
+        return ok ? std::optional<QJsonValue>(QJsonValue(real)) : std::nullopt;
+    }
+    case ValueType::Boolean:
+        if (stored.typeId() == QMetaType::Bool)
+            return QJsonValue(stored.toBool());
+        if (stored.toString().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0)
+            return QJsonValue(true);
+        if (stored.toString().compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0)
+            return QJsonValue(false);
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void addTyped(OrderedJsonObject &object, const QString &member, const QJsonValue &value, ValueType type)
+{
+    switch (type) {
+    case ValueType::Integer:
+        object.add(member, value.toInteger());
+        break;
+    case ValueType::Real:
+        object.add(member, value.toDouble());
+        break;
+    case ValueType::Boolean:
+        object.add(member, value.toBool());
+        break;
+    case ValueType::Text:
+        object.add(member, value.toString());
+        break;
+    }
+}
+
+std::optional<QVariant> preferenceValue(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        return QVariant(value.toBool());
+    case QJsonValue::Double: {
+        const qint64 whole = value.toInteger(std::numeric_limits<qint64>::min());
+        if (whole != std::numeric_limits<qint64>::min())
+            return QVariant(whole);
+        return QVariant(value.toDouble());
+    }
+    case QJsonValue::String:
+        return QVariant(value.toString());
+    default:
+        return std::nullopt;
+    }
+}
+
+// The settings record of a pulled body, or none when there is no record or its settingsJson is
+// null; a record or text of the wrong kind is an error.
+std::expected<std::optional<QJsonObject>, QString> pulledSettings(const QJsonValue &body)
+{
+    const QJsonObject object = body.toObject();
+    QJsonValue record;
+    if (body.isObject() && object.contains(QStringLiteral("data")))
+        record = object.value(QStringLiteral("data"));
+    else if (body.isObject() && object.contains(kSettingsJson))
+        record = body;
+    if (record.isUndefined() || record.isNull())
+        return std::optional<QJsonObject>();
+    if (!record.isObject())
+        return std::unexpected(QStringLiteral("settings record is not an object"));
+    const QJsonValue text = record.toObject().value(kSettingsJson);
+    if (text.isUndefined() || text.isNull())
+        return std::optional<QJsonObject>();
+    if (!text.isString())
+        return std::unexpected(QStringLiteral("settingsJson is not a text"));
+    const std::expected<QJsonValue, QString> settings = JsonParser::parse(text.toString());
+    if (!settings || !settings->isObject())
+        return std::unexpected(QStringLiteral("settingsJson is not the JSON of an object"));
+    return std::optional<QJsonObject>(settings->toObject());
+}
+
+} // namespace
+
+SettingsSyncService &SettingsSyncService::instance()
+{
+    static SettingsSyncService service;
+    return service;
+}
+
+QString SettingsSyncService::preferenceKey(const QString &member)
+{
+    static const QStringList plainKeys
+        = {QStringLiteral("home_theme"), QStringLiteral("home_theme_color"), QStringLiteral("close_to_tray")};
+    return (plainKeys.contains(member) ? QStringLiteral("setting_") : QStringLiteral("pc_setting_")) + member;
+}
+
+QCoro::Task<> SettingsSyncService::pullSettings()
+{
+    co_await pull(false);
+}
+
+QCoro::Task<> SettingsSyncService::pull(bool keepLocalChanges)
+{
+    if (!StorageUtils::isInitialized())
+        co_return;
+    if (!keepLocalChanges)
+        m_baseline = localSnapshot();
+    const quint64 generation = m_generation;
+    HttpRequest request = HttpRequest::get(kSettingsPath);
+    request.addQuery(kPlatformKey, kPlatform);
+    const HttpResult reply = co_await SharedHttpClient::instance().fetch(std::move(request));
+    if (generation != m_generation)
+        co_return;
+    if (reply && (reply->status != 200 || !reply->hasData()))
+        co_return;
+    // The platform's own error text may quote the request's URL: only our own words are logged.
+    const auto settings = reply ? pulledSettings(reply->data)
+                                : std::expected<std::optional<QJsonObject>, QString>(
+                                    std::unexpected(QStringLiteral("request failed")));
+    if (settings && *settings)
+        applySettingsToLocal(**settings, keepLocalChanges ? changedSinceBaseline() : QStringList());
+    if (!settings)
+        qCDebug(lcDiag) << "[SettingsSync] pull failed:" << settings.error();
+    m_lastPullFailed = !settings.has_value();
+    m_pullDone = true;
+}
+
+QCoro::Task<> SettingsSyncService::pushSettings()
+{
+    if (m_lastPullFailed)
+        co_await pull(true);
+    if (!m_pullDone || !StorageUtils::isInitialized())
+        co_return;
+    OrderedJsonObject body;
+    body.add(kSettingsJson, QString::fromUtf8(collectLocalSettings().toJson()));
+    HttpRequest request = HttpRequest::put(kSettingsPath);
+    request.addQuery(kPlatformKey, kPlatform);
+    request.setJsonBody(body.toJson());
+    const HttpResult reply = co_await SharedHttpClient::instance().fetch(std::move(request));
+    if (!reply)
+        qCDebug(lcDiag) << "[SettingsSync] push failed";
+}
+
+void SettingsSyncService::reset()
+{
+    m_pullDone = false;
+    m_lastPullFailed = false;
+    m_baseline.clear();
+    ++m_generation;
+}
+
+void SettingsSyncService::applySettingsToLocal(const QJsonObject &settings, const QStringList &keep)
+{
+    if (!StorageUtils::isInitialized())
+        return;
+    QSettings &preferences = StorageUtils::preferences();
+    for (auto it = settings.begin(); it != settings.end(); ++it) {
+        const QString key = preferenceKey(it.key());
+        const std::optional<QVariant> value = preferenceValue(it.value());
+        if (value && !keep.contains(key))
+            preferences.setValue(key, *value);
+    }
+}
+
+OrderedJsonObject SettingsSyncService::collectLocalSettings()
+{
+    OrderedJsonObject settings;
+    if (!StorageUtils::isInitialized())
+        return settings;
+    const QSettings &preferences = StorageUtils::preferences();
+    for (const SyncedSetting &setting : kSettings) {
+        const QString member = QString::fromLatin1(setting.member);
+        const QVariant stored = preferences.value(preferenceKey(member));
+        if (!stored.isValid())
+            continue;
+        if (const std::optional<QJsonValue> value = typedValue(stored, setting.type))
+            addTyped(settings, member, *value, setting.type);
+    }
+    return settings;
+}
+
+QHash<QString, QVariant> SettingsSyncService::localSnapshot() const
+{
+    QHash<QString, QVariant> snapshot;
+    const QSettings &preferences = StorageUtils::preferences();
+    for (const SyncedSetting &setting : kSettings) {
+        const QString key = preferenceKey(QString::fromLatin1(setting.member));
+        snapshot.insert(key, preferences.value(key));
+    }
+    return snapshot;
+}
+
+QStringList SettingsSyncService::changedSinceBaseline() const
+{
+    QStringList changed;
+    const QHash<QString, QVariant> now = localSnapshot();
+    for (auto it = now.begin(); it != now.end(); ++it) {
+        if (it.value() != m_baseline.value(it.key()))
+            changed.append(it.key());
+    }
+    return changed;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/network/ordered_json_object.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QJsonObject>
+#include <QString>
+#include <QVariant>
+
+// Keeps ten of the user's settings on the journal server so that they follow the user to another
+// installation: pulled once per run by the splash, pushed by the settings page after a change,
+// reset at sign-out. The values live in the preferences; their readers know nothing of this.
+//
+// A push is allowed once a pull of this run has ended with settings or an error. After a pull
+// that failed, a push first pulls once more, so that values changed on another installation are
+// not overwritten with stale ones; settings the user changed here since the first pull are kept.
+class SettingsSyncService
+{
+public:
+    static SettingsSyncService &instance();
+
+    // GET /settings?platform=windows; never throws.
+    QCoro::Task<> pullSettings();
+    // PUT /settings?platform=windows with {"settingsJson": text}; never throws, nothing retried.
+    QCoro::Task<> pushSettings();
+    // At sign-out: pushes stay off until the next run's pull.
+    void reset();
+
+    bool pullDone() const { return m_pullDone; }
+
+    // Stores each member under its preference key, typed as it came; null, lists and objects are
+    // skipped. Members in `keep` are left as they are.
+    static void applySettingsToLocal(const QJsonObject &settings, const QStringList &keep = {});
+    // The stored ones of the ten settings, in their order, under their member names.
+    static OrderedJsonObject collectLocalSettings();
+    static QString preferenceKey(const QString &member);
+
+private:
+    SettingsSyncService() = default;
+
+    QCoro::Task<> pull(bool keepLocalChanges);
+    QHash<QString, QVariant> localSnapshot() const;
+    QStringList changedSinceBaseline() const;
+
+    bool m_pullDone = false;
+    bool m_lastPullFailed = false;
+    // Ends pulls that were running when reset() came.
+    quint64 m_generation = 0;
+    // The local values when the first pull of this run started.
+    QHash<QString, QVariant> m_baseline;
+};

@@ -1,0 +1,250 @@
+#include "core/network/shared_http_client.h"
+#include "core/network/trusted_server.h"
+#include "core/services/settings_sync_service.h"
+#include "support/storage_test_env.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+namespace {
+
+const QString kSettings = QStringLiteral("/api-trade/settings");
+
+FakeReply settingsRecord(const QJsonObject &settings)
+{
+    const QString text = QString::fromUtf8(QJsonDocument(settings).toJson(QJsonDocument::Compact));
+    return FakeReply::envelope(QJsonObject{{"settingsJson", text}});
+}
+
+} // namespace
+
+class TestSettingsSyncService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void pullAppliesSettings();
+    void pullAcceptsBareRecord();
+    void pullWithoutRecordAllowsPush_data();
+    void pullWithoutRecordAllowsPush();
+    void pullWithoutUsableBodyKeepsPushOff_data();
+    void pullWithoutUsableBodyKeepsPushOff();
+    void pushSendsStoredSettingsInOrder();
+    void pushNeedsPullOfThisSignIn();
+    void pushAfterFailedPullPullsAgainAndKeepsLocalChanges();
+    void pushAfterTwoFailedPullsStillSends();
+    void resetDuringPullKeepsPushOff();
+
+private:
+    QJsonObject pushedSettings() const;
+
+    TrustedServer m_rig;
+    std::unique_ptr<StorageTestEnv> m_storage;
+};
+
+void TestSettingsSyncService::initTestCase()
+{
+    QVERIFY(m_rig.start());
+    SharedHttpClient::resetClient(SharedHttpClient::defaultOptions());
+}
+
+void TestSettingsSyncService::init()
+{
+    m_storage = std::make_unique<StorageTestEnv>(std::chrono::milliseconds(2000));
+    m_storage->start();
+    QCoro::waitFor(StorageUtils::saveToken(QStringLiteral("tok")));
+    m_rig.server.clearRoutes();
+    m_rig.server.clearRequests();
+    m_rig.server.setReply("PUT", kSettings, FakeReply::envelope(QJsonValue()));
+    SettingsSyncService::instance().reset();
+}
+
+void TestSettingsSyncService::cleanup()
+{
+    m_storage.reset();
+}
+
+QJsonObject TestSettingsSyncService::pushedSettings() const
+{
+    const RecordedRequest put = m_rig.server.requestsTo("PUT", kSettings).last();
+    const QString text = put.jsonBody().toObject().value("settingsJson").toString();
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
+void TestSettingsSyncService::pullAppliesSettings()
+{
+    m_rig.server.setReply("GET", kSettings,
+                          settingsRecord({{"close_to_tray", false},
+                                          {"stop_loss_daily_limit", 3},
+                                          {"account_drawdown_pct", 7.5},
+                                          {"home_theme", "ocean"},
+                                          {"foo", "bar"},
+                                          {"review_reminder_time", QJsonValue()}}));
+
+    QCoro::waitFor(SettingsSyncService::instance().pullSettings());
+
+    QSettings &preferences = StorageUtils::preferences();
+    QCOMPARE(preferences.value("setting_close_to_tray").toBool(), false);
+    QCOMPARE(preferences.value("pc_setting_stop_loss_daily_limit").toLongLong(), 3);
+    QCOMPARE(preferences.value("pc_setting_account_drawdown_pct").toDouble(), 7.5);
+    QCOMPARE(preferences.value("setting_home_theme").toString(), QStringLiteral("ocean"));
+    QCOMPARE(preferences.value("pc_setting_foo").toString(), QStringLiteral("bar"));
+    QVERIFY(!preferences.contains("pc_setting_review_reminder_time"));
+    const RecordedRequest get = m_rig.server.lastRequest();
+    QCOMPARE(get.queryValue("platform"), QStringLiteral("windows"));
+    QCOMPARE(get.header("Authorization"), QByteArray("Bearer tok"));
+    QVERIFY(SettingsSyncService::instance().pullDone());
+}
+
+void TestSettingsSyncService::pullAcceptsBareRecord()
+{
+    m_rig.server.setReply("GET", kSettings,
+                          FakeReply::json(QJsonObject{{"settingsJson", R"({"close_to_tray":true})"}}));
+
+    QCoro::waitFor(SettingsSyncService::instance().pullSettings());
+
+    QCOMPARE(StorageUtils::preferences().value("setting_close_to_tray").toBool(), true);
+}
+
+void TestSettingsSyncService::pullWithoutRecordAllowsPush_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+
+    QTest::newRow("data null") << FakeReply::envelope(QJsonValue());
+    QTest::newRow("settingsJson null") << FakeReply::envelope(QJsonObject{{"settingsJson", QJsonValue()}});
+    QTest::newRow("object without record") << FakeReply::json(QJsonObject{{"x", 1}});
+    QTest::newRow("network failure") << FakeReply::dropped();
+    QTest::newRow("refused status") << FakeReply::json(QJsonObject{{"msg", "x"}}, 500);
+    QTest::newRow("settingsJson not JSON") << FakeReply::envelope(QJsonObject{{"settingsJson", "{oops"}});
+    QTest::newRow("data a list") << FakeReply::envelope(QJsonArray{});
+}
+
+void TestSettingsSyncService::pullWithoutRecordAllowsPush()
+{
+    QFETCH(FakeReply, reply);
+    m_rig.server.setReply("GET", kSettings, reply);
+    StorageUtils::preferences().setValue("setting_close_to_tray", true);
+
+    QCoro::waitFor(SettingsSyncService::instance().pullSettings());
+    QCoro::waitFor(SettingsSyncService::instance().pushSettings());
+
+    QCOMPARE(StorageUtils::preferences().value("setting_close_to_tray").toBool(), true);
+    QCOMPARE(m_rig.server.requestsTo("PUT", kSettings).size(), 1);
+}
+
+void TestSettingsSyncService::pullWithoutUsableBodyKeepsPushOff_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+
+    QTest::newRow("204") << FakeReply::raw(204);
+    QTest::newRow("200 with an empty JSON body") << FakeReply::raw(200, {}, "application/json");
+    QTest::newRow("304") << FakeReply::raw(304);
+}
+
+void TestSettingsSyncService::pullWithoutUsableBodyKeepsPushOff()
+{
+    QFETCH(FakeReply, reply);
+    m_rig.server.setReply("GET", kSettings, reply);
+
+    QCoro::waitFor(SettingsSyncService::instance().pullSettings());
+    QCoro::waitFor(SettingsSyncService::instance().pushSettings());
+
+    QVERIFY(!SettingsSyncService::instance().pullDone());
+    QVERIFY(m_rig.server.requestsTo("PUT", kSettings).isEmpty());
+}
+
+void TestSettingsSyncService::pushSendsStoredSettingsInOrder()
+{
+    m_rig.server.setReply("GET", kSettings, FakeReply::envelope(QJsonValue()));
+    QCoro::waitFor(SettingsSyncService::instance().pullSettings());
+
+    QSettings &preferences = StorageUtils::preferences();
+    preferences.setValue("setting_close_to_tray", true);
+    QCoro::waitFor(SettingsSyncService::instance().pushSettings());
+    QCOMPARE(m_rig.server.lastRequest().jsonBody().toObject().value("settingsJson").toString(),
+             QStringLiteral(R"({"close_to_tray":true})"));
+    QCOMPARE(m_rig.server.lastRequest().queryValue("platform"), QStringLiteral("windows"));
+
+    preferences.setValue("pc_setting_stop_loss_daily_limit", 10);
+    preferences.setValue("setting_home_theme_color", QStringLiteral("4280391411"));
+    preferences.setValue("pc_setting_account_drawdown_pct", 12.5);
+    preferences.setValue("setting_home_theme", QStringLiteral("darkBlue"));
+    preferences.setValue("pc_setting_foo", QStringLiteral("not synchronised"));
+    QCoro::waitFor(SettingsSyncService::instance().pushSettings());
+    QCOMPARE(m_rig.server.lastRequest().jsonBody().toObject().value("settingsJson").toString(),
+             QStringLiteral(R"({"home_theme":"darkBlue","home_theme_color":4280391411,"close_to_tray":true,)"
+                            R"("account_drawdown_pct":12.5,"stop_loss_daily_limit":10})"));
+}
+
+void TestSettingsSyncService::pushNeedsPullOfThisSignIn()
+{
+    StorageUtils::preferences().setValue("setting_close_to_tray", true);
+    QCoro::waitFor(SettingsSyncService::instance().pushSettings());
+    QVERIFY(m_rig.server.requests().isEmpty());
+
+    m_rig.server.setReply("GET", kSettings, FakeReply::envelope(QJsonValue()));
+    QCoro::waitFor(SettingsSyncService::instance().pullSettings());
+    SettingsSyncService::instance().reset();
+    QCoro::waitFor(SettingsSyncService::instance().pushSettings());
+    QVERIFY(m_rig.server.requestsTo("PUT", kSettings).isEmpty());
+}
+
+void TestSettingsSyncService::pushAfterFailedPullPullsAgainAndKeepsLocalChanges()
+{
+    // Given a first pull that failed, and a change the user made afterwards
+    QSettings &preferences = StorageUtils::preferences();
+    preferences.setValue("setting_close_to_tray", true);
+    m_rig.server.enqueueReply("GET", kSettings, FakeReply::json(QJsonObject{}, 500));
+    m_rig.server.setReply("GET", kSettings,
+                          settingsRecord({{"close_to_tray", true}, {"stop_loss_daily_limit", 7}}));
+    QCoro::waitFor(SettingsSyncService::instance().pullSettings());
+    preferences.setValue("setting_close_to_tray", false);
+
+    // When the settings page pushes
+    QCoro::waitFor(SettingsSyncService::instance().pushSettings());
+
+    // Then the settings were pulled again before the push, the other installation's limit arrived,
+    // and the user's own change was neither overwritten nor lost
+    QStringList methods;
+    for (const RecordedRequest &request : m_rig.server.requests())
+        methods.append(request.method);
+    QCOMPARE(methods, QStringList({"GET", "GET", "PUT"}));
+    QCOMPARE(preferences.value("pc_setting_stop_loss_daily_limit").toLongLong(), 7);
+    QCOMPARE(preferences.value("setting_close_to_tray").toBool(), false);
+    QCOMPARE(pushedSettings(), QJsonObject({{"close_to_tray", false}, {"stop_loss_daily_limit", 7}}));
+
+    // and a later push does not pull again
+    QCoro::waitFor(SettingsSyncService::instance().pushSettings());
+    QCOMPARE(m_rig.server.requestsTo("GET", kSettings).size(), 2);
+}
+
+void TestSettingsSyncService::pushAfterTwoFailedPullsStillSends()
+{
+    StorageUtils::preferences().setValue("pc_setting_stop_loss_daily_limit", 4);
+    m_rig.server.setReply("GET", kSettings, FakeReply::json(QJsonObject{}, 502));
+    QCoro::waitFor(SettingsSyncService::instance().pullSettings());
+
+    QCoro::waitFor(SettingsSyncService::instance().pushSettings());
+
+    QCOMPARE(m_rig.server.requestsTo("GET", kSettings).size(), 2);
+    QCOMPARE(pushedSettings(), QJsonObject({{"stop_loss_daily_limit", 4}}));
+}
+
+void TestSettingsSyncService::resetDuringPullKeepsPushOff()
+{
+    m_rig.server.setReply("GET", kSettings, settingsRecord({{"close_to_tray", false}}).withDelay(100));
+
+    QCoro::Task<> pull = SettingsSyncService::instance().pullSettings();
+    SettingsSyncService::instance().reset();
+    QCoro::waitFor(pull);
+
+    QVERIFY(!SettingsSyncService::instance().pullDone());
+    QVERIFY(!StorageUtils::preferences().contains("setting_close_to_tray"));
+}
+
+QTEST_GUILESS_MAIN(TestSettingsSyncService)
+#include "tst_settings_sync_service.moc"
