@@ -21,7 +21,7 @@ bool isMissing(const QJsonValue &value)
 } // namespace
 
 JsonObjectReader::JsonObjectReader(const QJsonObject &object, const char *modelName)
-    : m_object(object), m_modelName(modelName)
+    : m_modelName(modelName)
 {
     m_members.reserve(object.size());
     for (auto it = object.constBegin(); it != object.constEnd(); ++it)
@@ -36,11 +36,6 @@ QJsonValue JsonObjectReader::value(const char *key) const
             return member.value;
     }
     return QJsonValue(QJsonValue::Undefined);
-}
-
-bool JsonObjectReader::isAbsent(const char *key) const
-{
-    return isMissing(value(key));
 }
 
 std::optional<qint64> JsonObjectReader::wholeOf(const QJsonValue &value)

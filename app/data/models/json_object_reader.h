@@ -24,9 +24,7 @@ class JsonObjectReader
 public:
     JsonObjectReader(const QJsonObject &object, const char *modelName);
 
-    const QJsonObject &object() const { return m_object; }
     QJsonValue value(const char *key) const;
-    bool isAbsent(const char *key) const;
 
     qint64 requiredWhole(const char *key) const;
     qint64 wholeOr(const char *key, qint64 fallback) const;
@@ -68,7 +66,6 @@ private:
         QJsonValue value;
     };
 
-    QJsonObject m_object;
     const char *m_modelName;
     QVarLengthArray<Member, 16> m_members;
 };
