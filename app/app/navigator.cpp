@@ -109,3 +109,12 @@ QString Navigator::currentRouteName() const
     const QWidget *page = currentWidget();
     return page ? page->property(kRouteName).toString() : QString();
 }
+
+QWidget *Navigator::pageOf(const QWidget *widget) const
+{
+    for (QWidget *current = const_cast<QWidget *>(widget); current; current = current->parentWidget()) {
+        if (indexOf(current) >= 0)
+            return current;
+    }
+    return nullptr;
+}

@@ -43,6 +43,8 @@ public:
     bool canPop() const { return count() > 1; }
 
     QString currentRouteName() const;
+    // The page of this navigator that holds `widget`, or null.
+    QWidget *pageOf(const QWidget *widget) const;
 
 signals:
     void pagePopped(QWidget *page, const QVariant &result);

@@ -2,10 +2,16 @@
 
 #include "app/app_theme.h"
 #include "app/bloc_registry.h"
+#include "core/config/app_config.h"
 #include "core/services/wp_config_service.h"
+#include "data/repositories/account_repository_impl.h"
+#include "data/repositories/dashboard_repository_impl.h"
+#include "data/repositories/trade_repository_impl.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/condition/bloc/condition_bloc.h"
+#include "features/condition/data/datasources/condition_remote_data_source_impl.h"
+#include "features/condition/data/repositories/condition_repository_impl.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/splash/splash_screen.h"
 #include "features/update/app_update_service.h"
@@ -15,6 +21,7 @@
 
 #include <QDialog>
 #include <QLocale>
+#include <QNetworkAccessManager>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -86,11 +93,17 @@ Navigator *StockTradeApp::navigator()
 
 void StockTradeApp::provideBlocs()
 {
-    m_blocs->provide<DashboardBloc>([] { return new DashboardBloc; });
+    m_blocs->provide<DashboardBloc>(
+        [] { return new DashboardBloc(std::make_shared<DashboardRepositoryImpl>()); });
     m_blocs->provide<AuthBloc>([] { return new AuthBloc; });
-    m_blocs->provide<AccountBloc>([] { return new AccountBloc; });
-    m_blocs->provide<ConditionBloc>([] { return new ConditionBloc; });
-    m_blocs->provide<TradeBloc>([] { return new TradeBloc; });
+    m_blocs->provide<AccountBloc>([] { return new AccountBloc(std::make_shared<AccountRepositoryImpl>()); });
+    m_blocs->provide<ConditionBloc>([] {
+        // The conditions client has a plain HTTP client of its own, not the shared one.
+        auto remote = std::make_shared<ConditionRemoteDataSourceImpl>(
+            std::make_shared<QNetworkAccessManager>(), AppConfig::current().baseUrl());
+        return new ConditionBloc(std::make_shared<ConditionRepositoryImpl>(std::move(remote)));
+    });
+    m_blocs->provide<TradeBloc>([] { return new TradeBloc(std::make_shared<TradeRepositoryImpl>()); });
 }
 
 QHash<QString, Navigator::RouteBuilder> StockTradeApp::buildRoutes()
