@@ -81,6 +81,22 @@ QString text(const QList<EnlightenmentDiary> &notes)
     return parts.join(u',');
 }
 
+ReviewDiary review()
+{
+    ReviewDiary diary;
+    diary.accountId = 3;
+    diary.reviewDate = 20240102;
+    return diary;
+}
+
+QString text(const QList<TradeCondition> &conditions)
+{
+    QStringList parts;
+    for (const TradeCondition &condition : conditions)
+        parts.append(condition.conditionName + u':' + condition.stockIndicators.join(u'/'));
+    return parts.join(u',');
+}
+
 template <typename T> QString outcome(QCoro::Task<ApiResult<T>> task)
 {
     const ApiResult<T> result = QCoro::waitFor(std::move(task));
@@ -105,6 +121,8 @@ EnlightenmentDiary note()
     return diary;
 }
 
+const QByteArray kReviewBody
+    = R"({"accountId":3,"createTime":0,"id":0,"isDeleted":0,"isPublic":false,"marketSentiment":"","partitionKey":0,"reviewDate":20240102,"reviewRemark":"","stockSuggestions":[],"updateTime":0,"userId":0})";
 const QJsonObject kDiary{{"id", 5}, {"title", "t"}};
 const QJsonObject kHit{{"id", 1},           {"stockCode", "600519"}, {"stockName", "贵州茅台"},
                        {"stockNameCn", ""}, {"stockSymbol", "sh"},   {"marketType", 1}};
@@ -157,14 +175,8 @@ const QMap<QString, Operation> &operations()
          [](const ApiService &a) { return outcome(a.getFundNav(QStringLiteral("110011"), 20240102)); }},
         {"getFundPortfolio",
          [](const ApiService &a) { return outcome(a.getFundPortfolio(QStringLiteral("110011"))); }},
-        {"addReviewLog",
-         [](const ApiService &a) {
-             return outcome(a.addReviewLog(QJsonObject{{"reviewDate", 20240102}}));
-         }},
-        {"updateReviewLog",
-         [](const ApiService &a) {
-             return outcome(a.updateReviewLog(42, QJsonObject{{"reviewDate", 20240102}}));
-         }},
+        {"addReviewLog", [](const ApiService &a) { return outcome(a.addReviewLog(review())); }},
+        {"updateReviewLog", [](const ApiService &a) { return outcome(a.updateReviewLog(42, review())); }},
         {"addEnlightenmentDirectory",
          [](const ApiService &a) { return outcome(a.addEnlightenmentDirectory(QStringLiteral("心得"))); }},
         {"deleteEnlightenmentDirectory",
@@ -180,6 +192,7 @@ const QMap<QString, Operation> &operations()
          [](const ApiService &a) {
              return outcome(a.deleteDiaryImages({QStringLiteral("https://x/a.png")}));
          }},
+        {"getTradeConditions", [](const ApiService &a) { return outcome(a.getTradeConditions()); }},
         {"addDividend",
          [](const ApiService &a) {
              return outcome(a.addDividend(OrderedJsonObject().add(QStringLiteral("positionId"), 9)));
@@ -355,11 +368,11 @@ void TestApiOperations::requestsAndResults_data()
         FakeReply::envelope(QJsonValue()), R"({"list":[]})");
 
     // Review diary and notebook
-    row("add review", "addReviewLog", "POST", "/review/log/add", "", R"({"reviewDate":20240102})",
-        FakeReply::envelope(31), "31");
-    row("add review fraction", "addReviewLog", "POST", "/review/log/add", "", R"({"reviewDate":20240102})",
+    row("add review", "addReviewLog", "POST", "/review/log/add", "", kReviewBody, FakeReply::envelope(31),
+        "31");
+    row("add review fraction", "addReviewLog", "POST", "/review/log/add", "", kReviewBody,
         FakeReply::envelope(31.5), QStringLiteral("error: 数据格式错误：data 应为整数"));
-    row("update review", "updateReviewLog", "PUT", "/review/log/update/42", "", R"({"reviewDate":20240102})",
+    row("update review", "updateReviewLog", "PUT", "/review/log/update/42", "", kReviewBody,
         FakeReply::envelope(QJsonValue()), "done");
     row("add directory", "addEnlightenmentDirectory", "POST", "/enlightenment/diary/directory/add", "",
         QStringLiteral(R"({"name":"心得"})").toUtf8(), FakeReply::envelope(12.9), "12");
@@ -389,6 +402,17 @@ void TestApiOperations::requestsAndResults_data()
     row("delete images refused without msg", "deleteDiaryImages", "POST",
         "/enlightenment/diary/delete-images", "", R"({"urls":["https://x/a.png"]})",
         FakeReply::raw(200, R"({"code":500})", "application/json"), QStringLiteral("error: 删除图片失败"));
+
+    const QJsonObject condition{{"id", 4},
+                                {"conditionName", "趋势"},
+                                {"marketIndicators", QJsonArray{}},
+                                {"stockIndicators", QJsonArray{"放量", "突破"}}};
+    row("conditions", "getTradeConditions", "GET", "/trade/condition/list", "", {},
+        FakeReply::envelope(QJsonArray{condition}), QStringLiteral("趋势:放量/突破"));
+    row("conditions null", "getTradeConditions", "GET", "/trade/condition/list", "", {},
+        FakeReply::envelope(QJsonValue()), QStringLiteral("error: 数据格式错误：data 应为列表"));
+    row("conditions 401", "getTradeConditions", "GET", "/trade/condition/list", "", {},
+        FakeReply::json(QJsonObject{{"msg", "x"}}, 401), "");
 
     // Dividends, delivery notes and plans
     row("dividend", "addDividend", "POST", "/stock/dividend/add", "", R"({"positionId":9})",

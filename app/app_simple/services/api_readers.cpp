@@ -3,6 +3,7 @@
 #include "app_simple/services/api_data.h"
 #include "app_simple/services/api_json.h"
 #include "core/network/json_parser.h"
+#include "data/models/data_format_error.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -168,6 +169,21 @@ ApiResult<QList<QJsonObject>> ApiReaders::objectListIfList(const QJsonValue &dat
     if (!data.isArray())
         return QList<QJsonObject>{};
     return ApiData::objectList(data);
+}
+
+ApiResult<QList<TradeCondition>> ApiReaders::tradeConditions(const QJsonValue &data)
+{
+    const ApiResult<QList<QJsonObject>> objects = ApiData::objectList(data);
+    if (!objects)
+        return std::unexpected(objects.error());
+    QList<TradeCondition> conditions;
+    try {
+        for (const QJsonObject &object : *objects)
+            conditions.append(TradeCondition::fromJson(object));
+    } catch (const DataFormatError &error) {
+        return std::unexpected(ApiError::conversion(error.message()));
+    }
+    return conditions;
 }
 
 ApiResult<QList<QJsonObject>> ApiReaders::tradeRecords(const QJsonValue &data)

@@ -2,6 +2,7 @@
 
 #include "app_simple/services/api_error.h"
 #include "core/errors/result.h"
+#include "features/condition/data/models/trade_condition.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -40,6 +41,9 @@ public:
     static ApiResult<QJsonObject> fundPortfolio(const QJsonValue &data);
     // The data list of objects, or an empty list when data is not a list.
     static ApiResult<QList<QJsonObject>> objectListIfList(const QJsonValue &data);
+
+    // The data list read by the condition's own reader; anything but a list fails.
+    static ApiResult<QList<TradeCondition>> tradeConditions(const QJsonValue &data);
 
     // The trade list rows with the member names of a trade record.
     static ApiResult<QList<QJsonObject>> tradeRecords(const QJsonValue &data);

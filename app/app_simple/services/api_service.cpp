@@ -636,19 +636,19 @@ QCoro::Task<ApiResult<bool>> ApiService::hasTodayReview(qint64 accountId) const
         });
 }
 
-QCoro::Task<ApiResult<qint64>> ApiService::addReviewLog(QJsonObject diary) const
+QCoro::Task<ApiResult<qint64>> ApiService::addReviewLog(ReviewDiary diary) const
 {
     return ApiCall::call<qint64>(
-        m_baseUrl, ApiRequest::post(QStringLiteral("/review/log/add")).body(orderedBody(diary)),
+        m_baseUrl, ApiRequest::post(QStringLiteral("/review/log/add")).body(orderedBody(diary.toJson())),
         ReplyRule::strict(QStringLiteral("Failed to add review log: ")), ApiReaders::wholeNumber);
 }
 
-QCoro::Task<ApiResult<Unit>> ApiService::updateReviewLog(qint64 id, QJsonObject diary) const
+QCoro::Task<ApiResult<Unit>> ApiService::updateReviewLog(qint64 id, ReviewDiary diary) const
 {
-    return ApiCall::call<Unit>(
-        m_baseUrl,
-        ApiRequest::put(idSegment(QStringLiteral("/review/log/update/"), id)).body(orderedBody(diary)),
-        ReplyRule::strict(QStringLiteral("修改复盘日记失败: ")), ApiData::nothing);
+    return ApiCall::call<Unit>(m_baseUrl,
+                               ApiRequest::put(idSegment(QStringLiteral("/review/log/update/"), id))
+                                   .body(orderedBody(diary.toJson())),
+                               ReplyRule::strict(QStringLiteral("修改复盘日记失败: ")), ApiData::nothing);
 }
 
 QCoro::Task<ApiResult<qint64>> ApiService::addEnlightenmentDirectory(QString name) const
@@ -712,6 +712,13 @@ QCoro::Task<ApiResult<Unit>> ApiService::deleteDiaryImages(QStringList urls) con
             .utf8Text(),
         ReplyRule::strictOwn(QStringLiteral("删除图片失败: "), QStringLiteral("删除图片失败")),
         ApiData::nothing);
+}
+
+QCoro::Task<ApiResult<QList<TradeCondition>>> ApiService::getTradeConditions() const
+{
+    return ApiCall::call<QList<TradeCondition>>(m_baseUrl,
+                                                ApiRequest::get(QStringLiteral("/trade/condition/list")),
+                                                ReplyRule::quiet(), ApiReaders::tradeConditions);
 }
 
 QCoro::Task<ApiResult<QJsonObject>> ApiService::addDividend(OrderedJsonObject dividend) const

@@ -9,6 +9,8 @@
 #include "app_simple/models/trade_transaction.h"
 #include "app_simple/services/api_error.h"
 #include "core/errors/result.h"
+#include "domain/entities/review_diary.h"
+#include "features/condition/data/models/trade_condition.h"
 #include "core/network/ordered_json_object.h"
 
 #include <QCoro/QCoroTask>
@@ -126,11 +128,11 @@ public:
     QCoro::Task<ApiResult<std::optional<QJsonObject>>> getFundNav(QString code, qint64 date) const;
     QCoro::Task<ApiResult<QJsonObject>> getFundPortfolio(QString code) const;
 
-    // Review diary. The bodies are the review diary's JSON form.
+    // Review diary.
     QCoro::Task<ApiResult<std::optional<QJsonObject>>> getTodayReviewMarket() const;
     QCoro::Task<ApiResult<bool>> hasTodayReview(qint64 accountId) const;
-    QCoro::Task<ApiResult<qint64>> addReviewLog(QJsonObject diary) const;
-    QCoro::Task<ApiResult<Unit>> updateReviewLog(qint64 id, QJsonObject diary) const;
+    QCoro::Task<ApiResult<qint64>> addReviewLog(ReviewDiary diary) const;
+    QCoro::Task<ApiResult<Unit>> updateReviewLog(qint64 id, ReviewDiary diary) const;
 
     // Notebook and reminder suppression.
     QCoro::Task<ApiResult<QList<EnlightenmentDirectory>>> getEnlightenmentDirectories() const;
@@ -148,6 +150,7 @@ public:
     // `date` is the local day as yyyyMMdd.
     QCoro::Task<ApiResult<QStringList>> getSuppressedReminderTypes(QString date) const;
     QCoro::Task<ApiResult<bool>> saveReminderSuppress(QString type, QString date) const;
+    QCoro::Task<ApiResult<QList<TradeCondition>>> getTradeConditions() const;
 
     // Cash transfers, delivery notes and investment plans.
     QCoro::Task<ApiResult<bool>> transferInOut(FundTransfer transfer) const;
