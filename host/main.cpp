@@ -38,6 +38,7 @@ int main(int argc, char **argv)
 {
     const std::vector<std::string> arguments = argumentsWithoutProgram(argc, argv);
     QApplication application(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(VORNIC_VERSION));
     // The application may keep running in the tray with its window hidden.
     application.setQuitOnLastWindowClosed(false);
 

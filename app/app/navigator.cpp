@@ -71,6 +71,20 @@ void Navigator::pushReplacementNamed(const QString &name, const QVariant &argume
         removePage(previous, {});
 }
 
+void Navigator::replaceNamed(QWidget *page, const QString &name, const QVariant &argument)
+{
+    const int index = indexOf(page);
+    if (index < 0)
+        return;
+    const bool wasCurrent = currentWidget() == page;
+    QWidget *replacement = build(name, argument);
+    replacement->setProperty(kRouteName, name);
+    insertWidget(index, replacement);
+    if (wasCurrent)
+        setCurrentWidget(replacement);
+    removePage(page, {});
+}
+
 void Navigator::pushNamedAndRemoveAll(const QString &name, const QVariant &argument)
 {
     QList<QWidget *> previous;
@@ -94,4 +108,13 @@ QString Navigator::currentRouteName() const
 {
     const QWidget *page = currentWidget();
     return page ? page->property(kRouteName).toString() : QString();
+}
+
+QWidget *Navigator::pageOf(const QWidget *widget) const
+{
+    for (QWidget *current = const_cast<QWidget *>(widget); current; current = current->parentWidget()) {
+        if (indexOf(current) >= 0)
+            return current;
+    }
+    return nullptr;
 }

@@ -34,12 +34,17 @@ public:
     QCoro::Task<QVariant> push(QWidget *page, const QString &name = {});
     // Replaces the current page by the named route's page.
     void pushReplacementNamed(const QString &name, const QVariant &argument = {});
+    // Puts the named route's page where `page` is (on top when `page` was on top); nothing when `page` is
+    // not on this navigator's stack.
+    void replaceNamed(QWidget *page, const QString &name, const QVariant &argument = {});
     // Removes every page, then shows the named route's page.
     void pushNamedAndRemoveAll(const QString &name, const QVariant &argument = {});
     void pop(const QVariant &result = {});
     bool canPop() const { return count() > 1; }
 
     QString currentRouteName() const;
+    // The page of this navigator that holds `widget`, or null.
+    QWidget *pageOf(const QWidget *widget) const;
 
 signals:
     void pagePopped(QWidget *page, const QVariant &result);

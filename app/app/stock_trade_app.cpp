@@ -2,17 +2,24 @@
 
 #include "app/app_theme.h"
 #include "app/bloc_registry.h"
+#include "core/config/app_config.h"
 #include "core/network/shared_http_client.h"
 #include "core/services/wp_config_service.h"
 #include "data/datasources/auth_local_datasource.h"
 #include "data/datasources/auth_remote_datasource.h"
+#include "data/repositories/account_repository_impl.h"
 #include "data/repositories/auth_repository_impl.h"
+#include "data/repositories/dashboard_repository_impl.h"
+#include "data/repositories/trade_repository_impl.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/auth/presentation/pages/login_page.h"
 #include "features/auth/presentation/pages/register_page.h"
 #include "features/condition/bloc/condition_bloc.h"
+#include "features/condition/data/datasources/condition_remote_data_source_impl.h"
+#include "features/condition/data/repositories/condition_repository_impl.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/splash/splash_screen.h"
 #include "features/update/app_update_service.h"
 #include "features/update/update_progress_holder.h"
 #include "shared/widgets/placeholder_page.h"
@@ -20,6 +27,7 @@
 
 #include <QDialog>
 #include <QLocale>
+#include <QNetworkAccessManager>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -76,7 +84,7 @@ StockTradeApp::StockTradeApp(QWidget *parent)
     rootNavigator() = m_navigator;
 
     AppUpdateService::instance().setReadyHook([this] { onPcUpdateReady(); });
-    m_navigator->push(new PlaceholderPage(QStringLiteral("SplashScreen")), QStringLiteral("/"));
+    m_navigator->push(new SplashScreen, QStringLiteral("/"));
 }
 
 StockTradeApp::~StockTradeApp()
@@ -91,15 +99,21 @@ Navigator *StockTradeApp::navigator()
 
 void StockTradeApp::provideBlocs()
 {
-    m_blocs->provide<DashboardBloc>([] { return new DashboardBloc; });
+    m_blocs->provide<DashboardBloc>(
+        [] { return new DashboardBloc(std::make_shared<DashboardRepositoryImpl>()); });
     m_blocs->provide<AuthBloc>([] {
         auto remote = std::make_unique<AuthRemoteDatasource>(SharedHttpClient::instance());
         return new AuthBloc(
             std::make_unique<AuthRepositoryImpl>(std::move(remote), std::make_unique<AuthLocalDatasource>()));
     });
-    m_blocs->provide<AccountBloc>([] { return new AccountBloc; });
-    m_blocs->provide<ConditionBloc>([] { return new ConditionBloc; });
-    m_blocs->provide<TradeBloc>([] { return new TradeBloc; });
+    m_blocs->provide<AccountBloc>([] { return new AccountBloc(std::make_shared<AccountRepositoryImpl>()); });
+    m_blocs->provide<ConditionBloc>([] {
+        // The conditions client has a plain HTTP client of its own, not the shared one.
+        auto remote = std::make_shared<ConditionRemoteDataSourceImpl>(
+            std::make_shared<QNetworkAccessManager>(), AppConfig::current().baseUrl());
+        return new ConditionBloc(std::make_shared<ConditionRepositoryImpl>(std::move(remote)));
+    });
+    m_blocs->provide<TradeBloc>([] { return new TradeBloc(std::make_shared<TradeRepositoryImpl>()); });
 }
 
 QHash<QString, Navigator::RouteBuilder> StockTradeApp::buildRoutes()

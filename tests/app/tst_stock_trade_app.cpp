@@ -4,6 +4,7 @@
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/condition/bloc/condition_bloc.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/splash/splash_screen.h"
 #include "features/update/app_update_service.h"
 #include "features/update/update_progress_holder.h"
 #include "shared/widgets/placeholder_page.h"
@@ -53,9 +54,7 @@ private slots:
     void theFirstPageIsTheSplash()
     {
         StockTradeApp app;
-        auto *page = qobject_cast<PlaceholderPage *>(StockTradeApp::navigator()->currentWidget());
-        QVERIFY(page);
-        QCOMPARE(page->screenName(), QStringLiteral("SplashScreen"));
+        QVERIFY(qobject_cast<SplashScreen *>(StockTradeApp::navigator()->currentWidget()));
     }
 
     void aboutLeavesAnEmptyPageUnderTheDialog()

@@ -21,8 +21,11 @@ QJsonObject parsed(const QByteArray &text)
 
 QJsonObject hit(const QJsonObject &overrides = {})
 {
-    QJsonObject json{{"id", 1},           {"stockCode", "600519"}, {"stockName", "贵州茅台"},
-                     {"stockSymbol", "SH600519"}, {"marketType", 1}};
+    QJsonObject json{{"id", 1},
+                     {"stockCode", "600519"},
+                     {"stockName", "贵州茅台"},
+                     {"stockSymbol", "SH600519"},
+                     {"marketType", 1}};
     for (auto it = overrides.begin(); it != overrides.end(); ++it)
         json.insert(it.key(), it.value());
     return json;
@@ -80,8 +83,8 @@ void TestApiModels::accountStatisticsReadsNumbersOnly()
     QCOMPARE(empty->totalAsset, 0.0);
     QCOMPARE(empty->isNewHigh, false);
 
-    const auto filled = AccountStatistics::fromJson(
-        QJsonObject{{"totalAsset", 1000}, {"netValue", 1.2345}, {"isNewHigh", 1}, {"drawdownRate", QJsonValue()}});
+    const auto filled = AccountStatistics::fromJson(QJsonObject{
+        {"totalAsset", 1000}, {"netValue", 1.2345}, {"isNewHigh", 1}, {"drawdownRate", QJsonValue()}});
     QVERIFY(filled.has_value());
     QCOMPARE(filled->totalAsset, 1000.0);
     QCOMPARE(filled->netValue, 1.2345);
@@ -94,7 +97,8 @@ void TestApiModels::accountStatisticsReadsNumbersOnly()
 
 void TestApiModels::stockRequiresItsMembers()
 {
-    QVERIFY(Stock::fromJson(QJsonObject{{"id", 3}, {"stockCode", "000001"}, {"stockName", "平安银行"}}).has_value());
+    QVERIFY(Stock::fromJson(QJsonObject{{"id", 3}, {"stockCode", "000001"}, {"stockName", "平安银行"}})
+                .has_value());
     QVERIFY(!Stock::fromJson(QJsonObject{{"stockCode", "000001"}, {"stockName", "平安银行"}}).has_value());
     QVERIFY(!Stock::fromJson(QJsonObject{{"id", 3}, {"stockCode", 1}, {"stockName", "x"}}).has_value());
 }
@@ -106,7 +110,11 @@ void TestApiModels::searchHitRequirements_data()
 
     QTest::newRow("complete") << hit() << true;
     QTest::newRow("industry null") << hit({{"industry", QJsonValue()}}) << true;
-    QTest::newRow("without stockSymbol") << [] { QJsonObject j = hit(); j.remove("stockSymbol"); return j; }() << false;
+    QTest::newRow("without stockSymbol") << [] {
+        QJsonObject j = hit();
+        j.remove("stockSymbol");
+        return j;
+    }() << false;
     QTest::newRow("marketType a text") << hit({{"marketType", "1"}}) << false;
     QTest::newRow("industry a number") << hit({{"industry", 5}}) << false;
     QTest::newRow("id with a fraction") << hit({{"id", 1.5}}) << false;
@@ -126,8 +134,10 @@ void TestApiModels::searchHitDisplayName_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("display");
 
-    QTest::newRow("Chinese name") << QStringLiteral("腾讯控股") << QStringLiteral("TENCENT") << QStringLiteral("腾讯控股");
-    QTest::newRow("blank Chinese name") << QStringLiteral("   ") << QStringLiteral(" Apple ") << QStringLiteral("Apple");
+    QTest::newRow("Chinese name") << QStringLiteral("腾讯控股") << QStringLiteral("TENCENT")
+                                  << QStringLiteral("腾讯控股");
+    QTest::newRow("blank Chinese name")
+        << QStringLiteral("   ") << QStringLiteral(" Apple ") << QStringLiteral("Apple");
     QTest::newRow("both empty") << QString() << QString() << QStringLiteral("us_AAPL");
 }
 
@@ -152,10 +162,10 @@ void TestApiModels::tradeTransactionMembers()
     const OrderedJsonObject json = stockTrade.toJson();
 
     QCOMPARE(json.size(), 14);
-    QCOMPARE(json.keys(), QStringList({"accountId", "stockCode", "stockName", "tradeType", "tradePrice",
-                                       "tradeQuantity", "tradeAmount", "stopLossPrice", "stopProfitPrice",
-                                       "tradeDate", "marketIndicators", "stockIndicators", "tradeRemark",
-                                       "impulseBuy"}));
+    QCOMPARE(json.keys(),
+             QStringList({"accountId", "stockCode", "stockName", "tradeType", "tradePrice", "tradeQuantity",
+                          "tradeAmount", "stopLossPrice", "stopProfitPrice", "tradeDate", "marketIndicators",
+                          "stockIndicators", "tradeRemark", "impulseBuy"}));
     QCOMPARE(parsed(json.toJson()).value("tradePrice").toInteger(), 4350);
 
     TradeTransaction fundTrade = stockTrade;
@@ -174,7 +184,8 @@ void TestApiModels::fundTransferMembers()
 
     QCOMPARE(transfer.toJson().toJson(),
              QByteArray(R"({"accountId":3,"fundType":2,"fundAmount":12500,"fundDate":1700000000000,)"
-                        R"("fundRemark":")") + QStringLiteral("工资").toUtf8() + "\"}");
+                        R"("fundRemark":")")
+                 + QStringLiteral("工资").toUtf8() + "\"}");
 }
 
 void TestApiModels::etfCodes_data()
@@ -183,9 +194,11 @@ void TestApiModels::etfCodes_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("etf");
 
-    QTest::newRow("hk 02800 whatever the name") << QStringLiteral("hk_02800") << QStringLiteral("盈富") << true;
+    QTest::newRow("hk 02800 whatever the name")
+        << QStringLiteral("hk_02800") << QStringLiteral("盈富") << true;
     QTest::newRow("hk 00700 company") << QStringLiteral("hk_00700") << QStringLiteral("腾讯控股") << false;
-    QTest::newRow("us letters with etf name") << QStringLiteral("us_SPY") << QStringLiteral("spdr s&p 500 Etf") << true;
+    QTest::newRow("us letters with etf name")
+        << QStringLiteral("us_SPY") << QStringLiteral("spdr s&p 500 Etf") << true;
     QTest::newRow("09999 without prefix") << QStringLiteral("09999") << QString() << true;
     QTest::newRow("3200 outside the ranges") << QStringLiteral("3200") << QString() << false;
     QTest::newRow("3199 last of the first range") << QStringLiteral("3199") << QString() << true;
@@ -206,7 +219,8 @@ void TestApiModels::etfCodes()
 
 void TestApiModels::directoryDefaults()
 {
-    const auto directory = EnlightenmentDirectory::fromJson(QJsonObject{{"id", QJsonValue()}, {"sortOrder", 2}});
+    const auto directory
+        = EnlightenmentDirectory::fromJson(QJsonObject{{"id", QJsonValue()}, {"sortOrder", 2}});
     QVERIFY(directory.has_value());
     QVERIFY(!directory->id);
     QCOMPARE(directory->name, QString());

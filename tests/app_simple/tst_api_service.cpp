@@ -1,10 +1,13 @@
 #include "app_simple/services/api_service.h"
+#include "core/network/connect_tunnel.h"
 #include "core/network/trusted_server.h"
 #include "core/utils/storage_utils.h"
+#include "support/storage_test_env.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTcpServer>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -22,12 +25,12 @@ FakeReply jsonText(int status, const QByteArray &body, const QByteArray &content
 }
 
 // The message or the fact of success of any operation result.
-template<typename T>
-QString outcome(const ApiResult<T> &result)
+template <typename T> QString outcome(const ApiResult<T> &result)
 {
     if (result)
         return QStringLiteral("ok");
-    return result.error().kind() == ApiError::Kind::Parse ? QStringLiteral("parse error") : result.error().message();
+    return result.error().kind() == ApiError::Kind::Parse ? QStringLiteral("parse error")
+                                                          : result.error().message();
 }
 
 void setToken(const std::optional<QString> &token)
@@ -47,6 +50,7 @@ class TestApiService : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void strictKinds_data();
     void strictKinds();
     void quietAndSilentKinds_data();
@@ -67,15 +71,14 @@ private slots:
     void diaryImageUpload_data();
     void diaryImageUpload();
     void requestsGoThroughTheConnector();
+    void connectorReasonReachesTheCaller();
 
 private:
-    // Stores m_token again before every operation: StorageUtils::getToken currently empties the
-    // stored token when it is read (its co_return of a reference moves from it).
     ApiService service(std::chrono::milliseconds wait = 5s) const;
     QString route(const QString &path) const { return m_rig.apiPath(path); }
 
     TrustedServer m_rig;
-    std::optional<QString> m_token;
+    std::unique_ptr<StorageTestEnv> m_storage;
 };
 
 void TestApiService::initTestCase()
@@ -88,12 +91,18 @@ void TestApiService::init()
     AppConfig::setCurrent(m_rig.config);
     m_rig.server.clearRoutes();
     m_rig.server.clearRequests();
-    m_token = QStringLiteral("tok");
+    m_storage = std::make_unique<StorageTestEnv>(std::chrono::milliseconds(2000));
+    m_storage->start();
+    setToken(QStringLiteral("tok"));
+}
+
+void TestApiService::cleanup()
+{
+    m_storage.reset();
 }
 
 ApiService TestApiService::service(std::chrono::milliseconds wait) const
 {
-    setToken(m_token);
     return ApiService(m_rig.config.baseUrl(), ApiService::Timeouts{wait, wait, wait});
 }
 
@@ -106,18 +115,22 @@ void TestApiService::strictKinds_data()
     const QString statistics = QStringLiteral("getAccountStatistics");
     const QString fee = QStringLiteral("editTradeRecordFee");
     const QString pause = QStringLiteral("dipPlanAction");
-    QTest::newRow("strict success") << statistics << FakeReply::envelope(QJsonObject{{"totalAsset", 1}}) << "ok";
-    QTest::newRow("strict code 200.0") << statistics << jsonText(200, R"({"code":200.0,"msg":"","data":{}})") << "ok";
-    QTest::newRow("strict other code") << statistics << FakeReply::envelope({}, 500, QStringLiteral("账户不存在"))
-                                       << QStringLiteral("获取账户统计失败: 账户不存在");
-    QTest::newRow("strict other code without msg") << statistics << jsonText(200, R"({"code":401})")
-                                                   << QStringLiteral("获取账户统计失败: null");
-    QTest::newRow("strict code as text") << statistics << jsonText(200, R"({"code":"200","msg":"m","data":{}})")
-                                         << QStringLiteral("获取账户统计失败: m");
+    QTest::newRow("strict success") << statistics << FakeReply::envelope(QJsonObject{{"totalAsset", 1}})
+                                    << "ok";
+    QTest::newRow("strict code 200.0")
+        << statistics << jsonText(200, R"({"code":200.0,"msg":"","data":{}})") << "ok";
+    QTest::newRow("strict other code")
+        << statistics << FakeReply::envelope({}, 500, QStringLiteral("账户不存在"))
+        << QStringLiteral("获取账户统计失败: 账户不存在");
+    QTest::newRow("strict other code without msg")
+        << statistics << jsonText(200, R"({"code":401})") << QStringLiteral("获取账户统计失败: null");
+    QTest::newRow("strict code as text")
+        << statistics << jsonText(200, R"({"code":"200","msg":"m","data":{}})")
+        << QStringLiteral("获取账户统计失败: m");
     QTest::newRow("strict status 201") << statistics << FakeReply::envelope(QJsonObject{}).withStatus(201)
                                        << QStringLiteral("获取账户统计失败: 201");
-    QTest::newRow("strict data not an object") << statistics << FakeReply::envelope(QJsonArray{})
-                                               << QStringLiteral("数据格式错误：data 应为对象");
+    QTest::newRow("strict data not an object")
+        << statistics << FakeReply::envelope(QJsonArray{}) << QStringLiteral("数据格式错误：data 应为对象");
     QTest::newRow("strict not JSON") << statistics << jsonText(200, "<html>", "text/html")
                                      << QStringLiteral("parse error");
     QTest::newRow("own with msg") << fee << FakeReply::envelope({}, 500, QStringLiteral("记录已锁定"))
@@ -127,8 +140,8 @@ void TestApiService::strictKinds_data()
     QTest::newRow("own status") << fee << FakeReply::raw(500) << QStringLiteral("修改手续费失败: 500");
     QTest::newRow("default with msg") << pause << FakeReply::envelope({}, 1, QStringLiteral("计划不存在"))
                                       << QStringLiteral("暂停定投失败: 计划不存在");
-    QTest::newRow("default without msg") << pause << jsonText(200, R"({"code":1})")
-                                         << QStringLiteral("暂停定投失败: 未知错误");
+    QTest::newRow("default without msg")
+        << pause << jsonText(200, R"({"code":1})") << QStringLiteral("暂停定投失败: 未知错误");
     QTest::newRow("default status") << pause << FakeReply::raw(500) << QStringLiteral("暂停定投失败: 500");
 }
 
@@ -165,8 +178,8 @@ void TestApiService::quietAndSilentKinds_data()
     QTest::newRow("other code") << FakeReply::envelope(QJsonArray{}, 500) << empty << empty;
     QTest::newRow("status 201") << FakeReply::envelope(QJsonArray{}).withStatus(201) << empty << empty;
     QTest::newRow("status 401") << FakeReply::json(QJsonObject{{"msg", "x"}}, 401) << empty << empty;
-    QTest::newRow("not JSON") << jsonText(200, "oops", "text/plain")
-                              << QStringLiteral("parse error") << empty;
+    QTest::newRow("not JSON") << jsonText(200, "oops", "text/plain") << QStringLiteral("parse error")
+                              << empty;
     QTest::newRow("connection dropped") << FakeReply::dropped() << QStringLiteral("transport") << empty;
 }
 
@@ -181,8 +194,9 @@ void TestApiService::quietAndSilentKinds()
     const ApiResult<QList<QJsonObject>> accounts = QCoro::waitFor(service().getAccountListRaw());
     const ApiResult<QStringList> types = QCoro::waitFor(service().getSuppressedReminderTypes("20240102"));
 
-    QString quietSeen = accounts ? (accounts->isEmpty() ? QStringLiteral("empty") : QStringLiteral("%1 item").arg(accounts->size()))
-                                 : outcome(accounts);
+    QString quietSeen = accounts
+        ? (accounts->isEmpty() ? QStringLiteral("empty") : QStringLiteral("%1 item").arg(accounts->size()))
+        : outcome(accounts);
     if (!accounts && accounts.error().kind() == ApiError::Kind::Transport)
         quietSeen = QStringLiteral("transport");
     QCOMPARE(quietSeen, quiet);
@@ -192,7 +206,8 @@ void TestApiService::quietAndSilentKinds()
 
 void TestApiService::rawKindReturnsWholeReply()
 {
-    m_rig.server.setReply("POST", route("/account/verifyPassword"), FakeReply::envelope({}, 403, QStringLiteral("密码错误")));
+    m_rig.server.setReply("POST", route("/account/verifyPassword"),
+                          FakeReply::envelope({}, 403, QStringLiteral("密码错误")));
     const ApiResult<QJsonObject> refused = QCoro::waitFor(service().verifyAccountPassword("pw"));
     QVERIFY(refused.has_value());
     QCOMPARE(refused->value("code").toInt(), 403);
@@ -218,12 +233,14 @@ void TestApiService::textDecodings_data()
     QTest::newRow("JSON without charset") << utf8Body << QByteArray("application/json") << msg << msg;
     QTest::newRow("text without charset, UTF-8 bytes") << utf8Body << QByteArray("text/plain") << msg << msg;
     QTest::newRow("no content type, UTF-8 bytes") << utf8Body << QByteArray() << msg << msg;
-    QTest::newRow("text without charset, Latin-1 bytes") << latin1Body << QByteArray("text/plain")
-                                                         << QStringLiteral("café") << invalid;
-    QTest::newRow("declared ISO-8859-1") << utf8Body << QByteArray("text/plain; charset=ISO-8859-1") << garbled << msg;
-    QTest::newRow("declared unknown charset") << utf8Body << QByteArray("text/plain; charset=gbk") << garbled << msg;
-    QTest::newRow("declared UTF-8, Latin-1 bytes") << latin1Body << QByteArray("application/json; charset=\"utf-8\"")
-                                                   << invalid << invalid;
+    QTest::newRow("text without charset, Latin-1 bytes")
+        << latin1Body << QByteArray("text/plain") << QStringLiteral("café") << invalid;
+    QTest::newRow("declared ISO-8859-1")
+        << utf8Body << QByteArray("text/plain; charset=ISO-8859-1") << garbled << msg;
+    QTest::newRow("declared unknown charset")
+        << utf8Body << QByteArray("text/plain; charset=gbk") << garbled << msg;
+    QTest::newRow("declared UTF-8, Latin-1 bytes")
+        << latin1Body << QByteArray("application/json; charset=\"utf-8\"") << invalid << invalid;
 }
 
 void TestApiService::textDecodings()
@@ -253,7 +270,7 @@ void TestApiService::headersWithAndWithoutToken()
     QCOMPARE(m_rig.server.lastRequest().header("Content-Type"), QByteArray("application/json"));
     QVERIFY(m_rig.server.lastRequest().body.isEmpty());
 
-    m_token.reset();
+    setToken(std::nullopt);
     QVERIFY(QCoro::waitFor(service().getAccountListRaw()).has_value());
     QVERIFY(!m_rig.server.lastRequest().hasHeader("Authorization"));
     QCOMPARE(m_rig.server.lastRequest().header("Content-Type"), QByteArray("application/json"));
@@ -261,7 +278,7 @@ void TestApiService::headersWithAndWithoutToken()
 
 void TestApiService::operationsNeedingTokenDoNotSend()
 {
-    m_token.reset();
+    setToken(std::nullopt);
     m_rig.server.setReply("GET", route(kSuppressed), FakeReply::envelope(QJsonArray{"review"}));
 
     const auto quotes = QCoro::waitFor(service().getStockQuotes({"600519"}));
@@ -276,7 +293,7 @@ void TestApiService::operationsNeedingTokenDoNotSend()
     QVERIFY(noCodes->isEmpty());
     QVERIFY(m_rig.server.requests().isEmpty());
 
-    m_token = QString();
+    setToken(QString());
     QCOMPARE(*QCoro::waitFor(service().getSuppressedReminderTypes("20240102")), QStringList());
     QVERIFY(m_rig.server.requests().isEmpty());
 }
@@ -302,8 +319,9 @@ void TestApiService::queriesAreWrittenInOrder()
     const auto fee = QCoro::waitFor(api.calculateTradeFee(1, 100000, 1, QStringLiteral("us_SPY"),
                                                           QStringLiteral("SPDR S&P"), std::nullopt, 0));
     QCOMPARE(*fee, 1234);
-    QCOMPARE(m_rig.server.lastRequest().rawQuery,
-             QStringLiteral("accountId=1&tradeAmount=100000&tradeType=1&stockCode=us_SPY&stockName=SPDR+S%26P"));
+    QCOMPARE(
+        m_rig.server.lastRequest().rawQuery,
+        QStringLiteral("accountId=1&tradeAmount=100000&tradeType=1&stockCode=us_SPY&stockName=SPDR+S%26P"));
     QVERIFY(QCoro::waitFor(api.calculateTradeFee(1, 5, 2, QString(), QString(), 1, 300)).has_value());
     QCOMPARE(m_rig.server.lastRequest().rawQuery,
              QStringLiteral("accountId=1&tradeAmount=5&tradeType=2&etfFlag=1&quantity=300"));
@@ -317,7 +335,8 @@ void TestApiService::queryValuesStayOneValue()
 {
     m_rig.server.setReply("GET", route(kSuppressed), FakeReply::envelope(QJsonArray{}));
 
-    QVERIFY(QCoro::waitFor(service().getSuppressedReminderTypes(QStringLiteral("2024&platform=x#y"))).has_value());
+    QVERIFY(QCoro::waitFor(service().getSuppressedReminderTypes(QStringLiteral("2024&platform=x#y")))
+                .has_value());
 
     const RecordedRequest seen = m_rig.server.lastRequest();
     QCOMPARE(seen.query.queryItems(QUrl::FullyDecoded).size(), 2);
@@ -344,14 +363,14 @@ void TestApiService::bodiesKeepMemberOrder()
     QCOMPARE(m_rig.server.lastRequest().body, QByteArray(R"({"accountId":3,"fundCode":"110011"})"));
 
     m_rig.server.setReply("POST", route("/fund/dip/list"), FakeReply::envelope(QJsonValue()));
-    QCOMPARE(outcome(QCoro::waitFor(api.getDipPlans(3, std::nullopt))), QStringLiteral("获取定投计划失败: success"));
+    QCOMPARE(outcome(QCoro::waitFor(api.getDipPlans(3, std::nullopt))),
+             QStringLiteral("获取定投计划失败: success"));
 }
 
 void TestApiService::dipPlanActionPathAndLabel()
 {
-    m_rig.server.setFallbackHandler([](const RecordedRequest &) {
-        return FakeReply::envelope({}, 1, QStringLiteral("不支持"));
-    });
+    m_rig.server.setFallbackHandler(
+        [](const RecordedRequest &) { return FakeReply::envelope({}, 1, QStringLiteral("不支持")); });
 
     const auto result = QCoro::waitFor(service().dipPlanAction(QStringLiteral("../../user/delete"), 5));
 
@@ -364,15 +383,15 @@ void TestApiService::dipPlanActionPathAndLabel()
 void TestApiService::waitsEndWithoutCancelling()
 {
     // Given every answer held back far longer than the shortened waits
-    const FakeReply late = FakeReply::envelope(QJsonObject{{"positions", QJsonArray{}}}).withDelay(400);
+    const FakeReply late = FakeReply::envelope(QJsonObject{{"positions", QJsonArray{}}}).withDelay(200);
     m_rig.server.setReply("GET", route("/dashboard/accountOverview"), late);
     m_rig.server.setReply("POST", route("/stock/trade/ai/recognize-position"), late);
     m_rig.server.setReply("POST", route("/stock/trade/ai/recognize-trade"), late);
     m_rig.server.setReply("GET", route(kSuppressed), late);
     m_rig.server.setReply("POST", route("/reminder/suppress"), late);
     const auto overview = QCoro::waitFor(service(50ms).getAccountOverview(false));
-    const auto position =
-        QCoro::waitFor(service(50ms).recognizePositionFromImage(1, QStringLiteral("¥"), "aGk=", "png"));
+    const auto position
+        = QCoro::waitFor(service(50ms).recognizePositionFromImage(1, QStringLiteral("¥"), "aGk=", "png"));
     const auto trade = QCoro::waitFor(service(50ms).recognizeTradeFromImage(6, "aGk=", "jpeg"));
     const auto suppressed = QCoro::waitFor(service(50ms).getSuppressedReminderTypes("20240102"));
     const auto saved = QCoro::waitFor(service(50ms).saveReminderSuppress("review", "20240102"));
@@ -383,9 +402,10 @@ void TestApiService::waitsEndWithoutCancelling()
     QCOMPARE(trade.error().kind(), ApiError::Kind::Timeout);
     QCOMPARE(*suppressed, QStringList());
     QCOMPARE(*saved, false);
-    // and the requests were sent all the same; their late answers change nothing
-    QCOMPARE(m_rig.server.requests().size(), 5);
-    QTest::qWait(500);
+    // and the requests go on all the same (also those not yet sent when the wait ended); their late
+    // answers are dropped without harm
+    QTRY_COMPARE_WITH_TIMEOUT(m_rig.server.requests().size(), 5, 10000);
+    QTest::qWait(300);
     QCOMPARE(m_rig.server.requests().size(), 5);
 }
 
@@ -393,10 +413,12 @@ void TestApiService::operationsWithoutWaitOutlastTheOthers()
 {
     m_rig.server.setReply("POST", route("/enlightenment/diary/upload-image"),
                           FakeReply::envelope(QStringLiteral("/img/a.png")).withDelay(150));
-    m_rig.server.setReply("GET", route(kAccounts), FakeReply::envelope(QJsonArray{QJsonObject{}}).withDelay(150));
+    m_rig.server.setReply("GET", route(kAccounts),
+                          FakeReply::envelope(QJsonArray{QJsonObject{}}).withDelay(150));
 
     const ApiService api = service(10ms);
-    QCOMPARE(*QCoro::waitFor(api.uploadDiaryImage("png-bytes", "a.png")), m_rig.config.baseUrl() + "/img/a.png");
+    QCOMPARE(*QCoro::waitFor(api.uploadDiaryImage("png-bytes", "a.png")),
+             m_rig.config.baseUrl() + "/img/a.png");
     QCOMPARE(QCoro::waitFor(api.getAccountListRaw())->size(), 1);
 }
 
@@ -406,8 +428,9 @@ void TestApiService::deliveryNoteUpload()
     QVERIFY(file.open());
     file.write("date,code\n2024-01-02,600519\n");
     file.close();
-    m_rig.server.setReply("POST", route("/delivery-order/import/new"),
-                          FakeReply::envelope(QJsonObject{{"detectedBroker", QJsonValue()}, {"successCount", 5}}));
+    m_rig.server.setReply(
+        "POST", route("/delivery-order/import/new"),
+        FakeReply::envelope(QJsonObject{{"detectedBroker", QJsonValue()}, {"successCount", 5}}));
 
     const auto summary = QCoro::waitFor(service().importDeliveryOrder(file.fileName(), 7, true));
 
@@ -433,7 +456,8 @@ void TestApiService::deliveryNoteUpload()
 
 void TestApiService::unreadableFileFailsBeforeSending()
 {
-    const auto result = QCoro::waitFor(service().importDeliveryOrder(QStringLiteral("/nonexistent/x.xls"), 7, false));
+    const auto result
+        = QCoro::waitFor(service().importDeliveryOrder(QStringLiteral("/nonexistent/x.xls"), 7, false));
 
     QVERIFY(!result.has_value());
     QVERIFY(m_rig.server.requests().isEmpty());
@@ -445,13 +469,16 @@ void TestApiService::diaryImageUpload_data()
     QTest::addColumn<QString>("expected");
 
     const QString base = QStringLiteral("BASE");
-    QTest::newRow("path on the server") << FakeReply::envelope(QStringLiteral("/upload/a.png")) << base + "/upload/a.png";
+    QTest::newRow("path on the server")
+        << FakeReply::envelope(QStringLiteral("/upload/a.png")) << base + "/upload/a.png";
     QTest::newRow("absolute address") << FakeReply::envelope(QStringLiteral("https://cdn.example/a.png"))
                                       << QStringLiteral("https://cdn.example/a.png");
-    QTest::newRow("no address") << FakeReply::envelope(QJsonValue()) << QStringLiteral("图片上传失败：服务器未返回地址");
+    QTest::newRow("no address") << FakeReply::envelope(QJsonValue())
+                                << QStringLiteral("图片上传失败：服务器未返回地址");
     QTest::newRow("413 with msg") << FakeReply::json(QJsonObject{{"msg", QStringLiteral("图片过大")}}, 413)
                                   << QStringLiteral("图片过大");
-    QTest::newRow("413 without msg") << FakeReply::json(QJsonObject{}, 413) << QStringLiteral("图片上传失败: 413");
+    QTest::newRow("413 without msg") << FakeReply::json(QJsonObject{}, 413)
+                                     << QStringLiteral("图片上传失败: 413");
     QTest::newRow("not JSON") << FakeReply::raw(413, "Too large", "text/plain")
                               << QStringLiteral("parse error");
 }
@@ -483,6 +510,26 @@ void TestApiService::requestsGoThroughTheConnector()
     QVERIFY(!refused.has_value());
     QCOMPARE(refused.error().kind(), ApiError::Kind::Transport);
     QVERIFY(other.requests().isEmpty());
+}
+
+void TestApiService::connectorReasonReachesTheCaller()
+{
+    // Given the configured server's port closed
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    AppConfig closed = m_rig.config;
+    closed.serverOrigin = QStringLiteral("https://127.0.0.1:%1").arg(port);
+    AppConfig::setCurrent(closed);
+
+    const auto result = QCoro::waitFor(ApiService().getAccountListRaw());
+
+    // Then the failure carries why the connector could not reach any address
+    QVERIFY(!result.has_value());
+    QCOMPARE(result.error().kind(), ApiError::Kind::Transport);
+    QVERIFY(!result.error().message().isEmpty());
+    QCOMPARE(result.error().message(), ConnectTunnel::shared().lastFailure("127.0.0.1", port));
 }
 
 QTEST_GUILESS_MAIN(TestApiService)

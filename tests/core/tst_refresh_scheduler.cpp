@@ -32,11 +32,14 @@ private slots:
         RefreshScheduler &scheduler = RefreshScheduler::instance();
         scheduler.setPeriod(40ms);
         const int before = scheduler.tick().value();
-        QSignalSpy changes(&scheduler.tick(), &ObservableBase::changed);
+        QList<int> seen;
+        QObject context;
+        connect(&scheduler.tick(), &ObservableBase::changed, &context,
+                [&] { seen.append(scheduler.tick().value()); });
         scheduler.start();
-        QTRY_COMPARE(scheduler.tick().value(), before + 1);
-        QTRY_COMPARE(scheduler.tick().value(), before + 2);
-        QCOMPARE(changes.count(), 2);
+        // Each period advances the tick by exactly one, whatever the machine's load.
+        QTRY_VERIFY(seen.size() >= 2);
+        QCOMPARE(seen.mid(0, 2), (QList<int>{before + 1, before + 2}));
     }
 
     // Every page restarts the one timer: the next tick comes a full period after the latest start,

@@ -18,7 +18,7 @@ struct EnlightenmentDiary
     QString title;
     QString content;
     qint64 diaryDate = 0; // the note's day, milliseconds since 1970-01-01 UTC
-    QString dateStr;      // "yyyy-MM-dd"
+    QString dateStr; // "yyyy-MM-dd"
     QStringList stocks;
     bool isPinned = false;
 

@@ -10,7 +10,7 @@ struct FundTransfer
     qint64 accountId = 0;
     int fundType = 1; // 1 transfer in, 2 transfer out
     qint64 fundAmount = 0; // thousandths (see MoneyUnits)
-    qint64 fundDate = 0;   // milliseconds since 1970-01-01 UTC
+    qint64 fundDate = 0; // milliseconds since 1970-01-01 UTC
     QString fundRemark;
 
     // {accountId, fundType, fundAmount, fundDate, fundRemark}, the remark trimmed.

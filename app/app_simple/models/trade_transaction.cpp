@@ -44,5 +44,5 @@ bool isHkUsEtfCode(const QString &code, const QString &name)
         return false;
     const int number = rest.toInt();
     return (number >= 2800 && number <= 3199) || (number >= 7200 && number <= 7699)
-           || (number >= 9000 && number <= 9999);
+        || (number >= 9000 && number <= 9999);
 }

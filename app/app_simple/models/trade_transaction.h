@@ -18,7 +18,7 @@ struct TradeTransaction
     qint64 tradePrice = 0;
     qint64 tradeQuantity = 0; // whole shares; fund shares in thousandths
     qint64 tradeAmount = 0;
-    qint64 stopLossPrice = 0;   // 0 for none
+    qint64 stopLossPrice = 0; // 0 for none
     qint64 stopProfitPrice = 0; // 0 for none
     std::optional<qint64> totalFee; // none leaves the fee to the server
     qint64 tradeDate = 0;

@@ -29,7 +29,8 @@ QCoro::Task<ApiCall::Outcome> ApiCall::run(QString baseUrl, ApiRequest request, 
     if (request.tokenRequired && (!token || token->isEmpty()))
         co_return failed(rule, ApiError(ApiError::Kind::MissingToken, QStringLiteral("未登录，请先登录")));
     const ApiRequest::Text text = request.text;
-    const ApiResult<ApiReply> reply = co_await ApiExchange::send(std::move(baseUrl), std::move(request), token);
+    const ApiResult<ApiReply> reply
+        = co_await ApiExchange::send(std::move(baseUrl), std::move(request), token);
     if (!reply)
         co_return failed(rule, reply.error());
     if (reply->status != 200)
@@ -47,11 +48,11 @@ QCoro::Task<ApiCall::Outcome> ApiCall::run(QString baseUrl, ApiRequest request, 
 ApiResult<QJsonValue> ApiCall::replyJson(const ApiReply &reply, ApiRequest::Text text)
 {
     const std::optional<QString> decoded = text == ApiRequest::Text::Utf8
-                                               ? ReplyText::utf8(reply.body)
-                                               : ReplyText::byContentType(reply.body, reply.contentType);
+        ? ReplyText::utf8(reply.body)
+        : ReplyText::byContentType(reply.body, reply.contentType);
     if (!decoded)
-        return std::unexpected(ApiError(ApiError::Kind::Parse, QStringLiteral("FormatException: 回复不是有效的文本"),
-                                        reply.status));
+        return std::unexpected(ApiError(ApiError::Kind::Parse,
+                                        QStringLiteral("FormatException: 回复不是有效的文本"), reply.status));
     std::expected<QJsonValue, QString> json = JsonParser::parse(*decoded);
     if (!json)
         return std::unexpected(ApiError(ApiError::Kind::Parse, json.error(), reply.status));
@@ -74,7 +75,8 @@ bool ApiCall::isSuccessCode(const QJsonObject &reply)
     return code.isDouble() && code.toDouble() == 200.0;
 }
 
-std::optional<ApiError> ApiCall::readFailure(const ApiError &error, const QJsonObject &reply, const ReplyRule &rule)
+std::optional<ApiError> ApiCall::readFailure(const ApiError &error, const QJsonObject &reply,
+                                             const ReplyRule &rule)
 {
     if (error.kind() == ApiError::Kind::Refused && error.message().isEmpty()) {
         if (rule.emptyOnRefusal())

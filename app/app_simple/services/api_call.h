@@ -26,7 +26,7 @@ public:
         std::optional<ApiError> error;
     };
 
-    template<typename T>
+    template <typename T>
     static QCoro::Task<ApiResult<T>> call(QString baseUrl, ApiRequest request, ReplyRule rule,
                                           ApiData::Reader<T> read, T empty = T{})
     {
@@ -43,7 +43,7 @@ public:
     static bool isSuccessCode(const QJsonObject &reply);
 
 private:
-    template<typename T>
+    template <typename T>
     static ApiResult<T> finish(const Outcome &outcome, const ReplyRule &rule, const ApiData::Reader<T> &read,
                                T empty)
     {

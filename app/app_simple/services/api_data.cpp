@@ -23,16 +23,6 @@ ApiResult<QJsonObject> ApiData::object(const QJsonValue &data)
     return data.toObject();
 }
 
-ApiResult<std::optional<QJsonObject>> ApiData::optionalObject(const QJsonValue &data)
-{
-    if (isAbsent(data))
-        return std::optional<QJsonObject>();
-    const ApiResult<QJsonObject> json = object(data);
-    if (!json)
-        return std::unexpected(json.error());
-    return std::optional<QJsonObject>(*json);
-}
-
 ApiResult<QList<QJsonObject>> ApiData::objectListOrEmpty(const QJsonValue &data)
 {
     if (isAbsent(data))

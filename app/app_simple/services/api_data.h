@@ -18,8 +18,7 @@
 class ApiData
 {
 public:
-    template<typename T>
-    using Reader = std::function<ApiResult<T>(const QJsonValue &)>;
+    template <typename T> using Reader = std::function<ApiResult<T>(const QJsonValue &)>;
 
     // Missing or null counts as absent where a reader says so.
     static bool isAbsent(const QJsonValue &data) { return data.isUndefined() || data.isNull(); }
@@ -28,8 +27,6 @@ public:
     static ApiError refusedWithoutData();
 
     static ApiResult<QJsonObject> object(const QJsonValue &data);
-    // An object; absent gives none.
-    static ApiResult<std::optional<QJsonObject>> optionalObject(const QJsonValue &data);
     // A list of objects; absent gives an empty list.
     static ApiResult<QList<QJsonObject>> objectListOrEmpty(const QJsonValue &data);
     // A list of objects; anything else, absent included, fails.
@@ -41,8 +38,7 @@ public:
     static ApiResult<Unit> nothing(const QJsonValue &data);
 
     // A list read with the model's fromJson; absent gives an empty list when `absentIsEmpty`.
-    template<typename M>
-    static ApiResult<QList<M>> modelList(const QJsonValue &data, bool absentIsEmpty)
+    template <typename M> static ApiResult<QList<M>> modelList(const QJsonValue &data, bool absentIsEmpty)
     {
         if (absentIsEmpty && isAbsent(data))
             return QList<M>{};
@@ -59,8 +55,7 @@ public:
         return models;
     }
 
-    template<typename M>
-    static ApiResult<M> model(const QJsonValue &data)
+    template <typename M> static ApiResult<M> model(const QJsonValue &data)
     {
         const ApiResult<QJsonObject> json = object(data);
         if (!json)

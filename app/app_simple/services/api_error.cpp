@@ -3,7 +3,9 @@
 #include <utility>
 
 ApiError::ApiError(Kind kind, QString message, std::optional<int> status)
-    : m_kind(kind), m_message(std::move(message)), m_status(status)
+    : m_kind(kind),
+      m_message(std::move(message)),
+      m_status(status)
 {
 }
 

@@ -10,12 +10,12 @@ class ApiError
 {
 public:
     enum class Kind {
-        Transport,    // no reply: refused, unreachable, TLS, closed
-        Timeout,      // the operation's wait ended
-        Status,       // an HTTP status other than 200
-        Refused,      // status 200 with another `code`, or an operation's own refusal
-        Parse,        // the reply is not text or not JSON
-        Conversion,   // the reply's data is not of the shape the operation needs
+        Transport, // no reply: refused, unreachable, TLS, closed
+        Timeout, // the operation's wait ended
+        Status, // an HTTP status other than 200
+        Refused, // status 200 with another `code`, or an operation's own refusal
+        Parse, // the reply is not text or not JSON
+        Conversion, // the reply's data is not of the shape the operation needs
         MissingToken, // the operation needs a stored login token and there is none
     };
 
@@ -36,5 +36,4 @@ private:
     std::optional<int> m_status;
 };
 
-template<typename T>
-using ApiResult = std::expected<T, ApiError>;
+template <typename T> using ApiResult = std::expected<T, ApiError>;

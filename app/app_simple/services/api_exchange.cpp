@@ -21,7 +21,8 @@ QByteArray dispositionText(const QString &text)
     return '"' + bytes + '"';
 }
 
-QHttpMultiPart *multipartBody(const QList<std::pair<QString, QString>> &fields, const ApiRequest::FilePart &file)
+QHttpMultiPart *multipartBody(const QList<std::pair<QString, QString>> &fields,
+                              const ApiRequest::FilePart &file)
 {
     auto *parts = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     for (const auto &[name, value] : fields) {
@@ -63,7 +64,8 @@ ApiError errorOf(const TransportError &error, const QUrl &url, bool throughTunne
         return ApiError(ApiError::Kind::Timeout, QStringLiteral("请求超时"));
     case TransportError::Kind::ConnectionFailed:
         if (throughTunnel) {
-            const QString reason = ConnectTunnel::shared().lastFailure(url.host(), url.port(443));
+            const QString reason = ConnectTunnel::shared().lastFailure(
+                url.host(), url.port(url.scheme() == QStringLiteral("http") ? 80 : 443));
             if (!reason.isEmpty())
                 return ApiError(ApiError::Kind::Transport, reason);
         }
@@ -94,9 +96,8 @@ TransportRequest transportRequest(const QString &baseUrl, const ApiRequest &requ
     if (token && !token->isEmpty())
         outgoing.headers.append({"Authorization", "Bearer " + token->toUtf8()});
     if (request.file) {
-        outgoing.multipart = [fields = request.formFields, file = *request.file] {
-            return multipartBody(fields, file);
-        };
+        outgoing.multipart
+            = [fields = request.formFields, file = *request.file] { return multipartBody(fields, file); };
     } else {
         outgoing.headers.append(TransportRequest::Header("Content-Type", "application/json"));
         outgoing.body = request.jsonBody;
@@ -130,7 +131,8 @@ QCoro::Task<ApiResult<ApiReply>> ApiExchange::send(QString baseUrl, ApiRequest r
 
     TransportResult result;
     if (request.waitLimit) {
-        result = co_await HttpTransport::sendWithin(*manager, std::move(outgoing), *request.waitLimit, release);
+        result
+            = co_await HttpTransport::sendWithin(*manager, std::move(outgoing), *request.waitLimit, release);
     } else {
         result = co_await HttpTransport::send(*manager, std::move(outgoing));
         release();

@@ -16,7 +16,8 @@ class QNetworkAccessManager;
 class ApiExchange
 {
 public:
-    static QCoro::Task<ApiResult<ApiReply>> send(QString baseUrl, ApiRequest request, std::optional<QString> token);
+    static QCoro::Task<ApiResult<ApiReply>> send(QString baseUrl, ApiRequest request,
+                                                 std::optional<QString> token);
 
     // The one client of all ApiService instances, made on first use, on the IPv4-first connector.
     static QNetworkAccessManager &sharedManager();

@@ -42,11 +42,6 @@ QString ApiRequest::segment(const QString &value)
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
-QString ApiRequest::segment(qint64 value)
-{
-    return QString::number(value);
-}
-
 ApiRequest &ApiRequest::query(const QString &key, int value)
 {
     return appendPair(key, QByteArray::number(value));

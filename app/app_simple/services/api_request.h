@@ -48,7 +48,6 @@ struct ApiRequest
 
     // A value put into a path, percent-encoded so that it cannot leave its segment.
     static QString segment(const QString &value);
-    static QString segment(qint64 value);
 
     ApiRequest &query(const QString &key, int value);
     ApiRequest &query(const QString &key, qint64 value);
@@ -61,14 +60,12 @@ struct ApiRequest
     // As a URI component (a blank becomes "%20").
     ApiRequest &queryUriComponent(const QString &key, const QString &value);
 
-    template<typename T>
-    ApiRequest &queryIfSet(const QString &key, const std::optional<T> &value)
+    template <typename T> ApiRequest &queryIfSet(const QString &key, const std::optional<T> &value)
     {
         return value ? query(key, *value) : *this;
     }
 
-    template<typename T>
-    ApiRequest &queryIf(bool condition, const QString &key, const T &value)
+    template <typename T> ApiRequest &queryIf(bool condition, const QString &key, const T &value)
     {
         return condition ? query(key, value) : *this;
     }

@@ -3,8 +3,10 @@
 #include "app_simple/services/api_call.h"
 #include "app_simple/services/api_exchange.h"
 #include "app_simple/services/api_json.h"
+#include "app_simple/services/api_readers.h"
 #include "core/config/app_config.h"
 #include "core/network/json_parser.h"
+#include "core/utils/clock.h"
 #include "core/utils/storage_utils.h"
 
 #include <QFileInfo>
@@ -12,44 +14,98 @@
 
 namespace {
 
-// `data` must be present; code 200 without it fails like another code.
-ApiResult<QJsonObject> requiredObject(const QJsonValue &data)
+QString idSegment(const QString &path, qint64 id)
 {
-    if (ApiData::isAbsent(data))
-        return std::unexpected(ApiData::refusedWithoutData());
-    return ApiData::object(data);
+    return path + ApiRequest::segment(QString::number(id));
 }
 
-ApiResult<QMap<QString, std::optional<double>>> quotesOf(const QJsonValue &data)
+// The review diary's JSON form as a body; the server reads its members by name, in any order.
+OrderedJsonObject orderedBody(const QJsonObject &json)
 {
-    QMap<QString, std::optional<double>> quotes;
-    if (ApiData::isAbsent(data))
-        return quotes;
-    const ApiResult<QJsonObject> members = ApiData::object(data);
-    if (!members)
-        return std::unexpected(members.error());
-    for (auto it = members->begin(); it != members->end(); ++it) {
-        if (it.value().isNull())
-            quotes.insert(it.key(), std::nullopt);
-        else if (it.value().isDouble())
-            quotes.insert(it.key(), it.value().toDouble());
-        else
-            return std::unexpected(ApiError::conversion(QStringLiteral("数据格式错误：行情 %1 应为数字").arg(it.key())));
-    }
-    return quotes;
+    OrderedJsonObject body;
+    for (auto it = json.begin(); it != json.end(); ++it)
+        body.add(it.key(), it.value());
+    return body;
 }
 
-ApiResult<QStringList> textsOrEmpty(const QJsonValue &data)
+OrderedJsonObject importBody(qint64 accountId, const QString &stockCode, const QString &stockName,
+                             const QList<OrderedJsonObject> &items)
 {
-    QStringList texts;
-    if (!data.isArray())
-        return texts;
-    for (const QJsonValue &item : data.toArray()) {
-        if (!item.isString())
-            return QStringList();
-        texts.append(item.toString());
+    OrderedJsonObject body;
+    body.add(QStringLiteral("accountId"), accountId)
+        .add(QStringLiteral("stockCode"), stockCode)
+        .add(QStringLiteral("stockName"), stockName)
+        .add(QStringLiteral("items"), items);
+    return body;
+}
+
+qint64 todayKey()
+{
+    const QDate today = Clock::today();
+    return today.year() * 10000 + today.month() * 100 + today.day();
+}
+
+const QString kKLineFailure = QStringLiteral("获取K线数据失败: ");
+
+// One k-line request: its rows, or the failure to remember.
+QCoro::Task<ApiResult<QList<QJsonObject>>> kLineRowsOf(QString baseUrl, QString code, int limit,
+                                                       std::optional<QString> token)
+{
+    ApiRequest request = ApiRequest::get(QStringLiteral("/stock/base/kline"));
+    request.queryUriComponent("stockCode", code).query("limit", limit);
+    const ApiResult<ApiReply> reply = co_await ApiExchange::send(baseUrl, std::move(request), token);
+    if (!reply)
+        co_return std::unexpected(reply.error());
+    if (reply->status != 200)
+        co_return std::unexpected(
+            ApiError(ApiError::Kind::Status, kKLineFailure + QString::number(reply->status), reply->status));
+    const ApiResult<QJsonValue> json = ApiCall::replyJson(*reply, ApiRequest::Text::ByContentType);
+    if (!json)
+        co_return std::unexpected(json.error());
+    if (!json->isObject())
+        co_return std::unexpected(ApiError::conversion(kKLineFailure + QStringLiteral("响应格式异常")));
+    const QJsonObject object = json->toObject();
+    if (!ApiCall::isSuccessCode(object))
+        co_return std::unexpected(
+            ApiError(ApiError::Kind::Refused, kKLineFailure + ApiJson::textForm(object.value("msg")), 200));
+    co_return ApiReaders::kLineRows(object.value(QStringLiteral("data")));
+}
+
+QCoro::Task<ApiResult<QList<QJsonObject>>> kLineData(QString baseUrl, QString stockCode, int limit)
+{
+    const std::optional<QString> token = co_await StorageUtils::getToken();
+    const QString trimmed = stockCode.trimmed();
+    QStringList candidates{trimmed};
+    const QString bare = ApiReaders::withoutExchangePrefix(trimmed);
+    if (!bare.isEmpty() && bare != trimmed)
+        candidates.append(bare);
+    QList<QJsonObject> best;
+    std::optional<ApiError> failure;
+    for (const QString &candidate : candidates) {
+        const ApiResult<QList<QJsonObject>> rows = co_await kLineRowsOf(baseUrl, candidate, limit, token);
+        if (!rows)
+            failure = rows.error();
+        else if (rows->size() > best.size())
+            best = *rows;
     }
-    return texts;
+    if (!best.isEmpty())
+        co_return best;
+    if (failure)
+        co_return std::unexpected(*failure);
+    co_return std::unexpected(
+        ApiError(ApiError::Kind::Refused, kKLineFailure + QStringLiteral("未返回任何K线数据"), 200));
+}
+
+QCoro::Task<QMap<QString, QStringList>> buyIndicators(ApiService api, qint64 accountId,
+                                                      std::optional<QList<QJsonObject>> positions)
+{
+    if (!positions) {
+        const ApiResult<QList<QJsonObject>> fetched = co_await api.getPositionsRaw(accountId);
+        if (!fetched)
+            co_return QMap<QString, QStringList>();
+        positions = *fetched;
+    }
+    co_return ApiReaders::buyIndicators(*positions);
 }
 
 QCoro::Task<ApiResult<QString>> uploadImage(QString baseUrl, ApiRequest request)
@@ -63,14 +119,16 @@ QCoro::Task<ApiResult<QString>> uploadImage(QString baseUrl, ApiRequest request)
         co_return std::unexpected(json.error());
     if (reply->status != 200 || !ApiCall::isSuccessCode(*json)) {
         const QJsonValue msg = json->value(QStringLiteral("msg"));
-        const QString message = ApiData::isAbsent(msg) ? QStringLiteral("图片上传失败: ") + QString::number(reply->status)
-                                                       : ApiJson::textForm(msg);
+        const QString message = ApiData::isAbsent(msg)
+            ? QStringLiteral("图片上传失败: ") + QString::number(reply->status)
+            : ApiJson::textForm(msg);
         co_return std::unexpected(ApiError(ApiError::Kind::Refused, message, reply->status));
     }
     const QJsonValue data = json->value(QStringLiteral("data"));
     const QString address = ApiData::isAbsent(data) ? QString() : ApiJson::textForm(data);
     if (address.isEmpty())
-        co_return std::unexpected(ApiError(ApiError::Kind::Refused, QStringLiteral("图片上传失败：服务器未返回地址"), 200));
+        co_return std::unexpected(
+            ApiError(ApiError::Kind::Refused, QStringLiteral("图片上传失败：服务器未返回地址"), 200));
     if (!address.startsWith(QStringLiteral("http")))
         co_return baseUrl + address;
     co_return address;
@@ -86,14 +144,17 @@ ApiService::ApiService(QString baseUrl) : ApiService(std::move(baseUrl), Timeout
 {
 }
 
-ApiService::ApiService(QString baseUrl, Timeouts timeouts) : m_baseUrl(std::move(baseUrl)), m_timeouts(timeouts)
+ApiService::ApiService(QString baseUrl, Timeouts timeouts)
+    : m_baseUrl(std::move(baseUrl)),
+      m_timeouts(timeouts)
 {
 }
 
 QCoro::Task<ApiResult<AccountStatistics>> ApiService::getAccountStatistics(qint64 accountId) const
 {
     return ApiCall::call<AccountStatistics>(
-        m_baseUrl, ApiRequest::post(QStringLiteral("/dashboard/accountStatistics")).query("accountId", accountId),
+        m_baseUrl,
+        ApiRequest::post(QStringLiteral("/dashboard/accountStatistics")).query("accountId", accountId),
         ReplyRule::strict(QStringLiteral("获取账户统计失败: ")), ApiData::model<AccountStatistics>);
 }
 
@@ -108,7 +169,8 @@ QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getAccountOverview(bool f
                                              ApiData::objectListOrEmpty);
 }
 
-QCoro::Task<ApiResult<Unit>> ApiService::setPositionStopLoss(qint64 positionId, std::optional<double> stopLossPrice,
+QCoro::Task<ApiResult<Unit>> ApiService::setPositionStopLoss(qint64 positionId,
+                                                             std::optional<double> stopLossPrice,
                                                              std::optional<double> stopLossRatio) const
 {
     return ApiCall::call<Unit>(m_baseUrl,
@@ -119,7 +181,8 @@ QCoro::Task<ApiResult<Unit>> ApiService::setPositionStopLoss(qint64 positionId, 
                                ReplyRule::strict(QStringLiteral("设置止损失败: ")), ApiData::nothing);
 }
 
-QCoro::Task<ApiResult<QMap<QString, std::optional<double>>>> ApiService::getStockQuotes(QStringList codes) const
+QCoro::Task<ApiResult<QMap<QString, std::optional<double>>>>
+ApiService::getStockQuotes(QStringList codes) const
 {
     using Quotes = QMap<QString, std::optional<double>>;
     if (codes.isEmpty())
@@ -127,7 +190,7 @@ QCoro::Task<ApiResult<QMap<QString, std::optional<double>>>> ApiService::getStoc
     return ApiCall::call<Quotes>(
         m_baseUrl,
         ApiRequest::get(QStringLiteral("/dashboard/quotes")).query("codes", codes.join(u',')).requireToken(),
-        ReplyRule::quiet(), quotesOf);
+        ReplyRule::quiet(), ApiReaders::quotes);
 }
 
 QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getAccountListRaw() const
@@ -145,11 +208,10 @@ QCoro::Task<ApiResult<QJsonObject>> ApiService::verifyAccountPassword(QString pa
                                       ReplyRule::raw(QStringLiteral("验证失败: ")), ApiData::object);
 }
 
-QCoro::Task<ApiResult<QJsonObject>> ApiService::savePositionSnapshot(qint64 accountId,
-                                                                     QList<OrderedJsonObject> positions,
-                                                                     double totalAsset,
-                                                                     std::optional<double> totalDebt,
-                                                                     std::optional<double> totalMarketValue) const
+QCoro::Task<ApiResult<QJsonObject>>
+ApiService::savePositionSnapshot(qint64 accountId, QList<OrderedJsonObject> positions, double totalAsset,
+                                 std::optional<double> totalDebt,
+                                 std::optional<double> totalMarketValue) const
 {
     OrderedJsonObject body;
     body.add(QStringLiteral("totalAsset"), totalAsset)
@@ -158,32 +220,38 @@ QCoro::Task<ApiResult<QJsonObject>> ApiService::savePositionSnapshot(qint64 acco
         .add(QStringLiteral("positions"), positions);
     return ApiCall::call<QJsonObject>(
         m_baseUrl,
-        ApiRequest::post(QStringLiteral("/account/snapshot")).query("accountId", accountId).body(body).requireToken(),
-        ReplyRule::strictOwn(QStringLiteral("保存快照失败: "), QStringLiteral("保存快照失败")), ApiData::object);
+        ApiRequest::post(QStringLiteral("/account/snapshot"))
+            .query("accountId", accountId)
+            .body(body)
+            .requireToken(),
+        ReplyRule::strictOwn(QStringLiteral("保存快照失败: "), QStringLiteral("保存快照失败")),
+        ApiData::object);
 }
 
 QCoro::Task<ApiResult<bool>> ApiService::submitTrade(TradeTransaction transaction) const
 {
-    return ApiCall::call<bool>(m_baseUrl,
-                               ApiRequest::post(QStringLiteral("/stock/trade/buyOrSell")).body(transaction.toJson()),
-                               ReplyRule::strict(QStringLiteral("提交交易失败: ")), ApiData::succeeded);
+    return ApiCall::call<bool>(
+        m_baseUrl, ApiRequest::post(QStringLiteral("/stock/trade/buyOrSell")).body(transaction.toJson()),
+        ReplyRule::strict(QStringLiteral("提交交易失败: ")), ApiData::succeeded);
 }
 
 QCoro::Task<ApiResult<bool>> ApiService::editTradeRecordFee(qint64 id, qint64 totalFee) const
 {
-    return ApiCall::call<bool>(m_baseUrl,
-                               ApiRequest::put(QStringLiteral("/stock/trade/edit"))
-                                   .query("id", id)
-                                   .body(OrderedJsonObject().add(QStringLiteral("totalFee"), totalFee))
-                                   .utf8Text(),
-                               ReplyRule::strictOwn(QStringLiteral("修改手续费失败: "), QStringLiteral("修改手续费失败")),
-                               ApiData::succeeded);
+    return ApiCall::call<bool>(
+        m_baseUrl,
+        ApiRequest::put(QStringLiteral("/stock/trade/edit"))
+            .query("id", id)
+            .body(OrderedJsonObject().add(QStringLiteral("totalFee"), totalFee))
+            .utf8Text(),
+        ReplyRule::strictOwn(QStringLiteral("修改手续费失败: "), QStringLiteral("修改手续费失败")),
+        ApiData::succeeded);
 }
 
-QCoro::Task<ApiResult<qint64>> ApiService::calculateTradeFee(qint64 accountId, qint64 tradeAmount, int tradeType,
-                                                             std::optional<QString> stockCode,
+QCoro::Task<ApiResult<qint64>> ApiService::calculateTradeFee(qint64 accountId, qint64 tradeAmount,
+                                                             int tradeType, std::optional<QString> stockCode,
                                                              std::optional<QString> stockName,
-                                                             std::optional<int> etfFlag, qint64 quantity) const
+                                                             std::optional<int> etfFlag,
+                                                             qint64 quantity) const
 {
     ApiRequest request = ApiRequest::get(QStringLiteral("/stock/trade/calculateFee"))
                              .query("accountId", accountId)
@@ -194,25 +262,28 @@ QCoro::Task<ApiResult<qint64>> ApiService::calculateTradeFee(qint64 accountId, q
     if (stockName && !stockName->isEmpty())
         request.queryComponent("stockName", *stockName);
     request.queryIfSet("etfFlag", etfFlag).queryIf(quantity > 0, "quantity", quantity);
-    return ApiCall::call<qint64>(m_baseUrl, std::move(request), ReplyRule::strict(QStringLiteral("计算手续费失败: ")),
-                                 ApiData::integer);
+    return ApiCall::call<qint64>(m_baseUrl, std::move(request),
+                                 ReplyRule::strict(QStringLiteral("计算手续费失败: ")), ApiData::integer);
 }
 
-QCoro::Task<ApiResult<QJsonObject>> ApiService::recognizePositionFromImage(int accountType, QString currencySymbol,
-                                                                           QString image, QString imageType) const
+QCoro::Task<ApiResult<QJsonObject>> ApiService::recognizePositionFromImage(int accountType,
+                                                                           QString currencySymbol,
+                                                                           QString image,
+                                                                           QString imageType) const
 {
     OrderedJsonObject body;
     body.add(QStringLiteral("image"), image)
         .add(QStringLiteral("imageType"), imageType)
         .add(QStringLiteral("accountType"), accountType)
         .add(QStringLiteral("currencySymbol"), currencySymbol);
-    return ApiCall::call<QJsonObject>(m_baseUrl,
-                                      ApiRequest::post(QStringLiteral("/stock/trade/ai/recognize-position"))
-                                          .body(body)
-                                          .oneShot()
-                                          .waitAtMost(m_timeouts.recognition),
-                                      ReplyRule::strictOwn(QStringLiteral("AI 识别失败: "), QStringLiteral("AI 识别失败")),
-                                      requiredObject);
+    return ApiCall::call<QJsonObject>(
+        m_baseUrl,
+        ApiRequest::post(QStringLiteral("/stock/trade/ai/recognize-position"))
+            .body(body)
+            .oneShot()
+            .waitAtMost(m_timeouts.recognition),
+        ReplyRule::strictOwn(QStringLiteral("AI 识别失败: "), QStringLiteral("AI 识别失败")),
+        ApiReaders::requiredObject);
 }
 
 QCoro::Task<ApiResult<QJsonObject>> ApiService::recognizeTradeFromImage(int accountType, QString image,
@@ -222,17 +293,19 @@ QCoro::Task<ApiResult<QJsonObject>> ApiService::recognizeTradeFromImage(int acco
     body.add(QStringLiteral("image"), image)
         .add(QStringLiteral("imageType"), imageType)
         .add(QStringLiteral("accountType"), accountType);
-    return ApiCall::call<QJsonObject>(m_baseUrl,
-                                      ApiRequest::post(QStringLiteral("/stock/trade/ai/recognize-trade"))
-                                          .body(body)
-                                          .utf8Text()
-                                          .oneShot()
-                                          .waitAtMost(m_timeouts.recognition),
-                                      ReplyRule::strictOwn(QStringLiteral("AI 识别失败: "), QStringLiteral("AI 识别失败")),
-                                      requiredObject);
+    return ApiCall::call<QJsonObject>(
+        m_baseUrl,
+        ApiRequest::post(QStringLiteral("/stock/trade/ai/recognize-trade"))
+            .body(body)
+            .utf8Text()
+            .oneShot()
+            .waitAtMost(m_timeouts.recognition),
+        ReplyRule::strictOwn(QStringLiteral("AI 识别失败: "), QStringLiteral("AI 识别失败")),
+        ApiReaders::requiredObject);
 }
 
-QCoro::Task<ApiResult<QList<StockSearchResult>>> ApiService::searchStock(qint64 accountId, QString stockStr) const
+QCoro::Task<ApiResult<QList<StockSearchResult>>> ApiService::searchStock(qint64 accountId,
+                                                                         QString stockStr) const
 {
     return ApiCall::call<QList<StockSearchResult>>(
         m_baseUrl,
@@ -246,7 +319,8 @@ QCoro::Task<ApiResult<QList<StockSearchResult>>> ApiService::searchStock(qint64 
 QCoro::Task<ApiResult<std::optional<qint64>>> ApiService::getLatestStockPrice(QString stockCode) const
 {
     return ApiCall::call<std::optional<qint64>>(
-        m_baseUrl, ApiRequest::get(QStringLiteral("/stock/base/latestPrice")).queryUriComponent("stockCode", stockCode),
+        m_baseUrl,
+        ApiRequest::get(QStringLiteral("/stock/base/latestPrice")).queryUriComponent("stockCode", stockCode),
         ReplyRule::quiet(), ApiData::optionalInteger);
 }
 
@@ -261,15 +335,17 @@ QCoro::Task<ApiResult<QList<EnlightenmentDirectory>>> ApiService::getEnlightenme
 QCoro::Task<ApiResult<qint64>> ApiService::addEnlightenmentDiary(EnlightenmentDiary diary) const
 {
     return ApiCall::call<qint64>(
-        m_baseUrl, ApiRequest::post(QStringLiteral("/enlightenment/diary/add")).body(diary.toSaveJson()).utf8Text(),
+        m_baseUrl,
+        ApiRequest::post(QStringLiteral("/enlightenment/diary/add")).body(diary.toSaveJson()).utf8Text(),
         ReplyRule::strict(QStringLiteral("新增悟道日记失败: ")), ApiData::integer);
 }
 
 QCoro::Task<ApiResult<QString>> ApiService::uploadDiaryImage(QByteArray bytes, QString fileName) const
 {
-    return uploadImage(m_baseUrl, ApiRequest::post(QStringLiteral("/enlightenment/diary/upload-image"))
-                                      .multipart({}, {fileName, QString(), std::move(bytes)})
-                                      .oneShot());
+    return uploadImage(m_baseUrl,
+                       ApiRequest::post(QStringLiteral("/enlightenment/diary/upload-image"))
+                           .multipart({}, {fileName, QString(), std::move(bytes)})
+                           .oneShot());
 }
 
 QCoro::Task<ApiResult<QStringList>> ApiService::getSuppressedReminderTypes(QString date) const
@@ -281,13 +357,15 @@ QCoro::Task<ApiResult<QStringList>> ApiService::getSuppressedReminderTypes(QStri
                                           .requireToken()
                                           .oneShot()
                                           .waitAtMost(m_timeouts.reminderSuppress),
-                                      ReplyRule::silent(), textsOrEmpty);
+                                      ReplyRule::silent(), ApiReaders::textsOrEmpty);
 }
 
 QCoro::Task<ApiResult<bool>> ApiService::saveReminderSuppress(QString type, QString date) const
 {
     OrderedJsonObject body;
-    body.add(QStringLiteral("type"), type).add(QStringLiteral("date"), date).add(QStringLiteral("platform"), "pc");
+    body.add(QStringLiteral("type"), type)
+        .add(QStringLiteral("date"), date)
+        .add(QStringLiteral("platform"), "pc");
     return ApiCall::call<bool>(m_baseUrl,
                                ApiRequest::post(QStringLiteral("/reminder/suppress"))
                                    .body(body)
@@ -299,17 +377,17 @@ QCoro::Task<ApiResult<bool>> ApiService::saveReminderSuppress(QString type, QStr
 
 QCoro::Task<ApiResult<bool>> ApiService::transferInOut(FundTransfer transfer) const
 {
-    return ApiCall::call<bool>(m_baseUrl,
-                               ApiRequest::post(QStringLiteral("/stock/fund/transferInOut")).body(transfer.toJson()),
-                               ReplyRule::strict(QStringLiteral("资金转入/转出失败: ")), ApiData::succeeded);
+    return ApiCall::call<bool>(
+        m_baseUrl, ApiRequest::post(QStringLiteral("/stock/fund/transferInOut")).body(transfer.toJson()),
+        ReplyRule::strict(QStringLiteral("资金转入/转出失败: ")), ApiData::succeeded);
 }
 
 QCoro::Task<ApiResult<QJsonObject>> ApiService::importDeliveryOrder(QString filePath, qint64 accountId,
                                                                     bool useAI) const
 {
-    const QList<std::pair<QString, QString>> fields = {
-        {QStringLiteral("accountId"), QString::number(accountId)},
-        {QStringLiteral("useAI"), useAI ? QStringLiteral("true") : QStringLiteral("false")}};
+    const QList<std::pair<QString, QString>> fields
+        = {{QStringLiteral("accountId"), QString::number(accountId)},
+           {QStringLiteral("useAI"), useAI ? QStringLiteral("true") : QStringLiteral("false")}};
     return ApiCall::call<QJsonObject>(
         m_baseUrl,
         ApiRequest::post(QStringLiteral("/delivery-order/import/new"))
@@ -319,7 +397,7 @@ QCoro::Task<ApiResult<QJsonObject>> ApiService::importDeliveryOrder(QString file
 }
 
 QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getDipPlans(qint64 accountId,
-                                                                  std::optional<QString> fundCode) const
+                                                                   std::optional<QString> fundCode) const
 {
     OrderedJsonObject body;
     body.add(QStringLiteral("accountId"), accountId);
@@ -344,6 +422,339 @@ QCoro::Task<ApiResult<Unit>> ApiService::dipPlanAction(QString action, qint64 id
                                ApiData::nothing);
 }
 
+QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getConfirmations() const
+{
+    return ApiCall::call<QList<QJsonObject>>(m_baseUrl,
+                                             ApiRequest::get(QStringLiteral("/dashboard/confirmations")),
+                                             ReplyRule::quiet(), ApiReaders::confirmations);
+}
+
+QCoro::Task<ApiResult<qint64>> ApiService::toggleConfirmation(qint64 accountId, qint64 dateKey) const
+{
+    return ApiCall::call<qint64>(m_baseUrl,
+                                 ApiRequest::post(QStringLiteral("/dashboard/toggleConfirmation"))
+                                     .query("accountId", accountId)
+                                     .query("dateKey", dateKey),
+                                 ReplyRule::quiet(), ApiReaders::confirmedFlag);
+}
+
+QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getProfitCalendar(qint64 accountId, int year,
+                                                                         int month, QString type) const
+{
+    return ApiCall::call<QList<QJsonObject>>(m_baseUrl,
+                                             ApiRequest::get(QStringLiteral("/dashboard/profitCalendar"))
+                                                 .query("accountId", accountId)
+                                                 .query("year", year)
+                                                 .query("month", month)
+                                                 .query("type", type),
+                                             ReplyRule::strict(QStringLiteral("获取盈亏日历失败: ")),
+                                             ApiData::objectList);
+}
+
+QCoro::Task<ApiResult<qint64>> ApiService::recalculateSnapshots(qint64 accountId) const
+{
+    return ApiCall::call<qint64>(
+        m_baseUrl,
+        ApiRequest::post(QStringLiteral("/dashboard/recalculateSnapshots")).query("accountId", accountId),
+        ReplyRule::strict(QStringLiteral("重算资产快照失败: ")), ApiReaders::snapshotCount);
+}
+
+QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getPositionsRaw(qint64 accountId) const
+{
+    return ApiCall::call<QList<QJsonObject>>(
+        m_baseUrl, ApiRequest::post(QStringLiteral("/dashboard/positions")).query("accountId", accountId),
+        ReplyRule::quiet(), ApiData::objectListOrEmpty);
+}
+
+QCoro::Task<QMap<QString, QStringList>>
+ApiService::getStockBuyIndicators(qint64 accountId, std::optional<QList<QJsonObject>> positions) const
+{
+    return buyIndicators(*this, accountId, std::move(positions));
+}
+
+QCoro::Task<ApiResult<Unit>> ApiService::updatePositionFirstBuyTime(qint64 positionId,
+                                                                    qint64 firstBuyTime) const
+{
+    return ApiCall::call<Unit>(m_baseUrl,
+                               ApiRequest::post(QStringLiteral("/dashboard/position/firstBuyTime"))
+                                   .query("positionId", positionId)
+                                   .query("firstBuyTime", firstBuyTime),
+                               ReplyRule::strict(QStringLiteral("修改持有天数失败: ")), ApiData::nothing);
+}
+
+QCoro::Task<ApiResult<Unit>> ApiService::updateFundPosition(qint64 positionId,
+                                                            std::optional<qint64> amountHao,
+                                                            std::optional<qint64> pnlHao,
+                                                            std::optional<qint64> qtyHao,
+                                                            std::optional<qint64> costHao) const
+{
+    return ApiCall::call<Unit>(m_baseUrl,
+                               ApiRequest::post(QStringLiteral("/dashboard/position/fundEdit"))
+                                   .query("positionId", positionId)
+                                   .queryIfSet("amountHao", amountHao)
+                                   .queryIfSet("pnlHao", pnlHao)
+                                   .queryIfSet("qtyHao", qtyHao)
+                                   .queryIfSet("costHao", costHao),
+                               ReplyRule::strict(QStringLiteral("保存修改失败: ")), ApiData::nothing);
+}
+
+QCoro::Task<ApiResult<QList<Stock>>> ApiService::getAccountStocks(qint64 accountId) const
+{
+    return ApiCall::call<QList<Stock>>(
+        m_baseUrl, ApiRequest::get(QStringLiteral("/account/stock/list")).query("accountId", accountId),
+        ReplyRule::strict(QStringLiteral("Failed to load stocks: ")),
+        [](const QJsonValue &data) { return ApiData::modelList<Stock>(data, false); });
+}
+
+QCoro::Task<ApiResult<QJsonObject>> ApiService::clearAccountData(qint64 accountId) const
+{
+    return ApiCall::call<QJsonObject>(m_baseUrl,
+                                      ApiRequest::deleteResource(QStringLiteral("/account/clearData"))
+                                          .query("id", accountId)
+                                          .requireToken(),
+                                      ReplyRule::raw(QStringLiteral("清空数据失败: ")), ApiData::object);
+}
+
+QCoro::Task<ApiResult<std::optional<QJsonObject>>> ApiService::getPositionSnapshot(qint64 accountId) const
+{
+    return ApiCall::call<std::optional<QJsonObject>>(
+        m_baseUrl,
+        ApiRequest::get(QStringLiteral("/account/snapshot")).query("accountId", accountId).requireToken(),
+        ReplyRule::quiet(), ApiReaders::optionalObject);
+}
+
+QCoro::Task<ApiResult<QJsonObject>> ApiService::getCurrentUser() const
+{
+    return ApiCall::call<QJsonObject>(m_baseUrl, ApiRequest::get(QStringLiteral("/user/current")),
+                                      ReplyRule::quiet(), ApiData::object);
+}
+
+QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getTradeRecords(qint64 accountId,
+                                                                       std::optional<QString> stockCode,
+                                                                       std::optional<QString> startDate,
+                                                                       std::optional<QString> endDate,
+                                                                       int pageSize) const
+{
+    return ApiCall::call<QList<QJsonObject>>(
+        m_baseUrl,
+        ApiRequest::get(QStringLiteral("/stock/trade/list"))
+            .query("accountId", accountId)
+            .query("page", 1)
+            .query("pageSize", pageSize)
+            .queryIf(stockCode && !stockCode->isEmpty(), "stockCode", stockCode.value_or(QString()))
+            .queryIf(startDate && !startDate->isEmpty(), "startDate", startDate.value_or(QString()))
+            .queryIf(endDate && !endDate->isEmpty(), "endDate", endDate.value_or(QString()))
+            .utf8Text(),
+        ReplyRule::strict(QStringLiteral("获取交易记录失败: ")), ApiReaders::tradeRecords);
+}
+
+QCoro::Task<ApiResult<bool>> ApiService::fundImport(qint64 accountId, QString stockCode, QString stockName,
+                                                    QList<OrderedJsonObject> items) const
+{
+    return ApiCall::call<bool>(m_baseUrl,
+                               ApiRequest::post(QStringLiteral("/stock/trade/fund/import"))
+                                   .body(importBody(accountId, stockCode, stockName, items))
+                                   .utf8Text(),
+                               ReplyRule::strict(QStringLiteral("基金交易记录导入失败: ")),
+                               ApiData::succeeded);
+}
+
+QCoro::Task<ApiResult<bool>> ApiService::stockTradeImport(qint64 accountId, QString stockCode,
+                                                          QString stockName,
+                                                          QList<OrderedJsonObject> items) const
+{
+    return ApiCall::call<bool>(m_baseUrl,
+                               ApiRequest::post(QStringLiteral("/stock/trade/stock/import"))
+                                   .body(importBody(accountId, stockCode, stockName, items))
+                                   .utf8Text(),
+                               ReplyRule::strict(QStringLiteral("股票交易记录导入失败: ")),
+                               ApiData::succeeded);
+}
+
+QCoro::Task<ApiResult<bool>> ApiService::saveFundSnapshot(qint64 accountId,
+                                                          QList<OrderedJsonObject> items) const
+{
+    OrderedJsonObject body;
+    body.add(QStringLiteral("accountId"), accountId).add(QStringLiteral("items"), items);
+    return ApiCall::call<bool>(m_baseUrl,
+                               ApiRequest::post(QStringLiteral("/stock/trade/fund/snapshot")).body(body),
+                               ReplyRule::strict(QStringLiteral("保存基金快照失败: ")), ApiData::succeeded);
+}
+
+QCoro::Task<ApiResult<QList<StockSearchResult>>> ApiService::searchFund(qint64 accountId,
+                                                                        QString stockStr) const
+{
+    return ApiCall::call<QList<StockSearchResult>>(
+        m_baseUrl,
+        ApiRequest::get(QStringLiteral("/stock/base/fund/search"))
+            .query("accountId", accountId)
+            .queryUriComponent("stockStr", stockStr),
+        ReplyRule::strict(QStringLiteral("搜索基金失败: ")),
+        [](const QJsonValue &data) { return ApiData::modelList<StockSearchResult>(data, false); });
+}
+
+QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getKLineData(QString stockCode, int limit) const
+{
+    return kLineData(m_baseUrl, std::move(stockCode), limit);
+}
+
+QCoro::Task<ApiResult<std::optional<QJsonObject>>> ApiService::getFundNav(QString code, qint64 date) const
+{
+    return ApiCall::call<std::optional<QJsonObject>>(m_baseUrl,
+                                                     ApiRequest::get(QStringLiteral("/stock/base/fund/nav"))
+                                                         .query("code", code)
+                                                         .query("date", date)
+                                                         .requireToken(),
+                                                     ReplyRule::quiet(), ApiReaders::fundNav);
+}
+
+QCoro::Task<ApiResult<QJsonObject>> ApiService::getFundPortfolio(QString code) const
+{
+    return ApiCall::call<QJsonObject>(
+        m_baseUrl, ApiRequest::get(QStringLiteral("/stock/base/fund/portfolio")).query("code", code),
+        ReplyRule::strict(QStringLiteral("获取基金持仓失败: ")), ApiReaders::fundPortfolio);
+}
+
+QCoro::Task<ApiResult<std::optional<QJsonObject>>> ApiService::getTodayReviewMarket() const
+{
+    const qint64 today = todayKey();
+    return ApiCall::call<std::optional<QJsonObject>>(
+        m_baseUrl, ApiRequest::post(QStringLiteral("/dashboard/reviewDiaries")), ReplyRule::quiet(),
+        [today](const QJsonValue &data) { return ApiReaders::reviewOfDay(data, today); });
+}
+
+QCoro::Task<ApiResult<bool>> ApiService::hasTodayReview(qint64 accountId) const
+{
+    const qint64 today = todayKey();
+    return ApiCall::call<bool>(
+        m_baseUrl, ApiRequest::post(QStringLiteral("/dashboard/reviewDiaries")).query("accountId", accountId),
+        ReplyRule::quiet(), [today](const QJsonValue &data) -> ApiResult<bool> {
+            const ApiResult<std::optional<QJsonObject>> review = ApiReaders::reviewOfDay(data, today);
+            if (!review)
+                return std::unexpected(review.error());
+            return review->has_value();
+        });
+}
+
+QCoro::Task<ApiResult<qint64>> ApiService::addReviewLog(ReviewDiary diary) const
+{
+    return ApiCall::call<qint64>(
+        m_baseUrl, ApiRequest::post(QStringLiteral("/review/log/add")).body(orderedBody(diary.toJson())),
+        ReplyRule::strict(QStringLiteral("Failed to add review log: ")), ApiReaders::wholeNumber);
+}
+
+QCoro::Task<ApiResult<Unit>> ApiService::updateReviewLog(qint64 id, ReviewDiary diary) const
+{
+    return ApiCall::call<Unit>(m_baseUrl,
+                               ApiRequest::put(idSegment(QStringLiteral("/review/log/update/"), id))
+                                   .body(orderedBody(diary.toJson())),
+                               ReplyRule::strict(QStringLiteral("修改复盘日记失败: ")), ApiData::nothing);
+}
+
+QCoro::Task<ApiResult<qint64>> ApiService::addEnlightenmentDirectory(QString name) const
+{
+    return ApiCall::call<qint64>(m_baseUrl,
+                                 ApiRequest::post(QStringLiteral("/enlightenment/diary/directory/add"))
+                                     .body(OrderedJsonObject().add(QStringLiteral("name"), name))
+                                     .utf8Text(),
+                                 ReplyRule::strict(QStringLiteral("新增目录失败: ")), ApiData::integer);
+}
+
+QCoro::Task<ApiResult<Unit>> ApiService::deleteEnlightenmentDirectory(qint64 id) const
+{
+    return ApiCall::call<Unit>(
+        m_baseUrl,
+        ApiRequest::post(idSegment(QStringLiteral("/enlightenment/diary/directory/delete/"), id)).utf8Text(),
+        ReplyRule::strict(QStringLiteral("删除目录失败: ")), ApiData::nothing);
+}
+
+QCoro::Task<ApiResult<QList<EnlightenmentDiary>>> ApiService::getEnlightenmentDiaries() const
+{
+    return ApiCall::call<QList<EnlightenmentDiary>>(
+        m_baseUrl, ApiRequest::get(QStringLiteral("/enlightenment/diary/list")).utf8Text(),
+        ReplyRule::strict(QStringLiteral("加载悟道日记失败: ")),
+        [](const QJsonValue &data) { return ApiData::modelList<EnlightenmentDiary>(data, true); });
+}
+
+QCoro::Task<ApiResult<Unit>> ApiService::updateEnlightenmentDiary(qint64 id, EnlightenmentDiary diary) const
+{
+    return ApiCall::call<Unit>(m_baseUrl,
+                               ApiRequest::put(idSegment(QStringLiteral("/enlightenment/diary/update/"), id))
+                                   .body(diary.toSaveJson())
+                                   .utf8Text(),
+                               ReplyRule::strict(QStringLiteral("修改悟道日记失败: ")), ApiData::nothing);
+}
+
+QCoro::Task<ApiResult<Unit>> ApiService::deleteEnlightenmentDiary(qint64 id) const
+{
+    return ApiCall::call<Unit>(
+        m_baseUrl, ApiRequest::post(idSegment(QStringLiteral("/enlightenment/diary/delete/"), id)).utf8Text(),
+        ReplyRule::strict(QStringLiteral("删除悟道日记失败: ")), ApiData::nothing);
+}
+
+QCoro::Task<ApiResult<QList<EnlightenmentDiary>>> ApiService::pinEnlightenmentDiary(qint64 id,
+                                                                                    bool pinned) const
+{
+    OrderedJsonObject body;
+    body.add(QStringLiteral("id"), id).add(QStringLiteral("pinned"), pinned);
+    return ApiCall::call<QList<EnlightenmentDiary>>(
+        m_baseUrl, ApiRequest::post(QStringLiteral("/enlightenment/diary/pin")).body(body).utf8Text(),
+        ReplyRule::strict(QStringLiteral("置顶操作失败: ")),
+        [](const QJsonValue &data) { return ApiData::modelList<EnlightenmentDiary>(data, true); });
+}
+
+QCoro::Task<ApiResult<Unit>> ApiService::deleteDiaryImages(QStringList urls) const
+{
+    return ApiCall::call<Unit>(
+        m_baseUrl,
+        ApiRequest::post(QStringLiteral("/enlightenment/diary/delete-images"))
+            .body(OrderedJsonObject().add(QStringLiteral("urls"), urls))
+            .utf8Text(),
+        ReplyRule::strictOwn(QStringLiteral("删除图片失败: "), QStringLiteral("删除图片失败")),
+        ApiData::nothing);
+}
+
+QCoro::Task<ApiResult<QList<TradeCondition>>> ApiService::getTradeConditions() const
+{
+    return ApiCall::call<QList<TradeCondition>>(m_baseUrl,
+                                                ApiRequest::get(QStringLiteral("/trade/condition/list")),
+                                                ReplyRule::quiet(), ApiReaders::tradeConditions);
+}
+
+QCoro::Task<ApiResult<QJsonObject>> ApiService::addDividend(OrderedJsonObject dividend) const
+{
+    return ApiCall::call<QJsonObject>(
+        m_baseUrl, ApiRequest::post(QStringLiteral("/stock/dividend/add")).body(dividend).requireToken(),
+        ReplyRule::raw(QStringLiteral("录入除权失败: ")), ApiData::object);
+}
+
+QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getDividendList(qint64 positionId) const
+{
+    return ApiCall::call<QList<QJsonObject>>(
+        m_baseUrl,
+        ApiRequest::get(idSegment(QStringLiteral("/stock/dividend/list/"), positionId)).requireToken(),
+        ReplyRule::quiet(), ApiReaders::objectListIfList);
+}
+
+QCoro::Task<ApiResult<QJsonObject>> ApiService::clearDeliveryOrderRecords(qint64 accountId) const
+{
+    return ApiCall::call<QJsonObject>(
+        m_baseUrl,
+        ApiRequest::deleteResource(QStringLiteral("/delivery-order/clear")).query("accountId", accountId),
+        ReplyRule::strictOwn(QStringLiteral("清理失败: "), QStringLiteral("清理失败")), ApiData::object);
+}
+
+QCoro::Task<ApiResult<qint64>> ApiService::saveDipPlan(OrderedJsonObject plan) const
+{
+    return ApiCall::call<qint64>(
+        m_baseUrl, ApiRequest::post(QStringLiteral("/fund/dip/save")).body(plan).utf8Text(),
+        ReplyRule::strictDefault(QStringLiteral("保存定投计划失败: ")), [](const QJsonValue &data) {
+            if (ApiData::isAbsent(data))
+                return ApiResult<qint64>(std::unexpected(ApiData::refusedWithoutData()));
+            return ApiData::integer(data);
+        });
+}
+
 ApiResult<QJsonObject> ApiService::parseImportResult(const QJsonValue &data)
 {
     QJsonObject source;
@@ -364,12 +775,14 @@ ApiResult<QJsonObject> ApiService::parseImportResult(const QJsonValue &data)
     if (givenWarnings.isArray()) {
         for (const QJsonValue &warning : givenWarnings.toArray()) {
             if (!warning.isString())
-                return std::unexpected(ApiError::conversion(QStringLiteral("数据格式错误：warnings 应为文本列表")));
+                return std::unexpected(
+                    ApiError::conversion(QStringLiteral("数据格式错误：warnings 应为文本列表")));
             warnings.append(warning);
         }
     }
     return QJsonObject{
-        {QStringLiteral("detectedBroker"), orDefault(QStringLiteral("detectedBroker"), QStringLiteral("未知"))},
+        {QStringLiteral("detectedBroker"),
+         orDefault(QStringLiteral("detectedBroker"), QStringLiteral("未知"))},
         {QStringLiteral("totalCount"), orDefault(QStringLiteral("totalCount"), 0)},
         {QStringLiteral("successCount"), orDefault(QStringLiteral("successCount"), 0)},
         {QStringLiteral("skippedCount"), orDefault(QStringLiteral("skippedCount"), 0)},

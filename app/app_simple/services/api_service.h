@@ -4,10 +4,13 @@
 #include "app_simple/models/enlightenment_diary.h"
 #include "app_simple/models/enlightenment_directory.h"
 #include "app_simple/models/fund_transfer.h"
+#include "app_simple/models/stock.h"
 #include "app_simple/models/stock_search_result.h"
 #include "app_simple/models/trade_transaction.h"
 #include "app_simple/services/api_error.h"
 #include "core/errors/result.h"
+#include "domain/entities/review_diary.h"
+#include "features/condition/data/models/trade_condition.h"
 #include "core/network/ordered_json_object.h"
 
 #include <QCoro/QCoroTask>
@@ -53,46 +56,115 @@ public:
     // Dashboard, account and user.
     QCoro::Task<ApiResult<AccountStatistics>> getAccountStatistics(qint64 accountId) const;
     QCoro::Task<ApiResult<QList<QJsonObject>>> getAccountOverview(bool force) const;
+    QCoro::Task<ApiResult<QList<QJsonObject>>> getConfirmations() const;
+    // `dateKey` is yyyymmdd; the result is the flag after the server flipped it (1 confirmed).
+    QCoro::Task<ApiResult<qint64>> toggleConfirmation(qint64 accountId, qint64 dateKey) const;
+    // `type` "day" (one month) or "month" (one year, `month` 0).
+    QCoro::Task<ApiResult<QList<QJsonObject>>> getProfitCalendar(qint64 accountId, int year, int month,
+                                                                 QString type) const;
+    QCoro::Task<ApiResult<qint64>> recalculateSnapshots(qint64 accountId) const;
+    QCoro::Task<ApiResult<QList<QJsonObject>>> getPositionsRaw(qint64 accountId) const;
+    // Stock code to the indicators recorded with its buys; the account's positions are fetched
+    // when none are given. Never fails: any error gives an empty map.
+    QCoro::Task<QMap<QString, QStringList>>
+    getStockBuyIndicators(qint64 accountId, std::optional<QList<QJsonObject>> positions = std::nullopt) const;
     // Price in yuan and ratio in percent, as the user typed them.
     QCoro::Task<ApiResult<Unit>> setPositionStopLoss(qint64 positionId, std::optional<double> stopLossPrice,
                                                      std::optional<double> stopLossRatio) const;
+    // `firstBuyTime` is the local midnight of the chosen day in milliseconds.
+    QCoro::Task<ApiResult<Unit>> updatePositionFirstBuyTime(qint64 positionId, qint64 firstBuyTime) const;
+    // All four in thousandths; only those given are sent.
+    QCoro::Task<ApiResult<Unit>> updateFundPosition(qint64 positionId, std::optional<qint64> amountHao,
+                                                    std::optional<qint64> pnlHao,
+                                                    std::optional<qint64> qtyHao,
+                                                    std::optional<qint64> costHao) const;
     QCoro::Task<ApiResult<QMap<QString, std::optional<double>>>> getStockQuotes(QStringList codes) const;
     QCoro::Task<ApiResult<QList<QJsonObject>>> getAccountListRaw() const;
+    QCoro::Task<ApiResult<QList<Stock>>> getAccountStocks(qint64 accountId) const;
     QCoro::Task<ApiResult<QJsonObject>> verifyAccountPassword(QString password) const;
+    QCoro::Task<ApiResult<QJsonObject>> clearAccountData(qint64 accountId) const;
+    QCoro::Task<ApiResult<std::optional<QJsonObject>>> getPositionSnapshot(qint64 accountId) const;
     // Totals in yuan; each position {stockCode, stockName, holdQuantity, averageCost}.
-    QCoro::Task<ApiResult<QJsonObject>> savePositionSnapshot(qint64 accountId, QList<OrderedJsonObject> positions,
-                                                             double totalAsset, std::optional<double> totalDebt,
-                                                             std::optional<double> totalMarketValue) const;
+    QCoro::Task<ApiResult<QJsonObject>>
+    savePositionSnapshot(qint64 accountId, QList<OrderedJsonObject> positions, double totalAsset,
+                         std::optional<double> totalDebt, std::optional<double> totalMarketValue) const;
+
+    QCoro::Task<ApiResult<QJsonObject>> getCurrentUser() const;
 
     // Trades, stock look-ups.
+    // Rows with the member names of a trade record; the filters are sent only when not empty.
+    QCoro::Task<ApiResult<QList<QJsonObject>>> getTradeRecords(qint64 accountId,
+                                                               std::optional<QString> stockCode = {},
+                                                               std::optional<QString> startDate = {},
+                                                               std::optional<QString> endDate = {},
+                                                               int pageSize = 50) const;
     QCoro::Task<ApiResult<bool>> submitTrade(TradeTransaction transaction) const;
     QCoro::Task<ApiResult<bool>> editTradeRecordFee(qint64 id, qint64 totalFee) const;
     // The trade's total fee in thousandths.
     QCoro::Task<ApiResult<qint64>> calculateTradeFee(qint64 accountId, qint64 tradeAmount, int tradeType,
                                                      std::optional<QString> stockCode,
-                                                     std::optional<QString> stockName, std::optional<int> etfFlag,
-                                                     qint64 quantity) const;
+                                                     std::optional<QString> stockName,
+                                                     std::optional<int> etfFlag, qint64 quantity) const;
     QCoro::Task<ApiResult<QJsonObject>> recognizePositionFromImage(int accountType, QString currencySymbol,
                                                                    QString image, QString imageType) const;
     QCoro::Task<ApiResult<QJsonObject>> recognizeTradeFromImage(int accountType, QString image,
                                                                 QString imageType) const;
+    // Items in yuan: {tradeType, tradeDate, navPrice, tradeQuantity, tradeAmount}.
+    QCoro::Task<ApiResult<bool>> fundImport(qint64 accountId, QString stockCode, QString stockName,
+                                            QList<OrderedJsonObject> items) const;
+    // Items in yuan: {tradeType, tradeDate, tradePrice, tradeQuantity, tradeAmount}.
+    QCoro::Task<ApiResult<bool>> stockTradeImport(qint64 accountId, QString stockCode, QString stockName,
+                                                  QList<OrderedJsonObject> items) const;
+    // Items in yuan: {stockCode, stockName, amount, profit}.
+    QCoro::Task<ApiResult<bool>> saveFundSnapshot(qint64 accountId, QList<OrderedJsonObject> items) const;
     QCoro::Task<ApiResult<QList<StockSearchResult>>> searchStock(qint64 accountId, QString stockStr) const;
+    QCoro::Task<ApiResult<QList<StockSearchResult>>> searchFund(qint64 accountId, QString stockStr) const;
     // The latest price in thousandths.
     QCoro::Task<ApiResult<std::optional<qint64>>> getLatestStockPrice(QString stockCode) const;
+    // Daily rows, oldest first. A code with an exchange prefix is also asked without it and the
+    // longer answer wins; fails only when neither gave a row.
+    QCoro::Task<ApiResult<QList<QJsonObject>>> getKLineData(QString stockCode, int limit) const;
+    // `date` is yyyymmdd; none when the server has no net value for that day.
+    QCoro::Task<ApiResult<std::optional<QJsonObject>>> getFundNav(QString code, qint64 date) const;
+    QCoro::Task<ApiResult<QJsonObject>> getFundPortfolio(QString code) const;
+
+    // Review diary.
+    QCoro::Task<ApiResult<std::optional<QJsonObject>>> getTodayReviewMarket() const;
+    QCoro::Task<ApiResult<bool>> hasTodayReview(qint64 accountId) const;
+    QCoro::Task<ApiResult<qint64>> addReviewLog(ReviewDiary diary) const;
+    QCoro::Task<ApiResult<Unit>> updateReviewLog(qint64 id, ReviewDiary diary) const;
 
     // Notebook and reminder suppression.
     QCoro::Task<ApiResult<QList<EnlightenmentDirectory>>> getEnlightenmentDirectories() const;
+    QCoro::Task<ApiResult<qint64>> addEnlightenmentDirectory(QString name) const;
+    QCoro::Task<ApiResult<Unit>> deleteEnlightenmentDirectory(qint64 id) const;
+    QCoro::Task<ApiResult<QList<EnlightenmentDiary>>> getEnlightenmentDiaries() const;
     QCoro::Task<ApiResult<qint64>> addEnlightenmentDiary(EnlightenmentDiary diary) const;
+    QCoro::Task<ApiResult<Unit>> updateEnlightenmentDiary(qint64 id, EnlightenmentDiary diary) const;
+    QCoro::Task<ApiResult<Unit>> deleteEnlightenmentDiary(qint64 id) const;
+    // The server's refreshed list of notes.
+    QCoro::Task<ApiResult<QList<EnlightenmentDiary>>> pinEnlightenmentDiary(qint64 id, bool pinned) const;
+    QCoro::Task<ApiResult<Unit>> deleteDiaryImages(QStringList urls) const;
     // The uploaded picture's absolute address.
     QCoro::Task<ApiResult<QString>> uploadDiaryImage(QByteArray bytes, QString fileName) const;
     // `date` is the local day as yyyyMMdd.
     QCoro::Task<ApiResult<QStringList>> getSuppressedReminderTypes(QString date) const;
     QCoro::Task<ApiResult<bool>> saveReminderSuppress(QString type, QString date) const;
+    QCoro::Task<ApiResult<QList<TradeCondition>>> getTradeConditions() const;
 
     // Cash transfers, delivery notes and investment plans.
     QCoro::Task<ApiResult<bool>> transferInOut(FundTransfer transfer) const;
-    QCoro::Task<ApiResult<QJsonObject>> importDeliveryOrder(QString filePath, qint64 accountId, bool useAI) const;
-    QCoro::Task<ApiResult<QList<QJsonObject>>> getDipPlans(qint64 accountId, std::optional<QString> fundCode) const;
+    // The whole reply: callers read `code` and `msg` themselves.
+    QCoro::Task<ApiResult<QJsonObject>> addDividend(OrderedJsonObject dividend) const;
+    QCoro::Task<ApiResult<QList<QJsonObject>>> getDividendList(qint64 positionId) const;
+    QCoro::Task<ApiResult<QJsonObject>> importDeliveryOrder(QString filePath, qint64 accountId,
+                                                            bool useAI) const;
+    // The server's summary of what was removed.
+    QCoro::Task<ApiResult<QJsonObject>> clearDeliveryOrderRecords(qint64 accountId) const;
+    // The plan's id.
+    QCoro::Task<ApiResult<qint64>> saveDipPlan(OrderedJsonObject plan) const;
+    QCoro::Task<ApiResult<QList<QJsonObject>>> getDipPlans(qint64 accountId,
+                                                           std::optional<QString> fundCode) const;
     QCoro::Task<ApiResult<Unit>> dipPlanAction(QString action, qint64 id) const;
 
     // The import summary of a delivery note: detectedBroker, the four counts and the warnings.

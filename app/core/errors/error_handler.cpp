@@ -30,9 +30,9 @@ QString replyMessage(const HttpError &error)
 
 Failure badResponseFailure(const HttpError &error)
 {
-    const std::optional<int> status =
-        error.response() && error.response()->status > 0 ? std::optional<int>(error.response()->status)
-                                                         : std::nullopt;
+    const std::optional<int> status = error.response() && error.response()->status > 0
+        ? std::optional<int>(error.response()->status)
+        : std::nullopt;
     if (status && *status >= 400 && *status <= 499)
         return Failure::business(replyMessage(error), status);
     return Failure::server(replyMessage(error), status);

@@ -21,5 +21,6 @@ public:
 
     // A view to put in place of a list that failed to load: the message and, below it, an
     // outlined button "重试" that runs `retry`.
-    static QWidget *buildErrorView(const Failure &failure, std::function<void()> retry, QWidget *parent = nullptr);
+    static QWidget *buildErrorView(const Failure &failure, std::function<void()> retry,
+                                   QWidget *parent = nullptr);
 };

@@ -40,14 +40,15 @@ bool sameEndpoint(const QString &origin, const QString &host, quint16 port)
     const QString scheme = url.scheme().toLower();
     const int defaultPort = (scheme == QStringLiteral("http") || scheme == QStringLiteral("ws")) ? 80 : 443;
     return !url.host().isEmpty() && host.compare(url.host(), Qt::CaseInsensitive) == 0
-           && port == url.port(defaultPort);
+        && port == url.port(defaultPort);
 }
 
 // The journal server and its push channel, as configured for this run.
 bool isConfiguredServer(const QString &host, quint16 port)
 {
     const AppConfig &config = AppConfig::current();
-    return sameEndpoint(config.serverOrigin, host, port) || sameEndpoint(config.pushChannelOrigin(), host, port);
+    return sameEndpoint(config.serverOrigin, host, port)
+        || sameEndpoint(config.pushChannelOrigin(), host, port);
 }
 
 } // namespace

@@ -13,7 +13,7 @@ public:
     struct Lookup
     {
         QList<QHostAddress> addresses; // in the resolver's order
-        QString error;                 // non-empty when the look-up itself failed
+        QString error; // non-empty when the look-up itself failed
     };
 
     virtual ~HostResolver() = default;

@@ -13,7 +13,7 @@ namespace {
 bool isAbsolute(const QString &path)
 {
     return path.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive)
-           || path.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive);
+        || path.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive);
 }
 
 QUrl urlOf(const QString &baseUrl, const HttpRequest &request)
@@ -44,7 +44,8 @@ std::shared_ptr<HttpClient> HttpClient::create(HttpClientOptions options)
 }
 
 HttpClient::HttpClient(HttpClientOptions options)
-    : m_options(std::move(options)), m_manager(std::make_unique<QNetworkAccessManager>())
+    : m_options(std::move(options)),
+      m_manager(std::make_unique<QNetworkAccessManager>())
 {
 }
 
@@ -104,9 +105,8 @@ QCoro::Task<HttpResult> HttpClient::transmit(HttpRequest request)
     outgoing.url = urlOf(m_options.baseUrl, request);
     outgoing.headers = m_options.headers;
     for (const auto &[name, value] : request.headers) {
-        outgoing.headers.removeIf([&name](const auto &header) {
-            return header.first.compare(name, Qt::CaseInsensitive) == 0;
-        });
+        outgoing.headers.removeIf(
+            [&name](const auto &header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; });
         outgoing.headers.append({name, value});
     }
     outgoing.body = request.body;
@@ -128,7 +128,8 @@ HttpResult HttpClient::validated(HttpResponse response) const
 {
     if (response.status >= m_options.minValidStatus && response.status <= m_options.maxValidStatus)
         return response;
-    const QString message = QStringLiteral("The request returned an invalid status code of %1.").arg(response.status);
+    const QString message
+        = QStringLiteral("The request returned an invalid status code of %1.").arg(response.status);
     return std::unexpected(HttpError(HttpError::Kind::BadResponse, message, std::move(response)));
 }
 

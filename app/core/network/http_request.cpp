@@ -72,7 +72,8 @@ void HttpRequest::setHeader(const QByteArray &name, const QByteArray &value)
 
 void HttpRequest::removeHeader(const QByteArray &name)
 {
-    headers.removeIf([&name](const Header &header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; });
+    headers.removeIf(
+        [&name](const Header &header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
 void HttpRequest::setJsonBody(const QJsonValue &value)

@@ -33,8 +33,7 @@ struct HttpRequest
     HttpRequest &addQuery(const QString &key, const QString &value);
     HttpRequest &addQuery(const QString &key, qint64 value);
     // Optional keys: a key without value is left out altogether, not sent empty.
-    template<typename T>
-    HttpRequest &addQueryIfSet(const QString &key, const std::optional<T> &value)
+    template <typename T> HttpRequest &addQueryIfSet(const QString &key, const std::optional<T> &value)
     {
         if (value)
             addQuery(key, *value);

@@ -52,7 +52,8 @@ QNetworkReply *start(QNetworkAccessManager &manager, const TransportRequest &req
     return manager.sendCustomRequest(outgoing, request.method, request.body.value_or(QByteArray()));
 }
 
-QTimer *singleShotTimer(QNetworkReply *reply, std::chrono::milliseconds interval, Kind kind, const Expiry &expiry)
+QTimer *singleShotTimer(QNetworkReply *reply, std::chrono::milliseconds interval, Kind kind,
+                        const Expiry &expiry)
 {
     auto *timer = new QTimer(reply);
     timer->setSingleShot(true);
@@ -69,7 +70,8 @@ QTimer *singleShotTimer(QNetworkReply *reply, std::chrono::milliseconds interval
 void watchTimeouts(QNetworkReply *reply, const TransportRequest &request, const Expiry &expiry)
 {
     if (request.connectTimeout) {
-        QTimer *connectTimer = singleShotTimer(reply, *request.connectTimeout, Kind::ConnectionTimeout, expiry);
+        QTimer *connectTimer
+            = singleShotTimer(reply, *request.connectTimeout, Kind::ConnectionTimeout, expiry);
         QObject::connect(reply, &QNetworkReply::requestSent, connectTimer, &QTimer::stop);
         connectTimer->start();
     }
@@ -164,7 +166,8 @@ QCoro::Task<TransportResult> HttpTransport::send(QNetworkAccessManager &manager,
         watchTimeouts(reply, request, expiry);
         co_await qCoro(reply.get()).waitForFinished();
         if (!reply)
-            co_return std::unexpected(TransportError{Kind::Cancelled, QStringLiteral("Request was discarded")});
+            co_return std::unexpected(
+                TransportError{Kind::Cancelled, QStringLiteral("Request was discarded")});
         TransportResult result = outcomeOf(reply, *expiry);
         reply->deleteLater();
         if (!result)
@@ -173,22 +176,25 @@ QCoro::Task<TransportResult> HttpTransport::send(QNetworkAccessManager &manager,
         if (!next)
             co_return result;
         if (redirects >= request.maxRedirects)
-            co_return std::unexpected(TransportError{Kind::TooManyRedirects, QStringLiteral("Too many redirects")});
+            co_return std::unexpected(
+                TransportError{Kind::TooManyRedirects, QStringLiteral("Too many redirects")});
         request = std::move(*next);
     }
 }
 
-QCoro::Task<TransportResult> HttpTransport::sendWithin(QNetworkAccessManager &manager, TransportRequest request,
+QCoro::Task<TransportResult> HttpTransport::sendWithin(QNetworkAccessManager &manager,
+                                                       TransportRequest request,
                                                        std::chrono::milliseconds limit,
                                                        std::function<void()> onSettled)
 {
     auto race = std::make_shared<TransportRace>();
-    send(manager, std::move(request)).then([race, onSettled = std::move(onSettled)](const TransportResult &result) {
-        race->result = result;
-        emit race->settled();
-        if (onSettled)
-            onSettled();
-    });
+    send(manager, std::move(request))
+        .then([race, onSettled = std::move(onSettled)](const TransportResult &result) {
+            race->result = result;
+            emit race->settled();
+            if (onSettled)
+                onSettled();
+        });
     if (!race->result) {
         const auto settled = co_await qCoro(race.get(), &TransportRace::settled, limit);
         if (!settled)

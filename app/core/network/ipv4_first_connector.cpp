@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <utility>
 
-Ipv4FirstConnector::Ipv4FirstConnector(std::shared_ptr<HostResolver> resolver) : m_resolver(std::move(resolver))
+Ipv4FirstConnector::Ipv4FirstConnector(std::shared_ptr<HostResolver> resolver)
+    : m_resolver(std::move(resolver))
 {
 }
 

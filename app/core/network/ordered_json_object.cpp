@@ -69,15 +69,6 @@ OrderedJsonObject &OrderedJsonObject::addNull(const QString &key)
     return addRaw(key, QByteArrayLiteral("null"));
 }
 
-bool OrderedJsonObject::contains(const QString &key) const
-{
-    for (const auto &member : m_members) {
-        if (member.first == key)
-            return true;
-    }
-    return false;
-}
-
 QStringList OrderedJsonObject::keys() const
 {
     QStringList names;

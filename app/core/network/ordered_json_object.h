@@ -30,8 +30,7 @@ public:
     OrderedJsonObject &addNull(const QString &key);
 
     // Left out when none.
-    template<typename T>
-    OrderedJsonObject &addIfSet(const QString &key, const std::optional<T> &value)
+    template <typename T> OrderedJsonObject &addIfSet(const QString &key, const std::optional<T> &value)
     {
         if (value)
             add(key, *value);
@@ -39,13 +38,11 @@ public:
     }
 
     // Written as null when none.
-    template<typename T>
-    OrderedJsonObject &addOrNull(const QString &key, const std::optional<T> &value)
+    template <typename T> OrderedJsonObject &addOrNull(const QString &key, const std::optional<T> &value)
     {
         return value ? add(key, *value) : addNull(key);
     }
 
-    bool contains(const QString &key) const;
     qsizetype size() const { return static_cast<qsizetype>(m_members.size()); }
     QStringList keys() const;
 

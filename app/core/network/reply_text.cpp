@@ -10,11 +10,12 @@ enum class Charset { Utf8, Latin1, Ascii, Other };
 Charset charsetNamed(const QByteArray &name)
 {
     static const QList<QByteArray> utf8Names = {"utf-8", "utf8"};
-    static const QList<QByteArray> latin1Names = {"iso-8859-1", "iso8859-1", "iso_8859-1", "iso_8859-1:1987",
-                                                  "latin1", "l1", "iso-ir-100", "cp819", "ibm819", "csisolatin1"};
-    static const QList<QByteArray> asciiNames = {"us-ascii", "ascii", "us", "iso646-us", "ansi_x3.4-1968",
-                                                 "ansi_x3.4-1986", "iso-ir-6", "cp367", "ibm367", "csascii",
-                                                 "iso_646.irv:1991"};
+    static const QList<QByteArray> latin1Names
+        = {"iso-8859-1", "iso8859-1",  "iso_8859-1", "iso_8859-1:1987", "latin1",
+           "l1",         "iso-ir-100", "cp819",      "ibm819",          "csisolatin1"};
+    static const QList<QByteArray> asciiNames
+        = {"us-ascii", "ascii", "us",     "iso646-us", "ansi_x3.4-1968",  "ansi_x3.4-1986",
+           "iso-ir-6", "cp367", "ibm367", "csascii",   "iso_646.irv:1991"};
     if (utf8Names.contains(name))
         return Charset::Utf8;
     if (latin1Names.contains(name))

@@ -57,11 +57,6 @@ void SharedHttpClient::resetClient(HttpClientOptions options)
     store(create(std::move(options)));
 }
 
-bool SharedHttpClient::hasClient()
-{
-    return storedClient() != nullptr;
-}
-
 HttpClient &SharedHttpClient::instance()
 {
     initClient();

@@ -20,7 +20,6 @@ public:
     // Creates a new client with these options and the chain, replacing the stored one; requests
     // in flight on the old one still end normally.
     static void resetClient(HttpClientOptions options);
-    static bool hasClient();
     // The stored client, created first when there is none.
     static HttpClient &instance();
 

@@ -7,11 +7,11 @@ struct TransportError
 {
     enum class Kind {
         ConnectionTimeout, // no connection (or TLS session) within the connect time-out
-        ReceiveTimeout,    // the server went silent for longer than the receive time-out
-        WaitTimeout,       // the caller's wait ended; the request itself keeps running
+        ReceiveTimeout, // the server went silent for longer than the receive time-out
+        WaitTimeout, // the caller's wait ended; the request itself keeps running
         BadCertificate,
         Cancelled,
-        ConnectionFailed,  // refused, unreachable, host unknown, closed, proxy refused
+        ConnectionFailed, // refused, unreachable, host unknown, closed, proxy refused
         TooManyRedirects,
         Other,
     };

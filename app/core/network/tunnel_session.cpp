@@ -24,7 +24,9 @@ QByteArray headerValue(const QList<QByteArray> &lines, const QByteArray &name)
 } // namespace
 
 TunnelSession::TunnelSession(QTcpSocket *client, ConnectTunnel &tunnel)
-    : QObject(&tunnel), m_tunnel(tunnel), m_client(client)
+    : QObject(&tunnel),
+      m_tunnel(tunnel),
+      m_client(client)
 {
     client->setParent(this);
     connect(client, &QTcpSocket::readyRead, this, &TunnelSession::readHead);
@@ -59,7 +61,8 @@ void TunnelSession::handleHead(const QByteArray &head, QByteArray rest)
         return;
     }
     if (!m_tunnel.accepts(headerValue(lines, "Proxy-Authorization"))) {
-        refuse("HTTP/1.1 407 Proxy Authentication Required", "Proxy-Authenticate: Basic realm=\"vornic\"\r\n");
+        refuse("HTTP/1.1 407 Proxy Authentication Required",
+               "Proxy-Authenticate: Basic realm=\"vornic\"\r\n");
         return;
     }
     const QUrl target(QStringLiteral("//") + QString::fromLatin1(requestLine[1]));

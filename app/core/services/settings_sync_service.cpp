@@ -21,16 +21,11 @@ struct SyncedSetting
 };
 
 const SyncedSetting kSettings[] = {
-    {"home_theme", ValueType::Text},
-    {"home_theme_color", ValueType::Integer},
-    {"close_to_tray", ValueType::Boolean},
-    {"review_reminder_enabled", ValueType::Boolean},
-    {"review_reminder_time", ValueType::Text},
-    {"unset_stop_loss_reminder_enabled", ValueType::Boolean},
-    {"account_drawdown_pct", ValueType::Real},
-    {"stop_loss_time_start", ValueType::Text},
-    {"stop_loss_time_end", ValueType::Text},
-    {"stop_loss_daily_limit", ValueType::Integer},
+    {"home_theme", ValueType::Text},           {"home_theme_color", ValueType::Integer},
+    {"close_to_tray", ValueType::Boolean},     {"review_reminder_enabled", ValueType::Boolean},
+    {"review_reminder_time", ValueType::Text}, {"unset_stop_loss_reminder_enabled", ValueType::Boolean},
+    {"account_drawdown_pct", ValueType::Real}, {"stop_loss_time_start", ValueType::Text},
+    {"stop_loss_time_end", ValueType::Text},   {"stop_loss_daily_limit", ValueType::Integer},
 };
 
 const QString kSettingsPath = QStringLiteral("/settings");
@@ -136,8 +131,8 @@ SettingsSyncService &SettingsSyncService::instance()
 
 QString SettingsSyncService::preferenceKey(const QString &member)
 {
-    static const QStringList plainKeys = {QStringLiteral("home_theme"), QStringLiteral("home_theme_color"),
-                                          QStringLiteral("close_to_tray")};
+    static const QStringList plainKeys
+        = {QStringLiteral("home_theme"), QStringLiteral("home_theme_color"), QStringLiteral("close_to_tray")};
     return (plainKeys.contains(member) ? QStringLiteral("setting_") : QStringLiteral("pc_setting_")) + member;
 }
 
@@ -160,8 +155,10 @@ QCoro::Task<> SettingsSyncService::pull(bool keepLocalChanges)
         co_return;
     if (reply && (reply->status != 200 || !reply->hasData()))
         co_return;
+    // The platform's own error text may quote the request's URL: only our own words are logged.
     const auto settings = reply ? pulledSettings(reply->data)
-                                : std::expected<std::optional<QJsonObject>, QString>(std::unexpected(reply.error().message()));
+                                : std::expected<std::optional<QJsonObject>, QString>(
+                                    std::unexpected(QStringLiteral("request failed")));
     if (settings && *settings)
         applySettingsToLocal(**settings, keepLocalChanges ? changedSinceBaseline() : QStringList());
     if (!settings)

@@ -55,7 +55,8 @@ HttpClientOptions clientOptions(const WpConfigService::Options &options)
     client.connectTimeout = options.connectTimeout;
     client.receiveTimeout = options.receiveTimeout;
     client.extraCaCertificates = config.extraCaCertificates();
-    client.headers = {{"Cache-Control", "no-cache, no-store, must-revalidate"}, {"Pragma", "no-cache"}, {"Expires", "0"}};
+    client.headers = {
+        {"Cache-Control", "no-cache, no-store, must-revalidate"}, {"Pragma", "no-cache"}, {"Expires", "0"}};
     return client;
 }
 
@@ -100,7 +101,9 @@ WpConfigService &WpConfigService::instance()
     return *service;
 }
 
-WpConfigService::WpConfigService(Options options, QObject *parent) : QObject(parent), m_options(std::move(options))
+WpConfigService::WpConfigService(Options options, QObject *parent)
+    : QObject(parent),
+      m_options(std::move(options))
 {
 }
 
@@ -111,7 +114,8 @@ QCoro::Task<> WpConfigService::init()
     // The client is made once; a start-up that runs again only reads the version and cache again.
     if (!m_client)
         m_client = HttpClient::create(clientOptions(m_options));
-    m_localAppVersion = m_options.installedVersion ? normalizeVersion(m_options.installedVersion()) : QString();
+    m_localAppVersion
+        = m_options.installedVersion ? normalizeVersion(m_options.installedVersion()) : QString();
     if (!StorageUtils::isInitialized())
         co_return;
     const QString cached = StorageUtils::preferences().value(kCacheKey).toString();

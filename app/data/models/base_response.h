@@ -12,8 +12,7 @@
 
 // The envelope of every reply of the generated clients: {"code", "msg", "data"}. Made only by
 // reading a reply.
-template<typename T>
-class BaseResponse
+template <typename T> class BaseResponse
 {
 public:
     // Reads a present `data`; never called for a missing or null one.
@@ -21,7 +20,8 @@ public:
 
     // `code` must be a number (a fraction is dropped), `msg` a text; a missing or null `data`
     // leaves the payload absent.
-    static std::expected<BaseResponse, ReadError> fromJson(const QJsonObject &json, const PayloadReader &reader)
+    static std::expected<BaseResponse, ReadError> fromJson(const QJsonObject &json,
+                                                           const PayloadReader &reader)
     {
         const QJsonValue code = json.value(QStringLiteral("code"));
         if (!code.isDouble())

@@ -19,7 +19,7 @@ public:
 
     // Success needs `code` 200 and a present `data`, made into the value by `makeValue`;
     // otherwise the server's `msg` and `code` as a BusinessFailure.
-    template<typename T, typename MakeValue>
+    template <typename T, typename MakeValue>
     static auto toValue(const EnvelopeReply<T> &reply, MakeValue makeValue, const CatchAll &catchAll)
         -> Result<std::invoke_result_t<MakeValue, const T &>>
     {
@@ -31,8 +31,7 @@ public:
     }
 
     // Success on `code` 200 alone, whatever `data` holds.
-    template<typename T>
-    static Result<Unit> toUnit(const EnvelopeReply<T> &reply, const CatchAll &catchAll)
+    template <typename T> static Result<Unit> toUnit(const EnvelopeReply<T> &reply, const CatchAll &catchAll)
     {
         if (!reply)
             return std::unexpected(failureOf(reply.error(), catchAll));

@@ -6,8 +6,7 @@
 
 #include <QCoro/QCoroTask>
 
-template<typename T>
-using EnvelopeReply = std::expected<BaseResponse<T>, RemoteError>;
+template <typename T> using EnvelopeReply = std::expected<BaseResponse<T>, RemoteError>;
 
 // The request routine of a generated client operation: sends through the given client (the
 // shared one, whose chain adds the token and the JSON type) and reads the reply as an envelope.
@@ -17,7 +16,7 @@ using EnvelopeReply = std::expected<BaseResponse<T>, RemoteError>;
 class EnvelopeRequest
 {
 public:
-    template<typename T>
+    template <typename T>
     static QCoro::Task<EnvelopeReply<T>> send(HttpClient &client, HttpRequest request,
                                               typename BaseResponse<T>::PayloadReader reader)
     {

@@ -17,8 +17,6 @@ class JsonReader
 public:
     explicit JsonReader(QJsonObject object);
 
-    const QJsonObject &object() const { return m_object; }
-    QJsonValue value(const QString &key) const { return m_object.value(key); }
     bool isMissingOrNull(const QString &key) const;
 
     // Required members.
@@ -35,8 +33,7 @@ public:
     void fail(const QString &key, const QString &expected);
     const std::optional<ReadError> &error() const { return m_error; }
 
-    template<typename T>
-    std::expected<T, ReadError> result(T value) const
+    template <typename T> std::expected<T, ReadError> result(T value) const
     {
         if (m_error)
             return std::unexpected(*m_error);

@@ -17,12 +17,10 @@
 class PayloadReaders
 {
 public:
-    template<typename T>
-    using Reader = std::function<std::expected<T, ReadError>(const QJsonValue &)>;
+    template <typename T> using Reader = std::function<std::expected<T, ReadError>(const QJsonValue &)>;
 
     // A JSON array of objects read one by one; `data` that is not an array gives an empty list.
-    template<typename M>
-    static Reader<QList<M>> listOf()
+    template <typename M> static Reader<QList<M>> listOf()
     {
         return [](const QJsonValue &data) -> std::expected<QList<M>, ReadError> {
             QList<M> items;
@@ -40,8 +38,7 @@ public:
         };
     }
 
-    template<typename M>
-    static Reader<M> model()
+    template <typename M> static Reader<M> model()
     {
         return [](const QJsonValue &data) -> std::expected<M, ReadError> {
             if (!data.isObject())

@@ -10,8 +10,8 @@
 class RemoteError
 {
 public:
-    RemoteError(HttpError error) : m_error(std::move(error)) {}
-    RemoteError(ReadError error) : m_error(std::move(error)) {}
+    RemoteError(HttpError error) : m_error(std::move(error)) { }
+    RemoteError(ReadError error) : m_error(std::move(error)) { }
 
     bool isHttpError() const { return std::holds_alternative<HttpError>(m_error); }
     const HttpError &httpError() const { return std::get<HttpError>(m_error); }

@@ -2,9 +2,9 @@
 
 #include "data/models/json_reader.h"
 
-bool WechatJson::boolean(JsonReader &reader, const QString &key)
+bool WechatJson::boolean(const QJsonObject &json, const QString &key, JsonReader &reader)
 {
-    const QJsonValue member = reader.value(key);
+    const QJsonValue member = json.value(key);
     if (!member.isBool())
         reader.fail(key, QStringLiteral("布尔值"));
     return member.toBool();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 
@@ -11,8 +12,8 @@ class JsonReader;
 class WechatJson
 {
 public:
-    // A required JSON true or false.
-    static bool boolean(JsonReader &reader, const QString &key);
+    // A required JSON true or false; another value is reported through the reader.
+    static bool boolean(const QJsonObject &json, const QString &key, JsonReader &reader);
     // How an optional text is written back: the text, or null.
     static QJsonValue textOrNull(const std::optional<QString> &text);
 };

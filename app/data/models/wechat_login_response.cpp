@@ -6,7 +6,7 @@
 std::expected<WechatLoginResponse, ReadError> WechatLoginResponse::fromJson(const QJsonObject &json)
 {
     JsonReader reader(json);
-    WechatLoginResponse response{WechatJson::boolean(reader, QStringLiteral("bound")),
+    WechatLoginResponse response{WechatJson::boolean(json, QStringLiteral("bound"), reader),
                                  reader.optionalText(QStringLiteral("token")),
                                  reader.optionalText(QStringLiteral("bindToken"))};
     return reader.result(std::move(response));

@@ -6,7 +6,7 @@
 std::expected<WechatStatusResponse, ReadError> WechatStatusResponse::fromJson(const QJsonObject &json)
 {
     JsonReader reader(json);
-    WechatStatusResponse response{WechatJson::boolean(reader, QStringLiteral("bound")),
+    WechatStatusResponse response{WechatJson::boolean(json, QStringLiteral("bound"), reader),
                                   reader.optionalText(QStringLiteral("openid"))};
     return reader.result(std::move(response));
 }

@@ -1,6 +1,14 @@
 #include "features/update/app_update_service.h"
 
+#include "core/config/app_config.h"
+#include "core/utils/diagnostics.h"
+
 #include <QCoreApplication>
+#include <QCoro/QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSaveFile>
+#include <QSslConfiguration>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -84,4 +92,42 @@ QCoro::Task<bool> AppUpdateService::checkAndApplyPendingUpdate()
         co_return true;
     removeUpdateFiles();
     co_return false;
+}
+
+// The archive is written whole or not at all (QSaveFile), and only then is the marker set, so the next
+// start never hands a half-downloaded archive to the installer.
+QCoro::Task<> AppUpdateService::downloadUpdateInBackground(QString url)
+{
+    if (m_downloading || url.isEmpty())
+        co_return;
+    m_downloading = true;
+    QNetworkAccessManager manager;
+    QNetworkRequest request{QUrl(url)};
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.addCaCertificates(AppConfig::current().extraCaCertificates());
+    request.setSslConfiguration(tls);
+    QSaveFile archive(archivePath());
+    if (!archive.open(QIODevice::WriteOnly)) {
+        m_downloading = false;
+        co_return;
+    }
+    std::unique_ptr<QNetworkReply> reply(manager.get(request));
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),
+                     [&archive, raw = reply.get()] { archive.write(raw->readAll()); });
+    co_await qCoro(reply.get()).waitForFinished(std::chrono::hours(2));
+    m_downloading = false;
+    archive.write(reply->readAll());
+    if (reply->error() != QNetworkReply::NoError) {
+        qCDebug(lcDiag) << "[Update] download failed:" << reply->errorString();
+        archive.cancelWriting();
+        co_return;
+    }
+    if (!archive.commit())
+        co_return;
+    QFile marker(markerPath());
+    if (!marker.open(QIODevice::WriteOnly))
+        co_return;
+    marker.close();
+    notifyReady();
 }

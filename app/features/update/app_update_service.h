@@ -20,6 +20,11 @@ public:
 
     bool isUpdateReady() const;
 
+    // Downloads the update archive into the temp folder and, once it is whole, marks the update ready
+    // and calls the ready hook. A download already running is left alone.
+    QCoro::Task<> downloadUpdateInBackground(QString url);
+    bool isDownloading() const { return m_downloading; }
+
     // One callback, called each time the desktop update status becomes "ready".
     void setReadyHook(std::function<void()> hook) { m_readyHook = std::move(hook); }
     void notifyReady();
@@ -32,4 +37,5 @@ private:
     static bool handOver();
 
     std::function<void()> m_readyHook;
+    bool m_downloading = false;
 };

@@ -4,7 +4,7 @@
 
 class QWidget;
 
-enum class PcUpdateStatus { Ready };
+enum class PcUpdateStatus { Downloading, Ready };
 
 // Owner of the single update progress overlay over the main window.
 class UpdateProgressHolder

@@ -1,11 +1,33 @@
 #pragma once
 
-#include "core/bloc/bloc_base.h"
+#include "core/bloc/bloc.h"
+#include "domain/repositories/trade_repository.h"
+#include "trade/bloc/trade_event.h"
+#include "trade/bloc/trade_state.h"
 
-// Application-wide bloc of the recorded trades.
-class TradeBloc : public BlocBase
+#include <memory>
+
+// Application-wide bloc of the recorded trades: each event gives TradeLoading with its text and then
+// exactly one result state. Nothing is cached.
+class TradeBloc : public Bloc<TradeEvent, TradeState>
 {
     Q_OBJECT
 public:
-    explicit TradeBloc(QObject *parent = nullptr);
+    explicit TradeBloc(std::shared_ptr<TradeRepository> repository, QObject *parent = nullptr);
+
+protected:
+    QCoro::Task<> onEvent(TradeEvent event) override;
+
+private:
+    QCoro::Task<> handle(TradeGetRecordsEvent event);
+    QCoro::Task<> handle(TradeCreateEvent event);
+    QCoro::Task<> handle(TradeEditEvent event);
+    QCoro::Task<> handle(TradeDeleteEvent event);
+    QCoro::Task<> handle(TradeExportEvent event);
+
+    // Emits the state `onValue` makes of the value, or TradeFailure.
+    template<typename T, typename OnValue>
+    void emitResult(const Result<T> &result, OnValue onValue);
+
+    std::shared_ptr<TradeRepository> m_repository;
 };

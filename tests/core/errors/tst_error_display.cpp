@@ -113,8 +113,8 @@ void TestErrorDisplay::dialogClosesOnClickOutside()
 void TestErrorDisplay::errorViewRetries()
 {
     int retries = 0;
-    QWidget *view = ErrorHandler::buildErrorView(Failure::server(QStringLiteral("服务器返回异常"), 500),
-                                                 [&retries] { ++retries; }, m_page);
+    QWidget *view = ErrorHandler::buildErrorView(
+        Failure::server(QStringLiteral("服务器返回异常"), 500), [&retries] { ++retries; }, m_page);
     view->setGeometry(m_page->rect());
     view->show();
 

@@ -2,6 +2,7 @@
 #include "core/network/http_client.h"
 #include "core/network/shared_http_client.h"
 #include "core/network/trusted_server.h"
+#include "support/storage_test_env.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
@@ -14,10 +15,10 @@ using namespace std::chrono_literals;
 namespace {
 
 enum class Scenario {
-    Reply,           // the fake server answers with the row's reply
-    ReceiveSilence,  // the server holds its answer longer than the receive time-out
-    ConnectSilence,  // a listener that accepts the connection and never starts TLS
-    Refused,         // nothing listens on the port
+    Reply, // the fake server answers with the row's reply
+    ReceiveSilence, // the server holds its answer longer than the receive time-out
+    ConnectSilence, // a listener that accepts the connection and never starts TLS
+    Refused, // nothing listens on the port
     UntrustedServer, // the server's certificate is not trusted
 };
 
@@ -33,6 +34,7 @@ class TestErrorHandler : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void mapsErrorsOfTheSharedClient_data();
     void mapsErrorsOfTheSharedClient();
     void mapsKindsWithoutReply_data();
@@ -42,19 +44,30 @@ private:
     HttpResult run(Scenario scenario, const FakeReply &reply);
 
     TrustedServer m_rig;
+    std::unique_ptr<StorageTestEnv> m_storage;
 };
 
 void TestErrorHandler::initTestCase()
 {
+    // Requests read the login token: a private store keeps the user's own away.
+    m_storage = std::make_unique<StorageTestEnv>(std::chrono::milliseconds(2000));
+    m_storage->start();
     QVERIFY(m_rig.start());
+}
+
+void TestErrorHandler::cleanupTestCase()
+{
+    m_storage.reset();
 }
 
 HttpResult TestErrorHandler::run(Scenario scenario, const FakeReply &reply)
 {
     m_rig.server.clearRoutes();
     HttpClientOptions options = SharedHttpClient::defaultOptions();
-    options.connectTimeout = 200ms;
-    options.receiveTimeout = 200ms;
+    if (scenario == Scenario::ReceiveSilence || scenario == Scenario::ConnectSilence) {
+        options.connectTimeout = 200ms;
+        options.receiveTimeout = 200ms;
+    }
     QTcpServer silent;
     switch (scenario) {
     case Scenario::Reply:
@@ -98,22 +111,23 @@ void TestErrorHandler::mapsErrorsOfTheSharedClient_data()
                                    << Failure::business(anomaly, 404);
     QTest::newRow("403 msg a number") << Scenario::Reply << FakeReply::json(QJsonObject{{"msg", 7}}, 403)
                                       << Failure::business(anomaly, 403);
-    QTest::newRow("403 msg null") << Scenario::Reply << FakeReply::json(QJsonObject{{"msg", QJsonValue()}}, 403)
+    QTest::newRow("403 msg null") << Scenario::Reply
+                                  << FakeReply::json(QJsonObject{{"msg", QJsonValue()}}, 403)
                                   << Failure::business(anomaly, 403);
     QTest::newRow("499 JSON array") << Scenario::Reply << FakeReply::json(QJsonArray{1}, 499)
                                     << Failure::business(anomaly, 499);
-    QTest::newRow("502 JSON without msg") << Scenario::Reply << FakeReply::json(QJsonObject{{"code", 1}}, 502)
-                                          << Failure::server(anomaly, 502);
+    QTest::newRow("502 JSON without msg")
+        << Scenario::Reply << FakeReply::json(QJsonObject{{"code", 1}}, 502) << Failure::server(anomaly, 502);
     QTest::newRow("500 with msg") << Scenario::Reply
                                   << FakeReply::json(QJsonObject{{"msg", QStringLiteral("内部错误")}}, 500)
                                   << Failure::server(QStringLiteral("内部错误"), 500);
     QTest::newRow("500 empty") << Scenario::Reply << FakeReply::raw(500) << Failure::server(anomaly, 500);
     QTest::newRow("broken JSON") << Scenario::Reply << FakeReply::raw(200, "{\"code\":", "application/json")
                                  << Failure::server(unknown);
-    QTest::newRow("receive time-out") << Scenario::ReceiveSilence << FakeReply()
-                                      << Failure::network(QStringLiteral("请求超时，请重试"));
-    QTest::newRow("connect time-out") << Scenario::ConnectSilence << FakeReply()
-                                      << Failure::network(QStringLiteral("请求超时，请重试"));
+    QTest::newRow("receive time-out")
+        << Scenario::ReceiveSilence << FakeReply() << Failure::network(QStringLiteral("请求超时，请重试"));
+    QTest::newRow("connect time-out")
+        << Scenario::ConnectSilence << FakeReply() << Failure::network(QStringLiteral("请求超时，请重试"));
     QTest::newRow("connection refused") << Scenario::Refused << FakeReply()
                                         << Failure::network(QStringLiteral("网络连接失败，请检查WiFi/网线"));
     QTest::newRow("bad certificate") << Scenario::UntrustedServer << FakeReply() << Failure::server(unknown);
@@ -143,8 +157,8 @@ void TestErrorHandler::mapsKindsWithoutReply_data()
                                    << Failure::network(QStringLiteral("请求超时，请重试"));
     QTest::newRow("cancelled") << HttpError::Kind::Cancel
                                << Failure::server(QStringLiteral("未知错误，请联系技术支持"));
-    QTest::newRow("bad response without reply") << HttpError::Kind::BadResponse
-                                                << Failure::server(QStringLiteral("服务器返回异常"));
+    QTest::newRow("bad response without reply")
+        << HttpError::Kind::BadResponse << Failure::server(QStringLiteral("服务器返回异常"));
 }
 
 void TestErrorHandler::mapsKindsWithoutReply()

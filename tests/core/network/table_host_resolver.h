@@ -9,12 +9,9 @@
 class TableHostResolver : public HostResolver
 {
 public:
-    explicit TableHostResolver(QHash<QString, QList<QHostAddress>> table) : m_table(std::move(table)) {}
+    explicit TableHostResolver(QHash<QString, QList<QHostAddress>> table) : m_table(std::move(table)) { }
 
-    QCoro::Task<Lookup> lookup(QString host) override
-    {
-        co_return Lookup{m_table.value(host), {}};
-    }
+    QCoro::Task<Lookup> lookup(QString host) override { co_return Lookup{m_table.value(host), {}}; }
 
 private:
     QHash<QString, QList<QHostAddress>> m_table;

@@ -1,5 +1,6 @@
 #include "core/network/shared_http_client.h"
 #include "core/utils/storage_utils.h"
+#include "support/storage_test_env.h"
 #include "data/models/envelope_conversion.h"
 #include "data/models/json_reader.h"
 #include "data/models/payload_readers.h"
@@ -33,8 +34,8 @@ Result<QList<qint64>> listNotes(std::optional<qint64> accountId = std::nullopt)
 {
     HttpRequest request = HttpRequest::get(kPath);
     request.addQuery(QStringLiteral("page"), 1).addQueryIfSet(QStringLiteral("accountId"), accountId);
-    const EnvelopeReply<QList<NoteModel>> reply = QCoro::waitFor(
-        EnvelopeRequest::send<QList<NoteModel>>(SharedHttpClient::instance(), request, PayloadReaders::listOf<NoteModel>()));
+    const EnvelopeReply<QList<NoteModel>> reply = QCoro::waitFor(EnvelopeRequest::send<QList<NoteModel>>(
+        SharedHttpClient::instance(), request, PayloadReaders::listOf<NoteModel>()));
     return EnvelopeConversion::toValue(
         reply,
         [](const QList<NoteModel> &models) {
@@ -66,6 +67,7 @@ class TestEnvelope : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void readsListOperations_data();
     void readsListOperations();
@@ -75,13 +77,21 @@ private slots:
 
 private:
     TrustedServer m_rig;
+    std::unique_ptr<StorageTestEnv> m_storage;
 };
 
 void TestEnvelope::initTestCase()
 {
     QVERIFY(m_rig.start());
     SharedHttpClient::resetClient(SharedHttpClient::defaultOptions());
+    m_storage = std::make_unique<StorageTestEnv>(std::chrono::milliseconds(2000));
+    m_storage->start();
     QCoro::waitFor(StorageUtils::saveToken(QStringLiteral("t")));
+}
+
+void TestEnvelope::cleanupTestCase()
+{
+    m_storage.reset();
 }
 
 void TestEnvelope::init()
@@ -101,31 +111,36 @@ void TestEnvelope::readsListOperations_data()
     };
     const QString unknown = QStringLiteral("未知错误，请联系技术支持");
 
-    QTest::newRow("code 200.0 and empty list") << json(envelopeText("200.0", "[]")) << Result<QList<qint64>>(QList<qint64>{});
+    QTest::newRow("code 200.0 and empty list")
+        << json(envelopeText("200.0", "[]")) << Result<QList<qint64>>(QList<qint64>{});
     QTest::newRow("two models") << json(envelopeText("200", R"([{"id":1,"title":"a"},{"id":2,"title":"b"}])"))
                                 << Result<QList<qint64>>(QList<qint64>{1, 2});
-    QTest::newRow("data an object gives an empty list") << json(envelopeText("200", "{\"a\":1}"))
-                                                        << Result<QList<qint64>>(QList<qint64>{});
+    QTest::newRow("data an object gives an empty list")
+        << json(envelopeText("200", "{\"a\":1}")) << Result<QList<qint64>>(QList<qint64>{});
     QTest::newRow("data null fails with code 200")
         << json(envelopeText("200", "null"))
         << Result<QList<qint64>>(std::unexpected(Failure::business(QStringLiteral("m"), 200)));
-    QTest::newRow("another code") << json(envelopeText("500", "[]"))
-                                  << Result<QList<qint64>>(std::unexpected(Failure::business(QStringLiteral("m"), 500)));
+    QTest::newRow("another code") << json(envelopeText(
+        "500", "[]")) << Result<QList<qint64>>(std::unexpected(Failure::business(QStringLiteral("m"), 500)));
     QTest::newRow("code as text") << json(R"({"code":"200","msg":"m","data":[]})")
                                   << readFailure(QStringLiteral("数据格式错误：字段 code 应为数字"));
     QTest::newRow("no msg") << json(R"({"code":200,"data":[]})")
                             << readFailure(QStringLiteral("数据格式错误：字段 msg 应为文本"));
     QTest::newRow("second element a number") << json(envelopeText("200", R"([{"id":1,"title":"a"},2])"))
                                              << readFailure(QStringLiteral("数据格式错误：列表元素应为对象"));
-    QTest::newRow("model member of another type") << json(envelopeText("200", R"([{"id":"1","title":"a"}])"))
-                                                  << readFailure(QStringLiteral("数据格式错误：字段 id 应为整数"));
-    QTest::newRow("body a JSON array") << json("[1]") << Result<QList<qint64>>(std::unexpected(Failure::server(unknown)));
+    QTest::newRow("model member of another type")
+        << json(envelopeText("200", R"([{"id":"1","title":"a"}])"))
+        << readFailure(QStringLiteral("数据格式错误：字段 id 应为整数"));
+    QTest::newRow("body a JSON array")
+        << json("[1]") << Result<QList<qint64>>(std::unexpected(Failure::server(unknown)));
     QTest::newRow("JSON object sent as plain text")
         << FakeReply::raw(200, envelopeText("200", "[]"), "text/plain")
         << Result<QList<qint64>>(std::unexpected(Failure::server(unknown)));
-    QTest::newRow("empty body") << json({}) << readFailure(QStringLiteral("Null check operator used on a null value"));
-    QTest::newRow("refused status") << FakeReply::json(QJsonObject{{"msg", QStringLiteral("请先登录")}}, 401)
-                                    << Result<QList<qint64>>(std::unexpected(Failure::business(QStringLiteral("请先登录"), 401)));
+    QTest::newRow("empty body") << json({})
+                                << readFailure(QStringLiteral("Null check operator used on a null value"));
+    QTest::newRow("refused status") << FakeReply::json(
+        QJsonObject{{"msg", QStringLiteral("请先登录")}},
+        401) << Result<QList<qint64>>(std::unexpected(Failure::business(QStringLiteral("请先登录"), 401)));
 }
 
 void TestEnvelope::readsListOperations()
@@ -154,7 +169,8 @@ void TestEnvelope::readsEmptyPayload()
 {
     QFETCH(QByteArray, data);
     QFETCH(bool, success);
-    const QByteArray body = data.isNull() ? QByteArray(R"({"code":200,"msg":"m"})") : envelopeText("200", data);
+    const QByteArray body
+        = data.isNull() ? QByteArray(R"({"code":200,"msg":"m"})") : envelopeText("200", data);
     m_rig.server.setReply("POST", m_rig.apiPath(kPath), FakeReply::raw(200, body, "application/json"));
 
     const Result<Unit> result = deleteNote();

@@ -46,8 +46,8 @@ struct DualListener
 
 Ipv4FirstConnector connectorFor(QList<QHostAddress> addresses)
 {
-    return Ipv4FirstConnector(std::make_shared<TableHostResolver>(QHash<QString, QList<QHostAddress>>{
-        {kName, std::move(addresses)}}));
+    return Ipv4FirstConnector(std::make_shared<TableHostResolver>(
+        QHash<QString, QList<QHostAddress>>{{kName, std::move(addresses)}}));
 }
 
 } // namespace
@@ -203,13 +203,14 @@ void TestIpv4FirstConnector::tunnelRefuses_data()
     QTest::addColumn<QByteArray>("statusLine");
 
     QTest::newRow("no credential") << kName << true << QByteArray() << QByteArray("HTTP/1.1 407");
-    QTest::newRow("wrong credential") << kName << true << QByteArray("Basic dm9ybmljOmd1ZXNz")
-                                      << QByteArray("HTTP/1.1 407");
-    QTest::newRow("host outside the policy") << QStringLiteral("elsewhere.test") << true << QByteArray("valid")
-                                             << QByteArray("HTTP/1.1 403");
-    QTest::newRow("port outside the policy") << kName << false << QByteArray("valid") << QByteArray("HTTP/1.1 403");
-    QTest::newRow("name without address") << QStringLiteral("nowhere.test") << true << QByteArray("valid")
-                                          << QByteArray("HTTP/1.1 502");
+    QTest::newRow("wrong credential")
+        << kName << true << QByteArray("Basic dm9ybmljOmd1ZXNz") << QByteArray("HTTP/1.1 407");
+    QTest::newRow("host outside the policy")
+        << QStringLiteral("elsewhere.test") << true << QByteArray("valid") << QByteArray("HTTP/1.1 403");
+    QTest::newRow("port outside the policy")
+        << kName << false << QByteArray("valid") << QByteArray("HTTP/1.1 403");
+    QTest::newRow("name without address")
+        << QStringLiteral("nowhere.test") << true << QByteArray("valid") << QByteArray("HTTP/1.1 502");
 }
 
 void TestIpv4FirstConnector::tunnelRefuses()
@@ -248,7 +249,12 @@ void TestIpv4FirstConnector::tunnelRelaysBytesBothWays()
     client.received.clear();
     client.socket.write("ping");
     QByteArray atServer;
-    QVERIFY(QTest::qWaitFor([&] { atServer += server->readAll(); return atServer == "ping"; }, 5000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            atServer += server->readAll();
+            return atServer == "ping";
+        },
+        5000));
     server->write("pong");
     QVERIFY(client.waitFor("pong"));
 
@@ -263,8 +269,8 @@ void TestIpv4FirstConnector::tunnelReportsWhyItCouldNotConnect()
     QVERIFY(rig.start());
     RawClient client(rig.tunnel->port());
 
-    client.socket.write(rig.connectRequest(QStringLiteral("nowhere.test"), rig.upstream.serverPort(),
-                                           rig.credential()));
+    client.socket.write(
+        rig.connectRequest(QStringLiteral("nowhere.test"), rig.upstream.serverPort(), rig.credential()));
 
     QVERIFY(client.waitFor("\r\n\r\n"));
     QCOMPARE(rig.tunnel->lastFailure(QStringLiteral("nowhere.test"), rig.upstream.serverPort()),

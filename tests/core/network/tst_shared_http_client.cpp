@@ -2,6 +2,7 @@
 #include "core/network/http_client.h"
 #include "core/network/shared_http_client.h"
 #include "core/utils/storage_utils.h"
+#include "support/storage_test_env.h"
 #include "trusted_server.h"
 
 #include <QCoro/QCoroTask>
@@ -36,6 +37,7 @@ class TestSharedHttpClient : public QObject
 
 private slots:
     void init();
+    void cleanup();
     void repeatsForbiddenWithoutBodyOnceWithCurrentToken();
     void givesUpAfterSecondForbiddenWithoutBody();
     void doesNotRepeatForbiddenWithBody_data();
@@ -53,6 +55,7 @@ private slots:
 
 private:
     TrustedServer m_rig;
+    std::unique_ptr<StorageTestEnv> m_storage;
 };
 
 void TestSharedHttpClient::init()
@@ -62,7 +65,14 @@ void TestSharedHttpClient::init()
     if (!m_rig.server.isListening())
         QVERIFY(m_rig.start());
     SharedHttpClient::resetClient(SharedHttpClient::defaultOptions());
+    m_storage = std::make_unique<StorageTestEnv>(std::chrono::milliseconds(2000));
+    m_storage->start();
     setToken(QStringLiteral("token-a"));
+}
+
+void TestSharedHttpClient::cleanup()
+{
+    m_storage.reset();
 }
 
 void TestSharedHttpClient::repeatsForbiddenWithoutBodyOnceWithCurrentToken()
@@ -107,8 +117,10 @@ void TestSharedHttpClient::doesNotRepeatForbiddenWithBody_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("JSON object with msg")
-        << FakeReply::json(QJsonObject{{"msg", QStringLiteral("无权访问")}}, 403) << QStringLiteral("无权访问");
-    QTest::newRow("empty text body") << FakeReply::raw(403, {}, "text/plain") << QStringLiteral("服务器返回异常");
+        << FakeReply::json(QJsonObject{{"msg", QStringLiteral("无权访问")}}, 403)
+        << QStringLiteral("无权访问");
+    QTest::newRow("empty text body") << FakeReply::raw(403, {}, "text/plain")
+                                     << QStringLiteral("服务器返回异常");
     QTest::newRow("empty body without type") << FakeReply::raw(403) << QStringLiteral("服务器返回异常");
 }
 
@@ -147,7 +159,8 @@ void TestSharedHttpClient::validStatusWindow()
     QFETCH(bool, success);
     FakeReply reply = FakeReply::raw(status);
     if (status == 302)
-        reply.withHeader("Location", m_rig.server.url(m_rig.apiPath(QStringLiteral("/elsewhere"))).toEncoded());
+        reply.withHeader("Location",
+                         m_rig.server.url(m_rig.apiPath(QStringLiteral("/elsewhere"))).toEncoded());
     m_rig.server.setReply(QString::fromLatin1(method), m_rig.apiPath(kPath), reply);
     HttpRequest request = HttpRequest::get(kPath);
     request.method = method;
@@ -165,7 +178,8 @@ void TestSharedHttpClient::sendsTokenAndJsonContentType_data()
     QTest::addColumn<std::optional<QString>>("token");
     QTest::addColumn<QByteArray>("authorization");
 
-    QTest::newRow("token stored") << std::optional<QString>(QStringLiteral("abc")) << QByteArray("Bearer abc");
+    QTest::newRow("token stored") << std::optional<QString>(QStringLiteral("abc"))
+                                  << QByteArray("Bearer abc");
     QTest::newRow("no token") << std::optional<QString>() << QByteArray();
     QTest::newRow("empty token") << std::optional<QString>(QString()) << QByteArray();
 }
@@ -193,7 +207,8 @@ void TestSharedHttpClient::sendsQueryAndBelowBaseUrl()
 {
     m_rig.server.setReply("GET", m_rig.apiPath(kPath), FakeReply::envelope(QJsonArray{}));
 
-    QVERIFY(fetch(HttpRequest::get(kPath, {{"status", "1"}, {"name", QStringLiteral("a b&c=中")}})).has_value());
+    QVERIFY(
+        fetch(HttpRequest::get(kPath, {{"status", "1"}, {"name", QStringLiteral("a b&c=中")}})).has_value());
 
     const RecordedRequest seen = m_rig.server.lastRequest();
     QCOMPARE(seen.path, m_rig.apiPath(kPath));
@@ -214,7 +229,8 @@ void TestSharedHttpClient::followsAtMostTwoRedirects()
     QVERIFY(twoHops.has_value());
     QCOMPARE(twoHops->status, 200);
     QCOMPARE(m_rig.server.requestsTo("GET", hop(2)).size(), 1);
-    QCOMPARE(m_rig.server.requestsTo("GET", hop(2)).first().header("Authorization"), QByteArray("Bearer token-a"));
+    QCOMPARE(m_rig.server.requestsTo("GET", hop(2)).first().header("Authorization"),
+             QByteArray("Bearer token-a"));
 
     const HttpResult threeHops = fetch(HttpRequest::get(QStringLiteral("/hop3")));
     QVERIFY(!threeHops.has_value());
@@ -262,12 +278,12 @@ void TestSharedHttpClient::decodesRepliesByContentType_data()
                                  << QJsonValue(QJsonObject{{"msg", QStringLiteral("成功")}});
     QTest::newRow("problem+json") << FakeReply::raw(200, "[1]", "application/problem+json")
                                   << QJsonValue(QJsonArray{1});
-    QTest::newRow("empty JSON body is nothing") << FakeReply::raw(200, {}, "application/json")
-                                                << QJsonValue(QJsonValue::Undefined);
-    QTest::newRow("JSON null is nothing") << FakeReply::raw(200, "null", "application/json")
-                                          << QJsonValue(QJsonValue::Null);
-    QTest::newRow("JSON object as text") << FakeReply::raw(200, chinese, "text/plain")
-                                         << QJsonValue(QString::fromUtf8(chinese));
+    QTest::newRow("empty JSON body is nothing")
+        << FakeReply::raw(200, {}, "application/json") << QJsonValue(QJsonValue::Undefined);
+    QTest::newRow("JSON null is nothing")
+        << FakeReply::raw(200, "null", "application/json") << QJsonValue(QJsonValue::Null);
+    QTest::newRow("JSON object as text")
+        << FakeReply::raw(200, chinese, "text/plain") << QJsonValue(QString::fromUtf8(chinese));
     QTest::newRow("empty text") << FakeReply::raw(200, {}, "text/plain") << QJsonValue(QString());
 }
 

@@ -1,7 +1,7 @@
 #include "core/network/shared_http_client.h"
 #include "core/network/trusted_server.h"
 #include "core/services/settings_sync_service.h"
-#include "preferences_sandbox.h"
+#include "support/storage_test_env.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,6 +26,7 @@ class TestSettingsSyncService : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void pullAppliesSettings();
     void pullAcceptsBareRecord();
     void pullWithoutRecordAllowsPush_data();
@@ -39,34 +40,32 @@ private slots:
     void resetDuringPullKeepsPushOff();
 
 private:
-    // StorageUtils::getToken currently empties the stored token when it is read; store it again
-    // before every operation.
-    void signIn();
     QJsonObject pushedSettings() const;
 
     TrustedServer m_rig;
-    PreferencesSandbox m_sandbox;
+    std::unique_ptr<StorageTestEnv> m_storage;
 };
 
 void TestSettingsSyncService::initTestCase()
 {
-    QVERIFY(m_sandbox.open());
     QVERIFY(m_rig.start());
     SharedHttpClient::resetClient(SharedHttpClient::defaultOptions());
 }
 
 void TestSettingsSyncService::init()
 {
-    PreferencesSandbox::preferences().clear();
+    m_storage = std::make_unique<StorageTestEnv>(std::chrono::milliseconds(2000));
+    m_storage->start();
+    QCoro::waitFor(StorageUtils::saveToken(QStringLiteral("tok")));
     m_rig.server.clearRoutes();
     m_rig.server.clearRequests();
     m_rig.server.setReply("PUT", kSettings, FakeReply::envelope(QJsonValue()));
     SettingsSyncService::instance().reset();
 }
 
-void TestSettingsSyncService::signIn()
+void TestSettingsSyncService::cleanup()
 {
-    QCoro::waitFor(StorageUtils::saveToken(QStringLiteral("tok")));
+    m_storage.reset();
 }
 
 QJsonObject TestSettingsSyncService::pushedSettings() const
@@ -85,11 +84,10 @@ void TestSettingsSyncService::pullAppliesSettings()
                                           {"home_theme", "ocean"},
                                           {"foo", "bar"},
                                           {"review_reminder_time", QJsonValue()}}));
-    signIn();
 
     QCoro::waitFor(SettingsSyncService::instance().pullSettings());
 
-    QSettings &preferences = PreferencesSandbox::preferences();
+    QSettings &preferences = StorageUtils::preferences();
     QCOMPARE(preferences.value("setting_close_to_tray").toBool(), false);
     QCOMPARE(preferences.value("pc_setting_stop_loss_daily_limit").toLongLong(), 3);
     QCOMPARE(preferences.value("pc_setting_account_drawdown_pct").toDouble(), 7.5);
@@ -106,11 +104,10 @@ void TestSettingsSyncService::pullAcceptsBareRecord()
 {
     m_rig.server.setReply("GET", kSettings,
                           FakeReply::json(QJsonObject{{"settingsJson", R"({"close_to_tray":true})"}}));
-    signIn();
 
     QCoro::waitFor(SettingsSyncService::instance().pullSettings());
 
-    QCOMPARE(PreferencesSandbox::preferences().value("setting_close_to_tray").toBool(), true);
+    QCOMPARE(StorageUtils::preferences().value("setting_close_to_tray").toBool(), true);
 }
 
 void TestSettingsSyncService::pullWithoutRecordAllowsPush_data()
@@ -130,14 +127,12 @@ void TestSettingsSyncService::pullWithoutRecordAllowsPush()
 {
     QFETCH(FakeReply, reply);
     m_rig.server.setReply("GET", kSettings, reply);
-    PreferencesSandbox::preferences().setValue("setting_close_to_tray", true);
-    signIn();
+    StorageUtils::preferences().setValue("setting_close_to_tray", true);
 
     QCoro::waitFor(SettingsSyncService::instance().pullSettings());
-    signIn();
     QCoro::waitFor(SettingsSyncService::instance().pushSettings());
 
-    QCOMPARE(PreferencesSandbox::preferences().value("setting_close_to_tray").toBool(), true);
+    QCOMPARE(StorageUtils::preferences().value("setting_close_to_tray").toBool(), true);
     QCOMPARE(m_rig.server.requestsTo("PUT", kSettings).size(), 1);
 }
 
@@ -154,7 +149,6 @@ void TestSettingsSyncService::pullWithoutUsableBodyKeepsPushOff()
 {
     QFETCH(FakeReply, reply);
     m_rig.server.setReply("GET", kSettings, reply);
-    signIn();
 
     QCoro::waitFor(SettingsSyncService::instance().pullSettings());
     QCoro::waitFor(SettingsSyncService::instance().pushSettings());
@@ -166,12 +160,10 @@ void TestSettingsSyncService::pullWithoutUsableBodyKeepsPushOff()
 void TestSettingsSyncService::pushSendsStoredSettingsInOrder()
 {
     m_rig.server.setReply("GET", kSettings, FakeReply::envelope(QJsonValue()));
-    signIn();
     QCoro::waitFor(SettingsSyncService::instance().pullSettings());
 
-    QSettings &preferences = PreferencesSandbox::preferences();
+    QSettings &preferences = StorageUtils::preferences();
     preferences.setValue("setting_close_to_tray", true);
-    signIn();
     QCoro::waitFor(SettingsSyncService::instance().pushSettings());
     QCOMPARE(m_rig.server.lastRequest().jsonBody().toObject().value("settingsJson").toString(),
              QStringLiteral(R"({"close_to_tray":true})"));
@@ -182,7 +174,6 @@ void TestSettingsSyncService::pushSendsStoredSettingsInOrder()
     preferences.setValue("pc_setting_account_drawdown_pct", 12.5);
     preferences.setValue("setting_home_theme", QStringLiteral("darkBlue"));
     preferences.setValue("pc_setting_foo", QStringLiteral("not synchronised"));
-    signIn();
     QCoro::waitFor(SettingsSyncService::instance().pushSettings());
     QCOMPARE(m_rig.server.lastRequest().jsonBody().toObject().value("settingsJson").toString(),
              QStringLiteral(R"({"home_theme":"darkBlue","home_theme_color":4280391411,"close_to_tray":true,)"
@@ -191,15 +182,13 @@ void TestSettingsSyncService::pushSendsStoredSettingsInOrder()
 
 void TestSettingsSyncService::pushNeedsPullOfThisSignIn()
 {
-    PreferencesSandbox::preferences().setValue("setting_close_to_tray", true);
-    signIn();
+    StorageUtils::preferences().setValue("setting_close_to_tray", true);
     QCoro::waitFor(SettingsSyncService::instance().pushSettings());
     QVERIFY(m_rig.server.requests().isEmpty());
 
     m_rig.server.setReply("GET", kSettings, FakeReply::envelope(QJsonValue()));
     QCoro::waitFor(SettingsSyncService::instance().pullSettings());
     SettingsSyncService::instance().reset();
-    signIn();
     QCoro::waitFor(SettingsSyncService::instance().pushSettings());
     QVERIFY(m_rig.server.requestsTo("PUT", kSettings).isEmpty());
 }
@@ -207,16 +196,15 @@ void TestSettingsSyncService::pushNeedsPullOfThisSignIn()
 void TestSettingsSyncService::pushAfterFailedPullPullsAgainAndKeepsLocalChanges()
 {
     // Given a first pull that failed, and a change the user made afterwards
-    QSettings &preferences = PreferencesSandbox::preferences();
+    QSettings &preferences = StorageUtils::preferences();
     preferences.setValue("setting_close_to_tray", true);
     m_rig.server.enqueueReply("GET", kSettings, FakeReply::json(QJsonObject{}, 500));
-    m_rig.server.setReply("GET", kSettings, settingsRecord({{"close_to_tray", true}, {"stop_loss_daily_limit", 7}}));
-    signIn();
+    m_rig.server.setReply("GET", kSettings,
+                          settingsRecord({{"close_to_tray", true}, {"stop_loss_daily_limit", 7}}));
     QCoro::waitFor(SettingsSyncService::instance().pullSettings());
     preferences.setValue("setting_close_to_tray", false);
 
     // When the settings page pushes
-    signIn();
     QCoro::waitFor(SettingsSyncService::instance().pushSettings());
 
     // Then the settings were pulled again before the push, the other installation's limit arrived,
@@ -230,19 +218,16 @@ void TestSettingsSyncService::pushAfterFailedPullPullsAgainAndKeepsLocalChanges(
     QCOMPARE(pushedSettings(), QJsonObject({{"close_to_tray", false}, {"stop_loss_daily_limit", 7}}));
 
     // and a later push does not pull again
-    signIn();
     QCoro::waitFor(SettingsSyncService::instance().pushSettings());
     QCOMPARE(m_rig.server.requestsTo("GET", kSettings).size(), 2);
 }
 
 void TestSettingsSyncService::pushAfterTwoFailedPullsStillSends()
 {
-    PreferencesSandbox::preferences().setValue("pc_setting_stop_loss_daily_limit", 4);
+    StorageUtils::preferences().setValue("pc_setting_stop_loss_daily_limit", 4);
     m_rig.server.setReply("GET", kSettings, FakeReply::json(QJsonObject{}, 502));
-    signIn();
     QCoro::waitFor(SettingsSyncService::instance().pullSettings());
 
-    signIn();
     QCoro::waitFor(SettingsSyncService::instance().pushSettings());
 
     QCOMPARE(m_rig.server.requestsTo("GET", kSettings).size(), 2);
@@ -252,14 +237,13 @@ void TestSettingsSyncService::pushAfterTwoFailedPullsStillSends()
 void TestSettingsSyncService::resetDuringPullKeepsPushOff()
 {
     m_rig.server.setReply("GET", kSettings, settingsRecord({{"close_to_tray", false}}).withDelay(100));
-    signIn();
 
     QCoro::Task<> pull = SettingsSyncService::instance().pullSettings();
     SettingsSyncService::instance().reset();
     QCoro::waitFor(pull);
 
     QVERIFY(!SettingsSyncService::instance().pullDone());
-    QVERIFY(!PreferencesSandbox::preferences().contains("setting_close_to_tray"));
+    QVERIFY(!StorageUtils::preferences().contains("setting_close_to_tray"));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsSyncService)

@@ -1,7 +1,7 @@
 #include "core/network/trusted_server.h"
 #include "core/services/wp_config_service.h"
 #include "core/utils/clock.h"
-#include "preferences_sandbox.h"
+#include "support/storage_test_env.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -50,24 +50,25 @@ private:
     std::unique_ptr<WpConfigService> withDocument(const QJsonObject &data, const QString &installed = {});
 
     TrustedServer m_rig;
-    PreferencesSandbox m_sandbox;
+    std::unique_ptr<StorageTestEnv> m_storage;
 };
 
 void TestWpConfigService::initTestCase()
 {
-    QVERIFY(m_sandbox.open());
     QVERIFY(m_rig.start());
 }
 
 void TestWpConfigService::init()
 {
-    PreferencesSandbox::preferences().clear();
+    m_storage = std::make_unique<StorageTestEnv>(std::chrono::milliseconds(2000));
+    m_storage->start();
     m_rig.server.clearRoutes();
     m_rig.server.clearRequests();
 }
 
 void TestWpConfigService::cleanup()
 {
+    m_storage.reset();
     Clock::reset();
 }
 
@@ -82,9 +83,10 @@ std::unique_ptr<WpConfigService> TestWpConfigService::started(const QString &ins
     return service;
 }
 
-std::unique_ptr<WpConfigService> TestWpConfigService::withDocument(const QJsonObject &data, const QString &installed)
+std::unique_ptr<WpConfigService> TestWpConfigService::withDocument(const QJsonObject &data,
+                                                                   const QString &installed)
 {
-    PreferencesSandbox::preferences().setValue("wp_config_cache", QString::fromUtf8(QJsonDocument(data).toJson()));
+    StorageUtils::preferences().setValue("wp_config_cache", QString::fromUtf8(QJsonDocument(data).toJson()));
     return started(installed);
 }
 
@@ -118,13 +120,20 @@ void TestWpConfigService::comparesVersions_data()
     QTest::addColumn<QString>("current");
     QTest::addColumn<bool>("newer");
 
-    QTest::newRow("2.0 over 1.9.9") << "2.0" << "1.9.9" << true;
-    QTest::newRow("1.2 not over 1.2.0") << "1.2" << "1.2.0" << false;
-    QTest::newRow("1.10 over 1.9") << "1.10" << "1.9" << true;
-    QTest::newRow("1.9 not over 1.10") << "1.9" << "1.10" << false;
-    QTest::newRow("1.x reads as 1.0") << "1.1" << "1.x" << true;
-    QTest::newRow("equal") << "v1.3.4" << "1.3.4+7" << false;
-    QTest::newRow("unreadable current") << "2.0" << "abc" << false;
+    QTest::newRow("2.0 over 1.9.9") << "2.0"
+                                    << "1.9.9" << true;
+    QTest::newRow("1.2 not over 1.2.0") << "1.2"
+                                        << "1.2.0" << false;
+    QTest::newRow("1.10 over 1.9") << "1.10"
+                                   << "1.9" << true;
+    QTest::newRow("1.9 not over 1.10") << "1.9"
+                                       << "1.10" << false;
+    QTest::newRow("1.x reads as 1.0") << "1.1"
+                                      << "1.x" << true;
+    QTest::newRow("equal") << "v1.3.4"
+                           << "1.3.4+7" << false;
+    QTest::newRow("unreadable current") << "2.0"
+                                        << "abc" << false;
 }
 
 void TestWpConfigService::comparesVersions()
@@ -181,13 +190,17 @@ void TestWpConfigService::offersUpdates_data()
     QTest::addColumn<QString>("installed");
     QTest::addColumn<std::optional<bool>>("status");
 
-    QTest::newRow("newer, optional") << QJsonObject{{"app_version", "1.4.0"}} << "1.3.4" << std::optional<bool>(false);
+    QTest::newRow("newer, optional") << QJsonObject{{"app_version", "1.4.0"}} << "1.3.4"
+                                     << std::optional<bool>(false);
     QTest::newRow("newer, forced") << QJsonObject{{"app_version", "2.0"}, {"app_force_update", 1}} << "1.3.4"
                                    << std::optional<bool>(true);
-    QTest::newRow("same version") << QJsonObject{{"app_version", "v1.3.4"}} << "1.3.4" << std::optional<bool>();
-    QTest::newRow("installed version unreadable") << QJsonObject{{"app_version", "9.9"}} << "" << std::optional<bool>();
-    QTest::newRow("android version wins") << QJsonObject{{"app_version", "9.0"}, {"app_version_android", "1.3.4"}}
-                                          << "1.3.4" << std::optional<bool>();
+    QTest::newRow("same version") << QJsonObject{{"app_version", "v1.3.4"}} << "1.3.4"
+                                  << std::optional<bool>();
+    QTest::newRow("installed version unreadable")
+        << QJsonObject{{"app_version", "9.9"}} << "" << std::optional<bool>();
+    QTest::newRow("android version wins")
+        << QJsonObject{{"app_version", "9.0"}, {"app_version_android", "1.3.4"}} << "1.3.4"
+        << std::optional<bool>();
     QTest::newRow("no document") << QJsonObject() << "1.3.4" << std::optional<bool>();
 }
 
@@ -239,7 +252,7 @@ void TestWpConfigService::startsFromCachedDocument()
     QFETCH(QVariant, cached);
     QFETCH(QString, version);
     if (cached.isValid())
-        PreferencesSandbox::preferences().setValue("wp_config_cache", cached);
+        StorageUtils::preferences().setValue("wp_config_cache", cached);
 
     const auto service = started();
 
@@ -289,11 +302,15 @@ void TestWpConfigService::fetchFailuresKeepDocument_data()
     const QByteArray refused = R"({"code":500,"msg":"x","data":{"app_version":"9.0"}})";
     QTest::newRow("code 500 decoded") << FakeReply::raw(200, refused, "application/json") << false << "1.0";
     QTest::newRow("code 500 as text") << FakeReply::raw(200, refused, "text/plain") << false << "1.0";
-    QTest::newRow("code 200 as text") << FakeReply::raw(200, QJsonDocument(documentWith({{"app_version", "2.0"}})).toJson(), "text/html")
-                                      << true << "2.0";
-    QTest::newRow("data null empties") << FakeReply::json(QJsonObject{{"code", 200}, {"data", QJsonValue()}}) << true << "";
-    QTest::newRow("data a text") << FakeReply::json(QJsonObject{{"code", 200}, {"data", "x"}}) << false << "1.0";
-    QTest::newRow("code as text") << FakeReply::json(QJsonObject{{"code", "200"}, {"data", QJsonObject()}}) << false << "1.0";
+    QTest::newRow("code 200 as text")
+        << FakeReply::raw(200, QJsonDocument(documentWith({{"app_version", "2.0"}})).toJson(), "text/html")
+        << true << "2.0";
+    QTest::newRow("data null empties")
+        << FakeReply::json(QJsonObject{{"code", 200}, {"data", QJsonValue()}}) << true << "";
+    QTest::newRow("data a text") << FakeReply::json(QJsonObject{{"code", 200}, {"data", "x"}}) << false
+                                 << "1.0";
+    QTest::newRow("code as text") << FakeReply::json(QJsonObject{{"code", "200"}, {"data", QJsonObject()}})
+                                  << false << "1.0";
     QTest::newRow("not JSON") << FakeReply::raw(200, "<html>", "text/html") << false << "1.0";
     QTest::newRow("status 404") << FakeReply::json(documentWith({}), 404) << false << "1.0";
     QTest::newRow("status 302 not followed") << FakeReply::raw(302) << false << "1.0";
@@ -317,11 +334,11 @@ void TestWpConfigService::reportsCacheVersionChangeOnce()
 {
     const auto none = withDocument({});
     QVERIFY(!QCoro::waitFor(none->checkCacheVersionChanged()));
-    QVERIFY(!PreferencesSandbox::preferences().contains("wp_cache_version"));
+    QVERIFY(!StorageUtils::preferences().contains("wp_cache_version"));
 
     const auto first = withDocument(QJsonObject{{"app_cache_version", "7"}});
     QVERIFY(QCoro::waitFor(first->checkCacheVersionChanged()));
-    QCOMPARE(PreferencesSandbox::preferences().value("wp_cache_version").toString(), QStringLiteral("7"));
+    QCOMPARE(StorageUtils::preferences().value("wp_cache_version").toString(), QStringLiteral("7"));
     QVERIFY(!QCoro::waitFor(started()->checkCacheVersionChanged()));
 
     const auto changed = withDocument(QJsonObject{{"app_cache_version", "8"}});

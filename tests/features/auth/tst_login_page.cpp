@@ -57,7 +57,11 @@ private slots:
         m_app->resize(1000, 800);
         m_app->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_app.get()));
-        navigator()->pushReplacementNamed(QStringLiteral("/auth/login"));
+        // Without a stored sign-in the splash opens the sign-in page.
+        QTRY_COMPARE(navigator()->currentRouteName(), QStringLiteral("/auth/login"));
+        // The navigator answers the splash's push on the next turn; navigating again before that
+        // would answer it twice.
+        QCoreApplication::processEvents();
         m_page = qobject_cast<LoginPage *>(navigator()->currentWidget());
         QVERIFY(m_page);
     }

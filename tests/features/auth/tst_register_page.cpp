@@ -52,6 +52,10 @@ private slots:
         m_app->resize(1000, 900);
         m_app->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_app.get()));
+        QTRY_COMPARE(navigator()->currentRouteName(), QStringLiteral("/auth/login"));
+        // The navigator answers the splash's push on the next turn; navigating again before that
+        // would answer it twice.
+        QCoreApplication::processEvents();
         navigator()->pushReplacementNamed(QStringLiteral("/auth/register"));
         m_page = qobject_cast<RegisterPage *>(navigator()->currentWidget());
         QVERIFY(m_page);

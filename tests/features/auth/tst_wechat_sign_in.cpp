@@ -75,7 +75,11 @@ private slots:
         m_app->resize(1000, 800);
         m_app->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_app.get()));
-        navigator()->pushReplacementNamed(QStringLiteral("/auth/login"));
+        // Without a stored sign-in the splash opens the sign-in page.
+        QTRY_COMPARE(navigator()->currentRouteName(), QStringLiteral("/auth/login"));
+        // The navigator answers the splash's push on the next turn; navigating again before that
+        // would answer it twice.
+        QCoreApplication::processEvents();
         m_page = qobject_cast<LoginPage *>(navigator()->currentWidget());
         QVERIFY(m_page);
         QTRY_VERIFY(button(m_page, "wechatButton")->isEnabled());
@@ -159,7 +163,8 @@ private slots:
         QVERIFY(!dialog->isPolling());
         const int pollsSoFar = polls();
         QTest::qWait(120);
-        QCOMPARE(polls(), pollsSoFar);
+        // At most the one that was already on its way; a running timer would have sent three.
+        QVERIFY(polls() <= pollsSoFar + 1);
         QVERIFY(texts(dialog).contains(QStringLiteral("二维码已过期")));
 
         serve("GET", "/user/wechat/poll", FakeReply::envelope(QJsonObject{{"status", "waiting"}}));

@@ -2,8 +2,10 @@
 
 #include "support/fake_journal_server.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <optional>
 
@@ -35,11 +37,105 @@ FakeReply unknownAccount()
     return failure(400, QStringLiteral("账户不存在"));
 }
 
+const QString conditionPrefix = api + QStringLiteral("/trade/condition/");
+
+// A trade of the data set (thousandths, epoch milliseconds, type codes) as the trade-record table reads
+// it: plain decimals, the type's name and the local date and time as text.
+QJsonObject tradeRow(const QJsonObject &trade)
+{
+    const bool buy = trade.value("tradeType").toInt() == 1;
+    const double amount = trade.value("tradeAmount").toDouble() / 1000;
+    const double fee = trade.value("totalFee").toDouble() / 1000;
+    const auto when = QDateTime::fromMSecsSinceEpoch(trade.value("tradeDate").toInteger());
+    QJsonObject row{
+        {"id", trade.value("id")},
+        {"accountId", trade.value("accountId")},
+        {"stockCode", trade.value("stockCode")},
+        {"stockName", trade.value("stockName")},
+        {"tradeType", buy ? QStringLiteral("买入") : QStringLiteral("卖出")},
+        {"price", trade.value("tradePrice").toDouble() / 1000},
+        {"quantity", trade.value("tradeQuantity")},
+        {"amount", amount},
+        {"fee", fee},
+        {"stampDuty", 0},
+        {"totalCost", buy ? amount + fee : amount - fee},
+        {"tradeDate", when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+    };
+    if (trade.contains("tradeRemark"))
+        row.insert("remark", trade.value("tradeRemark"));
+    return row;
+}
+
+// The type filter as the screens send it: the code ("1", "2") or the name ("买入", "卖出").
+bool matchesType(const QJsonObject &row, const QString &type)
+{
+    if (type.isEmpty())
+        return true;
+    const QString name = row.value("tradeType").toString();
+    return name == type || (type == QLatin1String("1") && name == QStringLiteral("买入"))
+           || (type == QLatin1String("2") && name == QStringLiteral("卖出"));
+}
+
+// Dates are compared on their day, "yyyy-MM-dd"; an empty bound is no bound.
+bool withinDates(const QJsonObject &row, const QString &start, const QString &end)
+{
+    const QString day = row.value("tradeDate").toString().left(10);
+    return (start.isEmpty() || day >= start.left(10)) && (end.isEmpty() || day <= end.left(10));
+}
+
+int positiveOr(const QString &text, int fallback)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+// A condition body: a non-empty name and two lists of texts; none when the body is not one.
+std::optional<QJsonObject> conditionOf(const QJsonValue &body)
+{
+    const auto object = body.toObject();
+    const auto name = object.value("conditionName");
+    if (!name.isString() || name.toString().trimmed().isEmpty())
+        return std::nullopt;
+    for (const char *list : {"marketIndicators", "stockIndicators"}) {
+        const auto value = object.value(QLatin1String(list));
+        if (!value.isArray())
+            return std::nullopt;
+        for (const auto &item : value.toArray()) {
+            if (!item.isString())
+                return std::nullopt;
+        }
+    }
+    return QJsonObject{{"conditionName", name}, {"marketIndicators", object.value("marketIndicators")},
+                       {"stockIndicators", object.value("stockIndicators")}};
+}
+
+// The refusals of the conditions endpoints come with an HTTP error status, as the client expects.
+FakeReply conditionRefusal(int status, const QString &msg)
+{
+    return FakeReply::json(QJsonObject{{"code", status}, {"msg", msg}}, status);
+}
+
 } // namespace
 
 DemoRoutes::DemoRoutes(DemoStore &store)
     : m_store(store)
 {
+    const QList<std::pair<QString, QJsonObject>> seeds{
+        {QStringLiteral("趋势突破买入"),
+         QJsonObject{{"marketIndicators", QJsonArray{"大盘站上20日均线", "成交额放大"}},
+                     {"stockIndicators", QJsonArray{"均线多头", "放量突破平台"}}}},
+        {QStringLiteral("止盈卖出"),
+         QJsonObject{{"marketIndicators", QJsonArray{"大盘跌破10日均线"}},
+                     {"stockIndicators", QJsonArray{"跌破5日均线", "放量滞涨"}}}},
+    };
+    for (const auto &[name, lists] : seeds) {
+        m_conditions.append(QJsonObject{{"id", m_nextConditionId++},
+                                        {"userId", m_store.user().value("id")},
+                                        {"conditionName", name},
+                                        {"marketIndicators", lists.value("marketIndicators")},
+                                        {"stockIndicators", lists.value("stockIndicators")}});
+    }
 }
 
 void DemoRoutes::install(FakeJournalServer &server)
@@ -61,6 +157,23 @@ void DemoRoutes::install(FakeJournalServer &server)
         {"POST", api + "/dashboard/positions", &DemoRoutes::positions, Access::SignedIn},
         {"POST", api + "/dashboard/adjustments", &DemoRoutes::adjustments, Access::SignedIn},
         {"GET", api + "/stock/base/kline", &DemoRoutes::klineRows, Access::SignedIn},
+        {"POST", api + "/account/edit", &DemoRoutes::readOnly, Access::SignedIn},
+        {"PUT", api + "/account/edit", &DemoRoutes::readOnly, Access::SignedIn},
+        {"DELETE", api + "/account/edit", &DemoRoutes::readOnly, Access::SignedIn},
+        {"POST", api + "/api-account/batch/update-status", &DemoRoutes::readOnly, Access::SignedIn},
+        {"GET", api + "/stock/trade/list", &DemoRoutes::tradeList, Access::SignedIn},
+        {"POST", api + "/stock/trade/create", &DemoRoutes::readOnly, Access::SignedIn},
+        {"PUT", api + "/stock/trade/edit", &DemoRoutes::readOnly, Access::SignedIn},
+        {"DELETE", api + "/stock/trade/delete", &DemoRoutes::readOnly, Access::SignedIn},
+        {"POST", api + "/stock/trade/export", &DemoRoutes::readOnly, Access::SignedIn},
+        {"POST", api + "/dashboard/accountAnalysis", &DemoRoutes::emptyAccountList, Access::SignedIn},
+        {"POST", api + "/dashboard/fundRecords", &DemoRoutes::emptyAccountList, Access::SignedIn},
+        {"POST", api + "/dashboard/closedPositions", &DemoRoutes::emptyAccountList, Access::SignedIn},
+        {"POST", api + "/dashboard/reviewDiaries", &DemoRoutes::emptyAccountList, Access::SignedIn},
+        {"POST", api + "/dashboard/positions/tradeRecord", &DemoRoutes::positionTradeRecords,
+         Access::SignedIn},
+        {"GET", api + "/trade/condition/list", &DemoRoutes::conditionList, Access::SignedIn},
+        {"POST", api + "/trade/condition/add", &DemoRoutes::addCondition, Access::SignedIn},
     };
     for (const auto &route : routes) {
         server.setHandler(route.method, route.path, [this, route](const RecordedRequest &request) {
@@ -69,6 +182,15 @@ void DemoRoutes::install(FakeJournalServer &server)
             return (this->*route.endpoint)(request);
         });
     }
+    server.setFallbackHandler([this](const RecordedRequest &request) {
+        if (!request.path.startsWith(conditionPrefix)) {
+            const auto message = QStringLiteral("no route for %1 %2").arg(request.method, request.path);
+            return failure(404, message).withStatus(404);
+        }
+        if (!isSignedIn(request))
+            return notSignedIn();
+        return conditionById(request);
+    });
 }
 
 FakeReply DemoRoutes::remoteConfig(const RecordedRequest &)
@@ -142,6 +264,100 @@ FakeReply DemoRoutes::klineRows(const RecordedRequest &request)
 {
     const auto code = request.queryValue("stockCode").trimmed();
     return FakeReply::envelope(m_store.klineRows(code, request.queryValue("limit").toInt()));
+}
+
+FakeReply DemoRoutes::tradeList(const RecordedRequest &request)
+{
+    const auto id = accountIdOf(request);
+    if (!id || !m_store.account(*id))
+        return unknownAccount();
+    const QString code = request.queryValue("stockCode");
+    QJsonArray matching;
+    for (const auto &trade : m_store.trades(*id)) {
+        const QJsonObject row = tradeRow(trade.toObject());
+        if ((code.isEmpty() || row.value("stockCode").toString() == code)
+            && matchesType(row, request.queryValue("tradeType"))
+            && withinDates(row, request.queryValue("startDate"), request.queryValue("endDate")))
+            matching.append(row);
+    }
+    const int pageSize = positiveOr(request.queryValue("pageSize"), 20);
+    const qsizetype first = qsizetype(positiveOr(request.queryValue("page"), 1) - 1) * pageSize;
+    QJsonArray page;
+    for (qsizetype i = first; i < matching.size() && i < first + pageSize; ++i)
+        page.append(matching.at(i));
+    return FakeReply::envelope(page);
+}
+
+FakeReply DemoRoutes::positionTradeRecords(const RecordedRequest &request)
+{
+    const auto id = accountIdOf(request);
+    if (!id || !m_store.account(*id))
+        return unknownAccount();
+    const QString code = request.queryValue("stockCode");
+    QJsonArray rows;
+    for (const auto &trade : m_store.trades(*id)) {
+        if (trade.toObject().value("stockCode").toString() == code)
+            rows.append(trade);
+    }
+    return FakeReply::envelope(rows);
+}
+
+FakeReply DemoRoutes::emptyAccountList(const RecordedRequest &request)
+{
+    const auto id = accountIdOf(request);
+    if (!id || !m_store.account(*id))
+        return unknownAccount();
+    return FakeReply::envelope(QJsonArray{});
+}
+
+FakeReply DemoRoutes::readOnly(const RecordedRequest &)
+{
+    return failure(403, QStringLiteral("演示数据为只读，不能修改或导出"));
+}
+
+FakeReply DemoRoutes::conditionList(const RecordedRequest &)
+{
+    return FakeReply::envelope(m_conditions);
+}
+
+FakeReply DemoRoutes::addCondition(const RecordedRequest &request)
+{
+    auto condition = conditionOf(request.jsonBody());
+    if (!condition)
+        return failure(400, QStringLiteral("条件名称和指标不能为空"));
+    const qint64 id = m_nextConditionId++;
+    condition->insert("id", id);
+    condition->insert("userId", m_store.user().value("id"));
+    m_conditions.append(*condition);
+    return FakeReply::envelope(id);
+}
+
+FakeReply DemoRoutes::conditionById(const RecordedRequest &request)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(update|delete)/(\\d{1,18})$"));
+    const auto match = pattern.match(request.path.mid(conditionPrefix.size()));
+    const bool update = match.hasMatch() && match.captured(1) == QLatin1String("update");
+    if (!match.hasMatch() || request.method != (update ? QLatin1String("PUT") : QLatin1String("DELETE")))
+        return conditionRefusal(404, QStringLiteral("no route for %1 %2").arg(request.method, request.path));
+    const qint64 id = match.captured(2).toLongLong();
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < m_conditions.size(); ++i) {
+        if (m_conditions.at(i).toObject().value("id").toInteger() == id)
+            index = i;
+    }
+    if (index < 0)
+        return conditionRefusal(400, QStringLiteral("条件不存在"));
+    if (!update) {
+        m_conditions.removeAt(index);
+        return FakeReply::envelope(QJsonValue::Null);
+    }
+    auto condition = conditionOf(request.jsonBody());
+    if (!condition)
+        return conditionRefusal(400, QStringLiteral("条件名称和指标不能为空"));
+    condition->insert("id", id);
+    condition->insert("userId", m_store.user().value("id"));
+    m_conditions.replace(index, *condition);
+    return FakeReply::envelope(QJsonValue::Null);
 }
 
 bool DemoRoutes::isSignedIn(const RecordedRequest &request) const

@@ -6,6 +6,8 @@
 #include "support/fake_reply.h"
 #include "support/recorded_request.h"
 
+#include <QJsonArray>
+
 class FakeJournalServer;
 
 // The endpoints the demo server answers. Each is one member function; install() lists
@@ -30,9 +32,20 @@ private:
     FakeReply positions(const RecordedRequest &request);
     FakeReply adjustments(const RecordedRequest &request);
     FakeReply klineRows(const RecordedRequest &request);
+    FakeReply tradeList(const RecordedRequest &request);
+    FakeReply positionTradeRecords(const RecordedRequest &request);
+    FakeReply emptyAccountList(const RecordedRequest &request);
+    FakeReply readOnly(const RecordedRequest &request);
+    FakeReply conditionList(const RecordedRequest &request);
+    FakeReply addCondition(const RecordedRequest &request);
+    // Update and delete carry the condition's id in the path: they are answered by the fallback.
+    FakeReply conditionById(const RecordedRequest &request);
 
     bool isSignedIn(const RecordedRequest &request) const;
 
     DemoStore &m_store;
     DemoToken m_tokens;
+    // The buy/sell checklists live only in this run: the data set has none, and they may be changed.
+    QJsonArray m_conditions;
+    qint64 m_nextConditionId = 1;
 };

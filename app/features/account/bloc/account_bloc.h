@@ -1,11 +1,33 @@
 #pragma once
 
-#include "core/bloc/bloc_base.h"
+#include "core/bloc/bloc.h"
+#include "domain/repositories/account_repository.h"
+#include "features/account/bloc/account_event.h"
+#include "features/account/bloc/account_state.h"
 
-// Application-wide bloc of the brokerage accounts.
-class AccountBloc : public BlocBase
+#include <memory>
+
+// Application-wide bloc of the brokerage accounts: each event gives AccountLoading and then exactly one
+// of AccountListSuccess, AccountOperationSuccess or AccountFailure.
+class AccountBloc : public Bloc<AccountEvent, AccountState>
 {
     Q_OBJECT
 public:
-    explicit AccountBloc(QObject *parent = nullptr);
+    explicit AccountBloc(std::shared_ptr<AccountRepository> repository, QObject *parent = nullptr);
+
+protected:
+    QCoro::Task<> onEvent(AccountEvent event) override;
+
+private:
+    QCoro::Task<> handle(AccountGetListEvent event);
+    QCoro::Task<> handle(AccountCreateEvent event);
+    QCoro::Task<> handle(AccountEditEvent event);
+    QCoro::Task<> handle(AccountDeleteEvent event);
+    QCoro::Task<> handle(AccountBatchUpdateStatusEvent event);
+
+    // Emits the state `onValue` makes of the value, or AccountFailure.
+    template<typename T, typename OnValue>
+    void emitResult(const Result<T> &result, OnValue onValue);
+
+    std::shared_ptr<AccountRepository> m_repository;
 };

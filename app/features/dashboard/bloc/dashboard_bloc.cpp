@@ -1,6 +1,245 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
 
-DashboardBloc::DashboardBloc(QObject *parent)
-    : BlocBase(parent)
+#include <utility>
+
+namespace {
+
+const QString unknownError = QStringLiteral("未知错误");
+const QString sevenDays = QStringLiteral("7day");
+
+QString accountKey(const char *kind, qint64 accountId)
 {
+    return QLatin1String(kind) + QLatin1Char('_') + QString::number(accountId);
+}
+
+// One list kind of the main screen: its states, cache key and repository call.
+struct PositionsKind
+{
+    using Loading = PositionsLoading;
+    using Loaded = PositionsLoaded;
+    using Error = PositionsError;
+    static QString key(qint64 id) { return accountKey("positions", id); }
+    static auto fetch(DashboardRepository &repository, qint64 id) { return repository.getPositions(id); }
+    static Loaded loaded(qint64 id, QList<StockPosition> list) { return {id, std::move(list)}; }
+};
+
+struct AnalysisKind
+{
+    using Loading = AnalysisLoading;
+    using Loaded = AnalysisLoaded;
+    using Error = AnalysisError;
+    static QString key(qint64 id) { return accountKey("analysis", id) + QLatin1Char('_') + sevenDays; }
+    static auto fetch(DashboardRepository &repository, qint64 id)
+    {
+        return repository.getAccountAnalysis(id, sevenDays);
+    }
+    static Loaded loaded(qint64 id, QList<AccountAnalysis> list) { return {id, std::move(list), sevenDays}; }
+};
+
+struct AdjustmentsKind
+{
+    using Loading = AdjustmentsLoading;
+    using Loaded = AdjustmentsLoaded;
+    using Error = AdjustmentsError;
+    static QString key(qint64 id) { return accountKey("adjustments", id); }
+    static auto fetch(DashboardRepository &repository, qint64 id) { return repository.getAdjustments(id); }
+    static Loaded loaded(qint64 id, QList<PositionAdjustment> list) { return {id, std::move(list)}; }
+};
+
+struct FundRecordsKind
+{
+    using Loading = FundRecordsLoading;
+    using Loaded = FundRecordsLoaded;
+    using Error = FundRecordsError;
+    static QString key(qint64 id) { return accountKey("fundRecords", id); }
+    static auto fetch(DashboardRepository &repository, qint64 id) { return repository.getFundRecords(id); }
+    static Loaded loaded(qint64 id, QList<FundRecord> list) { return {id, std::move(list)}; }
+};
+
+struct ClosedPositionsKind
+{
+    using Loading = ClosedPositionsLoading;
+    using Loaded = ClosedPositionsLoaded;
+    using Error = ClosedPositionsError;
+    static QString key(qint64 id) { return accountKey("closedPositions", id); }
+    static auto fetch(DashboardRepository &repository, qint64 id)
+    {
+        return repository.getClosedPositions(id);
+    }
+    static Loaded loaded(qint64 id, QList<ClosedPosition> list) { return {id, std::move(list)}; }
+};
+
+struct ReviewDiariesKind
+{
+    using Loading = ReviewDiariesLoading;
+    using Loaded = ReviewDiariesLoaded;
+    using Error = ReviewDiariesError;
+    static QString key(qint64 id) { return accountKey("reviewDiaries", id); }
+    static auto fetch(DashboardRepository &repository, qint64 id) { return repository.getReviewDiaries(id); }
+    static Loaded loaded(qint64 id, QList<ReviewDiary> list) { return {id, std::move(list)}; }
+};
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+        || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+// An exchange prefix followed by the code's digits ("sh600519", "HK00700").
+bool hasExchangePrefix(const QString &lowerCode, QLatin1String prefix)
+{
+    return lowerCode.startsWith(prefix) && lowerCode.size() > prefix.size()
+        && lowerCode.at(prefix.size()).isDigit();
+}
+
+QString digitsOf(const QString &code)
+{
+    QString digits;
+    for (const QChar c : code) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits.append(c);
+    }
+    return digits;
+}
+
+// Shanghai and Shenzhen funds by the leading digits of their codes.
+QString marketOfDigits(const QString &digits)
+{
+    for (const char *etf : {"510", "159", "588"}) {
+        if (digits.startsWith(QLatin1String(etf)))
+            return QStringLiteral("etf");
+    }
+    if (digits.startsWith(QLatin1String("50")) || digits.startsWith(QLatin1String("56")))
+        return QStringLiteral("fund");
+    return QStringLiteral("a");
+}
+
+} // namespace
+
+DashboardBloc::DashboardBloc(std::shared_ptr<DashboardRepository> repository, QObject *parent)
+    : Bloc(DashboardInitial{}, parent), m_repository(std::move(repository))
+{
+}
+
+QCoro::Task<> DashboardBloc::onEvent(DashboardEvent event)
+{
+    recordHistory();
+    co_await std::visit([this](auto &e) { return handle(std::move(e)); }, event);
+}
+
+void DashboardBloc::recordHistory()
+{
+    if (std::holds_alternative<DashboardInitial>(state()))
+        return;
+    m_stateHistory.append(state());
+    if (m_stateHistory.size() > historyLimit)
+        m_stateHistory.removeFirst();
+}
+
+template<typename Kind>
+QCoro::Task<> DashboardBloc::loadList(qint64 accountId)
+{
+    QPointer guard(this);
+    // The repository outlives this handler even when the bloc goes first.
+    const auto repository = m_repository;
+    const QString key = Kind::key(accountId);
+    // What was cached when the event came decides, whatever another handler stores meanwhile.
+    const std::optional<DashboardState> cached =
+        m_stateCache.contains(key) ? std::optional(m_stateCache.value(key)) : std::nullopt;
+    if (cached && std::holds_alternative<typename Kind::Loaded>(*cached))
+        emitState(*cached);
+    else
+        emitState(typename Kind::Loading{accountId});
+
+    auto result = co_await Kind::fetch(*repository, accountId);
+    if (!guard)
+        co_return;
+    if (!result) {
+        // A list loaded before stays on screen; the failure's own text is not shown.
+        if (!cached)
+            emitState(typename Kind::Error{accountId, unknownError});
+        co_return;
+    }
+    if constexpr (std::is_same_v<Kind, PositionsKind>)
+        startWarmUps(*result);
+    const DashboardState loaded = Kind::loaded(accountId, std::move(*result));
+    m_stateCache.insert(key, loaded);
+    emitState(loaded);
+}
+
+QCoro::Task<> DashboardBloc::handle(FetchPositions event)
+{
+    co_await loadList<PositionsKind>(event.accountId);
+}
+
+QCoro::Task<> DashboardBloc::handle(FetchAnalysis event)
+{
+    co_await loadList<AnalysisKind>(event.accountId);
+}
+
+QCoro::Task<> DashboardBloc::handle(FetchAdjustments event)
+{
+    co_await loadList<AdjustmentsKind>(event.accountId);
+}
+
+QCoro::Task<> DashboardBloc::handle(FetchFundRecords event)
+{
+    co_await loadList<FundRecordsKind>(event.accountId);
+}
+
+QCoro::Task<> DashboardBloc::handle(FetchClosedPositions event)
+{
+    co_await loadList<ClosedPositionsKind>(event.accountId);
+}
+
+QCoro::Task<> DashboardBloc::handle(FetchReviewDiaries event)
+{
+    co_await loadList<ReviewDiariesKind>(event.accountId);
+}
+
+QCoro::Task<> DashboardBloc::handle(FetchTradeRecords event)
+{
+    QPointer guard(this);
+    const auto repository = m_repository;
+    emitState(TradeRecordsLoading{});
+    const auto result = co_await repository->getTradeRecordsByStock(event.accountId, event.stockCode);
+    if (!guard)
+        co_return;
+    if (result)
+        emitState(TradeRecordsLoaded{*result, event.positionId});
+    else
+        emitState(TradeRecordsError{result.error().msg(), event.positionId});
+}
+
+void DashboardBloc::startWarmUps(const QList<StockPosition> &)
+{
+}
+
+void DashboardBloc::clearAccountCache(qint64 accountId)
+{
+    const QString suffix = QLatin1Char('_') + QString::number(accountId);
+    const QString analysisPrefix = AnalysisKind::key(accountId).chopped(sevenDays.size());
+    m_stateCache.removeIf([&](const QHash<QString, DashboardState>::iterator it) {
+        return it.key().endsWith(suffix) || it.key().startsWith(analysisPrefix);
+    });
+}
+
+QString DashboardBloc::detectMarket(const QString &stockCode)
+{
+    if (stockCode.isEmpty())
+        return QStringLiteral("a");
+    const QString lower = stockCode.toLower();
+    const QString digits = digitsOf(stockCode);
+    // Exchange-prefixed codes are told by their prefix before the letter rule would call them US tickers.
+    for (const char *prefix : {"sh", "sz", "bj"}) {
+        if (hasExchangePrefix(lower, QLatin1String(prefix)))
+            return marketOfDigits(digits);
+    }
+    if (hasExchangePrefix(lower, QLatin1String("hk")))
+        return QStringLiteral("hk");
+    if (isAsciiLetter(stockCode.at(0)))
+        return QStringLiteral("us");
+    if (digits.size() == 5 && lower.contains(QLatin1String("hk")))
+        return QStringLiteral("hk");
+    return marketOfDigits(digits);
 }

@@ -1,11 +1,82 @@
 #pragma once
 
-#include "core/bloc/bloc_base.h"
+#include "core/bloc/bloc.h"
+#include "domain/repositories/dashboard_repository.h"
+#include "features/dashboard/bloc/dashboard_event.h"
+#include "features/dashboard/bloc/dashboard_state.h"
 
-// Application-wide bloc of positions, trade records and the per-account lists of the main screen.
-class DashboardBloc : public BlocBase
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// Application-wide bloc of the main screen's per-account lists. Per list kind and account it keeps the last
+// loaded state and shows it at once when that list is asked for again, so switching accounts or tabs never
+// blanks a list loaded before; an error is shown only when nothing was loaded before. It also keeps the
+// states that were current when each of the last ten events arrived, for a tab built while the bloc holds
+// another tab's state.
+class DashboardBloc : public Bloc<DashboardEvent, DashboardState>
 {
     Q_OBJECT
 public:
-    explicit DashboardBloc(QObject *parent = nullptr);
+    static constexpr qsizetype historyLimit = 10;
+
+    explicit DashboardBloc(std::shared_ptr<DashboardRepository> repository, QObject *parent = nullptr);
+
+    // Oldest first.
+    const QList<DashboardState> &stateHistory() const { return m_stateHistory; }
+    // Last loaded state per key ("positions_12", "analysis_12_7day", ...).
+    const QHash<QString, DashboardState> &stateCache() const { return m_stateCache; }
+
+    // The newest state of kind S for the account: the current state, else the history from newest to oldest.
+    template<typename S>
+    std::optional<S> latestState(qint64 accountId) const;
+
+    // Forgets every cached list of the account; the current state and the history stay.
+    void clearAccountCache(qint64 accountId);
+
+    // The market of a code as the AI prediction service names it: "a", "us", "hk", "etf" or "fund".
+    static QString detectMarket(const QString &stockCode);
+
+protected:
+    QCoro::Task<> onEvent(DashboardEvent event) override;
+
+private:
+    void recordHistory();
+
+    template<typename Kind>
+    QCoro::Task<> loadList(qint64 accountId);
+    QCoro::Task<> handle(FetchPositions event);
+    QCoro::Task<> handle(FetchAnalysis event);
+    QCoro::Task<> handle(FetchAdjustments event);
+    QCoro::Task<> handle(FetchFundRecords event);
+    QCoro::Task<> handle(FetchClosedPositions event);
+    QCoro::Task<> handle(FetchReviewDiaries event);
+    QCoro::Task<> handle(FetchTradeRecords event);
+
+    // Where the background warm-ups of the k-line rows and the forecasts of the held codes begin, once
+    // positions have loaded. They are not part of this bloc yet.
+    void startWarmUps(const QList<StockPosition> &positions);
+
+    std::shared_ptr<DashboardRepository> m_repository;
+    QHash<QString, DashboardState> m_stateCache;
+    QList<DashboardState> m_stateHistory;
 };
+
+template<typename S>
+std::optional<S> DashboardBloc::latestState(qint64 accountId) const
+{
+    const auto matches = [accountId](const DashboardState &state) {
+        const S *found = std::get_if<S>(&state);
+        return found && found->accountId == accountId;
+    };
+    if (matches(state()))
+        return std::get<S>(state());
+    for (auto it = m_stateHistory.crbegin(); it != m_stateHistory.crend(); ++it) {
+        if (matches(*it))
+            return std::get<S>(*it);
+    }
+    return std::nullopt;
+}

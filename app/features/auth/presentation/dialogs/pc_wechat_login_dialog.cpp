@@ -254,7 +254,7 @@ void PcWechatLoginDialog::closeAndReplacePage()
     QPointer<QWidget> page = m_page;
     QDialog::accept();
     if (Navigator *navigator = page ? Navigator::of(page) : nullptr)
-        navigator->pushReplacementNamed(QStringLiteral("/home"));
+        navigator->replaceNamed(page, QStringLiteral("/home"));
 }
 
 void PcWechatLoginDialog::closeAndBind(const QString &bindToken)

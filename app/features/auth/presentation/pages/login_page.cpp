@@ -413,5 +413,5 @@ void LoginPage::leave(const QString &route)
 {
     m_left = true;
     if (Navigator *navigator = Navigator::of(this))
-        navigator->pushReplacementNamed(route);
+        navigator->replaceNamed(this, route);
 }

@@ -251,5 +251,5 @@ void RegisterPage::goTo(const QString &route)
 {
     m_left = true;
     if (Navigator *navigator = Navigator::of(this))
-        navigator->pushReplacementNamed(route);
+        navigator->replaceNamed(this, route);
 }

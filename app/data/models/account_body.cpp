@@ -1,0 +1,123 @@
+#include "data/models/account_body.h"
+
+#include "data/models/thousandths.h"
+
+namespace {
+
+constexpr int typeAShares = 1;
+constexpr int typeMargin = 3;
+constexpr int typeHongKong = 4;
+constexpr int typeUs = 5;
+constexpr int typeFund = 6;
+
+bool takesMarginRate(int accountType)
+{
+    return accountType == typeMargin || accountType == typeHongKong || accountType == typeUs;
+}
+
+// A value that is not a number counts as set, so that the server rejects it instead of losing it.
+bool exchangeFundFeesSet(const AccountFormValues &v)
+{
+    return v.fundInnerEnabled == 1 || v.fundInnerCommissionRate != 0 || v.fundInnerMinCommission != 0;
+}
+
+void addHongKongFees(OrderedJsonObject &body, const AccountFormValues &v)
+{
+    body.add(QStringLiteral("hkCommissionRate"), v.hkCommissionRate);
+    body.add(QStringLiteral("hkMinCommission"), Thousandths::fromUnits(v.hkMinCommission));
+    body.add(QStringLiteral("hkPlatformFee"), Thousandths::fromUnits(v.hkPlatformFee));
+    body.add(QStringLiteral("hkClearingRate"), v.hkClearingRate);
+}
+
+void addUsFees(OrderedJsonObject &body, const AccountFormValues &v)
+{
+    body.add(QStringLiteral("usCommissionPerShare"), v.usCommissionPerShare);
+    body.add(QStringLiteral("usMinCommission"), Thousandths::fromUnits(v.usMinCommission));
+    body.add(QStringLiteral("usPlatformPerShare"), v.usPlatformPerShare);
+    body.add(QStringLiteral("usMinPlatform"), Thousandths::fromUnits(v.usMinPlatform));
+    body.add(QStringLiteral("usClearingPerShare"), v.usClearingPerShare);
+    body.add(QStringLiteral("usMinClearing"), Thousandths::fromUnits(v.usMinClearing));
+}
+
+void addExchangeFundFees(OrderedJsonObject &body, const AccountFormValues &v)
+{
+    body.add(QStringLiteral("fundInnerEnabled"), v.fundInnerEnabled.value_or(0));
+    body.add(QStringLiteral("fundInnerCommissionRate"), v.fundInnerCommissionRate);
+    body.add(QStringLiteral("fundInnerMinCommission"), Thousandths::fromUnits(v.fundInnerMinCommission));
+    body.add(QStringLiteral("fundInnerStampDutyRate"), v.fundInnerStampDutyRate);
+    body.add(QStringLiteral("fundInnerManagementRate"), v.fundInnerManagementRate);
+    body.add(QStringLiteral("fundInnerHandlingRate"), v.fundInnerHandlingRate);
+    body.add(QStringLiteral("fundInnerClearingRate"), v.fundInnerClearingRate);
+}
+
+void addFundFees(OrderedJsonObject &body, const AccountFormValues &v)
+{
+    body.add(QStringLiteral("fundFeeMode"), v.fundFeeMode.value_or(1));
+    body.add(QStringLiteral("fundSubscribeRate"), v.fundSubscribeRate);
+    body.add(QStringLiteral("fundSubscribeMinFee"), Thousandths::fromUnits(v.fundSubscribeMinFee));
+    body.add(QStringLiteral("fundSubscribeFlatFee"), Thousandths::fromUnits(v.fundSubscribeFlatFee));
+    body.add(QStringLiteral("fundFlatFeeThreshold"), Thousandths::fromUnits(v.fundFlatFeeThreshold));
+    if (v.fundBackendRates)
+        body.add(QStringLiteral("fundBackendRates"), *v.fundBackendRates);
+    if (v.fundRedeemRules)
+        body.add(QStringLiteral("fundRedeemRules"), *v.fundRedeemRules);
+    body.add(QStringLiteral("fundServiceRate"), v.fundServiceRate);
+    body.add(QStringLiteral("fundManageRate"), v.fundManageRate);
+    body.add(QStringLiteral("fundCustodyRate"), v.fundCustodyRate);
+    body.add(QStringLiteral("fundMinSubscribe"), Thousandths::fromUnits(v.fundMinSubscribe));
+    // Fund shares are always kept to two decimals, whatever the form shows.
+    body.add(QStringLiteral("fundSharePrecision"), 2);
+}
+
+} // namespace
+
+OrderedJsonObject AccountBody::forCreate(const AccountFormValues &values)
+{
+    return build(values, true);
+}
+
+OrderedJsonObject AccountBody::forEdit(const AccountFormValues &values)
+{
+    return build(values, false);
+}
+
+OrderedJsonObject AccountBody::build(const AccountFormValues &v, bool creating)
+{
+    OrderedJsonObject body;
+    body.add(QStringLiteral("accountName"), v.accountName);
+    if (creating) {
+        body.add(QStringLiteral("initialFund"), Thousandths::fromUnits(v.initialFund));
+        body.add(QStringLiteral("brokerage"), v.brokerage);
+    } else {
+        body.add(QStringLiteral("brokerage"), v.brokerage);
+        body.add(QStringLiteral("initialFund"), Thousandths::fromUnits(v.initialFund));
+    }
+    body.add(QStringLiteral("commissionRate"), v.commissionRate);
+    body.add(QStringLiteral("minCommission"), v.minCommission);
+    if (creating)
+        body.add(QStringLiteral("status"), 1);
+    if (v.remark)
+        body.add(QStringLiteral("remark"), *v.remark);
+    body.add(QStringLiteral("accountType"), v.accountType);
+    body.add(QStringLiteral("stampDutyRate"), v.stampDutyRate);
+    if (takesMarginRate(v.accountType) && v.marginRate)
+        body.add(QStringLiteral("marginRate"), *v.marginRate);
+
+    switch (v.accountType) {
+    case typeHongKong:
+        addHongKongFees(body, v);
+        break;
+    case typeUs:
+        addUsFees(body, v);
+        break;
+    case typeAShares:
+    case typeMargin:
+        if (exchangeFundFeesSet(v))
+            addExchangeFundFees(body, v);
+        break;
+    case typeFund:
+        addFundFees(body, v);
+        break;
+    }
+    return body;
+}

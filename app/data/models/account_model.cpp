@@ -1,0 +1,92 @@
+#include "data/models/account_model.h"
+
+#include "data/models/data_format_error.h"
+#include "data/models/json_object_reader.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+namespace {
+
+// The range of dates a timestamp may name: 100,000,000 days either side of the epoch.
+constexpr double maxEpochMsecs = 8.64e15;
+
+double thousandthsOr0(const JsonObjectReader &json, const char *key)
+{
+    return json.realOr(key, 0) / 1000.0;
+}
+
+std::optional<QString> formattedCreateTime(const JsonObjectReader &json)
+{
+    const QJsonValue value = json.value("createTime");
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    if (!value.isDouble())
+        json.fail("createTime", "毫秒时间戳", value);
+    const double msecs = std::trunc(value.toDouble());
+    if (!(std::fabs(msecs) <= maxEpochMsecs))
+        throw DataFormatError(QStringLiteral("数据格式错误：Account.createTime 超出日期范围：%1")
+                                  .arg(value.toDouble(), 0, 'f', 0));
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(msecs), Qt::LocalTime)
+        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+} // namespace
+
+AccountModel AccountModel::fromJson(const QJsonObject &object)
+{
+    const JsonObjectReader json(object, "Account");
+    AccountModel model;
+    Account &a = model.m_account;
+    a.id = json.requiredWhole("id");
+    a.accountName = json.requiredText("accountName");
+    a.brokerage = json.optionalText("brokerage");
+    a.initialFund = json.realOr("initialFund", 0);
+    a.currentFund = json.realOr("currentFund", 0);
+    a.currentMarketValue = json.realOr("currentMarketValue", 0);
+    a.totalAsset = json.realOr("totalAsset", 0);
+    a.commissionRate = json.realOr("commissionRate", 0);
+    a.minCommission = json.realOr("minCommission", 0);
+    a.status = json.wholeOr("status", 1);
+    a.createTime = formattedCreateTime(json);
+    a.remark = json.optionalText("remark");
+    a.accountType = json.wholeOr("accountType", 1);
+    a.stampDutyRate = json.realOr("stampDutyRate", 0);
+    a.marginRate = json.optionalReal("marginRate");
+    a.netDeposit = json.optionalReal("netDeposit");
+    a.hkCommissionRate = json.realOr("hkCommissionRate", 0);
+    a.hkMinCommission = thousandthsOr0(json, "hkMinCommission");
+    a.hkPlatformFee = thousandthsOr0(json, "hkPlatformFee");
+    a.hkClearingRate = json.realOr("hkClearingRate", 0);
+    a.usCommissionPerShare = json.realOr("usCommissionPerShare", 0);
+    a.usMinCommission = thousandthsOr0(json, "usMinCommission");
+    a.usPlatformPerShare = json.realOr("usPlatformPerShare", 0);
+    a.usMinPlatform = thousandthsOr0(json, "usMinPlatform");
+    a.usClearingPerShare = json.realOr("usClearingPerShare", 0);
+    a.usMinClearing = thousandthsOr0(json, "usMinClearing");
+    a.hkAvailableFund = thousandthsOr0(json, "hkAvailableFund");
+    a.usAvailableFund = thousandthsOr0(json, "usAvailableFund");
+    a.hkTotalDebt = thousandthsOr0(json, "hkTotalDebt");
+    a.usTotalDebt = thousandthsOr0(json, "usTotalDebt");
+    a.fundInnerEnabled = json.optionalInteger("fundInnerEnabled");
+    a.fundInnerCommissionRate = json.realOr("fundInnerCommissionRate", 0);
+    a.fundInnerMinCommission = thousandthsOr0(json, "fundInnerMinCommission");
+    a.fundInnerStampDutyRate = json.realOr("fundInnerStampDutyRate", 0);
+    a.fundInnerManagementRate = json.realOr("fundInnerManagementRate", 0);
+    a.fundInnerHandlingRate = json.realOr("fundInnerHandlingRate", 0);
+    a.fundInnerClearingRate = json.realOr("fundInnerClearingRate", 0);
+    a.fundFeeMode = json.optionalInteger("fundFeeMode");
+    a.fundSubscribeRate = json.realOr("fundSubscribeRate", 0);
+    a.fundSubscribeMinFee = thousandthsOr0(json, "fundSubscribeMinFee");
+    a.fundSubscribeFlatFee = thousandthsOr0(json, "fundSubscribeFlatFee");
+    a.fundFlatFeeThreshold = thousandthsOr0(json, "fundFlatFeeThreshold");
+    a.fundBackendRates = json.optionalText("fundBackendRates");
+    a.fundRedeemRules = json.optionalText("fundRedeemRules");
+    a.fundServiceRate = json.realOr("fundServiceRate", 0);
+    a.fundManageRate = json.realOr("fundManageRate", 0);
+    a.fundCustodyRate = json.realOr("fundCustodyRate", 0);
+    a.fundMinSubscribe = thousandthsOr0(json, "fundMinSubscribe");
+    a.fundSharePrecision = json.optionalInteger("fundSharePrecision");
+    return model;
+}

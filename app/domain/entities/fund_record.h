@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// One cash record of an account: 1 transfer in, 2 transfer out, 3 other decrease, 4 other increase.
+// Amounts stay in thousandths. Two records are equal when all their fields are.
+struct FundRecord
+{
+    qint64 id = 0;
+    qint64 partitionKey = 0;
+    qint64 userId = 0;
+    qint64 accountId = 0;
+    qint64 fundType = 0;
+    qint64 fundAmount = 0;
+    qint64 balanceAfter = 0;
+    QString fundRemark;
+    qint64 fundDate = 0;
+    qint64 createTime = 0;
+    qint64 updateTime = 0;
+    qint64 isDeleted = 0;
+
+    bool operator==(const FundRecord &) const = default;
+};

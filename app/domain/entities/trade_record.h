@@ -1,0 +1,44 @@
+#pragma once
+
+#include "domain/entities/entity_identity.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// One trade of a held position as the charts and tabs use it (markers on the k-line chart, the trade
+// rows of a position). Numbers are kept as sent; each caller knows the units of its endpoint. Rows belong
+// to the position that asked for them, so no id, code or name is kept. Equal only to its own copies.
+struct TradeRecord
+{
+    int tradeType = 0;
+    qint64 tradeDate = 0;
+    double tradePrice = 0;
+    qint64 tradeQuantity = 0;
+    double tradeAmount = 0;
+    double commission = 0;
+    double managementFee = 0;
+    double handlingFee = 0;
+    double clearingFee = 0;
+    double stampDuty = 0;
+    double totalFee = 0;
+    std::optional<QString> tradeRemark;
+    qint64 isDeleted = 0;
+    double tradeProfit = 0;
+    std::optional<QStringList> marketIndicators;
+    std::optional<QStringList> stockIndicators;
+    EntityIdentity identity;
+
+    bool operator==(const TradeRecord &other) const { return identity == other.identity; }
+
+    // Reads one trade object of the position endpoints. Members that no screen keeps (ids, code, name,
+    // order number, stop prices, times) are not checked, so a record missing one of them still reads.
+    // Raises DataFormatError when `tradeRemark` is not a text or an indicator list is not an array.
+    static TradeRecord fromJson(const QJsonObject &json);
+    // Reads a list of trade objects, leaving out the ones that cannot be read.
+    static QList<TradeRecord> listFromJson(const QJsonArray &array);
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/errors/failure.h"
+#include "domain/entities/account.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+struct AccountInitial
+{
+    bool operator==(const AccountInitial &) const = default;
+};
+
+struct AccountLoading
+{
+    bool operator==(const AccountLoading &) const = default;
+};
+
+// The accounts of the last list request, exactly as the server ordered them.
+struct AccountListSuccess
+{
+    QList<Account> accounts;
+
+    bool operator==(const AccountListSuccess &) const = default;
+};
+
+// A create, edit, delete or batch operation succeeded; `message` is shown to the user.
+struct AccountOperationSuccess
+{
+    QString message;
+    std::optional<Account> account;
+
+    bool operator==(const AccountOperationSuccess &) const = default;
+};
+
+struct AccountFailure
+{
+    Failure failure;
+
+    bool operator==(const AccountFailure &) const = default;
+};
+
+using AccountState = std::variant<AccountInitial, AccountLoading, AccountListSuccess, AccountOperationSuccess,
+                                  AccountFailure>;

@@ -1,0 +1,180 @@
+#include "features/condition/data/datasources/condition_remote_data_source_impl.h"
+
+#include "core/config/app_config.h"
+#include "core/errors/failure.h"
+#include "core/utils/storage_utils.h"
+#include "data/models/data_format_error.h"
+#include "data/models/json_object_reader.h"
+#include "data/models/tolerant_list.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+constexpr int statusOk = 200;
+constexpr int codeOk = 200;
+
+QJsonObject decodedObject(const QByteArray &body)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw DataFormatError(QStringLiteral("回复不是有效的 JSON：%1（位置 %2）")
+                                  .arg(error.errorString())
+                                  .arg(error.offset));
+    if (!document.isObject())
+        throw DataFormatError(QStringLiteral("回复应为 JSON 对象"));
+    return document.object();
+}
+
+std::optional<int> codeOf(const QJsonObject &reply)
+{
+    const auto code = JsonObjectReader::integerOf(reply.value(QLatin1String("code")));
+    if (!code)
+        return std::nullopt;
+    return static_cast<int>(*code);
+}
+
+QNetworkRequest requestFor(const QUrl &url, const std::optional<QString> &token,
+                           std::chrono::milliseconds timeout)
+{
+    QNetworkRequest request(url);
+    request.setRawHeader("Content-Type", "application/json");
+    if (token && !token->isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+    request.setTransferTimeout(static_cast<int>(timeout.count()));
+    const QList<QSslCertificate> extraAuthorities = AppConfig::current().extraCaCertificates();
+    if (!extraAuthorities.isEmpty()) {
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.addCaCertificates(extraAuthorities);
+        request.setSslConfiguration(ssl);
+    }
+    return request;
+}
+
+bool timedOut(QNetworkReply::NetworkError error)
+{
+    // The transfer time-out aborts the reply, which Qt reports as cancelled.
+    return error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError;
+}
+
+} // namespace
+
+ConditionRemoteDataSourceImpl::ConditionRemoteDataSourceImpl(std::shared_ptr<QNetworkAccessManager> client,
+                                                             QString baseUrl,
+                                                             std::chrono::milliseconds timeout)
+    : m_client(std::move(client)), m_baseUrl(std::move(baseUrl)), m_timeout(timeout)
+{
+}
+
+QCoro::Task<ConditionRemoteDataSourceImpl::Reply> ConditionRemoteDataSourceImpl::send(
+    QByteArray method, QString path, std::optional<QByteArray> body)
+{
+    const std::optional<QString> token = co_await StorageUtils::getToken();
+    const QNetworkRequest request = requestFor(QUrl(m_baseUrl + path), token, m_timeout);
+    // The client stays alive until this reply is in, whoever lets go of the data source meanwhile.
+    const std::shared_ptr<QNetworkAccessManager> client = m_client;
+    std::unique_ptr<QNetworkReply> reply(body ? client->sendCustomRequest(request, method, *body)
+                                              : client->sendCustomRequest(request, method));
+    co_await qCoro(reply.get()).waitForFinished();
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        if (timedOut(reply->error()))
+            throw Failure::network(QStringLiteral("请求超时，请重试"));
+        throw std::runtime_error(reply->errorString().toStdString());
+    }
+    co_return Reply{status.toInt(), reply->readAll()};
+}
+
+QJsonValue ConditionRemoteDataSourceImpl::dataOf(const Reply &reply)
+{
+    if (reply.status != statusOk)
+        throw Failure::business(QStringLiteral("error status = %1").arg(reply.status), reply.status);
+    const QJsonObject json = decodedObject(reply.body);
+    const std::optional<int> code = codeOf(json);
+    if (code == codeOk)
+        return json.value(QLatin1String("data"));
+    const JsonObjectReader envelope(json, "reply");
+    throw Failure::business(envelope.requiredText("msg"), code);
+}
+
+void ConditionRemoteDataSourceImpl::checkChange(const Reply &reply, const QString &fallback)
+{
+    if (reply.status == statusOk) {
+        // A success status may still carry a refusal in its body; a body without a code is a success.
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(reply.body, &error);
+        if (error.error != QJsonParseError::NoError || !document.isObject())
+            return;
+        const QJsonObject json = document.object();
+        const std::optional<int> code = codeOf(json);
+        if (!code || *code == codeOk)
+            return;
+        const JsonObjectReader envelope(json, "reply");
+        throw Failure::business(envelope.textOr("msg", fallback), code);
+    }
+    const JsonObjectReader envelope(decodedObject(reply.body), "reply");
+    throw Failure::business(envelope.textOr("msg", fallback), reply.status);
+}
+
+QByteArray ConditionRemoteDataSourceImpl::conditionBody(const QString &conditionName,
+                                                        const QStringList &marketIndicators,
+                                                        const QStringList &stockIndicators)
+{
+    TradeCondition condition;
+    condition.conditionName = conditionName;
+    condition.marketIndicators = marketIndicators;
+    condition.stockIndicators = stockIndicators;
+    return QJsonDocument(condition.toJson()).toJson(QJsonDocument::Compact);
+}
+
+QCoro::Task<QList<TradeCondition>> ConditionRemoteDataSourceImpl::getConditions()
+{
+    const Reply reply = co_await send("GET", QStringLiteral("/trade/condition/list"), std::nullopt);
+    const QJsonValue data = dataOf(reply);
+    if (!data.isArray())
+        throw DataFormatError(
+            QStringLiteral("数据格式错误：条件列表应为数组，实为%1").arg(JsonObjectReader::typeName(data)));
+    co_return TolerantList<TradeCondition>::read(data.toArray(), &TradeCondition::fromJson).items;
+}
+
+QCoro::Task<qint64> ConditionRemoteDataSourceImpl::addCondition(QString conditionName,
+                                                                QStringList marketIndicators,
+                                                                QStringList stockIndicators)
+{
+    const Reply reply = co_await send("POST", QStringLiteral("/trade/condition/add"),
+                                      conditionBody(conditionName, marketIndicators, stockIndicators));
+    const QJsonValue data = dataOf(reply);
+    const std::optional<qint64> id = JsonObjectReader::integerOf(data);
+    if (!id)
+        throw DataFormatError(QStringLiteral("数据格式错误：新条件的编号应为整数，实为%1")
+                                  .arg(JsonObjectReader::typeName(data)));
+    co_return *id;
+}
+
+QCoro::Task<> ConditionRemoteDataSourceImpl::updateCondition(qint64 id, QString conditionName,
+                                                             QStringList marketIndicators,
+                                                             QStringList stockIndicators)
+{
+    const Reply reply = co_await send("PUT", QStringLiteral("/trade/condition/update/%1").arg(id),
+                                      conditionBody(conditionName, marketIndicators, stockIndicators));
+    checkChange(reply, QStringLiteral("修改失败"));
+}
+
+QCoro::Task<> ConditionRemoteDataSourceImpl::deleteCondition(qint64 id)
+{
+    const Reply reply
+        = co_await send("DELETE", QStringLiteral("/trade/condition/delete/%1").arg(id), std::nullopt);
+    checkChange(reply, QStringLiteral("删除失败"));
+}

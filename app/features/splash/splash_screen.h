@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+// The root's first page: clears the caches when the remote cache version changed, may prompt for an
+// update, then replaces itself by "/dashboard" (a valid stored sign-in) or "/auth/login", and refreshes
+// the remote configuration in the background.
+class SplashScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SplashScreen(QWidget *parent = nullptr);
+
+    // "/dashboard" or "/auth/login" from the stored token; an unusable token is erased, except when it
+    // is missing, empty or not made of three parts.
+    static QCoro::Task<QString> resolveInitialRoute();
+    // The UTF-8 text of a Base64url string, padded as needed; none when it is not such a text.
+    static std::optional<QString> decodeBase64Url(const QString &text);
+
+private:
+    QCoro::Task<> redirect();
+    QCoro::Task<> redirectSteps();
+    void scheduleBackgroundRefresh(bool mayPrompt);
+    static QCoro::Task<> backgroundRefresh(QPointer<SplashScreen> splash, bool mayPrompt);
+    // True when an update prompt is due (forced, or optional and not skipped today).
+    static bool promptDue(std::optional<bool> status);
+
+    bool m_updateDialogShown = false;
+};

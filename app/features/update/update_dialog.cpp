@@ -1,0 +1,135 @@
+#include "features/update/update_dialog.h"
+
+#include "app/app_theme.h"
+#include "core/services/wp_config_service.h"
+#include "core/utils/storage_utils.h"
+#include "features/update/app_update_service.h"
+#include "features/update/update_progress_holder.h"
+
+#include <QCoro/QCoroSignal>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *versionBadge(const QString &installed, const QString &latest, QWidget *parent)
+{
+    auto *badge = new QLabel(parent);
+    badge->setObjectName(QStringLiteral("versionBadge"));
+    badge->setTextFormat(Qt::RichText);
+    badge->setText(QStringLiteral("<span style='color:#9e9e9e;text-decoration:line-through'>v%1</span>"
+                                  " &rarr; <b style='font-size:20px'>v%2</b>")
+                       .arg(installed.toHtmlEscaped(), latest.toHtmlEscaped()));
+    return badge;
+}
+
+QWidget *notesBox(const QString &notes, QWidget *parent)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setMaximumHeight(180);
+    scroll->setWidgetResizable(true);
+    auto *text = new QLabel(notes, scroll);
+    text->setObjectName(QStringLiteral("updateNotes"));
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    scroll->setWidget(text);
+    return scroll;
+}
+
+} // namespace
+
+UpdateDialog::UpdateDialog(bool forced, const QString &latest, const QString &notes, const QString &downloadUrl,
+                           QWidget *parent)
+    : QDialog(parent), m_forced(forced), m_downloadUrl(downloadUrl)
+{
+    setObjectName(QStringLiteral("updateDialog"));
+    setWindowTitle(forced ? QStringLiteral("必须更新") : QStringLiteral("发现新版本"));
+    setModal(true);
+    auto *layout = new QVBoxLayout(this);
+
+    auto *titleRow = new QHBoxLayout;
+    auto *icon = new QLabel(this);
+    icon->setPixmap(style()->standardIcon(forced ? QStyle::SP_MessageBoxWarning : QStyle::SP_BrowserReload)
+                        .pixmap(20, 20));
+    auto *title = new QLabel(windowTitle(), this);
+    title->setObjectName(QStringLiteral("updateTitle"));
+    title->setFont(AppTheme::font(AppTheme::TextStyle::Subtitle));
+    titleRow->addWidget(icon);
+    titleRow->addWidget(title, 1);
+    layout->addLayout(titleRow);
+
+    auto *content = new QWidget(this);
+    content->setFixedWidth(380);
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->addWidget(versionBadge(WpConfigService::instance().localAppVersion(), latest, content));
+    if (!notes.isEmpty()) {
+        contentLayout->addWidget(new QLabel(QStringLiteral("更新内容:"), content));
+        contentLayout->addWidget(notesBox(notes, content));
+    }
+    if (!downloadUrl.isEmpty()) {
+        auto *hint = new QLabel(QStringLiteral("后台下载完成后，下次启动程序时自动更新"), content);
+        hint->setObjectName(QStringLiteral("downloadHint"));
+        contentLayout->addWidget(hint);
+    }
+    layout->addWidget(content);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    if (!forced) {
+        auto *skip = new QPushButton(QStringLiteral("今天不再提醒"), this);
+        connect(skip, &QPushButton::clicked, this, &UpdateDialog::skipToday);
+        buttons->addWidget(skip);
+    }
+    const bool canDownload = !downloadUrl.isEmpty();
+    auto *main = new QPushButton(canDownload ? QStringLiteral("后台更新") : QStringLiteral("暂无下载链接"), this);
+    main->setObjectName(QStringLiteral("updateMainButton"));
+    main->setEnabled(canDownload);
+    main->setDefault(true);
+    main->setStyleSheet(QStringLiteral("background:%1;color:white;padding:6px 16px;")
+                            .arg(forced ? AppTheme::errorRed().name() : QStringLiteral("#3f51b5")));
+    connect(main, &QPushButton::clicked, this, &UpdateDialog::startBackgroundUpdate);
+    buttons->addWidget(main);
+    layout->addLayout(buttons);
+}
+
+// A forced update cannot be waved away: Escape and the close button do nothing.
+void UpdateDialog::reject()
+{
+    if (m_forced)
+        return;
+    QDialog::reject();
+}
+
+void UpdateDialog::skipToday()
+{
+    m_choice = false;
+    StorageUtils::saveUpdateSkipToday(StorageUtils::todayDayKey());
+    done(QDialog::Rejected);
+}
+
+void UpdateDialog::startBackgroundUpdate()
+{
+    if (!UpdateProgressHolder::isShown() && parentWidget())
+        UpdateProgressHolder::show(parentWidget()->window(), PcUpdateStatus::Downloading, m_downloadUrl);
+    AppUpdateService::instance().downloadUpdateInBackground(m_downloadUrl);
+    m_choice = true;
+    done(QDialog::Accepted);
+}
+
+QCoro::Task<std::optional<bool>> UpdateDialog::show(QWidget *context, bool forced, QString latest, QString notes)
+{
+    const QString url = WpConfigService::instance().platformDownloadUrl().value_or(QString());
+    QPointer dialog = new UpdateDialog(forced, latest, notes, url, context ? context->window() : nullptr);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    co_await qCoro(dialog.data(), &QDialog::finished);
+    if (!dialog)
+        co_return std::nullopt;
+    co_return dialog->choice();
+}

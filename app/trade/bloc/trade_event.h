@@ -1,0 +1,52 @@
+#pragma once
+
+#include "domain/entities/trade_draft.h"
+#include "domain/entities/trade_query.h"
+
+#include <QString>
+
+#include <variant>
+
+struct TradeGetRecordsEvent
+{
+    TradeQuery query;
+
+    bool operator==(const TradeGetRecordsEvent &) const = default;
+};
+
+struct TradeCreateEvent
+{
+    TradeDraft draft;
+
+    bool operator==(const TradeCreateEvent &) const = default;
+};
+
+struct TradeEditEvent
+{
+    qint64 id = 0;
+    double price = 0;
+    qint64 quantity = 0;
+    QString tradeDate;
+    QString remark;
+
+    bool operator==(const TradeEditEvent &) const = default;
+};
+
+struct TradeDeleteEvent
+{
+    qint64 id = 0;
+
+    bool operator==(const TradeDeleteEvent &) const = default;
+};
+
+struct TradeExportEvent
+{
+    qint64 accountId = 0;
+    QString startDate;
+    QString endDate;
+
+    bool operator==(const TradeExportEvent &) const = default;
+};
+
+using TradeEvent =
+    std::variant<TradeGetRecordsEvent, TradeCreateEvent, TradeEditEvent, TradeDeleteEvent, TradeExportEvent>;

@@ -1,0 +1,339 @@
+#include "features/condition/bloc/condition_bloc.h"
+#include "features/condition/data/datasources/condition_remote_data_source_impl.h"
+#include "features/condition/data/repositories/condition_repository_impl.h"
+#include "features/journal_server_fixture.h"
+#include "features/state_recorder.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QtTest>
+
+#include <chrono>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString listPath = JournalServerFixture::api("/trade/condition/list");
+const QString addPath = JournalServerFixture::api("/trade/condition/add");
+const QString updatePath = JournalServerFixture::api("/trade/condition/update/7");
+const QString deletePath = JournalServerFixture::api("/trade/condition/delete/7");
+
+QJsonObject conditionJson(qint64 id, const QString &name)
+{
+    return QJsonObject{{"id", id},
+                       {"userId", 3},
+                       {"conditionName", name},
+                       {"marketIndicators", QJsonArray{"大盘站上20日线"}},
+                       {"stockIndicators", QJsonArray{"放量突破"}}};
+}
+
+std::unique_ptr<ConditionBloc> makeBloc(std::chrono::milliseconds timeout = 10s)
+{
+    auto remote = std::make_shared<ConditionRemoteDataSourceImpl>(std::make_shared<QNetworkAccessManager>(),
+                                                                   AppConfig::current().baseUrl(), timeout);
+    return std::make_unique<ConditionBloc>(std::make_shared<ConditionRepositoryImpl>(remote));
+}
+
+ConditionEvent eventNamed(const QString &name)
+{
+    if (name == "fetch")
+        return FetchConditionsEvent{};
+    if (name == "add")
+        return AddConditionEvent{QStringLiteral("趋势买入"), {QStringLiteral("大盘站上20日线")}, {}};
+    if (name == "update")
+        return UpdateConditionEvent{7, QStringLiteral("趋势买入"), {}, {QStringLiteral("放量突破")}};
+    return DeleteConditionEvent{7};
+}
+
+QString pathOf(const QString &eventName)
+{
+    if (eventName == "fetch")
+        return listPath;
+    if (eventName == "add")
+        return addPath;
+    return eventName == "update" ? updatePath : deletePath;
+}
+
+QString methodOf(const QString &eventName)
+{
+    if (eventName == "fetch")
+        return "GET";
+    if (eventName == "add")
+        return "POST";
+    return eventName == "update" ? "PUT" : "DELETE";
+}
+
+const QByteArray htmlPage = "<html><body><h1>502 Bad Gateway</h1></body></html>";
+
+} // namespace
+
+class ConditionBlocTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY2(m_fixture.start(), qPrintable(m_fixture.errorString())); }
+    void cleanup() { m_fixture.stop(); }
+
+    void fetchListsTheConditionsInServerOrder()
+    {
+        m_fixture.server->setReply(
+            "GET", listPath, FakeReply::envelope(QJsonArray{conditionJson(2, "B"), conditionJson(1, "A")}));
+        auto bloc = makeBloc();
+        StateRecorder recorder(*bloc);
+
+        bloc->add(FetchConditionsEvent{});
+
+        QTRY_COMPARE(recorder.count(), 2);
+        QVERIFY(recorder.holds<ConditionLoading>(0));
+        const auto &loaded = recorder.at<ConditionLoaded>(1);
+        QCOMPARE(loaded.conditions.size(), 2);
+        QCOMPARE(loaded.conditions.at(0).conditionName, QStringLiteral("B"));
+        QCOMPARE(loaded.conditions.at(1).id, 1);
+
+        const RecordedRequest request = m_fixture.server->lastRequest();
+        QCOMPARE(request.header("Authorization"), QByteArray("Bearer ") + JournalServerFixture::token);
+        QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
+    }
+
+    void operationsSucceedWithTheirMessages_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<std::optional<qint64>>("id");
+        QTest::newRow("add") << "add" << FakeReply::envelope(15) << "添加成功" << std::optional<qint64>(15);
+        QTest::newRow("update") << "update" << FakeReply::envelope(QJsonValue::Null) << "修改成功"
+                                << std::optional<qint64>();
+        QTest::newRow("update with an empty body") << "update" << FakeReply::raw(200) << "修改成功"
+                                                   << std::optional<qint64>();
+        QTest::newRow("delete") << "delete" << FakeReply::envelope(true) << "删除成功"
+                                << std::optional<qint64>();
+    }
+
+    void operationsSucceedWithTheirMessages()
+    {
+        QFETCH(QString, event);
+        QFETCH(FakeReply, reply);
+        QFETCH(QString, message);
+        QFETCH(std::optional<qint64>, id);
+        m_fixture.server->setReply(methodOf(event), pathOf(event), reply);
+        auto bloc = makeBloc();
+        StateRecorder recorder(*bloc);
+
+        bloc->add(eventNamed(event));
+
+        QTRY_COMPARE(recorder.count(), 2);
+        QVERIFY(recorder.holds<ConditionLoading>(0));
+        QCOMPARE(recorder.at<ConditionOperationSuccess>(1), (ConditionOperationSuccess{message, id}));
+        QCOMPARE(m_fixture.server->requestsTo(methodOf(event), pathOf(event)).size(), 1);
+    }
+
+    void addAndUpdateSendTheConditionBody()
+    {
+        m_fixture.server->setReply("POST", addPath, FakeReply::envelope(15));
+        m_fixture.server->setReply("PUT", updatePath, FakeReply::raw(200));
+        auto bloc = makeBloc();
+        StateRecorder recorder(*bloc);
+
+        bloc->add(AddConditionEvent{QStringLiteral("趋势买入"), {"a", "b"}, {"c"}});
+        QTRY_COMPARE(recorder.count(), 2);
+        bloc->add(UpdateConditionEvent{7, QStringLiteral("回调买入"), {}, {"d"}});
+        QTRY_COMPARE(recorder.count(), 4);
+
+        const QJsonObject added = m_fixture.server->requestsTo("POST", addPath).first().jsonBody().toObject();
+        QCOMPARE(added,
+                 (QJsonObject{{"conditionName", "趋势买入"},
+                              {"marketIndicators", QJsonArray{"a", "b"}},
+                              {"stockIndicators", QJsonArray{"c"}}}));
+        const QJsonObject updated
+            = m_fixture.server->requestsTo("PUT", updatePath).first().jsonBody().toObject();
+        QCOMPARE(updated, (QJsonObject{{"conditionName", "回调买入"}, {"marketIndicators", QJsonArray{}},
+                                       {"stockIndicators", QJsonArray{"d"}}}));
+    }
+
+    void failuresCarryTheServersOrAFixedMessage_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<std::optional<int>>("code");
+
+        const QJsonObject refusal{{"code", 400}, {"msg", "名称重复"}};
+        QTest::newRow("list, HTTP 500") << "fetch" << FakeReply::json(refusal, 500) << "error status = 500"
+                                        << std::optional<int>(500);
+        QTest::newRow("list, HTTP 401 with msg")
+            << "fetch" << FakeReply::json(refusal, 401) << "error status = 401" << std::optional<int>(401);
+        QTest::newRow("list, code not 200") << "fetch" << FakeReply::envelope(QJsonArray{}, 500, "服务繁忙")
+                                            << "服务繁忙" << std::optional<int>(500);
+        QTest::newRow("add, HTTP 404 page") << "add" << FakeReply::raw(404, htmlPage, "text/html")
+                                            << "error status = 404" << std::optional<int>(404);
+        QTest::newRow("add, code not 200")
+            << "add" << FakeReply::envelope(QJsonValue::Null, 403, "条件数量已达上限") << "条件数量已达上限"
+            << std::optional<int>(403);
+        QTest::newRow("update, HTTP 400 with msg")
+            << "update" << FakeReply::json(refusal, 400) << "名称重复" << std::optional<int>(400);
+        QTest::newRow("update, HTTP 400 without msg") << "update" << FakeReply::json(QJsonObject{}, 400)
+                                                      << "修改失败" << std::optional<int>(400);
+        QTest::newRow("update, status 200 with code not 200")
+            << "update" << FakeReply::envelope(QJsonValue::Null, 500, "无权修改") << "无权修改"
+            << std::optional<int>(500);
+        QTest::newRow("delete, HTTP 404 with msg")
+            << "delete" << FakeReply::json(QJsonObject{{"msg", "条件不存在"}}, 404) << "条件不存在"
+            << std::optional<int>(404);
+        QTest::newRow("delete, HTTP 400 without msg") << "delete" << FakeReply::json(QJsonObject{}, 400)
+                                                      << "删除失败" << std::optional<int>(400);
+        QTest::newRow("delete, status 200 with code not 200 and no msg")
+            << "delete" << FakeReply::json(QJsonObject{{"code", 403}}) << "删除失败"
+            << std::optional<int>(403);
+    }
+
+    void failuresCarryTheServersOrAFixedMessage()
+    {
+        QFETCH(QString, event);
+        QFETCH(FakeReply, reply);
+        QFETCH(QString, message);
+        QFETCH(std::optional<int>, code);
+        m_fixture.server->setReply(methodOf(event), pathOf(event), reply);
+        auto bloc = makeBloc();
+        StateRecorder recorder(*bloc);
+
+        bloc->add(eventNamed(event));
+
+        QTRY_COMPARE(recorder.count(), 2);
+        QVERIFY(recorder.holds<ConditionLoading>(0));
+        const Failure failure = recorder.at<ConditionFailure>(1).failure;
+        QCOMPARE(failure.kind(), Failure::Kind::Business);
+        QCOMPARE(failure.msg(), message);
+        QCOMPARE(failure.code(), code);
+    }
+
+    // Replies that cannot be read fail with the reading error's text and no code.
+    void unreadableRepliesFailWithTheErrorText_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QString>("contained");
+        QTest::newRow("list, data null")
+            << "fetch" << FakeReply::envelope(QJsonValue::Null) << "条件列表应为数组";
+        QTest::newRow("list, HTML with status 200") << "fetch" << FakeReply::raw(200, htmlPage, "text/html")
+                                                    << "不是有效的 JSON";
+        QTest::newRow("list, no msg") << "fetch" << FakeReply::json(QJsonObject{{"code", 500}}) << "msg";
+        QTest::newRow("list, every condition odd") << "fetch" << FakeReply::envelope(QJsonArray{1}) << "对象";
+        QTest::newRow("add, id as text") << "add" << FakeReply::envelope("15") << "整数";
+        QTest::newRow("update, HTTP 502 page") << "update" << FakeReply::raw(502, htmlPage, "text/html")
+                                               << "不是有效的 JSON";
+        QTest::newRow("delete, msg a number")
+            << "delete" << FakeReply::json(QJsonObject{{"msg", 7}}, 400) << "msg";
+    }
+
+    void unreadableRepliesFailWithTheErrorText()
+    {
+        QFETCH(QString, event);
+        QFETCH(FakeReply, reply);
+        QFETCH(QString, contained);
+        m_fixture.server->setReply(methodOf(event), pathOf(event), reply);
+        auto bloc = makeBloc();
+        StateRecorder recorder(*bloc);
+
+        bloc->add(eventNamed(event));
+
+        QTRY_COMPARE(recorder.count(), 2);
+        const Failure failure = recorder.at<ConditionFailure>(1).failure;
+        QCOMPARE(failure.kind(), Failure::Kind::Business);
+        QVERIFY2(failure.msg().contains(contained), qPrintable(failure.msg()));
+        QCOMPARE(failure.code(), std::nullopt);
+    }
+
+    void emptyListAndOneOddConditionAmongOthers()
+    {
+        m_fixture.server->enqueueReply("GET", listPath, FakeReply::envelope(QJsonArray{}));
+        QJsonObject odd = conditionJson(3, "C");
+        odd.insert("stockIndicators", QJsonArray{1});
+        m_fixture.server->enqueueReply(
+            "GET", listPath,
+            FakeReply::envelope(QJsonArray{conditionJson(1, "A"), odd, conditionJson(2, "B")}));
+        auto bloc = makeBloc();
+        StateRecorder recorder(*bloc);
+
+        bloc->add(FetchConditionsEvent{});
+        QTRY_COMPARE(recorder.count(), 2);
+        QVERIFY(recorder.at<ConditionLoaded>(1).conditions.isEmpty());
+
+        bloc->add(FetchConditionsEvent{});
+        QTRY_COMPARE(recorder.count(), 4);
+        const QList<TradeCondition> conditions = recorder.at<ConditionLoaded>(3).conditions;
+        QCOMPARE(conditions.size(), 2);
+        QCOMPARE(conditions.at(1).conditionName, QStringLiteral("B"));
+    }
+
+    void aTimedOutRequestFails()
+    {
+        m_fixture.server->setReply("GET", listPath, FakeReply::envelope(QJsonArray{}).withDelay(5000));
+        auto bloc = makeBloc(50ms);
+        StateRecorder recorder(*bloc);
+
+        bloc->add(FetchConditionsEvent{});
+
+        QTRY_COMPARE(recorder.count(), 2);
+        const Failure failure = recorder.at<ConditionFailure>(1).failure;
+        QCOMPARE(failure.kind(), Failure::Kind::Network);
+        QCOMPARE(failure.msg(), QStringLiteral("请求超时，请重试"));
+    }
+
+    void aRefusedConnectionShowsThePlatformsText()
+    {
+        m_fixture.pointAt(JournalServerFixture::refusingOrigin());
+        auto bloc = makeBloc();
+        StateRecorder recorder(*bloc);
+
+        bloc->add(DeleteConditionEvent{7});
+
+        QTRY_COMPARE(recorder.count(), 2);
+        const Failure failure = recorder.at<ConditionFailure>(1).failure;
+        QCOMPARE(failure.kind(), Failure::Kind::Business);
+        QVERIFY2(failure.msg().contains("refused", Qt::CaseInsensitive), qPrintable(failure.msg()));
+    }
+
+    // A second operation while the first runs shows no second loading state; both results arrive.
+    void anEqualStateIsNotDeliveredAgain()
+    {
+        m_fixture.server->setReply("GET", listPath, FakeReply::envelope(QJsonArray{conditionJson(1, "A")}));
+        auto bloc = makeBloc();
+        StateRecorder recorder(*bloc);
+
+        bloc->add(FetchConditionsEvent{});
+        bloc->add(FetchConditionsEvent{});
+
+        QTRY_COMPARE(recorder.count(), 3);
+        QVERIFY(recorder.holds<ConditionLoading>(0));
+        QVERIFY(recorder.holds<ConditionLoaded>(1));
+        QVERIFY(recorder.holds<ConditionLoaded>(2));
+        QCOMPARE(m_fixture.server->requestsTo("GET", listPath).size(), 2);
+    }
+
+    void theTokenIsReadForEveryRequest()
+    {
+        m_fixture.server->setReply("GET", listPath, FakeReply::envelope(QJsonArray{}));
+        auto bloc = makeBloc();
+        StateRecorder recorder(*bloc);
+        bloc->add(FetchConditionsEvent{});
+        QTRY_COMPARE(recorder.count(), 2);
+
+        await(StorageUtils::saveToken(QStringLiteral("next.token.value")));
+        bloc->add(FetchConditionsEvent{});
+        QTRY_COMPARE(m_fixture.server->requests().size(), 2);
+
+        QCOMPARE(m_fixture.server->lastRequest().header("Authorization"),
+                 QByteArray("Bearer next.token.value"));
+    }
+
+private:
+    JournalServerFixture m_fixture;
+};
+
+QTEST_GUILESS_MAIN(ConditionBlocTest)
+#include "tst_condition_bloc.moc"

@@ -1,0 +1,488 @@
+#include "core/utils/clock.h"
+#include "data/repositories/dashboard_repository_impl.h"
+#include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/journal_server_fixture.h"
+#include "features/state_recorder.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QtTest>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString positionsPath = JournalServerFixture::api("/dashboard/positions");
+const QString analysisPath = JournalServerFixture::api("/dashboard/accountAnalysis");
+const QString adjustmentsPath = JournalServerFixture::api("/dashboard/adjustments");
+const QString fundRecordsPath = JournalServerFixture::api("/dashboard/fundRecords");
+const QString closedPath = JournalServerFixture::api("/dashboard/closedPositions");
+const QString diariesPath = JournalServerFixture::api("/dashboard/reviewDiaries");
+const QString tradeRecordsPath = JournalServerFixture::api("/dashboard/positions/tradeRecord");
+const QByteArray htmlPage = "<html><body><h1>502 Bad Gateway</h1></body></html>";
+
+QJsonObject positionJson(qint64 id, qint64 accountId)
+{
+    return QJsonObject{{"id", id},
+                       {"stockCode", "600519"},
+                       {"stockName", "贵州茅台"},
+                       {"accountId", accountId},
+                       {"firstBuyTime", qint64(1700000000000)},
+                       {"holdQuantity", 100},
+                       {"currentPrice", 1688500}};
+}
+
+QJsonObject closedJson(qint64 id, double currentPrice)
+{
+    return QJsonObject{{"id", id},
+                       {"partitionKey", 1},
+                       {"userId", 3},
+                       {"accountId", 12},
+                       {"stockCode", "000001"},
+                       {"stockName", "平安银行"},
+                       {"buyTotalQuantity", 100},
+                       {"sellTotalQuantity", 100},
+                       {"totalCost", 1000000},
+                       {"totalRevenue", 1100000},
+                       {"netProfitLoss", 100000},
+                       {"profitLossRate", 10.0},
+                       {"openPositionTime", qint64(1700000000000)},
+                       {"closePositionTime", qint64(1705000000000)},
+                       {"holdCycleDays", 58},
+                       {"createTime", qint64(1700000000000)},
+                       {"updateTime", qint64(1705000000000)},
+                       {"isDeleted", 0},
+                       {"currentPrice", currentPrice}};
+}
+
+QJsonObject tradeRowJson(double price)
+{
+    return QJsonObject{{"tradeType", 1},
+                       {"tradePrice", price},
+                       {"tradeQuantity", 100},
+                       {"tradeDate", qint64(1709251200000)},
+                       {"fee", 5000}};
+}
+
+// A handler that answers each account with its own positions: one per account, its id the account's.
+FakeReply positionsOfAccount(const RecordedRequest &request)
+{
+    const qint64 accountId = request.queryValue("accountId").toLongLong();
+    return FakeReply::envelope(QJsonArray{positionJson(accountId * 100, accountId)});
+}
+
+} // namespace
+
+class DashboardBlocTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY2(m_fixture.start(), qPrintable(m_fixture.errorString()));
+        m_bloc = std::make_unique<DashboardBloc>(std::make_shared<DashboardRepositoryImpl>());
+        m_recorder = std::make_unique<StateRecorder<DashboardBloc>>(*m_bloc);
+    }
+
+    void cleanup()
+    {
+        m_recorder.reset();
+        m_bloc.reset();
+        m_fixture.stop();
+    }
+
+    void firstPositionsLoadShowsLoadingThenTheList()
+    {
+        m_fixture.server->setReply("POST", positionsPath,
+                                   FakeReply::envelope(QJsonArray{positionJson(1, 12)}));
+
+        m_bloc->add(FetchPositions{12});
+
+        QTRY_COMPARE(m_recorder->count(), 2);
+        QCOMPARE(m_recorder->at<PositionsLoading>(0).accountId, 12);
+        const auto &loaded = m_recorder->at<PositionsLoaded>(1);
+        QCOMPARE(loaded.accountId, 12);
+        QCOMPARE(loaded.positions.size(), 1);
+        QCOMPARE(loaded.positions.first().currentPrice, 1688.5);
+        QVERIFY(m_bloc->stateCache().contains("positions_12"));
+        QCOMPARE(m_fixture.server->lastRequest().rawQuery, QStringLiteral("accountId=12"));
+        QCOMPARE(m_fixture.server->lastRequest().method, QStringLiteral("POST"));
+    }
+
+    // A reload shows the cached list at once (already current, so not delivered again), then the new one.
+    void aReloadShowsTheCachedListThenTheNewOne()
+    {
+        m_fixture.server->setReply("POST", positionsPath,
+                                   FakeReply::envelope(QJsonArray{positionJson(1, 12)}));
+        m_bloc->add(FetchPositions{12});
+        QTRY_COMPARE(m_recorder->count(), 2);
+        const PositionsLoaded first = m_recorder->at<PositionsLoaded>(1);
+
+        m_bloc->add(FetchPositions{12});
+
+        QTRY_COMPARE(m_recorder->count(), 3);
+        const auto &second = m_recorder->at<PositionsLoaded>(2);
+        QVERIFY(!(second == first));
+        QCOMPARE(std::get<PositionsLoaded>(m_bloc->stateCache().value("positions_12")), second);
+    }
+
+    void anAccountSeenBeforeShowsItsListAtOnce()
+    {
+        m_fixture.server->setHandler("POST", positionsPath, &positionsOfAccount);
+        m_bloc->add(FetchPositions{12});
+        QTRY_COMPARE(m_recorder->count(), 2);
+        m_bloc->add(FetchPositions{7});
+        QTRY_COMPARE(m_recorder->count(), 4);
+        const PositionsLoaded cachedOf12 = m_recorder->at<PositionsLoaded>(1);
+        m_fixture.server->setReply("POST", positionsPath, FakeReply::envelope(QJsonArray{}).withDelay(100));
+
+        m_bloc->add(FetchPositions{12});
+
+        QTRY_COMPARE(m_recorder->count(), 5);
+        QCOMPARE(m_recorder->at<PositionsLoaded>(4), cachedOf12);
+        QTRY_COMPARE(m_recorder->count(), 6);
+        const auto &fresh = m_recorder->at<PositionsLoaded>(5);
+        QCOMPARE(fresh.accountId, 12);
+        QVERIFY(fresh.positions.isEmpty());
+        QCOMPARE(m_recorder->at<PositionsLoading>(2).accountId, 7);
+        QCOMPARE(m_recorder->at<PositionsLoaded>(3).positions.first().id, 700);
+    }
+
+    // Overlapping loads of two accounts each end in their own account's cache entry.
+    void aSecondAccountsLoadNeverReplacesTheFirstAccountsList()
+    {
+        m_fixture.server->setHandler("POST", positionsPath, [](const RecordedRequest &request) {
+            const qint64 accountId = request.queryValue("accountId").toLongLong();
+            return positionsOfAccount(request).withDelay(accountId == 12 ? 80 : 0);
+        });
+
+        m_bloc->add(FetchPositions{12});
+        m_bloc->add(FetchPositions{7});
+
+        QTRY_COMPARE(m_bloc->stateCache().size(), 2);
+        const auto of12 = std::get<PositionsLoaded>(m_bloc->stateCache().value("positions_12"));
+        const auto of7 = std::get<PositionsLoaded>(m_bloc->stateCache().value("positions_7"));
+        QCOMPARE(of12.accountId, 12);
+        QCOMPARE(of12.positions.first().accountId, 12);
+        QCOMPARE(of7.positions.first().accountId, 7);
+        // Account 12 answered last: its list is current, and no look-up takes it for account 7's.
+        QTRY_VERIFY(std::holds_alternative<PositionsLoaded>(m_bloc->state()));
+        QCOMPARE(m_bloc->latestState<PositionsLoaded>(12)->positions.first().id, 1200);
+        QVERIFY(!m_bloc->latestState<PositionsLoaded>(7));
+    }
+
+    // A failure shows "未知错误" only when nothing was loaded before; otherwise the list stays.
+    void failuresOfAFirstLoad_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::newRow("HTTP 400 with msg") << FakeReply::json(QJsonObject{{"msg", "账户不存在"}}, 400);
+        QTest::newRow("HTML error page") << FakeReply::raw(502, htmlPage, "text/html");
+        QTest::newRow("code not 200") << FakeReply::envelope(QJsonArray{}, 500, "服务繁忙");
+        QTest::newRow("code 200 without data") << FakeReply::envelope(QJsonValue::Null);
+        QTest::newRow("no item readable") << FakeReply::envelope(QJsonArray{QJsonObject{{"id", 1}}});
+    }
+
+    void failuresOfAFirstLoad()
+    {
+        QFETCH(FakeReply, reply);
+        m_fixture.server->setReply("POST", positionsPath, reply);
+
+        m_bloc->add(FetchPositions{12});
+
+        QTRY_COMPARE(m_recorder->count(), 2);
+        QCOMPARE(m_recorder->at<PositionsError>(1), (PositionsError{12, QStringLiteral("未知错误")}));
+        QVERIFY(m_bloc->stateCache().isEmpty());
+    }
+
+    void aTimedOutFirstLoadFails()
+    {
+        JournalServerFixture::useTimeouts(50ms);
+        m_fixture.server->setReply("POST", closedPath, FakeReply::envelope(QJsonArray{}).withDelay(5000));
+
+        m_bloc->add(FetchClosedPositions{12});
+
+        QTRY_COMPARE(m_recorder->count(), 2);
+        QCOMPARE(m_recorder->at<ClosedPositionsError>(1),
+                 (ClosedPositionsError{12, QStringLiteral("未知错误")}));
+    }
+
+    void aRefusedFirstLoadFails()
+    {
+        m_fixture.pointAt(JournalServerFixture::refusingOrigin());
+
+        m_bloc->add(FetchFundRecords{12});
+
+        QTRY_COMPARE(m_recorder->count(), 2);
+        QCOMPARE(m_recorder->at<FundRecordsError>(1), (FundRecordsError{12, QStringLiteral("未知错误")}));
+    }
+
+    void aFailingReloadKeepsTheCachedList()
+    {
+        m_fixture.server->enqueueReply("POST", positionsPath,
+                                       FakeReply::envelope(QJsonArray{positionJson(1, 12)}));
+        m_fixture.server->setReply("POST", positionsPath, FakeReply::json(QJsonObject{{"msg", "x"}}, 500));
+        m_bloc->add(FetchPositions{12});
+        QTRY_COMPARE(m_recorder->count(), 2);
+
+        m_bloc->add(FetchPositions{12});
+
+        QTRY_COMPARE(m_fixture.server->requests().size(), 2);
+        QTest::qWait(50);
+        QCOMPARE(m_recorder->count(), 2);
+        QVERIFY(std::holds_alternative<PositionsLoaded>(m_bloc->state()));
+    }
+
+    void everyListKindHasItsRequestKeyAndStates()
+    {
+        m_fixture.server->setReply(
+            "POST", analysisPath,
+            FakeReply::envelope(QJsonArray{QJsonObject{{"snapshotTime", 20240301}, {"dailyProfit", 1500}}}));
+        m_fixture.server->setReply("POST", adjustmentsPath, FakeReply::envelope(QJsonArray{}));
+        m_fixture.server->setReply("POST", fundRecordsPath, FakeReply::envelope(QJsonObject{}));
+        m_fixture.server->setReply("POST", closedPath, FakeReply::envelope(QJsonArray{closedJson(1, 12345)}));
+        m_fixture.server->setReply("POST", diariesPath, FakeReply::envelope(QJsonArray{}));
+
+        m_bloc->add(FetchAnalysis{12});
+        QTRY_VERIFY(std::holds_alternative<AnalysisLoaded>(m_bloc->state()));
+        m_bloc->add(FetchAdjustments{12});
+        QTRY_VERIFY(std::holds_alternative<AdjustmentsLoaded>(m_bloc->state()));
+        m_bloc->add(FetchFundRecords{12});
+        QTRY_VERIFY(std::holds_alternative<FundRecordsLoaded>(m_bloc->state()));
+        m_bloc->add(FetchClosedPositions{12});
+        QTRY_VERIFY(std::holds_alternative<ClosedPositionsLoaded>(m_bloc->state()));
+        m_bloc->add(FetchReviewDiaries{12});
+        QTRY_VERIFY(std::holds_alternative<ReviewDiariesLoaded>(m_bloc->state()));
+
+        const auto analysis = std::get<AnalysisLoaded>(m_bloc->stateCache().value("analysis_12_7day"));
+        QCOMPARE(analysis.dateRange, QStringLiteral("7day"));
+        QCOMPARE(analysis.analysis, (QList<AccountAnalysis>{{20240301, 1500}}));
+        QVERIFY(
+            std::get<FundRecordsLoaded>(m_bloc->stateCache().value("fundRecords_12")).fundRecords.isEmpty());
+        QCOMPARE(std::get<ClosedPositionsLoaded>(m_bloc->stateCache().value("closedPositions_12"))
+                     .closedPositions.first().currentPrice,
+                 12.345);
+        QVERIFY(m_bloc->stateCache().contains("adjustments_12"));
+        QVERIFY(m_bloc->stateCache().contains("reviewDiaries_12"));
+        const RecordedRequest analysisRequest = m_fixture.server->requestsTo("POST", analysisPath).first();
+        QCOMPARE(analysisRequest.rawQuery, QStringLiteral("accountId=12&dateRange=7day"));
+    }
+
+    // Closed positions compare by value: the same data again is not delivered, a changed price is.
+    void aClosedPositionsReloadIsDeliveredOnlyWhenSomethingChanged()
+    {
+        m_fixture.server->enqueueReply("POST", closedPath,
+                                       FakeReply::envelope(QJsonArray{closedJson(1, 12345)}));
+        m_fixture.server->enqueueReply("POST", closedPath,
+                                       FakeReply::envelope(QJsonArray{closedJson(1, 12345)}));
+        m_fixture.server->enqueueReply("POST", closedPath,
+                                       FakeReply::envelope(QJsonArray{closedJson(1, 13000)}));
+
+        m_bloc->add(FetchClosedPositions{12});
+        QTRY_COMPARE(m_recorder->count(), 2);
+        m_bloc->add(FetchClosedPositions{12});
+        QTRY_COMPARE(m_fixture.server->requests().size(), 2);
+        QTest::qWait(50);
+        QCOMPARE(m_recorder->count(), 2);
+
+        m_bloc->add(FetchClosedPositions{12});
+
+        QTRY_COMPARE(m_recorder->count(), 3);
+        QCOMPARE(m_recorder->at<ClosedPositionsLoaded>(2).closedPositions.first().currentPrice, 13.0);
+    }
+
+    void clearAccountCacheForgetsOnlyThatAccount()
+    {
+        m_fixture.server->setHandler("POST", positionsPath, &positionsOfAccount);
+        m_fixture.server->setReply("POST", diariesPath, FakeReply::envelope(QJsonArray{}));
+        m_fixture.server->setReply("POST", analysisPath, FakeReply::envelope(QJsonArray{}));
+        for (const qint64 account : {12, 112}) {
+            m_bloc->add(FetchPositions{account});
+            m_bloc->add(FetchReviewDiaries{account});
+            m_bloc->add(FetchAnalysis{account});
+        }
+        QTRY_COMPARE(m_bloc->stateCache().size(), 6);
+        const DashboardState current = m_bloc->state();
+        const auto history = m_bloc->stateHistory();
+
+        m_bloc->clearAccountCache(12);
+
+        QCOMPARE(m_bloc->stateCache().keys().size(), 3);
+        QVERIFY(m_bloc->stateCache().contains("positions_112"));
+        QVERIFY(m_bloc->stateCache().contains("reviewDiaries_112"));
+        QVERIFY(m_bloc->stateCache().contains("analysis_112_7day"));
+        QCOMPARE(m_bloc->state(), current);
+        QCOMPARE(m_bloc->stateHistory(), history);
+
+        m_bloc->add(FetchPositions{12});
+        QTRY_VERIFY(std::holds_alternative<PositionsLoaded>(m_bloc->state()));
+        QVERIFY(std::ranges::any_of(m_recorder->states(), [](const DashboardState &state) {
+            return std::holds_alternative<PositionsLoading>(state)
+                && std::get<PositionsLoading>(state).accountId == 12;
+        }));
+    }
+
+    // The history keeps the state current at each of the last ten events; none while nothing happened yet.
+    void theHistoryKeepsTheLastTenStates()
+    {
+        m_fixture.server->setHandler("POST", positionsPath, &positionsOfAccount);
+
+        m_bloc->add(FetchPositions{1});
+        QCOMPARE(m_bloc->stateHistory().size(), 0);
+        QTRY_VERIFY(std::holds_alternative<PositionsLoaded>(m_bloc->state()));
+        for (qint64 account = 2; account <= 12; ++account) {
+            const DashboardState before = m_bloc->state();
+            m_bloc->add(FetchPositions{account});
+            QCOMPARE(m_bloc->stateHistory().last(), before);
+            QTRY_COMPARE(std::get_if<PositionsLoaded>(&m_bloc->state())
+                             ? std::get<PositionsLoaded>(m_bloc->state()).accountId
+                             : 0,
+                         account);
+        }
+
+        QCOMPARE(m_bloc->stateHistory().size(), 10);
+        QCOMPARE(std::get<PositionsLoaded>(m_bloc->stateHistory().first()).accountId, 2);
+        QCOMPARE(std::get<PositionsLoaded>(m_bloc->stateHistory().last()).accountId, 11);
+        QCOMPARE(m_bloc->latestState<PositionsLoaded>(5)->positions.first().id, 500);
+        QVERIFY(!m_bloc->latestState<PositionsLoaded>(1));
+    }
+
+    void anUnchangedStateIsRecordedTwice()
+    {
+        m_fixture.server->setReply("POST", closedPath, FakeReply::envelope(QJsonArray{closedJson(1, 12345)}));
+        m_bloc->add(FetchClosedPositions{12});
+        QTRY_VERIFY(std::holds_alternative<ClosedPositionsLoaded>(m_bloc->state()));
+
+        m_bloc->add(FetchClosedPositions{12});
+        m_bloc->add(FetchClosedPositions{12});
+
+        QCOMPARE(m_bloc->stateHistory().size(), 2);
+        QCOMPARE(m_bloc->stateHistory().at(0), m_bloc->stateHistory().at(1));
+    }
+
+    void tradeRecordsCarryTheRowThatAsked()
+    {
+        m_fixture.server->setHandler("POST", tradeRecordsPath, [](const RecordedRequest &request) {
+            const bool first = request.queryValue("stockCode") == QLatin1String("600519");
+            return FakeReply::envelope(QJsonArray{tradeRowJson(first ? 1688500 : 10500)})
+                .withDelay(first ? 60 : 0);
+        });
+
+        m_bloc->add(FetchTradeRecords{12, "600519", 5});
+        m_bloc->add(FetchTradeRecords{12, "000001", 9});
+
+        QTRY_COMPARE(m_recorder->count(), 3);
+        QVERIFY(m_recorder->holds<TradeRecordsLoading>(0));
+        const auto &second = m_recorder->at<TradeRecordsLoaded>(1);
+        QCOMPARE(second.positionId, 9);
+        QCOMPARE(second.records.first().tradePrice, 10500.0);
+        const auto &first = m_recorder->at<TradeRecordsLoaded>(2);
+        QCOMPARE(first.positionId, 5);
+        QCOMPARE(first.records.first().totalFee, 5000.0);
+        const QList<RecordedRequest> requests = m_fixture.server->requestsTo("POST", tradeRecordsPath);
+        QCOMPARE(requests.first().rawQuery, QStringLiteral("accountId=12&stockCode=600519"));
+        QVERIFY(!m_bloc->stateCache().contains("tradeRecords_12"));
+    }
+
+    void tradeRecordFailuresCarryTheirOwnMessage_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("HTTP 403") << FakeReply::json(QJsonObject{{"msg", "forbidden"}}, 403)
+                                  << "权限不足，无法获取交易记录，请检查您的登录状态";
+        QTest::newRow("HTTP 400 with msg") << FakeReply::json(QJsonObject{{"msg", "股票代码错误"}}, 400)
+                                           << "股票代码错误";
+        QTest::newRow("HTML error page") << FakeReply::raw(502, htmlPage, "text/html") << "服务器返回异常";
+        QTest::newRow("code not 200") << FakeReply::envelope(QJsonArray{}, 500, "服务繁忙") << "服务繁忙";
+    }
+
+    void tradeRecordFailuresCarryTheirOwnMessage()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(QString, message);
+        m_fixture.server->setReply("POST", tradeRecordsPath, reply);
+
+        m_bloc->add(FetchTradeRecords{12, "600519", 5});
+
+        QTRY_COMPARE(m_recorder->count(), 2);
+        QCOMPARE(m_recorder->at<TradeRecordsError>(1), (TradeRecordsError{message, 5}));
+    }
+
+    void tradeRecordFailuresOfTheConnection()
+    {
+        m_fixture.pointAt(JournalServerFixture::refusingOrigin());
+        m_bloc->add(FetchTradeRecords{12, "600519", 5});
+        QTRY_COMPARE(m_recorder->count(), 2);
+        QCOMPARE(m_recorder->at<TradeRecordsError>(1),
+                 (TradeRecordsError{QStringLiteral("网络连接失败，请检查WiFi/网线"), 5}));
+
+        m_fixture.pointAt(m_fixture.server->baseOrigin());
+        JournalServerFixture::useTimeouts(50ms);
+        m_fixture.server->setReply("POST", tradeRecordsPath,
+                                   FakeReply::envelope(QJsonArray{}).withDelay(5000));
+        m_bloc->add(FetchTradeRecords{12, "600519", 6});
+        QTRY_COMPARE(m_recorder->count(), 4);
+        QCOMPARE(m_recorder->at<TradeRecordsError>(3),
+                 (TradeRecordsError{QStringLiteral("请求超时，请重试"), 6}));
+    }
+
+    // The repository's own failure for the trade rows: the reply's status as the code, none without a reply.
+    void tradeRecordFailureCodes()
+    {
+        DashboardRepositoryImpl repository;
+        m_fixture.server->setReply("POST", tradeRecordsPath, FakeReply::json(QJsonObject{{"msg", "x"}}, 403));
+        const auto forbidden = await(repository.getTradeRecordsByStock(12, "600519"));
+        QCOMPARE(forbidden.error(),
+                 Failure::business(QStringLiteral("权限不足，无法获取交易记录，请检查您的登录状态"), 403));
+
+        m_fixture.server->setReply("POST", tradeRecordsPath, FakeReply::raw(502, htmlPage, "text/html"));
+        const auto badGateway = await(repository.getTradeRecordsByStock(12, "600519"));
+        QCOMPARE(badGateway.error(), Failure::business(QStringLiteral("服务器返回异常"), 502));
+
+        JournalServerFixture::useTimeouts(50ms);
+        m_fixture.server->setReply("POST", tradeRecordsPath,
+                                   FakeReply::envelope(QJsonArray{}).withDelay(5000));
+        const auto timedOut = await(repository.getTradeRecordsByStock(12, "600519"));
+        QCOMPARE(timedOut.error(), Failure::business(QStringLiteral("请求超时，请重试")));
+    }
+
+    // A bloc that is gone before its answers come drops them; the requests still end.
+    void aBlocGoneBeforeItsAnswersDropsThem()
+    {
+        m_fixture.server->setReply("POST", positionsPath,
+                                   FakeReply::envelope(QJsonArray{positionJson(1, 12)}).withDelay(50));
+        m_fixture.server->setReply("POST", tradeRecordsPath, FakeReply::envelope(QJsonArray{}).withDelay(50));
+        m_bloc->add(FetchPositions{12});
+        m_bloc->add(FetchTradeRecords{12, "600519", 5});
+        QTRY_COMPARE(m_fixture.server->requests().size(), 2);
+
+        m_recorder.reset();
+        m_bloc.reset();
+
+        QTest::qWait(150);
+    }
+
+    // The positions of a reply are read with the local clock: holding days count from the first buy.
+    void positionsCountHoldingDaysOnTheLocalClock()
+    {
+        Clock::setFixed(QDateTime::fromMSecsSinceEpoch(1700000000000 + 36LL * 3600 * 1000));
+        m_fixture.server->setReply("POST", positionsPath,
+                                   FakeReply::envelope(QJsonArray{positionJson(1, 12)}));
+
+        m_bloc->add(FetchPositions{12});
+
+        QTRY_COMPARE(m_recorder->count(), 2);
+        QCOMPARE(m_recorder->at<PositionsLoaded>(1).positions.first().holdingDays, 1);
+        Clock::reset();
+    }
+
+private:
+    JournalServerFixture m_fixture;
+    std::unique_ptr<DashboardBloc> m_bloc;
+    std::unique_ptr<StateRecorder<DashboardBloc>> m_recorder;
+};
+
+QTEST_GUILESS_MAIN(DashboardBlocTest)
+#include "tst_dashboard_bloc.moc"

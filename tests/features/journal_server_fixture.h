@@ -1,0 +1,95 @@
+#pragma once
+
+#include "core/config/app_config.h"
+#include "core/network/shared_http_client.h"
+#include "core/utils/storage_utils.h"
+#include "support/fake_journal_server.h"
+#include "support/storage_test_env.h"
+#include "support/test_certificates.h"
+
+#include <QFile>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <memory>
+
+// A fake journal server over HTTPS that the application's configuration points at, its certificate
+// authority trusted through the configuration's CA file, a private storage with a signed-in user's token,
+// and the shared HTTP client made anew for that configuration.
+class JournalServerFixture
+{
+public:
+    static constexpr const char *token = "header.payload.signature";
+
+    // False with a message when the server or its certificates could not be set up.
+    bool start()
+    {
+        if (!TestCertificates::isAvailable()) {
+            m_error = TestCertificates::errorString();
+            return false;
+        }
+        server = std::make_unique<FakeJournalServer>();
+        if (!server->listen()) {
+            m_error = server->errorString();
+            return false;
+        }
+        QFile ca(m_folder.filePath(QStringLiteral("ca.pem")));
+        if (!ca.open(QIODevice::WriteOnly) || ca.write(TestCertificates::caCertificate().toPem()) < 0) {
+            m_error = ca.errorString();
+            return false;
+        }
+        ca.close();
+        if (!m_storage) {
+            m_storage = std::make_unique<StorageTestEnv>(std::chrono::seconds(2));
+            m_storage->start();
+        }
+        await(StorageUtils::saveToken(QString::fromLatin1(token)));
+        pointAt(server->baseOrigin());
+        return true;
+    }
+
+    void stop() { server.reset(); }
+
+    QString errorString() const { return m_error; }
+
+    // Points the application and a new shared client at an origin, keeping the trusted authority.
+    void pointAt(const QString &origin)
+    {
+        AppConfig config = AppConfig::defaults();
+        config.serverOrigin = origin;
+        config.caCertificatesFile = m_folder.filePath(QStringLiteral("ca.pem"));
+        AppConfig::setCurrent(config);
+        SharedHttpClient::resetClient(SharedHttpClient::defaultOptions());
+    }
+
+    // A new shared client that gives up connecting, and waiting for a reply, after `timeout`.
+    static void useTimeouts(std::chrono::milliseconds timeout)
+    {
+        HttpClientOptions options = SharedHttpClient::defaultOptions();
+        options.connectTimeout = timeout;
+        options.receiveTimeout = timeout;
+        SharedHttpClient::resetClient(options);
+    }
+
+    // An origin on loopback where nothing listens: connections to it are refused.
+    static QString refusingOrigin()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const quint16 port = probe.serverPort();
+        probe.close();
+        return QStringLiteral("https://127.0.0.1:%1").arg(port);
+    }
+
+    // The server's path of an endpoint below the base path.
+    static QString api(const QString &path) { return QStringLiteral("/api-trade") + path; }
+
+    std::unique_ptr<FakeJournalServer> server;
+
+private:
+    QTemporaryDir m_folder;
+    std::unique_ptr<StorageTestEnv> m_storage;
+    QString m_error;
+};
