@@ -152,6 +152,7 @@ void DemoRoutes::install(FakeJournalServer &server)
         {"POST", api + "/user/login", &DemoRoutes::loginWithPassword, Access::Public},
         {"POST", api + "/user/fastLogin", &DemoRoutes::loginWithSmsCode, Access::Public},
         {"POST", api + "/user/send-sms-code", &DemoRoutes::sendSmsCode, Access::Public},
+        {"GET", api + "/user/check-exist", &DemoRoutes::checkUserExists, Access::Public},
         {"GET", api + "/account/list", &DemoRoutes::accountList, Access::SignedIn},
         {"POST", api + "/dashboard/accountStatistics", &DemoRoutes::accountStatistics, Access::SignedIn},
         {"POST", api + "/dashboard/positions", &DemoRoutes::positions, Access::SignedIn},
@@ -220,6 +221,12 @@ FakeReply DemoRoutes::sendSmsCode(const RecordedRequest &request)
     if (phone.size() != 11)
         return failure(400, QStringLiteral("手机号格式不正确"));
     return FakeReply::envelope(true);
+}
+
+// Only the demo user has an account; an SMS sign-in with any other number is offered registration.
+FakeReply DemoRoutes::checkUserExists(const RecordedRequest &request)
+{
+    return FakeReply::envelope(request.queryValue("phone") == m_store.user().value("phone").toString());
 }
 
 FakeReply DemoRoutes::accountList(const RecordedRequest &request)

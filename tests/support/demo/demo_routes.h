@@ -27,6 +27,7 @@ private:
     FakeReply loginWithPassword(const RecordedRequest &request);
     FakeReply loginWithSmsCode(const RecordedRequest &request);
     FakeReply sendSmsCode(const RecordedRequest &request);
+    FakeReply checkUserExists(const RecordedRequest &request);
     FakeReply accountList(const RecordedRequest &request);
     FakeReply accountStatistics(const RecordedRequest &request);
     FakeReply positions(const RecordedRequest &request);
