@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(dialogsShowing(QStringLiteral("操作失败")), 0);
 
         click(button(dialog, "getCodeButton"));
-        QTRY_COMPARE(m_rig->requestsTo("POST", "/user/send-sms-code").size(), 1);
+        QTRY_COMPARE(button(dialog, "getCodeButton")->text(), QStringLiteral("重发(60)"));
         type(edit(dialog, "codeField"), QStringLiteral("654321"));
         type(edit(dialog, "passwordField"), QStringLiteral("abc123"));
         type(edit(dialog, "confirmField"), QStringLiteral("abc123"));

@@ -153,6 +153,13 @@ void SignInCodeDialog::redraw()
     m_submit->setBusy(busy);
 }
 
+void SignInCodeDialog::reject()
+{
+    if (m_bloc && m_bloc->isRequestRunning())
+        return;
+    QDialog::reject();
+}
+
 void SignInCodeDialog::sendCode()
 {
     if (m_bloc)

@@ -26,6 +26,10 @@ public:
     Kind kind() const { return m_kind; }
     void react(const AuthState &state);
 
+public slots:
+    // "取消" and Escape; neither leaves the dialog while its request runs.
+    void reject() override;
+
 private:
     void redraw();
     void sendCode();
