@@ -62,27 +62,6 @@ std::optional<qint64> JsonObjectReader::integerOf(const QJsonValue &value)
     return wholeOf(value);
 }
 
-QString JsonObjectReader::textForm(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double:
-        if (const auto integer = integerOf(value))
-            return QString::number(*integer);
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        break;
-    }
-    return QStringLiteral("null");
-}
 
 QString JsonObjectReader::typeName(const QJsonValue &value)
 {

@@ -55,9 +55,6 @@ public:
     static std::optional<qint64> wholeOf(const QJsonValue &value);
     // An integral JSON number, or none.
     static std::optional<qint64> integerOf(const QJsonValue &value);
-    // The text form of any value in a list of names: a text as it is, a number in decimal ("1", "2.5"),
-    // null as "null", a truth value as "true" or "false", arrays and objects as compact JSON.
-    static QString textForm(const QJsonValue &value);
 
 private:
     struct Member

@@ -1,5 +1,7 @@
 #include "data/models/review_diary_model.h"
 
+#include "core/utils/json_values.h"
+
 #include "data/models/data_format_error.h"
 #include "data/models/json_object_reader.h"
 
@@ -12,7 +14,7 @@ namespace {
 [[noreturn]] void failFormat(const QJsonValue &value)
 {
     throw DataFormatError(QStringLiteral("Invalid stockSuggestions format: %1, value=%2")
-                              .arg(JsonObjectReader::typeName(value), JsonObjectReader::textForm(value)));
+                              .arg(JsonObjectReader::typeName(value), JsonValues::textForm(value)));
 }
 
 QList<StockSuggestion> suggestionsOf(const QJsonArray &array)

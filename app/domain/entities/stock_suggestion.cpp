@@ -1,3 +1,4 @@
+#include "core/utils/json_values.h"
 #include "domain/entities/stock_suggestion.h"
 
 #include "data/models/json_object_reader.h"
@@ -17,7 +18,7 @@ StockSuggestion StockSuggestion::fromJson(const QJsonObject &object)
         if (!indicators.isArray())
             json.fail("inactiveIndicators", "数组", indicators);
         for (const QJsonValue &element : indicators.toArray())
-            s.inactiveIndicators.append(JsonObjectReader::textForm(element));
+            s.inactiveIndicators.append(JsonValues::textForm(element));
     }
     return s;
 }

@@ -1,3 +1,4 @@
+#include "core/utils/json_values.h"
 #include "domain/entities/trade_record.h"
 
 #include "data/models/json_object_reader.h"
@@ -25,7 +26,7 @@ std::optional<QStringList> namesOf(const JsonObjectReader &json, const char *key
         json.fail(key, "数组", value);
     QStringList names;
     for (const QJsonValue &element : value.toArray())
-        names.append(JsonObjectReader::textForm(element));
+        names.append(JsonValues::textForm(element));
     return names;
 }
 
