@@ -287,10 +287,10 @@ void LoginPage::redraw()
     m_wechat->setEnabled(!busy && !wechatAppId().isEmpty());
 }
 
-// An open dialog reacts to a state before the page does.
+// An open dialog reacts to a state before the page does. A page covered by another one (the binding
+// page) leaves the reactions to that page.
 void LoginPage::react()
 {
-    // A page covered by another one (the binding page) leaves the reactions to that page.
     if (!m_bloc || m_left || !isVisible())
         return;
     const AuthState state = m_bloc->state();

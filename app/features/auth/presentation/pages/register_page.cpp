@@ -191,9 +191,9 @@ void RegisterPage::redraw()
     m_toLogin->setEnabled(!busy);
 }
 
+// A page covered by another one leaves the reactions to that page.
 void RegisterPage::react()
 {
-    // A page covered by another one (the binding page) leaves the reactions to that page.
     if (!m_bloc || m_left || !isVisible())
         return;
     const AuthState state = m_bloc->state();
