@@ -367,7 +367,7 @@ private slots:
         m_fixture.server->setHandler("POST", tradeRecordsPath, [](const RecordedRequest &request) {
             const bool first = request.queryValue("stockCode") == QLatin1String("600519");
             return FakeReply::envelope(QJsonArray{tradeRowJson(first ? 1688500 : 10500)})
-                .withDelay(first ? 60 : 0);
+                .withDelay(first ? 1500 : 0);
         });
 
         m_bloc->add(FetchTradeRecords{12, "600519", 5});
