@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+// What the opener of the buy/sell dialog fixes for the dialog's life.
+struct BuySellDialogInputs
+{
+    qint64 accountId = 0;
+    int tradeType = 1; // 1 buy, 2 sell
+    QString stockCode; // empty: no stock chosen in advance
+    QString stockName;
+    std::optional<qint64> maxSellQuantity; // shares
+    double availableCash = 0; // currency units
+    bool isMargin = false;
+    QString currencySymbol = QStringLiteral("¥");
+    QList<QVariantMap> positions; // each with "stockCode", "stockName", "holdQuantity"
+    bool etfFeeEnabled = false;
+    bool isFund = false;
+};

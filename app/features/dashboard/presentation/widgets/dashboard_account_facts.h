@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// What the main screen knows of its selected account at one moment, as the pieces around its tab view
+// (action bar, dialogs) need it. With nothing selected `accountId` is empty and the rest keeps its defaults,
+// which are those of an A-share account.
+struct DashboardAccountFacts
+{
+    std::optional<qint64> accountId;
+    QString accountName;
+    qint64 accountType = 1;
+    double availableCash = 0; // currency units
+    bool isMargin = false;
+    QString currencySymbol = QStringLiteral("¥");
+    bool etfFeeEnabled = false;
+    bool isFund = false;
+
+    bool operator==(const DashboardAccountFacts &) const = default;
+};
