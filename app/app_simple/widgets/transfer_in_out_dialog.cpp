@@ -80,7 +80,7 @@ QWidget *card(QWidget *content)
     frame->setStyleSheet(QStringLiteral("#transferCard { background: %1; border-radius: 12px; }")
                              .arg(rgba(AppTheme::surface())));
     auto *layout = new QVBoxLayout(frame);
-    layout->setContentsMargins(16, 14, 16, 14);
+    layout->setContentsMargins(16, 12, 16, 12);
     layout->addWidget(content);
     return frame;
 }
@@ -90,7 +90,7 @@ QWidget *titledContent(QWidget *titleRow, QLayout *body)
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    layout->setSpacing(8);
     layout->addWidget(titleRow);
     layout->addLayout(body);
     return content;
@@ -200,7 +200,9 @@ TransferInOutDialog::TransferInOutDialog(ApiService api, qint64 accountId, doubl
     const QDateTime now = Clock::now().toLocalTime();
     m_date = now.date();
     m_time = QTime(now.time().hour(), now.time().minute());
-    setPanel(buildPanel());
+    QWidget *panel = buildPanel();
+    fitFormHeight(constraintsFor(parent).maxHeight);
+    setPanel(panel);
     selectType(transferIn);
     showDateTime();
 }
@@ -225,14 +227,15 @@ QWidget *TransferInOutDialog::buildPanel()
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(buildTitleRow());
+    m_titleRow = buildTitleRow();
+    layout->addWidget(m_titleRow);
 
     auto *form = new QWidget;
     form->setObjectName(QStringLiteral("transferForm"));
     form->setStyleSheet(QStringLiteral("#transferForm { background: transparent; }"));
     auto *formLayout = new QVBoxLayout(form);
     formLayout->setContentsMargins(16, 4, 16, 16);
-    formLayout->setSpacing(12);
+    formLayout->setSpacing(10);
     formLayout->addWidget(card(buildTypeSelector()));
     formLayout->addWidget(card(buildAmountCard()));
     formLayout->addWidget(card(buildDateTimeCard()));
@@ -247,15 +250,24 @@ QWidget *TransferInOutDialog::buildPanel()
     connect(m_confirm, &QPushButton::clicked, this, [this] { saveTransfer(); });
     formLayout->addWidget(m_confirm);
 
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    scroll->setWidget(form);
-    scroll->viewport()->setAutoFillBackground(false);
-    layout->addWidget(scroll, 1);
+    m_form = form;
+    m_scroll = new QScrollArea;
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidget(form);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    layout->addWidget(m_scroll, 1);
     return panel;
+}
+
+// A scroll area asks for a few lines only: the form gets its full height, within the room the window
+// gives, and scrolls only beyond that.
+void TransferInOutDialog::fitFormHeight(int maxPanelHeight)
+{
+    m_form->ensurePolished();
+    const int room = maxPanelHeight - m_titleRow->sizeHint().height();
+    m_scroll->setMinimumHeight(std::min(m_form->sizeHint().height(), room));
 }
 
 QWidget *TransferInOutDialog::buildTitleRow()
@@ -337,6 +349,7 @@ QWidget *TransferInOutDialog::buildAmountCard()
         auto *chip = new QPushButton(quickAmountLabel(amount));
         chip->setObjectName(QStringLiteral("quickAmount"));
         chip->setAutoDefault(false);
+        chip->setFixedHeight(28);
         chip->setCursor(Qt::PointingHandCursor);
         connect(chip, &QPushButton::clicked, this, [this, amount] { fillAmount(amount); });
         chipRow->addWidget(chip, 1);
@@ -357,7 +370,7 @@ QWidget *TransferInOutDialog::buildAmountCard()
     balanceLayout->addStretch();
 
     auto *body = new QVBoxLayout;
-    body->setSpacing(10);
+    body->setSpacing(8);
     body->addLayout(fieldRow);
     body->addWidget(m_amountError);
     body->addWidget(divider);
@@ -434,7 +447,7 @@ void TransferInOutDialog::applyAccent()
     m_currencySign->setStyleSheet(QStringLiteral("color: %1;").arg(accent));
     for (QPushButton *chip : std::as_const(m_chips)) {
         chip->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1;"
-                                           " border-radius: 14px; padding: 4px 8px;"
+                                           " border-radius: 12px; padding: 0 8px;"
                                            " background: transparent; }"
                                            " QPushButton:disabled { color: %2; border-color: %2; }")
                                 .arg(accent, rgba(AppTheme::disabledText())));

@@ -15,10 +15,11 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class TransferTypeButton;
 
 // Records one cash transfer into or out of a stock account; accepted (popped with true) after it was
-// saved. Closing it any other way saves nothing further and gives no result.
+// saved, closed without a result any other way.
 class TransferInOutDialog : public OverlayDialog
 {
     Q_OBJECT
@@ -45,6 +46,7 @@ private:
     QWidget *buildAmountCard();
     QWidget *buildDateTimeCard();
     QWidget *buildRemarkCard();
+    void fitFormHeight(int maxPanelHeight);
 
     void selectType(int fundType);
     void fillAmount(int amount);
@@ -65,6 +67,9 @@ private:
     QTime m_time;
     bool m_saving = false;
 
+    QWidget *m_titleRow = nullptr;
+    QWidget *m_form = nullptr;
+    QScrollArea *m_scroll = nullptr;
     TransferTypeButton *m_inButton = nullptr;
     TransferTypeButton *m_outButton = nullptr;
     QLabel *m_amountMark = nullptr;
