@@ -4,7 +4,6 @@
 #include "core/utils/clock.h"
 #include "core/utils/storage_utils.h"
 
-#include <QCoro/QCoroTimer>
 #include <QPointer>
 #include <QTimer>
 
@@ -27,29 +26,40 @@ void KLineWarmUp::preloadKLineForPositions(const QList<StockPosition> &positions
         return;
     }
     m_running = true;
-    QTimer::singleShot(0, this, [this, codes] { run(codes); });
+    m_queue = codes;
+    QTimer::singleShot(0, this, &KLineWarmUp::fetchNext);
 }
 
-QCoro::Task<> KLineWarmUp::run(QStringList codes)
+void KLineWarmUp::fetchNext()
 {
-    QPointer guard(this);
-    std::optional<QStringList> next = std::move(codes);
-    while (next) {
-        for (const QString &code : std::as_const(*next)) {
-            if (m_storedOn.value(code) == Clock::today())
-                continue;
-            const bool stored = co_await fetchAndStore(code);
-            if (!guard)
-                co_return;
-            if (!stored)
-                continue;
-            co_await QCoro::sleepFor(m_pause);
-            if (!guard)
-                co_return;
-        }
-        next = std::exchange(m_pending, std::nullopt);
+    const std::optional<QString> code = takeNextCode();
+    if (!code) {
+        m_running = false;
+        return;
     }
-    m_running = false;
+    fetchAndStore(*code).then([guard = QPointer(this)](bool stored) {
+        if (!guard)
+            return;
+        // A code that failed is dropped and the next one asked at once.
+        if (stored)
+            QTimer::singleShot(guard->m_pause, guard, &KLineWarmUp::fetchNext);
+        else
+            guard->fetchNext();
+    });
+}
+
+std::optional<QString> KLineWarmUp::takeNextCode()
+{
+    for (;;) {
+        while (!m_queue.isEmpty()) {
+            const QString code = m_queue.takeFirst();
+            if (m_storedOn.value(code) != Clock::today())
+                return code;
+        }
+        if (!m_pending)
+            return std::nullopt;
+        m_queue = *std::exchange(m_pending, std::nullopt);
+    }
 }
 
 QCoro::Task<bool> KLineWarmUp::fetchAndStore(QString code)

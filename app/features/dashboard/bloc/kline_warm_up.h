@@ -31,12 +31,18 @@ public:
     bool isRunning() const { return m_running; }
 
 private:
-    QCoro::Task<> run(QStringList codes);
+    // One code after the other; the pause is a timer of this object, so that nothing is left waiting for
+    // it once the object is gone.
+    void fetchNext();
+    // The next code whose rows were not stored today: from this run's list, then from the list that came
+    // while it ran.
+    std::optional<QString> takeNextCode();
     // Whether rows came and were stored.
     QCoro::Task<bool> fetchAndStore(QString code);
 
     std::chrono::milliseconds m_pause;
     bool m_running = false;
+    QStringList m_queue;
     std::optional<QStringList> m_pending;
     QHash<QString, QDate> m_storedOn;
 };
