@@ -31,6 +31,12 @@ bool reviewTimeReached()
     return now >= remindAt;
 }
 
+void logEarlyEnd(bool checkDone)
+{
+    if (!checkDone)
+        qCDebug(lcDiag) << "[Reminder] a request failed; the other checks wait for the next run";
+}
+
 bool inStopLossWindow()
 {
     const auto start = ReminderRules::parseTime(StorageUtils::getStopLossTimeStart(), {9, 0});
@@ -114,12 +120,17 @@ QCoro::Task<> ReminderService::runSignedInChecks()
     if (!guard || m_stopped || !token || token->isEmpty())
         co_return;
     const bool reviewDone = co_await checkReviewReminder();
-    if (!guard || !reviewDone || m_stopped)
+    if (!guard || !reviewDone || m_stopped) {
+        logEarlyEnd(reviewDone);
         co_return;
+    }
     const bool unsetDone = co_await checkUnsetStopLoss();
-    if (!guard || !unsetDone || m_stopped)
+    if (!guard || !unsetDone || m_stopped) {
+        logEarlyEnd(unsetDone);
         co_return;
-    co_await checkStopLossAndDrawdown();
+    }
+    const bool stopLossDone = co_await checkStopLossAndDrawdown();
+    logEarlyEnd(stopLossDone);
 }
 
 QCoro::Task<bool> ReminderService::checkReviewReminder()

@@ -58,13 +58,15 @@ private slots:
     void totalAssetIsShortenedAndColoured();
     void withoutAListThePageIsEmpty();
     void draggingTheFirstRowBelowTheThirdStoresTheOrder();
+    void dragBeforeTheSavedOrderArrivesIsKept();
     void pressingOutsideTheHandleMovesNothing();
     void savedEditReloadsTheEnabledAccounts_data();
     void savedEditReloadsTheEnabledAccounts();
     void backButtonLeavesThePage();
 
 private:
-    void openPage();
+    void openPage(AccountBloc *bloc = nullptr);
+    void dragRow(int from, int below);
     void loadAccounts(const QJsonArray &accounts);
     QList<QWidget *> rows() const;
     QStringList shownNames() const;
@@ -108,9 +110,9 @@ void TestMobileAccountManagePage::cleanup()
     m_root.reset();
 }
 
-void TestMobileAccountManagePage::openPage()
+void TestMobileAccountManagePage::openPage(AccountBloc *bloc)
 {
-    m_page = new MobileAccountManagePage;
+    m_page = new MobileAccountManagePage(bloc);
     m_navigator->push(m_page, QStringLiteral("/mobile/accounts"));
 }
 
@@ -207,6 +209,17 @@ void TestMobileAccountManagePage::withoutAListThePageIsEmpty()
     QVERIFY(rows().isEmpty());
 }
 
+// Drags a row by its handle and drops it just above the bottom of another row.
+void TestMobileAccountManagePage::dragRow(int from, int below)
+{
+    auto *handle = row(from)->findChild<QLabel *>(QStringLiteral("dragHandle"));
+    const QPoint inList(20, row(below)->geometry().bottom() - 2);
+    const QPoint drop = handle->mapFrom(row(from)->parentWidget(), inList);
+    QTest::mousePress(handle, Qt::LeftButton);
+    QTest::mouseMove(handle, drop);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, drop);
+}
+
 void TestMobileAccountManagePage::draggingTheFirstRowBelowTheThirdStoresTheOrder()
 {
     StorageUtils::preferences().setValue(kOrderKey, QStringLiteral("[4,3,2,1]"));
@@ -214,18 +227,31 @@ void TestMobileAccountManagePage::draggingTheFirstRowBelowTheThirdStoresTheOrder
     openPage();
     QTRY_COMPARE(shownNames(), (QStringList{"四号", "三号", "二号", "一号"}));
     QTRY_VERIFY(row(2)->y() > row(1)->y() && row(1)->y() > 0);
-    auto *handle = row(0)->findChild<QLabel *>(QStringLiteral("dragHandle"));
-    const QWidget *list = row(0)->parentWidget();
-    const QPoint belowThird = handle->mapFrom(list, QPoint(20, row(2)->geometry().bottom() - 2));
 
-    QTest::mousePress(handle, Qt::LeftButton);
-    QTest::mouseMove(handle, belowThird);
-    QTest::mouseRelease(handle, Qt::LeftButton, {}, belowThird);
+    dragRow(0, 2);
 
     QCOMPARE(shownNames(), (QStringList{"三号", "二号", "四号", "一号"}));
     QTRY_COMPARE(StorageUtils::preferences().value(kOrderKey).toString(), QStringLiteral("[3,2,4,1]"));
     QTRY_VERIFY(row(2)->y() > row(1)->y());
     QCOMPARE(row(2)->objectName(), QStringLiteral("accountRow_4"));
+}
+
+// The stored order is read through the secure store; a drag made before it answers is the newer order.
+void TestMobileAccountManagePage::dragBeforeTheSavedOrderArrivesIsKept()
+{
+    StorageUtils::preferences().setValue(kOrderKey, QStringLiteral("[3,2,1]"));
+    loadAccounts({account(1, "一号"), account(2, "二号"), account(3, "三号")});
+    openPage(m_bloc);
+    // Lays the rows out without letting the secure store answer.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCOMPARE(shownNames(), (QStringList{"一号", "二号", "三号"}));
+    QVERIFY(row(2)->y() > row(1)->y() && row(1)->y() > 0);
+
+    dragRow(0, 1);
+
+    QCOMPARE(shownNames(), (QStringList{"二号", "一号", "三号"}));
+    QTRY_COMPARE(StorageUtils::preferences().value(kOrderKey).toString(), QStringLiteral("[2,1,3]"));
+    QCOMPARE(shownNames(), (QStringList{"二号", "一号", "三号"}));
 }
 
 void TestMobileAccountManagePage::pressingOutsideTheHandleMovesNothing()

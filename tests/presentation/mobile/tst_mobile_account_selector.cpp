@@ -3,6 +3,7 @@
 #include "presentation/mobile/widgets/mobile_icon_button.h"
 
 #include <QTest>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <memory>
@@ -45,6 +46,7 @@ private slots:
     void visibleTabsShareTheWidth_data();
     void visibleTabsShareTheWidth();
     void withoutVisibleCountTabsKeepTheirWidth();
+    void wheelScrollsTheTabsWithinTheirExtent();
     void selectedTabBecomesTheLastVisible_data();
     void selectedTabBecomesTheLastVisible();
     void anotherSelectionScrollsAndRestyles();
@@ -145,6 +147,26 @@ void TestMobileAccountSelector::withoutVisibleCountTabsKeepTheirWidth()
     QCOMPARE(tabs.at(0)->x(), 0);
     QCOMPARE(tabs.at(1)->x(), 76);
     QCOMPARE(strip(*selector)->width(), 400 - 28 - 68);
+}
+
+void TestMobileAccountSelector::wheelScrollsTheTabsWithinTheirExtent()
+{
+    const auto selector = shown({.accounts = accounts(8)});
+    QWidget *row = strip(*selector);
+    const auto wheel = [row](int pixels) {
+        const QPointF at(10, 10);
+        QWheelEvent event(at, row->mapToGlobal(at), QPoint(0, pixels), QPoint(0, 0), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(row, &event);
+    };
+
+    wheel(-30);
+    QCOMPARE(tabsOf(*selector).first()->x(), -30);
+    wheel(-10000);
+    // Eight tabs of 74 with their gaps, less the strip's width.
+    QCOMPARE(tabsOf(*selector).first()->x(), -(8 * 76 - row->width()));
+    wheel(10000);
+    QCOMPARE(tabsOf(*selector).first()->x(), 0);
 }
 
 void TestMobileAccountSelector::selectedTabBecomesTheLastVisible_data()
