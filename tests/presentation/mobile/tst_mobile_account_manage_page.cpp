@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -99,14 +100,20 @@ void TestMobileAccountManagePage::init()
     auto *layout = new QVBoxLayout(m_root.get());
     m_navigator = new Navigator;
     layout->addWidget(m_navigator);
-    m_navigator->push(new QWidget, QStringLiteral("/"));
+    // The screen the page is pushed over, as the main screen would be.
+    m_navigator->addWidget(new QWidget);
     m_root->resize(420, 720);
     m_root->show();
     m_bloc = &registry->get<AccountBloc>();
 }
 
+// Pages are popped first, so that every push completes before the navigator goes; a push hears of its
+// pop before the page is deleted.
 void TestMobileAccountManagePage::cleanup()
 {
+    while (m_navigator->canPop())
+        m_navigator->pop();
+    QTRY_VERIFY(m_page.isNull());
     m_root.reset();
 }
 
@@ -293,16 +300,19 @@ void TestMobileAccountManagePage::savedEditReloadsTheEnabledAccounts()
     openPage();
     QTRY_COMPARE(rows().size(), 1);
     m_rig->server->clearRequests();
+    QSignalSpy blocStates(m_bloc, &AccountBloc::stateChanged);
 
     QTest::mouseClick(m_page->findChild<QAbstractButton *>(opener), Qt::LeftButton);
 
     QTRY_COMPARE(m_navigator->currentWidget()->objectName(), QStringLiteral("AccountEditPage"));
-    QVERIFY(qobject_cast<PlaceholderPage *>(m_navigator->currentWidget()));
+    QPointer<QWidget> editor = m_navigator->currentWidget();
+    QVERIFY(qobject_cast<PlaceholderPage *>(editor));
     m_navigator->pop(result);
     QCOMPARE(m_navigator->currentWidget(), m_page.data());
+    // The page hears of the result before the editor is deleted.
+    QTRY_VERIFY(editor.isNull());
     if (reloads == 0) {
-        QVERIFY(std::holds_alternative<AccountListSuccess>(m_bloc->state()));
-        QVERIFY(m_rig->server->requestsTo("GET", kList).isEmpty());
+        QVERIFY(blocStates.isEmpty());
         return;
     }
     QTRY_COMPARE(m_rig->server->requestsTo("GET", kList).size(), 1);
