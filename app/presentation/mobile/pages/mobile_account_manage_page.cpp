@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -49,6 +50,31 @@ QColor assetColor(double value)
     return AppTheme::secondaryText();
 }
 
+QLabel *dragHandle()
+{
+    auto *handle = new QLabel;
+    handle->setObjectName(QStringLiteral("dragHandle"));
+    handle->setPixmap(MobileIcons::pixmap(MobileIcons::Shape::DragHandle, AppTheme::secondaryText(), 22));
+    handle->setFixedSize(32, 40);
+    handle->setAlignment(Qt::AlignCenter);
+    return handle;
+}
+
+QVBoxLayout *nameAndAsset(const Account &account)
+{
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *name = new ElidedLabel(account.accountName);
+    name->setObjectName(QStringLiteral("accountName"));
+    name->setFont(AppTheme::font(AppTheme::TextStyle::BodyStrong));
+    texts->addWidget(name);
+    auto *asset = label(QStringLiteral("总资产 ") + MobileAccountManagePage::formatAsset(account.totalAsset),
+                        AppTheme::TextStyle::Caption, assetColor(account.totalAsset));
+    asset->setObjectName(QStringLiteral("totalAsset"));
+    texts->addWidget(asset);
+    return texts;
+}
+
 QFrame *divider()
 {
     auto *line = new QFrame;
@@ -76,7 +102,18 @@ MobileAccountManagePage::MobileAccountManagePage(AccountBloc *bloc, QWidget *par
     layout->setSpacing(0);
     layout->addWidget(buildTitleBar());
     layout->addWidget(divider());
+    layout->addWidget(buildContent(), 1);
+    layout->addWidget(buildAddButton());
 
+    connect(m_list, &MobileReorderList::reordered, this, &MobileAccountManagePage::onReordered);
+    if (bloc)
+        attach(*bloc);
+    redraw();
+    loadOrder();
+}
+
+QWidget *MobileAccountManagePage::buildContent()
+{
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -88,23 +125,21 @@ MobileAccountManagePage::MobileAccountManagePage(AccountBloc *bloc, QWidget *par
     m_content = new QStackedLayout(content);
     m_content->addWidget(scroll);
     m_content->addWidget(m_empty);
-    layout->addWidget(content, 1);
+    return content;
+}
 
+QWidget *MobileAccountManagePage::buildAddButton()
+{
+    auto *footer = new QWidget;
+    auto *layout = new QVBoxLayout(footer);
+    layout->setContentsMargins(16, 12, 16, 16);
     auto *add = new PlatformButton(
         QStringLiteral("添加账户"), [this] { openEditor(std::nullopt); }, true, ButtonSize::large);
     add->setObjectName(QStringLiteral("addAccountButton"));
     add->setIcon(MobileIcons::icon(MobileIcons::Shape::Add, AppTheme::onAccent(), 18));
     add->setFixedHeight(46);
-    auto *footer = new QVBoxLayout;
-    footer->setContentsMargins(16, 12, 16, 16);
-    footer->addWidget(add);
-    layout->addLayout(footer);
-
-    connect(m_list, &MobileReorderList::reordered, this, &MobileAccountManagePage::onReordered);
-    if (bloc)
-        attach(*bloc);
-    redraw();
-    loadOrder();
+    layout->addWidget(add);
+    return footer;
 }
 
 QWidget *MobileAccountManagePage::buildTitleBar()
@@ -116,8 +151,8 @@ QWidget *MobileAccountManagePage::buildTitleBar()
     auto *back = new QToolButton;
     back->setObjectName(QStringLiteral("backButton"));
     back->setAutoRaise(true);
-    back->setIcon(MobileIcons::icon(MobileIcons::Shape::ArrowBack,
-                                    AppTheme::textColor(AppTheme::TextStyle::Body), 22));
+    const QColor ink = AppTheme::textColor(AppTheme::TextStyle::Body);
+    back->setIcon(MobileIcons::icon(MobileIcons::Shape::ArrowBack, ink, 22));
     back->setIconSize(QSize(22, 22));
     back->setCursor(Qt::PointingHandCursor);
     connect(back, &QToolButton::clicked, this, [this] {
@@ -208,26 +243,17 @@ MobileReorderList::Row MobileAccountManagePage::buildRow(const Account &account)
     auto *line = new QHBoxLayout;
     line->setContentsMargins(12, 10, 8, 10);
     line->setSpacing(10);
-
-    auto *handle = new QLabel;
-    handle->setObjectName(QStringLiteral("dragHandle"));
-    handle->setPixmap(MobileIcons::pixmap(MobileIcons::Shape::DragHandle, AppTheme::secondaryText(), 22));
-    handle->setFixedSize(32, 40);
-    handle->setAlignment(Qt::AlignCenter);
+    QLabel *handle = dragHandle();
     line->addWidget(handle);
+    line->addLayout(nameAndAsset(account), 1);
+    line->addWidget(editButton(account));
+    outer->addLayout(line);
+    outer->addWidget(divider());
+    return {row, handle};
+}
 
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto *name = new ElidedLabel(account.accountName);
-    name->setObjectName(QStringLiteral("accountName"));
-    name->setFont(AppTheme::font(AppTheme::TextStyle::BodyStrong));
-    texts->addWidget(name);
-    auto *asset = label(QStringLiteral("总资产 ") + formatAsset(account.totalAsset),
-                        AppTheme::TextStyle::Caption, assetColor(account.totalAsset));
-    asset->setObjectName(QStringLiteral("totalAsset"));
-    texts->addWidget(asset);
-    line->addLayout(texts, 1);
-
+QToolButton *MobileAccountManagePage::editButton(const Account &account)
+{
     auto *edit = new QToolButton;
     edit->setObjectName(QStringLiteral("editAccountButton"));
     edit->setToolTip(QStringLiteral("修改账户"));
@@ -236,11 +262,7 @@ MobileReorderList::Row MobileAccountManagePage::buildRow(const Account &account)
     edit->setIconSize(QSize(20, 20));
     edit->setCursor(Qt::PointingHandCursor);
     connect(edit, &QToolButton::clicked, this, [this, account] { openEditor(account); });
-    line->addWidget(edit);
-
-    outer->addLayout(line);
-    outer->addWidget(divider());
-    return {row, handle};
+    return edit;
 }
 
 void MobileAccountManagePage::onReordered(int from, int to)

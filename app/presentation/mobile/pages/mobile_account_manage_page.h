@@ -13,6 +13,7 @@
 class AccountBloc;
 class QLabel;
 class QStackedLayout;
+class QToolButton;
 
 // The compact account management page "账户管理": the accounts of the application-wide AccountBloc in
 // the user's saved order, reordered by dragging a row's handle (the order is saved at once), with a
@@ -37,11 +38,14 @@ protected:
 
 private:
     QWidget *buildTitleBar();
+    QWidget *buildContent();
+    QWidget *buildAddButton();
     void attach(AccountBloc &bloc);
     QCoro::Task<> loadOrder();
     QList<Account> accounts() const;
     void redraw();
     MobileReorderList::Row buildRow(const Account &account);
+    QToolButton *editButton(const Account &account);
     void onReordered(int from, int to);
     QCoro::Task<> openEditor(std::optional<Account> account);
     void refreshAccounts();
