@@ -17,9 +17,14 @@ const QString kReview = QStringLiteral("review");
 const QString kUnsetStopLoss = QStringLiteral("unset_stop_loss");
 const QString kStopLoss = QStringLiteral("stop_loss");
 
+bool isToday(const std::optional<QString> &dayKey)
+{
+    return dayKey == StorageUtils::todayDayKey();
+}
+
 bool silencedToday(const QString &type)
 {
-    return StorageUtils::getReminderSuppressToday(type) == StorageUtils::todayDayKey();
+    return isToday(StorageUtils::getReminderSuppressToday(type));
 }
 
 bool reviewTimeReached()
@@ -29,6 +34,18 @@ bool reviewTimeReached()
     // Minutes past midnight, so that a time beyond the day ("25:00") is never reached today.
     const QDateTime remindAt = QDateTime(now.date(), QTime(0, 0)).addSecs(qint64(time.minutes()) * 60);
     return now >= remindAt;
+}
+
+bool reviewReminderDue()
+{
+    return StorageUtils::getReviewReminderEnabled() && !isToday(StorageUtils::getLastReviewRemindDate())
+           && !silencedToday(kReview) && reviewTimeReached();
+}
+
+bool unsetStopLossReminderDue()
+{
+    return StorageUtils::getUnsetStopLossReminderEnabled()
+           && !isToday(StorageUtils::getLastUnsetStopLossRemindDate()) && !silencedToday(kUnsetStopLoss);
 }
 
 void logEarlyEnd(bool checkDone)
@@ -52,10 +69,7 @@ ReminderService &ReminderService::instance()
     return *service;
 }
 
-ReminderService::ReminderService(QObject *parent)
-    : ReminderService(Options{}, parent)
-{
-}
+ReminderService::ReminderService(QObject *parent) : ReminderService(Options{}, parent) {}
 
 ReminderService::ReminderService(Options options, QObject *parent)
     : QObject(parent), m_options(std::move(options))
@@ -135,11 +149,8 @@ QCoro::Task<> ReminderService::runSignedInChecks()
 
 QCoro::Task<bool> ReminderService::checkReviewReminder()
 {
-    const QString today = StorageUtils::todayDayKey();
-    if (!StorageUtils::getReviewReminderEnabled() || StorageUtils::getLastReviewRemindDate() == today
-        || silencedToday(kReview) || !reviewTimeReached()) {
+    if (!reviewReminderDue())
         co_return true;
-    }
     QPointer guard(this);
     const ApiResult<QList<QJsonObject>> accounts = co_await m_api.getAccountListRaw();
     if (!guard || !accounts)
@@ -158,23 +169,24 @@ QCoro::Task<bool> ReminderService::checkReviewReminder()
         if (*reviewed)
             co_return true;
     }
-    if (m_stopped)
-        co_return true;
-    co_await StorageUtils::saveLastReviewRemindDate(today);
+    if (!m_stopped)
+        remindReview();
+    co_return true;
+}
+
+void ReminderService::remindReview()
+{
+    StorageUtils::saveLastReviewRemindDate(StorageUtils::todayDayKey());
     NotificationCenter::instance().add(QStringLiteral("您今天还未复盘喔！记得记录今日复盘。"),
                                        QStringLiteral("复盘提醒"), NotifType::review);
     remind(kReview, QStringLiteral("今日未复盘"), QStringLiteral("复盘提醒"),
            {QStringLiteral("您今天还未复盘喔!")});
-    co_return true;
 }
 
 QCoro::Task<bool> ReminderService::checkUnsetStopLoss()
 {
-    const QString today = StorageUtils::todayDayKey();
-    if (!StorageUtils::getUnsetStopLossReminderEnabled()
-        || StorageUtils::getLastUnsetStopLossRemindDate() == today || silencedToday(kUnsetStopLoss)) {
+    if (!unsetStopLossReminderDue())
         co_return true;
-    }
     QPointer guard(this);
     const ApiResult<QList<QJsonObject>> accounts = co_await m_api.getAccountListRaw();
     if (!guard || !accounts)
@@ -200,14 +212,18 @@ QCoro::Task<bool> ReminderService::checkUnsetStopLoss()
                 names.append(ReminderRules::positionLabel(position));
         }
     }
-    if (m_stopped || names.isEmpty())
-        co_return true;
-    co_await StorageUtils::saveLastUnsetStopLossRemindDate(today);
+    if (!m_stopped && !names.isEmpty())
+        remindUnsetStopLoss(names);
+    co_return true;
+}
+
+void ReminderService::remindUnsetStopLoss(const QStringList &names)
+{
+    StorageUtils::saveLastUnsetStopLossRemindDate(StorageUtils::todayDayKey());
     const QString summary = ReminderRules::unsetStopLossSummary(names);
     NotificationCenter::instance().add(summary, QStringLiteral("止损提醒"), NotifType::stopLoss);
     remind(kUnsetStopLoss, QStringLiteral("未设置止损"), QStringLiteral("未设置止损提醒"),
            {summary, QStringLiteral("建议尽快设置止损位以控制风险。")});
-    co_return true;
 }
 
 QCoro::Task<bool> ReminderService::checkStopLossAndDrawdown()
@@ -262,8 +278,8 @@ QCoro::Task<bool> ReminderService::checkPositions(qint64 accountId, qint64 daily
     for (const QJsonObject &position : *positions) {
         if (!ReminderRules::hasStopLoss(position))
             continue;
-        const QString key
-            = today + QLatin1Char(':') + QString::number(ReminderRules::id(position).value_or(0));
+        const QString key =
+            today + QLatin1Char(':') + QString::number(ReminderRules::id(position).value_or(0));
         if (m_stopLossAlerted.contains(key))
             continue;
         const std::optional<QString> message = ReminderRules::stopLossMessage(position);

@@ -72,7 +72,10 @@ private:
     QCoro::Task<> checkDrawdown(QString accountName, qint64 accountId, double threshold,
                                 QStringList &messages);
 
+    void remindReview();
+    void remindUnsetStopLoss(const QStringList &names);
     QCoro::Task<> syncSuppressFromServer();
+    // The tray and the alert of a hit; the alert can silence `type` for the day.
     void remind(const QString &type, const QString &trayText, const QString &title,
                 const QStringList &lines);
     void silenceToday(const QString &type);
