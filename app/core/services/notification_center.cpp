@@ -1,8 +1,13 @@
 #include "core/services/notification_center.h"
 
+#include "core/utils/clock.h"
 #include "core/utils/storage_utils.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSettings>
+
+#include <algorithm>
 
 NotificationCenter &NotificationCenter::instance()
 {
@@ -12,14 +17,85 @@ NotificationCenter &NotificationCenter::instance()
 
 QCoro::Task<> NotificationCenter::init()
 {
+    m_storeOpen = StorageUtils::isInitialized();
+    m_records.clear();
+    if (m_storeOpen)
+        load();
+    refresh();
     co_return;
+}
+
+// A damaged list loads up to its first unreadable element.
+void NotificationCenter::load()
+{
+    const std::optional<QString> stored = StorageUtils::getNotificationRecords();
+    if (!stored || stored->isEmpty())
+        return;
+    const QJsonDocument document = QJsonDocument::fromJson(stored->toUtf8());
+    if (!document.isArray())
+        return;
+    for (const QJsonValue &element : document.array()) {
+        if (!element.isObject())
+            return;
+        m_records.append(NotificationRecord::fromJson(element.toObject()));
+    }
+}
+
+void NotificationCenter::add(const QString &message, const QString &title, NotifType type,
+                             std::optional<QJsonObject> payload)
+{
+    const qint64 now = Clock::nowMsecs();
+    NotificationRecord record;
+    record.id = QStringLiteral("%1_%2").arg(now).arg(m_sequence++);
+    record.type = type;
+    record.title = title;
+    record.message = message;
+    record.timestamp = now;
+    record.payload = std::move(payload);
+    m_records.prepend(std::move(record));
+    if (m_records.size() > maxRecords)
+        m_records.resize(maxRecords);
+    save();
+    refresh();
+}
+
+void NotificationCenter::markAllRead()
+{
+    bool changed = false;
+    for (NotificationRecord &record : m_records) {
+        changed = changed || !record.read;
+        record.read = true;
+    }
+    if (!changed)
+        return;
+    save();
+    refresh();
 }
 
 QCoro::Task<> NotificationCenter::clearOnLogout()
 {
+    m_records.clear();
     if (StorageUtils::isInitialized())
         StorageUtils::preferences().remove(QStringLiteral("notification_records"));
-    m_unreadCount.set(0);
-    m_version.set(m_version.value() + 1);
+    refresh();
     co_return;
+}
+
+void NotificationCenter::save()
+{
+    if (!m_storeOpen)
+        return;
+    QJsonArray list;
+    for (const NotificationRecord &record : m_records)
+        list.append(record.toJson());
+    StorageUtils::saveNotificationRecords(
+        QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
+}
+
+void NotificationCenter::refresh()
+{
+    const auto unread = std::count_if(m_records.cbegin(), m_records.cend(),
+                                      [](const NotificationRecord &record) { return !record.read; });
+    m_unreadCount.set(static_cast<int>(unread));
+    m_version.set(m_version.value() + 1);
 }

@@ -1,17 +1,343 @@
 #include "core/services/reminder_service.h"
 
+#include "app/stock_trade_app.h"
+#include "core/services/notification_center.h"
+#include "core/services/reminder_alert_dialog.h"
+#include "core/services/reminder_rules.h"
+#include "core/services/tray_service.h"
+#include "core/utils/clock.h"
+#include "core/utils/diagnostics.h"
+#include "core/utils/storage_utils.h"
+
+#include <QPointer>
+
+namespace {
+
+const QString kReview = QStringLiteral("review");
+const QString kUnsetStopLoss = QStringLiteral("unset_stop_loss");
+const QString kStopLoss = QStringLiteral("stop_loss");
+
+bool isToday(const std::optional<QString> &dayKey)
+{
+    return dayKey == StorageUtils::todayDayKey();
+}
+
+bool silencedToday(const QString &type)
+{
+    return isToday(StorageUtils::getReminderSuppressToday(type));
+}
+
+bool reviewTimeReached()
+{
+    const auto time = ReminderRules::parseTime(StorageUtils::getReviewReminderTime(), {15, 30});
+    const QDateTime now = Clock::now();
+    // Minutes past midnight, so that a time beyond the day ("25:00") is never reached today.
+    const QDateTime remindAt = QDateTime(now.date(), QTime(0, 0)).addSecs(qint64(time.minutes()) * 60);
+    return now >= remindAt;
+}
+
+bool reviewReminderDue()
+{
+    return StorageUtils::getReviewReminderEnabled() && !isToday(StorageUtils::getLastReviewRemindDate())
+           && !silencedToday(kReview) && reviewTimeReached();
+}
+
+bool unsetStopLossReminderDue()
+{
+    return StorageUtils::getUnsetStopLossReminderEnabled()
+           && !isToday(StorageUtils::getLastUnsetStopLossRemindDate()) && !silencedToday(kUnsetStopLoss);
+}
+
+void logEarlyEnd(bool checkDone)
+{
+    if (!checkDone)
+        qCDebug(lcDiag) << "[Reminder] a request failed; the other checks wait for the next run";
+}
+
+bool inStopLossWindow()
+{
+    const auto start = ReminderRules::parseTime(StorageUtils::getStopLossTimeStart(), {9, 0});
+    const auto end = ReminderRules::parseTime(StorageUtils::getStopLossTimeEnd(), {15, 0});
+    return ReminderRules::isInWindow(Clock::now().time(), start, end);
+}
+
+} // namespace
+
 ReminderService &ReminderService::instance()
 {
     static auto *service = new ReminderService;
     return *service;
 }
 
+ReminderService::ReminderService(QObject *parent) : ReminderService(Options{}, parent) {}
+
+ReminderService::ReminderService(Options options, QObject *parent)
+    : QObject(parent), m_options(std::move(options))
+{
+    if (!m_options.tray)
+        m_options.tray = &TrayService::instance();
+    if (!m_options.dialogContext)
+        m_options.dialogContext = [] { return static_cast<QWidget *>(StockTradeApp::navigator()); };
+    m_firstCheck.setSingleShot(true);
+    connect(&m_firstCheck, &QTimer::timeout, this, [this] { runChecks(); });
+    connect(&m_timer, &QTimer::timeout, this, [this] { runChecks(); });
+}
+
 void ReminderService::start()
 {
-    m_running = true;
+    if (m_started)
+        return;
+    m_started = true;
+    m_stopped = false;
+    syncSuppressFromServer();
+    m_firstCheck.start(m_options.firstCheckDelay);
+    m_timer.start(m_options.checkInterval);
 }
 
 void ReminderService::stop()
 {
-    m_running = false;
+    m_stopped = true;
+    m_started = false;
+    m_firstCheck.stop();
+    m_timer.stop();
+}
+
+// Another machine of the same user may have silenced a reminder today.
+QCoro::Task<> ReminderService::syncSuppressFromServer()
+{
+    const QString today = StorageUtils::todayDayKey();
+    const ApiResult<QStringList> types = co_await m_api.getSuppressedReminderTypes(today);
+    if (!types)
+        co_return;
+    for (const QString &type : *types)
+        co_await StorageUtils::saveReminderSuppressToday(type, today);
+}
+
+QCoro::Task<> ReminderService::runChecks()
+{
+    if (m_checking || m_stopped)
+        co_return;
+    m_checking = true;
+    QPointer guard(this);
+    co_await runSignedInChecks();
+    if (!guard)
+        co_return;
+    m_checking = false;
+    emit checksFinished();
+}
+
+// The checks in turn, each to its end; a failed request leaves the rest to the next run.
+QCoro::Task<> ReminderService::runSignedInChecks()
+{
+    QPointer guard(this);
+    const std::optional<QString> token = co_await StorageUtils::getToken();
+    if (!guard || m_stopped || !token || token->isEmpty())
+        co_return;
+    const bool reviewDone = co_await checkReviewReminder();
+    if (!guard || !reviewDone || m_stopped) {
+        logEarlyEnd(reviewDone);
+        co_return;
+    }
+    const bool unsetDone = co_await checkUnsetStopLoss();
+    if (!guard || !unsetDone || m_stopped) {
+        logEarlyEnd(unsetDone);
+        co_return;
+    }
+    const bool stopLossDone = co_await checkStopLossAndDrawdown();
+    logEarlyEnd(stopLossDone);
+}
+
+QCoro::Task<bool> ReminderService::checkReviewReminder()
+{
+    if (!reviewReminderDue())
+        co_return true;
+    QPointer guard(this);
+    const ApiResult<QList<QJsonObject>> accounts = co_await m_api.getAccountListRaw();
+    if (!guard || !accounts)
+        co_return false;
+    if (m_stopped || accounts->isEmpty())
+        co_return true;
+    for (const QJsonObject &account : *accounts) {
+        if (m_stopped)
+            co_return true;
+        const auto id = ReminderRules::id(account);
+        if (!id)
+            continue;
+        const ApiResult<bool> reviewed = co_await m_api.hasTodayReview(*id);
+        if (!guard || !reviewed)
+            co_return false;
+        if (*reviewed)
+            co_return true;
+    }
+    if (!m_stopped)
+        remindReview();
+    co_return true;
+}
+
+void ReminderService::remindReview()
+{
+    StorageUtils::saveLastReviewRemindDate(StorageUtils::todayDayKey());
+    NotificationCenter::instance().add(QStringLiteral("您今天还未复盘喔！记得记录今日复盘。"),
+                                       QStringLiteral("复盘提醒"), NotifType::review);
+    remind(kReview, QStringLiteral("今日未复盘"), QStringLiteral("复盘提醒"),
+           {QStringLiteral("您今天还未复盘喔!")});
+}
+
+QCoro::Task<bool> ReminderService::checkUnsetStopLoss()
+{
+    if (!unsetStopLossReminderDue())
+        co_return true;
+    QPointer guard(this);
+    const ApiResult<QList<QJsonObject>> accounts = co_await m_api.getAccountListRaw();
+    if (!guard || !accounts)
+        co_return false;
+    if (m_stopped || accounts->isEmpty())
+        co_return true;
+    QStringList names;
+    for (const QJsonObject &account : *accounts) {
+        if (m_stopped)
+            co_return true;
+        const auto id = ReminderRules::id(account);
+        if (!id)
+            continue;
+        const ApiResult<QList<QJsonObject>> positions = co_await m_api.getPositionsRaw(*id);
+        if (!guard)
+            co_return false;
+        if (!positions)
+            continue;
+        if (m_stopped)
+            co_return true;
+        for (const QJsonObject &position : *positions) {
+            if (ReminderRules::lacksStopLossPrice(position))
+                names.append(ReminderRules::positionLabel(position));
+        }
+    }
+    if (!m_stopped && !names.isEmpty())
+        remindUnsetStopLoss(names);
+    co_return true;
+}
+
+void ReminderService::remindUnsetStopLoss(const QStringList &names)
+{
+    StorageUtils::saveLastUnsetStopLossRemindDate(StorageUtils::todayDayKey());
+    const QString summary = ReminderRules::unsetStopLossSummary(names);
+    NotificationCenter::instance().add(summary, QStringLiteral("止损提醒"), NotifType::stopLoss);
+    remind(kUnsetStopLoss, QStringLiteral("未设置止损"), QStringLiteral("未设置止损提醒"),
+           {summary, QStringLiteral("建议尽快设置止损位以控制风险。")});
+}
+
+QCoro::Task<bool> ReminderService::checkStopLossAndDrawdown()
+{
+    if (!inStopLossWindow() || silencedToday(kStopLoss))
+        co_return true;
+    const qint64 limit = StorageUtils::getStopLossDailyLimit();
+    if (limit >= 1 && StorageUtils::getStopLossTodaysCount() >= limit)
+        co_return true;
+    const std::optional<double> threshold = StorageUtils::getAccountDrawdownAlertPct();
+    QPointer guard(this);
+    const ApiResult<QList<QJsonObject>> accounts = co_await m_api.getAccountListRaw();
+    if (!guard || !accounts)
+        co_return false;
+    if (m_stopped || accounts->isEmpty())
+        co_return true;
+    QStringList messages;
+    for (const QJsonObject &account : *accounts) {
+        if (m_stopped)
+            co_return true;
+        const auto id = ReminderRules::id(account);
+        if (!id)
+            continue;
+        const bool fetched = co_await checkPositions(*id, limit, messages);
+        if (!guard || !fetched)
+            co_return false;
+        if (m_stopped)
+            co_return true;
+        if (threshold && *threshold > 0)
+            co_await checkDrawdown(ReminderRules::text(account, QStringLiteral("accountName")), *id,
+                                   *threshold, messages);
+        if (!guard)
+            co_return false;
+        if (m_stopped)
+            co_return true;
+    }
+    if (!messages.isEmpty())
+        remind(kStopLoss, QStringLiteral("止损/回撤提醒：") + messages.first(), QStringLiteral("止损提醒"),
+               messages);
+    co_return true;
+}
+
+QCoro::Task<bool> ReminderService::checkPositions(qint64 accountId, qint64 dailyLimit, QStringList &messages)
+{
+    QPointer guard(this);
+    const ApiResult<QList<QJsonObject>> positions = co_await m_api.getPositionsRaw(accountId);
+    if (!guard || !positions)
+        co_return false;
+    if (m_stopped)
+        co_return true;
+    const QString today = StorageUtils::todayDayKey();
+    for (const QJsonObject &position : *positions) {
+        if (!ReminderRules::hasStopLoss(position))
+            continue;
+        const QString key =
+            today + QLatin1Char(':') + QString::number(ReminderRules::id(position).value_or(0));
+        if (m_stopLossAlerted.contains(key))
+            continue;
+        const std::optional<QString> message = ReminderRules::stopLossMessage(position);
+        if (!message)
+            continue;
+        if (dailyLimit > 0 && StorageUtils::getStopLossTodaysCount() >= dailyLimit)
+            break;
+        m_stopLossAlerted.insert(key);
+        messages.append(*message);
+        NotificationCenter::instance().add(*message, QStringLiteral("止损提醒"), NotifType::stopLoss);
+        countAlert();
+    }
+    co_return true;
+}
+
+// The daily limit is tested before the check starts only: a drawdown is rarer and weighs more.
+QCoro::Task<> ReminderService::checkDrawdown(QString accountName, qint64 accountId, double threshold,
+                                             QStringList &messages)
+{
+    const QString key = StorageUtils::todayDayKey() + QLatin1Char(':') + QString::number(accountId);
+    if (m_drawdownAlerted.contains(key) || m_stopped)
+        co_return;
+    QPointer guard(this);
+    const ApiResult<AccountStatistics> statistics = co_await m_api.getAccountStatistics(accountId);
+    if (!guard || m_stopped || !statistics || statistics->isNewHigh)
+        co_return;
+    if (statistics->drawdownRate < threshold)
+        co_return;
+    m_drawdownAlerted.insert(key);
+    const QString message = ReminderRules::drawdownMessage(accountName, statistics->drawdownRate, threshold);
+    messages.append(message);
+    NotificationCenter::instance().add(message, QStringLiteral("回撤提醒"), NotifType::drawdown);
+    countAlert();
+}
+
+void ReminderService::countAlert()
+{
+    StorageUtils::saveStopLossTodaysCount(StorageUtils::getStopLossTodaysCount() + 1);
+}
+
+void ReminderService::remind(const QString &type, const QString &trayText, const QString &title,
+                             const QStringList &lines)
+{
+    if (m_options.tray->isInitialized())
+        m_options.tray->startFlashing(trayText);
+    QWidget *context = m_options.dialogContext();
+    if (!context)
+        return;
+    QPointer guard(this);
+    ReminderAlertDialog::open(context, title, lines, [guard, type] {
+        if (guard)
+            guard->silenceToday(type);
+    });
+}
+
+void ReminderService::silenceToday(const QString &type)
+{
+    const QString today = StorageUtils::todayDayKey();
+    StorageUtils::saveReminderSuppressToday(type, today);
+    m_api.saveReminderSuppress(type, today);
 }

@@ -1,22 +1,94 @@
 #pragma once
 
-#include <QObject>
+#include "app_simple/services/api_service.h"
 
-// Reminds the user of the day's review and alerts on stop-loss and drawdown, on a timer of its own.
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+
+class TrayService;
+class QWidget;
+
+// Reminds the user of the day's review and of held stocks without a stop loss, and alerts on stop-loss
+// and drawdown, on a timer of its own: a first check a while after start, then one every interval.
+// Settings are read afresh from the preferences at every check. Each hit becomes an in-app
+// notification, a flashing tray icon and an alert whose "今日不再提醒" silences that kind of reminder
+// for the rest of the day, here and on the server.
+//
+//     ReminderService::instance().start();   // the shell, once it is up
+//     ReminderService::instance().stop();    // just before the process ends
 class ReminderService : public QObject
 {
     Q_OBJECT
 public:
+    struct Options
+    {
+        std::chrono::milliseconds firstCheckDelay{15000};
+        std::chrono::milliseconds checkInterval{300000};
+        // The tray to flash; the application's when null.
+        TrayService *tray = nullptr;
+        // Where alerts open (none: no alert); the root navigator when not given.
+        std::function<QWidget *()> dialogContext;
+    };
+
     static ReminderService &instance();
 
-    // Only the first call of a run has an effect.
+    // Both talk to the journal server configured when they are made.
+    explicit ReminderService(QObject *parent = nullptr);
+    explicit ReminderService(Options options, QObject *parent = nullptr);
+
+    // Only the first call after construction or stop() has an effect: it pulls the reminder types
+    // silenced today from the server and schedules the checks.
     void start();
+    // Cancels the checks to come; a check under way ends at its next step.
     void stop();
 
-    bool isRunning() const { return m_running; }
+    bool isRunning() const { return m_started; }
+    bool isChecking() const { return m_checking; }
+
+    // One check run now, unless one is under way or the service is stopped.
+    QCoro::Task<> runChecks();
+
+signals:
+    // A check run has ended, whatever it found.
+    void checksFinished();
 
 private:
-    ReminderService() = default;
+    QCoro::Task<> runSignedInChecks();
+    // Each check yields false when a failed request ends the run.
+    QCoro::Task<bool> checkReviewReminder();
+    QCoro::Task<bool> checkUnsetStopLoss();
+    QCoro::Task<bool> checkStopLossAndDrawdown();
+    // Alerts of one account's positions that hit their stop loss; false when the request failed.
+    QCoro::Task<bool> checkPositions(qint64 accountId, qint64 dailyLimit, QStringList &messages);
+    // The drawdown alert of one account, when its drawdown reaches the threshold.
+    QCoro::Task<> checkDrawdown(QString accountName, qint64 accountId, double threshold,
+                                QStringList &messages);
 
-    bool m_running = false;
+    void remindReview();
+    void remindUnsetStopLoss(const QStringList &names);
+    QCoro::Task<> syncSuppressFromServer();
+    // The tray and the alert of a hit; the alert can silence `type` for the day.
+    void remind(const QString &type, const QString &trayText, const QString &title,
+                const QStringList &lines);
+    void silenceToday(const QString &type);
+    void countAlert();
+
+    Options m_options;
+    ApiService m_api;
+    QTimer m_firstCheck;
+    QTimer m_timer;
+    bool m_started = false;
+    bool m_checking = false;
+    bool m_stopped = false;
+    // "<day key>:<position id>" and "<day key>:<account id>" of the alerts given in this run.
+    QSet<QString> m_stopLossAlerted;
+    QSet<QString> m_drawdownAlerted;
 };

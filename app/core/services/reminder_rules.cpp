@@ -1,0 +1,144 @@
+#include "core/services/reminder_rules.h"
+
+#include "core/utils/json_values.h"
+
+#include <cmath>
+
+namespace {
+
+std::optional<int> wholeNumber(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+std::optional<double> number(const QJsonObject &json, const QString &key)
+{
+    const QJsonValue value = json.value(key);
+    if (!value.isDouble())
+        return std::nullopt;
+    return value.toDouble();
+}
+
+// Thousandths on the wire to currency units; a missing figure counts as 0.
+double units(const QJsonObject &json, const QString &key)
+{
+    return number(json, key).value_or(0) / 1000;
+}
+
+QString fixed(double value, int decimals)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+QString stockTitle(const QJsonObject &position)
+{
+    return QStringLiteral("%1(%2)").arg(ReminderRules::text(position, QStringLiteral("stockName")),
+                                        ReminderRules::text(position, QStringLiteral("stockCode")));
+}
+
+// The stop price in units; none when missing or when it stands for "no stop loss".
+std::optional<double> stopPrice(const QJsonObject &position)
+{
+    const auto thousandths = number(position, QStringLiteral("stopLossPrice"));
+    if (!thousandths)
+        return std::nullopt;
+    const double price = *thousandths / 1000;
+    if (price >= ReminderRules::noStopLossPrice)
+        return std::nullopt;
+    return price;
+}
+
+} // namespace
+
+ReminderRules::TimeOfDay ReminderRules::parseTime(const QString &text, TimeOfDay fallback)
+{
+    const QStringList pieces = text.split(QLatin1Char(':'));
+    const int hour = wholeNumber(pieces.at(0)).value_or(fallback.hour);
+    const int minute
+        = pieces.size() > 1 ? wholeNumber(pieces.at(1)).value_or(fallback.minute) : fallback.minute;
+    return {hour, minute};
+}
+
+bool ReminderRules::isInWindow(const QTime &now, TimeOfDay start, TimeOfDay end)
+{
+    const int current = now.hour() * 60 + now.minute();
+    return current >= start.minutes() && current <= end.minutes();
+}
+
+std::optional<qint64> ReminderRules::id(const QJsonObject &json)
+{
+    const QJsonValue value = json.value(QStringLiteral("id"));
+    if (const auto whole = JsonValues::integer(value))
+        return whole;
+    if (!value.isDouble() || !std::isfinite(value.toDouble()))
+        return std::nullopt;
+    return static_cast<qint64>(std::trunc(value.toDouble()));
+}
+
+QString ReminderRules::text(const QJsonObject &json, const QString &key)
+{
+    const QJsonValue value = json.value(key);
+    if (value.isUndefined() || value.isNull())
+        return {};
+    return JsonValues::textForm(value);
+}
+
+bool ReminderRules::lacksStopLossPrice(const QJsonObject &position)
+{
+    const double price = units(position, QStringLiteral("stopLossPrice"));
+    return price <= 0 || price >= noStopLossPrice;
+}
+
+QString ReminderRules::positionLabel(const QJsonObject &position)
+{
+    for (const QString &key : {QStringLiteral("stockName"), QStringLiteral("stockCode")}) {
+        const QJsonValue value = position.value(key);
+        if (!value.isUndefined() && !value.isNull())
+            return JsonValues::textForm(value);
+    }
+    return {};
+}
+
+QString ReminderRules::unsetStopLossSummary(const QStringList &names)
+{
+    QString summary = QStringLiteral("%1只股票未设置止损：%2")
+                          .arg(QString::number(names.size()), names.mid(0, 3).join(QStringLiteral(", ")));
+    if (names.size() > 3)
+        summary += QStringLiteral("等%1只").arg(names.size());
+    return summary;
+}
+
+bool ReminderRules::hasStopLoss(const QJsonObject &position)
+{
+    return number(position, QStringLiteral("stopLossPrice"))
+           || number(position, QStringLiteral("stopLossRatio"));
+}
+
+std::optional<QString> ReminderRules::stopLossMessage(const QJsonObject &position)
+{
+    const double price = units(position, QStringLiteral("currentPrice"));
+    if (price <= 0)
+        return std::nullopt;
+    const auto stop = stopPrice(position);
+    if (stop && price <= *stop) {
+        return QStringLiteral("%1 现价 %2 元，已跌破止损价 %3 元")
+            .arg(stockTitle(position), fixed(price, 3), fixed(*stop, 3));
+    }
+    const auto ratio = number(position, QStringLiteral("stopLossRatio"));
+    const double cost = units(position, QStringLiteral("averageCost"));
+    if (!ratio || cost <= 0)
+        return std::nullopt;
+    const double fall = (cost - price) / cost * 100;
+    if (fall < *ratio)
+        return std::nullopt;
+    return QStringLiteral("%1 较成本下跌 %2%，已达止损比例 %3%")
+        .arg(stockTitle(position), fixed(fall, 2), fixed(*ratio, 2));
+}
+
+QString ReminderRules::drawdownMessage(const QString &accountName, double drawdownRate, double threshold)
+{
+    return QStringLiteral("账户「%1」已从最高点回撤 %2%，超过提醒阈值 %3%")
+        .arg(accountName, fixed(drawdownRate, 2), fixed(threshold, 2));
+}

@@ -1,0 +1,228 @@
+#include "core/services/notification_center.h"
+#include "core/utils/clock.h"
+#include "core/utils/storage_utils.h"
+#include "support/storage_test_env.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString kRecords = QStringLiteral("notification_records");
+
+NotificationCenter &center()
+{
+    return NotificationCenter::instance();
+}
+
+QJsonArray storedList()
+{
+    return QJsonDocument::fromJson(StorageUtils::preferences().value(kRecords).toString().toUtf8()).array();
+}
+
+void store(const QByteArray &json)
+{
+    StorageUtils::preferences().setValue(kRecords, QString::fromUtf8(json));
+}
+
+// The per-run sequence part of an id ("<milliseconds>_<sequence>").
+qint64 sequenceOf(const NotificationRecord &record)
+{
+    return record.id.section(QLatin1Char('_'), 1).toLongLong();
+}
+
+} // namespace
+
+class TestNotificationCenter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void addPutsAnUnreadRecordFirstAndStoresIt();
+    void twoHundredAndFirstDropsTheOldest();
+    void idsOfOneMillisecondDifferBySequence();
+    void markAllReadWithoutUnreadDoesNothing();
+    void markAllReadClearsTheBadgeOnce();
+    void storedRecordsLoadLeniently_data();
+    void storedRecordsLoadLeniently();
+    void damagedListLoadsUpToTheFirstBadElement();
+    void clearOnLogoutEmptiesAndTheSequenceGoesOn();
+
+private:
+    std::unique_ptr<StorageTestEnv> m_storage;
+};
+
+void TestNotificationCenter::initTestCase()
+{
+    m_storage = std::make_unique<StorageTestEnv>();
+    m_storage->start();
+}
+
+void TestNotificationCenter::init()
+{
+    Clock::setFixed(QDateTime(QDate(2025, 3, 10), QTime(9, 30)));
+    StorageUtils::preferences().remove(kRecords);
+    await(center().init());
+}
+
+void TestNotificationCenter::cleanupTestCase()
+{
+    m_storage.reset();
+}
+
+void TestNotificationCenter::addPutsAnUnreadRecordFirstAndStoresIt()
+{
+    QSignalSpy versions(&center().version(), &ObservableBase::changed);
+    center().add(QStringLiteral("旧"), QStringLiteral("复盘提醒"), NotifType::review);
+    Clock::advance(5);
+
+    center().add(QStringLiteral("新"), QStringLiteral("AI 形态分析完成"), NotifType::system,
+                 QJsonObject{{"route", "ai_prediction"}, {"stockCode", "600519"}});
+
+    QCOMPARE(center().records().size(), 2);
+    const NotificationRecord newest = center().records().first();
+    QCOMPARE(newest.message, QStringLiteral("新"));
+    QCOMPARE(newest.timestamp, Clock::nowMsecs());
+    QVERIFY(newest.id.startsWith(QString::number(Clock::nowMsecs()) + QLatin1Char('_')));
+    QVERIFY(!newest.read);
+    QCOMPARE(center().unreadCount().value(), 2);
+    QCOMPARE(versions.count(), 2);
+    const QJsonArray stored = storedList();
+    QCOMPARE(stored.size(), 2);
+    QCOMPARE(stored.at(0).toObject().value("payload").toObject().value("route").toString(),
+             QStringLiteral("ai_prediction"));
+    QCOMPARE(stored.at(1).toObject().value("type").toString(), QStringLiteral("review"));
+    QVERIFY(!stored.at(1).toObject().contains("payload"));
+}
+
+void TestNotificationCenter::twoHundredAndFirstDropsTheOldest()
+{
+    for (int index = 0; index < 201; ++index)
+        center().add(QString::number(index), QStringLiteral("止损提醒"), NotifType::stopLoss);
+
+    QCOMPARE(center().records().size(), 200);
+    QCOMPARE(center().records().first().message, QStringLiteral("200"));
+    QCOMPARE(center().records().last().message, QStringLiteral("1"));
+    QCOMPARE(storedList().size(), 200);
+    QCOMPARE(center().unreadCount().value(), 200);
+}
+
+void TestNotificationCenter::idsOfOneMillisecondDifferBySequence()
+{
+    center().add(QStringLiteral("a"), QStringLiteral("t"), NotifType::system);
+    center().add(QStringLiteral("b"), QStringLiteral("t"), NotifType::system);
+
+    const NotificationRecord second = center().records().at(0);
+    const NotificationRecord first = center().records().at(1);
+    QCOMPARE(first.id.section('_', 0, 0), second.id.section('_', 0, 0));
+    QCOMPARE(sequenceOf(second), sequenceOf(first) + 1);
+}
+
+void TestNotificationCenter::markAllReadWithoutUnreadDoesNothing()
+{
+    store(R"([{"id":"1_0","type":"review","title":"t","message":"m","timestamp":1,"read":true}])");
+    await(center().init());
+    StorageUtils::preferences().remove(kRecords);
+    QSignalSpy versions(&center().version(), &ObservableBase::changed);
+
+    center().markAllRead();
+
+    QVERIFY(versions.isEmpty());
+    QVERIFY(!StorageUtils::preferences().contains(kRecords));
+}
+
+void TestNotificationCenter::markAllReadClearsTheBadgeOnce()
+{
+    center().add(QStringLiteral("a"), QStringLiteral("t"), NotifType::drawdown);
+    center().add(QStringLiteral("b"), QStringLiteral("t"), NotifType::drawdown);
+    QSignalSpy versions(&center().version(), &ObservableBase::changed);
+
+    center().markAllRead();
+
+    QCOMPARE(center().unreadCount().value(), 0);
+    QCOMPARE(versions.count(), 1);
+    QVERIFY(storedList().at(0).toObject().value("read").toBool());
+}
+
+void TestNotificationCenter::storedRecordsLoadLeniently_data()
+{
+    QTest::addColumn<QByteArray>("element");
+    QTest::addColumn<NotificationRecord>("record");
+
+    NotificationRecord warning;
+    warning.id = QStringLiteral("7_1");
+    warning.type = NotifType::system;
+    warning.title = QStringLiteral("t");
+    warning.message = QStringLiteral("m");
+    QTest::newRow("unknown type is system")
+        << QByteArray(R"({"id":"7_1","type":"warning","title":"t","message":"m"})") << warning;
+
+    NotificationRecord textRead;
+    textRead.type = NotifType::stopLoss;
+    QTest::newRow("read as text stays unread")
+        << QByteArray(R"({"type":"stopLoss","read":"true"})") << textRead;
+
+    NotificationRecord fraction;
+    fraction.timestamp = 1700000000000;
+    fraction.read = true;
+    QTest::newRow("fractional timestamp is truncated")
+        << QByteArray(R"({"timestamp":1.7e12,"read":true})") << fraction;
+
+    NotificationRecord numbers;
+    numbers.id = QStringLiteral("5");
+    numbers.title = QStringLiteral("true");
+    numbers.type = NotifType::drawdown;
+    numbers.payload = QJsonObject{{"route", "x"}};
+    QTest::newRow("numbers and flags in text form")
+        << QByteArray(R"({"id":5,"title":true,"type":"drawdown","payload":{"route":"x"}})") << numbers;
+
+    NotificationRecord listPayload;
+    QTest::newRow("payload that is no object is dropped") << QByteArray(R"({"payload":[1]})") << listPayload;
+}
+
+void TestNotificationCenter::storedRecordsLoadLeniently()
+{
+    QFETCH(QByteArray, element);
+    QFETCH(NotificationRecord, record);
+    store("[" + element + "]");
+
+    await(center().init());
+
+    QCOMPARE(center().records().size(), 1);
+    QCOMPARE(center().records().first(), record);
+}
+
+void TestNotificationCenter::damagedListLoadsUpToTheFirstBadElement()
+{
+    store(R"([{"id":"1_0","read":false},{"id":"2_0","read":true},3,{"id":"4_0"}])");
+
+    await(center().init());
+
+    QCOMPARE(center().records().size(), 2);
+    QCOMPARE(center().records().at(1).id, QStringLiteral("2_0"));
+    QCOMPARE(center().unreadCount().value(), 1);
+}
+
+void TestNotificationCenter::clearOnLogoutEmptiesAndTheSequenceGoesOn()
+{
+    center().add(QStringLiteral("a"), QStringLiteral("t"), NotifType::review);
+    const qint64 before = sequenceOf(center().records().first());
+
+    await(center().clearOnLogout());
+
+    QVERIFY(center().records().isEmpty());
+    QCOMPARE(center().unreadCount().value(), 0);
+    QVERIFY(!StorageUtils::preferences().contains(kRecords));
+    center().add(QStringLiteral("b"), QStringLiteral("t"), NotifType::review);
+    QCOMPARE(sequenceOf(center().records().first()), before + 1);
+    QCOMPARE(storedList().size(), 1);
+}
+
+QTEST_MAIN(TestNotificationCenter)
+#include "tst_notification_center.moc"

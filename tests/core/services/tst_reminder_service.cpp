@@ -1,0 +1,639 @@
+#include "core/services/notification_center.h"
+#include "core/services/reminder_service.h"
+#include "core/services/tray_service.h"
+#include "core/utils/clock.h"
+#include "core/utils/storage_utils.h"
+#include "features/journal_server_fixture.h"
+#include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/platform_button.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kAccounts = JournalServerFixture::api("/account/list");
+const QString kReviews = JournalServerFixture::api("/dashboard/reviewDiaries");
+const QString kPositions = JournalServerFixture::api("/dashboard/positions");
+const QString kStatistics = JournalServerFixture::api("/dashboard/accountStatistics");
+const QString kSuppressList = JournalServerFixture::api("/reminder/suppress/list");
+const QString kSuppress = JournalServerFixture::api("/reminder/suppress");
+
+// A Monday afternoon, inside the default stop-loss window and after the default review time.
+const QDateTime kMonday(QDate(2025, 3, 10), QTime(14, 0));
+
+QJsonObject account(qint64 id, const QString &name)
+{
+    return {{"id", id}, {"accountName", name}};
+}
+
+// Prices in thousandths; an absent member is left out.
+QJsonObject position(qint64 id, const QString &name, std::optional<double> price, std::optional<double> stop,
+                     std::optional<double> cost = std::nullopt, std::optional<double> ratio = std::nullopt)
+{
+    QJsonObject json{
+        {"id", id}, {"stockName", name}, {"stockCode", QStringLiteral("60%1").arg(id, 4, 10, QChar('0'))}};
+    if (price)
+        json.insert("currentPrice", *price);
+    if (stop)
+        json.insert("stopLossPrice", *stop);
+    if (cost)
+        json.insert("averageCost", *cost);
+    if (ratio)
+        json.insert("stopLossRatio", *ratio);
+    return json;
+}
+
+QSettings &preferences()
+{
+    return StorageUtils::preferences();
+}
+
+QStringList notificationMessages()
+{
+    QStringList messages;
+    for (const NotificationRecord &record : NotificationCenter::instance().records())
+        messages.prepend(record.message);
+    return messages;
+}
+
+} // namespace
+
+class TestReminderService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startPullsSilencedTypesOnceAndChecksAfterTheDelay();
+    void stoppedServiceChecksNothing();
+    void signedOutRunAsksNothing();
+    void reviewTimeSetting_data();
+    void reviewTimeSetting();
+    void reviewReminderStopsAtFirstAccountWithReview();
+    void reviewReminderOncePerDayEvenAfterLater();
+    void missingStopLossSummary();
+    void missingStopLossPassesOverAccountWhosePositionsFail();
+    void stopLossRules_data();
+    void stopLossRules();
+    void dailyLimitStopsPositionsButNotDrawdown();
+    void dailyLimitZeroMeansNoCap();
+    void stopLossWindow_data();
+    void stopLossWindow();
+    void newHighGetsNoDrawdownAlert();
+    void silenceTodayHoldsUntilTheDayChanges();
+    void positionAlertedOncePerRunOfTheApplication();
+    void failedAccountListEndsTheRun();
+
+private:
+    std::unique_ptr<ReminderService> makeService(std::chrono::milliseconds firstDelay = 1h,
+                                                 std::chrono::milliseconds interval = 1h);
+    void runOnce(ReminderService &service);
+    static void openStopLossWindow();
+    void serveAccounts(const QJsonArray &accounts);
+    void servePositions(const QHash<QString, QJsonArray> &byAccount);
+    void serveStatistics(double drawdownRate, bool newHigh);
+    OverlayDialog *alert() const;
+    QStringList alertLines() const;
+    void clickAlertButton(const QString &text);
+
+    std::unique_ptr<JournalServerFixture> m_rig;
+    std::unique_ptr<TrayService> m_tray;
+    std::unique_ptr<QWidget> m_window;
+};
+
+void TestReminderService::initTestCase()
+{
+    m_rig = std::make_unique<JournalServerFixture>();
+    QVERIFY2(m_rig->start(), qPrintable(m_rig->errorString()));
+    // A desktop with a tray; one icon for the whole run, as in the application.
+    TrayService::Options tray;
+    tray.flashInterval = 1h;
+    tray.trayAvailable = [] { return true; };
+    tray.exitApp = [] {};
+    m_tray = std::make_unique<TrayService>(tray);
+    m_tray->init();
+    QVERIFY(m_tray->isInitialized());
+}
+
+void TestReminderService::init()
+{
+    Clock::setFixed(kMonday);
+    m_rig->server->clearRoutes();
+    m_rig->server->clearRequests();
+    await(StorageUtils::saveToken(QString::fromLatin1(JournalServerFixture::token)));
+    for (const QString &key : preferences().allKeys()) {
+        if (key.startsWith(QLatin1String("pc_setting")))
+            preferences().remove(key);
+    }
+    // Closed unless a test opens it, so that only the check under test asks the server.
+    preferences().setValue("pc_setting_stop_loss_time_start", "00:00");
+    preferences().setValue("pc_setting_stop_loss_time_end", "00:00");
+    await(NotificationCenter::instance().clearOnLogout());
+    m_rig->server->setReply("GET", kSuppressList, FakeReply::envelope(QJsonArray()));
+    m_rig->server->setReply("POST", kSuppress, FakeReply::envelope(QJsonValue()));
+    m_tray->stopFlashing();
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(900, 700);
+    m_window->show();
+}
+
+void TestReminderService::cleanup()
+{
+    m_window.reset();
+    Clock::reset();
+}
+
+std::unique_ptr<ReminderService> TestReminderService::makeService(std::chrono::milliseconds firstDelay,
+                                                                  std::chrono::milliseconds interval)
+{
+    ReminderService::Options options;
+    options.firstCheckDelay = firstDelay;
+    options.checkInterval = interval;
+    options.tray = m_tray.get();
+    options.dialogContext = [this] { return m_window.get(); };
+    return std::make_unique<ReminderService>(options);
+}
+
+void TestReminderService::runOnce(ReminderService &service)
+{
+    QSignalSpy finished(&service, &ReminderService::checksFinished);
+    service.runChecks();
+    QTRY_COMPARE(finished.count(), 1);
+}
+
+// The default window, 09:00 to 15:00, around the fixed 14:00.
+void TestReminderService::openStopLossWindow()
+{
+    preferences().remove("pc_setting_stop_loss_time_start");
+    preferences().remove("pc_setting_stop_loss_time_end");
+}
+
+void TestReminderService::serveAccounts(const QJsonArray &accounts)
+{
+    m_rig->server->setReply("GET", kAccounts, FakeReply::envelope(accounts));
+}
+
+void TestReminderService::servePositions(const QHash<QString, QJsonArray> &byAccount)
+{
+    m_rig->server->setHandler("POST", kPositions, [byAccount](const RecordedRequest &request) {
+        return FakeReply::envelope(byAccount.value(request.queryValue("accountId")));
+    });
+}
+
+void TestReminderService::serveStatistics(double drawdownRate, bool newHigh)
+{
+    m_rig->server->setReply(
+        "POST", kStatistics,
+        FakeReply::envelope(QJsonObject{{"drawdownRate", drawdownRate}, {"isNewHigh", newHigh}}));
+}
+
+OverlayDialog *TestReminderService::alert() const
+{
+    for (auto *dialog : m_window->findChildren<OverlayDialog *>(QStringLiteral("reminderAlertDialog"))) {
+        if (dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+QStringList TestReminderService::alertLines() const
+{
+    QStringList lines;
+    for (QLabel *label : alert()->findChildren<QLabel *>()) {
+        if (!label->text().isEmpty())
+            lines.append(label->text());
+    }
+    return lines;
+}
+
+void TestReminderService::clickAlertButton(const QString &text)
+{
+    for (auto *button : alert()->findChildren<PlatformButton *>()) {
+        if (button->text() == text) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no button ") + text));
+}
+
+void TestReminderService::startPullsSilencedTypesOnceAndChecksAfterTheDelay()
+{
+    m_rig->server->setReply("GET", kSuppressList, FakeReply::envelope(QJsonArray{"review", "stop_loss"}));
+    auto waiting = makeService(1h);
+    QSignalSpy waitingChecks(waiting.get(), &ReminderService::checksFinished);
+    auto service = makeService(50ms, 100ms);
+    QSignalSpy checks(service.get(), &ReminderService::checksFinished);
+
+    waiting->start();
+    service->start();
+    service->start();
+
+    QVERIFY(service->isRunning());
+    QTRY_COMPARE(m_rig->server->requestsTo("GET", kSuppressList).size(), 2);
+    const RecordedRequest pull = m_rig->server->requestsTo("GET", kSuppressList).first();
+    QCOMPARE(pull.queryValue("date"), QStringLiteral("20250310"));
+    QCOMPARE(pull.queryValue("platform"), QStringLiteral("pc"));
+    QTRY_COMPARE(StorageUtils::getReminderSuppressToday("stop_loss"), std::optional<QString>("20250310"));
+    QCOMPARE(StorageUtils::getReminderSuppressToday("review"), std::optional<QString>("20250310"));
+    QCOMPARE(StorageUtils::getReminderSuppressToday("unset_stop_loss"), std::nullopt);
+    // The first check, then the interval's.
+    QTRY_VERIFY(checks.count() >= 3);
+    QVERIFY(waitingChecks.isEmpty());
+
+    service->stop();
+    QVERIFY(!service->isRunning());
+    service->start();
+    QTRY_COMPARE(m_rig->server->requestsTo("GET", kSuppressList).size(), 3);
+}
+
+void TestReminderService::stoppedServiceChecksNothing()
+{
+    preferences().setValue("pc_setting_review_reminder_enabled", true);
+    serveAccounts({account(1, "A")});
+    auto service = makeService();
+    service->start();
+    service->stop();
+    QSignalSpy checks(service.get(), &ReminderService::checksFinished);
+
+    service->runChecks();
+
+    QVERIFY(checks.isEmpty());
+    QVERIFY(!service->isChecking());
+    QVERIFY(m_rig->server->requestsTo("GET", kAccounts).isEmpty());
+}
+
+void TestReminderService::signedOutRunAsksNothing()
+{
+    preferences().setValue("pc_setting_review_reminder_enabled", true);
+    preferences().setValue("pc_setting_unset_stop_loss_reminder_enabled", true);
+    serveAccounts({account(1, "A")});
+    await(StorageUtils::clearToken());
+    auto service = makeService();
+
+    runOnce(*service);
+
+    QVERIFY(m_rig->server->requestsTo("GET", kAccounts).isEmpty());
+    QVERIFY(NotificationCenter::instance().records().isEmpty());
+}
+
+void TestReminderService::reviewTimeSetting_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<bool>("reminded");
+
+    QTest::newRow("unreadable falls back to 15:30, at 15:30") << "abc" << QTime(15, 30) << true;
+    QTest::newRow("unreadable falls back to 15:30, a second before") << "abc" << QTime(15, 29, 59) << false;
+    QTest::newRow("set 09:05, at 09:05") << "09:05" << QTime(9, 5) << true;
+    QTest::newRow("set 09:05, at 09:04:59") << "09:05" << QTime(9, 4, 59) << false;
+    QTest::newRow("missing minute takes 30") << "9" << QTime(9, 29) << false;
+    QTest::newRow("missing minute takes 30, at 09:30") << "9" << QTime(9, 30) << true;
+    QTest::newRow("unreadable minute takes 30") << "16:xx" << QTime(16, 30) << true;
+    QTest::newRow("beyond the day is never reached") << "25:00" << QTime(23, 59, 59) << false;
+}
+
+void TestReminderService::reviewTimeSetting()
+{
+    QFETCH(QString, setting);
+    QFETCH(QTime, now);
+    QFETCH(bool, reminded);
+    Clock::setFixed(QDateTime(kMonday.date(), now));
+    preferences().setValue("pc_setting_review_reminder_enabled", true);
+    preferences().setValue("pc_setting_review_reminder_time", setting);
+    serveAccounts({account(1, "A")});
+    m_rig->server->setReply("POST", kReviews, FakeReply::envelope(QJsonArray()));
+    auto service = makeService();
+
+    runOnce(*service);
+
+    QCOMPARE(NotificationCenter::instance().records().size(), reminded ? 1 : 0);
+    QCOMPARE(m_rig->server->requestsTo("GET", kAccounts).size(), reminded ? 1 : 0);
+}
+
+void TestReminderService::reviewReminderStopsAtFirstAccountWithReview()
+{
+    Clock::setFixed(QDateTime(kMonday.date(), QTime(16, 0)));
+    preferences().setValue("pc_setting_review_reminder_enabled", true);
+    serveAccounts(
+        {account(1, "A"), QJsonObject{{"accountName", "无编号"}}, account(2, "B"), account(3, "C")});
+    m_rig->server->setHandler("POST", kReviews, [](const RecordedRequest &request) {
+        if (request.queryValue("accountId") == "2")
+            return FakeReply::envelope(QJsonArray{QJsonObject{{"reviewDate", 20250310}}});
+        return FakeReply::envelope(QJsonArray{QJsonObject{{"reviewDate", 20250307}}});
+    });
+    auto service = makeService();
+
+    runOnce(*service);
+
+    const auto asked = m_rig->server->requestsTo("POST", kReviews);
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked.at(0).queryValue("accountId"), QStringLiteral("1"));
+    QCOMPARE(asked.at(1).queryValue("accountId"), QStringLiteral("2"));
+    QVERIFY(NotificationCenter::instance().records().isEmpty());
+    QVERIFY(!alert());
+    QVERIFY(!m_tray->isFlashing());
+}
+
+void TestReminderService::reviewReminderOncePerDayEvenAfterLater()
+{
+    Clock::setFixed(QDateTime(kMonday.date(), QTime(16, 0)));
+    preferences().setValue("pc_setting_review_reminder_enabled", true);
+    serveAccounts({account(1, "A"), account(2, "B")});
+    m_rig->server->setReply("POST", kReviews, FakeReply::envelope(QJsonArray()));
+    auto service = makeService();
+
+    runOnce(*service);
+
+    QCOMPARE(NotificationCenter::instance().records().size(), 1);
+    const NotificationRecord record = NotificationCenter::instance().records().first();
+    QCOMPARE(record.title, QStringLiteral("复盘提醒"));
+    QCOMPARE(record.message, QStringLiteral("您今天还未复盘喔！记得记录今日复盘。"));
+    QCOMPARE(record.type, NotifType::review);
+    QVERIFY(m_tray->isFlashing());
+    QCOMPARE(m_tray->trayIcon()->toolTip(), QStringLiteral("今日未复盘"));
+    QVERIFY(alert());
+    QCOMPARE(alertLines(), (QStringList{"复盘提醒", "• 您今天还未复盘喔!"}));
+    QCOMPARE(preferences().value("pc_setting_last_review_remind_date").toString(),
+             QStringLiteral("20250310"));
+
+    clickAlertButton(QStringLiteral("下次再说"));
+    QTRY_VERIFY(!alert());
+    QVERIFY(!preferences().contains("pc_setting_reminder_suppress_review_today"));
+    runOnce(*service);
+    QCOMPARE(NotificationCenter::instance().records().size(), 1);
+    QCOMPARE(m_rig->server->requestsTo("GET", kAccounts).size(), 1);
+
+    Clock::setFixed(QDateTime(kMonday.date().addDays(1), QTime(16, 0)));
+    runOnce(*service);
+    QCOMPARE(NotificationCenter::instance().records().size(), 2);
+}
+
+void TestReminderService::missingStopLossSummary()
+{
+    preferences().setValue("pc_setting_unset_stop_loss_reminder_enabled", true);
+    serveAccounts({account(1, "A"), account(2, "B")});
+    QJsonObject codeOnly = position(5, "", 9000, 0);
+    codeOnly.remove("stockName");
+    servePositions({{"1",
+                     {position(1, "甲", 9000, std::nullopt), position(2, "乙", 9000, 999999000.0),
+                      position(3, "有止损", 9000, 8000), position(4, "丙", 9000, std::nullopt, 10000, 5)}},
+                    {"2", {codeOnly, position(6, "丁", 9000, -1)}}});
+    auto service = makeService();
+
+    runOnce(*service);
+
+    const QString summary = QStringLiteral("5只股票未设置止损：甲, 乙, 丙等5只");
+    QCOMPARE(notificationMessages(), QStringList{summary});
+    QCOMPARE(NotificationCenter::instance().records().first().title, QStringLiteral("止损提醒"));
+    QCOMPARE(NotificationCenter::instance().records().first().type, NotifType::stopLoss);
+    QCOMPARE(m_tray->trayIcon()->toolTip(), QStringLiteral("未设置止损"));
+    QCOMPARE(alertLines(),
+             (QStringList{"未设置止损提醒", "• " + summary, "• 建议尽快设置止损位以控制风险。"}));
+    QCOMPARE(preferences().value("pc_setting_last_unset_stop_loss_remind_date").toString(),
+             QStringLiteral("20250310"));
+    runOnce(*service);
+    QCOMPARE(m_rig->server->requestsTo("POST", kPositions).size(), 2);
+}
+
+void TestReminderService::missingStopLossPassesOverAccountWhosePositionsFail()
+{
+    preferences().setValue("pc_setting_unset_stop_loss_reminder_enabled", true);
+    serveAccounts({account(1, "A"), account(2, "B")});
+    m_rig->server->setHandler("POST", kPositions, [](const RecordedRequest &request) {
+        if (request.queryValue("accountId") == "1")
+            return FakeReply::raw(200, "<html>busy</html>", "text/html");
+        return FakeReply::envelope(QJsonArray{position(7, "戊", 9000, std::nullopt)});
+    });
+    auto service = makeService();
+
+    runOnce(*service);
+
+    QCOMPARE(notificationMessages(), QStringList{QStringLiteral("1只股票未设置止损：戊")});
+}
+
+void TestReminderService::stopLossRules_data()
+{
+    QTest::addColumn<QJsonObject>("held");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("price below stop price")
+        << position(1, "平安银行", 9500, 10000) << "平安银行(600001) 现价 9.500 元，已跌破止损价 10.000 元";
+    QTest::newRow("price at stop price") << position(1, "平安银行", 10000, 10000)
+                                         << "平安银行(600001) 现价 10.000 元，已跌破止损价 10.000 元";
+    QTest::newRow("price above stop price, no ratio") << position(1, "平安银行", 10001, 10000) << "";
+    QTest::newRow("fall equals ratio") << position(2, "茅台", 9000, std::nullopt, 10000, 10)
+                                       << "茅台(600002) 较成本下跌 10.00%，已达止损比例 10.00%";
+    QTest::newRow("fall just short of ratio") << position(2, "茅台", 9000, std::nullopt, 10000, 10.01) << "";
+    QTest::newRow("ratio applies when above stop price")
+        << position(2, "茅台", 9000, 8000, 10000, 5) << "茅台(600002) 较成本下跌 10.00%，已达止损比例 5.00%";
+    QTest::newRow("no price is never alerted") << position(3, "宁德", 0, 10000, 10000, 1) << "";
+    QTest::newRow("missing price is never alerted") << position(3, "宁德", std::nullopt, 10000) << "";
+    QTest::newRow("ratio without cost") << position(4, "招行", 9000, std::nullopt, 0, 1) << "";
+    QTest::newRow("neither stop price nor ratio") << position(5, "腾讯", 9000, std::nullopt, 20000) << "";
+    QTest::newRow("the no-stop-loss price stands for none")
+        << position(6, "比亚迪", 9500, 999999000.0) << "";
+}
+
+void TestReminderService::stopLossRules()
+{
+    QFETCH(QJsonObject, held);
+    QFETCH(QString, message);
+    openStopLossWindow();
+    serveAccounts({account(1, "A")});
+    servePositions({{"1", {held}}});
+    auto service = makeService();
+
+    runOnce(*service);
+
+    QCOMPARE(notificationMessages(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(StorageUtils::getStopLossTodaysCount(), message.isEmpty() ? 0 : 1);
+    if (message.isEmpty()) {
+        QVERIFY(!alert());
+        return;
+    }
+    QCOMPARE(NotificationCenter::instance().records().first().title, QStringLiteral("止损提醒"));
+    QCOMPARE(m_tray->trayIcon()->toolTip(), QStringLiteral("止损/回撤提醒：") + message);
+    QCOMPARE(alertLines(), (QStringList{"止损提醒", "• " + message}));
+}
+
+void TestReminderService::dailyLimitStopsPositionsButNotDrawdown()
+{
+    openStopLossWindow();
+    preferences().setValue("pc_setting_stop_loss_daily_limit", 2);
+    preferences().setValue("pc_setting_account_drawdown_pct", 8.0);
+    serveAccounts({account(1, "长线账户")});
+    servePositions({{"1",
+                     {position(1, "甲", 9000, 10000), position(2, "乙", 9000, 10000),
+                      position(3, "丙", 9000, 10000)}}});
+    serveStatistics(12.5, false);
+    auto service = makeService();
+
+    runOnce(*service);
+
+    const QString drawdown = QStringLiteral("账户「长线账户」已从最高点回撤 12.50%，超过提醒阈值 8.00%");
+    const QStringList messages = notificationMessages();
+    QCOMPARE(messages.size(), 3);
+    QVERIFY(messages.at(0).startsWith(QStringLiteral("甲(")));
+    QVERIFY(messages.at(1).startsWith(QStringLiteral("乙(")));
+    QCOMPARE(messages.at(2), drawdown);
+    QCOMPARE(NotificationCenter::instance().records().first().title, QStringLiteral("回撤提醒"));
+    QCOMPARE(NotificationCenter::instance().records().first().type, NotifType::drawdown);
+    QCOMPARE(StorageUtils::getStopLossTodaysCount(), 3);
+    QCOMPARE(alertLines().size(), 4);
+    QCOMPARE(alertLines().last(), QStringLiteral("• ") + drawdown);
+
+    m_rig->server->clearRequests();
+    runOnce(*service);
+    QVERIFY(m_rig->server->requests().isEmpty());
+    QCOMPARE(NotificationCenter::instance().records().size(), 3);
+}
+
+void TestReminderService::dailyLimitZeroMeansNoCap()
+{
+    openStopLossWindow();
+    preferences().setValue("pc_setting_stop_loss_daily_limit", 0);
+    QJsonArray held;
+    for (int id = 1; id <= 12; ++id)
+        held.append(position(id, QStringLiteral("股%1").arg(id), 9000, 10000));
+    serveAccounts({account(1, "A")});
+    servePositions({{"1", held}});
+    auto service = makeService();
+
+    runOnce(*service);
+
+    QCOMPARE(NotificationCenter::instance().records().size(), 12);
+    QCOMPARE(StorageUtils::getStopLossTodaysCount(), 12);
+}
+
+void TestReminderService::stopLossWindow_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<bool>("checked");
+
+    QTest::newRow("at the end's minute") << "09:00"
+                                         << "15:00" << QTime(15, 0, 40) << true;
+    QTest::newRow("a minute after the end") << "09:00"
+                                            << "15:00" << QTime(15, 1) << false;
+    QTest::newRow("at the start") << "09:00"
+                                  << "15:00" << QTime(9, 0) << true;
+    QTest::newRow("before the start") << "09:00"
+                                      << "15:00" << QTime(8, 59, 59) << false;
+    QTest::newRow("start after end never checks") << "15:00"
+                                                  << "09:00" << QTime(12, 0) << false;
+    QTest::newRow("unreadable start falls back to 09:00") << "x"
+                                                          << "15:00" << QTime(8, 59) << false;
+}
+
+void TestReminderService::stopLossWindow()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    QFETCH(QTime, now);
+    QFETCH(bool, checked);
+    Clock::setFixed(QDateTime(kMonday.date(), now));
+    preferences().setValue("pc_setting_stop_loss_time_start", start);
+    preferences().setValue("pc_setting_stop_loss_time_end", end);
+    serveAccounts({account(1, "A")});
+    servePositions({{"1", {}}});
+    auto service = makeService();
+
+    runOnce(*service);
+
+    QCOMPARE(m_rig->server->requestsTo("GET", kAccounts).size(), checked ? 1 : 0);
+}
+
+void TestReminderService::newHighGetsNoDrawdownAlert()
+{
+    openStopLossWindow();
+    preferences().setValue("pc_setting_account_drawdown_pct", 5.0);
+    serveAccounts({account(1, "A")});
+    servePositions({{"1", {}}});
+    serveStatistics(40, true);
+    auto service = makeService();
+
+    runOnce(*service);
+
+    QCOMPARE(m_rig->server->requestsTo("POST", kStatistics).size(), 1);
+    QVERIFY(NotificationCenter::instance().records().isEmpty());
+    QVERIFY(!alert());
+}
+
+void TestReminderService::silenceTodayHoldsUntilTheDayChanges()
+{
+    openStopLossWindow();
+    serveAccounts({account(1, "A")});
+    servePositions({{"1", {position(1, "甲", 9000, 10000)}}});
+    auto service = makeService();
+    runOnce(*service);
+    QVERIFY(alert());
+
+    clickAlertButton(QStringLiteral("今日不再提醒"));
+
+    QTRY_VERIFY(!alert());
+    QCOMPARE(StorageUtils::getReminderSuppressToday("stop_loss"), std::optional<QString>("20250310"));
+    QTRY_COMPARE(m_rig->server->requestsTo("POST", kSuppress).size(), 1);
+    const QJsonObject body = m_rig->server->requestsTo("POST", kSuppress).first().jsonBody().toObject();
+    QCOMPARE(body, (QJsonObject{{"type", "stop_loss"}, {"date", "20250310"}, {"platform", "pc"}}));
+
+    m_rig->server->clearRequests();
+    auto restarted = makeService();
+    runOnce(*restarted);
+    QVERIFY(m_rig->server->requestsTo("GET", kAccounts).isEmpty());
+
+    Clock::setFixed(kMonday.addDays(1));
+    runOnce(*restarted);
+    QCOMPARE(m_rig->server->requestsTo("GET", kAccounts).size(), 1);
+    QCOMPARE(NotificationCenter::instance().records().size(), 2);
+}
+
+void TestReminderService::positionAlertedOncePerRunOfTheApplication()
+{
+    openStopLossWindow();
+    serveAccounts({account(1, "A")});
+    servePositions({{"1", {position(1, "甲", 9000, 10000)}}});
+    auto service = makeService();
+
+    runOnce(*service);
+    runOnce(*service);
+    QCOMPARE(NotificationCenter::instance().records().size(), 1);
+
+    auto restarted = makeService();
+    runOnce(*restarted);
+    QCOMPARE(NotificationCenter::instance().records().size(), 2);
+    QCOMPARE(StorageUtils::getStopLossTodaysCount(), 2);
+}
+
+void TestReminderService::failedAccountListEndsTheRun()
+{
+    Clock::setFixed(QDateTime(kMonday.date(), QTime(16, 0)));
+    preferences().setValue("pc_setting_stop_loss_time_end", "23:59");
+    preferences().setValue("pc_setting_review_reminder_enabled", true);
+    preferences().setValue("pc_setting_unset_stop_loss_reminder_enabled", true);
+    m_rig->server->setReply("GET", kAccounts, FakeReply::raw(200, "<html>maintenance</html>", "text/html"));
+    servePositions({{"1", {position(1, "甲", 9000, 10000)}}});
+    auto service = makeService();
+
+    runOnce(*service);
+
+    QCOMPARE(m_rig->server->requestsTo("GET", kAccounts).size(), 1);
+    QVERIFY(m_rig->server->requestsTo("POST", kPositions).isEmpty());
+    QVERIFY(NotificationCenter::instance().records().isEmpty());
+    QVERIFY(!service->isChecking());
+}
+
+QTEST_MAIN(TestReminderService)
+#include "tst_reminder_service.moc"

@@ -1,0 +1,335 @@
+#include "app/app_theme.h"
+#include "app/bloc_registry.h"
+#include "app/navigator.h"
+#include "data/repositories/account_repository_impl.h"
+#include "features/account/bloc/account_bloc.h"
+#include "features/journal_server_fixture.h"
+#include "presentation/mobile/pages/mobile_account_manage_page.h"
+#include "presentation/mobile/widgets/elided_label.h"
+#include "presentation/mobile/widgets/mobile_reorder_list.h"
+#include "shared/widgets/placeholder_page.h"
+#include "shared/widgets/platform_button.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLayout>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+const QString kList = JournalServerFixture::api("/account/list");
+const QString kOrderKey = QStringLiteral("pc_sort_account_7");
+
+// A login token of user 7; the client never checks the signature.
+QString userToken()
+{
+    const auto part = [](const QByteArray &json) {
+        return QString::fromLatin1(
+            json.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    };
+    return part(R"({"alg":"HS256"})") + QLatin1Char('.') + part(R"({"id":7,"exp":4102444800})")
+           + QStringLiteral(".c2ln");
+}
+
+QJsonObject account(qint64 id, const QString &name, double totalAsset = 0)
+{
+    return {
+        {"id", id}, {"accountName", name}, {"accountType", 1}, {"status", 1}, {"totalAsset", totalAsset}};
+}
+
+} // namespace
+
+class TestMobileAccountManagePage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void savedOrderComesFirstThenNewAccounts();
+    void totalAssetIsShortenedAndColoured_data();
+    void totalAssetIsShortenedAndColoured();
+    void withoutAListThePageIsEmpty();
+    void draggingTheFirstRowBelowTheThirdStoresTheOrder();
+    void dragBeforeTheSavedOrderArrivesIsKept();
+    void pressingOutsideTheHandleMovesNothing();
+    void savedEditReloadsTheEnabledAccounts_data();
+    void savedEditReloadsTheEnabledAccounts();
+    void backButtonLeavesThePage();
+
+private:
+    void openPage(AccountBloc *bloc = nullptr);
+    void dragRow(int from, int below);
+    void loadAccounts(const QJsonArray &accounts);
+    QList<QWidget *> rows() const;
+    QStringList shownNames() const;
+    bool labelShown(const QString &text) const;
+    QWidget *row(int index) const { return rows().at(index); }
+
+    std::unique_ptr<JournalServerFixture> m_rig;
+    std::unique_ptr<QWidget> m_root;
+    Navigator *m_navigator = nullptr;
+    AccountBloc *m_bloc = nullptr;
+    QPointer<MobileAccountManagePage> m_page;
+};
+
+void TestMobileAccountManagePage::initTestCase()
+{
+    m_rig = std::make_unique<JournalServerFixture>();
+    QVERIFY2(m_rig->start(), qPrintable(m_rig->errorString()));
+}
+
+void TestMobileAccountManagePage::init()
+{
+    await(StorageUtils::saveToken(userToken()));
+    StorageUtils::preferences().remove(kOrderKey);
+    m_rig->server->clearRoutes();
+    m_rig->server->clearRequests();
+    m_root = std::make_unique<QWidget>();
+    auto *registry = new BlocRegistry(m_root.get());
+    registry->provide<AccountBloc>(
+        [] { return new AccountBloc(std::make_shared<AccountRepositoryImpl>()); });
+    auto *layout = new QVBoxLayout(m_root.get());
+    m_navigator = new Navigator;
+    layout->addWidget(m_navigator);
+    // The screen the page is pushed over, as the main screen would be.
+    m_navigator->addWidget(new QWidget);
+    m_root->resize(420, 720);
+    m_root->show();
+    m_bloc = &registry->get<AccountBloc>();
+}
+
+// Pages are popped first, so that every push completes before the navigator goes; a push hears of its
+// pop before the page is deleted.
+void TestMobileAccountManagePage::cleanup()
+{
+    while (m_navigator->canPop())
+        m_navigator->pop();
+    QTRY_VERIFY(m_page.isNull());
+    m_root.reset();
+}
+
+void TestMobileAccountManagePage::openPage(AccountBloc *bloc)
+{
+    m_page = new MobileAccountManagePage(bloc);
+    m_navigator->push(m_page, QStringLiteral("/mobile/accounts"));
+}
+
+// What the main screen does before it pushes the page.
+void TestMobileAccountManagePage::loadAccounts(const QJsonArray &accounts)
+{
+    m_rig->server->setReply("GET", kList, FakeReply::envelope(accounts));
+    m_bloc->add(AccountGetListEvent{1, std::nullopt});
+    QTRY_VERIFY(std::holds_alternative<AccountListSuccess>(m_bloc->state()));
+}
+
+QList<QWidget *> TestMobileAccountManagePage::rows() const
+{
+    QList<QWidget *> found;
+    QLayout *column = m_page->findChild<MobileReorderList *>()->layout();
+    for (int index = 0; index < column->count(); ++index) {
+        if (QWidget *widget = column->itemAt(index)->widget())
+            found.append(widget);
+    }
+    return found;
+}
+
+QStringList TestMobileAccountManagePage::shownNames() const
+{
+    QStringList names;
+    for (QWidget *each : rows())
+        names.append(each->findChild<ElidedLabel *>(QStringLiteral("accountName"))->text());
+    return names;
+}
+
+bool TestMobileAccountManagePage::labelShown(const QString &text) const
+{
+    for (QLabel *label : m_page->findChildren<QLabel *>()) {
+        if (label->text() == text && label->isVisible())
+            return true;
+    }
+    return false;
+}
+
+void TestMobileAccountManagePage::savedOrderComesFirstThenNewAccounts()
+{
+    StorageUtils::preferences().setValue(kOrderKey, QStringLiteral("[3,99,1]"));
+    loadAccounts({account(1, "一号"), account(2, "二号"), account(3, "三号"), account(4, "四号")});
+
+    openPage();
+
+    QTRY_COMPARE(shownNames(), (QStringList{"三号", "一号", "二号", "四号"}));
+    QVERIFY(labelShown(QStringLiteral("账户管理")));
+    QVERIFY(m_page->findChild<PlatformButton *>(QStringLiteral("addAccountButton"))->isVisible());
+}
+
+void TestMobileAccountManagePage::totalAssetIsShortenedAndColoured_data()
+{
+    QTest::addColumn<double>("totalAsset");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("colour");
+
+    QTest::newRow("hundred millions") << 123456789.0 << "总资产 1.23亿" << AppTheme::rise();
+    QTest::newRow("exactly a hundred million") << 100000000.0 << "总资产 1.00亿" << AppTheme::rise();
+    QTest::newRow("ten thousands") << 56789.0 << "总资产 5.68万" << AppTheme::rise();
+    QTest::newRow("just below ten thousand") << 9999.5 << "总资产 9999.50" << AppTheme::rise();
+    QTest::newRow("negative ten thousands") << -20000.0 << "总资产 -2.00万" << AppTheme::fall();
+    QTest::newRow("small loss") << -0.5 << "总资产 -0.50" << AppTheme::fall();
+    QTest::newRow("zero") << 0.0 << "总资产 0.00" << AppTheme::secondaryText();
+}
+
+void TestMobileAccountManagePage::totalAssetIsShortenedAndColoured()
+{
+    QFETCH(double, totalAsset);
+    QFETCH(QString, text);
+    QFETCH(QColor, colour);
+    loadAccounts({account(1, "一号", totalAsset)});
+
+    openPage();
+
+    QTRY_COMPARE(rows().size(), 1);
+    const QLabel *asset = row(0)->findChild<QLabel *>(QStringLiteral("totalAsset"));
+    QCOMPARE(asset->text(), text);
+    QCOMPARE(asset->palette().color(QPalette::WindowText), colour);
+    QCOMPARE(row(0)->findChild<QToolButton *>(QStringLiteral("editAccountButton"))->toolTip(),
+             QStringLiteral("修改账户"));
+}
+
+void TestMobileAccountManagePage::withoutAListThePageIsEmpty()
+{
+    openPage();
+    QTRY_VERIFY(labelShown(QStringLiteral("暂无账户")));
+
+    loadAccounts({account(1, "一号")});
+    QTRY_VERIFY(!labelShown(QStringLiteral("暂无账户")));
+
+    loadAccounts({});
+    QTRY_VERIFY(labelShown(QStringLiteral("暂无账户")));
+    QVERIFY(rows().isEmpty());
+}
+
+// Drags a row by its handle and drops it just above the bottom of another row.
+void TestMobileAccountManagePage::dragRow(int from, int below)
+{
+    auto *handle = row(from)->findChild<QLabel *>(QStringLiteral("dragHandle"));
+    const QPoint inList(20, row(below)->geometry().bottom() - 2);
+    const QPoint drop = handle->mapFrom(row(from)->parentWidget(), inList);
+    QTest::mousePress(handle, Qt::LeftButton);
+    QTest::mouseMove(handle, drop);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, drop);
+}
+
+void TestMobileAccountManagePage::draggingTheFirstRowBelowTheThirdStoresTheOrder()
+{
+    StorageUtils::preferences().setValue(kOrderKey, QStringLiteral("[4,3,2,1]"));
+    loadAccounts({account(1, "一号"), account(2, "二号"), account(3, "三号"), account(4, "四号")});
+    openPage();
+    QTRY_COMPARE(shownNames(), (QStringList{"四号", "三号", "二号", "一号"}));
+    QTRY_VERIFY(row(2)->y() > row(1)->y() && row(1)->y() > 0);
+
+    dragRow(0, 2);
+
+    QCOMPARE(shownNames(), (QStringList{"三号", "二号", "四号", "一号"}));
+    QTRY_COMPARE(StorageUtils::preferences().value(kOrderKey).toString(), QStringLiteral("[3,2,4,1]"));
+    QTRY_VERIFY(row(2)->y() > row(1)->y());
+    QCOMPARE(row(2)->objectName(), QStringLiteral("accountRow_4"));
+}
+
+// The stored order is read through the secure store; a drag made before it answers is the newer order.
+void TestMobileAccountManagePage::dragBeforeTheSavedOrderArrivesIsKept()
+{
+    StorageUtils::preferences().setValue(kOrderKey, QStringLiteral("[3,2,1]"));
+    loadAccounts({account(1, "一号"), account(2, "二号"), account(3, "三号")});
+    openPage(m_bloc);
+    // Lays the rows out without letting the secure store answer.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCOMPARE(shownNames(), (QStringList{"一号", "二号", "三号"}));
+    QVERIFY(row(2)->y() > row(1)->y() && row(1)->y() > 0);
+
+    dragRow(0, 1);
+
+    QCOMPARE(shownNames(), (QStringList{"二号", "一号", "三号"}));
+    QTRY_COMPARE(StorageUtils::preferences().value(kOrderKey).toString(), QStringLiteral("[2,1,3]"));
+    QCOMPARE(shownNames(), (QStringList{"二号", "一号", "三号"}));
+}
+
+void TestMobileAccountManagePage::pressingOutsideTheHandleMovesNothing()
+{
+    loadAccounts({account(1, "一号"), account(2, "二号"), account(3, "三号")});
+    openPage();
+    QTRY_COMPARE(rows().size(), 3);
+    QTRY_VERIFY(row(2)->y() > row(1)->y() && row(1)->y() > 0);
+    auto *name = row(0)->findChild<ElidedLabel *>(QStringLiteral("accountName"));
+    const QPoint belowLast
+        = name->mapFrom(row(0)->parentWidget(), QPoint(60, row(2)->geometry().bottom() - 2));
+
+    QTest::mousePress(name, Qt::LeftButton);
+    QTest::mouseMove(name, belowLast);
+    QTest::mouseRelease(name, Qt::LeftButton, {}, belowLast);
+
+    QCOMPARE(shownNames(), (QStringList{"一号", "二号", "三号"}));
+    QVERIFY(!StorageUtils::preferences().contains(kOrderKey));
+}
+
+void TestMobileAccountManagePage::savedEditReloadsTheEnabledAccounts_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QVariant>("result");
+    QTest::addColumn<int>("reloads");
+
+    QTest::newRow("edit saved") << "editAccountButton" << QVariant(true) << 1;
+    QTest::newRow("edit left") << "editAccountButton" << QVariant() << 0;
+    QTest::newRow("add saved") << "addAccountButton" << QVariant(true) << 1;
+    QTest::newRow("add left") << "addAccountButton" << QVariant(false) << 0;
+}
+
+void TestMobileAccountManagePage::savedEditReloadsTheEnabledAccounts()
+{
+    QFETCH(QString, opener);
+    QFETCH(QVariant, result);
+    QFETCH(int, reloads);
+    loadAccounts({account(1, "一号")});
+    openPage();
+    QTRY_COMPARE(rows().size(), 1);
+    m_rig->server->clearRequests();
+    QSignalSpy blocStates(m_bloc, &AccountBloc::stateChanged);
+
+    QTest::mouseClick(m_page->findChild<QAbstractButton *>(opener), Qt::LeftButton);
+
+    QTRY_COMPARE(m_navigator->currentWidget()->objectName(), QStringLiteral("AccountEditPage"));
+    QPointer<QWidget> editor = m_navigator->currentWidget();
+    QVERIFY(qobject_cast<PlaceholderPage *>(editor));
+    m_navigator->pop(result);
+    QCOMPARE(m_navigator->currentWidget(), m_page.data());
+    // The page hears of the result before the editor is deleted.
+    QTRY_VERIFY(editor.isNull());
+    if (reloads == 0) {
+        QVERIFY(blocStates.isEmpty());
+        return;
+    }
+    QTRY_COMPARE(m_rig->server->requestsTo("GET", kList).size(), 1);
+    QCOMPARE(m_rig->server->requestsTo("GET", kList).first().queryValue("status"), QStringLiteral("1"));
+    QTRY_COMPARE(rows().size(), 1);
+}
+
+void TestMobileAccountManagePage::backButtonLeavesThePage()
+{
+    openPage();
+    QTRY_VERIFY(m_page->isVisible());
+
+    QTest::mouseClick(m_page->findChild<QToolButton *>(QStringLiteral("backButton")), Qt::LeftButton);
+
+    QTRY_VERIFY(m_page.isNull());
+    QCOMPARE(m_navigator->count(), 1);
+}
+
+QTEST_MAIN(TestMobileAccountManagePage)
+#include "tst_mobile_account_manage_page.moc"
