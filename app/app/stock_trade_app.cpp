@@ -22,6 +22,7 @@
 #include "features/splash/splash_screen.h"
 #include "features/update/app_update_service.h"
 #include "features/update/update_progress_holder.h"
+#include "presentation/shells/adaptive_shell.h"
 #include "shared/widgets/placeholder_page.h"
 #include "trade/bloc/trade_bloc.h"
 
@@ -121,8 +122,8 @@ QHash<QString, Navigator::RouteBuilder> StockTradeApp::buildRoutes()
     return {
         {QStringLiteral("/auth/login"), [](const QVariant &) { return new LoginPage; }},
         {QStringLiteral("/auth/register"), [](const QVariant &) { return new RegisterPage; }},
-        {QStringLiteral("/home"), placeholder(QStringLiteral("AdaptiveShell"))},
-        {QStringLiteral("/dashboard"), placeholder(QStringLiteral("AdaptiveShell"))},
+        {QStringLiteral("/home"), [](const QVariant &) { return new AdaptiveShell; }},
+        {QStringLiteral("/dashboard"), [](const QVariant &) { return new AdaptiveShell; }},
         {QStringLiteral("/trade/record"), placeholder(QStringLiteral("TradeRecordPage"))},
         {QStringLiteral("/stock/trade/buyOrSell"), placeholder(QStringLiteral("TradeEditPage"))},
         {QStringLiteral("/account/list"), placeholder(QStringLiteral("AccountListPage"))},
