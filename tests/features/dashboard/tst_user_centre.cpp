@@ -30,6 +30,9 @@
 namespace {
 
 const QString currentUserPath = AuthTestRig::api("/user/current");
+const QStringList overviewKeys{"account_overview_cache_date", "account_overview_data_cache",
+                               "account_overview_order", "account_overview_collapsed",
+                               "account_overview_table", "account_overview_table_col_collapsed"};
 
 QByteArray pngBytes()
 {
@@ -40,6 +43,23 @@ QByteArray pngBytes()
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+QJsonObject positionJson(qint64 accountId)
+{
+    return QJsonObject{{"id", accountId * 100},
+                       {"stockCode", "600519"},
+                       {"stockName", "贵州茅台"},
+                       {"accountId", accountId},
+                       {"firstBuyTime", qint64(1700000000000)},
+                       {"holdQuantity", 100},
+                       {"currentPrice", 1688500}};
+}
+
+FakeReply positionsOfAccount(const RecordedRequest &request)
+{
+    const qint64 accountId = request.queryValue("accountId").toLongLong();
+    return FakeReply::envelope(QJsonArray{positionJson(accountId)});
 }
 
 // A main screen as far as the user centre sees it: the compact avatar at the left of a top bar and
@@ -479,6 +499,62 @@ private slots:
         QTRY_VERIFY(std::holds_alternative<AuthLoggedOut>(authBloc().state()));
     }
 
+    void signOutForgetsTheJournal_data()
+    {
+        QTest::addColumn<bool>("fromTheUserCentre");
+        QTest::newRow("from the user centre") << true;
+        QTest::newRow("from the bloc") << false;
+    }
+
+    void signOutForgetsTheJournal()
+    {
+        QFETCH(bool, fromTheUserCentre);
+        m_rig->server.setReply("GET", currentUserPath, FakeReply::envelope(QJsonObject{}));
+        HostPage *host = signedInHost(AuthTestRig::userPayload(QStringLiteral("13800000000")));
+        fillJournalCaches();
+
+        if (fromTheUserCentre)
+            AuthUi::click(AuthUi::buttonWithText(askToSignOut(host), "确认"));
+        else
+            authBloc().add(AuthLogoutEvent{});
+
+        QTRY_VERIFY(std::holds_alternative<AuthLoggedOut>(authBloc().state()));
+        DashboardBloc &dashboard = m_app->blocs().get<DashboardBloc>();
+        QVERIFY(dashboard.stateCache().isEmpty());
+        QVERIFY(dashboard.stateHistory().isEmpty());
+        QVERIFY(std::holds_alternative<DashboardInitial>(dashboard.state()));
+        QVERIFY(std::holds_alternative<AccountInitial>(m_app->blocs().get<AccountBloc>().state()));
+        QVERIFY(!AccountDataCache::instance().get(12));
+        for (const QString &key : overviewKeys)
+            QVERIFY2(!StorageUtils::preferences().contains(key), qPrintable(key));
+    }
+
+    void anAnswerForTheSignedOutUserIsDropped()
+    {
+        m_rig->server.setReply("GET", currentUserPath, FakeReply::envelope(QJsonObject{}));
+        m_rig->server.setHandler("POST", AuthTestRig::api("/dashboard/positions"),
+                                 [](const RecordedRequest &request) {
+                                     // The signed-out user's answer is slow; the next one's comes well after
+                                     // it.
+                                     const bool first = request.queryValue("accountId") == u"12";
+                                     return positionsOfAccount(request).withDelay(first ? 300 : 900);
+                                 });
+        signedInHost(AuthTestRig::userPayload(QStringLiteral("13800000000")));
+        DashboardBloc &dashboard = m_app->blocs().get<DashboardBloc>();
+        dashboard.add(FetchPositions{12});
+        QTRY_COMPARE(m_rig->requestsTo("POST", "/dashboard/positions").size(), 1);
+
+        authBloc().add(AuthLogoutEvent{});
+        QTRY_VERIFY(std::holds_alternative<AuthLoggedOut>(authBloc().state()));
+        dashboard.add(FetchPositions{34});
+
+        QTRY_VERIFY_WITH_TIMEOUT(std::holds_alternative<PositionsLoaded>(dashboard.state()), 10000);
+        QCOMPARE(std::get<PositionsLoaded>(dashboard.state()).accountId, qint64(34));
+        QCOMPARE(dashboard.stateCache().keys(), QStringList{QStringLiteral("positions_34")});
+        for (const DashboardState &state : dashboard.stateHistory())
+            QVERIFY(!std::holds_alternative<PositionsLoaded>(state));
+    }
+
 private:
     static UserProfile knownProfile()
     {
@@ -538,6 +614,25 @@ private:
     {
         auto *found = root ? root->findChild<QLabel *>(QLatin1String(name)) : nullptr;
         return found ? found->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
+    }
+
+    void fillJournalCaches()
+    {
+        m_rig->server.setHandler("POST", AuthTestRig::api("/dashboard/positions"), &positionsOfAccount);
+        m_rig->server.setReply("GET", AuthTestRig::api("/account/list"),
+                               FakeReply::envelope(QJsonArray{QJsonObject{
+                                   {"id", 12}, {"accountName", "A"}, {"accountType", 1}, {"status", 1}}}));
+        DashboardBloc &dashboard = m_app->blocs().get<DashboardBloc>();
+        dashboard.add(FetchPositions{12});
+        QTRY_VERIFY(dashboard.stateCache().contains(QStringLiteral("positions_12")));
+        dashboard.add(FetchPositions{13});
+        QTRY_VERIFY(dashboard.stateCache().contains(QStringLiteral("positions_13")));
+        AccountBloc &accounts = m_app->blocs().get<AccountBloc>();
+        accounts.add(AccountGetListEvent{});
+        QTRY_VERIFY(std::holds_alternative<AccountListSuccess>(accounts.state()));
+        AccountDataCache::instance().put(12, AccountStatistics{});
+        for (const QString &key : overviewKeys)
+            StorageUtils::preferences().setValue(key, QStringLiteral("12,13"));
     }
 
     AuthBloc &authBloc() { return m_app->blocs().get<AuthBloc>(); }
