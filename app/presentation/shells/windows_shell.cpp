@@ -32,7 +32,9 @@ void WindowsShell::start()
     loadUserInfo();
     TrayService::instance().init();
     ReminderService::instance().start();
-    layout()->addWidget(new DashboardPage(this));
+    // A sign-in refused at once has already sent the user back to the sign-in page.
+    if (!m_leaving)
+        layout()->addWidget(new DashboardPage(this));
 }
 
 void WindowsShell::loadUserInfo()

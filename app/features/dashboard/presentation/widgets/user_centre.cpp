@@ -18,8 +18,6 @@
 #include <QEvent>
 #include <QLabel>
 
-#include <exception>
-
 namespace {
 
 QCoro::Task<std::optional<QString>> storedToken()
