@@ -45,9 +45,8 @@ QLabel *textLabel(const QString &text, const QColor &color, int pixelSize, bool 
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    // Inside the entry buttons' style sheet a palette colour would not show.
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
     return label;
 }
 
