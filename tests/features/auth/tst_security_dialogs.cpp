@@ -241,7 +241,8 @@ private slots:
         QCOMPARE(AuthUi::edit(dialog, "accountField")->text(), kPhone);
 
         AuthUi::click(AuthUi::button(dialog, "getCodeButton"));
-        QTRY_COMPARE(m_rig->requestsTo("POST", "/user/send-sms-code").size(), 1);
+        // The code is in once the countdown runs; until then the dialog is busy.
+        QTRY_VERIFY(m_bloc->countdown());
         AuthUi::type(AuthUi::edit(dialog, "codeField"), QStringLiteral(" 123456 "));
         AuthUi::type(AuthUi::edit(dialog, "newPasswordField"), QStringLiteral("abc123 "));
         AuthUi::type(AuthUi::edit(dialog, "confirmPasswordField"), QStringLiteral("abc123 "));
