@@ -4,7 +4,9 @@
 #include "app/bloc_registry.h"
 #include "core/config/app_config.h"
 #include "core/network/shared_http_client.h"
+#include "core/services/account_data_cache.h"
 #include "core/services/wp_config_service.h"
+#include "core/utils/storage_utils.h"
 #include "data/datasources/auth_local_datasource.h"
 #include "data/datasources/auth_remote_datasource.h"
 #include "data/repositories/account_repository_impl.h"
@@ -22,12 +24,14 @@
 #include "features/splash/splash_screen.h"
 #include "features/update/app_update_service.h"
 #include "features/update/update_progress_holder.h"
+#include "presentation/shells/adaptive_shell.h"
 #include "shared/widgets/placeholder_page.h"
 #include "trade/bloc/trade_bloc.h"
 
 #include <QDialog>
 #include <QLocale>
 #include <QNetworkAccessManager>
+#include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -59,6 +63,30 @@ QWidget *aboutRoute(const QVariant &)
         dialog->open();
     });
     return page;
+}
+
+template<typename B>
+void resetIfCreated(BlocRegistry &blocs)
+{
+    if (blocs.isCreated<B>())
+        blocs.get<B>().reset();
+}
+
+// Whoever signs in next must never see the signed-out user's journal: the blocs' states, caches and
+// histories go, and so do the cached statistics and the account overview's cache and layout.
+void forgetSignedOutUser(BlocRegistry &blocs)
+{
+    resetIfCreated<DashboardBloc>(blocs);
+    resetIfCreated<AccountBloc>(blocs);
+    resetIfCreated<TradeBloc>(blocs);
+    resetIfCreated<ConditionBloc>(blocs);
+    AccountDataCache::instance().clear();
+    if (!StorageUtils::isInitialized())
+        return;
+    for (const char *key : {"account_overview_cache_date", "account_overview_data_cache",
+                            "account_overview_order", "account_overview_collapsed", "account_overview_table",
+                            "account_overview_table_col_collapsed"})
+        StorageUtils::preferences().remove(QLatin1String(key));
 }
 
 } // namespace
@@ -101,10 +129,16 @@ void StockTradeApp::provideBlocs()
 {
     m_blocs->provide<DashboardBloc>(
         [] { return new DashboardBloc(std::make_shared<DashboardRepositoryImpl>()); });
-    m_blocs->provide<AuthBloc>([] {
+    m_blocs->provide<AuthBloc>([this] {
         auto remote = std::make_unique<AuthRemoteDatasource>(SharedHttpClient::instance());
-        return new AuthBloc(
-            std::make_unique<AuthRepositoryImpl>(std::move(remote), std::make_unique<AuthLocalDatasource>()));
+        auto local = std::make_unique<AuthLocalDatasource>();
+        auto *bloc = new AuthBloc(std::make_unique<AuthRepositoryImpl>(std::move(remote), std::move(local)));
+        // Every sign-out ends here, whether the user centre or another screen started it.
+        connect(bloc, &AuthBloc::stateChanged, this, [this, bloc] {
+            if (std::holds_alternative<AuthLoggedOut>(bloc->state()))
+                forgetSignedOutUser(*m_blocs);
+        });
+        return bloc;
     });
     m_blocs->provide<AccountBloc>([] { return new AccountBloc(std::make_shared<AccountRepositoryImpl>()); });
     m_blocs->provide<ConditionBloc>([] {
@@ -121,8 +155,8 @@ QHash<QString, Navigator::RouteBuilder> StockTradeApp::buildRoutes()
     return {
         {QStringLiteral("/auth/login"), [](const QVariant &) { return new LoginPage; }},
         {QStringLiteral("/auth/register"), [](const QVariant &) { return new RegisterPage; }},
-        {QStringLiteral("/home"), placeholder(QStringLiteral("AdaptiveShell"))},
-        {QStringLiteral("/dashboard"), placeholder(QStringLiteral("AdaptiveShell"))},
+        {QStringLiteral("/home"), [](const QVariant &) { return new AdaptiveShell; }},
+        {QStringLiteral("/dashboard"), [](const QVariant &) { return new AdaptiveShell; }},
         {QStringLiteral("/trade/record"), placeholder(QStringLiteral("TradeRecordPage"))},
         {QStringLiteral("/stock/trade/buyOrSell"), placeholder(QStringLiteral("TradeEditPage"))},
         {QStringLiteral("/account/list"), placeholder(QStringLiteral("AccountListPage"))},

@@ -1,3 +1,4 @@
+#include "core/services/reminder_service.h"
 #include "core/services/tray_service.h"
 #include "core/utils/window_geometry_utils.h"
 #include "core/utils/window_manager.h"
@@ -29,6 +30,8 @@ private slots:
 
     void cleanup()
     {
+        AppWindowCloseHandler::setTray(nullptr);
+        m_tray.reset();
         m_window.reset();
         m_env.reset();
     }
@@ -69,24 +72,93 @@ private slots:
         QCOMPARE(m_window->pos(), QPoint(0, 0));
     }
 
-    void closingSavesTheGeometryAndEndsWithoutATray()
+    void aWindowSavedOnAMissingScreenComesBackOntoThePrimaryScreen_data()
     {
+        QTest::addColumn<QPoint>("saved");
+        QTest::addColumn<QSize>("size");
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QPoint beyond = screen.bottomRight();
+        QTest::newRow("right of the primary screen") << QPoint(beyond.x() + 1920, 100) << QSize(900, 650);
+        QTest::newRow("below the primary screen") << QPoint(100, beyond.y() + 1080) << QSize(900, 650);
+        QTest::newRow("right and below") << beyond + QPoint(1, 1) << QSize(820, 620);
+        QTest::newRow("larger than the primary screen") << QPoint(beyond.x() + 1, 0) << QSize(2560, 1440);
+        // 99 pixels of the width left on the screen are too few to grab the title bar.
+        QTest::newRow("a sliver on screen") << QPoint(beyond.x() + 1 - 99, 100) << QSize(900, 650);
+    }
+
+    void aWindowSavedOnAMissingScreenComesBackOntoThePrimaryScreen()
+    {
+        QFETCH(QPoint, saved);
+        QFETCH(QSize, size);
+        await(StorageUtils::setWindowSize(size.width(), size.height()));
+        await(StorageUtils::setWindowPosition(saved.x(), saved.y()));
+        await(WindowGeometryUtils::restore());
+        m_window->show();
+
+        await(WindowGeometryUtils::ensureVisible());
+
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(available.contains(m_window->frameGeometry().topLeft()),
+                 qPrintable(QStringLiteral("window at %1,%2").arg(m_window->x()).arg(m_window->y())));
+        QVERIFY(m_window->width() <= qMax(available.width(), m_window->minimumWidth()));
+    }
+
+    void aWindowWithItsTitleBarReachableStaysWhereItWas()
+    {
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        // 100 pixels of its width still lie on the screen, at the right edge.
+        const QPoint saved(available.right() + 1 - 100, available.top() + 50);
+        await(StorageUtils::setWindowSize(900, 650));
+        await(StorageUtils::setWindowPosition(saved.x(), saved.y()));
+        await(WindowGeometryUtils::restore());
+        m_window->show();
+
+        await(WindowGeometryUtils::ensureVisible());
+
+        QCOMPARE(m_window->pos(), saved);
+    }
+
+    void closePath_data()
+    {
+        QTest::addColumn<bool>("closeToTray");
+        QTest::addColumn<bool>("trayUp");
+        QTest::addColumn<bool>("staysInTray");
+        QTest::newRow("close to tray with the icon up") << true << true << true;
+        QTest::newRow("close to tray but no icon") << true << false << false;
+        QTest::newRow("close to tray off, icon up") << false << true << false;
+        QTest::newRow("close to tray off, no icon") << false << false << false;
+    }
+
+    void closePath()
+    {
+        QFETCH(bool, closeToTray);
+        QFETCH(bool, trayUp);
+        QFETCH(bool, staysInTray);
+        await(StorageUtils::saveCloseToTray(closeToTray));
+        standInTray(trayUp);
+        ReminderService::instance().start();
         await(WindowGeometryUtils::restore());
         m_window->resize(1000, 700);
         m_window->move(30, 40);
         m_window->show();
-        QVERIFY(StorageUtils::getCloseToTray());
-        QVERIFY(!TrayService::instance().isInitialized());
 
         m_window->close();
 
+        // The window goes at once, and its geometry is saved whatever follows.
         QVERIFY(!m_window->isVisible());
-        QTRY_COMPARE(m_exits, 1);
+        QTRY_COMPARE(StorageUtils::getWindowY(), std::optional<double>(40));
+        QCOMPARE(StorageUtils::getWindowX(), std::optional<double>(30));
         QCOMPARE(StorageUtils::getWindowWidth(), std::optional<double>(1000));
         QCOMPARE(StorageUtils::getWindowHeight(), std::optional<double>(700));
-        QCOMPARE(StorageUtils::getWindowX(), std::optional<double>(30));
-        QCOMPARE(StorageUtils::getWindowY(), std::optional<double>(40));
-        QCOMPARE(StorageUtils::getWindowMaximized(), false);
+        if (staysInTray) {
+            QTRY_VERIFY(m_tray->isInitialized());
+            QCOMPARE(m_exits, 0);
+            QVERIFY(ReminderService::instance().isRunning());
+            return;
+        }
+        QTRY_COMPARE(m_exits, 1);
+        QVERIFY(!m_tray->isInitialized());
+        QVERIFY(!ReminderService::instance().isRunning());
     }
 
     void aMaximisedWindowIsMaximisedAgainAtTheNextStart()
@@ -111,6 +183,18 @@ private slots:
     }
 
 private:
+    // A desktop with a tray stands in for the headless one when `up`; its icons come from the build.
+    void standInTray(bool up)
+    {
+        TrayService::Options options;
+        options.trayAvailable = [up] { return up; };
+        m_tray = std::make_unique<TrayService>(options);
+        m_tray->init();
+        QCOMPARE(m_tray->isInitialized(), up);
+        AppWindowCloseHandler::setTray(m_tray.get());
+    }
+
+    std::unique_ptr<TrayService> m_tray;
     std::unique_ptr<StorageTestEnv> m_env;
     std::unique_ptr<QMainWindow> m_window;
     int m_exits = 0;

@@ -12,11 +12,11 @@
 // event does not wait for the first one's handler. A state equal to the current one is not delivered.
 //
 // States are value types with operator== (usually a std::variant of small structs).
-// A handler guards every continuation, since the bloc may be gone when an awaited call returns:
+// A handler guards every continuation, since the bloc may be gone or reset when an awaited call returns:
 //
 //     QCoro::Task<> AccountBloc::onEvent(AccountEvent event)
 //     {
-//         QPointer guard(this);
+//         const Guard guard = requestGuard();
 //         emitState(AccountLoading{});
 //         auto result = co_await m_repository->getAccountList(1);
 //         if (!guard)
@@ -28,7 +28,7 @@ class Bloc : public BlocBase
 {
 public:
     explicit Bloc(State initial, QObject *parent = nullptr)
-        : BlocBase(parent), m_state(std::move(initial))
+        : BlocBase(parent), m_initial(initial), m_state(std::move(initial))
     {
     }
 
@@ -40,7 +40,27 @@ public:
         onEvent(std::move(event));
     }
 
+    void reset() override
+    {
+        ++m_generation;
+        emitState(m_initial);
+    }
+
 protected:
+    // True while the bloc lives and has not been reset since the guard was taken.
+    class Guard
+    {
+    public:
+        explicit Guard(Bloc *bloc) : m_bloc(bloc), m_generation(bloc->m_generation) {}
+        explicit operator bool() const { return m_bloc && m_bloc->m_generation == m_generation; }
+
+    private:
+        QPointer<Bloc> m_bloc;
+        quint64 m_generation;
+    };
+
+    Guard requestGuard() { return Guard(this); }
+
     virtual QCoro::Task<> onEvent(Event event) = 0;
 
     void emitState(State next)
@@ -52,5 +72,7 @@ protected:
     }
 
 private:
+    State m_initial;
     State m_state;
+    quint64 m_generation = 0;
 };

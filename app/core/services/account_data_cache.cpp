@@ -32,3 +32,8 @@ std::optional<AccountDataCache::Entry> AccountDataCache::get(qint64 accountId)
     }
     return *found;
 }
+
+void AccountDataCache::clear()
+{
+    m_entries.clear();
+}

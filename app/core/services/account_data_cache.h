@@ -30,6 +30,8 @@ public:
     std::optional<AccountStatistics> statsOf(qint64 accountId);
     // The still valid entry; an expired one is removed on the way.
     std::optional<Entry> get(qint64 accountId);
+    // Forgets every account's entry.
+    void clear();
 
 private:
     AccountDataCache() = default;

@@ -1,5 +1,6 @@
 #include "core/utils/app_shutdown.h"
 
+#include "core/services/reminder_service.h"
 #include "core/utils/storage_utils.h"
 #include "core/utils/time_limit.h"
 
@@ -9,7 +10,7 @@ using namespace std::chrono_literals;
 
 QCoro::Task<> AppShutdown::windDown()
 {
-    // The reminder service, once it exists, stops here before the boxes close.
+    ReminderService::instance().stop();
     co_await TimeLimit::await(StorageUtils::closeBoxes(), 3s);
 }
 

@@ -7,18 +7,49 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
 
+// The least part of a window that must lie on one screen for the user to reach its title bar.
+constexpr int kReachableWidth = 100;
+constexpr int kReachableHeight = 40;
+
 void centre(QWidget *window)
 {
-    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     QRect frame = window->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     window->move(frame.topLeft());
+}
+
+bool isReachable(const QRect &frame)
+{
+    const int width = qMin(kReachableWidth, frame.width());
+    const int height = qMin(kReachableHeight, frame.height());
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    return std::any_of(screens.cbegin(), screens.cend(), [&](const QScreen *screen) {
+        const QRect overlap = frame.intersected(screen->availableGeometry());
+        return overlap.width() >= width && overlap.height() >= height;
+    });
+}
+
+// A window saved on a monitor that is no longer there comes back, shrunk to fit when it must, in the
+// middle of the primary screen; one that cannot shrink enough keeps its title bar on screen.
+void bringOntoPrimaryScreen(QWidget *window)
+{
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return;
+    const QRect available = primary->availableGeometry();
+    if (window->width() > available.width() || window->height() > available.height())
+        window->resize(window->size().boundedTo(available.size()));
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(available.center());
+    window->move(qMax(frame.left(), available.left()), qMax(frame.top(), available.top()));
 }
 
 } // namespace
@@ -57,6 +88,8 @@ QCoro::Task<> WindowGeometryUtils::ensureVisible()
     const QPoint position = window->pos();
     if (position.x() < 0 || position.y() < 0)
         window->move(0, 0);
+    if (!isReachable(window->frameGeometry()))
+        bringOntoPrimaryScreen(window);
     co_return;
 }
 

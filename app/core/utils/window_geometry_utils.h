@@ -25,5 +25,7 @@ public:
     static QCoro::Task<> save(Geometry geometry);
 
     static QCoro::Task<> restore();
+    // A window at a negative x or y moves to (0, 0); one that no screen shows enough of to reach its
+    // title bar moves to the middle of the primary screen.
     static QCoro::Task<> ensureVisible();
 };

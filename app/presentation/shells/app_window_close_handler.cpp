@@ -6,6 +6,7 @@
 #include "core/utils/time_limit.h"
 #include "core/utils/window_manager.h"
 
+#include <QPointer>
 #include <QWidget>
 
 using namespace std::chrono_literals;
@@ -16,12 +17,24 @@ std::function<void()> &exitAction()
     static std::function<void()> action = AppShutdown::exitApp;
     return action;
 }
+
+QPointer<TrayService> &trayOverride()
+{
+    static QPointer<TrayService> tray;
+    return tray;
+}
+
+TrayService &tray()
+{
+    return trayOverride() ? *trayOverride() : TrayService::instance();
+}
 } // namespace
 
 AppWindowCloseHandler::AppWindowCloseHandler(QObject *parent)
     : QObject(parent)
 {
-    connect(&WindowManager::instance(), &WindowManager::closeRequested, this, &AppWindowCloseHandler::onWindowClose);
+    connect(&WindowManager::instance(), &WindowManager::closeRequested, this,
+            &AppWindowCloseHandler::onWindowClose);
 }
 
 void AppWindowCloseHandler::install()
@@ -38,6 +51,11 @@ void AppWindowCloseHandler::setExitApp(std::function<void()> exitApp)
     exitAction() = std::move(exitApp);
 }
 
+void AppWindowCloseHandler::setTray(TrayService *tray)
+{
+    trayOverride() = tray;
+}
+
 void AppWindowCloseHandler::onWindowClose()
 {
     const auto geometry = WindowGeometryUtils::capture();
@@ -49,12 +67,13 @@ void AppWindowCloseHandler::onWindowClose()
 }
 
 // Every step swallows its own errors and time-outs, so the path always ends in the tray or in the exit.
-QCoro::Task<> AppWindowCloseHandler::persistThenShutdown(WindowGeometryUtils::Geometry geometry, bool closeToTray)
+QCoro::Task<> AppWindowCloseHandler::persistThenShutdown(WindowGeometryUtils::Geometry geometry,
+                                                         bool closeToTray)
 {
     co_await TimeLimit::await(WindowGeometryUtils::save(geometry), 2s);
-    if (closeToTray && TrayService::instance().isInitialized())
+    if (closeToTray && tray().isInitialized())
         co_return;
-    TrayService::instance().destroy();
+    tray().destroy();
     co_await AppShutdown::windDown();
     exitAction()();
 }

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class TrayService;
+
 // What the window's close button does once close interception is on: the window hides at once and its
 // geometry is saved; then, with close-to-tray on and the tray icon up, the application stays in the tray;
 // otherwise the tray icon goes, the background services and boxes wind down and the process ends.
@@ -16,8 +18,9 @@ class AppWindowCloseHandler : public QObject
 public:
     static void install();
 
-    // Tests replace the process exit.
+    // Tests replace the process exit, and stand in a tray service for a desktop that has a tray.
     static void setExitApp(std::function<void()> exitApp);
+    static void setTray(TrayService *tray);
 
 private:
     explicit AppWindowCloseHandler(QObject *parent);

@@ -26,7 +26,7 @@ void TradeBloc::emitResult(const Result<T> &result, OnValue onValue)
 
 QCoro::Task<> TradeBloc::handle(TradeGetRecordsEvent event)
 {
-    QPointer guard(this);
+    const Guard guard = requestGuard();
     const auto repository = m_repository;
     emitState(TradeLoading{QStringLiteral("加载交易记录...")});
     const auto result = co_await repository->getTradeRecords(event.query);
@@ -42,7 +42,7 @@ QCoro::Task<> TradeBloc::handle(TradeGetRecordsEvent event)
 
 QCoro::Task<> TradeBloc::handle(TradeCreateEvent event)
 {
-    QPointer guard(this);
+    const Guard guard = requestGuard();
     const auto repository = m_repository;
     emitState(TradeLoading{QStringLiteral("保存交易记录...")});
     const auto result = co_await repository->createTradeRecord(event.draft);
@@ -54,7 +54,7 @@ QCoro::Task<> TradeBloc::handle(TradeCreateEvent event)
 
 QCoro::Task<> TradeBloc::handle(TradeEditEvent event)
 {
-    QPointer guard(this);
+    const Guard guard = requestGuard();
     const auto repository = m_repository;
     emitState(TradeLoading{QStringLiteral("更新交易记录...")});
     const auto result = co_await repository->editTradeRecord(event.id, event.price, event.quantity,
@@ -67,7 +67,7 @@ QCoro::Task<> TradeBloc::handle(TradeEditEvent event)
 
 QCoro::Task<> TradeBloc::handle(TradeDeleteEvent event)
 {
-    QPointer guard(this);
+    const Guard guard = requestGuard();
     const auto repository = m_repository;
     emitState(TradeLoading{QStringLiteral("删除交易记录...")});
     const auto result = co_await repository->deleteTradeRecord(event.id);
@@ -79,7 +79,7 @@ QCoro::Task<> TradeBloc::handle(TradeDeleteEvent event)
 
 QCoro::Task<> TradeBloc::handle(TradeExportEvent event)
 {
-    QPointer guard(this);
+    const Guard guard = requestGuard();
     const auto repository = m_repository;
     emitState(TradeLoading{QStringLiteral("导出交易记录...")});
     const auto result

@@ -26,7 +26,7 @@ void AccountBloc::emitResult(const Result<T> &result, OnValue onValue)
 
 QCoro::Task<> AccountBloc::handle(AccountGetListEvent event)
 {
-    QPointer guard(this);
+    const Guard guard = requestGuard();
     const auto repository = m_repository;
     emitState(AccountLoading{});
     const auto result = co_await repository->getAccountList(event.status);
@@ -36,7 +36,7 @@ QCoro::Task<> AccountBloc::handle(AccountGetListEvent event)
 
 QCoro::Task<> AccountBloc::handle(AccountCreateEvent event)
 {
-    QPointer guard(this);
+    const Guard guard = requestGuard();
     const auto repository = m_repository;
     emitState(AccountLoading{});
     const auto result = co_await repository->createAccount(event.values);
@@ -48,7 +48,7 @@ QCoro::Task<> AccountBloc::handle(AccountCreateEvent event)
 
 QCoro::Task<> AccountBloc::handle(AccountEditEvent event)
 {
-    QPointer guard(this);
+    const Guard guard = requestGuard();
     const auto repository = m_repository;
     emitState(AccountLoading{});
     const auto result = co_await repository->editAccount(event.id, event.values);
@@ -60,7 +60,7 @@ QCoro::Task<> AccountBloc::handle(AccountEditEvent event)
 
 QCoro::Task<> AccountBloc::handle(AccountDeleteEvent event)
 {
-    QPointer guard(this);
+    const Guard guard = requestGuard();
     const auto repository = m_repository;
     emitState(AccountLoading{});
     const auto result = co_await repository->deleteAccount(event.id);
@@ -72,7 +72,7 @@ QCoro::Task<> AccountBloc::handle(AccountDeleteEvent event)
 
 QCoro::Task<> AccountBloc::handle(AccountBatchUpdateStatusEvent event)
 {
-    QPointer guard(this);
+    const Guard guard = requestGuard();
     const auto repository = m_repository;
     emitState(AccountLoading{});
     const auto result = co_await repository->batchUpdateStatus(event.ids, event.status);

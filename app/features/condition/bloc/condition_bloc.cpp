@@ -26,7 +26,7 @@ void ConditionBloc::emitResult(const Result<T> &result, OnValue onValue)
 
 QCoro::Task<> ConditionBloc::handle(FetchConditionsEvent)
 {
-    QPointer guard(this);
+    const Guard guard = requestGuard();
     const auto repository = m_repository;
     emitState(ConditionLoading{});
     const auto result = co_await repository->getConditions();
@@ -37,7 +37,7 @@ QCoro::Task<> ConditionBloc::handle(FetchConditionsEvent)
 
 QCoro::Task<> ConditionBloc::handle(AddConditionEvent event)
 {
-    QPointer guard(this);
+    const Guard guard = requestGuard();
     const auto repository = m_repository;
     emitState(ConditionLoading{});
     const auto result =
@@ -50,7 +50,7 @@ QCoro::Task<> ConditionBloc::handle(AddConditionEvent event)
 
 QCoro::Task<> ConditionBloc::handle(UpdateConditionEvent event)
 {
-    QPointer guard(this);
+    const Guard guard = requestGuard();
     const auto repository = m_repository;
     emitState(ConditionLoading{});
     const auto result = co_await repository->updateCondition(event.id, event.conditionName,
@@ -63,7 +63,7 @@ QCoro::Task<> ConditionBloc::handle(UpdateConditionEvent event)
 
 QCoro::Task<> ConditionBloc::handle(DeleteConditionEvent event)
 {
-    QPointer guard(this);
+    const Guard guard = requestGuard();
     const auto repository = m_repository;
     emitState(ConditionLoading{});
     const auto result = co_await repository->deleteCondition(event.id);

@@ -151,7 +151,7 @@ void DashboardBloc::recordHistory()
 template<typename Kind>
 QCoro::Task<> DashboardBloc::loadList(qint64 accountId)
 {
-    QPointer guard(this);
+    const Guard guard = requestGuard();
     // The repository outlives this handler even when the bloc goes first.
     const auto repository = m_repository;
     const QString key = Kind::key(accountId);
@@ -211,7 +211,7 @@ QCoro::Task<> DashboardBloc::handle(FetchReviewDiaries event)
 
 QCoro::Task<> DashboardBloc::handle(FetchTradeRecords event)
 {
-    QPointer guard(this);
+    const Guard guard = requestGuard();
     const auto repository = m_repository;
     emitState(TradeRecordsLoading{});
     const auto result = co_await repository->getTradeRecordsByStock(event.accountId, event.stockCode);
@@ -236,6 +236,13 @@ void DashboardBloc::clearAccountCache(qint64 accountId)
     m_stateCache.removeIf([&](const QHash<QString, DashboardState>::iterator it) {
         return it.key().endsWith(suffix) || it.key().startsWith(analysisPrefix);
     });
+}
+
+void DashboardBloc::reset()
+{
+    m_stateCache.clear();
+    m_stateHistory.clear();
+    Bloc::reset();
 }
 
 QString DashboardBloc::detectMarket(const QString &stockCode)

@@ -50,6 +50,8 @@ public:
 
     // Forgets every cached list of the account; the current state and the history stay.
     void clearAccountCache(qint64 accountId);
+    // Forgets every cached list and the history as well.
+    void reset() override;
 
     // The market of a code as the AI prediction service names it: "a", "us", "hk", "etf" or "fund".
     static QString detectMarket(const QString &stockCode);

@@ -55,6 +55,17 @@ const char *shapeSvg(AuthIcons::Shape shape)
                   <circle cx="7" cy="8.5" r="1" fill="white"/><circle cx="12" cy="8.5" r="1" fill="white"/>
                   <circle cx="13.5" cy="14" r="0.9" fill="white"/>
                   <circle cx="17.5" cy="14" r="0.9" fill="white"/>)";
+    case AuthIcons::Shape::Email:
+        return R"(<rect x="3" y="5" width="18" height="14" rx="2" fill="none" stroke="C" stroke-width="2"/>
+                  <path d="M3.5 6.5l8.5 6.5 8.5-6.5" fill="none" stroke="C" stroke-width="2"/>)";
+    case AuthIcons::Shape::Star:
+        return R"(<path d="M12 2.5l2.9 6 6.6.8-4.9 4.5 1.3 6.5L12 17.1l-5.9 3.2 1.3-6.5-4.9-4.5 6.6-.8z"
+                  fill="C"/>)";
+    case AuthIcons::Shape::Logout:
+        return R"(<path d="M10 4H5v16h5" fill="none" stroke="C" stroke-width="2"/>
+                  <path d="M9 12h11M16 8l4 4-4 4" fill="none" stroke="C" stroke-width="2"/>)";
+    case AuthIcons::Shape::ChevronRight:
+        return R"(<path d="M9 5l7 7-7 7" fill="none" stroke="C" stroke-width="2"/>)";
     }
     return "";
 }

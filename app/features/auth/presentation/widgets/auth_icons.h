@@ -4,7 +4,7 @@
 #include <QIcon>
 #include <QPixmap>
 
-// The small line icons of the sign-in screens, drawn from vector shapes in any colour.
+// The small line icons of the sign-in screens and the user centre, drawn from vector shapes in any colour.
 class AuthIcons
 {
 public:
@@ -20,7 +20,11 @@ public:
         ArrowBack,
         Refresh,
         Close,
-        Wechat
+        Wechat,
+        Email,
+        Star,
+        Logout,
+        ChevronRight
     };
 
     static QIcon icon(Shape shape, const QColor &color, int size = 20);

@@ -1,0 +1,19 @@
+#include "core/utils/date_utils.h"
+
+#include <QDateTime>
+
+namespace {
+// A hundred million days: the range of instants that the journal's dates can take.
+constexpr qint64 kLimitMsecs = 8'640'000'000'000'000;
+} // namespace
+
+QString DateUtils::formatUnixTimestamp(qint64 milliseconds)
+{
+    const QString invalid = QStringLiteral("无效时间");
+    if (milliseconds > kLimitMsecs || milliseconds < -kLimitMsecs)
+        return invalid;
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(milliseconds);
+    if (!local.isValid())
+        return invalid;
+    return local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}

@@ -1,0 +1,74 @@
+#include "presentation/shells/windows_shell.h"
+
+#include "app/bloc_registry.h"
+#include "app/navigator.h"
+#include "core/errors/error_handler.h"
+#include "core/services/reminder_service.h"
+#include "core/services/tray_service.h"
+#include "features/auth/bloc/auth_bloc.h"
+#include "features/dashboard/presentation/pages/dashboard_page.h"
+
+#include <QTimer>
+#include <QVBoxLayout>
+
+WindowsShell::WindowsShell(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("WindowsShell"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // A route's page is built before the navigator takes it: the blocs are found once it is under the root.
+    QTimer::singleShot(0, this, &WindowsShell::start);
+}
+
+// The tray icon and the reminder service start once per run: later shells' calls do nothing.
+void WindowsShell::start()
+{
+    BlocRegistry *registry = BlocRegistry::find(this);
+    if (!registry)
+        return;
+    m_bloc = &registry->get<AuthBloc>();
+    connect(m_bloc, &AuthBloc::stateChanged, this, &WindowsShell::onAuthState);
+    loadUserInfo();
+    TrayService::instance().init();
+    ReminderService::instance().start();
+    // A sign-in refused at once has already sent the user back to the sign-in page.
+    if (!m_leaving)
+        layout()->addWidget(new DashboardPage(this));
+}
+
+void WindowsShell::loadUserInfo()
+{
+    if (m_userInfoRequested || !m_bloc)
+        return;
+    m_bloc->add(AuthGetUserInfoEvent{});
+    m_userInfoRequested = true;
+}
+
+void WindowsShell::onAuthState()
+{
+    const AuthState &state = m_bloc->state();
+    if (const auto *failure = std::get_if<AuthFailure>(&state)) {
+        if (failure->failure.code() == 401)
+            returnToSignIn(failure->failure);
+        return;
+    }
+    // Asked after the other listeners have seen the sign-in, which the request's own states replace.
+    if (std::holds_alternative<AuthLoginSuccess>(state)) {
+        QTimer::singleShot(0, this, [this] {
+            if (m_bloc)
+                m_bloc->add(AuthGetUserInfoEvent{});
+        });
+    }
+}
+
+// The sign-in page becomes the only page: nothing of the refused session stays under it.
+void WindowsShell::returnToSignIn(const Failure &failure)
+{
+    if (m_leaving)
+        return;
+    m_leaving = true;
+    ErrorHandler::showErrorDialog(this, failure);
+    if (Navigator *navigator = Navigator::of(this))
+        navigator->pushNamedAndRemoveAll(QStringLiteral("/auth/login"));
+}

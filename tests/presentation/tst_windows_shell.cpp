@@ -1,0 +1,185 @@
+#include "app/bloc_registry.h"
+#include "app/stock_trade_app.h"
+#include "core/services/reminder_service.h"
+#include "core/services/wp_config_service.h"
+#include "features/auth/auth_test_rig.h"
+#include "features/auth/auth_ui.h"
+#include "features/auth/bloc/auth_bloc.h"
+#include "features/auth/presentation/pages/login_page.h"
+#include "features/dashboard/presentation/pages/dashboard_page.h"
+#include "presentation/shells/adaptive_shell.h"
+#include "presentation/shells/windows_shell.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QJsonObject expiringAt(qint64 seconds)
+{
+    QJsonObject payload = AuthTestRig::userPayload(QStringLiteral("13800000000"));
+    payload.insert(QStringLiteral("exp"), seconds);
+    return payload;
+}
+
+// The shared error dialog's message on screen, or empty.
+QString errorShown()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() != QLatin1String("errorDialog") || !window->isVisible())
+            continue;
+        if (auto *message = window->findChild<QLabel *>(QStringLiteral("errorDialogMessage")))
+            return message->text();
+    }
+    return {};
+}
+
+} // namespace
+
+class WindowsShellTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_rig = std::make_unique<AuthTestRig>();
+        QVERIFY(m_rig->start());
+        await(WpConfigService::instance().init());
+    }
+
+    void cleanup()
+    {
+        m_app.reset();
+        AuthUi::closeAllDialogs();
+        m_rig.reset();
+    }
+
+    void theStoredSignInDecidesTheFirstPage_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<bool>("shell");
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        QTest::newRow("no token") << QString() << false;
+        QTest::newRow("malformed") << "x.!!!.y" << false;
+        QTest::newRow("two parts") << "a.b" << false;
+        QTest::newRow("expired a second ago") << AuthTestRig::tokenFor(expiringAt(now - 1)) << false;
+        QTest::newRow("valid") << AuthTestRig::tokenFor(expiringAt(now + 3600)) << true;
+    }
+
+    void theStoredSignInDecidesTheFirstPage()
+    {
+        QFETCH(QString, token);
+        QFETCH(bool, shell);
+        if (!token.isEmpty())
+            await(StorageUtils::saveToken(token));
+
+        startApp();
+
+        if (!shell) {
+            QTRY_VERIFY(qobject_cast<LoginPage *>(currentPage()));
+            return;
+        }
+        QTRY_VERIFY(qobject_cast<AdaptiveShell *>(currentPage()));
+        QVERIFY(currentPage()->findChild<WindowsShell *>());
+        QTRY_VERIFY(currentPage()->findChild<DashboardPage *>());
+        QTRY_VERIFY(std::holds_alternative<AuthUserInfoLoaded>(authBloc().state()));
+        QCOMPARE(std::get<AuthUserInfoLoaded>(authBloc().state()).user.userName(), QStringLiteral("demo"));
+        QVERIFY(ReminderService::instance().isRunning());
+        QVERIFY(errorShown().isEmpty());
+    }
+
+    void aShellWithoutASignInReturnsToTheSignInPageAlone()
+    {
+        startApp();
+        QTRY_VERIFY(qobject_cast<LoginPage *>(currentPage()));
+
+        StockTradeApp::navigator()->pushNamedAndRemoveAll(QStringLiteral("/dashboard"));
+        StockTradeApp::navigator()->pushNamed(QStringLiteral("/trade/record"));
+
+        QTRY_VERIFY(qobject_cast<LoginPage *>(currentPage()));
+        QTRY_COMPARE(StockTradeApp::navigator()->count(), 1);
+        QTRY_COMPARE(errorShown(), QStringLiteral("提示：请先登录"));
+    }
+
+    void onlyA401LeavesTheShell_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<bool>("leaves");
+        QTest::newRow("reply code 401")
+            << FakeReply::envelope(QJsonValue::Null, 401, QStringLiteral("登录已过期")) << true;
+        QTest::newRow("status 401") << FakeReply::json(QJsonObject{{"msg", "未授权"}}, 401) << true;
+        QTest::newRow("reply code 403")
+            << FakeReply::envelope(QJsonValue::Null, 403, QStringLiteral("无权限")) << false;
+        QTest::newRow("status 403") << FakeReply::json(QJsonObject{{"msg", "禁止访问"}}, 403) << false;
+        QTest::newRow("status 500") << FakeReply::json(QJsonObject{{"msg", "服务器错误"}}, 500) << false;
+        QTest::newRow("no code") << FakeReply::raw(200, "not json", "application/json") << false;
+    }
+
+    void onlyA401LeavesTheShell()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(bool, leaves);
+        signedInShell();
+        m_rig->server.setReply("POST", AuthTestRig::api("/user/change-password"), reply);
+
+        authBloc().add(AuthChangePasswordEvent{QStringLiteral("13800000000"), QStringLiteral("123456"),
+                                               QStringLiteral("abc123"), QStringLiteral("abc123")});
+
+        QTRY_VERIFY(std::holds_alternative<AuthFailure>(authBloc().state()));
+        if (leaves) {
+            QTRY_VERIFY(qobject_cast<LoginPage *>(currentPage()));
+            QCOMPARE(StockTradeApp::navigator()->count(), 1);
+            QVERIFY(!errorShown().isEmpty());
+            return;
+        }
+        // The shell reacts to the state as it is delivered: had it left, it would have by now.
+        QCoreApplication::processEvents();
+        QVERIFY(qobject_cast<AdaptiveShell *>(currentPage()));
+        QCOMPARE(StockTradeApp::navigator()->count(), 1);
+    }
+
+    void aSignInSeenByTheShellReadsTheUserAgain()
+    {
+        signedInShell();
+        QJsonObject second = AuthTestRig::userPayload(QStringLiteral("13900000000"));
+        second.insert(QStringLiteral("userName"), QStringLiteral("second"));
+        m_rig->server.setReply("POST", AuthTestRig::api("/user/login"),
+                               FakeReply::envelope(AuthTestRig::tokenFor(second)));
+
+        authBloc().add(AuthLoginWithPhoneEvent{QStringLiteral("13900000000"), QStringLiteral("pass1234")});
+
+        QTRY_VERIFY(std::holds_alternative<AuthUserInfoLoaded>(authBloc().state())
+                    && std::get<AuthUserInfoLoaded>(authBloc().state()).user.userName() == u"second");
+        QVERIFY(qobject_cast<AdaptiveShell *>(currentPage()));
+    }
+
+private:
+    void startApp()
+    {
+        m_app = std::make_unique<StockTradeApp>();
+        m_app->resize(1200, 800);
+        m_app->show();
+    }
+
+    void signedInShell()
+    {
+        await(StorageUtils::saveToken(
+            AuthTestRig::tokenFor(AuthTestRig::userPayload(QStringLiteral("13800000000")))));
+        startApp();
+        QTRY_VERIFY(qobject_cast<AdaptiveShell *>(currentPage()));
+        QTRY_VERIFY(std::holds_alternative<AuthUserInfoLoaded>(authBloc().state()));
+    }
+
+    static QWidget *currentPage() { return StockTradeApp::navigator()->currentWidget(); }
+    AuthBloc &authBloc() { return m_app->blocs().get<AuthBloc>(); }
+
+    std::unique_ptr<AuthTestRig> m_rig;
+    std::unique_ptr<StockTradeApp> m_app;
+};
+
+QTEST_MAIN(WindowsShellTest)
+#include "tst_windows_shell.moc"
