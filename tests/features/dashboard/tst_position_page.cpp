@@ -259,6 +259,7 @@ private slots:
                 "5.00%", "");
         addCell("no stop-loss", {}, stop, "-", "");
         addCell("remark", {{"tradeRemark", "突破年线"}}, remark, "突破年线", "");
+        addCell("remark of several lines", {{"tradeRemark", "突破年线\n放量"}}, remark, "突破年线 放量", "");
         addCell("empty remark", {{"tradeRemark", ""}}, remark, "-", "");
         addCell("no remark", {}, remark, "-", "");
         addCell("impulse buy", {{"impulseBuy", 1}}, Columns::Code, "600519", "冲动买入");

@@ -72,8 +72,11 @@ PositionCell::Layout PositionCell::layOut() const
         textWidth = QFontMetrics(layout.firstFont).horizontalAdvance(m_content.first.text);
     }
     const QFontMetrics firstMetrics(layout.firstFont);
-    layout.firstText = firstMetrics.elidedText(m_content.first.text, Qt::ElideRight, room);
-    textWidth = std::min(textWidth, firstMetrics.horizontalAdvance(layout.firstText));
+    layout.firstText = m_content.first.text;
+    if (textWidth > room) {
+        layout.firstText = firstMetrics.elidedText(m_content.first.text, Qt::ElideRight, room);
+        textWidth = firstMetrics.horizontalAdvance(layout.firstText);
+    }
     const int firstHeight = firstMetrics.height();
 
     int secondHeight = 0;
@@ -82,9 +85,15 @@ PositionCell::Layout PositionCell::layOut() const
         layout.secondFont = fontOf(second);
         const QFontMetrics metrics(layout.secondFont);
         const int padding = second.badge ? 2 * badgePaddingX : 0;
-        layout.secondText = metrics.elidedText(second.text, Qt::ElideRight, std::max(0, width - padding));
+        const int room = std::max(0, width - padding);
+        layout.secondText = second.text;
+        int textWidth = metrics.horizontalAdvance(second.text);
+        if (textWidth > room) {
+            layout.secondText = metrics.elidedText(second.text, Qt::ElideRight, room);
+            textWidth = metrics.horizontalAdvance(layout.secondText);
+        }
         secondHeight = metrics.height() + (second.badge ? 2 * badgePaddingY : 0);
-        const int secondWidth = metrics.horizontalAdvance(layout.secondText) + padding;
+        const int secondWidth = textWidth + padding;
         layout.secondRect = QRect((width - secondWidth) / 2, 0, secondWidth, secondHeight);
     }
 
@@ -103,9 +112,18 @@ PositionCell::Layout PositionCell::layOut() const
     return layout;
 }
 
+const PositionCell::Layout &PositionCell::cachedLayout() const
+{
+    if (!m_layout || m_layoutSize != size()) {
+        m_layout = layOut();
+        m_layoutSize = size();
+    }
+    return *m_layout;
+}
+
 QList<QRect> PositionCell::markerRects() const
 {
-    return layOut().markerRects;
+    return cachedLayout().markerRects;
 }
 
 QString PositionCell::toolTipAt(QPoint position) const
@@ -122,7 +140,7 @@ void PositionCell::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const Layout layout = layOut();
+    const Layout &layout = cachedLayout();
     paintLine(painter, m_content.first, layout.firstFont, layout.firstText, layout.firstRect);
     for (qsizetype index = 0; index < m_content.markers.size(); ++index)
         paintMarker(painter, m_content.markers.at(index), layout.markerRects.at(index));
@@ -139,9 +157,14 @@ void PositionCell::paintLine(QPainter &painter, const PositionCellContent::Line 
         painter.setBrush(AppTheme::cautionBackground());
         painter.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
     }
+    // The rect is the text's own measured box (inside the badge's padding): drawing from its baseline
+    // spares a second text layout.
+    const QFontMetrics metrics(font);
+    const int left = rect.left() + (line.badge ? badgePaddingX : 0);
+    const int baseline = rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent();
     painter.setFont(font);
     painter.setPen(color);
-    painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, text);
+    painter.drawText(QPoint(left, baseline), text);
 }
 
 void PositionCell::paintMarker(QPainter &painter, const PositionCellContent::Marker &marker,

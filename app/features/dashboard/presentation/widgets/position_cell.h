@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 // A cell of the positions table, painted from its content. The mouse passes through it to the table, which
 // keeps its row highlight and asks the cell for the tooltip under the pointer.
 class PositionCell : public QWidget
@@ -35,6 +37,8 @@ private:
         QRect secondRect;
     };
 
+    // Laid out once per size: measuring the texts is most of a cell's cost.
+    const Layout &cachedLayout() const;
     Layout layOut() const;
     QFont fontOf(const PositionCellContent::Line &line) const;
     void paintLine(QPainter &painter, const PositionCellContent::Line &line, const QFont &font,
@@ -42,4 +46,6 @@ private:
     void paintMarker(QPainter &painter, const PositionCellContent::Marker &marker, const QRect &rect) const;
 
     PositionCellContent m_content;
+    mutable std::optional<Layout> m_layout;
+    mutable QSize m_layoutSize;
 };

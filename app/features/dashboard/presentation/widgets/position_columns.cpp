@@ -245,7 +245,9 @@ PositionCellContent PositionColumns::remarkCell(const StockPosition &position)
 {
     const QString remark = position.tradeRemark.value_or(QString());
     PositionCellContent cell;
-    cell.first = Line{.text = remark.isEmpty() ? none : remark};
+    // One line in the cell; the tooltip keeps the remark as written.
+    const QString oneLine = remark.simplified();
+    cell.first = Line{.text = oneLine.isEmpty() ? none : oneLine};
     cell.toolTip = remark;
     return cell;
 }
