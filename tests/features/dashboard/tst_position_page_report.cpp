@@ -105,11 +105,27 @@ private slots:
         QTRY_VERIFY(m_rig.ai->requestsTo("POST", PositionPageRig::reportPath).size() >= 2);
     }
 
+    void nothingIsReportedWithoutPositions_data()
+    {
+        QTest::addColumn<bool>("heldBefore");
+        QTest::newRow("never held") << false;
+        QTest::newRow("all sold since") << true;
+    }
+
     // The report timer runs twice as often as the reload here, so four reloads mean several reports due.
     void nothingIsReportedWithoutPositions()
     {
-        m_rig.servePositions(QJsonArray{});
-        m_rig.open();
+        QFETCH(bool, heldBefore);
+        if (heldBefore) {
+            m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "600519")});
+            m_rig.open();
+            QTRY_COMPARE(m_rig.codes().size(), 1);
+            m_rig.servePositions(QJsonArray{});
+            m_rig.bloc().add(FetchPositions{PositionPageRig::accountId});
+        } else {
+            m_rig.servePositions(QJsonArray{});
+            m_rig.open();
+        }
         QTRY_VERIFY(m_rig.visibleLabel(QStringLiteral("当前账户暂无持仓")));
         const qsizetype loads = m_rig.positionRequests();
 
