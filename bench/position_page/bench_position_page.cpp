@@ -103,7 +103,8 @@ struct Screen
         root.resize(1440, 900);
         root.show();
         // Only an exposed window paints.
-        QTest::qWaitForWindowExposed(&root);
+        if (!QTest::qWaitForWindowExposed(&root))
+            qFatal("the window was never exposed");
         settle();
     }
 

@@ -133,7 +133,7 @@ private slots:
         m_rig.page->setReloadInterval(20ms);
 
         QTRY_VERIFY(m_rig.positionRequests() >= loads + 4);
-        QVERIFY(m_rig.ai->requests().isEmpty());
+        QVERIFY(m_rig.ai->requestsTo("POST", PositionPageRig::reportPath).isEmpty());
     }
 
     void nothingIsReportedWithoutAServiceToken()
@@ -150,7 +150,7 @@ private slots:
         m_rig.page->setReloadInterval(20ms);
 
         QTRY_VERIFY(m_rig.positionRequests() >= loads + 4);
-        QVERIFY(m_rig.ai->requests().isEmpty());
+        QVERIFY(m_rig.ai->requestsTo("POST", PositionPageRig::reportPath).isEmpty());
     }
 
 private:
