@@ -85,6 +85,16 @@ QColor AppTheme::errorRed()
     return QColor(0xFFD32F2Fu);
 }
 
+QColor AppTheme::caution()
+{
+    return QColor(0xFFFB8C00u);
+}
+
+QColor AppTheme::cautionBackground()
+{
+    return QColor(0xFFFFF3E0u);
+}
+
 QColor AppTheme::surface()
 {
     return QColor(0xFFFFFFFFu);

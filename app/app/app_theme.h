@@ -22,6 +22,9 @@ public:
     static QColor rise();
     static QColor fall();
     static QColor errorRed();
+    // Orange marks that ask for care (an impulse buy), on a light orange ground.
+    static QColor caution();
+    static QColor cautionBackground();
 
     // Surfaces and lines of the desktop controls (tables, dialogs).
     static QColor surface();

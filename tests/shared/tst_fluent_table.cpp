@@ -114,6 +114,7 @@ private slots:
     void headerClicksCycleTheSort();
     void unsortableHeaderIgnoresClicks();
     void equalValuesKeepTheirOrder();
+    void sortedByCallerKeepsTheItemsOrder();
     void cellWidgetsExistOnlyForRowsOnScreen();
     void cellWidgetActsOnItsOwnItem();
     void newItemsKeepTheScrollOffsets();
@@ -375,6 +376,27 @@ void TestFluentTable::unsortableHeaderIgnoresClicks()
 
     QCOMPARE(column(table->view(), 0), (QStringList{"600519", "000001"}));
     QCOMPARE(sorted.count(), 0);
+}
+
+// The caller orders the items: the header cycles and reports the sort, the rows stay as given.
+void TestFluentTable::sortedByCallerKeepsTheItemsOrder()
+{
+    auto *table = new FluentTable<Holding>(threeColumns(), 48);
+    table->setSortedByCaller(true);
+    QSignalSpy sorted(table, &FluentTableBase::sortChanged);
+    table->setItems({{"600519", 5}, {"000001", 20}, {"300750", 10}});
+    Host host(table, {1000, 400});
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    FluentTableView *view = table->view();
+
+    clickHeader(view, 1);
+    QCOMPARE(table->sortColumn(), 1);
+    QCOMPARE(table->sortOrder(), Qt::DescendingOrder);
+    QCOMPARE(column(view, 0), (QStringList{"600519", "000001", "300750"}));
+    clickHeader(view, 1);
+    QCOMPARE(table->sortOrder(), Qt::AscendingOrder);
+    QCOMPARE(column(view, 0), (QStringList{"600519", "000001", "300750"}));
+    QCOMPARE(sorted.count(), 2);
 }
 
 void TestFluentTable::equalValuesKeepTheirOrder()

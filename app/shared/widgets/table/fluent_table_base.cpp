@@ -98,6 +98,11 @@ Qt::SortOrder FluentTableBase::sortOrder() const
     return m_model->sortOrder();
 }
 
+void FluentTableBase::setSortedByCaller(bool sortedByCaller)
+{
+    m_model->setSortedByCaller(sortedByCaller);
+}
+
 void FluentTableBase::setModelColumns(QList<FluentTableModel::Column> columns)
 {
     m_model->setColumns(std::move(columns));

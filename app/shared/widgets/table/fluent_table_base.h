@@ -36,6 +36,9 @@ public:
     void setSort(int column, Qt::SortOrder order);
     int sortColumn() const;
     Qt::SortOrder sortOrder() const;
+    // For a page that orders its items itself (and keeps their indexes as display positions): the header
+    // still cycles and shows the sort and tells sortChanged, but the rows stay in the items' order.
+    void setSortedByCaller(bool sortedByCaller);
 
     FluentTableView *view() const { return m_view; }
 

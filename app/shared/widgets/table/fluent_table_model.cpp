@@ -55,6 +55,12 @@ void FluentTableModel::setSort(int column, Qt::SortOrder order)
     rebuild();
 }
 
+void FluentTableModel::setSortedByCaller(bool sortedByCaller)
+{
+    m_sortedByCaller = sortedByCaller;
+    rebuild();
+}
+
 bool FluentTableModel::isSortable(int column) const
 {
     return column >= 0 && column < m_columns.size() && m_columns.at(column).lessThan;
@@ -139,7 +145,7 @@ QList<int> FluentTableModel::displayOrder() const
 {
     QList<int> order(m_itemCount);
     std::iota(order.begin(), order.end(), 0);
-    if (!isSortable(m_sortColumn) || m_itemCount < 2)
+    if (m_sortedByCaller || !isSortable(m_sortColumn) || m_itemCount < 2)
         return order;
     const auto &lessThan = m_columns.at(m_sortColumn).lessThan;
     const bool ascending = m_sortOrder == Qt::AscendingOrder;

@@ -47,6 +47,8 @@ public:
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
     bool isSortable(int column) const;
+    // The items come in display order: the sort column is only shown.
+    void setSortedByCaller(bool sortedByCaller);
 
     // The item shown in a row (-1 when none) and whether the row is that item's detail row.
     int itemAt(int row) const;
@@ -77,4 +79,5 @@ private:
     bool m_detailsEnabled = false;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
+    bool m_sortedByCaller = false;
 };

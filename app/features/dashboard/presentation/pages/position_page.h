@@ -1,22 +1,103 @@
 #pragma once
 
+#include "domain/entities/stock_position.h"
+#include "features/dashboard/bloc/dashboard_state.h"
+#include "features/dashboard/presentation/widgets/position_columns.h"
+#include "features/dashboard/presentation/widgets/position_ordering.h"
+#include "shared/widgets/table/expandable_adaptive_table.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
-// The holdings tab of a stock account on the main screen.
+#include <chrono>
+#include <optional>
+
+class DashboardBloc;
+class QLabel;
+
+// The holdings tab of a stock account on the main screen: the account's positions in a sortable table,
+// in the user's saved order unless a column sort is chosen, reloaded every five minutes at any hour; every
+// four hours their codes are reported to the AI prediction service.
+//
+// The rows come from the application-wide DashboardBloc, whose states other tabs share: the page draws
+// only its own account's positions, and while the bloc holds another tab's state it keeps to the newest
+// positions of its account that it knows of.
 class PositionPage : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr std::chrono::milliseconds defaultReloadInterval{300'000};
+    static constexpr std::chrono::milliseconds defaultReportInterval{14'400'000};
+
+    // The cash, margin, currency and fee facts are for the trade dialogs that the rows will open; a fund
+    // account's day-profit column is yesterday's.
     PositionPage(qint64 accountId, double availableCash, bool isMargin, const QString &currencySymbol,
                  bool etfFeeEnabled, bool isFund, QWidget *parent = nullptr);
 
     qint64 accountId() const { return m_accountId; }
+    // The account's positions as last loaded, in display order.
+    const QList<StockPosition> &positions() const { return m_positions; }
+
+    // A change restarts the timer; tests shorten the periods so that they never wait minutes.
+    void setReloadInterval(std::chrono::milliseconds interval);
+    void setReportInterval(std::chrono::milliseconds interval);
+    std::chrono::milliseconds reloadInterval() const;
+    std::chrono::milliseconds reportInterval() const;
 
 signals:
     // A dialog opened from the tab saved a trade; the main screen reloads its statistics.
     void changed();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    enum class Placeholder { Empty, Spinner, Error };
+
+    void startUnderRoot();
+    void loadPositions();
+    QCoro::Task<> loadDividendRecords(bool forceRefresh = false);
+    QCoro::Task<> readManualOrder();
+    void reportPositionsToServer();
+
+    void onStateChanged();
+    void draw(const DashboardState &state);
+    void drawNewestPositions();
+    QList<StockPosition> ownRows(const QList<StockPosition> &rows) const;
+    void showPositions(const QList<StockPosition> &rows);
+    void showWithoutRows(Placeholder placeholder, const QString &message = {});
+    void render();
+    void refreshCells();
+    void setPlaceholder(Placeholder placeholder, const QString &message = {});
+    QWidget *emptyPanel() const;
+    QWidget *errorPanel(const QString &message);
+    QWidget *spinnerPanel() const;
+    QString toolTipAt(QPoint viewportPosition) const;
+
     qint64 m_accountId;
+    bool m_started = false;
+    QPointer<DashboardBloc> m_bloc;
+    PositionColumns m_columns;
+    PositionOrdering m_ordering;
+    ExpandableAdaptiveTable<StockPosition> *m_table;
+    QWidget *m_toolbar;
+    QLabel *m_count;
+
+    // As the server sent them, and in display order.
+    QList<StockPosition> m_loadedRows;
+    QList<StockPosition> m_positions;
+    bool m_positionsKnown = false;
+    bool m_showingRows = false;
+    bool m_loadPending = false;
+    bool m_readingOrder = false;
+    std::optional<Placeholder> m_placeholder;
+    QString m_placeholderMessage;
+    bool m_dividendLoaded = false;
+
+    QTimer m_refreshTimer;
+    QTimer m_reportTimer;
 };

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QColor>
+#include <QPixmap>
+
+// The icons of the positions tab, drawn from vector outlines in any colour.
+class PositionIcons
+{
+public:
+    enum class Shape { Inventory, Warning };
+
+    // Made once per shape, colour and size: table cells ask for them on every paint.
+    static QPixmap pixmap(Shape shape, const QColor &color, int size);
+};

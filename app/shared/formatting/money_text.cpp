@@ -1,0 +1,37 @@
+#include "shared/formatting/money_text.h"
+
+#include "app_simple/models/money_units.h"
+
+#include <cmath>
+
+namespace {
+
+// Beyond this many units an amount has no whole number of thousandths in 64 bits.
+constexpr double largestUnits = 9e15;
+
+QString grouped(quint64 whole)
+{
+    QString digits = QString::number(whole);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, QLatin1Char(','));
+    return digits;
+}
+
+} // namespace
+
+QString MoneyText::fromThousandths(qint64 thousandths)
+{
+    // Unsigned, so that the most negative value has a magnitude too.
+    const quint64 magnitude = thousandths < 0 ? 0 - static_cast<quint64>(thousandths)
+                                              : static_cast<quint64>(thousandths);
+    const QString fraction = QString::number(magnitude % 1000).rightJustified(3, QLatin1Char('0'));
+    const QString text = QStringLiteral("¥") + grouped(magnitude / 1000) + QLatin1Char('.') + fraction;
+    return thousandths < 0 ? QLatin1Char('-') + text : text;
+}
+
+QString MoneyText::fromUnits(double amount)
+{
+    if (!std::isfinite(amount) || std::abs(amount) > largestUnits)
+        return QStringLiteral("-");
+    return fromThousandths(MoneyUnits::toThousandths(amount));
+}

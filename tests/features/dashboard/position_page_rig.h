@@ -1,0 +1,170 @@
+#pragma once
+
+#include "app/bloc_registry.h"
+#include "core/config/app_config.h"
+#include "core/services/money_visibility.h"
+#include "core/utils/clock.h"
+#include "data/repositories/dashboard_repository_impl.h"
+#include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/dashboard/presentation/pages/position_page.h"
+#include "features/dashboard/presentation/widgets/position_cell.h"
+#include "features/journal_server_fixture.h"
+#include "shared/widgets/table/fluent_table_base.h"
+#include "shared/widgets/table/fluent_table_header.h"
+#include "shared/widgets/table/fluent_table_view.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+// The positions tab as the main screen hosts it: under a root that provides the application's
+// DashboardBloc, against a fake journal server, with a plain-HTTP fake AI prediction service.
+class PositionPageRig
+{
+public:
+    static constexpr qint64 accountId = 12;
+    static constexpr const char *aiToken = "ai-token-7f3c";
+    static inline const QString positionsPath = JournalServerFixture::api("/dashboard/positions");
+    static inline const QString reportPath = QStringLiteral("/positions/report");
+    // Holding days are counted from this moment.
+    static inline const QDateTime now = QDateTime(QDate(2026, 3, 2), QTime(10, 0));
+
+    bool start()
+    {
+        if (!fixture.start())
+            return false;
+        ai = std::make_unique<FakeJournalServer>(FakeJournalServer::Scheme::Http);
+        if (!ai->listen())
+            return false;
+        AppConfig config = AppConfig::current();
+        config.aiBaseUrl = ai->baseOrigin();
+        config.aiToken = QString::fromLatin1(aiToken);
+        AppConfig::setCurrent(config);
+        Clock::setFixed(now);
+        root = std::make_unique<QWidget>();
+        auto *registry = new BlocRegistry(root.get());
+        registry->provide<DashboardBloc>(
+            [] { return new DashboardBloc(std::make_shared<DashboardRepositoryImpl>()); });
+        new QVBoxLayout(root.get());
+        root->resize(1500, 800);
+        return true;
+    }
+
+    void stop()
+    {
+        root.reset();
+        ai.reset();
+        fixture.stop();
+        Clock::reset();
+    }
+
+    QString errorString() const { return fixture.errorString(); }
+
+    DashboardBloc &bloc() { return BlocRegistry::of(root.get()).get<DashboardBloc>(); }
+
+    // The page made as the main screen makes it, shown in the root.
+    PositionPage *open(qint64 forAccount = accountId, bool isFund = false)
+    {
+        page = new PositionPage(forAccount, 10000, false, QStringLiteral("¥"), false, isFund);
+        root->layout()->addWidget(page);
+        root->show();
+        return page;
+    }
+
+    // One position of the account as the server sends it; `fields` replace the defaults, and a null
+    // field is left out.
+    static QJsonObject position(qint64 id, const QString &code, const QJsonObject &fields = {},
+                                qint64 ofAccount = accountId)
+    {
+        QJsonObject json{{"id", id},
+                         {"stockCode", code},
+                         {"stockName", QStringLiteral("股票") + code},
+                         {"accountId", ofAccount},
+                         {"firstBuyTime", now.addDays(-10).toMSecsSinceEpoch()},
+                         {"holdQuantity", 100},
+                         {"averageCost", 10000},
+                         {"currentPrice", 11000},
+                         {"currentMarketValue", 1100000},
+                         {"floatingProfitLoss", 100000},
+                         {"floatingProfitLossRate", 10.0},
+                         {"todayPctChg", 1.5},
+                         {"todayProfitLoss", 16000},
+                         {"positionRatio", 12.34}};
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            if (it.value().isNull())
+                json.remove(it.key());
+            else
+                json.insert(it.key(), it.value());
+        }
+        return json;
+    }
+
+    void servePositions(const QJsonArray &positions, int delayMs = 0)
+    {
+        fixture.server->setReply("POST", positionsPath, FakeReply::envelope(positions).withDelay(delayMs));
+    }
+
+    qsizetype positionRequests() const { return fixture.server->requestsTo("POST", positionsPath).size(); }
+
+    FluentTableBase *table() const { return page->findChild<FluentTableBase *>(); }
+    FluentTableView *view() const { return table()->view(); }
+
+    PositionCell *cell(int row, int column) const
+    {
+        return qobject_cast<PositionCell *>(view()->indexWidget(view()->model()->index(row, column)));
+    }
+
+    // What the rows on screen show in a column: the first lines, or the second ones.
+    QStringList texts(int column, bool secondLine = false) const
+    {
+        QStringList result;
+        for (int row = 0; row < view()->model()->rowCount(); ++row) {
+            const PositionCell *shown = cell(row, column);
+            if (!shown)
+                result.append(QStringLiteral("<no cell>"));
+            else if (secondLine)
+                result.append(shown->content().second ? shown->content().second->text : QString());
+            else
+                result.append(shown->content().first.text);
+        }
+        return result;
+    }
+
+    QStringList codes() const { return texts(2); }
+
+    void clickHeader(int column) const
+    {
+        FluentTableHeader *header = view()->header();
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, 20);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    // A label of the page that is visible and reads `text`.
+    QLabel *visibleLabel(const QString &text) const
+    {
+        for (QLabel *label : page->findChildren<QLabel *>()) {
+            if (label->isVisible() && label->text() == text)
+                return label;
+        }
+        return nullptr;
+    }
+
+    QPushButton *visibleButton(const QString &text) const
+    {
+        for (QPushButton *button : page->findChildren<QPushButton *>()) {
+            if (button->isVisible() && button->text() == text)
+                return button;
+        }
+        return nullptr;
+    }
+
+    JournalServerFixture fixture;
+    std::unique_ptr<FakeJournalServer> ai;
+    std::unique_ptr<QWidget> root;
+    PositionPage *page = nullptr;
+};
