@@ -85,6 +85,11 @@ QColor AppTheme::errorRed()
     return QColor(0xFFD32F2Fu);
 }
 
+QColor AppTheme::attention()
+{
+    return QColor(0xFFFB8C00u);
+}
+
 QColor AppTheme::surface()
 {
     return QColor(0xFFFFFFFFu);

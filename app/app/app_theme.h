@@ -22,6 +22,8 @@ public:
     static QColor rise();
     static QColor fall();
     static QColor errorRed();
+    // Orange for what asks for a look before acting (the market group of a buy checklist).
+    static QColor attention();
 
     // Surfaces and lines of the desktop controls (tables, dialogs).
     static QColor surface();
