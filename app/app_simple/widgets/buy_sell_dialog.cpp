@@ -57,7 +57,7 @@ std::optional<qint64> wholeOf(const QString &text)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-// An optional price field: 0 when left empty or not a number.
+// A price or fee field in thousandths: 0 when left empty or not a number.
 qint64 optionalPrice(const QString &text)
 {
     return MoneyUnits::toThousandths(decimalOf(text).value_or(0));
@@ -165,7 +165,7 @@ void BuySellDialog::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius, kCornerRadius);
 }
 
-// 0.78 of the window's width within 720..1000 and 0.88 of its height within 580..760.
+// Sized by the window it opens over, within bounds that keep both columns usable.
 void BuySellDialog::fitToWindow()
 {
     QSize room;

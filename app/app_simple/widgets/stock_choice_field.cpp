@@ -122,9 +122,10 @@ QWidget *StockChoiceField::buildHoldingList()
 
 void StockChoiceField::setTradeType(int tradeType)
 {
-    const bool buy = tradeType == 1;
-    if (m_modes->currentIndex() == (buy ? 0 : 1) && !m_caption->text().isEmpty())
+    if (tradeType == m_tradeType)
         return;
+    m_tradeType = tradeType;
+    const bool buy = tradeType == 1;
     m_caption->setText(buy ? QStringLiteral("买入") : QStringLiteral("卖出标的"));
     m_modes->setCurrentIndex(buy ? 0 : 1);
     m_holdingError->hide();

@@ -69,6 +69,7 @@ private:
     QStandardItemModel *m_suggestions = nullptr;
     QComboBox *m_holdings = nullptr;
     QLabel *m_holdingError;
+    int m_tradeType = 0;
     QList<StockSearchResult> m_hits;
     bool m_searching = false;
     std::optional<QString> m_waitingText;
