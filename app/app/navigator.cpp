@@ -2,8 +2,7 @@
 
 #include "shared/widgets/placeholder_page.h"
 
-#include <QCoro/QCoroSignal>
-#include <QPointer>
+#include <QCoro/QCoroFuture>
 
 namespace {
 const char *const kRouteName = "vornicRouteName";
@@ -13,6 +12,12 @@ Navigator::Navigator(QWidget *parent)
     : QStackedWidget(parent)
 {
     setObjectName(QStringLiteral("rootNavigator"));
+}
+
+Navigator::~Navigator()
+{
+    for (QWidget *page : m_pendingPushes.keys())
+        completePush(page, {});
 }
 
 Navigator *Navigator::of(const QWidget *widget)
@@ -43,8 +48,18 @@ void Navigator::addPage(QWidget *page, const QString &name)
 void Navigator::removePage(QWidget *page, const QVariant &result)
 {
     removeWidget(page);
+    completePush(page, result);
     emit pagePopped(page, result);
     page->deleteLater();
+}
+
+void Navigator::completePush(QWidget *page, const QVariant &result)
+{
+    const auto promise = m_pendingPushes.take(page);
+    if (!promise)
+        return;
+    promise->addResult(result);
+    promise->finish();
 }
 
 QCoro::Task<QVariant> Navigator::pushNamed(const QString &name, const QVariant &argument)
@@ -54,13 +69,12 @@ QCoro::Task<QVariant> Navigator::pushNamed(const QString &name, const QVariant &
 
 QCoro::Task<QVariant> Navigator::push(QWidget *page, const QString &name)
 {
-    QPointer<QWidget> pushed(page);
+    auto promise = std::make_shared<QPromise<QVariant>>();
+    promise->start();
+    QFuture<QVariant> completion = promise->future();
+    m_pendingPushes.insert(page, std::move(promise));
     addPage(page, name);
-    while (true) {
-        auto popped = co_await qCoro(this, &Navigator::pagePopped);
-        if (std::get<0>(popped) == pushed.data())
-            co_return std::get<1>(popped);
-    }
+    co_return co_await completion;
 }
 
 void Navigator::pushReplacementNamed(const QString &name, const QVariant &argument)

@@ -2,10 +2,12 @@
 
 #include <QCoro/QCoroTask>
 #include <QHash>
+#include <QPromise>
 #include <QStackedWidget>
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 // The root navigator: a stack of pages, named routes, and pop with a result.
 //
@@ -22,6 +24,7 @@ public:
     using RouteBuilder = std::function<QWidget *(const QVariant &argument)>;
 
     explicit Navigator(QWidget *parent = nullptr);
+    ~Navigator() override;
 
     // The navigator that shows `widget` (or its nearest page ancestor), if any.
     static Navigator *of(const QWidget *widget);
@@ -53,6 +56,9 @@ private:
     QWidget *build(const QString &name, const QVariant &argument);
     void addPage(QWidget *page, const QString &name);
     void removePage(QWidget *page, const QVariant &result);
+    void completePush(QWidget *page, const QVariant &result);
 
     QHash<QString, RouteBuilder> m_routes;
+    // One completion per pushed page, so that pages removed together each end their own push exactly once.
+    QHash<QWidget *, std::shared_ptr<QPromise<QVariant>>> m_pendingPushes;
 };

@@ -46,6 +46,27 @@ private slots:
         QCOMPARE(navigator.currentRouteName(), QStringLiteral("/y"));
     }
 
+    // Two pages with pending pushes removed in one turn: each push completes once, with no result.
+    void pagesRemovedTogetherEachCompleteTheirOwnPush()
+    {
+        Navigator navigator;
+        int firstCompletions = 0;
+        int secondCompletions = 0;
+        QCoro::connect(navigator.pushNamed(QStringLiteral("/a")), &navigator,
+                       [&](const QVariant &value) { firstCompletions += value.isValid() ? 100 : 1; });
+        QCoro::connect(navigator.pushNamed(QStringLiteral("/b")), &navigator,
+                       [&](const QVariant &value) { secondCompletions += value.isValid() ? 100 : 1; });
+
+        navigator.pushNamedAndRemoveAll(QStringLiteral("/c"));
+
+        QTRY_COMPARE(firstCompletions, 1);
+        QTRY_COMPARE(secondCompletions, 1);
+        QTest::qWait(50);
+        QCOMPARE(firstCompletions, 1);
+        QCOMPARE(secondCompletions, 1);
+        QCOMPARE(navigator.count(), 1);
+    }
+
     void theLastPageIsNeverPopped()
     {
         Navigator navigator;

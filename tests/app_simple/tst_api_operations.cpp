@@ -607,10 +607,30 @@ void TestApiOperations::tradeRowAdaptation_data()
         << QJsonObject{{"tradeType", "卖出"}, {"tradeDate", "2024-01-02 09:30:00"}, {"amount", 12.3456}}
         << QJsonObject{{"tradeType", 2},     {"tradeDate", 20240102}, {"amount", 12.3456},
                        {"tradeQuantity", 0}, {"tradeAmount", 12346},  {"tradeRemark", ""}};
-    QTest::newRow("type already a number, date an integer")
+    QTest::newRow("type already a code, date an integer")
         << QJsonObject{{"tradeType", 1}, {"tradeDate", 20240102}, {"quantity", 100}, {"remark", "r"}}
-        << QJsonObject{{"tradeType", 0},       {"tradeDate", 20240102}, {"quantity", 100},   {"remark", "r"},
+        << QJsonObject{{"tradeType", 1},       {"tradeDate", 20240102}, {"quantity", 100},   {"remark", "r"},
                        {"tradeQuantity", 100}, {"tradeAmount", 0},      {"tradeRemark", "r"}};
+    QTest::newRow("reinvested dividend as a code") << QJsonObject{{"tradeType", 6.0}}
+                                                   << QJsonObject{{"tradeType", 6},
+                                                                  {"tradeQuantity", 0},
+                                                                  {"tradeAmount", 0},
+                                                                  {"tradeRemark", ""}};
+    QTest::newRow("unknown code") << QJsonObject{{"tradeType", 3}}
+                                  << QJsonObject{{"tradeType", 0},
+                                                 {"tradeQuantity", 0},
+                                                 {"tradeAmount", 0},
+                                                 {"tradeRemark", ""}};
+    QTest::newRow("code with a fraction") << QJsonObject{{"tradeType", 1.5}}
+                                          << QJsonObject{{"tradeType", 0},
+                                                         {"tradeQuantity", 0},
+                                                         {"tradeAmount", 0},
+                                                         {"tradeRemark", ""}};
+    QTest::newRow("code as text") << QJsonObject{{"tradeType", "2"}}
+                                  << QJsonObject{{"tradeType", 0},
+                                                 {"tradeQuantity", 0},
+                                                 {"tradeAmount", 0},
+                                                 {"tradeRemark", ""}};
     QTest::newRow("dividends, a half away from zero")
         << QJsonObject{{"tradeType", "红利再投"}, {"tradeDate", "2024/01/02"}, {"amount", -0.0625}}
         << QJsonObject{{"tradeType", 6},     {"tradeDate", "2024/01/02"}, {"amount", -0.0625},

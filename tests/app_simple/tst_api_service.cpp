@@ -70,6 +70,7 @@ private slots:
     void unreadableFileFailsBeforeSending();
     void diaryImageUpload_data();
     void diaryImageUpload();
+    void fileNamesCannotBreakTheirHeader();
     void requestsGoThroughTheConnector();
     void connectorReasonReachesTheCaller();
 
@@ -479,8 +480,12 @@ void TestApiService::diaryImageUpload_data()
                                   << QStringLiteral("图片过大");
     QTest::newRow("413 without msg") << FakeReply::json(QJsonObject{}, 413)
                                      << QStringLiteral("图片上传失败: 413");
-    QTest::newRow("not JSON") << FakeReply::raw(413, "Too large", "text/plain")
-                              << QStringLiteral("parse error");
+    QTest::newRow("not JSON") << FakeReply::raw(413, "<html>Too large</html>", "text/html")
+                              << QStringLiteral("图片上传失败: 413");
+    QTest::newRow("not JSON with status 200") << FakeReply::raw(200, "OK", "text/plain")
+                                              << QStringLiteral("图片上传失败: 200");
+    QTest::newRow("JSON but not an object") << FakeReply::json(QJsonArray{1}, 502)
+                                            << QStringLiteral("图片上传失败: 502");
 }
 
 void TestApiService::diaryImageUpload()
@@ -494,6 +499,24 @@ void TestApiService::diaryImageUpload()
     const QString seen = result ? *result : outcome(result);
     QCOMPARE(seen, QString(expected).replace(QStringLiteral("BASE"), m_rig.config.baseUrl()));
     QVERIFY(!m_rig.server.lastRequest().body.contains("name=\"accountId\""));
+}
+
+void TestApiService::fileNamesCannotBreakTheirHeader()
+{
+    m_rig.server.setReply("POST", route("/enlightenment/diary/upload-image"),
+                          FakeReply::envelope(QStringLiteral("/img/a.png")));
+
+    // Given a file name with a quote and a line break that would end the header and start another
+    const QString fileName = QStringLiteral("图\".png\r\nContent-Type: text/html\r\n\r\n");
+    QVERIFY(QCoro::waitFor(service().uploadDiaryImage("bytes", fileName)).has_value());
+
+    // Then the name stays inside its quotes and the part keeps its own headers
+    const QByteArray body = m_rig.server.lastRequest().body;
+    QVERIFY2(body.contains("filename=\"" + QStringLiteral("图").toUtf8()
+                           + "%22.png%0D%0AContent-Type: text/html%0D%0A%0D%0A\"\r\n"),
+             body.constData());
+    QVERIFY(!body.contains("Content-Type: text/html\r\n"));
+    QCOMPARE(body.count("Content-Type: application/octet-stream\r\n"), 1);
 }
 
 void TestApiService::requestsGoThroughTheConnector()

@@ -47,19 +47,29 @@ private slots:
     void token_carriesTheUserClaims();
     void journalRoutes_refuseRequestsWithoutAValidToken_data();
     void journalRoutes_refuseRequestsWithoutAValidToken();
-    void accounts_coverAShareHongKongAndFundTypes();
+    void accounts_coverAShareMarginHongKongAndFundTypes();
     void statistics_addUpToTheTotalAsset();
     void kline_givesDailyRowsOldestFirstForEveryHeldCode();
+    void everyOperation_answersASignedInUser_data();
+    void everyOperation_answersASignedInUser();
+    void buyThenSell_movePositionCashTradesAndClosedPositions();
+    void sellBeyondTheHolding_isRefusedAndChangesNothing();
+    void transfer_movesCashAndShowsInTheCashRecords();
+    void uploadedPicture_isServedAtItsAddressOnly();
 
 private:
     Answer send(const QByteArray &method, const QString &pathAndQuery, const QJsonObject &body = {},
                 const QString &token = {});
     QString signIn(const QString &password);
+    QJsonValue data(const QByteArray &method, const QString &pathAndQuery, const QJsonObject &body = {});
+    QJsonObject statistics(int accountId);
+    std::optional<QJsonObject> positionOf(int accountId, const QString &code);
 
     QProcess m_process;
     QString m_origin;
     QNetworkAccessManager m_manager;
     QString m_issuedToken;
+    QString m_token;
 };
 
 void TestDemoServer::initTestCase()
@@ -103,6 +113,34 @@ QString TestDemoServer::signIn(const QString &password)
     const auto answer
         = send("POST", "/api-trade/user/login", {{"account", demoPhone}, {"password", password}});
     return answer.envelope.value("data").toString();
+}
+
+// The `data` of a signed-in request that the demo accepted; undefined when it refused.
+QJsonValue TestDemoServer::data(const QByteArray &method, const QString &pathAndQuery,
+                                 const QJsonObject &body)
+{
+    if (m_token.isEmpty())
+        m_token = signIn(demoPassword);
+    const auto answer = send(method, "/api-trade" + pathAndQuery, body, m_token);
+    if (answer.status != 200 || answer.envelope.value("code").toInt() != 200)
+        return QJsonValue(QJsonValue::Undefined);
+    return answer.envelope.value("data");
+}
+
+QJsonObject TestDemoServer::statistics(int accountId)
+{
+    const QString path = QStringLiteral("/dashboard/accountStatistics?accountId=%1").arg(accountId);
+    return data("POST", path).toObject();
+}
+
+std::optional<QJsonObject> TestDemoServer::positionOf(int accountId, const QString &code)
+{
+    const QString path = QStringLiteral("/dashboard/positions?accountId=%1").arg(accountId);
+    for (const auto &item : data("POST", path).toArray()) {
+        if (item.toObject().value("stockCode").toString() == code)
+            return item.toObject();
+    }
+    return std::nullopt;
 }
 
 void TestDemoServer::remoteConfig_isServedInAnEnvelope()
@@ -190,7 +228,7 @@ void TestDemoServer::journalRoutes_refuseRequestsWithoutAValidToken()
     QCOMPARE(answer.envelope.value("code").toInt(), 401);
 }
 
-void TestDemoServer::accounts_coverAShareHongKongAndFundTypes()
+void TestDemoServer::accounts_coverAShareMarginHongKongAndFundTypes()
 {
     const auto token = signIn(demoPassword);
 
@@ -207,7 +245,7 @@ void TestDemoServer::accounts_coverAShareHongKongAndFundTypes()
         const auto trades = send("POST", "/api-trade/dashboard/adjustments?accountId=" + id, {}, token);
         QVERIFY(!trades.envelope.value("data").toArray().isEmpty());
     }
-    QCOMPARE(types, (QSet<int>{1, 4, 6}));
+    QCOMPARE(types, (QSet<int>{1, 3, 4, 6}));
 }
 
 void TestDemoServer::statistics_addUpToTheTotalAsset()
@@ -228,7 +266,7 @@ void TestDemoServer::kline_givesDailyRowsOldestFirstForEveryHeldCode()
 {
     const auto token = signIn(demoPassword);
     QStringList codes;
-    for (const auto *id : {"1", "2", "3"}) {
+    for (const auto *id : {"1", "2", "3", "4"}) {
         const auto positions
             = send("POST", QStringLiteral("/api-trade/dashboard/positions?accountId=") + id, {}, token);
         for (const auto &position : positions.envelope.value("data").toArray())
@@ -256,6 +294,195 @@ void TestDemoServer::kline_givesDailyRowsOldestFirstForEveryHeldCode()
         QCOMPARE(tail.size(), 10);
         QCOMPARE(tail.last(), rows.last());
     }
+}
+
+// One request of every kind the application makes, each with believable data for the screen that asks.
+void TestDemoServer::everyOperation_answersASignedInUser_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QJsonObject>("body");
+    QTest::addColumn<QString>("shape");
+
+    const auto row = [](const char *name, const char *method, const char *path, const char *shape,
+                        const QJsonObject &body = {}) {
+        QTest::newRow(name) << QByteArray(method) << QString::fromUtf8(path) << body
+                            << QString::fromLatin1(shape);
+    };
+    row("overview", "GET", "/dashboard/accountOverview?days=60", "list");
+    row("confirmations", "GET", "/dashboard/confirmations", "object");
+    // A week back there are trading days in the month and in the year.
+    const QDate weekAgo = QDate::currentDate().addDays(-7);
+    const QByteArray days = QStringLiteral("/dashboard/profitCalendar?accountId=1&year=%1&month=%2&type=day")
+                                .arg(weekAgo.year())
+                                .arg(weekAgo.month())
+                                .toUtf8();
+    const QByteArray months
+        = QStringLiteral("/dashboard/profitCalendar?accountId=4&year=%1&month=0&type=month")
+              .arg(weekAgo.year())
+              .toUtf8();
+    row("profit calendar, days", "GET", days.constData(), "list");
+    row("profit calendar, months", "GET", months.constData(), "list");
+    row("recalculation", "POST", "/dashboard/recalculateSnapshots?accountId=1", "object");
+    row("analysis", "POST", "/dashboard/accountAnalysis?accountId=2&dateRange=7day", "list");
+    row("closed positions", "POST", "/dashboard/closedPositions?accountId=4", "list");
+    row("cash records", "POST", "/dashboard/fundRecords?accountId=3", "list");
+    row("review diaries", "POST", "/dashboard/reviewDiaries?accountId=1", "list");
+    row("trade records of a stock", "POST", "/dashboard/positions/tradeRecord?accountId=1&stockCode=000858",
+        "list");
+    row("quotes", "GET", "/dashboard/quotes?codes=600519,00700", "object");
+    row("stock search", "GET", "/stock/base/search?accountId=2&stockStr=%E8%85%BE%E8%AE%AF", "list");
+    row("fund search", "GET", "/stock/base/fund/search?accountId=3&stockStr=%E6%98%93%E6%96%B9%E8%BE%BE",
+        "list");
+    row("latest price", "GET", "/stock/base/latestPrice?stockCode=600036", "number");
+    row("fund net value", "GET", "/stock/base/fund/nav?code=110011&date=0", "object");
+    row("fund holdings", "GET", "/stock/base/fund/portfolio?code=161725", "object");
+    row("fee estimate", "GET", "/stock/trade/calculateFee?accountId=2&tradeAmount=50000000&tradeType=1",
+        "number");
+    row("trade list", "GET", "/stock/trade/list?accountId=1&page=1&pageSize=50", "list");
+    row("account stocks", "GET", "/account/stock/list?accountId=1", "list");
+    row("current user", "GET", "/user/current", "object");
+    row("conditions", "GET", "/trade/condition/list", "list");
+    row("notebook directories", "GET", "/enlightenment/diary/directory/list", "list");
+    row("notebook", "GET", "/enlightenment/diary/list", "list");
+    row("silenced reminders", "GET", "/reminder/suppress/list?date=20261214&platform=pc", "array");
+    row("dividends of a position", "GET", "/stock/dividend/list/801", "array");
+    row("investment plans", "POST", "/fund/dip/list", "list", {{"accountId", 3}});
+    row("holdings recognition", "POST", "/stock/trade/ai/recognize-position", "object",
+        {{"image", "aGk="}, {"imageType", "png"}, {"accountType", 6}, {"currencySymbol", "¥"}});
+    row("trade recognition", "POST", "/stock/trade/ai/recognize-trade", "object",
+        {{"image", "aGk="}, {"imageType", "png"}, {"accountType", 1}});
+}
+
+void TestDemoServer::everyOperation_answersASignedInUser()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(QJsonObject, body);
+    QFETCH(QString, shape);
+
+    const QJsonValue answer = data(method, path, body);
+
+    if (shape == "list") {
+        QVERIFY2(answer.isArray() && !answer.toArray().isEmpty(), qPrintable(path));
+        QVERIFY(answer.toArray().first().isObject());
+    } else if (shape == "array") {
+        QVERIFY2(answer.isArray(), qPrintable(path));
+    } else if (shape == "object") {
+        QVERIFY2(answer.isObject() && !answer.toObject().isEmpty(), qPrintable(path));
+    } else {
+        QVERIFY2(answer.isDouble() && answer.toDouble() > 0, qPrintable(path));
+    }
+    QCOMPARE(send(method, "/api-trade" + path, body).status, 401);
+}
+
+// A buy shows in the positions, the cash and the trades at once; selling all of it closes the position.
+void TestDemoServer::buyThenSell_movePositionCashTradesAndClosedPositions()
+{
+    const double cashBefore = statistics(1).value("cashBalance").toDouble();
+    QVERIFY(!positionOf(1, "600036"));
+    const qint64 when = QDateTime::currentMSecsSinceEpoch();
+    const QJsonObject buy{{"accountId", 1},       {"stockCode", "600036"},     {"stockName", "招商银行"},
+                          {"tradeType", 1},       {"tradePrice", 42000},       {"tradeQuantity", 1000},
+                          {"tradeAmount", 42000000}, {"stopLossPrice", 38000}, {"stopProfitPrice", 0},
+                          {"tradeDate", when},    {"marketIndicators", QJsonArray{}},
+                          {"stockIndicators", QJsonArray{"放量突破"}}, {"tradeRemark", "高股息"},
+                          {"impulseBuy", 0}};
+
+    QCOMPARE(data("POST", "/stock/trade/buyOrSell", buy), QJsonValue(true));
+
+    const auto bought = positionOf(1, "600036");
+    QVERIFY(bought);
+    QCOMPARE(bought->value("holdQuantity").toInteger(), 1000);
+    // 42,000 yuan and the commission of 2.5 in ten thousand: 10.50.
+    QCOMPARE(bought->value("averageCost").toDouble(), 42010.5);
+    QCOMPARE(statistics(1).value("cashBalance").toDouble(), cashBefore - 42010.5);
+    const QJsonObject trade = data("POST", "/dashboard/adjustments?accountId=1").toArray().first().toObject();
+    QCOMPARE(trade.value("stockCode").toString(), QStringLiteral("600036"));
+    QCOMPARE(trade.value("totalFee").toInteger(), 10500);
+
+    QJsonObject sell = buy;
+    sell.insert("tradeType", 2);
+    sell.insert("tradePrice", 43000);
+    sell.insert("tradeAmount", 43000000);
+    sell.insert("totalFee", 32250);
+    QCOMPARE(data("POST", "/stock/trade/buyOrSell", sell), QJsonValue(true));
+
+    QVERIFY(!positionOf(1, "600036"));
+    QCOMPARE(statistics(1).value("cashBalance").toDouble(), cashBefore - 42010.5 + 42967.75);
+    const QJsonArray closedList = data("POST", "/dashboard/closedPositions?accountId=1").toArray();
+    const QJsonObject closed = closedList.first().toObject();
+    QCOMPARE(closed.value("stockCode").toString(), QStringLiteral("600036"));
+    QCOMPARE(closed.value("netProfitLoss").toInteger(), 957250);
+    QCOMPARE(closed.value("sellTotalQuantity").toInteger(), 1000);
+}
+
+void TestDemoServer::sellBeyondTheHolding_isRefusedAndChangesNothing()
+{
+    const QJsonObject before = statistics(2);
+    const QJsonObject sell{{"accountId", 2},      {"stockCode", "00700"}, {"stockName", "腾讯控股"},
+                           {"tradeType", 2},      {"tradePrice", 470000}, {"tradeQuantity", 400},
+                           {"tradeAmount", 188000000}, {"tradeDate", QDateTime::currentMSecsSinceEpoch()}};
+
+    const auto answer = send("POST", "/api-trade/stock/trade/buyOrSell", sell, signIn(demoPassword));
+
+    QCOMPARE(answer.status, 200);
+    QVERIFY(answer.envelope.value("code").toInt() != 200);
+    QCOMPARE(answer.envelope.value("msg").toString(), QStringLiteral("可卖数量不足"));
+    QCOMPARE(positionOf(2, "00700")->value("holdQuantity").toInteger(), 300);
+    QCOMPARE(statistics(2), before);
+}
+
+// Money paid in raises the cash and the net deposit alike, so the profit stays what it was.
+void TestDemoServer::transfer_movesCashAndShowsInTheCashRecords()
+{
+    const QJsonObject before = statistics(3);
+    const qint64 when = QDateTime::currentMSecsSinceEpoch();
+
+    const QJsonValue in = data("POST", "/stock/fund/transferInOut",
+                               {{"accountId", 3}, {"fundType", 1}, {"fundAmount", 12345670},
+                                {"fundDate", when}, {"fundRemark", "工资结余"}});
+
+    QCOMPARE(in, QJsonValue(true));
+    const QJsonObject after = statistics(3);
+    QCOMPARE(after.value("cashBalance").toDouble(), before.value("cashBalance").toDouble() + 12345.67);
+    QCOMPARE(after.value("netDeposit").toDouble(), before.value("netDeposit").toDouble() + 12345.67);
+    QCOMPARE(after.value("totalProfitLoss").toDouble(), before.value("totalProfitLoss").toDouble());
+    const QJsonArray records = data("POST", "/dashboard/fundRecords?accountId=3").toArray();
+    const QJsonObject record = records.first().toObject();
+    QCOMPARE(record.value("fundType").toInt(), 1);
+    QCOMPARE(record.value("fundAmount").toInteger(), 12345670);
+    QCOMPARE(record.value("fundRemark").toString(), QStringLiteral("工资结余"));
+    const qint64 cashAfter = std::llround(after.value("cashBalance").toDouble() * 1000);
+    QCOMPARE(record.value("balanceAfter").toInteger(), cashAfter);
+
+    const QJsonObject tooMuch{{"accountId", 3}, {"fundType", 2}, {"fundAmount", 999999999999LL},
+                              {"fundDate", when}, {"fundRemark", ""}};
+    QVERIFY(data("POST", "/stock/fund/transferInOut", tooMuch).isUndefined());
+    QCOMPARE(statistics(3), after);
+}
+
+void TestDemoServer::uploadedPicture_isServedAtItsAddressOnly()
+{
+    QNetworkRequest request(QUrl(m_origin + "/api-trade/enlightenment/diary/upload-image"));
+    request.setRawHeader("Authorization", "Bearer " + signIn(demoPassword).toLatin1());
+    request.setRawHeader("Content-Type", "multipart/form-data; boundary=XyZ");
+    const QByteArray picture("\x89PNG\r\n\x1a\nfake picture", 20);
+    const QByteArray body = "--XyZ\r\n"
+                            "Content-Disposition: form-data; name=\"file\"; filename=\"a.png\"\r\n"
+                            "Content-Type: application/octet-stream\r\n\r\n"
+                            + picture + "\r\n--XyZ--\r\n";
+    std::unique_ptr<QNetworkReply> reply(m_manager.post(request, body));
+    QSignalSpy(reply.get(), &QNetworkReply::finished).wait(10000);
+    const QString address = QJsonDocument::fromJson(reply->readAll()).object().value("data").toString();
+    QVERIFY2(address.startsWith("/uploads/diary/"), qPrintable(address));
+
+    // The address is below the base address; no login is needed to show the picture.
+    const QUrl url(m_origin + "/api-trade" + address);
+    std::unique_ptr<QNetworkReply> served(m_manager.get(QNetworkRequest(url)));
+    QSignalSpy(served.get(), &QNetworkReply::finished).wait(10000);
+    QCOMPARE(served->readAll(), picture);
+    QCOMPARE(send("GET", "/api-trade/uploads/diary/0123456789abcdef0123456789abcdef.png").status, 404);
 }
 
 QTEST_MAIN(TestDemoServer)

@@ -60,6 +60,8 @@ private slots:
     void handler_computesTheReplyFromTheRequest();
     void unknownRoute_answers404WithAnEnvelope();
     void fallbackHandler_answersUnknownRoutes();
+    void prefixHandler_answersPathsThatCarryAnId_data();
+    void prefixHandler_answersPathsThatCarryAnId();
 
     void delay_holdsTheReplyBackAfterTheRequestIsLogged();
     void delay_longerThanTheClientTimeout_failsTheClient();
@@ -294,6 +296,39 @@ void TestFakeJournalServer::fallbackHandler_answersUnknownRoutes()
 
     QVERIFY(waitFinished(reply.get()));
     QCOMPARE(reply->readAll(), QByteArray("\"/task/abc-123\""));
+}
+
+void TestFakeJournalServer::prefixHandler_answersPathsThatCarryAnId_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("an id after the prefix") << "GET" << "/diary/update/12" << QByteArray(R"("short")");
+    QTest::newRow("the longest prefix wins") << "GET" << "/diary/update/image/3" << QByteArray(R"("long")");
+    QTest::newRow("an exact route first") << "GET" << "/diary/update/exact" << QByteArray(R"("exact")");
+    QTest::newRow("another method") << "POST" << "/diary/update/12" << QByteArray(R"("fallback")");
+    QTest::newRow("no prefix matches") << "GET" << "/diary/list" << QByteArray(R"("fallback")");
+}
+
+void TestFakeJournalServer::prefixHandler_answersPathsThatCarryAnId()
+{
+    QFETCH(QString, method);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, expected);
+    m_server->setPrefixHandler("GET", "/diary/update/", [](const RecordedRequest &) {
+        return FakeReply::json("short");
+    });
+    m_server->setPrefixHandler("GET", "/diary/update/image/", [](const RecordedRequest &) {
+        return FakeReply::json("long");
+    });
+    m_server->setReply("GET", "/diary/update/exact", FakeReply::json("exact"));
+    m_server->setFallbackHandler([](const RecordedRequest &) { return FakeReply::json("fallback"); });
+
+    const auto reply = method == "GET" ? get(path) : post(path, "{}");
+
+    QVERIFY(waitFinished(reply.get()));
+    QCOMPARE(reply->readAll(), expected);
 }
 
 void TestFakeJournalServer::delay_holdsTheReplyBackAfterTheRequestIsLogged()

@@ -89,6 +89,11 @@ void FakeJournalServer::enqueueReply(const QString &method, const QString &path,
     m_routes[keyOf(method, path)].oneShots.push_back(reply);
 }
 
+void FakeJournalServer::setPrefixHandler(const QString &method, const QString &prefix, Handler handler)
+{
+    m_prefixRoutes[keyOf(method, prefix)] = std::move(handler);
+}
+
 void FakeJournalServer::removeRoute(const QString &method, const QString &path)
 {
     m_routes.erase(keyOf(method, path));
@@ -97,6 +102,7 @@ void FakeJournalServer::removeRoute(const QString &method, const QString &path)
 void FakeJournalServer::clearRoutes()
 {
     m_routes.clear();
+    m_prefixRoutes.clear();
 }
 
 void FakeJournalServer::setFallbackHandler(Handler handler)
@@ -157,6 +163,17 @@ FakeReply FakeJournalServer::answer(const RecordedRequest &request)
 
 FakeReply FakeJournalServer::answerUnknown(const RecordedRequest &request) const
 {
+    const Handler *byPrefix = nullptr;
+    qsizetype longest = -1;
+    for (const auto &[key, handler] : m_prefixRoutes) {
+        const bool matches = key.first == request.method.toUpper() && request.path.startsWith(key.second);
+        if (matches && key.second.size() > longest) {
+            byPrefix = &handler;
+            longest = key.second.size();
+        }
+    }
+    if (byPrefix)
+        return (*byPrefix)(request);
     if (m_fallback)
         return m_fallback(request);
     const auto message = QStringLiteral("no route for %1 %2").arg(request.method, request.path);

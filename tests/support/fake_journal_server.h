@@ -19,7 +19,9 @@ class QTcpServer;
 // the remote configuration host and the AI prediction service. Routes are matched on the
 // method and the decoded path; the query is ignored for matching. Per route, one-shot
 // replies queued with enqueueReply() are used first, in order, then the fixed reply or the
-// handler. Unknown routes go to the fallback handler, else 404 with a JSON envelope.
+// handler. A request that matches no route goes to the handler of the longest path prefix
+// set for its method (paths that carry an id: "/api-trade/review/log/update/12"), then to the
+// fallback handler, else 404 with a JSON envelope.
 class FakeJournalServer : public QObject
 {
     Q_OBJECT
@@ -45,6 +47,8 @@ public:
     void setReply(const QString &method, const QString &path, const FakeReply &reply);
     void setHandler(const QString &method, const QString &path, Handler handler);
     void enqueueReply(const QString &method, const QString &path, const FakeReply &reply);
+    // Answers the requests whose path begins with `prefix` and that no route matches.
+    void setPrefixHandler(const QString &method, const QString &prefix, Handler handler);
     void removeRoute(const QString &method, const QString &path);
     void clearRoutes();
     // Answers every request that matches no route (instead of the 404 envelope).
@@ -77,6 +81,7 @@ private:
     QTcpServer *m_server = nullptr;
     QString m_error;
     std::map<RouteKey, Route> m_routes;
+    std::map<RouteKey, Handler> m_prefixRoutes;
     Handler m_fallback;
     QList<RecordedRequest> m_requests;
     quint64 m_lastConnectionId = 0;

@@ -33,13 +33,21 @@ ApiResult<qint64> integerMemberOrZero(const QJsonObject &object, const QString &
     return ApiData::integer(value);
 }
 
+// The server names a trade's type in text; a row that already carries a known code keeps it, so that a
+// buy sent as 1 is not shown as an unknown trade.
 int tradeTypeCode(const QJsonValue &value)
 {
     static const QMap<QString, int> codes = {{QStringLiteral("买入"), 1},
                                              {QStringLiteral("卖出"), 2},
                                              {QStringLiteral("现金分红"), 5},
                                              {QStringLiteral("红利再投"), 6}};
-    return value.isString() ? codes.value(value.toString(), 0) : 0;
+    if (value.isString())
+        return codes.value(value.toString(), 0);
+    for (const int code : codes) {
+        if (value.isDouble() && value.toDouble() == code)
+            return code;
+    }
+    return 0;
 }
 
 QJsonValue tradeDayKey(const QJsonValue &value)

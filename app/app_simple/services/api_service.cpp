@@ -114,14 +114,16 @@ QCoro::Task<ApiResult<QString>> uploadImage(QString baseUrl, ApiRequest request)
     const ApiResult<ApiReply> reply = co_await ApiExchange::send(baseUrl, std::move(request), token);
     if (!reply)
         co_return std::unexpected(reply.error());
+    const QString failedWithStatus = QStringLiteral("图片上传失败: ") + QString::number(reply->status);
+    // A proxy's error page is no reason to show the user a parser message.
     const ApiResult<QJsonObject> json = ApiCall::replyObject(*reply, ApiRequest::Text::Utf8);
-    if (!json)
-        co_return std::unexpected(json.error());
+    if (!json) {
+        const ApiError::Kind kind = reply->status == 200 ? ApiError::Kind::Refused : ApiError::Kind::Status;
+        co_return std::unexpected(ApiError(kind, failedWithStatus, reply->status));
+    }
     if (reply->status != 200 || !ApiCall::isSuccessCode(*json)) {
         const QJsonValue msg = json->value(QStringLiteral("msg"));
-        const QString message = ApiData::isAbsent(msg)
-            ? QStringLiteral("图片上传失败: ") + QString::number(reply->status)
-            : ApiJson::textForm(msg);
+        const QString message = ApiData::isAbsent(msg) ? failedWithStatus : ApiJson::textForm(msg);
         co_return std::unexpected(ApiError(ApiError::Kind::Refused, message, reply->status));
     }
     const QJsonValue data = json->value(QStringLiteral("data"));

@@ -1,19 +1,87 @@
 #pragma once
 
 #include "app_simple/services/api_service.h"
+#include "shared/widgets/overlay_dialog.h"
 
-#include <QDialog>
+#include <QCoro/QCoroTask>
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
 
-// Records one cash transfer into or out of a stock account; accepted after it was saved.
-class TransferInOutDialog : public QDialog
+#include <optional>
+
+class BusyButton;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class TransferTypeButton;
+
+// Records one cash transfer into or out of a stock account; accepted (popped with true) after it was
+// saved, closed without a result any other way.
+class TransferInOutDialog : public OverlayDialog
 {
     Q_OBJECT
 public:
+    static constexpr int transferIn = 1;
+    static constexpr int transferOut = 2;
+    static constexpr int remarkLimit = 200;
+    static constexpr int noticeMsecs = 2000;
+
+    // `availableBalance` is the account's cash in currency units, as the statistics header shows it.
     TransferInOutDialog(ApiService api, qint64 accountId, double availableBalance, bool fullPage = false,
                         QWidget *parent = nullptr);
 
+    // The chosen local date and time of day, to the minute.
+    QDateTime fullDateTime() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    QWidget *buildPanel();
+    QWidget *buildTitleRow();
+    QWidget *buildTypeSelector();
+    QWidget *buildAmountCard();
+    QWidget *buildDateTimeCard();
+    QWidget *buildRemarkCard();
+    void fitFormHeight(int maxPanelHeight);
+
+    void selectType(int fundType);
+    void fillAmount(int amount);
+    void limitRemark();
+    QCoro::Task<> selectDateThenTime();
+    QCoro::Task<> saveTransfer();
+    std::optional<QString> amountError() const;
+    void setSaving(bool saving);
+    void showFailure(const QString &message);
+    void applyAccent();
+    void showDateTime();
+
     ApiService m_api;
     qint64 m_accountId;
     double m_availableBalance;
+    int m_fundType = transferIn;
+    QDate m_date;
+    QTime m_time;
+    bool m_saving = false;
+
+    QWidget *m_titleRow = nullptr;
+    QWidget *m_form = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    TransferTypeButton *m_inButton = nullptr;
+    TransferTypeButton *m_outButton = nullptr;
+    QLabel *m_amountMark = nullptr;
+    QLabel *m_amountTitle = nullptr;
+    QLabel *m_currencySign = nullptr;
+    QLineEdit *m_amount = nullptr;
+    QLabel *m_amountError = nullptr;
+    QList<QPushButton *> m_chips;
+    QWidget *m_balanceLine = nullptr;
+    QPushButton *m_dateTimeRow = nullptr;
+    QLabel *m_dateTimeText = nullptr;
+    QPlainTextEdit *m_remark = nullptr;
+    QLabel *m_remarkCounter = nullptr;
+    BusyButton *m_confirm = nullptr;
 };

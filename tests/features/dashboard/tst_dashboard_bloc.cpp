@@ -3,6 +3,7 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/journal_server_fixture.h"
 #include "features/state_recorder.h"
+#include "support/fake_ai_service.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -21,6 +22,7 @@ const QString fundRecordsPath = JournalServerFixture::api("/dashboard/fundRecord
 const QString closedPath = JournalServerFixture::api("/dashboard/closedPositions");
 const QString diariesPath = JournalServerFixture::api("/dashboard/reviewDiaries");
 const QString tradeRecordsPath = JournalServerFixture::api("/dashboard/positions/tradeRecord");
+const QString kLinePath = JournalServerFixture::api("/stock/base/kline");
 const QByteArray htmlPage = "<html><body><h1>502 Bad Gateway</h1></body></html>";
 
 QJsonObject positionJson(qint64 id, qint64 accountId)
@@ -66,6 +68,20 @@ QJsonObject tradeRowJson(double price)
                        {"fee", 5000}};
 }
 
+QJsonObject heldJson(qint64 id, const QString &code)
+{
+    QJsonObject position = positionJson(id, 12);
+    position.insert("stockCode", code);
+    return position;
+}
+
+FakeReply rowsOfTheCodeAsked(const RecordedRequest &request)
+{
+    const QString code = request.queryValue("stockCode");
+    const QJsonObject row{{"tradeDate", 20240305}, {"close", 10.0}, {"code", code}};
+    return FakeReply::envelope(QJsonArray{row});
+}
+
 // A handler that answers each account with its own positions: one per account, its id the account's.
 FakeReply positionsOfAccount(const RecordedRequest &request)
 {
@@ -92,6 +108,8 @@ private slots:
         m_recorder.reset();
         m_bloc.reset();
         m_fixture.stop();
+        await(StorageUtils::clearAllCaches());
+        Clock::reset();
     }
 
     void firstPositionsLoadShowsLoadingThenTheList()
@@ -108,8 +126,9 @@ private slots:
         QCOMPARE(loaded.positions.size(), 1);
         QCOMPARE(loaded.positions.first().currentPrice, 1688.5);
         QVERIFY(m_bloc->stateCache().contains("positions_12"));
-        QCOMPARE(m_fixture.server->lastRequest().rawQuery, QStringLiteral("accountId=12"));
-        QCOMPARE(m_fixture.server->lastRequest().method, QStringLiteral("POST"));
+        const QList<RecordedRequest> asked = m_fixture.server->requestsTo("POST", positionsPath);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().rawQuery, QStringLiteral("accountId=12"));
     }
 
     // A reload shows the cached list at once (already current, so not delivered again), then the new one.
@@ -229,7 +248,7 @@ private slots:
 
         m_bloc->add(FetchPositions{12});
 
-        QTRY_COMPARE(m_fixture.server->requests().size(), 2);
+        QTRY_COMPARE(m_fixture.server->requestsTo("POST", positionsPath).size(), 2);
         QTest::qWait(50);
         QCOMPARE(m_recorder->count(), 2);
         QVERIFY(std::holds_alternative<PositionsLoaded>(m_bloc->state()));
@@ -478,7 +497,89 @@ private slots:
         Clock::reset();
     }
 
+    // After positions load, the k-line rows of the held codes and the forecasts of those whose market is
+    // closed are kept locally.
+    void aPositionsLoadWarmsTheKLineAndForecastCaches()
+    {
+        FakeAiService ai;
+        QVERIFY(ai.listen());
+        useAiService(ai);
+        Clock::setFixed(QDateTime(QDate(2024, 3, 6), QTime(16, 30)));
+        m_fixture.server->setHandler("GET", kLinePath, &rowsOfTheCodeAsked);
+        const QJsonArray held{heldJson(1, "600519"), heldJson(2, "00700.HK")};
+        m_fixture.server->setReply("POST", positionsPath, FakeReply::envelope(held));
+
+        m_bloc->add(FetchPositions{12});
+
+        QTRY_VERIFY(StorageUtils::getKLineData("00700.HK").has_value());
+        QCOMPARE(StorageUtils::getKLineData("600519")->first().value("code").toString(), "600519");
+        QTRY_VERIFY(StorageUtils::getPrediction("00700.HK").has_value());
+        QCOMPARE(ai.batches(), (QList<QStringList>{{"600519"}, {"00700"}}));
+        QCOMPARE(StorageUtils::getPrediction("600519")->value("source").toString(), "batch_preload");
+    }
+
+    void inTradingHoursOnlyTheKLineRowsAreWarmed()
+    {
+        FakeAiService ai;
+        QVERIFY(ai.listen());
+        useAiService(ai);
+        Clock::setFixed(QDateTime(QDate(2024, 3, 6), QTime(10, 0)));
+        m_fixture.server->setHandler("GET", kLinePath, &rowsOfTheCodeAsked);
+        const QJsonArray held{heldJson(1, "600519"), heldJson(2, "00700.HK")};
+        m_fixture.server->setReply("POST", positionsPath, FakeReply::envelope(held));
+
+        m_bloc->add(FetchPositions{12});
+
+        QTRY_VERIFY(StorageUtils::getKLineData("00700.HK").has_value());
+        QTest::qWait(50);
+        QVERIFY(ai.requests().isEmpty());
+    }
+
+    void noPositionsWarmNothing()
+    {
+        m_fixture.server->setHandler("GET", kLinePath, &rowsOfTheCodeAsked);
+        m_fixture.server->setReply("POST", positionsPath, FakeReply::envelope(QJsonArray{}));
+
+        m_bloc->add(FetchPositions{12});
+
+        QTRY_COMPARE(m_recorder->count(), 2);
+        QTest::qWait(50);
+        QVERIFY(m_fixture.server->requestsTo("GET", kLinePath).isEmpty());
+    }
+
+    // The positions tab reloads while the k-line rows are still being fetched: no second run starts, and
+    // no code is asked twice on the same day.
+    void aSecondPositionsLoadDuringARunStartsNoSecondRun()
+    {
+        const QJsonArray held{heldJson(1, "600519"), heldJson(2, "000858")};
+        m_fixture.server->setReply("POST", positionsPath, FakeReply::envelope(held));
+        const QJsonArray slowRows{QJsonObject{{"close", 1}}};
+        m_fixture.server->enqueueReply("GET", kLinePath, FakeReply::envelope(slowRows).withDelay(300));
+        m_fixture.server->setHandler("GET", kLinePath, &rowsOfTheCodeAsked);
+        m_bloc->add(FetchPositions{12});
+        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kLinePath).size(), 1);
+
+        m_bloc->add(FetchPositions{12});
+        QTRY_COMPARE(m_fixture.server->requestsTo("POST", positionsPath).size(), 2);
+        QTRY_COMPARE(m_recorder->count(), 3);
+
+        QTRY_VERIFY(StorageUtils::getKLineData("000858").has_value());
+        QTest::qWait(100);
+        QStringList asked;
+        for (const RecordedRequest &request : m_fixture.server->requestsTo("GET", kLinePath))
+            asked.append(request.queryValue("stockCode"));
+        QCOMPARE(asked, (QStringList{"600519", "000858"}));
+    }
+
 private:
+    void useAiService(const FakeAiService &ai)
+    {
+        AppConfig config = AppConfig::current();
+        config.aiBaseUrl = ai.baseUrl();
+        config.aiToken = ai.token();
+        AppConfig::setCurrent(config);
+    }
+
     JournalServerFixture m_fixture;
     std::unique_ptr<DashboardBloc> m_bloc;
     std::unique_ptr<StateRecorder<DashboardBloc>> m_recorder;

@@ -120,6 +120,7 @@ FakeReply conditionRefusal(int status, const QString &msg)
 
 DemoRoutes::DemoRoutes(DemoStore &store)
     : m_store(store)
+    , m_areas(store)
 {
     const QList<std::pair<QString, QJsonObject>> seeds{
         {QStringLiteral("趋势突破买入"),
@@ -157,20 +158,14 @@ void DemoRoutes::install(FakeJournalServer &server)
         {"POST", api + "/dashboard/accountStatistics", &DemoRoutes::accountStatistics, Access::SignedIn},
         {"POST", api + "/dashboard/positions", &DemoRoutes::positions, Access::SignedIn},
         {"POST", api + "/dashboard/adjustments", &DemoRoutes::adjustments, Access::SignedIn},
-        {"GET", api + "/stock/base/kline", &DemoRoutes::klineRows, Access::SignedIn},
         {"POST", api + "/account/edit", &DemoRoutes::readOnly, Access::SignedIn},
         {"PUT", api + "/account/edit", &DemoRoutes::readOnly, Access::SignedIn},
         {"DELETE", api + "/account/edit", &DemoRoutes::readOnly, Access::SignedIn},
         {"POST", api + "/api-account/batch/update-status", &DemoRoutes::readOnly, Access::SignedIn},
         {"GET", api + "/stock/trade/list", &DemoRoutes::tradeList, Access::SignedIn},
         {"POST", api + "/stock/trade/create", &DemoRoutes::readOnly, Access::SignedIn},
-        {"PUT", api + "/stock/trade/edit", &DemoRoutes::readOnly, Access::SignedIn},
         {"DELETE", api + "/stock/trade/delete", &DemoRoutes::readOnly, Access::SignedIn},
         {"POST", api + "/stock/trade/export", &DemoRoutes::readOnly, Access::SignedIn},
-        {"POST", api + "/dashboard/accountAnalysis", &DemoRoutes::emptyAccountList, Access::SignedIn},
-        {"POST", api + "/dashboard/fundRecords", &DemoRoutes::emptyAccountList, Access::SignedIn},
-        {"POST", api + "/dashboard/closedPositions", &DemoRoutes::emptyAccountList, Access::SignedIn},
-        {"POST", api + "/dashboard/reviewDiaries", &DemoRoutes::emptyAccountList, Access::SignedIn},
         {"POST", api + "/dashboard/positions/tradeRecord", &DemoRoutes::positionTradeRecords,
          Access::SignedIn},
         {"GET", api + "/trade/condition/list", &DemoRoutes::conditionList, Access::SignedIn},
@@ -192,6 +187,7 @@ void DemoRoutes::install(FakeJournalServer &server)
             return notSignedIn();
         return conditionById(request);
     });
+    m_areas.install(server, [this](const RecordedRequest &request) { return isSignedIn(request); });
 }
 
 FakeReply DemoRoutes::remoteConfig(const RecordedRequest &)
@@ -267,12 +263,6 @@ FakeReply DemoRoutes::adjustments(const RecordedRequest &request)
     return FakeReply::envelope(m_store.trades(*id));
 }
 
-FakeReply DemoRoutes::klineRows(const RecordedRequest &request)
-{
-    const auto code = request.queryValue("stockCode").trimmed();
-    return FakeReply::envelope(m_store.klineRows(code, request.queryValue("limit").toInt()));
-}
-
 FakeReply DemoRoutes::tradeList(const RecordedRequest &request)
 {
     const auto id = accountIdOf(request);
@@ -307,14 +297,6 @@ FakeReply DemoRoutes::positionTradeRecords(const RecordedRequest &request)
             rows.append(trade);
     }
     return FakeReply::envelope(rows);
-}
-
-FakeReply DemoRoutes::emptyAccountList(const RecordedRequest &request)
-{
-    const auto id = accountIdOf(request);
-    if (!id || !m_store.account(*id))
-        return unknownAccount();
-    return FakeReply::envelope(QJsonArray{});
 }
 
 FakeReply DemoRoutes::readOnly(const RecordedRequest &)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "demo_areas.h"
 #include "demo_store.h"
 #include "demo_token.h"
 
@@ -32,10 +33,8 @@ private:
     FakeReply accountStatistics(const RecordedRequest &request);
     FakeReply positions(const RecordedRequest &request);
     FakeReply adjustments(const RecordedRequest &request);
-    FakeReply klineRows(const RecordedRequest &request);
     FakeReply tradeList(const RecordedRequest &request);
     FakeReply positionTradeRecords(const RecordedRequest &request);
-    FakeReply emptyAccountList(const RecordedRequest &request);
     FakeReply readOnly(const RecordedRequest &request);
     FakeReply conditionList(const RecordedRequest &request);
     FakeReply addCondition(const RecordedRequest &request);
@@ -46,6 +45,7 @@ private:
 
     DemoStore &m_store;
     DemoToken m_tokens;
+    DemoAreas m_areas;
     // The buy/sell checklists live only in this run: the data set has none, and they may be changed.
     QJsonArray m_conditions;
     qint64 m_nextConditionId = 1;

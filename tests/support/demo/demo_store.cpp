@@ -81,6 +81,26 @@ double percentOf(double part, double whole)
     return whole > 0 ? rounded(part / whole * 100, 2) : 0.0;
 }
 
+// What the user paid in, in yuan: the deposits less the withdrawals, else the initial capital.
+double netDepositOf(const QJsonObject &account)
+{
+    const QJsonValue deposit = account.value("netDeposit");
+    return deposit.isDouble() ? deposit.toDouble() : account.value("initialFund").toDouble() / 1000;
+}
+
+// Everything of one account replaced by `mine`, the other accounts' items kept in their order.
+QJsonArray replacedFor(const QJsonArray &items, qint64 accountId, const QJsonArray &mine)
+{
+    QJsonArray kept;
+    for (const auto &item : items) {
+        if (item.toObject().value("accountId").toInteger() != accountId)
+            kept.append(item);
+    }
+    for (const auto &item : mine)
+        kept.append(item);
+    return kept;
+}
+
 } // namespace
 
 bool DemoStore::load(QString *error)
@@ -164,30 +184,34 @@ QJsonObject DemoStore::accountStatistics(qint64 accountId) const
     if (!found)
         return {};
     const auto held = positions(accountId);
-    const double cash = found->value("currentFund").toDouble();
+    // A margin account's cash below zero is its debt.
+    const double fund = found->value("currentFund").toDouble();
+    const double cash = std::max(fund, 0.0);
+    const double debt = std::max(-fund, 0.0);
     const double marketValue = sumOf(held, "currentMarketValue") / 1000;
     const double todayProfit = sumOf(held, "todayProfitLoss") / 1000;
-    const double initial = found->value("initialFund").toDouble() / 1000;
+    const double initial = netDepositOf(*found);
     const double totalAsset = cash + marketValue;
-    const double totalProfit = totalAsset - initial;
-    const double netValue = initial > 0 ? totalAsset / initial : 1.0;
+    const double netAsset = totalAsset - debt;
+    const double totalProfit = netAsset - initial;
+    const double netValue = initial > 0 ? netAsset / initial : 1.0;
     return QJsonObject{
         {"todayProfitLoss", rounded(todayProfit, 2)},
-        {"todayIncreaseRate", percentOf(todayProfit, totalAsset - todayProfit)},
+        {"todayIncreaseRate", percentOf(todayProfit, netAsset - todayProfit)},
         {"totalProfitLoss", rounded(totalProfit, 2)},
-        {"positionRatio", percentOf(marketValue, totalAsset)},
+        {"positionRatio", percentOf(marketValue, netAsset)},
         {"totalAsset", rounded(totalAsset, 2)},
         {"totalMarketValue", rounded(marketValue, 2)},
         {"cashBalance", rounded(cash, 2)},
         {"totalTradeFee", rounded(sumOf(trades(accountId), "totalFee") / 1000, 2)},
         {"netValue", rounded(netValue, 4)},
-        {"marginAmount", 0},
-        {"marginFee", 0},
+        {"marginAmount", rounded(debt, 2)},
+        {"marginFee", rounded(found->value("marginFee").toDouble(), 2)},
         {"drawdownRate", netValue < 1 ? rounded((netValue - 1) * 100, 2) : 0.0},
         {"isNewHigh", false},
         {"totalProfitRate", percentOf(totalProfit, initial)},
         {"holdingProfitLoss", rounded(sumOf(held, "floatingProfitLoss") / 1000, 2)},
-        {"netAsset", rounded(totalAsset, 2)},
+        {"netAsset", rounded(netAsset, 2)},
         {"netDeposit", rounded(initial, 2)},
     };
 }
@@ -203,10 +227,39 @@ QJsonArray DemoStore::klineRows(const QString &stockCode, int limit) const
     return latest;
 }
 
+std::optional<QJsonObject> DemoStore::position(qint64 positionId) const
+{
+    for (const auto &position : m_positions) {
+        if (position.toObject().value("id").toInteger() == positionId)
+            return position.toObject();
+    }
+    return std::nullopt;
+}
+
+void DemoStore::replaceAccount(const QJsonObject &account)
+{
+    for (qsizetype i = 0; i < m_accounts.size(); ++i) {
+        if (m_accounts.at(i).toObject().value("id") == account.value("id"))
+            m_accounts.replace(i, account);
+    }
+}
+
+void DemoStore::replacePositions(qint64 accountId, const QJsonArray &positions)
+{
+    m_positions = replacedFor(m_positions, accountId, positions);
+}
+
+void DemoStore::replaceTrades(qint64 accountId, const QJsonArray &trades)
+{
+    m_trades = replacedFor(m_trades, accountId, trades);
+}
+
 QJsonObject DemoStore::withDerivedFigures(QJsonObject account) const
 {
     const auto marketValue = sumOf(positions(account.value("id").toInteger()), "currentMarketValue") / 1000;
+    const double cash = std::max(account.value("currentFund").toDouble(), 0.0);
     account.insert("currentMarketValue", rounded(marketValue, 2));
-    account.insert("totalAsset", rounded(account.value("currentFund").toDouble() + marketValue, 2));
+    account.insert("totalAsset", rounded(cash + marketValue, 2));
+    account.insert("netDeposit", rounded(netDepositOf(account), 2));
     return account;
 }

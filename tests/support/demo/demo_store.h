@@ -6,7 +6,7 @@
 
 #include <optional>
 
-// The demo data set in memory: one user, three accounts (A shares, Hong Kong, funds) with
+// The demo data set in memory: one user, four accounts (A shares, margin, Hong Kong, funds) with
 // their positions, trades and daily k-line rows, and the remote configuration document.
 // Loaded from the JSON files under :/demo; figures that follow from others (market value,
 // total asset, statistics) are worked out on each read so recorded changes show everywhere.
@@ -31,6 +31,12 @@ public:
     QJsonObject accountStatistics(qint64 accountId) const;
     // The latest `limit` daily rows of the code, oldest first; all rows when limit <= 0.
     QJsonArray klineRows(const QString &stockCode, int limit) const;
+    std::optional<QJsonObject> position(qint64 positionId) const;
+
+    // Writes of the demo session; what follows from them is worked out again on the next read.
+    void replaceAccount(const QJsonObject &account);
+    void replacePositions(qint64 accountId, const QJsonArray &positions);
+    void replaceTrades(qint64 accountId, const QJsonArray &trades);
 
 private:
     QJsonObject withDerivedFigures(QJsonObject account) const;

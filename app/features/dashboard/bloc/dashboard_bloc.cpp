@@ -1,5 +1,8 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
 
+#include "features/dashboard/bloc/forecast_warm_up.h"
+#include "features/dashboard/bloc/kline_warm_up.h"
+
 #include <utility>
 
 namespace {
@@ -117,7 +120,16 @@ QString marketOfDigits(const QString &digits)
 } // namespace
 
 DashboardBloc::DashboardBloc(std::shared_ptr<DashboardRepository> repository, QObject *parent)
-    : Bloc(DashboardInitial{}, parent), m_repository(std::move(repository))
+    : DashboardBloc(std::move(repository), WarmUpTimes(), parent)
+{
+}
+
+DashboardBloc::DashboardBloc(std::shared_ptr<DashboardRepository> repository, WarmUpTimes times,
+                             QObject *parent)
+    : Bloc(DashboardInitial{}, parent),
+      m_repository(std::move(repository)),
+      m_kLineWarmUp(new KLineWarmUp(times.kLinePauseAfterStore, this)),
+      m_forecastWarmUp(new ForecastWarmUp(times.forecastReplyWait, this))
 {
 }
 
@@ -211,8 +223,10 @@ QCoro::Task<> DashboardBloc::handle(FetchTradeRecords event)
         emitState(TradeRecordsError{result.error().msg(), event.positionId});
 }
 
-void DashboardBloc::startWarmUps(const QList<StockPosition> &)
+void DashboardBloc::startWarmUps(const QList<StockPosition> &positions)
 {
+    m_kLineWarmUp->preloadKLineForPositions(positions);
+    m_forecastWarmUp->preloadPredictionsForPositions(positions);
 }
 
 void DashboardBloc::clearAccountCache(qint64 accountId)

@@ -9,21 +9,35 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
+
+class ForecastWarmUp;
+class KLineWarmUp;
 
 // Application-wide bloc of the main screen's per-account lists. Per list kind and account it keeps the last
 // loaded state and shows it at once when that list is asked for again, so switching accounts or tabs never
 // blanks a list loaded before; an error is shown only when nothing was loaded before. It also keeps the
 // states that were current when each of the last ten events arrived, for a tab built while the bloc holds
-// another tab's state.
+// another tab's state. After every positions load it warms the local k-line and forecast caches of the held
+// stocks in the background.
 class DashboardBloc : public Bloc<DashboardEvent, DashboardState>
 {
     Q_OBJECT
 public:
     static constexpr qsizetype historyLimit = 10;
 
+    // How the background warm-ups pace themselves; tests shorten them.
+    struct WarmUpTimes
+    {
+        std::chrono::milliseconds kLinePauseAfterStore{200};
+        std::chrono::milliseconds forecastReplyWait{180000};
+    };
+
     explicit DashboardBloc(std::shared_ptr<DashboardRepository> repository, QObject *parent = nullptr);
+    DashboardBloc(std::shared_ptr<DashboardRepository> repository, WarmUpTimes times,
+                  QObject *parent = nullptr);
 
     // Oldest first.
     const QList<DashboardState> &stateHistory() const { return m_stateHistory; }
@@ -56,11 +70,12 @@ private:
     QCoro::Task<> handle(FetchReviewDiaries event);
     QCoro::Task<> handle(FetchTradeRecords event);
 
-    // Where the background warm-ups of the k-line rows and the forecasts of the held codes begin, once
-    // positions have loaded. They are not part of this bloc yet.
+    // Neither is waited for; both report nothing and begin once the positions handler has finished.
     void startWarmUps(const QList<StockPosition> &positions);
 
     std::shared_ptr<DashboardRepository> m_repository;
+    KLineWarmUp *m_kLineWarmUp;
+    ForecastWarmUp *m_forecastWarmUp;
     QHash<QString, DashboardState> m_stateCache;
     QList<DashboardState> m_stateHistory;
 };

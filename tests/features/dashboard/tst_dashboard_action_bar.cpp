@@ -1,0 +1,567 @@
+#include "app/bloc_registry.h"
+#include "app/navigator.h"
+#include "app_simple/widgets/buy_sell_dialog.h"
+#include "app_simple/widgets/transfer_in_out_dialog.h"
+#include "core/utils/clock.h"
+#include "data/repositories/dashboard_repository_impl.h"
+#include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/dashboard/presentation/widgets/dashboard_action_bar.h"
+#include "features/dashboard/presentation/widgets/sell_position_selector.h"
+#include "features/journal_server_fixture.h"
+#include "shared/widgets/placeholder_page.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString positionsPath = JournalServerFixture::api("/dashboard/positions");
+const QString closedPath = JournalServerFixture::api("/dashboard/closedPositions");
+const QString diariesPath = JournalServerFixture::api("/dashboard/reviewDiaries");
+const QString transferPath = JournalServerFixture::api("/stock/fund/transferInOut");
+
+QJsonObject positionJson(qint64 accountId, const QString &code, const QString &name, qint64 quantity)
+{
+    return QJsonObject{{"id", accountId * 100 + code.right(2).toInt()},
+                       {"stockCode", code},
+                       {"stockName", name},
+                       {"accountId", accountId},
+                       {"firstBuyTime", qint64(1700000000000)},
+                       {"holdQuantity", quantity},
+                       {"currentPrice", 10000}};
+}
+
+// Each account holds a stock of its own: account 12 two of them, any other account one named after it.
+FakeReply positionsOfAccount(const RecordedRequest &request)
+{
+    const qint64 accountId = request.queryValue("accountId").toLongLong();
+    if (accountId == 12)
+        return FakeReply::envelope(QJsonArray{positionJson(12, "600519", "贵州茅台", 100),
+                                              positionJson(12, "000001", "平安银行", 2500)});
+    return FakeReply::envelope(QJsonArray{positionJson(accountId, "300750", "宁德时代", 7)});
+}
+
+QJsonObject diaryJson(qint64 id, qint64 accountId, qint64 reviewDate)
+{
+    return QJsonObject{{"id", id},
+                       {"partitionKey", 1},
+                       {"userId", 3},
+                       {"accountId", accountId},
+                       {"reviewDate", reviewDate},
+                       {"marketSentiment", "平稳"},
+                       {"isPublic", false},
+                       {"stockSuggestions", QJsonArray{}},
+                       {"reviewRemark", ""},
+                       {"createTime", qint64(1700000000000)},
+                       {"updateTime", qint64(1700000000000)},
+                       {"isDeleted", 0}};
+}
+
+QString shownError()
+{
+    QWidget *popup = QApplication::activePopupWidget();
+    const QLabel *message = popup ? popup->findChild<QLabel *>("errorDialogMessage") : nullptr;
+    return message ? message->text() : QString();
+}
+
+QStringList selectorRows(const SellPositionSelector *selector)
+{
+    QStringList rows;
+    const auto *list = selector->findChild<QListWidget *>("sellPositionList");
+    for (int row = 0; row < list->count(); ++row) {
+        QStringList lines;
+        for (const QLabel *label : list->itemWidget(list->item(row))->findChildren<QLabel *>())
+            lines << label->text();
+        rows << lines.join(" | ");
+    }
+    return rows;
+}
+
+void clickRow(const SellPositionSelector *selector, int row)
+{
+    auto *list = selector->findChild<QListWidget *>("sellPositionList");
+    const QRect rect = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+} // namespace
+
+class TestDashboardActionBar : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void buttonsPerAccountType_data();
+    void buttonsPerAccountType();
+    void messagesWithoutASelectedAccount_data();
+    void messagesWithoutASelectedAccount();
+    void sellLoadsPositionsOnceAndWaitsForThem();
+    void sellOfAnAccountWithoutPositions_data();
+    void sellOfAnAccountWithoutPositions();
+    void sellUsesKnownPositionsOfTheSelectedAccountOnly();
+    void savedSellShowsAdjustmentsAndReloads();
+    void buyReloadsOnlyAfterASave_data();
+    void buyReloadsOnlyAfterASave();
+    void buyFetchesTheSelectedAccountsPositionsFirst();
+    void savedTransferShowsCashRecordsAndReloads();
+    void closedTransferReloadsNothing();
+    void fundTradeReloadsAfterASave_data();
+    void fundTradeReloadsAfterASave();
+    void investmentPlansRefreshTheOpenTab();
+    void todaysReviewLookUp_data();
+    void todaysReviewLookUp();
+    void savedReviewShowsTheReviewTab_data();
+    void savedReviewShowsTheReviewTab();
+
+private:
+    void selectAccount(qint64 id, bool isFund = false);
+    QPushButton *button(int place) const;
+    void click(int place) const { QTest::mouseClick(button(place), Qt::LeftButton); }
+    DashboardBloc &bloc() const { return BlocRegistry::of(m_bar).get<DashboardBloc>(); }
+    void loadPositionsOf(qint64 accountId);
+    qsizetype requests(const QString &path, qint64 accountId) const;
+    SellPositionSelector *selector() const { return m_window->findChild<SellPositionSelector *>(); }
+    BuySellDialog *tradeDialog() const { return m_bar->findChild<BuySellDialog *>(); }
+    PlaceholderPage *placeholder(const QString &name) const
+    {
+        return m_window->findChild<PlaceholderPage *>(name);
+    }
+
+    JournalServerFixture m_fixture;
+    QWidget *m_window = nullptr;
+    DashboardActionBar *m_bar = nullptr;
+    DashboardAccountFacts m_facts;
+};
+
+void TestDashboardActionBar::init()
+{
+    QVERIFY2(m_fixture.start(), qPrintable(m_fixture.errorString()));
+    m_fixture.server->setHandler("POST", positionsPath, &positionsOfAccount);
+    m_fixture.server->setReply("POST", closedPath, FakeReply::envelope(QJsonArray{}));
+    m_fixture.server->setReply("POST", transferPath, FakeReply::envelope(true));
+    m_facts = DashboardAccountFacts{};
+    m_window = new QWidget;
+    m_window->resize(1100, 800);
+    auto *registry = new BlocRegistry(m_window);
+    registry->provide<DashboardBloc>(
+        [] { return new DashboardBloc(std::make_shared<DashboardRepositoryImpl>()); });
+    m_bar = new DashboardActionBar([this] { return m_facts; }, m_window);
+    m_bar->setGeometry(0, 740, 1100, 60);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void TestDashboardActionBar::cleanup()
+{
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    delete m_window;
+    m_window = nullptr;
+    Clock::reset();
+    m_fixture.stop();
+}
+
+void TestDashboardActionBar::selectAccount(qint64 id, bool isFund)
+{
+    m_facts.accountId = id;
+    m_facts.accountName = QStringLiteral("账户%1").arg(id);
+    m_facts.accountType = isFund ? 6 : 4;
+    m_facts.isFund = isFund;
+    m_facts.currencySymbol = QStringLiteral("HK$");
+    m_facts.availableCash = 5000;
+    m_bar->setFundAccount(isFund);
+}
+
+QPushButton *TestDashboardActionBar::button(int place) const
+{
+    return m_bar->findChild<QPushButton *>(QStringLiteral("actionButton%1").arg(place));
+}
+
+void TestDashboardActionBar::loadPositionsOf(qint64 accountId)
+{
+    bloc().add(FetchPositions{accountId});
+    QTRY_VERIFY(bloc().latestState<PositionsLoaded>(accountId).has_value());
+}
+
+qsizetype TestDashboardActionBar::requests(const QString &path, qint64 accountId) const
+{
+    qsizetype count = 0;
+    for (const RecordedRequest &request : m_fixture.server->requestsTo("POST", path))
+        count += request.queryValue("accountId").toLongLong() == accountId ? 1 : 0;
+    return count;
+}
+
+void TestDashboardActionBar::buttonsPerAccountType_data()
+{
+    QTest::addColumn<bool>("isFund");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("stock account") << false << QStringList{"买入", "卖出", "转入/转出", "复盘日记"};
+    QTest::newRow("fund account") << true << QStringList{"同步加仓", "同步减仓", "同步定投", "复盘日记"};
+}
+
+void TestDashboardActionBar::buttonsPerAccountType()
+{
+    QFETCH(bool, isFund);
+    QFETCH(QStringList, labels);
+    m_bar->setFundAccount(!isFund);
+
+    m_bar->setFundAccount(isFund);
+
+    QStringList shown;
+    for (int place = 0; place < 4; ++place) {
+        shown << button(place)->text();
+        QVERIFY(button(place)->isEnabled());
+        QCOMPARE(button(place)->width(), button(0)->width());
+    }
+    QCOMPARE(shown, labels);
+}
+
+void TestDashboardActionBar::messagesWithoutASelectedAccount_data()
+{
+    QTest::addColumn<bool>("isFund");
+    QTest::addColumn<int>("place");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("buy") << false << 0 << "请先选择账户";
+    QTest::newRow("sell") << false << 1 << "请先选择账户";
+    QTest::newRow("transfer") << false << 2 << "请先选择账户";
+    QTest::newRow("review of a stock account") << false << 3 << "请先选择一个账户";
+    QTest::newRow("review of a fund account") << true << 3 << "请先选择一个账户";
+}
+
+void TestDashboardActionBar::messagesWithoutASelectedAccount()
+{
+    QFETCH(bool, isFund);
+    QFETCH(int, place);
+    QFETCH(QString, message);
+    m_bar->setFundAccount(isFund);
+
+    click(place);
+
+    QTRY_COMPARE(shownError(), QStringLiteral("提示：") + message);
+    QVERIFY(m_fixture.server->requests().isEmpty());
+    QVERIFY(!tradeDialog());
+    QVERIFY(!m_window->findChild<OverlayDialog *>());
+}
+
+// Right after an account was selected nothing of it is loaded: the sell asks once and waits.
+void TestDashboardActionBar::sellLoadsPositionsOnceAndWaitsForThem()
+{
+    m_fixture.server->setHandler("POST", positionsPath, [](const RecordedRequest &request) {
+        return positionsOfAccount(request).withDelay(200);
+    });
+    selectAccount(12);
+
+    click(1);
+    click(1);
+
+    QVERIFY(!selector());
+    QTRY_VERIFY(selector() && selector()->isVisible());
+    QCOMPARE(requests(positionsPath, 12), 1);
+    QCOMPARE(selectorRows(selector()), (QStringList{"贵州茅台 (600519) | 持仓: 100 股",
+                                                    "平安银行 (000001) | 持仓: 2500 股"}));
+    QVERIFY(selector()->findChild<QLabel *>()->text() == QStringLiteral("请选择要卖出的股票"));
+    QCOMPARE(selector()->findChild<QListWidget *>("sellPositionList")->width(), 400);
+}
+
+void TestDashboardActionBar::sellOfAnAccountWithoutPositions_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the server holds none")
+        << FakeReply::envelope(QJsonArray{}) << "当前账户没有持仓股票，无法卖出";
+    QTest::newRow("the server refuses") << FakeReply::envelope(QJsonValue::Null, 500, "服务繁忙")
+                                        << "持仓加载失败，请重试";
+    QTest::newRow("an HTTP error") << FakeReply::raw(503, "unavailable", "text/plain") << "持仓加载失败，请重试";
+    QTest::newRow("no answer within the wait")
+        << FakeReply::envelope(QJsonArray{positionJson(12, "600519", "贵州茅台", 100)}).withDelay(3000)
+        << "持仓加载失败，请重试";
+}
+
+void TestDashboardActionBar::sellOfAnAccountWithoutPositions()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(QString, message);
+    m_fixture.server->setReply("POST", positionsPath, reply);
+    m_bar->setPositionsWait(300ms);
+    selectAccount(12);
+
+    click(1);
+
+    QTRY_COMPARE(shownError(), QStringLiteral("提示：") + message);
+    QVERIFY(!selector());
+    QCOMPARE(requests(positionsPath, 12), 1);
+    QApplication::activePopupWidget()->close();
+    // The bar is free again after the message.
+    m_fixture.server->setHandler("POST", positionsPath, &positionsOfAccount);
+    click(0);
+    QTRY_VERIFY(tradeDialog());
+}
+
+// The bloc's newest positions may be another account's: those are never offered for the selected one.
+void TestDashboardActionBar::sellUsesKnownPositionsOfTheSelectedAccountOnly()
+{
+    loadPositionsOf(12);
+    loadPositionsOf(7);
+    selectAccount(12);
+
+    click(1);
+
+    QTRY_VERIFY(selector() && selector()->isVisible());
+    QCOMPARE(requests(positionsPath, 12), 1);
+    QCOMPARE(selectorRows(selector()).first(), QStringLiteral("贵州茅台 (600519) | 持仓: 100 股"));
+    QTest::mouseClick(selector()->findChild<QPushButton *>(), Qt::LeftButton);
+    QTRY_VERIFY(!selector());
+
+    selectAccount(9);
+    click(1);
+
+    QTRY_VERIFY(selector() && selector()->isVisible());
+    QCOMPARE(requests(positionsPath, 9), 1);
+    QCOMPARE(selectorRows(selector()), QStringList{"宁德时代 (300750) | 持仓: 7 股"});
+}
+
+void TestDashboardActionBar::savedSellShowsAdjustmentsAndReloads()
+{
+    loadPositionsOf(12);
+    selectAccount(12);
+    QSignalSpy tabs(m_bar, &DashboardActionBar::tabSelectionRequested);
+    QSignalSpy refreshes(m_bar, &DashboardActionBar::tabRefreshRequested);
+    QSignalSpy statistics(m_bar, &DashboardActionBar::statisticsReloadRequested);
+    click(1);
+    QTRY_VERIFY(selector() && selector()->isVisible());
+
+    clickRow(selector(), 1);
+
+    QTRY_VERIFY(tradeDialog() && tradeDialog()->isVisible());
+    QVERIFY(!selector());
+    QVERIFY(tabs.isEmpty());
+    tradeDialog()->accept();
+    QTRY_COMPARE(statistics.count(), 1);
+    QCOMPARE(tabs.count(), 1);
+    QCOMPARE(tabs.first().first().toInt(), 2);
+    QCOMPARE(refreshes.count(), 1);
+    QCOMPARE(refreshes.first().first().toInt(), 2);
+    QTRY_COMPARE(requests(positionsPath, 12), 2);
+    QTRY_COMPARE(requests(closedPath, 12), 1);
+}
+
+void TestDashboardActionBar::buyReloadsOnlyAfterASave_data()
+{
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("saved") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TestDashboardActionBar::buyReloadsOnlyAfterASave()
+{
+    QFETCH(bool, saved);
+    loadPositionsOf(12);
+    selectAccount(12);
+    QSignalSpy tabs(m_bar, &DashboardActionBar::tabSelectionRequested);
+    QSignalSpy statistics(m_bar, &DashboardActionBar::statisticsReloadRequested);
+
+    click(0);
+
+    QTRY_VERIFY(tradeDialog() && tradeDialog()->isVisible());
+    QCOMPARE(requests(positionsPath, 12), 1);
+    if (saved)
+        tradeDialog()->accept();
+    else
+        tradeDialog()->reject();
+    QTRY_VERIFY(!tradeDialog());
+    QCOMPARE(statistics.count(), saved ? 1 : 0);
+    QCOMPARE(tabs.count(), saved ? 1 : 0);
+    QTRY_COMPARE(requests(positionsPath, 12), saved ? 2 : 1);
+    QTRY_COMPARE(requests(closedPath, 12), saved ? 1 : 0);
+}
+
+void TestDashboardActionBar::buyFetchesTheSelectedAccountsPositionsFirst()
+{
+    m_fixture.server->setHandler("POST", positionsPath, [](const RecordedRequest &request) {
+        return positionsOfAccount(request).withDelay(200);
+    });
+    loadPositionsOf(7);
+    selectAccount(12);
+
+    click(0);
+    click(0);
+
+    QTRY_COMPARE(requests(positionsPath, 12), 1);
+    QVERIFY(!tradeDialog());
+    QTRY_VERIFY(tradeDialog() && tradeDialog()->isVisible());
+    QCOMPARE(requests(positionsPath, 12), 1);
+    QCOMPARE(m_bar->findChildren<BuySellDialog *>().size(), 1);
+}
+
+void TestDashboardActionBar::savedTransferShowsCashRecordsAndReloads()
+{
+    selectAccount(12);
+    QSignalSpy tabs(m_bar, &DashboardActionBar::tabSelectionRequested);
+    QSignalSpy refreshes(m_bar, &DashboardActionBar::tabRefreshRequested);
+    QSignalSpy statistics(m_bar, &DashboardActionBar::statisticsReloadRequested);
+
+    click(2);
+
+    QTRY_VERIFY(m_window->findChild<TransferInOutDialog *>());
+    auto *dialog = m_window->findChild<TransferInOutDialog *>();
+    QTest::mouseClick(dialog->findChild<QAbstractButton *>("transferTypeOut"), Qt::LeftButton);
+    QTest::keyClicks(dialog->findChild<QLineEdit *>("amountField"), "5000");
+    QTest::mouseClick(dialog->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
+    QCOMPARE(dialog->findChild<QLabel *>("amountError")->text(), QStringLiteral("转出金额必须小于可用余额"));
+    QTest::keyClick(dialog->findChild<QLineEdit *>("amountField"), Qt::Key_Backspace);
+    QTest::mouseClick(dialog->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
+
+    QTRY_COMPARE(statistics.count(), 1);
+    const RecordedRequest request = m_fixture.server->requestsTo("POST", transferPath).first();
+    const QJsonObject body = request.jsonBody().toObject();
+    QCOMPARE(body.value("accountId").toInteger(), 12);
+    QCOMPARE(body.value("fundAmount").toInteger(), 500000);
+    QCOMPARE(tabs.count(), 1);
+    QCOMPARE(tabs.first().first().toInt(), 3);
+    QCOMPARE(refreshes.count(), 1);
+    QCOMPARE(refreshes.first().first().toInt(), 3);
+    QTRY_VERIFY(!m_window->findChild<TransferInOutDialog *>());
+}
+
+void TestDashboardActionBar::closedTransferReloadsNothing()
+{
+    selectAccount(12);
+    QSignalSpy tabs(m_bar, &DashboardActionBar::tabSelectionRequested);
+    QSignalSpy statistics(m_bar, &DashboardActionBar::statisticsReloadRequested);
+    click(2);
+    QTRY_VERIFY(m_window->findChild<TransferInOutDialog *>());
+
+    QTest::mouseClick(m_window->findChild<TransferInOutDialog *>()->findChild<QPushButton *>("closeButton"),
+                      Qt::LeftButton);
+
+    QTRY_VERIFY(!m_window->findChild<TransferInOutDialog *>());
+    QVERIFY(tabs.isEmpty());
+    QVERIFY(statistics.isEmpty());
+    click(2);
+    QTRY_VERIFY(m_window->findChild<TransferInOutDialog *>());
+}
+
+void TestDashboardActionBar::fundTradeReloadsAfterASave_data()
+{
+    QTest::addColumn<int>("place");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("fund buy saved") << 0 << true;
+    QTest::newRow("fund redeem saved") << 1 << true;
+    QTest::newRow("fund buy closed") << 0 << false;
+}
+
+void TestDashboardActionBar::fundTradeReloadsAfterASave()
+{
+    QFETCH(int, place);
+    QFETCH(bool, saved);
+    selectAccount(30, true);
+    QSignalSpy statistics(m_bar, &DashboardActionBar::statisticsReloadRequested);
+
+    click(place);
+
+    QTRY_VERIFY(placeholder("showFundTrade"));
+    if (saved)
+        Navigator::of(placeholder("showFundTrade"))->pop(true);
+    else
+        qobject_cast<QDialog *>(placeholder("showFundTrade")->window())->reject();
+    QTRY_VERIFY(!placeholder("showFundTrade"));
+    QCOMPARE(statistics.count(), saved ? 1 : 0);
+    QTRY_COMPARE(requests(positionsPath, 30), saved ? 1 : 0);
+}
+
+void TestDashboardActionBar::investmentPlansRefreshTheOpenTab()
+{
+    selectAccount(30, true);
+    QSignalSpy refreshes(m_bar, &DashboardActionBar::openTabRefreshRequested);
+
+    click(2);
+
+    QTRY_VERIFY(placeholder("FundDipListDialog"));
+    QVERIFY(refreshes.isEmpty());
+    qobject_cast<QDialog *>(placeholder("FundDipListDialog")->window())->reject();
+    QTRY_COMPARE(refreshes.count(), 1);
+}
+
+void TestDashboardActionBar::todaysReviewLookUp_data()
+{
+    QTest::addColumn<QList<qint64>>("loadOrder");
+    QTest::addColumn<std::optional<qint64>>("found");
+    // Account 12 wrote 201 today and 202 yesterday; account 7 wrote 701 today; account 8 answers with
+    // an entry that names account 12.
+    QTest::newRow("today's entry of the account") << QList<qint64>{12} << std::optional<qint64>(201);
+    QTest::newRow("another account's list came later") << QList<qint64>{12, 7} << std::optional<qint64>(201);
+    QTest::newRow("only other accounts' lists") << QList<qint64>{7, 8} << std::optional<qint64>();
+    QTest::newRow("nothing loaded") << QList<qint64>{} << std::optional<qint64>();
+}
+
+void TestDashboardActionBar::todaysReviewLookUp()
+{
+    QFETCH(QList<qint64>, loadOrder);
+    QFETCH(std::optional<qint64>, found);
+    Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(0, 5)));
+    m_fixture.server->setHandler("POST", diariesPath, [](const RecordedRequest &request) {
+        const qint64 accountId = request.queryValue("accountId").toLongLong();
+        if (accountId == 12)
+            return FakeReply::envelope(
+                QJsonArray{diaryJson(202, 12, 20240314), diaryJson(201, 12, 20240315)});
+        if (accountId == 8)
+            return FakeReply::envelope(QJsonArray{diaryJson(801, 12, 20240315)});
+        return FakeReply::envelope(QJsonArray{diaryJson(701, 7, 20240315)});
+    });
+    for (const qint64 accountId : loadOrder) {
+        bloc().add(FetchReviewDiaries{accountId});
+        QTRY_VERIFY(bloc().latestState<ReviewDiariesLoaded>(accountId).has_value());
+    }
+
+    const std::optional<ReviewDiary> entry = DashboardActionBar::todaysReview(bloc(), 12);
+
+    QCOMPARE(entry.has_value(), found.has_value());
+    if (found)
+        QCOMPARE(entry->id, *found);
+}
+
+void TestDashboardActionBar::savedReviewShowsTheReviewTab_data()
+{
+    QTest::addColumn<bool>("isFund");
+    QTest::addColumn<int>("tab");
+    QTest::newRow("stock account") << false << 5;
+    QTest::newRow("fund account") << true << 4;
+}
+
+void TestDashboardActionBar::savedReviewShowsTheReviewTab()
+{
+    QFETCH(bool, isFund);
+    QFETCH(int, tab);
+    Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(21, 0)));
+    m_fixture.server->setReply("POST", diariesPath,
+                               FakeReply::envelope(QJsonArray{diaryJson(201, 12, 20240315)}));
+    bloc().add(FetchReviewDiaries{12});
+    QTRY_VERIFY(bloc().latestState<ReviewDiariesLoaded>(12).has_value());
+    selectAccount(12, isFund);
+    QSignalSpy tabs(m_bar, &DashboardActionBar::tabSelectionRequested);
+    QSignalSpy refreshes(m_bar, &DashboardActionBar::tabRefreshRequested);
+
+    click(3);
+
+    QTRY_VERIFY(placeholder("ReviewDiaryDialog"));
+    QCOMPARE(placeholder("ReviewDiaryDialog")->property("reviewDiaryId").toLongLong(), 201);
+    Navigator::of(placeholder("ReviewDiaryDialog"))->pop(true);
+    QTRY_COMPARE(refreshes.count(), 1);
+    QCOMPARE(refreshes.first().first().toInt(), tab);
+    QCOMPARE(tabs.count(), 1);
+    QCOMPARE(tabs.first().first().toInt(), tab);
+}
+
+QTEST_MAIN(TestDashboardActionBar)
+#include "tst_dashboard_action_bar.moc"
