@@ -22,7 +22,8 @@ public:
     static QColor rise();
     static QColor fall();
     static QColor errorRed();
-    // Orange marks that ask for care (an impulse buy), on a light orange ground.
+    // Orange marks that ask for care (an impulse buy, the market group of a buy checklist), on a light orange
+    // ground.
     static QColor caution();
     static QColor cautionBackground();
 

@@ -1,0 +1,51 @@
+#include "app_simple/widgets/floating_note.h"
+
+#include "app/app_theme.h"
+
+#include <QEvent>
+#include <QTimer>
+
+namespace {
+
+constexpr int kBottomMargin = 24;
+
+} // namespace
+
+FloatingNote *FloatingNote::show(QWidget *host, const QString &text, std::chrono::milliseconds duration)
+{
+    if (!host)
+        return nullptr;
+    auto *note = new FloatingNote(host->window(), text);
+    note->QLabel::show();
+    note->raise();
+    QTimer::singleShot(duration, note, &QObject::deleteLater);
+    return note;
+}
+
+FloatingNote::FloatingNote(QWidget *window, const QString &text) : QLabel(text, window)
+{
+    setObjectName(QStringLiteral("floatingNote"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFont(AppTheme::font(AppTheme::TextStyle::Body));
+    QColor background = AppTheme::textColor(AppTheme::TextStyle::Body);
+    background.setAlpha(220);
+    setStyleSheet(QStringLiteral("#floatingNote { background: %1; color: %2; border-radius: 6px;"
+                                 " padding: 10px 18px; }")
+                      .arg(background.name(QColor::HexArgb), AppTheme::onAccent().name()));
+    window->installEventFilter(this);
+    place();
+}
+
+bool FloatingNote::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place();
+    return QLabel::eventFilter(watched, event);
+}
+
+void FloatingNote::place()
+{
+    adjustSize();
+    const QWidget *window = parentWidget();
+    move((window->width() - width()) / 2, window->height() - height() - kBottomMargin);
+}

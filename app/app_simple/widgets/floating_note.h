@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QLabel>
+
+#include <chrono>
+
+// A short dark note over the bottom of a window that goes away by itself; it takes no clicks and
+// follows the window when it is resized.
+class FloatingNote : public QLabel
+{
+    Q_OBJECT
+public:
+    // Shows `text` over the bottom of `host`'s window; nothing when there is no host.
+    static FloatingNote *show(QWidget *host, const QString &text,
+                              std::chrono::milliseconds duration = std::chrono::seconds(2));
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    FloatingNote(QWidget *window, const QString &text);
+    void place();
+};

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "app_simple/models/stock_search_result.h"
+#include "app_simple/services/api_service.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <optional>
+
+class QComboBox;
+class QCompleter;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QStandardItemModel;
+class Spinner;
+
+// The stock of a trade: on a buy a search of the server's stock (or fund) list by code or name
+// with its suggestions; on a sell a list of the account's holdings. It only reports what the user
+// chose; the dialog keeps the chosen stock.
+//
+// Searches run one at a time. Text typed while one runs is searched as soon as it ends (only the
+// newest such text), and an answer is shown only while the text it was asked for is still the text
+// in the box, so the suggestions always end up belonging to what the user stopped typing at.
+class StockChoiceField : public QWidget
+{
+    Q_OBJECT
+public:
+    StockChoiceField(ApiService api, qint64 accountId, bool isFund, QList<QVariantMap> positions,
+                     QWidget *parent = nullptr);
+
+    void setTradeType(int tradeType);
+
+    // Shows the label of a stock chosen before the user could type, without searching for it.
+    void presetSearchText(const QString &text);
+    // Replaces the search text; a change like a typed one.
+    void setSearchText(const QString &text);
+
+    // The holding shown as current in the sell list; -1 for none.
+    void setCurrentHolding(int row);
+    // The sell list's own check: a holding must be chosen when there are holdings to choose from.
+    bool validateHolding(bool hasStock);
+
+signals:
+    void hitChosen(const StockSearchResult &hit);
+    void holdingPicked(int row);
+
+private:
+    QWidget *buildStockSearch(bool isFund);
+    QWidget *buildHoldingList();
+    void onStockSearchChanged(const QString &text);
+    QCoro::Task<> searchStock(QString text);
+    void setHits(QList<StockSearchResult> hits);
+    void showSuggestions();
+    void setSearching(bool searching);
+
+    ApiService m_api;
+    qint64 m_accountId;
+    bool m_isFund;
+    QList<QVariantMap> m_positions;
+    QLabel *m_caption;
+    QStackedWidget *m_modes;
+    QLineEdit *m_edit = nullptr;
+    Spinner *m_spinner = nullptr;
+    QCompleter *m_completer = nullptr;
+    QStandardItemModel *m_suggestions = nullptr;
+    QComboBox *m_holdings = nullptr;
+    QLabel *m_holdingError;
+    int m_tradeType = 0;
+    QList<StockSearchResult> m_hits;
+    bool m_searching = false;
+    std::optional<QString> m_waitingText;
+    bool m_typedByUser = false;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QWidget>
+
+class QCalendarWidget;
+class QComboBox;
+class QFrame;
+
+// The drop-down card of the trade date: a month calendar from 2020-01-01 to today over an hour and
+// a minute list. It covers its host with an invisible layer, so that a click anywhere beside the
+// card only closes it. Every time it sets has zero seconds.
+class TradeDatePicker : public QWidget
+{
+    Q_OBJECT
+public:
+    // Opens the card under `anchor` (in the host's coordinates) with the working day, hour and
+    // minute of `tradeDate`.
+    TradeDatePicker(QWidget *host, const QRect &anchor, const QDateTime &tradeDate, const QDate &today);
+
+    QCalendarWidget *calendar() const { return m_calendar; }
+    QComboBox *hourList() const { return m_hours; }
+    QComboBox *minuteList() const { return m_minutes; }
+    QFrame *card() const { return m_card; }
+
+    void dismiss();
+
+signals:
+    void dateTimeChosen(const QDateTime &tradeDate);
+    void dismissed();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *buildTimeRow();
+    QDateTime working() const;
+    void onDayPicked(const QDate &day);
+
+    QFrame *m_card;
+    QCalendarWidget *m_calendar;
+    QComboBox *m_hours;
+    QComboBox *m_minutes;
+    QDate m_workingDay;
+    bool m_dismissed = false;
+};

@@ -1,0 +1,96 @@
+#include "app_simple/widgets/trade_fee_field.h"
+
+#include "app_simple/widgets/trade_form_field.h"
+#include "shared/widgets/spinner.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kIdleHint = QStringLiteral("自动计算，可手动修改");
+const QString kBusyHint = QStringLiteral("计算中...");
+constexpr int kSpinnerDiameter = 18;
+
+} // namespace
+
+TradeFeeField::TradeFeeField(ApiService api, QWidget *parent)
+    : QWidget(parent),
+      m_api(std::move(api)),
+      m_field(new TradeFormField(QStringLiteral("交易手续费(元, 可修改)"), kIdleHint)),
+      m_spinner(new Spinner(m_field->lineEdit(), kSpinnerDiameter))
+{
+    m_field->setInputPattern(TradeFormField::decimalPattern());
+    m_field->lineEdit()->setObjectName(QStringLiteral("feeEdit"));
+    m_field->lineEdit()->setTextMargins(0, 0, kSpinnerDiameter + 8, 0);
+    m_spinner->setObjectName(QStringLiteral("feeSpinner"));
+    m_spinner->hide();
+    m_field->lineEdit()->installEventFilter(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_field);
+
+    // The user's own figure replaces whatever estimate is still on its way.
+    connect(m_field->lineEdit(), &QLineEdit::textEdited, this, [this] {
+        ++m_newestRequest;
+        setBusy(false);
+    });
+}
+
+QString TradeFeeField::text() const
+{
+    return m_field->text();
+}
+
+void TradeFeeField::fetchCalculatedFee(Query query)
+{
+    runEstimate(std::move(query), ++m_newestRequest);
+}
+
+void TradeFeeField::clear()
+{
+    ++m_newestRequest;
+    m_field->setText(QString());
+    setBusy(false);
+}
+
+QCoro::Task<> TradeFeeField::runEstimate(Query query, quint64 request)
+{
+    setBusy(true);
+    QPointer<TradeFeeField> guard(this);
+    const ApiResult<qint64> fee
+        = co_await m_api.calculateTradeFee(query.accountId, query.tradeAmount, query.tradeType,
+                                           query.stockCode, query.stockName, query.etfFlag, query.quantity);
+    if (!guard || request != m_newestRequest)
+        co_return;
+    // Without an estimate for this amount the older figure would be sent as if it were one;
+    // an empty field leaves the fee to the server instead.
+    m_field->setText(fee ? QString::number(*fee / 1000.0, 'f', 3) : QString());
+    setBusy(false);
+}
+
+void TradeFeeField::setBusy(bool busy)
+{
+    m_field->setHint(busy ? kBusyHint : kIdleHint);
+    m_spinner->setVisible(busy);
+    placeSpinner();
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    emit busyChanged(busy);
+}
+
+bool TradeFeeField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_field->lineEdit() && event->type() == QEvent::Resize)
+        placeSpinner();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TradeFeeField::placeSpinner()
+{
+    const QLineEdit *edit = m_field->lineEdit();
+    m_spinner->move(edit->width() - kSpinnerDiameter - 8, (edit->height() - kSpinnerDiameter) / 2);
+}

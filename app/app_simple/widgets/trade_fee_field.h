@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app_simple/services/api_service.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class Spinner;
+class TradeFormField;
+
+// The fee of a trade in currency units: estimated by the server for each new amount and open to
+// the user's own figure. Only the newest estimate is ever written; the field stays busy until it
+// arrives, so a fee of an earlier amount is never left looking current.
+class TradeFeeField : public QWidget
+{
+    Q_OBJECT
+public:
+    // What the server needs to price one trade; the amount in thousandths.
+    struct Query
+    {
+        qint64 accountId = 0;
+        qint64 tradeAmount = 0;
+        int tradeType = 1;
+        std::optional<QString> stockCode;
+        std::optional<QString> stockName;
+        std::optional<int> etfFlag;
+        qint64 quantity = 0;
+    };
+
+    TradeFeeField(ApiService api, QWidget *parent = nullptr);
+
+    QString text() const;
+    bool isBusy() const { return m_busy; }
+
+    // Asks for the fee of `query`; an estimate still running for an earlier query is dropped.
+    void fetchCalculatedFee(Query query);
+    // Empties the field and drops any running estimate.
+    void clear();
+
+signals:
+    void busyChanged(bool busy);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QCoro::Task<> runEstimate(Query query, quint64 request);
+    void setBusy(bool busy);
+    void placeSpinner();
+
+    ApiService m_api;
+    TradeFormField *m_field;
+    Spinner *m_spinner;
+    quint64 m_newestRequest = 0;
+    bool m_busy = false;
+};

@@ -1,0 +1,89 @@
+#include "app_simple/widgets/trade_form_field.h"
+
+#include "app/app_theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+const QRegularExpression &TradeFormField::decimalPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("[0-9]+(\\.[0-9]{0,3})?"));
+    return pattern;
+}
+
+const QRegularExpression &TradeFormField::digitsPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("[0-9]*"));
+    return pattern;
+}
+
+TradeFormField::TradeFormField(const QString &label, const QString &hint, QWidget *parent)
+    : QWidget(parent),
+      m_note(new QLabel),
+      m_edit(new QLineEdit),
+      m_error(new QLabel)
+{
+    auto *caption = new QLabel(label);
+    caption->setFont(AppTheme::font(AppTheme::TextStyle::BodyStrong));
+    m_note->setObjectName(QStringLiteral("fieldNote"));
+    m_note->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
+    m_note->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::secondaryText().name()));
+    m_note->hide();
+    auto *captionRow = new QHBoxLayout;
+    captionRow->setSpacing(8);
+    captionRow->addWidget(caption);
+    captionRow->addWidget(m_note);
+    captionRow->addStretch(1);
+
+    m_edit->setPlaceholderText(hint);
+    m_edit->setMinimumHeight(34);
+
+    m_error->setObjectName(QStringLiteral("fieldError"));
+    m_error->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
+    m_error->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::errorRed().name()));
+    m_error->hide();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addLayout(captionRow);
+    layout->addWidget(m_edit);
+    layout->addWidget(m_error);
+}
+
+QString TradeFormField::text() const
+{
+    return m_edit->text();
+}
+
+void TradeFormField::setText(const QString &text)
+{
+    m_edit->setText(text);
+}
+
+void TradeFormField::setHint(const QString &hint)
+{
+    m_edit->setPlaceholderText(hint);
+}
+
+void TradeFormField::setInputPattern(const QRegularExpression &pattern)
+{
+    m_edit->setValidator(new QRegularExpressionValidator(pattern, m_edit));
+}
+
+void TradeFormField::setNote(const QString &note)
+{
+    m_note->setText(note);
+    m_note->setVisible(!note.isEmpty());
+}
+
+bool TradeFormField::validate()
+{
+    const std::optional<QString> message = m_rule ? m_rule(m_edit->text()) : std::nullopt;
+    m_error->setText(message.value_or(QString()));
+    m_error->setVisible(message.has_value());
+    return !message;
+}

@@ -1,0 +1,430 @@
+#include "tst_buy_sell_dialog_rig.h"
+
+// Submitting a trade: what is sent, what is refused and with which message, and what a second
+// press or a closed dialog does.
+class TestBuySellDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void requestBody_data();
+    void requestBody();
+    void refusals_data();
+    void refusals();
+    void serverFailureKeepsTheForm_data();
+    void serverFailureKeepsTheForm();
+    void doublePressSendsOneRequest_data();
+    void doublePressSendsOneRequest();
+    void answerAfterCloseChangesNothing();
+    void toggleKeepsTheForm();
+
+private:
+    // Fills the form of an open dialog; an empty fee keeps the server's estimate, "-" empties it.
+    void fill(BuySellDialog *dialog, const QString &price, const QString &quantity, const QString &fee);
+
+    BuySellRig m_rig;
+};
+
+namespace {
+
+const QString kTrend = QStringLiteral("趋势");
+const QString kMarketOnly = QStringLiteral("仅大盘");
+
+BuySellDialogInputs presetInputs(int tradeType)
+{
+    BuySellDialogInputs inputs = BuySellRig::buyInputs();
+    inputs.tradeType = tradeType;
+    inputs.stockCode = QStringLiteral("600519");
+    inputs.stockName = QStringLiteral("贵州茅台");
+    inputs.positions = {BuySellRig::holding("600519", "贵州茅台", 500),
+                        BuySellRig::holding("000001", "平安银行", 900)};
+    return inputs;
+}
+
+QByteArray withOpeningTime(QByteArray body)
+{
+    return body.replace("%DATE%", QByteArray::number(BuySellRig::openedAt().toMSecsSinceEpoch()));
+}
+
+} // namespace
+
+void TestBuySellDialog::initTestCase()
+{
+    QVERIFY(m_rig.start());
+}
+
+void TestBuySellDialog::init()
+{
+    m_rig.reset();
+    m_rig.setConditions({BuySellRig::condition(11, kTrend, {"放量", "站上均线"}, {"业绩增长"}),
+                         BuySellRig::condition(12, kMarketOnly, {"放量"}, {})});
+}
+
+void TestBuySellDialog::cleanup()
+{
+    m_rig.finish();
+}
+
+void TestBuySellDialog::fill(BuySellDialog *dialog, const QString &price, const QString &quantity,
+                             const QString &fee)
+{
+    if (!price.isEmpty())
+        BuySellRig::type(dialog, "priceEdit", price);
+    if (!quantity.isEmpty())
+        BuySellRig::type(dialog, "quantityEdit", quantity);
+    BuySellRig::waitFeeSettled(dialog);
+    if (fee == QLatin1String("-"))
+        BuySellRig::type(dialog, "feeEdit", QString());
+    else if (!fee.isEmpty())
+        BuySellRig::type(dialog, "feeEdit", fee);
+}
+
+void TestBuySellDialog::requestBody_data()
+{
+    QTest::addColumn<int>("tradeType");
+    QTest::addColumn<bool>("etfFeeEnabled");
+    QTest::addColumn<QString>("stockCode");
+    QTest::addColumn<QString>("stockName");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("stopLoss");
+    QTest::addColumn<QString>("fee");
+    QTest::addColumn<QString>("remark");
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QStringList>("ticks");
+    QTest::addColumn<bool>("impulse");
+    QTest::addColumn<QByteArray>("body");
+
+    QTest::newRow("buy with a condition, amounts to the nearest thousandth")
+        << 1 << false << "600519" << "贵州茅台" << "1.001" << "3" << "0.9" << "" << "试仓" << kTrend
+        << QStringList{"放量", "业绩增长"} << false
+        << QByteArray(R"({"accountId":7,"stockCode":"600519","stockName":"贵州茅台","tradeType":1,)"
+                      R"("tradePrice":1001,"tradeQuantity":3,"tradeAmount":3003,"stopLossPrice":900,)"
+                      R"("stopProfitPrice":0,"totalFee":5000,"tradeDate":%DATE%,"marketIndicators":["放量"],)"
+                      R"("stockIndicators":["业绩增长"],"tradeRemark":"试仓","impulseBuy":0,"conditionId":11})");
+    QTest::newRow("price whose binary form lies below it")
+        << 1 << false << "600519" << "贵州茅台" << "4.35" << "100" << "" << "3.5" << "" << kTrend
+        << QStringList{"站上均线", "业绩增长"} << false
+        << QByteArray(R"({"accountId":7,"stockCode":"600519","stockName":"贵州茅台","tradeType":1,)"
+                      R"("tradePrice":4350,"tradeQuantity":100,"tradeAmount":435000,"stopLossPrice":0,)"
+                      R"("stopProfitPrice":0,"totalFee":3500,"tradeDate":%DATE%,)"
+                      R"("marketIndicators":["站上均线"],"stockIndicators":["业绩增长"],"tradeRemark":"",)"
+                      R"("impulseBuy":0,"conditionId":11})");
+    QTest::newRow("impulse buy without a condition")
+        << 1 << false << "600519" << "贵州茅台" << "10" << "100" << "" << "" << "" << "" << QStringList() << true
+        << QByteArray(R"({"accountId":7,"stockCode":"600519","stockName":"贵州茅台","tradeType":1,)"
+                      R"("tradePrice":10000,"tradeQuantity":100,"tradeAmount":1000000,"stopLossPrice":0,)"
+                      R"("stopProfitPrice":0,"totalFee":5000,"tradeDate":%DATE%,"marketIndicators":[],)"
+                      R"("stockIndicators":[],"tradeRemark":"","impulseBuy":1})");
+    QTest::newRow("impulse buy with a condition and nothing ticked")
+        << 1 << false << "600519" << "贵州茅台" << "10" << "100" << "" << "" << "" << kTrend << QStringList()
+        << true
+        << QByteArray(R"({"accountId":7,"stockCode":"600519","stockName":"贵州茅台","tradeType":1,)"
+                      R"("tradePrice":10000,"tradeQuantity":100,"tradeAmount":1000000,"stopLossPrice":0,)"
+                      R"("stopProfitPrice":0,"totalFee":5000,"tradeDate":%DATE%,"marketIndicators":[],)"
+                      R"("stockIndicators":[],"tradeRemark":"","impulseBuy":1,"conditionId":11})");
+    QTest::newRow("emptied fee field sends no fee")
+        << 1 << false << "600519" << "贵州茅台" << "10" << "100" << "" << "-" << "" << "" << QStringList()
+        << true
+        << QByteArray(R"({"accountId":7,"stockCode":"600519","stockName":"贵州茅台","tradeType":1,)"
+                      R"("tradePrice":10000,"tradeQuantity":100,"tradeAmount":1000000,"stopLossPrice":0,)"
+                      R"("stopProfitPrice":0,"tradeDate":%DATE%,"marketIndicators":[],)"
+                      R"("stockIndicators":[],"tradeRemark":"","impulseBuy":1})");
+    QTest::newRow("sell carries no buy condition")
+        << 2 << false << "600519" << "贵州茅台" << "12" << "100" << "" << "" << "" << "" << QStringList()
+        << false
+        << QByteArray(R"({"accountId":7,"stockCode":"600519","stockName":"贵州茅台","tradeType":2,)"
+                      R"("tradePrice":12000,"tradeQuantity":100,"tradeAmount":1200000,"stopLossPrice":0,)"
+                      R"("stopProfitPrice":0,"totalFee":5000,"tradeDate":%DATE%,"marketIndicators":[],)"
+                      R"("stockIndicators":[],"tradeRemark":"","impulseBuy":0})");
+    QTest::newRow("fund-fee account, exchange-traded fund")
+        << 1 << true << "hk_02800" << "盈富基金" << "20" << "500" << "" << "" << "" << "" << QStringList()
+        << true
+        << QByteArray(R"({"accountId":7,"stockCode":"hk_02800","stockName":"盈富基金","tradeType":1,)"
+                      R"("tradePrice":20000,"tradeQuantity":500,"tradeAmount":10000000,"stopLossPrice":0,)"
+                      R"("stopProfitPrice":0,"totalFee":5000,"tradeDate":%DATE%,"marketIndicators":[],)"
+                      R"("stockIndicators":[],"tradeRemark":"","impulseBuy":1,"etfFlag":1})");
+    QTest::newRow("fund-fee account, ordinary stock")
+        << 1 << true << "600519" << "贵州茅台" << "10" << "100" << "" << "" << "" << "" << QStringList() << true
+        << QByteArray(R"({"accountId":7,"stockCode":"600519","stockName":"贵州茅台","tradeType":1,)"
+                      R"("tradePrice":10000,"tradeQuantity":100,"tradeAmount":1000000,"stopLossPrice":0,)"
+                      R"("stopProfitPrice":0,"totalFee":5000,"tradeDate":%DATE%,"marketIndicators":[],)"
+                      R"("stockIndicators":[],"tradeRemark":"","impulseBuy":1,"etfFlag":0})");
+}
+
+void TestBuySellDialog::requestBody()
+{
+    QFETCH(int, tradeType);
+    QFETCH(bool, etfFeeEnabled);
+    QFETCH(QString, stockCode);
+    QFETCH(QString, stockName);
+    QFETCH(QString, price);
+    QFETCH(QString, quantity);
+    QFETCH(QString, stopLoss);
+    QFETCH(QString, fee);
+    QFETCH(QString, remark);
+    QFETCH(QString, condition);
+    QFETCH(QStringList, ticks);
+    QFETCH(bool, impulse);
+    QFETCH(QByteArray, body);
+
+    // Given a remembered condition on a sell, which must not carry it along.
+    if (tradeType == 2)
+        await(StorageUtils::saveLastBuyConditionId(11));
+    BuySellDialogInputs inputs = presetInputs(tradeType);
+    inputs.etfFeeEnabled = etfFeeEnabled;
+    inputs.stockCode = stockCode;
+    inputs.stockName = stockName;
+    inputs.positions.append(BuySellRig::holding(stockCode, stockName, 1000));
+    BuySellDialog *dialog = m_rig.open(inputs);
+    QSignalSpy finished(dialog, &QDialog::finished);
+
+    fill(dialog, price, quantity, fee);
+    if (!stopLoss.isEmpty())
+        BuySellRig::type(dialog, "stopLossEdit", stopLoss);
+    if (!remark.isEmpty())
+        BuySellRig::typeText(BuySellRig::find(dialog, "remarkEdit"), remark);
+    if (!condition.isEmpty())
+        BuySellRig::pickCondition(dialog, condition);
+    for (const QString &tick : ticks)
+        BuySellRig::click(BuySellRig::chip(dialog, tick));
+    BuySellRig::click(dialog, impulse ? "impulseButton" : "confirmButton");
+
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QCOMPARE(finished.first().first().toInt(), int(QDialog::Accepted));
+    QCOMPARE(m_rig.submissions().size(), 1);
+    QCOMPARE(QString::fromUtf8(m_rig.lastBody()), QString::fromUtf8(withOpeningTime(body)));
+    const QString note = (tradeType == 1 ? QStringLiteral("买入") : QStringLiteral("卖出"))
+        + QStringLiteral("操作提交成功");
+    QCOMPARE(BuySellRig::text(m_rig.window(), "floatingNote"), note);
+}
+
+void TestBuySellDialog::refusals_data()
+{
+    QTest::addColumn<int>("tradeType");
+    QTest::addColumn<bool>("preset");
+    QTest::addColumn<int>("sellLimit");
+    QTest::addColumn<bool>("isMargin");
+    QTest::addColumn<double>("cash");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("fee");
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QStringList>("ticks");
+    QTest::addColumn<bool>("impulse");
+    QTest::addColumn<QString>("priceError");
+    QTest::addColumn<QString>("quantityError");
+    // "title|text" of the message box; empty when the trade is sent.
+    QTest::addColumn<QString>("message");
+
+    const QString incomplete = QStringLiteral("提示|请完整填写所有必填项");
+    const QStringList oneOfEach{"放量", "业绩增长"};
+    const auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
+
+    row("no stock chosen") << 1 << false << -1 << false << 1e5 << "10" << "100" << "" << kTrend << oneOfEach
+                           << false << "" << "" << "提示|请选择股票/ETF";
+    row("price empty") << 1 << true << -1 << false << 1e5 << "" << "100" << "" << kTrend << oneOfEach
+                       << false << "请输入价格" << "" << incomplete;
+    row("price zero") << 1 << true << -1 << false << 1e5 << "0" << "100" << "" << kTrend << oneOfEach
+                      << false << "请输入有效价格" << "" << incomplete;
+    row("price zero with decimals") << 1 << true << -1 << false << 1e5 << "0.000" << "100" << "" << kTrend
+                                    << oneOfEach << false << "请输入有效价格" << "" << incomplete;
+    row("quantity empty") << 1 << true << -1 << false << 1e5 << "10" << "" << "" << kTrend << oneOfEach
+                          << false << "" << "请输入数量" << incomplete;
+    row("quantity zero") << 1 << true << -1 << false << 1e5 << "10" << "00" << "" << kTrend << oneOfEach
+                         << false << "" << "请输入有效数量(≥1)" << incomplete;
+    row("one share") << 1 << true << -1 << false << 1e5 << "10" << "1" << "" << kTrend << oneOfEach << false
+                     << "" << "" << "";
+    row("sell above the holding") << 2 << true << 500 << false << 1e5 << "10" << "501" << "" << ""
+                                  << QStringList() << false << "" << "卖出数量不能超过持仓数量（500 股）"
+                                  << incomplete;
+    row("sell the whole holding") << 2 << true << 500 << false << 1e5 << "10" << "500" << "" << ""
+                                  << QStringList() << false << "" << "" << "";
+    row("sell without a limit") << 2 << true << -1 << false << 1e5 << "10" << "100000" << "" << ""
+                                << QStringList() << false << "" << "" << "";
+    row("buy without a condition") << 1 << true << -1 << false << 1e5 << "10" << "100" << "" << ""
+                                   << QStringList() << false << "" << "" << "提示|请选择买入条件";
+    row("nothing ticked") << 1 << true << -1 << false << 1e5 << "10" << "100" << "" << kTrend
+                          << QStringList() << false << "" << ""
+                          << "提示|大盘指标和个股指标必须至少各勾选一项后再提交。";
+    row("two market ticks, no stock tick")
+        << 1 << true << -1 << false << 1e5 << "10" << "100" << "" << kTrend << QStringList{"放量", "站上均线"}
+        << false << "" << "" << "提示|个股指标必须至少各勾选一项后再提交。";
+    row("condition without stock indicators") << 1 << true << -1 << false << 1e5 << "10" << "100" << ""
+                                              << kMarketOnly << QStringList{"放量"} << false << "" << ""
+                                              << "提示|个股指标必须至少各勾选一项后再提交。";
+    row("cash short by a thousandth")
+        << 1 << true << -1 << false << 104.999 << "100" << "1" << "5" << "" << QStringList() << true << ""
+        << ""
+        << "资金不足，无法买入|买入所需资金（含手续费）：¥105.000\n账户可用余额：¥104.999\n\n"
+           "请在\"转入/转出\"中转入足够资金，或适当减少购买数量。";
+    row("cash just enough") << 1 << true << -1 << false << 105.0 << "100" << "1" << "5" << ""
+                            << QStringList() << true << "" << "" << "";
+    row("margin account beyond its cash") << 1 << true << -1 << true << 10.0 << "100" << "100" << "" << ""
+                                          << QStringList() << true << "" << "" << "";
+    row("sell beyond the cash") << 2 << true << -1 << false << 0.0 << "100" << "100" << "" << ""
+                                << QStringList() << false << "" << "" << "";
+}
+
+void TestBuySellDialog::refusals()
+{
+    QFETCH(int, tradeType);
+    QFETCH(bool, preset);
+    QFETCH(int, sellLimit);
+    QFETCH(bool, isMargin);
+    QFETCH(double, cash);
+    QFETCH(QString, price);
+    QFETCH(QString, quantity);
+    QFETCH(QString, fee);
+    QFETCH(QString, condition);
+    QFETCH(QStringList, ticks);
+    QFETCH(bool, impulse);
+    QFETCH(QString, priceError);
+    QFETCH(QString, quantityError);
+    QFETCH(QString, message);
+
+    BuySellDialogInputs inputs = presetInputs(tradeType);
+    if (!preset)
+        inputs.stockCode.clear();
+    if (sellLimit >= 0)
+        inputs.maxSellQuantity = sellLimit;
+    inputs.isMargin = isMargin;
+    inputs.availableCash = cash;
+    BuySellDialog *dialog = m_rig.open(inputs);
+    QSignalSpy finished(dialog, &QDialog::finished);
+
+    fill(dialog, price, quantity, fee);
+    if (!condition.isEmpty())
+        BuySellRig::pickCondition(dialog, condition);
+    for (const QString &tick : ticks)
+        BuySellRig::click(BuySellRig::chip(dialog, tick));
+    BuySellRig::click(dialog, impulse ? "impulseButton" : "confirmButton");
+
+    if (message.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QCOMPARE(m_rig.submissions().size(), 1);
+        QCOMPARE(BuySellRig::messages(), QStringList());
+        return;
+    }
+    QTRY_COMPARE(BuySellRig::messages(), QStringList{message});
+    QCOMPARE(BuySellRig::errorUnder(dialog, "priceEdit"), priceError);
+    QCOMPARE(BuySellRig::errorUnder(dialog, "quantityEdit"), quantityError);
+    QCOMPARE(m_rig.submissions().size(), 0);
+    // The box closes and leaves the dialog as it was.
+    BuySellRig::closeMessages();
+    QTRY_COMPARE(BuySellRig::messages(), QStringList());
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(BuySellRig::edit(dialog, "priceEdit")->text(), price);
+    QCOMPARE(BuySellRig::edit(dialog, "quantityEdit")->text(), quantity);
+    QCOMPARE(finished.size(), 0);
+}
+
+void TestBuySellDialog::serverFailureKeepsTheForm_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("refused by the server") << FakeReply::envelope(QJsonValue(), 500, QStringLiteral("余额不足"))
+                                           << "错误|提交失败: Exception: 提交交易失败: 余额不足";
+    QTest::newRow("HTTP status") << FakeReply::raw(502, "bad gateway", "text/plain")
+                                 << "错误|提交失败: Exception: 提交交易失败: 502";
+}
+
+void TestBuySellDialog::serverFailureKeepsTheForm()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(QString, message);
+
+    m_rig.server().enqueueReply("POST", BuySellRig::api("/stock/trade/buyOrSell"), reply);
+    BuySellDialog *dialog = m_rig.open(presetInputs(1));
+    QSignalSpy finished(dialog, &QDialog::finished);
+    fill(dialog, "10", "100", "");
+    BuySellRig::click(dialog, "impulseButton");
+    QTRY_COMPARE_WITH_TIMEOUT(BuySellRig::messages(), QStringList{message}, 10000);
+    BuySellRig::closeMessages();
+    QCOMPARE(BuySellRig::edit(dialog, "priceEdit")->text(), QStringLiteral("10"));
+    QCOMPARE(BuySellRig::edit(dialog, "feeEdit")->text(), QStringLiteral("5.000"));
+
+    // When the server takes it the second time, the trade is saved.
+    BuySellRig::click(dialog, "impulseButton");
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QCOMPARE(m_rig.submissions().size(), 2);
+}
+
+void TestBuySellDialog::doublePressSendsOneRequest_data()
+{
+    QTest::addColumn<int>("tradeType");
+    QTest::addColumn<QString>("button");
+
+    QTest::newRow("确认买入") << 1 << "confirmButton";
+    QTest::newRow("冲动买入") << 1 << "impulseButton";
+    QTest::newRow("确认卖出") << 2 << "confirmButton";
+}
+
+void TestBuySellDialog::doublePressSendsOneRequest()
+{
+    QFETCH(int, tradeType);
+    QFETCH(QString, button);
+
+    m_rig.server().setReply("POST", BuySellRig::api("/stock/trade/buyOrSell"),
+                            FakeReply::envelope(true).withDelay(300));
+    BuySellDialog *dialog = m_rig.open(presetInputs(tradeType));
+    QSignalSpy finished(dialog, &QDialog::finished);
+    if (tradeType == 1) {
+        BuySellRig::pickCondition(dialog, kTrend);
+        BuySellRig::click(BuySellRig::chip(dialog, "放量"));
+        BuySellRig::click(BuySellRig::chip(dialog, "业绩增长"));
+    }
+    fill(dialog, "10", "100", "");
+    auto *press = BuySellRig::find<QPushButton>(dialog, button);
+    QVERIFY(press);
+    QTest::mouseClick(press, Qt::LeftButton);
+    QTest::mouseClick(press, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QCOMPARE(m_rig.submissions().size(), 1);
+}
+
+void TestBuySellDialog::answerAfterCloseChangesNothing()
+{
+    m_rig.server().setReply("POST", BuySellRig::api("/stock/trade/buyOrSell"),
+                            FakeReply::envelope(true).withDelay(200));
+    QPointer<BuySellDialog> dialog = m_rig.open(presetInputs(2));
+    QSignalSpy finished(dialog.data(), &QDialog::finished);
+    fill(dialog, "10", "100", "");
+    BuySellRig::click(dialog, "confirmButton");
+    QTRY_COMPARE(m_rig.submissions().size(), 1);
+    BuySellRig::click(dialog, "cancelButton");
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().toInt(), int(QDialog::Rejected));
+    QTRY_VERIFY(dialog.isNull());
+    // Time for the held answer to come back; it finds no dialog: no note, no second result.
+    QTest::qWait(400);
+    QVERIFY(!m_rig.window()->findChild<QLabel *>(QStringLiteral("floatingNote")));
+}
+
+void TestBuySellDialog::toggleKeepsTheForm()
+{
+    BuySellDialog *dialog = m_rig.open(presetInputs(2));
+    QVERIFY(!BuySellRig::find(dialog, "stopLossEdit")->isVisible());
+    QVERIFY(!BuySellRig::find(dialog, "conditionPicker")->isVisible());
+    QVERIFY(!BuySellRig::find(dialog, "impulseButton")->isVisible());
+    QCOMPARE(BuySellRig::find<QPushButton>(dialog, "confirmButton")->text(), QStringLiteral("确认卖出"));
+    fill(dialog, "10.5", "100", "");
+
+    BuySellRig::click(dialog, "buyOption");
+    QCOMPARE(BuySellRig::text(dialog, "dialogTitle"), QStringLiteral("买入"));
+    QCOMPARE(BuySellRig::find<QPushButton>(dialog, "confirmButton")->text(), QStringLiteral("确认买入"));
+    QVERIFY(BuySellRig::find(dialog, "stopLossEdit")->isVisible());
+    QVERIFY(BuySellRig::find(dialog, "conditionPicker")->isVisible());
+    QVERIFY(BuySellRig::find(dialog, "impulseButton")->isVisible());
+    QCOMPARE(BuySellRig::edit(dialog, "priceEdit")->text(), QStringLiteral("10.5"));
+    QCOMPARE(BuySellRig::edit(dialog, "quantityEdit")->text(), QStringLiteral("100"));
+    QCOMPARE(BuySellRig::text(dialog, "amountText"), QStringLiteral("¥ 1050.000"));
+    QCOMPARE(BuySellRig::edit(dialog, "stockSearchEdit")->text(), QStringLiteral("贵州茅台 (600519)"));
+}
+
+QTEST_MAIN(TestBuySellDialog)
+#include "tst_buy_sell_dialog.moc"

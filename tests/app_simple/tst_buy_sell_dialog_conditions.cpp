@@ -1,0 +1,204 @@
+#include "tst_buy_sell_dialog_rig.h"
+
+// The buy condition: the remembered one, picking, the checklist and its ticks, and a list that
+// cannot be loaded.
+class TestBuySellDialogConditions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void rememberedConditionOpensUnticked();
+    void rememberedConditionNoLongerListed();
+    void pickIsRememberedEvenWhenCancelled();
+    void pickingAgainClearsTheTicks();
+    void checklistShowsOnlyGroupsWithIndicators();
+    void listThatCannotBeLoaded_data();
+    void listThatCannotBeLoaded();
+    void savedBuyRemembersItsCondition();
+    void sellLeavesTheRememberedCondition();
+
+private:
+    BuySellRig m_rig;
+};
+
+namespace {
+
+const QString kTrend = QStringLiteral("趋势");
+const QString kMarketOnly = QStringLiteral("仅大盘");
+const QString kNone = QStringLiteral("请选择买入条件");
+
+BuySellDialogInputs presetInputs(int tradeType = 1)
+{
+    BuySellDialogInputs inputs = BuySellRig::buyInputs();
+    inputs.tradeType = tradeType;
+    inputs.stockCode = QStringLiteral("600519");
+    inputs.stockName = QStringLiteral("贵州茅台");
+    inputs.positions = {BuySellRig::holding("600519", "贵州茅台", 800)};
+    return inputs;
+}
+
+QString pickerText(const QWidget *dialog)
+{
+    return BuySellRig::find<QPushButton>(dialog, "conditionPicker")->text();
+}
+
+std::optional<qint64> remembered()
+{
+    return await(StorageUtils::getLastBuyConditionId());
+}
+
+} // namespace
+
+void TestBuySellDialogConditions::initTestCase()
+{
+    QVERIFY(m_rig.start());
+}
+
+void TestBuySellDialogConditions::init()
+{
+    m_rig.reset();
+    m_rig.setConditions({BuySellRig::condition(11, kTrend, {"放量", "站上均线", "放量"}, {"业绩增长"}),
+                         BuySellRig::condition(12, kMarketOnly, {"北向流入"}, {})});
+}
+
+void TestBuySellDialogConditions::cleanup()
+{
+    m_rig.finish();
+}
+
+void TestBuySellDialogConditions::rememberedConditionOpensUnticked()
+{
+    await(StorageUtils::saveLastBuyConditionId(11));
+    BuySellDialog *dialog = m_rig.open(presetInputs());
+    QCOMPARE(pickerText(dialog), kTrend);
+    // An indicator listed twice is one chip.
+    QCOMPARE(BuySellRig::chipTexts(dialog), (QStringList{"放量", "站上均线", "业绩增长"}));
+    QCOMPARE(BuySellRig::chipTexts(dialog, true), QStringList());
+    QCOMPARE(remembered(), std::optional<qint64>(11));
+}
+
+void TestBuySellDialogConditions::rememberedConditionNoLongerListed()
+{
+    await(StorageUtils::saveLastBuyConditionId(99));
+    BuySellDialog *dialog = m_rig.open(presetInputs());
+    QCOMPARE(pickerText(dialog), kNone);
+    QVERIFY(!BuySellRig::find(dialog, "checklistCard")->isVisible());
+}
+
+void TestBuySellDialogConditions::pickIsRememberedEvenWhenCancelled()
+{
+    BuySellDialog *dialog = m_rig.open(presetInputs());
+    QCOMPARE(pickerText(dialog), kNone);
+    BuySellRig::pickCondition(dialog, kMarketOnly);
+    BuySellRig::click(dialog, "cancelButton");
+    QCOMPARE(remembered(), std::optional<qint64>(12));
+}
+
+void TestBuySellDialogConditions::pickingAgainClearsTheTicks()
+{
+    BuySellDialog *dialog = m_rig.open(presetInputs());
+    BuySellRig::pickCondition(dialog, kTrend);
+    BuySellRig::click(BuySellRig::chip(dialog, "放量"));
+    BuySellRig::click(BuySellRig::chip(dialog, "业绩增长"));
+    QCOMPARE(BuySellRig::chipTexts(dialog, true), (QStringList{"放量", "业绩增长"}));
+    BuySellRig::click(BuySellRig::chip(dialog, "业绩增长"));
+    QCOMPARE(BuySellRig::chipTexts(dialog, true), QStringList{"放量"});
+
+    BuySellRig::pickCondition(dialog, kTrend);
+    QTRY_COMPARE(BuySellRig::chipTexts(dialog, true), QStringList());
+    QCOMPARE(BuySellRig::chipTexts(dialog), (QStringList{"放量", "站上均线", "业绩增长"}));
+}
+
+void TestBuySellDialogConditions::checklistShowsOnlyGroupsWithIndicators()
+{
+    BuySellDialog *dialog = m_rig.open(presetInputs());
+    BuySellRig::pickCondition(dialog, kMarketOnly);
+    const QStringList shown = [&] {
+        QStringList texts;
+        for (const QLabel *label : BuySellRig::find(dialog, "checklistCard")->findChildren<QLabel *>()) {
+            if (label->isVisible())
+                texts.append(label->text());
+        }
+        return texts;
+    }();
+    QCOMPARE(shown, QStringList{"大盘指标"});
+    QCOMPARE(BuySellRig::chipTexts(dialog), QStringList{"北向流入"});
+}
+
+void TestBuySellDialogConditions::listThatCannotBeLoaded_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+
+    QTest::newRow("refused") << FakeReply::envelope(QJsonValue(), 500, QStringLiteral("服务繁忙"));
+    QTest::newRow("HTTP status") << FakeReply::raw(500, "oops", "text/plain");
+    QTest::newRow("connection dropped") << FakeReply::dropped();
+}
+
+void TestBuySellDialogConditions::listThatCannotBeLoaded()
+{
+    QFETCH(FakeReply, reply);
+
+    await(StorageUtils::saveLastBuyConditionId(11));
+    m_rig.server().setReply("GET", BuySellRig::api("/trade/condition/list"), reply);
+    BuySellDialog *dialog = m_rig.open(presetInputs());
+    QSignalSpy finished(dialog, &QDialog::finished);
+    QCOMPARE(pickerText(dialog), kNone);
+    QCOMPARE(BuySellRig::messages(), QStringList());
+    BuySellRig::click(dialog, "conditionPicker");
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = BuySellRig::openMenu()) != nullptr);
+    QCOMPARE(menu->actions().size(), 0);
+    menu->close();
+
+    BuySellRig::type(dialog, "priceEdit", "10");
+    BuySellRig::type(dialog, "quantityEdit", "100");
+    BuySellRig::waitFeeSettled(dialog);
+    BuySellRig::click(dialog, "confirmButton");
+    QTRY_COMPARE(BuySellRig::messages(), QStringList{"提示|请选择买入条件"});
+    BuySellRig::closeMessages();
+    BuySellRig::click(dialog, "impulseButton");
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+}
+
+void TestBuySellDialogConditions::savedBuyRemembersItsCondition()
+{
+    BuySellDialog *dialog = m_rig.open(presetInputs());
+    QSignalSpy finished(dialog, &QDialog::finished);
+    BuySellRig::pickCondition(dialog, kTrend);
+    // Something else wrote the preference meanwhile; the saved buy writes its own again.
+    await(StorageUtils::saveLastBuyConditionId(12));
+    BuySellRig::click(BuySellRig::chip(dialog, "站上均线"));
+    BuySellRig::click(BuySellRig::chip(dialog, "业绩增长"));
+    BuySellRig::type(dialog, "priceEdit", "10");
+    BuySellRig::type(dialog, "quantityEdit", "100");
+    BuySellRig::waitFeeSettled(dialog);
+    BuySellRig::click(dialog, "confirmButton");
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QCOMPARE(remembered(), std::optional<qint64>(11));
+}
+
+void TestBuySellDialogConditions::sellLeavesTheRememberedCondition()
+{
+    await(StorageUtils::saveLastBuyConditionId(11));
+    BuySellDialog *dialog = m_rig.open(presetInputs(1));
+    QSignalSpy finished(dialog, &QDialog::finished);
+    BuySellRig::pickCondition(dialog, kMarketOnly);
+    BuySellRig::click(BuySellRig::chip(dialog, "北向流入"));
+    BuySellRig::click(dialog, "sellOption");
+    BuySellRig::type(dialog, "priceEdit", "10");
+    BuySellRig::type(dialog, "quantityEdit", "100");
+    BuySellRig::waitFeeSettled(dialog);
+    BuySellRig::click(dialog, "confirmButton");
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    const QJsonObject body = m_rig.submissions().last().jsonBody().toObject();
+    QVERIFY(!body.contains("conditionId"));
+    QCOMPARE(body.value("marketIndicators").toArray(), QJsonArray());
+    QCOMPARE(body.value("stockIndicators").toArray(), QJsonArray());
+    QCOMPARE(remembered(), std::optional<qint64>(12));
+}
+
+QTEST_MAIN(TestBuySellDialogConditions)
+#include "tst_buy_sell_dialog_conditions.moc"

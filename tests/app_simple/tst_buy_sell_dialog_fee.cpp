@@ -1,0 +1,234 @@
+#include "tst_buy_sell_dialog_rig.h"
+
+#include "app_simple/widgets/trade_fee_field.h"
+
+// The amount and the server's fee estimate: what is asked, what is shown, and that only the
+// estimate of the newest amount and stock is ever written or sent.
+class TestBuySellDialogFee : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void amountAndFeeRequest();
+    void emptyQuantityEmptiesTheFee();
+    void typedFeeGivesWayToTheNextAmount();
+    void busyUntilTheNewestAmountIsPriced();
+    void failedEstimateOfTheNewestAmountLeavesNoOlderFee();
+    void submissionWaitsForTheNewestFee();
+    void estimateOfAnEarlierStockIsDropped();
+    void togglingTheSidePricesItAgain();
+
+private:
+    BuySellRig m_rig;
+};
+
+namespace {
+
+const QString kFeePath = BuySellRig::api("/stock/trade/calculateFee");
+
+BuySellDialogInputs presetInputs()
+{
+    BuySellDialogInputs inputs = BuySellRig::buyInputs();
+    inputs.stockCode = QStringLiteral("600519");
+    inputs.stockName = QStringLiteral("贵州茅台");
+    inputs.positions = {BuySellRig::holding("600519", "贵州茅台", 800),
+                        BuySellRig::holding("000001", "平安银行", 300)};
+    return inputs;
+}
+
+// Fee answers by quantity: "1" at once, the others after `slowMs`.
+FakeJournalServer::Handler feeByQuantity(const QString &fastQuantity, qint64 fastFee, qint64 slowFee,
+                                         int slowMs)
+{
+    return [=](const RecordedRequest &request) {
+        if (request.queryValue("quantity") == fastQuantity)
+            return FakeReply::envelope(fastFee);
+        return FakeReply::envelope(slowFee).withDelay(slowMs);
+    };
+}
+
+QStringList texts(const QSignalSpy &spy)
+{
+    QStringList all;
+    for (const QList<QVariant> &emission : spy)
+        all.append(emission.first().toString());
+    return all;
+}
+
+} // namespace
+
+void TestBuySellDialogFee::initTestCase()
+{
+    QVERIFY(m_rig.start());
+}
+
+void TestBuySellDialogFee::init()
+{
+    m_rig.reset();
+}
+
+void TestBuySellDialogFee::cleanup()
+{
+    m_rig.finish();
+}
+
+void TestBuySellDialogFee::amountAndFeeRequest()
+{
+    BuySellDialog *dialog = m_rig.open(presetInputs());
+    BuySellRig::type(dialog, "priceEdit", "10.5");
+    BuySellRig::type(dialog, "quantityEdit", "100");
+    QCOMPARE(BuySellRig::text(dialog, "amountText"), QStringLiteral("¥ 1050.000"));
+    QTRY_COMPARE(BuySellRig::edit(dialog, "feeEdit")->text(), QStringLiteral("5.000"));
+
+    const RecordedRequest request = m_rig.feeRequests().last();
+    QCOMPARE(request.query.toString(QUrl::FullyDecoded),
+             QStringLiteral("accountId=7&tradeAmount=1050000&tradeType=1&stockCode=600519&stockName=贵州茅台"
+                            "&quantity=100"));
+}
+
+void TestBuySellDialogFee::emptyQuantityEmptiesTheFee()
+{
+    BuySellDialog *dialog = m_rig.open(presetInputs());
+    BuySellRig::type(dialog, "priceEdit", "10");
+    BuySellRig::type(dialog, "quantityEdit", "100");
+    QTRY_COMPARE(BuySellRig::edit(dialog, "feeEdit")->text(), QStringLiteral("5.000"));
+    const qsizetype asked = m_rig.feeRequests().size();
+
+    BuySellRig::type(dialog, "quantityEdit", QString());
+    QCOMPARE(BuySellRig::edit(dialog, "feeEdit")->text(), QString());
+    QCOMPARE(BuySellRig::edit(dialog, "feeEdit")->placeholderText(), QStringLiteral("自动计算，可手动修改"));
+    QCOMPARE(BuySellRig::text(dialog, "amountText"), QStringLiteral("¥ 0.000"));
+    QCOMPARE(m_rig.feeRequests().size(), asked);
+}
+
+void TestBuySellDialogFee::typedFeeGivesWayToTheNextAmount()
+{
+    BuySellDialog *dialog = m_rig.open(presetInputs());
+    BuySellRig::type(dialog, "priceEdit", "10");
+    BuySellRig::type(dialog, "quantityEdit", "100");
+    BuySellRig::waitFeeSettled(dialog);
+    BuySellRig::type(dialog, "feeEdit", "8.8");
+    QCOMPARE(BuySellRig::edit(dialog, "feeEdit")->text(), QStringLiteral("8.8"));
+
+    m_rig.server().setReply("GET", kFeePath, FakeReply::envelope(7000));
+    QTest::keyClicks(BuySellRig::edit(dialog, "quantityEdit"), "0");
+    QTRY_COMPARE(BuySellRig::edit(dialog, "feeEdit")->text(), QStringLiteral("7.000"));
+    QCOMPARE(m_rig.feeRequests().last().queryValue("quantity"), QStringLiteral("1000"));
+}
+
+void TestBuySellDialogFee::busyUntilTheNewestAmountIsPriced()
+{
+    // Given the estimate for 1 share answering before the one for 12 that replaced it.
+    m_rig.server().setHandler("GET", kFeePath, feeByQuantity("1", 1111, 2222, 400));
+    BuySellDialog *dialog = m_rig.open(presetInputs());
+    BuySellRig::type(dialog, "priceEdit", "10");
+    auto *fee = dialog->findChild<TradeFeeField *>();
+    QSignalSpy busy(fee, &TradeFeeField::busyChanged);
+    QSignalSpy written(BuySellRig::edit(dialog, "feeEdit"), &QLineEdit::textChanged);
+    BuySellRig::type(dialog, "quantityEdit", "12");
+    QCOMPARE(BuySellRig::edit(dialog, "feeEdit")->placeholderText(), QStringLiteral("计算中..."));
+    QVERIFY(BuySellRig::feeBusy(dialog));
+
+    // Then the field stays busy through the earlier answer and shows only the newest.
+    QTRY_COMPARE_WITH_TIMEOUT(BuySellRig::edit(dialog, "feeEdit")->text(), QStringLiteral("2.222"), 10000);
+    QCOMPARE(m_rig.feeRequests().size(), 2);
+    QCOMPARE(texts(written), QStringList{"2.222"});
+    QCOMPARE(busy.size(), 2);
+    QCOMPARE(busy.at(0).first().toBool(), true);
+    QCOMPARE(busy.at(1).first().toBool(), false);
+    QCOMPARE(BuySellRig::edit(dialog, "feeEdit")->placeholderText(), QStringLiteral("自动计算，可手动修改"));
+}
+
+void TestBuySellDialogFee::failedEstimateOfTheNewestAmountLeavesNoOlderFee()
+{
+    BuySellDialog *dialog = m_rig.open(presetInputs());
+    QSignalSpy finished(dialog, &QDialog::finished);
+    BuySellRig::type(dialog, "priceEdit", "10");
+    BuySellRig::type(dialog, "quantityEdit", "100");
+    QTRY_COMPARE(BuySellRig::edit(dialog, "feeEdit")->text(), QStringLiteral("5.000"));
+
+    m_rig.server().setReply("GET", kFeePath,
+                            FakeReply::envelope(QJsonValue(), 500, QStringLiteral("费率未设置")));
+    QTest::keyClicks(BuySellRig::edit(dialog, "quantityEdit"), "0");
+    BuySellRig::waitFeeSettled(dialog);
+    QCOMPARE(BuySellRig::edit(dialog, "feeEdit")->text(), QString());
+    QCOMPARE(BuySellRig::messages(), QStringList());
+
+    BuySellRig::click(dialog, "impulseButton");
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    const QJsonObject body = m_rig.submissions().last().jsonBody().toObject();
+    QVERIFY(!body.contains("totalFee"));
+    QCOMPARE(body.value("tradeQuantity").toInteger(), 1000);
+}
+
+void TestBuySellDialogFee::submissionWaitsForTheNewestFee()
+{
+    m_rig.server().setHandler("GET", kFeePath, feeByQuantity("100", 5000, 9000, 300));
+    BuySellDialog *dialog = m_rig.open(presetInputs());
+    QSignalSpy finished(dialog, &QDialog::finished);
+    BuySellRig::type(dialog, "priceEdit", "10");
+    BuySellRig::type(dialog, "quantityEdit", "100");
+    QTRY_COMPARE(BuySellRig::edit(dialog, "feeEdit")->text(), QStringLiteral("5.000"));
+
+    // The quantity changes and "冲动买入" is pressed before the new fee is in.
+    QTest::keyClicks(BuySellRig::edit(dialog, "quantityEdit"), "0");
+    BuySellRig::click(dialog, "impulseButton");
+    QCOMPARE(BuySellRig::edit(dialog, "feeEdit")->text(), QStringLiteral("5.000"));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QCOMPARE(m_rig.submissions().size(), 1);
+    const QJsonObject body = m_rig.submissions().last().jsonBody().toObject();
+    QCOMPARE(body.value("tradeQuantity").toInteger(), 1000);
+    QCOMPARE(body.value("tradeAmount").toInteger(), 10000000);
+    QCOMPARE(body.value("totalFee").toInteger(), 9000);
+}
+
+void TestBuySellDialogFee::estimateOfAnEarlierStockIsDropped()
+{
+    // Given an amount typed first, then two holdings picked one after the other, the first
+    // holding's estimate answering before the second's.
+    m_rig.server().setHandler("GET", kFeePath, [](const RecordedRequest &r) {
+        const QString code = r.queryValue("stockCode");
+        if (code == QLatin1String("000001"))
+            return FakeReply::envelope(2222).withDelay(400);
+        return FakeReply::envelope(code.isEmpty() ? 5000 : 1111);
+    });
+    BuySellDialogInputs inputs = presetInputs();
+    inputs.stockCode.clear();
+    inputs.tradeType = 2;
+    BuySellDialog *dialog = m_rig.open(inputs);
+    BuySellRig::type(dialog, "priceEdit", "10");
+    BuySellRig::type(dialog, "quantityEdit", "100");
+    QTRY_COMPARE(BuySellRig::edit(dialog, "feeEdit")->text(), QStringLiteral("5.000"));
+    QSignalSpy written(BuySellRig::edit(dialog, "feeEdit"), &QLineEdit::textChanged);
+    auto *holdings = BuySellRig::find<QComboBox>(dialog, "holdingCombo");
+    holdings->setFocus();
+    QTest::keyClick(holdings, Qt::Key_Down);
+    QTest::keyClick(holdings, Qt::Key_Down);
+
+    // Then only the second holding's fee is written.
+    QTRY_COMPARE_WITH_TIMEOUT(BuySellRig::edit(dialog, "feeEdit")->text(), QStringLiteral("2.222"), 10000);
+    QCOMPARE(texts(written), QStringList{"2.222"});
+    QCOMPARE(m_rig.feeRequests().last().queryValue("stockCode"), QStringLiteral("000001"));
+    QCOMPARE(m_rig.feeRequests().last().queryValue("tradeType"), QStringLiteral("2"));
+}
+
+void TestBuySellDialogFee::togglingTheSidePricesItAgain()
+{
+    m_rig.server().setHandler("GET", kFeePath, [](const RecordedRequest &r) {
+        return FakeReply::envelope(r.queryValue("tradeType") == QLatin1String("2") ? 6000 : 5000);
+    });
+    BuySellDialog *dialog = m_rig.open(presetInputs());
+    BuySellRig::type(dialog, "priceEdit", "10");
+    BuySellRig::type(dialog, "quantityEdit", "100");
+    QTRY_COMPARE(BuySellRig::edit(dialog, "feeEdit")->text(), QStringLiteral("5.000"));
+    BuySellRig::click(dialog, "sellOption");
+    QTRY_COMPARE(BuySellRig::edit(dialog, "feeEdit")->text(), QStringLiteral("6.000"));
+    BuySellRig::click(dialog, "buyOption");
+    QTRY_COMPARE(BuySellRig::edit(dialog, "feeEdit")->text(), QStringLiteral("5.000"));
+}
+
+QTEST_MAIN(TestBuySellDialogFee)
+#include "tst_buy_sell_dialog_fee.moc"
