@@ -5,6 +5,7 @@
 #include "core/services/refresh_scheduler.h"
 #include "shared/widgets/placeholder_page.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QtTest>
 
@@ -79,9 +80,25 @@ class DashboardPageTest : public QObject
         return nullptr;
     }
 
+    void clickVisible(const QString &objectName)
+    {
+        for (QAbstractButton *button : page()->findChildren<QAbstractButton *>(objectName)) {
+            if (button->isVisible()) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("no visible button %1").arg(objectName)));
+    }
+
+    // A screen shown in a dialog over the page's window.
     PlaceholderPage *openedScreen(const QString &name)
     {
-        return page()->window()->findChild<PlaceholderPage *>(name);
+        for (PlaceholderPage *screen : page()->window()->findChildren<PlaceholderPage *>(name)) {
+            if (screen->window() != page()->window())
+                return screen;
+        }
+        return nullptr;
     }
 
 private slots:
@@ -384,16 +401,108 @@ private slots:
         QTRY_COMPARE(rig().accountButtons().size(), 1);
     }
 
-    void accountSettingsNeedASelectedAccount()
+    void entriesThatNeedAnAccount_data()
     {
-        serveAccounts({});
-        rig().open();
-        QTRY_VERIFY(rig().page->findChild<QPushButton *>(QStringLiteral("overviewTab")));
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("账户设置") << 1200 << "accountSettingsButton" << "AccountEditPage";
+        QTest::newRow("买卖条件设定") << 1200 << "conditionsButton" << "ConditionListPage";
+        QTest::newRow("买卖条件") << 600 << "conditionsButton" << "ConditionListPage";
+    }
 
-        click(rig().page->findChild<QPushButton *>(QStringLiteral("accountSettingsButton")));
+    void entriesThatNeedAnAccount()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, button);
+        QFETCH(QString, screen);
+        serveAccounts({});
+        rig().open(QSize(width, 800));
+        QTRY_VERIFY(std::holds_alternative<AccountListSuccess>(rig().accountBloc().state()));
+
+        clickVisible(button);
 
         QTRY_VERIFY(errorMessage(page()->window()).contains(QStringLiteral("请先选择一个账户")));
-        QVERIFY(!openedScreen(QStringLiteral("AccountEditPage")));
+        QVERIFY(!openedScreen(screen));
+    }
+
+    void entriesOpenTheirScreens_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("买卖条件设定") << 1200 << "conditionsButton" << "ConditionListPage";
+        QTest::newRow("买卖条件") << 600 << "conditionsButton" << "ConditionListPage";
+        QTest::newRow("悟道笔记") << 1200 << "notebookButton" << "EnlightenmentDiaryPage";
+        QTest::newRow("悟道笔记, compact") << 600 << "notebookButton" << "EnlightenmentDiaryPage";
+        QTest::newRow("导入数据") << 1200 << "importButton" << "ImportDataMenu";
+        QTest::newRow("设置") << 1200 << "settingsButton" << "SettingsPage";
+        QTest::newRow("关于我们") << 1200 << "aboutButton" << "AppAboutDialog";
+        QTest::newRow("添加账户") << 1200 << "addAccountButton" << "AccountEditPage";
+        QTest::newRow("账户排列") << 1200 << "accountOrderButton" << "AccountSortOrderDialog";
+        QTest::newRow("账户总览, compact") << 600 << "overviewAction" << "AccountOverviewPage";
+    }
+
+    void entriesOpenTheirScreens()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, button);
+        QFETCH(QString, screen);
+        serveAccounts({DashboardPageRig::account(1, "甲账户")});
+        rig().open(QSize(width, 800));
+        QTRY_COMPARE(page()->selectedAccountId(), std::optional<qint64>(1));
+
+        clickVisible(button);
+
+        QTRY_VERIFY(openedScreen(screen));
+        QTRY_VERIFY(openedScreen(screen)->isVisible());
+    }
+
+    // The notebook stays open on a click beside it; other dialogs close.
+    void theNotebookIgnoresClicksOutside()
+    {
+        serveAccounts({DashboardPageRig::account(1, "甲账户")});
+        rig().open();
+        QTRY_COMPARE(page()->selectedAccountId(), std::optional<qint64>(1));
+        clickVisible(QStringLiteral("notebookButton"));
+        QTRY_VERIFY(openedScreen(QStringLiteral("EnlightenmentDiaryPage")));
+        auto *notebook = qobject_cast<QDialog *>(openedScreen(QStringLiteral("EnlightenmentDiaryPage"))->window());
+        QTRY_VERIFY(notebook->isVisible());
+
+        QTest::mouseClick(notebook, Qt::LeftButton, {}, QPoint(2, 2));
+
+        QVERIFY(notebook->isVisible());
+        QVERIFY(openedScreen(QStringLiteral("EnlightenmentDiaryPage")));
+        notebook->reject();
+        clickVisible(QStringLiteral("settingsButton"));
+        QTRY_VERIFY(openedScreen(QStringLiteral("SettingsPage")));
+        auto *settings = qobject_cast<QDialog *>(openedScreen(QStringLiteral("SettingsPage"))->window());
+        QTRY_VERIFY(settings->isVisible());
+        QTest::mouseClick(settings, Qt::LeftButton, {}, QPoint(2, 2));
+        QTRY_VERIFY(!openedScreen(QStringLiteral("SettingsPage")));
+    }
+
+    // Whatever the management page returns, the order, the list, every tab and the figures are read again.
+    void closingAccountManagementReloadsEverything()
+    {
+        rig().signInAs(7);
+        serveAccounts({DashboardPageRig::account(1, "甲账户"), DashboardPageRig::account(2, "乙账户")});
+        rig().open(QSize(600, 800));
+        QTRY_COMPARE(rig().accountButtonTexts(QStringLiteral("accountChip")), (QStringList{"甲账户", "乙账户"}));
+        QTRY_COMPARE(rig().statisticsRequestsFor(1), 1);
+        clickVisible(QStringLiteral("manageAccountsButton"));
+        QTRY_VERIFY(openedScreen(QStringLiteral("MobileAccountManagePage")));
+        // As the management page does when the user reorders.
+        await(StorageUtils::saveAccountSortOrder({2, 1}));
+        rig().server().clearRequests();
+
+        Navigator::of(openedScreen(QStringLiteral("MobileAccountManagePage")))->pop();
+
+        QTRY_COMPARE(rig().accountButtonTexts(QStringLiteral("accountChip")), (QStringList{"乙账户", "甲账户"}));
+        QTRY_COMPARE(rig().server().requestsTo("GET", DashboardPageRig::api("/account/list")).size(), 1);
+        QTRY_COMPARE(rig().statisticsRequestsFor(1), 1);
+        for (const char *path : {"/dashboard/accountAnalysis", "/dashboard/reviewDiaries"})
+            QTRY_COMPARE(rig().server().requestsTo("POST", DashboardPageRig::api(path)).size(), 1);
     }
 
     // A saved edit drops the account's cached lists, reloads every tab, the figures and the list.
