@@ -466,7 +466,10 @@ private slots:
         QTRY_COMPARE(page()->selectedAccountId(), std::optional<qint64>(1));
         clickVisible(QStringLiteral("notebookButton"));
         QTRY_VERIFY(openedScreen(QStringLiteral("EnlightenmentDiaryPage")));
-        auto *notebook = qobject_cast<QDialog *>(openedScreen(QStringLiteral("EnlightenmentDiaryPage"))->window());
+        const auto dialogOf = [this](const char *screen) {
+            return qobject_cast<QDialog *>(openedScreen(QLatin1String(screen))->window());
+        };
+        QDialog *notebook = dialogOf("EnlightenmentDiaryPage");
         QTRY_VERIFY(notebook->isVisible());
 
         QTest::mouseClick(notebook, Qt::LeftButton, {}, QPoint(2, 2));
@@ -476,7 +479,7 @@ private slots:
         notebook->reject();
         clickVisible(QStringLiteral("settingsButton"));
         QTRY_VERIFY(openedScreen(QStringLiteral("SettingsPage")));
-        auto *settings = qobject_cast<QDialog *>(openedScreen(QStringLiteral("SettingsPage"))->window());
+        QDialog *settings = dialogOf("SettingsPage");
         QTRY_VERIFY(settings->isVisible());
         QTest::mouseClick(settings, Qt::LeftButton, {}, QPoint(2, 2));
         QTRY_VERIFY(!openedScreen(QStringLiteral("SettingsPage")));

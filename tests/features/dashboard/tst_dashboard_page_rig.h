@@ -4,18 +4,28 @@
 #include "core/services/account_data_cache.h"
 #include "core/utils/clock.h"
 #include "core/utils/storage_utils.h"
+#include "data/datasources/auth_local_datasource.h"
+#include "data/datasources/auth_remote_datasource.h"
 #include "data/repositories/account_repository_impl.h"
+#include "data/repositories/auth_repository_impl.h"
 #include "data/repositories/dashboard_repository_impl.h"
+#include "data/repositories/trade_repository_impl.h"
 #include "features/account/bloc/account_bloc.h"
+#include "features/auth/bloc/auth_bloc.h"
+#include "features/condition/bloc/condition_bloc.h"
+#include "features/condition/data/datasources/condition_remote_data_source_impl.h"
+#include "features/condition/data/repositories/condition_repository_impl.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/pages/dashboard_page.h"
 #include "features/journal_server_fixture.h"
+#include "trade/bloc/trade_bloc.h"
 
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -82,12 +92,8 @@ public:
     DashboardPage *open(QSize size = QSize(1200, 800))
     {
         host = std::make_unique<QWidget>();
-        auto *registry = new BlocRegistry(host.get());
-        registry->provide<AccountBloc>(
-            [] { return new AccountBloc(std::make_shared<AccountRepositoryImpl>()); });
-        registry->provide<DashboardBloc>(
-            [] { return new DashboardBloc(std::make_shared<DashboardRepositoryImpl>()); });
-        blocs = registry;
+        blocs = new BlocRegistry(host.get());
+        provideBlocs(*blocs);
         auto *layout = new QVBoxLayout(host.get());
         layout->setContentsMargins(0, 0, 0, 0);
         page = new DashboardPage(host.get());
@@ -98,6 +104,27 @@ public:
     }
 
     // The dialogs that the page opened over its window go with it.
+    // The application's five blocs, as the root provides them; the pages placed on the main screen may
+    // look any of them up.
+    static void provideBlocs(BlocRegistry &registry)
+    {
+        registry.provide<AccountBloc>(
+            [] { return new AccountBloc(std::make_shared<AccountRepositoryImpl>()); });
+        registry.provide<DashboardBloc>(
+            [] { return new DashboardBloc(std::make_shared<DashboardRepositoryImpl>()); });
+        registry.provide<TradeBloc>([] { return new TradeBloc(std::make_shared<TradeRepositoryImpl>()); });
+        registry.provide<AuthBloc>([] {
+            auto remote = std::make_unique<AuthRemoteDatasource>(SharedHttpClient::instance());
+            auto local = std::make_unique<AuthLocalDatasource>();
+            return new AuthBloc(std::make_unique<AuthRepositoryImpl>(std::move(remote), std::move(local)));
+        });
+        registry.provide<ConditionBloc>([] {
+            auto remote = std::make_shared<ConditionRemoteDataSourceImpl>(
+                std::make_shared<QNetworkAccessManager>(), AppConfig::current().baseUrl());
+            return new ConditionBloc(std::make_shared<ConditionRepositoryImpl>(std::move(remote)));
+        });
+    }
+
     void stop()
     {
         host.reset();

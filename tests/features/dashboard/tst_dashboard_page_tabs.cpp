@@ -80,7 +80,7 @@ class DashboardPageTabsTest : public QObject
         QWidget *shown = tabView()->page(index);
         if (auto *placeholder = qobject_cast<PlaceholderPage *>(shown))
             return placeholder->screenName();
-        return shown ? shown->objectName() : QString();
+        return qobject_cast<PositionPage *>(shown) ? QStringLiteral("PositionPage") : QString();
     }
 
     int requestsTo(const QString &path) const
