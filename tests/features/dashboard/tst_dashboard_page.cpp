@@ -3,6 +3,7 @@
 #include "app/navigator.h"
 #include "core/services/push_service.h"
 #include "core/services/refresh_scheduler.h"
+#include "features/dashboard/presentation/widgets/statistics_loader.h"
 #include "shared/widgets/placeholder_page.h"
 
 #include <QAbstractButton>
@@ -543,6 +544,25 @@ private slots:
         // The holdings tab keeps its own reloads; nothing else is asked for.
         for (const RecordedRequest &request : rig().server().requests())
             QCOMPARE(request.path, DashboardPageRig::api("/dashboard/positions"));
+    }
+
+    // Answers, pauses and dialogs that end after the page has gone find nothing to touch.
+    void closingThePageWhileItWaits()
+    {
+        openOnThreeAccounts();
+        for (qint64 id : {1, 2, 3})
+            rig().statisticsDelays.insert(id, 150);
+        click(rig().accountButton(2));
+        emit PushService::instance().events(push(2));
+        clickVisible(QStringLiteral("addAccountButton"));
+        QTRY_COMPARE(rig().statisticsRequestsFor(2), 1);
+        QTRY_COMPARE(rig().statisticsRequestsFor(3), 1);
+
+        rig().host.reset();
+
+        // The answers arrive and the preload's pause ends; the waiting load is not sent any more.
+        QTest::qWait(StatisticsLoader::preloadPause.count() + 300);
+        QCOMPARE(rig().statisticsRequestsFor(2), 1);
     }
 
     void theOverviewTabWithoutAccountsOffersToAddOne()
