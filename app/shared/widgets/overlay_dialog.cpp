@@ -73,7 +73,8 @@ void OverlayDialog::mousePressEvent(QMouseEvent *event)
         QDialog::mousePressEvent(event);
         return;
     }
-    reject();
+    if (m_constraints.barrierDismissible)
+        reject();
 }
 
 void OverlayDialog::resizeEvent(QResizeEvent *event)

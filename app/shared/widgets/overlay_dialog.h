@@ -6,8 +6,9 @@
 #include <QVariant>
 
 // A modal dialog drawn over its window: a dimmed barrier over the whole window with a panel in the
-// middle. A click on the barrier or Escape closes it without a result; the panel's own controls close
-// it with pop(result). The shared dialogs (AdaptiveDialog, pushPageOrDialog) are built on it:
+// middle. A click on the barrier (unless barrierDismissible is off) or Escape closes it without a
+// result; the panel's own controls close it with pop(result). The shared dialogs (AdaptiveDialog,
+// pushPageOrDialog) are built on it:
 //
 //     auto *dialog = new OverlayDialog(this, {.maxWidth = 480, .maxHeight = 600});
 //     dialog->setPanel(form);                 // the form calls dialog->pop(true) when saved
@@ -22,6 +23,7 @@ public:
         int maxHeight = 756;
         int inset = 24;        // least space between the panel and the window's edges
         bool fill = false;     // take the whole allowed size instead of the panel's preferred height
+        bool barrierDismissible = true; // a click outside the panel closes the dialog
     };
 
     OverlayDialog(QWidget *context, PanelConstraints constraints);

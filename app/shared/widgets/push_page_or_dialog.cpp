@@ -9,8 +9,14 @@
 // does on the root navigator and its result closes the dialog.
 QCoro::Task<QVariant> pushPageOrDialog(QWidget *context, QWidget *page)
 {
-    auto *dialog = new OverlayDialog(context, {.maxWidth = 960, .maxHeight = QWIDGETSIZE_MAX, .inset = 24,
-                                               .fill = true});
+    return pushPageOrDialog(context, page,
+                            {.maxWidth = 960, .maxHeight = QWIDGETSIZE_MAX, .inset = 24, .fill = true});
+}
+
+QCoro::Task<QVariant> pushPageOrDialog(QWidget *context, QWidget *page,
+                                       OverlayDialog::PanelConstraints constraints)
+{
+    auto *dialog = new OverlayDialog(context, constraints);
     auto *navigator = new Navigator;
     navigator->addWidget(new QWidget);
     navigator->addWidget(page);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/widgets/overlay_dialog.h"
+
 #include <QCoro/QCoroTask>
 #include <QVariant>
 
@@ -20,3 +22,7 @@ class QWidget;
 // Completes with the page's result, or an invalid QVariant when the dialog was closed by a click
 // outside it or by Escape. Takes ownership of `page`.
 QCoro::Task<QVariant> pushPageOrDialog(QWidget *context, QWidget *page);
+
+// The same with the dialog's panel constrained as given (a page shown in a box of its own size).
+QCoro::Task<QVariant> pushPageOrDialog(QWidget *context, QWidget *page,
+                                       OverlayDialog::PanelConstraints constraints);

@@ -1,10 +1,574 @@
 #include "features/dashboard/presentation/pages/dashboard_page.h"
 
+#include "app/bloc_registry.h"
+#include "core/errors/error_handler.h"
+#include "core/errors/failure.h"
+#include "core/services/push_service.h"
+#include "core/services/refresh_scheduler.h"
+#include "core/utils/market_hours.h"
+#include "core/utils/storage_utils.h"
+#include "features/account/bloc/account_bloc.h"
+#include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/dashboard/presentation/widgets/account_tab_view.h"
+#include "features/dashboard/presentation/widgets/dashboard_action_bar.h"
+#include "features/dashboard/presentation/widgets/dashboard_compact_top_bar.h"
+#include "features/dashboard/presentation/widgets/dashboard_top_bar.h"
+#include "features/dashboard/presentation/widgets/statistics_header.h"
+#include "features/dashboard/presentation/widgets/statistics_loader.h"
+#include "features/dashboard/presentation/widgets/user_centre.h"
+#include "shared/widgets/adaptive_dialog.h"
+#include "shared/widgets/placeholder_page.h"
+#include "shared/widgets/push_page_or_dialog.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString kSelectAccountFirst = QStringLiteral("请先选择一个账户");
+constexpr int kTabCount = 6;
+const QSize kAccountEditSize(620, 700);
+const QSize kOverviewSize(1150, 750);
+const QSize kConditionsSize(900, 660);
+const QSize kNotebookSize(1150, 700);
+const QSize kSettingsSize(900, 700);
+const QSize kAboutSize(480, 560);
+const QSize kImportMenuSize(480, 360);
+const QSize kAccountOrderSize(420, 520);
+
+QWidget *notificationBell(int size)
+{
+    auto *bell = new QWidget;
+    bell->setObjectName(QStringLiteral("NotificationBell"));
+    bell->setFixedSize(size, size);
+    return bell;
+}
+
+const Account *findAccount(const QList<Account> &accounts, qint64 accountId)
+{
+    const auto found = std::find_if(accounts.cbegin(), accounts.cend(),
+                                    [accountId](const Account &account) { return account.id == accountId; });
+    return found == accounts.cend() ? nullptr : &*found;
+}
+
+} // namespace
 
 DashboardPage::DashboardPage(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("DashboardPage"));
-    new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+DashboardPage::~DashboardPage()
+{
+    if (m_userCentre)
+        m_userCentre->removeUserMenuOverlay();
+}
+
+void DashboardPage::showEvent(QShowEvent *event)
+{
+    if (!m_attached)
+        attach();
+    QWidget::showEvent(event);
+}
+
+void DashboardPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_attached)
+        setCompactLayout(width() < compactWidthLimit);
+}
+
+// The blocs are found through the page's ancestors, so everything that needs them waits until the page
+// is shown in its place under the root.
+void DashboardPage::attach()
+{
+    m_attached = true;
+    m_userCentre = new UserCentre(this);
+    m_statistics = new StatisticsLoader(m_apiService, this);
+    connect(m_statistics, &StatisticsLoader::changed, this, &DashboardPage::refreshViews);
+    buildContent();
+    setCompactLayout(width() < compactWidthLimit);
+
+    connect(&accountBloc(), &BlocBase::stateChanged, this, &DashboardPage::onAccountState);
+    if (const auto *list = std::get_if<AccountListSuccess>(&accountBloc().state())) {
+        m_accounts = list->accounts;
+        m_rowShowsList = true;
+    }
+    restoreRememberedAccountThenLoad();
+    m_userCentre->loadUserInfoFromJwt();
+
+    RefreshScheduler::instance().start();
+    connect(&RefreshScheduler::instance().tick(), &ObservableBase::changed, this,
+            &DashboardPage::onRefreshTick);
+    connect(&PushService::instance(), &PushService::events, this, &DashboardPage::onPushMessage);
+    refreshViews();
+}
+
+void DashboardPage::buildContent()
+{
+    m_topBar = new DashboardTopBar(m_userCentre->createTopBarAvatar(this), notificationBell(32), this);
+    m_compactTopBar =
+        new DashboardCompactTopBar(m_userCentre->createMobileAvatar(this), notificationBell(28), this);
+    layout()->addWidget(m_topBar);
+    layout()->addWidget(m_compactTopBar);
+
+    m_body = new QStackedWidget(this);
+    m_main = new QWidget(m_body);
+    auto *column = new QVBoxLayout(m_main);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_header = new StatisticsHeader(m_main);
+    column->addWidget(m_header);
+    m_tabView = new AccountTabView(m_main);
+    column->addWidget(m_tabView, 1);
+    m_actionBar = new DashboardActionBar([this] { return selectedAccountFacts(); }, m_main);
+    column->addWidget(m_actionBar);
+    m_overview = new PlaceholderPage(QStringLiteral("AccountOverviewPage"), m_body);
+    m_body->addWidget(m_main);
+    m_body->addWidget(m_overview);
+    static_cast<QVBoxLayout *>(layout())->addWidget(m_body, 1);
+
+    const auto reloadSelected = [this] {
+        if (m_selectedAccountId)
+            loadAccountStatistics(*m_selectedAccountId);
+    };
+    connect(m_tabView, &AccountTabView::statisticsReloadRequested, this, reloadSelected);
+    connect(m_actionBar, &DashboardActionBar::statisticsReloadRequested, this, reloadSelected);
+    connect(m_actionBar, &DashboardActionBar::tabSelectionRequested, m_tabView,
+            &AccountTabView::setCurrentIndex);
+    connect(m_actionBar, &DashboardActionBar::tabRefreshRequested, this, &DashboardPage::refreshSpecificTab);
+    connect(m_actionBar, &DashboardActionBar::openTabRefreshRequested, this,
+            [this] { refreshSpecificTab(m_tabView->currentIndex()); });
+    connectTopBars();
+}
+
+void DashboardPage::connectTopBars()
+{
+    connect(m_topBar, &DashboardTopBar::conditionsClicked, this, [this] { openConditions(); });
+    connect(m_topBar, &DashboardTopBar::notebookClicked, this, [this] { openNotebook(); });
+    connect(m_topBar, &DashboardTopBar::importClicked, this,
+            [this] { openPlaceholderDialog(QStringLiteral("ImportDataMenu"), kImportMenuSize); });
+    connect(m_topBar, &DashboardTopBar::settingsClicked, this,
+            [this] { openPlaceholderDialog(QStringLiteral("SettingsPage"), kSettingsSize); });
+    connect(m_topBar, &DashboardTopBar::aboutClicked, this,
+            [this] { openPlaceholderDialog(QStringLiteral("AppAboutDialog"), kAboutSize); });
+    connect(m_topBar, &DashboardTopBar::overviewClicked, this, &DashboardPage::onOverviewTab);
+    connect(m_topBar, &DashboardTopBar::accountClicked, this, &DashboardPage::switchAccount);
+    connect(m_topBar, &DashboardTopBar::sortOrderClicked, this, [this] { openAccountOrder(); });
+    connect(m_topBar, &DashboardTopBar::accountSettingsClicked, this, [this] { openAccountSettings(); });
+    connect(m_topBar, &DashboardTopBar::addAccountClicked, this, [this] { openAddAccount(); });
+
+    connect(m_compactTopBar, &DashboardCompactTopBar::notebookClicked, this, [this] { openNotebook(); });
+    connect(m_compactTopBar, &DashboardCompactTopBar::conditionsClicked, this, [this] { openConditions(); });
+    connect(m_compactTopBar, &DashboardCompactTopBar::overviewClicked, this,
+            [this] { showAccountOverview(); });
+    connect(m_compactTopBar, &DashboardCompactTopBar::accountClicked, this, &DashboardPage::switchAccount);
+    connect(m_compactTopBar, &DashboardCompactTopBar::manageClicked, this,
+            [this] { openAccountManagement(); });
+}
+
+// The list is asked for only once the remembered account and the user's order are known, so that the
+// first selection and the first drawing of the tabs use them.
+QCoro::Task<> DashboardPage::restoreRememberedAccountThenLoad()
+{
+    QPointer guard(this);
+    const std::optional<qint64> remembered = co_await StorageUtils::getLastSelectedAccountId();
+    if (!guard)
+        co_return;
+    m_rememberedAccountId = remembered;
+    const std::optional<QList<qint64>> order = co_await StorageUtils::getAccountSortOrder();
+    if (!guard)
+        co_return;
+    m_accountSortOrder = order;
+    m_preferencesRead = true;
+    refreshAccountRows();
+    requestAccountList();
+}
+
+QCoro::Task<> DashboardPage::reloadSortOrder()
+{
+    QPointer guard(this);
+    const std::optional<QList<qint64>> order = co_await StorageUtils::getAccountSortOrder();
+    if (!guard || order == m_accountSortOrder)
+        co_return;
+    m_accountSortOrder = order;
+    refreshAccountRows();
+}
+
+AccountBloc &DashboardPage::accountBloc() const
+{
+    return BlocRegistry::of(this).get<AccountBloc>();
+}
+
+void DashboardPage::requestAccountList()
+{
+    accountBloc().add(AccountGetListEvent{1, std::nullopt});
+}
+
+// Only a list or a reload changes the account row; a failure leaves it as it was.
+void DashboardPage::onAccountState()
+{
+    const AccountState &state = accountBloc().state();
+    if (const auto *list = std::get_if<AccountListSuccess>(&state)) {
+        m_accounts = list->accounts;
+        m_rowShowsList = true;
+        refreshViews();
+        QTimer::singleShot(0, this, &DashboardPage::settleSelection);
+        return;
+    }
+    if (std::holds_alternative<AccountLoading>(state)) {
+        m_rowShowsList = false;
+        refreshAccountRows();
+    }
+}
+
+void DashboardPage::settleSelection()
+{
+    if (!m_preferencesRead || !m_accounts)
+        return;
+    if (m_selectedAccountId && !selectedAccount())
+        clearSelection();
+    if (!m_selectedAccountId && !m_accounts->isEmpty())
+        makeFirstSelection();
+}
+
+// The remembered account, else the first in the server's order (not the display order).
+void DashboardPage::makeFirstSelection()
+{
+    const Account *remembered =
+        m_rememberedAccountId ? findAccount(*m_accounts, *m_rememberedAccountId) : nullptr;
+    const Account &chosen = remembered ? *remembered : m_accounts->first();
+    m_selectedAccountId = chosen.id;
+    m_selectedAccountName = chosen.accountName;
+    m_statistics->setSelectedAccount(chosen.id);
+    refreshViews();
+    loadAccountStatistics(chosen.id);
+}
+
+void DashboardPage::switchAccount(qint64 accountId)
+{
+    if (!m_accounts || m_accounts->isEmpty())
+        return;
+    const Account *clicked = findAccount(*m_accounts, accountId);
+    m_showOverview = false;
+    m_selectedAccountId = accountId;
+    m_selectedAccountName = (clicked ? *clicked : m_accounts->first()).accountName;
+    StorageUtils::saveLastSelectedAccountId(accountId);
+    m_rememberedAccountId = accountId;
+    m_statistics->setSelectedAccount(accountId);
+    refreshViews();
+    loadAccountStatistics(accountId);
+    QList<qint64> serverOrder;
+    for (const Account &account : *m_accounts)
+        serverOrder.append(account.id);
+    m_statistics->preloadOtherAccounts(serverOrder, accountId);
+}
+
+void DashboardPage::clearSelection()
+{
+    m_selectedAccountId.reset();
+    m_selectedAccountName.reset();
+    m_statistics->setSelectedAccount(std::nullopt);
+    m_statistics->reset();
+}
+
+const Account *DashboardPage::selectedAccount() const
+{
+    if (!m_selectedAccountId || !m_accounts)
+        return nullptr;
+    return findAccount(*m_accounts, *m_selectedAccountId);
+}
+
+// Saved ids first, in their order, skipping ids without an account; the rest in the server's order.
+QList<Account> DashboardPage::displayOrder() const
+{
+    QList<Account> rest = m_accounts.value_or(QList<Account>());
+    if (!m_accountSortOrder || m_accountSortOrder->isEmpty())
+        return rest;
+    QList<Account> ordered;
+    for (const qint64 id : *m_accountSortOrder) {
+        const auto found =
+            std::find_if(rest.begin(), rest.end(), [id](const Account &account) { return account.id == id; });
+        if (found == rest.end())
+            continue;
+        ordered.append(*found);
+        rest.erase(found);
+    }
+    return ordered + rest;
+}
+
+bool DashboardPage::hasAccounts() const
+{
+    return m_accounts && !m_accounts->isEmpty();
+}
+
+DashboardAccountFacts DashboardPage::selectedAccountFacts() const
+{
+    DashboardAccountFacts facts;
+    if (!m_selectedAccountId)
+        return facts;
+    facts.accountId = m_selectedAccountId;
+    facts.accountName = m_selectedAccountName.value_or(QString());
+    if (const Account *account = selectedAccount()) {
+        const qint64 type = account->accountType.value_or(1);
+        facts.accountName = account->accountName;
+        facts.accountType = type;
+        facts.isMargin = type == 3 || type == 4 || type == 5;
+        facts.isFund = type == 6;
+        facts.etfFeeEnabled = account->fundInnerEnabled.value_or(0) == 1;
+        if (type == 4)
+            facts.currencySymbol = QStringLiteral("HK$");
+        else if (type == 5)
+            facts.currencySymbol = QStringLiteral("US$");
+    }
+    if (m_statistics) {
+        if (const auto statistics = m_statistics->statistics())
+            facts.availableCash = statistics->cashBalance;
+    }
+    return facts;
+}
+
+void DashboardPage::loadAccountStatistics(qint64 accountId, bool silent)
+{
+    if (m_statistics)
+        m_statistics->load(accountId, silent);
+}
+
+void DashboardPage::refreshSpecificTab(int index)
+{
+    if (m_tabView)
+        m_tabView->refreshTab(index);
+}
+
+void DashboardPage::setCompactLayout(bool compact)
+{
+    m_compact = compact;
+    m_topBar->setVisible(!compact);
+    m_compactTopBar->setVisible(compact);
+    m_header->setCompact(compact);
+    m_tabView->setCompact(compact);
+}
+
+void DashboardPage::refreshViews()
+{
+    if (!m_attached)
+        return;
+    const DashboardAccountFacts facts = selectedAccountFacts();
+    StatisticsHeader::Display display;
+    const std::optional<AccountStatistics> statistics = m_statistics->statistics();
+    if (statistics)
+        display.figures = StatisticsFigures::fromStatistics(*statistics, facts.accountType);
+    display.loaded = statistics.has_value();
+    display.loading = m_statistics->isLoading();
+    display.isFund = facts.isFund;
+    display.currencySymbol = facts.currencySymbol;
+    m_header->setDisplay(display);
+    m_tabView->setAccount(facts);
+    if (facts.isFund != m_lastKindWasFund) {
+        m_lastKindWasFund = facts.isFund;
+        m_actionBar->setFundAccount(facts.isFund);
+    }
+    refreshAccountRows();
+    m_body->setCurrentWidget(m_showOverview ? m_overview : m_main);
+}
+
+void DashboardPage::refreshAccountRows()
+{
+    AccountRowState row;
+    if (m_rowShowsList)
+        row.accounts = displayOrder();
+    row.selectedId = m_selectedAccountId;
+    row.showOverview = m_showOverview;
+    m_topBar->setAccountRow(row);
+    m_compactTopBar->setAccountRow(row);
+}
+
+// Outside its market's trading hours an account's figures do not move, so the tick leaves them.
+void DashboardPage::onRefreshTick()
+{
+    if (!m_selectedAccountId || m_statistics->isLoading())
+        return;
+    const Account *account = selectedAccount();
+    const std::optional<int> type =
+        account ? std::optional<int>(int(account->accountType.value_or(1))) : std::nullopt;
+    if (MarketHours::shouldAutoRefresh(type))
+        loadAccountStatistics(*m_selectedAccountId, true);
+}
+
+void DashboardPage::onPushMessage(const QJsonObject &message)
+{
+    if (message.value(QStringLiteral("type")).toString() != QStringLiteral("ACCOUNT_DATA_UPDATED"))
+        return;
+    const QJsonValue accountId = message.value(QStringLiteral("accountId"));
+    if (!m_selectedAccountId || !accountId.isDouble() || accountId.toDouble() != double(*m_selectedAccountId))
+        return;
+    loadAccountStatistics(*m_selectedAccountId, true);
+}
+
+void DashboardPage::showError(const QString &message)
+{
+    ErrorHandler::showErrorDialog(this, Failure::business(message));
+}
+
+// In the compact layout every dialog takes most of the window, whatever size it has in the wide one.
+QCoro::Task<QVariant> DashboardPage::openDialog(QWidget *content, QSize wideSize, bool barrierDismissible)
+{
+    OverlayDialog::PanelConstraints constraints;
+    constraints.fill = true;
+    constraints.barrierDismissible = barrierDismissible;
+    if (m_compact) {
+        const QSize windowSize = window()->size();
+        constraints.maxWidth = int(windowSize.width() * 0.95);
+        constraints.maxHeight = int(windowSize.height() * 0.85);
+        constraints.inset = 0;
+    } else {
+        constraints.maxWidth = wideSize.width();
+        constraints.maxHeight = wideSize.height();
+    }
+    return pushPageOrDialog(this, content, constraints);
+}
+
+QCoro::Task<> DashboardPage::openConditions()
+{
+    if (!m_selectedAccountId) {
+        showError(kSelectAccountFirst);
+        co_return;
+    }
+    auto *page = new PlaceholderPage(QStringLiteral("ConditionListPage"));
+    if (m_compact)
+        co_await pushPageOrDialog(this, page);
+    else
+        co_await openDialog(page, kConditionsSize);
+}
+
+QCoro::Task<> DashboardPage::openNotebook()
+{
+    co_await openDialog(new PlaceholderPage(QStringLiteral("EnlightenmentDiaryPage")), kNotebookSize, false);
+}
+
+QCoro::Task<> DashboardPage::openPlaceholderDialog(QString screenName, QSize wideSize)
+{
+    co_await openDialog(new PlaceholderPage(screenName), wideSize);
+}
+
+QCoro::Task<> DashboardPage::openAccountOrder()
+{
+    if (!hasAccounts())
+        co_return;
+    QPointer guard(this);
+    const QVariant saved =
+        co_await openDialog(new PlaceholderPage(QStringLiteral("AccountSortOrderDialog")), kAccountOrderSize);
+    if (!guard || !saved.toBool())
+        co_return;
+    co_await reloadSortOrder();
+}
+
+QCoro::Task<> DashboardPage::openAccountSettings()
+{
+    if (!selectedAccount()) {
+        showError(kSelectAccountFirst);
+        co_return;
+    }
+    QPointer guard(this);
+    const QVariant saved =
+        co_await openDialog(new PlaceholderPage(QStringLiteral("AccountEditPage")), kAccountEditSize);
+    if (!guard || !saved.toBool())
+        co_return;
+    co_await reloadSortOrder();
+    if (!guard)
+        co_return;
+    if (m_selectedAccountId) {
+        const qint64 accountId = *m_selectedAccountId;
+        BlocRegistry::of(this).get<DashboardBloc>().clearAccountCache(accountId);
+        refreshAllTabs();
+        loadAccountStatistics(accountId);
+    }
+    requestAccountList();
+}
+
+QCoro::Task<> DashboardPage::openAddAccount()
+{
+    QPointer guard(this);
+    const QVariant saved =
+        co_await openDialog(new PlaceholderPage(QStringLiteral("AccountEditPage")), kAccountEditSize);
+    if (!guard || !saved.toBool())
+        co_return;
+    co_await reloadSortOrder();
+    if (!guard)
+        co_return;
+    requestAccountList();
+}
+
+// The page may have changed accounts and their order, so everything is read again whatever it returns.
+QCoro::Task<> DashboardPage::openAccountManagement()
+{
+    QPointer guard(this);
+    co_await pushPageOrDialog(this, createMobileAccountManagePage());
+    if (!guard)
+        co_return;
+    co_await reloadSortOrder();
+    if (!guard)
+        co_return;
+    if (m_selectedAccountId)
+        BlocRegistry::of(this).get<DashboardBloc>().clearAccountCache(*m_selectedAccountId);
+    requestAccountList();
+    refreshAllTabs();
+    if (m_selectedAccountId)
+        loadAccountStatistics(*m_selectedAccountId);
+}
+
+QCoro::Task<> DashboardPage::showAccountOverview()
+{
+    if (hasAccounts()) {
+        co_await openDialog(new PlaceholderPage(QStringLiteral("AccountOverviewPage")), kOverviewSize);
+        co_return;
+    }
+    co_await showNoAccountsDialog();
+}
+
+QCoro::Task<> DashboardPage::showNoAccountsDialog()
+{
+    QPointer guard(this);
+    auto *text = new QLabel(QStringLiteral("您还没有添加任何账户，请先添加账户后再查看账户总览。"));
+    text->setWordWrap(true);
+    QList<AdaptiveDialogAction> actions{
+        {QStringLiteral("取消"), [](OverlayDialog &dialog) { dialog.pop(); }},
+        {QStringLiteral("去添加账户"), [](OverlayDialog &dialog) { dialog.pop(true); }},
+    };
+    const QVariant addAccount = co_await AdaptiveDialog::show(this, QStringLiteral("暂无账户"), text, actions);
+    if (!guard || !addAccount.toBool())
+        co_return;
+    co_await openAddAccount();
+}
+
+void DashboardPage::onOverviewTab()
+{
+    if (!hasAccounts()) {
+        showAccountOverview();
+        return;
+    }
+    if (m_showOverview)
+        return;
+    m_showOverview = true;
+    refreshViews();
+}
+
+void DashboardPage::refreshAllTabs()
+{
+    for (int index = 0; index < kTabCount; ++index)
+        refreshSpecificTab(index);
+}
+
+QWidget *DashboardPage::createMobileAccountManagePage()
+{
+    return new PlaceholderPage(QStringLiteral("MobileAccountManagePage"));
 }

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "features/dashboard/presentation/widgets/dashboard_account_facts.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+class QLabel;
+class QStackedWidget;
+class QTabBar;
+
+// The selected account's tabs: a tab bar over one page per tab. A fund account has five tabs, every
+// other account six. Pages are made when their tab is first opened and belong to one account: another
+// account, a change of layout, or a change of the facts a page was made with replaces them. The open
+// tab stays open while the number of tabs stays the same. With no account the tabs of a stock account
+// stand over the text "没有数据，请先添加数据".
+class AccountTabView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit AccountTabView(QWidget *parent = nullptr);
+
+    static QStringList tabTitles(bool isFund);
+
+    void setAccount(const DashboardAccountFacts &facts);
+    // In the compact layout every page can be pulled to refresh.
+    void setCompact(bool compact);
+
+    int currentIndex() const;
+    void setCurrentIndex(int index);
+    QStringList titles() const;
+    // The page of a tab, when it has been made.
+    QWidget *page(int index) const;
+
+    // Reloads the list behind a tab for the account; nothing without an account or for a tab it lacks.
+    void refreshTab(int index);
+
+signals:
+    // A page saved a change that alters the account's figures.
+    void statisticsReloadRequested();
+
+private:
+    void rebuildTabs(const QStringList &titles);
+    void dropPages();
+    void showTab(int index);
+    QWidget *createPage(int index);
+    QWidget *wrap(QWidget *page, int index);
+    QString pageKey(int index) const;
+    QCoro::Task<> pullRefresh(int index);
+
+    DashboardAccountFacts m_facts;
+    bool m_compact = false;
+    QTabBar *m_tabBar;
+    QStackedWidget *m_body;
+    QStackedWidget *m_pages;
+    QLabel *m_empty;
+    QList<QPointer<QWidget>> m_made;
+    QStringList m_keys;
+};

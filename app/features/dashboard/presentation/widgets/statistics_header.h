@@ -1,0 +1,63 @@
+#pragma once
+
+#include "features/dashboard/presentation/widgets/statistics_figures.h"
+
+#include <QString>
+#include <QWidget>
+
+// The selected account's figures above its tabs: in the wide layout a card with the net asset, the
+// total profit and the drawdown beside a grid of ten figures; in the compact layout two rows of
+// figures and the drawdown line. Money figures follow the application-wide hide-amounts switch, whose
+// only control is the eye of the wide card.
+class StatisticsHeader : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Display
+    {
+        StatisticsFigures figures;
+        bool loaded = false;  // figures applied since the last reset
+        bool loading = false; // a visible load of the selected account runs
+        bool isFund = false;
+        QString currencySymbol = QStringLiteral("¥");
+
+        bool operator==(const Display &) const = default;
+    };
+
+    explicit StatisticsHeader(QWidget *parent = nullptr);
+
+    void setDisplay(const Display &display);
+    const Display &display() const { return m_display; }
+    void setCompact(bool compact);
+    bool isCompact() const { return m_compact; }
+
+private:
+    struct Cell
+    {
+        QString caption;
+        QString value;
+        bool isMoney = false;
+        bool isProfit = false;
+    };
+
+    void rebuild();
+    QWidget *buildWide();
+    QWidget *buildWideCard();
+    QWidget *buildCompact();
+    QWidget *buildDrawdownLine();
+    QWidget *buildUpdateNote();
+    QWidget *buildRows(const QList<Cell> &first, const QList<Cell> &second);
+    QWidget *buildCell(const Cell &cell);
+    QList<Cell> wideFirstRow() const;
+    QList<Cell> wideSecondRow() const;
+    QList<Cell> compactFirstRow() const;
+    QList<Cell> compactSecondRow() const;
+    // The card's large figures: hidden, loading, the amount, or "--".
+    QString cardAmount(const QString &text) const;
+    QColor cardTone(const QString &text) const;
+    QString cellText(const Cell &cell) const;
+
+    Display m_display;
+    bool m_compact = false;
+    QWidget *m_content = nullptr;
+};

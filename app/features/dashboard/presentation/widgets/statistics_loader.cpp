@@ -1,0 +1,126 @@
+#include "features/dashboard/presentation/widgets/statistics_loader.h"
+
+#include "core/services/account_data_cache.h"
+
+#include <QCoro/QCoroTimer>
+#include <QPointer>
+
+#include <utility>
+
+StatisticsLoader::StatisticsLoader(ApiService api, QObject *parent)
+    : QObject(parent), m_api(std::move(api))
+{
+}
+
+void StatisticsLoader::setSelectedAccount(std::optional<qint64> accountId)
+{
+    m_selected = accountId;
+}
+
+void StatisticsLoader::load(qint64 accountId, bool silent)
+{
+    if (!silent)
+        startVisible(accountId);
+    if (m_running) {
+        queue({accountId, silent});
+        return;
+    }
+    run({accountId, silent});
+}
+
+void StatisticsLoader::reset()
+{
+    m_statistics.reset();
+    m_statisticsAccount.reset();
+    emit changed();
+}
+
+std::optional<AccountStatistics> StatisticsLoader::statistics() const
+{
+    if (!m_selected || m_statisticsAccount != m_selected)
+        return std::nullopt;
+    return m_statistics;
+}
+
+bool StatisticsLoader::isLoading() const
+{
+    return m_selected && m_loadingAccount == m_selected;
+}
+
+void StatisticsLoader::startVisible(qint64 accountId)
+{
+    if (const auto cached = AccountDataCache::instance().statsOf(accountId)) {
+        m_statistics = *cached;
+        m_statisticsAccount = accountId;
+        m_loadingAccount.reset();
+    } else {
+        if (m_statisticsAccount != accountId) {
+            m_statistics.reset();
+            m_statisticsAccount.reset();
+        }
+        m_loadingAccount = accountId;
+    }
+    emit changed();
+}
+
+// Requests come for the selected account, so a waiting one for another account is no longer wanted;
+// two for the same account merge, visible if either was.
+void StatisticsLoader::queue(Request request)
+{
+    if (m_pending && m_pending->accountId == request.accountId)
+        request.silent = request.silent && m_pending->silent;
+    m_pending = request;
+}
+
+QCoro::Task<> StatisticsLoader::run(Request request)
+{
+    QPointer guard(this);
+    m_running = request;
+    while (true) {
+        const ApiResult<AccountStatistics> result = co_await m_api.getAccountStatistics(request.accountId);
+        if (!guard)
+            co_return;
+        finish(request, result);
+        if (!m_pending)
+            break;
+        request = *std::exchange(m_pending, std::nullopt);
+        m_running = request;
+    }
+    m_running.reset();
+}
+
+void StatisticsLoader::finish(const Request &request, const ApiResult<AccountStatistics> &result)
+{
+    const qint64 accountId = request.accountId;
+    if (result)
+        AccountDataCache::instance().put(accountId, *result);
+    if (accountId == m_selected) {
+        m_statistics = result ? std::optional(*result) : std::nullopt;
+        m_statisticsAccount = result ? std::optional(accountId) : std::nullopt;
+    }
+    if (m_loadingAccount == accountId && !visibleRequestWaits(accountId))
+        m_loadingAccount.reset();
+    emit changed();
+}
+
+bool StatisticsLoader::visibleRequestWaits(qint64 accountId) const
+{
+    return m_pending && m_pending->accountId == accountId && !m_pending->silent;
+}
+
+QCoro::Task<> StatisticsLoader::preloadOtherAccounts(QList<qint64> accountIds, qint64 selectedId)
+{
+    QPointer guard(this);
+    for (const qint64 accountId : accountIds) {
+        if (accountId == selectedId || AccountDataCache::instance().statsOf(accountId))
+            continue;
+        const ApiResult<AccountStatistics> result = co_await m_api.getAccountStatistics(accountId);
+        if (!guard)
+            co_return;
+        if (result)
+            AccountDataCache::instance().put(accountId, *result);
+        co_await QCoro::sleepFor(preloadPause);
+        if (!guard)
+            co_return;
+    }
+}

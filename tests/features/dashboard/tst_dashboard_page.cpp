@@ -1,0 +1,611 @@
+#include "tst_dashboard_page_rig.h"
+
+#include "app/navigator.h"
+#include "core/services/push_service.h"
+#include "core/services/refresh_scheduler.h"
+#include "features/dashboard/presentation/widgets/statistics_loader.h"
+#include "shared/widgets/placeholder_page.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QtTest>
+
+namespace {
+
+const QString kUpdated = QStringLiteral("ACCOUNT_DATA_UPDATED");
+
+QJsonObject push(const QJsonValue &accountId, const QString &type = kUpdated)
+{
+    return QJsonObject{{"type", type}, {"accountId", accountId}};
+}
+
+void advanceTick()
+{
+    ObservableValue<int> &tick = RefreshScheduler::instance().tick();
+    tick.set(tick.value() + 1);
+}
+
+// The error dialog's message, once one is shown over the window.
+QString errorMessage(QWidget *window)
+{
+    const auto *dialog = window->findChild<QDialog *>(QStringLiteral("errorDialog"));
+    if (!dialog)
+        return {};
+    QStringList texts;
+    for (const QLabel *label : dialog->findChildren<QLabel *>())
+        texts.append(label->text());
+    return texts.join(QLatin1Char('|'));
+}
+
+} // namespace
+
+class DashboardPageTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DashboardPageRig> m_rig;
+
+    DashboardPageRig &rig() { return *m_rig; }
+    DashboardPage *page() { return m_rig->page; }
+
+    void serveAccounts(std::initializer_list<QJsonObject> accounts)
+    {
+        rig().accounts = QJsonArray();
+        for (const QJsonObject &account : accounts)
+            rig().accounts.append(account);
+    }
+
+    // Opens the page on accounts 1 to 3 and waits until the first selection's figures are shown.
+    void openOnThreeAccounts(qint64 selected = 1)
+    {
+        serveAccounts({DashboardPageRig::account(1, "甲账户"), DashboardPageRig::account(2, "乙账户"),
+                       DashboardPageRig::account(3, "丙账户")});
+        rig().open();
+        QTRY_COMPARE(page()->selectedAccountId(), std::optional<qint64>(selected));
+        QTRY_COMPARE(rig().netAsset(), QStringLiteral("¥%1.000").arg(selected * 1000));
+    }
+
+    void click(QPushButton *button)
+    {
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    template<typename W>
+    W *visibleWithText(const QString &text)
+    {
+        for (W *widget : page()->window()->findChildren<W *>()) {
+            if (widget->text() == text && widget->isVisible())
+                return widget;
+        }
+        return nullptr;
+    }
+
+    void clickVisible(const QString &objectName)
+    {
+        for (QAbstractButton *button : page()->findChildren<QAbstractButton *>(objectName)) {
+            if (button->isVisible()) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("no visible button %1").arg(objectName)));
+    }
+
+    // A screen shown in a dialog over the page's window.
+    PlaceholderPage *openedScreen(const QString &name)
+    {
+        for (PlaceholderPage *screen : page()->window()->findChildren<PlaceholderPage *>(name)) {
+            if (screen->window() != page()->window())
+                return screen;
+        }
+        return nullptr;
+    }
+
+private slots:
+    void init()
+    {
+        m_rig = std::make_unique<DashboardPageRig>();
+        QVERIFY2(rig().start(), qPrintable(rig().fixture.errorString()));
+    }
+
+    void cleanup()
+    {
+        rig().stop();
+        m_rig.reset();
+    }
+
+    // Saved ids come first in their order (unknown ones skipped), the rest in the server's order; the
+    // first start still selects the server's first account.
+    void tabsFollowTheSavedOrderThenTheServerOrder()
+    {
+        rig().signInAs(7);
+        await(StorageUtils::saveAccountSortOrder({3, 99, 1}));
+        serveAccounts({DashboardPageRig::account(1, "甲账户"), DashboardPageRig::account(2, "乙账户"),
+                       DashboardPageRig::account(3, "丙账户"), DashboardPageRig::account(4, "丁账户")});
+
+        rig().open();
+
+        QTRY_COMPARE(rig().accountButtonTexts(),
+                     (QStringList{"丙账户", "甲账户", "乙账户", "丁账户"}));
+        QTRY_COMPARE(page()->selectedAccountId(), std::optional<qint64>(1));
+        QVERIFY(rig().accountButton(1)->isChecked());
+        QVERIFY(!rig().accountButton(3)->isChecked());
+    }
+
+    void withoutASavedOrderTheServersOrderShows()
+    {
+        serveAccounts({DashboardPageRig::account(2, "乙账户"), DashboardPageRig::account(1, "甲账户")});
+
+        rig().open();
+
+        QTRY_COMPARE(rig().accountButtonTexts(), (QStringList{"乙账户", "甲账户"}));
+        QTRY_COMPARE(page()->selectedAccountId(), std::optional<qint64>(2));
+    }
+
+    void theFirstSelection_data()
+    {
+        QTest::addColumn<std::optional<qint64>>("remembered");
+        QTest::addColumn<qint64>("selected");
+        QTest::newRow("nothing remembered: the server's first") << std::optional<qint64>() << qint64(1);
+        QTest::newRow("the remembered account") << std::optional<qint64>(3) << qint64(3);
+        QTest::newRow("a remembered account that is gone: the server's first")
+            << std::optional<qint64>(99) << qint64(1);
+    }
+
+    void theFirstSelection()
+    {
+        QFETCH(std::optional<qint64>, remembered);
+        QFETCH(qint64, selected);
+        if (remembered)
+            await(StorageUtils::saveLastSelectedAccountId(*remembered));
+
+        openOnThreeAccounts(selected);
+
+        QCOMPARE(rig().statisticsRequestsFor(selected), 1);
+        QVERIFY(rig().accountButton(selected)->isChecked());
+        // The first selection writes nothing: the preference keeps what it had until a click.
+        QCOMPARE(await(StorageUtils::getLastSelectedAccountId()), remembered);
+    }
+
+    void clickingATabSelectsAndRemembersItAndPreloadsTheOthers()
+    {
+        openOnThreeAccounts();
+
+        click(rig().accountButton(2));
+
+        QCOMPARE(page()->selectedAccountId(), std::optional<qint64>(2));
+        QTRY_COMPARE(rig().netAsset(), QStringLiteral("¥2000.000"));
+        QCOMPARE(await(StorageUtils::getLastSelectedAccountId()), std::optional<qint64>(2));
+        QVERIFY(rig().accountButton(2)->isChecked());
+        // Account 1 is still fresh in the cache; account 3 is fetched in the background.
+        QTRY_COMPARE(rig().statisticsRequestsFor(3), 1);
+        QTRY_VERIFY(AccountDataCache::instance().statsOf(3).has_value());
+        QCOMPARE(rig().statisticsRequestsFor(1), 1);
+        QCOMPARE(rig().netAsset(), QStringLiteral("¥2000.000"));
+    }
+
+    // Cached figures are shown before the request leaves; the reply then replaces them.
+    void cachedFiguresShowAtOnceThenTheReply()
+    {
+        AccountStatistics cached;
+        cached.netAsset = 100;
+        AccountDataCache::instance().put(1, cached);
+        serveAccounts({DashboardPageRig::account(1, "甲账户")});
+        rig().statisticsReplies.insert(1, FakeReply::envelope(DashboardPageRig::statistics(200)));
+        QString shownWhenAsked;
+        rig().onStatisticsRequest(this, [&](qint64) { shownWhenAsked = rig().netAsset(); });
+
+        rig().open();
+
+        QTRY_COMPARE(rig().netAsset(), QStringLiteral("¥200.000"));
+        QCOMPARE(shownWhenAsked, QStringLiteral("¥100.000"));
+    }
+
+    void withoutACacheTheCardShowsLoading()
+    {
+        serveAccounts({DashboardPageRig::account(1, "甲账户")});
+        QString shownWhenAsked;
+        rig().onStatisticsRequest(this, [&](qint64) { shownWhenAsked = rig().netAsset(); });
+
+        rig().open();
+
+        QTRY_COMPARE(rig().netAsset(), QStringLiteral("¥1000.000"));
+        QCOMPARE(shownWhenAsked, QStringLiteral("..."));
+    }
+
+    // Only a number equal to the selected id reloads, silently: the figures stay while it runs.
+    void pushMessages_data()
+    {
+        QTest::addColumn<QJsonObject>("message");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("the selected account") << push(1) << 1;
+        QTest::newRow("the selected account as 1.0") << push(1.0) << 1;
+        QTest::newRow("another account") << push(2) << 0;
+        QTest::newRow("the id as text") << push(QStringLiteral("1")) << 0;
+        QTest::newRow("no id") << QJsonObject{{"type", kUpdated}} << 0;
+        QTest::newRow("another type") << push(1, QStringLiteral("CONFIG_UPDATED")) << 0;
+    }
+
+    void pushMessages()
+    {
+        QFETCH(QJsonObject, message);
+        QFETCH(int, requests);
+        openOnThreeAccounts();
+        rig().server().clearRequests();
+        rig().statisticsReplies.insert(1, FakeReply::envelope(DashboardPageRig::statistics(5)));
+        rig().statisticsDelays.insert(1, 50);
+        QStringList shownWhenAsked;
+        rig().onStatisticsRequest(this, [&](qint64) { shownWhenAsked.append(rig().netAsset()); });
+
+        emit PushService::instance().events(message);
+        // A message known to reload, after which every earlier message has been handled.
+        emit PushService::instance().events(push(1));
+
+        QTRY_COMPARE(rig().netAsset(), QStringLiteral("¥5.000"));
+        QTRY_COMPARE(rig().statisticsRequests().size(), requests + 1);
+        QTest::qWait(100);
+        QCOMPARE(rig().statisticsRequests().size(), requests + 1);
+        QCOMPARE(rig().statisticsRequestsFor(1), requests + 1);
+        QCOMPARE(shownWhenAsked.first(), QStringLiteral("¥1000.000"));
+    }
+
+    // The tick reloads the selected account only while its market trades (days of the week from 1).
+    void theTickFollowsMarketHours_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("dayOfWeek");
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<bool>("reloads");
+        QTest::newRow("A shares, Monday morning") << 1 << 1 << QTime(9, 30) << true;
+        QTest::newRow("A shares, last minute before noon") << 1 << 3 << QTime(11, 29) << true;
+        QTest::newRow("A shares, at noon") << 1 << 3 << QTime(11, 30) << false;
+        QTest::newRow("A shares, 14:59") << 1 << 5 << QTime(14, 59) << true;
+        QTest::newRow("A shares, close") << 1 << 5 << QTime(15, 0) << false;
+        QTest::newRow("A shares, Saturday") << 1 << 6 << QTime(10, 0) << false;
+        QTest::newRow("margin account, afternoon") << 3 << 2 << QTime(13, 0) << true;
+        QTest::newRow("Hong Kong, 15:30") << 4 << 2 << QTime(15, 30) << true;
+        QTest::newRow("Hong Kong, Sunday") << 4 << 7 << QTime(10, 0) << false;
+        QTest::newRow("funds, 01:30") << 6 << 3 << QTime(1, 30) << true;
+        QTest::newRow("funds, 10:00") << 6 << 3 << QTime(10, 0) << false;
+        QTest::newRow("an unknown type") << 9 << 1 << QTime(10, 0) << false;
+    }
+
+    void theTickFollowsMarketHours()
+    {
+        QFETCH(int, type);
+        QFETCH(int, dayOfWeek);
+        QFETCH(QTime, time);
+        QFETCH(bool, reloads);
+        serveAccounts({DashboardPageRig::account(1, "甲账户", type)});
+        rig().open();
+        QTRY_COMPARE(rig().netAsset().right(8), QStringLiteral("1000.000"));
+        Clock::setFixed(QDateTime(rig().weekStart.addDays(dayOfWeek - 1), time));
+        rig().server().clearRequests();
+
+        advanceTick();
+        // A message known to reload, queued behind the tick's load if there is one.
+        emit PushService::instance().events(push(1));
+
+        const int expected = reloads ? 2 : 1;
+        QTRY_COMPARE(rig().statisticsRequests().size(), expected);
+        QTest::qWait(100);
+        QCOMPARE(rig().statisticsRequests().size(), expected);
+    }
+
+    // A load that runs when another account is chosen still lands in the cache, but never on screen;
+    // the new account's load waits for it and then shows.
+    void quickSwitchingNeverShowsAnotherAccountsFigures()
+    {
+        openOnThreeAccounts();
+        rig().statisticsReplies.insert(1, FakeReply::envelope(DashboardPageRig::statistics(111, 11)));
+        rig().statisticsDelays.insert(1, 300);
+        rig().statisticsReplies.insert(2, FakeReply::envelope(DashboardPageRig::statistics(222, 22)));
+        QString shownWhenTwoAsked;
+        std::optional<double> cashWhenTwoAsked;
+        rig().onStatisticsRequest(this, [&](qint64 accountId) {
+            if (accountId != 2)
+                return;
+            shownWhenTwoAsked = rig().netAsset();
+            cashWhenTwoAsked = page()->selectedAccountFacts().availableCash;
+        });
+
+        emit PushService::instance().events(push(1));
+        click(rig().accountButton(2));
+
+        QCOMPARE(rig().netAsset(), QStringLiteral("..."));
+        QTRY_COMPARE(rig().netAsset(), QStringLiteral("¥222.000"));
+        QCOMPARE(shownWhenTwoAsked, QStringLiteral("..."));
+        QCOMPARE(cashWhenTwoAsked, std::optional<double>(0));
+        QCOMPARE(page()->selectedAccountFacts().availableCash, 22.0);
+        QCOMPARE(AccountDataCache::instance().statsOf(1)->netAsset, 111.0);
+        QCOMPARE(rig().statisticsRequestsFor(2), 1);
+    }
+
+    void switchingBackAndForthEndsOnTheLastChoice()
+    {
+        openOnThreeAccounts();
+        for (qint64 id : {1, 2, 3})
+            rig().statisticsDelays.insert(id, 100);
+
+        click(rig().accountButton(2));
+        click(rig().accountButton(3));
+        click(rig().accountButton(2));
+
+        QTRY_COMPARE(rig().netAsset(), QStringLiteral("¥2000.000"));
+        QTRY_VERIFY(AccountDataCache::instance().statsOf(3).has_value());
+        QTest::qWait(200);
+        QCOMPARE(rig().netAsset(), QStringLiteral("¥2000.000"));
+        QCOMPARE(page()->selectedAccountId(), std::optional<qint64>(2));
+    }
+
+    void aFailedReloadBlanksTheFigures()
+    {
+        openOnThreeAccounts();
+        QCOMPARE(rig().figure(QStringLiteral("今日盈亏")), QStringLiteral("¥0.500"));
+        rig().statisticsReplies.insert(1, FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙")));
+
+        emit PushService::instance().events(push(1));
+
+        QTRY_COMPARE(rig().netAsset(), QStringLiteral("--"));
+        QCOMPARE(rig().figure(QStringLiteral("今日盈亏")), QStringLiteral("--"));
+        QCOMPARE(rig().labelText(QStringLiteral("cardDrawdown")), QStringLiteral("--"));
+        QCOMPARE(page()->selectedAccountFacts().availableCash, 0.0);
+    }
+
+    void theSelectedAccountLeavingTheListIsReplaced()
+    {
+        await(StorageUtils::saveLastSelectedAccountId(2));
+        serveAccounts({DashboardPageRig::account(1, "甲账户"), DashboardPageRig::account(2, "乙账户")});
+        rig().open();
+        QTRY_COMPARE(rig().netAsset(), QStringLiteral("¥2000.000"));
+
+        serveAccounts({DashboardPageRig::account(1, "甲账户")});
+        rig().accountBloc().add(AccountGetListEvent{1, std::nullopt});
+
+        QTRY_COMPARE(page()->selectedAccountId(), std::optional<qint64>(1));
+        QTRY_COMPARE(rig().netAsset(), QStringLiteral("¥1000.000"));
+        QCOMPARE(rig().accountButtonTexts(), QStringList{"甲账户"});
+    }
+
+    void anEmptyListLeavesNothingSelected()
+    {
+        openOnThreeAccounts();
+        rig().accounts = QJsonArray();
+
+        rig().accountBloc().add(AccountGetListEvent{1, std::nullopt});
+
+        QTRY_COMPARE(page()->selectedAccountId(), std::optional<qint64>());
+        const auto *empty = page()->findChild<QLabel *>(QStringLiteral("noAccountText"));
+        QTRY_VERIFY(empty->isVisible());
+        QCOMPARE(empty->text(), QStringLiteral("没有数据，请先添加数据"));
+        QCOMPARE(rig().netAsset(), QStringLiteral("--"));
+    }
+
+    // While the list reloads the row is empty, but the selected account keeps its own facts.
+    void aReloadKeepsTheSelectedAccountsFacts()
+    {
+        serveAccounts({DashboardPageRig::account(5, "港股账户", 4)});
+        rig().open();
+        QTRY_COMPARE(rig().netAsset(), QStringLiteral("HK$5000.000"));
+        rig().server().setReply("GET", DashboardPageRig::api("/account/list"),
+                                FakeReply::envelope(rig().accounts).withDelay(300));
+
+        rig().accountBloc().add(AccountGetListEvent{1, std::nullopt});
+
+        QTRY_VERIFY(rig().accountButtons().isEmpty());
+        const DashboardAccountFacts facts = page()->selectedAccountFacts();
+        QCOMPARE(facts.currencySymbol, QStringLiteral("HK$"));
+        QVERIFY(facts.isMargin);
+        QCOMPARE(facts.accountType, 4);
+        QCOMPARE(rig().netAsset(), QStringLiteral("HK$5000.000"));
+        QTRY_COMPARE(rig().accountButtons().size(), 1);
+    }
+
+    void entriesThatNeedAnAccount_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("账户设置") << 1200 << "accountSettingsButton" << "AccountEditPage";
+        QTest::newRow("买卖条件设定") << 1200 << "conditionsButton" << "ConditionListPage";
+        QTest::newRow("买卖条件") << 600 << "conditionsButton" << "ConditionListPage";
+    }
+
+    void entriesThatNeedAnAccount()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, button);
+        QFETCH(QString, screen);
+        serveAccounts({});
+        rig().open(QSize(width, 800));
+        QTRY_VERIFY(std::holds_alternative<AccountListSuccess>(rig().accountBloc().state()));
+
+        clickVisible(button);
+
+        QTRY_VERIFY(errorMessage(page()->window()).contains(QStringLiteral("请先选择一个账户")));
+        QVERIFY(!openedScreen(screen));
+    }
+
+    void entriesOpenTheirScreens_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("买卖条件设定") << 1200 << "conditionsButton" << "ConditionListPage";
+        QTest::newRow("买卖条件") << 600 << "conditionsButton" << "ConditionListPage";
+        QTest::newRow("悟道笔记") << 1200 << "notebookButton" << "EnlightenmentDiaryPage";
+        QTest::newRow("悟道笔记, compact") << 600 << "notebookButton" << "EnlightenmentDiaryPage";
+        QTest::newRow("导入数据") << 1200 << "importButton" << "ImportDataMenu";
+        QTest::newRow("设置") << 1200 << "settingsButton" << "SettingsPage";
+        QTest::newRow("关于我们") << 1200 << "aboutButton" << "AppAboutDialog";
+        QTest::newRow("添加账户") << 1200 << "addAccountButton" << "AccountEditPage";
+        QTest::newRow("账户排列") << 1200 << "accountOrderButton" << "AccountSortOrderDialog";
+        QTest::newRow("账户总览, compact") << 600 << "overviewAction" << "AccountOverviewPage";
+    }
+
+    void entriesOpenTheirScreens()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, button);
+        QFETCH(QString, screen);
+        serveAccounts({DashboardPageRig::account(1, "甲账户")});
+        rig().open(QSize(width, 800));
+        QTRY_COMPARE(page()->selectedAccountId(), std::optional<qint64>(1));
+
+        clickVisible(button);
+
+        QTRY_VERIFY(openedScreen(screen));
+        QTRY_VERIFY(openedScreen(screen)->isVisible());
+    }
+
+    // The notebook stays open on a click beside it; other dialogs close.
+    void theNotebookIgnoresClicksOutside()
+    {
+        serveAccounts({DashboardPageRig::account(1, "甲账户")});
+        rig().open();
+        QTRY_COMPARE(page()->selectedAccountId(), std::optional<qint64>(1));
+        clickVisible(QStringLiteral("notebookButton"));
+        QTRY_VERIFY(openedScreen(QStringLiteral("EnlightenmentDiaryPage")));
+        const auto dialogOf = [this](const char *screen) {
+            return qobject_cast<QDialog *>(openedScreen(QLatin1String(screen))->window());
+        };
+        QDialog *notebook = dialogOf("EnlightenmentDiaryPage");
+        QTRY_VERIFY(notebook->isVisible());
+
+        QTest::mouseClick(notebook, Qt::LeftButton, {}, QPoint(2, 2));
+
+        QVERIFY(notebook->isVisible());
+        QVERIFY(openedScreen(QStringLiteral("EnlightenmentDiaryPage")));
+        notebook->reject();
+        clickVisible(QStringLiteral("settingsButton"));
+        QTRY_VERIFY(openedScreen(QStringLiteral("SettingsPage")));
+        QDialog *settings = dialogOf("SettingsPage");
+        QTRY_VERIFY(settings->isVisible());
+        QTest::mouseClick(settings, Qt::LeftButton, {}, QPoint(2, 2));
+        QTRY_VERIFY(!openedScreen(QStringLiteral("SettingsPage")));
+    }
+
+    // Whatever the management page returns, the order, the list, every tab and the figures are read again.
+    void closingAccountManagementReloadsEverything()
+    {
+        rig().signInAs(7);
+        serveAccounts({DashboardPageRig::account(1, "甲账户"), DashboardPageRig::account(2, "乙账户")});
+        rig().open(QSize(600, 800));
+        QTRY_COMPARE(rig().accountButtonTexts(QStringLiteral("accountChip")), (QStringList{"甲账户", "乙账户"}));
+        QTRY_COMPARE(rig().statisticsRequestsFor(1), 1);
+        clickVisible(QStringLiteral("manageAccountsButton"));
+        QTRY_VERIFY(openedScreen(QStringLiteral("MobileAccountManagePage")));
+        // As the management page does when the user reorders.
+        await(StorageUtils::saveAccountSortOrder({2, 1}));
+        rig().server().clearRequests();
+
+        Navigator::of(openedScreen(QStringLiteral("MobileAccountManagePage")))->pop();
+
+        QTRY_COMPARE(rig().accountButtonTexts(QStringLiteral("accountChip")), (QStringList{"乙账户", "甲账户"}));
+        QTRY_COMPARE(rig().server().requestsTo("GET", DashboardPageRig::api("/account/list")).size(), 1);
+        QTRY_COMPARE(rig().statisticsRequestsFor(1), 1);
+        for (const char *path : {"/dashboard/accountAnalysis", "/dashboard/reviewDiaries"})
+            QTRY_COMPARE(rig().server().requestsTo("POST", DashboardPageRig::api(path)).size(), 1);
+    }
+
+    // A saved edit drops the account's cached lists, reloads every tab, the figures and the list.
+    void savedAccountSettingsReloadEverything()
+    {
+        openOnThreeAccounts();
+        rig().server().clearRequests();
+
+        click(rig().page->findChild<QPushButton *>(QStringLiteral("accountSettingsButton")));
+        QTRY_VERIFY(openedScreen(QStringLiteral("AccountEditPage")));
+        Navigator::of(openedScreen(QStringLiteral("AccountEditPage")))->pop(true);
+
+        for (const char *path : {"/dashboard/positions", "/dashboard/accountAnalysis",
+                                 "/dashboard/adjustments", "/dashboard/fundRecords",
+                                 "/dashboard/closedPositions", "/dashboard/reviewDiaries"}) {
+            const auto asked = [&] { return rig().server().requestsTo("POST", DashboardPageRig::api(path)); };
+            QTRY_VERIFY2(!asked().isEmpty(), path);
+            QCOMPARE(asked().first().queryValue("accountId"), QStringLiteral("1"));
+        }
+        QTRY_COMPARE(rig().statisticsRequestsFor(1), 1);
+        QTRY_COMPARE(rig().server().requestsTo("GET", DashboardPageRig::api("/account/list")).size(), 1);
+    }
+
+    void anEditClosedWithoutSavingReloadsNothing()
+    {
+        openOnThreeAccounts();
+        rig().server().clearRequests();
+
+        click(rig().page->findChild<QPushButton *>(QStringLiteral("accountSettingsButton")));
+        QTRY_VERIFY(openedScreen(QStringLiteral("AccountEditPage")));
+        Navigator::of(openedScreen(QStringLiteral("AccountEditPage")))->pop(false);
+
+        QTRY_VERIFY(!openedScreen(QStringLiteral("AccountEditPage")));
+        QTest::qWait(100);
+        // The holdings tab keeps its own reloads; nothing else is asked for.
+        for (const RecordedRequest &request : rig().server().requests())
+            QCOMPARE(request.path, DashboardPageRig::api("/dashboard/positions"));
+    }
+
+    // Answers, pauses and dialogs that end after the page has gone find nothing to touch.
+    void closingThePageWhileItWaits()
+    {
+        openOnThreeAccounts();
+        for (qint64 id : {1, 2, 3})
+            rig().statisticsDelays.insert(id, 150);
+        click(rig().accountButton(2));
+        emit PushService::instance().events(push(2));
+        clickVisible(QStringLiteral("addAccountButton"));
+        QTRY_COMPARE(rig().statisticsRequestsFor(2), 1);
+        QTRY_COMPARE(rig().statisticsRequestsFor(3), 1);
+
+        rig().host.reset();
+
+        // The answers arrive and the preload's pause ends; the waiting load is not sent any more.
+        QTest::qWait(StatisticsLoader::preloadPause.count() + 300);
+        QCOMPARE(rig().statisticsRequestsFor(2), 1);
+    }
+
+    void theOverviewTabWithoutAccountsOffersToAddOne()
+    {
+        serveAccounts({});
+        rig().open();
+        QTRY_VERIFY(rig().page->findChild<QPushButton *>(QStringLiteral("overviewTab")));
+
+        click(rig().page->findChild<QPushButton *>(QStringLiteral("overviewTab")));
+
+        QTRY_VERIFY(visibleWithText<QLabel>(QStringLiteral("暂无账户")));
+        QVERIFY(visibleWithText<QLabel>(QStringLiteral("您还没有添加任何账户，请先添加账户后再查看账户总览。")));
+        QPushButton *add = visibleWithText<QPushButton>(QStringLiteral("去添加账户"));
+        QVERIFY(add);
+        QVERIFY(visibleWithText<QPushButton>(QStringLiteral("取消")));
+        QVERIFY(!page()->isShowingOverview());
+        click(add);
+        QTRY_VERIFY(openedScreen(QStringLiteral("AccountEditPage")));
+    }
+
+    void theOverviewTabReplacesTheAccountViewUntilAnAccountIsClicked()
+    {
+        openOnThreeAccounts();
+        auto *actionBar = page()->findChild<QWidget *>(QStringLiteral("DashboardActionBar"));
+        auto *overview = page()->findChild<QWidget *>(QStringLiteral("AccountOverviewPage"));
+
+        click(rig().page->findChild<QPushButton *>(QStringLiteral("overviewTab")));
+
+        QVERIFY(page()->isShowingOverview());
+        QTRY_VERIFY(overview->isVisible());
+        QVERIFY(!actionBar->isVisible());
+        QVERIFY(!rig().accountButton(1)->isChecked());
+        QVERIFY(rig().page->findChild<QPushButton *>(QStringLiteral("overviewTab"))->isChecked());
+        QCOMPARE(page()->selectedAccountId(), std::optional<qint64>(1));
+
+        click(rig().accountButton(3));
+
+        QVERIFY(!page()->isShowingOverview());
+        QTRY_VERIFY(actionBar->isVisible());
+        QVERIFY(!overview->isVisible());
+        QVERIFY(rig().accountButton(3)->isChecked());
+    }
+};
+
+QTEST_MAIN(DashboardPageTest)
+#include "tst_dashboard_page.moc"

@@ -1,0 +1,327 @@
+#include "tst_dashboard_page_rig.h"
+
+#include "features/dashboard/presentation/pages/position_page.h"
+#include "features/dashboard/presentation/widgets/account_tab_view.h"
+#include "features/dashboard/presentation/widgets/dashboard_action_bar.h"
+#include "features/dashboard/presentation/widgets/pull_to_refresh.h"
+#include "shared/widgets/placeholder_page.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QtTest>
+
+namespace {
+
+const QStringList kStockTitles{"账户持仓", "账户分析", "调仓记录", "资金记录", "已清仓股票", "复盘日记"};
+const QStringList kFundTitles{"账户持仓", "账户分析", "调仓记录", "已清仓基金", "复盘日记"};
+
+// Drags the surface down by `distance` with the left button, as a finger or mouse pull would.
+void pull(QWidget *surface, int distance)
+{
+    const QPointF start(surface->width() / 2.0, 10);
+    const QPointF end = start + QPointF(0, distance);
+    const auto send = [surface](QEvent::Type type, const QPointF &at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, surface->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(surface, &event);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    send(QEvent::MouseMove, end, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, end, Qt::NoButton);
+}
+
+} // namespace
+
+class DashboardPageTabsTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<DashboardPageRig> m_rig;
+
+    DashboardPageRig &rig() { return *m_rig; }
+    DashboardPage *page() { return m_rig->page; }
+    AccountTabView *tabView() { return page()->findChild<AccountTabView *>(); }
+
+    // Stock accounts 1 and 2, a Hong Kong account 4 and a fund account 6.
+    void openOnMixedAccounts(QSize size = QSize(1200, 800))
+    {
+        rig().accounts = QJsonArray{DashboardPageRig::account(1, "甲账户"), DashboardPageRig::account(2, "乙账户"),
+                                    DashboardPageRig::account(4, "港股账户", 4),
+                                    DashboardPageRig::account(6, "基金账户", 6)};
+        rig().open(size);
+        QTRY_COMPARE(page()->selectedAccountId(), std::optional<qint64>(1));
+        QTRY_COMPARE(rig().figure(QStringLiteral("今日盈亏")), QStringLiteral("¥0.500"));
+    }
+
+    void select(qint64 accountId)
+    {
+        QPushButton *button = rig().accountButton(accountId, accountButtonName());
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(page()->selectedAccountId(), std::optional<qint64>(accountId));
+    }
+
+    PullToRefresh *wrapperOf(QWidget *content)
+    {
+        for (PullToRefresh *wrapper : page()->findChildren<PullToRefresh *>()) {
+            if (wrapper->content() == content)
+                return wrapper;
+        }
+        return nullptr;
+    }
+
+    QString accountButtonName()
+    {
+        return page()->isCompactLayout() ? QStringLiteral("accountChip") : QStringLiteral("accountTab");
+    }
+
+    QString screenOf(int index)
+    {
+        QWidget *shown = tabView()->page(index);
+        if (auto *placeholder = qobject_cast<PlaceholderPage *>(shown))
+            return placeholder->screenName();
+        return qobject_cast<PositionPage *>(shown) ? QStringLiteral("PositionPage") : QString();
+    }
+
+    int requestsTo(const QString &path) const
+    {
+        return int(m_rig->server().requestsTo("POST", DashboardPageRig::api(path)).size());
+    }
+
+private slots:
+    void init()
+    {
+        m_rig = std::make_unique<DashboardPageRig>();
+        QVERIFY2(rig().start(), qPrintable(rig().fixture.errorString()));
+    }
+
+    void cleanup()
+    {
+        rig().stop();
+        m_rig.reset();
+    }
+
+    void titlesFollowTheAccountKind()
+    {
+        openOnMixedAccounts();
+        QCOMPARE(tabView()->titles(), kStockTitles);
+        QCOMPARE(screenOf(0), QStringLiteral("PositionPage"));
+
+        select(6);
+
+        QCOMPARE(tabView()->titles(), kFundTitles);
+        QCOMPARE(tabView()->currentIndex(), 0);
+        QCOMPARE(screenOf(0), QStringLiteral("FundPositionPage"));
+    }
+
+    // Each tab, when opened, shows its own screen.
+    void everyTabHasItsScreen_data()
+    {
+        QTest::addColumn<qint64>("accountId");
+        QTest::addColumn<QStringList>("screens");
+        QTest::newRow("stock") << qint64(1)
+                               << QStringList{"PositionPage", "AnalysisPage", "AdjustmentPage",
+                                              "FundRecordPage", "ClosedPositionPage", "ReviewDiaryPage"};
+        QTest::newRow("fund") << qint64(6)
+                              << QStringList{"FundPositionPage", "AnalysisPage", "AdjustmentPage",
+                                             "ClosedPositionPage", "ReviewDiaryPage"};
+    }
+
+    void everyTabHasItsScreen()
+    {
+        QFETCH(qint64, accountId);
+        QFETCH(QStringList, screens);
+        openOnMixedAccounts();
+        if (accountId != 1)
+            select(accountId);
+
+        for (int index = 0; index < screens.size(); ++index) {
+            tabView()->setCurrentIndex(index);
+            QCOMPARE(screenOf(index), screens.at(index));
+            QTRY_VERIFY(tabView()->page(index)->isVisible());
+        }
+    }
+
+    // The action bar's reload of one tab asks the bloc for that tab's list of the selected account.
+    void refreshingATab_data()
+    {
+        QTest::addColumn<qint64>("accountId");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("stock 0") << qint64(2) << 0 << "/dashboard/positions";
+        QTest::newRow("stock 1") << qint64(2) << 1 << "/dashboard/accountAnalysis";
+        QTest::newRow("stock 2") << qint64(2) << 2 << "/dashboard/adjustments";
+        QTest::newRow("stock 3") << qint64(2) << 3 << "/dashboard/fundRecords";
+        QTest::newRow("stock 4") << qint64(2) << 4 << "/dashboard/closedPositions";
+        QTest::newRow("stock 5") << qint64(2) << 5 << "/dashboard/reviewDiaries";
+        QTest::newRow("fund 3") << qint64(6) << 3 << "/dashboard/closedPositions";
+        QTest::newRow("fund 4") << qint64(6) << 4 << "/dashboard/reviewDiaries";
+        QTest::newRow("fund 5") << qint64(6) << 5 << "";
+        QTest::newRow("stock 6") << qint64(2) << 6 << "";
+    }
+
+    void refreshingATab()
+    {
+        QFETCH(qint64, accountId);
+        QFETCH(int, index);
+        QFETCH(QString, path);
+        openOnMixedAccounts();
+        // Off the holdings tab, so that no page of the account loads a list of its own.
+        tabView()->setCurrentIndex(1);
+        select(accountId);
+        QTRY_VERIFY(rig().netAsset().endsWith(QStringLiteral("%1.000").arg(accountId * 1000)));
+        rig().server().clearRequests();
+        auto *actionBar = page()->findChild<DashboardActionBar *>();
+
+        emit actionBar->tabRefreshRequested(index);
+        // A reload known to send, after which the one above has been handled.
+        emit actionBar->statisticsReloadRequested();
+
+        QTRY_COMPARE(rig().statisticsRequestsFor(accountId), 1);
+        QTest::qWait(100);
+        QStringList lists;
+        for (const RecordedRequest &request : rig().server().requests()) {
+            if (request.queryValue("accountId") == QString::number(accountId)
+                && request.path != DashboardPageRig::statisticsPath())
+                lists.append(request.path);
+        }
+        QCOMPARE(lists, path.isEmpty() ? QStringList() : QStringList{DashboardPageRig::api(path)});
+    }
+
+    void withoutAnAccountNothingIsRefreshed()
+    {
+        rig().open();
+        QTRY_VERIFY(page()->findChild<QPushButton *>(QStringLiteral("overviewTab")));
+        rig().server().clearRequests();
+
+        emit page()->findChild<DashboardActionBar *>()->tabRefreshRequested(0);
+
+        QTest::qWait(100);
+        QVERIFY(rig().server().requests().isEmpty());
+        QCOMPARE(tabView()->titles(), kStockTitles);
+        QVERIFY(page()->findChild<QLabel *>(QStringLiteral("noAccountText"))->isVisible());
+    }
+
+    void theOpenTabStaysOpenWhileTheKindStaysTheSame()
+    {
+        openOnMixedAccounts();
+        tabView()->setCurrentIndex(1);
+        QPointer<QWidget> analysisOfOne = tabView()->page(1);
+
+        select(2);
+
+        QCOMPARE(tabView()->currentIndex(), 1);
+        QTRY_VERIFY(!analysisOfOne);
+        QCOMPARE(screenOf(1), QStringLiteral("AnalysisPage"));
+
+        select(6);
+        QCOMPARE(tabView()->currentIndex(), 0);
+        QCOMPARE(tabView()->titles().size(), 5);
+
+        tabView()->setCurrentIndex(2);
+        select(1);
+        QCOMPARE(tabView()->currentIndex(), 0);
+        QCOMPARE(tabView()->titles(), kStockTitles);
+    }
+
+    // The holdings tab is made for the selected account with its own facts, cash included.
+    void theHoldingsTabBelongsToTheSelectedAccount()
+    {
+        openOnMixedAccounts();
+        rig().statisticsReplies.insert(4, FakeReply::envelope(DashboardPageRig::statistics(88, 44)));
+
+        select(4);
+
+        QTRY_COMPARE(rig().netAsset(), QStringLiteral("HK$88.000"));
+        const DashboardAccountFacts facts = page()->selectedAccountFacts();
+        QCOMPARE(facts.accountId, std::optional<qint64>(4));
+        QCOMPARE(facts.accountName, QStringLiteral("港股账户"));
+        QCOMPARE(facts.currencySymbol, QStringLiteral("HK$"));
+        QVERIFY(facts.isMargin);
+        QVERIFY(!facts.isFund);
+        QCOMPARE(facts.availableCash, 44.0);
+        auto *positions = qobject_cast<PositionPage *>(tabView()->page(0));
+        QVERIFY(positions);
+        QCOMPARE(positions->accountId(), 4);
+    }
+
+    void theLayoutSwitchesAt720Pixels_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("compact");
+        QTest::newRow("720 is wide") << 720 << false;
+        QTest::newRow("719 is compact") << 719 << true;
+        QTest::newRow("1280 is wide") << 1280 << false;
+        QTest::newRow("400 is compact") << 400 << true;
+    }
+
+    void theLayoutSwitchesAt720Pixels()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, compact);
+        openOnMixedAccounts(QSize(compact ? 1200 : 600, 800));
+        select(2);
+
+        rig().host->resize(width, 800);
+
+        QTRY_COMPARE(page()->isCompactLayout(), compact);
+        const auto visible = [this](const char *name) {
+            return page()->findChild<QWidget *>(QLatin1String(name))->isVisible();
+        };
+        QCOMPARE(visible("DashboardTopBar"), !compact);
+        QCOMPARE(visible("DashboardCompactTopBar"), compact);
+        QCOMPARE(page()->selectedAccountId(), std::optional<qint64>(2));
+        QVERIFY(rig().accountButton(2, accountButtonName())->isChecked());
+        // The compact header shows the net value; the wide one the net asset card.
+        QCOMPARE(!rig().figure(QStringLiteral("净值")).isNull(), compact);
+        QCOMPARE(page()->findChild<QLabel *>(QStringLiteral("netAssetValue")) != nullptr, !compact);
+    }
+
+    void chipsCutLongNamesWhileWideTabsShowThemWhole()
+    {
+        rig().accounts =
+            QJsonArray{DashboardPageRig::account(1, "五个字账户"), DashboardPageRig::account(2, "四字账户")};
+        rig().open(QSize(600, 800));
+        QTRY_COMPARE(rig().accountButtonTexts(QStringLiteral("accountChip")), (QStringList{"五个字账", "四字账户"}));
+
+        rig().host->resize(1200, 800);
+
+        QTRY_COMPARE(rig().accountButtonTexts(), (QStringList{"五个字账户", "四字账户"}));
+    }
+
+    // In the compact layout a pull on a tab reloads its list and the figures of the account.
+    void pullingATabReloadsItAndTheFigures()
+    {
+        openOnMixedAccounts(QSize(600, 800));
+        tabView()->setCurrentIndex(4);
+        PullToRefresh *wrapper = wrapperOf(tabView()->page(4));
+        QVERIFY(wrapper);
+        rig().server().clearRequests();
+
+        pull(wrapper->findChild<QScrollArea *>()->viewport(), PullToRefresh::pullThreshold + 10);
+
+        QVERIFY(wrapper->isRefreshing());
+        QTRY_COMPARE(requestsTo("/dashboard/closedPositions"), 1);
+        QTRY_COMPARE(rig().statisticsRequestsFor(1), 1);
+        QTRY_VERIFY(!wrapper->isRefreshing());
+    }
+
+    void aShortPullDoesNothing()
+    {
+        openOnMixedAccounts(QSize(600, 800));
+        tabView()->setCurrentIndex(1);
+        PullToRefresh *wrapper = wrapperOf(tabView()->page(1));
+        QVERIFY(wrapper);
+        rig().server().clearRequests();
+
+        pull(wrapper->findChild<QScrollArea *>()->viewport(), PullToRefresh::pullThreshold - 10);
+
+        QVERIFY(!wrapper->isRefreshing());
+        QTest::qWait(100);
+        QCOMPARE(requestsTo("/dashboard/accountAnalysis"), 0);
+        QCOMPARE(rig().statisticsRequests().size(), 0);
+    }
+};
+
+QTEST_MAIN(DashboardPageTabsTest)
+#include "tst_dashboard_page_tabs.moc"
