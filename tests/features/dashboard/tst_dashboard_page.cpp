@@ -4,6 +4,7 @@
 #include "core/services/push_service.h"
 #include "core/services/refresh_scheduler.h"
 #include "features/dashboard/presentation/widgets/statistics_loader.h"
+#include "presentation/mobile/pages/mobile_account_manage_page.h"
 #include "shared/widgets/placeholder_page.h"
 
 #include <QAbstractButton>
@@ -495,12 +496,13 @@ private slots:
         QTRY_COMPARE(rig().accountButtonTexts(QStringLiteral("accountChip")), (QStringList{"甲账户", "乙账户"}));
         QTRY_COMPARE(rig().statisticsRequestsFor(1), 1);
         clickVisible(QStringLiteral("manageAccountsButton"));
-        QTRY_VERIFY(openedScreen(QStringLiteral("MobileAccountManagePage")));
+        QTRY_VERIFY(rig().host->findChild<MobileAccountManagePage *>());
+        QVERIFY(!rig().page->isVisible());
         // As the management page does when the user reorders.
         await(StorageUtils::saveAccountSortOrder({2, 1}));
         rig().server().clearRequests();
 
-        Navigator::of(openedScreen(QStringLiteral("MobileAccountManagePage")))->pop();
+        Navigator::of(rig().host->findChild<MobileAccountManagePage *>())->pop();
 
         QTRY_COMPARE(rig().accountButtonTexts(QStringLiteral("accountChip")), (QStringList{"乙账户", "甲账户"}));
         QTRY_COMPARE(rig().server().requestsTo("GET", DashboardPageRig::api("/account/list")).size(), 1);

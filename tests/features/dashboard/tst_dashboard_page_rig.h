@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/bloc_registry.h"
+#include "app/navigator.h"
 #include "core/services/account_data_cache.h"
 #include "core/utils/clock.h"
 #include "core/utils/storage_utils.h"
@@ -96,8 +97,12 @@ public:
         provideBlocs(*blocs);
         auto *layout = new QVBoxLayout(host.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        page = new DashboardPage(host.get());
-        layout->addWidget(page);
+        // As under the shell: the page sits on the root navigator, which pages such as account management
+        // are pushed onto.
+        auto *navigator = new Navigator(host.get());
+        layout->addWidget(navigator);
+        page = new DashboardPage;
+        navigator->push(page);
         host->resize(size);
         host->show();
         return page;

@@ -192,6 +192,8 @@ private slots:
     {
         rig().open();
         QTRY_VERIFY(page()->findChild<QPushButton *>(QStringLiteral("overviewTab")));
+        // The user centre asks for the profile once at start; only that may reach the server.
+        QTRY_COMPARE(rig().server().requestsTo("GET", DashboardPageRig::api("/user/current")).size(), 1);
         rig().server().clearRequests();
 
         emit page()->findChild<DashboardActionBar *>()->tabRefreshRequested(0);

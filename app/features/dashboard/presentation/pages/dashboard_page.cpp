@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/pages/dashboard_page.h"
 
 #include "app/bloc_registry.h"
+#include "app/navigator.h"
 #include "core/errors/error_handler.h"
 #include "core/errors/failure.h"
 #include "core/services/push_service.h"
@@ -16,6 +17,7 @@
 #include "features/dashboard/presentation/widgets/statistics_header.h"
 #include "features/dashboard/presentation/widgets/statistics_loader.h"
 #include "features/dashboard/presentation/widgets/user_centre.h"
+#include "presentation/mobile/pages/mobile_account_manage_page.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/placeholder_page.h"
 #include "shared/widgets/push_page_or_dialog.h"
@@ -512,7 +514,11 @@ QCoro::Task<> DashboardPage::openAddAccount()
 QCoro::Task<> DashboardPage::openAccountManagement()
 {
     QPointer guard(this);
-    co_await pushPageOrDialog(this, createMobileAccountManagePage());
+    QWidget *managePage = new MobileAccountManagePage(&BlocRegistry::of(this).get<AccountBloc>());
+    if (Navigator *navigator = Navigator::of(this))
+        co_await navigator->push(managePage);
+    else
+        co_await pushPageOrDialog(this, managePage);
     if (!guard)
         co_return;
     co_await reloadSortOrder();
@@ -568,7 +574,3 @@ void DashboardPage::refreshAllTabs()
         refreshSpecificTab(index);
 }
 
-QWidget *DashboardPage::createMobileAccountManagePage()
-{
-    return new PlaceholderPage(QStringLiteral("MobileAccountManagePage"));
-}

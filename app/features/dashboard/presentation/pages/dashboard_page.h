@@ -92,8 +92,6 @@ private:
     void onOverviewTab();
     void refreshAllTabs();
 
-    static QWidget *createMobileAccountManagePage();
-
     ApiService m_apiService;
     bool m_attached = false;
     bool m_compact = false;

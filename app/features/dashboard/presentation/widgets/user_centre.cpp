@@ -207,6 +207,11 @@ void UserCentre::openUserMenuOverlay(QWidget *trigger)
                                   std::move(actions));
 }
 
+UserMenuPanel *UserCentre::userMenuOverlay() const
+{
+    return m_overlay;
+}
+
 void UserCentre::removeUserMenuOverlay()
 {
     if (!m_overlay)

@@ -35,7 +35,7 @@ public:
     // open already or there is no avatar.
     void openUserMenuOverlay(QWidget *trigger = nullptr);
     void removeUserMenuOverlay();
-    UserMenuPanel *userMenuOverlay() const { return m_overlay; }
+    UserMenuPanel *userMenuOverlay() const;
 
     const UserProfile &profile() const { return m_profile; }
 
