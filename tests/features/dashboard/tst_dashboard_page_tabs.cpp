@@ -245,6 +245,26 @@ private slots:
         auto *positions = qobject_cast<PositionPage *>(tabView()->page(0));
         QVERIFY(positions);
         QCOMPARE(positions->accountId(), 4);
+        QCOMPARE(positions->availableCash(), 44.0);
+    }
+
+    // New figures for the same account reach the holdings tab without making it anew (its sort and scroll
+    // position stay).
+    void newCashKeepsTheHoldingsTab()
+    {
+        openOnMixedAccounts();
+        rig().statisticsReplies.insert(4, FakeReply::envelope(DashboardPageRig::statistics(88, 44)));
+        select(4);
+        QTRY_COMPARE(rig().netAsset(), QStringLiteral("HK$88.000"));
+        QPointer<PositionPage> positions = qobject_cast<PositionPage *>(tabView()->page(0));
+        QVERIFY(positions);
+        rig().statisticsReplies.insert(4, FakeReply::envelope(DashboardPageRig::statistics(99, 55)));
+
+        emit positions->changed();
+
+        QTRY_COMPARE(rig().netAsset(), QStringLiteral("HK$99.000"));
+        QTRY_COMPARE(positions->availableCash(), 55.0);
+        QCOMPARE(tabView()->page(0), positions.data());
     }
 
     void theLayoutSwitchesAt720Pixels_data()

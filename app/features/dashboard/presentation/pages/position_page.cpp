@@ -56,11 +56,12 @@ bool holdsAnyOf(const DashboardState &state)
 
 } // namespace
 
-PositionPage::PositionPage(qint64 accountId, [[maybe_unused]] double availableCash,
+PositionPage::PositionPage(qint64 accountId, double availableCash,
                            [[maybe_unused]] bool isMargin, [[maybe_unused]] const QString &currencySymbol,
                            [[maybe_unused]] bool etfFeeEnabled, bool isFund, QWidget *parent)
     : QWidget(parent),
       m_accountId(accountId),
+      m_availableCash(availableCash),
       m_columns(isFund),
       m_table(new ExpandableAdaptiveTable<StockPosition>({}, rowHeight)),
       m_toolbar(new QWidget),

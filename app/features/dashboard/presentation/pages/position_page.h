@@ -39,6 +39,9 @@ public:
                  bool etfFeeEnabled, bool isFund, QWidget *parent = nullptr);
 
     qint64 accountId() const { return m_accountId; }
+    // The cash follows the statistics; a new figure must not cost the table its sort and scroll position.
+    void setAvailableCash(double availableCash) { m_availableCash = availableCash; }
+    double availableCash() const { return m_availableCash; }
     // The account's positions as last loaded, in display order.
     const QList<StockPosition> &positions() const { return m_positions; }
 
@@ -79,6 +82,7 @@ private:
     QString toolTipAt(QPoint viewportPosition) const;
 
     qint64 m_accountId;
+    double m_availableCash;
     bool m_started = false;
     QPointer<DashboardBloc> m_bloc;
     PositionColumns m_columns;

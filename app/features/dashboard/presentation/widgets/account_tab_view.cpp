@@ -135,12 +135,25 @@ void AccountTabView::setAccount(const DashboardAccountFacts &facts)
             m_made[i] = nullptr;
         }
     }
+    if (PositionPage *positions = positionPage())
+        positions->setAvailableCash(facts.availableCash);
     if (!facts.accountId) {
         m_body->setCurrentWidget(m_empty);
         return;
     }
     m_body->setCurrentWidget(m_pages);
     showTab(m_tabBar->currentIndex());
+}
+
+// The holdings tab's page, also when the compact layout wraps it for pull-to-refresh.
+PositionPage *AccountTabView::positionPage() const
+{
+    QWidget *made = m_made.value(0);
+    if (!made)
+        return nullptr;
+    if (auto *page = qobject_cast<PositionPage *>(made))
+        return page;
+    return made->findChild<PositionPage *>();
 }
 
 void AccountTabView::setCompact(bool compact)
@@ -262,8 +275,7 @@ QString AccountTabView::pageKey(int index) const
     if (index == 0 && m_facts.isFund)
         return account + QLatin1Char('|') + m_facts.accountName;
     if (index == 0)
-        return QStringList{account, QString::number(m_facts.availableCash, 'f', 3),
-                           QString::number(m_facts.isMargin), m_facts.currencySymbol,
+        return QStringList{account, QString::number(m_facts.isMargin), m_facts.currencySymbol,
                            QString::number(m_facts.etfFeeEnabled)}
             .join(QLatin1Char('|'));
     if (index == 1)

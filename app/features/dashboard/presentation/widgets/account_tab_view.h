@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class PositionPage;
 class QLabel;
 class QStackedWidget;
 class QTabBar;
@@ -47,6 +48,7 @@ private:
     void dropPages();
     void showTab(int index);
     QWidget *createPage(int index);
+    PositionPage *positionPage() const;
     QWidget *wrap(QWidget *page, int index);
     QString pageKey(int index) const;
     QCoro::Task<> pullRefresh(int index);
