@@ -10,7 +10,6 @@
 #include "presentation/shells/adaptive_shell.h"
 #include "presentation/shells/windows_shell.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QtTest>
 
@@ -23,18 +22,6 @@ QJsonObject expiringAt(qint64 seconds)
     QJsonObject payload = AuthTestRig::userPayload(QStringLiteral("13800000000"));
     payload.insert(QStringLiteral("exp"), seconds);
     return payload;
-}
-
-// The shared error dialog's message on screen, or empty.
-QString errorShown()
-{
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->objectName() != QLatin1String("errorDialog") || !window->isVisible())
-            continue;
-        if (auto *message = window->findChild<QLabel *>(QStringLiteral("errorDialogMessage")))
-            return message->text();
-    }
-    return {};
 }
 
 } // namespace
@@ -89,7 +76,7 @@ private slots:
         QTRY_VERIFY(std::holds_alternative<AuthUserInfoLoaded>(authBloc().state()));
         QCOMPARE(std::get<AuthUserInfoLoaded>(authBloc().state()).user.userName(), QStringLiteral("demo"));
         QVERIFY(ReminderService::instance().isRunning());
-        QVERIFY(errorShown().isEmpty());
+        QVERIFY(AuthUi::errorShown().isEmpty());
     }
 
     void aShellWithoutASignInReturnsToTheSignInPageAlone()
@@ -102,7 +89,7 @@ private slots:
 
         QTRY_VERIFY(qobject_cast<LoginPage *>(currentPage()));
         QTRY_COMPARE(StockTradeApp::navigator()->count(), 1);
-        QTRY_COMPARE(errorShown(), QStringLiteral("提示：请先登录"));
+        QTRY_COMPARE(AuthUi::errorShown(), QStringLiteral("提示：请先登录"));
     }
 
     void onlyA401LeavesTheShell_data()
@@ -133,7 +120,7 @@ private slots:
         if (leaves) {
             QTRY_VERIFY(qobject_cast<LoginPage *>(currentPage()));
             QCOMPARE(StockTradeApp::navigator()->count(), 1);
-            QVERIFY(!errorShown().isEmpty());
+            QVERIFY(!AuthUi::errorShown().isEmpty());
             return;
         }
         // The shell reacts to the state as it is delivered: had it left, it would have by now.

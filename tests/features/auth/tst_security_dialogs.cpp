@@ -5,7 +5,6 @@
 #include "features/auth/presentation/dialogs/change_phone_dialog.h"
 #include "features/auth/presentation/widgets/busy_button.h"
 
-#include <QApplication>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -16,18 +15,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString kPhone = QStringLiteral("13800000000");
-
-// The shared error dialog's message on screen, or empty.
-QString errorShown()
-{
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->objectName() != QLatin1String("errorDialog") || !window->isVisible())
-            continue;
-        if (auto *message = window->findChild<QLabel *>(QStringLiteral("errorDialogMessage")))
-            return message->text();
-    }
-    return {};
-}
 
 } // namespace
 
@@ -163,7 +150,7 @@ private slots:
         dialog->reject();
         QVERIFY(dialog->isVisible());
 
-        QTRY_COMPARE(errorShown(), QStringLiteral("提示：验证码错误"));
+        QTRY_COMPARE(AuthUi::errorShown(), QStringLiteral("提示：验证码错误"));
         QVERIFY(dialog->isVisible());
         QCOMPARE(AuthUi::edit(dialog, "newPhoneField")->text(), QStringLiteral("13922223333"));
         QCOMPARE(AuthUi::edit(dialog, "codeField")->text(), QStringLiteral("123456"));
