@@ -1,9 +1,8 @@
 #include "demo_store.h"
 
 #include "constant_time.h"
+#include "demo_data.h"
 
-#include <QFile>
-#include <QJsonDocument>
 #include <QPasswordDigestor>
 
 #include <algorithm>
@@ -12,43 +11,21 @@
 
 namespace {
 
-std::optional<QJsonDocument> readJson(const QString &name, QString *error)
-{
-    QFile file(QStringLiteral(":/demo/") + name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("missing data file %1").arg(name);
-        return std::nullopt;
-    }
-    QJsonParseError parseError;
-    const auto document = QJsonDocument::fromJson(file.readAll(), &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        *error = QStringLiteral("%1: %2").arg(name, parseError.errorString());
-        return std::nullopt;
-    }
-    return document;
-}
-
 bool readObject(const QString &name, QJsonObject &target, QString *error)
 {
-    const auto document = readJson(name, error);
-    if (!document || !document->isObject()) {
-        if (document)
-            *error = QStringLiteral("%1 does not hold an object").arg(name);
+    const auto object = DemoData::object(name, error);
+    if (!object)
         return false;
-    }
-    target = document->object();
+    target = *object;
     return true;
 }
 
 bool readArray(const QString &name, QJsonArray &target, QString *error)
 {
-    const auto document = readJson(name, error);
-    if (!document || !document->isArray()) {
-        if (document)
-            *error = QStringLiteral("%1 does not hold an array").arg(name);
+    const auto array = DemoData::array(name, error);
+    if (!array)
         return false;
-    }
-    target = document->array();
+    target = *array;
     return true;
 }
 
