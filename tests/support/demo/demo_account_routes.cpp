@@ -28,9 +28,7 @@ DemoAccountRoutes::DemoAccountRoutes(DemoStore &store, DemoLedger &ledger, const
 
 void DemoAccountRoutes::install(DemoRouter &router)
 {
-    const auto bind = [this](auto member) {
-        return [this, member](const RecordedRequest &request) { return (this->*member)(request); };
-    };
+    const auto bind = DemoRouter::binder(this);
     router.route("GET", "/account/stock/list", bind(&DemoAccountRoutes::stockList));
     router.route("POST", "/account/verifyPassword", bind(&DemoAccountRoutes::verifyPassword));
     router.route("DELETE", "/account/clearData", bind(&DemoAccountRoutes::clearData));

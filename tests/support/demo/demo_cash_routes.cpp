@@ -32,9 +32,7 @@ DemoCashRoutes::DemoCashRoutes(DemoStore &store, DemoLedger &ledger)
 
 void DemoCashRoutes::install(DemoRouter &router)
 {
-    const auto bind = [this](auto member) {
-        return [this, member](const RecordedRequest &request) { return (this->*member)(request); };
-    };
+    const auto bind = DemoRouter::binder(this);
     router.route("POST", "/stock/fund/transferInOut", bind(&DemoCashRoutes::transferInOut));
     router.route("POST", "/stock/dividend/add", bind(&DemoCashRoutes::addDividend));
     router.routePrefix("GET", dividendListPrefix, bind(&DemoCashRoutes::dividendList));

@@ -87,9 +87,7 @@ DemoDashboardRoutes::DemoDashboardRoutes(DemoStore &store, DemoLedger &ledger, c
 
 void DemoDashboardRoutes::install(DemoRouter &router)
 {
-    const auto bind = [this](auto member) {
-        return [this, member](const RecordedRequest &request) { return (this->*member)(request); };
-    };
+    const auto bind = DemoRouter::binder(this);
     router.route("POST", "/dashboard/closedPositions", bind(&DemoDashboardRoutes::closedPositions));
     router.route("POST", "/dashboard/fundRecords", bind(&DemoDashboardRoutes::fundRecords));
     router.route("POST", "/dashboard/accountAnalysis", bind(&DemoDashboardRoutes::analysis));

@@ -61,9 +61,7 @@ bool DemoNotebookRoutes::load(QString *error)
 
 void DemoNotebookRoutes::install(DemoRouter &router)
 {
-    const auto bind = [this](auto member) {
-        return [this, member](const RecordedRequest &request) { return (this->*member)(request); };
-    };
+    const auto bind = DemoRouter::binder(this);
     router.route("GET", "/enlightenment/diary/directory/list", bind(&DemoNotebookRoutes::directories));
     router.route("POST", "/enlightenment/diary/directory/add", bind(&DemoNotebookRoutes::addDirectory));
     router.routePrefix("POST", directoryDeletePrefix, bind(&DemoNotebookRoutes::deleteDirectory));

@@ -68,9 +68,7 @@ bool DemoPlanRoutes::load(QString *error)
 
 void DemoPlanRoutes::install(DemoRouter &router)
 {
-    const auto bind = [this](auto member) {
-        return [this, member](const RecordedRequest &request) { return (this->*member)(request); };
-    };
+    const auto bind = DemoRouter::binder(this);
     router.route("POST", "/fund/dip/save", bind(&DemoPlanRoutes::save));
     router.route("POST", "/fund/dip/list", bind(&DemoPlanRoutes::list));
     router.routePrefix("POST", actionPrefix, bind(&DemoPlanRoutes::action));

@@ -36,9 +36,7 @@ bool DemoReviewRoutes::load(QString *error)
 
 void DemoReviewRoutes::install(DemoRouter &router)
 {
-    const auto bind = [this](auto member) {
-        return [this, member](const RecordedRequest &request) { return (this->*member)(request); };
-    };
+    const auto bind = DemoRouter::binder(this);
     router.route("POST", "/dashboard/reviewDiaries", bind(&DemoReviewRoutes::diaries));
     router.route("POST", "/review/log/add", bind(&DemoReviewRoutes::addDiary));
     router.routePrefix("PUT", updatePrefix, bind(&DemoReviewRoutes::updateDiary));

@@ -21,6 +21,16 @@ public:
 
     DemoRouter(FakeJournalServer &server, SignedIn signedIn);
 
+    // Turns a member function of an area's routes class into an endpoint; the area must outlive the
+    // server's use of its routes.
+    template<typename Area>
+    static auto binder(Area *area)
+    {
+        return [area](auto member) -> Endpoint {
+            return [area, member](const RecordedRequest &request) { return (area->*member)(request); };
+        };
+    }
+
     void route(const QString &method, const QString &path, Endpoint endpoint);
     // Paths that end in an id or a name ("/review/log/update/12").
     void routePrefix(const QString &method, const QString &prefix, Endpoint endpoint);

@@ -30,9 +30,7 @@ DemoStockRoutes::DemoStockRoutes(const DemoStore &store, const DemoMarket &marke
 
 void DemoStockRoutes::install(DemoRouter &router)
 {
-    const auto bind = [this](auto member) {
-        return [this, member](const RecordedRequest &request) { return (this->*member)(request); };
-    };
+    const auto bind = DemoRouter::binder(this);
     router.route("GET", "/stock/base/search", bind(&DemoStockRoutes::searchStocks));
     router.route("GET", "/stock/base/fund/search", bind(&DemoStockRoutes::searchFunds));
     router.route("GET", "/stock/base/latestPrice", bind(&DemoStockRoutes::latestPrice));

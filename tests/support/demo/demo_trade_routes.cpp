@@ -82,9 +82,7 @@ DemoTradeRoutes::DemoTradeRoutes(DemoStore &store, DemoLedger &ledger, const Dem
 
 void DemoTradeRoutes::install(DemoRouter &router)
 {
-    const auto bind = [this](auto member) {
-        return [this, member](const RecordedRequest &request) { return (this->*member)(request); };
-    };
+    const auto bind = DemoRouter::binder(this);
     router.route("POST", "/stock/trade/buyOrSell", bind(&DemoTradeRoutes::buyOrSell));
     router.route("GET", "/stock/trade/calculateFee", bind(&DemoTradeRoutes::calculateFee));
     router.route("PUT", "/stock/trade/edit", bind(&DemoTradeRoutes::editFee));
