@@ -1,6 +1,7 @@
 #include "demo_ledger.h"
 
 #include "demo_data.h"
+#include "demo_lists.h"
 #include "demo_market.h"
 #include "demo_store.h"
 
@@ -62,22 +63,6 @@ qsizetype indexOfCode(const QJsonArray &positions, const QString &code)
             return i;
     }
     return -1;
-}
-
-QJsonArray ofAccountNewestFirst(const QJsonArray &items, qint64 accountId, const char *dateKey)
-{
-    QList<QJsonObject> mine;
-    for (const auto &item : items) {
-        if (item.toObject().value("accountId").toInteger() == accountId)
-            mine.append(item.toObject());
-    }
-    std::stable_sort(mine.begin(), mine.end(), [dateKey](const QJsonObject &a, const QJsonObject &b) {
-        return a.value(QLatin1String(dateKey)).toInteger() > b.value(QLatin1String(dateKey)).toInteger();
-    });
-    QJsonArray sorted;
-    for (const auto &item : mine)
-        sorted.append(item);
-    return sorted;
 }
 
 QJsonArray withoutAccount(const QJsonArray &items, qint64 accountId, int *removed)
@@ -558,12 +543,12 @@ qint64 DemoLedger::fee(const QJsonObject &account, const QJsonObject &trade) con
 
 QJsonArray DemoLedger::closedPositions(qint64 accountId) const
 {
-    return ofAccountNewestFirst(m_closedPositions, accountId, "closePositionTime");
+    return DemoLists::newestFirst(DemoLists::ofAccount(m_closedPositions, accountId), "closePositionTime");
 }
 
 QJsonArray DemoLedger::fundRecords(qint64 accountId) const
 {
-    return ofAccountNewestFirst(m_fundRecords, accountId, "fundDate");
+    return DemoLists::newestFirst(DemoLists::ofAccount(m_fundRecords, accountId), "fundDate");
 }
 
 QJsonArray DemoLedger::dividends(qint64 positionId) const

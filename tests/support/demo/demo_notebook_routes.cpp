@@ -1,6 +1,7 @@
 #include "demo_notebook_routes.h"
 
 #include "demo_data.h"
+#include "demo_lists.h"
 #include "demo_multipart.h"
 
 #include <QDateTime>
@@ -215,20 +216,13 @@ FakeReply DemoNotebookRoutes::picture(const RecordedRequest &request) const
 
 QJsonArray DemoNotebookRoutes::sortedNotes() const
 {
-    QList<QJsonObject> notes;
-    for (const auto &note : m_notes)
-        notes.append(note.toObject());
-    std::stable_sort(notes.begin(), notes.end(), [](const QJsonObject &a, const QJsonObject &b) {
+    return DemoLists::sorted(m_notes, [](const QJsonObject &a, const QJsonObject &b) {
         const int pinnedA = a.value("isPinned").toInt();
         const int pinnedB = b.value("isPinned").toInt();
         if (pinnedA != pinnedB)
             return pinnedA > pinnedB;
         return a.value("diaryDate").toInteger() > b.value("diaryDate").toInteger();
     });
-    QJsonArray sorted;
-    for (const auto &note : notes)
-        sorted.append(note);
-    return sorted;
 }
 
 qsizetype DemoNotebookRoutes::indexOfNote(qint64 id) const

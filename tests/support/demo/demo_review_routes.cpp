@@ -1,13 +1,12 @@
 #include "demo_review_routes.h"
 
 #include "demo_data.h"
+#include "demo_lists.h"
 #include "demo_store.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QJsonObject>
-
-#include <algorithm>
 
 namespace {
 
@@ -50,18 +49,8 @@ FakeReply DemoReviewRoutes::diaries(const RecordedRequest &request) const
     const auto accountId = DemoRouter::integer(request, "accountId");
     if (accountId && !m_store.account(*accountId))
         return DemoRouter::refused(QStringLiteral("账户不存在"));
-    QList<QJsonObject> entries;
-    for (const auto &item : m_diaries) {
-        if (!accountId || item.toObject().value("accountId").toInteger() == *accountId)
-            entries.append(item.toObject());
-    }
-    std::stable_sort(entries.begin(), entries.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        return a.value("reviewDate").toInteger() > b.value("reviewDate").toInteger();
-    });
-    QJsonArray list;
-    for (const auto &entry : entries)
-        list.append(entry);
-    return DemoRouter::ok(list);
+    const QJsonArray entries = accountId ? DemoLists::ofAccount(m_diaries, *accountId) : m_diaries;
+    return DemoRouter::ok(DemoLists::newestFirst(entries, "reviewDate"));
 }
 
 FakeReply DemoReviewRoutes::addDiary(const RecordedRequest &request)

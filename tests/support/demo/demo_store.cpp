@@ -2,12 +2,12 @@
 
 #include "constant_time.h"
 #include "demo_data.h"
+#include "demo_lists.h"
 
 #include <QPasswordDigestor>
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -27,16 +27,6 @@ bool readArray(const QString &name, QJsonArray &target, QString *error)
         return false;
     target = *array;
     return true;
-}
-
-QJsonArray ofAccount(const QJsonArray &items, qint64 accountId)
-{
-    QJsonArray mine;
-    for (const auto &item : items) {
-        if (item.toObject().value("accountId").toInteger() == accountId)
-            mine.append(item);
-    }
-    return mine;
 }
 
 double sumOf(const QJsonArray &items, const QString &key)
@@ -138,21 +128,12 @@ std::optional<QJsonObject> DemoStore::account(qint64 accountId) const
 
 QJsonArray DemoStore::positions(qint64 accountId) const
 {
-    return ofAccount(m_positions, accountId);
+    return DemoLists::ofAccount(m_positions, accountId);
 }
 
 QJsonArray DemoStore::trades(qint64 accountId) const
 {
-    std::vector<QJsonObject> list;
-    for (const auto &trade : ofAccount(m_trades, accountId))
-        list.push_back(trade.toObject());
-    std::stable_sort(list.begin(), list.end(), [](const QJsonObject &left, const QJsonObject &right) {
-        return left.value("tradeDate").toInteger() > right.value("tradeDate").toInteger();
-    });
-    QJsonArray newestFirst;
-    for (const auto &trade : list)
-        newestFirst.append(trade);
-    return newestFirst;
+    return DemoLists::newestFirst(DemoLists::ofAccount(m_trades, accountId), "tradeDate");
 }
 
 QJsonObject DemoStore::accountStatistics(qint64 accountId) const
