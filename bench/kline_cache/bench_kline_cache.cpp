@@ -1,13 +1,11 @@
-#include "core/platform/secure_store.h"
 #include "core/utils/storage_utils.h"
+#include "support/bench_home.h"
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -134,20 +132,10 @@ BENCHMARK(BM_DecodeRatio)->Unit(benchmark::kMillisecond)->UseManualTime();
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    // A throw-away home and secure-store service: the benchmark never touches the user's data.
-    QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    const QString service = QStringLiteral("vornic_notes_bench_%1").arg(QCoreApplication::applicationPid());
-    StorageUtils::resetForTests({service, std::chrono::seconds(5)});
-    QCoro::waitFor(StorageUtils::init());
+    BenchHome home(std::chrono::seconds(5));
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-
-    StorageUtils::resetForTests({service, std::chrono::seconds(5)});
-    QCoro::waitFor(SecureStore(service).remove(QStringLiteral("box_encryption_key")));
     return 0;
 }

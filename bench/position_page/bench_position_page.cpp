@@ -1,6 +1,5 @@
 #include "app/bloc_registry.h"
 #include "core/config/app_config.h"
-#include "core/utils/storage_utils.h"
 #include "domain/repositories/dashboard_repository.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/pages/position_page.h"
@@ -9,10 +8,10 @@
 #include "shared/widgets/table/fluent_table_base.h"
 #include "shared/widgets/table/fluent_table_header.h"
 #include "shared/widgets/table/fluent_table_view.h"
+#include "support/bench_home.h"
 
 #include <QApplication>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -191,14 +190,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // A throw-away home and secure-store service: the benchmark never touches the user's data.
-    QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-    const QString service = QStringLiteral("vornic_notes_bench_%1").arg(QCoreApplication::applicationPid());
-    StorageUtils::resetForTests({service, std::chrono::seconds(2)});
-    QCoro::waitFor(StorageUtils::init());
+    BenchHome home(std::chrono::seconds(2));
     AppConfig config = AppConfig::defaults();
     config.serverOrigin = refusingOrigin();
     config.aiBaseUrl.clear();
