@@ -82,3 +82,8 @@ int DemoHistory::dayKey(const QDate &date)
 {
     return date.year() * 10000 + date.month() * 100 + date.day();
 }
+
+QDate DemoHistory::dateOf(qint64 dayKey)
+{
+    return QDate(int(dayKey / 10000), int(dayKey / 100 % 100), int(dayKey % 100));
+}

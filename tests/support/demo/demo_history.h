@@ -31,7 +31,10 @@ public:
     // The last `count` of them.
     QList<Day> lastDays(qint64 accountId, int count) const;
 
+    // A day as the journal server keys it, 20240305 for 5 March 2024, and back; an invalid date for a
+    // key that names no day.
     static int dayKey(const QDate &date);
+    static QDate dateOf(qint64 dayKey);
 
 private:
     const DemoStore &m_store;

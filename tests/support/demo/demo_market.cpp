@@ -1,6 +1,7 @@
 #include "demo_market.h"
 
 #include "demo_data.h"
+#include "demo_history.h"
 #include "demo_noise.h"
 #include "demo_store.h"
 
@@ -29,11 +30,6 @@ QList<QDate> tradingDaysBeforeToday(int count)
         day = day.addDays(-1);
     }
     return days;
-}
-
-int dayKeyOf(const QDate &day)
-{
-    return day.year() * 10000 + day.month() * 100 + day.day();
 }
 
 bool matches(const QJsonObject &security, const QString &text)
@@ -184,7 +180,7 @@ QJsonArray DemoMarket::madeUpRows(const QJsonObject &security) const
         const double open = previous * (1 + DemoNoise::between(key + "o", -0.008, 0.008));
         const double high = std::max(open, closes[i]) * (1 + DemoNoise::between(key + "h", 0, 0.015));
         const double low = std::min(open, closes[i]) * (1 - DemoNoise::between(key + "l", 0, 0.015));
-        rows.append(QJsonObject{{"tradeDate", dayKeyOf(days[i])},
+        rows.append(QJsonObject{{"tradeDate", DemoHistory::dayKey(days[i])},
                                 {"open", priceRounded(open)},
                                 {"high", priceRounded(high)},
                                 {"low", priceRounded(low)},

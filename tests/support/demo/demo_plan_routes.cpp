@@ -1,6 +1,7 @@
 #include "demo_plan_routes.h"
 
 #include "demo_data.h"
+#include "demo_history.h"
 #include "demo_store.h"
 
 #include <QDate>
@@ -12,16 +13,6 @@ namespace {
 const QString actionPrefix = QStringLiteral("/fund/dip/");
 const QStringList cycles{QStringLiteral("day"), QStringLiteral("week"), QStringLiteral("biweek"),
                          QStringLiteral("month")};
-
-QDate dayOf(qint64 key)
-{
-    return QDate(int(key / 10000), int(key / 100 % 100), int(key % 100));
-}
-
-qint64 keyOf(const QDate &day)
-{
-    return day.year() * 10000 + day.month() * 100 + day.day();
-}
 
 // The payment day one cycle after `day`; a daily plan skips weekends.
 QDate nextPayment(const QDate &day, const QString &cycle)
@@ -83,7 +74,7 @@ FakeReply DemoPlanRoutes::save(const RecordedRequest &request)
     if (body.value("fundCode").toString().trimmed().isEmpty() || body.value("planAmount").toDouble() <= 0)
         return DemoRouter::refused(QStringLiteral("请选择基金并填写每期金额"));
     const bool knownCycle = cycles.contains(body.value("cycleType").toString());
-    if (!knownCycle || !dayOf(body.value("nextPayDate").toInteger()).isValid())
+    if (!knownCycle || !DemoHistory::dateOf(body.value("nextPayDate").toInteger()).isValid())
         return DemoRouter::refused(QStringLiteral("定投周期或下次扣款日不正确"));
     const bool changing = body.contains("id");
     const qsizetype index = changing ? indexOf(body.value("id").toInteger()) : -1;
@@ -135,12 +126,12 @@ FakeReply DemoPlanRoutes::action(const RecordedRequest &request)
     }
     QJsonObject plan = m_plans.at(index).toObject();
     if (name == QLatin1String("paid")) {
-        const QDate due = dayOf(plan.value("nextPayDate").toInteger());
+        const QDate due = DemoHistory::dateOf(plan.value("nextPayDate").toInteger());
         const QDate next = nextPayment(due, plan.value("cycleType").toString());
         const qint64 total = plan.value("totalAmount").toInteger() + plan.value("planAmount").toInteger();
         plan.insert("totalAmount", total);
         plan.insert("paidCount", plan.value("paidCount").toInt() + 1);
-        plan.insert("nextPayDate", keyOf(next));
+        plan.insert("nextPayDate", DemoHistory::dayKey(next));
     } else {
         plan.insert("status", name == QLatin1String("pause") ? 1 : 0);
     }

@@ -1,6 +1,7 @@
 #include "demo_review_routes.h"
 
 #include "demo_data.h"
+#include "demo_history.h"
 #include "demo_lists.h"
 #include "demo_store.h"
 
@@ -11,11 +12,6 @@
 namespace {
 
 const QString updatePrefix = QStringLiteral("/review/log/update/");
-
-bool isDayKey(qint64 key)
-{
-    return QDate(int(key / 10000), int(key / 100 % 100), int(key % 100)).isValid();
-}
 
 } // namespace
 
@@ -105,7 +101,7 @@ std::optional<QJsonObject> DemoReviewRoutes::entryOf(const QJsonObject &body, QS
         *refusal = QStringLiteral("账户不存在");
         return std::nullopt;
     }
-    if (!isDayKey(day)) {
+    if (!DemoHistory::dateOf(day).isValid()) {
         *refusal = QStringLiteral("复盘日期不正确");
         return std::nullopt;
     }
@@ -127,7 +123,7 @@ FakeReply DemoReviewRoutes::suppress(const RecordedRequest &request)
     const QJsonObject body = request.jsonBody().toObject();
     const QString type = body.value("type").toString().trimmed();
     const QString day = body.value("date").toString();
-    if (type.isEmpty() || !isDayKey(day.toLongLong()) || day.size() != 8)
+    if (type.isEmpty() || !DemoHistory::dateOf(day.toLongLong()).isValid() || day.size() != 8)
         return DemoRouter::refused(QStringLiteral("提醒类型或日期不正确"));
     QStringList &types = m_suppressed[day];
     if (!types.contains(type))
