@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/widgets/dashboard_top_bar.h"
 
 #include "app/app_theme.h"
+#include "shared/widgets/icon_pixmap.h"
 #include "shared/widgets/platform_button.h"
 
 #include <QHBoxLayout>
@@ -16,10 +17,7 @@ namespace {
 
 QPixmap logoMark(int size)
 {
-    const qreal ratio = 2.0;
-    QPixmap pixmap(QSize(size, size) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = IconPixmap::blank(size);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);

@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "core/services/money_visibility.h"
 #include "features/auth/presentation/widgets/auth_icons.h"
+#include "shared/widgets/icon_pixmap.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -60,10 +61,7 @@ QLabel *label(const QString &text, AppTheme::TextStyle style, const QColor &colo
 
 QPixmap clockPixmap(const QColor &color, int size)
 {
-    const qreal ratio = 2.0;
-    QPixmap pixmap(QSize(size, size) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = IconPixmap::blank(size);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(color, 1.2));
