@@ -9,16 +9,13 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/widgets/positions_wait.h"
 #include "features/dashboard/presentation/widgets/sell_position_selector.h"
+#include "shared/widgets/open_until_finished.h"
 #include "shared/widgets/placeholder_page.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/push_page_or_dialog.h"
 
-#include <QCoro/QCoroFuture>
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QPromise>
-
-#include <memory>
 
 namespace {
 
@@ -62,23 +59,15 @@ BuySellDialogInputs tradeInputs(const DashboardAccountFacts &facts, int tradeTyp
     return inputs;
 }
 
-// Opens the dialog window-modally and completes with whether it was accepted. The promise lives in the
-// connection, so a dialog destroyed before it finished still ends the wait (not accepted).
+// Whether the dialog was accepted; not when it was destroyed before it finished.
 QCoro::Task<bool> accepted(QDialog *dialog)
 {
     QPointer guard(dialog);
-    auto promise = std::make_shared<QPromise<void>>();
-    QFuture<void> closed = promise->future();
-    promise->start();
-    QObject::connect(dialog, &QDialog::finished, dialog,
-                     [promise = std::move(promise)] { promise->finish(); });
-    dialog->open();
-    co_await closed;
+    const std::optional<int> result = co_await openUntilFinished(dialog);
     if (!guard)
         co_return false;
-    const bool saved = guard->result() == QDialog::Accepted;
     guard->deleteLater();
-    co_return saved;
+    co_return result == QDialog::Accepted;
 }
 
 } // namespace
