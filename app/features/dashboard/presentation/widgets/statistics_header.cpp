@@ -298,10 +298,7 @@ QList<StatisticsHeader::Cell> StatisticsHeader::wideSecondRow() const
 {
     const StatisticsFigures &f = m_display.figures;
     if (m_display.isFund)
-        return {{QStringLiteral("总市值"), f.totalMarketValue, true},
-                {QStringLiteral("累计盈亏"), f.totalProfit, true, true},
-                {QStringLiteral("收益率"), f.totalReturnText(), false, true},
-                {QStringLiteral("交易费用"), f.tradeFees, true}};
+        return fundSecondRow();
     // With a debt the net asset tells more than the cash, which is then borrowed in part.
     const Cell assetOrCash = f.totalDebtAmount > 1 ? Cell{QStringLiteral("净资产"), f.netAsset, true}
                                                    : Cell{QStringLiteral("资金余额"), f.cashBalance, true};
@@ -310,6 +307,15 @@ QList<StatisticsHeader::Cell> StatisticsHeader::wideSecondRow() const
             assetOrCash,
             {QStringLiteral("交易费用"), f.tradeFees, true},
             {QStringLiteral("融资费用"), f.marginFee, true}};
+}
+
+QList<StatisticsHeader::Cell> StatisticsHeader::fundSecondRow() const
+{
+    const StatisticsFigures &f = m_display.figures;
+    return {{QStringLiteral("总市值"), f.totalMarketValue, true},
+            {QStringLiteral("累计盈亏"), f.totalProfit, true, true},
+            {QStringLiteral("收益率"), f.totalReturnText(), false, true},
+            {QStringLiteral("交易费用"), f.tradeFees, true}};
 }
 
 QList<StatisticsHeader::Cell> StatisticsHeader::compactFirstRow() const
@@ -331,10 +337,7 @@ QList<StatisticsHeader::Cell> StatisticsHeader::compactSecondRow() const
 {
     const StatisticsFigures &f = m_display.figures;
     if (m_display.isFund)
-        return {{QStringLiteral("总市值"), f.totalMarketValue, true},
-                {QStringLiteral("累计盈亏"), f.totalProfit, true, true},
-                {QStringLiteral("收益率"), f.totalReturnText(), false, true},
-                {QStringLiteral("交易费用"), f.tradeFees, true}};
+        return fundSecondRow();
     return {{QStringLiteral("总资产"), f.totalAsset, true},
             {QStringLiteral("总市值"), f.totalMarketValue, true},
             {QStringLiteral("资金余额"), f.cashBalance, true},
