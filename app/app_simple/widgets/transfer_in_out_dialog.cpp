@@ -6,6 +6,7 @@
 #include "core/utils/clock.h"
 #include "features/auth/presentation/widgets/busy_button.h"
 #include "shared/widgets/adaptive_dialog.h"
+#include "shared/widgets/icon_pixmap.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
@@ -98,10 +99,7 @@ QWidget *titledContent(QWidget *titleRow, QLayout *body)
 
 QPixmap drawnIcon(const QColor &color, bool calendar)
 {
-    const qreal ratio = 2.0;
-    QPixmap pixmap(QSize(18, 18) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = IconPixmap::blank(18);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(color, 1.6));

@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "core/network/http_error.h"
+#include "shared/widgets/icon_pixmap.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -40,10 +41,7 @@ Failure badResponseFailure(const HttpError &error)
 
 QPixmap errorOutlineIcon(const QColor &color)
 {
-    const qreal ratio = 2.0;
-    QPixmap pixmap(QSize(kIconSize, kIconSize) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = IconPixmap::blank(kIconSize);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     QPen pen(color, 2.0);

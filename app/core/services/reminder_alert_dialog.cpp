@@ -1,13 +1,12 @@
 #include "core/services/reminder_alert_dialog.h"
 
 #include "app/app_theme.h"
+#include "shared/widgets/icon_pixmap.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/platform_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 namespace {
@@ -17,20 +16,12 @@ constexpr int kBellSize = 22;
 // A bell with two short strokes beside it: it is ringing.
 QPixmap ringingBell(const QColor &color)
 {
-    const QString svg
-        = QStringLiteral(
-              R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="%1"
-              stroke-width="2" stroke-linecap="round" stroke-linejoin="round">
+    return IconPixmap::fromSvg(
+        QStringLiteral(R"(<g fill="none" stroke="C" stroke-width="2" stroke-linecap="round"
+             stroke-linejoin="round">
              <path d="M6 16V11a6 6 0 0 1 12 0v5l1.5 2h-15z"/><path d="M10 20.5a2 2 0 0 0 4 0"/>
-             <path d="M3 7.5a9 9 0 0 1 2.5-4M21 7.5a9 9 0 0 0-2.5-4"/></svg>)")
-              .arg(color.name());
-    const qreal ratio = 2.0;
-    QPixmap pixmap(QSize(kBellSize, kBellSize) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    QSvgRenderer(svg.toUtf8()).render(&painter, QRectF(0, 0, kBellSize, kBellSize));
-    return pixmap;
+             <path d="M3 7.5a9 9 0 0 1 2.5-4M21 7.5a9 9 0 0 0-2.5-4"/></g>)"),
+        color, kBellSize);
 }
 
 QWidget *titleRow(const QString &title)

@@ -16,6 +16,18 @@ std::optional<qint64> JsonValues::integer(const QJsonValue &value)
     return number.toLongLong();
 }
 
+bool JsonValues::optionalText(const QJsonValue &value, std::optional<QString> &into)
+{
+    if (value.isUndefined() || value.isNull()) {
+        into.reset();
+        return true;
+    }
+    if (!value.isString())
+        return false;
+    into = value.toString();
+    return true;
+}
+
 QString JsonValues::textForm(const QJsonValue &value)
 {
     switch (value.type()) {

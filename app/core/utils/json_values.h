@@ -13,6 +13,10 @@ public:
     // The parser keeps such numbers exact, so ids above 2^53 survive.
     static std::optional<qint64> integer(const QJsonValue &value);
 
+    // An optional text member: missing and null both read as none. False, with `into` left as it was,
+    // when the value is there but not a text.
+    static bool optionalText(const QJsonValue &value, std::optional<QString> &into);
+
     // The value written as text: a string as it is, an integer in decimal, another number in its
     // shortest form, true/false, "null", and arrays or objects as compact JSON.
     static QString textForm(const QJsonValue &value);

@@ -12,20 +12,6 @@ std::optional<QString> requiredText(const QJsonObject &payload, const QString &k
     return value.toString();
 }
 
-// Absent and null both mean "not given"; any other non-text value makes the payload unusable.
-bool readOptionalText(const QJsonObject &payload, const QString &key, std::optional<QString> &out)
-{
-    const QJsonValue value = payload.value(key);
-    if (value.isUndefined() || value.isNull()) {
-        out.reset();
-        return true;
-    }
-    if (!value.isString())
-        return false;
-    out = value.toString();
-    return true;
-}
-
 } // namespace
 
 std::optional<User> User::fromPayload(const QJsonObject &payload)
@@ -40,8 +26,8 @@ std::optional<User> User::fromPayload(const QJsonObject &payload)
         return std::nullopt;
 
     User user;
-    if (!readOptionalText(payload, QStringLiteral("phone"), user.m_phone)
-        || !readOptionalText(payload, QStringLiteral("email"), user.m_email))
+    if (!JsonValues::optionalText(payload.value(QStringLiteral("phone")), user.m_phone)
+        || !JsonValues::optionalText(payload.value(QStringLiteral("email")), user.m_email))
         return std::nullopt;
     user.m_id = *id;
     user.m_userName = *userName;

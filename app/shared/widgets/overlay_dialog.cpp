@@ -1,14 +1,12 @@
 #include "shared/widgets/overlay_dialog.h"
 
 #include "app/app_theme.h"
+#include "shared/widgets/open_until_finished.h"
 
-#include <QCoro/QCoroFuture>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPromise>
 
 #include <algorithm>
-#include <memory>
 
 OverlayDialog::OverlayDialog(QWidget *context, PanelConstraints constraints)
     : QDialog(context ? context->window() : nullptr, Qt::Dialog | Qt::FramelessWindowHint),
@@ -36,17 +34,10 @@ void OverlayDialog::pop(const QVariant &result)
     accept();
 }
 
-// The promise lives in the connection: when the dialog is destroyed without finishing, the
-// connection goes, the promise is dropped unfinished and the waiting coroutine resumes all the same.
 QCoro::Task<QVariant> OverlayDialog::showForResult()
 {
     QPointer<OverlayDialog> guard(this);
-    auto promise = std::make_shared<QPromise<void>>();
-    QFuture<void> closed = promise->future();
-    promise->start();
-    connect(this, &QDialog::finished, this, [promise = std::move(promise)] { promise->finish(); });
-    open();
-    co_await closed;
+    co_await openUntilFinished(this);
     if (!guard)
         co_return QVariant();
     const QVariant result = m_result;

@@ -95,16 +95,6 @@ bool hasExchangePrefix(const QString &lowerCode, QLatin1String prefix)
         && lowerCode.at(prefix.size()).isDigit();
 }
 
-QString digitsOf(const QString &code)
-{
-    QString digits;
-    for (const QChar c : code) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits.append(c);
-    }
-    return digits;
-}
-
 // Shanghai and Shenzhen funds by the leading digits of their codes.
 QString marketOfDigits(const QString &digits)
 {
@@ -245,12 +235,22 @@ void DashboardBloc::reset()
     Bloc::reset();
 }
 
+QString DashboardBloc::codeDigits(const QString &stockCode)
+{
+    QString digits;
+    for (const QChar c : stockCode) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits.append(c);
+    }
+    return digits;
+}
+
 QString DashboardBloc::detectMarket(const QString &stockCode)
 {
     if (stockCode.isEmpty())
         return QStringLiteral("a");
     const QString lower = stockCode.toLower();
-    const QString digits = digitsOf(stockCode);
+    const QString digits = codeDigits(stockCode);
     // Exchange-prefixed codes are told by their prefix before the letter rule would call them US tickers.
     for (const char *prefix : {"sh", "sz", "bj"}) {
         if (hasExchangePrefix(lower, QLatin1String(prefix)))

@@ -55,6 +55,8 @@ public:
 
     // The market of a code as the AI prediction service names it: "a", "us", "hk", "etf" or "fund".
     static QString detectMarket(const QString &stockCode);
+    // The digits of a code in their order, without its prefix or anything else: "sh600519" gives "600519".
+    static QString codeDigits(const QString &stockCode);
 
 protected:
     QCoro::Task<> onEvent(DashboardEvent event) override;

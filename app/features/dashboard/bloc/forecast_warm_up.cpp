@@ -138,12 +138,7 @@ bool ForecastWarmUp::isInPreheatWindow(const QString &market, const QDateTime &l
 
 QString ForecastWarmUp::symbolOf(const QString &code)
 {
-    QString digits;
-    for (const QChar c : code) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits.append(c);
-    }
-    return digits;
+    return DashboardBloc::codeDigits(code);
 }
 
 QCoro::Task<> ForecastWarmUp::run(QStringList codes)

@@ -63,24 +63,16 @@ SecurityDialog::SecurityDialog(AuthBloc &bloc, const QString &objectName, const 
     heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600;"));
     m_form->setSpacing(12);
 
-    m_cancel = new QPushButton(QStringLiteral("取消"), this);
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_cancel->setStyleSheet(AuthStyle::textButtonStyleSheet());
-    m_submit = new BusyButton(QStringLiteral("确认修改"), 16, this);
-    m_submit->setObjectName(QStringLiteral("submitButton"));
-    m_submit->setMinimumSize(110, 36);
-    m_submit->setStyleSheet(AuthStyle::primaryButtonStyleSheet(6));
-    auto *actions = new QHBoxLayout;
-    actions->addStretch();
-    actions->addWidget(m_cancel);
-    actions->addWidget(m_submit);
+    const AuthStyle::DialogActions actions = AuthStyle::dialogActions(QStringLiteral("确认修改"), this);
+    m_cancel = actions.cancel;
+    m_submit = actions.submit;
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 16);
     layout->setSpacing(16);
     layout->addWidget(heading);
     layout->addLayout(m_form);
-    layout->addLayout(actions);
+    layout->addLayout(actions.row);
 
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_submit, &QPushButton::clicked, this, [this] {

@@ -112,17 +112,9 @@ SignInCodeDialog::SignInCodeDialog(Kind kind, AuthBloc &bloc, const QString &pho
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: white; }"));
     scroll->setWidget(content);
 
-    m_cancel = new QPushButton(QStringLiteral("取消"), this);
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_cancel->setStyleSheet(AuthStyle::textButtonStyleSheet());
-    m_submit = new BusyButton(texts.submit, 16, this);
-    m_submit->setObjectName(QStringLiteral("submitButton"));
-    m_submit->setMinimumSize(110, 36);
-    m_submit->setStyleSheet(AuthStyle::primaryButtonStyleSheet(6));
-    auto *actions = new QHBoxLayout;
-    actions->addStretch();
-    actions->addWidget(m_cancel);
-    actions->addWidget(m_submit);
+    const AuthStyle::DialogActions actions = AuthStyle::dialogActions(texts.submit, this);
+    m_cancel = actions.cancel;
+    m_submit = actions.submit;
 
     auto *layout = new QVBoxLayout(this);
     auto *title = new QLabel(texts.title, this);
@@ -130,7 +122,7 @@ SignInCodeDialog::SignInCodeDialog(Kind kind, AuthBloc &bloc, const QString &pho
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600;"));
     layout->addWidget(title);
     layout->addWidget(scroll, 1);
-    layout->addLayout(actions);
+    layout->addLayout(actions.row);
     resize(440, 560);
 
     connect(m_send, &QPushButton::clicked, this, &SignInCodeDialog::sendCode);

@@ -1,7 +1,6 @@
 #include "features/auth/presentation/widgets/auth_icons.h"
 
-#include <QPainter>
-#include <QSvgRenderer>
+#include "shared/widgets/icon_pixmap.h"
 
 namespace {
 
@@ -74,17 +73,7 @@ const char *shapeSvg(AuthIcons::Shape shape)
 
 QPixmap AuthIcons::pixmap(Shape shape, const QColor &color, int size)
 {
-    QString svg = QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">%1</svg>)")
-                      .arg(QString::fromLatin1(shapeSvg(shape)));
-    svg.replace(QStringLiteral("\"C\""), QLatin1Char('"') + color.name() + QLatin1Char('"'));
-    QSvgRenderer renderer(svg.toUtf8());
-    QPixmap pixmap(size * 2, size * 2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    renderer.render(&painter);
-    painter.end();
-    pixmap.setDevicePixelRatio(2.0);
-    return pixmap;
+    return IconPixmap::fromSvg(QString::fromLatin1(shapeSvg(shape)), color, size);
 }
 
 QIcon AuthIcons::icon(Shape shape, const QColor &color, int size)

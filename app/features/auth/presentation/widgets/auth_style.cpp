@@ -1,10 +1,12 @@
 #include "features/auth/presentation/widgets/auth_style.h"
 
 #include "app/app_theme.h"
+#include "features/auth/presentation/widgets/busy_button.h"
 
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QStyle>
@@ -71,6 +73,22 @@ QString AuthStyle::textButtonStyleSheet()
     return QStringLiteral("QPushButton { background: transparent; color: %1; border: none; padding: 0 4px; }"
                           "QPushButton:disabled { color: #9E9E9E; }")
         .arg(AppTheme::accent().name());
+}
+
+AuthStyle::DialogActions AuthStyle::dialogActions(const QString &submitText, QWidget *dialog)
+{
+    auto *cancel = new QPushButton(QStringLiteral("取消"), dialog);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    cancel->setStyleSheet(textButtonStyleSheet());
+    auto *submit = new BusyButton(submitText, 16, dialog);
+    submit->setObjectName(QStringLiteral("submitButton"));
+    submit->setMinimumSize(110, 36);
+    submit->setStyleSheet(primaryButtonStyleSheet(6));
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(cancel);
+    row->addWidget(submit);
+    return {cancel, submit, row};
 }
 
 QFrame *AuthStyle::card(int maxWidth, QWidget *parent)

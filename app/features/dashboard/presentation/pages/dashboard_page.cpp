@@ -466,12 +466,24 @@ QCoro::Task<> DashboardPage::openAccountOrder()
 {
     if (!hasAccounts())
         co_return;
+    co_await openAccountsDialog(new PlaceholderPage(QStringLiteral("AccountSortOrderDialog")),
+                                kAccountOrderSize);
+}
+
+// True when the dialog saved; the saved order of the accounts is read again before it completes.
+QCoro::Task<bool> DashboardPage::openAccountsDialog(QWidget *page, QSize wideSize)
+{
     QPointer guard(this);
-    const QVariant saved =
-        co_await openDialog(new PlaceholderPage(QStringLiteral("AccountSortOrderDialog")), kAccountOrderSize);
+    const QVariant saved = co_await openDialog(page, wideSize);
     if (!guard || !saved.toBool())
-        co_return;
+        co_return false;
     co_await reloadSortOrder();
+    co_return true;
+}
+
+QCoro::Task<bool> DashboardPage::openAccountEditor()
+{
+    return openAccountsDialog(new PlaceholderPage(QStringLiteral("AccountEditPage")), kAccountEditSize);
 }
 
 QCoro::Task<> DashboardPage::openAccountSettings()
@@ -481,12 +493,8 @@ QCoro::Task<> DashboardPage::openAccountSettings()
         co_return;
     }
     QPointer guard(this);
-    const QVariant saved =
-        co_await openDialog(new PlaceholderPage(QStringLiteral("AccountEditPage")), kAccountEditSize);
-    if (!guard || !saved.toBool())
-        co_return;
-    co_await reloadSortOrder();
-    if (!guard)
+    const bool saved = co_await openAccountEditor();
+    if (!guard || !saved)
         co_return;
     if (m_selectedAccountId) {
         const qint64 accountId = *m_selectedAccountId;
@@ -500,12 +508,8 @@ QCoro::Task<> DashboardPage::openAccountSettings()
 QCoro::Task<> DashboardPage::openAddAccount()
 {
     QPointer guard(this);
-    const QVariant saved =
-        co_await openDialog(new PlaceholderPage(QStringLiteral("AccountEditPage")), kAccountEditSize);
-    if (!guard || !saved.toBool())
-        co_return;
-    co_await reloadSortOrder();
-    if (!guard)
+    const bool saved = co_await openAccountEditor();
+    if (!guard || !saved)
         co_return;
     requestAccountList();
 }

@@ -84,6 +84,8 @@ private:
     QCoro::Task<> openNotebook();
     QCoro::Task<> openPlaceholderDialog(QString screenName, QSize wideSize);
     QCoro::Task<> openAccountOrder();
+    QCoro::Task<bool> openAccountsDialog(QWidget *page, QSize wideSize);
+    QCoro::Task<bool> openAccountEditor();
     QCoro::Task<> openAccountSettings();
     QCoro::Task<> openAddAccount();
     QCoro::Task<> openAccountManagement();

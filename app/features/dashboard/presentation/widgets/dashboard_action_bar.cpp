@@ -9,16 +9,13 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/widgets/positions_wait.h"
 #include "features/dashboard/presentation/widgets/sell_position_selector.h"
+#include "shared/widgets/open_until_finished.h"
 #include "shared/widgets/placeholder_page.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/push_page_or_dialog.h"
 
-#include <QCoro/QCoroFuture>
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QPromise>
-
-#include <memory>
 
 namespace {
 
@@ -62,23 +59,15 @@ BuySellDialogInputs tradeInputs(const DashboardAccountFacts &facts, int tradeTyp
     return inputs;
 }
 
-// Opens the dialog window-modally and completes with whether it was accepted. The promise lives in the
-// connection, so a dialog destroyed before it finished still ends the wait (not accepted).
+// Whether the dialog was accepted; not when it was destroyed before it finished.
 QCoro::Task<bool> accepted(QDialog *dialog)
 {
     QPointer guard(dialog);
-    auto promise = std::make_shared<QPromise<void>>();
-    QFuture<void> closed = promise->future();
-    promise->start();
-    QObject::connect(dialog, &QDialog::finished, dialog,
-                     [promise = std::move(promise)] { promise->finish(); });
-    dialog->open();
-    co_await closed;
+    const std::optional<int> result = co_await openUntilFinished(dialog);
     if (!guard)
         co_return false;
-    const bool saved = guard->result() == QDialog::Accepted;
     guard->deleteLater();
-    co_return saved;
+    co_return result == QDialog::Accepted;
 }
 
 } // namespace
@@ -136,10 +125,12 @@ QCoro::Task<> DashboardActionBar::runExclusively(int place)
 {
     QPointer guard(this);
     const DashboardAccountFacts facts = m_facts ? m_facts() : DashboardAccountFacts{};
-    if (place == 3)
+    if (!facts.accountId)
+        showError(place == 3 ? kSelectOneAccount : kSelectAccount);
+    else if (place == 3)
         co_await reviewDiary(facts);
     else if (m_isFund && place == 2)
-        co_await fundPlans(facts);
+        co_await fundPlans();
     else if (m_isFund)
         co_await fundTrade(facts);
     else if (place == 0)
@@ -154,10 +145,6 @@ QCoro::Task<> DashboardActionBar::runExclusively(int place)
 
 QCoro::Task<> DashboardActionBar::buy(DashboardAccountFacts facts)
 {
-    if (!facts.accountId) {
-        showError(kSelectAccount);
-        co_return;
-    }
     QPointer guard(this);
     // The buy dialog offers the held stocks as a help only: it opens without them when they cannot load.
     const std::optional<QList<StockPosition>> positions = co_await positionsOf(*facts.accountId);
@@ -168,10 +155,6 @@ QCoro::Task<> DashboardActionBar::buy(DashboardAccountFacts facts)
 
 QCoro::Task<> DashboardActionBar::sell(DashboardAccountFacts facts)
 {
-    if (!facts.accountId) {
-        showError(kSelectAccount);
-        co_return;
-    }
     QPointer guard(this);
     const std::optional<QList<StockPosition>> positions = co_await positionsOf(*facts.accountId);
     if (!guard)
@@ -213,10 +196,6 @@ QCoro::Task<> DashboardActionBar::trade(BuySellDialogInputs inputs)
 
 QCoro::Task<> DashboardActionBar::transfer(DashboardAccountFacts facts)
 {
-    if (!facts.accountId) {
-        showError(kSelectAccount);
-        co_return;
-    }
     QPointer guard(this);
     auto *dialog = new TransferInOutDialog(ApiService(), *facts.accountId, facts.availableCash, false, this);
     const QVariant saved = co_await dialog->showForResult();
@@ -231,10 +210,6 @@ QCoro::Task<> DashboardActionBar::transfer(DashboardAccountFacts facts)
 // The fund buy and redeem screen is later work; it completes with true after a saved trade.
 QCoro::Task<> DashboardActionBar::fundTrade(DashboardAccountFacts facts)
 {
-    if (!facts.accountId) {
-        showError(kSelectAccount);
-        co_return;
-    }
     QPointer guard(this);
     auto *page = new PlaceholderPage(QStringLiteral("showFundTrade"));
     const QVariant saved = co_await pushPageOrDialog(this, page);
@@ -245,12 +220,8 @@ QCoro::Task<> DashboardActionBar::fundTrade(DashboardAccountFacts facts)
 }
 
 // Whatever the plan list did, the open tab is refreshed after it.
-QCoro::Task<> DashboardActionBar::fundPlans(DashboardAccountFacts facts)
+QCoro::Task<> DashboardActionBar::fundPlans()
 {
-    if (!facts.accountId) {
-        showError(kSelectAccount);
-        co_return;
-    }
     QPointer guard(this);
     co_await pushPageOrDialog(this, new PlaceholderPage(QStringLiteral("FundDipListDialog")));
     if (guard)
@@ -259,10 +230,6 @@ QCoro::Task<> DashboardActionBar::fundPlans(DashboardAccountFacts facts)
 
 QCoro::Task<> DashboardActionBar::reviewDiary(DashboardAccountFacts facts)
 {
-    if (!facts.accountId) {
-        showError(kSelectOneAccount);
-        co_return;
-    }
     QPointer guard(this);
     const std::optional<ReviewDiary> entry = todaysReview(bloc(), *facts.accountId);
     auto *page = new PlaceholderPage(QStringLiteral("ReviewDiaryDialog"));

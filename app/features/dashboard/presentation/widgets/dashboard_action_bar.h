@@ -53,11 +53,12 @@ signals:
 private:
     void onClicked(int place);
     QCoro::Task<> runExclusively(int place);
+    // The flows run for the selected account only: `facts.accountId` is set.
     QCoro::Task<> buy(DashboardAccountFacts facts);
     QCoro::Task<> sell(DashboardAccountFacts facts);
     QCoro::Task<> transfer(DashboardAccountFacts facts);
     QCoro::Task<> fundTrade(DashboardAccountFacts facts);
-    QCoro::Task<> fundPlans(DashboardAccountFacts facts);
+    QCoro::Task<> fundPlans();
     QCoro::Task<> reviewDiary(DashboardAccountFacts facts);
 
     QCoro::Task<std::optional<QList<StockPosition>>> positionsOf(qint64 accountId);

@@ -1,11 +1,11 @@
 #include "features/dashboard/presentation/widgets/dashboard_compact_top_bar.h"
 
 #include "app/app_theme.h"
+#include "features/dashboard/presentation/widgets/account_strip.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -95,17 +95,8 @@ QWidget *DashboardCompactTopBar::buildSecondRow()
     separator->setFrameShape(QFrame::VLine);
     row->addWidget(separator);
 
-    auto *scroll = new QScrollArea(rowWidget);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    auto *strip = new QWidget(scroll);
-    m_chips = new QHBoxLayout(strip);
-    m_chips->setContentsMargins(0, 0, 0, 0);
-    m_chips->setSpacing(6);
-    scroll->setWidget(strip);
-    row->addWidget(scroll, 1);
+    m_chips = new AccountStrip(6, rowWidget);
+    row->addWidget(m_chips, 1);
 
     auto *manage = iconButton(QStringLiteral("账户管理"), QStringLiteral("manageAccountsButton"),
                               style()->standardIcon(QStyle::SP_FileDialogListView), rowWidget);
@@ -116,20 +107,9 @@ QWidget *DashboardCompactTopBar::buildSecondRow()
 
 void DashboardCompactTopBar::rebuildChips()
 {
-    while (QLayoutItem *item = m_chips->takeAt(0)) {
-        // The clicked chip may be the one going: it leaves at once and is deleted after its click.
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    if (!m_row.accounts)
-        return;
-    QWidget *strip = m_chips->parentWidget();
-    for (const Account &account : *m_row.accounts) {
-        auto *chip = new QPushButton(chipText(account.accountName), strip);
+    QList<QWidget *> chips;
+    for (const Account &account : m_row.accounts.value_or(QList<Account>())) {
+        auto *chip = new QPushButton(chipText(account.accountName), m_chips->row());
         chip->setObjectName(QStringLiteral("accountChip"));
         chip->setProperty("accountId", account.id);
         chip->setCheckable(true);
@@ -140,7 +120,7 @@ void DashboardCompactTopBar::rebuildChips()
             chip->setChecked(m_row.selectedId == id);
             emit accountClicked(id);
         });
-        m_chips->addWidget(chip);
+        chips.append(chip);
     }
-    m_chips->addStretch();
+    m_chips->setButtons(chips);
 }

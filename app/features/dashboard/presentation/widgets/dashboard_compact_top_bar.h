@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class QHBoxLayout;
+class AccountStrip;
 
 // The compact layout's top bar. First row: the avatar, the notebook and condition icons and the
 // notification bell. Second row: the overview action, the account chips in a row that scrolls
@@ -33,5 +33,5 @@ private:
     void rebuildChips();
 
     AccountRowState m_row;
-    QHBoxLayout *m_chips = nullptr;
+    AccountStrip *m_chips = nullptr;
 };

@@ -1,13 +1,14 @@
 #include "features/dashboard/presentation/widgets/dashboard_top_bar.h"
 
 #include "app/app_theme.h"
+#include "features/dashboard/presentation/widgets/account_strip.h"
+#include "shared/widgets/icon_pixmap.h"
 #include "shared/widgets/platform_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -16,10 +17,7 @@ namespace {
 
 QPixmap logoMark(int size)
 {
-    const qreal ratio = 2.0;
-    QPixmap pixmap(QSize(size, size) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = IconPixmap::blank(size);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -115,17 +113,8 @@ QWidget *DashboardTopBar::buildSecondRow()
     auto *row = new QHBoxLayout(rowWidget);
     row->setContentsMargins(0, 4, 0, 0);
 
-    auto *scroll = new QScrollArea(rowWidget);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    auto *strip = new QWidget(scroll);
-    m_tabs = new QHBoxLayout(strip);
-    m_tabs->setContentsMargins(0, 0, 0, 0);
-    m_tabs->setSpacing(4);
-    scroll->setWidget(strip);
-    row->addWidget(scroll, 1);
+    m_tabs = new AccountStrip(4, rowWidget);
+    row->addWidget(m_tabs, 1);
 
     auto *order = new QToolButton(rowWidget);
     order->setObjectName(QStringLiteral("accountOrderButton"));
@@ -147,25 +136,18 @@ QWidget *DashboardTopBar::buildSecondRow()
 
 void DashboardTopBar::rebuildTabs()
 {
-    while (QLayoutItem *item = m_tabs->takeAt(0)) {
-        // The clicked tab may be the one going: it leaves at once and is deleted after its click.
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    if (!m_row.accounts)
+    if (!m_row.accounts) {
+        m_tabs->setButtons({});
         return;
-    QWidget *strip = m_tabs->parentWidget();
+    }
+    QWidget *strip = m_tabs->row();
     auto *overview =
         tabButton(QStringLiteral("账户总览"), QStringLiteral("overviewTab"), m_row.showOverview, strip);
     connect(overview, &QPushButton::clicked, this, [this, overview] {
         overview->setChecked(m_row.showOverview);
         emit overviewClicked();
     });
-    m_tabs->addWidget(overview);
+    QList<QWidget *> tabs{overview};
     for (const Account &account : *m_row.accounts) {
         const bool selected = !m_row.showOverview && m_row.selectedId == account.id;
         auto *tab = tabButton(account.accountName, QStringLiteral("accountTab"), selected, strip);
@@ -176,7 +158,7 @@ void DashboardTopBar::rebuildTabs()
             tab->setChecked(!m_row.showOverview && m_row.selectedId == id);
             emit accountClicked(id);
         });
-        m_tabs->addWidget(tab);
+        tabs.append(tab);
     }
-    m_tabs->addStretch();
+    m_tabs->setButtons(tabs);
 }

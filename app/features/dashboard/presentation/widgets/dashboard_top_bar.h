@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class QHBoxLayout;
+class AccountStrip;
 
 // The wide layout's top bar. First row: the product mark and name, the condition, notebook and import
 // buttons, and on the right the avatar, the notification bell, settings and About. Second row, while
@@ -40,5 +40,5 @@ private:
 
     AccountRowState m_row;
     QWidget *m_secondRow = nullptr;
-    QHBoxLayout *m_tabs = nullptr;
+    AccountStrip *m_tabs = nullptr;
 };

@@ -1,8 +1,8 @@
 #include "features/dashboard/presentation/widgets/position_icons.h"
 
+#include "shared/widgets/icon_pixmap.h"
+
 #include <QHash>
-#include <QPainter>
-#include <QSvgRenderer>
 
 namespace {
 
@@ -22,22 +22,6 @@ const char *shapeSvg(PositionIcons::Shape shape)
     return "";
 }
 
-QPixmap render(PositionIcons::Shape shape, const QColor &color, int size)
-{
-    QString svg = QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">%1</svg>)")
-                      .arg(QString::fromLatin1(shapeSvg(shape)));
-    svg.replace(QStringLiteral("\"C\""), QLatin1Char('"') + color.name() + QLatin1Char('"'));
-    QSvgRenderer renderer(svg.toUtf8());
-    // Drawn at twice the size so that it stays sharp on high-density screens.
-    QPixmap pixmap(size * 2, size * 2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    renderer.render(&painter);
-    painter.end();
-    pixmap.setDevicePixelRatio(2.0);
-    return pixmap;
-}
-
 } // namespace
 
 QPixmap PositionIcons::pixmap(Shape shape, const QColor &color, int size)
@@ -47,7 +31,7 @@ QPixmap PositionIcons::pixmap(Shape shape, const QColor &color, int size)
     const auto found = made.constFind(key);
     if (found != made.constEnd())
         return *found;
-    const QPixmap result = render(shape, color, size);
+    const QPixmap result = IconPixmap::fromSvg(QString::fromLatin1(shapeSvg(shape)), color, size);
     made.insert(key, result);
     return result;
 }

@@ -12,49 +12,20 @@ struct SortKey
     PositionOrdering::LessThan lessThan;
 };
 
-bool byCode(const StockPosition &a, const StockPosition &b)
+template <auto member>
+bool byMember(const StockPosition &a, const StockPosition &b)
 {
-    return a.stockCode < b.stockCode;
-}
-
-bool byMarketValue(const StockPosition &a, const StockPosition &b)
-{
-    return a.currentMarketValue < b.currentMarketValue;
-}
-
-bool byTodayProfit(const StockPosition &a, const StockPosition &b)
-{
-    return a.todayProfitLoss < b.todayProfitLoss;
-}
-
-bool byCost(const StockPosition &a, const StockPosition &b)
-{
-    return a.averageCost < b.averageCost;
-}
-
-bool byFloatingProfit(const StockPosition &a, const StockPosition &b)
-{
-    return a.floatingProfitLoss < b.floatingProfitLoss;
-}
-
-bool byQuantity(const StockPosition &a, const StockPosition &b)
-{
-    return a.holdQuantity < b.holdQuantity;
-}
-
-bool byHoldingDays(const StockPosition &a, const StockPosition &b)
-{
-    return a.holdingDays < b.holdingDays;
+    return a.*member < b.*member;
 }
 
 const SortKey sortKeys[] = {
-    {"code", byCode},
-    {"marketValue", byMarketValue},
-    {"todayPl", byTodayProfit},
-    {"cost", byCost},
-    {"refPl", byFloatingProfit},
-    {"quantity", byQuantity},
-    {"holdingDays", byHoldingDays},
+    {"code", byMember<&StockPosition::stockCode>},
+    {"marketValue", byMember<&StockPosition::currentMarketValue>},
+    {"todayPl", byMember<&StockPosition::todayProfitLoss>},
+    {"cost", byMember<&StockPosition::averageCost>},
+    {"refPl", byMember<&StockPosition::floatingProfitLoss>},
+    {"quantity", byMember<&StockPosition::holdQuantity>},
+    {"holdingDays", byMember<&StockPosition::holdingDays>},
 };
 
 } // namespace

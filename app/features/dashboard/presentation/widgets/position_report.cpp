@@ -15,16 +15,6 @@ namespace {
 const QString hongKongPrefix = QStringLiteral("hk_");
 const QString usPrefix = QStringLiteral("us_");
 
-QString digitsOf(const QString &code)
-{
-    QString digits;
-    for (const QChar c : code) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits.append(c);
-    }
-    return digits;
-}
-
 bool startsWithPrefix(const QString &code, const QString &prefix)
 {
     return code.startsWith(prefix, Qt::CaseInsensitive) && code.size() > prefix.size();
@@ -51,7 +41,7 @@ QString PositionReport::symbolOf(const QString &stockCode)
         return code.mid(usPrefix.size()).trimmed();
     if (DashboardBloc::detectMarket(code) == QStringLiteral("us"))
         return code;
-    const QString digits = digitsOf(code);
+    const QString digits = DashboardBloc::codeDigits(code);
     return digits.isEmpty() ? code : digits;
 }
 

@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "core/services/money_visibility.h"
 #include "features/auth/presentation/widgets/auth_icons.h"
+#include "shared/widgets/icon_pixmap.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -60,10 +61,7 @@ QLabel *label(const QString &text, AppTheme::TextStyle style, const QColor &colo
 
 QPixmap clockPixmap(const QColor &color, int size)
 {
-    const qreal ratio = 2.0;
-    QPixmap pixmap(QSize(size, size) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = IconPixmap::blank(size);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(color, 1.2));
@@ -300,10 +298,7 @@ QList<StatisticsHeader::Cell> StatisticsHeader::wideSecondRow() const
 {
     const StatisticsFigures &f = m_display.figures;
     if (m_display.isFund)
-        return {{QStringLiteral("总市值"), f.totalMarketValue, true},
-                {QStringLiteral("累计盈亏"), f.totalProfit, true, true},
-                {QStringLiteral("收益率"), f.totalReturnText(), false, true},
-                {QStringLiteral("交易费用"), f.tradeFees, true}};
+        return fundSecondRow();
     // With a debt the net asset tells more than the cash, which is then borrowed in part.
     const Cell assetOrCash = f.totalDebtAmount > 1 ? Cell{QStringLiteral("净资产"), f.netAsset, true}
                                                    : Cell{QStringLiteral("资金余额"), f.cashBalance, true};
@@ -312,6 +307,15 @@ QList<StatisticsHeader::Cell> StatisticsHeader::wideSecondRow() const
             assetOrCash,
             {QStringLiteral("交易费用"), f.tradeFees, true},
             {QStringLiteral("融资费用"), f.marginFee, true}};
+}
+
+QList<StatisticsHeader::Cell> StatisticsHeader::fundSecondRow() const
+{
+    const StatisticsFigures &f = m_display.figures;
+    return {{QStringLiteral("总市值"), f.totalMarketValue, true},
+            {QStringLiteral("累计盈亏"), f.totalProfit, true, true},
+            {QStringLiteral("收益率"), f.totalReturnText(), false, true},
+            {QStringLiteral("交易费用"), f.tradeFees, true}};
 }
 
 QList<StatisticsHeader::Cell> StatisticsHeader::compactFirstRow() const
@@ -333,10 +337,7 @@ QList<StatisticsHeader::Cell> StatisticsHeader::compactSecondRow() const
 {
     const StatisticsFigures &f = m_display.figures;
     if (m_display.isFund)
-        return {{QStringLiteral("总市值"), f.totalMarketValue, true},
-                {QStringLiteral("累计盈亏"), f.totalProfit, true, true},
-                {QStringLiteral("收益率"), f.totalReturnText(), false, true},
-                {QStringLiteral("交易费用"), f.tradeFees, true}};
+        return fundSecondRow();
     return {{QStringLiteral("总资产"), f.totalAsset, true},
             {QStringLiteral("总市值"), f.totalMarketValue, true},
             {QStringLiteral("资金余额"), f.cashBalance, true},

@@ -52,6 +52,8 @@ private:
     QList<Cell> wideSecondRow() const;
     QList<Cell> compactFirstRow() const;
     QList<Cell> compactSecondRow() const;
+    // A fund account's second row, the same in both layouts.
+    QList<Cell> fundSecondRow() const;
     // The card's large figures: hidden, loading, the amount, or "--".
     QString cardAmount(const QString &text) const;
     QColor cardTone(const QString &text) const;

@@ -5,23 +5,10 @@
 
 namespace {
 
-// A text member: none when missing or null; false when it is there but not a text.
-bool readText(const QJsonValue &value, std::optional<QString> &into)
-{
-    if (value.isUndefined() || value.isNull()) {
-        into.reset();
-        return true;
-    }
-    if (!value.isString())
-        return false;
-    into = value.toString();
-    return true;
-}
-
 // A text member that counts only when the answer has it.
 bool readPresentText(const QJsonObject &answer, const QString &key, std::optional<QString> &into)
 {
-    return !answer.contains(key) || readText(answer.value(key), into);
+    return !answer.contains(key) || JsonValues::optionalText(answer.value(key), into);
 }
 
 } // namespace
@@ -35,8 +22,8 @@ void UserProfile::takeFromToken(const User &user)
 std::optional<UserProfile> UserProfile::updatedBy(const QJsonObject &answer) const
 {
     UserProfile next = *this;
-    const bool textsRead = readText(answer.value(QStringLiteral("phone")), next.phone)
-        && readText(answer.value(QStringLiteral("email")), next.email)
+    const bool textsRead = JsonValues::optionalText(answer.value(QStringLiteral("phone")), next.phone)
+        && JsonValues::optionalText(answer.value(QStringLiteral("email")), next.email)
         && readPresentText(answer, QStringLiteral("username"), next.userName)
         && readPresentText(answer, QStringLiteral("avatar"), next.avatarUrl);
     if (!textsRead)

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QColor>
+#include <QPixmap>
+#include <QString>
+
+// The icons the program draws itself. They are made at twice their size, so that they stay sharp on
+// high-density screens.
+class IconPixmap
+{
+public:
+    // A transparent square, `size` pixels wide on screen, to paint an icon on.
+    static QPixmap blank(int size);
+    // `shapes` are SVG elements on a 24 x 24 grid in which the attribute value "C" stands for `color`.
+    static QPixmap fromSvg(const QString &shapes, const QColor &color, int size);
+};

@@ -1,0 +1,25 @@
+#include "shared/widgets/open_until_finished.h"
+
+#include <QCoro/QCoroFuture>
+#include <QDialog>
+#include <QPointer>
+#include <QPromise>
+
+#include <memory>
+
+// The promise lives in the connection: when the dialog is destroyed without finishing, the connection
+// goes, the promise is dropped unfinished and the waiting coroutine resumes all the same.
+QCoro::Task<std::optional<int>> openUntilFinished(QDialog *dialog)
+{
+    QPointer guard(dialog);
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> closed = promise->future();
+    promise->start();
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [promise = std::move(promise)] { promise->finish(); });
+    dialog->open();
+    co_await closed;
+    if (!guard)
+        co_return std::nullopt;
+    co_return guard->result();
+}
