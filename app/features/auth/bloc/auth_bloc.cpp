@@ -36,8 +36,9 @@ AuthState failed(const Result<T> &result)
 QCoro::Task<> AuthBloc::handle(AuthLoginWithPhoneEvent event)
 {
     QPointer guard(this);
+    const std::shared_ptr<AuthRepository> repository = m_repository;
     startRequest();
-    const auto result = co_await m_repository->loginWithPhone(event.phone, event.password);
+    const auto result = co_await repository->loginWithPhone(event.phone, event.password);
     if (guard)
         finishRequest(result ? AuthState{AuthLoginSuccess{}} : failed(result));
 }
@@ -47,15 +48,16 @@ QCoro::Task<> AuthBloc::handle(AuthLoginWithPhoneEvent event)
 QCoro::Task<> AuthBloc::handle(AuthFastLoginEvent event)
 {
     QPointer guard(this);
+    const std::shared_ptr<AuthRepository> repository = m_repository;
     startRequest();
-    const Result<bool> exists = co_await m_repository->checkUserExist(event.phone);
+    const Result<bool> exists = co_await repository->checkUserExist(event.phone);
     if (!guard)
         co_return;
     if (exists && !*exists) {
         finishRequest(AuthNeedRegister{event.phone, event.code});
         co_return;
     }
-    const Result<Unit> login = co_await m_repository->fastLogin(event.phone, event.code);
+    const Result<Unit> login = co_await repository->fastLogin(event.phone, event.code);
     if (!guard)
         co_return;
     finishRequest(login ? AuthState{AuthLoginSuccess{}} : failed(login));
@@ -64,8 +66,9 @@ QCoro::Task<> AuthBloc::handle(AuthFastLoginEvent event)
 QCoro::Task<> AuthBloc::handle(AuthRegisterWithPhoneEvent event)
 {
     QPointer guard(this);
+    const std::shared_ptr<AuthRepository> repository = m_repository;
     startRequest();
-    const auto result = co_await m_repository->registerWithPhone(event.phone, event.code, event.password,
+    const auto result = co_await repository->registerWithPhone(event.phone, event.code, event.password,
                                                                  event.confirmPassword, event.username);
     if (guard)
         finishRequest(result ? AuthState{AuthRegisterSuccess{}} : failed(result));
@@ -74,8 +77,9 @@ QCoro::Task<> AuthBloc::handle(AuthRegisterWithPhoneEvent event)
 QCoro::Task<> AuthBloc::handle(AuthSendCaptchaEvent event)
 {
     QPointer guard(this);
+    const std::shared_ptr<AuthRepository> repository = m_repository;
     startRequest();
-    const Result<Unit> sent = co_await m_repository->sendCaptcha(event.phone, event.type);
+    const Result<Unit> sent = co_await repository->sendCaptcha(event.phone, event.type);
     if (guard)
         finishCodeRequest(sent);
 }
@@ -84,15 +88,16 @@ QCoro::Task<> AuthBloc::handle(AuthSendCaptchaEvent event)
 QCoro::Task<> AuthBloc::handle(AuthCheckAndSendCaptchaEvent event)
 {
     QPointer guard(this);
+    const std::shared_ptr<AuthRepository> repository = m_repository;
     startRequest();
-    const Result<bool> exists = co_await m_repository->checkUserExist(event.phone);
+    const Result<bool> exists = co_await repository->checkUserExist(event.phone);
     if (!guard)
         co_return;
     if (!exists || *exists) {
         finishRequest(exists ? AuthState{AuthUserAlreadyRegistered{event.phone}} : failed(exists));
         co_return;
     }
-    const Result<Unit> sent = co_await m_repository->sendCaptcha(event.phone, QStringLiteral("register"));
+    const Result<Unit> sent = co_await repository->sendCaptcha(event.phone, QStringLiteral("register"));
     if (guard)
         finishCodeRequest(sent);
 }
@@ -100,9 +105,10 @@ QCoro::Task<> AuthBloc::handle(AuthCheckAndSendCaptchaEvent event)
 QCoro::Task<> AuthBloc::handle(AuthSetPasswordEvent event)
 {
     QPointer guard(this);
+    const std::shared_ptr<AuthRepository> repository = m_repository;
     startRequest();
     const auto result =
-        co_await m_repository->setPassword(event.phone, event.code, event.newPassword, event.confirmPassword);
+        co_await repository->setPassword(event.phone, event.code, event.newPassword, event.confirmPassword);
     if (guard)
         finishRequest(result ? AuthState{AuthPasswordSetSuccess{}} : failed(result));
 }
@@ -110,8 +116,9 @@ QCoro::Task<> AuthBloc::handle(AuthSetPasswordEvent event)
 QCoro::Task<> AuthBloc::handle(AuthChangePasswordEvent event)
 {
     QPointer guard(this);
+    const std::shared_ptr<AuthRepository> repository = m_repository;
     startRequest();
-    const auto result = co_await m_repository->changePassword(event.phone, event.code, event.newPassword,
+    const auto result = co_await repository->changePassword(event.phone, event.code, event.newPassword,
                                                               event.confirmPassword);
     if (guard)
         finishRequest(result ? AuthState{AuthPasswordSetSuccess{}} : failed(result));
@@ -120,8 +127,9 @@ QCoro::Task<> AuthBloc::handle(AuthChangePasswordEvent event)
 QCoro::Task<> AuthBloc::handle(AuthChangePhoneEvent event)
 {
     QPointer guard(this);
+    const std::shared_ptr<AuthRepository> repository = m_repository;
     startRequest();
-    const auto result = co_await m_repository->changePhone(event.newPhone, event.code);
+    const auto result = co_await repository->changePhone(event.newPhone, event.code);
     if (guard)
         finishRequest(result ? AuthState{AuthPhoneChangeSuccess{}} : failed(result));
 }
@@ -135,8 +143,9 @@ QCoro::Task<> AuthBloc::handle(AuthGetUserInfoEvent)
         co_return;
     }
     QPointer guard(this);
+    const std::shared_ptr<AuthRepository> repository = m_repository;
     startRequest();
-    const Result<User> user = co_await m_repository->getUserInfo();
+    const Result<User> user = co_await repository->getUserInfo();
     if (guard)
         finishRequest(user ? AuthState{AuthUserInfoLoaded{*user}} : failed(user));
 }
@@ -144,8 +153,9 @@ QCoro::Task<> AuthBloc::handle(AuthGetUserInfoEvent)
 QCoro::Task<> AuthBloc::handle(AuthLogoutEvent)
 {
     QPointer guard(this);
+    const std::shared_ptr<AuthRepository> repository = m_repository;
     startRequest();
-    const auto result = co_await m_repository->logout();
+    const auto result = co_await repository->logout();
     if (guard)
         finishRequest(result ? AuthState{AuthLoggedOut{}} : failed(result));
 }
@@ -160,8 +170,9 @@ QCoro::Task<> AuthBloc::handle(AuthResetStateEvent)
 QCoro::Task<> AuthBloc::handle(AuthWechatQrcodeEvent)
 {
     QPointer guard(this);
+    const std::shared_ptr<AuthRepository> repository = m_repository;
     startRequest();
-    const auto result = co_await m_repository->wechatQrcode();
+    const auto result = co_await repository->wechatQrcode();
     if (!guard)
         co_return;
     if (result)
@@ -175,7 +186,8 @@ QCoro::Task<> AuthBloc::handle(AuthWechatQrcodeEvent)
 QCoro::Task<> AuthBloc::handle(AuthWechatPollEvent event)
 {
     QPointer guard(this);
-    const Result<WechatPollResponse> reply = co_await m_repository->wechatPoll(event.sceneId);
+    const std::shared_ptr<AuthRepository> repository = m_repository;
+    const Result<WechatPollResponse> reply = co_await repository->wechatPoll(event.sceneId);
     if (!guard)
         co_return;
     if (!reply) {
@@ -197,8 +209,9 @@ QCoro::Task<> AuthBloc::handle(AuthWechatPollEvent event)
 QCoro::Task<> AuthBloc::handle(AuthWechatLoginEvent event)
 {
     QPointer guard(this);
+    const std::shared_ptr<AuthRepository> repository = m_repository;
     startRequest();
-    const Result<WechatLoginResponse> login = co_await m_repository->wechatLogin(event.code);
+    const Result<WechatLoginResponse> login = co_await repository->wechatLogin(event.code);
     if (!guard)
         co_return;
     if (!login)
@@ -212,8 +225,9 @@ QCoro::Task<> AuthBloc::handle(AuthWechatLoginEvent event)
 QCoro::Task<> AuthBloc::handle(AuthWechatBindEvent event)
 {
     QPointer guard(this);
+    const std::shared_ptr<AuthRepository> repository = m_repository;
     startRequest();
-    const auto result = co_await m_repository->wechatBind(event.bindToken, event.phone, event.captcha);
+    const auto result = co_await repository->wechatBind(event.bindToken, event.phone, event.captcha);
     if (guard)
         finishRequest(result ? AuthState{AuthWechatBindSuccess{}} : failed(result));
 }
@@ -221,32 +235,35 @@ QCoro::Task<> AuthBloc::handle(AuthWechatBindEvent event)
 QCoro::Task<> AuthBloc::handle(AuthCheckTokenEvent)
 {
     QPointer guard(this);
+    const std::shared_ptr<AuthRepository> repository = m_repository;
     startRequest();
-    const Result<bool> valid = co_await m_repository->checkTokenValid();
+    const Result<bool> valid = co_await repository->checkTokenValid();
     if (!guard)
         co_return;
     if (!valid || !*valid) {
         finishRequest(AuthTokenInvalid{});
         co_return;
     }
-    const Result<User> user = co_await m_repository->getUserInfo();
+    const Result<User> user = co_await repository->getUserInfo();
     if (!guard)
         co_return;
     finishRequest(user ? AuthState{AuthTokenValid{*user}} : AuthState{AuthTokenInvalid{}});
     if (user)
-        co_await m_repository->refreshToken();
+        co_await repository->refreshToken();
 }
 
 QCoro::Task<> AuthBloc::handle(AuthRefreshTokenEvent)
 {
-    co_await m_repository->refreshToken();
+    const std::shared_ptr<AuthRepository> repository = m_repository;
+    co_await repository->refreshToken();
 }
 
 QCoro::Task<> AuthBloc::handle(AuthWechatStatusEvent)
 {
     QPointer guard(this);
+    const std::shared_ptr<AuthRepository> repository = m_repository;
     startRequest();
-    const auto result = co_await m_repository->wechatStatus();
+    const auto result = co_await repository->wechatStatus();
     if (guard)
         finishRequest(result ? AuthState{AuthWechatStatusLoaded{*result}} : failed(result));
 }
@@ -254,8 +271,9 @@ QCoro::Task<> AuthBloc::handle(AuthWechatStatusEvent)
 QCoro::Task<> AuthBloc::handle(AuthWechatUnbindEvent)
 {
     QPointer guard(this);
+    const std::shared_ptr<AuthRepository> repository = m_repository;
     startRequest();
-    const auto result = co_await m_repository->wechatUnbind();
+    const auto result = co_await repository->wechatUnbind();
     if (guard)
         finishRequest(result ? AuthState{AuthWechatUnbindSuccess{}} : failed(result));
 }

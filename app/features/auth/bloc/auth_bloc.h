@@ -76,7 +76,9 @@ private:
     void scheduleTick();
     void onTick();
 
-    std::unique_ptr<AuthRepository> m_repository;
+    // Shared with the requests in flight: a handler keeps the repository alive until its answer, even when the
+    // bloc goes first.
+    std::shared_ptr<AuthRepository> m_repository;
     std::optional<int> m_countdown;
     qint64 m_nextTickDue = 0;
     std::chrono::milliseconds m_tickInterval = defaultTickInterval;
