@@ -52,6 +52,12 @@ struct AuthTestRig
 
     static QString api(const QString &path) { return QStringLiteral("/api-trade") + path; }
 
+    // Answers every request to the API path with `reply`.
+    void serve(const QString &method, const QString &path, const FakeReply &reply)
+    {
+        server.setReply(method, api(path), reply);
+    }
+
     QList<RecordedRequest> requestsTo(const QString &method, const QString &path) const
     {
         return server.requestsTo(method, api(path));

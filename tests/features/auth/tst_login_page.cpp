@@ -29,11 +29,6 @@ class LoginPageTest : public QObject
     Navigator *navigator() { return StockTradeApp::navigator(); }
     AuthBloc &bloc() { return m_app->blocs().get<AuthBloc>(); }
 
-    void serve(const QString &method, const QString &path, const FakeReply &reply)
-    {
-        m_rig->server.setReply(method, AuthTestRig::api(path), reply);
-    }
-
     void fillPasswordForm(const QString &phone, const QString &password)
     {
         type(edit(m_page, "phoneField"), phone);
@@ -76,7 +71,7 @@ private slots:
 
     void aPasswordSignInOpensTheShell()
     {
-        serve("POST", "/user/login", FakeReply::envelope(QStringLiteral("token-pw")));
+        m_rig->serve("POST", "/user/login", FakeReply::envelope(QStringLiteral("token-pw")));
 
         fillPasswordForm(kPhone, QStringLiteral("demo1234"));
         click(button(m_page, "loginButton"));
@@ -88,9 +83,9 @@ private slots:
 
     void anSmsCodeSignInCountsDownAndOpensTheShell()
     {
-        serve("POST", "/user/send-sms-code", FakeReply::envelope(true));
-        serve("GET", "/user/check-exist", FakeReply::envelope(true));
-        serve("POST", "/user/fastLogin", FakeReply::envelope(QStringLiteral("token-sms")));
+        m_rig->serve("POST", "/user/send-sms-code", FakeReply::envelope(true));
+        m_rig->serve("GET", "/user/check-exist", FakeReply::envelope(true));
+        m_rig->serve("POST", "/user/fastLogin", FakeReply::envelope(QStringLiteral("token-sms")));
 
         click(button(m_page, "codeModeTab"));
         type(edit(m_page, "phoneField"), kPhone);
@@ -110,9 +105,9 @@ private slots:
     // Code 421: the account was made by SMS code and has no password yet.
     void anAccountWithoutPasswordIsOfferedItsFirstPassword()
     {
-        serve("POST", "/user/login", FakeReply::envelope(QJsonValue::Null, 421, QStringLiteral("请先设置密码")));
-        serve("POST", "/user/send-sms-code", FakeReply::envelope(true));
-        serve("POST", "/user/set-password", FakeReply::envelope(QJsonValue::Null));
+        m_rig->serve("POST", "/user/login", FakeReply::envelope(QJsonValue::Null, 421, QStringLiteral("请先设置密码")));
+        m_rig->serve("POST", "/user/send-sms-code", FakeReply::envelope(true));
+        m_rig->serve("POST", "/user/set-password", FakeReply::envelope(QJsonValue::Null));
 
         fillPasswordForm(kPhone, QStringLiteral("abc1234"));
         click(button(m_page, "loginButton"));
@@ -142,8 +137,8 @@ private slots:
 
     void anUnknownNumberRegistersWithTheCodeItTyped()
     {
-        serve("GET", "/user/check-exist", FakeReply::envelope(false));
-        serve("POST", "/user/register", FakeReply::envelope(QStringLiteral("token-new")));
+        m_rig->serve("GET", "/user/check-exist", FakeReply::envelope(false));
+        m_rig->serve("POST", "/user/register", FakeReply::envelope(QStringLiteral("token-new")));
 
         click(button(m_page, "codeModeTab"));
         type(edit(m_page, "phoneField"), kPhone);
@@ -210,7 +205,7 @@ private slots:
 
     void theCodeButtonTrimsThePhoneAndRefusesABadOne()
     {
-        serve("POST", "/user/send-sms-code", FakeReply::envelope(true));
+        m_rig->serve("POST", "/user/send-sms-code", FakeReply::envelope(true));
         click(button(m_page, "codeModeTab"));
 
         type(edit(m_page, "phoneField"), QStringLiteral("1380000"));
@@ -246,9 +241,9 @@ private slots:
     {
         Clock::setFixed(QDateTime(QDate(2025, 3, 3), QTime(9, 0)));
         bloc().setTickInterval(1ms);
-        serve("POST", "/user/send-sms-code", FakeReply::envelope(true));
-        serve("GET", "/user/check-exist", FakeReply::envelope(true));
-        serve("POST", "/user/fastLogin", FakeReply::envelope(QStringLiteral("token-late")).withDelay(500));
+        m_rig->serve("POST", "/user/send-sms-code", FakeReply::envelope(true));
+        m_rig->serve("GET", "/user/check-exist", FakeReply::envelope(true));
+        m_rig->serve("POST", "/user/fastLogin", FakeReply::envelope(QStringLiteral("token-late")).withDelay(500));
         click(button(m_page, "codeModeTab"));
         type(edit(m_page, "phoneField"), kPhone);
         click(button(m_page, "getCodeButton"));
@@ -268,7 +263,7 @@ private slots:
 
     void aDoubleClickSendsOneSignIn()
     {
-        serve("POST", "/user/login", FakeReply::envelope(QStringLiteral("token-once")).withDelay(50));
+        m_rig->serve("POST", "/user/login", FakeReply::envelope(QStringLiteral("token-once")).withDelay(50));
         fillPasswordForm(kPhone, QStringLiteral("demo1234"));
 
         click(button(m_page, "loginButton"));
@@ -280,7 +275,7 @@ private slots:
 
     void otherFailuresShowTheErrorDialog()
     {
-        serve("POST", "/user/login", FakeReply::envelope(QJsonValue::Null, 1001, QStringLiteral("密码错误")));
+        m_rig->serve("POST", "/user/login", FakeReply::envelope(QJsonValue::Null, 1001, QStringLiteral("密码错误")));
         fillPasswordForm(kPhone, QStringLiteral("demo1234"));
 
         click(button(m_page, "loginButton"));

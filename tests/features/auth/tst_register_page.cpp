@@ -24,11 +24,6 @@ class RegisterPageTest : public QObject
 
     Navigator *navigator() { return StockTradeApp::navigator(); }
 
-    void serve(const QString &method, const QString &path, const FakeReply &reply)
-    {
-        m_rig->server.setReply(method, AuthTestRig::api(path), reply);
-    }
-
     void fill(const QString &code, const QString &password, const QString &confirm)
     {
         type(edit(m_page, "phoneField"), kPhone);
@@ -72,9 +67,9 @@ private slots:
     // Tab walks phone, code, password, confirmation and user name, passing over the buttons.
     void aNewUserRegistersAndEntersTheSystem()
     {
-        serve("GET", "/user/check-exist", FakeReply::envelope(false));
-        serve("POST", "/user/send-sms-code", FakeReply::envelope(true));
-        serve("POST", "/user/register", FakeReply::envelope(QStringLiteral("token-reg")));
+        m_rig->serve("GET", "/user/check-exist", FakeReply::envelope(false));
+        m_rig->serve("POST", "/user/send-sms-code", FakeReply::envelope(true));
+        m_rig->serve("POST", "/user/register", FakeReply::envelope(QStringLiteral("token-reg")));
         m_app->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_app.get()));
 
@@ -113,7 +108,7 @@ private slots:
 
     void aRegisteredNumberIsSentToSignIn()
     {
-        serve("GET", "/user/check-exist", FakeReply::envelope(true));
+        m_rig->serve("GET", "/user/check-exist", FakeReply::envelope(true));
         type(edit(m_page, "phoneField"), QStringLiteral(" 13800000000 "));
 
         click(button(m_page, "getCodeButton"));
@@ -151,7 +146,7 @@ private slots:
     {
         QFETCH(FakeReply, reply);
         QFETCH(QString, shown);
-        serve("POST", "/user/register", reply);
+        m_rig->serve("POST", "/user/register", reply);
         fill(QStringLiteral(" 123456 "), QStringLiteral("abc123"), QStringLiteral("abc123"));
 
         click(button(m_page, "registerButton"));
@@ -194,7 +189,7 @@ private slots:
 
     void aPasswordWithALeadingSpaceIsSentTrimmed()
     {
-        serve("POST", "/user/register", FakeReply::envelope(QStringLiteral("token-trim")));
+        m_rig->serve("POST", "/user/register", FakeReply::envelope(QStringLiteral("token-trim")));
         fill(QStringLiteral("123456"), QStringLiteral(" abc123"), QStringLiteral("abc123"));
         type(edit(m_page, "usernameField"), QStringLiteral("   "));
 

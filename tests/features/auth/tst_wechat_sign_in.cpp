@@ -37,11 +37,6 @@ class WechatSignInTest : public QObject
     Navigator *navigator() { return StockTradeApp::navigator(); }
     AuthBloc &bloc() { return m_app->blocs().get<AuthBloc>(); }
 
-    void serve(const QString &method, const QString &path, const FakeReply &reply)
-    {
-        m_rig->server.setReply(method, AuthTestRig::api(path), reply);
-    }
-
     PcWechatLoginDialog *openQrDialog()
     {
         click(button(m_page, "wechatButton"));
@@ -95,13 +90,13 @@ private slots:
 
     void aQrSignInWithPhoneBindingLeavesTheShellAlone()
     {
-        serve("GET", "/user/wechat/qrcode", FakeReply::envelope(kQrCode));
+        m_rig->serve("GET", "/user/wechat/qrcode", FakeReply::envelope(kQrCode));
         m_rig->server.enqueueReply("GET", AuthTestRig::api("/user/wechat/poll"),
                                    FakeReply::envelope(QJsonObject{{"status", "waiting"}}));
-        serve("GET", "/user/wechat/poll",
+        m_rig->serve("GET", "/user/wechat/poll",
               FakeReply::envelope(QJsonObject{{"status", "bind_required"}, {"bindToken", "ticket-9"}}));
-        serve("POST", "/user/send-sms-code", FakeReply::envelope(true));
-        serve("POST", "/user/wechat/bind", FakeReply::envelope(QStringLiteral("token-wx")));
+        m_rig->serve("POST", "/user/send-sms-code", FakeReply::envelope(true));
+        m_rig->serve("POST", "/user/wechat/bind", FakeReply::envelope(QStringLiteral("token-wx")));
 
         QPointer<PcWechatLoginDialog> dialog = openQrDialog();
         QVERIFY(dialog);
@@ -139,8 +134,8 @@ private slots:
 
     void aConfirmedQrCodeOpensTheShell()
     {
-        serve("GET", "/user/wechat/qrcode", FakeReply::envelope(kQrCode));
-        serve("GET", "/user/wechat/poll",
+        m_rig->serve("GET", "/user/wechat/qrcode", FakeReply::envelope(kQrCode));
+        m_rig->serve("GET", "/user/wechat/poll",
               FakeReply::envelope(QJsonObject{{"status", "success"}, {"token", "token-qr"}}));
 
         QVERIFY(openQrDialog());
@@ -153,8 +148,8 @@ private slots:
     // A failed poll leaves its reason and a way to a new code, not an empty dialog.
     void aFailedPollOffersANewCode()
     {
-        serve("GET", "/user/wechat/qrcode", FakeReply::envelope(kQrCode));
-        serve("GET", "/user/wechat/poll",
+        m_rig->serve("GET", "/user/wechat/qrcode", FakeReply::envelope(kQrCode));
+        m_rig->serve("GET", "/user/wechat/poll",
               FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("二维码已过期")));
         PcWechatLoginDialog *dialog = openQrDialog();
         QVERIFY(dialog);
@@ -167,7 +162,7 @@ private slots:
         QVERIFY(polls() <= pollsSoFar + 1);
         QVERIFY(texts(dialog).contains(QStringLiteral("二维码已过期")));
 
-        serve("GET", "/user/wechat/poll", FakeReply::envelope(QJsonObject{{"status", "waiting"}}));
+        m_rig->serve("GET", "/user/wechat/poll", FakeReply::envelope(QJsonObject{{"status", "waiting"}}));
         click(buttonWithText(dialog, QStringLiteral("重新获取")));
         QTRY_COMPARE(m_rig->requestsTo("GET", "/user/wechat/qrcode").size(), 2);
         QTRY_VERIFY(dialog->isPolling());
@@ -176,7 +171,7 @@ private slots:
 
     void aCodeThatCannotBeFetchedCanBeFetchedAgain()
     {
-        serve("GET", "/user/wechat/qrcode",
+        m_rig->serve("GET", "/user/wechat/qrcode",
               FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙")));
         PcWechatLoginDialog *dialog = openQrDialog();
         QVERIFY(dialog);
@@ -188,8 +183,8 @@ private slots:
 
     void closingStopsPollingAndResetsTheBloc()
     {
-        serve("GET", "/user/wechat/qrcode", FakeReply::envelope(kQrCode));
-        serve("GET", "/user/wechat/poll", FakeReply::envelope(QJsonObject{{"status", "waiting"}}));
+        m_rig->serve("GET", "/user/wechat/qrcode", FakeReply::envelope(kQrCode));
+        m_rig->serve("GET", "/user/wechat/poll", FakeReply::envelope(QJsonObject{{"status", "waiting"}}));
         QPointer<PcWechatLoginDialog> dialog = openQrDialog();
         QTRY_VERIFY(polls() >= 2);
         QTRY_COMPARE(stateText(bloc().state()), QStringLiteral("WechatPollWaiting"));
