@@ -2,15 +2,17 @@
 #include "app_simple/models/enlightenment_diary.h"
 #include "app_simple/models/enlightenment_directory.h"
 #include "app_simple/models/fund_transfer.h"
-#include "app_simple/models/money_units.h"
 #include "app_simple/models/stock.h"
 #include "app_simple/models/stock_search_result.h"
 #include "app_simple/models/trade_transaction.h"
 #include "core/network/json_parser.h"
+#include "core/utils/money_units.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
+
+#include <limits>
 
 namespace {
 
@@ -40,6 +42,8 @@ class TestApiModels : public QObject
 private slots:
     void thousandthsRoundToNearest_data();
     void thousandthsRoundToNearest();
+    void thousandthsRefuseWhatDoesNotFit_data();
+    void thousandthsRefuseWhatDoesNotFit();
     void accountStatisticsReadsNumbersOnly();
     void stockRequiresItsMembers();
     void searchHitRequirements_data();
@@ -73,7 +77,25 @@ void TestApiModels::thousandthsRoundToNearest()
     QFETCH(double, amount);
     QFETCH(qint64, thousandths);
 
-    QCOMPARE(MoneyUnits::toThousandths(amount), thousandths);
+    QCOMPARE(MoneyUnits::toThousandths(amount), std::optional<qint64>(thousandths));
+}
+
+void TestApiModels::thousandthsRefuseWhatDoesNotFit_data()
+{
+    QTest::addColumn<double>("amount");
+
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity();
+    QTest::newRow("2^63 thousandths") << 9223372036854775.808;
+    QTest::newRow("beyond -2^63 thousandths") << -9.3e15;
+}
+
+void TestApiModels::thousandthsRefuseWhatDoesNotFit()
+{
+    QFETCH(double, amount);
+
+    QCOMPARE(MoneyUnits::toThousandths(amount), std::nullopt);
+    QCOMPARE(MoneyUnits::toThousandths(9.2e15), std::optional<qint64>(9200000000000000000));
 }
 
 void TestApiModels::accountStatisticsReadsNumbersOnly()
@@ -157,7 +179,7 @@ void TestApiModels::tradeTransactionMembers()
     TradeTransaction stockTrade;
     stockTrade.accountId = 7;
     stockTrade.stockCode = QStringLiteral("600519");
-    stockTrade.tradePrice = MoneyUnits::toThousandths(4.35);
+    stockTrade.tradePrice = *MoneyUnits::toThousandths(4.35);
 
     const OrderedJsonObject json = stockTrade.toJson();
 

@@ -1,6 +1,6 @@
 #include "app_simple/services/reply_rule.h"
 
-#include "app_simple/services/api_json.h"
+#include "core/utils/json_values.h"
 
 #include <utility>
 
@@ -50,13 +50,13 @@ ApiError ReplyRule::refusal(const QJsonObject &reply) const
     QString message;
     switch (kind) {
     case Kind::StrictOwn:
-        message = hasMsg ? ApiJson::textForm(msg) : fallback;
+        message = hasMsg ? JsonValues::textForm(msg) : fallback;
         break;
     case Kind::StrictDefault:
-        message = prefix + (hasMsg ? ApiJson::textForm(msg) : QStringLiteral("未知错误"));
+        message = prefix + (hasMsg ? JsonValues::textForm(msg) : QStringLiteral("未知错误"));
         break;
     default:
-        message = prefix + ApiJson::textForm(msg);
+        message = prefix + JsonValues::textForm(msg);
         break;
     }
     return ApiError(ApiError::Kind::Refused, message, 200);

@@ -1,10 +1,11 @@
 #include "core/utils/json_values.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "core/network/json_writer.h"
+
 #include <QLocale>
 #include <QVariant>
+
+#include <limits>
 
 std::optional<qint64> JsonValues::integer(const QJsonValue &value)
 {
@@ -33,16 +34,17 @@ QString JsonValues::textForm(const QJsonValue &value)
     switch (value.type()) {
     case QJsonValue::String:
         return value.toString();
-    case QJsonValue::Double:
-        if (const auto whole = integer(value))
-            return QString::number(*whole);
+    case QJsonValue::Double: {
+        const qint64 whole = value.toInteger(std::numeric_limits<qint64>::min());
+        if (whole != std::numeric_limits<qint64>::min())
+            return QString::number(whole);
         return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    }
     case QJsonValue::Bool:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
     case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+        return QString::fromUtf8(JsonWriter::write(value));
     case QJsonValue::Null:
     case QJsonValue::Undefined:
         break;

@@ -17,7 +17,7 @@ public:
     // when the value is there but not a text.
     static bool optionalText(const QJsonValue &value, std::optional<QString> &into);
 
-    // The value written as text: a string as it is, an integer in decimal, another number in its
-    // shortest form, true/false, "null", and arrays or objects as compact JSON.
+    // The value written as text: a string as it is, a whole number in decimal, another number in its
+    // shortest form, true/false, "null" for null and missing, and arrays or objects as compact JSON.
     static QString textForm(const QJsonValue &value);
 };

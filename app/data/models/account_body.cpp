@@ -1,6 +1,9 @@
 #include "data/models/account_body.h"
 
-#include "data/models/thousandths.h"
+#include "core/utils/money_units.h"
+#include "data/models/data_format_error.h"
+
+#include <QString>
 
 namespace {
 
@@ -9,6 +12,13 @@ constexpr int typeMargin = 3;
 constexpr int typeHongKong = 4;
 constexpr int typeUs = 5;
 constexpr int typeFund = 6;
+
+qint64 thousandthsOf(double units)
+{
+    if (const std::optional<qint64> thousandths = MoneyUnits::toThousandths(units))
+        return *thousandths;
+    throw DataFormatError(QStringLiteral("金额无法换算为整数：%1").arg(units));
+}
 
 bool takesMarginRate(int accountType)
 {
@@ -24,26 +34,26 @@ bool exchangeFundFeesSet(const AccountFormValues &v)
 void addHongKongFees(OrderedJsonObject &body, const AccountFormValues &v)
 {
     body.add(QStringLiteral("hkCommissionRate"), v.hkCommissionRate);
-    body.add(QStringLiteral("hkMinCommission"), Thousandths::fromUnits(v.hkMinCommission));
-    body.add(QStringLiteral("hkPlatformFee"), Thousandths::fromUnits(v.hkPlatformFee));
+    body.add(QStringLiteral("hkMinCommission"), thousandthsOf(v.hkMinCommission));
+    body.add(QStringLiteral("hkPlatformFee"), thousandthsOf(v.hkPlatformFee));
     body.add(QStringLiteral("hkClearingRate"), v.hkClearingRate);
 }
 
 void addUsFees(OrderedJsonObject &body, const AccountFormValues &v)
 {
     body.add(QStringLiteral("usCommissionPerShare"), v.usCommissionPerShare);
-    body.add(QStringLiteral("usMinCommission"), Thousandths::fromUnits(v.usMinCommission));
+    body.add(QStringLiteral("usMinCommission"), thousandthsOf(v.usMinCommission));
     body.add(QStringLiteral("usPlatformPerShare"), v.usPlatformPerShare);
-    body.add(QStringLiteral("usMinPlatform"), Thousandths::fromUnits(v.usMinPlatform));
+    body.add(QStringLiteral("usMinPlatform"), thousandthsOf(v.usMinPlatform));
     body.add(QStringLiteral("usClearingPerShare"), v.usClearingPerShare);
-    body.add(QStringLiteral("usMinClearing"), Thousandths::fromUnits(v.usMinClearing));
+    body.add(QStringLiteral("usMinClearing"), thousandthsOf(v.usMinClearing));
 }
 
 void addExchangeFundFees(OrderedJsonObject &body, const AccountFormValues &v)
 {
     body.add(QStringLiteral("fundInnerEnabled"), v.fundInnerEnabled.value_or(0));
     body.add(QStringLiteral("fundInnerCommissionRate"), v.fundInnerCommissionRate);
-    body.add(QStringLiteral("fundInnerMinCommission"), Thousandths::fromUnits(v.fundInnerMinCommission));
+    body.add(QStringLiteral("fundInnerMinCommission"), thousandthsOf(v.fundInnerMinCommission));
     body.add(QStringLiteral("fundInnerStampDutyRate"), v.fundInnerStampDutyRate);
     body.add(QStringLiteral("fundInnerManagementRate"), v.fundInnerManagementRate);
     body.add(QStringLiteral("fundInnerHandlingRate"), v.fundInnerHandlingRate);
@@ -54,9 +64,9 @@ void addFundFees(OrderedJsonObject &body, const AccountFormValues &v)
 {
     body.add(QStringLiteral("fundFeeMode"), v.fundFeeMode.value_or(1));
     body.add(QStringLiteral("fundSubscribeRate"), v.fundSubscribeRate);
-    body.add(QStringLiteral("fundSubscribeMinFee"), Thousandths::fromUnits(v.fundSubscribeMinFee));
-    body.add(QStringLiteral("fundSubscribeFlatFee"), Thousandths::fromUnits(v.fundSubscribeFlatFee));
-    body.add(QStringLiteral("fundFlatFeeThreshold"), Thousandths::fromUnits(v.fundFlatFeeThreshold));
+    body.add(QStringLiteral("fundSubscribeMinFee"), thousandthsOf(v.fundSubscribeMinFee));
+    body.add(QStringLiteral("fundSubscribeFlatFee"), thousandthsOf(v.fundSubscribeFlatFee));
+    body.add(QStringLiteral("fundFlatFeeThreshold"), thousandthsOf(v.fundFlatFeeThreshold));
     if (v.fundBackendRates)
         body.add(QStringLiteral("fundBackendRates"), *v.fundBackendRates);
     if (v.fundRedeemRules)
@@ -64,7 +74,7 @@ void addFundFees(OrderedJsonObject &body, const AccountFormValues &v)
     body.add(QStringLiteral("fundServiceRate"), v.fundServiceRate);
     body.add(QStringLiteral("fundManageRate"), v.fundManageRate);
     body.add(QStringLiteral("fundCustodyRate"), v.fundCustodyRate);
-    body.add(QStringLiteral("fundMinSubscribe"), Thousandths::fromUnits(v.fundMinSubscribe));
+    body.add(QStringLiteral("fundMinSubscribe"), thousandthsOf(v.fundMinSubscribe));
     // Fund shares are always kept to two decimals, whatever the form shows.
     body.add(QStringLiteral("fundSharePrecision"), 2);
 }
@@ -86,11 +96,11 @@ OrderedJsonObject AccountBody::build(const AccountFormValues &v, bool creating)
     OrderedJsonObject body;
     body.add(QStringLiteral("accountName"), v.accountName);
     if (creating) {
-        body.add(QStringLiteral("initialFund"), Thousandths::fromUnits(v.initialFund));
+        body.add(QStringLiteral("initialFund"), thousandthsOf(v.initialFund));
         body.add(QStringLiteral("brokerage"), v.brokerage);
     } else {
         body.add(QStringLiteral("brokerage"), v.brokerage);
-        body.add(QStringLiteral("initialFund"), Thousandths::fromUnits(v.initialFund));
+        body.add(QStringLiteral("initialFund"), thousandthsOf(v.initialFund));
     }
     body.add(QStringLiteral("commissionRate"), v.commissionRate);
     body.add(QStringLiteral("minCommission"), v.minCommission);

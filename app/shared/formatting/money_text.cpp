@@ -1,6 +1,6 @@
 #include "shared/formatting/money_text.h"
 
-#include "app_simple/models/money_units.h"
+#include "core/utils/money_units.h"
 
 #include <cmath>
 
@@ -31,7 +31,8 @@ QString MoneyText::fromThousandths(qint64 thousandths)
 
 QString MoneyText::fromUnits(double amount)
 {
-    if (!std::isfinite(amount) || std::abs(amount) > largestUnits)
+    const std::optional<qint64> thousandths = MoneyUnits::toThousandths(amount);
+    if (!thousandths || std::abs(amount) > largestUnits)
         return QStringLiteral("-");
-    return fromThousandths(MoneyUnits::toThousandths(amount));
+    return fromThousandths(*thousandths);
 }
