@@ -5,7 +5,7 @@
 std::expected<AccountStatistics, ReadError> AccountStatistics::fromJson(const QJsonObject &json)
 {
     JsonReader reader(json);
-    const auto number = [&reader](const char *key) { return reader.numberOr(QString::fromLatin1(key), 0); };
+    const auto number = [&reader](const char *key) { return reader.numberOr(key, 0); };
     AccountStatistics statistics;
     statistics.todayProfitLoss = number("todayProfitLoss");
     statistics.todayIncreaseRate = number("todayIncreaseRate");

@@ -1,6 +1,6 @@
 #include "app_simple/models/enlightenment_diary.h"
 
-#include "app_simple/services/api_json.h"
+#include "core/utils/json_values.h"
 #include "data/models/json_reader.h"
 
 #include <QJsonArray>
@@ -20,23 +20,23 @@ std::expected<EnlightenmentDiary, ReadError> EnlightenmentDiary::fromJson(const 
 {
     JsonReader reader(json);
     EnlightenmentDiary diary;
-    diary.id = reader.optionalInteger(QStringLiteral("id"));
-    diary.directoryId = reader.optionalInteger(QStringLiteral("directoryId"));
-    diary.title = reader.textOr(QStringLiteral("title"), QString());
-    diary.content = reader.textOr(QStringLiteral("content"), QString());
-    diary.diaryDate = reader.optionalInteger(QStringLiteral("diaryDate")).value_or(0);
-    diary.dateStr = reader.textOr(QStringLiteral("dateStr"), QString());
-    const QJsonValue stocks = json.value(QStringLiteral("stocks"));
+    diary.id = reader.optionalInteger("id");
+    diary.directoryId = reader.optionalInteger("directoryId");
+    diary.title = reader.textOr("title", QString());
+    diary.content = reader.textOr("content", QString());
+    diary.diaryDate = reader.optionalInteger("diaryDate").value_or(0);
+    diary.dateStr = reader.textOr("dateStr", QString());
+    const QJsonValue stocks = reader.value("stocks");
     if (stocks.isArray()) {
         for (const QJsonValue &stock : stocks.toArray())
-            diary.stocks.append(ApiJson::textForm(stock));
-    } else if (!reader.isMissingOrNull(QStringLiteral("stocks"))) {
-        reader.fail(QStringLiteral("stocks"), QStringLiteral("列表"));
+            diary.stocks.append(JsonValues::textForm(stock));
+    } else if (!reader.isMissingOrNull("stocks")) {
+        reader.fail("stocks", "列表");
     }
     diary.isPinned = pinnedFlag(json.value(QStringLiteral("isPinned")));
-    reader.optionalInteger(QStringLiteral("accountId"));
-    reader.optionalInteger(QStringLiteral("createTime"));
-    reader.optionalInteger(QStringLiteral("updateTime"));
+    reader.optionalInteger("accountId");
+    reader.optionalInteger("createTime");
+    reader.optionalInteger("updateTime");
     return reader.result(diary);
 }
 

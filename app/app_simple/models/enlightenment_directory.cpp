@@ -6,9 +6,9 @@ std::expected<EnlightenmentDirectory, ReadError> EnlightenmentDirectory::fromJso
 {
     JsonReader reader(json);
     EnlightenmentDirectory directory;
-    directory.id = reader.optionalInteger(QStringLiteral("id"));
-    directory.name = reader.textOr(QStringLiteral("name"), QString());
-    directory.icon = reader.textOr(QStringLiteral("icon"), QStringLiteral("📁"));
-    reader.optionalInteger(QStringLiteral("sortOrder"));
+    directory.id = reader.optionalInteger("id");
+    directory.name = reader.textOr("name", QString());
+    directory.icon = reader.textOr("icon", QStringLiteral("📁"));
+    reader.optionalInteger("sortOrder");
     return reader.result(directory);
 }

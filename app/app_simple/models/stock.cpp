@@ -5,7 +5,7 @@
 std::expected<Stock, ReadError> Stock::fromJson(const QJsonObject &json)
 {
     JsonReader reader(json);
-    reader.integer(QStringLiteral("id"));
-    Stock stock{reader.text(QStringLiteral("stockCode")), reader.text(QStringLiteral("stockName"))};
+    reader.integer("id");
+    Stock stock{reader.text("stockCode"), reader.text("stockName")};
     return reader.result(stock);
 }

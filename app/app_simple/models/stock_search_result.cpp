@@ -6,13 +6,13 @@ std::expected<StockSearchResult, ReadError> StockSearchResult::fromJson(const QJ
 {
     JsonReader reader(json);
     StockSearchResult result;
-    result.id = reader.integer(QStringLiteral("id"));
-    result.stockCode = reader.text(QStringLiteral("stockCode"));
-    result.stockName = reader.text(QStringLiteral("stockName"));
-    result.stockNameCn = reader.textOr(QStringLiteral("stockNameCn"), QString());
-    reader.text(QStringLiteral("stockSymbol"));
-    reader.integer(QStringLiteral("marketType"));
-    reader.optionalText(QStringLiteral("industry"));
+    result.id = reader.integer("id");
+    result.stockCode = reader.text("stockCode");
+    result.stockName = reader.text("stockName");
+    result.stockNameCn = reader.textOr("stockNameCn", QString());
+    reader.text("stockSymbol");
+    reader.integer("marketType");
+    reader.optionalText("industry");
     return reader.result(result);
 }
 

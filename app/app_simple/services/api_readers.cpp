@@ -1,8 +1,8 @@
 #include "app_simple/services/api_readers.h"
 
 #include "app_simple/services/api_data.h"
-#include "app_simple/services/api_json.h"
 #include "core/network/json_parser.h"
+#include "core/utils/json_values.h"
 #include "data/models/data_format_error.h"
 
 #include <QJsonArray>
@@ -65,7 +65,7 @@ QStringList nonEmptyTexts(const QJsonArray &items)
 {
     QStringList texts;
     for (const QJsonValue &item : items) {
-        const QString text = ApiJson::textForm(item);
+        const QString text = JsonValues::textForm(item);
         if (!text.isEmpty())
             texts.append(text);
     }
@@ -252,7 +252,7 @@ QMap<QString, QStringList> ApiReaders::buyIndicators(const QList<QJsonObject> &p
     QMap<QString, QStringList> indicators;
     for (const QJsonObject &position : positions) {
         const QJsonValue codeValue = position.value(QStringLiteral("stockCode"));
-        const QString code = ApiData::isAbsent(codeValue) ? QString() : ApiJson::textForm(codeValue);
+        const QString code = ApiData::isAbsent(codeValue) ? QString() : JsonValues::textForm(codeValue);
         if (code.isEmpty())
             continue;
         std::optional<QStringList> found = stringList(position, QStringLiteral("stockIndicators"));

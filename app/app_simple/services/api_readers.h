@@ -2,7 +2,7 @@
 
 #include "app_simple/services/api_error.h"
 #include "core/errors/result.h"
-#include "features/condition/data/models/trade_condition.h"
+#include "data/models/trade_condition.h"
 
 #include <QJsonObject>
 #include <QJsonValue>

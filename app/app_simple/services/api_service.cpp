@@ -2,11 +2,11 @@
 
 #include "app_simple/services/api_call.h"
 #include "app_simple/services/api_exchange.h"
-#include "app_simple/services/api_json.h"
 #include "app_simple/services/api_readers.h"
 #include "core/config/app_config.h"
 #include "core/network/json_parser.h"
 #include "core/utils/clock.h"
+#include "core/utils/json_values.h"
 #include "core/utils/storage_utils.h"
 
 #include <QFileInfo>
@@ -66,8 +66,8 @@ QCoro::Task<ApiResult<QList<QJsonObject>>> kLineRowsOf(QString baseUrl, QString 
         co_return std::unexpected(ApiError::conversion(kKLineFailure + QStringLiteral("响应格式异常")));
     const QJsonObject object = json->toObject();
     if (!ApiCall::isSuccessCode(object))
-        co_return std::unexpected(
-            ApiError(ApiError::Kind::Refused, kKLineFailure + ApiJson::textForm(object.value("msg")), 200));
+        co_return std::unexpected(ApiError(ApiError::Kind::Refused,
+                                           kKLineFailure + JsonValues::textForm(object.value("msg")), 200));
     co_return ApiReaders::kLineRows(object.value(QStringLiteral("data")));
 }
 
@@ -123,11 +123,11 @@ QCoro::Task<ApiResult<QString>> uploadImage(QString baseUrl, ApiRequest request)
     }
     if (reply->status != 200 || !ApiCall::isSuccessCode(*json)) {
         const QJsonValue msg = json->value(QStringLiteral("msg"));
-        const QString message = ApiData::isAbsent(msg) ? failedWithStatus : ApiJson::textForm(msg);
+        const QString message = ApiData::isAbsent(msg) ? failedWithStatus : JsonValues::textForm(msg);
         co_return std::unexpected(ApiError(ApiError::Kind::Refused, message, reply->status));
     }
     const QJsonValue data = json->value(QStringLiteral("data"));
-    const QString address = ApiData::isAbsent(data) ? QString() : ApiJson::textForm(data);
+    const QString address = ApiData::isAbsent(data) ? QString() : JsonValues::textForm(data);
     if (address.isEmpty())
         co_return std::unexpected(
             ApiError(ApiError::Kind::Refused, QStringLiteral("图片上传失败：服务器未返回地址"), 200));

@@ -9,9 +9,9 @@
 #include "app_simple/models/trade_transaction.h"
 #include "app_simple/services/api_error.h"
 #include "core/errors/result.h"
-#include "domain/entities/review_diary.h"
-#include "features/condition/data/models/trade_condition.h"
 #include "core/network/ordered_json_object.h"
+#include "data/models/trade_condition.h"
+#include "domain/entities/review_diary.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>

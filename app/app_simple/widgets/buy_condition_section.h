@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app_simple/services/api_service.h"
-#include "features/condition/data/models/trade_condition.h"
+#include "data/models/trade_condition.h"
 
 #include <QList>
 #include <QStringList>

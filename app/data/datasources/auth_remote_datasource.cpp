@@ -3,6 +3,7 @@
 #include "core/network/http_client.h"
 #include "core/network/ordered_json_object.h"
 #include "data/models/payload_readers.h"
+#include "data/models/wechat_replies.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ QCoro::Task<EnvelopeReply<WechatQrcodeResponse>> AuthRemoteDatasource::wechatQrc
 {
     return EnvelopeRequest::send<WechatQrcodeResponse>(
         *m_client, HttpRequest::get(QStringLiteral("/user/wechat/qrcode")),
-        PayloadReaders::model<WechatQrcodeResponse>());
+        PayloadReaders::object(&WechatReplies::qrcode));
 }
 
 QCoro::Task<EnvelopeReply<WechatPollResponse>> AuthRemoteDatasource::wechatPoll(QString sceneId)
@@ -134,7 +135,7 @@ QCoro::Task<EnvelopeReply<WechatPollResponse>> AuthRemoteDatasource::wechatPoll(
     return EnvelopeRequest::send<WechatPollResponse>(
         *m_client,
         HttpRequest::get(QStringLiteral("/user/wechat/poll"), {{QStringLiteral("sceneId"), sceneId}}),
-        PayloadReaders::model<WechatPollResponse>());
+        PayloadReaders::object(&WechatReplies::poll));
 }
 
 QCoro::Task<EnvelopeReply<WechatLoginResponse>> AuthRemoteDatasource::wechatLogin(QString code)
@@ -143,14 +144,14 @@ QCoro::Task<EnvelopeReply<WechatLoginResponse>> AuthRemoteDatasource::wechatLogi
     body.add(QStringLiteral("code"), code);
     return EnvelopeRequest::send<WechatLoginResponse>(*m_client,
                                                       post(QStringLiteral("/user/wechat/login"), body),
-                                                      PayloadReaders::model<WechatLoginResponse>());
+                                                      PayloadReaders::object(&WechatReplies::login));
 }
 
 QCoro::Task<EnvelopeReply<WechatStatusResponse>> AuthRemoteDatasource::wechatStatus()
 {
     return EnvelopeRequest::send<WechatStatusResponse>(
         *m_client, HttpRequest::get(QStringLiteral("/user/wechat/status")),
-        PayloadReaders::model<WechatStatusResponse>());
+        PayloadReaders::object(&WechatReplies::status));
 }
 
 QCoro::Task<EnvelopeReply<QJsonValue>> AuthRemoteDatasource::wechatUnbind()

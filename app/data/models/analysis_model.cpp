@@ -1,12 +1,13 @@
 #include "data/models/analysis_model.h"
 
-#include "data/models/json_object_reader.h"
+#include "data/models/data_format_error.h"
+#include "data/models/json_reader.h"
 
 AnalysisModel AnalysisModel::fromJson(const QJsonObject &object)
 {
-    const JsonObjectReader json(object, "AccountAnalysis");
+    JsonReader json(object, "AccountAnalysis");
     AnalysisModel model;
-    model.m_analysis.snapshotTime = json.requiredWhole("snapshotTime");
-    model.m_analysis.dailyProfit = json.requiredReal("dailyProfit");
-    return model;
+    model.m_analysis.snapshotTime = json.whole("snapshotTime");
+    model.m_analysis.dailyProfit = json.number("dailyProfit");
+    return DataFormatError::valueOf(json.result(std::move(model)));
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "data/models/read_error.h"
+
 #include <QString>
 
+#include <expected>
 #include <stdexcept>
 
 // A reply member, list element or request value that does not have the form the server and we agreed on.
@@ -12,4 +15,12 @@ public:
     explicit DataFormatError(const QString &message);
 
     QString message() const;
+
+    // The value read, or this error with the reader's text.
+    template <typename T> static T valueOf(std::expected<T, ReadError> read)
+    {
+        if (!read)
+            throw DataFormatError(read.error().message);
+        return std::move(*read);
+    }
 };

@@ -1,23 +1,24 @@
 #include "data/models/fund_record_model.h"
 
-#include "data/models/json_object_reader.h"
+#include "data/models/data_format_error.h"
+#include "data/models/json_reader.h"
 
 FundRecordModel FundRecordModel::fromJson(const QJsonObject &object)
 {
-    const JsonObjectReader json(object, "FundRecord");
+    JsonReader json(object, "FundRecord");
     FundRecordModel model;
     FundRecord &r = model.m_record;
-    r.id = json.requiredWhole("id");
-    r.partitionKey = json.requiredWhole("partitionKey");
-    r.userId = json.requiredWhole("userId");
-    r.accountId = json.requiredWhole("accountId");
-    r.fundType = json.requiredWhole("fundType");
-    r.fundAmount = json.requiredWhole("fundAmount");
-    r.balanceAfter = json.requiredWhole("balanceAfter");
-    r.fundRemark = json.requiredText("fundRemark");
-    r.fundDate = json.requiredWhole("fundDate");
-    r.createTime = json.requiredWhole("createTime");
-    r.updateTime = json.requiredWhole("updateTime");
-    r.isDeleted = json.requiredWhole("isDeleted");
-    return model;
+    r.id = json.whole("id");
+    r.partitionKey = json.whole("partitionKey");
+    r.userId = json.whole("userId");
+    r.accountId = json.whole("accountId");
+    r.fundType = json.whole("fundType");
+    r.fundAmount = json.whole("fundAmount");
+    r.balanceAfter = json.whole("balanceAfter");
+    r.fundRemark = json.text("fundRemark");
+    r.fundDate = json.whole("fundDate");
+    r.createTime = json.whole("createTime");
+    r.updateTime = json.whole("updateTime");
+    r.isDeleted = json.whole("isDeleted");
+    return DataFormatError::valueOf(json.result(std::move(model)));
 }

@@ -1,79 +1,226 @@
 #include "data/models/json_reader.h"
 
-#include <limits>
-#include <utility>
+#include <QJsonArray>
+#include <QLatin1String>
 
-JsonReader::JsonReader(QJsonObject object) : m_object(std::move(object))
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double int64Limit = 9223372036854775808.0; // 2^63
+
+bool isMissing(const QJsonValue &value)
 {
+    return value.isUndefined() || value.isNull();
 }
 
-bool JsonReader::isMissingOrNull(const QString &key) const
+std::optional<QString> textOf(const QJsonValue &value)
 {
-    const QJsonValue member = m_object.value(key);
-    return member.isUndefined() || member.isNull();
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
+}
+
+std::optional<double> numberOf(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    return value.toDouble();
+}
+
+std::optional<QStringList> textListOf(const QJsonValue &value)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    QStringList texts;
+    const QJsonArray array = value.toArray();
+    texts.reserve(array.size());
+    for (const QJsonValue &element : array) {
+        if (!element.isString())
+            return std::nullopt;
+        texts.append(element.toString());
+    }
+    return texts;
+}
+
+} // namespace
+
+JsonReader::JsonReader(const QJsonObject &object, const char *modelName) : m_modelName(modelName)
+{
+    m_members.reserve(object.size());
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+        m_members.append(Member{it.key(), it.value()});
+}
+
+QJsonValue JsonReader::value(const char *key) const
+{
+    const QLatin1String name(key);
+    for (const Member &member : m_members) {
+        if (member.key == name)
+            return member.value;
+    }
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+bool JsonReader::isMissingOrNull(const char *key) const
+{
+    return isMissing(value(key));
 }
 
 std::optional<qint64> JsonReader::integerOf(const QJsonValue &value)
 {
     if (!value.isDouble())
         return std::nullopt;
+    const double number = value.toDouble();
+    if (std::trunc(number) != number)
+        return std::nullopt;
+    return wholeOf(value);
+}
+
+std::optional<qint64> JsonReader::wholeOf(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
     // Whole numbers are held exactly as integers (ids above 2^53 included).
-    const qint64 integer = value.toInteger(std::numeric_limits<qint64>::min());
-    if (integer != std::numeric_limits<qint64>::min() || value.toDouble() == double(integer))
-        return integer;
-    return std::nullopt;
-}
-
-QString JsonReader::text(const QString &key)
-{
-    const QJsonValue member = m_object.value(key);
-    if (!member.isString())
-        fail(key, QStringLiteral("文本"));
-    return member.toString();
-}
-
-qint64 JsonReader::integer(const QString &key)
-{
-    const std::optional<qint64> member = integerOf(m_object.value(key));
-    if (!member)
-        fail(key, QStringLiteral("整数"));
-    return member.value_or(0);
-}
-
-double JsonReader::number(const QString &key)
-{
-    const QJsonValue member = m_object.value(key);
-    if (!member.isDouble())
-        fail(key, QStringLiteral("数字"));
-    return member.toDouble();
-}
-
-QString JsonReader::textOr(const QString &key, const QString &fallback)
-{
-    return isMissingOrNull(key) ? fallback : text(key);
-}
-
-double JsonReader::numberOr(const QString &key, double fallback)
-{
-    return isMissingOrNull(key) ? fallback : number(key);
-}
-
-std::optional<qint64> JsonReader::optionalInteger(const QString &key)
-{
-    if (isMissingOrNull(key))
+    const qint64 sentinel = std::numeric_limits<qint64>::min();
+    const qint64 exact = value.toInteger(sentinel);
+    if (exact != sentinel)
+        return exact;
+    const double truncated = std::trunc(value.toDouble());
+    if (!std::isfinite(truncated) || truncated >= int64Limit || truncated < -int64Limit)
         return std::nullopt;
-    return integer(key);
+    return static_cast<qint64>(truncated);
 }
 
-std::optional<QString> JsonReader::optionalText(const QString &key)
+QString JsonReader::typeName(const QJsonValue &value)
 {
-    if (isMissingOrNull(key))
-        return std::nullopt;
-    return text(key);
+    switch (value.type()) {
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return QStringLiteral("布尔值");
+    case QJsonValue::Double:
+        return QStringLiteral("数值");
+    case QJsonValue::String:
+        return QStringLiteral("文本");
+    case QJsonValue::Array:
+        return QStringLiteral("数组");
+    case QJsonValue::Object:
+        return QStringLiteral("对象");
+    case QJsonValue::Undefined:
+        break;
+    }
+    return QStringLiteral("缺失");
 }
 
-void JsonReader::fail(const QString &key, const QString &expected)
+void JsonReader::fail(const char *key, const char *expected)
 {
-    if (!m_error)
-        m_error = ReadError{QStringLiteral("数据格式错误：字段 %1 应为%2").arg(key, expected)};
+    if (m_error)
+        return;
+    const QString member
+        = m_modelName ? QLatin1String(m_modelName) + u'.' + QLatin1String(key) : QString(QLatin1String(key));
+    m_error
+        = ReadError{QStringLiteral("数据格式错误：字段 %1 应为%2").arg(member, QString::fromUtf8(expected))};
+}
+
+QString JsonReader::text(const char *key)
+{
+    const std::optional<QString> read = textOf(value(key));
+    if (!read)
+        fail(key, "文本");
+    return read.value_or(QString());
+}
+
+qint64 JsonReader::integer(const char *key)
+{
+    const std::optional<qint64> read = integerOf(value(key));
+    if (!read)
+        fail(key, "整数");
+    return read.value_or(0);
+}
+
+qint64 JsonReader::whole(const char *key)
+{
+    const std::optional<qint64> read = wholeOf(value(key));
+    if (!read)
+        fail(key, "数字");
+    return read.value_or(0);
+}
+
+double JsonReader::number(const char *key)
+{
+    const std::optional<double> read = numberOf(value(key));
+    if (!read)
+        fail(key, "数字");
+    return read.value_or(0);
+}
+
+bool JsonReader::boolean(const char *key)
+{
+    const QJsonValue member = value(key);
+    if (!member.isBool())
+        fail(key, "布尔值");
+    return member.toBool();
+}
+
+QStringList JsonReader::textList(const char *key)
+{
+    const std::optional<QStringList> read = textListOf(value(key));
+    if (!read)
+        fail(key, "文本数组");
+    return read.value_or(QStringList());
+}
+
+QString JsonReader::textOr(const char *key, const QString &fallback)
+{
+    return optionalText(key).value_or(fallback);
+}
+
+qint64 JsonReader::wholeOr(const char *key, qint64 fallback)
+{
+    return optionalWhole(key).value_or(fallback);
+}
+
+double JsonReader::numberOr(const char *key, double fallback)
+{
+    return optionalNumber(key).value_or(fallback);
+}
+
+std::optional<QString> JsonReader::optionalText(const char *key)
+{
+    const QJsonValue member = value(key);
+    return isMissing(member) ? std::nullopt : present(key, textOf(member), "文本");
+}
+
+std::optional<qint64> JsonReader::optionalInteger(const char *key)
+{
+    const QJsonValue member = value(key);
+    return isMissing(member) ? std::nullopt : present(key, integerOf(member), "整数");
+}
+
+std::optional<qint64> JsonReader::optionalWhole(const char *key)
+{
+    const QJsonValue member = value(key);
+    return isMissing(member) ? std::nullopt : present(key, wholeOf(member), "数字");
+}
+
+std::optional<double> JsonReader::optionalNumber(const char *key)
+{
+    const QJsonValue member = value(key);
+    return isMissing(member) ? std::nullopt : present(key, numberOf(member), "数字");
+}
+
+std::optional<QStringList> JsonReader::optionalTextList(const char *key)
+{
+    const QJsonValue member = value(key);
+    return isMissing(member) ? std::nullopt : present(key, textListOf(member), "文本数组");
+}
+
+template <typename T>
+std::optional<T> JsonReader::present(const char *key, std::optional<T> read, const char *expected)
+{
+    if (!read)
+        fail(key, expected);
+    return read;
 }

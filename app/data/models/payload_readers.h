@@ -38,12 +38,15 @@ public:
         };
     }
 
-    template <typename M> static Reader<M> model()
+    template <typename M> static Reader<M> model() { return object<M>(&M::fromJson); }
+
+    // An object read by `read`.
+    template <typename T> static Reader<T> object(std::expected<T, ReadError> (*read)(const QJsonObject &))
     {
-        return [](const QJsonValue &data) -> std::expected<M, ReadError> {
+        return [read](const QJsonValue &data) -> std::expected<T, ReadError> {
             if (!data.isObject())
                 return std::unexpected(ReadError{QStringLiteral("数据格式错误：data 应为对象")});
-            return M::fromJson(data.toObject());
+            return read(data.toObject());
         };
     }
 

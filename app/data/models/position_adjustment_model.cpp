@@ -1,22 +1,23 @@
 #include "data/models/position_adjustment_model.h"
 
-#include "data/models/json_object_reader.h"
+#include "data/models/data_format_error.h"
+#include "data/models/json_reader.h"
 
 PositionAdjustmentModel PositionAdjustmentModel::fromJson(const QJsonObject &object)
 {
-    const JsonObjectReader json(object, "PositionAdjustment");
+    JsonReader json(object, "PositionAdjustment");
     PositionAdjustmentModel model;
     PositionAdjustment &a = model.m_adjustment;
-    a.id = json.requiredWhole("id");
-    a.stockCode = json.requiredText("stockCode");
-    a.stockName = json.requiredText("stockName");
-    a.tradeType = json.requiredWhole("tradeType");
-    a.tradeQuantity = json.requiredWhole("tradeQuantity");
-    a.tradePrice = static_cast<double>(json.requiredWhole("tradePrice")) / 1000.0;
-    a.totalFee = json.requiredWhole("totalFee");
-    a.tradeDate = json.requiredWhole("tradeDate");
+    a.id = json.whole("id");
+    a.stockCode = json.text("stockCode");
+    a.stockName = json.text("stockName");
+    a.tradeType = json.whole("tradeType");
+    a.tradeQuantity = json.whole("tradeQuantity");
+    a.tradePrice = static_cast<double>(json.whole("tradePrice")) / 1000.0;
+    a.totalFee = json.whole("totalFee");
+    a.tradeDate = json.whole("tradeDate");
     a.tradeRemark = json.optionalText("tradeRemark");
     a.tradeProfit = json.wholeOr("tradeProfit", 0);
     a.tradeAmount = json.wholeOr("tradeAmount", 0);
-    return model;
+    return DataFormatError::valueOf(json.result(std::move(model)));
 }

@@ -3,7 +3,8 @@
 #include "core/utils/json_values.h"
 
 #include "data/models/data_format_error.h"
-#include "data/models/json_object_reader.h"
+#include "data/models/json_reader.h"
+#include "data/models/stock_suggestion_model.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,7 +15,7 @@ namespace {
 [[noreturn]] void failFormat(const QJsonValue &value)
 {
     throw DataFormatError(QStringLiteral("Invalid stockSuggestions format: %1, value=%2")
-                              .arg(JsonObjectReader::typeName(value), JsonValues::textForm(value)));
+                              .arg(JsonReader::typeName(value), JsonValues::textForm(value)));
 }
 
 QList<StockSuggestion> suggestionsOf(const QJsonArray &array)
@@ -24,7 +25,7 @@ QList<StockSuggestion> suggestionsOf(const QJsonArray &array)
     for (const QJsonValue &element : array) {
         if (!element.isObject())
             failFormat(element);
-        suggestions.append(StockSuggestion::fromJson(element.toObject()));
+        suggestions.append(StockSuggestionModel::fromJson(element.toObject()));
     }
     return suggestions;
 }
@@ -33,22 +34,22 @@ QList<StockSuggestion> suggestionsOf(const QJsonArray &array)
 
 ReviewDiaryModel ReviewDiaryModel::fromJson(const QJsonObject &object)
 {
-    const JsonObjectReader json(object, "ReviewDiary");
+    JsonReader json(object, "ReviewDiary");
     ReviewDiaryModel model;
     ReviewDiary &d = model.m_diary;
-    d.id = json.requiredWhole("id");
-    d.partitionKey = json.requiredWhole("partitionKey");
-    d.userId = json.requiredWhole("userId");
-    d.accountId = json.requiredWhole("accountId");
-    d.reviewDate = json.requiredWhole("reviewDate");
-    d.marketSentiment = json.requiredText("marketSentiment");
-    d.isPublic = json.requiredBool("isPublic");
+    d.id = json.whole("id");
+    d.partitionKey = json.whole("partitionKey");
+    d.userId = json.whole("userId");
+    d.accountId = json.whole("accountId");
+    d.reviewDate = json.whole("reviewDate");
+    d.marketSentiment = json.text("marketSentiment");
+    d.isPublic = json.boolean("isPublic");
     d.stockSuggestions = stockSuggestionsFromJson(json.value("stockSuggestions"));
-    d.reviewRemark = json.requiredText("reviewRemark");
-    d.createTime = json.requiredWhole("createTime");
-    d.updateTime = json.requiredWhole("updateTime");
-    d.isDeleted = json.requiredWhole("isDeleted");
-    return model;
+    d.reviewRemark = json.text("reviewRemark");
+    d.createTime = json.whole("createTime");
+    d.updateTime = json.whole("updateTime");
+    d.isDeleted = json.whole("isDeleted");
+    return DataFormatError::valueOf(json.result(std::move(model)));
 }
 
 QList<StockSuggestion> ReviewDiaryModel::stockSuggestionsFromJson(const QJsonValue &value)

@@ -1,7 +1,8 @@
 #include "data/models/stock_position_model.h"
 
 #include "core/utils/clock.h"
-#include "data/models/json_object_reader.h"
+#include "data/models/data_format_error.h"
+#include "data/models/json_reader.h"
 
 #include <cmath>
 
@@ -13,40 +14,40 @@ constexpr double msecsPerDay = 86400000.0;
 
 StockPositionModel StockPositionModel::fromJson(const QJsonObject &object)
 {
-    const JsonObjectReader json(object, "StockPosition");
+    JsonReader json(object, "StockPosition");
     StockPositionModel model;
     StockPosition &p = model.m_position;
-    p.id = json.requiredWhole("id");
-    p.stockCode = json.requiredText("stockCode");
-    p.stockName = json.requiredText("stockName");
-    p.accountId = json.requiredWhole("accountId");
-    p.firstBuyTime = json.requiredWhole("firstBuyTime");
+    p.id = json.whole("id");
+    p.stockCode = json.text("stockCode");
+    p.stockName = json.text("stockName");
+    p.accountId = json.whole("accountId");
+    p.firstBuyTime = json.whole("firstBuyTime");
     p.shares = json.wholeOr("shares", 0);
-    model.m_currentPrice = json.realOr("currentPrice", 0);
-    model.m_currentMarketValue = json.realOr("currentMarketValue", 0);
+    model.m_currentPrice = json.numberOr("currentPrice", 0);
+    model.m_currentMarketValue = json.numberOr("currentMarketValue", 0);
     p.currentMarketValue = model.m_currentMarketValue / 1000.0;
-    p.floatingProfitLoss = json.realOr("floatingProfitLoss", 0) / 1000.0;
-    p.floatingProfitLossRate = json.realOr("floatingProfitLossRate", 0);
+    p.floatingProfitLoss = json.numberOr("floatingProfitLoss", 0) / 1000.0;
+    p.floatingProfitLossRate = json.numberOr("floatingProfitLossRate", 0);
     p.holdQuantity = json.wholeOr("holdQuantity", 0);
-    p.averageCost = json.realOr("averageCost", 0) / 1000.0;
-    p.todayPctChg = json.realOr("todayPctChg", 0);
+    p.averageCost = json.numberOr("averageCost", 0) / 1000.0;
+    p.todayPctChg = json.numberOr("todayPctChg", 0);
     p.todayProfitLoss = static_cast<double>(json.wholeOr("todayProfitLoss", 0)) / 1000.0;
-    p.positionRatio = json.realOr("positionRatio", 0);
+    p.positionRatio = json.numberOr("positionRatio", 0);
     p.tradeRemark = json.optionalText("tradeRemark");
     p.impulseBuy = json.wholeOr("impulseBuy", 0);
-    if (const auto stopLoss = json.optionalReal("stopLossPrice"))
+    if (const auto stopLoss = json.optionalNumber("stopLossPrice"))
         p.stopLossPrice = *stopLoss / 1000.0;
-    p.stopLossRatio = json.optionalReal("stopLossRatio");
-    p.fundPct1W = json.optionalReal("fundPct1W");
-    p.fundPct1M = json.optionalReal("fundPct1M");
-    p.fundPct3M = json.optionalReal("fundPct3M");
-    p.fundPct6M = json.optionalReal("fundPct6M");
-    p.fundPct1Y = json.optionalReal("fundPct1Y");
-    p.fundPct3Y = json.optionalReal("fundPct3Y");
-    p.fundPctInception = json.optionalReal("fundPctInception");
-    p.fundScale = json.optionalReal("fundScale");
+    p.stopLossRatio = json.optionalNumber("stopLossRatio");
+    p.fundPct1W = json.optionalNumber("fundPct1W");
+    p.fundPct1M = json.optionalNumber("fundPct1M");
+    p.fundPct3M = json.optionalNumber("fundPct3M");
+    p.fundPct6M = json.optionalNumber("fundPct6M");
+    p.fundPct1Y = json.optionalNumber("fundPct1Y");
+    p.fundPct3Y = json.optionalNumber("fundPct3Y");
+    p.fundPctInception = json.optionalNumber("fundPctInception");
+    p.fundScale = json.optionalNumber("fundScale");
     p.establishedDate = json.optionalText("establishedDate");
-    return model;
+    return DataFormatError::valueOf(json.result(std::move(model)));
 }
 
 StockPosition StockPositionModel::toEntity() const

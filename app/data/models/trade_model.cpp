@@ -1,6 +1,7 @@
 #include "data/models/trade_model.h"
 
-#include "data/models/json_object_reader.h"
+#include "data/models/data_format_error.h"
+#include "data/models/json_reader.h"
 
 #include <QCborMap>
 #include <QCborValue>
@@ -73,7 +74,7 @@ bool setWhole(qint64 &field, const QCborValueConstRef &value)
     }
     if (!value.isDouble())
         return false;
-    const auto whole = JsonObjectReader::wholeOf(QJsonValue(value.toDouble()));
+    const auto whole = JsonReader::wholeOf(QJsonValue(value.toDouble()));
     if (!whole)
         return false;
     field = *whole;
@@ -157,20 +158,20 @@ std::optional<Trade> TradeModel::readWellFormed(const QJsonObject &json)
 
 Trade TradeModel::readChecked(const QJsonObject &object)
 {
-    const JsonObjectReader json(object, "Trade");
+    JsonReader json(object, "Trade");
     Trade t;
-    t.id = json.requiredWhole("id");
-    t.accountId = json.requiredWhole("accountId");
-    t.stockCode = json.requiredText("stockCode");
-    t.stockName = json.requiredText("stockName");
-    t.tradeType = json.requiredText("tradeType");
-    t.price = json.requiredReal("price");
-    t.quantity = json.requiredWhole("quantity");
-    t.amount = json.requiredReal("amount");
-    t.fee = json.requiredReal("fee");
-    t.stampDuty = json.requiredReal("stampDuty");
-    t.totalCost = json.requiredReal("totalCost");
-    t.tradeDate = json.requiredText("tradeDate");
+    t.id = json.whole("id");
+    t.accountId = json.whole("accountId");
+    t.stockCode = json.text("stockCode");
+    t.stockName = json.text("stockName");
+    t.tradeType = json.text("tradeType");
+    t.price = json.number("price");
+    t.quantity = json.whole("quantity");
+    t.amount = json.number("amount");
+    t.fee = json.number("fee");
+    t.stampDuty = json.number("stampDuty");
+    t.totalCost = json.number("totalCost");
+    t.tradeDate = json.text("tradeDate");
     t.remark = json.optionalText("remark");
-    return t;
+    return DataFormatError::valueOf(json.result(std::move(t)));
 }

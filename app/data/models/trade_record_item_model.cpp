@@ -1,23 +1,24 @@
 #include "data/models/trade_record_item_model.h"
 
-#include "data/models/json_object_reader.h"
+#include "data/models/data_format_error.h"
+#include "data/models/json_reader.h"
 
 TradeRecordItemModel TradeRecordItemModel::fromJson(const QJsonObject &object)
 {
-    const JsonObjectReader json(object, "TradeRecordItem");
+    JsonReader json(object, "TradeRecordItem");
     TradeRecordItemModel model;
     TradeRecord &r = model.m_record;
-    r.tradeType = static_cast<int>(json.requiredWhole("tradeType"));
-    r.tradePrice = json.requiredReal("tradePrice");
-    r.tradeQuantity = json.requiredWhole("tradeQuantity");
+    r.tradeType = static_cast<int>(json.whole("tradeType"));
+    r.tradePrice = json.number("tradePrice");
+    r.tradeQuantity = json.whole("tradeQuantity");
     r.totalFee = readFee(object);
-    r.tradeDate = json.requiredWhole("tradeDate");
+    r.tradeDate = json.whole("tradeDate");
     r.tradeRemark = json.optionalText("tradeRemark");
-    r.tradeProfit = json.realOr("tradeProfit", 0);
-    r.tradeAmount = json.realOr("tradeAmount", 0);
+    r.tradeProfit = json.numberOr("tradeProfit", 0);
+    r.tradeAmount = json.numberOr("tradeAmount", 0);
     r.marketIndicators = json.optionalTextList("marketIndicators");
     r.stockIndicators = json.optionalTextList("stockIndicators");
-    return model;
+    return DataFormatError::valueOf(json.result(std::move(model)));
 }
 
 double TradeRecordItemModel::readFee(const QJsonObject &json)

@@ -19,8 +19,5 @@ struct StockSuggestion
 
     bool operator==(const StockSuggestion &other) const { return identity == other.identity; }
 
-    // Texts read as empty when missing or null; each indicator is taken in its text form.
-    // Raises DataFormatError for a member of the wrong type.
-    static StockSuggestion fromJson(const QJsonObject &json);
     QJsonObject toJson() const;
 };

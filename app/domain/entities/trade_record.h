@@ -2,9 +2,6 @@
 
 #include "domain/entities/entity_identity.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -34,11 +31,4 @@ struct TradeRecord
     EntityIdentity identity;
 
     bool operator==(const TradeRecord &other) const { return identity == other.identity; }
-
-    // Reads one trade object of the position endpoints. Members that no screen keeps (ids, code, name,
-    // order number, stop prices, times) are not checked, so a record missing one of them still reads.
-    // Raises DataFormatError when `tradeRemark` is not a text or an indicator list is not an array.
-    static TradeRecord fromJson(const QJsonObject &json);
-    // Reads a list of trade objects, leaving out the ones that cannot be read.
-    static QList<TradeRecord> listFromJson(const QJsonArray &array);
 };

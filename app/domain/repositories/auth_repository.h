@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/errors/result.h"
-#include "data/models/wechat_login_response.h"
-#include "data/models/wechat_poll_response.h"
-#include "data/models/wechat_qrcode_response.h"
-#include "data/models/wechat_status_response.h"
 #include "domain/entities/user.h"
+#include "domain/entities/wechat_login_response.h"
+#include "domain/entities/wechat_poll_response.h"
+#include "domain/entities/wechat_qrcode_response.h"
+#include "domain/entities/wechat_status_response.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "core/network/shared_http_client.h"
 #include "core/utils/storage_utils.h"
-#include "support/storage_test_env.h"
 #include "data/models/envelope_conversion.h"
 #include "data/models/json_reader.h"
 #include "data/models/payload_readers.h"
-#include "trusted_server.h"
+#include "support/storage_test_env.h"
+#include "support/trusted_server.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
@@ -22,7 +22,7 @@ struct NoteModel
     static std::expected<NoteModel, ReadError> fromJson(const QJsonObject &json)
     {
         JsonReader reader(json);
-        NoteModel model{reader.integer(QStringLiteral("id")), reader.text(QStringLiteral("title"))};
+        NoteModel model{reader.integer("id"), reader.text("title")};
         return reader.result(model);
     }
 };

@@ -1,5 +1,5 @@
 #include "data/models/data_format_error.h"
-#include "features/condition/data/models/trade_condition.h"
+#include "data/models/trade_condition.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/errors/failure.h"
-#include "data/models/wechat_status_response.h"
 #include "domain/entities/user.h"
+#include "domain/entities/wechat_status_response.h"
 
 #include <QString>
 

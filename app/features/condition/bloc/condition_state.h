@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/errors/failure.h"
-#include "features/condition/data/models/trade_condition.h"
+#include "data/models/trade_condition.h"
 
 #include <QList>
 #include <QString>

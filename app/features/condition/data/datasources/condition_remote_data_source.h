@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/condition/data/models/trade_condition.h"
+#include "data/models/trade_condition.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -4,7 +4,7 @@
 #include "core/errors/failure.h"
 #include "core/utils/storage_utils.h"
 #include "data/models/data_format_error.h"
-#include "data/models/json_object_reader.h"
+#include "data/models/json_reader.h"
 #include "data/models/tolerant_list.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -39,10 +39,18 @@ QJsonObject decodedObject(const QByteArray &body)
 
 std::optional<int> codeOf(const QJsonObject &reply)
 {
-    const auto code = JsonObjectReader::integerOf(reply.value(QLatin1String("code")));
+    const auto code = JsonReader::integerOf(reply.value(QLatin1String("code")));
     if (!code)
         return std::nullopt;
     return static_cast<int>(*code);
+}
+
+// The reply's `msg`; DataFormatError when it is there but no text, or missing without a fallback.
+QString messageOf(const QJsonObject &reply, const std::optional<QString> &fallback)
+{
+    JsonReader envelope(reply, "reply");
+    const QString msg = fallback ? envelope.textOr("msg", *fallback) : envelope.text("msg");
+    return DataFormatError::valueOf(envelope.result(msg));
 }
 
 QNetworkRequest requestFor(const QUrl &url, const std::optional<QString> &token,
@@ -105,8 +113,7 @@ QJsonValue ConditionRemoteDataSourceImpl::dataOf(const Reply &reply)
     const std::optional<int> code = codeOf(json);
     if (code == codeOk)
         return json.value(QLatin1String("data"));
-    const JsonObjectReader envelope(json, "reply");
-    throw Failure::business(envelope.requiredText("msg"), code);
+    throw Failure::business(messageOf(json, std::nullopt), code);
 }
 
 void ConditionRemoteDataSourceImpl::checkChange(const Reply &reply, const QString &fallback)
@@ -121,11 +128,9 @@ void ConditionRemoteDataSourceImpl::checkChange(const Reply &reply, const QStrin
         const std::optional<int> code = codeOf(json);
         if (!code || *code == codeOk)
             return;
-        const JsonObjectReader envelope(json, "reply");
-        throw Failure::business(envelope.textOr("msg", fallback), code);
+        throw Failure::business(messageOf(json, fallback), code);
     }
-    const JsonObjectReader envelope(decodedObject(reply.body), "reply");
-    throw Failure::business(envelope.textOr("msg", fallback), reply.status);
+    throw Failure::business(messageOf(decodedObject(reply.body), fallback), reply.status);
 }
 
 QByteArray ConditionRemoteDataSourceImpl::conditionBody(const QString &conditionName,
@@ -145,7 +150,7 @@ QCoro::Task<QList<TradeCondition>> ConditionRemoteDataSourceImpl::getConditions(
     const QJsonValue data = dataOf(reply);
     if (!data.isArray())
         throw DataFormatError(
-            QStringLiteral("数据格式错误：条件列表应为数组，实为%1").arg(JsonObjectReader::typeName(data)));
+            QStringLiteral("数据格式错误：条件列表应为数组，实为%1").arg(JsonReader::typeName(data)));
     co_return TolerantList<TradeCondition>::read(data.toArray(), &TradeCondition::fromJson).items;
 }
 
@@ -156,10 +161,10 @@ QCoro::Task<qint64> ConditionRemoteDataSourceImpl::addCondition(QString conditio
     const Reply reply = co_await send("POST", QStringLiteral("/trade/condition/add"),
                                       conditionBody(conditionName, marketIndicators, stockIndicators));
     const QJsonValue data = dataOf(reply);
-    const std::optional<qint64> id = JsonObjectReader::integerOf(data);
+    const std::optional<qint64> id = JsonReader::integerOf(data);
     if (!id)
-        throw DataFormatError(QStringLiteral("数据格式错误：新条件的编号应为整数，实为%1")
-                                  .arg(JsonObjectReader::typeName(data)));
+        throw DataFormatError(
+            QStringLiteral("数据格式错误：新条件的编号应为整数，实为%1").arg(JsonReader::typeName(data)));
     co_return *id;
 }
 

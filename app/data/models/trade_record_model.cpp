@@ -1,29 +1,30 @@
-#include "core/utils/json_values.h"
-#include "domain/entities/trade_record.h"
+#include "data/models/trade_record_model.h"
 
-#include "data/models/json_object_reader.h"
+#include "core/utils/json_values.h"
+#include "data/models/data_format_error.h"
+#include "data/models/json_reader.h"
 #include "data/models/tolerant_list.h"
 
 namespace {
 
-qint64 wholeOr0(const JsonObjectReader &json, const char *key)
+qint64 wholeOr0(JsonReader &json, const char *key)
 {
-    return JsonObjectReader::wholeOf(json.value(key)).value_or(0);
+    return JsonReader::wholeOf(json.value(key)).value_or(0);
 }
 
-double realOr0(const JsonObjectReader &json, const char *key)
+double realOr0(JsonReader &json, const char *key)
 {
     const QJsonValue value = json.value(key);
     return value.isDouble() ? value.toDouble() : 0.0;
 }
 
-std::optional<QStringList> namesOf(const JsonObjectReader &json, const char *key)
+std::optional<QStringList> namesOf(JsonReader &json, const char *key)
 {
     const QJsonValue value = json.value(key);
     if (value.isUndefined() || value.isNull())
         return std::nullopt;
     if (!value.isArray())
-        json.fail(key, "数组", value);
+        json.fail(key, "数组");
     QStringList names;
     for (const QJsonValue &element : value.toArray())
         names.append(JsonValues::textForm(element));
@@ -32,9 +33,9 @@ std::optional<QStringList> namesOf(const JsonObjectReader &json, const char *key
 
 } // namespace
 
-TradeRecord TradeRecord::fromJson(const QJsonObject &object)
+TradeRecord TradeRecordModel::fromJson(const QJsonObject &object)
 {
-    const JsonObjectReader json(object, "TradeRecord");
+    JsonReader json(object, "TradeRecord");
     TradeRecord record;
     record.tradeType = static_cast<int>(wholeOr0(json, "tradeType"));
     record.tradeDate = wholeOr0(json, "tradeDate");
@@ -52,10 +53,10 @@ TradeRecord TradeRecord::fromJson(const QJsonObject &object)
     record.tradeProfit = realOr0(json, "tradeProfit");
     record.marketIndicators = namesOf(json, "marketIndicators");
     record.stockIndicators = namesOf(json, "stockIndicators");
-    return record;
+    return DataFormatError::valueOf(json.result(std::move(record)));
 }
 
-QList<TradeRecord> TradeRecord::listFromJson(const QJsonArray &array)
+QList<TradeRecord> TradeRecordModel::listFromJson(const QJsonArray &array)
 {
-    return TolerantList<TradeRecord>::read(array, &TradeRecord::fromJson).items;
+    return TolerantList<TradeRecord>::read(array, &TradeRecordModel::fromJson).items;
 }

@@ -1,5 +1,5 @@
 #include "data/models/data_format_error.h"
-#include "domain/entities/trade_record.h"
+#include "data/models/trade_record_model.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,7 +31,7 @@ class TradeRecordTest : public QObject
 private slots:
     void keepsWhatTheChartsUse()
     {
-        const TradeRecord r = TradeRecord::fromJson(recordJson());
+        const TradeRecord r = TradeRecordModel::fromJson(recordJson());
 
         QCOMPARE(r.tradeType, 1);
         QCOMPARE(r.tradeDate, 20240301);
@@ -73,7 +73,7 @@ private slots:
                 json.insert(member, value);
         }
 
-        const TradeRecord r = TradeRecord::fromJson(json);
+        const TradeRecord r = TradeRecordModel::fromJson(json);
 
         QCOMPARE(r.tradeType, 0);
         QCOMPARE(r.tradeDate, 0);
@@ -89,7 +89,7 @@ private slots:
         QJsonObject json = recordJson();
         json.insert("tradeType", 2.9);
         json.insert("tradeQuantity", 100.7);
-        const TradeRecord r = TradeRecord::fromJson(json);
+        const TradeRecord r = TradeRecordModel::fromJson(json);
         QCOMPARE(r.tradeType, 2);
         QCOMPARE(r.tradeQuantity, 100);
     }
@@ -119,14 +119,14 @@ private slots:
         else
             json.insert(member, value);
 
-        QCOMPARE(TradeRecord::fromJson(json).tradeQuantity, 1000);
+        QCOMPARE(TradeRecordModel::fromJson(json).tradeQuantity, 1000);
     }
 
     void indicatorsAreTakenInTheirTextForm()
     {
         QJsonObject json = recordJson();
         json.insert("marketIndicators", QJsonArray{1, "放量", 2.5, QJsonValue::Null, true});
-        QCOMPARE(TradeRecord::fromJson(json).marketIndicators,
+        QCOMPARE(TradeRecordModel::fromJson(json).marketIndicators,
                  (QStringList{"1", "放量", "2.5", "null", "true"}));
     }
 
@@ -145,7 +145,7 @@ private slots:
         QFETCH(QJsonValue, value);
         QJsonObject json = recordJson();
         json.insert(member, value);
-        QVERIFY_THROWS_EXCEPTION(DataFormatError, TradeRecord::fromJson(json));
+        QVERIFY_THROWS_EXCEPTION(DataFormatError, TradeRecordModel::fromJson(json));
     }
 
     void oneOddRecordDoesNotHideTheOthers()
@@ -156,7 +156,7 @@ private slots:
         second.insert("tradeQuantity", 200);
 
         const QList<TradeRecord> records
-            = TradeRecord::listFromJson(QJsonArray{recordJson(), odd, "x", second});
+            = TradeRecordModel::listFromJson(QJsonArray{recordJson(), odd, "x", second});
 
         QCOMPARE(records.size(), 2);
         QCOMPARE(records.at(1).tradeQuantity, 200);
@@ -164,10 +164,10 @@ private slots:
 
     void recordsAreEqualOnlyToTheirOwnCopies()
     {
-        const TradeRecord first = TradeRecord::fromJson(recordJson());
+        const TradeRecord first = TradeRecordModel::fromJson(recordJson());
         const TradeRecord copy = first;
         QCOMPARE(copy, first);
-        QVERIFY(!(TradeRecord::fromJson(recordJson()) == first));
+        QVERIFY(!(TradeRecordModel::fromJson(recordJson()) == first));
     }
 };
 
