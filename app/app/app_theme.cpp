@@ -145,6 +145,91 @@ QColor AppTheme::onAccent()
     return QColor(0xFFFFFFFFu);
 }
 
+QColor AppTheme::border()
+{
+    return QColor(0xFFE0E0E0u);
+}
+
+QColor AppTheme::faintText()
+{
+    return QColor(0xFF808080u);
+}
+
+QColor AppTheme::inactive()
+{
+    return QColor(0xFFBDBDBDu);
+}
+
+QColor AppTheme::toastBackground()
+{
+    return QColor(0xFF323232u);
+}
+
+QColor AppTheme::shadow(int alpha)
+{
+    return QColor(0, 0, 0, alpha);
+}
+
+QColor AppTheme::notice()
+{
+    return QColor(0xFF3F51B5u);
+}
+
+QColor AppTheme::reward()
+{
+    return QColor(0xFFF57C00u);
+}
+
+QColor AppTheme::neutral()
+{
+    return QColor(0xFF607D8Bu);
+}
+
+QColor AppTheme::signInBackground()
+{
+    return QColor(0xFFF0F4F8u);
+}
+
+QColor AppTheme::fieldBackground()
+{
+    return QColor(0xFFF8FAFCu);
+}
+
+QColor AppTheme::switchTrack()
+{
+    return QColor(0xFFEEF2F6u);
+}
+
+QColor AppTheme::wechatGreen()
+{
+    return QColor(0xFF07C160u);
+}
+
+QColor AppTheme::compactAccent()
+{
+    return QColor(0xFF2F6BFFu);
+}
+
+QColor AppTheme::compactInactive()
+{
+    return QColor(0xFF7A8BA6u);
+}
+
+QColor AppTheme::compactAccentBackground()
+{
+    return QColor(0xFFEAF1FFu);
+}
+
+QColor AppTheme::compactIcon()
+{
+    return QColor(0xFF1E3A5Cu);
+}
+
+QString AppTheme::css(const QColor &color)
+{
+    return color.name(QColor::HexArgb);
+}
+
 QFont AppTheme::tableCellFont()
 {
     QFont cell = font(TextStyle::Body);

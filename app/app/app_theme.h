@@ -38,6 +38,35 @@ public:
     static QColor disabledBackground();
     static QColor disabledText();
     static QColor onAccent();
+    // The line around framed controls (text fields, the QR code, outlined buttons).
+    static QColor border();
+    // Greys of quiet texts (start-up messages) and of controls that cannot be used yet.
+    static QColor faintText();
+    static QColor inactive();
+    // Dark ground of a transient message; shadows under cards and pop-overs.
+    static QColor toastBackground();
+    static QColor shadow(int alpha);
+    // Blue of notices that are not urgent (an optional update).
+    static QColor notice();
+    // Orange of the user's points; blue-grey of a figure that is neither gain nor loss.
+    static QColor reward();
+    static QColor neutral();
+
+    // The sign-in screens: blue-grey page, filled fields, the mode switch's track and WeChat's green.
+    static QColor signInBackground();
+    static QColor fieldBackground();
+    static QColor switchTrack();
+    static QColor wechatGreen();
+
+    // The compact pages: selected tabs and active buttons, tabs not selected, the ground of an
+    // inactive round button and its icon.
+    static QColor compactAccent();
+    static QColor compactInactive();
+    static QColor compactAccentBackground();
+    static QColor compactIcon();
+
+    // A colour as style sheets write it, alpha included.
+    static QString css(const QColor &color);
 
     // Table text: 13 px cells, 13 px semi-bold headers.
     static QFont tableCellFont();

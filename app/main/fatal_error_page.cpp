@@ -1,5 +1,7 @@
 #include "main/fatal_error_page.h"
 
+#include "app/app_theme.h"
+
 #include <QLabel>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -29,7 +31,8 @@ FatalErrorPage::FatalErrorPage(const QString &errorText, QWidget *parent)
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    text->setStyleSheet(QStringLiteral("color: #808080; font-size: 13px;"));
+    text->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 13px;").arg(AppTheme::css(AppTheme::faintText())));
     layout->addWidget(text, 0, Qt::AlignHCenter);
     layout->addStretch();
 }

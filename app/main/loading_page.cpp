@@ -1,5 +1,6 @@
 #include "main/loading_page.h"
 
+#include "app/app_theme.h"
 #include "main/init_status.h"
 #include "shared/widgets/spinner.h"
 
@@ -12,7 +13,7 @@ LoadingPage::LoadingPage(QWidget *parent)
     setObjectName(QStringLiteral("loadingPage"));
     setAutoFillBackground(true);
     QPalette background = palette();
-    background.setColor(QPalette::Window, Qt::white);
+    background.setColor(QPalette::Window, AppTheme::surface());
     setPalette(background);
 
     auto *layout = new QVBoxLayout(this);
@@ -32,12 +33,14 @@ LoadingPage::LoadingPage(QWidget *parent)
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("loadingMessage"));
     m_message->setAlignment(Qt::AlignCenter);
-    m_message->setStyleSheet(QStringLiteral("color: #808080; font-size: 14px;"));
+    m_message->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 14px;").arg(AppTheme::css(AppTheme::faintText())));
     layout->addWidget(m_message, 0, Qt::AlignHCenter);
 
     m_counter = new QLabel(this);
     m_counter->setObjectName(QStringLiteral("loadingCounter"));
-    m_counter->setStyleSheet(QStringLiteral("color: #bdbdbd; font-size: 12px;"));
+    m_counter->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(AppTheme::inactive())));
     layout->addWidget(m_counter, 0, Qt::AlignHCenter);
     layout->addStretch();
 

@@ -1,7 +1,6 @@
 #include "app_simple/widgets/buy_sell_dialog.h"
 
 #include "app/app_theme.h"
-#include "app_simple/models/money_units.h"
 #include "app_simple/widgets/buy_condition_section.h"
 #include "app_simple/widgets/floating_note.h"
 #include "app_simple/widgets/stock_choice_field.h"
@@ -10,9 +9,12 @@
 #include "app_simple/widgets/trade_form_field.h"
 #include "app_simple/widgets/trade_icons.h"
 #include "app_simple/widgets/trade_remark_field.h"
+#include "core/utils/money_units.h"
 #include "core/utils/storage_utils.h"
 #include "shared/widgets/adaptive_dialog.h"
+#include "shared/widgets/divider.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/text_label.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -57,22 +59,21 @@ std::optional<qint64> wholeOf(const QString &text)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
+// An amount in thousandths: 0 when it is out of range, as an empty field is.
+qint64 thousandthsOr0(double units)
+{
+    return MoneyUnits::toThousandths(units).value_or(0);
+}
+
 // A price or fee field in thousandths: 0 when left empty or not a number.
 qint64 optionalPrice(const QString &text)
 {
-    return MoneyUnits::toThousandths(decimalOf(text).value_or(0));
+    return thousandthsOr0(decimalOf(text).value_or(0));
 }
 
 QColor tradeColour(int tradeType)
 {
     return tradeType == kBuy ? AppTheme::fall() : AppTheme::rise();
-}
-
-QLabel *sectionTitle(const QString &text)
-{
-    auto *title = new QLabel(text);
-    title->setFont(AppTheme::font(AppTheme::TextStyle::Subtitle));
-    return title;
 }
 
 QWidget *section(const QString &title, const QList<QWidget *> &content)
@@ -81,7 +82,7 @@ QWidget *section(const QString &title, const QList<QWidget *> &content)
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    layout->addWidget(sectionTitle(title));
+    layout->addWidget(TextLabel::create(title, AppTheme::TextStyle::Subtitle));
     for (QWidget *widget : content)
         layout->addWidget(widget);
     return box;
@@ -208,10 +209,7 @@ QWidget *BuySellDialog::buildHeader()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(header);
-    auto *line = new QFrame;
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(AppTheme::divider().name()));
-    column->addWidget(line);
+    column->addWidget(Divider::horizontal());
     return framed;
 }
 
@@ -439,7 +437,7 @@ QCoro::Task<> BuySellDialog::fetchLatestPrice(QString code)
 // of binary fractions loses a share; fees and lot sizes are left out.
 void BuySellDialog::updateMaxBuyQuantity()
 {
-    const qint64 cash = MoneyUnits::toThousandths(m_inputs.availableCash);
+    const qint64 cash = thousandthsOr0(m_inputs.availableCash);
     const bool known = m_referencePrice && *m_referencePrice > 0 && cash > 0;
     m_maxBuyQuantity = known ? cash / *m_referencePrice : 0;
 }
@@ -558,7 +556,7 @@ void BuySellDialog::fetchCalculatedFee()
     const std::optional<StockSearchResult> stock = stockToTrade();
     TradeFeeField::Query query;
     query.accountId = m_inputs.accountId;
-    query.tradeAmount = MoneyUnits::toThousandths(price * static_cast<double>(quantity));
+    query.tradeAmount = thousandthsOr0(price * static_cast<double>(quantity));
     query.tradeType = m_tradeType;
     if (stock) {
         query.stockCode = stock->stockCode;
@@ -669,9 +667,8 @@ std::optional<QString> BuySellDialog::cashShortage() const
 {
     const double price = decimalOf(m_price->text()).value_or(0);
     const qint64 quantity = wholeOf(m_quantity->text()).value_or(0);
-    const qint64 need = MoneyUnits::toThousandths(price * static_cast<double>(quantity))
-        + MoneyUnits::toThousandths(decimalOf(m_fee->text()).value_or(0));
-    const qint64 cash = MoneyUnits::toThousandths(m_inputs.availableCash);
+    const qint64 need = thousandthsOr0(price * static_cast<double>(quantity)) + optionalPrice(m_fee->text());
+    const qint64 cash = thousandthsOr0(m_inputs.availableCash);
     if (need <= cash)
         return std::nullopt;
     const QString &symbol = m_inputs.currencySymbol;
@@ -689,9 +686,9 @@ TradeTransaction BuySellDialog::buildTransaction(const StockSearchResult &stock,
     transaction.stockCode = stock.stockCode;
     transaction.stockName = stock.stockName;
     transaction.tradeType = m_tradeType;
-    transaction.tradePrice = MoneyUnits::toThousandths(price);
+    transaction.tradePrice = thousandthsOr0(price);
     transaction.tradeQuantity = quantity;
-    transaction.tradeAmount = MoneyUnits::toThousandths(price * static_cast<double>(quantity));
+    transaction.tradeAmount = thousandthsOr0(price * static_cast<double>(quantity));
     transaction.stopLossPrice = optionalPrice(m_stopLoss->text());
     transaction.stopProfitPrice = optionalPrice(m_stopProfit->text());
     if (!m_fee->text().trimmed().isEmpty())

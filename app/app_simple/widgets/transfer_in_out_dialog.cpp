@@ -1,12 +1,14 @@
 #include "app_simple/widgets/transfer_in_out_dialog.h"
 
 #include "app/app_theme.h"
-#include "app_simple/models/money_units.h"
 #include "app_simple/widgets/transfer_type_button.h"
 #include "core/utils/clock.h"
-#include "features/auth/presentation/widgets/busy_button.h"
+#include "core/utils/money_units.h"
 #include "shared/widgets/adaptive_dialog.h"
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/divider.h"
 #include "shared/widgets/icon_pixmap.h"
+#include "shared/widgets/text_label.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
@@ -32,11 +34,6 @@ constexpr int kQuickAmounts[] = {1000, 5000, 10000, 50000, 100000};
 // Amounts beyond this many units no longer convert to thousandths exactly.
 constexpr double kLargestAmount = 9007199254740.0;
 const QDate kEarliestDate(2020, 1, 1);
-
-QString rgba(const QColor &color)
-{
-    return color.name(QColor::HexArgb);
-}
 
 // Money in reads green and money out red.
 QColor accentOf(int fundType)
@@ -67,19 +64,12 @@ OverlayDialog::PanelConstraints constraintsFor(const QWidget *parent)
     return {.maxWidth = width, .maxHeight = height, .inset = 16};
 }
 
-QLabel *label(const QString &text, AppTheme::TextStyle style, QWidget *parent = nullptr)
-{
-    auto *result = new QLabel(text, parent);
-    result->setFont(AppTheme::font(style));
-    return result;
-}
-
 QWidget *card(QWidget *content)
 {
     auto *frame = new QFrame;
     frame->setObjectName(QStringLiteral("transferCard"));
     frame->setStyleSheet(QStringLiteral("#transferCard { background: %1; border-radius: 12px; }")
-                             .arg(rgba(AppTheme::surface())));
+                             .arg(AppTheme::css(AppTheme::surface())));
     auto *layout = new QVBoxLayout(frame);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->addWidget(content);
@@ -147,9 +137,11 @@ void showNotice(QWidget *window, const QString &text)
     auto *notice = new QLabel(text, window);
     notice->setObjectName(QStringLiteral("transferNotice"));
     notice->setFont(AppTheme::font(AppTheme::TextStyle::Body));
-    notice->setStyleSheet(QStringLiteral("QLabel { background: rgba(33, 33, 33, 230); color: %1;"
+    QColor ground = AppTheme::textColor(AppTheme::TextStyle::Body);
+    ground.setAlpha(230);
+    notice->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2;"
                                          " border-radius: 6px; padding: 10px 20px; }")
-                              .arg(rgba(AppTheme::onAccent())));
+                              .arg(AppTheme::css(ground), AppTheme::css(AppTheme::onAccent())));
     notice->adjustSize();
     notice->move((window->width() - notice->width()) / 2, window->height() - notice->height() - 32);
     notice->show();
@@ -220,8 +212,8 @@ QWidget *TransferInOutDialog::buildPanel()
 {
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("transferPanel"));
-    panel->setStyleSheet(
-        QStringLiteral("#transferPanel { background: %1; }").arg(rgba(AppTheme::subtleBackground())));
+    panel->setStyleSheet(QStringLiteral("#transferPanel { background: %1; }")
+                             .arg(AppTheme::css(AppTheme::subtleBackground())));
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -273,7 +265,7 @@ QWidget *TransferInOutDialog::buildTitleRow()
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(20, 12, 8, 8);
-    layout->addWidget(label(QStringLiteral("转入/转出资金"), AppTheme::TextStyle::Title));
+    layout->addWidget(TextLabel::create(QStringLiteral("转入/转出资金"), AppTheme::TextStyle::Title));
     layout->addStretch();
     auto *close = new QPushButton(QStringLiteral("✕"));
     close->setObjectName(QStringLiteral("closeButton"));
@@ -311,12 +303,12 @@ QWidget *TransferInOutDialog::buildAmountCard()
     titleLayout->setSpacing(8);
     m_amountMark = new QLabel;
     m_amountMark->setFixedSize(4, 16);
-    m_amountTitle = label(QStringLiteral("金额"), AppTheme::TextStyle::BodyStrong);
+    m_amountTitle = TextLabel::create(QStringLiteral("金额"), AppTheme::TextStyle::BodyStrong);
     titleLayout->addWidget(m_amountMark);
     titleLayout->addWidget(m_amountTitle);
     titleLayout->addStretch();
 
-    m_currencySign = label(QStringLiteral("¥"), AppTheme::TextStyle::Title);
+    m_currencySign = TextLabel::create(QStringLiteral("¥"), AppTheme::TextStyle::Title);
     m_amount = new QLineEdit;
     m_amount->setObjectName(QStringLiteral("amountField"));
     m_amount->setAlignment(Qt::AlignCenter);
@@ -330,16 +322,14 @@ QWidget *TransferInOutDialog::buildAmountCard()
     auto *fieldRow = new QHBoxLayout;
     fieldRow->addWidget(m_currencySign);
     fieldRow->addWidget(m_amount, 1);
-    fieldRow->addWidget(label(QStringLiteral("元"), AppTheme::TextStyle::BodyLarge));
+    fieldRow->addWidget(TextLabel::create(QStringLiteral("元"), AppTheme::TextStyle::BodyLarge));
 
-    m_amountError = label(QString(), AppTheme::TextStyle::Caption);
+    m_amountError = TextLabel::create(QString(), AppTheme::TextStyle::Caption);
     m_amountError->setObjectName(QStringLiteral("amountError"));
-    m_amountError->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(AppTheme::errorRed())));
+    m_amountError->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::errorRed())));
     m_amountError->hide();
 
-    auto *divider = new QFrame;
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: %1;").arg(rgba(AppTheme::divider())));
+    QFrame *divider = Divider::horizontal();
 
     auto *chipRow = new QHBoxLayout;
     chipRow->setSpacing(8);
@@ -361,8 +351,9 @@ QWidget *TransferInOutDialog::buildAmountCard()
     balanceLayout->setSpacing(6);
     auto *info = new QLabel;
     info->setPixmap(drawnIcon(AppTheme::secondaryText(), false));
-    auto *balance = label(QStringLiteral("可用余额 ¥") + QString::number(m_availableBalance, 'f', 3),
-                          AppTheme::TextStyle::Caption);
+    auto *balance
+        = TextLabel::create(QStringLiteral("可用余额 ¥") + QString::number(m_availableBalance, 'f', 3),
+                            AppTheme::TextStyle::Caption);
     balanceLayout->addWidget(info);
     balanceLayout->addWidget(balance);
     balanceLayout->addStretch();
@@ -390,10 +381,10 @@ QWidget *TransferInOutDialog::buildDateTimeCard()
     rowLayout->setSpacing(10);
     auto *icon = new QLabel;
     icon->setPixmap(drawnIcon(AppTheme::secondaryText(), true));
-    m_dateTimeText = label(QString(), AppTheme::TextStyle::BodyLarge);
+    m_dateTimeText = TextLabel::create(QString(), AppTheme::TextStyle::BodyLarge);
     m_dateTimeText->setObjectName(QStringLiteral("dateTimeText"));
-    auto *arrow = label(QStringLiteral("›"), AppTheme::TextStyle::Title);
-    arrow->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(AppTheme::secondaryText())));
+    auto *arrow = TextLabel::create(QStringLiteral("›"), AppTheme::TextStyle::Title);
+    arrow->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::secondaryText())));
     rowLayout->addWidget(icon);
     rowLayout->addWidget(m_dateTimeText, 1);
     rowLayout->addWidget(arrow);
@@ -401,7 +392,8 @@ QWidget *TransferInOutDialog::buildDateTimeCard()
 
     auto *body = new QVBoxLayout;
     body->addWidget(m_dateTimeRow);
-    return titledContent(label(QStringLiteral("日期时间"), AppTheme::TextStyle::BodyStrong), body);
+    return titledContent(TextLabel::create(QStringLiteral("日期时间"), AppTheme::TextStyle::BodyStrong),
+                         body);
 }
 
 QWidget *TransferInOutDialog::buildRemarkCard()
@@ -414,7 +406,8 @@ QWidget *TransferInOutDialog::buildRemarkCard()
     m_remark->setFixedHeight(lineHeight * 3 + 16);
     connect(m_remark, &QPlainTextEdit::textChanged, this, &TransferInOutDialog::limitRemark);
 
-    m_remarkCounter = label(QStringLiteral("0/%1").arg(remarkLimit), AppTheme::TextStyle::Caption);
+    m_remarkCounter
+        = TextLabel::create(QStringLiteral("0/%1").arg(remarkLimit), AppTheme::TextStyle::Caption);
     m_remarkCounter->setObjectName(QStringLiteral("remarkCounter"));
     m_remarkCounter->setAlignment(Qt::AlignRight);
 
@@ -422,7 +415,8 @@ QWidget *TransferInOutDialog::buildRemarkCard()
     body->setSpacing(4);
     body->addWidget(m_remark);
     body->addWidget(m_remarkCounter);
-    return titledContent(label(QStringLiteral("备注（可选）"), AppTheme::TextStyle::BodyStrong), body);
+    return titledContent(TextLabel::create(QStringLiteral("备注（可选）"), AppTheme::TextStyle::BodyStrong),
+                         body);
 }
 
 void TransferInOutDialog::selectType(int fundType)
@@ -439,7 +433,7 @@ void TransferInOutDialog::selectType(int fundType)
 
 void TransferInOutDialog::applyAccent()
 {
-    const QString accent = rgba(accentOf(m_fundType));
+    const QString accent = AppTheme::css(accentOf(m_fundType));
     m_amountMark->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(accent));
     m_amountTitle->setStyleSheet(QStringLiteral("color: %1;").arg(accent));
     m_currencySign->setStyleSheet(QStringLiteral("color: %1;").arg(accent));
@@ -448,11 +442,11 @@ void TransferInOutDialog::applyAccent()
                                            " border-radius: 12px; padding: 0 8px;"
                                            " background: transparent; }"
                                            " QPushButton:disabled { color: %2; border-color: %2; }")
-                                .arg(accent, rgba(AppTheme::disabledText())));
+                                .arg(accent, AppTheme::css(AppTheme::disabledText())));
     }
     m_confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
                                             " border-radius: 8px; }")
-                                 .arg(accent, rgba(AppTheme::onAccent())));
+                                 .arg(accent, AppTheme::css(AppTheme::onAccent())));
 }
 
 void TransferInOutDialog::fillAmount(int amount)
@@ -509,7 +503,7 @@ std::optional<QString> TransferInOutDialog::amountError() const
     // Compared in thousandths, as the amount travels: a balance computed in floating point must not let
     // an amount equal to it slip through.
     if (m_fundType == transferOut
-        && MoneyUnits::toThousandths(amount) >= MoneyUnits::toThousandths(m_availableBalance))
+        && MoneyUnits::toThousandths(amount) >= MoneyUnits::toThousandths(m_availableBalance).value_or(0))
         return QStringLiteral("转出金额必须小于可用余额");
     return std::nullopt;
 }
@@ -528,7 +522,7 @@ QCoro::Task<> TransferInOutDialog::saveTransfer()
     FundTransfer transfer;
     transfer.accountId = m_accountId;
     transfer.fundType = m_fundType;
-    transfer.fundAmount = MoneyUnits::toThousandths(m_amount->text().trimmed().toDouble());
+    transfer.fundAmount = MoneyUnits::toThousandths(m_amount->text().trimmed().toDouble()).value_or(0);
     transfer.fundDate = fullDateTime().toMSecsSinceEpoch();
     transfer.fundRemark = m_remark->toPlainText().trimmed();
     const ApiService api = m_api;
@@ -551,7 +545,7 @@ void TransferInOutDialog::showFailure(const QString &message)
     QString text = message;
     if (text.startsWith(QStringLiteral("Exception: ")))
         text.remove(0, QStringLiteral("Exception: ").size());
-    auto *content = label(text, AppTheme::TextStyle::Body);
+    auto *content = TextLabel::create(text, AppTheme::TextStyle::Body);
     content->setObjectName(QStringLiteral("transferFailure"));
     content->setWordWrap(true);
     AdaptiveDialog::show(this, QStringLiteral("操作失败"), content,

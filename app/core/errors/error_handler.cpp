@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "core/network/http_error.h"
 #include "shared/widgets/icon_pixmap.h"
+#include "shared/widgets/text_label.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -53,18 +54,6 @@ QPixmap errorOutlineIcon(const QColor &color)
     return pixmap;
 }
 
-QLabel *textLabel(const QString &text, int pixelSize, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont font = AppTheme::font(AppTheme::TextStyle::Body);
-    font.setPixelSize(pixelSize);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 QDialog *errorDialog(QWidget *window, const Failure &failure)
 {
     // A popup closes itself on a click outside it, which a modal dialog cannot see.
@@ -76,15 +65,15 @@ QDialog *errorDialog(QWidget *window, const Failure &failure)
 
     auto *icon = new QLabel(dialog);
     icon->setPixmap(errorOutlineIcon(AppTheme::errorRed()));
-    auto *title = textLabel(QStringLiteral("操作失败"), 16, AppTheme::errorRed(), dialog);
+    auto *title = TextLabel::sized(QStringLiteral("操作失败"), 16, AppTheme::errorRed(), dialog);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     titleRow->addWidget(icon);
     titleRow->addWidget(title);
     titleRow->addStretch();
 
-    auto *message = textLabel(QStringLiteral("提示：") + failure.msg(), 14,
-                              AppTheme::textColor(AppTheme::TextStyle::Body), dialog);
+    auto *message = TextLabel::sized(QStringLiteral("提示：") + failure.msg(), 14,
+                                     AppTheme::textColor(AppTheme::TextStyle::Body), dialog);
     message->setWordWrap(true);
     message->setObjectName(QStringLiteral("errorDialogMessage"));
 
@@ -140,7 +129,8 @@ void ErrorHandler::showErrorDialog(QWidget *context, const Failure &failure)
 QWidget *ErrorHandler::buildErrorView(const Failure &failure, std::function<void()> retry, QWidget *parent)
 {
     auto *view = new QWidget(parent);
-    auto *message = textLabel(failure.msg(), 16, AppTheme::textColor(AppTheme::TextStyle::BodyLarge), view);
+    auto *message
+        = TextLabel::sized(failure.msg(), 16, AppTheme::textColor(AppTheme::TextStyle::BodyLarge), view);
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);
     auto *retryButton = new QPushButton(QStringLiteral("重试"), view);

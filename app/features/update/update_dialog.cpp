@@ -22,9 +22,10 @@ QLabel *versionBadge(const QString &installed, const QString &latest, QWidget *p
     auto *badge = new QLabel(parent);
     badge->setObjectName(QStringLiteral("versionBadge"));
     badge->setTextFormat(Qt::RichText);
-    badge->setText(QStringLiteral("<span style='color:#9e9e9e;text-decoration:line-through'>v%1</span>"
-                                  " &rarr; <b style='font-size:20px'>v%2</b>")
-                       .arg(installed.toHtmlEscaped(), latest.toHtmlEscaped()));
+    badge->setText(
+        QStringLiteral("<span style='color:%1;text-decoration:line-through'>v%2</span>"
+                       " &rarr; <b style='font-size:20px'>v%3</b>")
+            .arg(AppTheme::disabledText().name(), installed.toHtmlEscaped(), latest.toHtmlEscaped()));
     return badge;
 }
 
@@ -91,8 +92,9 @@ UpdateDialog::UpdateDialog(bool forced, const QString &latest, const QString &no
     main->setObjectName(QStringLiteral("updateMainButton"));
     main->setEnabled(canDownload);
     main->setDefault(true);
-    main->setStyleSheet(QStringLiteral("background:%1;color:white;padding:6px 16px;")
-                            .arg(forced ? AppTheme::errorRed().name() : QStringLiteral("#3f51b5")));
+    main->setStyleSheet(QStringLiteral("background:%1;color:%2;padding:6px 16px;")
+                            .arg(AppTheme::css(forced ? AppTheme::errorRed() : AppTheme::notice()),
+                                 AppTheme::css(AppTheme::onAccent())));
     connect(main, &QPushButton::clicked, this, &UpdateDialog::startBackgroundUpdate);
     buttons->addWidget(main);
     layout->addLayout(buttons);

@@ -10,20 +10,16 @@
 
 namespace {
 
-QString rgb(const QColor &color)
-{
-    return color.name(QColor::HexArgb);
-}
-
 QPushButton *actionButton(OverlayDialog *dialog, const AdaptiveDialogAction &action)
 {
     auto *button = new QPushButton(action.label);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(32);
     if (action.isDestructive) {
-        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                                             " border-radius: 4px; padding: 4px 12px; }")
-                                  .arg(rgb(AppTheme::errorRed()), rgb(AppTheme::onAccent())));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
+                           " border-radius: 4px; padding: 4px 12px; }")
+                .arg(AppTheme::css(AppTheme::errorRed()), AppTheme::css(AppTheme::onAccent())));
     }
     button->setEnabled(static_cast<bool>(action.onPressed));
     QObject::connect(button, &QPushButton::clicked, dialog, [dialog, onPressed = action.onPressed] {
@@ -38,7 +34,7 @@ QWidget *buildPanel(OverlayDialog *dialog, const QString &title, QWidget *conten
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("adaptiveDialogPanel"));
     panel->setStyleSheet(
-        QStringLiteral("#adaptiveDialogPanel { background: %1; }").arg(rgb(AppTheme::surface())));
+        QStringLiteral("#adaptiveDialogPanel { background: %1; }").arg(AppTheme::css(AppTheme::surface())));
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -55,8 +51,8 @@ QWidget *buildPanel(OverlayDialog *dialog, const QString &title, QWidget *conten
 
     auto *footer = new QWidget;
     footer->setObjectName(QStringLiteral("adaptiveDialogFooter"));
-    footer->setStyleSheet(
-        QStringLiteral("#adaptiveDialogFooter { background: %1; }").arg(rgb(AppTheme::subtleBackground())));
+    footer->setStyleSheet(QStringLiteral("#adaptiveDialogFooter { background: %1; }")
+                              .arg(AppTheme::css(AppTheme::subtleBackground())));
     auto *buttons = new QHBoxLayout(footer);
     buttons->setContentsMargins(24, 16, 24, 16);
     buttons->setSpacing(8);

@@ -4,15 +4,6 @@
 
 namespace {
 
-QString rgba(const QColor &color)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
-}
-
 } // namespace
 
 PlatformButton::PlatformButton(const QString &text, std::function<void()> onPressed, bool isPrimary,
@@ -50,9 +41,10 @@ void PlatformButton::applyStyle()
         " background: %4; color: %5; }"
         " PlatformButton:hover { background: %6; }"
         " PlatformButton:disabled { border-color: %7; background: %7; color: %8; }");
-    setStyleSheet(sheet.arg(rgba(accent))
+    setStyleSheet(sheet.arg(AppTheme::css(accent))
                       .arg(padding.top() - 1)
                       .arg(padding.left() - 1)
-                      .arg(rgba(background), rgba(label), rgba(hovered), rgba(AppTheme::disabledBackground()),
-                           rgba(AppTheme::disabledText())));
+                      .arg(AppTheme::css(background), AppTheme::css(label), AppTheme::css(hovered),
+                           AppTheme::css(AppTheme::disabledBackground()),
+                           AppTheme::css(AppTheme::disabledText())));
 }

@@ -7,9 +7,11 @@
 #include "features/account/bloc/account_bloc.h"
 #include "presentation/mobile/widgets/elided_label.h"
 #include "presentation/mobile/widgets/mobile_icons.h"
+#include "shared/widgets/divider.h"
 #include "shared/widgets/placeholder_page.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/push_page_or_dialog.h"
+#include "shared/widgets/text_label.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -28,17 +30,6 @@ namespace {
 QWidget *accountEditor(const std::optional<Account> &)
 {
     return new PlaceholderPage(QStringLiteral("AccountEditPage"));
-}
-
-QLabel *label(const QString &text, AppTheme::TextStyle style, const QColor &color)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(AppTheme::font(style));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
 }
 
 QColor assetColor(double value)
@@ -68,22 +59,12 @@ QVBoxLayout *nameAndAsset(const Account &account)
     name->setObjectName(QStringLiteral("accountName"));
     name->setFont(AppTheme::font(AppTheme::TextStyle::BodyStrong));
     texts->addWidget(name);
-    auto *asset = label(QStringLiteral("总资产 ") + MobileAccountManagePage::formatAsset(account.totalAsset),
-                        AppTheme::TextStyle::Caption, assetColor(account.totalAsset));
+    auto *asset = TextLabel::coloured(QStringLiteral("总资产 ")
+                                          + MobileAccountManagePage::formatAsset(account.totalAsset),
+                                      AppTheme::TextStyle::Caption, assetColor(account.totalAsset));
     asset->setObjectName(QStringLiteral("totalAsset"));
     texts->addWidget(asset);
     return texts;
-}
-
-QFrame *divider()
-{
-    auto *line = new QFrame;
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, AppTheme::divider());
-    line->setPalette(palette);
-    return line;
 }
 
 } // namespace
@@ -101,7 +82,7 @@ MobileAccountManagePage::MobileAccountManagePage(AccountBloc *bloc, QWidget *par
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(buildTitleBar());
-    layout->addWidget(divider());
+    layout->addWidget(Divider::horizontal());
     layout->addWidget(buildContent(), 1);
     layout->addWidget(buildAddButton());
 
@@ -159,8 +140,8 @@ QWidget *MobileAccountManagePage::buildTitleBar()
         if (Navigator *navigator = Navigator::of(this))
             navigator->pop();
     });
-    auto *title = label(QStringLiteral("账户管理"), AppTheme::TextStyle::Subtitle,
-                        AppTheme::textColor(AppTheme::TextStyle::Subtitle));
+    auto *title = TextLabel::coloured(QStringLiteral("账户管理"), AppTheme::TextStyle::Subtitle,
+                                      AppTheme::textColor(AppTheme::TextStyle::Subtitle));
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(back);
     layout->addWidget(title, 1);
@@ -248,7 +229,7 @@ MobileReorderList::Row MobileAccountManagePage::buildRow(const Account &account)
     line->addLayout(nameAndAsset(account), 1);
     line->addWidget(editButton(account));
     outer->addLayout(line);
-    outer->addWidget(divider());
+    outer->addWidget(Divider::horizontal());
     return {row, handle};
 }
 

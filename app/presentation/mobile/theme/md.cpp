@@ -1,5 +1,7 @@
 #include "presentation/mobile/theme/md.h"
 
+#include "app/app_theme.h"
+
 #include <QLocale>
 
 namespace {
@@ -26,7 +28,7 @@ QString MD::signedPct(double value)
 
 QList<BoxShadow> MD::shadow()
 {
-    QColor color(0xFF1E3A5Cu);
+    QColor color = AppTheme::compactIcon();
     color.setAlphaF(0.04f);
     return {BoxShadow{color, QPointF(0, 3), 20}};
 }

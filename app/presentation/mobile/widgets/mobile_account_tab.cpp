@@ -1,7 +1,6 @@
 #include "presentation/mobile/widgets/mobile_account_tab.h"
 
 #include "app/app_theme.h"
-#include "presentation/mobile/theme/mobile_palette.h"
 
 #include <QPainter>
 
@@ -47,7 +46,7 @@ void MobileAccountTab::paintEvent(QPaintEvent *)
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor color = m_selected ? MobilePalette::blue() : MobilePalette::greyBlue();
+    const QColor color = m_selected ? AppTheme::compactAccent() : AppTheme::compactInactive();
     const QPointF centre = QRectF(rect()).center();
     painter.save();
     painter.translate(centre);

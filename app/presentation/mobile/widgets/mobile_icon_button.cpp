@@ -1,6 +1,6 @@
 #include "presentation/mobile/widgets/mobile_icon_button.h"
 
-#include "presentation/mobile/theme/mobile_palette.h"
+#include "app/app_theme.h"
 
 #include <QPainter>
 
@@ -24,12 +24,12 @@ QSize MobileIconButton::sizeHint() const
 
 void MobileIconButton::paintEvent(QPaintEvent *)
 {
-    QColor ground = MobilePalette::lightBlue();
-    QColor ink = MobilePalette::darkBlue();
+    QColor ground = AppTheme::compactAccentBackground();
+    QColor ink = AppTheme::compactIcon();
     if (m_active) {
-        ground = MobilePalette::blue();
+        ground = AppTheme::compactAccent();
         ground.setAlphaF(0.15f);
-        ink = MobilePalette::blue();
+        ink = AppTheme::compactAccent();
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

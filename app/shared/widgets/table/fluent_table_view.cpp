@@ -16,11 +16,7 @@ namespace {
 QString scrollBarStyle()
 {
     const QColor thumb = AppTheme::scrollbarThumb();
-    const QString rgba = QStringLiteral("rgba(%1, %2, %3, %4)")
-                             .arg(thumb.red())
-                             .arg(thumb.green())
-                             .arg(thumb.blue())
-                             .arg(thumb.alpha());
+    const QString rgba = AppTheme::css(thumb);
     return QStringLiteral(
                "QScrollBar { background: transparent; margin: 0; border: none; }"
                " QScrollBar:vertical { width: 6px; } QScrollBar:horizontal { height: 6px; }"

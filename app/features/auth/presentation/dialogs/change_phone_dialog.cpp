@@ -1,5 +1,6 @@
 #include "features/auth/presentation/dialogs/change_phone_dialog.h"
 
+#include "app/app_theme.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/auth/presentation/widgets/auth_style.h"
 #include "features/auth/presentation/widgets/auth_text_field.h"
@@ -30,7 +31,7 @@ ChangePhoneDialog::ChangePhoneDialog(AuthBloc &bloc, const QString &maskedCurren
         auto *current = new QLabel(QStringLiteral("当前手机号：") + maskedCurrentPhone, this);
         current->setObjectName(QStringLiteral("currentPhone"));
         current->setStyleSheet(
-            QStringLiteral("color: %1; font-size: 13px;").arg(AuthStyle::greyText().name()));
+            QStringLiteral("color: %1; font-size: 13px;").arg(AppTheme::secondaryText().name()));
         form()->addWidget(current);
     }
     m_phone = new AuthTextField(QStringLiteral("新手机号"), AuthIcons::Shape::Phone,

@@ -29,7 +29,7 @@ QPixmap wechatLogo(int size)
 {
     const QPixmap asset(QCoreApplication::applicationDirPath() + QStringLiteral("/assets/icons/wechat.png"));
     if (asset.isNull())
-        return AuthIcons::pixmap(AuthIcons::Shape::Wechat, AuthStyle::wechatGreen(), size);
+        return AuthIcons::pixmap(AuthIcons::Shape::Wechat, AppTheme::wechatGreen(), size);
     QPixmap scaled = asset.scaled(size * 2, size * 2, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     scaled.setDevicePixelRatio(2.0);
     return scaled;
@@ -81,7 +81,7 @@ PcWechatLoginDialog::PcWechatLoginDialog(AuthBloc &bloc, QWidget *page)
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("closeButton"));
     close->setAutoRaise(true);
-    close->setIcon(AuthIcons::icon(AuthIcons::Shape::Close, AuthStyle::greyText(), 18));
+    close->setIcon(AuthIcons::icon(AuthIcons::Shape::Close, AppTheme::secondaryText(), 18));
     titleRow->addWidget(title);
     titleRow->addStretch();
     titleRow->addWidget(close);
@@ -95,7 +95,7 @@ PcWechatLoginDialog::PcWechatLoginDialog(AuthBloc &bloc, QWidget *page)
     loadingLayout->setContentsMargins(0, 60, 0, 60);
     auto *spinner = new Spinner(loading, 40);
     QPalette green = spinner->palette();
-    green.setColor(QPalette::Highlight, AuthStyle::wechatGreen());
+    green.setColor(QPalette::Highlight, AppTheme::wechatGreen());
     spinner->setPalette(green);
     loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
     m_body->addWidget(loading);
@@ -123,8 +123,9 @@ QWidget *PcWechatLoginDialog::buildCodeBody()
     auto *frame = new QFrame(body);
     frame->setObjectName(QStringLiteral("qrFrame"));
     frame->setFixedSize(220, 220);
-    frame->setStyleSheet(QStringLiteral(
-        "QFrame#qrFrame { background: white; border: 1px solid #E0E0E0; border-radius: 12px; }"));
+    frame->setStyleSheet(
+        QStringLiteral("QFrame#qrFrame { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(AppTheme::css(AppTheme::surface()), AppTheme::css(AppTheme::border())));
     auto *frameLayout = new QVBoxLayout(frame);
     frameLayout->setContentsMargins(0, 0, 0, 0);
     m_code = new QrCodeView(196, frame);

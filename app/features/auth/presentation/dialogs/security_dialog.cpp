@@ -6,7 +6,7 @@
 #include "features/auth/presentation/widgets/auth_form_rules.h"
 #include "features/auth/presentation/widgets/auth_style.h"
 #include "features/auth/presentation/widgets/auth_text_field.h"
-#include "features/auth/presentation/widgets/busy_button.h"
+#include "shared/widgets/busy_button.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/platform_button.h"
 

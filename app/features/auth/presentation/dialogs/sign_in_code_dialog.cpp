@@ -1,11 +1,12 @@
 #include "features/auth/presentation/dialogs/sign_in_code_dialog.h"
 
+#include "app/app_theme.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/auth/presentation/dialogs/auth_alerts.h"
 #include "features/auth/presentation/widgets/auth_form_rules.h"
 #include "features/auth/presentation/widgets/auth_style.h"
 #include "features/auth/presentation/widgets/auth_text_field.h"
-#include "features/auth/presentation/widgets/busy_button.h"
+#include "shared/widgets/busy_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,7 +71,7 @@ SignInCodeDialog::SignInCodeDialog(Kind kind, AuthBloc &bloc, const QString &pho
     explanation->setObjectName(QStringLiteral("explanation"));
     explanation->setWordWrap(true);
     explanation->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 13px;").arg(AuthStyle::greyText().name()));
+        QStringLiteral("color: %1; font-size: 13px;").arg(AppTheme::secondaryText().name()));
     form->addWidget(explanation);
 
     m_phone = new AuthTextField(QStringLiteral("手机号"), AuthIcons::Shape::Phone, {}, content);

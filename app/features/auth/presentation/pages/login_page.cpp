@@ -15,8 +15,10 @@
 #include "features/auth/presentation/widgets/auth_form_rules.h"
 #include "features/auth/presentation/widgets/auth_style.h"
 #include "features/auth/presentation/widgets/auth_text_field.h"
-#include "features/auth/presentation/widgets/busy_button.h"
 #include "features/auth/presentation/widgets/password_field.h"
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/divider.h"
+#include "shared/widgets/text_label.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -31,20 +33,12 @@
 
 namespace {
 
-QLabel *textLabel(const QString &text, const QString &style, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(style);
-    return label;
-}
-
 QString segmentStyle()
 {
     return QStringLiteral(
                "QPushButton { border: none; border-radius: 8px; color: %1; background: transparent; }"
                "QPushButton:checked { background: white; color: %2; font-weight: 600; }")
-        .arg(AuthStyle::greyText().name(), AppTheme::accent().name());
+        .arg(AppTheme::secondaryText().name(), AppTheme::accent().name());
 }
 
 QString wechatIconPath()
@@ -83,15 +77,18 @@ void LoginPage::buildCard()
     tile->setAlignment(Qt::AlignCenter);
     tile->setStyleSheet(
         QStringLiteral("background: %1; border-radius: 14px;").arg(AppTheme::accent().name()));
-    tile->setPixmap(AuthIcons::pixmap(AuthIcons::Shape::TrendingUp, Qt::white, 32));
+    tile->setPixmap(AuthIcons::pixmap(AuthIcons::Shape::TrendingUp, AppTheme::onAccent(), 32));
     layout->addWidget(tile, 0, Qt::AlignHCenter);
+    layout->addWidget(TextLabel::styled(QStringLiteral("沃尼手账"),
+                                        QStringLiteral("font-size: 16px; font-weight: 600;"), card,
+                                        Qt::AlignCenter));
+    layout->addWidget(TextLabel::styled(QStringLiteral("欢迎登录"),
+                                        QStringLiteral("font-size: 24px; font-weight: 700;"), card,
+                                        Qt::AlignCenter));
     layout->addWidget(
-        textLabel(QStringLiteral("沃尼手账"), QStringLiteral("font-size: 16px; font-weight: 600;"), card));
-    layout->addWidget(
-        textLabel(QStringLiteral("欢迎登录"), QStringLiteral("font-size: 24px; font-weight: 700;"), card));
-    layout->addWidget(
-        textLabel(QStringLiteral("请输入您的账号信息"),
-                  QStringLiteral("font-size: 13px; color: %1;").arg(AuthStyle::greyText().name()), card));
+        TextLabel::styled(QStringLiteral("请输入您的账号信息"),
+                          QStringLiteral("font-size: 13px; color: %1;").arg(AppTheme::secondaryText().name()),
+                          card, Qt::AlignCenter));
     layout->addWidget(buildModeSwitch());
 
     m_phone = new AuthTextField(QStringLiteral("手机号"), AuthIcons::Shape::Phone,
@@ -135,7 +132,8 @@ QWidget *LoginPage::buildModeSwitch()
     auto *track = new QFrame;
     track->setObjectName(QStringLiteral("modeSwitch"));
     track->setFixedHeight(40);
-    track->setStyleSheet(QStringLiteral("QFrame#modeSwitch { background: #EEF2F6; border-radius: 10px; }"));
+    track->setStyleSheet(QStringLiteral("QFrame#modeSwitch { background: %1; border-radius: 10px; }")
+                             .arg(AppTheme::css(AppTheme::switchTrack())));
     auto *layout = new QHBoxLayout(track);
     layout->setContentsMargins(3, 3, 3, 3);
     layout->setSpacing(0);
@@ -186,17 +184,12 @@ QWidget *LoginPage::buildWechatSection()
     layout->setContentsMargins(0, 8, 0, 0);
     layout->setSpacing(12);
     auto *divider = new QHBoxLayout;
-    auto line = [section] {
-        auto *rule = new QFrame(section);
-        rule->setFrameShape(QFrame::HLine);
-        rule->setStyleSheet(QStringLiteral("color: #E0E0E0;"));
-        return rule;
-    };
-    divider->addWidget(line(), 1);
+    divider->addWidget(Divider::horizontal(section), 1);
     divider->addWidget(
-        textLabel(QStringLiteral("其他登录方式"),
-                  QStringLiteral("font-size: 12px; color: %1;").arg(AuthStyle::greyText().name()), section));
-    divider->addWidget(line(), 1);
+        TextLabel::styled(QStringLiteral("其他登录方式"),
+                          QStringLiteral("font-size: 12px; color: %1;").arg(AppTheme::secondaryText().name()),
+                          section, Qt::AlignCenter));
+    divider->addWidget(Divider::horizontal(section), 1);
     layout->addLayout(divider);
 
     m_wechat = new QToolButton(section);
@@ -206,9 +199,9 @@ QWidget *LoginPage::buildWechatSection()
     const QPixmap asset(wechatIconPath());
     QIcon icon;
     if (asset.isNull()) {
-        icon.addPixmap(AuthIcons::pixmap(AuthIcons::Shape::Wechat, AuthStyle::wechatGreen(), 40),
+        icon.addPixmap(AuthIcons::pixmap(AuthIcons::Shape::Wechat, AppTheme::wechatGreen(), 40),
                        QIcon::Normal);
-        icon.addPixmap(AuthIcons::pixmap(AuthIcons::Shape::Wechat, AuthStyle::iconGrey(), 40),
+        icon.addPixmap(AuthIcons::pixmap(AuthIcons::Shape::Wechat, AppTheme::disabledText(), 40),
                        QIcon::Disabled);
     } else {
         icon.addPixmap(asset.scaled(80, 80, Qt::KeepAspectRatio, Qt::SmoothTransformation), QIcon::Normal);

@@ -9,9 +9,10 @@
 #include "features/auth/presentation/widgets/auth_form_rules.h"
 #include "features/auth/presentation/widgets/auth_style.h"
 #include "features/auth/presentation/widgets/auth_text_field.h"
-#include "features/auth/presentation/widgets/busy_button.h"
 #include "features/auth/presentation/widgets/captcha_widget.h"
 #include "features/auth/presentation/widgets/password_field.h"
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/text_label.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -22,13 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel *styledLabel(const QString &text, const QString &style, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setStyleSheet(style);
-    return label;
-}
 
 } // namespace
 
@@ -62,13 +56,13 @@ void RegisterPage::buildCard()
     tile->setAlignment(Qt::AlignCenter);
     tile->setStyleSheet(
         QStringLiteral("background: %1; border-radius: 12px;").arg(AppTheme::accent().name()));
-    tile->setPixmap(AuthIcons::pixmap(AuthIcons::Shape::PersonAdd, Qt::white, 28));
+    tile->setPixmap(AuthIcons::pixmap(AuthIcons::Shape::PersonAdd, AppTheme::onAccent(), 28));
     m_form->addWidget(tile);
-    m_form->addWidget(
-        styledLabel(QStringLiteral("创建账户"), QStringLiteral("font-size: 22px; font-weight: 700;"), card));
-    m_form->addWidget(
-        styledLabel(QStringLiteral("填写手机号完成注册"),
-                    QStringLiteral("font-size: 13px; color: %1;").arg(AuthStyle::greyText().name()), card));
+    m_form->addWidget(TextLabel::styled(QStringLiteral("创建账户"),
+                                        QStringLiteral("font-size: 22px; font-weight: 700;"), card));
+    m_form->addWidget(TextLabel::styled(
+        QStringLiteral("填写手机号完成注册"),
+        QStringLiteral("font-size: 13px; color: %1;").arg(AppTheme::secondaryText().name()), card));
 
     m_phone = new AuthTextField(QStringLiteral("手机号"), AuthIcons::Shape::Phone,
                                 QStringLiteral("请输入11位手机号"), card);
@@ -94,8 +88,9 @@ void RegisterPage::buildCard()
 
     auto *loginRow = new QHBoxLayout;
     loginRow->addStretch();
-    loginRow->addWidget(styledLabel(QStringLiteral("已有账号？"),
-                                    QStringLiteral("color: %1;").arg(AuthStyle::greyText().name()), card));
+    loginRow->addWidget(TextLabel::styled(QStringLiteral("已有账号？"),
+                                          QStringLiteral("color: %1;").arg(AppTheme::secondaryText().name()),
+                                          card));
     m_toLogin = new QPushButton(QStringLiteral("立即登录"), card);
     m_toLogin->setObjectName(QStringLiteral("toLoginButton"));
     m_toLogin->setStyleSheet(AuthStyle::textButtonStyleSheet());
@@ -134,13 +129,14 @@ QWidget *RegisterPage::buildBackRow()
     layout->setContentsMargins(0, 0, 0, 0);
     m_back = new QToolButton(row);
     m_back->setObjectName(QStringLiteral("backButton"));
-    m_back->setIcon(AuthIcons::icon(AuthIcons::Shape::ArrowBack, AuthStyle::greyText(), 18));
+    m_back->setIcon(AuthIcons::icon(AuthIcons::Shape::ArrowBack, AppTheme::secondaryText(), 18));
     m_back->setStyleSheet(
-        QStringLiteral("QToolButton { border: 1px solid #E0E0E0; border-radius: 8px; padding: 4px; }"));
+        QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 8px; padding: 4px; }")
+            .arg(AppTheme::css(AppTheme::border())));
     m_back->setFocusPolicy(Qt::ClickFocus);
     layout->addWidget(m_back);
-    layout->addWidget(styledLabel(QStringLiteral("返回登录"),
-                                  QStringLiteral("color: %1;").arg(AuthStyle::greyText().name()), row));
+    layout->addWidget(TextLabel::styled(
+        QStringLiteral("返回登录"), QStringLiteral("color: %1;").arg(AppTheme::secondaryText().name()), row));
     layout->addStretch();
     connect(m_back, &QToolButton::clicked, this, [this] { goTo(QStringLiteral("/auth/login")); });
     return row;

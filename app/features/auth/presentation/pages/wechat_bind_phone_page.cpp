@@ -1,12 +1,14 @@
 #include "features/auth/presentation/pages/wechat_bind_phone_page.h"
 
+#include "app/app_theme.h"
 #include "app/bloc_registry.h"
 #include "app/navigator.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/auth/presentation/widgets/auth_form_rules.h"
 #include "features/auth/presentation/widgets/auth_style.h"
 #include "features/auth/presentation/widgets/auth_text_field.h"
-#include "features/auth/presentation/widgets/busy_button.h"
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/text_label.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -19,20 +21,19 @@
 
 namespace {
 
-QLabel *centredText(const QString &text, int pixelSize, QWidget *parent)
+// Grey text at `pixelSize`.
+QString greyText(int pixelSize)
 {
-    auto *label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(
-        QStringLiteral("color: %1; font-size: %2px;").arg(AuthStyle::greyText().name()).arg(pixelSize));
-    return label;
+    return QStringLiteral("color: %1; font-size: %2px;")
+        .arg(AppTheme::css(AppTheme::secondaryText()))
+        .arg(pixelSize);
 }
 
 QPixmap wechatLogo()
 {
     const QPixmap asset(QCoreApplication::applicationDirPath() + QStringLiteral("/assets/icons/wechat.png"));
     if (asset.isNull())
-        return AuthIcons::pixmap(AuthIcons::Shape::Wechat, AuthStyle::wechatGreen(), 40);
+        return AuthIcons::pixmap(AuthIcons::Shape::Wechat, AppTheme::wechatGreen(), 40);
     QPixmap scaled = asset.scaled(80, 80, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     scaled.setDevicePixelRatio(2.0);
     return scaled;
@@ -46,7 +47,7 @@ WechatBindPhonePage::WechatBindPhonePage(QString bindToken, AuthBloc *bloc, QWid
     setObjectName(QStringLiteral("WechatBindPhonePage"));
     setAutoFillBackground(true);
     QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::Window, AppTheme::surface());
     setPalette(white);
 
     auto *layout = new QVBoxLayout(this);
@@ -62,7 +63,8 @@ WechatBindPhonePage::WechatBindPhonePage(QString bindToken, AuthBloc *bloc, QWid
     m_snackBar = new QLabel(this);
     m_snackBar->setObjectName(QStringLiteral("snackBar"));
     m_snackBar->setStyleSheet(
-        QStringLiteral("background: #323232; color: white; padding: 12px 16px; border-radius: 4px;"));
+        QStringLiteral("background: %1; color: %2; padding: 12px 16px; border-radius: 4px;")
+            .arg(AppTheme::css(AppTheme::toastBackground()), AppTheme::css(AppTheme::onAccent())));
     m_snackBar->hide();
     m_snackBarTimer.setSingleShot(true);
     connect(&m_snackBarTimer, &QTimer::timeout, m_snackBar, &QWidget::hide);
@@ -80,7 +82,8 @@ QWidget *WechatBindPhonePage::buildTopBar()
     m_back = new QToolButton(bar);
     m_back->setObjectName(QStringLiteral("backButton"));
     m_back->setAutoRaise(true);
-    m_back->setIcon(AuthIcons::icon(AuthIcons::Shape::ArrowBack, QColor(0xFF212121u), 22));
+    m_back->setIcon(
+        AuthIcons::icon(AuthIcons::Shape::ArrowBack, AppTheme::textColor(AppTheme::TextStyle::Body), 22));
     auto *title = new QLabel(QStringLiteral("绑定手机号"), bar);
     title->setObjectName(QStringLiteral("pageTitle"));
     title->setAlignment(Qt::AlignCenter);
@@ -106,9 +109,13 @@ QWidget *WechatBindPhonePage::buildForm()
     logo->setFixedSize(72, 72);
     logo->setAlignment(Qt::AlignCenter);
     logo->setPixmap(wechatLogo());
-    logo->setStyleSheet(QStringLiteral("background: rgba(7, 193, 96, 26); border-radius: 16px;"));
+    QColor logoGround = AppTheme::wechatGreen();
+    logoGround.setAlpha(26);
+    logo->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 16px;").arg(AppTheme::css(logoGround)));
     layout->addWidget(logo, 0, Qt::AlignHCenter);
-    layout->addWidget(centredText(QStringLiteral("首次使用微信登录，请绑定手机号"), 14, form));
+    layout->addWidget(TextLabel::styled(QStringLiteral("首次使用微信登录，请绑定手机号"), greyText(14), form,
+                                        Qt::AlignCenter));
 
     m_phone = new AuthTextField(QStringLiteral("手机号"), AuthIcons::Shape::Phone,
                                 QStringLiteral("请输入11位手机号"), form);
@@ -138,7 +145,8 @@ QWidget *WechatBindPhonePage::buildForm()
     m_confirm->setFixedHeight(48);
     m_confirm->setStyleSheet(AuthStyle::wechatButtonStyleSheet());
     layout->addWidget(m_confirm);
-    layout->addWidget(centredText(QStringLiteral("绑定后即可使用微信一键登录"), 12, form));
+    layout->addWidget(
+        TextLabel::styled(QStringLiteral("绑定后即可使用微信一键登录"), greyText(12), form, Qt::AlignCenter));
     layout->addStretch();
 
     connect(m_phone->lineEdit(), &QLineEdit::textChanged, this, &WechatBindPhonePage::redraw);

@@ -1,7 +1,7 @@
 #include "features/auth/presentation/widgets/auth_style.h"
 
 #include "app/app_theme.h"
-#include "features/auth/presentation/widgets/busy_button.h"
+#include "shared/widgets/busy_button.h"
 
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
@@ -11,68 +11,40 @@
 #include <QVBoxLayout>
 #include <QStyle>
 
-QColor AuthStyle::pageBackground()
-{
-    return QColor(0xFFF0F4F8u);
-}
-
-QColor AuthStyle::fieldBackground()
-{
-    return QColor(0xFFF8FAFCu);
-}
-
-QColor AuthStyle::fieldBorder()
-{
-    return QColor(0xFFE0E0E0u);
-}
-
-QColor AuthStyle::greyText()
-{
-    return QColor(0xFF757575u);
-}
-
-QColor AuthStyle::iconGrey()
-{
-    return QColor(0xFF9E9E9Eu);
-}
-
-QColor AuthStyle::wechatGreen()
-{
-    return QColor(0xFF07C160u);
-}
-
 QString AuthStyle::fieldStyleSheet()
 {
     return QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 10px;"
-                          " padding: 0 10px; min-height: 44px; color: #212121; }"
-                          "QLineEdit:focus { border: 1.5px solid %3; }"
-                          "QLineEdit[invalid=\"true\"] { border: 1px solid %4; }"
-                          "QLineEdit:disabled { color: #9E9E9E; }")
-        .arg(fieldBackground().name(), fieldBorder().name(), AppTheme::accent().name(),
-             AppTheme::errorRed().name());
+                          " padding: 0 10px; min-height: 44px; color: %3; }"
+                          "QLineEdit:focus { border: 1.5px solid %4; }"
+                          "QLineEdit[invalid=\"true\"] { border: 1px solid %5; }"
+                          "QLineEdit:disabled { color: %6; }")
+        .arg(AppTheme::css(AppTheme::fieldBackground()), AppTheme::css(AppTheme::border()),
+             AppTheme::css(AppTheme::textColor(AppTheme::TextStyle::Body)), AppTheme::css(AppTheme::accent()),
+             AppTheme::css(AppTheme::errorRed()), AppTheme::css(AppTheme::disabledText()));
 }
 
 QString AuthStyle::primaryButtonStyleSheet(int radius)
 {
-    return QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: %2px;"
+    return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px;"
                           " padding: 0 12px; }"
-                          "QPushButton:disabled { background: #E0E0E0; color: #9E9E9E; }")
-        .arg(AppTheme::accent().name())
-        .arg(radius);
+                          "QPushButton:disabled { background: %4; color: %5; }")
+        .arg(AppTheme::css(AppTheme::accent()), AppTheme::css(AppTheme::onAccent()), QString::number(radius),
+             AppTheme::css(AppTheme::disabledBackground()), AppTheme::css(AppTheme::disabledText()));
 }
 
 QString AuthStyle::wechatButtonStyleSheet()
 {
-    return QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px; }"
-                          "QPushButton:disabled { background: #BDBDBD; color: white; }")
-        .arg(wechatGreen().name());
+    return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px; }"
+                          "QPushButton:disabled { background: %3; color: %2; }")
+        .arg(AppTheme::css(AppTheme::wechatGreen()), AppTheme::css(AppTheme::onAccent()),
+             AppTheme::css(AppTheme::inactive()));
 }
 
 QString AuthStyle::textButtonStyleSheet()
 {
     return QStringLiteral("QPushButton { background: transparent; color: %1; border: none; padding: 0 4px; }"
-                          "QPushButton:disabled { color: #9E9E9E; }")
-        .arg(AppTheme::accent().name());
+                          "QPushButton:disabled { color: %2; }")
+        .arg(AppTheme::css(AppTheme::accent()), AppTheme::css(AppTheme::disabledText()));
 }
 
 AuthStyle::DialogActions AuthStyle::dialogActions(const QString &submitText, QWidget *dialog)
@@ -96,11 +68,12 @@ QFrame *AuthStyle::card(int maxWidth, QWidget *parent)
     auto *card = new QFrame(parent);
     card->setObjectName(QStringLiteral("authCard"));
     card->setMaximumWidth(maxWidth);
-    card->setStyleSheet(QStringLiteral("QFrame#authCard { background: white; border-radius: 20px; }"));
+    card->setStyleSheet(QStringLiteral("QFrame#authCard { background: %1; border-radius: 20px; }")
+                            .arg(AppTheme::css(AppTheme::surface())));
     auto *shadow = new QGraphicsDropShadowEffect(card);
     shadow->setBlurRadius(30);
     shadow->setOffset(0, 8);
-    shadow->setColor(QColor(0, 0, 0, 20));
+    shadow->setColor(AppTheme::shadow(20));
     card->setGraphicsEffect(shadow);
     return card;
 }
@@ -109,7 +82,7 @@ QFrame *AuthStyle::cardPage(QWidget *page, int maxWidth)
 {
     page->setAutoFillBackground(true);
     QPalette palette = page->palette();
-    palette.setColor(QPalette::Window, pageBackground());
+    palette.setColor(QPalette::Window, AppTheme::signInBackground());
     page->setPalette(palette);
 
     auto *scroll = new QScrollArea(page);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QString>
 
 class BusyButton;
@@ -13,13 +12,6 @@ class QWidget;
 class AuthStyle
 {
 public:
-    static QColor pageBackground();
-    static QColor fieldBackground();
-    static QColor fieldBorder();
-    static QColor greyText();
-    static QColor iconGrey();
-    static QColor wechatGreen();
-
     // Outlined, filled text fields: light border, blue when focused, red when the field's
     // "invalid" property is true.
     static QString fieldStyleSheet();

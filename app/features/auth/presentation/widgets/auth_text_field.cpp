@@ -13,11 +13,11 @@ AuthTextField::AuthTextField(const QString &label, AuthIcons::Shape icon, const 
 {
     auto *title = new QLabel(label, this);
     title->setObjectName(QStringLiteral("fieldLabel"));
-    title->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(AuthStyle::greyText().name()));
+    title->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(AppTheme::secondaryText().name()));
 
     m_edit->setPlaceholderText(hint);
     m_edit->setStyleSheet(AuthStyle::fieldStyleSheet());
-    m_edit->addAction(AuthIcons::icon(icon, AuthStyle::iconGrey()), QLineEdit::LeadingPosition);
+    m_edit->addAction(AuthIcons::icon(icon, AppTheme::disabledText()), QLineEdit::LeadingPosition);
     setFocusProxy(m_edit);
 
     m_error->setObjectName(QStringLiteral("fieldError"));

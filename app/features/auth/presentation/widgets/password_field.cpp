@@ -1,5 +1,6 @@
 #include "features/auth/presentation/widgets/password_field.h"
 
+#include "app/app_theme.h"
 #include "features/auth/presentation/widgets/auth_style.h"
 
 #include <QAction>
@@ -20,7 +21,7 @@ void PasswordField::setTextVisible(bool visible)
     m_visible = visible;
     lineEdit()->setEchoMode(visible ? QLineEdit::Normal : QLineEdit::Password);
     const auto shape = visible ? AuthIcons::Shape::EyeOff : AuthIcons::Shape::Eye;
-    m_eye->setIcon(AuthIcons::icon(shape, AuthStyle::iconGrey()));
+    m_eye->setIcon(AuthIcons::icon(shape, AppTheme::disabledText()));
 }
 
 // The eye works only while the field accepts input.

@@ -1,5 +1,7 @@
 #include "features/auth/presentation/widgets/qr_code_view.h"
 
+#include "app/app_theme.h"
+
 #include <QPainter>
 
 #include <qrencode.h>
@@ -40,7 +42,7 @@ QImage QrCodeView::encode(const QString &content)
 void QrCodeView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
+    painter.fillRect(rect(), AppTheme::surface());
     if (m_modules.isNull())
         return;
     // Whole pixels per module keep the edges sharp for the phone's camera.

@@ -13,6 +13,7 @@
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/table/fluent_table_view.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QJsonObject>
@@ -27,16 +28,6 @@ namespace {
 constexpr int pageMargin = 16;
 constexpr int rowHeight = 60;
 constexpr int emptyIconSize = 48;
-
-QLabel *greyLabel(const QString &text, AppTheme::TextStyle style)
-{
-    auto *label = new QLabel(text);
-    label->setFont(AppTheme::font(style));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, AppTheme::secondaryText());
-    label->setPalette(palette);
-    return label;
-}
 
 QWidget *centred(QWidget *content)
 {
@@ -56,8 +47,8 @@ bool holdsAnyOf(const DashboardState &state)
 
 } // namespace
 
-PositionPage::PositionPage(qint64 accountId, double availableCash,
-                           [[maybe_unused]] bool isMargin, [[maybe_unused]] const QString &currencySymbol,
+PositionPage::PositionPage(qint64 accountId, double availableCash, [[maybe_unused]] bool isMargin,
+                           [[maybe_unused]] const QString &currencySymbol,
                            [[maybe_unused]] bool etfFeeEnabled, bool isFund, QWidget *parent)
     : QWidget(parent),
       m_accountId(accountId),
@@ -65,7 +56,7 @@ PositionPage::PositionPage(qint64 accountId, double availableCash,
       m_columns(isFund),
       m_table(new ExpandableAdaptiveTable<StockPosition>({}, rowHeight)),
       m_toolbar(new QWidget),
-      m_count(greyLabel(QString(), AppTheme::TextStyle::Caption))
+      m_count(TextLabel::coloured(QString(), AppTheme::TextStyle::Caption, AppTheme::secondaryText()))
 {
     setObjectName(QStringLiteral("PositionPage"));
     auto *layout = new QVBoxLayout(this);
@@ -355,7 +346,8 @@ QWidget *PositionPage::emptyPanel() const
     icon->setPixmap(
         PositionIcons::pixmap(PositionIcons::Shape::Inventory, AppTheme::secondaryText(), emptyIconSize));
     layout->addWidget(icon, 0, Qt::AlignHCenter);
-    QLabel *text = greyLabel(QStringLiteral("当前账户暂无持仓"), AppTheme::TextStyle::Body);
+    QLabel *text = TextLabel::coloured(QStringLiteral("当前账户暂无持仓"), AppTheme::TextStyle::Body,
+                                       AppTheme::secondaryText());
     layout->addWidget(text, 0, Qt::AlignHCenter);
     return centred(content);
 }

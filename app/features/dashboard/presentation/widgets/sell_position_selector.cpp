@@ -13,11 +13,6 @@ namespace {
 
 constexpr int kPadding = 24;
 
-QString rgba(const QColor &color)
-{
-    return color.name(QColor::HexArgb);
-}
-
 QWidget *rowOf(const StockPosition &position)
 {
     auto *row = new QWidget;
@@ -30,7 +25,7 @@ QWidget *rowOf(const StockPosition &position)
     auto *quantity = new QLabel(QStringLiteral("持仓: ") + QString::number(position.holdQuantity)
                                 + QStringLiteral(" 股"));
     quantity->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
-    quantity->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(AppTheme::secondaryText())));
+    quantity->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::secondaryText())));
     layout->addWidget(name);
     layout->addWidget(quantity);
     return row;
@@ -62,7 +57,7 @@ QWidget *SellPositionSelector::buildPanel()
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("sellSelectorPanel"));
     panel->setStyleSheet(
-        QStringLiteral("#sellSelectorPanel { background: %1; }").arg(rgba(AppTheme::surface())));
+        QStringLiteral("#sellSelectorPanel { background: %1; }").arg(AppTheme::css(AppTheme::surface())));
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(kPadding, kPadding, kPadding, 16);
     layout->setSpacing(12);
@@ -90,9 +85,10 @@ QListWidget *SellPositionSelector::buildList()
     list->setFrameShape(QFrame::NoFrame);
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setCursor(Qt::PointingHandCursor);
-    list->setStyleSheet(QStringLiteral("QListWidget::item { border-bottom: 1px solid %1; }"
-                                       " QListWidget::item:hover { background: %2; }")
-                            .arg(rgba(AppTheme::divider()), rgba(AppTheme::hoverBackground())));
+    list->setStyleSheet(
+        QStringLiteral("QListWidget::item { border-bottom: 1px solid %1; }"
+                       " QListWidget::item:hover { background: %2; }")
+            .arg(AppTheme::css(AppTheme::divider()), AppTheme::css(AppTheme::hoverBackground())));
     // As tall as its rows, until the panel runs out of room and the list scrolls.
     list->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -4,6 +4,7 @@
 #include "core/services/money_visibility.h"
 #include "features/auth/presentation/widgets/auth_icons.h"
 #include "shared/widgets/icon_pixmap.h"
+#include "shared/widgets/text_label.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,7 +18,6 @@ namespace {
 const QString kMissing = QStringLiteral("--");
 const QString kHidden = QStringLiteral("••••");
 // The drawdown line's colour when it is neither a new high nor a loss; no other figure uses it.
-const QColor kDrawdownNeutral(0x60, 0x7D, 0x8B);
 
 QColor neutral()
 {
@@ -34,7 +34,7 @@ QColor toneColor(StatisticsFigures::Tone tone)
     case StatisticsFigures::Tone::Neutral:
         break;
     }
-    return kDrawdownNeutral;
+    return AppTheme::neutral();
 }
 
 // Gain from 0 up, loss below; a text that is no number stays neutral.
@@ -50,12 +50,8 @@ QColor profitColor(QString text)
 QLabel *label(const QString &text, AppTheme::TextStyle style, const QColor &color, const QString &name,
               QWidget *parent)
 {
-    auto *result = new QLabel(text, parent);
+    QLabel *result = TextLabel::coloured(text, style, color, parent);
     result->setObjectName(name);
-    result->setFont(AppTheme::font(style));
-    QPalette palette = result->palette();
-    palette.setColor(QPalette::WindowText, color);
-    result->setPalette(palette);
     return result;
 }
 

@@ -3,6 +3,8 @@
 #include "app/app_theme.h"
 #include "features/dashboard/presentation/widgets/user_avatar.h"
 #include "features/dashboard/presentation/widgets/user_centre.h"
+#include "shared/widgets/divider.h"
+#include "shared/widgets/text_label.h"
 
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
@@ -17,18 +19,9 @@
 namespace {
 
 // The points stand out in orange, a colour no other screen uses.
-const QColor kPointsOrange(0xFFF57C00u);
 constexpr int kSideMargin = 16;
 constexpr int kNameWidth = 150;
 constexpr int kEntryHeight = 44;
-
-QFrame *divider()
-{
-    auto *line = new QFrame;
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(AppTheme::divider().name()));
-    return line;
-}
 
 QLabel *iconLabel(AuthIcons::Shape shape, const QColor &color, int size)
 {
@@ -38,27 +31,15 @@ QLabel *iconLabel(AuthIcons::Shape shape, const QColor &color, int size)
     return label;
 }
 
-QLabel *textLabel(const QString &text, const QColor &color, int pixelSize, bool bold = false)
-{
-    auto *label = new QLabel(text);
-    QFont font = AppTheme::font(AppTheme::TextStyle::Body);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    // Inside the entry buttons' style sheet a palette colour would not show.
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    return label;
-}
-
 QHBoxLayout *informationLine(const QString &name, AuthIcons::Shape icon, const QString &label,
                              const QString &value)
 {
     auto *line = new QHBoxLayout;
     line->setSpacing(8);
     line->addWidget(iconLabel(icon, AppTheme::secondaryText(), 16));
-    line->addWidget(textLabel(label, AppTheme::secondaryText(), 13));
+    line->addWidget(TextLabel::sized(label, 13, AppTheme::secondaryText()));
     line->addStretch();
-    QLabel *shown = textLabel(value, AppTheme::textColor(AppTheme::TextStyle::Body), 13);
+    QLabel *shown = TextLabel::sized(value, 13, AppTheme::textColor(AppTheme::TextStyle::Body));
     shown->setObjectName(name);
     line->addWidget(shown);
     return line;
@@ -80,18 +61,18 @@ UserMenuPanel::UserMenuPanel(QWidget *window, int anchorRight, int anchorBottom,
     auto *shadow = new QGraphicsDropShadowEffect(m_panel);
     shadow->setBlurRadius(24);
     shadow->setOffset(0, 4);
-    shadow->setColor(QColor(0, 0, 0, 60));
+    shadow->setColor(AppTheme::shadow(60));
     m_panel->setGraphicsEffect(shadow);
 
     auto *layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(0, 4, 0, 4);
     layout->setSpacing(0);
     buildHeader(layout, profile, loader);
-    layout->addWidget(divider());
+    layout->addWidget(Divider::horizontal());
     buildPoints(layout, profile.points);
-    layout->addWidget(divider());
+    layout->addWidget(Divider::horizontal());
     buildInformation(layout, profile);
-    layout->addWidget(divider());
+    layout->addWidget(Divider::horizontal());
     buildEntries(layout);
 
     window->installEventFilter(this);
@@ -123,7 +104,8 @@ void UserMenuPanel::buildHeader(QVBoxLayout *layout, const UserProfile &profile,
     header->addWidget(avatar);
 
     const QString name = profile.userName.value_or(QStringLiteral("未知用户"));
-    QLabel *nameLabel = textLabel(name, AppTheme::textColor(AppTheme::TextStyle::Body), 15, true);
+    QLabel *nameLabel
+        = TextLabel::sized(name, 15, AppTheme::textColor(AppTheme::TextStyle::Body), nullptr, true);
     nameLabel->setObjectName(QStringLiteral("userName"));
     nameLabel->setText(nameLabel->fontMetrics().elidedText(name, Qt::ElideRight, kNameWidth));
     header->addWidget(nameLabel, 1);
@@ -143,13 +125,13 @@ void UserMenuPanel::buildPoints(QVBoxLayout *layout, qint64 points)
     auto *tile = new QHBoxLayout;
     tile->setContentsMargins(kSideMargin, 10, kSideMargin, 10);
     tile->setSpacing(10);
-    tile->addWidget(iconLabel(AuthIcons::Shape::Star, kPointsOrange, 22));
+    tile->addWidget(iconLabel(AuthIcons::Shape::Star, AppTheme::reward(), 22));
     auto *column = new QVBoxLayout;
     column->setSpacing(0);
-    QLabel *number = textLabel(QString::number(points), kPointsOrange, 16, true);
+    QLabel *number = TextLabel::sized(QString::number(points), 16, AppTheme::reward(), nullptr, true);
     number->setObjectName(QStringLiteral("pointsValue"));
     column->addWidget(number);
-    column->addWidget(textLabel(QStringLiteral("积分"), AppTheme::secondaryText(), 12));
+    column->addWidget(TextLabel::sized(QStringLiteral("积分"), 12, AppTheme::secondaryText()));
     tile->addLayout(column);
     tile->addStretch();
     layout->addLayout(tile);
@@ -177,7 +159,7 @@ void UserMenuPanel::buildEntries(QVBoxLayout *layout)
              false, m_actions.changePhone);
     addEntry(layout, QStringLiteral("changePasswordEntry"), QStringLiteral("修改密码"), AuthIcons::Shape::Lock,
              false, m_actions.changePassword);
-    layout->addWidget(divider());
+    layout->addWidget(Divider::horizontal());
     addEntry(layout, QStringLiteral("logoutEntry"), QStringLiteral("退出登录"), AuthIcons::Shape::Logout, true,
              m_actions.logout);
 }
@@ -199,7 +181,7 @@ void UserMenuPanel::addEntry(QVBoxLayout *layout, const QString &objectName, con
     row->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
     row->setSpacing(10);
     row->addWidget(iconLabel(icon, warning ? colour : AppTheme::secondaryText(), 18));
-    row->addWidget(textLabel(label, colour, 14));
+    row->addWidget(TextLabel::sized(label, 14, colour));
     row->addStretch();
     const QColor chevron = warning ? colour : AppTheme::disabledText();
     row->addWidget(iconLabel(AuthIcons::Shape::ChevronRight, chevron, 16));

@@ -1,12 +1,15 @@
-#include "features/auth/presentation/widgets/busy_button.h"
+#include "shared/widgets/busy_button.h"
 
+#include "app/app_theme.h"
 #include "shared/widgets/spinner.h"
 
 BusyButton::BusyButton(const QString &text, int ringDiameter, QWidget *parent)
-    : QPushButton(text, parent), m_label(text), m_spinner(new Spinner(this, ringDiameter))
+    : QPushButton(text, parent),
+      m_label(text),
+      m_spinner(new Spinner(this, ringDiameter))
 {
     QPalette palette = m_spinner->palette();
-    palette.setColor(QPalette::Highlight, Qt::white);
+    palette.setColor(QPalette::Highlight, AppTheme::onAccent());
     m_spinner->setPalette(palette);
     m_spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_spinner->hide();

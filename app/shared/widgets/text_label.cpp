@@ -1,0 +1,40 @@
+#include "shared/widgets/text_label.h"
+
+#include <QLabel>
+
+QLabel *TextLabel::create(const QString &text, AppTheme::TextStyle style, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(AppTheme::font(style));
+    return label;
+}
+
+QLabel *TextLabel::coloured(const QString &text, AppTheme::TextStyle style, const QColor &color,
+                            QWidget *parent)
+{
+    QLabel *label = create(text, style, parent);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+QLabel *TextLabel::sized(const QString &text, int pixelSize, const QColor &color, QWidget *parent, bool bold)
+{
+    QLabel *label = coloured(text, AppTheme::TextStyle::Body, color, parent);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(color)));
+    return label;
+}
+
+QLabel *TextLabel::styled(const QString &text, const QString &styleSheet, QWidget *parent,
+                          Qt::Alignment alignment)
+{
+    auto *label = new QLabel(text, parent);
+    label->setAlignment(alignment);
+    label->setStyleSheet(styleSheet);
+    return label;
+}
