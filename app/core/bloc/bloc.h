@@ -12,16 +12,15 @@
 // event does not wait for the first one's handler. A state equal to the current one is not delivered.
 //
 // States are value types with operator== (usually a std::variant of small structs).
-// A handler guards every continuation, since the bloc may be gone or reset when an awaited call returns:
+// A handler guards every continuation, since the bloc may be gone or reset when an awaited call returns.
+// Most handlers are one request() (not a coroutine themselves, so no braces end up inside a co_await):
 //
-//     QCoro::Task<> AccountBloc::onEvent(AccountEvent event)
+//     QCoro::Task<> AccountBloc::handle(AccountGetListEvent event)
 //     {
-//         const Guard guard = requestGuard();
-//         emitState(AccountLoading{});
-//         auto result = co_await m_repository->getAccountList(1);
-//         if (!guard)
-//             co_return;
-//         emitState(result ? AccountState{AccountListSuccess{*result}} : AccountFailure{result.error()});
+//         const auto repository = m_repository;
+//         return request<AccountFailure>(
+//             AccountLoading{}, [repository, event] { return repository->getAccountList(event.status); },
+//             [](const QList<Account> &accounts) { return AccountListSuccess{accounts}; });
 //     }
 template<typename Event, typename State>
 class Bloc : public BlocBase
@@ -60,6 +59,30 @@ protected:
     };
 
     Guard requestGuard() { return Guard(this); }
+
+    // Emits `loading`, awaits the Result of `call()` and emits `onValue(value)` or `FailureState{failure}`,
+    // unless the bloc was reset (a sign-out) or is gone by then: that answer is dropped. `call` and
+    // `onValue` are kept until the answer, so they capture by value (the repository above all, which must
+    // outlive its call even when the bloc goes first).
+    template <typename FailureState, typename Call, typename OnValue>
+    QCoro::Task<> request(State loading, Call call, OnValue onValue)
+    {
+        const Guard guard = requestGuard();
+        requestStarted();
+        emitState(std::move(loading));
+        const auto result = co_await call();
+        if (!guard)
+            co_return;
+        if (result)
+            emitState(onValue(*result));
+        else
+            emitState(FailureState{result.error()});
+        requestEnded();
+    }
+
+    // Around each request(): after the request is taken up, and after its answer's state was emitted.
+    virtual void requestStarted() {}
+    virtual void requestEnded() {}
 
     virtual QCoro::Task<> onEvent(Event event) = 0;
 

@@ -25,9 +25,5 @@ private:
     QCoro::Task<> handle(TradeDeleteEvent event);
     QCoro::Task<> handle(TradeExportEvent event);
 
-    // Emits the state `onValue` makes of the value, or TradeFailure.
-    template<typename T, typename OnValue>
-    void emitResult(const Result<T> &result, OnValue onValue);
-
     std::shared_ptr<TradeRepository> m_repository;
 };

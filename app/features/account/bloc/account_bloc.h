@@ -25,9 +25,6 @@ private:
     QCoro::Task<> handle(AccountDeleteEvent event);
     QCoro::Task<> handle(AccountBatchUpdateStatusEvent event);
 
-    // Emits the state `onValue` makes of the value, or AccountFailure.
-    template<typename T, typename OnValue>
-    void emitResult(const Result<T> &result, OnValue onValue);
-
+    // Shared with the requests in flight.
     std::shared_ptr<AccountRepository> m_repository;
 };

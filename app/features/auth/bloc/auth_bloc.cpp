@@ -35,12 +35,11 @@ AuthState failed(const Result<T> &result)
 
 QCoro::Task<> AuthBloc::handle(AuthLoginWithPhoneEvent event)
 {
-    QPointer guard(this);
     const std::shared_ptr<AuthRepository> repository = m_repository;
-    startRequest();
-    const auto result = co_await repository->loginWithPhone(event.phone, event.password);
-    if (guard)
-        finishRequest(result ? AuthState{AuthLoginSuccess{}} : failed(result));
+    return request<AuthFailure>(
+        AuthLoading{},
+        [repository, event] { return repository->loginWithPhone(event.phone, event.password); },
+        [](Unit) { return AuthLoginSuccess{}; });
 }
 
 // A number without an account goes to registration with the code already typed; a failed check
@@ -65,13 +64,14 @@ QCoro::Task<> AuthBloc::handle(AuthFastLoginEvent event)
 
 QCoro::Task<> AuthBloc::handle(AuthRegisterWithPhoneEvent event)
 {
-    QPointer guard(this);
     const std::shared_ptr<AuthRepository> repository = m_repository;
-    startRequest();
-    const auto result = co_await repository->registerWithPhone(event.phone, event.code, event.password,
-                                                                 event.confirmPassword, event.username);
-    if (guard)
-        finishRequest(result ? AuthState{AuthRegisterSuccess{}} : failed(result));
+    return request<AuthFailure>(
+        AuthLoading{},
+        [repository, event] {
+            return repository->registerWithPhone(event.phone, event.code, event.password,
+                                                 event.confirmPassword, event.username);
+        },
+        [](Unit) { return AuthRegisterSuccess{}; });
 }
 
 QCoro::Task<> AuthBloc::handle(AuthSendCaptchaEvent event)
@@ -104,34 +104,33 @@ QCoro::Task<> AuthBloc::handle(AuthCheckAndSendCaptchaEvent event)
 
 QCoro::Task<> AuthBloc::handle(AuthSetPasswordEvent event)
 {
-    QPointer guard(this);
     const std::shared_ptr<AuthRepository> repository = m_repository;
-    startRequest();
-    const auto result =
-        co_await repository->setPassword(event.phone, event.code, event.newPassword, event.confirmPassword);
-    if (guard)
-        finishRequest(result ? AuthState{AuthPasswordSetSuccess{}} : failed(result));
+    return request<AuthFailure>(
+        AuthLoading{},
+        [repository, event] {
+            return repository->setPassword(event.phone, event.code, event.newPassword, event.confirmPassword);
+        },
+        [](Unit) { return AuthPasswordSetSuccess{}; });
 }
 
 QCoro::Task<> AuthBloc::handle(AuthChangePasswordEvent event)
 {
-    QPointer guard(this);
     const std::shared_ptr<AuthRepository> repository = m_repository;
-    startRequest();
-    const auto result = co_await repository->changePassword(event.phone, event.code, event.newPassword,
-                                                              event.confirmPassword);
-    if (guard)
-        finishRequest(result ? AuthState{AuthPasswordSetSuccess{}} : failed(result));
+    return request<AuthFailure>(
+        AuthLoading{},
+        [repository, event] {
+            return repository->changePassword(event.phone, event.code, event.newPassword,
+                                              event.confirmPassword);
+        },
+        [](Unit) { return AuthPasswordSetSuccess{}; });
 }
 
 QCoro::Task<> AuthBloc::handle(AuthChangePhoneEvent event)
 {
-    QPointer guard(this);
     const std::shared_ptr<AuthRepository> repository = m_repository;
-    startRequest();
-    const auto result = co_await repository->changePhone(event.newPhone, event.code);
-    if (guard)
-        finishRequest(result ? AuthState{AuthPhoneChangeSuccess{}} : failed(result));
+    return request<AuthFailure>(
+        AuthLoading{}, [repository, event] { return repository->changePhone(event.newPhone, event.code); },
+        [](Unit) { return AuthPhoneChangeSuccess{}; });
 }
 
 // Asked while another request runs, the user is read once that request has its result, so the
@@ -142,22 +141,22 @@ QCoro::Task<> AuthBloc::handle(AuthGetUserInfoEvent)
         m_userInfoDeferred = true;
         co_return;
     }
-    QPointer guard(this);
+    co_await loadUserInfo();
+}
+
+QCoro::Task<> AuthBloc::loadUserInfo()
+{
     const std::shared_ptr<AuthRepository> repository = m_repository;
-    startRequest();
-    const Result<User> user = co_await repository->getUserInfo();
-    if (guard)
-        finishRequest(user ? AuthState{AuthUserInfoLoaded{*user}} : failed(user));
+    return request<AuthFailure>(
+        AuthLoading{}, [repository] { return repository->getUserInfo(); },
+        [](const User &user) { return AuthUserInfoLoaded{user}; });
 }
 
 QCoro::Task<> AuthBloc::handle(AuthLogoutEvent)
 {
-    QPointer guard(this);
     const std::shared_ptr<AuthRepository> repository = m_repository;
-    startRequest();
-    const auto result = co_await repository->logout();
-    if (guard)
-        finishRequest(result ? AuthState{AuthLoggedOut{}} : failed(result));
+    return request<AuthFailure>(
+        AuthLoading{}, [repository] { return repository->logout(); }, [](Unit) { return AuthLoggedOut{}; });
 }
 
 QCoro::Task<> AuthBloc::handle(AuthResetStateEvent)
@@ -169,16 +168,12 @@ QCoro::Task<> AuthBloc::handle(AuthResetStateEvent)
 
 QCoro::Task<> AuthBloc::handle(AuthWechatQrcodeEvent)
 {
-    QPointer guard(this);
     const std::shared_ptr<AuthRepository> repository = m_repository;
-    startRequest();
-    const auto result = co_await repository->wechatQrcode();
-    if (!guard)
-        co_return;
-    if (result)
-        finishRequest(AuthWechatQrcodeLoaded{result->qrcodeUrl, result->sceneId});
-    else
-        finishRequest(failed(result));
+    return request<AuthFailure>(
+        AuthLoading{}, [repository] { return repository->wechatQrcode(); },
+        [](const WechatQrcodeResponse &qrcode) {
+            return AuthWechatQrcodeLoaded{qrcode.qrcodeUrl, qrcode.sceneId};
+        });
 }
 
 // Polls run every few seconds behind the QR code: no AuthLoading, and a failure becomes the
@@ -224,12 +219,11 @@ QCoro::Task<> AuthBloc::handle(AuthWechatLoginEvent event)
 
 QCoro::Task<> AuthBloc::handle(AuthWechatBindEvent event)
 {
-    QPointer guard(this);
     const std::shared_ptr<AuthRepository> repository = m_repository;
-    startRequest();
-    const auto result = co_await repository->wechatBind(event.bindToken, event.phone, event.captcha);
-    if (guard)
-        finishRequest(result ? AuthState{AuthWechatBindSuccess{}} : failed(result));
+    return request<AuthFailure>(
+        AuthLoading{},
+        [repository, event] { return repository->wechatBind(event.bindToken, event.phone, event.captcha); },
+        [](Unit) { return AuthWechatBindSuccess{}; });
 }
 
 QCoro::Task<> AuthBloc::handle(AuthCheckTokenEvent)
@@ -260,22 +254,18 @@ QCoro::Task<> AuthBloc::handle(AuthRefreshTokenEvent)
 
 QCoro::Task<> AuthBloc::handle(AuthWechatStatusEvent)
 {
-    QPointer guard(this);
     const std::shared_ptr<AuthRepository> repository = m_repository;
-    startRequest();
-    const auto result = co_await repository->wechatStatus();
-    if (guard)
-        finishRequest(result ? AuthState{AuthWechatStatusLoaded{*result}} : failed(result));
+    return request<AuthFailure>(
+        AuthLoading{}, [repository] { return repository->wechatStatus(); },
+        [](const WechatStatusResponse &status) { return AuthWechatStatusLoaded{status}; });
 }
 
 QCoro::Task<> AuthBloc::handle(AuthWechatUnbindEvent)
 {
-    QPointer guard(this);
     const std::shared_ptr<AuthRepository> repository = m_repository;
-    startRequest();
-    const auto result = co_await repository->wechatUnbind();
-    if (guard)
-        finishRequest(result ? AuthState{AuthWechatUnbindSuccess{}} : failed(result));
+    return request<AuthFailure>(
+        AuthLoading{}, [repository] { return repository->wechatUnbind(); },
+        [](Unit) { return AuthWechatUnbindSuccess{}; });
 }
 
 void AuthBloc::startRequest()
@@ -298,6 +288,16 @@ void AuthBloc::finishCodeRequest(const Result<Unit> &sent)
         return;
     }
     startCountdown();
+    endRequest();
+}
+
+void AuthBloc::requestStarted()
+{
+    beginRequest();
+}
+
+void AuthBloc::requestEnded()
+{
     endRequest();
 }
 

@@ -43,6 +43,8 @@ signals:
 
 protected:
     QCoro::Task<> onEvent(AuthEvent event) override;
+    void requestStarted() override;
+    void requestEnded() override;
 
 private:
     QCoro::Task<> handle(AuthLoginWithPhoneEvent event);
@@ -64,6 +66,7 @@ private:
     QCoro::Task<> handle(AuthRefreshTokenEvent event);
     QCoro::Task<> handle(AuthWechatStatusEvent event);
     QCoro::Task<> handle(AuthWechatUnbindEvent event);
+    QCoro::Task<> loadUserInfo();
 
     // Every request handler emits AuthLoading first and then exactly one result state.
     void startRequest();

@@ -24,9 +24,5 @@ private:
     QCoro::Task<> handle(UpdateConditionEvent event);
     QCoro::Task<> handle(DeleteConditionEvent event);
 
-    // Emits the state `onValue` makes of the value, or ConditionFailure.
-    template<typename T, typename OnValue>
-    void emitResult(const Result<T> &result, OnValue onValue);
-
     std::shared_ptr<ConditionRepository> m_repository;
 };
