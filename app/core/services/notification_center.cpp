@@ -76,9 +76,8 @@ QCoro::Task<> NotificationCenter::clearOnLogout()
 {
     m_records.clear();
     if (StorageUtils::isInitialized())
-        StorageUtils::preferences().remove(QStringLiteral("notification_records"));
+        co_await StorageUtils::saveNotificationRecords(std::nullopt);
     refresh();
-    co_return;
 }
 
 void NotificationCenter::save()

@@ -1,6 +1,5 @@
 #include "core/services/reminder_service.h"
 
-#include "app/stock_trade_app.h"
 #include "core/services/notification_center.h"
 #include "core/services/reminder_alert_dialog.h"
 #include "core/services/reminder_rules.h"
@@ -76,11 +75,14 @@ ReminderService::ReminderService(Options options, QObject *parent)
 {
     if (!m_options.tray)
         m_options.tray = &TrayService::instance();
-    if (!m_options.dialogContext)
-        m_options.dialogContext = [] { return static_cast<QWidget *>(StockTradeApp::navigator()); };
     m_firstCheck.setSingleShot(true);
     connect(&m_firstCheck, &QTimer::timeout, this, [this] { runChecks(); });
     connect(&m_timer, &QTimer::timeout, this, [this] { runChecks(); });
+}
+
+void ReminderService::setDialogContext(std::function<QWidget *()> context)
+{
+    m_options.dialogContext = std::move(context);
 }
 
 void ReminderService::start()
@@ -325,7 +327,7 @@ void ReminderService::remind(const QString &type, const QString &trayText, const
 {
     if (m_options.tray->isInitialized())
         m_options.tray->startFlashing(trayText);
-    QWidget *context = m_options.dialogContext();
+    QWidget *context = m_options.dialogContext ? m_options.dialogContext() : nullptr;
     if (!context)
         return;
     QPointer guard(this);

@@ -22,7 +22,8 @@ class QWidget;
 // notification, a flashing tray icon and an alert whose "今日不再提醒" silences that kind of reminder
 // for the rest of the day, here and on the server.
 //
-//     ReminderService::instance().start();   // the shell, once it is up
+//     ReminderService::instance().setDialogContext(...);   // the shell: where alerts open
+//     ReminderService::instance().start();                 // the shell, once it is up
 //     ReminderService::instance().stop();    // just before the process ends
 class ReminderService : public QObject
 {
@@ -34,7 +35,7 @@ public:
         std::chrono::milliseconds checkInterval{300000};
         // The tray to flash; the application's when null.
         TrayService *tray = nullptr;
-        // Where alerts open (none: no alert); the root navigator when not given.
+        // Where alerts open (none: no alert), given by the shell that shows the journal.
         std::function<QWidget *()> dialogContext;
     };
 
@@ -43,6 +44,9 @@ public:
     // Both talk to the journal server configured when they are made.
     explicit ReminderService(QObject *parent = nullptr);
     explicit ReminderService(Options options, QObject *parent = nullptr);
+
+    // Alerts open over what `context` gives from then on (the shell's navigator); none gives no alert.
+    void setDialogContext(std::function<QWidget *()> context);
 
     // Only the first call after construction or stop() has an effect: it pulls the reminder types
     // silenced today from the server and schedules the checks.

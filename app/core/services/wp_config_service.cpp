@@ -10,14 +10,11 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QSettings>
 
 #include <cmath>
 
 namespace {
 
-const QString kCacheKey = QStringLiteral("wp_config_cache");
-const QString kCacheVersionKey = QStringLiteral("wp_cache_version");
 const QString kDocumentPath = QStringLiteral("/wp-json/dedeziver/v1/config");
 const QString kTimeKey = QStringLiteral("_t");
 
@@ -118,7 +115,7 @@ QCoro::Task<> WpConfigService::init()
         = m_options.installedVersion ? normalizeVersion(m_options.installedVersion()) : QString();
     if (!StorageUtils::isInitialized())
         co_return;
-    const QString cached = StorageUtils::preferences().value(kCacheKey).toString();
+    const QString cached = StorageUtils::getWpConfigCache().value_or(QString());
     if (cached.isEmpty())
         co_return;
     const std::expected<QJsonValue, QString> document = JsonParser::parse(cached);
@@ -148,7 +145,7 @@ QCoro::Task<bool> WpConfigService::fetchRemoteConfig()
     }
     m_config = *document;
     if (StorageUtils::isInitialized())
-        StorageUtils::preferences().setValue(kCacheKey, QString::fromUtf8(JsonWriter::write(m_config)));
+        co_await StorageUtils::saveWpConfigCache(QString::fromUtf8(JsonWriter::write(m_config)));
     m_lastFetchOk = true;
     co_return true;
 }
@@ -158,10 +155,9 @@ QCoro::Task<bool> WpConfigService::checkCacheVersionChanged()
     const QString current = appCacheVersion();
     if (current.isEmpty() || !StorageUtils::isInitialized())
         co_return false;
-    QSettings &preferences = StorageUtils::preferences();
-    if (preferences.value(kCacheVersionKey).toString() == current)
+    if (StorageUtils::getWpCacheVersion() == current)
         co_return false;
-    preferences.setValue(kCacheVersionKey, current);
+    co_await StorageUtils::saveWpCacheVersion(current);
     co_return true;
 }
 

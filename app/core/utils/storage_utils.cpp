@@ -7,6 +7,7 @@
 #include "core/utils/diagnostics.h"
 #include "core/utils/json_values.h"
 #include "core/utils/jwt_utils.h"
+#include "core/utils/preference_key.h"
 #include "core/utils/preference_value.h"
 
 #include <QDir>
@@ -71,7 +72,71 @@ bool openPreferences()
     return true;
 }
 
-// --- Typed preference access ---------------------------------------------------------------------
+// --- The preferences: one key each, with its type and default ---------------------------------
+
+namespace Keys {
+
+using Flag = PreferenceKey<bool>;
+using Text = PreferenceKey<QString>;
+using Whole = PreferenceKey<qint64>;
+using MaybeText = PreferenceKey<std::optional<QString>>;
+using MaybeWhole = PreferenceKey<std::optional<qint64>>;
+using MaybeNumber = PreferenceKey<std::optional<double>>;
+
+const MaybeText lastAccount{QStringLiteral("last_account")};
+const MaybeWhole lastSelectedAccountId{QStringLiteral("last_selected_account_id")};
+const MaybeWhole lastBuyConditionId{QStringLiteral("last_buy_condition_id")};
+
+const MaybeNumber windowWidth{QStringLiteral("window_width")};
+const MaybeNumber windowHeight{QStringLiteral("window_height")};
+const MaybeNumber windowX{QStringLiteral("window_x")};
+const MaybeNumber windowY{QStringLiteral("window_y")};
+const Flag windowMaximized{QStringLiteral("window_maximized"), false};
+
+const Flag closeToTray{QStringLiteral("setting_close_to_tray"), true};
+const Text homeTheme{QStringLiteral("setting_home_theme"), QStringLiteral("darkBlue")};
+// The 32-bit ARGB value of the colour.
+const Whole homeThemeColor{QStringLiteral("setting_home_theme_color"), 0xFF1A3A5C};
+const Flag reviewReminderEnabled{QStringLiteral("pc_setting_review_reminder_enabled"), false};
+const Text reviewReminderTime{QStringLiteral("pc_setting_review_reminder_time"), QStringLiteral("15:30")};
+const Flag unsetStopLossReminderEnabled{QStringLiteral("pc_setting_unset_stop_loss_reminder_enabled"), false};
+const MaybeNumber accountDrawdownPct{QStringLiteral("pc_setting_account_drawdown_pct")};
+const Text stopLossTimeStart{QStringLiteral("pc_setting_stop_loss_time_start"), QStringLiteral("09:00")};
+const Text stopLossTimeEnd{QStringLiteral("pc_setting_stop_loss_time_end"), QStringLiteral("15:00")};
+const Whole stopLossDailyLimit{QStringLiteral("pc_setting_stop_loss_daily_limit"), 10};
+const Flag mcpEnabled{QStringLiteral("pc_mcp_enabled"), false};
+const Flag mcpExpanded{QStringLiteral("pc_mcp_expanded"), false};
+const Text mcpVersion{QStringLiteral("pc_mcp_version"), QString()};
+const Text mcpConfigPath{QStringLiteral("pc_mcp_config_path"), QString()};
+const Flag hideMoney{QStringLiteral("hide_money"), false};
+const Flag aiTermsAgreed{QStringLiteral("ai_terms_agreed"), false};
+
+const MaybeText lastUnsetStopLossRemindDate{QStringLiteral("pc_setting_last_unset_stop_loss_remind_date")};
+const MaybeText lastReviewRemindDate{QStringLiteral("pc_setting_last_review_remind_date")};
+const MaybeText updateSkipToday{QStringLiteral("pc_setting_update_skip_today")};
+
+const MaybeText wpConfigCache{QStringLiteral("wp_config_cache")};
+const MaybeText wpCacheVersion{QStringLiteral("wp_cache_version")};
+const MaybeText notificationRecords{QStringLiteral("notification_records")};
+const MaybeText accountOverviewDataCache{QStringLiteral("account_overview_data_cache")};
+const MaybeText accountOverviewCacheDate{QStringLiteral("account_overview_cache_date")};
+const MaybeText accountOverviewOrder{QStringLiteral("account_overview_order")};
+const MaybeText accountOverviewCollapsed{QStringLiteral("account_overview_collapsed")};
+const MaybeText accountOverviewTableColCollapsed{QStringLiteral("account_overview_table_col_collapsed")};
+const Flag accountOverviewTable{QStringLiteral("account_overview_table"), false};
+
+// Keys made per day or per reminder type.
+Whole stopLossTodaysCount(const QString &dayKey)
+{
+    return {QStringLiteral("pc_setting_stop_loss_today_") + dayKey, 0};
+}
+
+MaybeText reminderSuppressToday(const QString &type)
+{
+    return {QStringLiteral("pc_setting_reminder_suppress_%1_today").arg(type)};
+}
+
+} // namespace Keys
 
 QVariant stored(const QString &key)
 {
@@ -79,29 +144,39 @@ QVariant stored(const QString &key)
     return preferences ? preferences->value(key) : QVariant();
 }
 
-bool readBool(const QString &key, bool fallback)
+std::optional<bool> typed(const QVariant &value, const bool *)
 {
-    return PreferenceValue::toBool(stored(key)).value_or(fallback);
+    return PreferenceValue::toBool(value);
 }
 
-std::optional<qint64> readInt(const QString &key)
+std::optional<qint64> typed(const QVariant &value, const qint64 *)
 {
-    return PreferenceValue::toInt64(stored(key));
+    return PreferenceValue::toInt64(value);
 }
 
-std::optional<double> readDouble(const QString &key)
+std::optional<double> typed(const QVariant &value, const double *)
 {
-    return PreferenceValue::toDouble(stored(key));
+    return PreferenceValue::toDouble(value);
+}
+
+std::optional<QString> typed(const QVariant &value, const QString *)
+{
+    return PreferenceValue::toText(value);
+}
+
+template <typename T> T read(const PreferenceKey<T> &key)
+{
+    return typed(stored(key.name), static_cast<const T *>(nullptr)).value_or(key.fallback);
+}
+
+template <typename T> std::optional<T> read(const PreferenceKey<std::optional<T>> &key)
+{
+    return typed(stored(key.name), static_cast<const T *>(nullptr));
 }
 
 std::optional<QString> readText(const QString &key)
 {
     return PreferenceValue::toText(stored(key));
-}
-
-QString readText(const QString &key, const QString &fallback)
-{
-    return readText(key).value_or(fallback);
 }
 
 // Writes reach the file before they count as done. A file with lines QSettings cannot parse still
@@ -122,11 +197,6 @@ bool write(const QList<std::pair<QString, QVariant>> &values)
     return flush(*preferences);
 }
 
-bool write(const QString &key, const QVariant &value)
-{
-    return write({{key, value}});
-}
-
 bool removeKey(const QString &key)
 {
     QSettings *preferences = state().preferences.get();
@@ -136,9 +206,14 @@ bool removeKey(const QString &key)
     return flush(*preferences);
 }
 
-bool writeOrRemove(const QString &key, const std::optional<QString> &value)
+template <typename T> bool save(const PreferenceKey<T> &key, const T &value)
 {
-    return value ? write(key, *value) : removeKey(key);
+    return write({{key.name, QVariant::fromValue(value)}});
+}
+
+template <typename T> bool save(const PreferenceKey<std::optional<T>> &key, const std::optional<T> &value)
+{
+    return value ? write({{key.name, QVariant::fromValue(*value)}}) : removeKey(key.name);
 }
 
 QString compactJson(const QJsonArray &array)
@@ -343,7 +418,7 @@ QCoro::Task<> StorageUtils::saveAccountSortOrder(QList<qint64> ids)
     QJsonArray array;
     for (const qint64 id : ids)
         array.append(id);
-    write(orderKey(QStringLiteral("account"), *userId), compactJson(array));
+    write({{orderKey(QStringLiteral("account"), *userId), compactJson(array)}});
 }
 
 QCoro::Task<std::optional<QStringList>> StorageUtils::getPositionSortOrder(qint64 accountId)
@@ -360,7 +435,8 @@ QCoro::Task<> StorageUtils::savePositionSortOrder(qint64 accountId, QStringList 
     const auto userId = co_await getUserId();
     if (!userId)
         co_return;
-    write(orderKey(QStringLiteral("position"), *userId, accountId), compactJson(QJsonArray::fromStringList(codes)));
+    write({{orderKey(QStringLiteral("position"), *userId, accountId),
+            compactJson(QJsonArray::fromStringList(codes))}});
 }
 
 QCoro::Task<std::optional<QStringList>> StorageUtils::getFundSortOrder(qint64 accountId)
@@ -377,42 +453,42 @@ QCoro::Task<> StorageUtils::saveFundSortOrder(qint64 accountId, QStringList code
     const auto userId = co_await getUserId();
     if (!userId)
         co_return;
-    write(orderKey(QStringLiteral("fund_position"), *userId, accountId),
-          compactJson(QJsonArray::fromStringList(codes)));
+    write({{orderKey(QStringLiteral("fund_position"), *userId, accountId),
+            compactJson(QJsonArray::fromStringList(codes))}});
 }
 
 // --- Remembered selections -----------------------------------------------------------------------
 
 QCoro::Task<std::optional<QString>> StorageUtils::getLastAccount()
 {
-    co_return readText(QStringLiteral("last_account"));
+    co_return read(Keys::lastAccount);
 }
 
 QCoro::Task<> StorageUtils::saveLastAccount(QString account)
 {
-    write(QStringLiteral("last_account"), account);
+    save(Keys::lastAccount, std::optional(account));
     co_return;
 }
 
 QCoro::Task<std::optional<qint64>> StorageUtils::getLastSelectedAccountId()
 {
-    co_return readInt(QStringLiteral("last_selected_account_id"));
+    co_return read(Keys::lastSelectedAccountId);
 }
 
 QCoro::Task<> StorageUtils::saveLastSelectedAccountId(qint64 id)
 {
-    write(QStringLiteral("last_selected_account_id"), id);
+    save(Keys::lastSelectedAccountId, std::optional(id));
     co_return;
 }
 
 QCoro::Task<std::optional<qint64>> StorageUtils::getLastBuyConditionId()
 {
-    co_return readInt(QStringLiteral("last_buy_condition_id"));
+    co_return read(Keys::lastBuyConditionId);
 }
 
 QCoro::Task<> StorageUtils::saveLastBuyConditionId(qint64 id)
 {
-    write(QStringLiteral("last_buy_condition_id"), id);
+    save(Keys::lastBuyConditionId, std::optional(id));
     co_return;
 }
 
@@ -420,44 +496,44 @@ QCoro::Task<> StorageUtils::saveLastBuyConditionId(qint64 id)
 
 std::optional<double> StorageUtils::getWindowWidth()
 {
-    return readDouble(QStringLiteral("window_width"));
+    return read(Keys::windowWidth);
 }
 
 std::optional<double> StorageUtils::getWindowHeight()
 {
-    return readDouble(QStringLiteral("window_height"));
+    return read(Keys::windowHeight);
 }
 
 std::optional<double> StorageUtils::getWindowX()
 {
-    return readDouble(QStringLiteral("window_x"));
+    return read(Keys::windowX);
 }
 
 std::optional<double> StorageUtils::getWindowY()
 {
-    return readDouble(QStringLiteral("window_y"));
+    return read(Keys::windowY);
 }
 
 bool StorageUtils::getWindowMaximized()
 {
-    return readBool(QStringLiteral("window_maximized"), false);
+    return read(Keys::windowMaximized);
 }
 
 QCoro::Task<> StorageUtils::setWindowSize(double width, double height)
 {
-    write({{QStringLiteral("window_width"), width}, {QStringLiteral("window_height"), height}});
+    write({{Keys::windowWidth.name, width}, {Keys::windowHeight.name, height}});
     co_return;
 }
 
 QCoro::Task<> StorageUtils::setWindowPosition(double x, double y)
 {
-    write({{QStringLiteral("window_x"), x}, {QStringLiteral("window_y"), y}});
+    write({{Keys::windowX.name, x}, {Keys::windowY.name, y}});
     co_return;
 }
 
 QCoro::Task<> StorageUtils::setWindowMaximized(bool maximized)
 {
-    write(QStringLiteral("window_maximized"), maximized);
+    save(Keys::windowMaximized, maximized);
     co_return;
 }
 
@@ -465,179 +541,174 @@ QCoro::Task<> StorageUtils::setWindowMaximized(bool maximized)
 
 bool StorageUtils::getCloseToTray()
 {
-    return readBool(QStringLiteral("setting_close_to_tray"), true);
+    return read(Keys::closeToTray);
 }
 
 QCoro::Task<> StorageUtils::saveCloseToTray(bool enabled)
 {
-    write(QStringLiteral("setting_close_to_tray"), enabled);
+    save(Keys::closeToTray, enabled);
     co_return;
 }
 
 QString StorageUtils::getHomeTheme()
 {
-    return readText(QStringLiteral("setting_home_theme"), QStringLiteral("darkBlue"));
+    return read(Keys::homeTheme);
 }
 
 QCoro::Task<> StorageUtils::saveHomeTheme(QString theme)
 {
-    write(QStringLiteral("setting_home_theme"), theme);
+    save(Keys::homeTheme, theme);
     co_return;
 }
 
 // Stored as the 32-bit ARGB value; a value pulled as a signed number keeps its low 32 bits.
 QColor StorageUtils::getHomeThemeCustomColor()
 {
-    const qint64 argb = readInt(QStringLiteral("setting_home_theme_color")).value_or(0xFF1A3A5C);
-    return QColor::fromRgba(static_cast<QRgb>(argb & 0xFFFFFFFF));
+    return QColor::fromRgba(static_cast<QRgb>(read(Keys::homeThemeColor) & 0xFFFFFFFF));
 }
 
 QCoro::Task<> StorageUtils::saveHomeThemeCustomColor(QColor color)
 {
-    write(QStringLiteral("setting_home_theme_color"), static_cast<qint64>(color.rgba()));
+    save(Keys::homeThemeColor, static_cast<qint64>(color.rgba()));
     co_return;
 }
 
 bool StorageUtils::getReviewReminderEnabled()
 {
-    return readBool(QStringLiteral("pc_setting_review_reminder_enabled"), false);
+    return read(Keys::reviewReminderEnabled);
 }
 
 QCoro::Task<> StorageUtils::saveReviewReminderEnabled(bool enabled)
 {
-    write(QStringLiteral("pc_setting_review_reminder_enabled"), enabled);
+    save(Keys::reviewReminderEnabled, enabled);
     co_return;
 }
 
 QString StorageUtils::getReviewReminderTime()
 {
-    return readText(QStringLiteral("pc_setting_review_reminder_time"), QStringLiteral("15:30"));
+    return read(Keys::reviewReminderTime);
 }
 
 QCoro::Task<> StorageUtils::saveReviewReminderTime(QString time)
 {
-    write(QStringLiteral("pc_setting_review_reminder_time"), time);
+    save(Keys::reviewReminderTime, time);
     co_return;
 }
 
 bool StorageUtils::getUnsetStopLossReminderEnabled()
 {
-    return readBool(QStringLiteral("pc_setting_unset_stop_loss_reminder_enabled"), false);
+    return read(Keys::unsetStopLossReminderEnabled);
 }
 
 QCoro::Task<> StorageUtils::saveUnsetStopLossReminderEnabled(bool enabled)
 {
-    write(QStringLiteral("pc_setting_unset_stop_loss_reminder_enabled"), enabled);
+    save(Keys::unsetStopLossReminderEnabled, enabled);
     co_return;
 }
 
 std::optional<double> StorageUtils::getAccountDrawdownAlertPct()
 {
-    return readDouble(QStringLiteral("pc_setting_account_drawdown_pct"));
+    return read(Keys::accountDrawdownPct);
 }
 
 QCoro::Task<> StorageUtils::saveAccountDrawdownAlertPct(std::optional<double> percent)
 {
-    const QString key = QStringLiteral("pc_setting_account_drawdown_pct");
-    if (percent)
-        write(key, *percent);
-    else
-        removeKey(key);
+    save(Keys::accountDrawdownPct, percent);
     co_return;
 }
 
 QString StorageUtils::getStopLossTimeStart()
 {
-    return readText(QStringLiteral("pc_setting_stop_loss_time_start"), QStringLiteral("09:00"));
+    return read(Keys::stopLossTimeStart);
 }
 
 QCoro::Task<> StorageUtils::saveStopLossTimeStart(QString time)
 {
-    write(QStringLiteral("pc_setting_stop_loss_time_start"), time);
+    save(Keys::stopLossTimeStart, time);
     co_return;
 }
 
 QString StorageUtils::getStopLossTimeEnd()
 {
-    return readText(QStringLiteral("pc_setting_stop_loss_time_end"), QStringLiteral("15:00"));
+    return read(Keys::stopLossTimeEnd);
 }
 
 QCoro::Task<> StorageUtils::saveStopLossTimeEnd(QString time)
 {
-    write(QStringLiteral("pc_setting_stop_loss_time_end"), time);
+    save(Keys::stopLossTimeEnd, time);
     co_return;
 }
 
 qint64 StorageUtils::getStopLossDailyLimit()
 {
-    return readInt(QStringLiteral("pc_setting_stop_loss_daily_limit")).value_or(10);
+    return read(Keys::stopLossDailyLimit);
 }
 
 QCoro::Task<> StorageUtils::saveStopLossDailyLimit(qint64 limit)
 {
-    write(QStringLiteral("pc_setting_stop_loss_daily_limit"), limit);
+    save(Keys::stopLossDailyLimit, limit);
     co_return;
 }
 
 bool StorageUtils::getMcpEnabled()
 {
-    return readBool(QStringLiteral("pc_mcp_enabled"), false);
+    return read(Keys::mcpEnabled);
 }
 
 QCoro::Task<bool> StorageUtils::setMcpEnabled(bool enabled)
 {
-    co_return write(QStringLiteral("pc_mcp_enabled"), enabled);
+    co_return save(Keys::mcpEnabled, enabled);
 }
 
 bool StorageUtils::getMcpExpanded()
 {
-    return readBool(QStringLiteral("pc_mcp_expanded"), false);
+    return read(Keys::mcpExpanded);
 }
 
 QCoro::Task<bool> StorageUtils::setMcpExpanded(bool expanded)
 {
-    co_return write(QStringLiteral("pc_mcp_expanded"), expanded);
+    co_return save(Keys::mcpExpanded, expanded);
 }
 
 QString StorageUtils::getMcpVersion()
 {
-    return readText(QStringLiteral("pc_mcp_version"), QString(""));
+    return read(Keys::mcpVersion);
 }
 
 QCoro::Task<bool> StorageUtils::setMcpVersion(QString version)
 {
-    co_return write(QStringLiteral("pc_mcp_version"), version);
+    co_return save(Keys::mcpVersion, version);
 }
 
 QString StorageUtils::getMcpConfigPath()
 {
-    return readText(QStringLiteral("pc_mcp_config_path"), QString(""));
+    return read(Keys::mcpConfigPath);
 }
 
 QCoro::Task<bool> StorageUtils::setMcpConfigPath(QString path)
 {
-    co_return write(QStringLiteral("pc_mcp_config_path"), path);
+    co_return save(Keys::mcpConfigPath, path);
 }
 
 bool StorageUtils::getHideMoney()
 {
-    return readBool(QStringLiteral("hide_money"), false);
+    return read(Keys::hideMoney);
 }
 
 QCoro::Task<> StorageUtils::saveHideMoney(bool hidden)
 {
-    write(QStringLiteral("hide_money"), hidden);
+    save(Keys::hideMoney, hidden);
     co_return;
 }
 
 bool StorageUtils::getAiTermsAgreed()
 {
-    return readBool(QStringLiteral("ai_terms_agreed"), false);
+    return read(Keys::aiTermsAgreed);
 }
 
 QCoro::Task<> StorageUtils::saveAiTermsAgreed(bool agreed)
 {
-    write(QStringLiteral("ai_terms_agreed"), agreed);
+    save(Keys::aiTermsAgreed, agreed);
     co_return;
 }
 
@@ -645,56 +716,56 @@ QCoro::Task<> StorageUtils::saveAiTermsAgreed(bool agreed)
 
 qint64 StorageUtils::getStopLossTodaysCount()
 {
-    return readInt(QStringLiteral("pc_setting_stop_loss_today_") + todayDayKey()).value_or(0);
+    return read(Keys::stopLossTodaysCount(todayDayKey()));
 }
 
 QCoro::Task<> StorageUtils::saveStopLossTodaysCount(qint64 count)
 {
-    write(QStringLiteral("pc_setting_stop_loss_today_") + todayDayKey(), count);
+    save(Keys::stopLossTodaysCount(todayDayKey()), count);
     co_return;
 }
 
 std::optional<QString> StorageUtils::getReminderSuppressToday(const QString &type)
 {
-    return readText(QStringLiteral("pc_setting_reminder_suppress_%1_today").arg(type));
+    return read(Keys::reminderSuppressToday(type));
 }
 
 QCoro::Task<> StorageUtils::saveReminderSuppressToday(QString type, QString dayKey)
 {
-    write(QStringLiteral("pc_setting_reminder_suppress_%1_today").arg(type), dayKey);
+    save(Keys::reminderSuppressToday(type), std::optional(dayKey));
     co_return;
 }
 
 std::optional<QString> StorageUtils::getLastUnsetStopLossRemindDate()
 {
-    return readText(QStringLiteral("pc_setting_last_unset_stop_loss_remind_date"));
+    return read(Keys::lastUnsetStopLossRemindDate);
 }
 
 QCoro::Task<> StorageUtils::saveLastUnsetStopLossRemindDate(QString dayKey)
 {
-    write(QStringLiteral("pc_setting_last_unset_stop_loss_remind_date"), dayKey);
+    save(Keys::lastUnsetStopLossRemindDate, std::optional(dayKey));
     co_return;
 }
 
 std::optional<QString> StorageUtils::getLastReviewRemindDate()
 {
-    return readText(QStringLiteral("pc_setting_last_review_remind_date"));
+    return read(Keys::lastReviewRemindDate);
 }
 
 QCoro::Task<> StorageUtils::saveLastReviewRemindDate(QString dayKey)
 {
-    write(QStringLiteral("pc_setting_last_review_remind_date"), dayKey);
+    save(Keys::lastReviewRemindDate, std::optional(dayKey));
     co_return;
 }
 
 std::optional<QString> StorageUtils::getUpdateSkipToday()
 {
-    return readText(QStringLiteral("pc_setting_update_skip_today"));
+    return read(Keys::updateSkipToday);
 }
 
 QCoro::Task<> StorageUtils::saveUpdateSkipToday(QString dayKey)
 {
-    write(QStringLiteral("pc_setting_update_skip_today"), dayKey);
+    save(Keys::updateSkipToday, std::optional(dayKey));
     co_return;
 }
 
@@ -702,100 +773,100 @@ QCoro::Task<> StorageUtils::saveUpdateSkipToday(QString dayKey)
 
 std::optional<QString> StorageUtils::getWpConfigCache()
 {
-    return readText(QStringLiteral("wp_config_cache"));
+    return read(Keys::wpConfigCache);
 }
 
 QCoro::Task<> StorageUtils::saveWpConfigCache(std::optional<QString> json)
 {
-    writeOrRemove(QStringLiteral("wp_config_cache"), json);
+    save(Keys::wpConfigCache, json);
     co_return;
 }
 
 std::optional<QString> StorageUtils::getWpCacheVersion()
 {
-    return readText(QStringLiteral("wp_cache_version"));
+    return read(Keys::wpCacheVersion);
 }
 
 QCoro::Task<> StorageUtils::saveWpCacheVersion(std::optional<QString> version)
 {
-    writeOrRemove(QStringLiteral("wp_cache_version"), version);
+    save(Keys::wpCacheVersion, version);
     co_return;
 }
 
 std::optional<QString> StorageUtils::getNotificationRecords()
 {
-    return readText(QStringLiteral("notification_records"));
+    return read(Keys::notificationRecords);
 }
 
 QCoro::Task<> StorageUtils::saveNotificationRecords(std::optional<QString> json)
 {
-    writeOrRemove(QStringLiteral("notification_records"), json);
+    save(Keys::notificationRecords, json);
     co_return;
 }
 
 std::optional<QString> StorageUtils::getAccountOverviewDataCache()
 {
-    return readText(QStringLiteral("account_overview_data_cache"));
+    return read(Keys::accountOverviewDataCache);
 }
 
 QCoro::Task<> StorageUtils::saveAccountOverviewDataCache(std::optional<QString> json)
 {
-    writeOrRemove(QStringLiteral("account_overview_data_cache"), json);
+    save(Keys::accountOverviewDataCache, json);
     co_return;
 }
 
 std::optional<QString> StorageUtils::getAccountOverviewCacheDate()
 {
-    return readText(QStringLiteral("account_overview_cache_date"));
+    return read(Keys::accountOverviewCacheDate);
 }
 
 QCoro::Task<> StorageUtils::saveAccountOverviewCacheDate(std::optional<QString> dayKey)
 {
-    writeOrRemove(QStringLiteral("account_overview_cache_date"), dayKey);
+    save(Keys::accountOverviewCacheDate, dayKey);
     co_return;
 }
 
 std::optional<QString> StorageUtils::getAccountOverviewOrder()
 {
-    return readText(QStringLiteral("account_overview_order"));
+    return read(Keys::accountOverviewOrder);
 }
 
 QCoro::Task<> StorageUtils::saveAccountOverviewOrder(std::optional<QString> ids)
 {
-    writeOrRemove(QStringLiteral("account_overview_order"), ids);
+    save(Keys::accountOverviewOrder, ids);
     co_return;
 }
 
 std::optional<QString> StorageUtils::getAccountOverviewCollapsed()
 {
-    return readText(QStringLiteral("account_overview_collapsed"));
+    return read(Keys::accountOverviewCollapsed);
 }
 
 QCoro::Task<> StorageUtils::saveAccountOverviewCollapsed(std::optional<QString> ids)
 {
-    writeOrRemove(QStringLiteral("account_overview_collapsed"), ids);
+    save(Keys::accountOverviewCollapsed, ids);
     co_return;
 }
 
 std::optional<QString> StorageUtils::getAccountOverviewTableColCollapsed()
 {
-    return readText(QStringLiteral("account_overview_table_col_collapsed"));
+    return read(Keys::accountOverviewTableColCollapsed);
 }
 
 QCoro::Task<> StorageUtils::saveAccountOverviewTableColCollapsed(std::optional<QString> columns)
 {
-    writeOrRemove(QStringLiteral("account_overview_table_col_collapsed"), columns);
+    save(Keys::accountOverviewTableColCollapsed, columns);
     co_return;
 }
 
 bool StorageUtils::getAccountOverviewTable()
 {
-    return readBool(QStringLiteral("account_overview_table"), false);
+    return read(Keys::accountOverviewTable);
 }
 
 QCoro::Task<> StorageUtils::saveAccountOverviewTable(bool collapsed)
 {
-    write(QStringLiteral("account_overview_table"), collapsed);
+    save(Keys::accountOverviewTable, collapsed);
     co_return;
 }
 

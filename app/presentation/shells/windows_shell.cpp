@@ -8,6 +8,7 @@
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/dashboard/presentation/pages/dashboard_page.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -31,6 +32,8 @@ void WindowsShell::start()
     connect(m_bloc, &AuthBloc::stateChanged, this, &WindowsShell::onAuthState);
     loadUserInfo();
     TrayService::instance().init();
+    ReminderService::instance().setDialogContext(
+        [navigator = QPointer<QWidget>(Navigator::of(this))] { return navigator.data(); });
     ReminderService::instance().start();
     // A sign-in refused at once has already sent the user back to the sign-in page.
     if (!m_leaving)
