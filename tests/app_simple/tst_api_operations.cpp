@@ -1,9 +1,9 @@
 #include "app_simple/services/api_readers.h"
 #include "app_simple/services/api_service.h"
-#include "core/network/trusted_server.h"
 #include "core/utils/clock.h"
 #include "core/utils/storage_utils.h"
 #include "support/storage_test_env.h"
+#include "support/trusted_server.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>

@@ -1,8 +1,8 @@
 #include "app_simple/services/api_service.h"
 #include "core/network/connect_tunnel.h"
-#include "core/network/trusted_server.h"
 #include "core/utils/storage_utils.h"
 #include "support/storage_test_env.h"
+#include "support/trusted_server.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>

@@ -4,10 +4,10 @@
 #include "app_simple/widgets/buy_condition_section.h"
 #include "app_simple/widgets/buy_sell_dialog.h"
 #include "app_simple/widgets/indicator_chip.h"
-#include "core/network/trusted_server.h"
 #include "core/utils/clock.h"
 #include "core/utils/storage_utils.h"
 #include "support/storage_test_env.h"
+#include "support/trusted_server.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "app_simple/widgets/transfer_in_out_dialog.h"
 #include "core/utils/clock.h"
-#include "features/journal_server_fixture.h"
+#include "support/journal_server_fixture.h"
 
 #include <QCalendarWidget>
 #include <QJsonObject>

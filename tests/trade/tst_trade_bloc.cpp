@@ -1,6 +1,6 @@
 #include "data/repositories/trade_repository_impl.h"
-#include "features/journal_server_fixture.h"
-#include "features/state_recorder.h"
+#include "support/journal_server_fixture.h"
+#include "support/state_recorder.h"
 #include "trade/bloc/trade_bloc.h"
 
 #include <QJsonArray>

@@ -1,8 +1,8 @@
 #include "core/errors/error_handler.h"
 #include "core/network/http_client.h"
 #include "core/network/shared_http_client.h"
-#include "core/network/trusted_server.h"
 #include "support/storage_test_env.h"
+#include "support/trusted_server.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>

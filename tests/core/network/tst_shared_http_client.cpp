@@ -3,7 +3,7 @@
 #include "core/network/shared_http_client.h"
 #include "core/utils/storage_utils.h"
 #include "support/storage_test_env.h"
-#include "trusted_server.h"
+#include "support/trusted_server.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>

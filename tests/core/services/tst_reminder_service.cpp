@@ -3,9 +3,9 @@
 #include "core/services/tray_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/storage_utils.h"
-#include "features/journal_server_fixture.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/platform_button.h"
+#include "support/journal_server_fixture.h"
 
 #include <QJsonArray>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "core/network/shared_http_client.h"
-#include "core/network/trusted_server.h"
 #include "core/services/settings_sync_service.h"
 #include "support/storage_test_env.h"
+#include "support/trusted_server.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
-#include "core/network/trusted_server.h"
 #include "core/services/wp_config_service.h"
 #include "core/utils/clock.h"
 #include "support/storage_test_env.h"
+#include "support/trusted_server.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

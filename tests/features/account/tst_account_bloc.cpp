@@ -1,7 +1,7 @@
 #include "data/repositories/account_repository_impl.h"
 #include "features/account/bloc/account_bloc.h"
-#include "features/journal_server_fixture.h"
-#include "features/state_recorder.h"
+#include "support/journal_server_fixture.h"
+#include "support/state_recorder.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -3,7 +3,7 @@
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/auth/presentation/dialogs/change_password_dialog.h"
 #include "features/auth/presentation/dialogs/change_phone_dialog.h"
-#include "features/auth/presentation/widgets/busy_button.h"
+#include "shared/widgets/busy_button.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,8 +1,8 @@
 #include "features/condition/bloc/condition_bloc.h"
 #include "features/condition/data/datasources/condition_remote_data_source_impl.h"
 #include "features/condition/data/repositories/condition_repository_impl.h"
-#include "features/journal_server_fixture.h"
-#include "features/state_recorder.h"
+#include "support/journal_server_fixture.h"
+#include "support/state_recorder.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

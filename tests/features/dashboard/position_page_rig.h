@@ -8,10 +8,10 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/pages/position_page.h"
 #include "features/dashboard/presentation/widgets/position_cell.h"
-#include "features/journal_server_fixture.h"
 #include "shared/widgets/table/fluent_table_base.h"
 #include "shared/widgets/table/fluent_table_header.h"
 #include "shared/widgets/table/fluent_table_view.h"
+#include "support/journal_server_fixture.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

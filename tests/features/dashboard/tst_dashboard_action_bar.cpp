@@ -7,8 +7,8 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/widgets/dashboard_action_bar.h"
 #include "features/dashboard/presentation/widgets/sell_position_selector.h"
-#include "features/journal_server_fixture.h"
 #include "shared/widgets/placeholder_page.h"
+#include "support/journal_server_fixture.h"
 
 #include <QApplication>
 #include <QJsonArray>

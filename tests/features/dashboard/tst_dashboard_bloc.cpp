@@ -1,9 +1,9 @@
 #include "core/utils/clock.h"
 #include "data/repositories/dashboard_repository_impl.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
-#include "features/journal_server_fixture.h"
-#include "features/state_recorder.h"
 #include "support/fake_ai_service.h"
+#include "support/journal_server_fixture.h"
+#include "support/state_recorder.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -18,7 +18,7 @@
 #include "features/condition/data/repositories/condition_repository_impl.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/pages/dashboard_page.h"
-#include "features/journal_server_fixture.h"
+#include "support/journal_server_fixture.h"
 #include "trade/bloc/trade_bloc.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/storage_utils.h"
 #include "features/dashboard/bloc/kline_warm_up.h"
-#include "features/journal_server_fixture.h"
+#include "support/journal_server_fixture.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

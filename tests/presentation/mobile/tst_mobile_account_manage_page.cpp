@@ -3,12 +3,12 @@
 #include "app/navigator.h"
 #include "data/repositories/account_repository_impl.h"
 #include "features/account/bloc/account_bloc.h"
-#include "features/journal_server_fixture.h"
 #include "presentation/mobile/pages/mobile_account_manage_page.h"
 #include "presentation/mobile/widgets/elided_label.h"
 #include "presentation/mobile/widgets/mobile_reorder_list.h"
 #include "shared/widgets/placeholder_page.h"
 #include "shared/widgets/platform_button.h"
+#include "support/journal_server_fixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
