@@ -29,6 +29,13 @@ std::optional<double> numberOf(const QJsonValue &value)
     return value.toDouble();
 }
 
+std::optional<bool> booleanOf(const QJsonValue &value)
+{
+    if (!value.isBool())
+        return std::nullopt;
+    return value.toBool();
+}
+
 std::optional<QStringList> textListOf(const QJsonValue &value)
 {
     if (!value.isArray())
@@ -124,52 +131,53 @@ void JsonReader::fail(const char *key, const char *expected)
         = ReadError{QStringLiteral("数据格式错误：字段 %1 应为%2").arg(member, QString::fromUtf8(expected))};
 }
 
+template <typename Convert>
+auto JsonReader::requiredMember(const char *key, Convert convert, const char *expected)
+    -> decltype(convert(QJsonValue()))
+{
+    auto read = convert(value(key));
+    if (!read)
+        fail(key, expected);
+    return read;
+}
+
+template <typename Convert>
+auto JsonReader::optionalMember(const char *key, Convert convert, const char *expected)
+    -> decltype(convert(QJsonValue()))
+{
+    if (isMissingOrNull(key))
+        return std::nullopt;
+    return requiredMember(key, convert, expected);
+}
+
 QString JsonReader::text(const char *key)
 {
-    const std::optional<QString> read = textOf(value(key));
-    if (!read)
-        fail(key, "文本");
-    return read.value_or(QString());
+    return requiredMember(key, textOf, "文本").value_or(QString());
 }
 
 qint64 JsonReader::integer(const char *key)
 {
-    const std::optional<qint64> read = integerOf(value(key));
-    if (!read)
-        fail(key, "整数");
-    return read.value_or(0);
+    return requiredMember(key, integerOf, "整数").value_or(0);
 }
 
 qint64 JsonReader::whole(const char *key)
 {
-    const std::optional<qint64> read = wholeOf(value(key));
-    if (!read)
-        fail(key, "数字");
-    return read.value_or(0);
+    return requiredMember(key, wholeOf, "数字").value_or(0);
 }
 
 double JsonReader::number(const char *key)
 {
-    const std::optional<double> read = numberOf(value(key));
-    if (!read)
-        fail(key, "数字");
-    return read.value_or(0);
+    return requiredMember(key, numberOf, "数字").value_or(0);
 }
 
 bool JsonReader::boolean(const char *key)
 {
-    const QJsonValue member = value(key);
-    if (!member.isBool())
-        fail(key, "布尔值");
-    return member.toBool();
+    return requiredMember(key, booleanOf, "布尔值").value_or(false);
 }
 
 QStringList JsonReader::textList(const char *key)
 {
-    const std::optional<QStringList> read = textListOf(value(key));
-    if (!read)
-        fail(key, "文本数组");
-    return read.value_or(QStringList());
+    return requiredMember(key, textListOf, "文本数组").value_or(QStringList());
 }
 
 QString JsonReader::textOr(const char *key, const QString &fallback)
@@ -189,38 +197,25 @@ double JsonReader::numberOr(const char *key, double fallback)
 
 std::optional<QString> JsonReader::optionalText(const char *key)
 {
-    const QJsonValue member = value(key);
-    return isMissing(member) ? std::nullopt : present(key, textOf(member), "文本");
+    return optionalMember(key, textOf, "文本");
 }
 
 std::optional<qint64> JsonReader::optionalInteger(const char *key)
 {
-    const QJsonValue member = value(key);
-    return isMissing(member) ? std::nullopt : present(key, integerOf(member), "整数");
+    return optionalMember(key, integerOf, "整数");
 }
 
 std::optional<qint64> JsonReader::optionalWhole(const char *key)
 {
-    const QJsonValue member = value(key);
-    return isMissing(member) ? std::nullopt : present(key, wholeOf(member), "数字");
+    return optionalMember(key, wholeOf, "数字");
 }
 
 std::optional<double> JsonReader::optionalNumber(const char *key)
 {
-    const QJsonValue member = value(key);
-    return isMissing(member) ? std::nullopt : present(key, numberOf(member), "数字");
+    return optionalMember(key, numberOf, "数字");
 }
 
 std::optional<QStringList> JsonReader::optionalTextList(const char *key)
 {
-    const QJsonValue member = value(key);
-    return isMissing(member) ? std::nullopt : present(key, textListOf(member), "文本数组");
-}
-
-template <typename T>
-std::optional<T> JsonReader::present(const char *key, std::optional<T> read, const char *expected)
-{
-    if (!read)
-        fail(key, expected);
-    return read;
+    return optionalMember(key, textListOf, "文本数组");
 }

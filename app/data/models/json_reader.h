@@ -73,8 +73,12 @@ private:
         QJsonValue value;
     };
 
-    template <typename T>
-    std::optional<T> present(const char *key, std::optional<T> read, const char *expected);
+    // The member as `convert` reads it; none, and the error remembered, when it does not fit.
+    // optionalMember gives none for a missing or null member without an error.
+    template <typename Convert> auto requiredMember(const char *key, Convert convert, const char *expected)
+        -> decltype(convert(QJsonValue()));
+    template <typename Convert> auto optionalMember(const char *key, Convert convert, const char *expected)
+        -> decltype(convert(QJsonValue()));
 
     const char *m_modelName;
     QVarLengthArray<Member, 16> m_members;
