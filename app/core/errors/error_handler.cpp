@@ -60,7 +60,8 @@ QDialog *errorDialog(QWidget *window, const Failure &failure)
     auto *dialog = new QDialog(window, Qt::Popup | Qt::FramelessWindowHint);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setObjectName(QStringLiteral("errorDialog"));
-    dialog->setStyleSheet(QStringLiteral("#errorDialog { background: white; }"));
+    dialog->setStyleSheet(
+        QStringLiteral("#errorDialog { background: %1; }").arg(AppTheme::css(AppTheme::surface())));
     dialog->setMinimumWidth(280);
 
     auto *icon = new QLabel(dialog);

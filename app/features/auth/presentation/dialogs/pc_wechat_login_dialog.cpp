@@ -69,7 +69,8 @@ PcWechatLoginDialog::PcWechatLoginDialog(AuthBloc &bloc, QWidget *page)
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
     setFixedWidth(360);
-    setStyleSheet(QStringLiteral("QDialog { background: white; border-radius: 16px; }"));
+    setStyleSheet(QStringLiteral("QDialog { background: %1; border-radius: 16px; }")
+                      .arg(AppTheme::css(AppTheme::surface())));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(28, 28, 28, 28);
@@ -161,8 +162,8 @@ QWidget *PcWechatLoginDialog::buildFailureBody()
                                   QStringLiteral("重新获取"), body);
     retry->setObjectName(QStringLiteral("retryButton"));
     retry->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; color: %1; border-radius: 6px;"
-                                        " padding: 6px 14px; background: white; }")
-                             .arg(AppTheme::accent().name()));
+                                        " padding: 6px 14px; background: %2; }")
+                             .arg(AppTheme::accent().name(), AppTheme::css(AppTheme::surface())));
     connect(retry, &QPushButton::clicked, this, &PcWechatLoginDialog::fetchCode);
     layout->addWidget(m_failure);
     layout->addWidget(retry, 0, Qt::AlignHCenter);

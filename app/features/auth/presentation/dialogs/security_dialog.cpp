@@ -55,7 +55,7 @@ SecurityDialog::SecurityDialog(AuthBloc &bloc, const QString &objectName, const 
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
     setFixedWidth(kDialogWidth);
-    setStyleSheet(QStringLiteral("QDialog { background: white; }"));
+    setStyleSheet(QStringLiteral("QDialog { background: %1; }").arg(AppTheme::css(AppTheme::surface())));
 
     auto *heading = new QLabel(title, this);
     heading->setObjectName(QStringLiteral("dialogTitle"));

@@ -59,11 +59,12 @@ SignInCodeDialog::SignInCodeDialog(Kind kind, AuthBloc &bloc, const QString &pho
     setWindowTitle(texts.title);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
-    setStyleSheet(QStringLiteral("QDialog { background: white; }"));
+    setStyleSheet(QStringLiteral("QDialog { background: %1; }").arg(AppTheme::css(AppTheme::surface())));
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("dialogContent"));
-    content->setStyleSheet(QStringLiteral("QWidget#dialogContent { background: white; }"));
+    content->setStyleSheet(
+        QStringLiteral("QWidget#dialogContent { background: %1; }").arg(AppTheme::css(AppTheme::surface())));
     content->setMaximumWidth(400);
     auto *form = new QVBoxLayout(content);
     form->setSpacing(12);
@@ -110,7 +111,8 @@ SignInCodeDialog::SignInCodeDialog(Kind kind, AuthBloc &bloc, const QString &pho
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: white; }"));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea { background: %1; }").arg(AppTheme::css(AppTheme::surface())));
     scroll->setWidget(content);
 
     const AuthStyle::DialogActions actions = AuthStyle::dialogActions(texts.submit, this);

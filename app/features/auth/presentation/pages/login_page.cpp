@@ -37,8 +37,8 @@ QString segmentStyle()
 {
     return QStringLiteral(
                "QPushButton { border: none; border-radius: 8px; color: %1; background: transparent; }"
-               "QPushButton:checked { background: white; color: %2; font-weight: 600; }")
-        .arg(AppTheme::secondaryText().name(), AppTheme::accent().name());
+               "QPushButton:checked { background: %3; color: %2; font-weight: 600; }")
+        .arg(AppTheme::secondaryText().name(), AppTheme::accent().name(), AppTheme::css(AppTheme::surface()));
 }
 
 QString wechatIconPath()
