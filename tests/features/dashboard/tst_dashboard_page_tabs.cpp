@@ -338,6 +338,8 @@ private slots:
         tabView()->setCurrentIndex(1);
         PullToRefresh *wrapper = wrapperOf(tabView()->page(1));
         QVERIFY(wrapper);
+        // The analysis tab reads today's figures itself when it opens.
+        QTRY_VERIFY(rig().statisticsRequestsFor(1) >= 2);
         rig().server().clearRequests();
 
         pull(wrapper->findChild<QScrollArea *>()->viewport(), PullToRefresh::pullThreshold - 10);

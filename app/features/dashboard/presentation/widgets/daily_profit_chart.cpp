@@ -159,9 +159,9 @@ void DailyProfitChart::paintEvent(QPaintEvent *)
                      DailyProfitChartModel::yAt(frame.values.at(index), frame.axisMin, frame.axisMax, plot)});
 
     // The fill under the line fades from a fifth of the line colour to nothing.
-    QPainterPath area;
-    area.moveTo(line.first().x(), plot.bottom());
-    area.addPolygon(line);
+    QPainterPath area(QPointF(line.first().x(), plot.bottom()));
+    for (const QPointF &point : std::as_const(line))
+        area.lineTo(point);
     area.lineTo(line.last().x(), plot.bottom());
     area.closeSubpath();
     QColor top = AppTheme::accent();
