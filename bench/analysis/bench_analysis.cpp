@@ -5,8 +5,10 @@
 #include "features/dashboard/presentation/widgets/profit_day_grid.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
 
@@ -126,12 +128,15 @@ private:
     QList<Text> m_texts;
 };
 
-// A widget shown offscreen at its size, painted once before timing starts.
+// A widget shown offscreen at its size, painted once before timing starts. Only an exposed window
+// paints.
 template<typename W>
 void showAt(W &widget, QSize size)
 {
     widget.resize(size);
     widget.show();
+    if (!QTest::qWaitForWindowExposed(&widget))
+        qFatal("the window was never exposed");
     widget.repaint();
 }
 
@@ -172,6 +177,25 @@ void BM_ChartYearToFirstPaint(benchmark::State &state)
         turn = 1 - turn;
     }
     state.counters["points"] = chart.model().size();
+}
+
+// The pointer moving from one point to another over a shown year: the tooltip's repaint.
+void BM_ChartHoverRepaint(benchmark::State &state)
+{
+    DailyProfitChart chart;
+    showAt(chart, chartSize);
+    deliverToChart(chart, yearOfPoints(0));
+    const QRectF plot = chart.plotRect();
+    const std::array<QPointF, 2> spots{chart.model().position(100, plot), chart.model().position(200, plot)};
+    int turn = 0;
+    for (auto _ : state) {
+        QMouseEvent move(QEvent::MouseMove, spots.at(turn), chart.mapToGlobal(spots.at(turn)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&chart, &move);
+        chart.repaint();
+        turn = 1 - turn;
+    }
+    state.counters["touched"] = chart.touchedIndex().value_or(-1);
 }
 
 void BM_BarePolylineYear(benchmark::State &state)
@@ -257,6 +281,7 @@ void BM_DayGridToBareRatio(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_ChartYearToFirstPaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChartHoverRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BarePolylineYear)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChartToBareRatio)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DayGridMonthToFirstPaint)->Unit(benchmark::kMicrosecond);

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPolygonF>
 #include <QVariantAnimation>
 
@@ -56,6 +57,10 @@ DailyProfitChart::DailyProfitChart(QWidget *parent)
         m_progress = value.toDouble();
         update();
     });
+    connect(m_animation, &QVariantAnimation::finished, this, [this] {
+        m_progress = 1;
+        update();
+    });
 }
 
 void DailyProfitChart::setPoints(const QList<AccountAnalysis> &points)
@@ -65,6 +70,7 @@ void DailyProfitChart::setPoints(const QList<AccountAnalysis> &points)
     const bool hadPoints = !m_model.isEmpty();
     m_from = shownFrame();
     m_model = DailyProfitChartModel(points);
+    m_layer = QPixmap();
     m_touched.reset();
     m_animation->stop();
     if (hadPoints && !m_model.isEmpty()) {
@@ -117,15 +123,48 @@ DailyProfitChart::Frame DailyProfitChart::shownFrame() const
     return shown;
 }
 
+QPolygonF DailyProfitChart::linePoints(const Frame &frame, const QRectF &plot) const
+{
+    QPolygonF line;
+    line.reserve(m_model.size());
+    for (int index = 0; index < m_model.size(); ++index)
+        line.append({m_model.xAt(index, plot),
+                     DailyProfitChartModel::yAt(frame.values.at(index), frame.axisMin, frame.axisMax, plot)});
+    return line;
+}
+
+// What stays while the pointer moves is painted once into a layer; a hover paints only its marks on it.
+// While a change glides, every frame is painted afresh.
 void DailyProfitChart::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), AppTheme::surface());
-    if (m_model.isEmpty())
+    if (m_model.isEmpty()) {
+        painter.fillRect(rect(), AppTheme::surface());
         return;
-    painter.setRenderHint(QPainter::Antialiasing);
+    }
     const QRectF plot = plotRect();
     const Frame frame = shownFrame();
+    const QPolygonF line = linePoints(frame, plot);
+    if (isAnimating()) {
+        paintChart(painter, frame, line);
+    } else {
+        const qreal ratio = devicePixelRatioF();
+        if (m_layer.isNull() || m_layer.size() != size() * ratio) {
+            m_layer = QPixmap(size() * ratio);
+            m_layer.setDevicePixelRatio(ratio);
+            QPainter layer(&m_layer);
+            paintChart(layer, frame, line);
+        }
+        painter.drawPixmap(0, 0, m_layer);
+    }
+    paintTouch(painter, line);
+}
+
+void DailyProfitChart::paintChart(QPainter &painter, const Frame &frame, const QPolygonF &line) const
+{
+    painter.fillRect(rect(), AppTheme::surface());
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF plot = plotRect();
 
     // Grid and money labels.
     painter.setFont(axisFont());
@@ -152,15 +191,9 @@ void DailyProfitChart::paintEvent(QPaintEvent *)
         painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop, label.text);
     }
 
-    QPolygonF line;
-    line.reserve(m_model.size());
-    for (int index = 0; index < m_model.size(); ++index)
-        line.append({m_model.xAt(index, plot),
-                     DailyProfitChartModel::yAt(frame.values.at(index), frame.axisMin, frame.axisMax, plot)});
-
     // The fill under the line fades from a fifth of the line colour to nothing.
     QPainterPath area(QPointF(line.first().x(), plot.bottom()));
-    for (const QPointF &point : std::as_const(line))
+    for (const QPointF &point : line)
         area.lineTo(point);
     area.lineTo(line.last().x(), plot.bottom());
     area.closeSubpath();
@@ -173,32 +206,44 @@ void DailyProfitChart::paintEvent(QPaintEvent *)
     fade.setColorAt(1, bottom);
     painter.fillPath(area, fade);
 
-    painter.setPen(QPen(AppTheme::accent(), lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    // Separate segments with round caps look like one line with round joins and stroke several times
+    // faster than a polyline of hundreds of points.
+    QList<QLineF> segments;
+    segments.reserve(line.size());
+    for (qsizetype index = 1; index < line.size(); ++index)
+        segments.append(QLineF(line.at(index - 1), line.at(index)));
+    painter.setPen(QPen(AppTheme::accent(), lineWidth, Qt::SolidLine, Qt::RoundCap));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPolyline(line);
+    painter.drawLines(segments);
 
-    if (m_touched && *m_touched < m_model.size()) {
-        const QPointF at = line.at(*m_touched);
-        painter.setPen(QPen(AppTheme::secondaryText(), 1, Qt::DashLine));
-        painter.drawLine(at, QPointF(at.x(), plot.bottom()));
-    }
+    painter.setBrush(AppTheme::surface());
     for (int index = 0; index < m_model.size(); ++index) {
         const bool rise = DailyProfitChartModel::isRise(m_model.valueAt(index));
-        const double radius = m_touched == index ? touchedDotRadius : dotRadius;
         painter.setPen(QPen(rise ? AppTheme::rise() : AppTheme::fall(), dotRing));
-        painter.setBrush(AppTheme::surface());
-        painter.drawEllipse(line.at(index), radius, radius);
+        painter.drawEllipse(line.at(index), dotRadius, dotRadius);
     }
+}
 
+// The touched point: a dashed drop to the axis, a larger dot and the tooltip, which stands above the
+// point, or below it when there is no room above, inside the chart.
+void DailyProfitChart::paintTouch(QPainter &painter, const QPolygonF &line) const
+{
     if (!m_touched || *m_touched >= m_model.size())
         return;
-    // The tooltip stands above its point, or below it when there is no room above, inside the chart.
     const int touched = *m_touched;
+    const QPointF at = line.at(touched);
+    const bool rise = DailyProfitChartModel::isRise(m_model.valueAt(touched));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(AppTheme::secondaryText(), 1, Qt::DashLine));
+    painter.drawLine(at, QPointF(at.x(), plotRect().bottom()));
+    painter.setPen(QPen(rise ? AppTheme::rise() : AppTheme::fall(), dotRing));
+    painter.setBrush(AppTheme::surface());
+    painter.drawEllipse(at, touchedDotRadius, touchedDotRadius);
+
     const QString text = m_model.tooltipText(touched);
     painter.setFont(tooltipFont());
     const QRectF textBox = painter.fontMetrics().boundingRect(QRect(0, 0, 400, 100), Qt::AlignCenter, text);
     QRectF box(0, 0, textBox.width() + 2 * tooltipPadding, textBox.height() + 2 * tooltipPadding);
-    const QPointF at = line.at(touched);
     box.moveCenter(QPointF(at.x(), 0));
     box.moveBottom(at.y() - tooltipOffset);
     if (box.top() < 0)
@@ -207,8 +252,7 @@ void DailyProfitChart::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(AppTheme::chartTooltipBackground());
     painter.drawRoundedRect(box, 4, 4);
-    painter.setPen(DailyProfitChartModel::isRise(m_model.valueAt(touched)) ? AppTheme::chartTooltipRise()
-                                                                           : AppTheme::chartTooltipFall());
+    painter.setPen(rise ? AppTheme::chartTooltipRise() : AppTheme::chartTooltipFall());
     painter.drawText(box, Qt::AlignCenter, text);
 }
 
@@ -224,6 +268,7 @@ void DailyProfitChart::leaveEvent(QEvent *)
 
 void DailyProfitChart::resizeEvent(QResizeEvent *)
 {
+    m_layer = QPixmap();
     m_touched.reset();
 }
 

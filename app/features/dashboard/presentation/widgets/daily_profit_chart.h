@@ -3,11 +3,14 @@
 #include "features/dashboard/presentation/widgets/daily_profit_chart_model.h"
 
 #include <QList>
+#include <QPixmap>
 #include <QWidget>
 
 #include <chrono>
 #include <optional>
 
+class QPainter;
+class QPolygonF;
 class QVariantAnimation;
 
 // The analysis tab's line chart of daily profits, painted by hand: money labels on the left, day labels
@@ -49,6 +52,9 @@ private:
 
     Frame targetFrame() const;
     Frame shownFrame() const;
+    QPolygonF linePoints(const Frame &frame, const QRectF &plot) const;
+    void paintChart(QPainter &painter, const Frame &frame, const QPolygonF &line) const;
+    void paintTouch(QPainter &painter, const QPolygonF &line) const;
     void touch(std::optional<int> index);
 
     DailyProfitChartModel m_model;
@@ -56,4 +62,6 @@ private:
     double m_progress = 1;
     QVariantAnimation *m_animation;
     std::optional<int> m_touched;
+    // The chart without the touch marks, as last painted at rest.
+    QPixmap m_layer;
 };
