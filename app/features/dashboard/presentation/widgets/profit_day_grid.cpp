@@ -83,39 +83,47 @@ QSize ProfitDayGrid::minimumSizeHint() const
     return {200, 120};
 }
 
+// In passes of one kind, so that the painter changes its font twice rather than twice per cell.
 void ProfitDayGrid::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QFont number = numberFont();
-    const QFont value = valueFont();
-    const QFontMetricsF valueMetrics(value);
-    for (const Cell &cell : cells()) {
+    const QList<Cell> all = cells();
+    QList<QRectF> discs;
+    discs.reserve(all.size());
+    painter.setPen(Qt::NoPen);
+    for (const Cell &cell : all) {
         const QRectF box = cell.rect.adjusted(cellInset, cellInset, -cellInset, -cellInset);
         if (cell.background) {
-            painter.setPen(Qt::NoPen);
             painter.setBrush(*cell.background);
             painter.drawRoundedRect(box, cornerRadius, cornerRadius);
         }
         const double blockHeight = discDiameter + (cell.value ? valueHeight : 0);
         const double top = box.top() + std::max(0.0, (box.height() - blockHeight) / 2);
-        const QRectF disc(box.center().x() - discDiameter / 2, top, discDiameter, discDiameter);
-        painter.setFont(number);
+        discs.append(QRectF(box.center().x() - discDiameter / 2, top, discDiameter, discDiameter));
         if (cell.isToday) {
-            painter.setPen(Qt::NoPen);
             painter.setBrush(AppTheme::accent());
-            painter.drawEllipse(disc);
-            painter.setPen(AppTheme::onAccent());
-        } else {
-            painter.setPen(AppTheme::textColor(AppTheme::TextStyle::Body));
+            painter.drawEllipse(discs.constLast());
         }
-        painter.drawText(disc, Qt::AlignCenter, QString::number(cell.day));
+    }
+
+    painter.setFont(numberFont());
+    const QColor dayText = AppTheme::textColor(AppTheme::TextStyle::Body);
+    for (qsizetype index = 0; index < all.size(); ++index) {
+        painter.setPen(all.at(index).isToday ? AppTheme::onAccent() : dayText);
+        painter.drawText(discs.at(index), Qt::AlignCenter, QString::number(all.at(index).day));
+    }
+
+    const QFont value = valueFont();
+    const QFontMetricsF valueMetrics(value);
+    painter.setFont(value);
+    for (qsizetype index = 0; index < all.size(); ++index) {
+        const Cell &cell = all.at(index);
         if (!cell.value)
             continue;
-        painter.setFont(value);
         painter.setPen(cell.valueColor);
-        const QRectF line(box.left() + 2, disc.bottom(), box.width() - 4, valueHeight);
-        painter.drawText(line, Qt::AlignCenter,
-                         valueMetrics.elidedText(*cell.value, Qt::ElideRight, line.width()));
+        const QRectF line(cell.rect.left() + cellInset + 2, discs.at(index).bottom(),
+                          cell.rect.width() - 2 * cellInset - 4, valueHeight);
+        painter.drawText(line, Qt::AlignCenter, valueMetrics.elidedText(*cell.value, Qt::ElideRight, line.width()));
     }
 }
