@@ -95,6 +95,31 @@ QColor AppTheme::cautionBackground()
     return QColor(0xFFFFF3E0u);
 }
 
+QColor AppTheme::riseBackground()
+{
+    return QColor(0xFFFDECEAu);
+}
+
+QColor AppTheme::fallBackground()
+{
+    return QColor(0xFFE8F5E9u);
+}
+
+QColor AppTheme::chartTooltipBackground()
+{
+    return QColor(0xFF1E2A44u);
+}
+
+QColor AppTheme::chartTooltipRise()
+{
+    return QColor(0xFFFF8A80u);
+}
+
+QColor AppTheme::chartTooltipFall()
+{
+    return QColor(0xFF81C784u);
+}
+
 QColor AppTheme::surface()
 {
     return QColor(0xFFFFFFFFu);

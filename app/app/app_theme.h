@@ -26,6 +26,13 @@ public:
     // ground.
     static QColor caution();
     static QColor cautionBackground();
+    // Grounds of a gain and a loss cell of the profit calendar.
+    static QColor riseBackground();
+    static QColor fallBackground();
+    // The daily-profit chart's tooltip: dark navy, with a light red gain and a light green loss.
+    static QColor chartTooltipBackground();
+    static QColor chartTooltipRise();
+    static QColor chartTooltipFall();
 
     // Surfaces and lines of the desktop controls (tables, dialogs).
     static QColor surface();

@@ -50,6 +50,7 @@ private slots:
     void accounts_coverAShareMarginHongKongAndFundTypes();
     void statistics_addUpToTheTotalAsset();
     void kline_givesDailyRowsOldestFirstForEveryHeldCode();
+    void profitCalendar_reachesAYearBackForEveryAccount();
     void everyOperation_answersASignedInUser_data();
     void everyOperation_answersASignedInUser();
     void buyThenSell_movePositionCashTradesAndClosedPositions();
@@ -293,6 +294,24 @@ void TestDemoServer::kline_givesDailyRowsOldestFirstForEveryHeldCode()
         const auto tail = latest.envelope.value("data").toArray();
         QCOMPARE(tail.size(), 10);
         QCOMPARE(tail.last(), rows.last());
+    }
+}
+
+// The analysis chart's longest preset, a year back from today, finds days to draw in every account.
+void TestDemoServer::profitCalendar_reachesAYearBackForEveryAccount()
+{
+    const QDate yearAgo = QDate::currentDate().addYears(-1);
+    for (const int accountId : {1, 2, 3, 4}) {
+        const QString path = QStringLiteral("/dashboard/profitCalendar?accountId=%1&year=%2&month=%3&type=day")
+                                 .arg(accountId)
+                                 .arg(yearAgo.year())
+                                 .arg(yearAgo.month());
+        const QJsonArray rows = data("GET", path).toArray();
+        QVERIFY2(rows.size() >= 15, qPrintable(path));
+        for (const auto &row : rows) {
+            QVERIFY(row.toObject().value("profit").isDouble());
+            QVERIFY(row.toObject().value("profitRate").isDouble());
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "app/bloc_registry.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/dashboard/presentation/pages/analysis_page.h"
 #include "features/dashboard/presentation/pages/position_page.h"
 #include "features/dashboard/presentation/widgets/pull_to_refresh.h"
 #include "shared/widgets/placeholder_page.h"
@@ -53,8 +54,6 @@ QString screenNameOf(const QString &title, bool isFund)
 {
     if (title == QStringLiteral("账户持仓"))
         return isFund ? QStringLiteral("FundPositionPage") : QStringLiteral("PositionPage");
-    if (title == QStringLiteral("账户分析"))
-        return QStringLiteral("AnalysisPage");
     if (title == QStringLiteral("调仓记录"))
         return QStringLiteral("AdjustmentPage");
     if (title == QStringLiteral("资金记录"))
@@ -257,6 +256,8 @@ QWidget *AccountTabView::createPage(int index)
         connect(positions, &PositionPage::changed, this, &AccountTabView::statisticsReloadRequested);
         return positions;
     }
+    if (index == 1)
+        return new AnalysisPage(accountId, m_facts.accountType);
     return new PlaceholderPage(screenNameOf(m_tabBar->tabText(index), m_facts.isFund));
 }
 
