@@ -9,7 +9,7 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/pages/analysis_page.h"
 #include "features/dashboard/presentation/widgets/profit_calendar_panel.h"
-#include "features/journal_server_fixture.h"
+#include "support/journal_server_fixture.h"
 
 #include <QHash>
 #include <QJsonArray>
