@@ -108,6 +108,12 @@ public:
         auto *layout = new QVBoxLayout(host.get());
         layout->setContentsMargins(0, 0, 0, 0);
         page = new AccountOverviewPage(showAppBar, std::move(api));
+        confirmationsShown = 0;
+        QObject::connect(page->model(), &AccountOverviewModel::changed, host.get(),
+                         [this](AccountOverviewModel::Aspects aspects) {
+                             if (aspects & AccountOverviewModel::Aspect::Confirmations)
+                                 ++confirmationsShown;
+                         });
         layout->addWidget(page);
         host->resize(size);
         host->show();
@@ -144,6 +150,8 @@ public:
     QJsonArray confirmations;
     FakeReply toggleReply = FakeReply::envelope(QJsonObject{{"confirmed", 1}});
     int overviewDelay = 0;
+    // How often the page's confirmations changed: fetched after a load, or toggled.
+    int confirmationsShown = 0;
     std::unique_ptr<QWidget> host;
     AccountOverviewPage *page = nullptr;
 };

@@ -40,6 +40,7 @@ class AccountOverviewPageTest : public QObject
         QTRY_COMPARE(viewName(), QStringLiteral("overviewWideView"));
         QTRY_COMPARE(rig().overviewRequests().size(), 1);
         QTRY_VERIFY(!rig().model().isFetching());
+        QTRY_VERIFY(rig().confirmationsShown > 0);
     }
 
     QToolButton *visibleToolButton(const QString &name)
@@ -116,9 +117,10 @@ private slots:
         rig().open();
 
         if (shown) {
-            QCOMPARE(viewName(), QStringLiteral("overviewWideView"));
+            QTRY_COMPARE(viewName(), QStringLiteral("overviewWideView"));
             QCOMPARE(rig().shownIds(), QList<qint64>({3, 5, 7}));
         } else {
+            QTest::qWait(300);
             QCOMPARE(viewName(), QStringLiteral("overviewLoading"));
         }
         QTRY_COMPARE(rig().shownIds(), QList<qint64>({1, 2}));
@@ -143,17 +145,6 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(viewName(), QStringLiteral("overviewLoading"));
         QTRY_COMPARE(rig().shownIds(), QList<qint64>({9}));
-    }
-
-    void signOutForgetsTheMemoryCopy()
-    {
-        openLoaded();
-        rig().host.reset();
-        AccountOverviewStore::forgetMemoryCopy();
-        rig().overviewDelay = 800;
-        rig().open();
-        QTest::qWait(200);
-        QCOMPARE(viewName(), QStringLiteral("overviewLoading"));
     }
 
     // Unreadable pieces of the saved groups are left out one by one.

@@ -1,5 +1,7 @@
 #include "account_overview_rig.h"
 
+#include "app/app_theme.h"
+
 #include "features/dashboard/presentation/overview/overview_account_card.h"
 #include "features/dashboard/presentation/overview/overview_card_strip.h"
 #include "features/dashboard/presentation/overview/overview_compact_card.h"
@@ -37,6 +39,7 @@ class AccountOverviewViewsTest : public QObject
         rig().open(size, showAppBar);
         QTRY_VERIFY(!rig().model().items().isEmpty());
         QTRY_VERIFY(!rig().model().isFetching());
+        QTRY_VERIFY(rig().confirmationsShown > 0);
     }
 
     OverviewWideView *wide() { return page()->wideView(); }

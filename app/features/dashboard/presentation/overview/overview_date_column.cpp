@@ -5,7 +5,6 @@
 
 #include <QPainter>
 #include <QScrollBar>
-#include <QWheelEvent>
 
 using Cells = OverviewDayCells;
 
@@ -41,11 +40,6 @@ void OverviewDateColumn::resizeEvent(QResizeEvent *event)
 void OverviewDateColumn::scrollContentsBy(int, int)
 {
     viewport()->update();
-}
-
-void OverviewDateColumn::wheelEvent(QWheelEvent *event)
-{
-    event->ignore();
 }
 
 void OverviewDateColumn::paintEvent(QPaintEvent *)

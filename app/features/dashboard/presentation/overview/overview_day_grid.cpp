@@ -89,12 +89,6 @@ void OverviewDayGrid::scrollContentsBy(int, int)
     viewport()->update();
 }
 
-// The wide layout moves the table from anywhere over it, this grid included.
-void OverviewDayGrid::wheelEvent(QWheelEvent *event)
-{
-    event->ignore();
-}
-
 int OverviewDayGrid::dayAt(int y) const
 {
     if (y < Cells::headerHeight)

@@ -13,8 +13,8 @@ class AccountOverviewModel;
 // The scrolled part of the day table, painted: per account a column group under the two header lines,
 // and one 40-high line per day. Its horizontal bar moves the groups (header lines too), its vertical
 // bar the day lines only. A tap on an open group's chevron folds it, anywhere on a folded group's
-// head opens it, and on a grey star confirms that day. It takes no wheel itself: the wide layout
-// scrolls it from anywhere.
+// head opens it, and on a grey star confirms that day. The wide layout takes the wheel before it
+// does.
 class OverviewDayGrid : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -38,7 +38,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
 

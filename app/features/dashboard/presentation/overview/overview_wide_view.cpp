@@ -4,6 +4,7 @@
 #include "features/dashboard/presentation/overview/overview_day_table.h"
 #include "features/dashboard/presentation/overview/overview_scrubber.h"
 
+#include <QApplication>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -51,8 +52,8 @@ OverviewWideView::OverviewWideView(AccountOverviewModel *model, QWidget *parent)
     m_layout->addLayout(tableRow, 1);
     m_layout->addWidget(m_scrubber);
     m_layout->addStretch(0);
-    // The strip's own scrolling would take the wheel first.
-    m_strip->viewport()->installEventFilter(this);
+    // Every wheel event over the layout, whichever part is under the pointer, before that part sees it.
+    qApp->installEventFilter(this);
     placeTable();
 }
 
@@ -96,9 +97,11 @@ void OverviewWideView::wheelEvent(QWheelEvent *event)
 
 bool OverviewWideView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Wheel) {
-        wheelEvent(static_cast<QWheelEvent *>(event));
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
+    if (event->type() != QEvent::Wheel || !watched->isWidgetType() || !isVisible())
+        return QWidget::eventFilter(watched, event);
+    auto *target = static_cast<QWidget *>(watched);
+    if (target != this && !isAncestorOf(target))
+        return QWidget::eventFilter(watched, event);
+    wheelEvent(static_cast<QWheelEvent *>(event));
+    return true;
 }
