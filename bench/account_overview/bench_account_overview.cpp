@@ -24,7 +24,7 @@ namespace {
 constexpr int accountCount = 10;
 constexpr int dayCount = 60;
 // Five cells per account and day, as an open column group shows them.
-constexpr int columnCount = accountCount * 5;
+constexpr int cellsPerDay = accountCount * 5;
 const QSize windowSize(1440, 900);
 
 // Ten accounts of 60 days; `variant` changes every figure a little, so that each delivery is new.
@@ -83,7 +83,7 @@ public:
         endResetModel();
     }
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_texts.size()); }
-    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : columnCount_; }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : cellsPerDay; }
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (role != Qt::DisplayRole)
@@ -92,12 +92,14 @@ public:
     }
 
 private:
-    static constexpr int columnCount_ = columnCount;
     QList<QStringList> m_texts;
 };
 
+// What the event loop does next: the posted layout and paint requests, the item view's delayed layout (a
+// zero timer), and the deletion of what a rebuild dropped.
 void settle()
 {
+    QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -127,6 +129,7 @@ struct Overview
         auto *layout = new QVBoxLayout(&root);
         layout->setContentsMargins(0, 0, 0, 0);
         view = new OverviewWideView(&model);
+        QObject::connect(&model, &AccountOverviewModel::changed, view, &OverviewWideView::refresh);
         layout->addWidget(view);
         showExposed(root);
     }
@@ -197,7 +200,7 @@ void BM_OverviewWheelStep(benchmark::State &state)
         settle();
         direction = -direction;
     }
-    state.counters["offset"] = overview.view->dayTable()->dateScrollBar()->value();
+    state.counters["offset"] = overview.view->dayTable()->dateScrollBar()->maximum();
 }
 
 void BM_TableViewWheelStep(benchmark::State &state)
@@ -211,6 +214,7 @@ void BM_TableViewWheelStep(benchmark::State &state)
         settle();
         direction = -direction;
     }
+    state.counters["offset"] = baseline.table->verticalScrollBar()->maximum();
 }
 
 // Both in one loop, each timed on its own, for their ratio under the same load.

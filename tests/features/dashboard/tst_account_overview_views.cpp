@@ -11,6 +11,7 @@
 #include "features/dashboard/presentation/overview/overview_day_grid.h"
 #include "features/dashboard/presentation/overview/overview_day_table.h"
 #include "features/dashboard/presentation/overview/overview_detail_view.h"
+#include "features/dashboard/presentation/overview/overview_figure_grid.h"
 #include "features/dashboard/presentation/overview/overview_scrubber.h"
 #include "features/dashboard/presentation/overview/overview_wide_view.h"
 #include "presentation/mobile/widgets/mobile_account_tab.h"
@@ -54,27 +55,20 @@ class AccountOverviewViewsTest : public QObject
         return ids;
     }
 
-    // The value shown under a figure's caption inside a widget.
-    static QString figure(QWidget *within, const QString &caption)
+    // The value shown with a figure's caption inside a widget, and its colour; a null text when there is none.
+    static std::pair<QString, QColor> shownFigure(QWidget *within, const QString &caption)
     {
-        for (QLabel *label : within->findChildren<QLabel *>(QStringLiteral("overviewFigureCaption"))) {
-            if (label->text() == caption && label->isVisibleTo(within))
-                return label->parentWidget()->findChild<QLabel *>(QStringLiteral("overviewFigureValue"))->text();
+        for (OverviewFigureGrid *grid : within->findChildren<OverviewFigureGrid *>()) {
+            if (!grid->isVisibleTo(within))
+                continue;
+            if (const std::optional<OverviewFigureGrid::Figure> figure = grid->figure(caption))
+                return {figure->value, figure->color};
         }
         return {};
     }
 
-    static QColor colorOf(QWidget *within, const QString &caption)
-    {
-        for (QLabel *label : within->findChildren<QLabel *>(QStringLiteral("overviewFigureCaption"))) {
-            if (label->text() == caption)
-                return label->parentWidget()
-                    ->findChild<QLabel *>(QStringLiteral("overviewFigureValue"))
-                    ->palette()
-                    .color(QPalette::WindowText);
-        }
-        return {};
-    }
+    static QString figure(QWidget *within, const QString &caption) { return shownFigure(within, caption).first; }
+    static QColor colorOf(QWidget *within, const QString &caption) { return shownFigure(within, caption).second; }
 
     QToolButton *toolButton(const QString &name)
     {

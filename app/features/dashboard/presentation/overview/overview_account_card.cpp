@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/overview/overview_account_card.h"
 
 #include "app/app_theme.h"
+#include "features/dashboard/presentation/overview/overview_figure_grid.h"
 #include "features/dashboard/presentation/overview/overview_format.h"
 #include "features/dashboard/presentation/overview/overview_rates.h"
 #include "features/dashboard/presentation/overview/overview_widgets.h"
@@ -157,93 +158,54 @@ QWidget *OverviewAccountCard::buildFoldedBody()
     name->setObjectName(QStringLiteral("overviewCardName"));
     column->addWidget(name);
     column->addWidget(OverviewWidgets::divider(body));
-    column->addWidget(OverviewWidgets::figure(QStringLiteral("总资产"),
-                                              OverviewFormat::cardMoney(symbol, m_item.totalAsset),
-                                              OverviewRates::neutral(), body));
-    column->addWidget(OverviewWidgets::figure(QStringLiteral("收益率"), OverviewFormat::pct(m_item.totalProfitRate),
-                                              OverviewRates::signColor(m_item.totalProfitRate), body));
-    column->addWidget(OverviewWidgets::figure(QStringLiteral("今日盈亏"),
-                                              OverviewFormat::signMoney(m_item.dailyProfitToday),
-                                              OverviewRates::signColor(m_item.dailyProfitToday), body));
+    column->addWidget(new OverviewFigureGrid(
+        {{{QStringLiteral("总资产"), OverviewFormat::cardMoney(symbol, m_item.totalAsset), OverviewRates::neutral()}},
+         {{QStringLiteral("收益率"), OverviewFormat::pct(m_item.totalProfitRate),
+           OverviewRates::signColor(m_item.totalProfitRate)}},
+         {{QStringLiteral("今日盈亏"), OverviewFormat::signMoney(m_item.dailyProfitToday),
+           OverviewRates::signColor(m_item.dailyProfitToday)}}},
+        false, body));
     return body;
 }
 
+// Rows of three equal cells between thin dividers; a margin account's highest asset is net of its
+// debt and never below 0.
 QWidget *OverviewAccountCard::buildOpenBody()
 {
+    using Figure = OverviewFigureGrid::Figure;
     const AccountOverview &a = m_item;
     const QString symbol = a.currencySymbol();
     const QColor neutral = OverviewRates::neutral();
-    auto *body = new QWidget(m_content);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    column->addWidget(OverviewWidgets::divider(body));
-    const auto cell = [body](const QString &caption, const QString &value, const QColor &color) {
-        return OverviewWidgets::figure(caption, value, color, body);
-    };
-    QWidget *profitRate = cell(QStringLiteral("收益率"), OverviewFormat::pct(a.totalProfitRate),
-                               OverviewRates::signColor(a.totalProfitRate));
-    QWidget *drawdown = cell(QStringLiteral("最大回撤"), OverviewFormat::pct(a.maxDrawdownRate()),
-                             OverviewRates::maxDrawdownColor(a.maxDrawdownRate()));
-    QWidget *dividend = cell(QStringLiteral("分红"), QStringLiteral("--"), OverviewRates::missing());
+    const auto card = [&symbol](double value) { return OverviewFormat::cardMoney(symbol, value); };
+    const Figure rate{QStringLiteral("收益率"), OverviewFormat::pct(a.totalProfitRate),
+                      OverviewRates::signColor(a.totalProfitRate)};
+    const Figure drawdown{QStringLiteral("最大回撤"), OverviewFormat::pct(a.maxDrawdownRate()),
+                          OverviewRates::maxDrawdownColor(a.maxDrawdownRate())};
+    const Figure dividend{QStringLiteral("分红"), QStringLiteral("--"), OverviewRates::missing()};
+    const Figure holding{QStringLiteral("持仓盈亏"), OverviewFormat::signMoney(a.totalProfitLoss),
+                         OverviewRates::signColor(a.totalProfitLoss)};
+    QList<QList<Figure>> rows;
     if (a.isMarginCapable()) {
-        column->addWidget(buildRow({cell(QStringLiteral("总资产"), OverviewFormat::cardMoney(symbol, a.totalAsset), neutral),
-                                    cell(QStringLiteral("净资产"), OverviewFormat::cardMoney(symbol, a.netAsset), neutral),
-                                    cell(QStringLiteral("持仓盈亏"), OverviewFormat::signMoney(a.totalProfitLoss),
-                                         OverviewRates::signColor(a.totalProfitLoss))}));
-        column->addWidget(OverviewWidgets::divider(body));
-        column->addWidget(buildRow({cell(QStringLiteral("当日盈亏"), OverviewFormat::signMoney(a.dailyProfitToday),
-                                         OverviewRates::signColor(a.dailyProfitToday)),
-                                    cell(QStringLiteral("总负债"), OverviewFormat::cardMoney(symbol, a.marginAmount), neutral),
-                                    cell(QStringLiteral("融资费用"), OverviewFormat::cardMoney(symbol, a.marginFee), neutral)}));
-        column->addWidget(OverviewWidgets::divider(body));
-        column->addWidget(buildRow({profitRate, drawdown, dividend}));
-        column->addWidget(OverviewWidgets::divider(body));
-        column->addWidget(buildPeakRow(std::max(0.0, a.peakAsset - a.marginAmount)));
-        return body;
+        rows = {{{QStringLiteral("总资产"), card(a.totalAsset), neutral},
+                 {QStringLiteral("净资产"), card(a.netAsset), neutral},
+                 holding},
+                {{QStringLiteral("当日盈亏"), OverviewFormat::signMoney(a.dailyProfitToday),
+                  OverviewRates::signColor(a.dailyProfitToday)},
+                 {QStringLiteral("总负债"), card(a.marginAmount), neutral},
+                 {QStringLiteral("融资费用"), card(a.marginFee), neutral}},
+                {rate, drawdown, dividend},
+                {{QStringLiteral("最高资产"),
+                  OverviewFormat::compactMoney(std::max(0.0, a.peakAsset - a.marginAmount), symbol), neutral, true}}};
+    } else {
+        rows = {{{QStringLiteral("总资产"), card(a.totalAsset), neutral},
+                 {QStringLiteral("资金余额"), card(a.availableFund), neutral},
+                 {QStringLiteral("总市值"), card(a.totalMarketValue), neutral}},
+                {holding,
+                 {QStringLiteral("今日盈亏"), OverviewFormat::signMoney(a.dailyProfitToday),
+                  OverviewRates::signColor(a.dailyProfitToday)},
+                 rate},
+                {{QStringLiteral("最高资产"), OverviewFormat::compactMoney(a.peakAsset, symbol), neutral}, drawdown,
+                 dividend}};
     }
-    column->addWidget(buildRow({cell(QStringLiteral("总资产"), OverviewFormat::cardMoney(symbol, a.totalAsset), neutral),
-                                cell(QStringLiteral("资金余额"), OverviewFormat::cardMoney(symbol, a.availableFund), neutral),
-                                cell(QStringLiteral("总市值"), OverviewFormat::cardMoney(symbol, a.totalMarketValue), neutral)}));
-    column->addWidget(OverviewWidgets::divider(body));
-    column->addWidget(buildRow({cell(QStringLiteral("持仓盈亏"), OverviewFormat::signMoney(a.totalProfitLoss),
-                                     OverviewRates::signColor(a.totalProfitLoss)),
-                                cell(QStringLiteral("今日盈亏"), OverviewFormat::signMoney(a.dailyProfitToday),
-                                     OverviewRates::signColor(a.dailyProfitToday)),
-                                profitRate}));
-    column->addWidget(OverviewWidgets::divider(body));
-    column->addWidget(buildRow({cell(QStringLiteral("最高资产"), OverviewFormat::compactMoney(a.peakAsset, symbol), neutral),
-                                drawdown, dividend}));
-    return body;
-}
-
-QWidget *OverviewAccountCard::buildRow(const QList<QWidget *> &cells)
-{
-    auto *row = new QWidget(m_content);
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(6);
-    for (QWidget *cell : cells) {
-        cell->setParent(row);
-        line->addWidget(cell, 1);
-    }
-    return row;
-}
-
-// A margin account's highest asset is net of its debt, and never below 0.
-QWidget *OverviewAccountCard::buildPeakRow(double peak)
-{
-    auto *row = new QWidget(m_content);
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(8);
-    QLabel *caption = OverviewWidgets::text(QStringLiteral("最高资产"), OverviewWidgets::captionFont(),
-                                            AppTheme::secondaryText(), row);
-    caption->setObjectName(QStringLiteral("overviewFigureCaption"));
-    line->addWidget(caption);
-    QLabel *value = OverviewWidgets::line(OverviewFormat::compactMoney(peak, m_item.currencySymbol()),
-                                          OverviewWidgets::valueFont(), OverviewRates::neutral(), row);
-    value->setObjectName(QStringLiteral("overviewFigureValue"));
-    line->addWidget(value, 1);
-    return row;
+    return new OverviewFigureGrid(rows, true, m_content);
 }

@@ -38,8 +38,6 @@ private:
     QWidget *buildHead();
     QWidget *buildFoldedBody();
     QWidget *buildOpenBody();
-    QWidget *buildRow(const QList<QWidget *> &cells);
-    QWidget *buildPeakRow(double peak);
 
     AccountOverview m_item;
     bool m_collapsed;

@@ -3,13 +3,13 @@
 #include "app/app_theme.h"
 #include "features/dashboard/presentation/overview/account_overview_model.h"
 #include "features/dashboard/presentation/overview/overview_day_box.h"
+#include "features/dashboard/presentation/overview/overview_figure_grid.h"
 #include "features/dashboard/presentation/overview/overview_fold_arrow.h"
 #include "features/dashboard/presentation/overview/overview_format.h"
 #include "features/dashboard/presentation/overview/overview_rates.h"
 #include "features/dashboard/presentation/overview/overview_widgets.h"
 #include "shared/widgets/platform_button.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -55,17 +55,11 @@ QWidget *OverviewCompactCard::buildHead()
 
 QWidget *OverviewCompactCard::buildFigures()
 {
+    using Figure = OverviewFigureGrid::Figure;
     const AccountOverview &a = m_item;
     const QString symbol = a.currencySymbol();
     const QColor neutral = OverviewRates::neutral();
     const auto money = [&symbol](double value) { return OverviewFormat::compactMoney(value, symbol); };
-    struct Figure
-    {
-        QString caption;
-        QString value;
-        QColor color;
-    };
-    QList<Figure> figures;
     const Figure rate{QStringLiteral("收益率"), OverviewFormat::pct(a.totalProfitRate),
                       OverviewRates::signColor(a.totalProfitRate)};
     const Figure drawdown{QStringLiteral("最大回撤"), OverviewFormat::pct(a.maxDrawdownRate()),
@@ -76,41 +70,24 @@ QWidget *OverviewCompactCard::buildFigures()
     if (a.isMarginCapable()) {
         const Figure today{QStringLiteral("当日盈亏"), OverviewFormat::signMoney(a.dailyProfitToday),
                            OverviewRates::signColor(a.dailyProfitToday)};
-        figures = {{QStringLiteral("总资产"), money(a.totalAsset), neutral},
-                   {QStringLiteral("净资产"), money(a.netAsset), neutral},
-                   holding,
-                   today,
-                   {QStringLiteral("总负债"), money(a.marginAmount), neutral},
-                   {QStringLiteral("融资费用"), money(a.marginFee), neutral},
-                   rate,
-                   drawdown,
-                   dividend,
-                   {QStringLiteral("最高资产"), money(std::max(0.0, a.peakAsset - a.marginAmount)), neutral}};
-    } else {
-        const Figure today{QStringLiteral("今日盈亏"), OverviewFormat::signMoney(a.dailyProfitToday),
-                           OverviewRates::signColor(a.dailyProfitToday)};
-        figures = {{QStringLiteral("总资产"), money(a.totalAsset), neutral},
-                   {QStringLiteral("资金余额"), money(a.availableFund), neutral},
-                   {QStringLiteral("总市值"), money(a.totalMarketValue), neutral},
-                   holding,
-                   today,
-                   rate,
-                   {QStringLiteral("最高资产"), money(a.peakAsset), neutral},
-                   drawdown,
-                   dividend};
+        return new OverviewFigureGrid(
+            {{{QStringLiteral("总资产"), money(a.totalAsset), neutral},
+              {QStringLiteral("净资产"), money(a.netAsset), neutral},
+              holding},
+             {today, {QStringLiteral("总负债"), money(a.marginAmount), neutral},
+              {QStringLiteral("融资费用"), money(a.marginFee), neutral}},
+             {rate, drawdown, dividend},
+             {{QStringLiteral("最高资产"), money(std::max(0.0, a.peakAsset - a.marginAmount)), neutral}, {}, {}}},
+            false, m_body);
     }
-    auto *block = new QWidget(m_body);
-    auto *grid = new QGridLayout(block);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(8);
-    for (int index = 0; index < figures.size(); ++index) {
-        const Figure &figure = figures.at(index);
-        grid->addWidget(OverviewWidgets::figure(figure.caption, figure.value, figure.color, block), index / 3, index % 3);
-    }
-    for (int column = 0; column < 3; ++column)
-        grid->setColumnStretch(column, 1);
-    return block;
+    const Figure today{QStringLiteral("今日盈亏"), OverviewFormat::signMoney(a.dailyProfitToday),
+                       OverviewRates::signColor(a.dailyProfitToday)};
+    return new OverviewFigureGrid({{{QStringLiteral("总资产"), money(a.totalAsset), neutral},
+                                    {QStringLiteral("资金余额"), money(a.availableFund), neutral},
+                                    {QStringLiteral("总市值"), money(a.totalMarketValue), neutral}},
+                                   {holding, today, rate},
+                                   {{QStringLiteral("最高资产"), money(a.peakAsset), neutral}, drawdown, dividend}},
+                                  false, m_body);
 }
 
 // A day confirmed from within this list rebuilds it, so the old list goes later.

@@ -4,12 +4,12 @@
 #include "domain/entities/account.h"
 #include "features/dashboard/presentation/overview/account_overview_model.h"
 #include "features/dashboard/presentation/overview/overview_day_box.h"
+#include "features/dashboard/presentation/overview/overview_figure_grid.h"
 #include "features/dashboard/presentation/overview/overview_format.h"
 #include "features/dashboard/presentation/overview/overview_rates.h"
 #include "features/dashboard/presentation/overview/overview_widgets.h"
 #include "presentation/mobile/widgets/mobile_account_selector.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -101,28 +101,21 @@ QWidget *OverviewDetailView::buildFigures(const AccountOverview &item)
     QPalette palette = block->palette();
     palette.setColor(QPalette::Window, AppTheme::surface());
     block->setPalette(palette);
-    auto *grid = new QGridLayout(block);
-    grid->setContentsMargins(12, 10, 12, 10);
-    grid->setSpacing(8);
-    const QList<QWidget *> figures{
-        OverviewWidgets::figure(QStringLiteral("总资产"), money(item.totalAsset), neutral, block),
-        OverviewWidgets::figure(QStringLiteral("资金余额"), money(item.availableFund), neutral, block),
-        OverviewWidgets::figure(QStringLiteral("总市值"), money(item.totalMarketValue), neutral, block),
-        OverviewWidgets::figure(QStringLiteral("持仓盈亏"), money(item.holdingProfitLoss),
-                                OverviewRates::signColor(item.holdingProfitLoss), block),
-        OverviewWidgets::figure(QStringLiteral("今日盈亏"), money(item.dailyProfitToday),
-                                OverviewRates::signColor(item.dailyProfitToday), block),
-        OverviewWidgets::figure(QStringLiteral("收益率"), OverviewFormat::pct(item.totalProfitRate),
-                                OverviewRates::signColor(item.totalProfitRate), block),
-        OverviewWidgets::figure(QStringLiteral("最高资产"), money(item.peakAsset), neutral, block),
-        OverviewWidgets::figure(QStringLiteral("最大回撤"), OverviewFormat::pct(item.maxDrawdownRate()),
-                                OverviewRates::maxDrawdownColor(item.maxDrawdownRate()), block),
-        OverviewWidgets::figure(QStringLiteral("分红"), QStringLiteral("--"), OverviewRates::missing(), block),
-    };
-    for (int index = 0; index < figures.size(); ++index)
-        grid->addWidget(figures.at(index), index / 3, index % 3);
-    for (int column = 0; column < 3; ++column)
-        grid->setColumnStretch(column, 1);
+    auto *column = new QVBoxLayout(block);
+    column->setContentsMargins(12, 10, 12, 10);
+    column->addWidget(new OverviewFigureGrid(
+        {{{QStringLiteral("总资产"), money(item.totalAsset), neutral},
+          {QStringLiteral("资金余额"), money(item.availableFund), neutral},
+          {QStringLiteral("总市值"), money(item.totalMarketValue), neutral}},
+         {{QStringLiteral("持仓盈亏"), money(item.holdingProfitLoss), OverviewRates::signColor(item.holdingProfitLoss)},
+          {QStringLiteral("今日盈亏"), money(item.dailyProfitToday), OverviewRates::signColor(item.dailyProfitToday)},
+          {QStringLiteral("收益率"), OverviewFormat::pct(item.totalProfitRate),
+           OverviewRates::signColor(item.totalProfitRate)}},
+         {{QStringLiteral("最高资产"), money(item.peakAsset), neutral},
+          {QStringLiteral("最大回撤"), OverviewFormat::pct(item.maxDrawdownRate()),
+           OverviewRates::maxDrawdownColor(item.maxDrawdownRate())},
+          {QStringLiteral("分红"), QStringLiteral("--"), OverviewRates::missing()}}},
+        false, block));
     return block;
 }
 

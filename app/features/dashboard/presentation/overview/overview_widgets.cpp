@@ -51,22 +51,6 @@ QLabel *OverviewWidgets::icon(OverviewIcons::Shape shape, const QColor &color, i
     return label;
 }
 
-QWidget *OverviewWidgets::figure(const QString &caption, const QString &value, const QColor &valueColor,
-                                 QWidget *parent)
-{
-    auto *cell = new QWidget(parent);
-    auto *column = new QVBoxLayout(cell);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(1);
-    QLabel *top = text(caption, captionFont(), AppTheme::secondaryText(), cell);
-    top->setObjectName(QStringLiteral("overviewFigureCaption"));
-    column->addWidget(top);
-    QLabel *bottom = line(value, valueFont(), valueColor, cell);
-    bottom->setObjectName(QStringLiteral("overviewFigureValue"));
-    column->addWidget(bottom);
-    return cell;
-}
-
 QToolButton *OverviewWidgets::action(OverviewIcons::Shape shape, const QString &text, const QColor &color,
                                      QWidget *parent)
 {

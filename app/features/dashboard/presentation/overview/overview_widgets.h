@@ -20,10 +20,6 @@ public:
     static QLabel *icon(OverviewIcons::Shape shape, const QColor &color, int size, QWidget *parent = nullptr);
     static void setColor(QLabel *label, const QColor &color);
 
-    // A figure: its caption in small grey above the value (one line, cut with an ellipsis). The value
-    // label is named "overviewFigureValue", the caption "overviewFigureCaption".
-    static QWidget *figure(const QString &caption, const QString &value, const QColor &valueColor,
-                           QWidget *parent = nullptr);
     // A flat control of an icon and a text.
     static QToolButton *action(OverviewIcons::Shape shape, const QString &text, const QColor &color,
                                QWidget *parent = nullptr);
