@@ -85,8 +85,8 @@ std::optional<QList<AccountOverview>> AccountOverviewStore::dayCache(std::option
     return items;
 }
 
-// The user goes first and the day last, so that a write cut short never leaves another user's
-// list with today's date.
+// The day goes first and comes back last, so that a write cut short never leaves a list of another
+// user or day marked as today's.
 void AccountOverviewStore::saveDayCache(std::optional<qint64> userId, const QList<QJsonObject> &data)
 {
     if (!userId || !StorageUtils::isInitialized())
@@ -94,6 +94,7 @@ void AccountOverviewStore::saveDayCache(std::optional<qint64> userId, const QLis
     QJsonArray list;
     for (const QJsonObject &item : data)
         list.append(item);
+    StorageUtils::saveAccountOverviewCacheDate(std::nullopt);
     StorageUtils::preferences().setValue(cacheUserKey, QString::number(*userId));
     StorageUtils::saveAccountOverviewDataCache(
         QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));

@@ -21,6 +21,9 @@ MobileReorderList::Row reorderRow(const AccountOverview &item)
     row->setObjectName(QStringLiteral("overviewReorderRow"));
     row->setProperty("accountId", item.accountId);
     row->setAutoFillBackground(true);
+    QPalette palette = row->palette();
+    palette.setColor(QPalette::Window, AppTheme::surface());
+    row->setPalette(palette);
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(4, 10, 8, 10);
     line->setSpacing(8);
@@ -53,6 +56,11 @@ QWidget *OverviewReorderDialog::buildList(std::shared_ptr<QList<AccountOverview>
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFixedHeight(listHeight);
     scroll->setWidget(list);
+    QPalette palette = scroll->viewport()->palette();
+    palette.setColor(QPalette::Window, AppTheme::surface());
+    scroll->viewport()->setPalette(palette);
+    list->setAutoFillBackground(true);
+    list->setPalette(palette);
     return scroll;
 }
 
