@@ -133,7 +133,10 @@ public:
     }
 
     static QVariant preference(const QString &key) { return StorageUtils::preferences().value(key); }
-    static void setPreference(const QString &key, const QVariant &value) { StorageUtils::preferences().setValue(key, value); }
+    static void setPreference(const QString &key, const QVariant &value)
+    {
+        StorageUtils::preferences().setValue(key, value);
+    }
 
     // Today's day cache of a list for a user.
     static void saveDayCache(const QJsonArray &list, const QString &date, std::optional<qint64> user)

@@ -56,14 +56,20 @@ private slots:
         QTest::newRow("money yuan loss") << OverviewFormat::money(-3000) << QStringLiteral("¥-3,000.000");
         QTest::newRow("money grouped") << OverviewFormat::money(1234567.891) << QStringLiteral("¥1,234,567.891");
         QTest::newRow("money HK$") << OverviewFormat::money(12.5, "HK$") << QStringLiteral("HK$12.500");
-        QTest::newRow("card money in ten thousands") << OverviewFormat::cardMoney("¥", 1234567) << QStringLiteral("¥123.46万");
-        QTest::newRow("card money below a million") << OverviewFormat::cardMoney("¥", 999999.99) << QStringLiteral("¥999,999.99");
-        QTest::newRow("card money loss of a million") << OverviewFormat::cardMoney("¥", -1000000) << QStringLiteral("¥-100.00万");
-        QTest::newRow("card money HK$ in full") << OverviewFormat::cardMoney("HK$", 2000000) << QStringLiteral("HK$2,000,000.00");
+        QTest::newRow("card money in ten thousands")
+            << OverviewFormat::cardMoney("¥", 1234567) << QStringLiteral("¥123.46万");
+        QTest::newRow("card money below a million")
+            << OverviewFormat::cardMoney("¥", 999999.99) << QStringLiteral("¥999,999.99");
+        QTest::newRow("card money loss of a million")
+            << OverviewFormat::cardMoney("¥", -1000000) << QStringLiteral("¥-100.00万");
+        QTest::newRow("card money HK$ in full")
+            << OverviewFormat::cardMoney("HK$", 2000000) << QStringLiteral("HK$2,000,000.00");
         QTest::newRow("compact money") << OverviewFormat::compactMoney(12360) << QStringLiteral("¥1.24万");
         QTest::newRow("compact money loss") << OverviewFormat::compactMoney(-12360) << QStringLiteral("¥-1.24万");
-        QTest::newRow("compact money below ten thousand") << OverviewFormat::compactMoney(9999.5) << QStringLiteral("¥9,999.500");
-        QTest::newRow("compact money US$") << OverviewFormat::compactMoney(50000, "US$") << QStringLiteral("US$50,000.000");
+        QTest::newRow("compact money below ten thousand")
+            << OverviewFormat::compactMoney(9999.5) << QStringLiteral("¥9,999.500");
+        QTest::newRow("compact money US$")
+            << OverviewFormat::compactMoney(50000, "US$") << QStringLiteral("US$50,000.000");
         QTest::newRow("sign money gain") << OverviewFormat::signMoney(1234.4) << QStringLiteral("+1234");
         QTest::newRow("sign money loss") << OverviewFormat::signMoney(-1234.6) << QStringLiteral("1235");
         QTest::newRow("sign money small gain") << OverviewFormat::signMoney(0.4) << QStringLiteral("+0");
@@ -219,7 +225,8 @@ private slots:
         QCOMPARE(OverviewFormat::compactMoney(totals.at(0).netAsset, totals.at(0).symbol), QStringLiteral("¥7.00万"));
         QCOMPARE(OverviewFormat::pct(totals.at(0).profitRate), QStringLiteral("+8.00%"));
         QCOMPARE(totals.at(1).symbol, QStringLiteral("HK$"));
-        QCOMPARE(OverviewFormat::compactMoney(totals.at(1).profit, totals.at(1).symbol), QStringLiteral("HK$-3,000.000"));
+        QCOMPARE(OverviewFormat::compactMoney(totals.at(1).profit, totals.at(1).symbol),
+                 QStringLiteral("HK$-3,000.000"));
         QCOMPARE(totals.at(1).profitRate, 0.0);
         QVERIFY(OverviewTotals::byCurrency({}).isEmpty());
     }
@@ -294,9 +301,12 @@ private slots:
     {
         QTest::addColumn<std::optional<QString>>("text");
         QTest::addColumn<std::optional<QList<qint64>>>("ids");
-        QTest::newRow("bad pieces") << std::optional<QString>("3,abc,,5") << std::optional<QList<qint64>>(QList<qint64>{3, 5});
-        QTest::newRow("zero and negatives") << std::optional<QString>("-1,0,2") << std::optional<QList<qint64>>(QList<qint64>{2});
-        QTest::newRow("only bad pieces") << std::optional<QString>("x,y") << std::optional<QList<qint64>>(QList<qint64>{});
+        QTest::newRow("bad pieces") << std::optional<QString>("3,abc,,5")
+                                    << std::optional<QList<qint64>>(QList<qint64>{3, 5});
+        QTest::newRow("zero and negatives")
+            << std::optional<QString>("-1,0,2") << std::optional<QList<qint64>>(QList<qint64>{2});
+        QTest::newRow("only bad pieces") << std::optional<QString>("x,y")
+                                         << std::optional<QList<qint64>>(QList<qint64>{});
         QTest::newRow("empty") << std::optional<QString>("") << std::optional<QList<qint64>>();
         QTest::newRow("missing") << std::optional<QString>() << std::optional<QList<qint64>>();
     }

@@ -251,7 +251,8 @@ private slots:
 
         QVERIFY(rig().model().isColumnCollapsed(1));
         QCOMPARE(grid()->contentWidth(), 108 + 481);
-        QCOMPARE(AccountOverviewRig::preference("account_overview_table_col_collapsed").toString(), QStringLiteral("1"));
+        QCOMPARE(AccountOverviewRig::preference("account_overview_table_col_collapsed").toString(),
+                 QStringLiteral("1"));
         // Folded, the whole head opens it.
         QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->groupHeadRect(0).topLeft() + QPoint(60, 5));
         QVERIFY(!rig().model().isColumnCollapsed(1));
@@ -294,7 +295,9 @@ private slots:
         QCOMPARE(sideways->value(), qRound(0.5 * sideways->maximum()));
         QCOMPARE(cards->value(), qRound(0.5 * cards->maximum()));
         const QRect thumb = *scrubber->thumbRect();
-        QCOMPARE(thumb.left(), track.left() + int((track.width() - thumb.width()) * (qreal(sideways->value()) / sideways->maximum())));
+        QCOMPARE(thumb.left(),
+                 track.left()
+                     + int((track.width() - thumb.width()) * (qreal(sideways->value()) / sideways->maximum())));
     }
 
     // A table narrower than the window: the thumb follows the table only, so it stays at the left end while
@@ -366,7 +369,8 @@ private slots:
         QCOMPARE(all.size(), 7);
         QCOMPARE(all.at(4)->property("dateKey").toLongLong(), 20300103);
         QVERIFY(all.at(4)->isAlarmed());
-        QCOMPARE(page()->detailView()->findChild<QLabel *>("overviewDayCount")->text(), QStringLiteral("共 7 个交易日"));
+        QCOMPARE(page()->detailView()->findChild<QLabel *>("overviewDayCount")->text(),
+                 QStringLiteral("共 7 个交易日"));
 
         // Wider, the detail view stays until it is left; then the wide layout shows.
         rig().host->resize(1000, 900);
@@ -436,7 +440,8 @@ private slots:
         rig().accounts = {AccountOverviewRig::account(1, "甲账户")};
         openLoaded(QSize(600, 900));
         OverviewCompactCard *card = page()->compactView()->findChild<OverviewCompactCard *>();
-        QToolButton *confirm = card->findChildren<OverviewDayBox *>().first()->findChild<QToolButton *>("overviewDayConfirm");
+        QToolButton *confirm
+            = card->findChildren<OverviewDayBox *>().first()->findChild<QToolButton *>("overviewDayConfirm");
         QCOMPARE(confirm->toolTip(), QStringLiteral("确认今日账户情况"));
         confirm->click();
         QVERIFY(rig().model().isConfirmed(1, 20300110));

@@ -137,7 +137,8 @@ QWidget *OverviewAccountCard::buildHead()
     row->addWidget(fold);
     m_handle = nullptr;
     if (m_draggable) {
-        QLabel *handle = OverviewWidgets::icon(OverviewIcons::Shape::DragIndicator, AppTheme::secondaryText(), 16, head);
+        QLabel *handle
+            = OverviewWidgets::icon(OverviewIcons::Shape::DragIndicator, AppTheme::secondaryText(), 16, head);
         handle->setObjectName(QStringLiteral("overviewCardHandle"));
         handle->setCursor(Qt::OpenHandCursor);
         row->addWidget(handle);

@@ -68,8 +68,8 @@ OverviewDayBox::OverviewDayBox(const AccountOverview &item, const OverviewDailyR
     grid->addWidget(keyValue(QStringLiteral("回撤金额"), OverviewFormat::money(row.drawdownAmount),
                              OverviewRates::signColor(row.drawdownAmount), this),
                     1, 1);
-    grid->addWidget(keyValue(QStringLiteral("总仓位"), OverviewFormat::ratio(row.positionRatio), OverviewRates::neutral(),
-                             this, buildMark(item.accountId, row.dateKey)),
+    grid->addWidget(keyValue(QStringLiteral("总仓位"), OverviewFormat::ratio(row.positionRatio),
+                             OverviewRates::neutral(), this, buildMark(item.accountId, row.dateKey)),
                     1, 2);
     for (int column = 0; column < 3; ++column)
         grid->setColumnStretch(column, 1);
@@ -103,7 +103,8 @@ QWidget *OverviewDayBox::buildMark(qint64 accountId, qint64 dateKey)
     confirm->setAutoRaise(true);
     confirm->setCursor(Qt::PointingHandCursor);
     confirm->setToolTip(QStringLiteral("确认今日账户情况"));
-    confirm->setIcon(QIcon(OverviewIcons::pixmap(OverviewIcons::Shape::CheckCircleOutline, AppTheme::disabledText(), 16)));
+    confirm->setIcon(
+        QIcon(OverviewIcons::pixmap(OverviewIcons::Shape::CheckCircleOutline, AppTheme::disabledText(), 16)));
     confirm->setIconSize(QSize(16, 16));
     connect(confirm, &QToolButton::clicked, m_model,
             [model = m_model, accountId, dateKey] { model->toggleConfirmation(accountId, dateKey); });

@@ -217,8 +217,9 @@ void OverviewDayGrid::paintHeader(QPainter &painter, int hx) const
         const QString &name = m_data.items().at(index).accountName;
         const QRect head = groupHeadRect(index);
         if (group.folded) {
-            painter.drawPixmap(head.left() + 6, head.center().y() - kChevron / 2,
-                               OverviewIcons::pixmap(OverviewIcons::Shape::ChevronRight, AppTheme::secondaryText(), kChevron));
+            painter.drawPixmap(
+                head.left() + 6, head.center().y() - kChevron / 2,
+                OverviewIcons::pixmap(OverviewIcons::Shape::ChevronRight, AppTheme::secondaryText(), kChevron));
             painter.setFont(small);
             painter.setPen(text);
             const QRect nameBox = head.adjusted(8 + kChevron, 0, -4, 0);
@@ -231,8 +232,9 @@ void OverviewDayGrid::paintHeader(QPainter &painter, int hx) const
             const QRect nameBox(head.left() + 10, 0, fold.left() - head.left() - 14, Cells::headerOneHeight);
             painter.drawText(nameBox, Qt::AlignVCenter | Qt::AlignLeft,
                              painter.fontMetrics().elidedText(name, Qt::ElideRight, nameBox.width()));
-            painter.drawPixmap(fold.topLeft(),
-                               OverviewIcons::pixmap(OverviewIcons::Shape::ChevronLeft, AppTheme::secondaryText(), kChevron));
+            painter.drawPixmap(
+                fold.topLeft(),
+                OverviewIcons::pixmap(OverviewIcons::Shape::ChevronLeft, AppTheme::secondaryText(), kChevron));
         }
         painter.setFont(AppTheme::tableCellFont());
         painter.setPen(AppTheme::secondaryText());
@@ -278,7 +280,8 @@ void OverviewDayGrid::paintLines(QPainter &painter, int hx, int vy) const
                 painter.setPen(cell.color);
                 if (!cell.confirmed) {
                     painter.drawText(box.adjusted(4, 0, -4, 0),
-                                     Qt::AlignVCenter | (cell.alignRight ? Qt::AlignRight : Qt::AlignHCenter), cell.text);
+                                     Qt::AlignVCenter | (cell.alignRight ? Qt::AlignRight : Qt::AlignHCenter),
+                                     cell.text);
                     continue;
                 }
                 const QRect star = starRect(index, day);

@@ -96,14 +96,15 @@ QWidget *OverviewDayTable::buildTitleBar()
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(8);
     row->addWidget(OverviewWidgets::icon(OverviewIcons::Shape::Table, AppTheme::accent(), 18, m_titleBar));
-    row->addWidget(OverviewWidgets::text(QStringLiteral("逐日交易明细"), AppTheme::font(AppTheme::TextStyle::BodyStrong),
+    row->addWidget(OverviewWidgets::text(QStringLiteral("逐日交易明细"),
+                                         AppTheme::font(AppTheme::TextStyle::BodyStrong),
                                          AppTheme::textColor(AppTheme::TextStyle::Body), m_titleBar));
-    m_dayCount = OverviewWidgets::text(QString(), AppTheme::font(AppTheme::TextStyle::Caption), AppTheme::secondaryText(),
-                                       m_titleBar);
+    m_dayCount = OverviewWidgets::text(QString(), AppTheme::font(AppTheme::TextStyle::Caption),
+                                       AppTheme::secondaryText(), m_titleBar);
     m_dayCount->setObjectName(QStringLiteral("overviewTableDayCount"));
     row->addWidget(m_dayCount);
-    row->addWidget(OverviewWidgets::text(QStringLiteral("横向滚轮（触控板/shift+滚轮）"), OverviewWidgets::captionFont(),
-                                         AppTheme::disabledText(), m_titleBar));
+    row->addWidget(OverviewWidgets::text(QStringLiteral("横向滚轮（触控板/shift+滚轮）"),
+                                         OverviewWidgets::captionFont(), AppTheme::disabledText(), m_titleBar));
     row->addStretch(1);
     m_arrow = new QLabel(m_titleBar);
     m_arrow->setObjectName(QStringLiteral("overviewTableArrow"));
@@ -163,8 +164,9 @@ void OverviewDayTable::updateTitle()
 {
     const bool collapsed = m_model->isTableCollapsed();
     m_dayCount->setText(QStringLiteral("共%1个交易日").arg(m_grid->data().dayCount()));
-    m_arrow->setPixmap(OverviewIcons::pixmap(collapsed ? OverviewIcons::Shape::ChevronUp : OverviewIcons::Shape::ChevronDown,
-                                             AppTheme::secondaryText(), 18));
+    m_arrow->setPixmap(
+        OverviewIcons::pixmap(collapsed ? OverviewIcons::Shape::ChevronUp : OverviewIcons::Shape::ChevronDown,
+                              AppTheme::secondaryText(), 18));
     QPalette palette = m_titleBar->palette();
     palette.setColor(QPalette::Window, collapsed ? AppTheme::subtleBackground() : AppTheme::surface());
     m_titleBar->setPalette(palette);

@@ -68,7 +68,8 @@ QWidget *OverviewDetailView::buildBackLine(const AccountOverview &item)
     back->setObjectName(QStringLiteral("overviewDetailBack"));
     back->setAutoRaise(true);
     back->setCursor(Qt::PointingHandCursor);
-    back->setIcon(QIcon(OverviewIcons::pixmap(OverviewIcons::Shape::ArrowBack, AppTheme::textColor(AppTheme::TextStyle::Body), 20)));
+    back->setIcon(QIcon(
+        OverviewIcons::pixmap(OverviewIcons::Shape::ArrowBack, AppTheme::textColor(AppTheme::TextStyle::Body), 20)));
     back->setIconSize(QSize(20, 20));
     connect(back, &QToolButton::clicked, m_model, [model = m_model] { model->setDetailAccountId(std::nullopt); });
     row->addWidget(back);

@@ -76,7 +76,8 @@ QString shapeSvg(OverviewIcons::Shape shape)
 QPixmap OverviewIcons::pixmap(Shape shape, const QColor &color, int size)
 {
     static QHash<QString, QPixmap> made;
-    const QString key = QStringLiteral("%1/%2/%3").arg(static_cast<int>(shape)).arg(color.name(QColor::HexArgb)).arg(size);
+    const QString key
+        = QStringLiteral("%1/%2/%3").arg(static_cast<int>(shape)).arg(color.name(QColor::HexArgb)).arg(size);
     const auto found = made.constFind(key);
     if (found != made.constEnd())
         return *found;

@@ -34,7 +34,8 @@ MobileReorderList::Row reorderRow(const AccountOverview &item)
                                           AppTheme::textColor(AppTheme::TextStyle::Body), row),
                     1);
     line->addWidget(OverviewWidgets::text(OverviewFormat::money(item.netAsset, item.currencySymbol()),
-                                          AppTheme::font(AppTheme::TextStyle::Caption), AppTheme::secondaryText(), row));
+                                          AppTheme::font(AppTheme::TextStyle::Caption), AppTheme::secondaryText(),
+                                          row));
     return {row, handle};
 }
 

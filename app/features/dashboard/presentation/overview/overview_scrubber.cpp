@@ -45,7 +45,8 @@ std::optional<QRect> OverviewScrubber::thumbRect() const
     if (extent <= 0 || viewport <= 0 || track.width() <= 0)
         return std::nullopt;
     const qreal share = qreal(viewport) / (extent + viewport);
-    const int thumbWidth = std::clamp(int(track.width() * share), std::min(minThumbWidth, track.width()), track.width());
+    const int thumbWidth
+        = std::clamp(int(track.width() * share), std::min(minThumbWidth, track.width()), track.width());
     qreal fraction = 0;
     if (hasPosition(m_table) && m_table->maximum() > 0)
         fraction = std::clamp(qreal(m_table->value()) / m_table->maximum(), 0.0, 1.0);

@@ -109,7 +109,8 @@ QWidget *AccountOverviewPage::buildTitleBar()
                             QStringLiteral("overviewReorder"), bar);
     connect(m_reorder, &QToolButton::clicked, this, [this] { showReorderDialog(); });
     row->addWidget(m_reorder);
-    m_refresh = titleAction(OverviewIcons::Shape::Refresh, QStringLiteral("刷新"), QStringLiteral("overviewRefresh"), bar);
+    m_refresh
+        = titleAction(OverviewIcons::Shape::Refresh, QStringLiteral("刷新"), QStringLiteral("overviewRefresh"), bar);
     connect(m_refresh, &QToolButton::clicked, m_model, [model = m_model] { model->loadData(); });
     row->addWidget(m_refresh);
     return bar;
@@ -142,7 +143,8 @@ QWidget *AccountOverviewPage::buildEmptyView()
 {
     QLabel *text = OverviewWidgets::text(QStringLiteral("暂无账户数据"), AppTheme::font(AppTheme::TextStyle::Body),
                                          AppTheme::secondaryText());
-    QWidget *view = centred(m_body, {OverviewWidgets::icon(OverviewIcons::Shape::Wallet, AppTheme::disabledText(), 48), text});
+    QWidget *view
+        = centred(m_body, {OverviewWidgets::icon(OverviewIcons::Shape::Wallet, AppTheme::disabledText(), 48), text});
     view->setObjectName(QStringLiteral("overviewEmpty"));
     return view;
 }
