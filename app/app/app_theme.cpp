@@ -120,6 +120,36 @@ QColor AppTheme::chartTooltipFall()
     return QColor(0xFF81C784u);
 }
 
+QColor AppTheme::alarmBackground()
+{
+    return QColor(0xFFDFF0D8u);
+}
+
+QColor AppTheme::alarmText()
+{
+    return QColor(0xFF1B5E20u);
+}
+
+QColor AppTheme::alarmBorder()
+{
+    return QColor(0xFFA5D6A7u);
+}
+
+QColor AppTheme::accentTint()
+{
+    return QColor(0xFFEAF3FCu);
+}
+
+QColor AppTheme::blueGreyBorder()
+{
+    return QColor(0xFFCFD8DCu);
+}
+
+QColor AppTheme::deepBlue()
+{
+    return QColor(0xFF1565C0u);
+}
+
 QColor AppTheme::surface()
 {
     return QColor(0xFFFFFFFFu);

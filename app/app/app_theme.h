@@ -33,6 +33,16 @@ public:
     static QColor chartTooltipBackground();
     static QColor chartTooltipRise();
     static QColor chartTooltipFall();
+    // A day whose rate or drawdown fell by more than five points: dark green on light green, with a
+    // green edge where the day is a box of its own.
+    static QColor alarmBackground();
+    static QColor alarmText();
+    static QColor alarmBorder();
+    // Blues of the overview: the faint ground of its cards, their blue-grey edge and the dark blue of
+    // a total.
+    static QColor accentTint();
+    static QColor blueGreyBorder();
+    static QColor deepBlue();
 
     // Surfaces and lines of the desktop controls (tables, dialogs).
     static QColor surface();

@@ -431,13 +431,16 @@ QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getConfirmations() const
                                              ReplyRule::quiet(), ApiReaders::confirmations);
 }
 
-QCoro::Task<ApiResult<qint64>> ApiService::toggleConfirmation(qint64 accountId, qint64 dateKey) const
+QCoro::Task<ApiResult<qint64>> ApiService::toggleConfirmation(qint64 accountId, qint64 dateKey,
+                                                             Refusal refusal) const
 {
+    const ReplyRule rule = refusal == Refusal::AsError ? ReplyRule::strict(QStringLiteral("确认失败: "))
+                                                       : ReplyRule::quiet();
     return ApiCall::call<qint64>(m_baseUrl,
                                  ApiRequest::post(QStringLiteral("/dashboard/toggleConfirmation"))
                                      .query("accountId", accountId)
                                      .query("dateKey", dateKey),
-                                 ReplyRule::quiet(), ApiReaders::confirmedFlag);
+                                 rule, ApiReaders::confirmedFlag);
 }
 
 QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getProfitCalendar(qint64 accountId, int year,

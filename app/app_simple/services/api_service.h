@@ -57,8 +57,12 @@ public:
     QCoro::Task<ApiResult<AccountStatistics>> getAccountStatistics(qint64 accountId) const;
     QCoro::Task<ApiResult<QList<QJsonObject>>> getAccountOverview(bool force) const;
     QCoro::Task<ApiResult<QList<QJsonObject>>> getConfirmations() const;
-    // `dateKey` is yyyymmdd; the result is the flag after the server flipped it (1 confirmed).
-    QCoro::Task<ApiResult<qint64>> toggleConfirmation(qint64 accountId, qint64 dateKey) const;
+    // What an operation that gives an empty value for a refused reply does with one instead.
+    enum class Refusal { AsEmpty, AsError };
+    // `dateKey` is yyyymmdd; the result is the flag after the server flipped it (1 confirmed). A
+    // refused reply gives 0, or with Refusal::AsError fails, so that a caller can undo what it showed.
+    QCoro::Task<ApiResult<qint64>> toggleConfirmation(qint64 accountId, qint64 dateKey,
+                                                      Refusal refusal = Refusal::AsEmpty) const;
     // `type` "day" (one month) or "month" (one year, `month` 0).
     QCoro::Task<ApiResult<QList<QJsonObject>>> getProfitCalendar(qint64 accountId, int year, int month,
                                                                  QString type) const;

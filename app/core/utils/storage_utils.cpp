@@ -124,6 +124,8 @@ const MaybeText accountOverviewOrder{QStringLiteral("account_overview_order")};
 const MaybeText accountOverviewCollapsed{QStringLiteral("account_overview_collapsed")};
 const MaybeText accountOverviewTableColCollapsed{QStringLiteral("account_overview_table_col_collapsed")};
 const Flag accountOverviewTable{QStringLiteral("account_overview_table"), false};
+// The user whose overview list the day cache holds.
+const MaybeWhole accountOverviewCacheUser{QStringLiteral("account_overview_cache_user")};
 
 // Keys made per day or per reminder type.
 Whole stopLossTodaysCount(const QString &dayKey)
@@ -857,6 +859,26 @@ QCoro::Task<> StorageUtils::saveAccountOverviewTableColCollapsed(std::optional<Q
 {
     save(Keys::accountOverviewTableColCollapsed, columns);
     co_return;
+}
+
+std::optional<qint64> StorageUtils::getAccountOverviewCacheUser()
+{
+    return read(Keys::accountOverviewCacheUser);
+}
+
+QCoro::Task<> StorageUtils::saveAccountOverviewCacheUser(std::optional<qint64> userId)
+{
+    save(Keys::accountOverviewCacheUser, userId);
+    co_return;
+}
+
+void StorageUtils::forgetAccountOverview()
+{
+    for (const QString &key :
+         {Keys::accountOverviewDataCache.name, Keys::accountOverviewCacheDate.name, Keys::accountOverviewOrder.name,
+          Keys::accountOverviewCollapsed.name, Keys::accountOverviewTableColCollapsed.name,
+          Keys::accountOverviewTable.name, Keys::accountOverviewCacheUser.name})
+        removeKey(key);
 }
 
 bool StorageUtils::getAccountOverviewTable()

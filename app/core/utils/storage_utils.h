@@ -159,6 +159,10 @@ public:
     static QCoro::Task<> saveAccountOverviewCollapsed(std::optional<QString> ids);
     static std::optional<QString> getAccountOverviewTableColCollapsed();
     static QCoro::Task<> saveAccountOverviewTableColCollapsed(std::optional<QString> columns);
+    static std::optional<qint64> getAccountOverviewCacheUser();
+    static QCoro::Task<> saveAccountOverviewCacheUser(std::optional<qint64> userId);
+    // Removes the overview's day cache and layout, as a sign-out does.
+    static void forgetAccountOverview();
     static bool getAccountOverviewTable();
     static QCoro::Task<> saveAccountOverviewTable(bool collapsed);
 

@@ -3,6 +3,7 @@
 #include "app/navigator.h"
 #include "core/services/push_service.h"
 #include "core/services/refresh_scheduler.h"
+#include "features/dashboard/presentation/pages/account_overview_page.h"
 #include "features/dashboard/presentation/widgets/statistics_loader.h"
 #include "presentation/mobile/pages/mobile_account_manage_page.h"
 #include "shared/widgets/placeholder_page.h"
@@ -442,7 +443,6 @@ private slots:
         QTest::newRow("关于我们") << 1200 << "aboutButton" << "AppAboutDialog";
         QTest::newRow("添加账户") << 1200 << "addAccountButton" << "AccountEditPage";
         QTest::newRow("账户排列") << 1200 << "accountOrderButton" << "AccountSortOrderDialog";
-        QTest::newRow("账户总览, compact") << 600 << "overviewAction" << "AccountOverviewPage";
     }
 
     void entriesOpenTheirScreens()
@@ -589,11 +589,14 @@ private slots:
     {
         openOnThreeAccounts();
         auto *actionBar = page()->findChild<QWidget *>(QStringLiteral("DashboardActionBar"));
-        auto *overview = page()->findChild<QWidget *>(QStringLiteral("AccountOverviewPage"));
+        QVERIFY(!page()->findChild<AccountOverviewPage *>());
 
         click(rig().page->findChild<QPushButton *>(QStringLiteral("overviewTab")));
 
         QVERIFY(page()->isShowingOverview());
+        QPointer<AccountOverviewPage> overview = page()->findChild<AccountOverviewPage *>();
+        QVERIFY(overview);
+        QVERIFY(!overview->showAppBar());
         QTRY_VERIFY(overview->isVisible());
         QVERIFY(!actionBar->isVisible());
         QVERIFY(!rig().accountButton(1)->isChecked());
@@ -604,8 +607,23 @@ private slots:
 
         QVERIFY(!page()->isShowingOverview());
         QTRY_VERIFY(actionBar->isVisible());
-        QVERIFY(!overview->isVisible());
+        QTRY_VERIFY(!overview);
         QVERIFY(rig().accountButton(3)->isChecked());
+    }
+
+    void theCompactOverviewActionOpensTheOverviewWithItsTitleBar()
+    {
+        serveAccounts({DashboardPageRig::account(1, "甲账户")});
+        rig().open(QSize(600, 800));
+        QTRY_COMPARE(page()->selectedAccountId(), std::optional<qint64>(1));
+
+        clickVisible(QStringLiteral("overviewAction"));
+
+        AccountOverviewPage *overview = nullptr;
+        QTRY_VERIFY((overview = page()->window()->findChild<AccountOverviewPage *>()));
+        QVERIFY(overview->showAppBar());
+        QVERIFY(overview->window() != page()->window());
+        QTRY_VERIFY(overview->isVisible());
     }
 };
 

@@ -10,6 +10,7 @@
 #include "core/utils/storage_utils.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/dashboard/presentation/pages/account_overview_page.h"
 #include "features/dashboard/presentation/widgets/account_tab_view.h"
 #include "features/dashboard/presentation/widgets/dashboard_action_bar.h"
 #include "features/dashboard/presentation/widgets/dashboard_compact_top_bar.h"
@@ -134,9 +135,7 @@ void DashboardPage::buildContent()
     column->addWidget(m_tabView, 1);
     m_actionBar = new DashboardActionBar([this] { return selectedAccountFacts(); }, m_main);
     column->addWidget(m_actionBar);
-    m_overview = new PlaceholderPage(QStringLiteral("AccountOverviewPage"), m_body);
     m_body->addWidget(m_main);
-    m_body->addWidget(m_overview);
     static_cast<QVBoxLayout *>(layout())->addWidget(m_body, 1);
 
     const auto reloadSelected = [this] {
@@ -380,7 +379,22 @@ void DashboardPage::refreshViews()
         m_actionBar->setFundAccount(facts.isFund);
     }
     refreshAccountRows();
+    placeOverview();
     m_body->setCurrentWidget(m_showOverview ? m_overview : m_main);
+}
+
+// The embedded overview lives only while overview mode is on; each time it starts afresh.
+void DashboardPage::placeOverview()
+{
+    if (m_showOverview && !m_overview) {
+        m_overview = new AccountOverviewPage(false, m_body);
+        m_body->addWidget(m_overview);
+    }
+    if (!m_showOverview && m_overview) {
+        m_body->removeWidget(m_overview);
+        m_overview->deleteLater();
+        m_overview = nullptr;
+    }
 }
 
 void DashboardPage::refreshAccountRows()
@@ -539,7 +553,7 @@ QCoro::Task<> DashboardPage::openAccountManagement()
 QCoro::Task<> DashboardPage::showAccountOverview()
 {
     if (hasAccounts()) {
-        co_await openDialog(new PlaceholderPage(QStringLiteral("AccountOverviewPage")), kOverviewSize);
+        co_await openDialog(new AccountOverviewPage(true), kOverviewSize);
         co_return;
     }
     co_await showNoAccountsDialog();

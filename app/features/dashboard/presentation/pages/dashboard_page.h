@@ -74,6 +74,7 @@ private:
     void setCompactLayout(bool compact);
     void refreshViews();
     void refreshAccountRows();
+    void placeOverview();
 
     void onRefreshTick();
     void onPushMessage(const QJsonObject &message);
