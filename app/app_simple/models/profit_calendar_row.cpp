@@ -9,11 +9,11 @@ namespace {
 // Whole numbers beyond this are not exact in a double and do not fit the keys and amounts we keep.
 constexpr double largestWhole = 9007199254740992.0;
 
-qint64 truncated(JsonReader &reader, const QString &key)
+qint64 truncated(JsonReader &reader, const char *key)
 {
     const double value = reader.number(key);
     if (std::abs(value) > largestWhole) {
-        reader.fail(key, QStringLiteral("数字"));
+        reader.fail(key, "数字");
         return 0;
     }
     return static_cast<qint64>(std::trunc(value));
@@ -25,9 +25,9 @@ std::expected<ProfitCalendarRow, ReadError> ProfitCalendarRow::fromJson(const QJ
 {
     JsonReader reader(json);
     ProfitCalendarRow row;
-    row.dateKey = truncated(reader, QStringLiteral("dateKey"));
-    row.profit = truncated(reader, QStringLiteral("profit"));
-    row.profitRate = reader.numberOr(QStringLiteral("profitRate"), 0);
+    row.dateKey = truncated(reader, "dateKey");
+    row.profit = truncated(reader, "profit");
+    row.profitRate = reader.numberOr("profitRate", 0);
     return reader.result(row);
 }
 

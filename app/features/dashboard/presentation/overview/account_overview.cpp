@@ -13,13 +13,13 @@ OverviewDailyRow OverviewDailyRow::fromJson(const QJsonObject &json)
 {
     JsonReader reader(json);
     OverviewDailyRow row;
-    row.dateStr = reader.textOr(QStringLiteral("dateStr"), QString());
-    row.dateKey = reader.optionalInteger(QStringLiteral("dateKey")).value_or(0);
-    row.dailyRate = reader.numberOr(QStringLiteral("dailyRate"), 0);
-    row.dailyProfit = reader.numberOr(QStringLiteral("dailyProfit"), 0);
-    row.drawdownRate = reader.numberOr(QStringLiteral("drawdownRate"), 0);
-    row.drawdownAmount = reader.numberOr(QStringLiteral("drawdownAmount"), 0);
-    row.positionRatio = reader.numberOr(QStringLiteral("positionRatio"), 0);
+    row.dateStr = reader.textOr("dateStr", QString());
+    row.dateKey = reader.optionalInteger("dateKey").value_or(0);
+    row.dailyRate = reader.numberOr("dailyRate", 0);
+    row.dailyProfit = reader.numberOr("dailyProfit", 0);
+    row.drawdownRate = reader.numberOr("drawdownRate", 0);
+    row.drawdownAmount = reader.numberOr("drawdownAmount", 0);
+    row.positionRatio = reader.numberOr("positionRatio", 0);
     return row;
 }
 
@@ -27,21 +27,21 @@ AccountOverview AccountOverview::fromJson(const QJsonObject &json)
 {
     JsonReader reader(json);
     AccountOverview item;
-    item.accountId = reader.optionalInteger(QStringLiteral("accountId")).value_or(0);
-    item.accountName = reader.textOr(QStringLiteral("accountName"), QString());
-    item.accountType = reader.optionalInteger(QStringLiteral("accountType")).value_or(0);
-    item.totalAsset = reader.numberOr(QStringLiteral("totalAsset"), 0);
-    item.availableFund = reader.numberOr(QStringLiteral("availableFund"), 0);
-    item.totalMarketValue = reader.numberOr(QStringLiteral("totalMarketValue"), 0);
-    item.netAsset = reader.numberOr(QStringLiteral("netAsset"), 0);
-    item.marginAmount = reader.numberOr(QStringLiteral("marginAmount"), 0);
-    item.marginFee = reader.numberOr(QStringLiteral("marginFee"), 0);
-    item.dailyProfitToday = reader.numberOr(QStringLiteral("dailyProfitToday"), 0);
-    item.totalProfitLoss = reader.numberOr(QStringLiteral("totalProfitLoss"), 0);
-    item.holdingProfitLoss = reader.numberOr(QStringLiteral("holdingProfitLoss"), 0);
-    item.totalProfitRate = reader.numberOr(QStringLiteral("totalProfitRate"), 0);
-    item.profitRateDenominator = reader.numberOr(QStringLiteral("profitRateDenominator"), 0);
-    item.peakAsset = reader.numberOr(QStringLiteral("peakAsset"), 0);
+    item.accountId = reader.optionalInteger("accountId").value_or(0);
+    item.accountName = reader.textOr("accountName", QString());
+    item.accountType = reader.optionalInteger("accountType").value_or(0);
+    item.totalAsset = reader.numberOr("totalAsset", 0);
+    item.availableFund = reader.numberOr("availableFund", 0);
+    item.totalMarketValue = reader.numberOr("totalMarketValue", 0);
+    item.netAsset = reader.numberOr("netAsset", 0);
+    item.marginAmount = reader.numberOr("marginAmount", 0);
+    item.marginFee = reader.numberOr("marginFee", 0);
+    item.dailyProfitToday = reader.numberOr("dailyProfitToday", 0);
+    item.totalProfitLoss = reader.numberOr("totalProfitLoss", 0);
+    item.holdingProfitLoss = reader.numberOr("holdingProfitLoss", 0);
+    item.totalProfitRate = reader.numberOr("totalProfitRate", 0);
+    item.profitRateDenominator = reader.numberOr("profitRateDenominator", 0);
+    item.peakAsset = reader.numberOr("peakAsset", 0);
     for (const QJsonValue &row : json.value(QStringLiteral("rows")).toArray()) {
         if (row.isObject())
             item.rows.append(OverviewDailyRow::fromJson(row.toObject()));
