@@ -435,6 +435,9 @@ void TestApiOperations::requestsAndResults_data()
         FakeReply::envelope(77), "77");
     row("save plan without data", "saveDipPlan", "POST", "/fund/dip/save", "", R"({"accountId":3})",
         FakeReply::envelope(QJsonValue()), QStringLiteral("error: 保存定投计划失败: success"));
+    row("save plan, id beyond the integers", "saveDipPlan", "POST", "/fund/dip/save", "", R"({"accountId":3})",
+        FakeReply::raw(200, R"({"code":200,"msg":"m","data":1e300})", "application/json"),
+        QStringLiteral("error: 数据格式错误：data 应为整数"));
 }
 
 void TestApiOperations::requestsAndResults()

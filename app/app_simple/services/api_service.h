@@ -169,6 +169,7 @@ public:
     QCoro::Task<ApiResult<qint64>> saveDipPlan(OrderedJsonObject plan) const;
     QCoro::Task<ApiResult<QList<QJsonObject>>> getDipPlans(qint64 accountId,
                                                            std::optional<QString> fundCode) const;
+    // One of "delete", "pause", "resume" and "paid"; any other action fails without a request.
     QCoro::Task<ApiResult<Unit>> dipPlanAction(QString action, qint64 id) const;
 
     // The import summary of a delivery note: detectedBroker, the four counts and the warnings.

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -126,7 +127,6 @@ BuySellDialog::BuySellDialog(ApiService api, BuySellDialogInputs inputs, QWidget
       m_sellLimit(m_inputs.maxSellQuantity)
 {
     setObjectName(QStringLiteral("BuySellDialog"));
-    setAttribute(Qt::WA_TranslucentBackground);
     setModal(true);
 
     auto *layout = new QVBoxLayout(this);
@@ -177,6 +177,10 @@ void BuySellDialog::fitToWindow()
     const int width = std::clamp(qRound(room.width() * 0.78), 720, 1000);
     const int height = std::clamp(qRound(room.height() * 0.88), 580, 760);
     setFixedSize(width, height);
+    // Rounded by its shape, not by transparency, which needs a compositor.
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    setMask(QRegion(outline.toFillPolygon().toPolygon()));
 }
 
 QWidget *BuySellDialog::buildHeader()

@@ -2,11 +2,12 @@
 
 #include <QCoro/QCoroTask>
 #include <QDialog>
+#include <QPixmap>
 #include <QPointer>
 #include <QVariant>
 
-// A modal dialog drawn over its window: a dimmed barrier over the whole window with a panel in the
-// middle. A click on the barrier (unless barrierDismissible is off) or Escape closes it without a
+// A modal dialog drawn over its window: a darkened picture of the whole window (no translucent
+// window, so no desktop shows black around it) with a panel in the middle. A click on the barrier (unless barrierDismissible is off) or Escape closes it without a
 // result; the panel's own controls close it with pop(result). The shared dialogs (AdaptiveDialog,
 // pushPageOrDialog) are built on it:
 //
@@ -55,4 +56,5 @@ private:
     QWidget *m_panel = nullptr;
     PanelConstraints m_constraints;
     QVariant m_result;
+    QPixmap m_backdrop;
 };

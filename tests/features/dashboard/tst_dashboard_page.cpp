@@ -384,6 +384,23 @@ private slots:
         QCOMPARE(rig().netAsset(), QStringLiteral("--"));
     }
 
+    // A list that failed to load is no empty list: its error shows with "重试", which asks again.
+    void aFailedAccountListShowsItsErrorWithRetry()
+    {
+        serveAccounts({DashboardPageRig::account(1, "甲账户")});
+        const QString listPath = DashboardPageRig::api(QStringLiteral("/account/list"));
+        rig().server().enqueueReply("GET", listPath, FakeReply::json(QJsonObject{{"msg", "服务繁忙"}}, 500));
+
+        rig().open();
+
+        QTRY_VERIFY(visibleWithText<QLabel>(QStringLiteral("服务繁忙")));
+        QVERIFY(!page()->findChild<QLabel *>(QStringLiteral("noAccountText"))->isVisible());
+        click(visibleWithText<QPushButton>(QStringLiteral("重试")));
+        QTRY_COMPARE(page()->selectedAccountId(), std::optional<qint64>(1));
+        QVERIFY(!visibleWithText<QLabel>(QStringLiteral("服务繁忙")));
+        QCOMPARE(rig().server().requestsTo("GET", listPath).size(), 2);
+    }
+
     // While the list reloads the row is empty, but the selected account keeps its own facts.
     void aReloadKeepsTheSelectedAccountsFacts()
     {

@@ -248,6 +248,8 @@ void TestMobileAccountManagePage::dragBeforeTheSavedOrderArrivesIsKept()
 {
     StorageUtils::preferences().setValue(kOrderKey, QStringLiteral("[3,2,1]"));
     loadAccounts({account(1, "一号"), account(2, "二号"), account(3, "三号")});
+    // As at the start of a run, the sign-in is still to be read from the secure store.
+    m_rig->newRun();
     openPage(m_bloc);
     // Lays the rows out without letting the secure store answer.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

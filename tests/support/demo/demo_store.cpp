@@ -221,3 +221,19 @@ QJsonObject DemoStore::withDerivedFigures(QJsonObject account) const
     account.insert("netDeposit", rounded(netDepositOf(account), 2));
     return account;
 }
+
+void DemoStore::padPositions(qint64 accountId, int count)
+{
+    QJsonArray mine = positions(accountId);
+    if (mine.isEmpty())
+        return;
+    const QJsonObject model = mine.first().toObject();
+    for (qsizetype index = mine.size(); index < count; ++index) {
+        QJsonObject made = model;
+        made.insert("id", 900000 + index);
+        made.insert("stockCode", QStringLiteral("9%1").arg(index, 5, 10, QLatin1Char('0')));
+        made.insert("stockName", QStringLiteral("演示持仓%1").arg(index));
+        mine.append(made);
+    }
+    replacePositions(accountId, mine);
+}

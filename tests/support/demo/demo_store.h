@@ -37,6 +37,9 @@ public:
     void replaceAccount(const QJsonObject &account);
     void replacePositions(qint64 accountId, const QJsonArray &positions);
     void replaceTrades(qint64 accountId, const QJsonArray &trades);
+    // Fills the account up to `count` positions with made-up holdings modelled on its own first one, to
+    // try the screens with a long list.
+    void padPositions(qint64 accountId, int count);
 
 private:
     QJsonObject withDerivedFigures(QJsonObject account) const;

@@ -215,11 +215,17 @@ void DashboardPage::requestAccountList()
     accountBloc().add(AccountGetListEvent{1, std::nullopt});
 }
 
-// Only a list or a reload changes the account row; a failure leaves it as it was.
+// Only a list or a reload changes the account row; a failure leaves it as it was, and shows its error
+// with "重试" where no account is shown.
 void DashboardPage::onAccountState()
 {
     const AccountState &state = accountBloc().state();
+    if (const auto *failed = std::get_if<AccountFailure>(&state)) {
+        m_tabView->setListFailure(failed->failure, [this] { requestAccountList(); });
+        return;
+    }
     if (const auto *list = std::get_if<AccountListSuccess>(&state)) {
+        m_tabView->setListFailure(std::nullopt);
         m_accounts = list->accounts;
         m_rowShowsList = true;
         refreshViews();

@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "app/bloc_registry.h"
+#include "core/errors/error_handler.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/pages/analysis_page.h"
 #include "features/dashboard/presentation/pages/position_page.h"
@@ -137,11 +138,29 @@ void AccountTabView::setAccount(const DashboardAccountFacts &facts)
     if (PositionPage *positions = positionPage())
         positions->setAvailableCash(facts.availableCash);
     if (!facts.accountId) {
-        m_body->setCurrentWidget(m_empty);
+        m_body->setCurrentWidget(emptyView());
         return;
     }
     m_body->setCurrentWidget(m_pages);
     showTab(m_tabBar->currentIndex());
+}
+
+void AccountTabView::setListFailure(const std::optional<Failure> &failure, std::function<void()> retry)
+{
+    if (m_failureView)
+        discard(m_failureView);
+    if (failure) {
+        m_failureView = ErrorHandler::buildErrorView(*failure, std::move(retry), m_body);
+        m_failureView->setObjectName(QStringLiteral("accountListFailure"));
+        m_body->addWidget(m_failureView);
+    }
+    if (!m_facts.accountId)
+        m_body->setCurrentWidget(emptyView());
+}
+
+QWidget *AccountTabView::emptyView() const
+{
+    return m_failureView ? m_failureView.data() : m_empty;
 }
 
 // The holdings tab's page, also when the compact layout wraps it for pull-to-refresh.
