@@ -95,6 +95,21 @@ QColor AppTheme::cautionBackground()
     return QColor(0xFFFFF3E0u);
 }
 
+QColor AppTheme::strongCaution()
+{
+    return QColor(0xFFE65100u);
+}
+
+QColor AppTheme::success()
+{
+    return QColor(0xFF2E7D32u);
+}
+
+QColor AppTheme::infoBackground()
+{
+    return QColor(0xFFE8F1FBu);
+}
+
 QColor AppTheme::surface()
 {
     return QColor(0xFFFFFFFFu);

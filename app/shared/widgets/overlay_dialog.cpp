@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "shared/widgets/open_until_finished.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -58,6 +59,15 @@ void OverlayDialog::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), AppTheme::dialogBarrier());
 }
 
+void OverlayDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && !m_constraints.escapeDismissible) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void OverlayDialog::mousePressEvent(QMouseEvent *event)
 {
     if (m_panel && m_panel->geometry().contains(event->position().toPoint())) {
@@ -101,5 +111,7 @@ void OverlayDialog::placePanel()
     }
     QRect area(0, 0, width, panelHeight);
     area.moveCenter(rect().center());
+    if (m_constraints.alignBottom)
+        area.moveBottom(rect().bottom() - inset);
     m_panel->setGeometry(area);
 }
