@@ -6,6 +6,8 @@
 #include "shared/widgets/toggle_switch.h"
 
 #include <QCheckBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
@@ -272,9 +274,14 @@ private slots:
         rig().type("initialFund", QStringLiteral("-5"));
         rig().type("commissionRate", QStringLiteral("abc"));
         rig().type("minCommission", QStringLiteral("-1"));
+        auto *scroll = rig().page->findChild<QScrollArea *>(QStringLiteral("accountFormScroll"));
+        QCoreApplication::processEvents();
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
 
         rig().save();
 
+        // The form scrolls to the first message.
+        QTRY_VERIFY(!rig().box("accountName")->visibleRegion().isEmpty());
         QCOMPARE(rig().errorUnder("accountName"), QStringLiteral("请输入账户名称"));
         QCOMPARE(rig().errorUnder("initialFund"), QStringLiteral("请输入大于0的有效金额"));
         QCOMPARE(rig().errorUnder("commissionRate"), QStringLiteral("请输入大于0的有效数值"));

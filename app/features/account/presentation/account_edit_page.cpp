@@ -84,20 +84,21 @@ AccountEditPage::AccountEditPage(AccountBloc *bloc, std::optional<Account> accou
     connect(m_form, &AccountFormView::createTimeRequested, this, &AccountEditPage::selectCreateTime);
 
     auto *column = new QWidget;
-    column->setAutoFillBackground(false);
+    column->setObjectName(QStringLiteral("accountFormColumn"));
     auto *columnLayout = new QHBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     m_form->setMaximumWidth(maxFormWidth);
     columnLayout->addWidget(m_form);
 
     auto *scroll = new QScrollArea;
+    m_scroll = scroll;
     scroll->setObjectName(QStringLiteral("accountFormScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(column);
     scroll->viewport()->setAutoFillBackground(false);
-    column->setStyleSheet(QStringLiteral("background: transparent;"));
+    column->setStyleSheet(QStringLiteral("#accountFormColumn { background: transparent; }"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -245,8 +246,11 @@ void AccountEditPage::submit()
     if (m_loading || m_saving || !m_bloc)
         return;
     hideCreateTimeCalendar();
-    if (!m_form->showChecks())
+    if (!m_form->showChecks()) {
+        if (QWidget *first = m_form->firstFieldWithMessage())
+            m_scroll->ensureWidgetVisible(first);
         return;
+    }
     const AccountFormValues values = AccountForm::values(m_form->form(), m_account);
     m_saving = true;
     applyLoading();
@@ -275,6 +279,7 @@ QCoro::Task<> AccountEditPage::showSaved(QString message)
         AccountFormTexts next = m_form->form();
         AccountForm::prepareNextAccount(next);
         m_form->setForm(next);
+        m_scroll->ensureVisible(0, 0);
     }
 }
 

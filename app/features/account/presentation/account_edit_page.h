@@ -13,6 +13,7 @@ class AccountBloc;
 class AccountFormView;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 class Spinner;
 class TradeDatePicker;
@@ -65,6 +66,7 @@ private:
     QPointer<AccountBloc> m_bloc;
     ApiService m_apiService;
     AccountFormView *m_form = nullptr;
+    QScrollArea *m_scroll = nullptr;
     QPushButton *m_save = nullptr;
     QToolButton *m_delete = nullptr;
     QToolButton *m_clear = nullptr;

@@ -5,6 +5,7 @@
 #include "features/auth/presentation/widgets/busy_button.h"
 #include "shared/widgets/overlay_dialog.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QJsonObject>
 #include <QLabel>
@@ -58,6 +59,9 @@ AccountPasswordDialog::AccountPasswordDialog(Purpose purpose, const QString &acc
 {
     const Prompt prompt = promptOf(purpose, accountName);
     setObjectName(QStringLiteral("accountPasswordDialog"));
+    QPalette ground = palette();
+    ground.setColor(QPalette::Window, AppTheme::surface());
+    setPalette(ground);
 
     auto *title = new QLabel(prompt.title);
     title->setObjectName(QStringLiteral("passwordDialogTitle"));
@@ -85,7 +89,8 @@ AccountPasswordDialog::AccountPasswordDialog(Purpose purpose, const QString &acc
     m_error->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
     m_error->setWordWrap(true);
     m_error->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::errorRed().name()));
-    m_error->hide();
+    // The line is kept even when empty, so that a message does not push the dialog out of shape.
+    m_error->setMinimumHeight(QFontMetrics(m_error->font()).lineSpacing());
 
     m_cancel->setObjectName(QStringLiteral("passwordCancel"));
     m_cancel->setMinimumHeight(34);
@@ -141,7 +146,7 @@ QPushButton *AccountPasswordDialog::confirmButton() const
 
 QString AccountPasswordDialog::errorText() const
 {
-    return m_error->isHidden() ? QString() : m_error->text();
+    return m_error->text();
 }
 
 void AccountPasswordDialog::showEvent(QShowEvent *event)
@@ -188,7 +193,6 @@ void AccountPasswordDialog::setVerifying(bool verifying)
 void AccountPasswordDialog::setError(const QString &message)
 {
     m_error->setText(message);
-    m_error->setVisible(!message.isEmpty());
 }
 
 void AccountPasswordDialog::finish(bool accepted)

@@ -9,8 +9,7 @@
 AccountFormCard::AccountFormCard(const QPixmap &icon, const QString &title, QWidget *parent)
     : QFrame(parent), m_title(new QLabel(title)), m_rows(new QVBoxLayout)
 {
-    setObjectName(QStringLiteral("accountFormCard"));
-    setStyleSheet(QStringLiteral("#accountFormCard { background: %1; border: 1px solid %2; border-radius: 10px; }")
+    setStyleSheet(QStringLiteral("AccountFormCard { background: %1; border: 1px solid %2; border-radius: 10px; }")
                       .arg(AppTheme::surface().name(), AppTheme::divider().name()));
 
     auto *header = new QHBoxLayout;

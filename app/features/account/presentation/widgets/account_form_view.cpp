@@ -369,6 +369,22 @@ bool AccountFormView::showChecks()
     return AccountFormRules::isValid(m_form, m_editing);
 }
 
+QWidget *AccountFormView::firstFieldWithMessage() const
+{
+    QWidget *first = nullptr;
+    int firstTop = 0;
+    for (AccountTextField *input : findChildren<AccountTextField *>()) {
+        if (!input->isVisible() || input->error().isEmpty())
+            continue;
+        const int top = input->mapTo(this, QPoint(0, 0)).y();
+        if (!first || top < firstTop) {
+            first = input;
+            firstTop = top;
+        }
+    }
+    return first;
+}
+
 bool AccountFormView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_fundExpander && event->type() == QEvent::MouseButtonRelease && m_fundExpander->isEnabled()) {

@@ -39,6 +39,9 @@ public:
     // Shows the message of every shown field and tier row (and clears the others'); true when all pass.
     bool showChecks();
 
+    // The first field, from the top, that shows a message; null when none does.
+    QWidget *firstFieldWithMessage() const;
+
     AccountTextField *field(AccountField field) const { return m_fields[std::size_t(field)]; }
     AccountTextField *createTimeField() const { return m_createTime; }
 
