@@ -75,10 +75,13 @@ TradeDatePicker::TradeDatePicker(QWidget *host, const QRect &anchor, const QDate
 
     m_card->setFixedWidth(kCardWidth);
     m_card->adjustSize();
-    // Under the anchor, kept inside the host when the host is too short for that.
+    // Under the anchor; above it when there is no room below but room above, so that it does not
+    // cover the field; else kept inside the host.
     const int x = std::clamp(anchor.left(), 0, std::max(0, host->width() - m_card->width()));
     const int lowest = std::max(0, host->height() - m_card->height());
-    const int y = std::min(anchor.bottom() + 1 + kGapBelowAnchor, lowest);
+    const int below = anchor.bottom() + 1 + kGapBelowAnchor;
+    const int above = anchor.top() - kGapBelowAnchor - m_card->height();
+    const int y = below > lowest && above >= 0 ? above : std::min(below, lowest);
     m_card->move(x, y);
 }
 

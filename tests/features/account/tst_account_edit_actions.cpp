@@ -295,6 +295,20 @@ private slots:
         QCOMPARE(rig().texts().createTimeMs, QDateTime(QDate(2024, 2, 29), QTime(8, 30)).toMSecsSinceEpoch());
     }
 
+    void withoutRoomBelowThePanelOpensAboveTheField()
+    {
+        rig().open(std::nullopt, 800, 900);
+        QLineEdit *field = rig().box("createTime");
+        const int fieldTop = field->mapTo(rig().root.get(), QPoint()).y();
+        QVERIFY(fieldTop + field->height() + 380 > 900);
+
+        AccountEditRig::click(field);
+
+        TradeDatePicker *picker = rig().root->findChild<TradeDatePicker *>(QStringLiteral("createTimePicker"));
+        QVERIFY(picker);
+        QCOMPARE(picker->card()->geometry().bottom() + 1, fieldTop - 4);
+    }
+
     void thePanelClosesWithThePage()
     {
         rig().open();
