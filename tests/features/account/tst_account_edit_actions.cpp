@@ -108,6 +108,22 @@ private slots:
         QVERIFY(rig().requests("DELETE", AccountEditRig::editPath).isEmpty());
     }
 
+    void enterOnABlankPasswordKeepsTheDialogOpen()
+    {
+        openOnAccount();
+        AccountEditRig::click(rig().button(QStringLiteral("clearDataButton")));
+        AccountPasswordDialog *dialog = passwordDialog();
+        QVERIFY(dialog);
+        dialog->passwordField()->setText(QStringLiteral("  "));
+
+        QTest::keyClick(dialog->passwordField(), Qt::Key_Return);
+
+        QCOMPARE(dialog->errorText(), QStringLiteral("请输入密码"));
+        QTest::qWait(50);
+        QVERIFY(passwordDialog());
+        QVERIFY(rig().requests("POST", verifyPath).isEmpty());
+    }
+
     void anAcceptedPasswordDeletesTheAccount()
     {
         rig().server().setReply("POST", verifyPath, accepted().withDelay(300));

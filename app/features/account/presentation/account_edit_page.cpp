@@ -127,6 +127,8 @@ QWidget *AccountEditPage::buildAppBar()
 
     m_save = new QPushButton(QStringLiteral("保存"));
     m_save->setObjectName(QStringLiteral("saveButton"));
+    // Enter in a field does not save: in a dialog the first button would otherwise take it.
+    m_save->setAutoDefault(false);
     m_save->setIcon(AccountIcons::icon(AccountIcons::Shape::Save, AppTheme::accent(), 18));
     m_save->setFlat(true);
     m_save->setCursor(Qt::PointingHandCursor);

@@ -118,6 +118,9 @@ AccountPasswordDialog::AccountPasswordDialog(Purpose purpose, const QString &acc
     layout->addLayout(buttons);
     setFixedWidth(contentWidth + 48);
 
+    // Enter belongs to the field (it confirms); no button of the dialog takes it as its default.
+    m_cancel->setAutoDefault(false);
+    m_confirm->setAutoDefault(false);
     connect(m_cancel, &QPushButton::clicked, this, [this] { finish(false); });
     connect(m_confirm, &QPushButton::clicked, this, [this] { confirm(); });
     connect(m_password, &QLineEdit::returnPressed, this, [this] { confirm(); });

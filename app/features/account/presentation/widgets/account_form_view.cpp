@@ -269,6 +269,7 @@ QWidget *AccountFormView::buildFeeModeChips()
         auto *chip = new QPushButton(QString::fromUtf8(label));
         chip->setObjectName(QStringLiteral("feeMode-%1").arg(mode));
         chip->setCheckable(true);
+        chip->setAutoDefault(false);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setStyleSheet(
             QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 14px; padding: 4px 12px;"

@@ -54,6 +54,7 @@ FeeTierEditor::FeeTierEditor(FeeTierText::Kind kind, QWidget *parent)
     setObjectName(kind == FeeTierText::Kind::Redemption ? QStringLiteral("redeemTiers")
                                                          : QStringLiteral("backendTiers"));
     m_add->setObjectName(QStringLiteral("addTierButton"));
+    m_add->setAutoDefault(false);
     m_add->setIcon(AccountIcons::icon(AccountIcons::Shape::Add, AppTheme::accent(), 16));
     m_add->setFlat(true);
     m_add->setCursor(Qt::PointingHandCursor);
