@@ -9,6 +9,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QJsonDocument>
+#include <QMouseEvent>
 #include <QtTest>
 
 namespace {
@@ -372,6 +373,23 @@ private slots:
         sheet->hourList()->setCurrentIndex(3);
 
         AccountEditRig::click(sheet->findChild<QPushButton *>(QStringLiteral("sheetCancel")));
+
+        QTRY_VERIFY(!findSheet());
+        QCOMPARE(rig().box("createTime")->text(), QStringLiteral("2025-06-18 10:30"));
+    }
+
+    void aSwipeDownClosesTheSheet()
+    {
+        rig().open(std::nullopt, 480);
+        AccountEditRig::click(rig().box("createTime"));
+        CreateTimeSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = findSheet()));
+        sheet->hourList()->setCurrentIndex(3);
+
+        QTest::mousePress(sheet, Qt::LeftButton, {}, QPoint(200, 20));
+        QMouseEvent drag(QEvent::MouseMove, QPointF(200, 140), sheet->mapToGlobal(QPointF(200, 140)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(sheet, &drag);
 
         QTRY_VERIFY(!findSheet());
         QCOMPARE(rig().box("createTime")->text(), QStringLiteral("2025-06-18 10:30"));
