@@ -291,7 +291,8 @@ private slots:
         QCOMPARE(picker->calendar()->minimumDate(), QDate(2000, 1, 1));
         QCOMPARE(picker->calendar()->maximumDate(), QDate(2025, 6, 18));
         QCOMPARE(picker->hourList()->currentText(), QStringLiteral("10"));
-        const QPoint fieldBottom = rig().box("createTime")->mapTo(rig().root.get(), QPoint(0, rig().box("createTime")->height()));
+        QLineEdit *field = rig().box("createTime");
+        const QPoint fieldBottom = field->mapTo(rig().root.get(), QPoint(0, field->height()));
         QCOMPARE(picker->card()->pos(), QPoint(fieldBottom.x(), fieldBottom.y() + 4));
 
         // The hour applies at once and stays when the panel is clicked away.
@@ -414,7 +415,8 @@ private slots:
     void anEditedAccountOffersNoPicker()
     {
         openOnAccount();
-        QCOMPARE(rig().box("createTime")->text(), QDateTime::fromMSecsSinceEpoch(1700000000000).toString("yyyy-MM-dd HH:mm"));
+        QCOMPARE(rig().box("createTime")->text(),
+                 QDateTime::fromMSecsSinceEpoch(1700000000000).toString("yyyy-MM-dd HH:mm"));
 
         AccountEditRig::click(rig().box("createTime"));
 

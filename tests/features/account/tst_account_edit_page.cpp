@@ -108,7 +108,8 @@ private slots:
         QFETCH(QStringList, absent);
         rig().open();
         if (type != 1)
-            AccountEditRig::click(rig().page->findChild<AccountTypeCard *>(QStringLiteral("account-type-%1").arg(type)));
+            AccountEditRig::click(
+                rig().page->findChild<AccountTypeCard *>(QStringLiteral("account-type-%1").arg(type)));
         rig().type("accountName", QStringLiteral("新账户"));
 
         rig().save();
@@ -158,7 +159,8 @@ private slots:
         // The user removes the defaults and types three tiers out of order.
         for (int removed = 0; removed < 4; ++removed) {
             QAbstractButton *remove = nullptr;
-            for (QAbstractButton *candidate : redeem->findChildren<QAbstractButton *>(QStringLiteral("removeTierButton"))) {
+            const auto buttons = redeem->findChildren<QAbstractButton *>(QStringLiteral("removeTierButton"));
+            for (QAbstractButton *candidate : buttons) {
                 if (candidate->isVisible())
                     remove = candidate;
             }

@@ -96,7 +96,8 @@ private slots:
         QTest::newRow("out of order") << Rows{{"30", "0.5"}, {"7", "1.5"}, {"999999", "0"}} << int(Kind::Redemption)
                                       << false
                                       << std::optional<QString>(
-                                             R"([{"days":7,"rate":1.5},{"days":30,"rate":0.5},{"days":999999,"rate":0.0}])");
+                                             R"([{"days":7,"rate":1.5},{"days":30,"rate":0.5},)"
+                                             R"({"days":999999,"rate":0.0}])");
         QTest::newRow("strings come back as numbers") << Rows{{" 7 ", " 1.5"}} << int(Kind::Redemption) << false
                                                       << std::optional<QString>(R"([{"days":7,"rate":1.5}])");
         QTest::newRow("whole rates as decimals") << Rows{{"1", "2"}} << int(Kind::Backend) << false
@@ -515,7 +516,8 @@ private slots:
         QTest::addColumn<QList<bool>>("shown");
         // commission, stamp duty, margin, HK platform, US min platform, ETF commission, ETF 证管, initial fund
         QTest::newRow("A shares") << 1 << true << QList<bool>{true, true, false, false, false, true, true, true};
-        QTest::newRow("margin, ETF off") << 3 << false << QList<bool>{true, true, true, false, false, false, false, true};
+        QTest::newRow("margin, ETF off") << 3 << false
+                                         << QList<bool>{true, true, true, false, false, false, false, true};
         QTest::newRow("Hong Kong") << 4 << true << QList<bool>{false, false, true, true, false, true, false, true};
         QTest::newRow("US") << 5 << true << QList<bool>{false, false, true, false, true, true, false, true};
         QTest::newRow("funds") << 6 << true << QList<bool>{false, false, false, false, false, false, false, false};

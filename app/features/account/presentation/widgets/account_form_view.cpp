@@ -180,7 +180,8 @@ void AccountFormView::buildCards()
         control->setParent(this);
         control->hide();
     }
-    connect(m_backendTiers, &FeeTierEditor::rowsChanged, this, [this] { m_form.backendTiers = m_backendTiers->rows(); });
+    connect(m_backendTiers, &FeeTierEditor::rowsChanged, this,
+            [this] { m_form.backendTiers = m_backendTiers->rows(); });
     connect(m_redeemTiers, &FeeTierEditor::rowsChanged, this, [this] { m_form.redeemTiers = m_redeemTiers->rows(); });
 
     m_basicCard = new AccountFormCard(cardIcon(AccountIcons::Shape::Person), QStringLiteral("基本信息"));

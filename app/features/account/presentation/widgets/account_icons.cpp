@@ -44,7 +44,8 @@ QString shapesOf(AccountIcons::Shape shape)
     case Shape::Info:
         return stroked("M12 3a9 9 0 1 0 0 18a9 9 0 1 0 0-18zM12 11v6M12 7.5v.2");
     case Shape::Lock:
-        return stroked("M7 11h10a2 2 0 0 1 2 2v6a2 2 0 0 1-2 2H7a2 2 0 0 1-2-2v-6a2 2 0 0 1 2-2zM8 11V8a4 4 0 0 1 8 0v3");
+        return stroked("M7 11h10a2 2 0 0 1 2 2v6a2 2 0 0 1-2 2H7a2 2 0 0 1-2-2v-6a2 2 0 0 1 2-2z"
+                       "M8 11V8a4 4 0 0 1 8 0v3");
     case Shape::ExpandMore:
         return stroked("M6 9l6 6 6-6");
     case Shape::ExpandLess:
@@ -58,7 +59,8 @@ QString shapesOf(AccountIcons::Shape shape)
     case Shape::Wallet:
         return stroked("M4 6h14a2 2 0 0 1 2 2v10a2 2 0 0 1-2 2H4zM4 6V5a2 2 0 0 1 2-2h10M15 12h5v4h-5a2 2 0 0 1 0-4z");
     case Shape::Percent:
-        return stroked("M19 5L5 19M7 4.5a2.5 2.5 0 1 0 0 5a2.5 2.5 0 1 0 0-5zM17 14.5a2.5 2.5 0 1 0 0 5a2.5 2.5 0 1 0 0-5z");
+        return stroked("M19 5L5 19M7 4.5a2.5 2.5 0 1 0 0 5a2.5 2.5 0 1 0 0-5z"
+                       "M17 14.5a2.5 2.5 0 1 0 0 5a2.5 2.5 0 1 0 0-5z");
     case Shape::Receipt:
         return stroked("M6 3h12v18l-3-2-3 2-3-2-3 2zM9 8h6M9 12h6M9 16h4");
     case Shape::PieChart:
