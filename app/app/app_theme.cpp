@@ -150,6 +150,21 @@ QColor AppTheme::deepBlue()
     return QColor(0xFF1565C0u);
 }
 
+QColor AppTheme::strongCaution()
+{
+    return QColor(0xFFE65100u);
+}
+
+QColor AppTheme::success()
+{
+    return QColor(0xFF2E7D32u);
+}
+
+QColor AppTheme::infoBackground()
+{
+    return QColor(0xFFE8F1FBu);
+}
+
 QColor AppTheme::surface()
 {
     return QColor(0xFFFFFFFFu);

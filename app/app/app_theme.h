@@ -43,6 +43,12 @@ public:
     static QColor accentTint();
     static QColor blueGreyBorder();
     static QColor deepBlue();
+    // Deep orange of a destructive action that keeps what it acts on (clearing an account's data).
+    static QColor strongCaution();
+    // Green of a confirmed or favourable state that is no gain (a US fee group's heading).
+    static QColor success();
+    // Light blue ground of an information box.
+    static QColor infoBackground();
 
     // Surfaces and lines of the desktop controls (tables, dialogs).
     static QColor surface();

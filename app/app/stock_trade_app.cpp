@@ -14,6 +14,7 @@
 #include "data/repositories/dashboard_repository_impl.h"
 #include "data/repositories/trade_repository_impl.h"
 #include "features/account/bloc/account_bloc.h"
+#include "features/account/presentation/account_edit_page.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/auth/presentation/pages/login_page.h"
 #include "features/auth/presentation/pages/register_page.h"
@@ -47,6 +48,16 @@ QPointer<Navigator> &rootNavigator()
 Navigator::RouteBuilder placeholder(const QString &screenName)
 {
     return [screenName](const QVariant &) { return new PlaceholderPage(screenName); };
+}
+
+// "/account/edit" edits the account its argument holds, or creates one without an argument; the page
+// finds the account bloc under the root when it is shown.
+QWidget *accountEditRoute(const QVariant &argument)
+{
+    std::optional<Account> account;
+    if (argument.metaType() == QMetaType::fromType<Account>())
+        account = argument.value<Account>();
+    return new AccountEditPage(nullptr, std::move(account));
 }
 
 // "/about" shows the About dialog over the route and leaves an empty page under it.
@@ -159,7 +170,7 @@ QHash<QString, Navigator::RouteBuilder> StockTradeApp::buildRoutes()
         {QStringLiteral("/trade/record"), placeholder(QStringLiteral("TradeRecordPage"))},
         {QStringLiteral("/stock/trade/buyOrSell"), placeholder(QStringLiteral("TradeEditPage"))},
         {QStringLiteral("/account/list"), placeholder(QStringLiteral("AccountListPage"))},
-        {QStringLiteral("/account/edit"), placeholder(QStringLiteral("AccountEditPage"))},
+        {QStringLiteral("/account/edit"), accountEditRoute},
         {QStringLiteral("/condition/list"), placeholder(QStringLiteral("ConditionListPage"))},
         {QStringLiteral("/about"), aboutRoute},
     };

@@ -8,7 +8,7 @@ class QCalendarWidget;
 class QComboBox;
 class QFrame;
 
-// The drop-down card of the trade date: a month calendar from 2020-01-01 to today over an hour and
+// The drop-down card of the trade date: a month calendar up to today over an hour and
 // a minute list. It covers its host with an invisible layer, so that a click anywhere beside the
 // card only closes it. Every time it sets has zero seconds.
 class TradeDatePicker : public QWidget
@@ -16,8 +16,9 @@ class TradeDatePicker : public QWidget
     Q_OBJECT
 public:
     // Opens the card under `anchor` (in the host's coordinates) with the working day, hour and
-    // minute of `tradeDate`.
-    TradeDatePicker(QWidget *host, const QRect &anchor, const QDateTime &tradeDate, const QDate &today);
+    // minute of `tradeDate`; its days run from `earliest` to `today`.
+    TradeDatePicker(QWidget *host, const QRect &anchor, const QDateTime &tradeDate, const QDate &today,
+                    const QDate &earliest = QDate(2020, 1, 1));
 
     QCalendarWidget *calendar() const { return m_calendar; }
     QComboBox *hourList() const { return m_hours; }

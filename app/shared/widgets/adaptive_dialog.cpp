@@ -65,9 +65,12 @@ QWidget *buildPanel(OverlayDialog *dialog, const QString &title, QWidget *conten
 } // namespace
 
 QCoro::Task<QVariant> AdaptiveDialog::show(QWidget *context, const QString &title, QWidget *content,
-                                           QList<AdaptiveDialogAction> actions)
+                                           QList<AdaptiveDialogAction> actions, bool dismissible)
 {
-    auto *dialog = new OverlayDialog(context, {.maxWidth = 368, .maxHeight = 756});
+    auto *dialog = new OverlayDialog(context, {.maxWidth = 368,
+                                               .maxHeight = 756,
+                                               .barrierDismissible = dismissible,
+                                               .escapeDismissible = dismissible});
     dialog->setPanel(buildPanel(dialog, title, content, actions));
     return dialog->showForResult();
 }

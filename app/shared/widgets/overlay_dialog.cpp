@@ -4,6 +4,7 @@
 #include "shared/widgets/modal_backdrop.h"
 #include "shared/widgets/open_until_finished.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -62,6 +63,15 @@ void OverlayDialog::paintEvent(QPaintEvent *)
         painter.drawPixmap(rect(), m_backdrop);
 }
 
+void OverlayDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && !m_constraints.escapeDismissible) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void OverlayDialog::mousePressEvent(QMouseEvent *event)
 {
     if (m_panel && m_panel->geometry().contains(event->position().toPoint())) {
@@ -111,5 +121,7 @@ void OverlayDialog::placePanel()
     }
     QRect area(0, 0, width, panelHeight);
     area.moveCenter(rect().center());
+    if (m_constraints.alignBottom)
+        area.moveBottom(rect().bottom() - inset);
     m_panel->setGeometry(area);
 }

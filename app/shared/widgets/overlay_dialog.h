@@ -25,6 +25,8 @@ public:
         int inset = 24;        // least space between the panel and the window's edges
         bool fill = false;     // take the whole allowed size instead of the panel's preferred height
         bool barrierDismissible = true; // a click outside the panel closes the dialog
+        bool escapeDismissible = true;  // Escape closes the dialog
+        bool alignBottom = false;       // the panel sits on the window's bottom edge (a bottom sheet)
     };
 
     OverlayDialog(QWidget *context, PanelConstraints constraints);
@@ -44,6 +46,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;

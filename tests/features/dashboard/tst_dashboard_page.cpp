@@ -4,9 +4,10 @@
 #include "core/services/push_service.h"
 #include "core/services/refresh_scheduler.h"
 #include "features/dashboard/presentation/pages/account_overview_page.h"
+#include "features/account/presentation/account_edit_page.h"
+#include "features/account/presentation/widgets/account_form_view.h"
 #include "features/dashboard/presentation/widgets/statistics_loader.h"
 #include "presentation/mobile/pages/mobile_account_manage_page.h"
-#include "shared/widgets/placeholder_page.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -94,10 +95,18 @@ class DashboardPageTest : public QObject
         QFAIL(qPrintable(QStringLiteral("no visible button %1").arg(objectName)));
     }
 
-    // A screen shown in a dialog over the page's window.
-    PlaceholderPage *openedScreen(const QString &name)
+    int enabledAccountListRequests()
     {
-        for (PlaceholderPage *screen : page()->window()->findChildren<PlaceholderPage *>(name)) {
+        int count = 0;
+        for (const RecordedRequest &request : rig().server().requestsTo("GET", DashboardPageRig::api("/account/list")))
+            count += request.queryValue("status") == QStringLiteral("1") ? 1 : 0;
+        return count;
+    }
+
+    // A screen shown in a dialog over the page's window.
+    QWidget *openedScreen(const QString &name)
+    {
+        for (QWidget *screen : page()->window()->findChildren<QWidget *>(name)) {
             if (screen->window() != page()->window())
                 return screen;
         }
@@ -536,6 +545,10 @@ private slots:
 
         click(rig().page->findChild<QPushButton *>(QStringLiteral("accountSettingsButton")));
         QTRY_VERIFY(openedScreen(QStringLiteral("AccountEditPage")));
+        // The settings edit the selected account.
+        auto *editor = qobject_cast<AccountEditPage *>(openedScreen(QStringLiteral("AccountEditPage")));
+        QVERIFY(editor && editor->isEditing());
+        QCOMPARE(editor->formView()->form()[AccountField::AccountName], QStringLiteral("甲账户"));
         Navigator::of(openedScreen(QStringLiteral("AccountEditPage")))->pop(true);
 
         for (const char *path : {"/dashboard/positions", "/dashboard/accountAnalysis",
@@ -546,7 +559,7 @@ private slots:
             QCOMPARE(asked().first().queryValue("accountId"), QStringLiteral("1"));
         }
         QTRY_COMPARE(rig().statisticsRequestsFor(1), 1);
-        QTRY_COMPARE(rig().server().requestsTo("GET", DashboardPageRig::api("/account/list")).size(), 1);
+        QTRY_COMPARE(enabledAccountListRequests(), 1);
     }
 
     void anEditClosedWithoutSavingReloadsNothing()
@@ -560,9 +573,13 @@ private slots:
 
         QTRY_VERIFY(!openedScreen(QStringLiteral("AccountEditPage")));
         QTest::qWait(100);
-        // The holdings tab keeps its own reloads; nothing else is asked for.
-        for (const RecordedRequest &request : rig().server().requests())
+        // The holdings tab keeps its own reloads and the editor read the initial fund; nothing else is
+        // asked for.
+        for (const RecordedRequest &request : rig().server().requests()) {
+            if (request.path == DashboardPageRig::api("/account/list") && request.rawQuery.isEmpty())
+                continue;
             QCOMPARE(request.path, DashboardPageRig::api("/dashboard/positions"));
+        }
     }
 
     // Answers, pauses and dialogs that end after the page has gone find nothing to touch.

@@ -194,6 +194,21 @@ std::optional<QJsonObject> DemoStore::position(qint64 positionId) const
     return std::nullopt;
 }
 
+void DemoStore::addAccount(const QJsonObject &account)
+{
+    m_accounts.append(account);
+}
+
+void DemoStore::removeAccount(qint64 accountId)
+{
+    for (qsizetype i = m_accounts.size() - 1; i >= 0; --i) {
+        if (m_accounts.at(i).toObject().value("id").toInteger() == accountId)
+            m_accounts.removeAt(i);
+    }
+    replacePositions(accountId, {});
+    replaceTrades(accountId, {});
+}
+
 void DemoStore::replaceAccount(const QJsonObject &account)
 {
     for (qsizetype i = 0; i < m_accounts.size(); ++i) {

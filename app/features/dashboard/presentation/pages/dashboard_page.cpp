@@ -9,6 +9,7 @@
 #include "core/utils/market_hours.h"
 #include "core/utils/storage_utils.h"
 #include "features/account/bloc/account_bloc.h"
+#include "features/account/presentation/account_edit_page.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/pages/account_overview_page.h"
 #include "features/dashboard/presentation/widgets/account_tab_view.h"
@@ -501,9 +502,9 @@ QCoro::Task<bool> DashboardPage::openAccountsDialog(QWidget *page, QSize wideSiz
     co_return true;
 }
 
-QCoro::Task<bool> DashboardPage::openAccountEditor()
+QCoro::Task<bool> DashboardPage::openAccountEditor(std::optional<Account> account)
 {
-    return openAccountsDialog(new PlaceholderPage(QStringLiteral("AccountEditPage")), kAccountEditSize);
+    return openAccountsDialog(new AccountEditPage(&accountBloc(), std::move(account)), kAccountEditSize);
 }
 
 QCoro::Task<> DashboardPage::openAccountSettings()
@@ -513,7 +514,7 @@ QCoro::Task<> DashboardPage::openAccountSettings()
         co_return;
     }
     QPointer guard(this);
-    const bool saved = co_await openAccountEditor();
+    const bool saved = co_await openAccountEditor(*selectedAccount());
     if (!guard || !saved)
         co_return;
     if (m_selectedAccountId) {
@@ -528,7 +529,7 @@ QCoro::Task<> DashboardPage::openAccountSettings()
 QCoro::Task<> DashboardPage::openAddAccount()
 {
     QPointer guard(this);
-    const bool saved = co_await openAccountEditor();
+    const bool saved = co_await openAccountEditor(std::nullopt);
     if (!guard || !saved)
         co_return;
     requestAccountList();
