@@ -2,7 +2,7 @@
 
 #include "app/app_theme.h"
 #include "features/account/presentation/widgets/account_icons.h"
-#include "features/auth/presentation/widgets/busy_button.h"
+#include "shared/widgets/busy_button.h"
 #include "shared/widgets/overlay_dialog.h"
 
 #include <QFontMetrics>
