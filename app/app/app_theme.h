@@ -27,6 +27,13 @@ public:
     static QColor caution();
     static QColor cautionBackground();
 
+    // A tool that is switched on (a highlighted toolbar button): indigo on light indigo.
+    static QColor toolActive();
+    static QColor toolActiveBackground();
+    // The stock tags of notes: amber on light amber.
+    static QColor stockTag();
+    static QColor stockTagBackground();
+
     // Surfaces and lines of the desktop controls (tables, dialogs).
     static QColor surface();
     static QColor subtleBackground();

@@ -46,10 +46,12 @@ QWidget *buildPanel(OverlayDialog *dialog, const QString &title, QWidget *conten
     auto *body = new QVBoxLayout;
     body->setContentsMargins(24, 24, 24, 24);
     body->setSpacing(12);
-    auto *titleLabel = new QLabel(title);
-    titleLabel->setFont(AppTheme::font(AppTheme::TextStyle::Title));
-    titleLabel->setWordWrap(true);
-    body->addWidget(titleLabel);
+    if (!title.isEmpty()) {
+        auto *titleLabel = new QLabel(title);
+        titleLabel->setFont(AppTheme::font(AppTheme::TextStyle::Title));
+        titleLabel->setWordWrap(true);
+        body->addWidget(titleLabel);
+    }
     body->addWidget(content, 1);
     layout->addLayout(body, 1);
 
@@ -69,9 +71,10 @@ QWidget *buildPanel(OverlayDialog *dialog, const QString &title, QWidget *conten
 } // namespace
 
 QCoro::Task<QVariant> AdaptiveDialog::show(QWidget *context, const QString &title, QWidget *content,
-                                           QList<AdaptiveDialogAction> actions)
+                                           QList<AdaptiveDialogAction> actions, bool barrierDismissible)
 {
-    auto *dialog = new OverlayDialog(context, {.maxWidth = 368, .maxHeight = 756});
+    auto *dialog = new OverlayDialog(context, {.maxWidth = 368, .maxHeight = 756,
+                                               .barrierDismissible = barrierDismissible});
     dialog->setPanel(buildPanel(dialog, title, content, actions));
     return dialog->showForResult();
 }
