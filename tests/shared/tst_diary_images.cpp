@@ -231,11 +231,18 @@ private slots:
                         reinterpret_cast<quint32 *>(undecodable.data() + undecodable.size()));
         const DiaryUploadCandidate candidate = await(DiaryImageCompressor::prepareUploadBytes(undecodable, "a.png"));
         QCOMPARE(candidate, (DiaryUploadCandidate{undecodable, "a.png"}));
-        // A JPEG that is already smaller than any re-encoding of it.
-        const QByteArray rough = encoded(noise(2200, 2200, 4), "JPEG", 3);
-        QVERIFY2(rough.size() > oneMiB, qPrintable(QString::number(rough.size())));
-        const DiaryUploadCandidate kept = await(DiaryImageCompressor::prepareUploadBytes(rough, "rough.jpeg"));
-        QCOMPARE(kept, (DiaryUploadCandidate{rough, "rough.jpeg"}));
+        // Black and white dots: a PNG of them is small (here padded to 1.1 MB), their JPEG is not.
+        QImage dots(1600, 1200, QImage::Format_RGB32);
+        for (int y = 0; y < dots.height(); ++y) {
+            for (int x = 0; x < dots.width(); ++x)
+                dots.setPixel(x, y, random.bounded(2) ? 0xFFFFFFFFu : 0xFF000000u);
+        }
+        QByteArray rough = encoded(dots.convertToFormat(QImage::Format_Mono), "PNG");
+        rough.append(QByteArray(1100000 - rough.size(), '\0'));
+        QVERIFY(DiaryImageCompressor::compressImageSync({rough, 1920, 80}).size() > oneMiB);
+        QVERIFY(DiaryImageCompressor::compressImageSync({rough, 1600, 65}).size() >= rough.size());
+        const DiaryUploadCandidate kept = await(DiaryImageCompressor::prepareUploadBytes(rough, "dots.png"));
+        QCOMPARE(kept, (DiaryUploadCandidate{rough, "dots.png"}));
     }
 
     void pictureAddressesOfAContent_data()

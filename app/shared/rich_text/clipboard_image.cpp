@@ -121,7 +121,8 @@ std::optional<ClipboardImageBytes> ClipboardImage::fromMimeData(const QMimeData 
 QCoro::Task<std::optional<ClipboardImageBytes>> ClipboardImage::getClipboardImageBytes()
 {
 #ifdef Q_OS_WIN
-    co_return co_await readWithPowerShell();
+    const std::optional<ClipboardImageBytes> read = co_await readWithPowerShell();
+    co_return read;
 #else
     co_return fromMimeData(QGuiApplication::clipboard()->mimeData());
 #endif

@@ -10,10 +10,15 @@
 
 namespace {
 
+// The result is read from the future once it is done: a QFuture's result handed straight from co_await
+// to co_return is freed twice with g++ 12 and QCoro 0.8.
 QCoro::Task<QByteArray> compressed(QByteArray bytes, int maxSide, int quality)
 {
-    co_return co_await QtConcurrent::run(&DiaryImageCompressor::compressImageSync,
-                                         DiaryCompressArgs{std::move(bytes), maxSide, quality});
+    QFuture<QByteArray> done = QtConcurrent::run(&DiaryImageCompressor::compressImageSync,
+                                                 DiaryCompressArgs{bytes, maxSide, quality});
+    co_await done;
+    const QByteArray result = done.result();
+    co_return result;
 }
 
 } // namespace
