@@ -94,9 +94,9 @@ class DashboardPageTest : public QObject
     }
 
     // A screen shown in a dialog over the page's window.
-    PlaceholderPage *openedScreen(const QString &name)
+    QWidget *openedScreen(const QString &name)
     {
-        for (PlaceholderPage *screen : page()->window()->findChildren<PlaceholderPage *>(name)) {
+        for (QWidget *screen : page()->window()->findChildren<QWidget *>(name)) {
             if (screen->window() != page()->window())
                 return screen;
         }
