@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <QTextList>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -28,6 +29,10 @@ bool hasBreakOfItsOwn(const QString &text)
 
 QJsonObject withoutNulls(const QJsonObject &attributes)
 {
+    const bool hasNull = std::any_of(attributes.begin(), attributes.end(),
+                                     [](const QJsonValueConstRef &value) { return value.isNull(); });
+    if (!hasNull)
+        return attributes;
     QJsonObject kept;
     for (auto it = attributes.begin(); it != attributes.end(); ++it) {
         if (!it.value().isNull())
@@ -47,13 +52,14 @@ public:
             const qsizetype lineBreak = text.indexOf(u'\n', from);
             const qsizetype to = lineBreak < 0 ? text.size() : lineBreak;
             QString part = text.mid(from, to - from);
-            part.remove(u'\r');
+            if (part.contains(u'\r'))
+                part.remove(u'\r');
             if (!part.isEmpty())
                 m_line.runs.append(DeltaRun{part, false, {}, attributes});
             if (lineBreak < 0)
                 return;
             m_line.attributes = attributes;
-            m_document.lines.append(m_line);
+            m_document.lines.append(std::move(m_line));
             m_line = DeltaLine{};
             from = lineBreak + 1;
         }
@@ -64,7 +70,7 @@ public:
         m_line.runs.append(DeltaRun{{}, true, data, attributes});
     }
 
-    DeltaDocument finish() { return m_document; }
+    DeltaDocument finish() { return std::move(m_document); }
 
 private:
     DeltaDocument m_document;
@@ -84,6 +90,12 @@ std::optional<QString> embedProblem(const QJsonObject &embed)
 
 std::optional<QString> memberProblem(const QJsonObject &operation)
 {
+    const bool onlyKnown = operation.contains(kInsert)
+        && (operation.size() == 1 || (operation.size() == 2 && operation.contains(kAttributes)));
+    if (onlyKnown)
+        return operation.size() == 2 && !operation.value(kAttributes).isObject()
+                   ? std::optional<QString>(QStringLiteral("attributes 必须是对象"))
+                   : std::nullopt;
     for (auto it = operation.begin(); it != operation.end(); ++it) {
         if (it.key() == kInsert || it.key() == kAttributes)
             continue;
@@ -126,6 +138,30 @@ std::optional<QString> read(const QJsonValue &value, LineBuilder &lines)
     }
     return QStringLiteral("insert 必须是文字或嵌入对象");
 }
+
+// The formats of a document's attribute sets, each made once: a long note repeats a few tens of sets
+// over thousands of runs.
+template <typename Format> class FormatCache
+{
+public:
+    explicit FormatCache(Format (*make)(const QJsonObject &)) : m_make(make) {}
+
+    Format formatOf(const QJsonObject &attributes)
+    {
+        if (attributes.isEmpty())
+            return Format();
+        for (const auto &[known, format] : std::as_const(m_made)) {
+            if (known == attributes)
+                return format;
+        }
+        m_made.append({attributes, m_make(attributes)});
+        return m_made.constLast().second;
+    }
+
+private:
+    Format (*m_make)(const QJsonObject &);
+    QList<std::pair<QJsonObject, Format>> m_made;
+};
 
 bool endsWithLineBreak(const QJsonValue &last)
 {
@@ -176,9 +212,11 @@ void DeltaReader::fill(QTextDocument *document, const DeltaDocument &delta)
     cursor.beginEditBlock();
     QTextList *list = nullptr;
     QString listKind;
+    FormatCache<QTextCharFormat> charFormats(&RichTextFormat::charFormat);
+    FormatCache<QTextBlockFormat> blockFormats(&RichTextFormat::blockFormat);
     for (qsizetype i = 0; i < delta.lines.size(); ++i) {
         const DeltaLine &line = delta.lines.at(i);
-        const QTextBlockFormat blockFormat = RichTextFormat::blockFormat(line.attributes);
+        const QTextBlockFormat blockFormat = blockFormats.formatOf(line.attributes);
         if (i == 0)
             cursor.setBlockFormat(blockFormat);
         else
@@ -188,7 +226,7 @@ void DeltaReader::fill(QTextDocument *document, const DeltaDocument &delta)
                 cursor.insertText(QString(QChar::ObjectReplacementCharacter),
                                   RichTextFormat::imageFormat(run.image, run.attributes));
             else
-                cursor.insertText(run.text, RichTextFormat::charFormat(run.attributes));
+                cursor.insertText(run.text, charFormats.formatOf(run.attributes));
         }
         const QString kind = RichTextFormat::listKind(line.attributes);
         if (kind.isEmpty()) {

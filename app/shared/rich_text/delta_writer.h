@@ -13,6 +13,7 @@ class DeltaWriter
 {
 public:
     static QJsonArray write(const QTextDocument *document);
-    // The note content: the compact JSON text of write().
+    // The note content: the operations of write() as compact JSON text, each "insert" before its
+    // "attributes".
     static QString toJson(const QTextDocument *document);
 };
