@@ -74,7 +74,9 @@ DiaryToolbar::DiaryToolbar(RichTextController *controller, std::function<void()>
                     never));
     layout->addStretch();
 
+    // A click on the row must leave the keyboard with the editor, which a scroll area would take.
     auto *scroll = new QScrollArea;
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

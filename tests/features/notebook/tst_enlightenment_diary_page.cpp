@@ -603,10 +603,14 @@ private slots:
         page()->controller()->updateSelection({0, 2});
         auto *toolbar = editor()->toolbar();
         QVERIFY(toolbar);
+        editor()->editor()->setFocus();
+        QTRY_VERIFY(editor()->editor()->hasFocus());
         for (auto *button : toolbar->findChildren<QToolButton *>()) {
             if (button->toolTip() == QStringLiteral("粗体"))
-                button->click();
+                QTest::mouseClick(button, Qt::LeftButton);
         }
+        // The keyboard stays with the editor.
+        QVERIFY(editor()->editor()->hasFocus());
         QCOMPARE(delta(page()->controller()->delta()),
                  delta({QJsonObject{{"insert", "加粗"}, {"attributes", QJsonObject{{"bold", true}}}},
                         QJsonObject{{"insert", "\n"}}}));

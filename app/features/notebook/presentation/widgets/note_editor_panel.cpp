@@ -130,6 +130,7 @@ NoteEditorPanel::NoteEditorPanel(QWidget *parent)
     cancel->setObjectName(QStringLiteral("cancelButton"));
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(20, 10, 20, 12);
+    footer->setSpacing(8);
     footer->addWidget(m_length);
     footer->addStretch();
     footer->addWidget(cancel);
