@@ -28,6 +28,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTextBlock>
 #include <QtTest>
 
 namespace {
@@ -572,6 +574,30 @@ private slots:
         QTRY_COMPARE(size(origin + "/pictures/tall.png"), QSizeF(36, 372));
         QTRY_COMPARE(size(origin + "/pictures/missing.png"), QSizeF(598, 112));
         QTRY_COMPARE(size(origin + "/pictures/slow.png"), QSizeF(598, 149.5 + 12));
+    }
+
+    // A line of text takes the height of a picture that wraps after it: behind a short text the
+    // picture keeps to the rest of the line, behind a long one it takes a line of its own.
+    void aPictureBehindShortTextSitsBesideIt()
+    {
+        DiaryImageLoader loader;
+        QObject owner;
+        auto *controller = new RichTextController(&owner);
+        controller->setContent(*DeltaReader::parse(deltaOf(
+            {QJsonObject{{"insert", "Pasted: "}}, QJsonObject{{"insert", QJsonObject{{"image", "data"}}}},
+             QJsonObject{{"insert", QString(200, u'长')}}, QJsonObject{{"insert", QJsonObject{{"image", "data"}}}},
+             QJsonObject{{"insert", "\n"}}})));
+        DiaryImageEmbedBuilder *builder = DiaryImageEmbedBuilder::install(controller->document(), &loader, false);
+        controller->document()->setTextWidth(624);
+        controller->document()->setDocumentMargin(12);
+        const QTextCharFormat picture = RichTextFormat::imageFormat("data");
+        const qreal beside = builder->intrinsicSize(controller->document(), 8, picture).width();
+        QVERIFY2(beside > 400 && beside < 590, qPrintable(QString::number(beside)));
+        QCOMPARE(builder->intrinsicSize(controller->document(), 209, picture).width(), 598.0);
+        controller->document()->documentLayout()->documentSize();
+        const QTextLayout *layout = controller->document()->begin().layout();
+        QCOMPARE(layout->lineAt(0).textLength(), 9);
+        QVERIFY(layout->lineAt(0).height() <= DiaryImageEmbedBuilder::placeholderHeight + 20);
     }
 
     void aClickOnAPictureOpensItsPreviewWhenAllowed()

@@ -3,8 +3,10 @@
 #include "app/app_theme.h"
 #include "shared/rich_text/diary_image_loader.h"
 #include "shared/rich_text/rich_text_format.h"
+#include "shared/rich_text/rich_text_styler.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextBlock>
@@ -16,6 +18,8 @@ namespace {
 constexpr int kSpinnerMsecs = 80;
 constexpr qreal kSpinnerDiameter = 22;
 constexpr qreal kFallbackWidth = 480;
+constexpr qreal kBesideGap = 8;
+constexpr qreal kLeastBesideWidth = 160;
 
 void drawBox(QPainter *painter, const QRectF &box, const QString &text)
 {
@@ -71,9 +75,33 @@ qreal DiaryImageEmbedBuilder::availableWidth(QTextDocument *document, int positi
     return std::max<qreal>(40, width - 2);
 }
 
+// Qt lays a line of text out as tall as a picture that wraps after it. A picture behind a short text
+// therefore takes the rest of that line instead, beside the text; behind a longer one it wraps.
+qreal DiaryImageEmbedBuilder::widthOnItsLine(QTextDocument *document, int position) const
+{
+    const qreal available = availableWidth(document, position);
+    const QTextBlock block = document->findBlock(position);
+    const int level = RichTextFormat::headingLevel(block.blockFormat());
+    qreal used = 0;
+    for (auto it = block.begin(); !it.atEnd() && it.fragment().position() < position; ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QTextCharFormat format = fragment.charFormat();
+        if (RichTextFormat::isImage(format))
+            return available;
+        QFont font = format.font().resolve(document->defaultFont());
+        if (level)
+            font.setPixelSize(RichTextStyler::headingPixelSize(level));
+        QString text = fragment.text().left(position - fragment.position());
+        text = text.mid(text.lastIndexOf(QChar::LineSeparator) + 1);
+        used += QFontMetricsF(font).horizontalAdvance(text);
+    }
+    const qreal rest = available - used - kBesideGap;
+    return (used > 0 && rest >= kLeastBesideWidth) ? rest : available;
+}
+
 QSizeF DiaryImageEmbedBuilder::intrinsicSize(QTextDocument *document, int position, const QTextFormat &format)
 {
-    const qreal width = availableWidth(document, position);
+    const qreal width = widthOnItsLine(document, position);
     const QString address = RichTextFormat::imageAddress(format);
     if (!address.startsWith(QLatin1String("http")) || !m_loader)
         return {width, qreal(placeholderHeight + 2 * spacing)};

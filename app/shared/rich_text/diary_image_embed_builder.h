@@ -9,10 +9,11 @@ class DiaryImageLoader;
 class QTextDocument;
 
 // Draws the pictures of a note's document: a picture whose data is a web address is loaded (see
-// DiaryImageLoader) and drawn scaled to fit the line's width and 360 pixels of height, with rounded
-// corners and 6 pixels above and below; while it loads a 120-pixel box with a thin spinner stands in
-// its place, a picture that failed to load a 100-pixel box "图片加载失败", and data that is no address
-// an 80-pixel box "图片". It belongs to the document it draws.
+// DiaryImageLoader) and drawn scaled to fit the line's width (what is left of it beside a short text in
+// front of it) and 360 pixels of height, with rounded corners and 6 pixels above and below; while it
+// loads a 120-pixel box with a thin spinner stands in its place, a picture that failed to load a
+// 100-pixel box "图片加载失败", and data that is no address an 80-pixel box "图片". It belongs to the
+// document it draws.
 class DiaryImageEmbedBuilder : public QObject, public QTextObjectInterface
 {
     Q_OBJECT
@@ -44,6 +45,7 @@ private:
     void relayout(const QString &address);
     void turnSpinner();
     qreal availableWidth(QTextDocument *document, int position) const;
+    qreal widthOnItsLine(QTextDocument *document, int position) const;
 
     QTextDocument *m_document;
     QPointer<DiaryImageLoader> m_loader;
