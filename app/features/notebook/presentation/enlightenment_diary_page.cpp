@@ -68,7 +68,8 @@ EnlightenmentDiaryPage::EnlightenmentDiaryPage(std::optional<qint64> accountId, 
       m_api(std::make_unique<ApiService>()),
       m_accountId(accountId),
       m_imageLoader(new DiaryImageLoader(this)),
-      m_pasteKey(new PasteKeyFilter([this] { return takesPasteKey(); }, [this] { handlePaste(); }, this))
+      m_pasteKey(new PasteKeyFilter([this](QObject *target) { return takesPasteKey(target); },
+                                  [this] { handlePaste(); }, this))
 {
     setObjectName(QStringLiteral("EnlightenmentDiaryPage"));
     setAttribute(Qt::WA_StyledBackground);
@@ -503,9 +504,10 @@ QCoro::Task<> EnlightenmentDiaryPage::pickDate()
     m_editor->setDate(QDateTime(*picked, QTime(0, 0)));
 }
 
-bool EnlightenmentDiaryPage::takesPasteKey() const
+// The key goes to the widget with the keyboard focus: it is the note's editor's when it goes there.
+bool EnlightenmentDiaryPage::takesPasteKey(QObject *target) const
 {
-    return m_editing && m_quill && m_editor->editor()->hasFocus();
+    return m_editing && m_quill && target == m_editor->editor();
 }
 
 QCoro::Task<> EnlightenmentDiaryPage::handlePaste()

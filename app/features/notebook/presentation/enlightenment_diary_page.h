@@ -80,7 +80,7 @@ private:
     void setQuill(const QString &content, bool readOnly);
     void clearQuill();
     void startEditor(const EnlightenmentDiary *note);
-    bool takesPasteKey() const;
+    bool takesPasteKey(QObject *target) const;
     QCoro::Task<> handlePaste();
     QCoro::Task<> pickDate();
 

@@ -3,7 +3,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-PasteKeyFilter::PasteKeyFilter(std::function<bool()> takes, std::function<void()> paste, QObject *parent)
+PasteKeyFilter::PasteKeyFilter(std::function<bool(QObject *target)> takes, std::function<void()> paste,
+                               QObject *parent)
     : QObject(parent),
       m_takes(std::move(takes)),
       m_paste(std::move(paste))
@@ -24,7 +25,7 @@ bool PasteKeyFilter::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
     const bool isPaste = key->key() == Qt::Key_V && (key->modifiers() & Qt::ControlModifier) && !key->isAutoRepeat();
-    if (!isPaste || !m_takes())
+    if (!isPaste || !m_takes(watched))
         return QObject::eventFilter(watched, event);
     m_paste();
     return true;
