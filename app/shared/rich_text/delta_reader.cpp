@@ -8,7 +8,6 @@
 #include <QTextDocument>
 #include <QTextList>
 
-#include <algorithm>
 #include <optional>
 
 namespace {
@@ -25,20 +24,6 @@ bool hasBreakOfItsOwn(const QString &text)
             return true;
     }
     return false;
-}
-
-QJsonObject withoutNulls(const QJsonObject &attributes)
-{
-    const bool hasNull = std::any_of(attributes.begin(), attributes.end(),
-                                     [](const QJsonValueConstRef &value) { return value.isNull(); });
-    if (!hasNull)
-        return attributes;
-    QJsonObject kept;
-    for (auto it = attributes.begin(); it != attributes.end(); ++it) {
-        if (!it.value().isNull())
-            kept.insert(it.key(), it.value());
-    }
-    return kept;
 }
 
 // Builds the lines while the operations are read.
@@ -118,7 +103,7 @@ std::optional<QString> read(const QJsonValue &value, LineBuilder &lines)
     const QJsonObject operation = value.toObject();
     if (const auto problem = memberProblem(operation))
         return problem;
-    const QJsonObject attributes = withoutNulls(operation.value(kAttributes).toObject());
+    const QJsonObject attributes = RichTextFormat::withoutNulls(operation.value(kAttributes).toObject());
     const QJsonValue insert = operation.value(kInsert);
     if (insert.isString()) {
         const QString text = insert.toString();

@@ -16,16 +16,6 @@
 
 namespace {
 
-QJsonObject withoutNulls(const QJsonObject &style)
-{
-    QJsonObject kept;
-    for (auto it = style.begin(); it != style.end(); ++it) {
-        if (!it.value().isNull())
-            kept.insert(it.key(), it.value());
-    }
-    return kept;
-}
-
 // The format of the character the cursor at `position` types with: the one before it on its line,
 // else the one after it.
 QTextCharFormat formatAt(QTextDocument *document, int position)
@@ -324,7 +314,7 @@ QList<QJsonObject> RichTextController::selectionStyles() const
         for (const QTextBlock &block : blocksBetween(first, m_document->findBlock(end)))
             styles.append(RichTextFormat::lineAttributes(block));
     }
-    styles.append(withoutNulls(m_pending));
+    styles.append(RichTextFormat::withoutNulls(m_pending));
     return styles;
 }
 

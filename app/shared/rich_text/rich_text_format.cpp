@@ -6,6 +6,8 @@
 #include <QTextBlock>
 #include <QTextList>
 
+#include <algorithm>
+
 namespace {
 
 const QString kBold = QStringLiteral("bold");
@@ -75,6 +77,20 @@ void setQuote(QTextBlockFormat &format, bool on)
 }
 
 } // namespace
+
+QJsonObject RichTextFormat::withoutNulls(const QJsonObject &attributes)
+{
+    const bool hasNull = std::any_of(attributes.begin(), attributes.end(),
+                                     [](const QJsonValueConstRef &value) { return value.isNull(); });
+    if (!hasNull)
+        return attributes;
+    QJsonObject kept;
+    for (auto it = attributes.begin(); it != attributes.end(); ++it) {
+        if (!it.value().isNull())
+            kept.insert(it.key(), it.value());
+    }
+    return kept;
+}
 
 bool RichTextFormat::isInlineKey(const QString &key)
 {

@@ -25,6 +25,8 @@ public:
     static constexpr int imageObjectType = QTextFormat::UserObject + 0x51;
 
     static bool isInlineKey(const QString &key);
+    // The attributes without those whose value is null (a null attribute means no attribute).
+    static QJsonObject withoutNulls(const QJsonObject &attributes);
     static bool isLineKey(const QString &key);
 
     // Reading: the formats of one run of text and of one line.
