@@ -165,6 +165,26 @@ QColor AppTheme::infoBackground()
     return QColor(0xFFE8F1FBu);
 }
 
+QColor AppTheme::toolActive()
+{
+    return QColor(0xFF4F46E5u);
+}
+
+QColor AppTheme::toolActiveBackground()
+{
+    return QColor(0xFFE0E7FFu);
+}
+
+QColor AppTheme::stockTag()
+{
+    return QColor(0xFFB45309u);
+}
+
+QColor AppTheme::stockTagBackground()
+{
+    return QColor(0xFFFEF3C7u);
+}
+
 QColor AppTheme::surface()
 {
     return QColor(0xFFFFFFFFu);

@@ -50,6 +50,13 @@ public:
     // Light blue ground of an information box.
     static QColor infoBackground();
 
+    // A tool that is switched on (a highlighted toolbar button): indigo on light indigo.
+    static QColor toolActive();
+    static QColor toolActiveBackground();
+    // The stock tags of notes: amber on light amber.
+    static QColor stockTag();
+    static QColor stockTagBackground();
+
     // Surfaces and lines of the desktop controls (tables, dialogs).
     static QColor surface();
     static QColor subtleBackground();

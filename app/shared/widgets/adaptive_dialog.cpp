@@ -42,10 +42,12 @@ QWidget *buildPanel(OverlayDialog *dialog, const QString &title, QWidget *conten
     auto *body = new QVBoxLayout;
     body->setContentsMargins(24, 24, 24, 24);
     body->setSpacing(12);
-    auto *titleLabel = new QLabel(title);
-    titleLabel->setFont(AppTheme::font(AppTheme::TextStyle::Title));
-    titleLabel->setWordWrap(true);
-    body->addWidget(titleLabel);
+    if (!title.isEmpty()) {
+        auto *titleLabel = new QLabel(title);
+        titleLabel->setFont(AppTheme::font(AppTheme::TextStyle::Title));
+        titleLabel->setWordWrap(true);
+        body->addWidget(titleLabel);
+    }
     body->addWidget(content, 1);
     layout->addLayout(body, 1);
 

@@ -19,6 +19,7 @@
 #include "features/dashboard/presentation/widgets/statistics_header.h"
 #include "features/dashboard/presentation/widgets/statistics_loader.h"
 #include "features/dashboard/presentation/widgets/user_centre.h"
+#include "features/notebook/presentation/enlightenment_diary_page.h"
 #include "presentation/mobile/pages/mobile_account_manage_page.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/placeholder_page.h"
@@ -475,7 +476,7 @@ QCoro::Task<> DashboardPage::openConditions()
 
 QCoro::Task<> DashboardPage::openNotebook()
 {
-    co_await openDialog(new PlaceholderPage(QStringLiteral("EnlightenmentDiaryPage")), kNotebookSize, false);
+    co_await openDialog(new EnlightenmentDiaryPage(m_selectedAccountId), kNotebookSize, false);
 }
 
 QCoro::Task<> DashboardPage::openPlaceholderDialog(QString screenName, QSize wideSize)
