@@ -14,7 +14,8 @@ FundRecordModel FundRecordModel::fromJson(const QJsonObject &object)
     r.fundType = json.requiredWhole("fundType");
     r.fundAmount = json.requiredWhole("fundAmount");
     r.balanceAfter = json.requiredWhole("balanceAfter");
-    r.fundRemark = json.requiredText("fundRemark");
+    // Records without a remark are listed with an empty one.
+    r.fundRemark = json.textOr("fundRemark", QString());
     r.fundDate = json.requiredWhole("fundDate");
     r.createTime = json.requiredWhole("createTime");
     r.updateTime = json.requiredWhole("updateTime");
