@@ -95,6 +95,21 @@ QColor AppTheme::cautionBackground()
     return QColor(0xFFFFF3E0u);
 }
 
+QColor AppTheme::errorBackground()
+{
+    return QColor(0xFFFFEBEEu);
+}
+
+QColor AppTheme::predictionBadgeStart()
+{
+    return QColor(0xFF7C4DFFu);
+}
+
+QColor AppTheme::predictionBadgeEnd()
+{
+    return QColor(0xFFB388FFu);
+}
+
 QColor AppTheme::surface()
 {
     return QColor(0xFFFFFFFFu);

@@ -26,6 +26,11 @@ public:
     // ground.
     static QColor caution();
     static QColor cautionBackground();
+    // The light red ground of an error notice.
+    static QColor errorBackground();
+    // The violet gradient of the AI prediction badge, left to right.
+    static QColor predictionBadgeStart();
+    static QColor predictionBadgeEnd();
 
     // Surfaces and lines of the desktop controls (tables, dialogs).
     static QColor surface();
