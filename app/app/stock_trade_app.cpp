@@ -21,6 +21,7 @@
 #include "features/condition/data/datasources/condition_remote_data_source_impl.h"
 #include "features/condition/data/repositories/condition_repository_impl.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/dashboard/presentation/widgets/sort_order_store.h"
 #include "features/splash/splash_screen.h"
 #include "features/update/app_update_service.h"
 #include "features/update/update_progress_holder.h"
@@ -81,6 +82,7 @@ void forgetSignedOutUser(BlocRegistry &blocs)
     resetIfCreated<TradeBloc>(blocs);
     resetIfCreated<ConditionBloc>(blocs);
     AccountDataCache::instance().clear();
+    SortOrderStore::forgetUnsaved();
     if (!StorageUtils::isInitialized())
         return;
     for (const char *key : {"account_overview_cache_date", "account_overview_data_cache",
