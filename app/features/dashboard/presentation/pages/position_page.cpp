@@ -12,6 +12,7 @@
 #include "features/dashboard/presentation/widgets/position_cell.h"
 #include "features/dashboard/presentation/widgets/position_icons.h"
 #include "features/dashboard/presentation/widgets/position_report.h"
+#include "features/dashboard/presentation/widgets/position_row_menu.h"
 #include "features/dashboard/presentation/widgets/position_sort_order_dialog.h"
 #include "features/dashboard/presentation/widgets/position_tool_tips.h"
 #include "features/dashboard/presentation/widgets/position_trade_table.h"
@@ -30,7 +31,6 @@
 #include <QHBoxLayout>
 #include <QJsonObject>
 #include <QLabel>
-#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -45,7 +45,6 @@ constexpr int pageMargin = 16;
 constexpr int rowHeight = 60;
 constexpr int emptyIconSize = 48;
 constexpr int expandIconSize = 18;
-constexpr int menuIconSize = 16;
 constexpr std::chrono::seconds orderNoteTime{1};
 constexpr std::chrono::seconds tradeErrorTime{4};
 constexpr int buy = 1;
@@ -618,41 +617,12 @@ void PositionPage::showContextMenu(int row, int column, QPoint inCell, QPoint gl
     if (column == PositionColumns::MarketValue && !onNameLine(row, inCell))
         return;
     const StockPosition position = m_positions.at(row);
-    auto *menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("positionMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    QFont font = AppTheme::font(AppTheme::TextStyle::Body);
-    font.setPixelSize(13);
-    menu->setFont(font);
-    menu->setStyleSheet(QStringLiteral("QMenu { background: %1; border: 1px solid %2; padding: 4px 0; }"
-                                       " QMenu::item { height: 48px; padding: 0 24px 0 12px; }"
-                                       " QMenu::item:selected { background: %3; color: %4; }"
-                                       " QMenu::icon { padding-left: 12px; }"
-                                       " QMenu::separator { height: 1px; background: %2; margin: 4px 0; }")
-                            .arg(AppTheme::surface().name(), AppTheme::divider().name(),
-                                 AppTheme::hoverBackground().name(),
-                                 AppTheme::textColor(AppTheme::TextStyle::Body).name()));
-    const QPointer<PositionPage> guard(this);
-    const auto entry = [&](PositionIcons::Shape shape, const QColor &colour, const QString &text,
-                           std::function<void()> act) {
-        QAction *action = menu->addAction(PositionIcons::pixmap(shape, colour, menuIconSize), text);
-        connect(action, &QAction::triggered, this, [guard, act] {
-            if (guard && guard->isVisible())
-                act();
-        });
-    };
-    entry(PositionIcons::Shape::AddCircle, AppTheme::rise(), QStringLiteral("买入"),
-          [this, position] { openTrade(position, buy); });
-    entry(PositionIcons::Shape::RemoveCircle, AppTheme::fall(), QStringLiteral("卖出"),
-          [this, position] { openTrade(position, sell); });
-    menu->addSeparator();
-    entry(PositionIcons::Shape::Bell, AppTheme::accent(), QStringLiteral("设置止损提醒"),
-          [this, position] { openStopLoss(position); });
-    entry(PositionIcons::Shape::ChartLine, AppTheme::accent(), QStringLiteral("查看K线图"),
-          [this, position] { openKLineChart(position); });
-    entry(PositionIcons::Shape::Wallet, AppTheme::accent(), QStringLiteral("录入除权"),
-          [this, position] { openDividend(position); });
-    menu->popup(globalPosition);
+    PositionRowMenu::popup(this, globalPosition,
+                           {.buy = [this, position] { openTrade(position, buy); },
+                            .sell = [this, position] { openTrade(position, sell); },
+                            .stopLoss = [this, position] { openStopLoss(position); },
+                            .kLineChart = [this, position] { openKLineChart(position); },
+                            .dividend = [this, position] { openDividend(position); }});
 }
 
 QCoro::Task<> PositionPage::openTrade(StockPosition position, int tradeType)
