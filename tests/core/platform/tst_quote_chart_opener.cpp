@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QtTest>
 
 // Stands in for the browser: every https address handed to the desktop lands here.
@@ -34,10 +35,13 @@ private slots:
     void cleanup()
     {
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QList<QPointer<QWidget>> dialogs;
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             if (qobject_cast<QDialog *>(widget))
-                delete widget;
+                dialogs.append(widget);
         }
+        for (const QPointer<QWidget> &dialog : dialogs)
+            delete dialog.data();
     }
 
     void theAddressCarriesTheCodesFirstDigits_data()

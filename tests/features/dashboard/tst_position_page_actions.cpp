@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QPointer>
 #include <QtTest>
 
 using Columns = PositionColumns;
@@ -128,10 +129,14 @@ private slots:
     void cleanup()
     {
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        // Deleting a dialog may delete others with it.
+        QList<QPointer<QWidget>> dialogs;
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             if (widget != m_rig.root.get() && qobject_cast<QDialog *>(widget))
-                delete widget;
+                dialogs.append(widget);
         }
+        for (const QPointer<QWidget> &dialog : dialogs)
+            delete dialog.data();
         // The storage lives as long as the test program: no test sees another's saved order.
         for (const QString &key : StorageUtils::preferences().allKeys()) {
             if (key.startsWith(QLatin1String("pc_sort_")))

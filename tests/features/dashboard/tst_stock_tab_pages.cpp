@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QPointer>
 #include <QtTest>
 
 namespace {
@@ -97,10 +98,14 @@ private slots:
 
     void cleanup()
     {
+        // Deleting a dialog may delete others with it.
+        QList<QPointer<QWidget>> dialogs;
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             if (widget != m_rig.root.get() && qobject_cast<QDialog *>(widget))
-                delete widget;
+                dialogs.append(widget);
         }
+        for (const QPointer<QWidget> &dialog : dialogs)
+            delete dialog.data();
         m_rig.stop();
     }
 
