@@ -76,9 +76,9 @@ DividendEntryDialog::DividendEntryDialog(ApiService api, Holding holding, bool, 
     layout->setSpacing(12);
     layout->addWidget(buildForm(), 1);
     layout->addWidget(buildButtons());
-    setPanel(panel);
     selectType(cashDividend);
     setExDate(m_exDate);
+    setPanel(panel);
 }
 
 double DividendEntryDialog::estimatedNewCost(const Holding &holding, int dividendType,
@@ -116,6 +116,10 @@ QWidget *DividendEntryDialog::buildForm()
 
     m_preview = label(QString(), AppTheme::TextStyle::Body, AppTheme::accent());
     m_preview->setObjectName(QStringLiteral("costPreview"));
+    // Its room is kept while it is hidden, so that the dialog does not squeeze the fields when it comes.
+    QSizePolicy policy = m_preview->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    m_preview->setSizePolicy(policy);
     m_preview->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 6px; padding: 8px 12px; }")
                                  .arg(AppTheme::hoverBackground().name()));
     layout->addWidget(m_preview);

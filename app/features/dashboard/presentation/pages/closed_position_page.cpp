@@ -60,6 +60,8 @@ public:
     LinkText(const QString &text, Qt::Alignment alignment) : m_text(text), m_alignment(alignment)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        // The table gives a cell widget its size hint unless it asks for the whole cell.
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
 
 protected:
@@ -70,7 +72,7 @@ protected:
         font.setUnderline(true);
         painter.setFont(font);
         painter.setPen(AppTheme::accent());
-        const QRect box = rect().adjusted(12, 0, -12, 0);
+        const QRect box = rect();
         painter.drawText(box, m_alignment | Qt::AlignVCenter,
                          painter.fontMetrics().elidedText(m_text, Qt::ElideRight, box.width()));
     }
@@ -484,10 +486,13 @@ QWidget *ClosedPositionPage::buildSubTable(int row)
     table->setObjectName(QStringLiteral("closedTradeTable"));
     table->setProperty("stockCode", code);
     table->setItems(*trades);
+    // Sized to show every trade at once: the outer table scrolls, this one does not.
     int width = 0;
     for (const auto &column : table->columns())
         width += int(column.width);
-    const int headerHeight = table->view()->horizontalHeader()->sizeHint().height();
+    table->view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int headerHeight = table->view()->horizontalHeader()->minimumHeight();
     table->setFixedSize(width + 2, headerHeight + int(trades->size()) * kTradeRowHeight + 2);
     return detailArea(table);
 }

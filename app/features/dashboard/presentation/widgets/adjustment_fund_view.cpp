@@ -55,13 +55,27 @@ QColor typeColour(qint64 tradeType)
     return AppTheme::secondaryText();
 }
 
-// A label that answers clicks, for the two tabs.
+constexpr int kTabBarWidth = 24;
+constexpr int kTabBarHeight = 3;
+
+// One of the two tabs: bold over a short accent bar when selected; a click selects it.
 class TabLabel : public QLabel
 {
 public:
     TabLabel(const QString &text, std::function<void()> onClick) : QLabel(text), m_onClick(std::move(onClick))
     {
         setCursor(Qt::PointingHandCursor);
+        setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        setContentsMargins(0, 0, 0, kTabBarHeight + 5);
+    }
+
+    void setSelected(bool selected)
+    {
+        QFont shown = AppTheme::font(AppTheme::TextStyle::BodyLarge);
+        shown.setBold(selected);
+        setFont(shown);
+        m_selected = selected;
+        update();
     }
 
 protected:
@@ -71,8 +85,19 @@ protected:
             m_onClick();
     }
 
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLabel::paintEvent(event);
+        if (!m_selected)
+            return;
+        QPainter painter(this);
+        painter.fillRect(QRect((width() - kTabBarWidth) / 2, height() - kTabBarHeight, kTabBarWidth, kTabBarHeight),
+                         AppTheme::accent());
+    }
+
 private:
     std::function<void()> m_onClick;
+    bool m_selected = false;
 };
 
 // One line of text that fills its room and is cut with an ellipsis when longer.
@@ -249,16 +274,8 @@ QString AdjustmentFundView::figure(const QJsonObject &record)
 void AdjustmentFundView::selectTab(int tab)
 {
     m_tab = tab;
-    for (int index = 0; index < m_tabs.size(); ++index) {
-        const bool selected = index == tab;
-        QFont font = AppTheme::font(AppTheme::TextStyle::BodyLarge);
-        font.setBold(selected);
-        m_tabs.at(index)->setFont(font);
-        m_tabs.at(index)->setStyleSheet(
-            selected ? QStringLiteral("QLabel { border-bottom: 3px solid %1; padding-bottom: 4px; }")
-                           .arg(AppTheme::accent().name())
-                     : QStringLiteral("QLabel { border-bottom: 3px solid transparent; padding-bottom: 4px; }"));
-    }
+    for (int index = 0; index < m_tabs.size(); ++index)
+        static_cast<TabLabel *>(m_tabs.at(index))->setSelected(index == tab);
     refreshBody();
 }
 
