@@ -185,6 +185,21 @@ QColor AppTheme::stockTagBackground()
     return QColor(0xFFFEF3C7u);
 }
 
+QColor AppTheme::errorBackground()
+{
+    return QColor(0xFFFFEBEEu);
+}
+
+QColor AppTheme::predictionBadgeStart()
+{
+    return QColor(0xFF7C4DFFu);
+}
+
+QColor AppTheme::predictionBadgeEnd()
+{
+    return QColor(0xFFB388FFu);
+}
+
 QColor AppTheme::surface()
 {
     return QColor(0xFFFFFFFFu);

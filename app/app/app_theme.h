@@ -56,6 +56,11 @@ public:
     // The stock tags of notes: amber on light amber.
     static QColor stockTag();
     static QColor stockTagBackground();
+    // The light red ground of an error notice.
+    static QColor errorBackground();
+    // The violet gradient of the AI prediction badge, left to right.
+    static QColor predictionBadgeStart();
+    static QColor predictionBadgeEnd();
 
     // Surfaces and lines of the desktop controls (tables, dialogs).
     static QColor surface();

@@ -23,6 +23,7 @@
 #include "features/condition/data/repositories/condition_repository_impl.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/overview/account_overview_store.h"
+#include "features/dashboard/presentation/widgets/sort_order_store.h"
 #include "features/splash/splash_screen.h"
 #include "features/update/app_update_service.h"
 #include "features/update/update_progress_holder.h"
@@ -94,6 +95,7 @@ void forgetSignedOutUser(BlocRegistry &blocs)
     resetIfCreated<ConditionBloc>(blocs);
     AccountDataCache::instance().clear();
     AccountOverviewStore::forgetMemoryCopy();
+    SortOrderStore::forgetUnsaved();
     if (!StorageUtils::isInitialized())
         return;
     StorageUtils::forgetAccountOverview();

@@ -56,6 +56,8 @@ private slots:
     void buyThenSell_movePositionCashTradesAndClosedPositions();
     void sellBeyondTheHolding_isRefusedAndChangesNothing();
     void transfer_movesCashAndShowsInTheCashRecords();
+    void stopLoss_isSetAndClearedByARequestWithoutValues();
+    void fundTrades_runOverSeveralPages();
     void uploadedPicture_isServedAtItsAddressOnly();
 
 private:
@@ -479,6 +481,34 @@ void TestDemoServer::transfer_movesCashAndShowsInTheCashRecords()
                               {"fundDate", when}, {"fundRemark", ""}};
     QVERIFY(data("POST", "/stock/fund/transferInOut", tooMuch).isUndefined());
     QCOMPARE(statistics(3), after);
+}
+
+void TestDemoServer::stopLoss_isSetAndClearedByARequestWithoutValues()
+{
+    const qint64 id = positionOf(1, "601318")->value("id").toInteger();
+    const QString path = QStringLiteral("/dashboard/position/stopLoss?positionId=%1").arg(id);
+
+    QVERIFY(!data("POST", path + "&stopLossRatio=8").isUndefined());
+    QCOMPARE(positionOf(1, "601318")->value("stopLossRatio").toDouble(), 8.0);
+    QVERIFY(positionOf(1, "601318")->value("stopLossPrice").toInteger() > 0);
+
+    QVERIFY(!data("POST", path).isUndefined());
+    QVERIFY(!positionOf(1, "601318")->contains("stopLossPrice"));
+    QVERIFY(!positionOf(1, "601318")->contains("stopLossRatio"));
+    QVERIFY(data("POST", path + "&stopLossRatio=100").isUndefined());
+}
+
+void TestDemoServer::fundTrades_runOverSeveralPages()
+{
+    QStringList ids;
+    for (int page = 1; page <= 3; ++page) {
+        const QString path = QStringLiteral("/stock/trade/list?accountId=3&page=%1&pageSize=50").arg(page);
+        for (const auto &row : data("GET", path).toArray())
+            ids.append(QString::number(row.toObject().value("id").toInteger()));
+    }
+
+    QVERIFY2(ids.size() > 50, qPrintable(QString::number(ids.size())));
+    QCOMPARE(QSet<QString>(ids.cbegin(), ids.cend()).size(), ids.size());
 }
 
 void TestDemoServer::uploadedPicture_isServedAtItsAddressOnly()

@@ -14,7 +14,7 @@ ApiError ApiError::conversion(QString message)
     return ApiError(Kind::Conversion, std::move(message));
 }
 
-QString ApiError::thrownText() const
+QString ApiError::printed() const
 {
     if (m_kind == Kind::Refused || m_kind == Kind::Status)
         return QStringLiteral("Exception: ") + m_message;

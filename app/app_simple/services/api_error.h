@@ -25,9 +25,9 @@ public:
 
     Kind kind() const { return m_kind; }
     const QString &message() const { return m_message; }
-    // The text of the failure as the server client's exception reads: a refusal or a bad status has
-    // "Exception: " in front of the message, other failures are their message alone.
-    QString thrownText() const;
+    // The message as the screens that show an operation's error unchanged word it: a refusal by the
+    // server (another status, or another `code`) keeps the "Exception: " in front.
+    QString printed() const;
     // The HTTP status where there was a reply.
     std::optional<int> status() const { return m_status; }
 

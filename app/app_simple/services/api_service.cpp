@@ -552,13 +552,13 @@ QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getTradeRecords(qint64 ac
                                                                        std::optional<QString> stockCode,
                                                                        std::optional<QString> startDate,
                                                                        std::optional<QString> endDate,
-                                                                       int pageSize) const
+                                                                       int pageSize, int page) const
 {
     return ApiCall::call<QList<QJsonObject>>(
         m_baseUrl,
         ApiRequest::get(QStringLiteral("/stock/trade/list"))
             .query("accountId", accountId)
-            .query("page", 1)
+            .query("page", page)
             .query("pageSize", pageSize)
             .queryIf(stockCode && !stockCode->isEmpty(), "stockCode", stockCode.value_or(QString()))
             .queryIf(startDate && !startDate->isEmpty(), "startDate", startDate.value_or(QString()))

@@ -96,12 +96,13 @@ public:
     QCoro::Task<ApiResult<QJsonObject>> getCurrentUser() const;
 
     // Trades, stock look-ups.
-    // Rows with the member names of a trade record; the filters are sent only when not empty.
+    // Rows with the member names of a trade record; the filters are sent only when not empty. Pages
+    // count from 1.
     QCoro::Task<ApiResult<QList<QJsonObject>>> getTradeRecords(qint64 accountId,
                                                                std::optional<QString> stockCode = {},
                                                                std::optional<QString> startDate = {},
                                                                std::optional<QString> endDate = {},
-                                                               int pageSize = 50) const;
+                                                               int pageSize = 50, int page = 1) const;
     QCoro::Task<ApiResult<bool>> submitTrade(TradeTransaction transaction) const;
     QCoro::Task<ApiResult<bool>> editTradeRecordFee(qint64 id, qint64 totalFee) const;
     // The trade's total fee in thousandths.

@@ -108,15 +108,6 @@ QString buttonStyle(const QColor &background, const QColor &text, const QColor &
         .arg(background.name(), text.name(), border.name());
 }
 
-// The failure text as the server client would word it: a refusal by the server keeps the
-// "Exception: " in front that the failure box has always shown.
-QString failureText(const ApiError &error)
-{
-    if (error.kind() == ApiError::Kind::Refused || error.kind() == ApiError::Kind::Status)
-        return QStringLiteral("Exception: ") + error.message();
-    return error.message();
-}
-
 } // namespace
 
 BuySellDialog::BuySellDialog(ApiService api, BuySellDialogInputs inputs, QWidget *parent)
@@ -632,7 +623,7 @@ QCoro::Task<> BuySellDialog::saveTrade(bool isImpulse)
         co_return;
     m_submitting = false;
     if (!saved) {
-        showMessage(QStringLiteral("错误"), QStringLiteral("提交失败: ") + failureText(saved.error()));
+        showMessage(QStringLiteral("错误"), QStringLiteral("提交失败: ") + saved.error().printed());
         co_return;
     }
     if (transaction.conditionId)

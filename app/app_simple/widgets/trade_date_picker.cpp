@@ -35,7 +35,7 @@ QComboBox *twoDigitList(int count, int current, const QString &name)
 } // namespace
 
 TradeDatePicker::TradeDatePicker(QWidget *host, const QRect &anchor, const QDateTime &tradeDate,
-                                 const QDate &today, const QDate &earliest)
+                                 const QDate &today, const QDate &earliestDay)
     : QWidget(host),
       m_card(new QFrame(this)),
       m_calendar(new QCalendarWidget),
@@ -56,7 +56,7 @@ TradeDatePicker::TradeDatePicker(QWidget *host, const QRect &anchor, const QDate
     m_calendar->setFixedHeight(kCalendarHeight);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setGridVisible(false);
-    m_calendar->setMinimumDate(earliest);
+    m_calendar->setMinimumDate(earliestDay);
     m_calendar->setMaximumDate(today);
     m_calendar->setSelectedDate(m_workingDay);
     connect(m_calendar, &QCalendarWidget::clicked, this, &TradeDatePicker::onDayPicked);

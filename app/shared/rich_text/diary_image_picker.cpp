@@ -45,7 +45,7 @@ QCoro::Task<QString> uploadAndInsert(ApiService api, QPointer<QWidget> context, 
     const DiaryUploadCandidate candidate = co_await DiaryImageCompressor::prepareUploadBytes(bytes, name);
     const ApiResult<QString> address = co_await api.uploadDiaryImage(candidate.bytes, candidate.name);
     if (!address)
-        co_return address.error().thrownText();
+        co_return address.error().printed();
     if (DiaryImagePicker::insertImageEmbed(controller, *address))
         DiaryImagePicker::showToast(context, QStringLiteral("图片已插入"));
     else

@@ -6,7 +6,11 @@
 #include "features/dashboard/presentation/pages/account_overview_page.h"
 #include "features/account/presentation/account_edit_page.h"
 #include "features/account/presentation/widgets/account_form_view.h"
+#include "features/dashboard/presentation/widgets/account_sort_order_dialog.h"
+#include "features/dashboard/presentation/widgets/order_card.h"
+#include "features/dashboard/presentation/widgets/sort_order_store.h"
 #include "features/dashboard/presentation/widgets/statistics_loader.h"
+#include "shared/widgets/reorderable_card_list.h"
 #include "presentation/mobile/pages/mobile_account_manage_page.h"
 
 #include <QAbstractButton>
@@ -93,6 +97,28 @@ class DashboardPageTest : public QObject
             }
         }
         QFAIL(qPrintable(QStringLiteral("no visible button %1").arg(objectName)));
+    }
+
+    AccountSortOrderDialog *openAccountOrder()
+    {
+        clickVisible(QStringLiteral("accountOrderButton"));
+        AccountSortOrderDialog *dialog = nullptr;
+        for (int wait = 0; wait < 500 && !dialog; ++wait) {
+            QTest::qWait(10);
+            dialog = page()->window()->findChild<AccountSortOrderDialog *>();
+        }
+        return dialog;
+    }
+
+    static QStringList cardLines(AccountSortOrderDialog *dialog)
+    {
+        QStringList lines;
+        for (int index = 0; index < dialog->list()->count(); ++index) {
+            auto *card = qobject_cast<OrderCard *>(dialog->list()->cardAt(index));
+            lines.append(card->findChild<QLabel *>("orderCardTitle")->text() + u'|'
+                         + card->findChild<QLabel *>("orderCardSubtitle")->text() + u'|' + card->placeText());
+        }
+        return lines;
     }
 
     int enabledAccountListRequests()
@@ -468,7 +494,6 @@ private slots:
         QTest::newRow("设置") << 1200 << "settingsButton" << "SettingsPage";
         QTest::newRow("关于我们") << 1200 << "aboutButton" << "AppAboutDialog";
         QTest::newRow("添加账户") << 1200 << "addAccountButton" << "AccountEditPage";
-        QTest::newRow("账户排列") << 1200 << "accountOrderButton" << "AccountSortOrderDialog";
     }
 
     void entriesOpenTheirScreens()
@@ -511,6 +536,62 @@ private slots:
         QTRY_VERIFY(settings->isVisible());
         QTest::mouseClick(settings, Qt::LeftButton, {}, QPoint(2, 2));
         QTRY_VERIFY(!openedScreen(QStringLiteral("SettingsPage")));
+    }
+
+    void theAccountOrderIsSavedAndRedrawsTheTabs()
+    {
+        rig().signInAs(7);
+        QJsonObject margin = DashboardPageRig::account(2, "乙账户", 3);
+        margin.insert("initialFund", 200000);
+        serveAccounts({DashboardPageRig::account(1, "甲账户"), margin, DashboardPageRig::account(3, "丙账户")});
+        rig().open();
+        QTRY_COMPARE(rig().accountButtonTexts(), (QStringList{"甲账户", "乙账户", "丙账户"}));
+        AccountSortOrderDialog *dialog = openAccountOrder();
+        QVERIFY(dialog);
+        QCOMPARE(cardLines(dialog), (QStringList{"甲账户|A股|#1", "乙账户|融资 · 本金 200元|#2", "丙账户|A股|#3"}));
+
+        dialog->list()->moveCard(2, 0);
+        QCOMPARE(cardLines(dialog).first(), QStringLiteral("丙账户|A股|#1"));
+        QTest::mouseClick(dialog->findChild<QPushButton *>("saveButton"), Qt::LeftButton);
+
+        QTRY_COMPARE(rig().accountButtonTexts(), (QStringList{"丙账户", "甲账户", "乙账户"}));
+        QCOMPARE(StorageUtils::preferences().value("pc_sort_account_7").toString(), QStringLiteral("[3,1,2]"));
+        QTRY_VERIFY(visibleWithText<QLabel>(QStringLiteral("账户排列顺序已保存")));
+    }
+
+    // Without a user id the order cannot be stored: it is said so, and the order still applies.
+    void anAccountOrderThatCannotBeStoredIsReported()
+    {
+        serveAccounts({DashboardPageRig::account(1, "甲账户"), DashboardPageRig::account(2, "乙账户")});
+        rig().open();
+        QTRY_COMPARE(rig().accountButtonTexts(), (QStringList{"甲账户", "乙账户"}));
+        AccountSortOrderDialog *dialog = openAccountOrder();
+        QVERIFY(dialog);
+
+        dialog->list()->moveCard(1, 0);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("saveButton"), Qt::LeftButton);
+
+        QTRY_COMPARE(rig().accountButtonTexts(), (QStringList{"乙账户", "甲账户"}));
+        QTRY_VERIFY(visibleWithText<QLabel>(QStringLiteral("账户排列顺序未能保存，仅在本次运行中有效")));
+        QVERIFY(!visibleWithText<QLabel>(QStringLiteral("账户排列顺序已保存")));
+        SortOrderStore::forgetUnsaved();
+    }
+
+    void cancellingTheAccountOrderKeepsTheTabs()
+    {
+        rig().signInAs(7);
+        serveAccounts({DashboardPageRig::account(1, "甲账户"), DashboardPageRig::account(2, "乙账户")});
+        rig().open();
+        QTRY_COMPARE(rig().accountButtonTexts(), (QStringList{"甲账户", "乙账户"}));
+        AccountSortOrderDialog *dialog = openAccountOrder();
+        QVERIFY(dialog);
+        dialog->list()->moveCard(1, 0);
+
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+
+        QTRY_VERIFY(!page()->window()->findChild<AccountSortOrderDialog *>());
+        QCOMPARE(rig().accountButtonTexts(), (QStringList{"甲账户", "乙账户"}));
+        QVERIFY(!StorageUtils::preferences().contains("pc_sort_account_7"));
     }
 
     // Whatever the management page returns, the order, the list, every tab and the figures are read again.

@@ -81,9 +81,7 @@ class DashboardPageTabsTest : public QObject
         QWidget *shown = tabView()->page(index);
         if (auto *placeholder = qobject_cast<PlaceholderPage *>(shown))
             return placeholder->screenName();
-        if (qobject_cast<AnalysisPage *>(shown))
-            return QStringLiteral("AnalysisPage");
-        return qobject_cast<PositionPage *>(shown) ? QStringLiteral("PositionPage") : QString();
+        return shown ? shown->objectName() : QString();
     }
 
     int requestsTo(const QString &path) const
@@ -322,6 +320,8 @@ private slots:
         tabView()->setCurrentIndex(4);
         PullToRefresh *wrapper = wrapperOf(tabView()->page(4));
         QVERIFY(wrapper);
+        // The page's own first load.
+        QTRY_COMPARE(requestsTo("/dashboard/closedPositions"), 1);
         rig().server().clearRequests();
 
         pull(wrapper->findChild<QScrollArea *>()->viewport(), PullToRefresh::pullThreshold + 10);

@@ -2,6 +2,7 @@
 
 #include "constant_time.h"
 #include "demo_data.h"
+#include "demo_fund_plan.h"
 #include "demo_lists.h"
 
 #include <QPasswordDigestor>
@@ -72,9 +73,12 @@ QJsonArray replacedFor(const QJsonArray &items, qint64 accountId, const QJsonArr
 
 bool DemoStore::load(QString *error)
 {
-    return readObject("config.json", m_config, error) && readObject("user.json", m_user, error)
+    const bool loaded = readObject("config.json", m_config, error) && readObject("user.json", m_user, error)
         && readArray("accounts.json", m_accounts, error) && readArray("positions.json", m_positions, error)
         && readArray("trades.json", m_trades, error) && readObject("kline.json", m_kline, error);
+    for (const auto &buy : DemoFundPlan::buys())
+        m_trades.append(buy);
+    return loaded;
 }
 
 QJsonObject DemoStore::config() const

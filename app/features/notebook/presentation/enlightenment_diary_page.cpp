@@ -239,7 +239,7 @@ QCoro::Task<> EnlightenmentDiaryPage::load()
         co_return;
     m_loading = false;
     if (!diaries || !directories) {
-        m_error = (diaries ? directories.error() : diaries.error()).thrownText();
+        m_error = (diaries ? directories.error() : diaries.error()).printed();
         refresh();
         co_return;
     }
@@ -449,7 +449,7 @@ QCoro::Task<> EnlightenmentDiaryPage::saveEdit()
         m_editor->setSaving(false);
     }
     if (failure) {
-        NotebookAlerts::toast(this, QStringLiteral("保存失败: ") + failure->thrownText());
+        NotebookAlerts::toast(this, QStringLiteral("保存失败: ") + failure->printed());
         co_return;
     }
     co_await load();
@@ -476,7 +476,7 @@ QCoro::Task<> EnlightenmentDiaryPage::deleteDiary()
     if (!guard)
         co_return;
     if (!deleted) {
-        NotebookAlerts::toast(this, QStringLiteral("删除失败: ") + deleted.error().thrownText());
+        NotebookAlerts::toast(this, QStringLiteral("删除失败: ") + deleted.error().printed());
         co_return;
     }
     DiaryImageUrls::deleteDiaryImages(*m_api, pictures);

@@ -2,6 +2,7 @@
 
 #include "app/bloc_registry.h"
 #include "app/navigator.h"
+#include "app_simple/widgets/floating_note.h"
 #include "core/errors/error_handler.h"
 #include "core/errors/failure.h"
 #include "core/services/push_service.h"
@@ -12,10 +13,12 @@
 #include "features/account/presentation/account_edit_page.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/pages/account_overview_page.h"
+#include "features/dashboard/presentation/widgets/account_sort_order_dialog.h"
 #include "features/dashboard/presentation/widgets/account_tab_view.h"
 #include "features/dashboard/presentation/widgets/dashboard_action_bar.h"
 #include "features/dashboard/presentation/widgets/dashboard_compact_top_bar.h"
 #include "features/dashboard/presentation/widgets/dashboard_top_bar.h"
+#include "features/dashboard/presentation/widgets/sort_order_store.h"
 #include "features/dashboard/presentation/widgets/statistics_header.h"
 #include "features/dashboard/presentation/widgets/statistics_loader.h"
 #include "features/dashboard/presentation/widgets/user_centre.h"
@@ -44,7 +47,6 @@ const QSize kNotebookSize(1150, 700);
 const QSize kSettingsSize(900, 700);
 const QSize kAboutSize(480, 560);
 const QSize kImportMenuSize(480, 360);
-const QSize kAccountOrderSize(420, 520);
 
 QWidget *notificationBell(int size)
 {
@@ -188,7 +190,7 @@ QCoro::Task<> DashboardPage::restoreRememberedAccountThenLoad()
     if (!guard)
         co_return;
     m_rememberedAccountId = remembered;
-    const std::optional<QList<qint64>> order = co_await StorageUtils::getAccountSortOrder();
+    const std::optional<QList<qint64>> order = co_await SortOrderStore::accountOrder();
     if (!guard)
         co_return;
     m_accountSortOrder = order;
@@ -200,7 +202,7 @@ QCoro::Task<> DashboardPage::restoreRememberedAccountThenLoad()
 QCoro::Task<> DashboardPage::reloadSortOrder()
 {
     QPointer guard(this);
-    const std::optional<QList<qint64>> order = co_await StorageUtils::getAccountSortOrder();
+    const std::optional<QList<qint64>> order = co_await SortOrderStore::accountOrder();
     if (!guard || order == m_accountSortOrder)
         co_return;
     m_accountSortOrder = order;
@@ -484,12 +486,24 @@ QCoro::Task<> DashboardPage::openPlaceholderDialog(QString screenName, QSize wid
     co_await openDialog(new PlaceholderPage(screenName), wideSize);
 }
 
+// The order applies at once; an order that could not be stored says so, and lasts until the program ends.
 QCoro::Task<> DashboardPage::openAccountOrder()
 {
     if (!hasAccounts())
         co_return;
-    co_await openAccountsDialog(new PlaceholderPage(QStringLiteral("AccountSortOrderDialog")),
-                                kAccountOrderSize);
+    const QPointer<DashboardPage> guard(this);
+    AccountSortOrderDialog::SaveIds save = [guard](QList<qint64> ids) -> QCoro::Task<> {
+        const QPointer<DashboardPage> page = guard;
+        const bool stored = co_await SortOrderStore::saveAccountOrder(ids);
+        if (!page)
+            co_return;
+        co_await page->reloadSortOrder();
+        if (page)
+            FloatingNote::show(page, stored ? QStringLiteral("账户排列顺序已保存")
+                                            : QStringLiteral("账户排列顺序未能保存，仅在本次运行中有效"),
+                               std::chrono::seconds(1));
+    };
+    co_await AccountSortOrderDialog::open(this, displayOrder(), std::move(save));
 }
 
 // True when the dialog saved; the saved order of the accounts is read again before it completes.
