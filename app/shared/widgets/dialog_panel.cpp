@@ -68,7 +68,7 @@ QPushButton *DialogPanel::textButton(const QString &text, const QColor &color)
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 12px; }"
                                          " QPushButton:hover { background: %2; }"
                                          " QPushButton:disabled { color: %3; }")
-                              .arg(rgb(shown), AppTheme::css(AppTheme::hoverBackground()),
+                              .arg(AppTheme::css(shown), AppTheme::css(AppTheme::hoverBackground()),
                                    AppTheme::css(AppTheme::disabledText())));
     return button;
 }

@@ -2,6 +2,7 @@
 
 #include "app_simple/widgets/buy_sell_dialog.h"
 #include "app_simple/widgets/dividend_entry_dialog.h"
+#include "data/models/trade_record_model.h"
 #include "features/dashboard/presentation/pages/closed_position_page.h"
 #include "features/dashboard/presentation/widgets/order_card.h"
 #include "features/dashboard/presentation/widgets/position_sort_order_dialog.h"

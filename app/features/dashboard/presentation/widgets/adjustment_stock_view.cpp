@@ -268,8 +268,13 @@ QCoro::Task<> AdjustmentStockView::editFee(PositionAdjustment row)
     const std::optional<double> fee = co_await FeeEditDialog::ask(this, row.stockName, row.totalFee);
     if (!guard || !fee)
         co_return;
+    const std::optional<qint64> feeThousandths = MoneyUnits::toThousandths(*fee);
+    if (!feeThousandths) {
+        FloatingNote::show(this, QStringLiteral("修改失败：手续费超出范围"), kNoticeTime);
+        co_return;
+    }
     const ApiService api;
-    const ApiResult<bool> saved = co_await api.editTradeRecordFee(row.id, MoneyUnits::toThousandths(*fee));
+    const ApiResult<bool> saved = co_await api.editTradeRecordFee(row.id, *feeThousandths);
     if (!guard)
         co_return;
     if (!saved) {
