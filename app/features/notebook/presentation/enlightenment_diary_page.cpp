@@ -25,6 +25,7 @@
 #include "shared/rich_text/diary_toolbar.h"
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/rich_text/rich_text_editor.h"
+#include "shared/widgets/divider.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/spinner.h"
 
@@ -48,14 +49,6 @@ constexpr int kHeaderHeight = 52;
 constexpr int kListWidth = 360;
 constexpr std::chrono::seconds kPinNoticeTime{2};
 const QString kEditorPlaceholder = QStringLiteral("开始写笔记…");
-
-QWidget *verticalLine()
-{
-    auto *line = new QFrame;
-    line->setFixedWidth(1);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(AppTheme::divider().name()));
-    return line;
-}
 
 QWidget *centred(QWidget *content)
 {
@@ -173,7 +166,7 @@ QWidget *EnlightenmentDiaryPage::buildReadyView()
     connect(m_sidebar, &NoteFolderSidebar::newNoteRequested, this, &EnlightenmentDiaryPage::newDiary);
     connect(m_sidebar, &NoteFolderSidebar::folderChosen, this, &EnlightenmentDiaryPage::selectDir);
     connect(m_sidebar, &NoteFolderSidebar::deleteRequested, this, [this](qint64 id) { deleteDirectory(id); });
-    m_sidebarDivider = verticalLine();
+    m_sidebarDivider = Divider::vertical();
     m_chipBar = new NoteFolderChipBar;
     connect(m_chipBar, &NoteFolderChipBar::addFolderRequested, this, [this] { addDirectory(); });
     connect(m_chipBar, &NoteFolderChipBar::folderChosen, this, &EnlightenmentDiaryPage::selectDir);
@@ -183,7 +176,7 @@ QWidget *EnlightenmentDiaryPage::buildReadyView()
     connect(m_list, &NoteListPanel::noteChosen, this, &EnlightenmentDiaryPage::viewDiary);
     connect(m_list, &NoteListPanel::newNoteRequested, this, &EnlightenmentDiaryPage::newDiary);
     connect(m_list, &NoteListPanel::pinToggled, this, [this](qint64 id) { togglePin(id); });
-    m_divider = verticalLine();
+    m_divider = Divider::vertical();
 
     m_empty = new NoteEmptyState;
     m_reader = new NoteReaderPanel;
