@@ -6,6 +6,7 @@
 #include "core/utils/clock.h"
 #include "data/repositories/dashboard_repository_impl.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/dashboard/presentation/review/review_diary_dialog.h"
 #include "features/dashboard/presentation/widgets/dashboard_action_bar.h"
 #include "features/dashboard/presentation/widgets/sell_position_selector.h"
 #include "shared/widgets/placeholder_page.h"
@@ -549,9 +550,10 @@ void TestDashboardActionBar::savedReviewShowsTheReviewTab()
 
     click(3);
 
-    QTRY_VERIFY(placeholder("ReviewDiaryDialog"));
-    QCOMPARE(placeholder("ReviewDiaryDialog")->property("reviewDiaryId").toLongLong(), 201);
-    Navigator::of(placeholder("ReviewDiaryDialog"))->pop(true);
+    ReviewDiaryDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = m_window->findChild<ReviewDiaryDialog *>()));
+    QCOMPARE(dialog->editedId(), std::optional<qint64>(201));
+    dialog->pop(true);
     QTRY_COMPARE(refreshes.count(), 1);
     QCOMPARE(refreshes.first().first().toInt(), tab);
     QCOMPARE(tabs.count(), 1);
