@@ -189,6 +189,7 @@ const QMap<QString, Operation> &operations()
          [](const ApiService &a) { return outcome(a.getFundNav(QStringLiteral("110011"), 20240102)); }},
         {"getFundPortfolio",
          [](const ApiService &a) { return outcome(a.getFundPortfolio(QStringLiteral("110011"))); }},
+        {"hasTodayReview", [](const ApiService &a) { return outcome(a.hasTodayReview(4)); }},
         {"addReviewLog", [](const ApiService &a) { return outcome(a.addReviewLog(review())); }},
         {"updateReviewLog", [](const ApiService &a) { return outcome(a.updateReviewLog(42, review())); }},
         {"addEnlightenmentDirectory",
@@ -535,6 +536,14 @@ void TestApiOperations::refusalsAndEmptyValues_data()
                                       << "GET"
                                       << "/stock/base/fund/portfolio" << FakeReply::raw(404)
                                       << QStringLiteral("error: 获取基金持仓失败: 404");
+    QTest::newRow("today's review refused")
+        << "hasTodayReview"
+        << "POST"
+        << "/dashboard/reviewDiaries" << refused << QStringLiteral("error: 查询今日复盘失败: 不行");
+    QTest::newRow("today's review status")
+        << "hasTodayReview"
+        << "POST"
+        << "/dashboard/reviewDiaries" << FakeReply::raw(502) << QStringLiteral("error: 查询今日复盘失败: 502");
     QTest::newRow("plan refused without msg")
         << "saveDipPlan"
         << "POST"

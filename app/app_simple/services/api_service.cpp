@@ -655,7 +655,7 @@ QCoro::Task<ApiResult<bool>> ApiService::hasTodayReview(qint64 accountId) const
     const qint64 today = todayKey();
     return ApiCall::call<bool>(
         m_baseUrl, ApiRequest::post(QStringLiteral("/dashboard/reviewDiaries")).query("accountId", accountId),
-        ReplyRule::quiet(), [today](const QJsonValue &data) -> ApiResult<bool> {
+        ReplyRule::strict(QStringLiteral("查询今日复盘失败: ")), [today](const QJsonValue &data) -> ApiResult<bool> {
             const ApiResult<std::optional<QJsonObject>> review = ApiReaders::reviewOfDay(data, today);
             if (!review)
                 return std::unexpected(review.error());

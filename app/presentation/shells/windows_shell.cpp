@@ -4,6 +4,7 @@
 #include "app/navigator.h"
 #include "core/errors/error_handler.h"
 #include "core/network/session_rejection.h"
+#include "core/services/push_service.h"
 #include "core/services/reminder_service.h"
 #include "core/services/tray_service.h"
 #include "features/auth/bloc/auth_bloc.h"
@@ -37,6 +38,8 @@ void WindowsShell::start()
     ReminderService::instance().setDialogContext(
         [navigator = QPointer<QWidget>(Navigator::of(this))] { return navigator.data(); });
     ReminderService::instance().start();
+    // A sign-in made in this run brings the token that the start-up's connection lacked.
+    PushService::instance().connectIfIdle();
     // A sign-in refused at once has already sent the user back to the sign-in page.
     if (!m_leaving)
         layout()->addWidget(new DashboardPage(this));
