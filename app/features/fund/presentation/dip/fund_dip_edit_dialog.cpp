@@ -80,7 +80,9 @@ FundDipEditDialog::FundDipEditDialog(QWidget *context, ApiService api, qint64 ac
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(buildForm());
+    scroll->widget()->setAutoFillBackground(false);
     layout->addWidget(scroll, 1);
     m_save = new BusyButton(m_plan ? QStringLiteral("保存修改") : QStringLiteral("保存定投计划"), kRingDiameter);
     m_save->setObjectName(QStringLiteral("saveButton"));
@@ -114,12 +116,12 @@ QWidget *FundDipEditDialog::buildHeader()
     auto *name = new ElidedLabel(m_fundName);
     name->setObjectName(QStringLiteral("fundName"));
     name->setFont(AppTheme::font(AppTheme::TextStyle::BodyStrong));
-    nameLine->addWidget(name, 1);
+    nameLine->addWidget(name);
     QLabel *code = TextLabel::create(QLatin1Char('(') + DipPlanTexts::editorBareCode(m_fundCode) + QLatin1Char(')'),
                                      AppTheme::TextStyle::BodyStrong);
     code->setObjectName(QStringLiteral("fundCode"));
     nameLine->addWidget(code);
-    nameLine->addStretch(0);
+    nameLine->addStretch(1);
     layout->addLayout(nameLine);
 
     auto *navLine = new QHBoxLayout;

@@ -75,7 +75,6 @@ FundDipListDialog::FundDipListDialog(QWidget *context, qint64 accountId, ApiServ
 
     auto *add = new QPushButton(QStringLiteral("+ 添加定投计划"));
     add->setObjectName(QStringLiteral("addPlanButton"));
-    add->setIcon(QIcon(FundScreenIcons::pixmap(FundScreenIcons::Shape::Plus, AppTheme::onAccent(), 16)));
     DialogPanel::styleFilled(add);
     add->setMinimumHeight(44);
     connect(add, &QPushButton::clicked, this, [this] { openAdd(); });
@@ -130,11 +129,12 @@ QWidget *FundDipListDialog::buildOneFundHeader()
     auto *name = new ElidedLabel(m_fundName);
     name->setObjectName(QStringLiteral("fundName"));
     name->setFont(AppTheme::font(AppTheme::TextStyle::BodyStrong));
-    nameLine->addWidget(name, 1);
+    nameLine->addWidget(name);
     QLabel *code = TextLabel::create(QLatin1Char('(') + DipPlanTexts::listBareCode(m_fundCode) + QLatin1Char(')'),
                                      AppTheme::TextStyle::BodyStrong);
     code->setObjectName(QStringLiteral("fundCode"));
     nameLine->addWidget(code);
+    nameLine->addStretch(1);
     layout->addLayout(nameLine);
     auto *navLine = new QHBoxLayout;
     navLine->setSpacing(12);

@@ -148,6 +148,9 @@ QWidget *FundPositionSnapshotDialog::buildSnapshotTab()
     m_rowLayout->setSpacing(8);
     m_rowLayout->addStretch(1);
     scroll->setWidget(rows);
+    rows->setObjectName(QStringLiteral("snapshotRows"));
+    scroll->viewport()->setObjectName(QStringLiteral("snapshotRowsViewport"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, #snapshotRowsViewport, #snapshotRows { background: transparent; }"));
     m_rowArea->insertWidget(RowsPage, scroll);
     layout->addWidget(m_rowArea, 1);
 

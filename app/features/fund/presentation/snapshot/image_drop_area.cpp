@@ -1,7 +1,7 @@
 #include "features/fund/presentation/snapshot/image_drop_area.h"
 
 #include "app/app_theme.h"
-#include "features/fund/presentation/widgets/fund_screen_icons.h"
+#include "features/fund/presentation/widgets/fund_dialog_parts.h"
 #include "shared/widgets/text_label.h"
 
 #include <QDragEnterEvent>
@@ -33,8 +33,9 @@ ImageDropArea::ImageDropArea(QWidget *parent)
     m_title->setObjectName(QStringLiteral("dropTitle"));
     m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(m_title, 0, Qt::AlignHCenter);
-    m_hint = TextLabel::coloured(QStringLiteral("支持 PNG / JPG / WebP"), AppTheme::TextStyle::Caption,
-                                 AppTheme::secondaryText());
+    m_hint = TextLabel::create(QStringLiteral("支持 PNG / JPG / WebP"), AppTheme::TextStyle::Caption);
+    // The area's own style sheet would otherwise give the hint the button's text colour.
+    FundDialogParts::setTextColor(m_hint, AppTheme::secondaryText());
     m_hint->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(m_hint, 0, Qt::AlignHCenter);
     layout->addStretch(1);

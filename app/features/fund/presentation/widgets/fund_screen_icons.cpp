@@ -20,8 +20,6 @@ const char *shapeSvg(FundScreenIcons::Shape shape)
         return R"(<path d="M6 3h12M6 21h12" stroke="C" stroke-width="2" stroke-linecap="round"/>
                   <path d="M7 3c0 5 5 6 5 9s-5 4-5 9M17 3c0 5-5 6-5 9s5 4 5 9" fill="none" stroke="C"
                         stroke-width="2" stroke-linejoin="round"/>)";
-    case FundScreenIcons::Shape::Plus:
-        return R"(<path d="M12 5v14M5 12h14" stroke="C" stroke-width="2.4" stroke-linecap="round"/>)";
     case FundScreenIcons::Shape::Repeat:
         return R"(<path d="M4 12a8 8 0 0 1 13.7-5.6L20 8.7" fill="none" stroke="C" stroke-width="2"
                         stroke-linecap="round"/>

@@ -11,7 +11,6 @@ public:
         Close,
         Info,
         Hourglass,
-        Plus,
         Repeat,
         ChevronRight,
         ChevronDown,
