@@ -1,3 +1,4 @@
+#include "core/utils/clock.h"
 #include "features/fund/presentation/dip/fund_dip_edit_dialog.h"
 #include "features/fund/presentation/dip/fund_dip_list_dialog.h"
 #include "features/fund/presentation/dip/fund_pick_dialog.h"
@@ -64,6 +65,7 @@ private slots:
 
     void cleanup()
     {
+        Clock::reset();
         m_window.reset();
         m_fixture.stop();
     }
@@ -218,6 +220,51 @@ private slots:
         QTRY_VERIFY(noteShown(QStringLiteral("请选择下次定投时间")));
         QVERIFY(m_fixture.server->requestsTo("POST", kSavePath).isEmpty());
         delete editor;
+    }
+
+    void cyclePickerAndDatePicker()
+    {
+        Clock::setFixed(QDateTime(QDate(2025, 1, 15), QTime(10, 0)));
+        const QJsonObject plan = object(R"({"id": 9, "cycleType": "week", "executeDay": "3", "planAmount": 500000,
+                                            "nextPayDate": 20250129})");
+        auto *editor = new FundDipEditDialog(m_window.get(), ApiService(), 5, QStringLiteral("000001.OF"),
+                                             QStringLiteral("华夏成长"), plan);
+        editor->show();
+        QCOMPARE(labelText(editor, "dateRowText"), QStringLiteral("2025-01-29 (周三)"));
+        QCOMPARE(editor->findChild<QLineEdit *>("amountField")->text(), QStringLiteral("500.00"));
+
+        // Confirming without a change still moves the date to the first candidate.
+        editor->findChild<QPushButton *>("cycleRow")->click();
+        QTRY_VERIFY(visibleDialog("DipCyclePicker"));
+        visibleDialog("DipCyclePicker")->findChild<QPushButton *>("confirmButton")->click();
+        QTRY_COMPARE(labelText(editor, "dateRowText"), QStringLiteral("2025-01-22 (周三)"));
+
+        editor->findChild<QPushButton *>("cycleRow")->click();
+        QTRY_VERIFY(visibleDialog("DipCyclePicker"));
+        QWidget *cycles = visibleDialog("DipCyclePicker");
+        cycles->findChild<QPushButton *>("cycle_month")->click();
+        QVERIFY(cycles->findChild<QPushButton *>("day_1")->isChecked());
+        cycles->findChild<QPushButton *>("day_31")->click();
+        cycles->findChild<QPushButton *>("confirmButton")->click();
+        QTRY_COMPARE(labelText(editor, "cycleRowText"), QStringLiteral("每月31 日"));
+        QCOMPARE(labelText(editor, "dateRowText"), QStringLiteral("2025-01-31 (周五)"));
+
+        editor->findChild<QPushButton *>("dateRow")->click();
+        QTRY_VERIFY(visibleDialog("DipDatePicker"));
+        QWidget *dates = visibleDialog("DipDatePicker");
+        const QList<QLabel *> rows = dates->findChildren<QLabel *>("dateText");
+        QCOMPARE(rows.size(), 8);
+        QCOMPARE(rows.at(1)->text(), QStringLiteral("2025-02-28 (周五)"));
+        dates->findChild<QPushButton *>("cancelButton")->click();
+        QTRY_VERIFY(!visibleDialog("DipDatePicker"));
+        QCOMPARE(labelText(editor, "dateRowText"), QStringLiteral("2025-01-31 (周五)"));
+
+        editor->findChild<QPushButton *>("saveButton")->click();
+        QTRY_COMPARE(m_fixture.server->requestsTo("POST", kSavePath).size(), 1);
+        QCOMPARE(m_fixture.server->requestsTo("POST", kSavePath).first().body,
+                 QByteArray(R"({"id":9,"accountId":5,"fundCode":"000001.OF","fundName":"华夏成长","planAmount":500000,)"
+                            R"("buyFeeRate":0.12,"cycleType":"month","executeDay":"31","nextPayDate":20250131})"));
+        QTRY_VERIFY(noteShown(QStringLiteral("定投计划已保存")));
     }
 
     void pickDialogSearchRules()

@@ -6,10 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -196,6 +198,64 @@ private slots:
         dialog->findChild<QPushButton *>("saveButton")->click();
         QTRY_COMPARE(labelText(dialog, "errorText"), QStringLiteral("第 3 行请从搜索结果中选择基金"));
         delete dialog;
+    }
+
+    void aRowSearchesFromTwoCharactersAndAPickFillsIt()
+    {
+        m_fixture.server->setReply(
+            "GET", kSearchPath,
+            FakeReply::envelope(QJsonArray{object(R"({"id": 1, "stockCode": "005827", "stockName": "易方达蓝筹",
+                                                      "stockSymbol": "005827", "marketType": 6})")})
+                .withDelay(300));
+        auto *dialog = new FundPositionSnapshotDialog(m_window.get(), ApiService(), 5, QStringLiteral("基金"));
+        dialog->show();
+        QTRY_COMPARE(dialog->rows().size(), 1);
+        FundSnapshotRowCard *row = dialog->rows().first();
+        auto *fund = row->findChild<QLineEdit *>("fundField");
+
+        fund->setText(QStringLiteral("易"));
+        fund->setText(QStringLiteral("易方"));
+        fund->setText(QStringLiteral("易方达"));
+        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kSearchPath).size(), 2);
+        const auto asked = m_fixture.server->requestsTo("GET", kSearchPath);
+        QCOMPARE(asked.at(0).queryValue(QStringLiteral("stockStr")), QStringLiteral("易方"));
+        QCOMPARE(asked.at(1).queryValue(QStringLiteral("stockStr")), QStringLiteral("易方达"));
+        auto *results = row->findChild<QListWidget *>("resultList");
+        QTRY_VERIFY(results->isVisible());
+        QCOMPARE(results->count(), 1);
+
+        results->itemClicked(results->item(0));
+        QCOMPARE(fund->text(), QStringLiteral("易方达蓝筹 (005827)"));
+        QVERIFY(!results->isVisible());
+        QCOMPARE(row->code(), QStringLiteral("005827"));
+        QTest::qWait(400);
+        QCOMPARE(m_fixture.server->requestsTo("GET", kSearchPath).size(), 2);
+        QVERIFY(m_fixture.server->requestsTo("GET", kQuotesPath).isEmpty());
+        delete dialog;
+    }
+
+    void thePickerChoosesAFileAndRecognitionStarts()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("b.webp"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("webp bytes");
+        file.close();
+        auto *dialog = new FundImageRecognizeSubDialog(m_window.get(), ApiService());
+        dialog->show();
+
+        dialog->findChild<QPushButton *>("imageDropArea")->click();
+        QFileDialog *picker = nullptr;
+        QTRY_VERIFY((picker = dialog->findChild<QFileDialog *>("recognizeFileDialog")));
+        picker->selectFile(path);
+        static_cast<QDialog *>(picker)->accept();
+
+        QTRY_COMPARE(m_fixture.server->requestsTo("POST", kRecognizePath).size(), 1);
+        const QJsonObject sent = m_fixture.server->requestsTo("POST", kRecognizePath).first().jsonBody().toObject();
+        QCOMPARE(sent.value("imageType").toString(), QStringLiteral("webp"));
+        QCOMPARE(sent.value("image").toString(), QString::fromLatin1(QByteArray("webp bytes").toBase64()));
+        QTRY_VERIFY(!dialog->isVisible());
     }
 
     void imageTypes_data()
