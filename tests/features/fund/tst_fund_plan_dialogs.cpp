@@ -219,6 +219,17 @@ private slots:
         editor->findChild<QPushButton *>("saveButton")->click();
         QTRY_VERIFY(noteShown(QStringLiteral("请选择下次定投时间")));
         QVERIFY(m_fixture.server->requestsTo("POST", kSavePath).isEmpty());
+
+        editor->findChild<QPushButton *>("cycleRow")->click();
+        QTRY_VERIFY(visibleDialog("DipCyclePicker"));
+        visibleDialog("DipCyclePicker")->findChild<QPushButton *>("confirmButton")->click();
+        QTRY_VERIFY(labelText(editor, "dateRowText").startsWith(QLatin1String("20")));
+        editor->findChild<QPushButton *>("saveButton")->click();
+        QTRY_VERIFY(noteShown(QStringLiteral("保存失败: Exception: 保存定投计划失败: 金额过大")));
+        QVERIFY(editor->isVisible());
+        QVERIFY(editor->findChild<QPushButton *>("saveButton")->isEnabled());
+        QCOMPARE(editor->findChild<QLineEdit *>("amountField")->text(), QStringLiteral("12.3456"));
+        QVERIFY(m_fixture.server->requestsTo("POST", kSavePath).first().body.contains(R"("planAmount":12346,)"));
         delete editor;
     }
 
