@@ -483,9 +483,10 @@ void TestDashboardActionBar::investmentPlansRefreshTheOpenTab()
 
     click(2);
 
-    QTRY_VERIFY(placeholder("FundDipListDialog"));
+    QDialog *plans = nullptr;
+    QTRY_VERIFY((plans = m_window->findChild<QDialog *>("FundDipListDialog")));
     QVERIFY(refreshes.isEmpty());
-    qobject_cast<QDialog *>(placeholder("FundDipListDialog")->window())->reject();
+    plans->reject();
     QTRY_COMPARE(refreshes.count(), 1);
 }
 

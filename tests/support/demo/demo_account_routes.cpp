@@ -84,7 +84,26 @@ FakeReply DemoAccountRoutes::snapshot(const RecordedRequest &request) const
     const qint64 id = DemoRouter::integer(request, "accountId").value_or(-1);
     if (!m_store.account(id))
         return unknownAccount();
-    return DemoRouter::ok(m_snapshots.contains(id) ? QJsonValue(m_snapshots.value(id)) : QJsonValue::Null);
+    if (m_snapshots.contains(id))
+        return DemoRouter::ok(m_snapshots.value(id));
+    if (m_store.account(id)->value("accountType").toInt() == 6)
+        return DemoRouter::ok(fundHoldings(id));
+    return DemoRouter::ok(QJsonValue::Null);
+}
+
+// A fund account's holdings as an entry of the older snapshot form: shares in thousandths and the
+// cost per share in yuan, which the snapshot dialog turns into amounts at the latest NAV.
+QJsonObject DemoAccountRoutes::fundHoldings(qint64 id) const
+{
+    QJsonArray positions;
+    for (const auto &item : m_store.positions(id)) {
+        const QJsonObject held = item.toObject();
+        positions.append(QJsonObject{{"stockCode", held.value("stockCode")},
+                                     {"stockName", held.value("stockName")},
+                                     {"holdQuantity", held.value("holdQuantity")},
+                                     {"averageCost", held.value("averageCost").toDouble() / 1000}});
+    }
+    return QJsonObject{{"positions", positions}};
 }
 
 // The holdings become the snapshot's; the cash is what the total asset leaves over the market value,

@@ -23,6 +23,7 @@ private:
     FakeReply verifyPassword(const RecordedRequest &request) const;
     FakeReply clearData(const RecordedRequest &request);
     FakeReply snapshot(const RecordedRequest &request) const;
+    QJsonObject fundHoldings(qint64 id) const;
     FakeReply saveSnapshot(const RecordedRequest &request);
     FakeReply currentUser(const RecordedRequest &request) const;
 

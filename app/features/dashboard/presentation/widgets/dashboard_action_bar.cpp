@@ -10,6 +10,7 @@
 #include "features/dashboard/presentation/review/review_diary_dialog.h"
 #include "features/dashboard/presentation/widgets/positions_wait.h"
 #include "features/dashboard/presentation/widgets/sell_position_selector.h"
+#include "features/fund/presentation/dip/fund_dip_list_dialog.h"
 #include "shared/widgets/open_until_finished.h"
 #include "shared/widgets/placeholder_page.h"
 #include "shared/widgets/platform_button.h"
@@ -131,7 +132,7 @@ QCoro::Task<> DashboardActionBar::runExclusively(int place)
     else if (place == 3)
         co_await reviewDiary(facts);
     else if (m_isFund && place == 2)
-        co_await fundPlans();
+        co_await fundPlans(facts);
     else if (m_isFund)
         co_await fundTrade(facts);
     else if (place == 0)
@@ -221,10 +222,10 @@ QCoro::Task<> DashboardActionBar::fundTrade(DashboardAccountFacts facts)
 }
 
 // Whatever the plan list did, the open tab is refreshed after it.
-QCoro::Task<> DashboardActionBar::fundPlans()
+QCoro::Task<> DashboardActionBar::fundPlans(DashboardAccountFacts facts)
 {
     QPointer guard(this);
-    co_await pushPageOrDialog(this, new PlaceholderPage(QStringLiteral("FundDipListDialog")));
+    co_await FundDipListDialog::open(this, *facts.accountId, ApiService());
     if (guard)
         emit openTabRefreshRequested();
 }

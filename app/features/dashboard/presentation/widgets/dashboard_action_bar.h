@@ -58,7 +58,7 @@ private:
     QCoro::Task<> sell(DashboardAccountFacts facts);
     QCoro::Task<> transfer(DashboardAccountFacts facts);
     QCoro::Task<> fundTrade(DashboardAccountFacts facts);
-    QCoro::Task<> fundPlans();
+    QCoro::Task<> fundPlans(DashboardAccountFacts facts);
     QCoro::Task<> reviewDiary(DashboardAccountFacts facts);
 
     QCoro::Task<std::optional<QList<StockPosition>>> positionsOf(qint64 accountId);

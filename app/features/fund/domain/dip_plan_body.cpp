@@ -1,0 +1,28 @@
+#include "features/fund/domain/dip_plan_body.h"
+
+#include "shared/formatting/decimal_text.h"
+
+const QString DipPlanBody::invalidAmount = QStringLiteral("请输入有效的定投金额");
+const QString DipPlanBody::missingPayDate = QStringLiteral("请选择下次定投时间");
+
+std::expected<OrderedJsonObject, QString> DipPlanBody::build(const DipPlanDraft &draft)
+{
+    // An amount that rounds to no thousandth would record a plan of nothing.
+    const std::optional<qint64> planAmount = DecimalText::toThousandths(draft.amountText);
+    if (!planAmount || *planAmount <= 0)
+        return std::unexpected(invalidAmount);
+    if (!draft.nextPayDate)
+        return std::unexpected(missingPayDate);
+    OrderedJsonObject body;
+    if (draft.planId)
+        body.add(QStringLiteral("id"), *draft.planId);
+    body.add(QStringLiteral("accountId"), draft.accountId)
+        .add(QStringLiteral("fundCode"), draft.fundCode)
+        .add(QStringLiteral("fundName"), draft.fundName)
+        .add(QStringLiteral("planAmount"), *planAmount)
+        .add(QStringLiteral("buyFeeRate"), draft.feeRate)
+        .add(QStringLiteral("cycleType"), draft.cycleType)
+        .add(QStringLiteral("executeDay"), QString::number(draft.executeDay))
+        .add(QStringLiteral("nextPayDate"), *draft.nextPayDate);
+    return body;
+}

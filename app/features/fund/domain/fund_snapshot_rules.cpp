@@ -1,0 +1,169 @@
+#include "features/fund/domain/fund_snapshot_rules.h"
+
+#include "core/utils/json_values.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+const QString FundSnapshotRules::noFund = QStringLiteral("请至少添加一只基金");
+
+namespace {
+
+QString rowRefusal(int row, const QString &what)
+{
+    return QStringLiteral("第 ") + QString::number(row) + QStringLiteral(" 行") + what;
+}
+
+QString textOf(const QJsonValue &value)
+{
+    return value.isUndefined() || value.isNull() ? QString() : JsonValues::textForm(value);
+}
+
+bool isPresent(const QJsonValue &value)
+{
+    return !value.isUndefined() && !value.isNull();
+}
+
+} // namespace
+
+std::optional<double> FundSnapshotRules::number(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+double FundSnapshotRules::typedValue(const QString &text)
+{
+    return number(text).value_or(0);
+}
+
+double FundSnapshotRules::shares(double amount, double nav)
+{
+    return amount > 0 && nav > 0 ? amount / nav : 0;
+}
+
+double FundSnapshotRules::costPerShare(double amount, double profit, double shares)
+{
+    return shares > 0 ? (amount - profit) / shares : 0;
+}
+
+QString FundSnapshotRules::figure(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+QString FundSnapshotRules::codeFromText(const QString &fundText)
+{
+    static const QRegularExpression finalCode(QStringLiteral(R"(\(([A-Za-z0-9.]+)\)$)"));
+    const QString trimmed = fundText.trimmed();
+    const QRegularExpressionMatch match = finalCode.match(trimmed);
+    return match.hasMatch() ? match.captured(1) : trimmed;
+}
+
+bool FundSnapshotRules::isUsableCode(const QString &code)
+{
+    static const QRegularExpression usable(QStringLiteral(R"(^[A-Za-z0-9.]+$)"));
+    return usable.match(code).hasMatch();
+}
+
+std::expected<QList<FundSnapshotItem>, QString> FundSnapshotRules::items(QList<FundSnapshotRowInput> &rows)
+{
+    QList<FundSnapshotItem> items;
+    QList<int> rowOfItem;
+    for (int index = 0; index < rows.size(); ++index) {
+        FundSnapshotRowInput &row = rows[index];
+        const int rowNumber = index + 1;
+        if (row.code.isEmpty() && !row.fundText.trimmed().isEmpty()) {
+            // A typed text that names no code would be recorded under a made-up code.
+            const QString typed = codeFromText(row.fundText);
+            if (!isUsableCode(typed))
+                return std::unexpected(rowRefusal(rowNumber, QStringLiteral("请从搜索结果中选择基金")));
+            row.code = typed;
+        }
+        if (row.code.isEmpty()) {
+            if (row.amountText.trimmed().isEmpty() && row.profitText.trimmed().isEmpty())
+                continue;
+            return std::unexpected(rowRefusal(rowNumber, QStringLiteral("请从搜索结果中选择基金")));
+        }
+        const std::optional<double> amount = number(row.amountText);
+        if (!amount || *amount <= 0)
+            return std::unexpected(rowRefusal(rowNumber, QStringLiteral("请输入正确的持有金额")));
+        const std::optional<double> profit = number(row.profitText);
+        if (!profit)
+            return std::unexpected(rowRefusal(rowNumber, QStringLiteral("请输入正确的持有收益")));
+        for (int earlier = 0; earlier < items.size(); ++earlier) {
+            if (items.at(earlier).stockCode.compare(row.code, Qt::CaseInsensitive) == 0) {
+                return std::unexpected(rowRefusal(rowNumber, QStringLiteral("与第 ") + QString::number(rowOfItem.at(earlier))
+                                                              + QStringLiteral(" 行是同一只基金，请合并为一行")));
+            }
+        }
+        items.append({row.code, row.name, *amount, *profit});
+        rowOfItem.append(rowNumber);
+    }
+    if (items.isEmpty())
+        return std::unexpected(noFund);
+    return items;
+}
+
+QList<OrderedJsonObject> FundSnapshotRules::toJson(const QList<FundSnapshotItem> &items)
+{
+    QList<OrderedJsonObject> json;
+    json.reserve(items.size());
+    for (const FundSnapshotItem &item : items) {
+        json.append(OrderedJsonObject()
+                        .add(QStringLiteral("stockCode"), item.stockCode)
+                        .add(QStringLiteral("stockName"), item.stockName)
+                        .add(QStringLiteral("amount"), item.amount)
+                        .add(QStringLiteral("profit"), item.profit));
+    }
+    return json;
+}
+
+SavedFundRow FundSnapshotRules::savedRow(const QJsonObject &entry)
+{
+    SavedFundRow row;
+    row.code = textOf(entry.value(QLatin1String("stockCode")));
+    row.name = textOf(entry.value(QLatin1String("stockName")));
+    if (!row.name.isEmpty())
+        row.fundText = row.name + QLatin1Char(' ');
+    if (!row.code.isEmpty())
+        row.fundText += QLatin1Char('(') + row.code + QLatin1Char(')');
+    const std::optional<double> amount = number(textOf(entry.value(QLatin1String("amount"))));
+    const std::optional<double> profit = number(textOf(entry.value(QLatin1String("profit"))));
+    if (amount || profit) {
+        row.amountText = figure(amount.value_or(0));
+        row.profitText = figure(profit.value_or(0));
+        return row;
+    }
+    row.oldQuantity = number(textOf(entry.value(QLatin1String("holdQuantity")))).value_or(0);
+    row.oldCost = number(textOf(entry.value(QLatin1String("averageCost")))).value_or(0);
+    return row;
+}
+
+RecognisedFundRow FundSnapshotRules::recognisedRow(const QJsonObject &entry)
+{
+    RecognisedFundRow row;
+    row.code = textOf(entry.value(QLatin1String("stockCode")));
+    row.name = textOf(entry.value(QLatin1String("stockName")));
+    if (!row.name.isEmpty())
+        row.fundText = row.name + QStringLiteral(" (") + row.code + QLatin1Char(')');
+    else
+        row.fundText = row.code;
+    const QJsonValue amount = entry.value(QLatin1String("amount"));
+    const QJsonValue profit = entry.value(QLatin1String("profit"));
+    if (isPresent(amount))
+        row.amountText = JsonValues::textForm(amount);
+    if (isPresent(profit))
+        row.profitText = JsonValues::textForm(profit);
+    return row;
+}
+
+std::pair<QString, QString> FundSnapshotRules::oldFormFigures(double nav, double oldQuantity, double oldCost)
+{
+    const double shares = oldQuantity / 1000;
+    return {figure(nav * shares), figure(shares * (nav - oldCost))};
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "app_simple/services/api_service.h"
+#include "features/fund/domain/fund_nav_reading.h"
+#include "shared/widgets/overlay_dialog.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QList>
+
+class QLabel;
+class QStackedWidget;
+class QVBoxLayout;
+
+// The periodic investment plans of a fund account, all of them or those of one fund, with their
+// totals; the place where plans are added, changed, paused, resumed, marked paid for a period and
+// deleted. The plans are bookkeeping only (a banner says so) and the dialog gives no result: its opener
+// reloads what it shows once it closes.
+//
+// Every change reloads the list; when loads overlap, only the answer of the newest is drawn.
+class FundDipListDialog : public OverlayDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int dialogWidth = 560;
+    static constexpr int dialogHeight = 640;
+
+    // Completes when the dialog has closed. An empty fund code lists the plans of every fund.
+    static QCoro::Task<> open(QWidget *context, qint64 accountId, ApiService api, QString fundCode = {},
+                              QString fundName = {});
+
+    FundDipListDialog(QWidget *context, qint64 accountId, ApiService api, QString fundCode = {},
+                      QString fundName = {});
+
+private:
+    bool isOneFund() const { return !m_fundCode.isEmpty(); }
+    QWidget *buildBanner();
+    QWidget *buildHeader();
+    QWidget *buildOneFundHeader();
+    QWidget *buildAllFundsHeader();
+    QWidget *buildBody();
+    QCoro::Task<> load();
+    void setLoading(bool loading);
+    void showHeader();
+    void showPlans();
+    QCoro::Task<> openActions(QJsonObject plan);
+    QCoro::Task<bool> confirm(QString title, QString message);
+    QCoro::Task<> runAction(QString action, QJsonObject plan);
+    QCoro::Task<> editPlan(QJsonObject plan);
+    QCoro::Task<> openAdd();
+    void showNote(const QString &message);
+
+    qint64 m_accountId;
+    ApiService m_api;
+    QString m_fundCode;
+    QString m_fundName;
+    QList<QJsonObject> m_plans;
+    FundNavReading m_nav;
+    quint64 m_newestLoad = 0;
+
+    QWidget *m_banner = nullptr;
+    QLabel *m_navValue = nullptr;
+    QLabel *m_navChange = nullptr;
+    QLabel *m_navDate = nullptr;
+    QLabel *m_total = nullptr;
+    QLabel *m_totalCaption = nullptr;
+    QStackedWidget *m_body = nullptr;
+    QVBoxLayout *m_cards = nullptr;
+};

@@ -1,0 +1,206 @@
+#include "features/fund/presentation/dip/fund_pick_dialog.h"
+
+#include "app/app_theme.h"
+#include "app_simple/widgets/floating_note.h"
+#include "features/fund/domain/dip_plan_texts.h"
+#include "features/fund/presentation/widgets/fund_dialog_parts.h"
+#include "presentation/mobile/widgets/elided_label.h"
+#include "shared/widgets/divider.h"
+#include "shared/widgets/spinner.h"
+#include "shared/widgets/text_label.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+namespace {
+
+constexpr std::chrono::seconds kNoticeTime{2};
+constexpr qsizetype kShortestSearch = 2;
+
+enum AreaPage { EmptyPage, HitsPage };
+
+QVariantMap toMap(const StockSearchResult &hit)
+{
+    return {{QStringLiteral("id"), hit.id},
+            {QStringLiteral("stockCode"), hit.stockCode},
+            {QStringLiteral("stockName"), hit.stockName},
+            {QStringLiteral("stockNameCn"), hit.stockNameCn}};
+}
+
+StockSearchResult fromMap(const QVariantMap &map)
+{
+    return {map.value(QStringLiteral("id")).toLongLong(), map.value(QStringLiteral("stockCode")).toString(),
+            map.value(QStringLiteral("stockName")).toString(), map.value(QStringLiteral("stockNameCn")).toString()};
+}
+
+} // namespace
+
+QCoro::Task<std::optional<StockSearchResult>> FundPickDialog::choose(QWidget *context, ApiService api,
+                                                                     qint64 accountId)
+{
+    auto *dialog = new FundPickDialog(context, std::move(api), accountId);
+    const QVariant picked = co_await dialog->showForResult();
+    if (!picked.isValid())
+        co_return std::nullopt;
+    co_return fromMap(picked.toMap());
+}
+
+FundPickDialog::FundPickDialog(QWidget *context, ApiService api, qint64 accountId)
+    : OverlayDialog(context, {.maxWidth = dialogWidth, .maxHeight = dialogHeight, .fill = true}),
+      m_api(std::move(api)),
+      m_accountId(accountId)
+{
+    setObjectName(QStringLiteral("FundPickDialog"));
+    QWidget *panel = FundDialogParts::roundedPanel(QStringLiteral("fundPickPanel"));
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->setSpacing(12);
+    QLabel *title = TextLabel::create(QStringLiteral("选择基金"), AppTheme::TextStyle::Subtitle);
+    title->setObjectName(QStringLiteral("dialogTitle"));
+    layout->addWidget(FundDialogParts::titleBar(title, this));
+    layout->addWidget(buildSearchField());
+
+    m_area = new QStackedWidget;
+    m_emptyText = TextLabel::coloured(QString(), AppTheme::TextStyle::Body, AppTheme::secondaryText());
+    m_emptyText->setObjectName(QStringLiteral("emptyText"));
+    m_emptyText->setAlignment(Qt::AlignCenter);
+    m_area->insertWidget(EmptyPage, m_emptyText);
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("hitList"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *hits = new QWidget;
+    m_hitLayout = new QVBoxLayout(hits);
+    m_hitLayout->setContentsMargins(0, 0, 0, 0);
+    m_hitLayout->setSpacing(0);
+    scroll->setWidget(hits);
+    m_area->insertWidget(HitsPage, scroll);
+    layout->addWidget(m_area, 1);
+
+    QLabel *footer = TextLabel::coloured(QStringLiteral("选择基金后开始创建定投计划"), AppTheme::TextStyle::Caption,
+                                         AppTheme::secondaryText());
+    footer->setAlignment(Qt::AlignCenter);
+    layout->addWidget(footer);
+    setPanel(panel);
+    showHits();
+    m_field->setFocus();
+}
+
+QWidget *FundPickDialog::buildSearchField()
+{
+    auto *box = new QFrame;
+    box->setObjectName(QStringLiteral("searchBox"));
+    box->setStyleSheet(QStringLiteral("#searchBox { border: 1px solid %1; border-radius: 8px; background: %2; }"
+                                      " QLineEdit { border: none; background: transparent; }")
+                           .arg(AppTheme::css(AppTheme::border()), AppTheme::css(AppTheme::subtleBackground())));
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(10, 2, 10, 2);
+    layout->setSpacing(8);
+    layout->addWidget(FundDialogParts::icon(FundScreenIcons::Shape::Search, AppTheme::secondaryText(), 18));
+    m_field = new QLineEdit;
+    m_field->setObjectName(QStringLiteral("searchField"));
+    m_field->setPlaceholderText(QStringLiteral("输入基金代码或名称，自动搜索"));
+    m_field->setMinimumHeight(36);
+    connect(m_field, &QLineEdit::textChanged, this, &FundPickDialog::onTextChanged);
+    layout->addWidget(m_field, 1);
+    m_spinner = new Spinner(nullptr, 16);
+    m_spinner->setObjectName(QStringLiteral("searchSpinner"));
+    m_spinner->hide();
+    layout->addWidget(m_spinner);
+    return box;
+}
+
+QWidget *FundPickDialog::buildHitRow(const StockSearchResult &hit, int index)
+{
+    QPushButton *row = FundDialogParts::cardButton(QStringLiteral("hitRow%1").arg(index), AppTheme::surface(),
+                                                   AppTheme::surface(), 0);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(8, 10, 8, 10);
+    layout->setSpacing(12);
+    layout->addWidget(FundDialogParts::icon(FundScreenIcons::Shape::Bank, AppTheme::accent(), 22));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *name = new ElidedLabel(hit.stockName);
+    name->setObjectName(QStringLiteral("hitName"));
+    name->setFont(AppTheme::font(AppTheme::TextStyle::BodyStrong));
+    texts->addWidget(name);
+    QLabel *code = TextLabel::coloured(DipPlanTexts::listBareCode(hit.stockCode), AppTheme::TextStyle::Caption,
+                                       AppTheme::secondaryText());
+    code->setObjectName(QStringLiteral("hitCode"));
+    texts->addWidget(code);
+    layout->addLayout(texts, 1);
+    layout->addWidget(FundDialogParts::icon(FundScreenIcons::Shape::ChevronRight, AppTheme::secondaryText(), 16));
+    connect(row, &QPushButton::clicked, this, [this, hit] { pop(toMap(hit)); });
+    return row;
+}
+
+void FundPickDialog::onTextChanged(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.size() < kShortestSearch) {
+        m_hits.clear();
+        m_searched = false;
+        showHits();
+        return;
+    }
+    // The running search looks at the text again when it ends.
+    if (m_searching)
+        return;
+    search(trimmed);
+}
+
+QCoro::Task<> FundPickDialog::search(QString text)
+{
+    QPointer guard(this);
+    setSearching(true);
+    const ApiResult<QList<StockSearchResult>> found = co_await m_api.searchFund(m_accountId, text);
+    if (!guard)
+        co_return;
+    setSearching(false);
+    const QString now = m_field->text().trimmed();
+    if (now != text) {
+        if (now.size() >= kShortestSearch)
+            search(now);
+        co_return;
+    }
+    m_searched = true;
+    if (found)
+        m_hits = *found;
+    showHits();
+    if (!found)
+        FloatingNote::show(this, QStringLiteral("搜索失败: ") + found.error().printed(), kNoticeTime);
+}
+
+void FundPickDialog::setSearching(bool searching)
+{
+    m_searching = searching;
+    m_spinner->setVisible(searching);
+}
+
+void FundPickDialog::showHits()
+{
+    while (QLayoutItem *item = m_hitLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (m_hits.isEmpty()) {
+        m_emptyText->setText(m_searched ? QStringLiteral("未找到匹配的基金") : QStringLiteral("搜索基金代码或名称"));
+        m_area->setCurrentIndex(EmptyPage);
+        return;
+    }
+    for (int index = 0; index < m_hits.size(); ++index) {
+        if (index > 0)
+            m_hitLayout->addWidget(Divider::horizontal());
+        m_hitLayout->addWidget(buildHitRow(m_hits.at(index), index));
+    }
+    m_hitLayout->addStretch(1);
+    m_area->setCurrentIndex(HitsPage);
+}

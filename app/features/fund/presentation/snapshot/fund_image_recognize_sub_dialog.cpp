@@ -1,0 +1,258 @@
+#include "features/fund/presentation/snapshot/fund_image_recognize_sub_dialog.h"
+
+#include "app/app_theme.h"
+#include "features/fund/presentation/snapshot/image_drop_area.h"
+#include "features/fund/presentation/widgets/fund_dialog_parts.h"
+#include "shared/widgets/dialog_panel.h"
+#include "shared/widgets/divider.h"
+#include "shared/widgets/open_until_finished.h"
+#include "shared/widgets/spinner.h"
+#include "shared/widgets/text_label.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// An off-exchange fund account, as the recognition service knows it.
+constexpr int kFundAccountType = 6;
+
+enum View { PickerView, PreviewView, RecognizingView };
+
+QString extensionOf(const QString &path)
+{
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : path.mid(dot + 1).toLower();
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QJsonObject>> FundImageRecognizeSubDialog::recognize(QWidget *context, ApiService api)
+{
+    auto *dialog = new FundImageRecognizeSubDialog(context, std::move(api));
+    const QVariant reply = co_await dialog->showForResult();
+    if (!reply.isValid())
+        co_return std::nullopt;
+    co_return reply.toJsonObject();
+}
+
+FundImageRecognizeSubDialog::FundImageRecognizeSubDialog(QWidget *context, ApiService api)
+    : OverlayDialog(context, {.maxWidth = dialogWidth, .maxHeight = dialogHeight, .fill = true,
+                              .barrierDismissible = false}),
+      m_api(std::move(api))
+{
+    setObjectName(QStringLiteral("FundImageRecognizeSubDialog"));
+    QWidget *panel = FundDialogParts::roundedPanel(QStringLiteral("recognizePanel"));
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->setSpacing(12);
+    auto *titleLine = new QWidget;
+    auto *titleLayout = new QHBoxLayout(titleLine);
+    titleLayout->setContentsMargins(0, 0, 0, 0);
+    titleLayout->addWidget(FundDialogParts::icon(FundScreenIcons::Shape::Image, AppTheme::deepBlue(), 20));
+    QLabel *title = TextLabel::create(QStringLiteral("AI 识别基金图片"), AppTheme::TextStyle::BodyStrong);
+    title->setObjectName(QStringLiteral("dialogTitle"));
+    titleLayout->addWidget(FundDialogParts::titleBar(title, this), 1);
+    layout->addWidget(titleLine);
+    layout->addWidget(Divider::horizontal());
+
+    m_views = new QStackedWidget;
+    m_views->insertWidget(PickerView, buildPickerView());
+    m_views->insertWidget(PreviewView, buildPreviewView());
+    m_views->insertWidget(RecognizingView, buildRecognizingView());
+    layout->addWidget(m_views, 1);
+
+    m_buttons = new QWidget;
+    auto *buttons = new QHBoxLayout(m_buttons);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addStretch(1);
+    QPushButton *cancel = DialogPanel::textButton(QStringLiteral("取消"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    connect(cancel, &QPushButton::clicked, this, [this] { pop(); });
+    buttons->addWidget(cancel);
+    m_start = new QPushButton(QStringLiteral("开始识别"));
+    m_start->setObjectName(QStringLiteral("startButton"));
+    DialogPanel::styleFilled(m_start);
+    connect(m_start, &QPushButton::clicked, this, [this] { run(); });
+    buttons->addWidget(m_start);
+    layout->addWidget(m_buttons);
+    setPanel(panel);
+    showView();
+}
+
+QString FundImageRecognizeSubDialog::imageTypeOf(const QString &path)
+{
+    const QString lower = path.toLower();
+    if (lower.endsWith(QLatin1String(".png")))
+        return QStringLiteral("png");
+    if (lower.endsWith(QLatin1String(".webp")))
+        return QStringLiteral("webp");
+    return QStringLiteral("jpeg");
+}
+
+std::optional<QString> FundImageRecognizeSubDialog::formatRefusal(const QString &path)
+{
+    static const QStringList accepted{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                      QStringLiteral("webp")};
+    const QString extension = extensionOf(path);
+    if (accepted.contains(extension))
+        return std::nullopt;
+    return QStringLiteral("不支持的图片格式 .") + extension + QStringLiteral("，请使用 PNG / JPG / WebP");
+}
+
+QWidget *FundImageRecognizeSubDialog::buildPickerView()
+{
+    auto *view = new QWidget;
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_dropArea = new ImageDropArea;
+    connect(m_dropArea, &QPushButton::clicked, this, [this] { pickImage(); });
+    connect(m_dropArea, &ImageDropArea::filesDropped, this, &FundImageRecognizeSubDialog::handleDroppedFiles);
+    layout->addWidget(m_dropArea);
+    // A refused drop is told here as well, so that the user knows why nothing happened.
+    m_pickerError = new QLabel;
+    m_pickerError->setObjectName(QStringLiteral("pickerError"));
+    layout->addWidget(FundDialogParts::errorBox(m_pickerError));
+    layout->addStretch(1);
+    return view;
+}
+
+QWidget *FundImageRecognizeSubDialog::buildPreviewView()
+{
+    auto *view = new QWidget;
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_preview = new QLabel;
+    m_preview->setObjectName(QStringLiteral("imagePreview"));
+    m_preview->setAlignment(Qt::AlignCenter);
+    m_preview->setMinimumSize(1, 1);
+    m_preview->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    auto *other = new QPushButton(QStringLiteral("换一张"), m_preview);
+    other->setObjectName(QStringLiteral("otherImageButton"));
+    other->setCursor(Qt::PointingHandCursor);
+    other->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 10px;"
+                                        " padding: 2px 10px; }")
+                             .arg(AppTheme::css(AppTheme::toastBackground()), AppTheme::css(AppTheme::onAccent())));
+    connect(other, &QPushButton::clicked, this, [this] { pickImage(); });
+    auto *previewLayout = new QVBoxLayout(m_preview);
+    previewLayout->setContentsMargins(8, 8, 8, 8);
+    previewLayout->addWidget(other, 0, Qt::AlignRight | Qt::AlignTop);
+    previewLayout->addStretch(1);
+    layout->addWidget(m_preview, 1);
+    m_previewError = new QLabel;
+    m_previewError->setObjectName(QStringLiteral("previewError"));
+    m_previewErrorBox = FundDialogParts::errorBox(m_previewError);
+    layout->addWidget(m_previewErrorBox);
+    return view;
+}
+
+QWidget *FundImageRecognizeSubDialog::buildRecognizingView()
+{
+    auto *view = new QWidget;
+    auto *layout = new QVBoxLayout(view);
+    layout->addStretch(1);
+    layout->addWidget(new Spinner(nullptr, 36), 0, Qt::AlignHCenter);
+    layout->addWidget(TextLabel::create(QStringLiteral("AI 正在识别中..."), AppTheme::TextStyle::Body), 0,
+                      Qt::AlignHCenter);
+    layout->addWidget(TextLabel::coloured(QStringLiteral("通常需要 10-30 秒"), AppTheme::TextStyle::Caption,
+                                          AppTheme::secondaryText()),
+                      0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return view;
+}
+
+void FundImageRecognizeSubDialog::handleDroppedFiles(const QList<QUrl> &urls)
+{
+    if (urls.isEmpty())
+        return;
+    const QString path = urls.constFirst().toLocalFile();
+    if (path.isEmpty())
+        return;
+    if (const std::optional<QString> refusal = formatRefusal(path)) {
+        setError(*refusal);
+        return;
+    }
+    choose(path);
+}
+
+void FundImageRecognizeSubDialog::choose(const QString &path)
+{
+    if (path.isEmpty() || m_recognizing)
+        return;
+    m_image = path;
+    m_preview->setPixmap(QPixmap(path).scaled(QSize(dialogWidth - 40, dialogHeight - 160), Qt::KeepAspectRatio,
+                                              Qt::SmoothTransformation));
+    setError(QString());
+    run();
+}
+
+QCoro::Task<> FundImageRecognizeSubDialog::pickImage()
+{
+    auto *picker = new QFileDialog(this, QStringLiteral("选择基金持仓截图"));
+    picker->setObjectName(QStringLiteral("recognizeFileDialog"));
+    picker->setFileMode(QFileDialog::ExistingFile);
+    picker->setNameFilter(QStringLiteral("图片 (*.png *.jpg *.jpeg *.webp *.PNG *.JPG *.JPEG *.WEBP)"));
+    QPointer guard(picker);
+    QPointer self(this);
+    const std::optional<int> result = co_await openUntilFinished(picker);
+    if (!guard || !self)
+        co_return;
+    const QStringList files = guard->selectedFiles();
+    guard->deleteLater();
+    if (result != QDialog::Accepted || files.isEmpty())
+        co_return;
+    choose(files.constFirst());
+}
+
+QCoro::Task<> FundImageRecognizeSubDialog::run()
+{
+    if (m_image.isEmpty() || m_recognizing)
+        co_return;
+    m_recognizing = true;
+    m_error.clear();
+    showView();
+    QPointer guard(this);
+    QFile file(m_image);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_recognizing = false;
+        setError(QStringLiteral("无法读取图片: ") + file.errorString());
+        co_return;
+    }
+    const QString image = QString::fromLatin1(file.readAll().toBase64());
+    file.close();
+    const ApiResult<QJsonObject> reply = co_await m_api.recognizePositionFromImage(
+        kFundAccountType, QStringLiteral("¥"), image, imageTypeOf(m_image));
+    if (!guard)
+        co_return;
+    if (reply) {
+        pop(QVariant(*reply));
+        co_return;
+    }
+    m_recognizing = false;
+    setError(reply.error().message());
+}
+
+void FundImageRecognizeSubDialog::setError(const QString &error)
+{
+    m_error = error;
+    showView();
+}
+
+void FundImageRecognizeSubDialog::showView()
+{
+    m_views->setCurrentIndex(m_recognizing ? RecognizingView : m_image.isEmpty() ? PickerView : PreviewView);
+    m_pickerError->setText(m_error);
+    m_pickerError->parentWidget()->setVisible(!m_error.isEmpty());
+    m_previewError->setText(m_error);
+    m_previewErrorBox->setVisible(!m_error.isEmpty());
+    m_buttons->setVisible(!m_recognizing);
+    m_start->setVisible(!m_image.isEmpty());
+    m_start->setText(m_error.isEmpty() ? QStringLiteral("开始识别") : QStringLiteral("重试"));
+}

@@ -1,0 +1,330 @@
+#include "features/fund/presentation/snapshot/fund_position_snapshot_dialog.h"
+
+#include "app/app_theme.h"
+#include "features/fund/domain/fund_snapshot_rules.h"
+#include "features/fund/presentation/snapshot/fund_image_recognize_sub_dialog.h"
+#include "features/fund/presentation/snapshot/fund_snapshot_row_card.h"
+#include "features/fund/presentation/widgets/fund_dialog_parts.h"
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/dialog_panel.h"
+#include "shared/widgets/divider.h"
+#include "shared/widgets/placeholder_page.h"
+#include "shared/widgets/spinner.h"
+#include "shared/widgets/text_label.h"
+
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kRingDiameter = 16;
+
+enum RowAreaPage { EmptyPage, RowsPage };
+
+QPushButton *actionButton(const QString &text, const QString &objectName)
+{
+    auto *button = new QPushButton(text);
+    button->setObjectName(objectName);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 6px;"
+                                         " padding: 4px 10px; }")
+                              .arg(AppTheme::css(AppTheme::compactAccentBackground()),
+                                   AppTheme::css(AppTheme::compactAccent())));
+    return button;
+}
+
+} // namespace
+
+QCoro::Task<bool> FundPositionSnapshotDialog::open(QWidget *context, ApiService api, qint64 accountId,
+                                                   QString accountName)
+{
+    auto *dialog = new FundPositionSnapshotDialog(context, std::move(api), accountId, std::move(accountName));
+    const QVariant saved = co_await dialog->showForResult();
+    co_return saved.toBool();
+}
+
+FundPositionSnapshotDialog::FundPositionSnapshotDialog(QWidget *context, ApiService api, qint64 accountId,
+                                                       QString accountName)
+    : OverlayDialog(context, {.maxWidth = dialogWidth, .maxHeight = dialogHeight, .fill = true}),
+      m_api(std::move(api)),
+      m_accountId(accountId)
+{
+    setObjectName(QStringLiteral("FundPositionSnapshotDialog"));
+    QWidget *panel = FundDialogParts::roundedPanel(QStringLiteral("snapshotPanel"), 0);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->setSpacing(10);
+    QLabel *title = TextLabel::create(QStringLiteral("基金持仓快照"), AppTheme::TextStyle::Title);
+    title->setObjectName(QStringLiteral("dialogTitle"));
+    layout->addWidget(FundDialogParts::titleBar(title, this));
+    QLabel *account = TextLabel::coloured(QStringLiteral("账户：") + accountName, AppTheme::TextStyle::Caption,
+                                          AppTheme::secondaryText());
+    account->setObjectName(QStringLiteral("accountLine"));
+    layout->addWidget(account);
+    layout->addWidget(Divider::horizontal());
+
+    auto *tabs = new QTabWidget;
+    tabs->setObjectName(QStringLiteral("snapshotTabs"));
+    tabs->addTab(buildSnapshotTab(), QStringLiteral("持仓快照"));
+    // The compact multi-fund trade import; it reports nothing back to this dialog.
+    tabs->addTab(new PlaceholderPage(QStringLiteral("MobileFundTradeUploadPage")), QStringLiteral("基金交易记录导入"));
+    layout->addWidget(tabs, 1);
+    setPanel(panel);
+    showState();
+    loadExistingSnapshot();
+}
+
+QWidget *FundPositionSnapshotDialog::buildSnapshotTab()
+{
+    auto *tab = new QWidget;
+    auto *layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(0, 10, 0, 0);
+    layout->setSpacing(10);
+
+    auto *hint = new QFrame;
+    hint->setObjectName(QStringLiteral("snapshotHint"));
+    hint->setStyleSheet(QStringLiteral("#snapshotHint { background: %1; border-radius: 6px; }")
+                            .arg(AppTheme::css(AppTheme::compactAccentBackground())));
+    auto *hintLayout = new QHBoxLayout(hint);
+    hintLayout->setContentsMargins(10, 6, 10, 6);
+    hintLayout->addWidget(TextLabel::coloured(QStringLiteral("添加基金名称和持有金额，点击保存即可生成持仓快照"),
+                                              AppTheme::TextStyle::Caption, AppTheme::compactAccent()),
+                          1);
+    m_hintSpinner = new Spinner(nullptr, 14);
+    hintLayout->addWidget(m_hintSpinner);
+    layout->addWidget(hint);
+
+    layout->addWidget(buildSummary());
+
+    auto *listLine = new QHBoxLayout;
+    listLine->addWidget(TextLabel::create(QStringLiteral("持仓列表"), AppTheme::TextStyle::BodyStrong));
+    m_recognizingText = TextLabel::coloured(QStringLiteral("识别中…"), AppTheme::TextStyle::Caption,
+                                            AppTheme::secondaryText());
+    m_recognizingText->setObjectName(QStringLiteral("recognizingText"));
+    listLine->addWidget(m_recognizingText);
+    listLine->addStretch(1);
+    QPushButton *upload = actionButton(QStringLiteral("上传持仓截图"), QStringLiteral("uploadButton"));
+    connect(upload, &QPushButton::clicked, this, [this] { recognizeScreenshot(); });
+    listLine->addWidget(upload);
+    QPushButton *add = actionButton(QStringLiteral("添加基金"), QStringLiteral("addRowButton"));
+    connect(add, &QPushButton::clicked, this, [this] {
+        addRow();
+        showState();
+    });
+    listLine->addWidget(add);
+    layout->addLayout(listLine);
+
+    m_rowArea = new QStackedWidget;
+    auto *empty = new QWidget;
+    auto *emptyLayout = new QHBoxLayout(empty);
+    emptyLayout->addStretch(1);
+    m_loadingLine = new QWidget;
+    auto *loadingLayout = new QHBoxLayout(m_loadingLine);
+    loadingLayout->setContentsMargins(0, 0, 0, 0);
+    loadingLayout->addWidget(new Spinner(nullptr, 14));
+    loadingLayout->addWidget(TextLabel::coloured(QStringLiteral("正在加载已有快照…"), AppTheme::TextStyle::Caption,
+                                                 AppTheme::secondaryText()));
+    emptyLayout->addWidget(m_loadingLine);
+    m_emptyHint = TextLabel::coloured(QStringLiteral("暂无持仓，点击\"添加基金\"或\"上传持仓截图\"开始"),
+                                      AppTheme::TextStyle::Caption, AppTheme::secondaryText());
+    m_emptyHint->setObjectName(QStringLiteral("emptyHint"));
+    emptyLayout->addWidget(m_emptyHint);
+    emptyLayout->addStretch(1);
+    m_rowArea->insertWidget(EmptyPage, empty);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *rows = new QWidget;
+    m_rowLayout = new QVBoxLayout(rows);
+    m_rowLayout->setContentsMargins(0, 0, 4, 0);
+    m_rowLayout->setSpacing(8);
+    m_rowLayout->addStretch(1);
+    scroll->setWidget(rows);
+    rows->setObjectName(QStringLiteral("snapshotRows"));
+    scroll->viewport()->setObjectName(QStringLiteral("snapshotRowsViewport"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, #snapshotRowsViewport, #snapshotRows { background: transparent; }"));
+    m_rowArea->insertWidget(RowsPage, scroll);
+    layout->addWidget(m_rowArea, 1);
+
+    m_errorText = new QLabel;
+    m_errorText->setObjectName(QStringLiteral("errorText"));
+    QToolButton *dismiss = FundDialogParts::closeButton(12);
+    connect(dismiss, &QToolButton::clicked, this, [this] { setError(QString()); });
+    m_errorBox = FundDialogParts::errorBox(m_errorText, dismiss);
+    layout->addWidget(m_errorBox);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    QPushButton *cancel = DialogPanel::textButton(QStringLiteral("取消"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    connect(cancel, &QPushButton::clicked, this, [this] { pop(); });
+    buttons->addWidget(cancel);
+    m_save = new BusyButton(QStringLiteral("保存快照"), kRingDiameter);
+    m_save->setObjectName(QStringLiteral("saveButton"));
+    DialogPanel::styleFilled(m_save);
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    buttons->addWidget(m_save);
+    layout->addLayout(buttons);
+    return tab;
+}
+
+QWidget *FundPositionSnapshotDialog::buildSummary()
+{
+    m_summary = new QWidget;
+    auto *layout = new QHBoxLayout(m_summary);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    layout->addWidget(summaryCard(QStringLiteral("总市值(波动)"), &m_totalValue), 1);
+    layout->addWidget(summaryCard(QStringLiteral("浮动盈亏(波动)"), &m_profitValue), 1);
+    m_totalValue->setObjectName(QStringLiteral("totalMarketValue"));
+    m_profitValue->setObjectName(QStringLiteral("floatingProfit"));
+    return m_summary;
+}
+
+QWidget *FundPositionSnapshotDialog::summaryCard(const QString &label, QLabel **value)
+{
+    auto *card = new QFrame;
+    card->setObjectName(QStringLiteral("summaryCard"));
+    card->setStyleSheet(QStringLiteral("#summaryCard { background: %1; border-radius: 8px; }")
+                            .arg(AppTheme::css(AppTheme::subtleBackground())));
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(12, 8, 12, 8);
+    layout->addWidget(TextLabel::coloured(label, AppTheme::TextStyle::Caption, AppTheme::secondaryText()));
+    *value = TextLabel::create(QString(), AppTheme::TextStyle::BodyStrong);
+    layout->addWidget(*value);
+    return card;
+}
+
+QCoro::Task<> FundPositionSnapshotDialog::loadExistingSnapshot()
+{
+    m_loading = true;
+    clearRows();
+    setError(QString());
+    QPointer guard(this);
+    const ApiResult<std::optional<QJsonObject>> snapshot = co_await m_api.getPositionSnapshot(m_accountId);
+    if (!guard)
+        co_return;
+    m_loading = false;
+    const QJsonArray positions = snapshot && *snapshot
+                                     ? (*snapshot)->value(QLatin1String("positions")).toArray()
+                                     : QJsonArray();
+    for (const QJsonValue &entry : positions) {
+        if (entry.isObject())
+            addRow()->fill(FundSnapshotRules::savedRow(entry.toObject()));
+    }
+    if (m_rows.isEmpty())
+        addRow();
+    showState();
+}
+
+FundSnapshotRowCard *FundPositionSnapshotDialog::addRow()
+{
+    auto *row = new FundSnapshotRowCard(m_api, m_accountId);
+    connect(row, &FundSnapshotRowCard::figuresChanged, this, &FundPositionSnapshotDialog::showState);
+    connect(row, &FundSnapshotRowCard::removeRequested, this, [this, row] { removeRow(row); });
+    m_rows.append(row);
+    m_rowLayout->insertWidget(m_rowLayout->count() - 1, row);
+    row->setNumber(int(m_rows.size()));
+    return row;
+}
+
+void FundPositionSnapshotDialog::removeRow(FundSnapshotRowCard *row)
+{
+    m_rows.removeOne(row);
+    row->deleteLater();
+    row->hide();
+    for (int index = 0; index < m_rows.size(); ++index)
+        m_rows.at(index)->setNumber(index + 1);
+    showState();
+}
+
+void FundPositionSnapshotDialog::clearRows()
+{
+    for (FundSnapshotRowCard *row : std::as_const(m_rows))
+        delete row;
+    m_rows.clear();
+}
+
+QCoro::Task<> FundPositionSnapshotDialog::recognizeScreenshot()
+{
+    if (m_recognizing)
+        co_return;
+    m_recognizing = true;
+    showState();
+    QPointer guard(this);
+    const std::optional<QJsonObject> reply = co_await FundImageRecognizeSubDialog::recognize(this, m_api);
+    if (!guard)
+        co_return;
+    m_recognizing = false;
+    if (reply) {
+        for (const QJsonValue &entry : reply->value(QLatin1String("positions")).toArray()) {
+            if (entry.isObject())
+                addRow()->fill(FundSnapshotRules::recognisedRow(entry.toObject()));
+        }
+    }
+    showState();
+}
+
+QCoro::Task<> FundPositionSnapshotDialog::save()
+{
+    if (m_saving)
+        co_return;
+    QList<FundSnapshotRowInput> inputs;
+    for (const FundSnapshotRowCard *row : std::as_const(m_rows))
+        inputs.append(row->input());
+    const auto items = FundSnapshotRules::items(inputs);
+    for (int index = 0; index < m_rows.size(); ++index)
+        m_rows.at(index)->keepCode(inputs.at(index).code);
+    if (!items) {
+        setError(items.error());
+        co_return;
+    }
+    m_saving = true;
+    m_save->setBusy(true);
+    setError(QString());
+    QPointer guard(this);
+    const ApiResult<bool> saved = co_await m_api.saveFundSnapshot(m_accountId, FundSnapshotRules::toJson(*items));
+    if (!guard)
+        co_return;
+    if (saved) {
+        pop(true);
+        co_return;
+    }
+    m_saving = false;
+    m_save->setBusy(false);
+    setError(saved.error().message());
+}
+
+void FundPositionSnapshotDialog::setError(const QString &error)
+{
+    m_errorText->setText(error);
+    m_errorBox->setVisible(!error.isEmpty());
+}
+
+void FundPositionSnapshotDialog::showState()
+{
+    m_hintSpinner->setVisible(m_recognizing);
+    m_recognizingText->setVisible(m_recognizing);
+    m_summary->setVisible(!m_rows.isEmpty());
+    double total = 0;
+    double profit = 0;
+    for (const FundSnapshotRowCard *row : std::as_const(m_rows)) {
+        total += row->amount();
+        profit += row->profit();
+    }
+    m_totalValue->setText(QStringLiteral("¥ ") + FundSnapshotRules::figure(total));
+    FundDialogParts::setTextColor(m_totalValue, AppTheme::textColor(AppTheme::TextStyle::Body));
+    m_profitValue->setText(QStringLiteral("¥ ") + FundSnapshotRules::figure(profit));
+    FundDialogParts::setTextColor(m_profitValue, profit >= 0 ? AppTheme::rise() : AppTheme::fall());
+    m_rowArea->setCurrentIndex(m_rows.isEmpty() ? EmptyPage : RowsPage);
+    m_loadingLine->setVisible(m_loading);
+    m_emptyHint->setVisible(!m_loading);
+}

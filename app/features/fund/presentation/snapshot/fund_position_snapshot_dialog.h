@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app_simple/services/api_service.h"
+#include "shared/widgets/overlay_dialog.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+
+class BusyButton;
+class FundSnapshotRowCard;
+class QLabel;
+class QStackedWidget;
+class QVBoxLayout;
+class QWidget;
+class Spinner;
+
+// What an off-exchange fund account holds today, fund by fund, as the amount held and the holding
+// profit: the snapshot saved before is shown to be edited, funds are searched by code or name, and a
+// screenshot of a fund platform can fill the rows. A second tab holds the import of several funds'
+// trade records. Closes with true once the server kept the snapshot.
+class FundPositionSnapshotDialog : public OverlayDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int dialogWidth = 680;
+    static constexpr int dialogHeight = 720;
+
+    // Completes with true after a save; the opener then reloads what it shows.
+    static QCoro::Task<bool> open(QWidget *context, ApiService api, qint64 accountId, QString accountName);
+
+    FundPositionSnapshotDialog(QWidget *context, ApiService api, qint64 accountId, QString accountName);
+
+    QList<FundSnapshotRowCard *> rows() const { return m_rows; }
+    QCoro::Task<> recognizeScreenshot();
+    QCoro::Task<> save();
+
+private:
+    QWidget *buildSnapshotTab();
+    QWidget *buildSummary();
+    QWidget *summaryCard(const QString &label, QLabel **value);
+    QCoro::Task<> loadExistingSnapshot();
+    FundSnapshotRowCard *addRow();
+    void removeRow(FundSnapshotRowCard *row);
+    void clearRows();
+    void setError(const QString &error);
+    void showState();
+
+    ApiService m_api;
+    qint64 m_accountId;
+    QList<FundSnapshotRowCard *> m_rows;
+    bool m_loading = false;
+    bool m_recognizing = false;
+    bool m_saving = false;
+
+    Spinner *m_hintSpinner = nullptr;
+    QWidget *m_summary = nullptr;
+    QLabel *m_totalValue = nullptr;
+    QLabel *m_profitValue = nullptr;
+    QLabel *m_recognizingText = nullptr;
+    QStackedWidget *m_rowArea = nullptr;
+    QVBoxLayout *m_rowLayout = nullptr;
+    QWidget *m_loadingLine = nullptr;
+    QLabel *m_emptyHint = nullptr;
+    QWidget *m_errorBox = nullptr;
+    QLabel *m_errorText = nullptr;
+    BusyButton *m_save = nullptr;
+};

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "app_simple/models/stock_search_result.h"
+#include "app_simple/services/api_service.h"
+#include "features/fund/domain/fund_snapshot_rules.h"
+
+#include <QCoro/QCoroTask>
+#include <QFrame>
+#include <QList>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QToolButton;
+class Spinner;
+
+// One fund of the holdings snapshot: the fund (searched by code or name), the amount held and the
+// holding profit, and under them the fund's NAV with the shares and the cost per share they give.
+// The row searches and reads the NAV by itself, one request of each kind at a time; when a search ends
+// and the text has changed meanwhile, the newest text is searched.
+class FundSnapshotRowCard : public QFrame
+{
+    Q_OBJECT
+public:
+    FundSnapshotRowCard(ApiService api, qint64 accountId, QWidget *parent = nullptr);
+
+    void setNumber(int number);
+    // A row from the snapshot saved before; an entry of the older form gets its figures once the NAV
+    // is known.
+    void fill(const SavedFundRow &saved);
+    void fill(const RecognisedFundRow &recognised);
+    void pick(const StockSearchResult &hit);
+    QCoro::Task<> fetchNav();
+
+    FundSnapshotRowInput input() const;
+    // The code a save found in the typed text stays with the row.
+    void keepCode(const QString &code) { m_code = code; }
+    QString code() const { return m_code; }
+    double nav() const { return m_nav; }
+    double amount() const;
+    double profit() const;
+
+signals:
+    // The amount or the profit changed: the totals follow.
+    void figuresChanged();
+    void removeRequested();
+
+private:
+    void setFundText(const QString &text);
+    void onFundTextChanged(const QString &text);
+    QCoro::Task<> search();
+    void showResults();
+    void showStrip();
+
+    ApiService m_api;
+    qint64 m_accountId;
+    QString m_code;
+    QString m_name;
+    bool m_filling = false;
+    bool m_searching = false;
+    // The text to search next; empty when nothing waits.
+    QString m_wanted;
+    quint64 m_pickCount = 0;
+    bool m_navLoading = false;
+    double m_nav = 0;
+    double m_oldQuantity = 0;
+    double m_oldCost = 0;
+    QList<StockSearchResult> m_results;
+
+    QLabel *m_number = nullptr;
+    QLineEdit *m_fund = nullptr;
+    Spinner *m_searchSpinner = nullptr;
+    QLabel *m_searchIcon = nullptr;
+    QLineEdit *m_amount = nullptr;
+    QLineEdit *m_profit = nullptr;
+    QListWidget *m_resultList = nullptr;
+    QFrame *m_strip = nullptr;
+    Spinner *m_navSpinner = nullptr;
+    QLabel *m_navText = nullptr;
+    QLabel *m_sharesText = nullptr;
+};

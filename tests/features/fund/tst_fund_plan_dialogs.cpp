@@ -1,0 +1,344 @@
+#include "core/utils/clock.h"
+#include "features/fund/presentation/dip/fund_dip_edit_dialog.h"
+#include "features/fund/presentation/dip/fund_dip_list_dialog.h"
+#include "features/fund/presentation/dip/fund_pick_dialog.h"
+#include "fund_dialog_rig.h"
+#include "support/journal_server_fixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace FundDialogRig;
+
+namespace {
+
+const QString kListPath = JournalServerFixture::api("/fund/dip/list");
+const QString kSavePath = JournalServerFixture::api("/fund/dip/save");
+const QString kSearchPath = JournalServerFixture::api("/stock/base/fund/search");
+const QString kKlinePath = JournalServerFixture::api("/stock/base/kline");
+
+QJsonObject object(const char *json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+QJsonArray threePlans()
+{
+    return QJsonArray{object(R"({"id": 1, "fundCode": "sh000001.OF", "fundName": "某基金", "totalAmount": 1000000,
+                                 "status": 0, "cycleType": "month", "executeDay": "15", "planAmount": 500000,
+                                 "paidCount": 2, "nextPayDate": 20250215})"),
+                      object(R"({"id": 2, "fundCode": "000001.OF", "fundName": "", "totalAmount": 2500500,
+                                 "status": 1, "cycleType": "day", "planAmount": 1000000, "nextPayDate": 20250122})"),
+                      object(R"({"id": 3, "fundCode": "161725", "totalAmount": 0, "planAmount": 1000000})")};
+}
+
+QJsonArray searchHits()
+{
+    return QJsonArray{object(R"({"id": 1, "stockCode": "sz123456", "stockName": "深证基金", "stockSymbol": "123456",
+                                 "marketType": 6})"),
+                      object(R"({"id": 2, "stockCode": "000001.OF", "stockName": "华夏成长", "stockSymbol": "000001",
+                                 "marketType": 6})")};
+}
+
+} // namespace
+
+class FundPlanDialogsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY2(m_fixture.start(), qPrintable(m_fixture.errorString()));
+        m_fixture.server->setReply("POST", kListPath, FakeReply::envelope(threePlans()));
+        m_fixture.server->setReply("GET", kKlinePath,
+                                   FakeReply::envelope(QJsonArray{object(R"({"tradeDate": 20250121, "close": 1.188})"),
+                                                                  object(R"({"tradeDate": 20250122, "close": 1.2})")}));
+        m_fixture.server->setReply("POST", kSavePath, FakeReply::envelope(77));
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(1000, 800);
+        m_window->show();
+    }
+
+    void cleanup()
+    {
+        Clock::reset();
+        m_window.reset();
+        m_fixture.stop();
+    }
+
+    void allFundsHeaderAndCards()
+    {
+        auto *dialog = new FundDipListDialog(m_window.get(), 5, ApiService());
+        dialog->show();
+
+        QTRY_COMPARE(labelText(dialog, "totalAmount"), QStringLiteral("3,500.50"));
+        QCOMPARE(labelText(dialog, "totalCaption"), QStringLiteral("累计定投(元) · 2个进行中"));
+        QWidget *first = dialog->findChild<QWidget *>("planCard0");
+        QVERIFY(first);
+        QCOMPARE(labelText(first, "cardTitle"), QStringLiteral("某基金 (000001)"));
+        QCOMPARE(labelText(first, "ruleLine"), QStringLiteral("每月15 日定投 500.00 元"));
+        QCOMPARE(labelText(first, "stateChip"), QStringLiteral("进行中"));
+        QWidget *second = dialog->findChild<QWidget *>("planCard1");
+        QCOMPARE(labelText(second, "cardTitle"), QStringLiteral("000001.OF"));
+        QCOMPARE(labelText(second, "stateChip"), QStringLiteral("已暂停"));
+        QCOMPARE(labelText(second, "ruleLine"), QStringLiteral("每日定投 1,000.00 元"));
+        QCOMPARE(labelText(second, "nextDateLine"), QStringLiteral("下次转入时间：2025-01-22 (周三)"));
+        QVERIFY(second->findChild<QLabel *>("nextDateLine")->font().strikeOut());
+        const QByteArray asked = m_fixture.server->lastRequest().body;
+        QVERIFY2(!asked.contains("fundCode"), asked.constData());
+        delete dialog;
+    }
+
+    void actions_data()
+    {
+        QTest::addColumn<int>("card");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("confirmation"); // empty: the action runs at once
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("paid") << 0 << "action_paid" << "记本期已投" << "paid" << "记期成功";
+        QTest::newRow("pause") << 0 << "action_pause" << "暂停定投" << "pause" << "已暂停";
+        QTest::newRow("resume") << 1 << "action_resume" << "" << "resume" << "已恢复";
+        QTest::newRow("delete") << 2 << "action_delete" << "删除定投计划" << "delete" << "定投计划已删除";
+    }
+
+    void actions()
+    {
+        QFETCH(int, card);
+        QFETCH(QString, entry);
+        QFETCH(QString, confirmation);
+        QFETCH(QString, action);
+        QFETCH(QString, message);
+        const QString actionPath = JournalServerFixture::api("/fund/dip/") + action;
+        m_fixture.server->setReply("POST", actionPath, FakeReply::envelope(QJsonValue::Null));
+        auto *dialog = new FundDipListDialog(m_window.get(), 5, ApiService());
+        dialog->show();
+        QTRY_VERIFY(dialog->findChild<QPushButton *>(QStringLiteral("planCard%1").arg(card)));
+
+        dialog->findChild<QPushButton *>(QStringLiteral("planCard%1").arg(card))->click();
+        QTRY_VERIFY(visibleDialog("DipPlanActionSheet"));
+        visibleDialog("DipPlanActionSheet")->findChild<QPushButton *>(entry)->click();
+        if (!confirmation.isEmpty()) {
+            QTRY_VERIFY(visibleButton("确认"));
+            QVERIFY(m_fixture.server->requestsTo("POST", actionPath).isEmpty());
+            visibleButton("确认")->click();
+        }
+
+        QTRY_COMPARE(m_fixture.server->requestsTo("POST", actionPath).size(), 1);
+        const int id = card + 1;
+        QCOMPARE(m_fixture.server->requestsTo("POST", actionPath).first().body,
+                 QByteArray(R"({"id":)") + QByteArray::number(id) + "}");
+        QTRY_VERIFY(noteShown(message));
+        QTRY_COMPARE(m_fixture.server->requestsTo("POST", kListPath).size(), 2);
+        delete dialog;
+    }
+
+    void aDeclinedDeleteAndAFailedActionChangeNothing()
+    {
+        const QString deletePath = JournalServerFixture::api("/fund/dip/delete");
+        m_fixture.server->setReply("POST", deletePath,
+                                   FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("计划不存在")));
+        auto *dialog = new FundDipListDialog(m_window.get(), 5, ApiService());
+        dialog->show();
+        QTRY_VERIFY(dialog->findChild<QPushButton *>("planCard0"));
+
+        dialog->findChild<QPushButton *>("planCard0")->click();
+        QTRY_VERIFY(visibleDialog("DipPlanActionSheet"));
+        visibleDialog("DipPlanActionSheet")->findChild<QPushButton *>("action_delete")->click();
+        QTRY_VERIFY(visibleButton("取消"));
+        visibleButton("取消")->click();
+        QTRY_VERIFY(!visibleButton("取消"));
+        QVERIFY(m_fixture.server->requestsTo("POST", deletePath).isEmpty());
+
+        dialog->findChild<QPushButton *>("planCard0")->click();
+        QTRY_VERIFY(visibleDialog("DipPlanActionSheet"));
+        visibleDialog("DipPlanActionSheet")->findChild<QPushButton *>("action_delete")->click();
+        QTRY_VERIFY(visibleButton("确认"));
+        visibleButton("确认")->click();
+        QTRY_VERIFY(noteShown(QStringLiteral("操作失败: Exception: 删除定投计划失败: 计划不存在")));
+        QCOMPARE(m_fixture.server->requestsTo("POST", kListPath).size(), 1);
+        delete dialog;
+    }
+
+    void oneFundAddsAtOnceAndOnlyTheNewestLoadIsDrawn()
+    {
+        // The opening load answers late with the old list; the load after the save answers at once.
+        m_fixture.server->enqueueReply("POST", kListPath,
+                                       FakeReply::envelope(QJsonArray{threePlans().at(0)}).withDelay(1500));
+        m_fixture.server->enqueueReply("POST", kListPath, FakeReply::envelope(threePlans()));
+        auto *dialog = new FundDipListDialog(m_window.get(), 5, ApiService(), QStringLiteral("000001.OF"),
+                                             QStringLiteral("华夏成长"));
+        dialog->show();
+        dialog->findChild<QPushButton *>("addPlanButton")->click();
+        QTRY_VERIFY(visibleDialog("FundDipEditDialog"));
+        QWidget *editor = visibleDialog("FundDipEditDialog");
+        QCOMPARE(labelText(editor, "dialogTitle"), QStringLiteral("新增定投计划"));
+        QTRY_COMPARE(labelText(editor, "navChange"), QStringLiteral("+1.01%"));
+        QTRY_VERIFY(!labelText(editor, "dateRowText").contains(QStringLiteral("选择首期定投日期")));
+        editor->findChild<QLineEdit *>("amountField")->setText(QStringLiteral("1000"));
+        QCOMPARE(labelText(editor, "feeLine"), QStringLiteral("估算手续费：¥1.20（定投金额 × 买入费率 0.120%）"));
+        editor->findChild<QPushButton *>("saveButton")->click();
+
+        QTRY_VERIFY(noteShown(QStringLiteral("定投计划已保存")));
+        const QByteArray body = m_fixture.server->requestsTo("POST", kSavePath).first().body;
+        QVERIFY2(body.startsWith(R"({"accountId":5,"fundCode":"000001.OF","fundName":"华夏成长","planAmount":1000000,)"
+                                 R"("buyFeeRate":0.12,"cycleType":"week","executeDay":"1","nextPayDate":)"),
+                 body.constData());
+        QTRY_VERIFY(dialog->findChild<QPushButton *>("planCard2"));
+        QTRY_COMPARE(m_fixture.server->requestsTo("POST", kListPath).size(), 2);
+        QTest::qWait(1700); // the late answer of the opening load arrives and must not be drawn
+        QVERIFY(dialog->findChild<QPushButton *>("planCard2"));
+        QCOMPARE(labelText(dialog->findChild<QWidget *>("planCard0"), "cardTitle"), QStringLiteral("定投计划"));
+        QCOMPARE(labelText(dialog, "navValue"), QStringLiteral("1.2000"));
+        QCOMPARE(labelText(dialog, "navDate"), QStringLiteral("净值 01-22"));
+        delete dialog;
+    }
+
+    void editorRefusalsAndSaveFailure()
+    {
+        m_fixture.server->setReply("POST", kSavePath,
+                                   FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("金额过大")));
+        m_fixture.server->setReply("GET", kKlinePath, FakeReply::envelope(QJsonArray()));
+        const QJsonObject plan = object(R"({"id": 9, "cycleType": "month", "executeDay": 15, "planAmount": 0,
+                                            "buyFeeRate": 0.15})");
+        auto *editor = new FundDipEditDialog(m_window.get(), ApiService(), 5, QStringLiteral("000001.OF"),
+                                             QStringLiteral("华夏成长"), plan);
+        editor->show();
+        QCOMPARE(labelText(editor, "dialogTitle"), QStringLiteral("修改定投计划"));
+        QCOMPARE(editor->findChild<QLineEdit *>("amountField")->text(), QString());
+        QCOMPARE(labelText(editor, "feeLine"), QStringLiteral("买入费率 0.150%，定投金额 × 费率自动计算手续费"));
+        QCOMPARE(labelText(editor, "cycleRowText"), QStringLiteral("每月15 日"));
+
+        editor->findChild<QPushButton *>("saveButton")->click();
+        QTRY_VERIFY(noteShown(QStringLiteral("请输入有效的定投金额")));
+        editor->findChild<QLineEdit *>("amountField")->setText(QStringLiteral("12.3456"));
+        editor->findChild<QPushButton *>("saveButton")->click();
+        QTRY_VERIFY(noteShown(QStringLiteral("请选择下次定投时间")));
+        QVERIFY(m_fixture.server->requestsTo("POST", kSavePath).isEmpty());
+
+        editor->findChild<QPushButton *>("cycleRow")->click();
+        QTRY_VERIFY(visibleDialog("DipCyclePicker"));
+        visibleDialog("DipCyclePicker")->findChild<QPushButton *>("confirmButton")->click();
+        QTRY_VERIFY(labelText(editor, "dateRowText").startsWith(QLatin1String("20")));
+        editor->findChild<QPushButton *>("saveButton")->click();
+        QTRY_VERIFY(noteShown(QStringLiteral("保存失败: Exception: 保存定投计划失败: 金额过大")));
+        QVERIFY(editor->isVisible());
+        QVERIFY(editor->findChild<QPushButton *>("saveButton")->isEnabled());
+        QCOMPARE(editor->findChild<QLineEdit *>("amountField")->text(), QStringLiteral("12.3456"));
+        QVERIFY(m_fixture.server->requestsTo("POST", kSavePath).first().body.contains(R"("planAmount":12346,)"));
+        delete editor;
+    }
+
+    void cyclePickerAndDatePicker()
+    {
+        Clock::setFixed(QDateTime(QDate(2025, 1, 15), QTime(10, 0)));
+        const QJsonObject plan = object(R"({"id": 9, "cycleType": "week", "executeDay": "3", "planAmount": 500000,
+                                            "nextPayDate": 20250129})");
+        auto *editor = new FundDipEditDialog(m_window.get(), ApiService(), 5, QStringLiteral("000001.OF"),
+                                             QStringLiteral("华夏成长"), plan);
+        editor->show();
+        QCOMPARE(labelText(editor, "dateRowText"), QStringLiteral("2025-01-29 (周三)"));
+        QCOMPARE(editor->findChild<QLineEdit *>("amountField")->text(), QStringLiteral("500.00"));
+
+        // Confirming without a change still moves the date to the first candidate.
+        editor->findChild<QPushButton *>("cycleRow")->click();
+        QTRY_VERIFY(visibleDialog("DipCyclePicker"));
+        visibleDialog("DipCyclePicker")->findChild<QPushButton *>("confirmButton")->click();
+        QTRY_COMPARE(labelText(editor, "dateRowText"), QStringLiteral("2025-01-22 (周三)"));
+
+        editor->findChild<QPushButton *>("cycleRow")->click();
+        QTRY_VERIFY(visibleDialog("DipCyclePicker"));
+        QWidget *cycles = visibleDialog("DipCyclePicker");
+        cycles->findChild<QPushButton *>("cycle_month")->click();
+        QVERIFY(cycles->findChild<QPushButton *>("day_1")->isChecked());
+        cycles->findChild<QPushButton *>("day_31")->click();
+        cycles->findChild<QPushButton *>("confirmButton")->click();
+        QTRY_COMPARE(labelText(editor, "cycleRowText"), QStringLiteral("每月31 日"));
+        QCOMPARE(labelText(editor, "dateRowText"), QStringLiteral("2025-01-31 (周五)"));
+
+        editor->findChild<QPushButton *>("dateRow")->click();
+        QTRY_VERIFY(visibleDialog("DipDatePicker"));
+        QWidget *dates = visibleDialog("DipDatePicker");
+        const QList<QLabel *> rows = dates->findChildren<QLabel *>("dateText");
+        QCOMPARE(rows.size(), 8);
+        QCOMPARE(rows.at(1)->text(), QStringLiteral("2025-02-28 (周五)"));
+        dates->findChild<QPushButton *>("cancelButton")->click();
+        QTRY_VERIFY(!visibleDialog("DipDatePicker"));
+        QCOMPARE(labelText(editor, "dateRowText"), QStringLiteral("2025-01-31 (周五)"));
+
+        editor->findChild<QPushButton *>("saveButton")->click();
+        QTRY_COMPARE(m_fixture.server->requestsTo("POST", kSavePath).size(), 1);
+        QCOMPARE(m_fixture.server->requestsTo("POST", kSavePath).first().body,
+                 QByteArray(R"({"id":9,"accountId":5,"fundCode":"000001.OF","fundName":"华夏成长","planAmount":500000,)"
+                            R"("buyFeeRate":0.12,"cycleType":"month","executeDay":"31","nextPayDate":20250131})"));
+        QTRY_VERIFY(noteShown(QStringLiteral("定投计划已保存")));
+    }
+
+    void pickDialogSearchRules()
+    {
+        m_fixture.server->setReply("GET", kSearchPath, FakeReply::envelope(searchHits()).withDelay(300));
+        auto *dialog = new FundPickDialog(m_window.get(), ApiService(), 5);
+        dialog->show();
+        auto *field = dialog->findChild<QLineEdit *>("searchField");
+        QTRY_VERIFY(field->hasFocus());
+
+        field->setText(QStringLiteral("0"));
+        QCOMPARE(labelText(dialog, "emptyText"), QStringLiteral("搜索基金代码或名称"));
+        field->setText(QStringLiteral("00"));
+        field->setText(QStringLiteral("000"));
+        field->setText(QStringLiteral("0000"));
+        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kSearchPath).size(), 2);
+        QTRY_VERIFY(dialog->findChild<QLabel *>("hitCode"));
+        const auto asked = m_fixture.server->requestsTo("GET", kSearchPath);
+        QCOMPARE(asked.at(0).queryValue(QStringLiteral("stockStr")), QStringLiteral("00"));
+        QCOMPARE(asked.at(1).queryValue(QStringLiteral("stockStr")), QStringLiteral("0000"));
+        QCOMPARE(dialog->findChildren<QLabel *>("hitCode").first()->text(), QStringLiteral("123456"));
+        QCOMPARE(dialog->findChildren<QLabel *>("hitCode").last()->text(), QStringLiteral("000001"));
+
+        field->setText(QStringLiteral("0"));
+        QCOMPARE(labelText(dialog, "emptyText"), QStringLiteral("搜索基金代码或名称"));
+        delete dialog;
+    }
+
+    void pickDialogNoMatchFailureAndChoice()
+    {
+        m_fixture.server->enqueueReply("GET", kSearchPath, FakeReply::envelope(QJsonArray()));
+        m_fixture.server->enqueueReply("GET", kSearchPath,
+                                       FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙")));
+        m_fixture.server->enqueueReply("GET", kSearchPath, FakeReply::envelope(searchHits()));
+        std::optional<StockSearchResult> chosen;
+        bool done = false;
+        auto run = [&]() -> QCoro::Task<> {
+            chosen = co_await FundPickDialog::choose(m_window.get(), ApiService(), 5);
+            done = true;
+        };
+        run();
+        QTRY_VERIFY(visibleDialog("FundPickDialog"));
+        QWidget *dialog = visibleDialog("FundPickDialog");
+        auto *field = dialog->findChild<QLineEdit *>("searchField");
+
+        field->setText(QStringLiteral("zz"));
+        QTRY_COMPARE(labelText(dialog, "emptyText"), QStringLiteral("未找到匹配的基金"));
+        field->setText(QStringLiteral("zzz"));
+        QTRY_VERIFY(noteShown(QStringLiteral("搜索失败: Exception: 搜索基金失败: 服务繁忙")));
+        QCOMPARE(labelText(dialog, "emptyText"), QStringLiteral("未找到匹配的基金"));
+        field->setText(QStringLiteral("华夏"));
+        QTRY_VERIFY(dialog->findChild<QPushButton *>("hitRow1"));
+        dialog->findChild<QPushButton *>("hitRow1")->click();
+
+        QTRY_VERIFY(done);
+        QVERIFY(chosen);
+        QCOMPARE(chosen->stockCode, QStringLiteral("000001.OF"));
+    }
+
+private:
+    JournalServerFixture m_fixture;
+    std::unique_ptr<QWidget> m_window;
+};
+
+QTEST_MAIN(FundPlanDialogsTest)
+#include "tst_fund_plan_dialogs.moc"

@@ -1,0 +1,354 @@
+#include "features/fund/presentation/snapshot/fund_image_recognize_sub_dialog.h"
+#include "features/fund/presentation/snapshot/fund_position_snapshot_dialog.h"
+#include "features/fund/presentation/snapshot/fund_snapshot_row_card.h"
+#include "fund_dialog_rig.h"
+#include "support/journal_server_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QUrl>
+#include <QtTest>
+
+using namespace FundDialogRig;
+
+namespace {
+
+const QString kSnapshotPath = JournalServerFixture::api("/account/snapshot");
+const QString kSavePath = JournalServerFixture::api("/stock/trade/fund/snapshot");
+const QString kQuotesPath = JournalServerFixture::api("/dashboard/quotes");
+const QString kRecognizePath = JournalServerFixture::api("/stock/trade/ai/recognize-position");
+const QString kSearchPath = JournalServerFixture::api("/stock/base/fund/search");
+
+QJsonObject object(const char *json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+QString fieldText(QWidget *row, const char *name)
+{
+    return row->findChild<QLineEdit *>(name)->text();
+}
+
+FakeReply recognised()
+{
+    return FakeReply::envelope(QJsonObject{
+        {QStringLiteral("positions"),
+         QJsonArray{object(R"({"stockCode": "110011", "stockName": "易方达优质", "amount": 2000, "profit": 150.5})"),
+                    object(R"({"stockName": "某基金", "amount": 10})")}}});
+}
+
+} // namespace
+
+class FundSnapshotDialogTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY2(m_fixture.start(), qPrintable(m_fixture.errorString()));
+        m_fixture.server->setReply("GET", kSnapshotPath, FakeReply::envelope(QJsonValue::Null));
+        m_fixture.server->setReply("POST", kSavePath, FakeReply::envelope(true));
+        m_fixture.server->setReply("GET", kQuotesPath, FakeReply::envelope(QJsonObject{}));
+        m_fixture.server->setReply("POST", kRecognizePath, recognised());
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(1200, 900);
+        m_window->show();
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_fixture.stop();
+    }
+
+    void bothSavedFormsAndTheNavStrip()
+    {
+        m_fixture.server->setReply(
+            "GET", kSnapshotPath,
+            FakeReply::envelope(QJsonObject{
+                {QStringLiteral("positions"),
+                 QJsonArray{object(R"({"stockCode": "005827", "stockName": "易方达蓝筹", "amount": 1000,
+                                       "profit": -20.5})"),
+                            object(R"({"stockCode": "161725", "stockName": "", "holdQuantity": 2000000,
+                                       "averageCost": 1.2})")}}}));
+        m_fixture.server->setReply("GET", kQuotesPath, FakeReply::envelope(QJsonObject{{"161725", 1.5}}));
+        auto *dialog = new FundPositionSnapshotDialog(m_window.get(), ApiService(), 5, QStringLiteral("基金账户"));
+        dialog->show();
+
+        QTRY_COMPARE(dialog->rows().size(), 2);
+        FundSnapshotRowCard *current = dialog->rows().at(0);
+        FundSnapshotRowCard *old = dialog->rows().at(1);
+        QCOMPARE(fieldText(current, "fundField"), QStringLiteral("易方达蓝筹 (005827)"));
+        QCOMPARE(fieldText(current, "amountField"), QStringLiteral("1000.00"));
+        QCOMPARE(fieldText(current, "profitField"), QStringLiteral("-20.50"));
+        QTRY_COMPARE(fieldText(old, "amountField"), QStringLiteral("3000.00"));
+        QCOMPARE(fieldText(old, "profitField"), QStringLiteral("600.00"));
+        QCOMPARE(labelText(old, "navText"), QStringLiteral("净值 1.5000"));
+        QCOMPARE(labelText(old, "sharesText"), QStringLiteral("份额 2000.00 ｜ 成本 1.2000"));
+        QTRY_COMPARE(labelText(current, "navText"), QStringLiteral("未获取到净值"));
+        QCOMPARE(labelText(dialog, "totalMarketValue"), QStringLiteral("¥ 4000.00"));
+        QCOMPARE(labelText(dialog, "floatingProfit"), QStringLiteral("¥ 579.50"));
+        QCOMPARE(m_fixture.server->requestsTo("GET", kSnapshotPath).first().queryValue("accountId"),
+                 QStringLiteral("5"));
+        QVERIFY(m_fixture.server->requestsTo("GET", kSearchPath).isEmpty());
+
+        current->findChild<QLineEdit *>("amountField")->setText(QStringLiteral("100"));
+        QCOMPARE(labelText(dialog, "totalMarketValue"), QStringLiteral("¥ 3100.00"));
+        delete dialog;
+    }
+
+    void savingSendsTheItemsAndCloses()
+    {
+        bool saved = false;
+        bool done = false;
+        auto run = [&]() -> QCoro::Task<> {
+            saved = co_await FundPositionSnapshotDialog::open(m_window.get(), ApiService(), 5, QStringLiteral("基金"));
+            done = true;
+        };
+        run();
+        QTRY_VERIFY(visibleDialog("FundPositionSnapshotDialog"));
+        auto *dialog = visibleDialog<FundPositionSnapshotDialog>("FundPositionSnapshotDialog");
+        QTRY_COMPARE(dialog->rows().size(), 1); // no snapshot yet: one empty row
+        FundSnapshotRowCard *row = dialog->rows().first();
+        row->findChild<QLineEdit *>("fundField")->setText(QStringLiteral("易方达蓝筹 (005827)"));
+        row->findChild<QLineEdit *>("amountField")->setText(QStringLiteral("100"));
+        row->findChild<QLineEdit *>("profitField")->setText(QStringLiteral("10"));
+        dialog->findChild<QPushButton *>("addRowButton")->click();
+        QCOMPARE(dialog->rows().size(), 2);
+
+        dialog->findChild<QPushButton *>("saveButton")->click();
+
+        QTRY_VERIFY(done);
+        QVERIFY(saved);
+        QCOMPARE(m_fixture.server->requestsTo("POST", kSavePath).first().body,
+                 QByteArray(R"({"accountId":5,"items":[{"stockCode":"005827","stockName":"","amount":100.0,)"
+                            R"("profit":10.0}]})"));
+    }
+
+    void refusalsSendNothingAndAFailureKeepsTheRows()
+    {
+        m_fixture.server->setReply("POST", kSavePath,
+                                   FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("账户不存在")));
+        auto *dialog = new FundPositionSnapshotDialog(m_window.get(), ApiService(), 5, QStringLiteral("基金"));
+        dialog->show();
+        QTRY_COMPARE(dialog->rows().size(), 1);
+        FundSnapshotRowCard *row = dialog->rows().first();
+        auto *save = dialog->findChild<QPushButton *>("saveButton");
+
+        save->click();
+        QTRY_COMPARE(labelText(dialog, "errorText"), QStringLiteral("请至少添加一只基金"));
+        row->findChild<QLineEdit *>("fundField")->setText(QStringLiteral("005827"));
+        save->click();
+        QTRY_COMPARE(labelText(dialog, "errorText"), QStringLiteral("第 1 行请输入正确的持有金额"));
+        row->findChild<QLineEdit *>("amountField")->setText(QStringLiteral("50"));
+        row->findChild<QLineEdit *>("profitField")->setText(QStringLiteral("x"));
+        save->click();
+        QTRY_COMPARE(labelText(dialog, "errorText"), QStringLiteral("第 1 行请输入正确的持有收益"));
+        QVERIFY(m_fixture.server->requestsTo("POST", kSavePath).isEmpty());
+
+        row->findChild<QLineEdit *>("profitField")->setText(QStringLiteral("0"));
+        save->click();
+        QTRY_COMPARE(labelText(dialog, "errorText"), QStringLiteral("保存基金快照失败: 账户不存在"));
+        QVERIFY(save->isEnabled());
+        QCOMPARE(dialog->rows().size(), 1);
+        QCOMPARE(row->code(), QStringLiteral("005827"));
+        delete dialog;
+    }
+
+    void recognisedRowsAreAppended()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("SHOT.PNG"));
+        QImage(4, 4, QImage::Format_RGB32).save(path, "PNG");
+        auto *dialog = new FundPositionSnapshotDialog(m_window.get(), ApiService(), 5, QStringLiteral("基金"));
+        dialog->show();
+        QTRY_COMPARE(dialog->rows().size(), 1);
+
+        dialog->findChild<QPushButton *>("uploadButton")->click();
+        QTRY_VERIFY(visibleDialog("FundImageRecognizeSubDialog"));
+        QVERIFY(dialog->findChild<QLabel *>("recognizingText")->isVisible());
+        visibleDialog<FundImageRecognizeSubDialog>("FundImageRecognizeSubDialog")
+            ->handleDroppedFiles({QUrl::fromLocalFile(path)});
+
+        QTRY_COMPARE(dialog->rows().size(), 3);
+        QCOMPARE(fieldText(dialog->rows().at(1), "fundField"), QStringLiteral("易方达优质 (110011)"));
+        QCOMPARE(fieldText(dialog->rows().at(1), "amountField"), QStringLiteral("2000"));
+        QCOMPARE(fieldText(dialog->rows().at(1), "profitField"), QStringLiteral("150.5"));
+        QCOMPARE(fieldText(dialog->rows().at(2), "fundField"), QStringLiteral("某基金 ()"));
+        QVERIFY(!dialog->findChild<QLabel *>("recognizingText")->isVisible());
+        const QJsonObject sent = m_fixture.server->requestsTo("POST", kRecognizePath).first().jsonBody().toObject();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(sent.value("image").toString(), QString::fromLatin1(file.readAll().toBase64()));
+        QCOMPARE(sent.value("imageType").toString(), QStringLiteral("png"));
+        QCOMPARE(sent.value("accountType").toInt(), 6);
+        QCOMPARE(sent.value("currencySymbol").toString(), QStringLiteral("¥"));
+        QVERIFY(m_fixture.server->requestsTo("GET", kQuotesPath).isEmpty());
+
+        dialog->findChild<QPushButton *>("saveButton")->click();
+        QTRY_COMPARE(labelText(dialog, "errorText"), QStringLiteral("第 3 行请从搜索结果中选择基金"));
+        delete dialog;
+    }
+
+    void aRowSearchesFromTwoCharactersAndAPickFillsIt()
+    {
+        m_fixture.server->setReply(
+            "GET", kSearchPath,
+            FakeReply::envelope(QJsonArray{object(R"({"id": 1, "stockCode": "005827", "stockName": "易方达蓝筹",
+                                                      "stockSymbol": "005827", "marketType": 6})")})
+                .withDelay(300));
+        auto *dialog = new FundPositionSnapshotDialog(m_window.get(), ApiService(), 5, QStringLiteral("基金"));
+        dialog->show();
+        QTRY_COMPARE(dialog->rows().size(), 1);
+        FundSnapshotRowCard *row = dialog->rows().first();
+        auto *fund = row->findChild<QLineEdit *>("fundField");
+
+        fund->setText(QStringLiteral("易"));
+        fund->setText(QStringLiteral("易方"));
+        fund->setText(QStringLiteral("易方达"));
+        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kSearchPath).size(), 2);
+        const auto asked = m_fixture.server->requestsTo("GET", kSearchPath);
+        QCOMPARE(asked.at(0).queryValue(QStringLiteral("stockStr")), QStringLiteral("易方"));
+        QCOMPARE(asked.at(1).queryValue(QStringLiteral("stockStr")), QStringLiteral("易方达"));
+        auto *results = row->findChild<QListWidget *>("resultList");
+        QTRY_VERIFY(results->isVisible());
+        QCOMPARE(results->count(), 1);
+
+        results->itemClicked(results->item(0));
+        QCOMPARE(fund->text(), QStringLiteral("易方达蓝筹 (005827)"));
+        QVERIFY(!results->isVisible());
+        QCOMPARE(row->code(), QStringLiteral("005827"));
+        QTest::qWait(400);
+        QCOMPARE(m_fixture.server->requestsTo("GET", kSearchPath).size(), 2);
+        QVERIFY(m_fixture.server->requestsTo("GET", kQuotesPath).isEmpty());
+        delete dialog;
+    }
+
+    void thePickerChoosesAFileAndRecognitionStarts()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("b.webp"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("webp bytes");
+        file.close();
+        auto *dialog = new FundImageRecognizeSubDialog(m_window.get(), ApiService());
+        dialog->show();
+
+        dialog->findChild<QPushButton *>("imageDropArea")->click();
+        QFileDialog *picker = nullptr;
+        QTRY_VERIFY((picker = dialog->findChild<QFileDialog *>("recognizeFileDialog")));
+        picker->selectFile(path);
+        static_cast<QDialog *>(picker)->accept();
+
+        QTRY_COMPARE(m_fixture.server->requestsTo("POST", kRecognizePath).size(), 1);
+        const QJsonObject sent = m_fixture.server->requestsTo("POST", kRecognizePath).first().jsonBody().toObject();
+        QCOMPARE(sent.value("imageType").toString(), QStringLiteral("webp"));
+        QCOMPARE(sent.value("image").toString(), QString::fromLatin1(QByteArray("webp bytes").toBase64()));
+        QTRY_VERIFY(!dialog->isVisible());
+    }
+
+    void imageTypes_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("png upper case") << "/x/SHOT.PNG" << "png" << "";
+        QTest::newRow("jpg") << "/x/a.jpg" << "jpeg" << "";
+        QTest::newRow("jpeg") << "/x/a.JPEG" << "jpeg" << "";
+        QTest::newRow("webp") << "/x/a.webp" << "webp" << "";
+        QTest::newRow("gif") << "/x/holdings.gif" << "jpeg" << "不支持的图片格式 .gif，请使用 PNG / JPG / WebP";
+    }
+
+    void imageTypes()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, type);
+        QFETCH(QString, refusal);
+
+        QCOMPARE(FundImageRecognizeSubDialog::imageTypeOf(path), type);
+        QCOMPARE(FundImageRecognizeSubDialog::formatRefusal(path).value_or(QString()), refusal);
+    }
+
+    void aRefusedDropAFailureAndRetry()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("a.jpg"));
+        QImage(4, 4, QImage::Format_RGB32).save(path, "JPG");
+        m_fixture.server->enqueueReply("POST", kRecognizePath,
+                                       FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("图片无法识别")));
+        m_fixture.server->enqueueReply("POST", kRecognizePath, recognised());
+        std::optional<QJsonObject> reply;
+        bool done = false;
+        auto run = [&]() -> QCoro::Task<> {
+            reply = co_await FundImageRecognizeSubDialog::recognize(m_window.get(), ApiService());
+            done = true;
+        };
+        run();
+        QTRY_VERIFY(visibleDialog("FundImageRecognizeSubDialog"));
+        auto *dialog = visibleDialog<FundImageRecognizeSubDialog>("FundImageRecognizeSubDialog");
+
+        dialog->handleDroppedFiles({QUrl::fromLocalFile(folder.filePath(QStringLiteral("holdings.gif")))});
+        QCOMPARE(labelText(dialog, "pickerError"), QStringLiteral("不支持的图片格式 .gif，请使用 PNG / JPG / WebP"));
+        QVERIFY(dialog->findChild<QLabel *>("pickerError")->isVisible());
+        QVERIFY(m_fixture.server->requestsTo("POST", kRecognizePath).isEmpty());
+
+        dialog->handleDroppedFiles({QUrl::fromLocalFile(path)});
+        QTRY_COMPARE(labelText(dialog, "previewError"), QStringLiteral("图片无法识别"));
+        QVERIFY(dialog->findChild<QLabel *>("previewError")->isVisible());
+        auto *start = dialog->findChild<QPushButton *>("startButton");
+        QCOMPARE(start->text(), QStringLiteral("重试"));
+        QCOMPARE(m_fixture.server->requestsTo("POST", kRecognizePath).first().jsonBody()["imageType"].toString(),
+                 QStringLiteral("jpeg"));
+        start->click();
+
+        QTRY_VERIFY(done);
+        QVERIFY(reply);
+        QCOMPARE(reply->value("positions").toArray().size(), 2);
+    }
+
+    void closingWhileTheServerWorksGivesNothing()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("a.webp"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not really a picture");
+        file.close();
+        m_fixture.server->setReply("POST", kRecognizePath, recognised().withDelay(800));
+        auto *dialog = new FundPositionSnapshotDialog(m_window.get(), ApiService(), 5, QStringLiteral("基金"));
+        dialog->show();
+        QTRY_COMPARE(dialog->rows().size(), 1);
+        dialog->findChild<QPushButton *>("uploadButton")->click();
+        QTRY_VERIFY(visibleDialog("FundImageRecognizeSubDialog"));
+        auto *recognizer = visibleDialog<FundImageRecognizeSubDialog>("FundImageRecognizeSubDialog");
+        recognizer->choose(path);
+        QTRY_COMPARE(m_fixture.server->requestsTo("POST", kRecognizePath).size(), 1);
+        QVERIFY(!recognizer->findChild<QPushButton *>("cancelButton")->isVisible());
+
+        recognizer->findChild<QToolButton *>()->click(); // the title's close button
+
+        QTRY_VERIFY(!visibleDialog("FundImageRecognizeSubDialog"));
+        QTRY_VERIFY(!dialog->findChild<QLabel *>("recognizingText")->isVisible());
+        QTest::qWait(1000);
+        QCOMPARE(dialog->rows().size(), 1);
+        delete dialog;
+    }
+
+private:
+    JournalServerFixture m_fixture;
+    std::unique_ptr<QWidget> m_window;
+};
+
+QTEST_MAIN(FundSnapshotDialogTest)
+#include "tst_fund_snapshot_dialog.moc"
