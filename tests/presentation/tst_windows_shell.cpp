@@ -1,3 +1,4 @@
+#include "support/error_dialog_probe.h"
 #include "app/bloc_registry.h"
 #include "app/stock_trade_app.h"
 #include "core/network/http_client.h"
@@ -12,11 +13,13 @@
 #include "features/dashboard/presentation/pages/dashboard_page.h"
 #include "presentation/shells/adaptive_shell.h"
 #include "presentation/shells/windows_shell.h"
+#include "support/state_recorder.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -80,7 +83,7 @@ private slots:
         QTRY_VERIFY(std::holds_alternative<AuthUserInfoLoaded>(authBloc().state()));
         QCOMPARE(std::get<AuthUserInfoLoaded>(authBloc().state()).user.userName(), QStringLiteral("demo"));
         QVERIFY(ReminderService::instance().isRunning());
-        QVERIFY(AuthUi::errorShown().isEmpty());
+        QVERIFY(ErrorDialogProbe::message().isEmpty());
     }
 
     void aShellWithoutASignInReturnsToTheSignInPageAlone()
@@ -93,7 +96,7 @@ private slots:
 
         QTRY_VERIFY(qobject_cast<LoginPage *>(currentPage()));
         QTRY_COMPARE(StockTradeApp::navigator()->count(), 1);
-        QTRY_COMPARE(AuthUi::errorShown(), QStringLiteral("提示：请先登录"));
+        QTRY_COMPARE(ErrorDialogProbe::message(), QStringLiteral("提示：请先登录"));
     }
 
     void onlyA401LeavesTheShell_data()
@@ -116,15 +119,21 @@ private slots:
         QFETCH(bool, leaves);
         signedInShell();
         m_rig->server.setReply("POST", AuthTestRig::api("/user/change-password"), reply);
+        // A 401 also signs out, so the failure may already have given way to the signed-out state.
+        const StateRecorder<AuthBloc> states(authBloc());
+        const auto failed = [&states] {
+            return std::ranges::any_of(states.states(),
+                                       [](const auto &state) { return std::holds_alternative<AuthFailure>(state); });
+        };
 
         authBloc().add(AuthChangePasswordEvent{QStringLiteral("13800000000"), QStringLiteral("123456"),
                                                QStringLiteral("abc123"), QStringLiteral("abc123")});
 
-        QTRY_VERIFY(std::holds_alternative<AuthFailure>(authBloc().state()));
+        QTRY_VERIFY(failed());
         if (leaves) {
             QTRY_VERIFY(qobject_cast<LoginPage *>(currentPage()));
             QCOMPARE(StockTradeApp::navigator()->count(), 1);
-            QVERIFY(!AuthUi::errorShown().isEmpty());
+            QVERIFY(!ErrorDialogProbe::message().isEmpty());
             return;
         }
         // The shell reacts to the state as it is delivered: had it left, it would have by now.
@@ -166,7 +175,7 @@ private slots:
         // Then the sign-in page is the only page, under one error dialog, and the journal is forgotten
         QTRY_VERIFY(qobject_cast<LoginPage *>(currentPage()));
         QCOMPARE(StockTradeApp::navigator()->count(), 1);
-        QTRY_COMPARE(AuthUi::errorShown(), QStringLiteral("提示：登录已过期"));
+        QTRY_COMPARE(ErrorDialogProbe::message(), QStringLiteral("提示：登录已过期"));
         QTRY_VERIFY(std::holds_alternative<AccountInitial>(m_app->blocs().get<AccountBloc>().state()));
         QCOMPARE(AuthTestRig::storedToken(), std::nullopt);
         // Later refusals of the same moment add nothing.
