@@ -558,6 +558,19 @@ private slots:
         QCOMPARE(label("redeemHolding"), QStringLiteral("持有 100 天 · 0.3000%"));
     }
 
+    // A holding whose first buy is unknown is charged the first tier, never the 0 % one.
+    void anUnknownHoldingTimeTakesTheFirstTier()
+    {
+        StockPosition unknown = holding("110011", "易方达蓝筹", 1000000, 1.5, 0);
+        unknown.firstBuyTime = 0;
+
+        openWith(2, {.positions = {unknown}});
+
+        QCOMPARE(label("redeemHolding"), QStringLiteral("持有 -- 天 · 1.5000%"));
+        QVERIFY(tierBadge(0)->isVisible());
+        QVERIFY(!tierBadge(4)->isVisible());
+    }
+
 private:
     void open(int tradeType) { openWith(tradeType, {}); }
 

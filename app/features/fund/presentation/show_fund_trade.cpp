@@ -22,6 +22,7 @@ QCoro::Task<std::optional<bool>> showFundTrade(QWidget *context, qint64 accountI
     auto *dialog = new OverlayDialog(context, {.maxWidth = FundTradeContainer::width,
                                                .maxHeight = FundTradeContainer::maxHeight,
                                                .inset = FundTradeContainer::windowMargin,
+                                               .fill = true,
                                                .barrierDismissible = false,
                                                .escapeDismissible = false});
     auto *container = new FundTradeContainer(api, accountId, accountName, tradeType, std::move(options));

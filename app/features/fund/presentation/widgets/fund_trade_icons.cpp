@@ -1,5 +1,6 @@
 #include "features/fund/presentation/widgets/fund_trade_icons.h"
 
+#include "app/app_theme.h"
 #include "shared/widgets/icon_pixmap.h"
 
 namespace {
@@ -30,8 +31,9 @@ QString shapesOf(FundTradeIcons::Shape shape)
         return stroked("M9 6l6 6-6 6");
     case Shape::CheckCircle:
         return QStringLiteral(R"(<circle cx="12" cy="12" r="10" fill="C"/>)"
-                              R"(<path d="M7 12.5l3 3 7-7" fill="none" stroke="#ffffff" stroke-width="2.4" )"
-                              R"(stroke-linecap="round" stroke-linejoin="round"/>)");
+                              R"(<path d="M7 12.5l3 3 7-7" fill="none" stroke="%1" stroke-width="2.4" )"
+                              R"(stroke-linecap="round" stroke-linejoin="round"/>)")
+            .arg(AppTheme::onAccent().name());
     case Shape::Ring:
         return stroked("M12 3a9 9 0 1 0 0 18a9 9 0 1 0 0-18z");
     case Shape::Refresh:

@@ -39,7 +39,10 @@ QPushButton *FundTradeStyle::pressableRow(QHBoxLayout **row)
     button->setCursor(Qt::PointingHandCursor);
     button->setAutoDefault(false);
     button->setFlat(true);
+    // A push button's own size hint knows nothing of the row inside it: the row sets its least size.
+    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     *row = new QHBoxLayout(button);
+    (*row)->setSizeConstraint(QLayout::SetMinimumSize);
     (*row)->setContentsMargins(12, 8, 12, 8);
     (*row)->setSpacing(8);
     return button;
