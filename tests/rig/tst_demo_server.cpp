@@ -59,6 +59,7 @@ private slots:
     void transfer_movesCashAndShowsInTheCashRecords();
     void stopLoss_isSetAndClearedByARequestWithoutValues();
     void fundTrades_runOverSeveralPages();
+    void fundSubscriptionAndRedemption_areBookedAtTheirNav();
     void uploadedPicture_isServedAtItsAddressOnly();
     void pushChannel_announcesWritesToSignedInConnectionsOnly();
     void positions_holdOneStockUnderItsStopPrice();
@@ -517,6 +518,37 @@ void TestDemoServer::fundTrades_runOverSeveralPages()
 
     QVERIFY2(ids.size() > 50, qPrintable(QString::number(ids.size())));
     QCOMPARE(QSet<QString>(ids.cbegin(), ids.cend()).size(), ids.size());
+}
+
+// A fund trade sends the NAV in hundredths as tradePrice and in ten-thousandths as navPrice; the shares
+// are in thousandths.
+void TestDemoServer::fundSubscriptionAndRedemption_areBookedAtTheirNav()
+{
+    const QJsonArray hits = data("GET", "/stock/base/fund/search?accountId=3&stockStr=1100").toArray();
+    QVERIFY(!hits.isEmpty());
+    const QString code = hits.first().toObject().value("stockCode").toString();
+    const qint64 heldBefore = positionOf(3, code) ? positionOf(3, code)->value("holdQuantity").toInteger() : 0;
+    const qint64 when = QDateTime::currentMSecsSinceEpoch();
+    QJsonObject trade{{"accountId", 3},           {"stockCode", code},         {"stockName", "演示基金"},
+                      {"tradeType", 1},           {"tradePrice", 125},         {"tradeQuantity", 7988018},
+                      {"tradeAmount", 10000000},  {"stopLossPrice", 0},        {"stopProfitPrice", 0},
+                      {"totalFee", 15000},        {"tradeDate", when},         {"marketIndicators", QJsonArray{}},
+                      {"stockIndicators", QJsonArray{}}, {"tradeRemark", "基金同步买入(申购)"},
+                      {"impulseBuy", 0},          {"navPrice", 12500},         {"confirmDate", when}};
+
+    QCOMPARE(data("POST", "/stock/trade/buyOrSell", trade), QJsonValue(true));
+    QCOMPARE(positionOf(3, code)->value("holdQuantity").toInteger(), heldBefore + 7988018);
+
+    trade.insert("tradeType", 2);
+    trade.insert("tradePrice", 120);
+    trade.insert("navPrice", 12000);
+    trade.insert("tradeQuantity", 1000000);
+    trade.insert("tradeAmount", 1200000);
+    trade.remove("totalFee");
+    trade.insert("tradeRemark", "基金同步卖出(赎回)");
+    trade.insert("feeManualSelected", false);
+    QCOMPARE(data("POST", "/stock/trade/buyOrSell", trade), QJsonValue(true));
+    QCOMPARE(positionOf(3, code)->value("holdQuantity").toInteger(), heldBefore + 6988018);
 }
 
 void TestDemoServer::uploadedPicture_isServedAtItsAddressOnly()

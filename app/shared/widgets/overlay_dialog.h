@@ -34,6 +34,9 @@ public:
     void setPanel(QWidget *panel);
     QWidget *panel() const { return m_panel; }
 
+    // Places the panel again, after its preferred height changed.
+    void refit() { placePanel(); }
+
     // Closes the dialog with a result.
     void pop(const QVariant &result = {});
     QVariant popResult() const { return m_result; }

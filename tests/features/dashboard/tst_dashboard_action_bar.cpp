@@ -9,10 +9,12 @@
 #include "features/dashboard/presentation/review/review_diary_dialog.h"
 #include "features/dashboard/presentation/widgets/dashboard_action_bar.h"
 #include "features/dashboard/presentation/widgets/sell_position_selector.h"
+#include "features/fund/presentation/fund_trade_container.h"
 #include "shared/widgets/placeholder_page.h"
 #include "support/journal_server_fixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -30,6 +32,8 @@ const QString positionsPath = JournalServerFixture::api("/dashboard/positions");
 const QString closedPath = JournalServerFixture::api("/dashboard/closedPositions");
 const QString diariesPath = JournalServerFixture::api("/dashboard/reviewDiaries");
 const QString transferPath = JournalServerFixture::api("/stock/fund/transferInOut");
+const QString fundNavPath = JournalServerFixture::api("/stock/base/fund/nav");
+const QString tradePath = JournalServerFixture::api("/stock/trade/buyOrSell");
 
 QJsonObject positionJson(qint64 accountId, const QString &code, const QString &name, qint64 quantity)
 {
@@ -128,6 +132,7 @@ private:
     qsizetype requests(const QString &path, qint64 accountId) const;
     SellPositionSelector *selector() const { return m_window->findChild<SellPositionSelector *>(); }
     BuySellDialog *tradeDialog() const { return m_bar->findChild<BuySellDialog *>(); }
+    FundTradeContainer *fundTradeDialog() const { return m_window->findChild<FundTradeContainer *>(); }
     PlaceholderPage *placeholder(const QString &name) const
     {
         return m_window->findChild<PlaceholderPage *>(name);
@@ -452,28 +457,43 @@ void TestDashboardActionBar::fundTradeReloadsAfterASave_data()
 {
     QTest::addColumn<int>("place");
     QTest::addColumn<bool>("saved");
-    QTest::newRow("fund buy saved") << 0 << true;
     QTest::newRow("fund redeem saved") << 1 << true;
     QTest::newRow("fund buy closed") << 0 << false;
+    QTest::newRow("fund redeem closed") << 1 << false;
 }
 
+// A redemption offers the account's holdings; only a recorded trade reloads them.
 void TestDashboardActionBar::fundTradeReloadsAfterASave()
 {
     QFETCH(int, place);
     QFETCH(bool, saved);
+    m_fixture.server->setReply("POST", positionsPath,
+                               FakeReply::envelope(QJsonArray{positionJson(30, "110011", "易方达蓝筹", 5000)}));
+    m_fixture.server->setReply("GET", fundNavPath,
+                               FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", 1200}, {"date", 20260305}}));
+    m_fixture.server->setReply("POST", tradePath, FakeReply::envelope(true));
     selectAccount(30, true);
     QSignalSpy statistics(m_bar, &DashboardActionBar::statisticsReloadRequested);
 
     click(place);
 
-    QTRY_VERIFY(placeholder("showFundTrade"));
-    if (saved)
-        Navigator::of(placeholder("showFundTrade"))->pop(true);
-    else
-        qobject_cast<QDialog *>(placeholder("showFundTrade")->window())->reject();
-    QTRY_VERIFY(!placeholder("showFundTrade"));
+    QTRY_VERIFY(fundTradeDialog());
+    const qsizetype loadsBefore = requests(positionsPath, 30);
+    QCOMPARE(loadsBefore, place == 1 ? 1 : 0);
+    if (place == 1)
+        QCOMPARE(fundTradeDialog()->findChild<QComboBox *>("fundPositionChoice")->currentText(),
+                 QStringLiteral("易方达蓝筹（110011）"));
+    if (saved) {
+        QTRY_VERIFY(fundTradeDialog()->rules().nav().has_value());
+        QTest::keyClicks(fundTradeDialog()->findChild<QLineEdit *>("fundSharesEdit"), "1");
+        QTest::mouseClick(fundTradeDialog()->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
+    } else {
+        QTest::mouseClick(fundTradeDialog()->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+    }
+    QTRY_VERIFY(!fundTradeDialog());
     QCOMPARE(statistics.count(), saved ? 1 : 0);
-    QTRY_COMPARE(requests(positionsPath, 30), saved ? 1 : 0);
+    QTRY_COMPARE(requests(positionsPath, 30), loadsBefore + (saved ? 1 : 0));
+    QCOMPARE(m_fixture.server->requestsTo("POST", tradePath).size(), saved ? 1 : 0);
 }
 
 void TestDashboardActionBar::investmentPlansRefreshTheOpenTab()

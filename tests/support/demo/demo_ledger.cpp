@@ -152,13 +152,16 @@ std::optional<QString> DemoLedger::book(const QJsonObject &trade)
     if (type != 1 && type != 2)
         return QStringLiteral("交易类型不正确");
     const qint64 quantity = trade.value("tradeQuantity").toInteger();
-    const qint64 price = money(trade.value("tradePrice"));
+    // A fund trade sends its NAV in hundredths as tradePrice and in ten-thousandths as navPrice.
+    const bool fundTrade = trade.value("navPrice").isDouble();
+    const qint64 price = fundTrade ? money(trade.value("navPrice")) / 10 : money(trade.value("tradePrice"));
     if (trade.value("stockCode").toString().trimmed().isEmpty() || quantity <= 0 || price <= 0)
         return QStringLiteral("请填写股票代码、成交价格和成交数量");
     qint64 amount = money(trade.value("tradeAmount"));
     if (amount <= 0)
         amount = price * quantity / unitOf(*account);
     QJsonObject booked = trade;
+    booked.insert("tradePrice", price);
     booked.insert("stockCode", trade.value("stockCode").toString().trimmed());
     booked.insert("tradeAmount", amount);
     // No fee given: the server works it out by the account's settings.

@@ -324,6 +324,7 @@ DashboardAccountFacts DashboardPage::selectedAccountFacts() const
     facts.accountName = m_selectedAccountName.value_or(QString());
     if (const Account *account = selectedAccount()) {
         const qint64 type = account->accountType.value_or(1);
+        facts.account = *account;
         facts.accountName = account->accountName;
         facts.accountType = type;
         facts.isMargin = type == 3 || type == 4 || type == 5;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/entities/account.h"
+
 #include <QString>
 
 #include <optional>
@@ -17,6 +19,8 @@ struct DashboardAccountFacts
     QString currencySymbol = QStringLiteral("¥");
     bool etfFeeEnabled = false;
     bool isFund = false;
+    // The selected account as the list delivered it, for its fee settings; none before the list arrived.
+    std::optional<Account> account;
 
     bool operator==(const DashboardAccountFacts &) const = default;
 };

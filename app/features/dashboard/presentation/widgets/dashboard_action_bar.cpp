@@ -11,8 +11,8 @@
 #include "features/dashboard/presentation/widgets/positions_wait.h"
 #include "features/dashboard/presentation/widgets/sell_position_selector.h"
 #include "features/fund/presentation/dip/fund_dip_list_dialog.h"
+#include "features/fund/presentation/show_fund_trade.h"
 #include "shared/widgets/open_until_finished.h"
-#include "shared/widgets/placeholder_page.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/push_page_or_dialog.h"
 
@@ -134,7 +134,7 @@ QCoro::Task<> DashboardActionBar::runExclusively(int place)
     else if (m_isFund && place == 2)
         co_await fundPlans(facts);
     else if (m_isFund)
-        co_await fundTrade(facts);
+        co_await fundTrade(facts, place == 0 ? 1 : 2);
     else if (place == 0)
         co_await buy(facts);
     else if (place == 1)
@@ -209,13 +209,20 @@ QCoro::Task<> DashboardActionBar::transfer(DashboardAccountFacts facts)
         emit statisticsReloadRequested();
 }
 
-// The fund buy and redeem screen is later work; it completes with true after a saved trade.
-QCoro::Task<> DashboardActionBar::fundTrade(DashboardAccountFacts facts)
+// A redemption offers the holdings the bloc last delivered for the account (none when they cannot load).
+QCoro::Task<> DashboardActionBar::fundTrade(DashboardAccountFacts facts, int tradeType)
 {
     QPointer guard(this);
-    auto *page = new PlaceholderPage(QStringLiteral("showFundTrade"));
-    const QVariant saved = co_await pushPageOrDialog(this, page);
-    if (!guard || !saved.toBool())
+    FundTradeOptions options{.account = facts.account};
+    if (tradeType == 2) {
+        const std::optional<QList<StockPosition>> positions = co_await positionsOf(*facts.accountId);
+        if (!guard)
+            co_return;
+        options.positions = positions.value_or(QList<StockPosition>());
+    }
+    const std::optional<bool> saved
+        = co_await showFundTrade(this, *facts.accountId, facts.accountName, ApiService(), tradeType, std::move(options));
+    if (!guard || saved != true)
         co_return;
     bloc().add(FetchPositions{*facts.accountId});
     emit statisticsReloadRequested();

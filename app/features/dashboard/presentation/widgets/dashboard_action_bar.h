@@ -57,7 +57,8 @@ private:
     QCoro::Task<> buy(DashboardAccountFacts facts);
     QCoro::Task<> sell(DashboardAccountFacts facts);
     QCoro::Task<> transfer(DashboardAccountFacts facts);
-    QCoro::Task<> fundTrade(DashboardAccountFacts facts);
+    // `tradeType` 1 subscribes, 2 redeems.
+    QCoro::Task<> fundTrade(DashboardAccountFacts facts, int tradeType);
     QCoro::Task<> fundPlans(DashboardAccountFacts facts);
     QCoro::Task<> reviewDiary(DashboardAccountFacts facts);
 

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "features/fund/presentation/fund_trade_options.h"
+#include "features/fund/presentation/rules/fund_trade_rules.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class ApiService;
+class FundAmountSection;
+class FundInfoCard;
+class FundSearchField;
+class FundSharesSection;
+class FundTradeSummary;
+class FundTradeTimeRow;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+// The fund buy and redeem dialog's panel: it records a subscription or a redemption that the user already
+// made on his fund platform, at the NAV of the confirmation day. The figures come from FundTradeRules; this
+// widget runs the fund search, the NAV lookups and the submission, and asks to be closed with true once
+// the trade was recorded, or with false by "取消" and the close button.
+//
+// One fund search runs at a time; when it ends and the text has changed meanwhile, the newest text is
+// searched. Only the newest NAV lookup may set the NAV. While the trade request runs, nothing closes the
+// dialog, so that a recorded trade is never reported as nothing recorded.
+class FundTradeContainer : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int width = 720;
+    static constexpr int maxHeight = 880;
+    static constexpr int windowMargin = 40;
+
+    FundTradeContainer(const ApiService &api, qint64 accountId, QString accountName, int tradeType,
+                       FundTradeOptions options, QWidget *parent = nullptr);
+    ~FundTradeContainer() override;
+
+    const FundTradeRules &rules() const { return m_rules; }
+    bool isSearching() const { return m_searching; }
+    bool isNavLoading() const { return m_navLoading; }
+    bool isSubmitting() const { return m_submitting; }
+    QSize sizeHint() const override;
+
+signals:
+    void closeRequested(bool recorded);
+    void preferredHeightChanged();
+
+private:
+    QWidget *buildHeader();
+    QWidget *buildContent();
+    QWidget *buildFundChoice();
+    QWidget *buildInput();
+    QWidget *buildHint();
+    QWidget *buildErrorBanner();
+    QWidget *buildActionBar();
+    void preselect(const FundTradeOptions &options);
+
+    void onSearchTextChanged(const QString &text);
+    QCoro::Task<> searchFund(QString text);
+    void setSearchResults(QList<StockSearchResult> hits);
+    void selectFund(const StockSearchResult &hit);
+    void reselectFund();
+    void choosePosition(const QString &code);
+    QCoro::Task<> loadNav();
+    void dropNavLookup();
+    QCoro::Task<> pickTradeTime();
+    QCoro::Task<> editBuyRate();
+    void applyRatio(int numerator, int denominator);
+    QCoro::Task<> submit();
+    void close(bool recorded);
+    void refresh();
+
+    std::unique_ptr<ApiService> m_api;
+    qint64 m_accountId;
+    QString m_accountName;
+    QList<StockPosition> m_positions;
+    FundTradeRules m_rules;
+    QList<StockSearchResult> m_searchResults;
+    bool m_searching = false;
+    bool m_navLoading = false;
+    bool m_submitting = false;
+    bool m_closed = false;
+    std::optional<QString> m_error;
+    quint64 m_newestNavLookup = 0;
+
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_content = nullptr;
+    FundSearchField *m_search = nullptr;
+    QComboBox *m_positionChoice = nullptr;
+    FundInfoCard *m_info = nullptr;
+    FundAmountSection *m_amount = nullptr;
+    FundSharesSection *m_shares = nullptr;
+    FundTradeTimeRow *m_timeRow = nullptr;
+    QWidget *m_errorBanner = nullptr;
+    QLabel *m_errorText = nullptr;
+    FundTradeSummary *m_summary = nullptr;
+    QPushButton *m_closeButton = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QPushButton *m_confirm = nullptr;
+};

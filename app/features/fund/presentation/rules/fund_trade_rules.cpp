@@ -1,0 +1,262 @@
+#include "features/fund/presentation/rules/fund_trade_rules.h"
+
+#include <utility>
+
+namespace {
+
+constexpr qint64 kDayMsecs = 24LL * 3600 * 1000;
+
+ExactFraction hundred()
+{
+    return ExactFraction::integer(100);
+}
+
+qint64 roundedOr0(const ExactFraction &value, int decimals)
+{
+    return value.rounded(decimals).value_or(0);
+}
+
+} // namespace
+
+FundTradeRules::FundTradeRules(int tradeType, FundFeeSettings fees, QDateTime openedAt)
+    : m_tradeType(tradeType == redemption ? redemption : subscription),
+      m_tradeTime(std::move(openedAt)),
+      m_defaultBuyRate(fees.defaultBuyRate),
+      m_redeemTiers(fees.redeemTiers.isEmpty() ? FundFeeSettings::defaultTiers() : fees.redeemTiers)
+{
+}
+
+void FundTradeRules::selectFund(StockSearchResult hit)
+{
+    m_selectedFund = std::move(hit);
+}
+
+void FundTradeRules::clearFund()
+{
+    m_selectedFund.reset();
+    m_nav.reset();
+    m_navDate.reset();
+}
+
+void FundTradeRules::choosePosition(StockPosition position)
+{
+    m_selectedPosition = std::move(position);
+    m_sharesText.clear();
+    m_redeemRateOverride.reset();
+}
+
+void FundTradeRules::setTradeDay(const QDate &day, Period period)
+{
+    m_tradeTime = QDateTime(day, QTime(0, 0));
+    m_tradePeriod = period;
+}
+
+void FundTradeRules::setNav(std::optional<qint64> nav, std::optional<qint64> navDate)
+{
+    m_nav = nav;
+    m_navDate = navDate;
+}
+
+ExactFraction FundTradeRules::buyRate() const
+{
+    return m_buyRateOverride.value_or(m_defaultBuyRate);
+}
+
+void FundTradeRules::toggleTier(int index)
+{
+    if (index < 0 || index >= m_redeemTiers.size())
+        return;
+    const ExactFraction rate = m_redeemTiers.at(index).ratePercent;
+    if (m_redeemRateOverride == rate)
+        m_redeemRateOverride.reset();
+    else
+        m_redeemRateOverride = rate;
+}
+
+QString FundTradeRules::fundCode() const
+{
+    if (isBuy())
+        return m_selectedFund ? m_selectedFund->stockCode : QString();
+    return m_selectedPosition ? m_selectedPosition->stockCode : QString();
+}
+
+QString FundTradeRules::fundName() const
+{
+    if (isBuy() && m_selectedFund)
+        return m_selectedFund->stockName;
+    if (!isBuy() && m_selectedPosition)
+        return m_selectedPosition->stockName;
+    return QStringLiteral("--");
+}
+
+QDateTime FundTradeRules::navConfirmDate() const
+{
+    QDateTime day = m_tradeTime;
+    if (m_tradePeriod == Period::AfterThree)
+        day = day.addDays(1);
+    while (day.date().dayOfWeek() > 5)
+        day = day.addDays(1);
+    return day;
+}
+
+qint64 FundTradeRules::navDayKey() const
+{
+    const QDate day = navConfirmDate().date();
+    return day.year() * 10000LL + day.month() * 100 + day.day();
+}
+
+std::optional<qint64> FundTradeRules::holdingDays() const
+{
+    if (!m_selectedPosition)
+        return 0;
+    if (m_selectedPosition->firstBuyTime <= 0)
+        return std::nullopt;
+    return (navConfirmDate().toMSecsSinceEpoch() - m_selectedPosition->firstBuyTime) / kDayMsecs;
+}
+
+ExactFraction FundTradeRules::rateForDays(qint64 days) const
+{
+    for (const FundRedeemTier &tier : m_redeemTiers) {
+        if (tier.days >= days)
+            return tier.ratePercent;
+    }
+    return m_redeemTiers.last().ratePercent;
+}
+
+ExactFraction FundTradeRules::automaticRatePercent() const
+{
+    const std::optional<qint64> days = holdingDays();
+    return days ? rateForDays(*days) : m_redeemTiers.first().ratePercent;
+}
+
+ExactFraction FundTradeRules::redeemRatePercent() const
+{
+    return m_redeemRateOverride.value_or(automaticRatePercent());
+}
+
+bool FundTradeRules::isTierChosen(int index) const
+{
+    return index >= 0 && index < m_redeemTiers.size() && m_redeemTiers.at(index).ratePercent == redeemRatePercent();
+}
+
+bool FundTradeRules::isTierAutomatic(int index) const
+{
+    return !m_redeemRateOverride && index >= 0 && index < m_redeemTiers.size()
+        && m_redeemTiers.at(index).ratePercent == automaticRatePercent();
+}
+
+ExactFraction FundTradeRules::amountYuan() const
+{
+    if (isBuy())
+        return numberOf(m_amountText);
+    const ExactFraction shares = numberOf(m_sharesText);
+    if (!shares.isPositive() || !hasNav())
+        return ExactFraction();
+    return shares * navYuan();
+}
+
+ExactFraction FundTradeRules::estimatedShares() const
+{
+    if (!isBuy())
+        return numberOf(m_sharesText);
+    const ExactFraction amount = numberOf(m_amountText);
+    if (!hasNav() || !amount.isPositive())
+        return ExactFraction();
+    return amount / (ExactFraction::integer(1) + buyRate()) / navYuan();
+}
+
+ExactFraction FundTradeRules::estimatedFeeYuan() const
+{
+    if (isBuy())
+        return numberOf(m_amountText) * buyRate();
+    return amountYuan() * redeemRatePercent() / hundred();
+}
+
+ExactFraction FundTradeRules::proceedsYuan() const
+{
+    return amountYuan() - estimatedFeeYuan();
+}
+
+bool FundTradeRules::hasInput() const
+{
+    return numberOf(isBuy() ? m_amountText : m_sharesText).isPositive();
+}
+
+QString FundTradeRules::sharesForRatio(int numerator, int denominator) const
+{
+    const qint64 held = m_selectedPosition ? m_selectedPosition->holdQuantity : 0;
+    const ExactFraction part = ExactFraction::scaled(held, 3) * ExactFraction::integer(numerator)
+        / ExactFraction::integer(denominator);
+    return ExactFraction::scaled(part.truncated(2).value_or(0), 2).fixed(2);
+}
+
+std::optional<QString> FundTradeRules::refusal() const
+{
+    if (fundCode().isEmpty())
+        return isBuy() ? QStringLiteral("请先搜索并选择基金") : QStringLiteral("请选择要赎回的基金");
+    if (!amountYuan().isPositive())
+        return isBuy() ? QStringLiteral("请输入申购金额") : QStringLiteral("请输入赎回份额");
+    if (!isBuy() && m_selectedPosition
+        && ExactFraction::scaled(m_selectedPosition->holdQuantity, 3) < numberOf(m_sharesText))
+        return QStringLiteral("赎回份额超过持有份额");
+    return std::nullopt;
+}
+
+TradeTransaction FundTradeRules::request(qint64 accountId, qint64 sentAt) const
+{
+    TradeTransaction trade;
+    trade.accountId = accountId;
+    trade.stockCode = fundCode();
+    trade.stockName = fundName();
+    trade.tradeType = m_tradeType;
+    trade.tradePrice = m_nav ? roundedOr0(ExactFraction::scaled(*m_nav, 1), 0) : 0;
+    trade.tradeQuantity = roundedOr0(estimatedShares(), 3);
+    trade.tradeAmount = roundedOr0(amountYuan(), 3);
+    const qint64 fee = roundedOr0(estimatedFeeYuan(), 3);
+    if (isBuy() || m_redeemRateOverride || fee >= 1)
+        trade.totalFee = fee;
+    trade.tradeDate = sentAt;
+    trade.tradeRemark = isBuy() ? QStringLiteral("基金同步买入(申购)") : QStringLiteral("基金同步卖出(赎回)");
+    if (m_nav)
+        trade.navPrice = *m_nav * 10;
+    trade.confirmDate = navConfirmDate().toMSecsSinceEpoch();
+    if (!isBuy())
+        trade.feeManualSelected = m_redeemRateOverride.has_value();
+    return trade;
+}
+
+QString FundTradeRules::fmt(const ExactFraction &value)
+{
+    if (!value.isValid())
+        return QStringLiteral("--");
+    const ExactFraction magnitude = value.sign() < 0 ? ExactFraction() - value : value;
+    if (magnitude < ExactFraction::scaled(1, 4))
+        return QStringLiteral("0.00");
+    return value.fixed(magnitude < hundred() ? 4 : 2);
+}
+
+QString FundTradeRules::fmt2(int value)
+{
+    return QString::number(value).rightJustified(2, QLatin1Char('0'));
+}
+
+QString FundTradeRules::tierLabel(const QList<FundRedeemTier> &tiers, int index)
+{
+    const FundRedeemTier &tier = tiers.at(index);
+    if (index == 0)
+        return QStringLiteral("持有天数 ≤ %1天").arg(tier.days);
+    const qint64 previous = tiers.at(index - 1).days;
+    if (tier.ratePercent.sign() != 0)
+        return QStringLiteral("%1天 ≤ 持有天数 ≤ %2天").arg(previous).arg(tier.days);
+    return QStringLiteral("%1天 ≤ 持有天数").arg(previous);
+}
+
+ExactFraction FundTradeRules::numberOf(const QString &text)
+{
+    return ExactFraction::fromText(text).value_or(ExactFraction());
+}
+
+ExactFraction FundTradeRules::navYuan() const
+{
+    return ExactFraction::scaled(m_nav.value_or(0), 3);
+}

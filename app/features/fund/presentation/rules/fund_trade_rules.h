@@ -1,0 +1,129 @@
+#pragma once
+
+#include "app_simple/models/stock_search_result.h"
+#include "app_simple/models/trade_transaction.h"
+#include "core/utils/exact_fraction.h"
+#include "domain/entities/stock_position.h"
+#include "features/fund/presentation/rules/fund_fee_settings.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// What a fund subscription or redemption form holds and what follows from it: the NAV confirmation day,
+// the holding days and the redemption tier, the estimated amount, shares and fee, the checks before
+// sending and the trade request. No widgets and no clock: the moment the form opened and the moment of
+// sending are given. Every figure is worked out exactly and rounded halves away from zero.
+class FundTradeRules
+{
+public:
+    static constexpr int subscription = 1;
+    static constexpr int redemption = 2;
+
+    enum class Period { BeforeThree, AfterThree };
+
+    FundTradeRules(int tradeType, FundFeeSettings fees, QDateTime openedAt);
+
+    int tradeType() const { return m_tradeType; }
+    bool isBuy() const { return m_tradeType == subscription; }
+
+    // The fund of a subscription.
+    const std::optional<StockSearchResult> &selectedFund() const { return m_selectedFund; }
+    void selectFund(StockSearchResult hit);
+    // Back to no fund: the NAV goes with it.
+    void clearFund();
+
+    // The held fund of a redemption. Choosing one empties the share field and drops a tier picked by hand.
+    const std::optional<StockPosition> &selectedPosition() const { return m_selectedPosition; }
+    void choosePosition(StockPosition position);
+
+    const QString &amountText() const { return m_amountText; }
+    void setAmountText(QString text) { m_amountText = std::move(text); }
+    const QString &sharesText() const { return m_sharesText; }
+    void setSharesText(QString text) { m_sharesText = std::move(text); }
+
+    const QDateTime &tradeTime() const { return m_tradeTime; }
+    Period tradePeriod() const { return m_tradePeriod; }
+    // The picked day at local midnight.
+    void setTradeDay(const QDate &day, Period period);
+
+    // Thousandths of a yuan; the day (yyyymmdd) when the server named one.
+    std::optional<qint64> nav() const { return m_nav; }
+    std::optional<qint64> navDate() const { return m_navDate; }
+    void setNav(std::optional<qint64> nav, std::optional<qint64> navDate);
+
+    const ExactFraction &defaultBuyRate() const { return m_defaultBuyRate; }
+    const std::optional<ExactFraction> &buyRateOverride() const { return m_buyRateOverride; }
+    void setBuyRateOverride(std::optional<ExactFraction> rate) { m_buyRateOverride = std::move(rate); }
+    // The subscription rate in force, a fraction.
+    ExactFraction buyRate() const;
+
+    const QList<FundRedeemTier> &redeemTiers() const { return m_redeemTiers; }
+    const std::optional<ExactFraction> &redeemRateOverride() const { return m_redeemRateOverride; }
+    // Picks the tier's rate by hand, or returns to the automatic tier when that rate is the one picked.
+    void toggleTier(int index);
+
+    // "" and "--" without a fund.
+    QString fundCode() const;
+    QString fundName() const;
+
+    // The trade day, a day later after 3 pm, then past a weekend; the clock time is kept.
+    QDateTime navConfirmDate() const;
+    // navConfirmDate() as yyyymmdd.
+    qint64 navDayKey() const;
+    // Whole days from the first buy to the confirmation day: 0 without a position, none when the
+    // position's first buy is unknown (0 or less).
+    std::optional<qint64> holdingDays() const;
+    // Percent: the first tier reaching `days`, else the last.
+    ExactFraction rateForDays(qint64 days) const;
+    // The tier the holding days give; the first tier when they are unknown.
+    ExactFraction automaticRatePercent() const;
+    ExactFraction redeemRatePercent() const;
+    bool isTierChosen(int index) const;
+    bool isTierAutomatic(int index) const;
+
+    // Yuan, shares, yuan and yuan.
+    ExactFraction amountYuan() const;
+    ExactFraction estimatedShares() const;
+    ExactFraction estimatedFeeYuan() const;
+    ExactFraction proceedsYuan() const;
+    // Whether the amount field (subscription) or the share field (redemption) holds a number above 0.
+    bool hasInput() const;
+    // The held shares times numerator/denominator, cut (never rounded up) to two decimals: "1234.56".
+    QString sharesForRatio(int numerator, int denominator) const;
+
+    // Why the form cannot be sent, as the banner says it; none when it can.
+    std::optional<QString> refusal() const;
+    // The trade to send at `sentAt` (epoch milliseconds); meant for a form that passed refusal().
+    TradeTransaction request(qint64 accountId, qint64 sentAt) const;
+
+    // Amounts, shares, NAVs and rates as the dialog writes them: "0.00" below 0.0001 in magnitude, two
+    // decimals from 100 on, else four ("--" for a figure too large to work out).
+    static QString fmt(const ExactFraction &value);
+    // At least two digits: 3 gives "03".
+    static QString fmt2(int value);
+    // "持有天数 ≤ 7天", "7天 ≤ 持有天数 ≤ 30天", or "730天 ≤ 持有天数" for a later tier of rate 0.
+    static QString tierLabel(const QList<FundRedeemTier> &tiers, int index);
+
+private:
+    // A field's number: its trimmed text as a decimal, 0 when it does not read.
+    static ExactFraction numberOf(const QString &text);
+    ExactFraction navYuan() const;
+    bool hasNav() const { return m_nav && *m_nav > 0; }
+
+    int m_tradeType;
+    std::optional<StockSearchResult> m_selectedFund;
+    std::optional<StockPosition> m_selectedPosition;
+    QString m_amountText;
+    QString m_sharesText;
+    QDateTime m_tradeTime;
+    Period m_tradePeriod = Period::BeforeThree;
+    std::optional<qint64> m_nav;
+    std::optional<qint64> m_navDate;
+    ExactFraction m_defaultBuyRate;
+    std::optional<ExactFraction> m_buyRateOverride;
+    QList<FundRedeemTier> m_redeemTiers;
+    std::optional<ExactFraction> m_redeemRateOverride;
+};

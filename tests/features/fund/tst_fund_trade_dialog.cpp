@@ -1,0 +1,629 @@
+#include "app_simple/services/api_service.h"
+#include "core/utils/clock.h"
+#include "features/fund/presentation/fund_trade_container.h"
+#include "features/fund/presentation/show_fund_trade.h"
+#include "features/fund/presentation/widgets/fund_trade_day_picker.h"
+#include "support/journal_server_fixture.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+#include <optional>
+
+Q_DECLARE_METATYPE(FakeReply)
+
+namespace {
+
+const QString kSearchPath = JournalServerFixture::api("/stock/base/fund/search");
+const QString kNavPath = JournalServerFixture::api("/stock/base/fund/nav");
+const QString kQuotesPath = JournalServerFixture::api("/dashboard/quotes");
+const QString kTradePath = JournalServerFixture::api("/stock/trade/buyOrSell");
+
+// Thursday 5 March 2026, 10:30.
+const QDateTime kNow(QDate(2026, 3, 5), QTime(10, 30));
+
+QJsonObject fundHit(const QString &code, const QString &name)
+{
+    return QJsonObject{{"id", 1},           {"stockCode", code},  {"stockName", name},
+                       {"stockNameCn", ""}, {"stockSymbol", code}, {"marketType", 6},
+                       {"industry", QJsonValue::Null}};
+}
+
+FakeReply navOf(qint64 nav, qint64 date)
+{
+    return FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", nav}, {"date", date}});
+}
+
+FakeReply noNav()
+{
+    return FakeReply::envelope(QJsonObject{{"hasData", false}});
+}
+
+StockPosition holding(const QString &code, const QString &name, qint64 quantity, double price, qint64 daysHeld)
+{
+    StockPosition position;
+    position.id = quantity;
+    position.stockCode = code;
+    position.stockName = name;
+    position.holdQuantity = quantity;
+    position.currentPrice = price;
+    position.firstBuyTime = kNow.addDays(-daysHeld).toMSecsSinceEpoch();
+    return position;
+}
+
+QList<StockPosition> threeHoldings()
+{
+    return {holding("110011", "易方达蓝筹", 1234567, 1.5, 100), holding("161725", "招商白酒", 2000000, 0.9, 3),
+            holding("000001.OF", "华夏成长", 500000, 1.1, 800)};
+}
+
+QCoro::Task<> keep(QCoro::Task<std::optional<bool>> task, std::optional<std::optional<bool>> *result)
+{
+    *result = co_await std::move(task);
+}
+
+QPushButton *buttonWithText(QWidget *root, const QString &text)
+{
+    for (QPushButton *button : root->findChildren<QPushButton *>()) {
+        if (button->text() == text && button->isVisible())
+            return button;
+    }
+    return nullptr;
+}
+
+// Chinese text arrives from the input method as a committed string.
+void commit(QLineEdit *edit, const QString &text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(edit, &event);
+}
+
+QWidget *shownWidget(const QString &name)
+{
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (widget->objectName() == name && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class FundTradeDialogTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        Clock::setFixed(kNow);
+        QVERIFY2(m_fixture.start(), qPrintable(m_fixture.errorString()));
+        m_fixture.server->setReply("POST", kTradePath, FakeReply::envelope(true));
+        m_fixture.server->setReply("GET", kNavPath, navOf(1250, 20260305));
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(1200, 1000);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_result.reset();
+    }
+
+    void cleanup()
+    {
+        m_task.reset();
+        m_window.reset();
+        m_fixture.stop();
+        Clock::reset();
+    }
+
+    void aSubscriptionIsSearchedEstimatedAndSent()
+    {
+        m_fixture.server->setReply("GET", kSearchPath,
+                                   FakeReply::envelope(QJsonArray{fundHit("000001.OF", "华夏成长混合"),
+                                                                  fundHit("000011", "华夏大盘精选")}));
+        open(1);
+        QCOMPARE(label("dialogTitle"), QStringLiteral("同步加仓（申购）"));
+        QCOMPARE(label("dialogSubtitle"), QStringLiteral("场外基金 · 我的基金"));
+        QCOMPARE(label("fundNavLabel"), QStringLiteral("最新净值: "));
+        QCOMPARE(label("fundNavValue"), QStringLiteral("--"));
+        QCOMPARE(summary(), QStringList({"--", "--", "¥0.00"}));
+
+        commit(edit("fundSearchEdit"), "华");
+        commit(edit("fundSearchEdit"), "夏");
+        auto *hits = m_container->findChild<QListWidget *>("fundHitList");
+        QTRY_COMPARE(hits->count(), 2);
+        QCOMPARE(m_fixture.server->requestsTo("GET", kSearchPath).size(), 1);
+        QCOMPARE(m_fixture.server->requestsTo("GET", kSearchPath).first().queryValue("stockStr"),
+                 QStringLiteral("华夏"));
+        QCOMPARE(m_fixture.server->requestsTo("GET", kSearchPath).first().queryValue("accountId"),
+                 QStringLiteral("7"));
+        QTest::mouseClick(hits->viewport(), Qt::LeftButton, {}, hits->visualItemRect(hits->item(0)).center());
+
+        QTRY_COMPARE(label("fundNavValue"), QStringLiteral("1.2500"));
+        QCOMPARE(label("fundNavLabel"), QStringLiteral("确认净值（03-05）: "));
+        QCOMPARE(label("fundChosenText"), QStringLiteral("华夏成长混合（000001.OF）"));
+        QCOMPARE(label("fundInfoCode"), QStringLiteral("000001.OF"));
+        QCOMPARE(m_fixture.server->requestsTo("GET", kNavPath).first().queryValue("date"),
+                 QStringLiteral("20260305"));
+        QTest::keyClicks(edit("fundAmountEdit"), "10000");
+        QCOMPARE(label("estimatedShares"), QStringLiteral("7988.02 份"));
+        QCOMPARE(label("estimatedFee"), QStringLiteral("¥15.0000"));
+        QCOMPARE(label("buyRateText"), QStringLiteral("0.1500%"));
+        QCOMPARE(summary(), QStringList({"¥10000.00", "7988.02 份", "¥15.0000"}));
+
+        QTest::mouseClick(confirmButton(), Qt::LeftButton);
+
+        QTRY_COMPARE(m_result, std::optional<std::optional<bool>>(true));
+        const QList<RecordedRequest> sent = m_fixture.server->requestsTo("POST", kTradePath);
+        QCOMPARE(sent.size(), 1);
+        const QByteArray confirmAt = QByteArray::number(kNow.toMSecsSinceEpoch());
+        QCOMPARE(sent.first().body,
+                 R"({"accountId":7,"stockCode":"000001.OF","stockName":")" + QStringLiteral("华夏成长混合").toUtf8()
+                     + R"(","tradeType":1,"tradePrice":125,"tradeQuantity":7988018,"tradeAmount":10000000,)"
+                       R"("stopLossPrice":0,"stopProfitPrice":0,"totalFee":15000,"tradeDate":)"
+                     + confirmAt + R"(,"marketIndicators":[],"stockIndicators":[],"tradeRemark":")"
+                     + QStringLiteral("基金同步买入(申购)").toUtf8()
+                     + R"(","impulseBuy":0,"navPrice":12500,"confirmDate":)" + confirmAt + "}");
+    }
+
+    // One search runs at a time; the text typed meanwhile is searched when it ends.
+    void theNewestSearchTextIsSearchedAfterTheRunningOne()
+    {
+        m_fixture.server->setHandler("GET", kSearchPath, [](const RecordedRequest &request) {
+            const QString text = request.queryValue("stockStr");
+            FakeReply reply = FakeReply::envelope(QJsonArray{fundHit("000001", text + "一号")});
+            return text == "华夏" ? reply.withDelay(300) : reply;
+        });
+        open(1);
+        commit(edit("fundSearchEdit"), "华夏");
+        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kSearchPath).size(), 1);
+        QVERIFY(shownWidget("fundSearchSpinner"));
+        commit(edit("fundSearchEdit"), "成长");
+        QCOMPARE(m_fixture.server->requestsTo("GET", kSearchPath).size(), 1);
+
+        auto *hits = m_container->findChild<QListWidget *>("fundHitList");
+        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kSearchPath).size(), 2);
+        QCOMPARE(m_fixture.server->requestsTo("GET", kSearchPath).last().queryValue("stockStr"),
+                 QStringLiteral("华夏成长"));
+        QTRY_VERIFY(!m_container->isSearching());
+        QCOMPARE(hits->count(), 1);
+        QCOMPARE(hits->item(0)->data(Qt::UserRole).toString(), QStringLiteral("000001"));
+        QVERIFY(!shownWidget("fundSearchSpinner"));
+
+        edit("fundSearchEdit")->setText("华");
+        QVERIFY(!hits->isVisible());
+        QCOMPARE(m_fixture.server->requestsTo("GET", kSearchPath).size(), 2);
+    }
+
+    void reselectingEmptiesTheChoice()
+    {
+        openWith(1, {.initialFundCode = QStringLiteral("000001"), .initialFundName = std::nullopt});
+        QTRY_COMPARE(label("fundNavValue"), QStringLiteral("1.2500"));
+        QCOMPARE(label("fundInfoName"), QStringLiteral("000001"));
+
+        QTest::mouseClick(m_container->findChild<QPushButton *>("fundChosenBox"), Qt::LeftButton);
+
+        QCOMPARE(label("fundInfoName"), QStringLiteral("--"));
+        QCOMPARE(label("fundInfoCode"), QString());
+        QCOMPARE(label("fundNavLabel"), QStringLiteral("最新净值: "));
+        QCOMPARE(label("fundNavValue"), QStringLiteral("--"));
+        QVERIFY(edit("fundSearchEdit")->isVisible());
+        QCOMPARE(edit("fundSearchEdit")->text(), QString());
+    }
+
+    // Server NAV of the day, else the position's price, else the quote (under the code, else without
+    // ".OF"); a failed request ends the search with no NAV.
+    void theNavComesFromTheFirstSourceThatHasOne_data()
+    {
+        QTest::addColumn<int>("tradeType");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<FakeReply>("navReply");
+        QTest::addColumn<FakeReply>("quotesReply");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("quoteRequests");
+        const FakeReply quotes = FakeReply::envelope(QJsonObject{{"000001", 1.111}});
+        QTest::newRow("the server's NAV is not scaled") << 1 << "000001.OF" << navOf(1234, 20260305) << quotes
+                                                        << "1.2340" << 0;
+        QTest::newRow("the quote without .OF") << 1 << "000001.OF" << noNav() << quotes << "1.1110" << 1;
+        QTest::newRow("no quote at all")
+            << 1 << "000002" << noNav() << FakeReply::envelope(QJsonObject{{"000002", QJsonValue::Null}}) << "--"
+            << 1;
+        QTest::newRow("an unreadable NAV reply") << 1 << "000001" << FakeReply::raw(200, "<html>", "text/html")
+                                              << quotes << "--" << 0;
+        QTest::newRow("a failed quote request") << 1 << "000001" << noNav() << FakeReply::raw(502) << "--" << 1;
+        QTest::newRow("the position's price") << 2 << "161725" << noNav() << quotes << "0.9000" << 0;
+    }
+
+    void theNavComesFromTheFirstSourceThatHasOne()
+    {
+        QFETCH(int, tradeType);
+        QFETCH(QString, code);
+        QFETCH(FakeReply, navReply);
+        QFETCH(FakeReply, quotesReply);
+        QFETCH(QString, shown);
+        QFETCH(int, quoteRequests);
+        m_fixture.server->setReply("GET", kNavPath, navReply);
+        m_fixture.server->setReply("GET", kQuotesPath, quotesReply);
+
+        openWith(tradeType, {.initialFundCode = code, .initialFundName = QStringLiteral("某基金"),
+                             .positions = threeHoldings()});
+
+        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kNavPath).size(), 1);
+        QTRY_VERIFY(!m_container->isNavLoading());
+        QCOMPARE(label("fundNavValue"), shown);
+        QCOMPARE(m_fixture.server->requestsTo("GET", kQuotesPath).size(), quoteRequests);
+        QCOMPARE(m_fixture.server->requestsTo("GET", kNavPath).first().queryValue("code"), code);
+        if (quoteRequests > 0)
+            QCOMPARE(m_fixture.server->requestsTo("GET", kQuotesPath).first().queryValue("codes"), code);
+    }
+
+    // The answer for a fund no longer chosen arrives last and is dropped.
+    void aLateNavAnswerForAnotherFundIsDropped()
+    {
+        m_fixture.server->setHandler("GET", kNavPath, [](const RecordedRequest &request) {
+            if (request.queryValue("code") == "000001")
+                return navOf(1111, 20260305).withDelay(400);
+            return navOf(2222, 20260305);
+        });
+        m_fixture.server->setReply("GET", kSearchPath, FakeReply::envelope(QJsonArray{fundHit("000002", "二号")}));
+        openWith(1, {.initialFundCode = QStringLiteral("000001"), .initialFundName = QStringLiteral("一号")});
+        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kNavPath).size(), 1);
+
+        QTest::mouseClick(m_container->findChild<QPushButton *>("fundChosenBox"), Qt::LeftButton);
+        commit(edit("fundSearchEdit"), "二号");
+        auto *hits = m_container->findChild<QListWidget *>("fundHitList");
+        QTRY_COMPARE(hits->count(), 1);
+        QTest::mouseClick(hits->viewport(), Qt::LeftButton, {}, hits->visualItemRect(hits->item(0)).center());
+        QTRY_COMPARE(label("fundNavValue"), QStringLiteral("2.2220"));
+
+        QTest::qWait(700);
+        QCOMPARE(label("fundNavValue"), QStringLiteral("2.2220"));
+        QCOMPARE(m_container->rules().nav(), std::optional<qint64>(2222));
+    }
+
+    void theInputsKeepOnlyWhatFits_data()
+    {
+        QTest::addColumn<int>("tradeType");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("a third decimal") << 1 << "12.345" << "12.34";
+        QTest::newRow("a leading point") << 1 << ".5" << "5";
+        QTest::newRow("letters") << 1 << "1a2" << "12";
+        QTest::newRow("a second point") << 2 << "3.1.4" << "3.14";
+        QTest::newRow("a minus") << 2 << "-7" << "7";
+    }
+
+    void theInputsKeepOnlyWhatFits()
+    {
+        QFETCH(int, tradeType);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        openWith(tradeType, {.positions = threeHoldings()});
+
+        QLineEdit *field = edit(tradeType == 1 ? "fundAmountEdit" : "fundSharesEdit");
+        QTest::keyClicks(field, typed);
+
+        QCOMPARE(field->text(), kept);
+    }
+
+    void refusalsStayInTheBannerAndSendNothing()
+    {
+        open(1);
+        QVERIFY(!shownWidget("errorBanner"));
+
+        QTest::mouseClick(confirmButton(), Qt::LeftButton);
+        QCOMPARE(label("errorText"), QStringLiteral("请先搜索并选择基金"));
+        QVERIFY(shownWidget("errorBanner"));
+        QTest::mouseClick(m_container->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+        QTRY_VERIFY(!m_window->findChild<FundTradeContainer *>());
+
+        openWith(1, {.initialFundCode = QStringLiteral("000001"), .initialFundName = QStringLiteral("一号")});
+        QTRY_COMPARE(label("fundNavValue"), QStringLiteral("1.2500"));
+        QTest::mouseClick(confirmButton(), Qt::LeftButton);
+        QCOMPARE(label("errorText"), QStringLiteral("请输入申购金额"));
+        QTest::keyClicks(edit("fundAmountEdit"), "0");
+        QTest::mouseClick(confirmButton(), Qt::LeftButton);
+        QCOMPARE(label("errorText"), QStringLiteral("请输入申购金额"));
+        QVERIFY(m_fixture.server->requestsTo("POST", kTradePath).isEmpty());
+
+        QTest::keyClicks(edit("fundAmountEdit"), ".5");
+        QCOMPARE(label("errorText"), QStringLiteral("请输入申购金额"));
+        m_fixture.server->setReply("POST", kTradePath, FakeReply::envelope(true).withDelay(300));
+        QTest::mouseClick(confirmButton(), Qt::LeftButton);
+        QVERIFY(!shownWidget("errorBanner"));
+        QTRY_COMPARE(m_result, std::optional<std::optional<bool>>(true));
+    }
+
+    void aRedemptionWithoutHoldingsHasNothingToChoose()
+    {
+        open(2);
+
+        QVERIFY(!m_container->findChild<QComboBox *>());
+        QTest::mouseClick(confirmButton(), Qt::LeftButton);
+        QCOMPARE(label("errorText"), QStringLiteral("请选择要赎回的基金"));
+        QCOMPARE(m_fixture.server->requests().size(), 0);
+    }
+
+    void aRedemptionBeyondTheHoldingIsRefused()
+    {
+        openWith(2, {.positions = threeHoldings()});
+        QTRY_COMPARE(label("fundNavValue"), QStringLiteral("1.2500"));
+
+        QTest::keyClicks(edit("fundSharesEdit"), "1234.57");
+        QTest::mouseClick(confirmButton(), Qt::LeftButton);
+
+        QCOMPARE(label("errorText"), QStringLiteral("赎回份额超过持有份额"));
+        QVERIFY(m_fixture.server->requestsTo("POST", kTradePath).isEmpty());
+    }
+
+    void aRedemptionPicksAHoldingAllOfItAndATierByHand()
+    {
+        openWith(2, {.initialFundCode = QStringLiteral("000001.OF"), .positions = threeHoldings()});
+        auto *choice = m_container->findChild<QComboBox *>("fundPositionChoice");
+        QCOMPARE(choice->count(), 3);
+        QCOMPARE(choice->currentText(), QStringLiteral("华夏成长（000001.OF）"));
+        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kNavPath).size(), 1);
+        QCOMPARE(m_fixture.server->requestsTo("GET", kNavPath).first().queryValue("code"),
+                 QStringLiteral("000001.OF"));
+        QTRY_COMPARE(label("fundNavValue"), QStringLiteral("1.2500"));
+        QCOMPARE(label("redeemHolding"), QStringLiteral("持有 800 天 · 0.00%"));
+
+        choice->setFocus();
+        QTest::keyClick(choice, Qt::Key_Up);
+        QTest::keyClick(choice, Qt::Key_Up);
+        QCOMPARE(choice->currentText(), QStringLiteral("易方达蓝筹（110011）"));
+        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kNavPath).size(), 3);
+        QTRY_VERIFY(!m_container->isNavLoading());
+        QCOMPARE(label("redeemHolding"), QStringLiteral("持有 100 天 · 0.5000%"));
+        QTest::mouseClick(m_container->findChild<QPushButton *>("ratioChip3"), Qt::LeftButton);
+        QCOMPARE(edit("fundSharesEdit")->text(), QStringLiteral("1234.56"));
+        QCOMPARE(label("proceedsText"), QStringLiteral("预计到账 ¥1535.48（扣手续费）"));
+        QVERIFY(tierBadge(2)->isVisible());
+
+        QTest::mouseClick(m_container->findChild<QPushButton *>("tierRow4"), Qt::LeftButton);
+        QCOMPARE(label("redeemHolding"), QStringLiteral("持有 100 天 · 0.00%"));
+        QVERIFY(!tierBadge(2)->isVisible());
+        QTest::mouseClick(m_container->findChild<QPushButton *>("tierRow4"), Qt::LeftButton);
+        QVERIFY(tierBadge(2)->isVisible());
+        QTest::mouseClick(m_container->findChild<QPushButton *>("tierRow2"), Qt::LeftButton);
+        QVERIFY(!tierBadge(2)->isVisible());
+        QCOMPARE(summary(), QStringList({"1234.56 份", "¥1535.48", "¥7.7160"}));
+
+        QTest::mouseClick(confirmButton(), Qt::LeftButton);
+
+        QTRY_COMPARE(m_result, std::optional<std::optional<bool>>(true));
+        const QJsonObject sent = m_fixture.server->requestsTo("POST", kTradePath).first().jsonBody().toObject();
+        QCOMPARE(sent.value("stockCode").toString(), QStringLiteral("110011"));
+        QCOMPARE(sent.value("tradeQuantity").toInteger(), 1234560);
+        QCOMPARE(sent.value("tradeAmount").toInteger(), 1543200);
+        QCOMPARE(sent.value("totalFee").toInteger(), 7716);
+        QCOMPARE(sent.value("feeManualSelected").toBool(false), true);
+        QCOMPARE(sent.value("tradeRemark").toString(), QStringLiteral("基金同步卖出(赎回)"));
+    }
+
+    void aFailedSubmissionSaysWhyAndKeepsTheDialog()
+    {
+        m_fixture.server->setReply("POST", kTradePath, FakeReply::envelope(QJsonValue::Null, 500, "可用资金不足"));
+        openWith(1, {.initialFundCode = QStringLiteral("000001"), .initialFundName = QStringLiteral("一号")});
+        QTRY_COMPARE(label("fundNavValue"), QStringLiteral("1.2500"));
+        QTest::keyClicks(edit("fundAmountEdit"), "100");
+
+        QTest::mouseClick(confirmButton(), Qt::LeftButton);
+
+        QTRY_COMPARE(label("errorText"), QStringLiteral("提交失败: Exception: 提交交易失败: 可用资金不足"));
+        QVERIFY(confirmButton()->isEnabled());
+        QCOMPARE(confirmButton()->text(), QStringLiteral("确认加仓"));
+        QCOMPARE(m_result, std::nullopt);
+        QCOMPARE(edit("fundAmountEdit")->text(), QStringLiteral("100"));
+    }
+
+    // Closing while the request runs would report a trade that may yet be recorded as not recorded.
+    void nothingClosesTheDialogWhileTheTradeIsSent()
+    {
+        m_fixture.server->setReply("POST", kTradePath, FakeReply::envelope(true).withDelay(400));
+        openWith(2, {.positions = threeHoldings()});
+        QTRY_COMPARE(label("fundNavValue"), QStringLiteral("1.2500"));
+        QTest::keyClicks(edit("fundSharesEdit"), "10");
+
+        QTest::mouseClick(confirmButton(), Qt::LeftButton);
+        QCOMPARE(confirmButton()->text(), QStringLiteral("提交中…"));
+        QVERIFY(!confirmButton()->isEnabled());
+        QVERIFY(!m_container->findChild<QPushButton *>("cancelButton")->isEnabled());
+        QTest::mouseClick(m_container->findChild<QPushButton *>("closeButton"), Qt::LeftButton);
+        QTest::keyClick(m_container->window(), Qt::Key_Escape);
+        QCOMPARE(m_result, std::nullopt);
+
+        QTRY_COMPARE(m_result, std::optional<std::optional<bool>>(true));
+        QCOMPARE(m_fixture.server->requestsTo("POST", kTradePath).size(), 1);
+    }
+
+    void cancelAndCloseReportNothingRecorded_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("取消") << "cancelButton";
+        QTest::newRow("close") << "closeButton";
+    }
+
+    void cancelAndCloseReportNothingRecorded()
+    {
+        QFETCH(QString, button);
+        open(1);
+
+        QTest::mouseClick(m_container->findChild<QPushButton *>(button), Qt::LeftButton);
+
+        QTRY_COMPARE(m_result, std::optional<std::optional<bool>>(false));
+    }
+
+    void theTradeDayPickerMovesTheConfirmationDay()
+    {
+        openWith(1, {.initialFundCode = QStringLiteral("000001"), .initialFundName = QStringLiteral("一号")});
+        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kNavPath).size(), 1);
+        QCOMPARE(label("tradeDayText"), QStringLiteral("03月05日"));
+        QCOMPARE(label("tradePeriodChip"), QStringLiteral("下午3点前"));
+        QVERIFY(!shownWidget("confirmDayText"));
+
+        FundTradeDayPicker *picker = openPicker();
+        QVERIFY(picker);
+        QCOMPARE(picker->calendar()->maximumDate(), kNow.date());
+        QCOMPARE(picker->calendar()->minimumDate(), QDate(2025, 3, 5));
+        picker->calendar()->setSelectedDate(QDate(2026, 2, 27));
+        QTest::mouseClick(picker->findChild<QPushButton *>("afterThreeChip"), Qt::LeftButton);
+        QTest::mouseClick(picker->findChild<QPushButton *>("pickerConfirm"), Qt::LeftButton);
+
+        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kNavPath).size(), 2);
+        QCOMPARE(m_fixture.server->requestsTo("GET", kNavPath).last().queryValue("date"), QStringLiteral("20260302"));
+        QCOMPARE(label("tradeDayText"), QStringLiteral("02月27日"));
+        QCOMPARE(label("tradePeriodChip"), QStringLiteral("下午3点后"));
+        QCOMPARE(label("confirmDayText"), QStringLiteral("净值确认日03月02日"));
+        QVERIFY(shownWidget("confirmDayText"));
+
+        picker = openPicker();
+        QVERIFY(picker);
+        picker->calendar()->setSelectedDate(QDate(2026, 2, 21));
+        QTest::mouseClick(picker->findChild<QPushButton *>("beforeThreeChip"), Qt::LeftButton);
+        QTest::mouseClick(picker->findChild<QPushButton *>("pickerConfirm"), Qt::LeftButton);
+        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kNavPath).size(), 3);
+        QCOMPARE(m_fixture.server->requestsTo("GET", kNavPath).last().queryValue("date"), QStringLiteral("20260223"));
+        QVERIFY(!shownWidget("confirmDayText"));
+
+        picker = openPicker();
+        QVERIFY(picker);
+        picker->calendar()->setSelectedDate(QDate(2026, 1, 5));
+        QTest::mouseClick(picker->findChild<QPushButton *>("pickerCancel"), Qt::LeftButton);
+        QTRY_VERIFY(!shownWidget("fundTradeDayPicker"));
+        QCOMPARE(label("tradeDayText"), QStringLiteral("02月21日"));
+        QCOMPARE(m_fixture.server->requestsTo("GET", kNavPath).size(), 3);
+    }
+
+    void theBuyRateCanBeChangedForThisTradeAndRestored()
+    {
+        openWith(1, {.initialFundCode = QStringLiteral("000001"), .initialFundName = QStringLiteral("一号")});
+        QTRY_COMPARE(label("fundNavValue"), QStringLiteral("1.2500"));
+        QTest::keyClicks(edit("fundAmountEdit"), "10000");
+
+        QTest::mouseClick(m_container->findChild<QPushButton *>("buyRateButton"), Qt::LeftButton);
+        QTRY_VERIFY(shownWidget("buyRateField"));
+        auto *field = qobject_cast<QLineEdit *>(shownWidget("buyRateField"));
+        QCOMPARE(field->text(), QStringLiteral("0.1500"));
+        QCOMPARE(qobject_cast<QLabel *>(shownWidget("buyRateNote"))->text(),
+                 QStringLiteral("默认值来自账户设置，本次可临时修改（仅当前交易生效）。"));
+        QVERIFY(!buttonWithText(field->window(), "恢复默认"));
+        field->clear();
+        QTest::keyClicks(field, ".");
+        QTest::mouseClick(buttonWithText(field->window(), "确定"), Qt::LeftButton);
+        QVERIFY(shownWidget("buyRateField"));
+        field->clear();
+        QTest::keyClicks(field, "0.123456");
+        QCOMPARE(field->text(), QStringLiteral("0.1234"));
+        field->clear();
+        QTest::keyClicks(field, "0");
+        QTest::mouseClick(buttonWithText(field->window(), "确定"), Qt::LeftButton);
+        QTRY_VERIFY(!shownWidget("buyRateField"));
+
+        QTRY_COMPARE(label("buyRateText"), QStringLiteral("0.00%"));
+        QCOMPARE(label("estimatedShares"), QStringLiteral("8000.00 份"));
+        QCOMPARE(label("estimatedFee"), QStringLiteral("¥0.00"));
+
+        QTest::mouseClick(m_container->findChild<QPushButton *>("buyRateButton"), Qt::LeftButton);
+        QTRY_VERIFY(shownWidget("buyRateField"));
+        field = qobject_cast<QLineEdit *>(shownWidget("buyRateField"));
+        QCOMPARE(qobject_cast<QLabel *>(shownWidget("buyRateNote"))->text(),
+                 QStringLiteral("当前为本次手动修改值（默认 0.1500%），可点击\"恢复默认\"还原。"));
+        QTest::mouseClick(buttonWithText(field->window(), "恢复默认"), Qt::LeftButton);
+        QTRY_VERIFY(!shownWidget("buyRateField"));
+        QTRY_COMPARE(label("buyRateText"), QStringLiteral("0.1500%"));
+        QCOMPARE(label("estimatedFee"), QStringLiteral("¥15.0000"));
+    }
+
+    void theAccountsFeeSettingsApply()
+    {
+        Account account;
+        account.id = 7;
+        account.accountType = 6;
+        account.fundSubscribeRate = 0.12;
+        account.fundRedeemRules = QStringLiteral(R"([{"days":365,"rate":0.3},{"days":30,"rate":0.6}])");
+
+        openWith(2, {.account = account, .positions = threeHoldings()});
+
+        QStringList labels;
+        for (QLabel *tier : m_container->findChildren<QLabel *>("tierLabel"))
+            labels.append(tier->text());
+        QCOMPARE(labels, QStringList({"持有天数 ≤ 30天", "30天 ≤ 持有天数 ≤ 365天"}));
+        QCOMPARE(label("redeemHolding"), QStringLiteral("持有 100 天 · 0.3000%"));
+    }
+
+    // A holding whose first buy is unknown is charged the first tier, never the 0 % one.
+    void anUnknownHoldingTimeTakesTheFirstTier()
+    {
+        StockPosition unknown = holding("110011", "易方达蓝筹", 1000000, 1.5, 0);
+        unknown.firstBuyTime = 0;
+
+        openWith(2, {.positions = {unknown}});
+
+        QCOMPARE(label("redeemHolding"), QStringLiteral("持有 -- 天 · 1.5000%"));
+        QVERIFY(tierBadge(0)->isVisible());
+        QVERIFY(!tierBadge(4)->isVisible());
+    }
+
+private:
+    void open(int tradeType) { openWith(tradeType, {}); }
+
+    void openWith(int tradeType, FundTradeOptions options)
+    {
+        m_result.reset();
+        m_task.emplace(keep(showFundTrade(m_window.get(), 7, QStringLiteral("我的基金"), ApiService(), tradeType,
+                                          std::move(options)),
+                            &m_result));
+        QTRY_VERIFY(m_window->findChild<FundTradeContainer *>());
+        m_container = m_window->findChild<FundTradeContainer *>();
+        QTRY_VERIFY(m_container->isVisible());
+    }
+
+    FundTradeDayPicker *openPicker()
+    {
+        QTest::mouseClick(m_container->findChild<QPushButton *>("tradeTimeRow"), Qt::LeftButton);
+        // Laid out, so that its chips take clicks.
+        const bool shown = QTest::qWaitFor([] {
+            QWidget *picker = shownWidget("fundTradeDayPicker");
+            return picker && !picker->findChild<QPushButton *>("afterThreeChip")->rect().isEmpty();
+        });
+        if (!shown)
+            return nullptr;
+        return qobject_cast<FundTradeDayPicker *>(shownWidget("fundTradeDayPicker"));
+    }
+
+    QString label(const char *name) const
+    {
+        auto *found = m_container->findChild<QLabel *>(QString::fromLatin1(name));
+        return found ? found->text() : QStringLiteral("<missing %1>").arg(QString::fromLatin1(name));
+    }
+
+    QLineEdit *edit(const char *name) const { return m_container->findChild<QLineEdit *>(QString::fromLatin1(name)); }
+    QPushButton *confirmButton() const { return m_container->findChild<QPushButton *>("confirmButton"); }
+
+    QWidget *tierBadge(int index) const
+    {
+        return m_container->findChild<QPushButton *>(QStringLiteral("tierRow%1").arg(index))
+            ->findChild<QWidget *>("tierAutoBadge");
+    }
+
+    QStringList summary() const
+    {
+        return {label("summaryValue0"), label("summaryValue1"), label("summaryValue2")};
+    }
+
+    JournalServerFixture m_fixture;
+    std::unique_ptr<QWidget> m_window;
+    FundTradeContainer *m_container = nullptr;
+    std::optional<std::optional<bool>> m_result;
+    std::optional<QCoro::Task<>> m_task;
+};
+
+QTEST_MAIN(FundTradeDialogTest)
+#include "tst_fund_trade_dialog.moc"

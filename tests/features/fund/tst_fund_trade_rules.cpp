@@ -1,0 +1,517 @@
+#include "domain/entities/account.h"
+#include "features/fund/presentation/rules/fund_fee_settings.h"
+#include "features/fund/presentation/rules/fund_trade_rules.h"
+
+#include <QtTest>
+
+#include <optional>
+
+Q_DECLARE_METATYPE(std::optional<qint64>)
+
+namespace {
+
+using Period = FundTradeRules::Period;
+
+constexpr qint64 kDayMsecs = 24LL * 3600 * 1000;
+constexpr qint64 kSentAt = 1772700000000;
+
+ExactFraction number(const char *text)
+{
+    return *ExactFraction::fromText(QString::fromLatin1(text));
+}
+
+// Thursday 5 March 2026, 10:30.
+QDateTime thursday()
+{
+    return QDateTime(QDate(2026, 3, 5), QTime(10, 30));
+}
+
+StockPosition held(const QString &code, qint64 holdQuantity, qint64 firstBuyTime, double price = 1.2)
+{
+    StockPosition position;
+    position.stockCode = code;
+    position.stockName = QStringLiteral("易方达蓝筹");
+    position.holdQuantity = holdQuantity;
+    position.firstBuyTime = firstBuyTime;
+    position.currentPrice = price;
+    return position;
+}
+
+StockSearchResult hit(const QString &code)
+{
+    return StockSearchResult{0, code, QStringLiteral("华夏成长"), QString()};
+}
+
+Account fundAccount(double subscribeRate, std::optional<QString> redeemRules)
+{
+    Account account;
+    account.id = 7;
+    account.accountType = 6;
+    account.fundSubscribeRate = subscribeRate;
+    account.fundRedeemRules = std::move(redeemRules);
+    return account;
+}
+
+FundTradeRules buying(const QString &amount, std::optional<qint64> nav)
+{
+    FundTradeRules rules(FundTradeRules::subscription, FundFeeSettings::of(std::nullopt), thursday());
+    rules.selectFund(hit(QStringLiteral("000001.OF")));
+    rules.setAmountText(amount);
+    rules.setNav(nav, std::nullopt);
+    return rules;
+}
+
+// A redemption whose confirmation day is the Thursday, of a holding bought `daysHeld` days and two
+// hours before it.
+FundTradeRules redeeming(const QString &shares, std::optional<qint64> nav, qint64 daysHeld = 100,
+                         qint64 holdQuantity = 5000000)
+{
+    FundTradeRules rules(FundTradeRules::redemption, FundFeeSettings::of(std::nullopt), thursday());
+    const qint64 firstBuy = thursday().toMSecsSinceEpoch() - daysHeld * kDayMsecs - 2 * 3600 * 1000;
+    rules.choosePosition(held(QStringLiteral("110011"), holdQuantity, firstBuy));
+    rules.setSharesText(shares);
+    rules.setNav(nav, std::nullopt);
+    return rules;
+}
+
+QByteArray body(const FundTradeRules &rules)
+{
+    return rules.request(7, kSentAt).toJson().toJson();
+}
+
+QByteArray confirmAt(const FundTradeRules &rules)
+{
+    return QByteArray::number(rules.navConfirmDate().toMSecsSinceEpoch());
+}
+
+QList<qint64> daysOf(const QList<FundRedeemTier> &tiers)
+{
+    QList<qint64> days;
+    for (const FundRedeemTier &tier : tiers)
+        days.append(tier.days);
+    return days;
+}
+
+} // namespace
+
+class FundTradeRulesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void confirmationDay_data()
+    {
+        QTest::addColumn<QDate>("tradeDay");
+        QTest::addColumn<bool>("afterThree");
+        QTest::addColumn<QDate>("confirmed");
+        QTest::newRow("Thursday after 3 pm") << QDate(2026, 3, 5) << true << QDate(2026, 3, 6);
+        QTest::newRow("Friday after 3 pm") << QDate(2026, 3, 6) << true << QDate(2026, 3, 9);
+        QTest::newRow("Saturday before 3 pm") << QDate(2026, 3, 7) << false << QDate(2026, 3, 9);
+        QTest::newRow("Sunday after 3 pm") << QDate(2026, 3, 8) << true << QDate(2026, 3, 9);
+        QTest::newRow("Wednesday before 3 pm") << QDate(2026, 3, 4) << false << QDate(2026, 3, 4);
+        QTest::newRow("Friday before 3 pm") << QDate(2026, 3, 6) << false << QDate(2026, 3, 6);
+    }
+
+    void confirmationDay()
+    {
+        QFETCH(QDate, tradeDay);
+        QFETCH(bool, afterThree);
+        QFETCH(QDate, confirmed);
+        FundTradeRules rules(FundTradeRules::subscription, FundFeeSettings::of(std::nullopt), thursday());
+
+        rules.setTradeDay(tradeDay, afterThree ? Period::AfterThree : Period::BeforeThree);
+
+        QCOMPARE(rules.navConfirmDate(), QDateTime(confirmed, QTime(0, 0)));
+        QCOMPARE(rules.navDayKey(), confirmed.year() * 10000LL + confirmed.month() * 100 + confirmed.day());
+    }
+
+    void theOpeningMomentKeepsItsClockTime()
+    {
+        FundTradeRules rules(FundTradeRules::subscription, FundFeeSettings::of(std::nullopt),
+                             QDateTime(QDate(2026, 3, 7), QTime(16, 45)));
+
+        QCOMPARE(rules.tradePeriod(), Period::BeforeThree);
+        QCOMPARE(rules.navConfirmDate(), QDateTime(QDate(2026, 3, 9), QTime(16, 45)));
+    }
+
+    void holdingDays_data()
+    {
+        QTest::addColumn<QDateTime>("firstBuy");
+        QTest::addColumn<std::optional<qint64>>("days");
+        QTest::addColumn<QString>("automaticRate");
+        // The trade day is Monday 9 March at 09:00, before 3 pm.
+        QTest::newRow("part of a day dropped") << QDateTime(QDate(2026, 3, 2), QTime(10, 0))
+                                               << std::optional<qint64>(6) << "1.5";
+        QTest::newRow("exactly a week") << QDateTime(QDate(2026, 3, 2), QTime(9, 0)) << std::optional<qint64>(7)
+                                        << "1.5";
+        QTest::newRow("eight days") << QDateTime(QDate(2026, 3, 1), QTime(9, 0)) << std::optional<qint64>(8)
+                                    << "0.75";
+        QTest::newRow("first buy after the day") << QDateTime(QDate(2026, 3, 20), QTime(9, 0))
+                                                 << std::optional<qint64>(-11) << "1.5";
+        QTest::newRow("unknown first buy") << QDateTime::fromMSecsSinceEpoch(0) << std::optional<qint64>()
+                                           << "1.5";
+    }
+
+    void holdingDays()
+    {
+        QFETCH(QDateTime, firstBuy);
+        QFETCH(std::optional<qint64>, days);
+        QFETCH(QString, automaticRate);
+        FundTradeRules rules(FundTradeRules::redemption, FundFeeSettings::of(std::nullopt),
+                             QDateTime(QDate(2026, 3, 9), QTime(9, 0)));
+        QCOMPARE(rules.holdingDays(), std::optional<qint64>(0));
+
+        rules.choosePosition(held(QStringLiteral("110011"), 1000, firstBuy.toMSecsSinceEpoch()));
+
+        QCOMPARE(rules.holdingDays(), days);
+        QCOMPARE(rules.redeemRatePercent(), number(automaticRate.toLatin1()));
+    }
+
+    void tierEdges_data()
+    {
+        QTest::addColumn<std::optional<QString>>("rules");
+        QTest::addColumn<qint64>("days");
+        QTest::addColumn<QString>("rate");
+        const std::optional<QString> defaults;
+        QTest::newRow("7 days") << defaults << qint64(7) << "1.5";
+        QTest::newRow("8 days") << defaults << qint64(8) << "0.75";
+        QTest::newRow("30 days") << defaults << qint64(30) << "0.75";
+        QTest::newRow("31 days") << defaults << qint64(31) << "0.5";
+        QTest::newRow("730 days") << defaults << qint64(730) << "0.25";
+        QTest::newRow("800 days") << defaults << qint64(800) << "0";
+        const std::optional<QString> custom(R"([{"days":10,"rate":1.0},{"days":20,"rate":0.5}])");
+        QTest::newRow("custom, first tier") << custom << qint64(10) << "1";
+        QTest::newRow("custom, past the last") << custom << qint64(25) << "0.5";
+    }
+
+    void tierEdges()
+    {
+        QFETCH(std::optional<QString>, rules);
+        QFETCH(qint64, days);
+        QFETCH(QString, rate);
+        const FundTradeRules form(FundTradeRules::redemption, FundFeeSettings::of(fundAccount(0, rules)),
+                                  thursday());
+
+        QCOMPARE(form.rateForDays(days), number(rate.toLatin1()));
+    }
+
+    void tierTexts_data()
+    {
+        QTest::addColumn<std::optional<QString>>("text");
+        QTest::addColumn<QList<qint64>>("days");
+        QTest::addColumn<QString>("firstRate");
+        const QList<qint64> defaults{7, 30, 365, 730, 999999};
+        QTest::newRow("none") << std::optional<QString>() << defaults << "1.5";
+        QTest::newRow("blank") << std::optional<QString>("  ") << defaults << "1.5";
+        QTest::newRow("empty list") << std::optional<QString>("[]") << defaults << "1.5";
+        QTest::newRow("not JSON") << std::optional<QString>("7天1.5%") << defaults << "1.5";
+        QTest::newRow("an object") << std::optional<QString>("{}") << defaults << "1.5";
+        QTest::newRow("the second lacks its rate")
+            << std::optional<QString>(R"([{"days":7,"rate":1.2},{"days":30}])") << defaults << "1.5";
+        QTest::newRow("a rate in words")
+            << std::optional<QString>(R"([{"days":7,"rate":1.2},{"days":30,"rate":"一"}])") << defaults << "1.5";
+        QTest::newRow("unsorted") << std::optional<QString>(R"([{"days":30,"rate":0.5},{"days":7,"rate":1.2}])")
+                                  << QList<qint64>{7, 30} << "1.2";
+        QTest::newRow("fractional days")
+            << std::optional<QString>(R"([{"days":7.9,"rate":1},{"days":999999,"rate":0.0}])")
+            << QList<qint64>{7, 999999} << "1";
+        QTest::newRow("as the editor writes them")
+            << std::optional<QString>(R"([{"days":7,"rate":1.5},{"days":30,"rate":0.5},)"
+                                      R"({"days":365,"rate":0.25},{"days":999999,"rate":0.0}])")
+            << QList<qint64>{7, 30, 365, 999999} << "1.5";
+    }
+
+    void tierTexts()
+    {
+        QFETCH(std::optional<QString>, text);
+        QFETCH(QList<qint64>, days);
+        QFETCH(QString, firstRate);
+
+        const FundFeeSettings settings = FundFeeSettings::of(fundAccount(0, text));
+
+        QCOMPARE(daysOf(settings.redeemTiers), days);
+        QCOMPARE(settings.redeemTiers.first().ratePercent, number(firstRate.toLatin1()));
+    }
+
+    void buyRates_data()
+    {
+        QTest::addColumn<std::optional<double>>("subscribeRate");
+        QTest::addColumn<QString>("fraction");
+        QTest::newRow("0.12 %") << std::optional<double>(0.12) << "0.0012";
+        QTest::newRow("1.5 %") << std::optional<double>(1.5) << "0.015";
+        QTest::newRow("0") << std::optional<double>(0) << "0.0015";
+        QTest::newRow("negative") << std::optional<double>(-1) << "0.0015";
+        QTest::newRow("no account") << std::optional<double>() << "0.0015";
+    }
+
+    void buyRates()
+    {
+        QFETCH(std::optional<double>, subscribeRate);
+        QFETCH(QString, fraction);
+        const std::optional<Account> account
+            = subscribeRate ? std::optional<Account>(fundAccount(*subscribeRate, std::nullopt)) : std::nullopt;
+
+        const FundFeeSettings settings = FundFeeSettings::of(account);
+
+        QCOMPARE(settings.defaultBuyRate, number(fraction.toLatin1()));
+        QCOMPARE(settings.redeemTiers, FundFeeSettings::defaultTiers());
+    }
+
+    void numberTexts_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << "0" << "0.00";
+        QTest::newRow("below 0.0001") << "0.00005" << "0.00";
+        QTest::newRow("0.0001") << "0.0001" << "0.0001";
+        QTest::newRow("99.99") << "99.99" << "99.9900";
+        QTest::newRow("100") << "100" << "100.00";
+        QTest::newRow("10000") << "10000" << "10000.00";
+        QTest::newRow("15") << "15" << "15.0000";
+        QTest::newRow("1.234") << "1.234" << "1.2340";
+        QTest::newRow("0.15") << "0.15" << "0.1500";
+        QTest::newRow("negative half") << "-0.5" << "-0.5000";
+        QTest::newRow("a half rounds up") << "1.00005" << "1.0001";
+        QTest::newRow("a negative half rounds down") << "-2.00005" << "-2.0001";
+        QTest::newRow("a half of a cent") << "1194.005" << "1194.01";
+    }
+
+    void numberTexts()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, text);
+
+        QCOMPARE(FundTradeRules::fmt(number(value.toLatin1())), text);
+    }
+
+    void twoDigits()
+    {
+        QCOMPARE(FundTradeRules::fmt2(3), QStringLiteral("03"));
+        QCOMPARE(FundTradeRules::fmt2(12), QStringLiteral("12"));
+    }
+
+    void tierLabels()
+    {
+        const QList<FundRedeemTier> tiers = FundFeeSettings::defaultTiers();
+        QStringList labels;
+        QStringList rates;
+        for (int i = 0; i < tiers.size(); ++i) {
+            labels.append(FundTradeRules::tierLabel(tiers, i));
+            rates.append(FundTradeRules::fmt(tiers.at(i).ratePercent));
+        }
+
+        QCOMPARE(labels, QStringList({"持有天数 ≤ 7天", "7天 ≤ 持有天数 ≤ 30天", "30天 ≤ 持有天数 ≤ 365天",
+                                      "365天 ≤ 持有天数 ≤ 730天", "730天 ≤ 持有天数"}));
+        QCOMPARE(rates, QStringList({"1.5000", "0.7500", "0.5000", "0.2500", "0.00"}));
+    }
+
+    void theWorkedSubscription()
+    {
+        const FundTradeRules rules = buying(QStringLiteral("10000"), 1250);
+
+        QCOMPARE(FundTradeRules::fmt(rules.estimatedShares()), QStringLiteral("7988.02"));
+        QCOMPARE(FundTradeRules::fmt(rules.estimatedFeeYuan()), QStringLiteral("15.0000"));
+        QCOMPARE(rules.refusal(), std::nullopt);
+        QCOMPARE(body(rules), R"({"accountId":7,"stockCode":"000001.OF","stockName":")"
+                                  + QStringLiteral("华夏成长").toUtf8()
+                                  + R"(","tradeType":1,"tradePrice":125,"tradeQuantity":7988018,)"
+                                    R"("tradeAmount":10000000,"stopLossPrice":0,"stopProfitPrice":0,"totalFee":15000,)"
+                                    R"("tradeDate":1772700000000,"marketIndicators":[],"stockIndicators":[],)"
+                                    R"("tradeRemark":")"
+                                  + QStringLiteral("基金同步买入(申购)").toUtf8()
+                                  + R"(","impulseBuy":0,"navPrice":12500,"confirmDate":)" + confirmAt(rules) + "}");
+    }
+
+    void theWorkedRedemption()
+    {
+        const FundTradeRules rules = redeeming(QStringLiteral("1000"), 1200);
+
+        QCOMPARE(rules.holdingDays(), std::optional<qint64>(100));
+        QCOMPARE(rules.redeemRatePercent(), number("0.5"));
+        QCOMPARE(FundTradeRules::fmt(rules.proceedsYuan()), QStringLiteral("1194.00"));
+        QCOMPARE(body(rules), R"({"accountId":7,"stockCode":"110011","stockName":")"
+                                  + QStringLiteral("易方达蓝筹").toUtf8()
+                                  + R"(","tradeType":2,"tradePrice":120,"tradeQuantity":1000000,)"
+                                    R"("tradeAmount":1200000,"stopLossPrice":0,"stopProfitPrice":0,"totalFee":6000,)"
+                                    R"("tradeDate":1772700000000,"marketIndicators":[],"stockIndicators":[],)"
+                                    R"("tradeRemark":")"
+                                  + QStringLiteral("基金同步卖出(赎回)").toUtf8()
+                                  + R"(","impulseBuy":0,"navPrice":12000,"confirmDate":)" + confirmAt(rules)
+                                  + R"(,"feeManualSelected":false})");
+    }
+
+    void aSubscriptionWithoutNavIsSentWithoutPrice()
+    {
+        const FundTradeRules rules = buying(QStringLiteral("10000"), std::nullopt);
+
+        QCOMPARE(rules.refusal(), std::nullopt);
+        const QJsonObject sent = QJsonDocument::fromJson(body(rules)).object();
+        QCOMPARE(sent.value("tradePrice").toInteger(-1), 0);
+        QCOMPARE(sent.value("tradeQuantity").toInteger(-1), 0);
+        QCOMPARE(sent.value("totalFee").toInteger(-1), 15000);
+        QVERIFY(!sent.contains("navPrice"));
+        QVERIFY(!sent.contains("feeManualSelected"));
+    }
+
+    void aBuyRateOfZeroBuysAtTheNav()
+    {
+        FundTradeRules rules = buying(QStringLiteral("10000"), 1250);
+
+        rules.setBuyRateOverride(ExactFraction());
+
+        QCOMPARE(rules.estimatedShares(), number("8000"));
+        QCOMPARE(FundTradeRules::fmt(rules.estimatedFeeYuan()), QStringLiteral("0.00"));
+        const QJsonObject sent = QJsonDocument::fromJson(body(rules)).object();
+        QCOMPARE(sent.value("tradeQuantity").toInteger(), 8000000);
+        QCOMPARE(sent.value("totalFee").toInteger(-1), 0);
+    }
+
+    // In binary 0.5 * 1.001 * 1000 is a hair below 500.5, and 0.5 * 0.001 * 1000 a hair above or
+    // below 0.5: worked exactly, both are halves and go up.
+    void halvesRoundAwayFromZero()
+    {
+        FundTradeRules bought = buying(QStringLiteral("0.5"), 1001);
+        bought.setBuyRateOverride(number("0.001"));
+        const QJsonObject buy = QJsonDocument::fromJson(body(bought)).object();
+        QCOMPARE(buy.value("totalFee").toInteger(), 1);
+
+        const FundTradeRules sold = redeeming(QStringLiteral("0.5"), 1001);
+        const QJsonObject sell = QJsonDocument::fromJson(body(sold)).object();
+        QCOMPARE(sell.value("tradeAmount").toInteger(), 501);
+        QCOMPARE(sell.value("tradeQuantity").toInteger(), 500);
+    }
+
+    void theRedemptionFeeIsLeftOutOnlyWhenTheTierWasNotPicked_data()
+    {
+        QTest::addColumn<QString>("shares");
+        QTest::addColumn<qint64>("daysHeld");
+        QTest::addColumn<bool>("pickByHand");
+        QTest::addColumn<std::optional<qint64>>("totalFee");
+        QTest::newRow("0 % reached by holding") << "1000" << qint64(800) << false << std::optional<qint64>();
+        QTest::newRow("0 % picked by hand") << "1000" << qint64(800) << true << std::optional<qint64>(0);
+        QTest::newRow("below one thousandth") << "0.01" << qint64(3) << false << std::optional<qint64>();
+        QTest::newRow("below one thousandth, picked") << "0.01" << qint64(3) << true << std::optional<qint64>(0);
+        QTest::newRow("one thousandth") << "0.06" << qint64(3) << false << std::optional<qint64>(1);
+    }
+
+    void theRedemptionFeeIsLeftOutOnlyWhenTheTierWasNotPicked()
+    {
+        QFETCH(QString, shares);
+        QFETCH(qint64, daysHeld);
+        QFETCH(bool, pickByHand);
+        QFETCH(std::optional<qint64>, totalFee);
+        FundTradeRules rules = redeeming(shares, 1000, daysHeld);
+        if (pickByHand) {
+            const int automatic = daysHeld > 730 ? 4 : 0;
+            QVERIFY(rules.isTierAutomatic(automatic));
+            rules.toggleTier(automatic);
+            QVERIFY(!rules.isTierAutomatic(automatic));
+            QVERIFY(rules.isTierChosen(automatic));
+        }
+
+        const QJsonObject sent = QJsonDocument::fromJson(body(rules)).object();
+
+        QCOMPARE(sent.contains("totalFee") ? std::optional<qint64>(sent.value("totalFee").toInteger()) : std::nullopt,
+                 totalFee);
+        QCOMPARE(sent.value("feeManualSelected").toBool(!pickByHand), pickByHand);
+    }
+
+    void pickingATierTwiceReturnsToTheAutomaticOne()
+    {
+        FundTradeRules rules = redeeming(QStringLiteral("100"), 1000, 12);
+        QCOMPARE(rules.redeemRatePercent(), number("0.75"));
+
+        rules.toggleTier(3);
+        QCOMPARE(rules.redeemRatePercent(), number("0.25"));
+        QVERIFY(rules.isTierChosen(3));
+        QVERIFY(!rules.isTierChosen(1));
+        QVERIFY(!rules.isTierAutomatic(1));
+
+        rules.toggleTier(3);
+        QCOMPARE(rules.redeemRatePercent(), number("0.75"));
+        QVERIFY(rules.isTierAutomatic(1));
+
+        rules.toggleTier(0);
+        rules.choosePosition(*rules.selectedPosition());
+        QCOMPARE(rules.redeemRateOverride(), std::nullopt);
+        QCOMPARE(rules.sharesText(), QString());
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<int>("tradeType");
+        QTest::addColumn<bool>("withFund");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<std::optional<qint64>>("nav");
+        QTest::addColumn<QString>("refusal");
+        const std::optional<qint64> nav(1200);
+        QTest::newRow("no fund to buy") << 1 << false << "100" << nav << "请先搜索并选择基金";
+        QTest::newRow("no fund to redeem") << 2 << false << "100" << nav << "请选择要赎回的基金";
+        QTest::newRow("no amount") << 1 << true << "" << nav << "请输入申购金额";
+        QTest::newRow("amount 0") << 1 << true << "0.00" << nav << "请输入申购金额";
+        QTest::newRow("amount unreadable") << 1 << true << "abc" << nav << "请输入申购金额";
+        QTest::newRow("no shares") << 2 << true << "" << nav << "请输入赎回份额";
+        QTest::newRow("shares without a NAV") << 2 << true << "10" << std::optional<qint64>() << "请输入赎回份额";
+        QTest::newRow("NAV 0") << 2 << true << "10" << std::optional<qint64>(0) << "请输入赎回份额";
+        QTest::newRow("more than held") << 2 << true << "5000.01" << nav << "赎回份额超过持有份额";
+        QTest::newRow("all that is held") << 2 << true << "5000" << nav << "";
+        QTest::newRow("buy without a NAV") << 1 << true << "10" << std::optional<qint64>() << "";
+    }
+
+    void refusals()
+    {
+        QFETCH(int, tradeType);
+        QFETCH(bool, withFund);
+        QFETCH(QString, input);
+        QFETCH(std::optional<qint64>, nav);
+        QFETCH(QString, refusal);
+        FundTradeRules rules = tradeType == 1 ? buying(input, nav) : redeeming(input, nav);
+        if (!withFund) {
+            rules = FundTradeRules(tradeType, FundFeeSettings::of(std::nullopt), thursday());
+            rules.setAmountText(input);
+            rules.setSharesText(input);
+            rules.setNav(nav, std::nullopt);
+        }
+
+        QCOMPARE(rules.refusal().value_or(QString()), refusal);
+    }
+
+    void shareRatiosAreCutToCents_data()
+    {
+        QTest::addColumn<qint64>("held");
+        QTest::addColumn<int>("denominator");
+        QTest::addColumn<QString>("shares");
+        QTest::newRow("all of 1234.567") << qint64(1234567) << 1 << "1234.56";
+        QTest::newRow("a third of 1000") << qint64(1000000) << 3 << "333.33";
+        QTest::newRow("a half of 0.015") << qint64(15) << 2 << "0.00";
+        QTest::newRow("a quarter of 10.01") << qint64(10010) << 4 << "2.50";
+    }
+
+    void shareRatiosAreCutToCents()
+    {
+        QFETCH(qint64, held);
+        QFETCH(int, denominator);
+        QFETCH(QString, shares);
+        FundTradeRules rules(FundTradeRules::redemption, FundFeeSettings::of(std::nullopt), thursday());
+        QCOMPARE(rules.sharesForRatio(1, 1), QStringLiteral("0.00"));
+
+        rules.choosePosition(held_(held));
+
+        QCOMPARE(rules.sharesForRatio(1, denominator), shares);
+    }
+
+    void withoutAFundTheNamesAreBlank()
+    {
+        const FundTradeRules rules(FundTradeRules::subscription, FundFeeSettings::of(std::nullopt), thursday());
+
+        QCOMPARE(rules.fundCode(), QString());
+        QCOMPARE(rules.fundName(), QStringLiteral("--"));
+        QVERIFY(!rules.hasInput());
+    }
+
+private:
+    static StockPosition held_(qint64 quantity) { return held(QStringLiteral("110011"), quantity, 1); }
+};
+
+QTEST_GUILESS_MAIN(FundTradeRulesTest)
+#include "tst_fund_trade_rules.moc"
