@@ -85,6 +85,16 @@ QColor AppTheme::errorRed()
     return QColor(0xFFD32F2Fu);
 }
 
+QColor AppTheme::errorBackground()
+{
+    return QColor(0xFFFFEBEEu);
+}
+
+QColor AppTheme::success()
+{
+    return QColor(0xFF2E7D32u);
+}
+
 QColor AppTheme::caution()
 {
     return QColor(0xFFFB8C00u);

@@ -22,6 +22,9 @@ public:
     static QColor rise();
     static QColor fall();
     static QColor errorRed();
+    // Light red ground of error boxes and warnings; green of a finished task or a success mark.
+    static QColor errorBackground();
+    static QColor success();
     // Orange marks that ask for care (an impulse buy, the market group of a buy checklist), on a light orange
     // ground.
     static QColor caution();

@@ -82,6 +82,14 @@ void watchTimeouts(QNetworkReply *reply, const TransportRequest &request, const 
         QObject::connect(reply, &QNetworkReply::metaDataChanged, receiveTimer, restart);
         QObject::connect(reply, &QNetworkReply::readyRead, receiveTimer, restart);
     }
+    if (request.stallTimeout) {
+        QTimer *stallTimer = singleShotTimer(reply, *request.stallTimeout, Kind::ReceiveTimeout, expiry);
+        const auto restart = [stallTimer] { stallTimer->start(); };
+        QObject::connect(reply, &QNetworkReply::uploadProgress, stallTimer, restart);
+        QObject::connect(reply, &QNetworkReply::downloadProgress, stallTimer, restart);
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, stallTimer, restart);
+        stallTimer->start();
+    }
 }
 
 Kind kindOf(QNetworkReply::NetworkError error)
