@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/widgets/file_drop_area.h"
+#include "support/file_drop.h"
 #include "support/journal_server_fixture.h"
 
 #include <QAbstractItemView>
@@ -9,10 +10,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QtTest>
 
 #include <memory>
@@ -52,20 +51,7 @@ public:
         return path;
     }
 
-    // Drags files over the area and lets them go, as the desktop does.
-    static void drop(FileDropArea *area, const QStringList &paths)
-    {
-        QMimeData mime;
-        QList<QUrl> urls;
-        for (const QString &path : paths)
-            urls.append(QUrl::fromLocalFile(path));
-        mime.setUrls(urls);
-        const QPoint centre = area->rect().center();
-        QDragEnterEvent enter(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(area, &enter);
-        QDropEvent dropped(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(area, &dropped);
-    }
+    static void drop(FileDropArea *area, const QStringList &paths) { FileDrop::drop(area, paths); }
 
     // Chooses `path` in the file dialog that the click opened.
     static void pickInFileDialog(const QString &path)

@@ -97,5 +97,5 @@ void ImportMenuEntry::mouseReleaseEvent(QMouseEvent *event)
 
 void ImportMenuEntry::showLockedTip()
 {
-    QToolTip::showText(mapToGlobal(QPoint(width() / 2, height())), m_look.lockedTip, this, rect());
+    QToolTip::showText(mapToGlobal(QPoint(width() / 2, height())), m_look.lockedTip, this);
 }
