@@ -74,6 +74,8 @@ public:
 
     static QPushButton *button(const QWidget *root, const QString &text)
     {
+        if (!root)
+            return nullptr;
         for (QPushButton *candidate : root->findChildren<QPushButton *>()) {
             if (candidate->text() == text && candidate->isVisible())
                 return candidate;
@@ -97,7 +99,7 @@ public:
     // The text of a visible label, or a null string when it is hidden or missing.
     static QString shown(const QWidget *root, const QString &objectName)
     {
-        const auto *label = root->findChild<QLabel *>(objectName);
+        const auto *label = root ? root->findChild<QLabel *>(objectName) : nullptr;
         return label && label->isVisible() ? label->text() : QString();
     }
 

@@ -119,7 +119,11 @@ QWidget *DeliveryNoteImportDialog::buildPanel()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(buildBody());
+    QWidget *body = buildBody();
+    scroll->setWidget(body);
+    // The panel's white shows through the scrolled body
+    scroll->viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
     layout->addWidget(scroll, 1);
     layout->addWidget(buildFooter());
     return panel;

@@ -145,6 +145,9 @@ QWidget *PositionSnapshotDialog::buildPanel()
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(m_views);
+    // The panel's white shows through the scrolled body
+    scroll->viewport()->setAutoFillBackground(false);
+    m_views->setAutoFillBackground(false);
     layout->addWidget(scroll, 1);
     layout->addWidget(buildFooter());
     return panel;

@@ -47,6 +47,8 @@ QCoro::Task<> until(std::function<bool()> done)
 
 QPushButton *visibleButton(const QWidget *root, const QString &text)
 {
+    if (!root)
+        return nullptr;
     for (QPushButton *button : root->findChildren<QPushButton *>()) {
         if (button->text() == text && button->isVisible())
             return button;
@@ -57,6 +59,8 @@ QPushButton *visibleButton(const QWidget *root, const QString &text)
 template<typename W>
 W *visible(const QWidget *root, const QString &name = {})
 {
+    if (!root)
+        return nullptr;
     for (W *widget : root->findChildren<W *>(name)) {
         if (widget->isVisible())
             return widget;
