@@ -5,7 +5,8 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 
 if(NOT VORNIC_UPDATER_ONLY)
-    find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network WebSockets Sql Svg DBus HttpServer Test)
+    find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network WebSockets Sql Svg DBus HttpServer Test
+                 Concurrent)
     find_package(QCoro6 REQUIRED COMPONENTS Core Network WebSockets)
     find_package(Qt6Keychain REQUIRED)
     find_package(OpenSSL REQUIRED)

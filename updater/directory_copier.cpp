@@ -1,6 +1,7 @@
 #include "directory_copier.h"
 
 #include "folder_listing.h"
+#include "install_backup.h"
 #include "unique_fd.h"
 
 #include <array>
@@ -54,10 +55,12 @@ Status fillTemporary(
 
 } // namespace
 
-DirectoryCopier::DirectoryCopier(std::ostream& out, std::string skippedFileName, Pause pause)
+DirectoryCopier::DirectoryCopier(
+    std::ostream& out, std::string skippedFileName, Pause pause, InstallBackup* backup)
     : out_(out)
     , skippedFileName_(std::move(skippedFileName))
     , pause_(std::move(pause))
+    , backup_(backup)
 {
 }
 
@@ -85,22 +88,24 @@ Status DirectoryCopier::copyDir(const fs::path& source, const fs::path& target)
         const fs::path targetPath = target / name;
         std::error_code error;
         if (fs::is_directory(entry.symlink_status(error))) {
-            fs::create_directories(targetPath, error);
+            const bool added = fs::create_directories(targetPath, error);
             if (error)
                 return failure("create dir " + targetPath.string(), errorFrom(error));
+            if (added && backup_)
+                backup_->noteAddedFolder(targetPath);
             if (Status copied = copyDir(entry.path(), targetPath); !copied)
                 return copied;
             continue;
         }
         if (name == skippedFileName_)
             continue;
-        if (Status copied = copyFile(entry.path(), targetPath); !copied)
+        if (Status copied = copyFile(entry.path(), targetPath, backup_); !copied)
             return failure("copy " + name + " -> " + targetPath.string(), copied.error());
     }
     return {};
 }
 
-Status DirectoryCopier::copyFile(const fs::path& source, const fs::path& target)
+Status DirectoryCopier::copyFile(const fs::path& source, const fs::path& target, InstallBackup* backup)
 {
     UniqueFd input(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (!input.isOpen())
@@ -111,6 +116,8 @@ Status DirectoryCopier::copyFile(const fs::path& source, const fs::path& target)
         return std::unexpected(systemError("create", pattern, errno));
     const fs::path temporaryPath(pattern);
     Status result = fillTemporary(input, source, temporary, temporaryPath);
+    if (result && backup)
+        result = backup->keep(target);
     if (result && ::rename(temporaryPath.c_str(), target.c_str()) != 0)
         result = std::unexpected(
             systemError("rename " + temporaryPath.string() + " ->", target.string(), errno));

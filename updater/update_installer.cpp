@@ -2,6 +2,7 @@
 
 #include "directory_copier.h"
 #include "folder_listing.h"
+#include "install_backup.h"
 #include "platform/process_launcher.h"
 #include "process_exit_wait.h"
 #include "zip_extractor.h"
@@ -27,6 +28,26 @@ std::string extensionOf(const std::string& name)
     const std::size_t dot = name.rfind('.');
     return dot == std::string::npos ? std::string() : name.substr(dot);
 }
+
+// The extraction folder goes however the run ends.
+class FolderRemoval {
+public:
+    explicit FolderRemoval(fs::path folder)
+        : folder_(std::move(folder))
+    {
+    }
+    ~FolderRemoval()
+    {
+        std::error_code ignored;
+        if (!folder_.empty())
+            fs::remove_all(folder_, ignored);
+    }
+    FolderRemoval(const FolderRemoval&) = delete;
+    FolderRemoval& operator=(const FolderRemoval&) = delete;
+
+private:
+    fs::path folder_;
+};
 
 bool removeFile(const fs::path& path)
 {
@@ -62,27 +83,43 @@ int UpdateInstaller::run(std::span<const std::string> arguments)
         return failWith("ERROR: " + waited.error().message);
 
     say("Main process exited. Extracting update...");
-    const Extraction extraction = ZipExtractor(out_).extractZip(archive);
+    const Extraction extraction = ZipExtractor(out_, settings_.freeSpace).extractZip(archive, target);
+    const FolderRemoval removeExtraction(extraction.folder);
     if (!extraction.status)
         return failWith("ERROR: Failed to extract ZIP: " + extraction.status.error().message);
     say("ZIP extracted successfully.");
     say("Installing update...");
 
-    DirectoryCopier copier(out_, settings_.executableName(kUpdaterName), settings_.pause);
-    Status copied
-        = copier.copyDirWithRetry(extraction.folder, target, settings_.copyAttempts, settings_.copyPause);
-    if (!copied)
-        return failWith("ERROR: Failed to copy files: " + copied.error().message);
+    if (Status installed = install(extraction.folder, target, mainName); !installed)
+        return failWith(installed.error().message);
     say("Files copied successfully.");
 
-    renameOtherExecutables(target, mainName);
     cleanUp(target, archive);
     launch(target / mainName, target);
     say("Update complete. This window will close automatically.");
     settings_.pause(settings_.closingPause);
-    std::error_code ignored;
-    fs::remove_all(extraction.folder, ignored);
     return 0;
+}
+
+// Every file the copy replaces is kept aside until the install is complete; a failed install puts the
+// previous version back, so that it still starts.
+Status UpdateInstaller::install(
+    const fs::path& unpacked, const fs::path& target, const std::string& mainName)
+{
+    auto backup = InstallBackup::create(target);
+    if (!backup)
+        return failure("ERROR: Failed to copy files: " + backup.error().message);
+    DirectoryCopier copier(out_, settings_.executableName(kUpdaterName), settings_.pause, &*backup);
+    const Status copied
+        = copier.copyDirWithRetry(unpacked, target, settings_.copyAttempts, settings_.copyPause);
+    if (!copied) {
+        say("ERROR: Failed to copy files: " + copied.error().message);
+        const Status restored = backup->restore();
+        return failure(restored ? "Previous version restored." : "WARNING: " + restored.error().message);
+    }
+    renameOtherExecutables(target, mainName);
+    backup->discard();
+    return {};
 }
 
 int UpdateInstaller::printUsage()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "update_error.h"
 #include "updater_settings.h"
 
 #include <filesystem>
@@ -24,6 +25,9 @@ private:
     void printBanner(
         const std::string& executable, const std::string& archive, const std::filesystem::path& target);
     int failWith(const std::string& message);
+    // Copies the unpacked update over the install folder; the error is the last line to print.
+    Status install(
+        const std::filesystem::path& unpacked, const std::filesystem::path& target, const std::string& mainName);
     void waitForEnter();
     void renameOtherExecutables(const std::filesystem::path& target, const std::string& mainName);
     void moveOntoMain(const std::filesystem::path& file, const std::filesystem::path& mainExecutable);

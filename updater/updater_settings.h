@@ -3,13 +3,27 @@
 #include "platform/executable_suffix.h"
 
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
 namespace updater {
 
 using Pause = std::function<void(std::chrono::milliseconds)>;
+// The bytes free for this user on the disk that holds the folder; none when that cannot be told.
+using FreeSpace = std::function<std::optional<std::uintmax_t>(const std::filesystem::path&)>;
+
+inline std::optional<std::uintmax_t> systemFreeSpace(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    const std::filesystem::space_info space = std::filesystem::space(folder, error);
+    if (error)
+        return std::nullopt;
+    return space.available;
+}
 
 // The durations and names the installer works with. Users always get these defaults; tests build the
 // installer with short durations and a pause of their own so they never wait for real seconds.
@@ -21,6 +35,7 @@ struct UpdaterSettings {
     std::chrono::milliseconds closingPause{std::chrono::seconds(2)};
     std::string executableSuffix{platform::kExecutableSuffix};
     Pause pause{[](std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }};
+    FreeSpace freeSpace{systemFreeSpace};
 
     std::string executableName(std::string_view baseName) const
     {

@@ -1,11 +1,13 @@
 #include "zip_extractor.h"
 
+#include "entry_name.h"
 #include "folder_listing.h"
 #include "unique_fd.h"
 
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
@@ -36,6 +38,7 @@ struct PlannedEntry {
     fs::path relative;
     bool isFolder;
     mode_t permissions;
+    std::uintmax_t declaredSize;
 };
 
 std::string systemMessage(int errorNumber)
@@ -77,19 +80,33 @@ mode_t recordedMode(zip_t* archive, zip_uint64_t index)
     return system == ZIP_OPSYS_UNIX ? static_cast<mode_t>(attributes >> 16) : 0;
 }
 
-bool climbsOrIsRooted(const fs::path& name)
+std::uintmax_t declaredSize(zip_t* archive, zip_uint64_t index)
 {
-    if (name.has_root_path())
-        return true;
-    for (const fs::path& part : name) {
-        if (part == "..")
-            return true;
-    }
-    return false;
+    zip_stat_t facts;
+    zip_stat_init(&facts);
+    if (zip_stat_index(archive, index, 0, &facts) != 0 || !(facts.valid & ZIP_STAT_SIZE))
+        return 0;
+    return facts.size;
 }
 
-// Nullopt for an entry that must not be written. A link is never made: it could point anywhere, and a
-// later entry could write through it.
+std::uintmax_t totalDeclared(const std::vector<PlannedEntry>& entries)
+{
+    constexpr std::uintmax_t most = std::numeric_limits<std::uintmax_t>::max();
+    std::uintmax_t total = 0;
+    for (const PlannedEntry& entry : entries)
+        total = entry.declaredSize > most - total ? most : total + entry.declaredSize;
+    return total;
+}
+
+std::optional<dev_t> deviceOf(const fs::path& folder)
+{
+    struct stat info { };
+    if (::stat(folder.c_str(), &info) != 0)
+        return std::nullopt;
+    return info.st_dev;
+}
+
+// Nullopt for an entry that must not be written.
 std::optional<PlannedEntry> planEntry(zip_t* archive, zip_uint64_t index)
 {
     const char* rawName = zip_get_name(archive, index, 0);
@@ -97,13 +114,12 @@ std::optional<PlannedEntry> planEntry(zip_t* archive, zip_uint64_t index)
         return std::nullopt;
     const std::string name(rawName);
     const mode_t mode = recordedMode(archive, index);
-    const fs::path relative = fs::path(name).lexically_normal();
-    const bool isFolder = name.ends_with('/');
-    const bool namesNoFile = relative.filename().empty() || relative.filename() == ".";
-    if (S_ISLNK(mode) || climbsOrIsRooted(name) || (!isFolder && namesNoFile))
+    const std::optional<EntryPlace> place = placeOfEntry(name, mode);
+    if (!place)
         return std::nullopt;
     const mode_t permissions = (mode & 0777) != 0 ? (mode & 0777) : kDefaultFileMode;
-    return PlannedEntry{index, name, relative, isFolder, permissions};
+    return PlannedEntry{
+        index, name, place->relative, place->isFolder, permissions, declaredSize(archive, index)};
 }
 
 // Every name is checked before anything is written; the unsafe ones are reported and left out.
@@ -123,17 +139,23 @@ std::vector<PlannedEntry> planEntries(zip_t* archive, std::ostream& out)
     return entries;
 }
 
-Status copyEntryBytes(zip_file_t* entry, const UniqueFd& output)
+// The declared size is a limit: the bytes of an entry that unpacks to more are never written.
+Status copyEntryBytes(zip_file_t* entry, std::uintmax_t declaredSize, const UniqueFd& output)
 {
     std::array<char, 64 * 1024> buffer;
+    std::uintmax_t written = 0;
     while (true) {
         const zip_int64_t read = zip_fread(entry, buffer.data(), buffer.size());
         if (read < 0)
             return failure(zip_file_strerror(entry));
         if (read == 0)
             return {};
+        const auto size = static_cast<std::uintmax_t>(read);
+        if (size > declaredSize - written)
+            return failure("holds more than the " + std::to_string(declaredSize) + " bytes it declares");
         if (const int error = output.writeAll(buffer.data(), static_cast<std::size_t>(read)); error != 0)
             return failure(systemMessage(error));
+        written += size;
     }
 }
 
@@ -149,7 +171,7 @@ Status writeFile(zip_t* archive, const PlannedEntry& entry, const fs::path& outp
     UniqueFd target(::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, entry.permissions));
     if (!target.isOpen())
         return failure("create " + output.string(), UpdateError{systemMessage(errno)});
-    Status copied = copyEntryBytes(source.get(), target);
+    Status copied = copyEntryBytes(source.get(), entry.declaredSize, target);
     const int closeError = target.close();
     if (copied && closeError != 0)
         copied = failure(systemMessage(closeError));
@@ -213,21 +235,24 @@ Status flattenSingleTopFolder(const fs::path& folder)
 
 } // namespace
 
-ZipExtractor::ZipExtractor(std::ostream& out)
+ZipExtractor::ZipExtractor(std::ostream& out, FreeSpace freeSpace)
     : out_(out)
+    , freeSpace_(std::move(freeSpace))
 {
 }
 
-Extraction ZipExtractor::extractZip(const fs::path& archivePath)
+Extraction ZipExtractor::extractZip(const fs::path& archivePath, const fs::path& installFolder)
 {
     const auto archive = openArchive(archivePath);
     if (!archive)
         return {{}, std::unexpected(archive.error())};
+    const std::vector<PlannedEntry> entries = planEntries(archive->get(), out_);
+    if (Status room = checkRoom(totalDeclared(entries), installFolder); !room)
+        return {{}, room};
     const auto folder = makeExtractionFolder();
     if (!folder)
         return {{}, std::unexpected(folder.error())};
 
-    const std::vector<PlannedEntry> entries = planEntries(archive->get(), out_);
     for (const PlannedEntry& entry : entries) {
         const fs::path output = *folder / entry.relative;
         if (entry.isFolder) {
@@ -239,6 +264,28 @@ Extraction ZipExtractor::extractZip(const fs::path& archivePath)
             return {*folder, written};
     }
     return {*folder, flattenSingleTopFolder(*folder)};
+}
+
+Status ZipExtractor::checkRoom(std::uintmax_t needed, const fs::path& installFolder) const
+{
+    std::error_code error;
+    const fs::path temporary = fs::temp_directory_path(error);
+    const std::optional<dev_t> temporaryDisk = error ? std::nullopt : deviceOf(temporary);
+    const bool oneDisk = !installFolder.empty() && temporaryDisk && deviceOf(installFolder) == temporaryDisk;
+    constexpr std::uintmax_t most = std::numeric_limits<std::uintmax_t>::max();
+    const std::uintmax_t perDisk = !oneDisk ? needed : needed > most / 2 ? most : needed * 2;
+    std::vector<fs::path> folders;
+    if (temporaryDisk)
+        folders.push_back(temporary);
+    if (!installFolder.empty())
+        folders.push_back(installFolder);
+    for (const fs::path& folder : folders) {
+        const std::optional<std::uintmax_t> free = freeSpace_(folder);
+        if (free && perDisk > *free)
+            return failure("not enough disk space in " + folder.string() + ": the update needs "
+                + std::to_string(perDisk) + " bytes, " + std::to_string(*free) + " are free");
+    }
+    return {};
 }
 
 Status ZipExtractor::flattenDir(const fs::path& source, const fs::path& destination)

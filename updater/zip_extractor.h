@@ -1,6 +1,7 @@
 #pragma once
 
 #include "update_error.h"
+#include "updater_settings.h"
 
 #include <filesystem>
 #include <ostream>
@@ -18,15 +19,25 @@ struct Extraction {
 // climbs with "..", or would otherwise land outside the folder is skipped with a warning. Files keep the
 // permission bits the archive records for them (less the umask), so programs stay runnable.
 // A package whose entries all sit under one top folder is unpacked without that folder.
+//
+// Nothing is written before the sizes the entries declare are known to fit: their sum must be free on the
+// disk of the extraction folder and on the disk of the install folder (twice when both are one disk, since
+// the unpacked files and the installed copies of them are there at once). An entry that unpacks to more
+// than it declares is stopped at its declared size.
 class ZipExtractor {
 public:
-    explicit ZipExtractor(std::ostream& out);
+    explicit ZipExtractor(std::ostream& out, FreeSpace freeSpace = systemFreeSpace);
 
-    Extraction extractZip(const std::filesystem::path& archive);
+    // `installFolder`, when given, is where the unpacked files will be copied to.
+    Extraction extractZip(
+        const std::filesystem::path& archive, const std::filesystem::path& installFolder = {});
     static Status flattenDir(const std::filesystem::path& source, const std::filesystem::path& destination);
 
 private:
+    Status checkRoom(std::uintmax_t needed, const std::filesystem::path& installFolder) const;
+
     std::ostream& out_;
+    FreeSpace freeSpace_;
 };
 
 } // namespace updater

@@ -85,16 +85,6 @@ QColor AppTheme::errorRed()
     return QColor(0xFFD32F2Fu);
 }
 
-QColor AppTheme::errorBackground()
-{
-    return QColor(0xFFFFEBEEu);
-}
-
-QColor AppTheme::success()
-{
-    return QColor(0xFF2E7D32u);
-}
-
 QColor AppTheme::caution()
 {
     return QColor(0xFFFB8C00u);
@@ -103,6 +93,111 @@ QColor AppTheme::caution()
 QColor AppTheme::cautionBackground()
 {
     return QColor(0xFFFFF3E0u);
+}
+
+QColor AppTheme::riseBackground()
+{
+    return QColor(0xFFFDECEAu);
+}
+
+QColor AppTheme::fallBackground()
+{
+    return QColor(0xFFE8F5E9u);
+}
+
+QColor AppTheme::chartTooltipBackground()
+{
+    return QColor(0xFF1E2A44u);
+}
+
+QColor AppTheme::chartTooltipRise()
+{
+    return QColor(0xFFFF8A80u);
+}
+
+QColor AppTheme::chartTooltipFall()
+{
+    return QColor(0xFF81C784u);
+}
+
+QColor AppTheme::alarmBackground()
+{
+    return QColor(0xFFDFF0D8u);
+}
+
+QColor AppTheme::alarmText()
+{
+    return QColor(0xFF1B5E20u);
+}
+
+QColor AppTheme::alarmBorder()
+{
+    return QColor(0xFFA5D6A7u);
+}
+
+QColor AppTheme::accentTint()
+{
+    return QColor(0xFFEAF3FCu);
+}
+
+QColor AppTheme::blueGreyBorder()
+{
+    return QColor(0xFFCFD8DCu);
+}
+
+QColor AppTheme::deepBlue()
+{
+    return QColor(0xFF1565C0u);
+}
+
+QColor AppTheme::strongCaution()
+{
+    return QColor(0xFFE65100u);
+}
+
+QColor AppTheme::success()
+{
+    return QColor(0xFF2E7D32u);
+}
+
+QColor AppTheme::infoBackground()
+{
+    return QColor(0xFFE8F1FBu);
+}
+
+QColor AppTheme::toolActive()
+{
+    return QColor(0xFF4F46E5u);
+}
+
+QColor AppTheme::toolActiveBackground()
+{
+    return QColor(0xFFE0E7FFu);
+}
+
+QColor AppTheme::stockTag()
+{
+    return QColor(0xFFB45309u);
+}
+
+QColor AppTheme::stockTagBackground()
+{
+    return QColor(0xFFFEF3C7u);
+}
+
+QColor AppTheme::errorBackground()
+{
+    return QColor(0xFFFFEBEEu);
+}
+
+QColor AppTheme::predictionBadgeStart()
+{
+    return QColor(0xFF7C4DFFu);
+}
+
+QColor AppTheme::predictionBadgeEnd()
+{
+    return QColor(0xFFB388FFu);
 }
 
 QColor AppTheme::surface()

@@ -22,13 +22,45 @@ public:
     static QColor rise();
     static QColor fall();
     static QColor errorRed();
-    // Light red ground of error boxes and warnings; green of a finished task or a success mark.
-    static QColor errorBackground();
-    static QColor success();
     // Orange marks that ask for care (an impulse buy, the market group of a buy checklist), on a light orange
     // ground.
     static QColor caution();
     static QColor cautionBackground();
+    // Grounds of a gain and a loss cell of the profit calendar.
+    static QColor riseBackground();
+    static QColor fallBackground();
+    // The daily-profit chart's tooltip: dark navy, with a light red gain and a light green loss.
+    static QColor chartTooltipBackground();
+    static QColor chartTooltipRise();
+    static QColor chartTooltipFall();
+    // A day whose rate or drawdown fell by more than five points: dark green on light green, with a
+    // green edge where the day is a box of its own.
+    static QColor alarmBackground();
+    static QColor alarmText();
+    static QColor alarmBorder();
+    // Blues of the overview: the faint ground of its cards, their blue-grey edge and the dark blue of
+    // a total.
+    static QColor accentTint();
+    static QColor blueGreyBorder();
+    static QColor deepBlue();
+    // Deep orange of a destructive action that keeps what it acts on (clearing an account's data).
+    static QColor strongCaution();
+    // Green of a confirmed or favourable state that is no gain (a US fee group's heading).
+    static QColor success();
+    // Light blue ground of an information box.
+    static QColor infoBackground();
+
+    // A tool that is switched on (a highlighted toolbar button): indigo on light indigo.
+    static QColor toolActive();
+    static QColor toolActiveBackground();
+    // The stock tags of notes: amber on light amber.
+    static QColor stockTag();
+    static QColor stockTagBackground();
+    // The light red ground of an error notice.
+    static QColor errorBackground();
+    // The violet gradient of the AI prediction badge, left to right.
+    static QColor predictionBadgeStart();
+    static QColor predictionBadgeEnd();
 
     // Surfaces and lines of the desktop controls (tables, dialogs).
     static QColor surface();

@@ -14,6 +14,7 @@
 #include "data/repositories/dashboard_repository_impl.h"
 #include "data/repositories/trade_repository_impl.h"
 #include "features/account/bloc/account_bloc.h"
+#include "features/account/presentation/account_edit_page.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/auth/presentation/pages/login_page.h"
 #include "features/auth/presentation/pages/register_page.h"
@@ -21,6 +22,8 @@
 #include "features/condition/data/datasources/condition_remote_data_source_impl.h"
 #include "features/condition/data/repositories/condition_repository_impl.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/dashboard/presentation/overview/account_overview_store.h"
+#include "features/dashboard/presentation/widgets/sort_order_store.h"
 #include "features/splash/splash_screen.h"
 #include "features/update/app_update_service.h"
 #include "features/update/update_progress_holder.h"
@@ -46,6 +49,16 @@ QPointer<Navigator> &rootNavigator()
 Navigator::RouteBuilder placeholder(const QString &screenName)
 {
     return [screenName](const QVariant &) { return new PlaceholderPage(screenName); };
+}
+
+// "/account/edit" edits the account its argument holds, or creates one without an argument; the page
+// finds the account bloc under the root when it is shown.
+QWidget *accountEditRoute(const QVariant &argument)
+{
+    std::optional<Account> account;
+    if (argument.metaType() == QMetaType::fromType<Account>())
+        account = argument.value<Account>();
+    return new AccountEditPage(nullptr, std::move(account));
 }
 
 // "/about" shows the About dialog over the route and leaves an empty page under it.
@@ -81,12 +94,11 @@ void forgetSignedOutUser(BlocRegistry &blocs)
     resetIfCreated<TradeBloc>(blocs);
     resetIfCreated<ConditionBloc>(blocs);
     AccountDataCache::instance().clear();
+    AccountOverviewStore::forgetMemoryCopy();
+    SortOrderStore::forgetUnsaved();
     if (!StorageUtils::isInitialized())
         return;
-    for (const char *key : {"account_overview_cache_date", "account_overview_data_cache",
-                            "account_overview_order", "account_overview_collapsed", "account_overview_table",
-                            "account_overview_table_col_collapsed"})
-        StorageUtils::preferences().remove(QLatin1String(key));
+    StorageUtils::forgetAccountOverview();
 }
 
 } // namespace
@@ -160,7 +172,7 @@ QHash<QString, Navigator::RouteBuilder> StockTradeApp::buildRoutes()
         {QStringLiteral("/trade/record"), placeholder(QStringLiteral("TradeRecordPage"))},
         {QStringLiteral("/stock/trade/buyOrSell"), placeholder(QStringLiteral("TradeEditPage"))},
         {QStringLiteral("/account/list"), placeholder(QStringLiteral("AccountListPage"))},
-        {QStringLiteral("/account/edit"), placeholder(QStringLiteral("AccountEditPage"))},
+        {QStringLiteral("/account/edit"), accountEditRoute},
         {QStringLiteral("/condition/list"), placeholder(QStringLiteral("ConditionListPage"))},
         {QStringLiteral("/about"), aboutRoute},
     };

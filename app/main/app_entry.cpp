@@ -6,6 +6,7 @@
 #include "core/utils/window_manager.h"
 #include "features/update/app_update_service.h"
 #include "main/startup_sequence.h"
+#include "shared/widgets/modal_backdrop.h"
 
 #include <QCoro/QCoroTask>
 #include <QGuiApplication>
@@ -36,6 +37,7 @@ QCoro::Task<> appMain(QPointer<QWidget> window)
         co_return;
     Diagnostics::silence();
     followApplicationState();
+    ModalBackdrop::install();
     auto *startup = new StartupSequence(window, [] { return new StockTradeApp; }, window);
     startup->start();
 }

@@ -1,6 +1,7 @@
 #include "app/bloc_registry.h"
 #include "app/stock_trade_app.h"
 #include "features/account/bloc/account_bloc.h"
+#include "features/account/presentation/account_edit_page.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/condition/bloc/condition_bloc.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
@@ -49,6 +50,24 @@ private slots:
         auto *placeholder = qobject_cast<PlaceholderPage *>(page);
         QCOMPARE(placeholder ? placeholder->screenName() : page->objectName(), screen);
         QCOMPARE(StockTradeApp::navigator()->currentRouteName(), route);
+    }
+
+    // The account list hands the editor the account to edit as the route's argument.
+    void theAccountEditRouteEditsItsArgument()
+    {
+        StockTradeApp app;
+        Account account;
+        account.id = 12;
+        account.accountName = QStringLiteral("华泰A股");
+
+        StockTradeApp::navigator()->pushNamed(QStringLiteral("/account/edit"), QVariant::fromValue(account));
+        auto *editing = qobject_cast<AccountEditPage *>(StockTradeApp::navigator()->currentWidget());
+        StockTradeApp::navigator()->pushNamed(QStringLiteral("/account/edit"));
+        auto *creating = qobject_cast<AccountEditPage *>(StockTradeApp::navigator()->currentWidget());
+
+        QVERIFY(editing && editing->isEditing());
+        QCOMPARE(editing->findChild<QLabel *>(QStringLiteral("pageTitle"))->text(), QStringLiteral("编辑账户"));
+        QVERIFY(creating && !creating->isEditing());
     }
 
     void theFirstPageIsTheSplash()

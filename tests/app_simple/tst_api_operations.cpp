@@ -158,6 +158,10 @@ const QMap<QString, Operation> &operations()
              return outcome(a.getTradeRecords(7, QStringLiteral("600519"), QString(),
                                               QStringLiteral("2024-01-31"), 500));
          }},
+        {"getTradeRecordsPage3",
+         [](const ApiService &a) {
+             return outcome(a.getTradeRecords(7, std::nullopt, std::nullopt, std::nullopt, 50, 3));
+         }},
         {"fundImport",
          [](const ApiService &a) {
              return outcome(
@@ -336,6 +340,8 @@ void TestApiOperations::requestsAndResults_data()
         "accountId=7&page=1&pageSize=500&stockCode=600519&endDate=2024-01-31", {},
         FakeReply::envelope(QJsonArray{QJsonObject{{"tradeType", "买入"}}}),
         R"([{"tradeAmount":0,"tradeQuantity":0,"tradeRemark":"","tradeType":1}])");
+    row("trade records, third page", "getTradeRecordsPage3", "GET", "/stock/trade/list",
+        "accountId=7&page=3&pageSize=50", {}, FakeReply::envelope(QJsonValue()), "[]");
     row("trade records with a non-object", "getTradeRecords", "GET", "/stock/trade/list",
         "accountId=7&page=1&pageSize=50", {}, FakeReply::envelope(QJsonArray{1}),
         QStringLiteral("error: 数据格式错误：列表元素应为对象"));
@@ -445,6 +451,9 @@ void TestApiOperations::requestsAndResults_data()
         FakeReply::envelope(77), "77");
     row("save plan without data", "saveDipPlan", "POST", "/fund/dip/save", "", R"({"accountId":3})",
         FakeReply::envelope(QJsonValue()), QStringLiteral("error: 保存定投计划失败: success"));
+    row("save plan, id beyond the integers", "saveDipPlan", "POST", "/fund/dip/save", "", R"({"accountId":3})",
+        FakeReply::raw(200, R"({"code":200,"msg":"m","data":1e300})", "application/json"),
+        QStringLiteral("error: 数据格式错误：data 应为整数"));
 }
 
 void TestApiOperations::requestsAndResults()

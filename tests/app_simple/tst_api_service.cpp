@@ -375,12 +375,22 @@ void TestApiService::dipPlanActionPathAndLabel()
     m_rig.server.setFallbackHandler(
         [](const RecordedRequest &) { return FakeReply::envelope({}, 1, QStringLiteral("不支持")); });
 
-    const auto result = QCoro::waitFor(service().dipPlanAction(QStringLiteral("../../user/delete"), 5));
+    // The four actions go to their own path.
+    for (const char *action : {"delete", "pause", "resume", "paid"}) {
+        QVERIFY(!QCoro::waitFor(service().dipPlanAction(QString::fromLatin1(action), 5)).has_value());
+        QCOMPARE(m_rig.server.lastRequest().path, route(QStringLiteral("/fund/dip/") + QLatin1String(action)));
+        QCOMPARE(m_rig.server.lastRequest().body, QByteArray(R"({"id":5})"));
+    }
+    QCOMPARE(outcome(QCoro::waitFor(service().dipPlanAction(QStringLiteral("pause"), 5))),
+             QStringLiteral("暂停定投失败: 不支持"));
 
-    QCOMPARE(outcome(result), QStringLiteral("定投计划操作失败: 不支持"));
-    QCOMPARE(m_rig.server.lastRequest().path, route("/fund/dip/../../user/delete"));
-    QCOMPARE(m_rig.server.lastRequest().rawTarget, QByteArray("/api-trade/fund/dip/..%2F..%2Fuser%2Fdelete"));
-    QCOMPARE(m_rig.server.lastRequest().body, QByteArray(R"({"id":5})"));
+    // Any other action fails without a request.
+    m_rig.server.clearRequests();
+    for (const QString &action : {QStringLiteral("../../user/delete"), QStringLiteral("Pause"), QString()}) {
+        const auto result = QCoro::waitFor(service().dipPlanAction(action, 5));
+        QVERIFY(outcome(result).startsWith(QStringLiteral("定投计划操作失败: ")));
+    }
+    QVERIFY(m_rig.server.requests().isEmpty());
 }
 
 void TestApiService::waitsEndWithoutCancelling()

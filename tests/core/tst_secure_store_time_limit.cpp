@@ -6,8 +6,7 @@
 using namespace std::chrono_literals;
 
 // A session bus that takes connections and never answers, as a hung keyring does: every secure
-// store call gives up at its time limit, the store counts as unreachable for the run, and the
-// storage starts without it.
+// store call gives up at its time limit, and the storage starts without it.
 class TstSecureStoreTimeLimit : public QObject
 {
     Q_OBJECT
@@ -31,10 +30,8 @@ private slots:
     void aCallWithoutAnswerFailsAtItsTimeLimit()
     {
         SecureStore secrets(QStringLiteral("vornic_notes_test_silent"), 200ms);
-        QVERIFY(secrets.reachable());
         QCOMPARE(await(secrets.read(QStringLiteral("jwt_token"))).status, SecureStore::Status::Failed);
-        QVERIFY(!secrets.reachable());
-        // Later calls do not queue behind the hung one.
+        // Later calls are tried again, each within its own limit.
         QCOMPARE(await(secrets.write(QStringLiteral("k"), QStringLiteral("v"))), SecureStore::Status::Failed);
         QCOMPARE(await(secrets.remove(QStringLiteral("k"))), SecureStore::Status::Failed);
     }

@@ -312,6 +312,32 @@ private slots:
         QCOMPARE(StorageUtils::getKLineData(QStringLiteral("600519")), someRows());
     }
 
+    // The header still reads, but the pages behind it are damaged: the file is set aside as an
+    // unreadable one would be, and the caches work again with a new one.
+    void aStoreFileWithDamagedPagesIsReplaced()
+    {
+        QList<QJsonObject> rows;
+        for (int row = 0; row < 400; ++row)
+            rows.append(QJsonObject{{"tradeDate", 20200101 + row}, {"close", row}});
+        for (int code = 0; code < 20; ++code)
+            await(StorageUtils::saveKLineData(QString::number(600000 + code), rows));
+        StorageUtils::resetForTests({m_env->service(), std::chrono::seconds(5)});
+        QVERIFY(!QFile::exists(m_env->boxFile() + QStringLiteral("-wal")));
+        QFile file(m_env->boxFile());
+        QVERIFY(file.size() > 16 * 4096);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(4096));
+        file.write(QByteArray(int(file.size() - 4096), '\x5a'));
+        file.close();
+
+        await(StorageUtils::init());
+
+        await(StorageUtils::saveKLineData(QStringLiteral("600519"), someRows()));
+        QCOMPARE(StorageUtils::getKLineData(QStringLiteral("600519")), someRows());
+        QCOMPARE(StorageUtils::getKLineData(QStringLiteral("600000")), std::nullopt);
+        QVERIFY(QFile::exists(m_env->boxFile() + QStringLiteral(".corrupt")));
+    }
+
     // With the box store unavailable every cache operation is harmless and the forecasts of this
     // run are still remembered in memory.
     void withoutABoxStoreEveryCacheOperationIsHarmless()

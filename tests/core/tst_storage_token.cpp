@@ -1,3 +1,4 @@
+#include "support/keyring_pause.h"
 #include "support/storage_test_env.h"
 
 #include "core/errors/failure.h"
@@ -23,6 +24,9 @@ QByteArray fileText(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// Long enough for a keyring that is up to answer under load, short enough for a test to wait out.
+constexpr std::chrono::milliseconds slowKeyringLimit{2000};
 
 } // namespace
 
@@ -94,6 +98,49 @@ private slots:
         await(StorageUtils::clearToken());
         m_env->start();
         QCOMPARE(await(StorageUtils::getToken()), std::nullopt);
+    }
+
+    // The keyring is asked once; a keyring that is then slow for seconds no longer signs anybody out.
+    void aTokenReadOrSavedThisRunOutlivesASlowKeyring()
+    {
+        m_env = std::make_unique<StorageTestEnv>(slowKeyringLimit);
+        QCOMPARE(await(m_env->secureStore().write(QStringLiteral("jwt_token"), token)), SecureStore::Status::Ok);
+        m_env->start();
+        QCOMPARE(await(StorageUtils::getToken()), token);
+        {
+            KeyringPause pause;
+            REQUIRE_KEYRING_PAUSE(pause);
+            QCOMPARE(await(StorageUtils::getToken()), token);
+            QCOMPARE(await(StorageUtils::getUserId()), 42);
+        }
+
+        await(StorageUtils::saveToken(QStringLiteral("a.eyJpZCI6N30.c")));
+        KeyringPause pause;
+        QCOMPARE(await(StorageUtils::getUserId()), 7);
+        pause.resume();
+
+        // A sign-out forgets it: the next sign-in's token is the one kept.
+        await(StorageUtils::clearToken());
+        await(StorageUtils::saveToken(token));
+        KeyringPause again;
+        QCOMPARE(await(StorageUtils::getToken()), token);
+    }
+
+    // A call that runs out of time fails alone; the next one asks the keyring again.
+    void aSlowKeyringFailsOnlyTheCallItDelayed()
+    {
+        m_env = std::make_unique<StorageTestEnv>(slowKeyringLimit);
+        QCOMPARE(await(m_env->secureStore().write(QStringLiteral("jwt_token"), token)), SecureStore::Status::Ok);
+        m_env->start();
+        SecureStore secrets = m_env->secureStore();
+        {
+            KeyringPause pause;
+            REQUIRE_KEYRING_PAUSE(pause);
+            QCOMPARE(await(StorageUtils::getToken()), std::nullopt);
+            QCOMPARE(await(secrets.read(QStringLiteral("jwt_token"))).status, SecureStore::Status::Failed);
+        }
+        QCOMPARE(await(secrets.read(QStringLiteral("jwt_token"))).value, token);
+        QCOMPARE(await(StorageUtils::getToken()), token);
     }
 
     void secretsOfOtherServicesAreUntouched()

@@ -1,18 +1,24 @@
 #include "app/bloc_registry.h"
 #include "app/stock_trade_app.h"
+#include "core/network/http_client.h"
+#include "core/services/account_data_cache.h"
 #include "core/services/reminder_service.h"
 #include "core/services/wp_config_service.h"
 #include "features/auth/auth_test_rig.h"
 #include "features/auth/auth_ui.h"
+#include "features/account/bloc/account_bloc.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/auth/presentation/pages/login_page.h"
 #include "features/dashboard/presentation/pages/dashboard_page.h"
 #include "presentation/shells/adaptive_shell.h"
 #include "presentation/shells/windows_shell.h"
+#include "support/state_recorder.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -112,11 +118,17 @@ private slots:
         QFETCH(bool, leaves);
         signedInShell();
         m_rig->server.setReply("POST", AuthTestRig::api("/user/change-password"), reply);
+        // A 401 also signs out, so the failure may already have given way to the signed-out state.
+        const StateRecorder<AuthBloc> states(authBloc());
+        const auto failed = [&states] {
+            return std::ranges::any_of(states.states(),
+                                       [](const auto &state) { return std::holds_alternative<AuthFailure>(state); });
+        };
 
         authBloc().add(AuthChangePasswordEvent{QStringLiteral("13800000000"), QStringLiteral("123456"),
                                                QStringLiteral("abc123"), QStringLiteral("abc123")});
 
-        QTRY_VERIFY(std::holds_alternative<AuthFailure>(authBloc().state()));
+        QTRY_VERIFY(failed());
         if (leaves) {
             QTRY_VERIFY(qobject_cast<LoginPage *>(currentPage()));
             QCOMPARE(StockTradeApp::navigator()->count(), 1);
@@ -126,6 +138,50 @@ private slots:
         // The shell reacts to the state as it is delivered: had it left, it would have by now.
         QCoreApplication::processEvents();
         QVERIFY(qobject_cast<AdaptiveShell *>(currentPage()));
+        QCOMPARE(StockTradeApp::navigator()->count(), 1);
+    }
+
+    // A token the server no longer takes, refused on any request of the signed-in screens: through
+    // the shared client (the account list) or through ApiService (the profile, the statistics).
+    void aRefusedTokenReturnsToTheSignInPageOnce_data()
+    {
+        QTest::addColumn<bool>("listRefused");
+        QTest::addColumn<FakeReply>("refusal");
+        const FakeReply byCode = FakeReply::envelope(QJsonValue::Null, 401, QStringLiteral("登录已过期"));
+        const FakeReply byStatus = FakeReply::json(QJsonObject{{"msg", QStringLiteral("登录已过期")}}, 401);
+        QTest::newRow("every request, reply code 401") << true << byCode;
+        QTest::newRow("every request, status 401") << true << byStatus;
+        QTest::newRow("ApiService only, reply code 401") << false << byCode;
+        QTest::newRow("ApiService only, status 401") << false << byStatus;
+    }
+
+    void aRefusedTokenReturnsToTheSignInPageOnce()
+    {
+        QFETCH(bool, listRefused);
+        QFETCH(FakeReply, refusal);
+        // Given a server that refuses the stored token
+        const QJsonObject account{{"id", 1}, {"accountName", QStringLiteral("A股")}, {"accountType", 1}};
+        m_rig->server.setReply("GET", AuthTestRig::api("/account/list"),
+                               listRefused ? refusal : FakeReply::envelope(QJsonArray{account}));
+        m_rig->server.setFallbackHandler([refusal](const RecordedRequest &) { return refusal; });
+        AccountDataCache::instance().clear();
+
+        // When the signed-in screens load
+        await(StorageUtils::saveToken(
+            AuthTestRig::tokenFor(AuthTestRig::userPayload(QStringLiteral("13800000000")))));
+        startApp();
+
+        // Then the sign-in page is the only page, under one error dialog, and the journal is forgotten
+        QTRY_VERIFY(qobject_cast<LoginPage *>(currentPage()));
+        QCOMPARE(StockTradeApp::navigator()->count(), 1);
+        QTRY_COMPARE(AuthUi::errorShown(), QStringLiteral("提示：登录已过期"));
+        QTRY_VERIFY(std::holds_alternative<AccountInitial>(m_app->blocs().get<AccountBloc>().state()));
+        QCOMPARE(AuthTestRig::storedToken(), std::nullopt);
+        // Later refusals of the same moment add nothing.
+        const HttpResult late = QCoro::waitFor(SharedHttpClient::instance().get(QStringLiteral("/user/current")));
+        QVERIFY(!late || late->data.toObject().value("code") == 401);
+        QCoreApplication::processEvents();
+        QCOMPARE(AuthUi::dialogsShowing(QStringLiteral("登录已过期")), 1);
         QCOMPARE(StockTradeApp::navigator()->count(), 1);
     }
 

@@ -50,11 +50,14 @@ private slots:
     void accounts_coverAShareMarginHongKongAndFundTypes();
     void statistics_addUpToTheTotalAsset();
     void kline_givesDailyRowsOldestFirstForEveryHeldCode();
+    void profitCalendar_reachesAYearBackForEveryAccount();
     void everyOperation_answersASignedInUser_data();
     void everyOperation_answersASignedInUser();
     void buyThenSell_movePositionCashTradesAndClosedPositions();
     void sellBeyondTheHolding_isRefusedAndChangesNothing();
     void transfer_movesCashAndShowsInTheCashRecords();
+    void stopLoss_isSetAndClearedByARequestWithoutValues();
+    void fundTrades_runOverSeveralPages();
     void uploadedPicture_isServedAtItsAddressOnly();
     void snapshotSave_answersTheFiguresOfTheResult();
 
@@ -297,6 +300,24 @@ void TestDemoServer::kline_givesDailyRowsOldestFirstForEveryHeldCode()
     }
 }
 
+// The analysis chart's longest preset, a year back from today, finds days to draw in every account.
+void TestDemoServer::profitCalendar_reachesAYearBackForEveryAccount()
+{
+    const QDate yearAgo = QDate::currentDate().addYears(-1);
+    for (const int accountId : {1, 2, 3, 4}) {
+        const QString path = QStringLiteral("/dashboard/profitCalendar?accountId=%1&year=%2&month=%3&type=day")
+                                 .arg(accountId)
+                                 .arg(yearAgo.year())
+                                 .arg(yearAgo.month());
+        const QJsonArray rows = data("GET", path).toArray();
+        QVERIFY2(rows.size() >= 15, qPrintable(path));
+        for (const auto &row : rows) {
+            QVERIFY(row.toObject().value("profit").isDouble());
+            QVERIFY(row.toObject().value("profitRate").isDouble());
+        }
+    }
+}
+
 // One request of every kind the application makes, each with believable data for the screen that asks.
 void TestDemoServer::everyOperation_answersASignedInUser_data()
 {
@@ -461,6 +482,34 @@ void TestDemoServer::transfer_movesCashAndShowsInTheCashRecords()
                               {"fundDate", when}, {"fundRemark", ""}};
     QVERIFY(data("POST", "/stock/fund/transferInOut", tooMuch).isUndefined());
     QCOMPARE(statistics(3), after);
+}
+
+void TestDemoServer::stopLoss_isSetAndClearedByARequestWithoutValues()
+{
+    const qint64 id = positionOf(1, "601318")->value("id").toInteger();
+    const QString path = QStringLiteral("/dashboard/position/stopLoss?positionId=%1").arg(id);
+
+    QVERIFY(!data("POST", path + "&stopLossRatio=8").isUndefined());
+    QCOMPARE(positionOf(1, "601318")->value("stopLossRatio").toDouble(), 8.0);
+    QVERIFY(positionOf(1, "601318")->value("stopLossPrice").toInteger() > 0);
+
+    QVERIFY(!data("POST", path).isUndefined());
+    QVERIFY(!positionOf(1, "601318")->contains("stopLossPrice"));
+    QVERIFY(!positionOf(1, "601318")->contains("stopLossRatio"));
+    QVERIFY(data("POST", path + "&stopLossRatio=100").isUndefined());
+}
+
+void TestDemoServer::fundTrades_runOverSeveralPages()
+{
+    QStringList ids;
+    for (int page = 1; page <= 3; ++page) {
+        const QString path = QStringLiteral("/stock/trade/list?accountId=3&page=%1&pageSize=50").arg(page);
+        for (const auto &row : data("GET", path).toArray())
+            ids.append(QString::number(row.toObject().value("id").toInteger()));
+    }
+
+    QVERIFY2(ids.size() > 50, qPrintable(QString::number(ids.size())));
+    QCOMPARE(QSet<QString>(ids.cbegin(), ids.cend()).size(), ids.size());
 }
 
 void TestDemoServer::uploadedPicture_isServedAtItsAddressOnly()

@@ -52,6 +52,14 @@ public:
 
     void stop() { server.reset(); }
 
+    // The storage starts again as at the next start of the application: what it kept in memory is
+    // forgotten (the sign-in is read from the secure store again), the files and secrets stay.
+    void newRun()
+    {
+        if (m_storage)
+            m_storage->start();
+    }
+
     QString errorString() const { return m_error; }
 
     // Points the application and a new shared client at an origin, keeping the trusted authority.

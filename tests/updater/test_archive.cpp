@@ -1,30 +1,40 @@
 #include "test_archive.h"
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <zip.h>
 
 TestArchive& TestArchive::file(const std::string& name, const std::string& content, mode_t mode)
 {
-    entries_.push_back({Kind::File, name, content, mode});
+    entries_.push_back({Kind::File, name, content, mode, std::nullopt});
     return *this;
 }
 
 TestArchive& TestArchive::fileWithoutPermissions(const std::string& name, const std::string& content)
 {
-    entries_.push_back({Kind::FileWithoutPermissions, name, content, 0});
+    entries_.push_back({Kind::FileWithoutPermissions, name, content, 0, std::nullopt});
+    return *this;
+}
+
+TestArchive& TestArchive::fileDeclaring(
+    const std::string& name, const std::string& content, std::uint32_t declaredSize)
+{
+    entries_.push_back({Kind::File, name, content, 0644, declaredSize});
     return *this;
 }
 
 TestArchive& TestArchive::folder(const std::string& name)
 {
-    entries_.push_back({Kind::Folder, name, {}, 0755});
+    entries_.push_back({Kind::Folder, name, {}, 0755, std::nullopt});
     return *this;
 }
 
 TestArchive& TestArchive::symlink(const std::string& name, const std::string& target)
 {
-    entries_.push_back({Kind::Symlink, name, target, 0777});
+    entries_.push_back({Kind::Symlink, name, target, 0777, std::nullopt});
     return *this;
 }
 
@@ -44,6 +54,8 @@ void TestArchive::writeTo(const std::filesystem::path& path) const
         }
         if (index < 0)
             throw std::runtime_error("cannot add " + entry.name + ": " + zip_strerror(archive));
+        if (entry.declaredSize)
+            zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
         const mode_t type = entry.kind == Kind::Folder ? S_IFDIR
             : entry.kind == Kind::Symlink              ? S_IFLNK
                                                        : S_IFREG;
@@ -55,4 +67,36 @@ void TestArchive::writeTo(const std::filesystem::path& path) const
     }
     if (zip_close(archive) != 0)
         throw std::runtime_error(std::string("cannot write test archive: ") + zip_strerror(archive));
+    declareSizes(path);
+}
+
+// Rewrites the uncompressed size in the local and the central header of each entry that lies about it.
+void TestArchive::declareSizes(const std::filesystem::path& path) const
+{
+    std::ifstream input(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+    input.close();
+    const auto number = [&bytes](std::size_t at, std::size_t width) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, bytes.data() + at, width);
+        return value;
+    };
+    for (const Entry& entry : entries_) {
+        if (!entry.declaredSize)
+            continue;
+        for (std::size_t at = 0; at + 46 < bytes.size(); ++at) {
+            const std::uint32_t signature = number(at, 4);
+            const bool local = signature == 0x04034b50;
+            const bool central = signature == 0x02014b50;
+            if (!local && !central)
+                continue;
+            const std::size_t nameAt = at + (local ? 30 : 46);
+            const std::uint32_t nameLength = number(at + (local ? 26 : 28), 2);
+            if (bytes.compare(nameAt, nameLength, entry.name) != 0 || nameLength != entry.name.size())
+                continue;
+            std::memcpy(bytes.data() + at + (local ? 22 : 24), &*entry.declaredSize, 4);
+        }
+    }
+    std::ofstream output(path, std::ios::binary | std::ios::trunc);
+    output.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -15,6 +16,8 @@ public:
     TestArchive& fileWithoutPermissions(const std::string& name, const std::string& content = "content");
     TestArchive& folder(const std::string& name);
     TestArchive& symlink(const std::string& name, const std::string& target);
+    // A compressed file whose headers declare another uncompressed size than its content has.
+    TestArchive& fileDeclaring(const std::string& name, const std::string& content, std::uint32_t declaredSize);
 
     void writeTo(const std::filesystem::path& path) const;
 
@@ -25,6 +28,8 @@ private:
         std::string name;
         std::string content;
         mode_t mode;
+        std::optional<std::uint32_t> declaredSize;
     };
+    void declareSizes(const std::filesystem::path& path) const;
     std::vector<Entry> entries_;
 };

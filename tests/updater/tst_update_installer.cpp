@@ -134,26 +134,97 @@ TEST_F(UpdateInstallerTest, MissingArchiveEndsWithPromptAndCodeOne)
     EXPECT_EQ(readFile(mainProgram), "old program");
 }
 
-TEST_F(UpdateInstallerTest, CopyFailureEndsWithPromptAndKeepsExtraction)
+TEST_F(UpdateInstallerTest, FailedCopyPutsTheOldFilesBackAndLeavesNoExtraction)
 {
+    // Given an install folder where one file of the package cannot be written, after others were
+    writeFile(install / "assets" / "app_icon.ico", "old icon");
     writeFile(install / "data" / "libapp.so" / "blocker", "a folder where the library belongs");
-    TestArchive().file("vornic_notes", "new program", 0755).file("data/libapp.so", "new app").writeTo(zip);
+    writeFile(install / "user.ini", "kept");
+    const std::set<std::string> before = treeOf(install);
+    TestArchive()
+        .file("assets/app_icon.ico", "new icon")
+        .file("assets/new_icon.ico", "added")
+        .file("data/libapp.so", "new app")
+        .file("vornic_notes", "new program", 0755)
+        .writeTo(zip);
+
+    // When the installer runs and every copy attempt fails
+    EXPECT_EQ(runUpdate(), 1);
+
+    // Then it says so, the previous version is whole again, and nothing is left in the temporary folder
+    const std::vector<std::string> printed = lines();
+    ASSERT_GE(printed.size(), 6u);
+    EXPECT_EQ(printed[printed.size() - 6], "Installing update...");
+    EXPECT_EQ(printed[printed.size() - 5], "  Retry 2/3...");
+    EXPECT_EQ(printed[printed.size() - 4], "  Retry 3/3...");
+    const std::string expectedStart = "ERROR: Failed to copy files: after 3 retries: copy libapp.so -> "
+        + (install / "data" / "libapp.so").string() + ": ";
+    EXPECT_TRUE(printed[printed.size() - 3].starts_with(expectedStart)) << printed[printed.size() - 3];
+    EXPECT_EQ(printed[printed.size() - 2], "Previous version restored.");
+    EXPECT_EQ(printed.back(), "Press Enter to exit...");
+    EXPECT_EQ(pauses, (std::vector<std::chrono::milliseconds>{1s, 1s}));
+    EXPECT_EQ(treeOf(install), before);
+    EXPECT_EQ(readFile(install / "assets" / "app_icon.ico"), "old icon");
+    EXPECT_EQ(readFile(mainProgram), "old program");
+    EXPECT_EQ(permissionsOf(mainProgram), 0755u);
+    EXPECT_TRUE(extractionFoldersIn(scratch.systemTemp()).empty());
+    EXPECT_TRUE(fs::exists(zip));
+    EXPECT_EQ(remainingInput(), "second line");
+}
+
+TEST_F(UpdateInstallerTest, FailedExtractionLeavesNoExtraction)
+{
+    // The second entry needs a folder where the first one put a file.
+    TestArchive().file("data", "a file").file("data/libapp.so", "new app").writeTo(zip);
 
     EXPECT_EQ(runUpdate(), 1);
 
-    const std::vector<std::string> printed = lines();
-    ASSERT_GE(printed.size(), 4u);
-    EXPECT_EQ(printed[printed.size() - 5], "Installing update...");
-    EXPECT_EQ(printed[printed.size() - 4], "  Retry 2/3...");
-    EXPECT_EQ(printed[printed.size() - 3], "  Retry 3/3...");
-    const std::string expectedStart = "ERROR: Failed to copy files: after 3 retries: copy libapp.so -> "
-        + (install / "data" / "libapp.so").string() + ": ";
-    EXPECT_TRUE(printed[printed.size() - 2].starts_with(expectedStart)) << printed[printed.size() - 2];
-    EXPECT_EQ(printed.back(), "Press Enter to exit...");
-    EXPECT_EQ(pauses, (std::vector<std::chrono::milliseconds>{1s, 1s}));
-    EXPECT_EQ(extractionFoldersIn(scratch.systemTemp()).size(), 1u);
-    EXPECT_TRUE(fs::exists(zip));
-    EXPECT_EQ(remainingInput(), "second line");
+    EXPECT_NE(out.str().find("ERROR: Failed to extract ZIP: create dir for data/libapp.so: "), std::string::npos)
+        << out.str();
+    EXPECT_TRUE(extractionFoldersIn(scratch.systemTemp()).empty());
+    EXPECT_EQ(readFile(mainProgram), "old program");
+}
+
+TEST_F(UpdateInstallerTest, PackageLargerThanTheFreeSpaceIsNotUnpacked)
+{
+    // Given a package that declares 12,000 bytes
+    TestArchive()
+        .file("vornic_notes", std::string(6000, 'p'), 0755)
+        .file("data/libapp.so", std::string(6000, 'a'))
+        .writeTo(zip);
+    for (const fs::path& shortDisk : {scratch.systemTemp(), install}) {
+        // and either the extraction disk or the install disk with 10,000 bytes free
+        out.str("");
+        settings.freeSpace = [shortDisk](const fs::path& folder) -> std::optional<std::uintmax_t> {
+            return folder == shortDisk ? 10000 : std::uintmax_t(1) << 40;
+        };
+
+        EXPECT_EQ(runUpdate(), 1);
+
+        // Then nothing is unpacked and the installation stays as it was
+        EXPECT_NE(out.str().find("ERROR: Failed to extract ZIP: not enough disk space in " + shortDisk.string()),
+            std::string::npos)
+            << out.str();
+        EXPECT_TRUE(extractionFoldersIn(scratch.systemTemp()).empty());
+        EXPECT_EQ(readFile(mainProgram), "old program");
+        EXPECT_FALSE(fs::exists(install / "data"));
+    }
+}
+
+TEST_F(UpdateInstallerTest, EntryWritingMoreThanItDeclaresIsStopped)
+{
+    // Given an entry that declares 100 bytes and unpacks to a megabyte
+    TestArchive()
+        .file("vornic_notes", "new program", 0755)
+        .fileDeclaring("data/libapp.so", std::string(1 << 20, '\0'), 100)
+        .writeTo(zip);
+
+    EXPECT_EQ(runUpdate(), 1);
+
+    EXPECT_NE(out.str().find("ERROR: Failed to extract ZIP: write data/libapp.so: "), std::string::npos)
+        << out.str();
+    EXPECT_TRUE(extractionFoldersIn(scratch.systemTemp()).empty());
+    EXPECT_EQ(readFile(mainProgram), "old program");
 }
 
 TEST_F(UpdateInstallerTest, RunningMainProgramTimesOutAndChangesNothing)

@@ -3,6 +3,7 @@
 #include "app_simple/services/api_exchange.h"
 #include "core/network/json_parser.h"
 #include "core/network/reply_text.h"
+#include "core/network/session_rejection.h"
 #include "core/utils/storage_utils.h"
 
 namespace {
@@ -33,11 +34,16 @@ QCoro::Task<ApiCall::Outcome> ApiCall::run(QString baseUrl, ApiRequest request, 
         = co_await ApiExchange::send(std::move(baseUrl), std::move(request), token);
     if (!reply)
         co_return failed(rule, reply.error());
-    if (reply->status != 200)
+    if (reply->status != 200) {
+        // Only a refused token's reply is read, for the message the sign-in page is shown with.
+        if (SessionRejection::failureOf(reply->status, QJsonValue()))
+            SessionRejection::instance().check(reply->status, replyJson(*reply, text).value_or(QJsonValue()));
         co_return refused(rule, rule.statusFailure(reply->status));
+    }
     const ApiResult<QJsonObject> object = replyObject(*reply, text);
     if (!object)
         co_return failed(rule, object.error());
+    SessionRejection::instance().check(reply->status, *object);
     if (rule.kind == ReplyRule::Kind::Raw)
         co_return Outcome{QJsonValue(*object), *object, std::nullopt};
     if (!isSuccessCode(*object))

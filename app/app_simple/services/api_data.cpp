@@ -50,7 +50,12 @@ ApiResult<qint64> ApiData::integer(const QJsonValue &data)
     const qint64 exact = data.toInteger(std::numeric_limits<qint64>::min());
     if (exact != std::numeric_limits<qint64>::min())
         return exact;
-    return static_cast<qint64>(std::trunc(data.toDouble()));
+    // A number beyond the 64-bit integers names no id or count; cutting it to one is undefined.
+    const double whole = std::trunc(data.toDouble());
+    constexpr double limit = 9223372036854775808.0;
+    if (!std::isfinite(whole) || whole >= limit || whole < -limit)
+        return std::unexpected(notA(QStringLiteral("整数")));
+    return static_cast<qint64>(whole);
 }
 
 ApiResult<std::optional<qint64>> ApiData::optionalInteger(const QJsonValue &data)

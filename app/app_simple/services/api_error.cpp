@@ -13,3 +13,10 @@ ApiError ApiError::conversion(QString message)
 {
     return ApiError(Kind::Conversion, std::move(message));
 }
+
+QString ApiError::printed() const
+{
+    if (m_kind == Kind::Refused || m_kind == Kind::Status)
+        return QStringLiteral("Exception: ") + m_message;
+    return m_message;
+}

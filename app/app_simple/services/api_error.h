@@ -25,6 +25,9 @@ public:
 
     Kind kind() const { return m_kind; }
     const QString &message() const { return m_message; }
+    // The message as the screens that show an operation's error unchanged word it: a refusal by the
+    // server (another status, or another `code`) keeps the "Exception: " in front.
+    QString printed() const;
     // The HTTP status where there was a reply.
     std::optional<int> status() const { return m_status; }
 

@@ -47,6 +47,15 @@ qint64 todayKey()
 
 const QString kKLineFailure = QStringLiteral("获取K线数据失败: ");
 
+// The actions of an investment plan; each is a path of its own on the server.
+const QStringList kDipActions{QStringLiteral("delete"), QStringLiteral("pause"), QStringLiteral("resume"),
+                              QStringLiteral("paid")};
+
+QCoro::Task<ApiResult<Unit>> failWithoutRequest(ApiError error)
+{
+    co_return std::unexpected(std::move(error));
+}
+
 // One k-line request: its rows, or the failure to remember.
 QCoro::Task<ApiResult<QList<QJsonObject>>> kLineRowsOf(QString baseUrl, QString code, int limit,
                                                        std::optional<QString> token)
@@ -414,8 +423,13 @@ QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getDipPlans(qint64 accoun
         });
 }
 
+// Any other text would name another path of the server: it is refused before anything is sent.
 QCoro::Task<ApiResult<Unit>> ApiService::dipPlanAction(QString action, qint64 id) const
 {
+    if (!kDipActions.contains(action)) {
+        return failWithoutRequest(
+            ApiError(ApiError::Kind::Refused, dipActionLabel(action) + QStringLiteral("失败: 不支持的操作")));
+    }
     return ApiCall::call<Unit>(m_baseUrl,
                                ApiRequest::post(QStringLiteral("/fund/dip/") + ApiRequest::segment(action))
                                    .body(OrderedJsonObject().add(QStringLiteral("id"), id))
@@ -431,13 +445,16 @@ QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getConfirmations() const
                                              ReplyRule::quiet(), ApiReaders::confirmations);
 }
 
-QCoro::Task<ApiResult<qint64>> ApiService::toggleConfirmation(qint64 accountId, qint64 dateKey) const
+QCoro::Task<ApiResult<qint64>> ApiService::toggleConfirmation(qint64 accountId, qint64 dateKey,
+                                                             Refusal refusal) const
 {
+    const ReplyRule rule = refusal == Refusal::AsError ? ReplyRule::strict(QStringLiteral("确认失败: "))
+                                                       : ReplyRule::quiet();
     return ApiCall::call<qint64>(m_baseUrl,
                                  ApiRequest::post(QStringLiteral("/dashboard/toggleConfirmation"))
                                      .query("accountId", accountId)
                                      .query("dateKey", dateKey),
-                                 ReplyRule::quiet(), ApiReaders::confirmedFlag);
+                                 rule, ApiReaders::confirmedFlag);
 }
 
 QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getProfitCalendar(qint64 accountId, int year,
@@ -535,13 +552,13 @@ QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getTradeRecords(qint64 ac
                                                                        std::optional<QString> stockCode,
                                                                        std::optional<QString> startDate,
                                                                        std::optional<QString> endDate,
-                                                                       int pageSize) const
+                                                                       int pageSize, int page) const
 {
     return ApiCall::call<QList<QJsonObject>>(
         m_baseUrl,
         ApiRequest::get(QStringLiteral("/stock/trade/list"))
             .query("accountId", accountId)
-            .query("page", 1)
+            .query("page", page)
             .query("pageSize", pageSize)
             .queryIf(stockCode && !stockCode->isEmpty(), "stockCode", stockCode.value_or(QString()))
             .queryIf(startDate && !startDate->isEmpty(), "startDate", startDate.value_or(QString()))

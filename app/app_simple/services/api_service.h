@@ -60,8 +60,12 @@ public:
     QCoro::Task<ApiResult<AccountStatistics>> getAccountStatistics(qint64 accountId) const;
     QCoro::Task<ApiResult<QList<QJsonObject>>> getAccountOverview(bool force) const;
     QCoro::Task<ApiResult<QList<QJsonObject>>> getConfirmations() const;
-    // `dateKey` is yyyymmdd; the result is the flag after the server flipped it (1 confirmed).
-    QCoro::Task<ApiResult<qint64>> toggleConfirmation(qint64 accountId, qint64 dateKey) const;
+    // What an operation that gives an empty value for a refused reply does with one instead.
+    enum class Refusal { AsEmpty, AsError };
+    // `dateKey` is yyyymmdd; the result is the flag after the server flipped it (1 confirmed). A
+    // refused reply gives 0, or with Refusal::AsError fails, so that a caller can undo what it showed.
+    QCoro::Task<ApiResult<qint64>> toggleConfirmation(qint64 accountId, qint64 dateKey,
+                                                      Refusal refusal = Refusal::AsEmpty) const;
     // `type` "day" (one month) or "month" (one year, `month` 0).
     QCoro::Task<ApiResult<QList<QJsonObject>>> getProfitCalendar(qint64 accountId, int year, int month,
                                                                  QString type) const;
@@ -96,12 +100,13 @@ public:
     QCoro::Task<ApiResult<QJsonObject>> getCurrentUser() const;
 
     // Trades, stock look-ups.
-    // Rows with the member names of a trade record; the filters are sent only when not empty.
+    // Rows with the member names of a trade record; the filters are sent only when not empty. Pages
+    // count from 1.
     QCoro::Task<ApiResult<QList<QJsonObject>>> getTradeRecords(qint64 accountId,
                                                                std::optional<QString> stockCode = {},
                                                                std::optional<QString> startDate = {},
                                                                std::optional<QString> endDate = {},
-                                                               int pageSize = 50) const;
+                                                               int pageSize = 50, int page = 1) const;
     QCoro::Task<ApiResult<bool>> submitTrade(TradeTransaction transaction) const;
     QCoro::Task<ApiResult<bool>> editTradeRecordFee(qint64 id, qint64 totalFee) const;
     // The trade's total fee in thousandths.
@@ -169,6 +174,7 @@ public:
     QCoro::Task<ApiResult<qint64>> saveDipPlan(OrderedJsonObject plan) const;
     QCoro::Task<ApiResult<QList<QJsonObject>>> getDipPlans(qint64 accountId,
                                                            std::optional<QString> fundCode) const;
+    // One of "delete", "pause", "resume" and "paid"; any other action fails without a request.
     QCoro::Task<ApiResult<Unit>> dipPlanAction(QString action, qint64 id) const;
 
     // The import summary of a delivery note: detectedBroker, the four counts (whole numbers) and the

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -107,15 +108,6 @@ QString buttonStyle(const QColor &background, const QColor &text, const QColor &
         .arg(background.name(), text.name(), border.name());
 }
 
-// The failure text as the server client would word it: a refusal by the server keeps the
-// "Exception: " in front that the failure box has always shown.
-QString failureText(const ApiError &error)
-{
-    if (error.kind() == ApiError::Kind::Refused || error.kind() == ApiError::Kind::Status)
-        return QStringLiteral("Exception: ") + error.message();
-    return error.message();
-}
-
 } // namespace
 
 BuySellDialog::BuySellDialog(ApiService api, BuySellDialogInputs inputs, QWidget *parent)
@@ -126,7 +118,6 @@ BuySellDialog::BuySellDialog(ApiService api, BuySellDialogInputs inputs, QWidget
       m_sellLimit(m_inputs.maxSellQuantity)
 {
     setObjectName(QStringLiteral("BuySellDialog"));
-    setAttribute(Qt::WA_TranslucentBackground);
     setModal(true);
 
     auto *layout = new QVBoxLayout(this);
@@ -177,6 +168,10 @@ void BuySellDialog::fitToWindow()
     const int width = std::clamp(qRound(room.width() * 0.78), 720, 1000);
     const int height = std::clamp(qRound(room.height() * 0.88), 580, 760);
     setFixedSize(width, height);
+    // Rounded by its shape, not by transparency, which needs a compositor.
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    setMask(QRegion(outline.toFillPolygon().toPolygon()));
 }
 
 QWidget *BuySellDialog::buildHeader()
@@ -628,7 +623,7 @@ QCoro::Task<> BuySellDialog::saveTrade(bool isImpulse)
         co_return;
     m_submitting = false;
     if (!saved) {
-        showMessage(QStringLiteral("错误"), QStringLiteral("提交失败: ") + failureText(saved.error()));
+        showMessage(QStringLiteral("错误"), QStringLiteral("提交失败: ") + saved.error().printed());
         co_return;
     }
     if (transaction.conditionId)

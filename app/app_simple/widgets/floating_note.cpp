@@ -11,27 +11,33 @@ constexpr int kBottomMargin = 24;
 
 } // namespace
 
-FloatingNote *FloatingNote::show(QWidget *host, const QString &text, std::chrono::milliseconds duration)
+FloatingNote *FloatingNote::show(QWidget *host, const QString &text, std::chrono::milliseconds duration,
+                                 Tone tone)
 {
     if (!host)
         return nullptr;
-    auto *note = new FloatingNote(host->window(), text);
+    auto *note = new FloatingNote(host->window(), text, tone);
     note->QLabel::show();
     note->raise();
     QTimer::singleShot(duration, note, &QObject::deleteLater);
     return note;
 }
 
-FloatingNote::FloatingNote(QWidget *window, const QString &text) : QLabel(text, window)
+FloatingNote::FloatingNote(QWidget *window, const QString &text, Tone tone) : QLabel(text, window)
 {
     setObjectName(QStringLiteral("floatingNote"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFont(AppTheme::font(AppTheme::TextStyle::Body));
     QColor background = AppTheme::textColor(AppTheme::TextStyle::Body);
     background.setAlpha(220);
+    QColor foreground = AppTheme::onAccent();
+    if (tone == Tone::Error) {
+        background = AppTheme::errorBackground();
+        foreground = AppTheme::errorRed();
+    }
     setStyleSheet(QStringLiteral("#floatingNote { background: %1; color: %2; border-radius: 6px;"
                                  " padding: 10px 18px; }")
-                      .arg(background.name(QColor::HexArgb), AppTheme::onAccent().name()));
+                      .arg(background.name(QColor::HexArgb), foreground.name()));
     window->installEventFilter(this);
     place();
 }

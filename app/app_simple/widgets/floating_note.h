@@ -10,14 +10,18 @@ class FloatingNote : public QLabel
 {
     Q_OBJECT
 public:
+    // Dark for news, light red for an error.
+    enum class Tone { Plain, Error };
+
     // Shows `text` over the bottom of `host`'s window; nothing when there is no host.
     static FloatingNote *show(QWidget *host, const QString &text,
-                              std::chrono::milliseconds duration = std::chrono::seconds(2));
+                              std::chrono::milliseconds duration = std::chrono::seconds(2),
+                              Tone tone = Tone::Plain);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    FloatingNote(QWidget *window, const QString &text);
+    FloatingNote(QWidget *window, const QString &text, Tone tone);
     void place();
 };

@@ -21,7 +21,6 @@ namespace {
 constexpr int kCardWidth = 340;
 constexpr int kCalendarHeight = 300;
 constexpr int kGapBelowAnchor = 4;
-const QDate kEarliestDay(2020, 1, 1);
 
 QComboBox *twoDigitList(int count, int current, const QString &name)
 {
@@ -36,7 +35,7 @@ QComboBox *twoDigitList(int count, int current, const QString &name)
 } // namespace
 
 TradeDatePicker::TradeDatePicker(QWidget *host, const QRect &anchor, const QDateTime &tradeDate,
-                                 const QDate &today)
+                                 const QDate &today, const QDate &earliestDay)
     : QWidget(host),
       m_card(new QFrame(this)),
       m_calendar(new QCalendarWidget),
@@ -57,7 +56,7 @@ TradeDatePicker::TradeDatePicker(QWidget *host, const QRect &anchor, const QDate
     m_calendar->setFixedHeight(kCalendarHeight);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setGridVisible(false);
-    m_calendar->setMinimumDate(kEarliestDay);
+    m_calendar->setMinimumDate(earliestDay);
     m_calendar->setMaximumDate(today);
     m_calendar->setSelectedDate(m_workingDay);
     connect(m_calendar, &QCalendarWidget::clicked, this, &TradeDatePicker::onDayPicked);
@@ -76,10 +75,13 @@ TradeDatePicker::TradeDatePicker(QWidget *host, const QRect &anchor, const QDate
 
     m_card->setFixedWidth(kCardWidth);
     m_card->adjustSize();
-    // Under the anchor, kept inside the host when the host is too short for that.
+    // Under the anchor; above it when there is no room below but room above, so that it does not
+    // cover the field; else kept inside the host.
     const int x = std::clamp(anchor.left(), 0, std::max(0, host->width() - m_card->width()));
     const int lowest = std::max(0, host->height() - m_card->height());
-    const int y = std::min(anchor.bottom() + 1 + kGapBelowAnchor, lowest);
+    const int below = anchor.bottom() + 1 + kGapBelowAnchor;
+    const int above = anchor.top() - kGapBelowAnchor - m_card->height();
+    const int y = below > lowest && above >= 0 ? above : std::min(below, lowest);
     m_card->move(x, y);
 }
 

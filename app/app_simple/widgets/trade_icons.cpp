@@ -59,3 +59,13 @@ QPixmap TradeIcons::clock(const QColor &colour, int size)
         painter.drawLine(QPointF(s * 0.5, s * 0.5), QPointF(s * 0.66, s * 0.6));
     });
 }
+
+QPixmap TradeIcons::wallet(const QColor &colour, int size)
+{
+    return draw(size, colour, [](QPainter &painter, qreal s) {
+        painter.drawRoundedRect(QRectF(s * 0.1, s * 0.28, s * 0.8, s * 0.58), s * 0.08, s * 0.08);
+        painter.drawLine(QPointF(s * 0.14, s * 0.28), QPointF(s * 0.64, s * 0.12));
+        painter.drawLine(QPointF(s * 0.64, s * 0.12), QPointF(s * 0.64, s * 0.28));
+        painter.drawRect(QRectF(s * 0.62, s * 0.48, s * 0.28, s * 0.18));
+    });
+}

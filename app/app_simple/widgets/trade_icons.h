@@ -10,4 +10,5 @@ public:
     static QPixmap trend(bool rising, const QColor &colour, int size);
     static QPixmap calendar(const QColor &colour, int size);
     static QPixmap clock(const QColor &colour, int size);
+    static QPixmap wallet(const QColor &colour, int size);
 };

@@ -62,13 +62,10 @@ QCoro::Task<HttpResult> HttpClient::fetch(HttpRequest request)
     for (const auto &interceptor : m_interceptors)
         request = co_await interceptor->onRequest(std::move(request));
     HttpResult result = co_await transmit(request);
-    if (result)
-        co_return result;
-    for (const auto &interceptor : m_interceptors) {
-        result = co_await interceptor->onError(request, result.error());
-        if (result)
-            co_return result;
-    }
+    for (auto link = m_interceptors.begin(); !result && link != m_interceptors.end(); ++link)
+        result = co_await (*link)->onError(request, result.error());
+    for (const auto &interceptor : m_interceptors)
+        interceptor->onResult(request, result);
     co_return result;
 }
 

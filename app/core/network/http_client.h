@@ -39,13 +39,16 @@ public:
                                 std::optional<QByteArray> jsonBody = std::nullopt);
     QCoro::Task<HttpResult> deleteResource(QString path, QList<HttpRequest::QueryItem> query = {});
 
+    // A reply as it came off the wire with its body decoded by its content type: JSON parsed (an
+    // empty JSON body gives none), any other body as text. JSON that does not parse is an error.
+    static std::expected<HttpResponse, HttpError> decoded(RawReply raw);
+
 private:
     explicit HttpClient(HttpClientOptions options);
 
     QCoro::Task<HttpResult> transmit(HttpRequest request);
     HttpResult validated(HttpResponse response) const;
     static HttpError errorOf(const TransportError &error);
-    static std::expected<HttpResponse, HttpError> decoded(RawReply raw);
 
     HttpClientOptions m_options;
     std::unique_ptr<QNetworkAccessManager> m_manager;

@@ -9,3 +9,7 @@ QCoro::Task<HttpResult> HttpInterceptor::onError(HttpRequest, HttpError error)
 {
     co_return std::unexpected(std::move(error));
 }
+
+void HttpInterceptor::onResult(const HttpRequest &, const HttpResult &)
+{
+}

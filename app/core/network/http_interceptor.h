@@ -11,7 +11,8 @@
 using HttpResult = std::expected<HttpResponse, HttpError>;
 
 // A link of an HttpClient's chain. Requests pass every link in order before they are sent; a
-// failed request passes every link's onError in order until one of them answers with a reply.
+// failed request passes every link's onError in order until one of them answers with a reply; the
+// final result is shown to every link's onResult.
 class HttpInterceptor
 {
 public:
@@ -20,4 +21,6 @@ public:
     virtual QCoro::Task<HttpRequest> onRequest(HttpRequest request);
     // Passes the error on by default.
     virtual QCoro::Task<HttpResult> onError(HttpRequest request, HttpError error);
+    // Watches what the caller gets; does nothing by default.
+    virtual void onResult(const HttpRequest &request, const HttpResult &result);
 };

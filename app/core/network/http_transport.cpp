@@ -65,29 +65,42 @@ QTimer *singleShotTimer(QNetworkReply *reply, std::chrono::milliseconds interval
     return timer;
 }
 
-// The connect phase lasts until the request has been written, which needs the connection and,
-// for https, the TLS session; from then on the receive time-out counts silence between bytes.
+// The connect limit covers the connection (and, for https, the TLS session) up to the first sign that
+// the server took the request: the request written (Qt reports that for a body only, not for a GET),
+// or the first bytes of the answer. From then on the receive limit counts silence between bytes, so
+// a long reply that keeps coming never times out.
 void watchTimeouts(QNetworkReply *reply, const TransportRequest &request, const Expiry &expiry)
 {
+    QTimer *receiveTimer = nullptr;
+    if (request.receiveTimeout)
+        receiveTimer = singleShotTimer(reply, *request.receiveTimeout, Kind::ReceiveTimeout, expiry);
+    QTimer *connectTimer = nullptr;
     if (request.connectTimeout) {
-        QTimer *connectTimer
-            = singleShotTimer(reply, *request.connectTimeout, Kind::ConnectionTimeout, expiry);
-        QObject::connect(reply, &QNetworkReply::requestSent, connectTimer, &QTimer::stop);
+        connectTimer = singleShotTimer(reply, *request.connectTimeout, Kind::ConnectionTimeout, expiry);
         connectTimer->start();
     }
-    if (request.receiveTimeout) {
-        QTimer *receiveTimer = singleShotTimer(reply, *request.receiveTimeout, Kind::ReceiveTimeout, expiry);
-        const auto restart = [receiveTimer] { receiveTimer->start(); };
-        QObject::connect(reply, &QNetworkReply::requestSent, receiveTimer, restart);
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, receiveTimer, restart);
-        QObject::connect(reply, &QNetworkReply::readyRead, receiveTimer, restart);
-    }
+    const auto progress = [connectTimer, receiveTimer] {
+        if (connectTimer)
+            connectTimer->stop();
+        if (receiveTimer)
+            receiveTimer->start();
+    };
+    QObject::connect(reply, &QNetworkReply::requestSent, reply, progress);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, progress);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, progress);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [connectTimer, receiveTimer] {
+        if (connectTimer)
+            connectTimer->stop();
+        if (receiveTimer)
+            receiveTimer->stop();
+    });
     if (request.stallTimeout) {
         QTimer *stallTimer = singleShotTimer(reply, *request.stallTimeout, Kind::ReceiveTimeout, expiry);
         const auto restart = [stallTimer] { stallTimer->start(); };
         QObject::connect(reply, &QNetworkReply::uploadProgress, stallTimer, restart);
         QObject::connect(reply, &QNetworkReply::downloadProgress, stallTimer, restart);
         QObject::connect(reply, &QNetworkReply::metaDataChanged, stallTimer, restart);
+        QObject::connect(reply, &QNetworkReply::finished, stallTimer, &QTimer::stop);
         stallTimer->start();
     }
 }

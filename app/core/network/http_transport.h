@@ -18,7 +18,8 @@ using TransportResult = std::expected<RawReply, TransportError>;
 // Redirects are followed here, not by Qt, so that they stay safe: only GET and HEAD follow
 // 301/302/303/307/308, never from https to http (that reply is handed back as it is), and the
 // Authorization header is dropped when the next hop is another origin. Connect and receive
-// time-outs abort the request and say which one it was.
+// time-outs abort the request and say which one it was: the connect limit covers the connection
+// until the server takes the request, the receive limit the silence allowed between bytes.
 class HttpTransport
 {
 public:

@@ -4,6 +4,7 @@
 #include "core/network/http_client.h"
 #include "core/network/log_interceptor.h"
 #include "core/network/retry_interceptor.h"
+#include "core/network/session_interceptor.h"
 #include "core/network/token_interceptor.h"
 
 #include <QCoreApplication>
@@ -69,5 +70,6 @@ std::shared_ptr<HttpClient> SharedHttpClient::create(HttpClientOptions options)
     client->addInterceptor(std::make_unique<TokenInterceptor>());
     client->addInterceptor(std::make_unique<RetryInterceptor>(*client));
     client->addInterceptor(std::make_unique<LogInterceptor>());
+    client->addInterceptor(std::make_unique<SessionInterceptor>());
     return client;
 }

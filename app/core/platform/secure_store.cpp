@@ -15,22 +15,15 @@ struct JobOutcome
 };
 
 // Runs one keychain job under the time limit. The job is deleted when it finishes, also when that
-// happens after the caller has given up on it. The caller's state travels by value: the store may
-// be replaced while a job is under way.
-QCoro::Task<JobOutcome> runJob(QKeychain::Job *job, std::chrono::milliseconds timeLimit,
-                               std::shared_ptr<bool> timedOut)
+// happens after the caller has given up on it.
+QCoro::Task<JobOutcome> runJob(QKeychain::Job *job, std::chrono::milliseconds timeLimit)
 {
-    if (*timedOut) {
-        delete job;
-        co_return JobOutcome{};
-    }
     job->setAutoDelete(false);
     job->start();
     const auto finished = co_await qCoro(job, &QKeychain::Job::finished, timeLimit);
     if (!finished) {
         QObject::connect(job, &QKeychain::Job::finished, job, &QObject::deleteLater);
-        *timedOut = true;
-        qCWarning(lcDiag) << "[SecureStore] no answer in time; secure store unreachable for this run";
+        qCWarning(lcDiag) << "[SecureStore] no answer in time";
         co_return JobOutcome{};
     }
     JobOutcome outcome{true, job->error(), {}};
@@ -59,20 +52,15 @@ QString SecureStore::defaultService()
 }
 
 SecureStore::SecureStore(QString service, std::chrono::milliseconds timeLimit)
-    : m_service(std::move(service)), m_timeLimit(timeLimit), m_timedOut(std::make_shared<bool>(false))
+    : m_service(std::move(service)), m_timeLimit(timeLimit)
 {
-}
-
-bool SecureStore::reachable() const
-{
-    return !*m_timedOut;
 }
 
 QCoro::Task<SecureStore::ReadResult> SecureStore::read(QString key)
 {
     auto *job = new QKeychain::ReadPasswordJob(m_service);
     job->setKey(key);
-    const JobOutcome outcome = co_await runJob(job, m_timeLimit, m_timedOut);
+    const JobOutcome outcome = co_await runJob(job, m_timeLimit);
     const Status status = statusOf(outcome);
     co_return ReadResult{status, status == Status::Ok ? outcome.text : QString()};
 }
@@ -82,7 +70,7 @@ QCoro::Task<SecureStore::Status> SecureStore::write(QString key, QString value)
     auto *job = new QKeychain::WritePasswordJob(m_service);
     job->setKey(key);
     job->setTextData(value);
-    const JobOutcome outcome = co_await runJob(job, m_timeLimit, m_timedOut);
+    const JobOutcome outcome = co_await runJob(job, m_timeLimit);
     co_return statusOf(outcome) == Status::Ok ? Status::Ok : Status::Failed;
 }
 
@@ -90,6 +78,6 @@ QCoro::Task<SecureStore::Status> SecureStore::remove(QString key)
 {
     auto *job = new QKeychain::DeletePasswordJob(m_service);
     job->setKey(key);
-    const JobOutcome outcome = co_await runJob(job, m_timeLimit, m_timedOut);
+    const JobOutcome outcome = co_await runJob(job, m_timeLimit);
     co_return statusOf(outcome) == Status::Failed ? Status::Failed : Status::Ok;
 }

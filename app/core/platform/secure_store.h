@@ -4,15 +4,13 @@
 #include <QString>
 
 #include <chrono>
-#include <memory>
 
 // Small secrets that the operating system keeps for this user (the Secret Service on Linux).
 // Nothing ever falls back to a plain file: a caller that gets no answer decides what to do without.
 //
-// Every call has a time limit, because a locked keyring may wait for a prompt that nobody sees.
-// The service handles its jobs one after the other, so after one call ran out of time every later
-// call would only queue behind it: from then on the store counts as unreachable for this run and
-// calls fail at once.
+// Every call has a time limit, because a locked keyring may wait for a prompt that nobody sees, and a
+// busy one may answer only after seconds. A call that runs out of time fails alone: the next call asks
+// the service again (it answers the calls one after the other, so a late answer only delays it).
 class SecureStore
 {
 public:
@@ -35,14 +33,9 @@ public:
     QCoro::Task<Status> write(QString key, QString value);
     // Ok also when there was nothing to delete.
     QCoro::Task<Status> remove(QString key);
-
-    // False once a call ran out of time.
-    bool reachable() const;
     const QString &service() const { return m_service; }
 
 private:
     QString m_service;
     std::chrono::milliseconds m_timeLimit;
-    // Shared with calls under way, which may outlive the store.
-    std::shared_ptr<bool> m_timedOut;
 };

@@ -8,6 +8,7 @@
 
 #include <QSettings>
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -76,6 +77,33 @@ void addTyped(OrderedJsonObject &object, const QString &member, const QJsonValue
         object.add(member, value.toString());
         break;
     }
+}
+
+const SyncedSetting *syncedSetting(const QString &member)
+{
+    for (const SyncedSetting &setting : kSettings) {
+        if (member == QLatin1String(setting.member))
+            return &setting;
+    }
+    return nullptr;
+}
+
+// A pulled value of another kind than its setting's would only be read back as the default.
+bool fits(const QJsonValue &value, ValueType type)
+{
+    switch (type) {
+    case ValueType::Text:
+        return value.isString();
+    case ValueType::Integer: {
+        constexpr qint64 notWhole = std::numeric_limits<qint64>::min();
+        return value.isDouble() && value.toInteger(notWhole) != notWhole;
+    }
+    case ValueType::Real:
+        return value.isDouble();
+    case ValueType::Boolean:
+        return value.isBool();
+    }
+    return false;
 }
 
 std::optional<QVariant> preferenceValue(const QJsonValue &value)
@@ -197,6 +225,9 @@ void SettingsSyncService::applySettingsToLocal(const QJsonObject &settings, cons
         return;
     QSettings &preferences = StorageUtils::preferences();
     for (auto it = settings.begin(); it != settings.end(); ++it) {
+        const SyncedSetting *setting = syncedSetting(it.key());
+        if (!setting || !fits(it.value(), setting->type))
+            continue;
         const QString key = preferenceKey(it.key());
         const std::optional<QVariant> value = preferenceValue(it.value());
         if (value && !keep.contains(key))

@@ -24,15 +24,6 @@ bool isValidBoxName(const QString &name)
     return pattern.match(name).hasMatch();
 }
 
-void moveAside(const QString &filePath)
-{
-    const QString aside = filePath + QStringLiteral(".corrupt");
-    QFile::remove(aside);
-    QFile::rename(filePath, aside);
-    QFile::remove(filePath + QStringLiteral("-wal"));
-    QFile::remove(filePath + QStringLiteral("-shm"));
-}
-
 QString nextConnectionName()
 {
     static int counter = 0;
@@ -60,12 +51,27 @@ std::unique_ptr<BoxStore> BoxStore::open(const QString &filePath)
     if (connection == Connection::NotADatabase) {
         qCWarning(lcDiag) << "[Boxes] store file unreadable, starting a new one";
         store->disconnect();
-        moveAside(filePath);
+        setAside(filePath);
         connection = store->connect();
     }
     if (connection != Connection::Open)
         return nullptr;
     return store;
+}
+
+void BoxStore::setAside(const QString &filePath)
+{
+    const QString aside = filePath + QStringLiteral(".corrupt");
+    QFile::remove(aside);
+    QFile::rename(filePath, aside);
+    QFile::remove(filePath + QStringLiteral("-wal"));
+    QFile::remove(filePath + QStringLiteral("-shm"));
+}
+
+void BoxStore::noteError(const QSqlError &error)
+{
+    if (meansNotADatabase(error))
+        m_damaged = true;
 }
 
 BoxStore::Connection BoxStore::connect()
@@ -113,6 +119,7 @@ LocalBox *BoxStore::openBox(const QString &name, std::optional<BoxCipher> cipher
         "CREATE TABLE IF NOT EXISTS %1 (key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL) WITHOUT ROWID");
     if (!query.exec(create.arg(LocalBox::tableOf(name)))) {
         qCWarning(lcDiag) << "[Boxes] cannot create box" << name << query.lastError().text();
+        noteError(query.lastError());
         return nullptr;
     }
     auto entries = loadEntries(name, cipher);
@@ -131,6 +138,7 @@ std::optional<QHash<QString, QByteArray>> BoxStore::loadEntries(const QString &n
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT key, value FROM %1").arg(LocalBox::tableOf(name)))) {
         qCWarning(lcDiag) << "[Boxes] cannot read box" << name << query.lastError().text();
+        noteError(query.lastError());
         return std::nullopt;
     }
     QHash<QString, QByteArray> entries;
@@ -147,8 +155,11 @@ std::optional<QHash<QString, QByteArray>> BoxStore::loadEntries(const QString &n
         }
         entries.insert(key, value);
     }
-    if (query.lastError().isValid())
+    if (query.lastError().isValid()) {
+        qCWarning(lcDiag) << "[Boxes] cannot read box" << name << query.lastError().text();
+        noteError(query.lastError());
         return std::nullopt;
+    }
     return entries;
 }
 
@@ -160,6 +171,7 @@ bool BoxStore::deleteBox(const QString &name)
     QSqlQuery query(m_database);
     if (!query.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(LocalBox::tableOf(name)))) {
         qCWarning(lcDiag) << "[Boxes] cannot delete box" << name << query.lastError().text();
+        noteError(query.lastError());
         return false;
     }
     return true;

@@ -31,6 +31,12 @@ public:
     // Removes the box and its entries from the file; an open handle of it becomes invalid.
     bool deleteBox(const QString &name);
 
+    // True once a statement found the file damaged (a page that does not read), which only
+    // setting the file aside mends.
+    bool isDamaged() const { return m_damaged; }
+    // Moves a store file that went bad aside to "<file>.corrupt", so that a new one can be made.
+    static void setAside(const QString &filePath);
+
     const QString &filePath() const { return m_filePath; }
 
 private:
@@ -42,9 +48,11 @@ private:
     void disconnect();
     std::optional<QHash<QString, QByteArray>> loadEntries(const QString &name,
                                                           const std::optional<BoxCipher> &cipher);
+    void noteError(const QSqlError &error);
 
     QString m_filePath;
     QString m_connectionName;
     QSqlDatabase m_database;
     std::map<QString, std::unique_ptr<LocalBox>> m_boxes;
+    bool m_damaged = false;
 };

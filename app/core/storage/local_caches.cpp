@@ -79,10 +79,25 @@ QCoro::Task<> LocalCaches::openBoxes(std::shared_ptr<SecureStore> secrets, QStri
         co_return;
     }
     m_store = std::move(store);
-    if (!openAll(*cipher)) {
+    bool opened = openAll(*cipher);
+    if (!opened && m_store->isDamaged())
+        opened = startAfresh(*cipher);
+    if (!opened) {
         qCWarning(lcDiag) << "[Boxes] a box did not open; running without local boxes";
         closeBoxes();
     }
+}
+
+// A file whose header reads but whose pages do not is a cache gone bad, as an unreadable file is:
+// it is set aside and the boxes start empty in a new one.
+bool LocalCaches::startAfresh(const BoxCipher &cipher)
+{
+    qCWarning(lcDiag) << "[Boxes] store file damaged, starting a new one";
+    const QString filePath = m_store->filePath();
+    closeBoxes();
+    BoxStore::setAside(filePath);
+    m_store = BoxStore::open(filePath);
+    return m_store && openAll(cipher);
 }
 
 // The key is drawn once and kept in the secure store; a stored text that is not Base64 of 32 bytes

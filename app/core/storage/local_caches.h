@@ -60,6 +60,7 @@ private:
     static QCoro::Task<std::optional<QByteArray>> boxEncryptionKey(std::shared_ptr<SecureStore> secrets);
     LocalBox *openEncryptedBox(const QString &name, const BoxCipher &cipher);
     bool openAll(const BoxCipher &cipher);
+    bool startAfresh(const BoxCipher &cipher);
 
     std::unique_ptr<BoxStore> m_store;
     LocalBox *m_accountConfig = nullptr;

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPainter>
 
 #include <optional>
 
@@ -36,9 +37,10 @@ std::optional<QString> uploadType(const QByteArray &decodedFormat)
     return std::nullopt;
 }
 
-QSize fitted(const QSize &size)
+} // namespace
+
+QSize ImageUploadCompressor::fitted(const QSize &size, int longSide)
 {
-    const int longSide = ImageUploadCompressor::maxLongSide;
     if (size.width() < size.height()) {
         const int width = qRound(double(size.width()) * longSide / size.height());
         return {qMax(1, width), longSide};
@@ -47,19 +49,23 @@ QSize fitted(const QSize &size)
     return {longSide, qMax(1, height)};
 }
 
-QByteArray encodeJpeg(const QImage &image)
+QByteArray ImageUploadCompressor::encodeJpeg(const QImage &image, int quality)
 {
+    QImage opaque = image;
+    if (image.hasAlphaChannel()) {
+        opaque = QImage(image.size(), QImage::Format_RGB32);
+        opaque.fill(Qt::white);
+        QPainter(&opaque).drawImage(0, 0, image);
+    }
     QByteArray out;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(ImageUploadCompressor::jpegQuality);
-    if (!writer.write(image))
+    writer.setQuality(quality);
+    if (!writer.write(opaque))
         return {};
     return out;
 }
-
-} // namespace
 
 QString ImageUploadCompressor::typeByName(const QString &path)
 {
@@ -99,10 +105,10 @@ UploadImage ImageUploadCompressor::compress(const QString &path, bool autoCompre
         return {file->bytes, *declared};
 
     const bool shrink = autoCompress && tooLarge;
-    const QImage result = shrink ? image.scaled(fitted(image.size()), Qt::IgnoreAspectRatio,
+    const QImage result = shrink ? image.scaled(fitted(image.size(), maxLongSide), Qt::IgnoreAspectRatio,
                                                 Qt::SmoothTransformation)
                                  : image;
-    const QByteArray jpeg = encodeJpeg(result);
+    const QByteArray jpeg = encodeJpeg(result, jpegQuality);
     if (jpeg.isEmpty())
         return {file->bytes, declared.value_or(file->type)};
     return {jpeg, QStringLiteral("jpeg")};

@@ -36,9 +36,11 @@ struct StorageState
     std::unique_ptr<QSettings> preferences;
     std::shared_ptr<SecureStore> secrets;
     std::shared_ptr<LocalCaches> caches = std::make_shared<LocalCaches>();
-    // Set once the secure store failed this run: from then on the token lives only in memory.
-    bool tokenInMemory = false;
-    std::optional<QString> memoryToken;
+    // The sign-in of this run as the secure store last told it or as it was last saved or cleared:
+    // none until then, then a token or "no token". The secure store stays the only place it is kept.
+    std::optional<std::optional<QString>> knownToken;
+    // Counts saves and clears, so that a read that was under way meanwhile does not undo them.
+    quint64 tokenChanges = 0;
 };
 
 // Never destroyed: at process exit Qt SQL's own globals are gone before ours, so closing the boxes then
@@ -124,6 +126,8 @@ const MaybeText accountOverviewOrder{QStringLiteral("account_overview_order")};
 const MaybeText accountOverviewCollapsed{QStringLiteral("account_overview_collapsed")};
 const MaybeText accountOverviewTableColCollapsed{QStringLiteral("account_overview_table_col_collapsed")};
 const Flag accountOverviewTable{QStringLiteral("account_overview_table"), false};
+// The user whose overview list the day cache holds.
+const MaybeWhole accountOverviewCacheUser{QStringLiteral("account_overview_cache_user")};
 
 // Keys made per day or per reminder type.
 Whole stopLossTodaysCount(const QString &dayKey)
@@ -268,17 +272,15 @@ QString orderKey(const QString &kind, qint64 userId, qint64 accountId)
 // --- Token -------------------------------------------------------------------------------------
 
 // A copy: a coroutine that co_returns a longer-lived lvalue has it moved from by QCoro's promise.
-std::optional<QString> memoryToken()
+std::optional<QString> knownToken()
 {
-    return state().memoryToken;
+    return state().knownToken.value_or(std::nullopt);
 }
 
-void keepTokenInMemory()
+void rememberToken(std::optional<QString> token)
 {
-    if (state().tokenInMemory)
-        return;
-    state().tokenInMemory = true;
-    qCWarning(lcDiag) << "[Storage] secure store unavailable; the sign-in lasts for this run only";
+    ++state().tokenChanges;
+    state().knownToken = std::move(token);
 }
 
 // A token left in the preferences by an older version moves to the secure store. If the move fails
@@ -293,6 +295,7 @@ QCoro::Task<> moveLegacyToken()
         qCWarning(lcDiag) << "[Storage] could not move the stored sign-in to the secure store";
         co_return;
     }
+    rememberToken(*legacy);
     removeKey(tokenKey);
 }
 
@@ -334,30 +337,36 @@ void StorageUtils::resetForTests(const TestOptions &options)
 
 // --- Login token ---------------------------------------------------------------------------------
 
+// The secure store is asked until it has answered once; a call it does not answer in time goes
+// without a token, and the next call asks again.
 QCoro::Task<std::optional<QString>> StorageUtils::getToken()
 {
-    if (state().tokenInMemory)
-        co_return memoryToken();
+    if (state().knownToken)
+        co_return knownToken();
+    const quint64 changes = state().tokenChanges;
     const auto secrets = state().secrets;
     const SecureStore::ReadResult stored = co_await secrets->read(tokenKey);
-    if (stored.status == SecureStore::Status::Ok)
-        co_return stored.value;
-    if (stored.status == SecureStore::Status::NotFound)
+    if (changes != state().tokenChanges)
+        co_return knownToken();
+    if (stored.status == SecureStore::Status::Failed) {
+        qCWarning(lcDiag) << "[Storage] the secure store did not answer; asked again next time";
         co_return std::nullopt;
-    keepTokenInMemory();
-    co_return memoryToken();
+    }
+    const std::optional<QString> token
+        = stored.status == SecureStore::Status::Ok ? std::optional<QString>(stored.value) : std::nullopt;
+    state().knownToken = token;
+    co_return token;
 }
 
+// Kept for the run at once, also when the secure store does not take it: the user stays signed in
+// until the application ends and signs in again at the next start.
 QCoro::Task<> StorageUtils::saveToken(QString token)
 {
+    rememberToken(token);
     const auto secrets = state().secrets;
-    if (!state().tokenInMemory) {
-        const SecureStore::Status written = co_await secrets->write(tokenKey, token);
-        if (written == SecureStore::Status::Ok)
-            co_return;
-    }
-    keepTokenInMemory();
-    state().memoryToken = token;
+    if (co_await secrets->write(tokenKey, token) == SecureStore::Status::Ok)
+        co_return;
+    qCWarning(lcDiag) << "[Storage] secure store unavailable; the sign-in lasts for this run only";
     // An older token must not come back at the next start in place of this sign-in.
     co_await secrets->remove(tokenKey);
 }
@@ -367,14 +376,15 @@ QCoro::Task<> StorageUtils::saveToken(QString token)
 // all holds nothing this run can see, and the sign-out goes on in memory.
 QCoro::Task<> StorageUtils::clearToken()
 {
-    state().memoryToken.reset();
+    rememberToken(std::nullopt);
     const auto secrets = state().secrets;
     const SecureStore::Status removed = co_await secrets->remove(tokenKey);
     if (removed == SecureStore::Status::Failed) {
         const SecureStore::ReadResult left = co_await secrets->read(tokenKey);
-        if (left.status == SecureStore::Status::Ok)
+        if (left.status == SecureStore::Status::Ok) {
+            rememberToken(left.value);
             throw Failure::storage(QStringLiteral("登录凭证清除失败"));
-        keepTokenInMemory();
+        }
     }
     removeKey(tokenKey);
 }
@@ -857,6 +867,26 @@ QCoro::Task<> StorageUtils::saveAccountOverviewTableColCollapsed(std::optional<Q
 {
     save(Keys::accountOverviewTableColCollapsed, columns);
     co_return;
+}
+
+std::optional<qint64> StorageUtils::getAccountOverviewCacheUser()
+{
+    return read(Keys::accountOverviewCacheUser);
+}
+
+QCoro::Task<> StorageUtils::saveAccountOverviewCacheUser(std::optional<qint64> userId)
+{
+    save(Keys::accountOverviewCacheUser, userId);
+    co_return;
+}
+
+void StorageUtils::forgetAccountOverview()
+{
+    for (const QString &key :
+         {Keys::accountOverviewDataCache.name, Keys::accountOverviewCacheDate.name, Keys::accountOverviewOrder.name,
+          Keys::accountOverviewCollapsed.name, Keys::accountOverviewTableColCollapsed.name,
+          Keys::accountOverviewTable.name, Keys::accountOverviewCacheUser.name})
+        removeKey(key);
 }
 
 bool StorageUtils::getAccountOverviewTable()

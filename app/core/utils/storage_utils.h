@@ -52,8 +52,10 @@ public:
 
     // --- Login token (secure store) -------------------------------------------------------------
 
-    // When the secure store cannot be reached the token lives in memory for this run only: the
-    // user stays signed in until the application ends and signs in again at the next start.
+    // The token read or saved in this run is kept in memory for the run (the secure store stays the
+    // only place it is stored; a sign-out or a new sign-in replaces it), so a slow secure store
+    // never signs the user out. A read the secure store does not answer in time gives none for
+    // that call only. When the store cannot take a token, it lives for this run only.
     static QCoro::Task<std::optional<QString>> getToken();
     static QCoro::Task<> saveToken(QString token);
     // Deletes the token from the secure store, then any copy left in the preferences. Throws a
@@ -159,6 +161,10 @@ public:
     static QCoro::Task<> saveAccountOverviewCollapsed(std::optional<QString> ids);
     static std::optional<QString> getAccountOverviewTableColCollapsed();
     static QCoro::Task<> saveAccountOverviewTableColCollapsed(std::optional<QString> columns);
+    static std::optional<qint64> getAccountOverviewCacheUser();
+    static QCoro::Task<> saveAccountOverviewCacheUser(std::optional<qint64> userId);
+    // Removes the overview's day cache and layout, as a sign-out does.
+    static void forgetAccountOverview();
     static bool getAccountOverviewTable();
     static QCoro::Task<> saveAccountOverviewTable(bool collapsed);
 

@@ -25,10 +25,25 @@ bool takesMarginRate(int accountType)
     return accountType == typeMargin || accountType == typeHongKong || accountType == typeUs;
 }
 
+bool takesExchangeFundFees(int accountType)
+{
+    return accountType == typeAShares || accountType == typeMargin || accountType == typeHongKong
+        || accountType == typeUs;
+}
+
 // A value that is not a number counts as set, so that the server rejects it instead of losing it.
 bool exchangeFundFeesSet(const AccountFormValues &v)
 {
     return v.fundInnerEnabled == 1 || v.fundInnerCommissionRate != 0 || v.fundInnerMinCommission != 0;
+}
+
+// The creation time the user picked; a text that is no epoch time is left out for the server's own.
+void addCreateTime(OrderedJsonObject &body, const AccountFormValues &v)
+{
+    bool ok = false;
+    const qint64 epochMs = v.createTime ? v.createTime->toLongLong(&ok) : 0;
+    if (ok)
+        body.add(QStringLiteral("createTime"), epochMs);
 }
 
 void addHongKongFees(OrderedJsonObject &body, const AccountFormValues &v)
@@ -75,8 +90,7 @@ void addFundFees(OrderedJsonObject &body, const AccountFormValues &v)
     body.add(QStringLiteral("fundManageRate"), v.fundManageRate);
     body.add(QStringLiteral("fundCustodyRate"), v.fundCustodyRate);
     body.add(QStringLiteral("fundMinSubscribe"), thousandthsOf(v.fundMinSubscribe));
-    // Fund shares are always kept to two decimals, whatever the form shows.
-    body.add(QStringLiteral("fundSharePrecision"), 2);
+    body.add(QStringLiteral("fundSharePrecision"), v.fundSharePrecision);
 }
 
 } // namespace
@@ -104,8 +118,10 @@ OrderedJsonObject AccountBody::build(const AccountFormValues &v, bool creating)
     }
     body.add(QStringLiteral("commissionRate"), v.commissionRate);
     body.add(QStringLiteral("minCommission"), v.minCommission);
-    if (creating)
+    if (creating) {
         body.add(QStringLiteral("status"), 1);
+        addCreateTime(body, v);
+    }
     if (v.remark)
         body.add(QStringLiteral("remark"), *v.remark);
     body.add(QStringLiteral("accountType"), v.accountType);
@@ -113,21 +129,15 @@ OrderedJsonObject AccountBody::build(const AccountFormValues &v, bool creating)
     if (takesMarginRate(v.accountType) && v.marginRate)
         body.add(QStringLiteral("marginRate"), *v.marginRate);
 
-    switch (v.accountType) {
-    case typeHongKong:
+    if (v.accountType == typeHongKong)
         addHongKongFees(body, v);
-        break;
-    case typeUs:
+    if (v.accountType == typeUs)
         addUsFees(body, v);
-        break;
-    case typeAShares:
-    case typeMargin:
-        if (exchangeFundFeesSet(v))
-            addExchangeFundFees(body, v);
-        break;
-    case typeFund:
+    // Hong Kong and US accounts have an ETF fee group of their own as well. An edit always sends it, so
+    // that switching the group off reaches the server.
+    if (takesExchangeFundFees(v.accountType) && (!creating || exchangeFundFeesSet(v)))
+        addExchangeFundFees(body, v);
+    if (v.accountType == typeFund)
         addFundFees(body, v);
-        break;
-    }
     return body;
 }

@@ -29,8 +29,12 @@ public:
         const QJsonValue msg = json.value(QStringLiteral("msg"));
         if (!msg.isString())
             return std::unexpected(ReadError{QStringLiteral("数据格式错误：字段 msg 应为文本")});
+        // Beyond the integers a code cannot be one: cutting such a number to an int is undefined.
+        const double number = code.toDouble();
+        if (!(number > -2147483649.0 && number < 2147483648.0))
+            return std::unexpected(ReadError{QStringLiteral("数据格式错误：字段 code 超出范围")});
         BaseResponse response;
-        response.m_code = static_cast<int>(code.toDouble());
+        response.m_code = static_cast<int>(number);
         response.m_msg = msg.toString();
         const QJsonValue data = json.value(QStringLiteral("data"));
         if (data.isUndefined() || data.isNull())

@@ -15,7 +15,8 @@ FundRecordModel FundRecordModel::fromJson(const QJsonObject &object)
     r.fundType = json.whole("fundType");
     r.fundAmount = json.whole("fundAmount");
     r.balanceAfter = json.whole("balanceAfter");
-    r.fundRemark = json.text("fundRemark");
+    // Records without a remark are listed with an empty one.
+    r.fundRemark = json.textOr("fundRemark", QString());
     r.fundDate = json.whole("fundDate");
     r.createTime = json.whole("createTime");
     r.updateTime = json.whole("updateTime");

@@ -5,15 +5,15 @@
 #include <optional>
 
 // What the account form hands over to create or edit an account. Amounts are in currency units, except
-// `minCommission`, which the form has already turned into thousandths. `createTime` and
-// `fundSharePrecision` are shown by the form but never sent.
+// `minCommission`, which the form has already turned into whole thousandths. `createTime` (epoch
+// milliseconds as text) goes with a new account only.
 struct AccountFormValues
 {
     QString accountName;
     QString brokerage;
     double initialFund = 0;
     double commissionRate = 0;
-    double minCommission = 0;
+    qint64 minCommission = 0;
     std::optional<QString> remark;
     int accountType = 1;
     std::optional<QString> createTime;

@@ -3,6 +3,7 @@
 #include "app/bloc_registry.h"
 #include "app/navigator.h"
 #include "core/errors/error_handler.h"
+#include "core/network/session_rejection.h"
 #include "core/services/reminder_service.h"
 #include "core/services/tray_service.h"
 #include "features/auth/bloc/auth_bloc.h"
@@ -30,6 +31,7 @@ void WindowsShell::start()
         return;
     m_bloc = &registry->get<AuthBloc>();
     connect(m_bloc, &AuthBloc::stateChanged, this, &WindowsShell::onAuthState);
+    connect(&SessionRejection::instance(), &SessionRejection::rejected, this, &WindowsShell::returnToSignIn);
     loadUserInfo();
     TrayService::instance().init();
     ReminderService::instance().setDialogContext(
@@ -65,13 +67,17 @@ void WindowsShell::onAuthState()
     }
 }
 
-// The sign-in page becomes the only page: nothing of the refused session stays under it.
+// The first refusal leaves, once; refusals of requests still under way add nothing. The sign-in page
+// becomes the only page, and the refused sign-in is signed out, so that its token and the journal it
+// showed are forgotten.
 void WindowsShell::returnToSignIn(const Failure &failure)
 {
     if (m_leaving)
         return;
     m_leaving = true;
     ErrorHandler::showErrorDialog(this, failure);
+    if (m_bloc)
+        m_bloc->add(AuthLogoutEvent{});
     if (Navigator *navigator = Navigator::of(this))
         navigator->pushNamedAndRemoveAll(QStringLiteral("/auth/login"));
 }

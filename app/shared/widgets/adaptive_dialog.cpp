@@ -1,12 +1,11 @@
 #include "shared/widgets/adaptive_dialog.h"
 
 #include "app/app_theme.h"
+#include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/overlay_dialog.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -31,43 +30,21 @@ QPushButton *actionButton(OverlayDialog *dialog, const AdaptiveDialogAction &act
 QWidget *buildPanel(OverlayDialog *dialog, const QString &title, QWidget *content,
                     const QList<AdaptiveDialogAction> &actions)
 {
-    auto *panel = new QWidget;
-    panel->setObjectName(QStringLiteral("adaptiveDialogPanel"));
-    panel->setStyleSheet(
-        QStringLiteral("#adaptiveDialogPanel { background: %1; }").arg(AppTheme::css(AppTheme::surface())));
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(24, 24, 24, 24);
-    body->setSpacing(12);
-    auto *titleLabel = new QLabel(title);
-    titleLabel->setFont(AppTheme::font(AppTheme::TextStyle::Title));
-    titleLabel->setWordWrap(true);
-    body->addWidget(titleLabel);
-    body->addWidget(content, 1);
-    layout->addLayout(body, 1);
-
-    auto *footer = new QWidget;
-    footer->setObjectName(QStringLiteral("adaptiveDialogFooter"));
-    footer->setStyleSheet(QStringLiteral("#adaptiveDialogFooter { background: %1; }")
-                              .arg(AppTheme::css(AppTheme::subtleBackground())));
-    auto *buttons = new QHBoxLayout(footer);
-    buttons->setContentsMargins(24, 16, 24, 16);
-    buttons->setSpacing(8);
+    QList<QWidget *> buttons;
     for (const AdaptiveDialogAction &action : actions)
-        buttons->addWidget(actionButton(dialog, action), 1);
-    layout->addWidget(footer);
-    return panel;
+        buttons.append(actionButton(dialog, action));
+    return DialogPanel::build(title.isEmpty() ? nullptr : DialogPanel::title(title), content, buttons, true);
 }
 
 } // namespace
 
 QCoro::Task<QVariant> AdaptiveDialog::show(QWidget *context, const QString &title, QWidget *content,
-                                           QList<AdaptiveDialogAction> actions)
+                                           QList<AdaptiveDialogAction> actions, bool dismissible)
 {
-    auto *dialog = new OverlayDialog(context, {.maxWidth = 368, .maxHeight = 756});
+    auto *dialog = new OverlayDialog(context, {.maxWidth = 368,
+                                               .maxHeight = 756,
+                                               .barrierDismissible = dismissible,
+                                               .escapeDismissible = dismissible});
     dialog->setPanel(buildPanel(dialog, title, content, actions));
     return dialog->showForResult();
 }

@@ -24,7 +24,8 @@ class AdaptiveDialog
 {
 public:
     // Takes ownership of `content`. Completes with the result an action popped the dialog with, or an
-    // invalid QVariant when it was closed otherwise.
+    // invalid QVariant when it was closed otherwise. An empty title leaves the title line out. A dialog
+    // that is not `dismissible` closes only by its actions: neither a click outside nor Escape closes it.
     static QCoro::Task<QVariant> show(QWidget *context, const QString &title, QWidget *content,
-                                      QList<AdaptiveDialogAction> actions);
+                                      QList<AdaptiveDialogAction> actions, bool dismissible = true);
 };

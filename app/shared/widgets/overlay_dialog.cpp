@@ -1,8 +1,10 @@
 #include "shared/widgets/overlay_dialog.h"
 
 #include "app/app_theme.h"
+#include "shared/widgets/modal_backdrop.h"
 #include "shared/widgets/open_until_finished.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -13,7 +15,7 @@ OverlayDialog::OverlayDialog(QWidget *context, PanelConstraints constraints)
       m_window(context ? context->window() : nullptr),
       m_constraints(constraints)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowModality(Qt::WindowModal);
     if (m_window)
         m_window->installEventFilter(this);
@@ -55,7 +57,19 @@ bool OverlayDialog::eventFilter(QObject *watched, QEvent *event)
 void OverlayDialog::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), AppTheme::dialogBarrier());
+    if (m_backdrop.isNull())
+        painter.fillRect(rect(), AppTheme::dialogBarrier().toRgb());
+    else
+        painter.drawPixmap(rect(), m_backdrop);
+}
+
+void OverlayDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && !m_constraints.escapeDismissible) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void OverlayDialog::mousePressEvent(QMouseEvent *event)
@@ -80,10 +94,16 @@ void OverlayDialog::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
+// The window is painted behind the panel as a darkened picture of itself, taken again whenever the
+// window changes its size.
 void OverlayDialog::coverWindow()
 {
-    if (m_window)
-        setGeometry(m_window->geometry());
+    if (!m_window)
+        return;
+    if (m_window->size() != m_backdrop.deviceIndependentSize().toSize() || !isVisible())
+        m_backdrop = ModalBackdrop::dimmedPicture(m_window);
+    setGeometry(m_window->geometry());
+    update();
 }
 
 void OverlayDialog::placePanel()
@@ -101,5 +121,7 @@ void OverlayDialog::placePanel()
     }
     QRect area(0, 0, width, panelHeight);
     area.moveCenter(rect().center());
+    if (m_constraints.alignBottom)
+        area.moveBottom(rect().bottom() - inset);
     m_panel->setGeometry(area);
 }

@@ -2,11 +2,12 @@
 
 #include <QCoro/QCoroTask>
 #include <QDialog>
+#include <QPixmap>
 #include <QPointer>
 #include <QVariant>
 
-// A modal dialog drawn over its window: a dimmed barrier over the whole window with a panel in the
-// middle. A click on the barrier (unless barrierDismissible is off) or Escape closes it without a
+// A modal dialog drawn over its window: a darkened picture of the whole window (no translucent
+// window, so no desktop shows black around it) with a panel in the middle. A click on the barrier (unless barrierDismissible is off) or Escape closes it without a
 // result; the panel's own controls close it with pop(result). The shared dialogs (AdaptiveDialog,
 // pushPageOrDialog) are built on it:
 //
@@ -24,6 +25,8 @@ public:
         int inset = 24;        // least space between the panel and the window's edges
         bool fill = false;     // take the whole allowed size instead of the panel's preferred height
         bool barrierDismissible = true; // a click outside the panel closes the dialog
+        bool escapeDismissible = true;  // Escape closes the dialog
+        bool alignBottom = false;       // the panel sits on the window's bottom edge (a bottom sheet)
     };
 
     OverlayDialog(QWidget *context, PanelConstraints constraints);
@@ -43,6 +46,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -55,4 +59,5 @@ private:
     QWidget *m_panel = nullptr;
     PanelConstraints m_constraints;
     QVariant m_result;
+    QPixmap m_backdrop;
 };

@@ -124,6 +124,8 @@ void TestEnvelope::readsListOperations_data()
         "500", "[]")) << Result<QList<qint64>>(std::unexpected(Failure::business(QStringLiteral("m"), 500)));
     QTest::newRow("code as text") << json(R"({"code":"200","msg":"m","data":[]})")
                                   << readFailure(QStringLiteral("数据格式错误：字段 code 应为数字"));
+    QTest::newRow("code beyond the integers") << json(envelopeText("1e300", "[]"))
+                                              << readFailure(QStringLiteral("数据格式错误：字段 code 超出范围"));
     QTest::newRow("no msg") << json(R"({"code":200,"data":[]})")
                             << readFailure(QStringLiteral("数据格式错误：字段 msg 应为文本"));
     QTest::newRow("second element a number") << json(envelopeText("200", R"([{"id":1,"title":"a"},2])"))

@@ -83,6 +83,8 @@ void TestSettingsSyncService::pullAppliesSettings()
                                           {"account_drawdown_pct", 7.5},
                                           {"home_theme", "ocean"},
                                           {"foo", "bar"},
+                                          {"update_skip_today", "20991231"},
+                                          {"stop_loss_today_20250101", 99},
                                           {"review_reminder_time", QJsonValue()}}));
 
     QCoro::waitFor(SettingsSyncService::instance().pullSettings());
@@ -92,8 +94,11 @@ void TestSettingsSyncService::pullAppliesSettings()
     QCOMPARE(preferences.value("pc_setting_stop_loss_daily_limit").toLongLong(), 3);
     QCOMPARE(preferences.value("pc_setting_account_drawdown_pct").toDouble(), 7.5);
     QCOMPARE(preferences.value("setting_home_theme").toString(), QStringLiteral("ocean"));
-    QCOMPARE(preferences.value("pc_setting_foo").toString(), QStringLiteral("bar"));
     QVERIFY(!preferences.contains("pc_setting_review_reminder_time"));
+    // Members other than the ten synchronised settings are never stored.
+    QVERIFY(!preferences.contains("pc_setting_foo"));
+    QVERIFY(!preferences.contains("pc_setting_update_skip_today"));
+    QVERIFY(!preferences.contains("pc_setting_stop_loss_today_20250101"));
     const RecordedRequest get = m_rig.server.lastRequest();
     QCOMPARE(get.queryValue("platform"), QStringLiteral("windows"));
     QCOMPARE(get.header("Authorization"), QByteArray("Bearer tok"));

@@ -52,12 +52,13 @@ private slots:
         QCOMPARE(created.value("accountName").toString(), QStringLiteral("测试账户"));
         QCOMPARE(created.value("brokerage").toString(), QStringLiteral("华泰"));
         QCOMPARE(created.value("initialFund").toInteger(), 100000000);
-        QCOMPARE(created.value("minCommission").toDouble(), 5000.0);
+        QCOMPARE(created.value("minCommission").toInteger(), 5000);
         QCOMPARE(created.value("commissionRate").toDouble(), 0.00025);
         QCOMPARE(created.value("stampDutyRate").toDouble(), 0.0005);
         QCOMPARE(created.value("accountType").toInteger(), 1);
         QVERIFY(!created.contains("remark"));
         QVERIFY(!created.contains("createTime"));
+        QVERIFY(!edited.contains("createTime"));
         QVERIFY(!created.contains("fundSharePrecision"));
     }
 
@@ -79,10 +80,10 @@ private slots:
         QCOMPARE(AccountBody::forEdit(form).keys(), edited);
     }
 
-    void theMinimumCommissionGoesAsADecimalInThousandths()
+    void theMinimumCommissionGoesAsWholeThousandths()
     {
         const QByteArray text = AccountBody::forCreate(formOfType(1)).toJson();
-        QVERIFY2(text.contains(R"("minCommission":5000.0)"), text.constData());
+        QVERIFY2(text.contains(R"("minCommission":5000,)"), text.constData());
         QVERIFY2(text.contains(R"("initialFund":100000000,)"), text.constData());
     }
 
@@ -120,8 +121,8 @@ private slots:
         QTest::addColumn<bool>("fund");
         QTest::newRow("A shares, no ETF fees") << 1 << false << false << false << false;
         QTest::newRow("margin, no ETF fees") << 3 << false << false << false << false;
-        QTest::newRow("Hong Kong") << 4 << true << false << false << false;
-        QTest::newRow("US") << 5 << false << true << false << false;
+        QTest::newRow("Hong Kong, no ETF fees") << 4 << true << false << false << false;
+        QTest::newRow("US, no ETF fees") << 5 << false << true << false << false;
         QTest::newRow("funds") << 6 << false << false << false << true;
     }
 
@@ -177,7 +178,7 @@ private slots:
             QCOMPARE(body.value("fundInnerMinCommission").toInteger(), qRound64(minimum * 1000));
     }
 
-    void fundAccountAlwaysSendsTwoDecimalSharesAndAFeeMode()
+    void fundAccountSendsItsSharePrecisionAndAFeeMode()
     {
         AccountFormValues form = formOfType(6);
         form.fundSharePrecision = 4;
@@ -186,7 +187,7 @@ private slots:
 
         const QJsonObject body = objectOf(AccountBody::forCreate(form));
 
-        QCOMPARE(body.value("fundSharePrecision").toInteger(), 2);
+        QCOMPARE(body.value("fundSharePrecision").toInteger(), 4);
         QCOMPARE(body.value("fundFeeMode").toInteger(), 1);
         QCOMPARE(body.value("fundSubscribeMinFee").toInteger(), 1500);
         QCOMPARE(body.value("fundMinSubscribe").toInteger(), 10000);
@@ -224,6 +225,62 @@ private slots:
         form.marginRate = marginRate;
 
         QCOMPARE(objectOf(AccountBody::forEdit(form)).contains("marginRate"), sent);
+    }
+
+    void theChosenCreationTimeGoesWithANewAccountOnly_data()
+    {
+        QTest::addColumn<std::optional<QString>>("createTime");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("epoch milliseconds") << std::optional<QString>("1700000000000") << true;
+        QTest::newRow("none") << std::optional<QString>() << false;
+        QTest::newRow("no number") << std::optional<QString>("gestern") << false;
+    }
+
+    void theChosenCreationTimeGoesWithANewAccountOnly()
+    {
+        QFETCH(std::optional<QString>, createTime);
+        QFETCH(bool, sent);
+        AccountFormValues form = formOfType(1);
+        form.createTime = createTime;
+
+        const OrderedJsonObject created = AccountBody::forCreate(form);
+
+        QCOMPARE(created.keys().contains("createTime"), sent);
+        if (sent) {
+            QVERIFY(created.toJson().contains(R"("status":1,"createTime":1700000000000,)"));
+        }
+        QVERIFY(!AccountBody::forEdit(form).keys().contains("createTime"));
+    }
+
+    // Hong Kong and US accounts keep an ETF group of their own; an edit always sends the group so that
+    // a switch turned off reaches the server.
+    void exchangeFundFeesByTypeAndOperation_data()
+    {
+        QTest::addColumn<int>("accountType");
+        QTest::addColumn<std::optional<int>>("enabled");
+        QTest::addColumn<bool>("created");
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("Hong Kong, on") << 4 << std::optional<int>(1) << true << true;
+        QTest::newRow("US, on") << 5 << std::optional<int>(1) << true << true;
+        QTest::newRow("A shares, off") << 1 << std::optional<int>(0) << false << true;
+        QTest::newRow("US, off") << 5 << std::optional<int>(0) << false << true;
+        QTest::newRow("funds, on") << 6 << std::optional<int>(1) << false << false;
+    }
+
+    void exchangeFundFeesByTypeAndOperation()
+    {
+        QFETCH(int, accountType);
+        QFETCH(std::optional<int>, enabled);
+        QFETCH(bool, created);
+        QFETCH(bool, edited);
+        AccountFormValues form = formOfType(accountType);
+        form.fundInnerEnabled = enabled;
+
+        QCOMPARE(objectOf(AccountBody::forCreate(form)).contains("fundInnerEnabled"), created);
+        const QJsonObject edit = objectOf(AccountBody::forEdit(form));
+        QCOMPARE(edit.contains("fundInnerEnabled"), edited);
+        if (edited)
+            QCOMPARE(edit.value("fundInnerEnabled").toInteger(), qint64(enabled.value_or(0)));
     }
 
     void aRemarkGoesOnlyWhenGiven()

@@ -288,8 +288,13 @@ private slots:
         QCOMPARE(first.fundAmount, 5000000);
         QCOMPARE(first.fundRemark, QStringLiteral("转入"));
 
+        // A record without a remark lists with an empty one; a remark of another type is still refused.
         QJsonObject noRemark = fundRecordJson();
         noRemark.remove("fundRemark");
+        QCOMPARE(FundRecordModel::fromJson(noRemark).toEntity().fundRemark, QString());
+        noRemark.insert("fundRemark", QJsonValue::Null);
+        QCOMPARE(FundRecordModel::fromJson(noRemark).toEntity().fundRemark, QString());
+        noRemark.insert("fundRemark", 12);
         QVERIFY_THROWS_EXCEPTION(DataFormatError, FundRecordModel::fromJson(noRemark));
     }
 

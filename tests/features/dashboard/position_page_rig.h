@@ -30,6 +30,7 @@ public:
     static constexpr qint64 accountId = 12;
     static constexpr const char *aiToken = "ai-token-7f3c";
     static inline const QString positionsPath = JournalServerFixture::api("/dashboard/positions");
+    static inline const QString tradeRecordsPath = JournalServerFixture::api("/dashboard/positions/tradeRecord");
     static inline const QString reportPath = QStringLiteral("/positions/report");
     // Holding days are counted from this moment.
     static inline const QDateTime now = QDateTime(QDate(2026, 3, 2), QTime(10, 0));
@@ -102,6 +103,14 @@ public:
                 json.insert(it.key(), it.value());
         }
         return json;
+    }
+
+    // A login token whose payload carries the user id.
+    static QString tokenWithId(int id)
+    {
+        const QByteArray payload = QStringLiteral(R"({"id":%1})").arg(id).toUtf8().toBase64(
+            QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+        return QStringLiteral("eyJhbGciOiJIUzI1NiJ9.%1.c2ln").arg(QString::fromLatin1(payload));
     }
 
     void servePositions(const QJsonArray &positions, int delayMs = 0)

@@ -395,10 +395,10 @@ private slots:
         QTRY_COMPARE(m_recorder->count(), 3);
         QVERIFY(m_recorder->holds<TradeRecordsLoading>(0));
         const auto &second = m_recorder->at<TradeRecordsLoaded>(1);
-        QCOMPARE(second.positionId, 9);
+        QCOMPARE(second.echo, 9);
         QCOMPARE(second.records.first().tradePrice, 10500.0);
         const auto &first = m_recorder->at<TradeRecordsLoaded>(2);
-        QCOMPARE(first.positionId, 5);
+        QCOMPARE(first.echo, 5);
         QCOMPARE(first.records.first().totalFee, 5000.0);
         const QList<RecordedRequest> requests = m_fixture.server->requestsTo("POST", tradeRecordsPath);
         QCOMPARE(requests.first().rawQuery, QStringLiteral("accountId=12&stockCode=600519"));

@@ -3,9 +3,15 @@
 #include "app/navigator.h"
 #include "core/services/push_service.h"
 #include "core/services/refresh_scheduler.h"
+#include "features/dashboard/presentation/pages/account_overview_page.h"
+#include "features/account/presentation/account_edit_page.h"
+#include "features/account/presentation/widgets/account_form_view.h"
+#include "features/dashboard/presentation/widgets/account_sort_order_dialog.h"
+#include "features/dashboard/presentation/widgets/order_card.h"
+#include "features/dashboard/presentation/widgets/sort_order_store.h"
 #include "features/dashboard/presentation/widgets/statistics_loader.h"
+#include "shared/widgets/reorderable_card_list.h"
 #include "presentation/mobile/pages/mobile_account_manage_page.h"
-#include "shared/widgets/placeholder_page.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -93,10 +99,40 @@ class DashboardPageTest : public QObject
         QFAIL(qPrintable(QStringLiteral("no visible button %1").arg(objectName)));
     }
 
-    // A screen shown in a dialog over the page's window.
-    PlaceholderPage *openedScreen(const QString &name)
+    AccountSortOrderDialog *openAccountOrder()
     {
-        for (PlaceholderPage *screen : page()->window()->findChildren<PlaceholderPage *>(name)) {
+        clickVisible(QStringLiteral("accountOrderButton"));
+        AccountSortOrderDialog *dialog = nullptr;
+        for (int wait = 0; wait < 500 && !dialog; ++wait) {
+            QTest::qWait(10);
+            dialog = page()->window()->findChild<AccountSortOrderDialog *>();
+        }
+        return dialog;
+    }
+
+    static QStringList cardLines(AccountSortOrderDialog *dialog)
+    {
+        QStringList lines;
+        for (int index = 0; index < dialog->list()->count(); ++index) {
+            auto *card = qobject_cast<OrderCard *>(dialog->list()->cardAt(index));
+            lines.append(card->findChild<QLabel *>("orderCardTitle")->text() + u'|'
+                         + card->findChild<QLabel *>("orderCardSubtitle")->text() + u'|' + card->placeText());
+        }
+        return lines;
+    }
+
+    int enabledAccountListRequests()
+    {
+        int count = 0;
+        for (const RecordedRequest &request : rig().server().requestsTo("GET", DashboardPageRig::api("/account/list")))
+            count += request.queryValue("status") == QStringLiteral("1") ? 1 : 0;
+        return count;
+    }
+
+    // A screen shown in a dialog over the page's window.
+    QWidget *openedScreen(const QString &name)
+    {
+        for (QWidget *screen : page()->window()->findChildren<QWidget *>(name)) {
             if (screen->window() != page()->window())
                 return screen;
         }
@@ -383,6 +419,23 @@ private slots:
         QCOMPARE(rig().netAsset(), QStringLiteral("--"));
     }
 
+    // A list that failed to load is no empty list: its error shows with "重试", which asks again.
+    void aFailedAccountListShowsItsErrorWithRetry()
+    {
+        serveAccounts({DashboardPageRig::account(1, "甲账户")});
+        const QString listPath = DashboardPageRig::api(QStringLiteral("/account/list"));
+        rig().server().enqueueReply("GET", listPath, FakeReply::json(QJsonObject{{"msg", "服务繁忙"}}, 500));
+
+        rig().open();
+
+        QTRY_VERIFY(visibleWithText<QLabel>(QStringLiteral("服务繁忙")));
+        QVERIFY(!page()->findChild<QLabel *>(QStringLiteral("noAccountText"))->isVisible());
+        click(visibleWithText<QPushButton>(QStringLiteral("重试")));
+        QTRY_COMPARE(page()->selectedAccountId(), std::optional<qint64>(1));
+        QVERIFY(!visibleWithText<QLabel>(QStringLiteral("服务繁忙")));
+        QCOMPARE(rig().server().requestsTo("GET", listPath).size(), 2);
+    }
+
     // While the list reloads the row is empty, but the selected account keeps its own facts.
     void aReloadKeepsTheSelectedAccountsFacts()
     {
@@ -441,8 +494,6 @@ private slots:
         QTest::newRow("设置") << 1200 << "settingsButton" << "SettingsPage";
         QTest::newRow("关于我们") << 1200 << "aboutButton" << "AppAboutDialog";
         QTest::newRow("添加账户") << 1200 << "addAccountButton" << "AccountEditPage";
-        QTest::newRow("账户排列") << 1200 << "accountOrderButton" << "AccountSortOrderDialog";
-        QTest::newRow("账户总览, compact") << 600 << "overviewAction" << "AccountOverviewPage";
     }
 
     void entriesOpenTheirScreens()
@@ -487,6 +538,62 @@ private slots:
         QTRY_VERIFY(!openedScreen(QStringLiteral("SettingsPage")));
     }
 
+    void theAccountOrderIsSavedAndRedrawsTheTabs()
+    {
+        rig().signInAs(7);
+        QJsonObject margin = DashboardPageRig::account(2, "乙账户", 3);
+        margin.insert("initialFund", 200000);
+        serveAccounts({DashboardPageRig::account(1, "甲账户"), margin, DashboardPageRig::account(3, "丙账户")});
+        rig().open();
+        QTRY_COMPARE(rig().accountButtonTexts(), (QStringList{"甲账户", "乙账户", "丙账户"}));
+        AccountSortOrderDialog *dialog = openAccountOrder();
+        QVERIFY(dialog);
+        QCOMPARE(cardLines(dialog), (QStringList{"甲账户|A股|#1", "乙账户|融资 · 本金 200元|#2", "丙账户|A股|#3"}));
+
+        dialog->list()->moveCard(2, 0);
+        QCOMPARE(cardLines(dialog).first(), QStringLiteral("丙账户|A股|#1"));
+        QTest::mouseClick(dialog->findChild<QPushButton *>("saveButton"), Qt::LeftButton);
+
+        QTRY_COMPARE(rig().accountButtonTexts(), (QStringList{"丙账户", "甲账户", "乙账户"}));
+        QCOMPARE(StorageUtils::preferences().value("pc_sort_account_7").toString(), QStringLiteral("[3,1,2]"));
+        QTRY_VERIFY(visibleWithText<QLabel>(QStringLiteral("账户排列顺序已保存")));
+    }
+
+    // Without a user id the order cannot be stored: it is said so, and the order still applies.
+    void anAccountOrderThatCannotBeStoredIsReported()
+    {
+        serveAccounts({DashboardPageRig::account(1, "甲账户"), DashboardPageRig::account(2, "乙账户")});
+        rig().open();
+        QTRY_COMPARE(rig().accountButtonTexts(), (QStringList{"甲账户", "乙账户"}));
+        AccountSortOrderDialog *dialog = openAccountOrder();
+        QVERIFY(dialog);
+
+        dialog->list()->moveCard(1, 0);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("saveButton"), Qt::LeftButton);
+
+        QTRY_COMPARE(rig().accountButtonTexts(), (QStringList{"乙账户", "甲账户"}));
+        QTRY_VERIFY(visibleWithText<QLabel>(QStringLiteral("账户排列顺序未能保存，仅在本次运行中有效")));
+        QVERIFY(!visibleWithText<QLabel>(QStringLiteral("账户排列顺序已保存")));
+        SortOrderStore::forgetUnsaved();
+    }
+
+    void cancellingTheAccountOrderKeepsTheTabs()
+    {
+        rig().signInAs(7);
+        serveAccounts({DashboardPageRig::account(1, "甲账户"), DashboardPageRig::account(2, "乙账户")});
+        rig().open();
+        QTRY_COMPARE(rig().accountButtonTexts(), (QStringList{"甲账户", "乙账户"}));
+        AccountSortOrderDialog *dialog = openAccountOrder();
+        QVERIFY(dialog);
+        dialog->list()->moveCard(1, 0);
+
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+
+        QTRY_VERIFY(!page()->window()->findChild<AccountSortOrderDialog *>());
+        QCOMPARE(rig().accountButtonTexts(), (QStringList{"甲账户", "乙账户"}));
+        QVERIFY(!StorageUtils::preferences().contains("pc_sort_account_7"));
+    }
+
     // Whatever the management page returns, the order, the list, every tab and the figures are read again.
     void closingAccountManagementReloadsEverything()
     {
@@ -519,6 +626,10 @@ private slots:
 
         click(rig().page->findChild<QPushButton *>(QStringLiteral("accountSettingsButton")));
         QTRY_VERIFY(openedScreen(QStringLiteral("AccountEditPage")));
+        // The settings edit the selected account.
+        auto *editor = qobject_cast<AccountEditPage *>(openedScreen(QStringLiteral("AccountEditPage")));
+        QVERIFY(editor && editor->isEditing());
+        QCOMPARE(editor->formView()->form()[AccountField::AccountName], QStringLiteral("甲账户"));
         Navigator::of(openedScreen(QStringLiteral("AccountEditPage")))->pop(true);
 
         for (const char *path : {"/dashboard/positions", "/dashboard/accountAnalysis",
@@ -529,7 +640,7 @@ private slots:
             QCOMPARE(asked().first().queryValue("accountId"), QStringLiteral("1"));
         }
         QTRY_COMPARE(rig().statisticsRequestsFor(1), 1);
-        QTRY_COMPARE(rig().server().requestsTo("GET", DashboardPageRig::api("/account/list")).size(), 1);
+        QTRY_COMPARE(enabledAccountListRequests(), 1);
     }
 
     void anEditClosedWithoutSavingReloadsNothing()
@@ -543,9 +654,13 @@ private slots:
 
         QTRY_VERIFY(!openedScreen(QStringLiteral("AccountEditPage")));
         QTest::qWait(100);
-        // The holdings tab keeps its own reloads; nothing else is asked for.
-        for (const RecordedRequest &request : rig().server().requests())
+        // The holdings tab keeps its own reloads and the editor read the initial fund; nothing else is
+        // asked for.
+        for (const RecordedRequest &request : rig().server().requests()) {
+            if (request.path == DashboardPageRig::api("/account/list") && request.rawQuery.isEmpty())
+                continue;
             QCOMPARE(request.path, DashboardPageRig::api("/dashboard/positions"));
+        }
     }
 
     // Answers, pauses and dialogs that end after the page has gone find nothing to touch.
@@ -589,11 +704,14 @@ private slots:
     {
         openOnThreeAccounts();
         auto *actionBar = page()->findChild<QWidget *>(QStringLiteral("DashboardActionBar"));
-        auto *overview = page()->findChild<QWidget *>(QStringLiteral("AccountOverviewPage"));
+        QVERIFY(!page()->findChild<AccountOverviewPage *>());
 
         click(rig().page->findChild<QPushButton *>(QStringLiteral("overviewTab")));
 
         QVERIFY(page()->isShowingOverview());
+        QPointer<AccountOverviewPage> overview = page()->findChild<AccountOverviewPage *>();
+        QVERIFY(overview);
+        QVERIFY(!overview->showAppBar());
         QTRY_VERIFY(overview->isVisible());
         QVERIFY(!actionBar->isVisible());
         QVERIFY(!rig().accountButton(1)->isChecked());
@@ -604,8 +722,23 @@ private slots:
 
         QVERIFY(!page()->isShowingOverview());
         QTRY_VERIFY(actionBar->isVisible());
-        QVERIFY(!overview->isVisible());
+        QTRY_VERIFY(!overview);
         QVERIFY(rig().accountButton(3)->isChecked());
+    }
+
+    void theCompactOverviewActionOpensTheOverviewWithItsTitleBar()
+    {
+        serveAccounts({DashboardPageRig::account(1, "甲账户")});
+        rig().open(QSize(600, 800));
+        QTRY_COMPARE(page()->selectedAccountId(), std::optional<qint64>(1));
+
+        clickVisible(QStringLiteral("overviewAction"));
+
+        AccountOverviewPage *overview = nullptr;
+        QTRY_VERIFY((overview = page()->window()->findChild<AccountOverviewPage *>()));
+        QVERIFY(overview->showAppBar());
+        QVERIFY(overview->window() != page()->window());
+        QTRY_VERIFY(overview->isVisible());
     }
 };
 

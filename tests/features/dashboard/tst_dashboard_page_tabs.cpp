@@ -1,5 +1,6 @@
 #include "tst_dashboard_page_rig.h"
 
+#include "features/dashboard/presentation/pages/analysis_page.h"
 #include "features/dashboard/presentation/pages/position_page.h"
 #include "features/dashboard/presentation/widgets/account_tab_view.h"
 #include "features/dashboard/presentation/widgets/dashboard_action_bar.h"
@@ -80,7 +81,7 @@ class DashboardPageTabsTest : public QObject
         QWidget *shown = tabView()->page(index);
         if (auto *placeholder = qobject_cast<PlaceholderPage *>(shown))
             return placeholder->screenName();
-        return qobject_cast<PositionPage *>(shown) ? QStringLiteral("PositionPage") : QString();
+        return shown ? shown->objectName() : QString();
     }
 
     int requestsTo(const QString &path) const
@@ -177,11 +178,12 @@ private slots:
         // A reload known to send, after which the one above has been handled.
         emit actionBar->statisticsReloadRequested();
 
-        QTRY_COMPARE(rig().statisticsRequestsFor(accountId), 1);
+        // The analysis tab reads the statistics itself too, and the profit calendar with GET requests.
+        QTRY_VERIFY(rig().statisticsRequestsFor(accountId) >= 1);
         QTest::qWait(100);
         QStringList lists;
         for (const RecordedRequest &request : rig().server().requests()) {
-            if (request.queryValue("accountId") == QString::number(accountId)
+            if (request.queryValue("accountId") == QString::number(accountId) && request.method == "POST"
                 && request.path != DashboardPageRig::statisticsPath())
                 lists.append(request.path);
         }
@@ -318,6 +320,8 @@ private slots:
         tabView()->setCurrentIndex(4);
         PullToRefresh *wrapper = wrapperOf(tabView()->page(4));
         QVERIFY(wrapper);
+        // The page's own first load.
+        QTRY_COMPARE(requestsTo("/dashboard/closedPositions"), 1);
         rig().server().clearRequests();
 
         pull(wrapper->findChild<QScrollArea *>()->viewport(), PullToRefresh::pullThreshold + 10);
@@ -334,6 +338,8 @@ private slots:
         tabView()->setCurrentIndex(1);
         PullToRefresh *wrapper = wrapperOf(tabView()->page(1));
         QVERIFY(wrapper);
+        // The analysis tab reads today's figures itself when it opens.
+        QTRY_VERIFY(rig().statisticsRequestsFor(1) >= 2);
         rig().server().clearRequests();
 
         pull(wrapper->findChild<QScrollArea *>()->viewport(), PullToRefresh::pullThreshold - 10);

@@ -181,7 +181,7 @@ private slots:
     // sort hides it until the sort is cleared.
     void theSavedOrderUnlessAColumnSortIsChosen()
     {
-        await(StorageUtils::saveToken(tokenWithId(42)));
+        await(StorageUtils::saveToken(PositionPageRig::tokenWithId(42)));
         const QStringList savedCodes{"600003", "688888", "600001"};
         await(StorageUtils::savePositionSortOrder(PositionPageRig::accountId, savedCodes));
         m_rig.servePositions(fourPositions("holdQuantity", {400, 300, 200, 100}));
@@ -199,9 +199,9 @@ private slots:
 
     void anotherUsersOrderIsNotApplied()
     {
-        await(StorageUtils::saveToken(tokenWithId(42)));
+        await(StorageUtils::saveToken(PositionPageRig::tokenWithId(42)));
         await(StorageUtils::savePositionSortOrder(PositionPageRig::accountId, {"600004", "600003"}));
-        await(StorageUtils::saveToken(tokenWithId(43)));
+        await(StorageUtils::saveToken(PositionPageRig::tokenWithId(43)));
         m_rig.servePositions(fourPositions("holdQuantity", {1, 2, 3, 4}));
 
         m_rig.open();
@@ -493,13 +493,6 @@ private:
                         const QString &second)
     {
         QTest::newRow(name) << fields << column << first << second;
-    }
-
-    static QString tokenWithId(int id)
-    {
-        const QByteArray payload = QStringLiteral(R"({"id":%1})").arg(id).toUtf8().toBase64(
-            QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-        return QStringLiteral("eyJhbGciOiJIUzI1NiJ9.%1.c2ln").arg(QString::fromLatin1(payload));
     }
 
     QList<PositionCellContent::Marker::Kind> markerKinds(int row) const

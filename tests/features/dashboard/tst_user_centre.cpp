@@ -10,6 +10,7 @@
 #include "features/auth/presentation/dialogs/change_phone_dialog.h"
 #include "features/auth/presentation/pages/login_page.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/dashboard/presentation/overview/account_overview_store.h"
 #include "features/dashboard/presentation/widgets/user_avatar.h"
 #include "features/dashboard/presentation/widgets/user_avatar_loader.h"
 #include "features/dashboard/presentation/widgets/user_centre.h"
@@ -32,7 +33,8 @@ namespace {
 const QString currentUserPath = AuthTestRig::api("/user/current");
 const QStringList overviewKeys{"account_overview_cache_date", "account_overview_data_cache",
                                "account_overview_order", "account_overview_collapsed",
-                               "account_overview_table", "account_overview_table_col_collapsed"};
+                               "account_overview_table", "account_overview_table_col_collapsed",
+                               "account_overview_cache_user"};
 
 QByteArray pngBytes()
 {
@@ -525,6 +527,7 @@ private slots:
         QVERIFY(std::holds_alternative<DashboardInitial>(dashboard.state()));
         QVERIFY(std::holds_alternative<AccountInitial>(m_app->blocs().get<AccountBloc>().state()));
         QVERIFY(!AccountDataCache::instance().get(12));
+        QVERIFY(!AccountOverviewStore::memoryCopy(12));
         for (const QString &key : overviewKeys)
             QVERIFY2(!StorageUtils::preferences().contains(key), qPrintable(key));
     }
@@ -631,6 +634,7 @@ private:
         accounts.add(AccountGetListEvent{});
         QTRY_VERIFY(std::holds_alternative<AccountListSuccess>(accounts.state()));
         AccountDataCache::instance().put(12, AccountStatistics{});
+        AccountOverviewStore::keepInMemory(12, {AccountOverview{}});
         for (const QString &key : overviewKeys)
             StorageUtils::preferences().setValue(key, QStringLiteral("12,13"));
     }

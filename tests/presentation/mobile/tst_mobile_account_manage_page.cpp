@@ -3,10 +3,10 @@
 #include "app/navigator.h"
 #include "data/repositories/account_repository_impl.h"
 #include "features/account/bloc/account_bloc.h"
+#include "features/account/presentation/account_edit_page.h"
 #include "presentation/mobile/pages/mobile_account_manage_page.h"
 #include "presentation/mobile/widgets/elided_label.h"
 #include "presentation/mobile/widgets/mobile_reorder_list.h"
-#include "shared/widgets/placeholder_page.h"
 #include "shared/widgets/platform_button.h"
 #include "support/journal_server_fixture.h"
 
@@ -248,6 +248,8 @@ void TestMobileAccountManagePage::dragBeforeTheSavedOrderArrivesIsKept()
 {
     StorageUtils::preferences().setValue(kOrderKey, QStringLiteral("[3,2,1]"));
     loadAccounts({account(1, "一号"), account(2, "二号"), account(3, "三号")});
+    // As at the start of a run, the sign-in is still to be read from the secure store.
+    m_rig->newRun();
     openPage(m_bloc);
     // Lays the rows out without letting the secure store answer.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -306,7 +308,9 @@ void TestMobileAccountManagePage::savedEditReloadsTheEnabledAccounts()
 
     QTRY_COMPARE(m_navigator->currentWidget()->objectName(), QStringLiteral("AccountEditPage"));
     QPointer<QWidget> editor = m_navigator->currentWidget();
-    QVERIFY(qobject_cast<PlaceholderPage *>(editor));
+    auto *accountEditor = qobject_cast<AccountEditPage *>(editor);
+    QVERIFY(accountEditor);
+    QCOMPARE(accountEditor->isEditing(), opener == QStringLiteral("editAccountButton"));
     m_navigator->pop(result);
     QCOMPARE(m_navigator->currentWidget(), m_page.data());
     // The page hears of the result before the editor is deleted.
@@ -315,8 +319,14 @@ void TestMobileAccountManagePage::savedEditReloadsTheEnabledAccounts()
         QVERIFY(blocStates.isEmpty());
         return;
     }
-    QTRY_COMPARE(m_rig->server->requestsTo("GET", kList).size(), 1);
-    QCOMPARE(m_rig->server->requestsTo("GET", kList).first().queryValue("status"), QStringLiteral("1"));
+    // The editor of an account reads the raw list (no status) for its initial fund.
+    const auto reloadsOfEnabled = [this] {
+        int count = 0;
+        for (const RecordedRequest &request : m_rig->server->requestsTo("GET", kList))
+            count += request.queryValue("status") == QStringLiteral("1") ? 1 : 0;
+        return count;
+    };
+    QTRY_COMPARE(reloadsOfEnabled(), 1);
     QTRY_COMPARE(rows().size(), 1);
 }
 

@@ -13,6 +13,7 @@ DemoAreas::DemoAreas(DemoStore &store)
     , m_cash(store, m_ledger)
     , m_stocks(store, m_market)
     , m_accounts(store, m_ledger, m_market)
+    , m_accountEdits(store, m_ledger)
     , m_reviews(store)
     , m_plans(store)
 {
@@ -29,6 +30,7 @@ void DemoAreas::install(FakeJournalServer &server, DemoRouter::SignedIn signedIn
     m_cash.install(router);
     m_stocks.install(router);
     m_accounts.install(router);
+    m_accountEdits.install(router);
     m_reviews.install(router);
     m_notebook.install(router);
     m_plans.install(router);

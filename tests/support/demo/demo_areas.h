@@ -1,5 +1,6 @@
 #pragma once
 
+#include "demo_account_edit_routes.h"
 #include "demo_account_routes.h"
 #include "demo_cash_routes.h"
 #include "demo_dashboard_routes.h"
@@ -39,6 +40,7 @@ private:
     DemoCashRoutes m_cash;
     DemoStockRoutes m_stocks;
     DemoAccountRoutes m_accounts;
+    DemoAccountEditRoutes m_accountEdits;
     DemoReviewRoutes m_reviews;
     DemoNotebookRoutes m_notebook;
     DemoPlanRoutes m_plans;

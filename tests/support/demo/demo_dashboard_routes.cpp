@@ -222,7 +222,8 @@ FakeReply DemoDashboardRoutes::recalculateSnapshots(const RecordedRequest &reque
     return DemoRouter::ok(QJsonObject{{"snapshotCount", m_history.days(*id).size()}});
 }
 
-// The price in yuan as the user typed it, the ratio in percent; either may be left out.
+// The price in yuan as the user typed it, the ratio in percent; either may be left out, and a request
+// with neither clears the alert.
 FakeReply DemoDashboardRoutes::stopLoss(const RecordedRequest &request)
 {
     const auto id = DemoRouter::integer(request, "positionId");
@@ -232,8 +233,15 @@ FakeReply DemoDashboardRoutes::stopLoss(const RecordedRequest &request)
     const double ratio = request.queryValue("stopLossRatio").toDouble(&hasRatio);
     const bool badPrice = hasPrice && price <= 0;
     const bool badRatio = hasRatio && (ratio <= 0 || ratio >= 100);
-    if (!id || (!hasPrice && !hasRatio) || badPrice || badRatio)
+    if (!id || badPrice || badRatio)
         return DemoRouter::refused(QStringLiteral("请填写正确的止损价或止损比例"));
+    if (!hasPrice && !hasRatio) {
+        const auto refusal = m_ledger.changePosition(*id, [](QJsonObject &position) {
+            position.remove("stopLossPrice");
+            position.remove("stopLossRatio");
+        });
+        return refusal ? DemoRouter::refused(*refusal) : DemoRouter::ok(QJsonValue::Null);
+    }
     // The one not given follows from the other and the average cost.
     const auto refusal = m_ledger.changePosition(*id, [&](QJsonObject &position) {
         const double cost = position.value("averageCost").toDouble();

@@ -2,6 +2,7 @@
 
 #include "constant_time.h"
 #include "demo_data.h"
+#include "demo_fund_plan.h"
 #include "demo_lists.h"
 
 #include <QPasswordDigestor>
@@ -72,9 +73,12 @@ QJsonArray replacedFor(const QJsonArray &items, qint64 accountId, const QJsonArr
 
 bool DemoStore::load(QString *error)
 {
-    return readObject("config.json", m_config, error) && readObject("user.json", m_user, error)
+    const bool loaded = readObject("config.json", m_config, error) && readObject("user.json", m_user, error)
         && readArray("accounts.json", m_accounts, error) && readArray("positions.json", m_positions, error)
         && readArray("trades.json", m_trades, error) && readObject("kline.json", m_kline, error);
+    for (const auto &buy : DemoFundPlan::buys())
+        m_trades.append(buy);
+    return loaded;
 }
 
 QJsonObject DemoStore::config() const
@@ -194,6 +198,21 @@ std::optional<QJsonObject> DemoStore::position(qint64 positionId) const
     return std::nullopt;
 }
 
+void DemoStore::addAccount(const QJsonObject &account)
+{
+    m_accounts.append(account);
+}
+
+void DemoStore::removeAccount(qint64 accountId)
+{
+    for (qsizetype i = m_accounts.size() - 1; i >= 0; --i) {
+        if (m_accounts.at(i).toObject().value("id").toInteger() == accountId)
+            m_accounts.removeAt(i);
+    }
+    replacePositions(accountId, {});
+    replaceTrades(accountId, {});
+}
+
 void DemoStore::replaceAccount(const QJsonObject &account)
 {
     for (qsizetype i = 0; i < m_accounts.size(); ++i) {
@@ -220,4 +239,20 @@ QJsonObject DemoStore::withDerivedFigures(QJsonObject account) const
     account.insert("totalAsset", rounded(cash + marketValue, 2));
     account.insert("netDeposit", rounded(netDepositOf(account), 2));
     return account;
+}
+
+void DemoStore::padPositions(qint64 accountId, int count)
+{
+    QJsonArray mine = positions(accountId);
+    if (mine.isEmpty())
+        return;
+    const QJsonObject model = mine.first().toObject();
+    for (qsizetype index = mine.size(); index < count; ++index) {
+        QJsonObject made = model;
+        made.insert("id", 900000 + index);
+        made.insert("stockCode", QStringLiteral("9%1").arg(index, 5, 10, QLatin1Char('0')));
+        made.insert("stockName", QStringLiteral("演示持仓%1").arg(index));
+        mine.append(made);
+    }
+    replacePositions(accountId, mine);
 }

@@ -34,9 +34,15 @@ public:
     std::optional<QJsonObject> position(qint64 positionId) const;
 
     // Writes of the demo session; what follows from them is worked out again on the next read.
+    void addAccount(const QJsonObject &account);
     void replaceAccount(const QJsonObject &account);
+    // The account with its positions and trades.
+    void removeAccount(qint64 accountId);
     void replacePositions(qint64 accountId, const QJsonArray &positions);
     void replaceTrades(qint64 accountId, const QJsonArray &trades);
+    // Fills the account up to `count` positions with made-up holdings modelled on its own first one, to
+    // try the screens with a long list.
+    void padPositions(qint64 accountId, int count);
 
 private:
     QJsonObject withDerivedFigures(QJsonObject account) const;

@@ -41,6 +41,7 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription("Demo journal server on 127.0.0.1 with a small data set.");
     parser.addHelpOption();
     parser.addOption({"port", "Port to listen on; 0 picks a free one.", "N", "0"});
+    parser.addOption({"positions", "Fill the A-share account up to N positions (made-up holdings).", "N", "0"});
     parser.process(app);
 
     const auto port = portOption(parser);
@@ -54,6 +55,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "cannot load the demo data: %s\n", qPrintable(error));
         return 1;
     }
+    store.padPositions(1, parser.value("positions").toInt());
     FakeJournalServer server(FakeJournalServer::Scheme::Http);
     DemoRoutes routes(store);
     routes.install(server);

@@ -208,9 +208,9 @@ QCoro::Task<> DashboardBloc::handle(FetchTradeRecords event)
     if (!guard)
         co_return;
     if (result)
-        emitState(TradeRecordsLoaded{*result, event.positionId});
+        emitState(TradeRecordsLoaded{*result, event.echo});
     else
-        emitState(TradeRecordsError{result.error().msg(), event.positionId});
+        emitState(TradeRecordsError{result.error().msg(), event.echo});
 }
 
 void DashboardBloc::startWarmUps(const QList<StockPosition> &positions)

@@ -48,13 +48,13 @@ struct FetchReviewDiaries
     bool operator==(const FetchReviewDiaries &) const = default;
 };
 
-// The trades of one stock; `positionId` is the open or closed position row that asks, and comes back
-// with the answer so that each row finds its own.
+// The trades of one stock. `echo` comes back with the answer unchanged: the tabs that ask through the
+// one bloc draw their values from TradeRecordsByStock, so that each knows its own answers.
 struct FetchTradeRecords
 {
     qint64 accountId = 0;
     QString stockCode;
-    qint64 positionId = 0;
+    qint64 echo = 0;
 
     bool operator==(const FetchTradeRecords &) const = default;
 };

@@ -168,7 +168,7 @@ struct TradeRecordsLoading
 struct TradeRecordsLoaded
 {
     QList<TradeRecord> records;
-    qint64 positionId = 0;
+    qint64 echo = 0;
 
     bool operator==(const TradeRecordsLoaded &) const = default;
 };
@@ -176,7 +176,7 @@ struct TradeRecordsLoaded
 struct TradeRecordsError
 {
     QString message;
-    qint64 positionId = 0;
+    qint64 echo = 0;
 
     bool operator==(const TradeRecordsError &) const = default;
 };

@@ -5,10 +5,10 @@
 #include "app/navigator.h"
 #include "core/utils/storage_utils.h"
 #include "features/account/bloc/account_bloc.h"
+#include "features/account/presentation/account_edit_page.h"
 #include "presentation/mobile/widgets/elided_label.h"
 #include "presentation/mobile/widgets/mobile_icons.h"
 #include "shared/widgets/divider.h"
-#include "shared/widgets/placeholder_page.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/push_page_or_dialog.h"
 #include "shared/widgets/text_label.h"
@@ -25,12 +25,6 @@
 #include <cmath>
 
 namespace {
-
-// The account editor is a later piece of work; until it exists its place shows the editor's name.
-QWidget *accountEditor(const std::optional<Account> &)
-{
-    return new PlaceholderPage(QStringLiteral("AccountEditPage"));
-}
 
 QColor assetColor(double value)
 {
@@ -264,7 +258,7 @@ void MobileAccountManagePage::onReordered(int from, int to)
 QCoro::Task<> MobileAccountManagePage::openEditor(std::optional<Account> account)
 {
     QPointer guard(this);
-    QWidget *editor = accountEditor(account);
+    QWidget *editor = new AccountEditPage(m_bloc, std::move(account));
     QVariant saved;
     if (Navigator *navigator = Navigator::of(this))
         saved = co_await navigator->push(editor, QStringLiteral("/account/edit"));

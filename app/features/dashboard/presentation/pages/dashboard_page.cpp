@@ -2,6 +2,7 @@
 
 #include "app/bloc_registry.h"
 #include "app/navigator.h"
+#include "app_simple/widgets/floating_note.h"
 #include "core/errors/error_handler.h"
 #include "core/errors/failure.h"
 #include "core/services/push_service.h"
@@ -9,15 +10,20 @@
 #include "core/utils/market_hours.h"
 #include "core/utils/storage_utils.h"
 #include "features/account/bloc/account_bloc.h"
+#include "features/account/presentation/account_edit_page.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/dashboard/presentation/pages/account_overview_page.h"
+#include "features/dashboard/presentation/widgets/account_sort_order_dialog.h"
 #include "features/dashboard/presentation/widgets/account_tab_view.h"
 #include "features/dashboard/presentation/widgets/dashboard_action_bar.h"
 #include "features/dashboard/presentation/widgets/dashboard_compact_top_bar.h"
 #include "features/dashboard/presentation/widgets/dashboard_top_bar.h"
 #include "features/dashboard/presentation/widgets/import_data_flow.h"
+#include "features/dashboard/presentation/widgets/sort_order_store.h"
 #include "features/dashboard/presentation/widgets/statistics_header.h"
 #include "features/dashboard/presentation/widgets/statistics_loader.h"
 #include "features/dashboard/presentation/widgets/user_centre.h"
+#include "features/notebook/presentation/enlightenment_diary_page.h"
 #include "presentation/mobile/pages/mobile_account_manage_page.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/placeholder_page.h"
@@ -41,7 +47,6 @@ const QSize kConditionsSize(900, 660);
 const QSize kNotebookSize(1150, 700);
 const QSize kSettingsSize(900, 700);
 const QSize kAboutSize(480, 560);
-const QSize kAccountOrderSize(420, 520);
 
 QWidget *notificationBell(int size)
 {
@@ -134,9 +139,7 @@ void DashboardPage::buildContent()
     column->addWidget(m_tabView, 1);
     m_actionBar = new DashboardActionBar([this] { return selectedAccountFacts(); }, m_main);
     column->addWidget(m_actionBar);
-    m_overview = new PlaceholderPage(QStringLiteral("AccountOverviewPage"), m_body);
     m_body->addWidget(m_main);
-    m_body->addWidget(m_overview);
     static_cast<QVBoxLayout *>(layout())->addWidget(m_body, 1);
 
     const auto reloadSelected = [this] {
@@ -192,7 +195,7 @@ QCoro::Task<> DashboardPage::restoreRememberedAccountThenLoad()
     if (!guard)
         co_return;
     m_rememberedAccountId = remembered;
-    const std::optional<QList<qint64>> order = co_await StorageUtils::getAccountSortOrder();
+    const std::optional<QList<qint64>> order = co_await SortOrderStore::accountOrder();
     if (!guard)
         co_return;
     m_accountSortOrder = order;
@@ -204,7 +207,7 @@ QCoro::Task<> DashboardPage::restoreRememberedAccountThenLoad()
 QCoro::Task<> DashboardPage::reloadSortOrder()
 {
     QPointer guard(this);
-    const std::optional<QList<qint64>> order = co_await StorageUtils::getAccountSortOrder();
+    const std::optional<QList<qint64>> order = co_await SortOrderStore::accountOrder();
     if (!guard || order == m_accountSortOrder)
         co_return;
     m_accountSortOrder = order;
@@ -221,11 +224,17 @@ void DashboardPage::requestAccountList()
     accountBloc().add(AccountGetListEvent{1, std::nullopt});
 }
 
-// Only a list or a reload changes the account row; a failure leaves it as it was.
+// Only a list or a reload changes the account row; a failure leaves it as it was, and shows its error
+// with "重试" where no account is shown.
 void DashboardPage::onAccountState()
 {
     const AccountState &state = accountBloc().state();
+    if (const auto *failed = std::get_if<AccountFailure>(&state)) {
+        m_tabView->setListFailure(failed->failure, [this] { requestAccountList(); });
+        return;
+    }
     if (const auto *list = std::get_if<AccountListSuccess>(&state)) {
+        m_tabView->setListFailure(std::nullopt);
         m_accounts = list->accounts;
         m_rowShowsList = true;
         refreshViews();
@@ -385,7 +394,22 @@ void DashboardPage::refreshViews()
         m_actionBar->setFundAccount(facts.isFund);
     }
     refreshAccountRows();
+    placeOverview();
     m_body->setCurrentWidget(m_showOverview ? m_overview : m_main);
+}
+
+// The embedded overview lives only while overview mode is on; each time it starts afresh.
+void DashboardPage::placeOverview()
+{
+    if (m_showOverview && !m_overview) {
+        m_overview = new AccountOverviewPage(false, m_body);
+        m_body->addWidget(m_overview);
+    }
+    if (!m_showOverview && m_overview) {
+        m_body->removeWidget(m_overview);
+        m_overview->deleteLater();
+        m_overview = nullptr;
+    }
 }
 
 void DashboardPage::refreshAccountRows()
@@ -459,7 +483,7 @@ QCoro::Task<> DashboardPage::openConditions()
 
 QCoro::Task<> DashboardPage::openNotebook()
 {
-    co_await openDialog(new PlaceholderPage(QStringLiteral("EnlightenmentDiaryPage")), kNotebookSize, false);
+    co_await openDialog(new EnlightenmentDiaryPage(m_selectedAccountId), kNotebookSize, false);
 }
 
 QCoro::Task<> DashboardPage::openPlaceholderDialog(QString screenName, QSize wideSize)
@@ -467,12 +491,24 @@ QCoro::Task<> DashboardPage::openPlaceholderDialog(QString screenName, QSize wid
     co_await openDialog(new PlaceholderPage(screenName), wideSize);
 }
 
+// The order applies at once; an order that could not be stored says so, and lasts until the program ends.
 QCoro::Task<> DashboardPage::openAccountOrder()
 {
     if (!hasAccounts())
         co_return;
-    co_await openAccountsDialog(new PlaceholderPage(QStringLiteral("AccountSortOrderDialog")),
-                                kAccountOrderSize);
+    const QPointer<DashboardPage> guard(this);
+    AccountSortOrderDialog::SaveIds save = [guard](QList<qint64> ids) -> QCoro::Task<> {
+        const QPointer<DashboardPage> page = guard;
+        const bool stored = co_await SortOrderStore::saveAccountOrder(ids);
+        if (!page)
+            co_return;
+        co_await page->reloadSortOrder();
+        if (page)
+            FloatingNote::show(page, stored ? QStringLiteral("账户排列顺序已保存")
+                                            : QStringLiteral("账户排列顺序未能保存，仅在本次运行中有效"),
+                               std::chrono::seconds(1));
+    };
+    co_await AccountSortOrderDialog::open(this, displayOrder(), std::move(save));
 }
 
 // True when the dialog saved; the saved order of the accounts is read again before it completes.
@@ -486,9 +522,9 @@ QCoro::Task<bool> DashboardPage::openAccountsDialog(QWidget *page, QSize wideSiz
     co_return true;
 }
 
-QCoro::Task<bool> DashboardPage::openAccountEditor()
+QCoro::Task<bool> DashboardPage::openAccountEditor(std::optional<Account> account)
 {
-    return openAccountsDialog(new PlaceholderPage(QStringLiteral("AccountEditPage")), kAccountEditSize);
+    return openAccountsDialog(new AccountEditPage(&accountBloc(), std::move(account)), kAccountEditSize);
 }
 
 QCoro::Task<> DashboardPage::openAccountSettings()
@@ -498,7 +534,7 @@ QCoro::Task<> DashboardPage::openAccountSettings()
         co_return;
     }
     QPointer guard(this);
-    const bool saved = co_await openAccountEditor();
+    const bool saved = co_await openAccountEditor(*selectedAccount());
     if (!guard || !saved)
         co_return;
     if (m_selectedAccountId) {
@@ -513,7 +549,7 @@ QCoro::Task<> DashboardPage::openAccountSettings()
 QCoro::Task<> DashboardPage::openAddAccount()
 {
     QPointer guard(this);
-    const bool saved = co_await openAccountEditor();
+    const bool saved = co_await openAccountEditor(std::nullopt);
     if (!guard || !saved)
         co_return;
     requestAccountList();
@@ -544,7 +580,7 @@ QCoro::Task<> DashboardPage::openAccountManagement()
 QCoro::Task<> DashboardPage::showAccountOverview()
 {
     if (hasAccounts()) {
-        co_await openDialog(new PlaceholderPage(QStringLiteral("AccountOverviewPage")), kOverviewSize);
+        co_await openDialog(new AccountOverviewPage(true), kOverviewSize);
         co_return;
     }
     co_await showNoAccountsDialog();

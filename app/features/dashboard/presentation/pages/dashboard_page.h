@@ -75,6 +75,7 @@ private:
     void setCompactLayout(bool compact);
     void refreshViews();
     void refreshAccountRows();
+    void placeOverview();
 
     void onRefreshTick();
     void onPushMessage(const QJsonObject &message);
@@ -86,7 +87,8 @@ private:
     QCoro::Task<> openPlaceholderDialog(QString screenName, QSize wideSize);
     QCoro::Task<> openAccountOrder();
     QCoro::Task<bool> openAccountsDialog(QWidget *page, QSize wideSize);
-    QCoro::Task<bool> openAccountEditor();
+    // The editor of `account`, or of a new account when none.
+    QCoro::Task<bool> openAccountEditor(std::optional<Account> account);
     QCoro::Task<> openAccountSettings();
     QCoro::Task<> openAddAccount();
     QCoro::Task<> openAccountManagement();

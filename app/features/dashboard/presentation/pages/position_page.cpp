@@ -3,21 +3,38 @@
 #include "app/app_theme.h"
 #include "app/bloc_registry.h"
 #include "app_simple/services/api_service.h"
+#include "app_simple/widgets/buy_sell_dialog.h"
+#include "app_simple/widgets/dividend_entry_dialog.h"
+#include "app_simple/widgets/floating_note.h"
+#include "core/platform/quote_chart_opener.h"
 #include "core/services/money_visibility.h"
-#include "core/utils/storage_utils.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/widgets/position_cell.h"
 #include "features/dashboard/presentation/widgets/position_icons.h"
 #include "features/dashboard/presentation/widgets/position_report.h"
+#include "features/dashboard/presentation/widgets/position_row_menu.h"
+#include "features/dashboard/presentation/widgets/position_sort_order_dialog.h"
 #include "features/dashboard/presentation/widgets/position_tool_tips.h"
+#include "features/dashboard/presentation/widgets/position_trade_table.h"
+#include "features/dashboard/presentation/widgets/prediction_badge.h"
+#include "features/dashboard/presentation/widgets/sort_order_store.h"
+#include "features/dashboard/presentation/widgets/stock_chart_hand_over.h"
+#include "features/dashboard/presentation/widgets/stop_loss_dialog.h"
+#include "shared/widgets/dialog_panel.h"
+#include "shared/widgets/open_until_finished.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/spinner.h"
+#include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/fluent_table_view.h"
 #include "shared/widgets/text_label.h"
+#include "shared/widgets/table/table_cell_gestures.h"
 
 #include <QHBoxLayout>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -28,6 +45,42 @@ namespace {
 constexpr int pageMargin = 16;
 constexpr int rowHeight = 60;
 constexpr int emptyIconSize = 48;
+constexpr int expandIconSize = 18;
+constexpr std::chrono::seconds orderNoteTime{1};
+constexpr std::chrono::seconds tradeErrorTime{4};
+constexpr int buy = 1;
+constexpr int sell = 2;
+
+QWidget *centredCell(QWidget *content)
+{
+    auto *cell = new QWidget;
+    auto *layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content, 0, Qt::AlignCenter);
+    return cell;
+}
+
+QList<QVariantMap> positionMaps(const QList<StockPosition> &positions)
+{
+    QList<QVariantMap> maps;
+    maps.reserve(positions.size());
+    for (const StockPosition &position : positions) {
+        maps.append({{QStringLiteral("stockCode"), position.stockCode},
+                     {QStringLiteral("stockName"), position.stockName},
+                     {QStringLiteral("holdQuantity"), position.holdQuantity}});
+    }
+    return maps;
+}
+
+// The detail area under an expanded row, inset as the trades are.
+QWidget *detailArea(QWidget *content)
+{
+    auto *area = new QWidget;
+    auto *layout = new QVBoxLayout(area);
+    layout->setContentsMargins(40, 8, 0, 16);
+    layout->addWidget(content, 0, Qt::AlignLeft);
+    return area;
+}
 
 QWidget *centred(QWidget *content)
 {
@@ -47,16 +100,21 @@ bool holdsAnyOf(const DashboardState &state)
 
 } // namespace
 
-PositionPage::PositionPage(qint64 accountId, double availableCash, [[maybe_unused]] bool isMargin,
-                           [[maybe_unused]] const QString &currencySymbol,
-                           [[maybe_unused]] bool etfFeeEnabled, bool isFund, QWidget *parent)
+PositionPage::PositionPage(qint64 accountId, double availableCash, bool isMargin, const QString &currencySymbol,
+                           bool etfFeeEnabled, bool isFund, QWidget *parent)
     : QWidget(parent),
       m_accountId(accountId),
       m_availableCash(availableCash),
+      m_isMargin(isMargin),
+      m_currencySymbol(currencySymbol),
+      m_etfFeeEnabled(etfFeeEnabled),
+      m_isFund(isFund),
       m_columns(isFund),
       m_table(new ExpandableAdaptiveTable<StockPosition>({}, rowHeight)),
       m_toolbar(new QWidget),
-      m_count(TextLabel::coloured(QString(), AppTheme::TextStyle::Caption, AppTheme::secondaryText()))
+      m_count(TextLabel::coloured(QString(), AppTheme::TextStyle::Caption, AppTheme::secondaryText())),
+      m_orderButton(DialogPanel::textButton(QStringLiteral("排列顺序"), AppTheme::accent())),
+      m_gestures(new TableCellGestures(m_table->view(), this))
 {
     setObjectName(QStringLiteral("PositionPage"));
     auto *layout = new QVBoxLayout(this);
@@ -65,6 +123,10 @@ PositionPage::PositionPage(qint64 accountId, double availableCash, [[maybe_unuse
     toolbarLayout->setContentsMargins(0, 0, 0, 8);
     toolbarLayout->addWidget(m_count);
     toolbarLayout->addStretch();
+    m_orderButton->setObjectName(QStringLiteral("positionOrderButton"));
+    m_orderButton->setIcon(PositionIcons::pixmap(PositionIcons::Shape::Reorder, AppTheme::accent(), 16));
+    connect(m_orderButton, &QPushButton::clicked, this, [this] { showPositionSortOrderDialog(); });
+    toolbarLayout->addWidget(m_orderButton);
     m_toolbar->hide();
     layout->addWidget(m_toolbar);
     layout->addWidget(m_table, 1);
@@ -72,13 +134,22 @@ PositionPage::PositionPage(qint64 accountId, double availableCash, [[maybe_unuse
     // The page puts its rows in order itself, so that a row's index is its place on screen.
     m_table->setSortedByCaller(true);
     m_columns.setAmountsHidden(MoneyVisibility::instance().hidden());
-    m_table->setColumns(m_columns.columns());
+    m_table->setColumns(tableColumns());
+    m_table->setDetailBuilder([this](int row) { return buildSubTable(row); });
     connect(m_table, &FluentTableBase::sortChanged, this, [this](int column, Qt::SortOrder order) {
         const QString key = PositionColumns::sortKeyOf(column);
         m_ordering.setSort(key.isEmpty() ? std::nullopt : std::optional(key), order == Qt::AscendingOrder);
+        // A new sort collapses every row; trades are asked for again on the next expansion.
+        m_trades.clear();
         if (m_showingRows)
             render();
     });
+    m_gestures->setHotSpot([this](int row, int column, QPoint inCell) {
+        return answersPointer(row, column, inCell);
+    });
+    connect(m_gestures, &TableCellGestures::tapped, this, &PositionPage::onCellTapped);
+    connect(m_gestures, &TableCellGestures::longPressed, this, &PositionPage::onCellLongPressed);
+    connect(m_gestures, &TableCellGestures::contextMenuRequested, this, &PositionPage::showContextMenu);
     new PositionToolTips(m_table->view()->viewport(),
                          [this](QPoint position) { return toolTipAt(position); }, this);
 
@@ -92,6 +163,21 @@ PositionPage::PositionPage(qint64 accountId, double availableCash, [[maybe_unuse
     connect(&m_reportTimer, &QTimer::timeout, this, &PositionPage::reportPositionsToServer);
     setPlaceholder(Placeholder::Spinner);
     startUnderRoot();
+}
+
+// The expand button and the prediction badge are the page's own controls; the other cells are painted.
+QList<AdaptiveTableColumn<StockPosition>> PositionPage::tableColumns()
+{
+    QList<AdaptiveTableColumn<StockPosition>> columns = m_columns.columns();
+    columns[PositionColumns::Action].cellWidgetBuilder = [this](const StockPosition &position, int) {
+        return centredCell(expandButton(position));
+    };
+    columns[PositionColumns::Prediction].cellWidgetBuilder = [this](const StockPosition &position, int) {
+        auto *badge = new PredictionBadge;
+        connect(badge, &QAbstractButton::clicked, this, [this, position] { openPrediction(position); });
+        return centredCell(badge);
+    };
+    return columns;
 }
 
 void PositionPage::setReloadInterval(std::chrono::milliseconds interval)
@@ -191,7 +277,7 @@ QCoro::Task<> PositionPage::readManualOrder()
         co_return;
     m_readingOrder = true;
     QPointer guard(this);
-    const std::optional<QStringList> codes = co_await StorageUtils::getPositionSortOrder(m_accountId);
+    const std::optional<QStringList> codes = co_await SortOrderStore::positionOrder(m_accountId);
     if (!guard)
         co_return;
     m_readingOrder = false;
@@ -223,7 +309,10 @@ void PositionPage::onStateChanged()
             return false;
         },
         state);
-    if (ownPositionsState || holdsAnyOf<TradeRecordsLoading, TradeRecordsLoaded, TradeRecordsError>(state))
+    const bool tradeRecordsState = holdsAnyOf<TradeRecordsLoading, TradeRecordsLoaded, TradeRecordsError>(state);
+    if (tradeRecordsState)
+        takeTradeRecords(state);
+    if (ownPositionsState || tradeRecordsState)
         draw(state);
 }
 
@@ -291,6 +380,11 @@ void PositionPage::showPositions(const QList<StockPosition> &rows)
 {
     m_loadedRows = rows;
     m_positionsKnown = true;
+    // Stocks no longer held take their expansion and trades with them.
+    QSet<QString> codes;
+    for (const StockPosition &position : rows)
+        codes.insert(position.stockCode);
+    m_trades.keepOnly(codes);
     readManualOrder();
     render();
 }
@@ -310,13 +404,16 @@ void PositionPage::render()
     m_count->setText(QStringLiteral("共 ") + QString::number(m_positions.size()) + QStringLiteral(" 只持仓"));
     m_toolbar->setVisible(m_showingRows);
     setPlaceholder(Placeholder::Empty);
+    m_table->setExpandedRows(expandedRows());
     m_table->setItems(m_positions);
 }
 
 void PositionPage::refreshCells()
 {
-    if (m_showingRows)
+    if (m_showingRows) {
+        m_table->setExpandedRows(expandedRows());
         m_table->setItems(m_positions);
+    }
 }
 
 void PositionPage::setPlaceholder(Placeholder placeholder, const QString &message)
@@ -382,4 +479,247 @@ QString PositionPage::toolTipAt(QPoint viewportPosition) const
     if (!cell)
         return {};
     return cell->toolTipAt(cell->mapFrom(view->viewport(), viewportPosition));
+}
+
+// --- Trades under the rows ------------------------------------------------------------------------
+
+QWidget *PositionPage::expandButton(const StockPosition &position)
+{
+    auto *button = new QToolButton;
+    button->setObjectName(QStringLiteral("expandButton"));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIconSize(QSize(expandIconSize, expandIconSize));
+    const bool expanded = m_trades.isExpanded(position.stockCode);
+    button->setIcon(PositionIcons::pixmap(expanded ? PositionIcons::Shape::Minus : PositionIcons::Shape::Plus,
+                                          AppTheme::accent(), expandIconSize));
+    button->setProperty("expanded", expanded);
+    const QString code = position.stockCode;
+    // After the click: redrawing the rows replaces the button that was clicked.
+    connect(button, &QToolButton::clicked, this, [this, code] {
+        QMetaObject::invokeMethod(this, [this, code] { toggleRowExpansion(code); }, Qt::QueuedConnection);
+    });
+    return button;
+}
+
+void PositionPage::toggleRowExpansion(const QString &stockCode)
+{
+    const bool expanded = m_trades.toggle(stockCode);
+    if (expanded)
+        startLoadingTradeRecords(stockCode);
+    refreshCells();
+}
+
+void PositionPage::startLoadingTradeRecords(const QString &stockCode)
+{
+    if (!m_bloc)
+        return;
+    const std::optional<qint64> echo = m_trades.startLoading(stockCode);
+    if (echo)
+        m_bloc->add(FetchTradeRecords{m_accountId, stockCode, *echo});
+}
+
+// Answers to the other tab's requests, or to requests forgotten since, pass by.
+void PositionPage::takeTradeRecords(const DashboardState &state)
+{
+    if (const auto *loaded = std::get_if<TradeRecordsLoaded>(&state)) {
+        m_trades.take(*loaded);
+        return;
+    }
+    const auto *error = std::get_if<TradeRecordsError>(&state);
+    if (error && m_trades.take(*error))
+        FloatingNote::show(this, QStringLiteral("加载交易记录失败: ") + error->message, tradeErrorTime);
+}
+
+QHash<int, bool> PositionPage::expandedRows() const
+{
+    QHash<int, bool> rows;
+    for (int row = 0; row < m_positions.size(); ++row) {
+        if (m_trades.isExpanded(m_positions.at(row).stockCode))
+            rows.insert(row, true);
+    }
+    return rows;
+}
+
+QWidget *PositionPage::buildSubTable(int row)
+{
+    const QString code = m_positions.value(row).stockCode;
+    if (m_trades.isLoading(code))
+        return detailArea(new Spinner(nullptr, 24));
+    const std::optional<QList<TradeRecord>> trades = m_trades.trades(code);
+    if (!trades || trades->isEmpty()) {
+        QLabel *none = TextLabel::coloured(QStringLiteral("无交易记录"), AppTheme::TextStyle::Body, AppTheme::secondaryText());
+        none->setObjectName(QStringLiteral("noTradesText"));
+        return detailArea(none);
+    }
+    auto *table = new PositionTradeTable(*trades);
+    table->setProperty("stockCode", code);
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(table);
+    scroll->setFixedSize(table->width(), table->height());
+    return detailArea(scroll);
+}
+
+// --- Row actions -----------------------------------------------------------------------------------
+
+PositionCell *PositionPage::cellOf(int row, int column) const
+{
+    FluentTableView *view = m_table->view();
+    const auto *model = qobject_cast<const FluentTableModel *>(view->model());
+    if (!model)
+        return nullptr;
+    return qobject_cast<PositionCell *>(view->indexWidget(model->index(model->rowOfItem(row), column)));
+}
+
+// The name and its markers answer; the market value under them does not.
+bool PositionPage::onNameLine(int row, QPoint inCell) const
+{
+    const PositionCell *cell = cellOf(row, PositionColumns::MarketValue);
+    return cell && cell->firstLineRect().adjusted(-2, -2, 2, 2).contains(inCell);
+}
+
+bool PositionPage::answersPointer(int row, int column, QPoint inCell) const
+{
+    return column == PositionColumns::Code || (column == PositionColumns::MarketValue && onNameLine(row, inCell));
+}
+
+void PositionPage::onCellTapped(int row, int column, QPoint inCell)
+{
+    if (row < 0 || row >= m_positions.size())
+        return;
+    const StockPosition position = m_positions.at(row);
+    if (column == PositionColumns::Code)
+        openQuoteChart(position);
+    else if (column == PositionColumns::MarketValue && onNameLine(row, inCell))
+        openKLineChart(position);
+}
+
+void PositionPage::onCellLongPressed(int row, int column, QPoint inCell)
+{
+    if (row >= 0 && row < m_positions.size() && answersPointer(row, column, inCell))
+        openStopLoss(m_positions.at(row));
+}
+
+void PositionPage::showContextMenu(int row, int column, QPoint inCell, QPoint globalPosition)
+{
+    if (row < 0 || row >= m_positions.size() || column < PositionColumns::Code)
+        return;
+    if (column == PositionColumns::MarketValue && !onNameLine(row, inCell))
+        return;
+    const StockPosition position = m_positions.at(row);
+    PositionRowMenu::popup(this, globalPosition,
+                           {.buy = [this, position] { openTrade(position, buy); },
+                            .sell = [this, position] { openTrade(position, sell); },
+                            .stopLoss = [this, position] { openStopLoss(position); },
+                            .kLineChart = [this, position] { openKLineChart(position); },
+                            .dividend = [this, position] { openDividend(position); }});
+}
+
+QCoro::Task<> PositionPage::openTrade(StockPosition position, int tradeType)
+{
+    BuySellDialogInputs inputs;
+    inputs.accountId = m_accountId;
+    inputs.tradeType = tradeType;
+    inputs.stockCode = position.stockCode;
+    inputs.stockName = position.stockName;
+    if (tradeType == sell)
+        inputs.maxSellQuantity = position.holdQuantity;
+    inputs.availableCash = m_availableCash;
+    inputs.isMargin = m_isMargin;
+    inputs.currencySymbol = m_currencySymbol;
+    inputs.positions = positionMaps(m_positions);
+    inputs.etfFeeEnabled = m_etfFeeEnabled;
+    inputs.isFund = m_isFund;
+    QPointer guard(this);
+    QPointer<BuySellDialog> dialog = new BuySellDialog(ApiService(), std::move(inputs), this);
+    const std::optional<int> result = co_await openUntilFinished(dialog);
+    if (dialog)
+        dialog->deleteLater();
+    if (!guard || result != QDialog::Accepted)
+        co_return;
+    loadPositions();
+    emit changed();
+}
+
+QCoro::Task<> PositionPage::openDividend(StockPosition position)
+{
+    QPointer guard(this);
+    auto *dialog = new DividendEntryDialog(ApiService(),
+                                           {.positionId = position.id,
+                                            .accountId = position.accountId,
+                                            .stockCode = position.stockCode,
+                                            .stockName = position.stockName,
+                                            .holdQuantity = position.holdQuantity,
+                                            .costPrice = position.averageCost},
+                                           false, this);
+    const QVariant saved = co_await dialog->showForResult();
+    if (!guard || !saved.toBool())
+        co_return;
+    loadPositions();
+    loadDividendRecords(true);
+}
+
+QCoro::Task<> PositionPage::openStopLoss(StockPosition position)
+{
+    QPointer guard(this);
+    const bool saved = co_await StopLossDialog::open(this, ApiService(), position);
+    if (guard && saved)
+        loadPositions();
+}
+
+// The trades go with the stock they were loaded for, none when its row was never expanded.
+QCoro::Task<> PositionPage::openKLineChart(StockPosition position)
+{
+    StockChartHandOver::KLineChart chart{.stockCode = position.stockCode,
+                                         .stockName = position.stockName,
+                                         .accountId = m_accountId,
+                                         .trades = m_trades.trades(position.stockCode),
+                                         .position = position};
+    co_await StockChartHandOver::openKLineChart(this, std::move(chart));
+}
+
+QCoro::Task<> PositionPage::openPrediction(StockPosition position)
+{
+    co_await StockChartHandOver::openAiPrediction(this, DashboardBloc::detectMarket(position.stockCode),
+                                                  position.stockCode, position.stockName);
+}
+
+void PositionPage::openQuoteChart(const StockPosition &position)
+{
+    QuoteChartOpener::open(this, position.stockCode);
+}
+
+// --- The user's own order --------------------------------------------------------------------------
+
+QCoro::Task<> PositionPage::showPositionSortOrderDialog()
+{
+    const QPointer<PositionPage> guard(this);
+    const qint64 accountId = m_accountId;
+    PositionSortOrderDialog::SavePositions save = [guard, accountId](QList<StockPosition> ordered)
+        -> QCoro::Task<> {
+        QStringList codes;
+        for (const StockPosition &position : ordered)
+            codes.append(position.stockCode);
+        const QPointer<PositionPage> page = guard;
+        const bool stored = co_await SortOrderStore::savePositionOrder(accountId, codes);
+        if (page)
+            page->applySavedOrder(codes, stored);
+    };
+    co_await PositionSortOrderDialog::open(this, m_positions, std::move(save));
+}
+
+// The saved order shows at once, also when it could not be stored; a column sort gives way to it.
+void PositionPage::applySavedOrder(const QStringList &codes, bool stored)
+{
+    m_ordering.setManualOrder(codes);
+    m_ordering.setSort(std::nullopt, true);
+    m_table->setSort(-1, Qt::DescendingOrder);
+    if (m_showingRows)
+        render();
+    FloatingNote::show(this,
+                       stored ? QStringLiteral("持仓排列顺序已保存")
+                              : QStringLiteral("持仓排列顺序未能保存，仅在本次运行中有效"),
+                       orderNoteTime);
 }

@@ -4,9 +4,11 @@
 #include "features/dashboard/bloc/dashboard_state.h"
 #include "features/dashboard/presentation/widgets/position_columns.h"
 #include "features/dashboard/presentation/widgets/position_ordering.h"
+#include "features/dashboard/presentation/widgets/trade_records_by_stock.h"
 #include "shared/widgets/table/expandable_adaptive_table.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -17,7 +19,10 @@
 #include <optional>
 
 class DashboardBloc;
+class PositionCell;
 class QLabel;
+class QPushButton;
+class TableCellGestures;
 
 // The holdings tab of a stock account on the main screen: the account's positions in a sortable table,
 // in the user's saved order unless a column sort is chosen, reloaded every five minutes at any hour; every
@@ -26,6 +31,11 @@ class QLabel;
 // The rows come from the application-wide DashboardBloc, whose states other tabs share: the page draws
 // only its own account's positions, and while the bloc holds another tab's state it keeps to the newest
 // positions of its account that it knows of.
+//
+// A row expands to the trades of its stock, loaded once through the bloc and kept under the stock's
+// code, so that they stay with the stock when the rows move. The code opens the outside quote chart,
+// the name the k-line chart, a long press on either the stop-loss dialog, and a right click the menu of
+// trades, stop-loss, chart and dividend; every dialog that saved makes the tab reload.
 class PositionPage : public QWidget
 {
     Q_OBJECT
@@ -45,6 +55,9 @@ public:
     // The account's positions as last loaded, in display order.
     const QList<StockPosition> &positions() const { return m_positions; }
 
+    // The gestures of the cells; tests shorten the hold of a long press.
+    TableCellGestures *gestures() const { return m_gestures; }
+
     // A change restarts the timer; tests shorten the periods so that they never wait minutes.
     void setReloadInterval(std::chrono::milliseconds interval);
     void setReportInterval(std::chrono::milliseconds interval);
@@ -62,6 +75,7 @@ private:
     enum class Placeholder { Empty, Spinner, Error };
 
     void startUnderRoot();
+    QList<AdaptiveTableColumn<StockPosition>> tableColumns();
     void loadPositions();
     QCoro::Task<> loadDividendRecords(bool forceRefresh = false);
     QCoro::Task<> readManualOrder();
@@ -81,8 +95,38 @@ private:
     QWidget *spinnerPanel() const;
     QString toolTipAt(QPoint viewportPosition) const;
 
+    // Trades under the rows.
+    QWidget *expandButton(const StockPosition &position);
+    void toggleRowExpansion(const QString &stockCode);
+    void startLoadingTradeRecords(const QString &stockCode);
+    void takeTradeRecords(const DashboardState &state);
+    QWidget *buildSubTable(int row);
+    QHash<int, bool> expandedRows() const;
+
+    // Row actions.
+    PositionCell *cellOf(int row, int column) const;
+    bool onNameLine(int row, QPoint inCell) const;
+    bool answersPointer(int row, int column, QPoint inCell) const;
+    void onCellTapped(int row, int column, QPoint inCell);
+    void onCellLongPressed(int row, int column, QPoint inCell);
+    void showContextMenu(int row, int column, QPoint inCell, QPoint globalPosition);
+    QCoro::Task<> openTrade(StockPosition position, int tradeType);
+    QCoro::Task<> openDividend(StockPosition position);
+    QCoro::Task<> openStopLoss(StockPosition position);
+    QCoro::Task<> openKLineChart(StockPosition position);
+    QCoro::Task<> openPrediction(StockPosition position);
+    void openQuoteChart(const StockPosition &position);
+
+    // The user's own order.
+    QCoro::Task<> showPositionSortOrderDialog();
+    void applySavedOrder(const QStringList &codes, bool stored);
+
     qint64 m_accountId;
     double m_availableCash;
+    bool m_isMargin;
+    QString m_currencySymbol;
+    bool m_etfFeeEnabled;
+    bool m_isFund;
     bool m_started = false;
     QPointer<DashboardBloc> m_bloc;
     PositionColumns m_columns;
@@ -90,6 +134,9 @@ private:
     ExpandableAdaptiveTable<StockPosition> *m_table;
     QWidget *m_toolbar;
     QLabel *m_count;
+    QPushButton *m_orderButton;
+    TableCellGestures *m_gestures;
+    TradeRecordsByStock m_trades;
 
     // As the server sent them, and in display order.
     QList<StockPosition> m_loadedRows;

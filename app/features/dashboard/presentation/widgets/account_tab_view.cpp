@@ -2,7 +2,12 @@
 
 #include "app/app_theme.h"
 #include "app/bloc_registry.h"
+#include "core/errors/error_handler.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/dashboard/presentation/pages/analysis_page.h"
+#include "features/dashboard/presentation/pages/adjustment_page.h"
+#include "features/dashboard/presentation/pages/closed_position_page.h"
+#include "features/dashboard/presentation/pages/fund_record_page.h"
 #include "features/dashboard/presentation/pages/position_page.h"
 #include "features/dashboard/presentation/widgets/pull_to_refresh.h"
 #include "shared/widgets/placeholder_page.h"
@@ -53,15 +58,7 @@ QString screenNameOf(const QString &title, bool isFund)
 {
     if (title == QStringLiteral("账户持仓"))
         return isFund ? QStringLiteral("FundPositionPage") : QStringLiteral("PositionPage");
-    if (title == QStringLiteral("账户分析"))
-        return QStringLiteral("AnalysisPage");
-    if (title == QStringLiteral("调仓记录"))
-        return QStringLiteral("AdjustmentPage");
-    if (title == QStringLiteral("资金记录"))
-        return QStringLiteral("FundRecordPage");
-    if (title == kReviewDiary)
-        return QStringLiteral("ReviewDiaryPage");
-    return QStringLiteral("ClosedPositionPage");
+    return QStringLiteral("ReviewDiaryPage");
 }
 
 // A page may be the sender of the signal that replaces it, so it goes only after the event.
@@ -138,11 +135,29 @@ void AccountTabView::setAccount(const DashboardAccountFacts &facts)
     if (PositionPage *positions = positionPage())
         positions->setAvailableCash(facts.availableCash);
     if (!facts.accountId) {
-        m_body->setCurrentWidget(m_empty);
+        m_body->setCurrentWidget(emptyView());
         return;
     }
     m_body->setCurrentWidget(m_pages);
     showTab(m_tabBar->currentIndex());
+}
+
+void AccountTabView::setListFailure(const std::optional<Failure> &failure, std::function<void()> retry)
+{
+    if (m_failureView)
+        discard(m_failureView);
+    if (failure) {
+        m_failureView = ErrorHandler::buildErrorView(*failure, std::move(retry), m_body);
+        m_failureView->setObjectName(QStringLiteral("accountListFailure"));
+        m_body->addWidget(m_failureView);
+    }
+    if (!m_facts.accountId)
+        m_body->setCurrentWidget(emptyView());
+}
+
+QWidget *AccountTabView::emptyView() const
+{
+    return m_failureView ? m_failureView.data() : m_empty;
 }
 
 // The holdings tab's page, also when the compact layout wraps it for pull-to-refresh.
@@ -200,6 +215,9 @@ void AccountTabView::refreshTab(int index)
     const auto event = tabEvent(index, *m_facts.accountId, m_facts.isFund);
     if (event)
         BlocRegistry::of(this).get<DashboardBloc>().add(*event);
+    // A fund account's trades are read by the page itself, not through the bloc.
+    if (auto *adjustments = qobject_cast<AdjustmentPage *>(page(index)))
+        adjustments->refresh();
 }
 
 // A tab bar of another length starts on its first tab, as a new account kind's tabs should.
@@ -257,7 +275,19 @@ QWidget *AccountTabView::createPage(int index)
         connect(positions, &PositionPage::changed, this, &AccountTabView::statisticsReloadRequested);
         return positions;
     }
-    return new PlaceholderPage(screenNameOf(m_tabBar->tabText(index), m_facts.isFund));
+    if (index == 1)
+        return new AnalysisPage(accountId, m_facts.accountType);
+    const QString title = m_tabBar->tabText(index);
+    if (title == QStringLiteral("调仓记录")) {
+        auto *adjustments = new AdjustmentPage(accountId, m_facts.isFund);
+        connect(adjustments, &AdjustmentPage::changed, this, &AccountTabView::statisticsReloadRequested);
+        return adjustments;
+    }
+    if (title == QStringLiteral("资金记录"))
+        return new FundRecordPage(accountId);
+    if (title == QStringLiteral("已清仓股票") || title == QStringLiteral("已清仓基金"))
+        return new ClosedPositionPage(accountId);
+    return new PlaceholderPage(screenNameOf(title, m_facts.isFund));
 }
 
 QWidget *AccountTabView::wrap(QWidget *page, int index)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/errors/failure.h"
 #include "features/dashboard/presentation/widgets/dashboard_account_facts.h"
 
 #include <QCoro/QCoroTask>
@@ -7,6 +8,9 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+
+#include <functional>
+#include <optional>
 
 class PositionPage;
 class QLabel;
@@ -17,7 +21,7 @@ class QTabBar;
 // other account six. Pages are made when their tab is first opened and belong to one account: another
 // account, a change of layout, or a change of the facts a page was made with replaces them. The open
 // tab stays open while the number of tabs stays the same. With no account the tabs of a stock account
-// stand over the text "没有数据，请先添加数据".
+// stand over the text "没有数据，请先添加数据", or over the error of an account list that failed to load.
 class AccountTabView : public QWidget
 {
     Q_OBJECT
@@ -27,6 +31,9 @@ public:
     static QStringList tabTitles(bool isFund);
 
     void setAccount(const DashboardAccountFacts &facts);
+    // While no account is shown, the failure of the account list with a "重试" that runs `retry`
+    // stands in place of the no-accounts text; none takes it away.
+    void setListFailure(const std::optional<Failure> &failure, std::function<void()> retry = {});
     // In the compact layout every page can be pulled to refresh.
     void setCompact(bool compact);
 
@@ -47,6 +54,7 @@ private:
     void rebuildTabs(const QStringList &titles);
     void dropPages();
     void showTab(int index);
+    QWidget *emptyView() const;
     QWidget *createPage(int index);
     PositionPage *positionPage() const;
     QWidget *wrap(QWidget *page, int index);
@@ -59,6 +67,7 @@ private:
     QStackedWidget *m_body;
     QStackedWidget *m_pages;
     QLabel *m_empty;
+    QPointer<QWidget> m_failureView;
     QList<QPointer<QWidget>> m_made;
     QStringList m_keys;
 };

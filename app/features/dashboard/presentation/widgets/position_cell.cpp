@@ -126,6 +126,15 @@ QList<QRect> PositionCell::markerRects() const
     return cachedLayout().markerRects;
 }
 
+QRect PositionCell::firstLineRect() const
+{
+    const Layout &layout = cachedLayout();
+    QRect line = layout.firstRect;
+    for (const QRect &marker : layout.markerRects)
+        line = line.united(marker);
+    return line;
+}
+
 QString PositionCell::toolTipAt(QPoint position) const
 {
     const QList<QRect> markers = markerRects();

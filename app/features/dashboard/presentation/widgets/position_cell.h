@@ -19,6 +19,8 @@ public:
     QString toolTipAt(QPoint position) const;
     // Where each marker is drawn, in the content's order.
     QList<QRect> markerRects() const;
+    // The first line with its markers: where the name of a position answers the pointer.
+    QRect firstLineRect() const;
 
     QSize sizeHint() const override;
 

@@ -106,7 +106,7 @@ QList<AdaptiveTableColumn<StockPosition>> PositionColumns::columns() const
         spec.header = header(column);
         spec.width = columnSpecs[column].width;
         spec.alignment = Qt::AlignCenter;
-        // The expand button and the prediction badge are not part of this tab yet: their cells stay empty.
+        // The page puts its own expand button and prediction badge into the first two columns.
         if (column != Action && column != Prediction) {
             spec.cellWidgetBuilder = [this, column](const StockPosition &position, int) -> QWidget * {
                 return new PositionCell(content(column, position));

@@ -3,11 +3,26 @@
 #include <QColor>
 #include <QPixmap>
 
-// The icons of the positions tab, drawn from vector outlines in any colour.
+// The icons of the stock tabs and their dialogs, drawn from vector outlines in any colour.
 class PositionIcons
 {
 public:
-    enum class Shape { Inventory, Warning };
+    enum class Shape {
+        Inventory,
+        Warning,
+        Plus,
+        Minus,
+        AddCircle,
+        RemoveCircle,
+        Bell,
+        ChartLine,
+        Wallet,
+        Reorder,
+        DragHandle,
+        Search,
+        Clear,
+        Edit,
+    };
 
     // Made once per shape, colour and size: table cells ask for them on every paint.
     static QPixmap pixmap(Shape shape, const QColor &color, int size);

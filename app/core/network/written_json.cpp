@@ -1,0 +1,93 @@
+#include "core/network/written_json.h"
+
+namespace {
+
+const std::vector<WrittenJson> &noElements()
+{
+    static const std::vector<WrittenJson> none;
+    return none;
+}
+
+const std::vector<WrittenJson::Member> &noMembers()
+{
+    static const std::vector<WrittenJson::Member> none;
+    return none;
+}
+
+} // namespace
+
+WrittenJson WrittenJson::boolean(bool value)
+{
+    WrittenJson json;
+    json.m_type = Type::Bool;
+    json.m_bool = value;
+    return json;
+}
+
+WrittenJson WrittenJson::number(QString text)
+{
+    WrittenJson json;
+    json.m_type = Type::Number;
+    json.m_text = std::move(text);
+    return json;
+}
+
+WrittenJson WrittenJson::string(QString value)
+{
+    WrittenJson json;
+    json.m_type = Type::String;
+    json.m_text = std::move(value);
+    return json;
+}
+
+WrittenJson WrittenJson::array(std::vector<WrittenJson> elements)
+{
+    WrittenJson json;
+    json.m_type = Type::Array;
+    json.m_elements = std::make_shared<const std::vector<WrittenJson>>(std::move(elements));
+    return json;
+}
+
+WrittenJson WrittenJson::object(std::vector<Member> members)
+{
+    WrittenJson json;
+    json.m_type = Type::Object;
+    json.m_members = std::make_shared<const std::vector<Member>>(std::move(members));
+    return json;
+}
+
+bool WrittenJson::isIntegerLiteral() const
+{
+    if (m_type != Type::Number)
+        return false;
+    for (const QChar c : m_text) {
+        if (c == u'.' || c == u'e' || c == u'E')
+            return false;
+    }
+    return true;
+}
+
+double WrittenJson::toDouble() const
+{
+    return m_type == Type::Number ? m_text.toDouble() : 0.0;
+}
+
+const std::vector<WrittenJson> &WrittenJson::elements() const
+{
+    return m_elements ? *m_elements : noElements();
+}
+
+const std::vector<WrittenJson::Member> &WrittenJson::members() const
+{
+    return m_members ? *m_members : noMembers();
+}
+
+const WrittenJson *WrittenJson::member(const QString &key) const
+{
+    const auto &all = members();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if (it->first == key)
+            return &it->second;
+    }
+    return nullptr;
+}

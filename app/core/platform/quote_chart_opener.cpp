@@ -1,0 +1,61 @@
+#include "core/platform/quote_chart_opener.h"
+
+#include "core/config/app_config.h"
+#include "core/errors/error_handler.h"
+
+#include <QDesktopServices>
+#include <QRegularExpression>
+
+namespace {
+
+const QString chartPath = QStringLiteral("/basic/h5chart-iframe.html");
+
+QString firstDigits(const QString &stockCode)
+{
+    static const QRegularExpression digits(QStringLiteral("[0-9]+"));
+    return digits.match(stockCode).captured();
+}
+
+// "quote.example.com", "quote.example.com:8443" or "https://quote.example.com/": the host and port.
+QString hostOf(const QString &setting)
+{
+    const QString trimmed = setting.trimmed();
+    const QUrl url = QUrl::fromUserInput(trimmed.contains(QLatin1String("://"))
+                                             ? trimmed
+                                             : QStringLiteral("https://") + trimmed);
+    if (!url.isValid() || url.host().isEmpty())
+        return {};
+    return url.port() > 0 ? url.host() + QLatin1Char(':') + QString::number(url.port()) : url.host();
+}
+
+void showFailure(QWidget *context, const QString &reason)
+{
+    ErrorHandler::showErrorDialog(context, Failure::business(QStringLiteral("加载失败：") + reason));
+}
+
+} // namespace
+
+QUrl QuoteChartOpener::chartUrl(const QString &stockCode)
+{
+    const QString host = hostOf(AppConfig::current().quoteChartHost);
+    if (host.isEmpty())
+        return {};
+    // Written out as the page expects it, with the empty market key kept.
+    return QUrl(QStringLiteral("https://") + host + chartPath + QStringLiteral("?code=")
+                    + firstDigits(stockCode) + QStringLiteral("&market=&type=r"),
+                QUrl::StrictMode);
+}
+
+bool QuoteChartOpener::open(QWidget *context, const QString &stockCode)
+{
+    const QUrl url = chartUrl(stockCode);
+    if (!url.isValid()) {
+        showFailure(context, QStringLiteral("未设置行情图地址"));
+        return false;
+    }
+    if (!QDesktopServices::openUrl(url)) {
+        showFailure(context, QStringLiteral("无法打开浏览器"));
+        return false;
+    }
+    return true;
+}

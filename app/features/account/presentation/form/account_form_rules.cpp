@@ -1,0 +1,174 @@
+#include "features/account/presentation/form/account_form_rules.h"
+
+#include "features/account/presentation/form/account_form_texts.h"
+#include "shared/validation/form_validation_mixin.h"
+
+namespace {
+
+bool isStockType(int type)
+{
+    return type == 1 || type == 3;
+}
+
+bool hasRatesCard(int type)
+{
+    return type == 1 || type == 3 || type == 4 || type == 5;
+}
+
+bool fundSectionOpen(const AccountFormTexts &form)
+{
+    return form.accountType == 6 && form.fundFeesExpanded;
+}
+
+bool isShownOnType(AccountField field, const AccountFormTexts &form)
+{
+    const int type = form.accountType;
+    switch (field) {
+    case AccountField::CommissionRate:
+    case AccountField::MinCommission:
+    case AccountField::StampDutyRate:
+        return isStockType(type);
+    case AccountField::MarginRate:
+        return type == 3 || type == 4 || type == 5;
+    case AccountField::HkCommissionRate:
+    case AccountField::HkMinCommission:
+    case AccountField::HkPlatformFee:
+    case AccountField::HkClearingRate:
+        return type == 4;
+    case AccountField::UsCommissionPerShare:
+    case AccountField::UsMinCommission:
+    case AccountField::UsPlatformPerShare:
+    case AccountField::UsMinPlatform:
+    case AccountField::UsClearingPerShare:
+    case AccountField::UsMinClearing:
+        return type == 5;
+    case AccountField::EtfCommissionRate:
+    case AccountField::EtfMinCommission:
+    case AccountField::EtfHandlingRate:
+    case AccountField::EtfClearingRate:
+        return hasRatesCard(type) && form.etfFeeEnabled;
+    case AccountField::EtfManagementRate:
+    case AccountField::EtfStampDutyRate:
+        return isStockType(type) && form.etfFeeEnabled;
+    case AccountField::FundSubscribeRate:
+    case AccountField::FundSubscribeMinFee:
+    case AccountField::FundFlatFeeThreshold:
+    case AccountField::FundSubscribeFlatFee:
+        return fundSectionOpen(form) && form.fundFeeMode == 1;
+    case AccountField::FundManageRate:
+    case AccountField::FundCustodyRate:
+    case AccountField::FundServiceRate:
+    case AccountField::FundMinSubscribe:
+        return fundSectionOpen(form);
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool AccountFormRules::isCardShown(Card card, const AccountFormTexts &form)
+{
+    const int type = form.accountType;
+    switch (card) {
+    case Card::Rates:
+    case Card::ExchangeFund:
+        return hasRatesCard(type);
+    case Card::Commission:
+        return isStockType(type);
+    case Card::HongKong:
+        return type == 4;
+    case Card::Us:
+        return type == 5;
+    case Card::Fund:
+        return type == 6;
+    default:
+        return true;
+    }
+}
+
+bool AccountFormRules::isShown(AccountField field, const AccountFormTexts &form, bool editing)
+{
+    switch (field) {
+    case AccountField::AccountName:
+        return true;
+    case AccountField::Brokerage:
+    case AccountField::Remark:
+        return false;
+    case AccountField::InitialFund:
+        return editing || form.accountType != 6;
+    default:
+        return isShownOnType(field, form);
+    }
+}
+
+bool AccountFormRules::isInitialFundReadOnly(const AccountFormTexts &form, bool editing)
+{
+    return editing || form.importLater;
+}
+
+bool AccountFormRules::areTiersShown(FeeTierText::Kind kind, const AccountFormTexts &form)
+{
+    if (!fundSectionOpen(form))
+        return false;
+    return kind == FeeTierText::Kind::Redemption || form.fundFeeMode == 2;
+}
+
+std::optional<QString> AccountFormRules::check(AccountField field, const AccountFormTexts &form, bool editing)
+{
+    const QString &text = form[field];
+    switch (field) {
+    case AccountField::AccountName:
+        return FormValidationMixin::validateRequired(text);
+    case AccountField::InitialFund:
+        if (isInitialFundReadOnly(form, editing))
+            return std::nullopt;
+        return FormValidationMixin::validateAmount(text);
+    case AccountField::CommissionRate:
+    case AccountField::StampDutyRate:
+    case AccountField::MarginRate:
+        return FormValidationMixin::validatePositiveNumber(text);
+    case AccountField::Brokerage:
+    case AccountField::Remark:
+        return std::nullopt;
+    default:
+        return FormValidationMixin::validateNonNegativeNumber(text);
+    }
+}
+
+std::optional<QString> AccountFormRules::checkTierPeriod(const QString &text, FeeTierText::Kind kind)
+{
+    const bool days = kind == FeeTierText::Kind::Redemption;
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return days ? QStringLiteral("请输入天数") : QStringLiteral("请输入年数");
+    bool ok = false;
+    const qint64 period = trimmed.toLongLong(&ok);
+    if (!ok || period < 1)
+        return days ? QStringLiteral("天数须为正整数") : QStringLiteral("年数须为正整数");
+    return std::nullopt;
+}
+
+std::optional<QString> AccountFormRules::checkTierRate(const QString &text)
+{
+    return FormValidationMixin::validateNonNegativeNumber(text);
+}
+
+bool AccountFormRules::isValid(const AccountFormTexts &form, bool editing)
+{
+    for (std::size_t i = 0; i < accountFieldCount; ++i) {
+        const auto field = AccountField(i);
+        if (isShown(field, form, editing) && check(field, form, editing))
+            return false;
+    }
+    for (const auto kind : {FeeTierText::Kind::Redemption, FeeTierText::Kind::Backend}) {
+        if (!areTiersShown(kind, form))
+            continue;
+        const QList<FeeTierRow> &rows = kind == FeeTierText::Kind::Redemption ? form.redeemTiers : form.backendTiers;
+        for (const FeeTierRow &row : rows) {
+            if (checkTierPeriod(row.period, kind) || checkTierRate(row.rate))
+                return false;
+        }
+    }
+    return true;
+}

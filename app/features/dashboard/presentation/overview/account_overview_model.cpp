@@ -1,0 +1,332 @@
+#include "features/dashboard/presentation/overview/account_overview_model.h"
+
+#include "core/services/push_service.h"
+#include "core/services/refresh_scheduler.h"
+#include "core/utils/json_values.h"
+#include "core/utils/market_hours.h"
+#include "core/utils/storage_utils.h"
+#include "features/dashboard/presentation/overview/account_overview_store.h"
+#include "features/dashboard/presentation/overview/overview_rates.h"
+
+#include <QCoro/QCoroSignal>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+// A refused or failed reply reads as the server client has always worded it.
+QString failureText(const ApiError &error)
+{
+    if (error.kind() == ApiError::Kind::Refused || error.kind() == ApiError::Kind::Status)
+        return QStringLiteral("Exception: ") + error.message();
+    return error.message();
+}
+
+// A part of a confirmation's key: an integer, or a text that is one.
+std::optional<qint64> keyPart(const QJsonValue &value)
+{
+    if (value.isString()) {
+        bool isNumber = false;
+        const qint64 number = value.toString().toLongLong(&isNumber);
+        return isNumber ? std::optional<qint64>(number) : std::nullopt;
+    }
+    return JsonValues::integer(value);
+}
+
+// Deleted later: it may be the object whose signal is being delivered.
+std::shared_ptr<ObservableBase> settledSignal()
+{
+    return std::shared_ptr<ObservableBase>(new ObservableBase, [](ObservableBase *done) { done->deleteLater(); });
+}
+
+} // namespace
+
+AccountOverviewModel::AccountOverviewModel(ApiService api, QObject *parent)
+    : QObject(parent), m_api(std::move(api))
+{
+}
+
+// Askers still waiting for the loads are let go; they find the model gone.
+AccountOverviewModel::~AccountOverviewModel()
+{
+    if (m_settled)
+        emit m_settled->changed();
+}
+
+void AccountOverviewModel::start()
+{
+    loadData();
+    RefreshScheduler::instance().start();
+    connect(&RefreshScheduler::instance().tick(), &ObservableBase::changed, this,
+            &AccountOverviewModel::onRefreshTick);
+    connect(&PushService::instance(), &PushService::events, this, &AccountOverviewModel::onPushMessage);
+}
+
+const AccountOverview *AccountOverviewModel::item(qint64 accountId) const
+{
+    const auto found = std::find_if(m_items.cbegin(), m_items.cend(), [accountId](const AccountOverview &item) {
+        return item.accountId == accountId;
+    });
+    return found == m_items.cend() ? nullptr : &*found;
+}
+
+bool AccountOverviewModel::allCollapsed() const
+{
+    return !m_items.isEmpty() && std::all_of(m_items.cbegin(), m_items.cend(), [this](const AccountOverview &item) {
+               return m_collapsedIds.contains(item.accountId);
+           });
+}
+
+bool AccountOverviewModel::isConfirmed(qint64 accountId, qint64 dateKey) const
+{
+    return m_confirmations.value(DayKey(accountId, dateKey), false);
+}
+
+double AccountOverviewModel::correctedDailyRate(qint64 accountId, const OverviewDailyRow &row) const
+{
+    return OverviewRates::correctedDailyRate(item(accountId), row, OverviewRates::todayKey());
+}
+
+QCoro::Task<> AccountOverviewModel::loadData(bool force, bool silent)
+{
+    if (m_fetching) {
+        const bool forced = force || (m_pending && m_pending->force);
+        const bool quiet = silent && (!m_pending || m_pending->silent);
+        m_pending = LoadRequest{forced, quiet};
+        const std::shared_ptr<ObservableBase> settled = m_settled;
+        co_await qCoro(settled.get(), &ObservableBase::changed);
+        co_return;
+    }
+    QPointer guard(this);
+    m_fetching = true;
+    m_settled = settledSignal();
+    const std::shared_ptr<ObservableBase> settled = m_settled;
+    std::optional<LoadRequest> next = LoadRequest{force, silent};
+    while (next) {
+        co_await runLoad(*next);
+        if (!guard)
+            co_return;
+        next = std::exchange(m_pending, std::nullopt);
+    }
+    m_fetching = false;
+    m_settled.reset();
+    emit settled->changed();
+}
+
+QCoro::Task<> AccountOverviewModel::runLoad(LoadRequest request)
+{
+    QPointer guard(this);
+    const std::optional<qint64> userId = co_await StorageUtils::getUserId();
+    if (!guard)
+        co_return;
+    m_userId = userId;
+    if (!request.silent)
+        showKeptList(userId);
+    const ApiResult<QList<QJsonObject>> reply = co_await m_api.getAccountOverview(request.force);
+    if (!guard)
+        co_return;
+    if (!reply) {
+        // Whatever is shown stays; only an empty page tells what went wrong.
+        if (m_items.isEmpty()) {
+            m_error = failureText(reply.error());
+            m_isLoading = false;
+            emit changed(Aspect::Items);
+        }
+        co_return;
+    }
+    QList<AccountOverview> items;
+    for (const QJsonObject &json : *reply)
+        items.append(AccountOverview::fromJson(json));
+    applySavedGroups(items);
+    showList(items);
+    AccountOverviewStore::keepInMemory(userId, m_items);
+    AccountOverviewStore::saveDayCache(userId, *reply);
+    loadConfirmations();
+}
+
+// The memory copy of this run, else today's saved reply, else the spinner.
+void AccountOverviewModel::showKeptList(std::optional<qint64> userId)
+{
+    if (const auto kept = AccountOverviewStore::memoryCopy(userId); kept && !kept->isEmpty()) {
+        showList(*kept);
+        return;
+    }
+    if (auto cached = AccountOverviewStore::dayCache(userId)) {
+        applySavedGroups(*cached);
+        showList(*cached);
+        AccountOverviewStore::keepInMemory(userId, m_items);
+        return;
+    }
+    m_isLoading = true;
+    m_error.reset();
+    emit changed(Aspect::Items);
+}
+
+// The saved order first (the rest in the order given), then the folds; folds of accounts that are no
+// longer listed are dropped.
+void AccountOverviewModel::applySavedGroups(QList<AccountOverview> &items)
+{
+    const AccountOverviewStore::SavedGroups groups = AccountOverviewStore::readSavedGroups();
+    if (groups.order)
+        m_orderIds = *groups.order;
+    if (!m_orderIds.isEmpty()) {
+        QList<AccountOverview> ordered;
+        for (const qint64 id : std::as_const(m_orderIds)) {
+            const auto found = std::find_if(items.begin(), items.end(),
+                                            [id](const AccountOverview &item) { return item.accountId == id; });
+            if (found == items.end())
+                continue;
+            ordered.append(*found);
+            items.erase(found);
+        }
+        items = ordered + items;
+    }
+    if (groups.collapsed)
+        m_collapsedIds = *groups.collapsed;
+    m_tableCollapsed = groups.tableCollapsed;
+    if (groups.columnsCollapsed)
+        m_columnCollapsedIds = *groups.columnsCollapsed;
+    m_collapsedIds.removeIf([&items](qint64 id) {
+        return std::none_of(items.cbegin(), items.cend(),
+                            [id](const AccountOverview &item) { return item.accountId == id; });
+    });
+}
+
+void AccountOverviewModel::showList(QList<AccountOverview> items)
+{
+    m_items = std::move(items);
+    m_isLoading = false;
+    m_error.reset();
+    Aspects aspects = Aspect::Items | Aspect::Folds;
+    if (m_detailAccountId && !item(*m_detailAccountId)) {
+        m_detailAccountId.reset();
+        aspects |= Aspect::Detail;
+    }
+    emit changed(aspects);
+}
+
+QCoro::Task<> AccountOverviewModel::loadConfirmations()
+{
+    QPointer guard(this);
+    const ApiResult<QList<QJsonObject>> reply = co_await m_api.getConfirmations();
+    if (!guard || !reply)
+        co_return;
+    QHash<DayKey, bool> marks;
+    for (const QJsonObject &object : *reply) {
+        const std::optional<qint64> accountId = keyPart(object.value(QStringLiteral("accountId")));
+        const std::optional<qint64> dateKey = keyPart(object.value(QStringLiteral("dateKey")));
+        if (!accountId || !dateKey)
+            continue;
+        const QJsonValue confirmed = object.value(QStringLiteral("confirmed"));
+        marks.insert(DayKey(*accountId, *dateKey), confirmed.isDouble() && confirmed.toDouble() == 1);
+    }
+    m_confirmations = marks;
+    emit changed(Aspect::Confirmations);
+}
+
+QCoro::Task<> AccountOverviewModel::toggleConfirmation(qint64 accountId, qint64 dateKey)
+{
+    QPointer guard(this);
+    const DayKey key(accountId, dateKey);
+    const bool previous = m_confirmations.value(key, false);
+    m_confirmations.insert(key, !previous);
+    emit changed(Aspect::Confirmations);
+    const ApiResult<qint64> reply =
+        co_await m_api.toggleConfirmation(accountId, dateKey, ApiService::Refusal::AsError);
+    if (!guard || reply)
+        co_return;
+    m_confirmations.insert(key, previous);
+    emit changed(Aspect::Confirmations);
+}
+
+void AccountOverviewModel::toggleCollapse(qint64 accountId)
+{
+    if (!m_collapsedIds.removeOne(accountId))
+        m_collapsedIds.append(accountId);
+    emit changed(Aspect::Folds);
+    AccountOverviewStore::saveCollapsed(m_collapsedIds);
+}
+
+void AccountOverviewModel::toggleAllCollapse()
+{
+    if (allCollapsed()) {
+        m_collapsedIds.clear();
+    } else {
+        for (const AccountOverview &item : std::as_const(m_items)) {
+            if (!m_collapsedIds.contains(item.accountId))
+                m_collapsedIds.append(item.accountId);
+        }
+    }
+    emit changed(Aspect::Folds);
+    AccountOverviewStore::saveCollapsed(m_collapsedIds);
+}
+
+void AccountOverviewModel::toggleTableCollapse()
+{
+    m_tableCollapsed = !m_tableCollapsed;
+    emit changed(Aspect::Folds);
+    AccountOverviewStore::saveTableCollapsed(m_tableCollapsed);
+}
+
+void AccountOverviewModel::toggleColumnCollapse(qint64 accountId)
+{
+    if (!m_columnCollapsedIds.removeOne(accountId))
+        m_columnCollapsedIds.append(accountId);
+    emit changed(Aspect::Folds);
+    AccountOverviewStore::saveColumnsCollapsed(m_columnCollapsedIds);
+}
+
+// The memory copy is this page's list and follows the drag.
+void AccountOverviewModel::moveItem(int from, int to)
+{
+    if (from < 0 || from >= m_items.size() || to < 0 || to >= m_items.size() || from == to)
+        return;
+    m_items.move(from, to);
+    emit changed(Aspect::Items);
+    saveOrder();
+    if (AccountOverviewStore::memoryCopy(m_userId))
+        AccountOverviewStore::keepInMemory(m_userId, m_items);
+}
+
+void AccountOverviewModel::setItemsOrder(const QList<AccountOverview> &items)
+{
+    m_items = items;
+    emit changed(Aspect::Items);
+    saveOrder();
+}
+
+void AccountOverviewModel::saveOrder()
+{
+    QList<qint64> ids;
+    for (const AccountOverview &item : std::as_const(m_items))
+        ids.append(item.accountId);
+    m_orderIds = ids;
+    AccountOverviewStore::saveOrder(ids);
+}
+
+void AccountOverviewModel::setDetailAccountId(std::optional<qint64> accountId)
+{
+    if (accountId == m_detailAccountId)
+        return;
+    m_detailAccountId = accountId;
+    emit changed(Aspect::Detail);
+}
+
+// Outside the accounts' trading hours their figures do not move.
+void AccountOverviewModel::onRefreshTick()
+{
+    if (m_isLoading)
+        return;
+    QList<std::optional<int>> types;
+    for (const AccountOverview &item : std::as_const(m_items))
+        types.append(int(item.accountType));
+    if (MarketHours::anyShouldAutoRefresh(types))
+        loadData(false, true);
+}
+
+void AccountOverviewModel::onPushMessage(const QJsonObject &message)
+{
+    if (message.value(QStringLiteral("type")).toString() == QStringLiteral("ACCOUNT_DATA_UPDATED"))
+        loadData(true, true);
+}

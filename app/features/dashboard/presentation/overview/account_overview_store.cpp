@@ -1,0 +1,147 @@
+#include "features/dashboard/presentation/overview/account_overview_store.h"
+
+#include "core/utils/storage_utils.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSettings>
+#include <QStringList>
+
+namespace {
+
+struct MemoryCopy
+{
+    qint64 userId = 0;
+    QList<AccountOverview> items;
+};
+
+std::optional<MemoryCopy> &memory()
+{
+    static std::optional<MemoryCopy> copy;
+    return copy;
+}
+
+QString joined(const QList<qint64> &ids)
+{
+    QStringList pieces;
+    for (const qint64 id : ids)
+        pieces.append(QString::number(id));
+    return pieces.join(QLatin1Char(','));
+}
+
+std::optional<qint64> cacheUser()
+{
+    if (!StorageUtils::isInitialized())
+        return std::nullopt;
+    return StorageUtils::getAccountOverviewCacheUser();
+}
+
+} // namespace
+
+std::optional<QList<AccountOverview>> AccountOverviewStore::memoryCopy(std::optional<qint64> userId)
+{
+    if (!userId || !memory() || memory()->userId != *userId)
+        return std::nullopt;
+    return memory()->items;
+}
+
+void AccountOverviewStore::keepInMemory(std::optional<qint64> userId, QList<AccountOverview> items)
+{
+    if (!userId) {
+        memory().reset();
+        return;
+    }
+    memory() = MemoryCopy{*userId, std::move(items)};
+}
+
+void AccountOverviewStore::forgetMemoryCopy()
+{
+    memory().reset();
+}
+
+std::optional<QList<AccountOverview>> AccountOverviewStore::dayCache(std::optional<qint64> userId)
+{
+    if (!userId || !StorageUtils::isInitialized() || cacheUser() != userId)
+        return std::nullopt;
+    if (StorageUtils::getAccountOverviewCacheDate() != StorageUtils::todayDayKey())
+        return std::nullopt;
+    const std::optional<QString> text = StorageUtils::getAccountOverviewDataCache();
+    if (!text || text->isEmpty())
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8());
+    if (!document.isArray())
+        return std::nullopt;
+    QList<AccountOverview> items;
+    for (const QJsonValue &item : document.array()) {
+        if (!item.isObject())
+            return std::nullopt;
+        items.append(AccountOverview::fromJson(item.toObject()));
+    }
+    return items;
+}
+
+// The day goes first and comes back last, so that a write cut short never leaves a list of another
+// user or day marked as today's.
+void AccountOverviewStore::saveDayCache(std::optional<qint64> userId, const QList<QJsonObject> &data)
+{
+    if (!userId || !StorageUtils::isInitialized())
+        return;
+    QJsonArray list;
+    for (const QJsonObject &item : data)
+        list.append(item);
+    StorageUtils::saveAccountOverviewCacheDate(std::nullopt);
+    StorageUtils::saveAccountOverviewCacheUser(*userId);
+    StorageUtils::saveAccountOverviewDataCache(
+        QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
+    StorageUtils::saveAccountOverviewCacheDate(StorageUtils::todayDayKey());
+}
+
+std::optional<QList<qint64>> AccountOverviewStore::parseIds(const std::optional<QString> &text)
+{
+    if (!text || text->isEmpty())
+        return std::nullopt;
+    QList<qint64> ids;
+    for (const QString &piece : text->split(QLatin1Char(','))) {
+        bool isNumber = false;
+        const qint64 id = piece.toLongLong(&isNumber);
+        if (isNumber && id > 0)
+            ids.append(id);
+    }
+    return ids;
+}
+
+AccountOverviewStore::SavedGroups AccountOverviewStore::readSavedGroups()
+{
+    SavedGroups groups;
+    if (!StorageUtils::isInitialized())
+        return groups;
+    groups.order = parseIds(StorageUtils::getAccountOverviewOrder());
+    groups.collapsed = parseIds(StorageUtils::getAccountOverviewCollapsed());
+    groups.tableCollapsed = StorageUtils::getAccountOverviewTable();
+    groups.columnsCollapsed = parseIds(StorageUtils::getAccountOverviewTableColCollapsed());
+    return groups;
+}
+
+void AccountOverviewStore::saveOrder(const QList<qint64> &ids)
+{
+    if (StorageUtils::isInitialized())
+        StorageUtils::saveAccountOverviewOrder(joined(ids));
+}
+
+void AccountOverviewStore::saveCollapsed(const QList<qint64> &ids)
+{
+    if (StorageUtils::isInitialized())
+        StorageUtils::saveAccountOverviewCollapsed(joined(ids));
+}
+
+void AccountOverviewStore::saveTableCollapsed(bool collapsed)
+{
+    if (StorageUtils::isInitialized())
+        StorageUtils::saveAccountOverviewTable(collapsed);
+}
+
+void AccountOverviewStore::saveColumnsCollapsed(const QList<qint64> &ids)
+{
+    if (StorageUtils::isInitialized())
+        StorageUtils::saveAccountOverviewTableColCollapsed(joined(ids));
+}

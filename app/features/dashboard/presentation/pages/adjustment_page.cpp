@@ -1,0 +1,28 @@
+#include "features/dashboard/presentation/pages/adjustment_page.h"
+
+#include "features/dashboard/presentation/widgets/adjustment_fund_view.h"
+#include "features/dashboard/presentation/widgets/adjustment_stock_view.h"
+
+#include <QVBoxLayout>
+
+AdjustmentPage::AdjustmentPage(qint64 accountId, bool isFund, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("AdjustmentPage"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (isFund) {
+        m_fundView = new AdjustmentFundView(accountId);
+        layout->addWidget(m_fundView);
+        return;
+    }
+    m_stockView = new AdjustmentStockView(accountId);
+    connect(m_stockView, &AdjustmentStockView::changed, this, &AdjustmentPage::changed);
+    layout->addWidget(m_stockView);
+}
+
+void AdjustmentPage::refresh()
+{
+    if (m_fundView)
+        m_fundView->reload();
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "domain/entities/closed_position.h"
+#include "features/dashboard/bloc/dashboard_state.h"
+#include "features/dashboard/presentation/widgets/trade_records_by_stock.h"
+
+#include <QHash>
+#include <QList>
+#include <QWidget>
+
+class DashboardBloc;
+class DashboardBlocLink;
+class QButtonGroup;
+class QLabel;
+class SearchBox;
+class TableCellGestures;
+template<typename T>
+class ExpandableAdaptiveTable;
+
+// The tab of a stock account's closed positions: every stock bought and sold down to nothing, with its
+// realised profit and rate, the current price, when it was opened and closed, the conditions recorded
+// with its trades and its remark; filtered by profit or loss and searched by code or name. A row
+// expands to the trades of its stock, kept under the stock's code; the code opens the outside quote
+// chart and the name the k-line chart.
+class ClosedPositionPage : public QWidget
+{
+    Q_OBJECT
+public:
+    enum Filter { NoFilter, Profitable, Losing };
+
+    explicit ClosedPositionPage(qint64 accountId, QWidget *parent = nullptr);
+
+    // The rows on screen after search and filter.
+    const QList<ClosedPosition> &shownRows() const { return m_shown; }
+    Filter filter() const { return m_filter; }
+    TableCellGestures *gestures() const { return m_gestures; }
+
+    static QString rateText(const ClosedPosition &row);
+
+private:
+    enum class Placeholder { None, Spinner, Empty, Error };
+
+    void start(DashboardBloc &bloc);
+    void onState();
+    void draw(const DashboardState &state);
+    void useList(const QList<ClosedPosition> &rows);
+    void showWithout(Placeholder placeholder, const QString &message = {});
+    void showRows();
+    void setFilter(Filter filter);
+    QWidget *buildFilterBar();
+    QWidget *expandButton(const ClosedPosition &row);
+    void toggleRowExpansion(const QString &stockCode);
+    void takeTradeRecords(const DashboardState &state);
+    QWidget *buildSubTable(int row);
+    QHash<int, bool> expandedRows() const;
+    void onCellTapped(int row, int column);
+    QString toolTipAt(QPoint viewportPosition) const;
+
+    qint64 m_accountId;
+    DashboardBlocLink *m_link;
+    SearchBox *m_search;
+    QButtonGroup *m_chips;
+    ExpandableAdaptiveTable<ClosedPosition> *m_table;
+    TableCellGestures *m_gestures;
+    Filter m_filter = NoFilter;
+    QList<ClosedPosition> m_remembered;
+    std::optional<QList<ClosedPosition>> m_chosen;
+    QList<ClosedPosition> m_shown;
+    TradeRecordsByStock m_trades;
+    Placeholder m_placeholder = Placeholder::None;
+    QString m_placeholderMessage;
+};

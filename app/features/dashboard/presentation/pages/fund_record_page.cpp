@@ -1,0 +1,153 @@
+#include "features/dashboard/presentation/pages/fund_record_page.h"
+
+#include "app/app_theme.h"
+#include "core/utils/date_utils.h"
+#include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/dashboard/presentation/widgets/dashboard_bloc_link.h"
+#include "features/dashboard/presentation/widgets/search_box.h"
+#include "shared/widgets/platform_button.h"
+#include "shared/widgets/spinner.h"
+#include "shared/widgets/table/adaptive_table.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int kRowHeight = 48;
+
+QList<AdaptiveTableColumn<FundRecord>> columns()
+{
+    using Cell = FluentTableCell;
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    return {
+        {.header = QStringLiteral("方式"), .width = 120, .alignment = left,
+         .cellBuilder = [](const FundRecord &row, int) { return Cell{.text = FundRecordPage::kindLabel(row.fundType)}; }},
+        {.header = QStringLiteral("金额"), .width = 150, .alignment = left,
+         .cellBuilder = [](const FundRecord &row, int) { return Cell{.text = FundRecordPage::amountText(row.fundAmount)}; }},
+        {.header = QStringLiteral("日期"), .width = 200, .alignment = left,
+         .cellBuilder = [](const FundRecord &row, int) { return Cell{.text = DateUtils::formatUnixTimestamp(row.fundDate)}; }},
+        {.header = QStringLiteral("备注"), .width = 360, .alignment = left,
+         .cellBuilder = [](const FundRecord &row, int) { return Cell{.text = row.fundRemark, .toolTip = row.fundRemark}; }},
+    };
+}
+
+} // namespace
+
+FundRecordPage::FundRecordPage(qint64 accountId, QWidget *parent)
+    : QWidget(parent),
+      m_accountId(accountId),
+      m_link(new DashboardBlocLink(this, [this](DashboardBloc &bloc) { start(bloc); })),
+      m_search(new SearchBox(QStringLiteral("搜索方式 / 备注"), SearchBox::Clear::TextButton)),
+      m_body(new QStackedWidget),
+      m_spinner(new QWidget),
+      m_errorText(new QLabel),
+      m_error(new QWidget),
+      m_table(new AdaptiveTable<FundRecord>(columns(), kRowHeight))
+{
+    setObjectName(QStringLiteral("FundRecordPage"));
+    auto *spinnerLayout = new QVBoxLayout(m_spinner);
+    spinnerLayout->addWidget(new Spinner, 0, Qt::AlignCenter);
+    auto *errorLayout = new QVBoxLayout(m_error);
+    errorLayout->addStretch(1);
+    m_errorText->setObjectName(QStringLiteral("errorText"));
+    m_errorText->setAlignment(Qt::AlignCenter);
+    m_errorText->setWordWrap(true);
+    errorLayout->addWidget(m_errorText);
+    errorLayout->addWidget(new PlatformButton(QStringLiteral("重试"), [this] { load(); }), 0, Qt::AlignCenter);
+    errorLayout->addStretch(1);
+    auto *empty = new QLabel(QStringLiteral("暂无资金记录"));
+    empty->setObjectName(QStringLiteral("emptyText"));
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setFont(AppTheme::font(AppTheme::TextStyle::Body));
+    QPalette palette = empty->palette();
+    palette.setColor(QPalette::WindowText, AppTheme::secondaryText());
+    empty->setPalette(palette);
+    m_table->setEmptyWidget(empty);
+    m_body->addWidget(m_spinner);
+    m_body->addWidget(m_error);
+    m_body->addWidget(m_table);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(8);
+    layout->addWidget(m_search);
+    layout->addWidget(m_body, 1);
+    connect(m_search, &SearchBox::searchChanged, this, [this] { showRows(); });
+}
+
+QString FundRecordPage::kindLabel(qint64 fundType)
+{
+    switch (fundType) {
+    case 1:
+        return QStringLiteral("转入资金");
+    case 2:
+        return QStringLiteral("转出资金");
+    case 3:
+        return QStringLiteral("资金减少");
+    case 4:
+        return QStringLiteral("资金增加");
+    default:
+        return QStringLiteral("未知类型");
+    }
+}
+
+// Exact to the thousandth: whole numbers, never a binary fraction.
+QString FundRecordPage::amountText(qint64 fundAmount)
+{
+    const qint64 magnitude = std::llabs(fundAmount);
+    return (fundAmount < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / 1000)
+        + QLatin1Char('.') + QStringLiteral("%1").arg(magnitude % 1000, 3, 10, QLatin1Char('0'));
+}
+
+void FundRecordPage::start(DashboardBloc &bloc)
+{
+    connect(&bloc, &BlocBase::stateChanged, this, &FundRecordPage::onState);
+    onState();
+    load();
+}
+
+void FundRecordPage::load()
+{
+    if (DashboardBloc *bloc = m_link->bloc())
+        bloc->add(FetchFundRecords{m_accountId});
+}
+
+// Only this account's cash-record states change the page.
+void FundRecordPage::onState()
+{
+    const DashboardState &state = m_link->bloc()->state();
+    if (const auto *loaded = std::get_if<FundRecordsLoaded>(&state); loaded && loaded->accountId == m_accountId) {
+        m_rows = loaded->fundRecords;
+        m_hasRows = true;
+        showRows();
+        return;
+    }
+    if (const auto *error = std::get_if<FundRecordsError>(&state); error && error->accountId == m_accountId) {
+        m_hasRows = false;
+        m_errorText->setText(QStringLiteral("加载失败: ") + error->message);
+        m_body->setCurrentWidget(m_error);
+        return;
+    }
+    if (const auto *loading = std::get_if<FundRecordsLoading>(&state); loading && loading->accountId == m_accountId) {
+        m_hasRows = false;
+        m_body->setCurrentWidget(m_spinner);
+    }
+}
+
+void FundRecordPage::showRows()
+{
+    if (!m_hasRows)
+        return;
+    const QString query = m_search->search().toLower();
+    m_shown.clear();
+    for (const FundRecord &row : std::as_const(m_rows)) {
+        if (query.isEmpty() || kindLabel(row.fundType).contains(query) || row.fundRemark.toLower().contains(query))
+            m_shown.append(row);
+    }
+    m_table->setItems(m_shown);
+    m_body->setCurrentWidget(m_table);
+}

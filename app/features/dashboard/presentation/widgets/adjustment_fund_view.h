@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QWidget>
+
+class QButtonGroup;
+class QLabel;
+class QStackedWidget;
+class QVBoxLayout;
+
+// The trades of an off-exchange fund account: subscriptions, redemptions and dividends, newest first,
+// under two tabs and five chips. It reads the account's whole trade list, page by page, when it starts
+// and on every reload; a failed reading keeps what was shown.
+class AdjustmentFundView : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int pageSize = 50;
+    // A server that ignores the page number would answer the same page for ever.
+    static constexpr int pageLimit = 200;
+
+    explicit AdjustmentFundView(qint64 accountId, QWidget *parent = nullptr);
+
+    void reload();
+    bool isLoading() const { return m_loading; }
+    // Every record read, as the server sent them.
+    const QList<QJsonObject> &records() const { return m_records; }
+    // The records of the selected tab and chip, newest first.
+    QList<QJsonObject> filtered() const;
+
+    static QString typeLabel(qint64 tradeType);
+    // What the row shows at its right: the amount in yuan for a cash dividend, the shares otherwise.
+    static QString figure(const QJsonObject &record);
+
+private:
+    QWidget *buildTabs();
+    QWidget *buildChips();
+    QCoro::Task<> loadFundRecords();
+    void selectTab(int tab);
+    void selectChip(int chip);
+    void refreshBody();
+    QWidget *fundRow(const QJsonObject &record) const;
+
+    qint64 m_accountId;
+    bool m_loading = true;
+    quint64 m_generation = 0;
+    QList<QJsonObject> m_records;
+    int m_tab = 0;
+    int m_chip = 0;
+    QList<QLabel *> m_tabs;
+    QButtonGroup *m_chipGroup;
+    QStackedWidget *m_body;
+    QWidget *m_spinner;
+    QLabel *m_emptyText;
+    QWidget *m_list;
+    QVBoxLayout *m_listLayout;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "domain/entities/position_adjustment.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QWidget>
+
+class DashboardBloc;
+class DashboardBlocLink;
+class QLabel;
+class QStackedWidget;
+class SearchBox;
+template<typename T>
+class AdaptiveTable;
+
+// The trade records of a stock account: every buy and sell with price, quantity, fee and realised
+// profit, searchable by code or name. A right click on a row offers to correct its fee; after a
+// correction the account's cached lists are dropped, the list loads again and `changed` tells the main
+// screen to reload its figures.
+class AdjustmentStockView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit AdjustmentStockView(qint64 accountId, QWidget *parent = nullptr);
+
+    QString search() const;
+    // The rows shown, after the search.
+    const QList<PositionAdjustment> &shownRows() const { return m_shown; }
+
+    static QString directionText(const PositionAdjustment &row);
+    static QString profitText(const PositionAdjustment &row);
+    static QString rateText(const PositionAdjustment &row);
+
+signals:
+    void changed();
+
+private:
+    void start(DashboardBloc &bloc);
+    void load();
+    void onState();
+    void showRows();
+    void showContextMenu(int row, QPoint globalPosition);
+    QCoro::Task<> editFee(PositionAdjustment row);
+
+    qint64 m_accountId;
+    DashboardBlocLink *m_link;
+    SearchBox *m_search;
+    QLabel *m_count;
+    QStackedWidget *m_body;
+    QWidget *m_spinner;
+    QLabel *m_errorText;
+    QWidget *m_error;
+    AdaptiveTable<PositionAdjustment> *m_table;
+    QList<PositionAdjustment> m_rows;
+    QList<PositionAdjustment> m_shown;
+    bool m_hasRows = false;
+};

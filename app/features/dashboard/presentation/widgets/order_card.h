@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QFrame>
+
+class QLabel;
+
+// One card of the order dialogs: a drag handle, a title over a grey subtitle, and its place "#n" at
+// the right.
+class OrderCard : public QFrame
+{
+    Q_OBJECT
+public:
+    OrderCard(const QString &title, const QString &subtitle, QWidget *parent = nullptr);
+
+    QWidget *handle() const;
+    // Counted from 1.
+    void setPlace(int place);
+    QString placeText() const;
+
+private:
+    QLabel *m_handle;
+    QLabel *m_place;
+};

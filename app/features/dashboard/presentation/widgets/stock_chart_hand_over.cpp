@@ -1,0 +1,27 @@
+#include "features/dashboard/presentation/widgets/stock_chart_hand_over.h"
+
+#include "shared/widgets/placeholder_page.h"
+#include "shared/widgets/push_page_or_dialog.h"
+
+#include <QVariant>
+
+QCoro::Task<> StockChartHandOver::openKLineChart(QWidget *context, KLineChart chart)
+{
+    auto *page = new PlaceholderPage(QStringLiteral("StockChartDialog"));
+    page->setProperty("stockCode", chart.stockCode);
+    page->setProperty("stockName", chart.stockName);
+    page->setProperty("accountId", chart.accountId);
+    page->setProperty("tradeCount", chart.trades ? QVariant(chart.trades->size()) : QVariant());
+    page->setProperty("positionId", chart.position ? QVariant(chart.position->id) : QVariant());
+    co_await pushPageOrDialog(context, page);
+}
+
+QCoro::Task<> StockChartHandOver::openAiPrediction(QWidget *context, QString market, QString stockCode,
+                                                   QString stockName)
+{
+    auto *page = new PlaceholderPage(QStringLiteral("AiPredictionHelper"));
+    page->setProperty("market", market);
+    page->setProperty("stockCode", stockCode);
+    page->setProperty("stockName", stockName);
+    co_await pushPageOrDialog(context, page);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "domain/entities/stock_position.h"
+#include "domain/entities/trade_record.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// Where the rows of the stock tabs hand a stock over to the k-line chart and to the AI prediction.
+// Those screens are later work: until then each opens a placeholder page that names its screen and
+// carries what it was handed as properties of the same names.
+class StockChartHandOver
+{
+public:
+    struct KLineChart
+    {
+        QString stockCode;
+        QString stockName;
+        qint64 accountId = 0;
+        // The trades the row has loaded; none when it has not.
+        std::optional<QList<TradeRecord>> trades;
+        std::optional<StockPosition> position;
+    };
+
+    // Completes when the chart is closed.
+    static QCoro::Task<> openKLineChart(QWidget *context, KLineChart chart);
+    // `market` as the AI service names it ("a", "us", "hk", "etf", "fund").
+    static QCoro::Task<> openAiPrediction(QWidget *context, QString market, QString stockCode,
+                                          QString stockName);
+};

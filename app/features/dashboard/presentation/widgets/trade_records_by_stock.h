@@ -1,0 +1,49 @@
+#pragma once
+
+#include "domain/entities/trade_record.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+struct TradeRecordsError;
+struct TradeRecordsLoaded;
+
+// The trade rows that a tab has expanded, is loading and has loaded, each under its stock code, so that
+// they follow the stock when the rows move. The positions and the closed positions tab ask the one
+// DashboardBloc for trades and may be alive at once: every request carries an echo value that no other
+// request of the run carries, and an answer is taken only by the tab that holds its echo as pending.
+class TradeRecordsByStock
+{
+public:
+    bool isExpanded(const QString &stockCode) const { return m_expanded.contains(stockCode); }
+    // Flips the row of the stock; true when it is expanded now.
+    bool toggle(const QString &stockCode);
+
+    bool isLoading(const QString &stockCode) const;
+    // None when nothing was loaded for the stock (an empty list is something loaded).
+    std::optional<QList<TradeRecord>> trades(const QString &stockCode) const;
+
+    // The echo value for a new request of the stock's trades; none while one is under way or when the
+    // trades are held already.
+    std::optional<qint64> startLoading(const QString &stockCode);
+
+    // The stock an answer belongs to; none for an answer this tab did not ask for, which changes nothing.
+    std::optional<QString> take(const TradeRecordsLoaded &loaded);
+    std::optional<QString> take(const TradeRecordsError &error);
+
+    // Forgets everything: rows collapse and their trades are asked for again.
+    void clear();
+    // Forgets the stocks that are no longer listed.
+    void keepOnly(const QSet<QString> &stockCodes);
+
+private:
+    std::optional<QString> takePending(qint64 echo);
+
+    QSet<QString> m_expanded;
+    QHash<qint64, QString> m_pending;
+    QHash<QString, QList<TradeRecord>> m_trades;
+};

@@ -1,0 +1,527 @@
+#include "features/notebook/presentation/enlightenment_diary_page.h"
+
+#include "app/app_theme.h"
+#include "app/navigator.h"
+#include "app_simple/services/api_service.h"
+#include "core/utils/clock.h"
+#include "features/notebook/domain/note_title_rule.h"
+#include "features/notebook/domain/note_content.h"
+#include "features/notebook/presentation/note_date_picker.h"
+#include "features/notebook/presentation/notebook_alerts.h"
+#include "features/notebook/presentation/paste_key_filter.h"
+#include "features/notebook/presentation/widgets/note_editor_panel.h"
+#include "features/notebook/presentation/widgets/note_empty_state.h"
+#include "features/notebook/presentation/widgets/note_list_panel.h"
+#include "features/notebook/presentation/widgets/note_reader_panel.h"
+#include "features/notebook/presentation/widgets/notebook_icons.h"
+#include "shared/rich_text/diary_image_embed_builder.h"
+#include "shared/rich_text/diary_image_loader.h"
+#include "shared/rich_text/diary_image_picker.h"
+#include "shared/rich_text/diary_image_urls.h"
+#include "shared/rich_text/diary_toolbar.h"
+#include "shared/rich_text/rich_text_controller.h"
+#include "shared/rich_text/rich_text_editor.h"
+#include "shared/widgets/placeholder_page.h"
+#include "shared/widgets/platform_button.h"
+#include "shared/widgets/push_page_or_dialog.h"
+#include "shared/widgets/spinner.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kHeaderHeight = 52;
+constexpr int kListWidth = 360;
+const QString kEditorPlaceholder = QStringLiteral("开始写笔记…");
+
+QWidget *verticalLine()
+{
+    auto *line = new QFrame;
+    line->setFixedWidth(1);
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(AppTheme::divider().name()));
+    return line;
+}
+
+QWidget *centred(QWidget *content)
+{
+    auto *holder = new QWidget;
+    auto *layout = new QVBoxLayout(holder);
+    layout->addStretch();
+    layout->addWidget(content, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    return holder;
+}
+
+} // namespace
+
+EnlightenmentDiaryPage::EnlightenmentDiaryPage(std::optional<qint64> accountId, QWidget *parent)
+    : QWidget(parent),
+      m_api(std::make_unique<ApiService>()),
+      m_accountId(accountId),
+      m_imageLoader(new DiaryImageLoader(this)),
+      m_pasteKey(new PasteKeyFilter([this](QObject *target) { return takesPasteKey(target); },
+                                  [this] { handlePaste(); }, this))
+{
+    setObjectName(QStringLiteral("EnlightenmentDiaryPage"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#EnlightenmentDiaryPage { background: %1; }").arg(AppTheme::surface().name()));
+
+    m_content = new QStackedWidget;
+    m_spinnerView = centred(new Spinner);
+    m_errorView = buildErrorView();
+    m_readyView = buildReadyView();
+    m_content->addWidget(m_spinnerView);
+    m_content->addWidget(m_errorView);
+    m_content->addWidget(m_readyView);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildHeader());
+    auto *divider = new QFrame;
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1;").arg(AppTheme::divider().name()));
+    layout->addWidget(divider);
+    layout->addWidget(m_content, 1);
+    refresh();
+    load();
+}
+
+EnlightenmentDiaryPage::~EnlightenmentDiaryPage()
+{
+    delete m_pasteKey;
+    delete m_quill;
+}
+
+QWidget *EnlightenmentDiaryPage::buildHeader()
+{
+    auto *header = new QWidget;
+    header->setFixedHeight(kHeaderHeight);
+    auto *accentBar = new QFrame;
+    accentBar->setFixedSize(4, 20);
+    accentBar->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(AppTheme::accent().name()));
+    auto *book = new QLabel;
+    book->setPixmap(NotebookIcons::pixmap(NotebookIcons::Shape::Book, AppTheme::accent(), 20));
+    auto *title = new QLabel(QStringLiteral("悟道笔记"));
+    title->setFont(AppTheme::font(AppTheme::TextStyle::Subtitle));
+    auto *close = new QToolButton;
+    close->setObjectName(QStringLiteral("closeNotebookButton"));
+    close->setToolTip(QStringLiteral("关闭"));
+    close->setAutoRaise(true);
+    close->setCursor(Qt::PointingHandCursor);
+    close->setIcon(QIcon(NotebookIcons::pixmap(NotebookIcons::Shape::Close, AppTheme::secondaryText(), 18)));
+    close->setIconSize(QSize(18, 18));
+    connect(close, &QToolButton::clicked, this, [this] {
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->pop();
+    });
+    auto *layout = new QHBoxLayout(header);
+    layout->setContentsMargins(16, 0, 10, 0);
+    layout->setSpacing(8);
+    layout->addWidget(accentBar);
+    layout->addWidget(book);
+    layout->addWidget(title);
+    layout->addStretch();
+    layout->addWidget(close);
+    return header;
+}
+
+QWidget *EnlightenmentDiaryPage::buildErrorView()
+{
+    auto *view = new QWidget;
+    auto *icon = new QLabel;
+    icon->setPixmap(NotebookIcons::pixmap(NotebookIcons::Shape::Error, AppTheme::errorRed(), 40));
+    m_errorText = new QLabel;
+    m_errorText->setObjectName(QStringLiteral("loadError"));
+    m_errorText->setWordWrap(true);
+    m_errorText->setAlignment(Qt::AlignCenter);
+    auto *retry = new PlatformButton(QStringLiteral("重试"), [this] { load(); });
+    retry->setObjectName(QStringLiteral("retryButton"));
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(32, 0, 32, 0);
+    layout->addStretch();
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
+    layout->addSpacing(12);
+    layout->addWidget(m_errorText);
+    layout->addSpacing(16);
+    layout->addWidget(retry, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    return view;
+}
+
+QWidget *EnlightenmentDiaryPage::buildReadyView()
+{
+    auto *view = new QWidget;
+    view->installEventFilter(this);
+    m_list = new NoteListPanel;
+    connect(m_list, &NoteListPanel::noteChosen, this, &EnlightenmentDiaryPage::viewDiary);
+    connect(m_list, &NoteListPanel::newNoteRequested, this, &EnlightenmentDiaryPage::newDiary);
+    m_divider = verticalLine();
+
+    m_empty = new NoteEmptyState;
+    m_reader = new NoteReaderPanel;
+    connect(m_reader, &NoteReaderPanel::editRequested, this, &EnlightenmentDiaryPage::enterEdit);
+    connect(m_reader, &NoteReaderPanel::deleteRequested, this, [this] { deleteDiary(); });
+    m_editor = new NoteEditorPanel;
+    connect(m_editor, &NoteEditorPanel::cancelRequested, this, &EnlightenmentDiaryPage::cancelEdit);
+    connect(m_editor, &NoteEditorPanel::saveRequested, this, [this] { saveEdit(); });
+    connect(m_editor, &NoteEditorPanel::addStockRequested, this, [this] { addEditStock(); });
+    connect(m_editor, &NoteEditorPanel::pickDateRequested, this, [this] { pickDate(); });
+    m_right = new QStackedWidget;
+    m_right->addWidget(m_empty);
+    m_right->addWidget(m_reader);
+    m_right->addWidget(m_editor);
+
+    auto *back = new QPushButton(QStringLiteral("返回列表"));
+    back->setObjectName(QStringLiteral("backToListButton"));
+    back->setFlat(true);
+    back->setCursor(Qt::PointingHandCursor);
+    back->setIcon(QIcon(NotebookIcons::pixmap(NotebookIcons::Shape::Back, AppTheme::accent(), 16)));
+    back->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 12px; text-align: left; }")
+                            .arg(AppTheme::accent().name()));
+    connect(back, &QPushButton::clicked, this, &EnlightenmentDiaryPage::backToList);
+    m_backButton = back;
+
+    m_rightColumn = new QWidget;
+    auto *rightLayout = new QVBoxLayout(m_rightColumn);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(0);
+    rightLayout->addWidget(m_backButton, 0, Qt::AlignLeft);
+    rightLayout->addWidget(m_right, 1);
+
+    auto *layout = new QHBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_list);
+    layout->addWidget(m_divider);
+    layout->addWidget(m_rightColumn, 1);
+    return view;
+}
+
+bool EnlightenmentDiaryPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_readyView && event->type() == QEvent::Resize)
+        applyLayout();
+    return QWidget::eventFilter(watched, event);
+}
+
+RichTextController *EnlightenmentDiaryPage::controller() const
+{
+    return m_quill;
+}
+
+bool EnlightenmentDiaryPage::isWide() const
+{
+    return m_readyView->width() >= wideFrom;
+}
+
+QCoro::Task<> EnlightenmentDiaryPage::load()
+{
+    QPointer guard(this);
+    const int generation = ++m_loadGeneration;
+    m_loading = true;
+    m_error.reset();
+    refresh();
+    auto diariesRequest = m_api->getEnlightenmentDiaries();
+    auto directoriesRequest = m_api->getEnlightenmentDirectories();
+    const auto diaries = co_await std::move(diariesRequest);
+    const auto directories = co_await std::move(directoriesRequest);
+    if (!guard || generation != m_loadGeneration)
+        co_return;
+    m_loading = false;
+    if (!diaries || !directories) {
+        m_error = (diaries ? directories.error() : diaries.error()).printed();
+        refresh();
+        co_return;
+    }
+    m_diaries = *diaries;
+    m_directories = *directories;
+    refresh();
+}
+
+QList<EnlightenmentDiary> EnlightenmentDiaryPage::dirFiltered() const
+{
+    if (!m_selectedDirId)
+        return m_diaries;
+    QList<EnlightenmentDiary> filtered;
+    for (const EnlightenmentDiary &diary : m_diaries) {
+        if (diary.directoryId == m_selectedDirId)
+            filtered.append(diary);
+    }
+    return filtered;
+}
+
+std::optional<EnlightenmentDiary> EnlightenmentDiaryPage::selectedDiary() const
+{
+    if (!m_selectedId)
+        return std::nullopt;
+    for (const EnlightenmentDiary &diary : m_diaries) {
+        if (diary.id == m_selectedId)
+            return diary;
+    }
+    return std::nullopt;
+}
+
+void EnlightenmentDiaryPage::refresh()
+{
+    if (m_loading)
+        m_content->setCurrentWidget(m_spinnerView);
+    else if (m_error)
+        m_content->setCurrentWidget(m_errorView);
+    else
+        m_content->setCurrentWidget(m_readyView);
+    m_errorText->setText(QStringLiteral("加载失败：") + m_error.value_or(QString()));
+    m_list->setNotes(dirFiltered(), m_selectedId);
+    m_editor->setDirectories(m_directories);
+    const std::optional<EnlightenmentDiary> shown = selectedDiary();
+    if (m_editing) {
+        m_right->setCurrentWidget(m_editor);
+    } else if (shown) {
+        m_reader->showNote(*shown, m_quill);
+        m_right->setCurrentWidget(m_reader);
+    } else {
+        m_right->setCurrentWidget(m_empty);
+    }
+    applyLayout();
+}
+
+void EnlightenmentDiaryPage::applyLayout()
+{
+    if (isWide()) {
+        m_list->setFixedWidth(kListWidth);
+        m_list->show();
+        m_divider->show();
+        m_backButton->hide();
+        m_rightColumn->show();
+        return;
+    }
+    const bool listOnly = !m_editing && !selectedDiary();
+    m_list->setMinimumWidth(0);
+    m_list->setMaximumWidth(QWIDGETSIZE_MAX);
+    m_list->setVisible(listOnly);
+    m_divider->hide();
+    m_backButton->setVisible(!listOnly);
+    m_rightColumn->setVisible(!listOnly);
+}
+
+void EnlightenmentDiaryPage::setQuill(const QString &content, bool readOnly)
+{
+    ++m_quillSession;
+    auto *next = new RichTextController(this);
+    next->setReadOnly(readOnly);
+    next->setPlaceholder(readOnly ? QString() : kEditorPlaceholder);
+    DiaryImageEmbedBuilder::install(next->document(), m_imageLoader, false);
+    NoteContent::load(next, content);
+    delete m_quill;
+    m_quill = next;
+}
+
+void EnlightenmentDiaryPage::clearQuill()
+{
+    ++m_quillSession;
+    delete m_quill;
+}
+
+void EnlightenmentDiaryPage::viewDiary(qint64 id)
+{
+    for (const EnlightenmentDiary &diary : std::as_const(m_diaries)) {
+        if (diary.id != id)
+            continue;
+        m_selectedId = id;
+        m_editing = false;
+        m_isNew = false;
+        setQuill(diary.content, true);
+        refresh();
+        return;
+    }
+}
+
+void EnlightenmentDiaryPage::newDiary()
+{
+    m_selectedId.reset();
+    m_editing = true;
+    m_isNew = true;
+    setQuill(QString(), false);
+    startEditor(nullptr);
+    refresh();
+    m_editor->titleField()->setFocus();
+}
+
+void EnlightenmentDiaryPage::enterEdit()
+{
+    const std::optional<EnlightenmentDiary> diary = selectedDiary();
+    if (!diary)
+        return;
+    m_editing = true;
+    m_isNew = false;
+    setQuill(diary->content, false);
+    startEditor(&*diary);
+    refresh();
+    m_editor->editor()->setFocus();
+}
+
+// The editor's fields afresh: from the note being changed, or empty for a new note in the current folder.
+void EnlightenmentDiaryPage::startEditor(const EnlightenmentDiary *note)
+{
+    NoteDraft draft;
+    if (note) {
+        draft = {note->title, note->stocks, QDateTime::fromMSecsSinceEpoch(note->diaryDate), note->directoryId};
+    } else {
+        draft.date = Clock::now().toLocalTime();
+        draft.directoryId = m_selectedDirId;
+    }
+    m_savingSession.reset();
+    m_editor->setDirectories(m_directories);
+    m_editor->start(draft, m_isNew, m_quill, DiaryToolbar::buildDiaryToolbar(*m_api, this, m_quill));
+}
+
+void EnlightenmentDiaryPage::cancelEdit()
+{
+    m_editing = false;
+    m_isNew = false;
+    if (const std::optional<EnlightenmentDiary> diary = selectedDiary())
+        setQuill(diary->content, true);
+    else
+        clearQuill();
+    refresh();
+}
+
+void EnlightenmentDiaryPage::backToList()
+{
+    m_editing = false;
+    m_selectedId.reset();
+    clearQuill();
+    refresh();
+}
+
+QCoro::Task<> EnlightenmentDiaryPage::saveEdit()
+{
+    const quint64 session = m_quillSession;
+    if (!m_editing || m_savingSession == session)
+        co_return;
+    QPointer guard(this);
+    const QString body = m_quill ? m_quill->plainText().trimmed() : QString();
+    const NoteDraft draft = m_editor->draft();
+    QString title = draft.title.trimmed();
+    if (title.isEmpty())
+        title = NoteTitleRule::titleFromBody(body);
+    if (body.size() < 3) {
+        NotebookAlerts::toast(this, QStringLiteral("正文内容不少于3个字"));
+        co_return;
+    }
+    EnlightenmentDiary note;
+    note.directoryId = draft.directoryId;
+    note.title = title;
+    note.content = m_quill ? m_quill->content() : QStringLiteral("[]");
+    note.diaryDate = draft.date.toMSecsSinceEpoch();
+    note.dateStr = draft.date.toString(QStringLiteral("yyyy-MM-dd"));
+    note.stocks = draft.stocks;
+
+    m_savingSession = session;
+    m_editor->setSaving(true);
+    std::optional<ApiError> failure;
+    if (m_isNew) {
+        const ApiResult<qint64> added = co_await m_api->addEnlightenmentDiary(note);
+        if (!guard)
+            co_return;
+        if (!added)
+            failure = added.error();
+        else if (session == m_quillSession)
+            m_selectedId = *added;
+    } else {
+        const ApiResult<Unit> updated = co_await m_api->updateEnlightenmentDiary(m_selectedId.value_or(0), note);
+        if (!guard)
+            co_return;
+        if (!updated)
+            failure = updated.error();
+    }
+    if (session == m_quillSession) {
+        m_savingSession.reset();
+        m_editor->setSaving(false);
+    }
+    if (failure) {
+        NotebookAlerts::toast(this, QStringLiteral("保存失败: ") + failure->printed());
+        co_return;
+    }
+    co_await load();
+    if (!guard || session != m_quillSession)
+        co_return;
+    m_editing = false;
+    m_isNew = false;
+    setQuill(note.content, true);
+    refresh();
+}
+
+QCoro::Task<> EnlightenmentDiaryPage::deleteDiary()
+{
+    const std::optional<EnlightenmentDiary> diary = selectedDiary();
+    if (!diary || !diary->id)
+        co_return;
+    QPointer guard(this);
+    const qint64 id = *diary->id;
+    const bool confirmed = co_await NotebookAlerts::confirm(this, QStringLiteral("确定删除这篇笔记吗？"));
+    if (!guard || !confirmed)
+        co_return;
+    const QStringList pictures = DiaryImageUrls::extractImageUrlsFromDelta(diary->content);
+    const ApiResult<Unit> deleted = co_await m_api->deleteEnlightenmentDiary(id);
+    if (!guard)
+        co_return;
+    if (!deleted) {
+        NotebookAlerts::toast(this, QStringLiteral("删除失败: ") + deleted.error().printed());
+        co_return;
+    }
+    DiaryImageUrls::deleteDiaryImages(*m_api, pictures);
+    if (m_selectedId == id && !m_editing) {
+        m_selectedId.reset();
+        clearQuill();
+    }
+    co_await load();
+}
+
+// The stock picker comes with the list views; until then its place is held by a stand-in.
+QCoro::Task<> EnlightenmentDiaryPage::addEditStock()
+{
+    co_await pushPageOrDialog(this, new PlaceholderPage(QStringLiteral("_StockPickerDialog")),
+                              {.maxWidth = 420, .maxHeight = 540, .barrierDismissible = false});
+}
+
+QCoro::Task<> EnlightenmentDiaryPage::pickDate()
+{
+    QPointer guard(this);
+    const quint64 session = m_quillSession;
+    const std::optional<QDate> picked = co_await NoteDatePicker::pick(this, m_editor->draft().date.date());
+    if (!guard || !picked || session != m_quillSession)
+        co_return;
+    m_editor->setDate(QDateTime(*picked, QTime(0, 0)));
+}
+
+// The key goes to the widget with the keyboard focus: it is the note's editor's when it goes there.
+bool EnlightenmentDiaryPage::takesPasteKey(QObject *target) const
+{
+    return m_editing && m_quill && target == m_editor->editor();
+}
+
+QCoro::Task<> EnlightenmentDiaryPage::handlePaste()
+{
+    QPointer<RichTextController> controller = m_quill;
+    const bool pictureDealtWith = co_await DiaryImagePicker::pasteImageFromClipboard(*m_api, this, controller);
+    if (pictureDealtWith || !controller || controller->isReadOnly())
+        co_return;
+    const QString text = QApplication::clipboard()->text();
+    if (text.isEmpty())
+        co_return;
+    const RichTextSelection selection = controller->selection();
+    const int start = selection.isValid() ? selection.start() : 0;
+    const int length = selection.isValid() ? selection.end() - start : 0;
+    const int added = controller->replaceText(start, length, text);
+    controller->updateSelection(RichTextSelection::collapsed(start + added));
+}

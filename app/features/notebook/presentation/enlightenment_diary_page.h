@@ -1,0 +1,118 @@
+#pragma once
+
+#include "app_simple/models/enlightenment_diary.h"
+#include "app_simple/models/enlightenment_directory.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class ApiService;
+class DiaryImageLoader;
+class NoteEditorPanel;
+class NoteEmptyState;
+class NoteListPanel;
+class NoteReaderPanel;
+class PasteKeyFilter;
+class QLabel;
+class QStackedWidget;
+class RichTextController;
+
+// The notebook, "悟道笔记": the user's rich-text notes on the journal server, loaded afresh at every
+// opening and after every change. The list panel finds a note, the right panel reads it, writes a new
+// one or changes it. From 720 pixels of width the panels sit side by side; narrower, the list and the
+// open note take turns, with "返回列表" to go back. Control+V in the note's editor pastes a picture
+// from the clipboard when there is one, else the clipboard's text.
+//
+// At most one rich-text controller exists, for the reader or the editor; opening another note, the
+// editor or the list replaces it. Work that ends after that (a save, an upload) leaves what the user
+// opened since alone.
+class EnlightenmentDiaryPage : public QWidget
+{
+    Q_OBJECT
+public:
+    // `accountId`: the account selected on the main screen, for the stock search.
+    explicit EnlightenmentDiaryPage(std::optional<qint64> accountId = std::nullopt, QWidget *parent = nullptr);
+    ~EnlightenmentDiaryPage() override;
+
+    // From this width the list and the right panel sit side by side.
+    static constexpr int wideFrom = 720;
+
+    QCoro::Task<> load();
+    void viewDiary(qint64 id);
+    void newDiary();
+    void enterEdit();
+    void cancelEdit();
+    QCoro::Task<> saveEdit();
+    QCoro::Task<> deleteDiary();
+    QCoro::Task<> addEditStock();
+    void backToList();
+
+    bool isLoading() const { return m_loading; }
+    std::optional<QString> error() const { return m_error; }
+    const QList<EnlightenmentDiary> &diaries() const { return m_diaries; }
+    const QList<EnlightenmentDirectory> &directories() const { return m_directories; }
+    // The notes of the folder filter (all notes without one).
+    QList<EnlightenmentDiary> dirFiltered() const;
+    std::optional<EnlightenmentDiary> selectedDiary() const;
+    std::optional<qint64> selectedId() const { return m_selectedId; }
+    bool isEditing() const { return m_editing; }
+    bool isNew() const { return m_isNew; }
+    bool isWide() const;
+    RichTextController *controller() const;
+    NoteEditorPanel *editorPanel() const { return m_editor; }
+    NoteReaderPanel *readerPanel() const { return m_reader; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *buildHeader();
+    QWidget *buildErrorView();
+    QWidget *buildReadyView();
+    void refresh();
+    void applyLayout();
+    void setQuill(const QString &content, bool readOnly);
+    void clearQuill();
+    void startEditor(const EnlightenmentDiary *note);
+    bool takesPasteKey(QObject *target) const;
+    QCoro::Task<> handlePaste();
+    QCoro::Task<> pickDate();
+
+    std::unique_ptr<ApiService> m_api;
+    std::optional<qint64> m_accountId;
+    bool m_loading = true;
+    std::optional<QString> m_error;
+    QList<EnlightenmentDiary> m_diaries;
+    QList<EnlightenmentDirectory> m_directories;
+    std::optional<qint64> m_selectedDirId;
+    std::optional<qint64> m_selectedId;
+    bool m_editing = false;
+    bool m_isNew = false;
+    QPointer<RichTextController> m_quill;
+    // Counts the controllers made, so that late work knows whether its own is still the one shown.
+    quint64 m_quillSession = 0;
+    std::optional<quint64> m_savingSession;
+    int m_loadGeneration = 0;
+
+    DiaryImageLoader *m_imageLoader;
+    PasteKeyFilter *m_pasteKey;
+    QStackedWidget *m_content = nullptr;
+    QWidget *m_spinnerView = nullptr;
+    QWidget *m_errorView = nullptr;
+    QLabel *m_errorText = nullptr;
+    QWidget *m_readyView = nullptr;
+    NoteListPanel *m_list = nullptr;
+    QWidget *m_divider = nullptr;
+    QWidget *m_rightColumn = nullptr;
+    QWidget *m_backButton = nullptr;
+    QStackedWidget *m_right = nullptr;
+    NoteEmptyState *m_empty = nullptr;
+    NoteReaderPanel *m_reader = nullptr;
+    NoteEditorPanel *m_editor = nullptr;
+};

@@ -1,0 +1,93 @@
+#include "features/notebook/presentation/widgets/note_reader_panel.h"
+
+#include "app/app_theme.h"
+#include "app_simple/widgets/flow_layout.h"
+#include "features/notebook/domain/note_content.h"
+#include "features/notebook/domain/note_dates.h"
+#include "features/notebook/presentation/widgets/notebook_icons.h"
+#include "features/notebook/presentation/widgets/stock_tag.h"
+#include "shared/rich_text/rich_text_editor.h"
+#include "shared/widgets/platform_button.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+PlatformButton *headButton(const QString &text, NotebookIcons::Shape shape, const QColor &ink,
+                           std::function<void()> action, const char *name)
+{
+    auto *button = new PlatformButton(text, std::move(action), false, ButtonSize::small);
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(QIcon(NotebookIcons::pixmap(shape, ink, 14)));
+    if (ink != AppTheme::accent())
+        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; background: %2;"
+                                             " padding: 5px 11px; } QPushButton:hover { background: %3; }")
+                                  .arg(ink.name(), AppTheme::surface().name(), AppTheme::hoverBackground().name()));
+    return button;
+}
+
+} // namespace
+
+NoteReaderPanel::NoteReaderPanel(QWidget *parent)
+    : QWidget(parent),
+      m_title(new QLabel),
+      m_facts(new QLabel),
+      m_tags(new QWidget),
+      m_body(new RichTextEditor)
+{
+    setObjectName(QStringLiteral("noteReaderPanel"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#noteReaderPanel { background: %1; }").arg(AppTheme::subtleBackground().name()));
+    m_title->setObjectName(QStringLiteral("readerTitle"));
+    m_title->setFont(AppTheme::font(AppTheme::TextStyle::Title));
+    m_title->setWordWrap(true);
+    m_facts->setObjectName(QStringLiteral("readerFacts"));
+    m_facts->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
+    m_facts->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::secondaryText().name()));
+    m_body->setObjectName(QStringLiteral("readerBody"));
+    m_body->setStyleSheet(QStringLiteral("QTextEdit { background: %1; border-radius: 8px; }")
+                              .arg(AppTheme::surface().name()));
+    new FlowLayout(m_tags, 6);
+    m_tags->layout()->setContentsMargins(0, 0, 0, 0);
+
+    auto *heading = new QVBoxLayout;
+    heading->setSpacing(4);
+    heading->addWidget(m_title);
+    heading->addWidget(m_facts);
+    auto *head = new QHBoxLayout;
+    head->addLayout(heading, 1);
+    head->addWidget(headButton(QStringLiteral("编辑"), NotebookIcons::Shape::Pen, AppTheme::accent(),
+                               [this] { emit editRequested(); }, "editNoteButton"),
+                    0, Qt::AlignTop);
+    head->addWidget(headButton(QStringLiteral("删除"), NotebookIcons::Shape::Bin, AppTheme::errorRed(),
+                               [this] { emit deleteRequested(); }, "deleteNoteButton"),
+                    0, Qt::AlignTop);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->setSpacing(12);
+    layout->addLayout(head);
+    layout->addWidget(m_tags);
+    layout->addWidget(m_body, 1);
+}
+
+void NoteReaderPanel::showNote(const EnlightenmentDiary &note, RichTextController *controller)
+{
+    m_title->setText(note.title.isEmpty() ? QStringLiteral("无标题") : note.title);
+    m_facts->setText(QStringLiteral("%1    %2 字")
+                         .arg(NoteDates::fmtCn(note.dateStr))
+                         .arg(NoteContent::plainText(note.content).size()));
+    QLayout *tags = m_tags->layout();
+    while (QLayoutItem *item = tags->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const QString &stock : note.stocks)
+        tags->addWidget(new StockTag(stock));
+    m_tags->setVisible(!note.stocks.isEmpty());
+    if (m_body->controller() != controller)
+        m_body->setController(controller);
+    m_body->setVisible(controller != nullptr);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app_simple/models/enlightenment_diary.h"
+
+#include <QWidget>
+
+class QLabel;
+class QWidget;
+class RichTextController;
+class RichTextEditor;
+
+// The right panel while a note is read: its title ("无标题" when empty), day and length in "字", the
+// buttons "编辑" and "删除", its stock tags, and the body from the page's read-only controller.
+class NoteReaderPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit NoteReaderPanel(QWidget *parent = nullptr);
+
+    // The head comes from the loaded note, the body from the controller.
+    void showNote(const EnlightenmentDiary &note, RichTextController *controller);
+
+    RichTextEditor *body() const { return m_body; }
+
+signals:
+    void editRequested();
+    void deleteRequested();
+
+private:
+    QLabel *m_title;
+    QLabel *m_facts;
+    QWidget *m_tags;
+    RichTextEditor *m_body;
+};

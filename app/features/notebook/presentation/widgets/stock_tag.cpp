@@ -1,0 +1,11 @@
+#include "features/notebook/presentation/widgets/stock_tag.h"
+
+#include "app/app_theme.h"
+
+StockTag::StockTag(const QString &stockKey, QWidget *parent) : QLabel(stockKey, parent)
+{
+    setObjectName(QStringLiteral("stockTag"));
+    setFont(AppTheme::font(AppTheme::TextStyle::Caption));
+    setStyleSheet(QStringLiteral("#stockTag { color: %1; background: %2; border-radius: 4px; padding: 2px 6px; }")
+                      .arg(AppTheme::stockTag().name(), AppTheme::stockTagBackground().name()));
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+class QMimeData;
+
+// The bytes of a picture found on the clipboard.
+struct ClipboardImageBytes
+{
+    QByteArray bytes;
+};
+
+// Reads a picture from the system clipboard: a copied bitmap first (as PNG), else data offered as a
+// PNG picture, else the first copied file when its name ends in a picture extension (.png, .jpg,
+// .jpeg, .gif, .webp, .bmp, any case). Text alone, another kind of file or nothing gives none.
+// On Windows the clipboard is read by a fixed PowerShell script; elsewhere through QClipboard.
+class ClipboardImage
+{
+public:
+    // A copied file is read up to this many bytes: one more than a note's picture may have, so that a
+    // larger file is told apart without being read whole.
+    static constexpr qint64 fileReadLimit = 10485760 + 1;
+
+    static QCoro::Task<std::optional<ClipboardImageBytes>> getClipboardImageBytes();
+
+    // The picture in clipboard data, by the rules above.
+    static std::optional<ClipboardImageBytes> fromMimeData(const QMimeData *data);
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "shared/rich_text/delta_document.h"
+
+#include <QJsonArray>
+#include <QString>
+
+#include <expected>
+
+class QTextDocument;
+
+// Why a Delta was not taken: the operation at fault (counted from 1; 0 for the whole text) and the
+// reason.
+struct DeltaRejection
+{
+    qsizetype operation = 0;
+    QString reason;
+
+    QString message() const;
+};
+
+// Reads a Delta document: a JSON array of insert operations, each {"insert": text or
+// {"image": address}, "attributes": {...}}, the last one ending in a line break. Anything else is
+// rejected with its reason, and nothing is changed. Attributes are kept whatever their keys and
+// values (see RichTextFormat); a null attribute counts as absent, and a carriage return inside text
+// is dropped (pasted Windows text carries one before every line break).
+class DeltaReader
+{
+public:
+    // The content text of a note: JSON text of the operations.
+    static std::expected<DeltaDocument, DeltaRejection> parse(const QString &jsonText);
+    static std::expected<DeltaDocument, DeltaRejection> parse(const QJsonArray &operations);
+
+    // Replaces the document's whole content, without an undo step.
+    static void fill(QTextDocument *document, const DeltaDocument &delta);
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QString>
+
+// What is uploaded for a picture: its bytes and its file name.
+struct DiaryUploadCandidate
+{
+    QByteArray bytes;
+    QString name;
+
+    bool operator==(const DiaryUploadCandidate &) const = default;
+};
+
+// One compression: the picture as picked or pasted, the longest side allowed and the JPEG quality.
+struct DiaryCompressArgs
+{
+    QByteArray bytes;
+    int maxSide = 0;
+    int quality = 0;
+};
+
+// Makes a note's picture small enough to upload. Pictures up to 1 MiB go as they are; larger ones
+// are made JPEG on a worker thread (longest side 1920, quality 80, and when that is still over 1 MiB
+// again from the original with 1600 and 65), and the result is used only when it is smaller than the
+// original, under the original's name with the extension ".jpg".
+class DiaryImageCompressor
+{
+public:
+    static constexpr qsizetype uncompressedLimit = 1048576;
+    static constexpr int firstMaxSide = 1920;
+    static constexpr int firstQuality = 80;
+    static constexpr int secondMaxSide = 1600;
+    static constexpr int secondQuality = 65;
+
+    static QCoro::Task<DiaryUploadCandidate> prepareUploadBytes(QByteArray bytes, QString name);
+
+    // Runs on the worker: decodes any picture format, shrinks it to the longest side allowed and
+    // encodes it as JPEG; bytes it cannot decode or encode come back unchanged.
+    static QByteArray compressImageSync(const DiaryCompressArgs &args);
+
+    // "a.b.png" gives "a.b.jpg", "photo" gives "photo.jpg", ".png" gives ".png.jpg".
+    static QString toJpgName(const QString &name);
+};

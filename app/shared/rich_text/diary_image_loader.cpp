@@ -1,0 +1,109 @@
+#include "shared/rich_text/diary_image_loader.h"
+
+#include "core/config/app_config.h"
+
+#include <QBuffer>
+#include <QCoro/QCoroNetworkReply>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QUrl>
+
+namespace {
+
+constexpr int kTransferTimeoutMsecs = 30000;
+
+QNetworkRequest requestFor(const QUrl &url)
+{
+    QNetworkRequest request(url);
+    request.setTransferTimeout(kTransferTimeoutMsecs);
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    const QList<QSslCertificate> extra = AppConfig::current().extraCaCertificates();
+    if (!extra.isEmpty())
+        ssl.addCaCertificates(extra);
+    request.setSslConfiguration(ssl);
+    return request;
+}
+
+// Downloads the bytes at `url`; empty when the download failed or was too large.
+QCoro::Task<QByteArray> download(std::shared_ptr<QNetworkAccessManager> manager, QUrl url)
+{
+    std::unique_ptr<QNetworkReply> reply(manager->get(requestFor(url)));
+    QNetworkReply *raw = reply.get();
+    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw](qint64 received, qint64 total) {
+        if (received > DiaryImageLoader::maxBytes || total > DiaryImageLoader::maxBytes)
+            raw->abort();
+    });
+    co_await qCoro(raw).waitForFinished();
+    if (reply->error() != QNetworkReply::NoError)
+        co_return QByteArray();
+    co_return reply->readAll();
+}
+
+// Decodes `bytes` with the longer side (or the width alone) brought down to `limit`.
+QImage decode(const QByteArray &bytes, int limit, bool widthOnly)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid()) {
+        const int side = widthOnly ? size.width() : std::max(size.width(), size.height());
+        if (side > limit)
+            reader.setScaledSize(size * (double(limit) / side));
+    }
+    return reader.read();
+}
+
+} // namespace
+
+DiaryImageLoader::DiaryImageLoader(QObject *parent)
+    : QObject(parent), m_manager(std::make_shared<QNetworkAccessManager>())
+{
+}
+
+bool DiaryImageLoader::isWebAddress(const QString &address)
+{
+    const QUrl url(address);
+    return url.isValid() && !url.host().isEmpty()
+        && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+}
+
+DiaryImageLoader::Picture DiaryImageLoader::picture(const QString &address)
+{
+    const auto known = m_pictures.constFind(address);
+    if (known != m_pictures.constEnd())
+        return *known;
+    if (!isWebAddress(address)) {
+        m_pictures.insert(address, Picture{Status::Failed, {}});
+        return m_pictures.value(address);
+    }
+    m_pictures.insert(address, Picture{});
+    fetch(address);
+    return m_pictures.value(address);
+}
+
+// The reply always arrives after the caller's turn of the event loop, so the change is never
+// reported while a document is being laid out.
+QCoro::Task<> DiaryImageLoader::fetch(QString address)
+{
+    QPointer guard(this);
+    const QByteArray bytes = co_await download(m_manager, QUrl(address));
+    if (!guard)
+        co_return;
+    const QImage image = decode(bytes, decodeWidth, true);
+    m_pictures.insert(address, image.isNull() ? Picture{Status::Failed, {}} : Picture{Status::Loaded, image});
+    emit pictureChanged(address);
+}
+
+QCoro::Task<DiaryImageLoader::FullPicture> DiaryImageLoader::loadFull(QString address)
+{
+    if (!isWebAddress(address))
+        co_return FullPicture{};
+    const QByteArray bytes = co_await download(m_manager, QUrl(address));
+    co_return FullPicture{decode(bytes, previewLongSide, false)};
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QNetworkAccessManager;
+
+// Loads the pictures that notes show, once per address for as long as it lives (a notebook keeps
+// one while it is open). Only http and https addresses are fetched, without any credential; a
+// picture is decoded at most 1080 pixels wide, which bounds the memory each one takes, and one
+// larger than 20 MiB counts as one that cannot be loaded.
+class DiaryImageLoader : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Status { Loading, Loaded, Failed };
+
+    struct Picture
+    {
+        Status status = Status::Loading;
+        QImage image;
+    };
+
+    // The picture as it arrived, for the preview.
+    struct FullPicture
+    {
+        QImage image; // null when it could not be loaded
+    };
+
+    static constexpr int decodeWidth = 1080;
+    static constexpr qint64 maxBytes = 20 * 1024 * 1024;
+    // The preview's picture is decoded at most this long on its longer side.
+    static constexpr int previewLongSide = 4096;
+
+    explicit DiaryImageLoader(QObject *parent = nullptr);
+
+    // The picture at `address`; the first look at an address starts its download.
+    Picture picture(const QString &address);
+
+    // Loads the picture again, for the preview.
+    QCoro::Task<FullPicture> loadFull(QString address);
+
+    static bool isWebAddress(const QString &address);
+
+signals:
+    // A download has ended.
+    void pictureChanged(const QString &address);
+
+private:
+    QCoro::Task<> fetch(QString address);
+
+    std::shared_ptr<QNetworkAccessManager> m_manager;
+    QHash<QString, Picture> m_pictures;
+};

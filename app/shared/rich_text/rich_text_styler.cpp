@@ -1,0 +1,53 @@
+#include "shared/rich_text/rich_text_styler.h"
+
+#include "app/app_theme.h"
+#include "shared/rich_text/rich_text_format.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+
+RichTextStyler::RichTextStyler(QTextDocument *document) : QSyntaxHighlighter(document)
+{
+}
+
+void RichTextStyler::restyle(const QTextBlock &first, const QTextBlock &last)
+{
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        rehighlightBlock(block);
+        if (block == last)
+            break;
+    }
+}
+
+int RichTextStyler::headingPixelSize(int level)
+{
+    switch (level) {
+    case 1:
+        return 26;
+    case 2:
+        return 22;
+    default:
+        return 18;
+    }
+}
+
+void RichTextStyler::highlightBlock(const QString &)
+{
+    const QTextBlock block = currentBlock();
+    const int level = RichTextFormat::headingLevel(block.blockFormat());
+    const bool quote = RichTextFormat::isQuote(block.blockFormat());
+    if (!level && !quote)
+        return;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        QTextCharFormat look;
+        if (level) {
+            look.setProperty(QTextFormat::FontPixelSize, headingPixelSize(level));
+            const bool bold = fragment.charFormat().fontWeight() >= QFont::Bold;
+            look.setFontWeight(bold ? QFont::Black : QFont::DemiBold);
+        }
+        if (quote)
+            look.setForeground(AppTheme::secondaryText());
+        setFormat(fragment.position() - block.position(), fragment.length(), look);
+    }
+}

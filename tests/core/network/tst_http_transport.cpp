@@ -1,0 +1,145 @@
+#include "core/network/http_transport.h"
+
+#include <QCoro/QCoroTask>
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A plain-HTTP peer on loopback that answers every request with the same body, one byte after the
+// other `gap` apart, and optionally goes silent after `silentAfter` bytes.
+class TricklingServer : public QObject
+{
+public:
+    QByteArray body;
+    std::chrono::milliseconds gap{50};
+    qsizetype silentAfter = -1;
+
+    bool listen()
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onRequest(socket); });
+        });
+        return m_server.listen(QHostAddress::LocalHost, 0);
+    }
+
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/data").arg(m_server.serverPort())); }
+
+private:
+    void onRequest(QTcpSocket *socket)
+    {
+        QByteArray &received = m_received[socket];
+        received += socket->readAll();
+        const qsizetype headerEnd = received.indexOf("\r\n\r\n");
+        if (headerEnd < 0 || m_answered.contains(socket))
+            return;
+        const qsizetype length = headerLength(received.left(headerEnd));
+        if (received.size() < headerEnd + 4 + length)
+            return;
+        m_answered.insert(socket);
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: "
+                      + QByteArray::number(body.size()) + "\r\n\r\n");
+        sendByte(socket, 0);
+    }
+
+    static qsizetype headerLength(const QByteArray &head)
+    {
+        for (const QByteArray &line : head.split('\n')) {
+            if (line.toLower().startsWith("content-length:"))
+                return line.mid(15).trimmed().toLongLong();
+        }
+        return 0;
+    }
+
+    void sendByte(QPointer<QTcpSocket> socket, qsizetype index)
+    {
+        if (!socket || index >= body.size() || index == silentAfter)
+            return;
+        socket->write(body.mid(index, 1));
+        QTimer::singleShot(gap, this, [this, socket, index] { sendByte(socket, index + 1); });
+    }
+
+    QTcpServer m_server;
+    QHash<QTcpSocket *, QByteArray> m_received;
+    QSet<QTcpSocket *> m_answered;
+};
+
+TransportResult sendTo(const QUrl &url, const QByteArray &method, std::chrono::milliseconds connectLimit,
+                       std::chrono::milliseconds receiveLimit)
+{
+    QNetworkAccessManager manager;
+    TransportRequest request;
+    request.method = method;
+    request.url = url;
+    if (method == "POST") {
+        request.body = QByteArray("{}");
+        request.headers.append(TransportRequest::Header("Content-Type", "application/json"));
+    }
+    request.connectTimeout = connectLimit;
+    request.receiveTimeout = receiveLimit;
+    return QCoro::waitFor(HttpTransport::send(manager, std::move(request)));
+}
+
+} // namespace
+
+// The connect limit covers the connection only; the receive limit is the silence allowed between
+// bytes. A reply that keeps coming may take far longer than either, whatever the method.
+class TstHttpTransport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void aReplyThatKeepsComingOutlastsBothLimits_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::newRow("GET") << QByteArray("GET");
+        QTest::newRow("POST") << QByteArray("POST");
+    }
+
+    void aReplyThatKeepsComingOutlastsBothLimits()
+    {
+        QFETCH(QByteArray, method);
+        // Given a reply of 40 bytes that takes about four times each limit to arrive
+        TricklingServer server;
+        server.body = QByteArray(40, 'x');
+        QVERIFY(server.listen());
+
+        // When the request is sent with limits of half a second
+        const TransportResult result = sendTo(server.url(), method, 500ms, 500ms);
+
+        // Then the whole reply arrives
+        QVERIFY2(result.has_value(), qPrintable(result ? QString() : result.error().message));
+        QCOMPARE(result->status, 200);
+        QCOMPARE(result->body, server.body);
+    }
+
+    void silenceBetweenBytesEndsTheRequestAsAReceiveTimeout_data()
+    {
+        aReplyThatKeepsComingOutlastsBothLimits_data();
+    }
+
+    void silenceBetweenBytesEndsTheRequestAsAReceiveTimeout()
+    {
+        QFETCH(QByteArray, method);
+        TricklingServer server;
+        server.body = QByteArray(40, 'x');
+        server.gap = 20ms;
+        server.silentAfter = 5;
+        QVERIFY(server.listen());
+
+        const TransportResult result = sendTo(server.url(), method, 2000ms, 300ms);
+
+        QVERIFY(!result.has_value());
+        QCOMPARE(int(result.error().kind), int(TransportError::Kind::ReceiveTimeout));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstHttpTransport)
+#include "tst_http_transport.moc"

@@ -1,0 +1,399 @@
+#include "account_overview_rig.h"
+
+#include "core/services/push_service.h"
+#include "core/services/refresh_scheduler.h"
+#include "features/dashboard/presentation/overview/overview_card_strip.h"
+#include "features/dashboard/presentation/overview/overview_day_grid.h"
+#include "features/dashboard/presentation/overview/overview_day_table.h"
+#include "features/dashboard/presentation/overview/overview_wide_view.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QToolButton>
+
+using namespace std::chrono_literals;
+
+// Loading, the caches, the reloads and the confirmations of the account overview page.
+class AccountOverviewPageTest : public QObject
+{
+    Q_OBJECT
+
+    AccountOverviewRig &rig() { return *m_rig; }
+    AccountOverviewPage *page() { return rig().page; }
+
+    QString viewName() { return page()->currentView() ? page()->currentView()->objectName() : QString(); }
+
+    void tick()
+    {
+        auto &counter = RefreshScheduler::instance().tick();
+        counter.set(counter.value() + 1);
+    }
+
+    static void push(const QString &type, qint64 accountId = 1)
+    {
+        emit PushService::instance().events(QJsonObject{{"type", type}, {"accountId", accountId}});
+    }
+
+    void openLoaded(QSize size = QSize(1200, 800))
+    {
+        rig().open(size);
+        QTRY_COMPARE(viewName(), QStringLiteral("overviewWideView"));
+        QTRY_COMPARE(rig().overviewRequests().size(), 1);
+        QTRY_VERIFY(!rig().model().isFetching());
+        QTRY_VERIFY(rig().confirmationsShown > 0);
+    }
+
+    QToolButton *visibleToolButton(const QString &name)
+    {
+        for (QToolButton *button : page()->findChildren<QToolButton *>(name)) {
+            if (button->isVisible())
+                return button;
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<AccountOverviewRig> m_rig;
+
+private slots:
+    void init()
+    {
+        m_rig = std::make_unique<AccountOverviewRig>();
+        QVERIFY2(rig().start(), qPrintable(rig().fixture.errorString()));
+        rig().accounts = {AccountOverviewRig::account(1, "甲账户"), AccountOverviewRig::account(2, "乙账户")};
+    }
+
+    void cleanup()
+    {
+        rig().stop();
+        m_rig.reset();
+    }
+
+    void loadsSixtyDaysAndShowsTheWideLayout()
+    {
+        openLoaded();
+        const RecordedRequest request = rig().overviewRequests().first();
+        QCOMPARE(request.queryValue("days"), QStringLiteral("60"));
+        QVERIFY(request.queryValue("force").isNull());
+        QCOMPARE(rig().shownIds(), QList<qint64>({1, 2}));
+        // The reply is today's day cache of this user, as received.
+        QCOMPARE(rig().preference("account_overview_cache_date").toString(), QStringLiteral("20300110"));
+        QCOMPARE(rig().preference(QStringLiteral("account_overview_cache_user")).toString(), QStringLiteral("42"));
+        const QJsonDocument cached =
+            QJsonDocument::fromJson(rig().preference("account_overview_data_cache").toString().toUtf8());
+        QCOMPARE(cached.array(), rig().accounts);
+    }
+
+    void showsTheSpinnerUntilTheFirstAnswer()
+    {
+        rig().overviewDelay = 600;
+        rig().open();
+        QCOMPARE(viewName(), QStringLiteral("overviewLoading"));
+        QTRY_COMPARE(viewName(), QStringLiteral("overviewWideView"));
+    }
+
+    void theDayCacheServesOnlyTodayAndItsUser_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<std::optional<qint64>>("user");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("today, this user") << "20300110" << std::optional<qint64>(42) << true;
+        QTest::newRow("yesterday") << "20300109" << std::optional<qint64>(42) << false;
+        QTest::newRow("another user") << "20300110" << std::optional<qint64>(43) << false;
+        QTest::newRow("no user recorded") << "20300110" << std::optional<qint64>() << false;
+    }
+
+    // The saved order applies to the cached list before the server answers.
+    void theDayCacheServesOnlyTodayAndItsUser()
+    {
+        QFETCH(QString, date);
+        QFETCH(std::optional<qint64>, user);
+        QFETCH(bool, shown);
+        AccountOverviewRig::saveDayCache({AccountOverviewRig::account(5, "五"), AccountOverviewRig::account(7, "七"),
+                                          AccountOverviewRig::account(3, "三")},
+                                         date, user);
+        AccountOverviewRig::setPreference("account_overview_order", "3,abc,,5");
+        rig().overviewDelay = 1500;
+
+        rig().open();
+
+        if (shown) {
+            QTRY_COMPARE(viewName(), QStringLiteral("overviewWideView"));
+            QCOMPARE(rig().shownIds(), QList<qint64>({3, 5, 7}));
+        } else {
+            QTest::qWait(300);
+            QCOMPARE(viewName(), QStringLiteral("overviewLoading"));
+        }
+        QTRY_COMPARE(rig().shownIds(), QList<qint64>({1, 2}));
+    }
+
+    void aSecondPageShowsTheMemoryCopyAtOnceOnlyToItsUser()
+    {
+        openLoaded();
+        rig().host.reset();
+        rig().overviewDelay = 1500;
+        rig().accounts = {AccountOverviewRig::account(9, "新账户")};
+
+        rig().open();
+        QTRY_COMPARE(viewName(), QStringLiteral("overviewWideView"));
+        QCOMPARE(rig().shownIds(), QList<qint64>({1, 2}));
+        QTRY_COMPARE(rig().shownIds(), QList<qint64>({9}));
+        QTRY_VERIFY(!rig().model().isFetching());
+
+        rig().host.reset();
+        rig().signInAs(43);
+        rig().open();
+        QTest::qWait(200);
+        QCOMPARE(viewName(), QStringLiteral("overviewLoading"));
+        QTRY_COMPARE(rig().shownIds(), QList<qint64>({9}));
+    }
+
+    // Unreadable pieces of the saved groups are left out one by one.
+    void savedGroupsAreReadPieceByPiece()
+    {
+        rig().accounts = {AccountOverviewRig::account(5, "五"), AccountOverviewRig::account(7, "七"),
+                          AccountOverviewRig::account(3, "三")};
+        AccountOverviewRig::setPreference("account_overview_order", "3,abc,,5");
+        AccountOverviewRig::setPreference("account_overview_collapsed", "7,x,-2");
+        AccountOverviewRig::setPreference("account_overview_table", "maybe");
+        AccountOverviewRig::setPreference("account_overview_table_col_collapsed", "y,5");
+
+        openLoaded();
+
+        QCOMPARE(rig().shownIds(), QList<qint64>({3, 5, 7}));
+        QVERIFY(rig().model().isCollapsed(7));
+        QVERIFY(!rig().model().isCollapsed(3));
+        QVERIFY(!rig().model().isTableCollapsed());
+        QVERIFY(rig().model().isColumnCollapsed(5));
+        QVERIFY(!rig().model().isColumnCollapsed(3));
+    }
+
+    void eachReloadSource_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("reloads");
+        QTest::addColumn<bool>("forced");
+        QTest::newRow("tick while a market is open") << "tick open" << true << false;
+        QTest::newRow("tick after the close") << "tick closed" << false << false;
+        QTest::newRow("push") << "push" << true << true;
+        QTest::newRow("other push") << "other push" << false << false;
+        QTest::newRow("刷新 of the cards") << "strip" << true << true;
+        QTest::newRow("refresh of the title bar") << "title" << true << false;
+    }
+
+    void eachReloadSource()
+    {
+        QFETCH(QString, source);
+        QFETCH(bool, reloads);
+        QFETCH(bool, forced);
+        rig().open(QSize(1200, 800), true);
+        QTRY_COMPARE(viewName(), QStringLiteral("overviewWideView"));
+        QTRY_VERIFY(!rig().model().isFetching());
+
+        if (source == "tick open") {
+            Clock::setFixed(QDateTime(QDate(2030, 1, 10), QTime(10, 15)));
+            tick();
+        } else if (source == "tick closed") {
+            tick();
+        } else if (source == "push") {
+            push(QStringLiteral("ACCOUNT_DATA_UPDATED"), 99);
+        } else if (source == "other push") {
+            push(QStringLiteral("CONFIG_UPDATED"));
+        } else if (source == "strip") {
+            visibleToolButton(QStringLiteral("overviewStripRefresh"))->click();
+        } else {
+            visibleToolButton(QStringLiteral("overviewRefresh"))->click();
+        }
+
+        if (!reloads) {
+            QTest::qWait(300);
+            QCOMPARE(rig().overviewRequests().size(), 1);
+            return;
+        }
+        QTRY_COMPARE(rig().overviewRequests().size(), 2);
+        QCOMPARE(rig().overviewRequests().last().queryValue("force"), forced ? QStringLiteral("1") : QString());
+    }
+
+    // Loads never overlap, and none is lost: the push's forced reload follows the tick's.
+    void aPushDuringATickReloadIsFollowedByOneForcedReload()
+    {
+        openLoaded();
+        Clock::setFixed(QDateTime(QDate(2030, 1, 10), QTime(10, 15)));
+        rig().overviewDelay = 500;
+        tick();
+        QTRY_COMPARE(rig().overviewRequests().size(), 2);
+        push(QStringLiteral("ACCOUNT_DATA_UPDATED"));
+        tick();
+        QCOMPARE(rig().overviewRequests().size(), 2);
+
+        QTRY_COMPARE(rig().overviewRequests().size(), 3);
+        QCOMPARE(rig().overviewRequests().last().queryValue("force"), QStringLiteral("1"));
+        QTRY_VERIFY(!rig().model().isFetching());
+        QTest::qWait(200);
+        QCOMPARE(rig().overviewRequests().size(), 3);
+    }
+
+    void everyAskerWaitsForTheLoadsToSettle()
+    {
+        openLoaded();
+        rig().overviewDelay = 300;
+        bool firstDone = false;
+        bool secondDone = false;
+        [](AccountOverviewModel *model, bool *done) -> QCoro::Task<> {
+            co_await model->loadData(false, true);
+            *done = true;
+        }(&rig().model(), &firstDone);
+        [](AccountOverviewModel *model, bool *done) -> QCoro::Task<> {
+            co_await model->loadData(true, true);
+            *done = true;
+        }(&rig().model(), &secondDone);
+        QTRY_COMPARE(rig().overviewRequests().size(), 3);
+        QTRY_VERIFY(firstDone && secondDone);
+        QVERIFY(!rig().model().isFetching());
+    }
+
+    void aPageClosedDuringALoadLetsItsAskersGo()
+    {
+        openLoaded();
+        rig().overviewDelay = 400;
+        bool joinedDone = false;
+        rig().model().loadData(false, true);
+        [](AccountOverviewModel *model, bool *done) -> QCoro::Task<> {
+            co_await model->loadData(true, true);
+            *done = true;
+        }(&rig().model(), &joinedDone);
+        rig().host.reset();
+        QTRY_VERIFY(joinedDone);
+        // Nothing of the closed page's load is stored.
+        QTest::qWait(600);
+        QCOMPARE(AccountOverviewStore::memoryCopy(AccountOverviewRig::userId)->size(), 2);
+    }
+
+    void aFailureShowsTheErrorViewOnlyWhenNothingIsShown()
+    {
+        rig().server().enqueueReply("GET", AccountOverviewRig::overviewPath(),
+                                    FakeReply::envelope(QJsonValue(), 500, QStringLiteral("维护中")));
+        rig().open();
+        QTRY_COMPARE(viewName(), QStringLiteral("overviewError"));
+        QCOMPARE(page()->findChild<QLabel *>("overviewErrorText")->text(),
+                 QStringLiteral("Exception: 获取账户总览失败: 维护中"));
+
+        QTest::mouseClick(page()->findChild<QAbstractButton *>("overviewRetry"), Qt::LeftButton);
+        QTRY_COMPARE(viewName(), QStringLiteral("overviewWideView"));
+        QVERIFY(!rig().model().error());
+        QTRY_VERIFY(!rig().model().isFetching());
+
+        rig().server().enqueueReply("GET", AccountOverviewRig::overviewPath(), FakeReply::raw(502, "bad gateway"));
+        push(QStringLiteral("ACCOUNT_DATA_UPDATED"));
+        QTRY_COMPARE(rig().overviewRequests().size(), 3);
+        QTRY_VERIFY(!rig().model().isFetching());
+        QCOMPARE(viewName(), QStringLiteral("overviewWideView"));
+        QCOMPARE(rig().shownIds(), QList<qint64>({1, 2}));
+    }
+
+    void failuresWithNothingShown_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("HTTP status") << FakeReply::raw(503, "busy") << "Exception: 获取账户总览失败: 503";
+        QTest::newRow("unreadable data") << FakeReply::envelope(QStringLiteral("oops")) << "";
+        QTest::newRow("not JSON") << FakeReply::raw(200, "<html>", "text/html") << "";
+        QTest::newRow("too slow") << FakeReply::envelope(QJsonArray()).withDelay(2000) << "请求超时";
+    }
+
+    void failuresWithNothingShown()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(QString, text);
+        rig().server().enqueueReply("GET", AccountOverviewRig::overviewPath(), reply);
+        ApiService::Timeouts waits;
+        waits.accountOverview = 300ms;
+        rig().openWith(ApiService(AppConfig::current().baseUrl(), waits));
+        QTRY_COMPARE(viewName(), QStringLiteral("overviewError"));
+        const QString shown = page()->findChild<QLabel *>("overviewErrorText")->text();
+        QVERIFY(!shown.isEmpty());
+        if (!text.isEmpty())
+            QCOMPARE(shown, text);
+    }
+
+    void anEmptyListSaysSo()
+    {
+        rig().accounts = {};
+        rig().open();
+        QTRY_COMPARE(viewName(), QStringLiteral("overviewEmpty"));
+    }
+
+    // A value of the wrong type costs only that value.
+    void anOddValueKeepsTheRestOfTheReply()
+    {
+        QJsonObject odd = AccountOverviewRig::account(1, "甲账户");
+        odd.insert("totalAsset", "很多");
+        odd.insert("accountName", 5);
+        rig().accounts = {odd, AccountOverviewRig::account(2, "乙账户")};
+        openLoaded();
+        QCOMPARE(rig().shownIds(), QList<qint64>({1, 2}));
+        QCOMPARE(rig().model().items().first().totalAsset, 0.0);
+        QCOMPARE(rig().model().items().last().accountName, QStringLiteral("乙账户"));
+    }
+
+    void confirmationsAreReadAfterEachLoad()
+    {
+        rig().confirmations = {QJsonObject{{"accountId", 1}, {"dateKey", 20300109}, {"confirmed", 1}},
+                               QJsonObject{{"accountId", 1}, {"confirmed", 1}},
+                               QJsonObject{{"accountId", 2}, {"dateKey", 20300109}, {"confirmed", 2}},
+                               QJsonObject{{"accountId", "2"}, {"dateKey", "20300110"}, {"confirmed", 1}}};
+        openLoaded();
+        QTRY_VERIFY(rig().model().isConfirmed(1, 20300109));
+        QVERIFY(!rig().model().isConfirmed(2, 20300109));
+        QVERIFY(rig().model().isConfirmed(2, 20300110));
+        QVERIFY(!rig().model().isConfirmed(1, 20300110));
+    }
+
+    void aStarToggleIsUndoneWhenTheServerDoesNotTakeIt_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("taken") << FakeReply::envelope(QJsonObject{{"confirmed", 1}}) << true;
+        QTest::newRow("refused") << FakeReply::envelope(QJsonValue(), 500, QStringLiteral("不行")) << false;
+        QTest::newRow("HTTP failure") << FakeReply::raw(500, "oops") << false;
+        QTest::newRow("connection dropped") << FakeReply::dropped() << false;
+    }
+
+    void aStarToggleIsUndoneWhenTheServerDoesNotTakeIt()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(bool, kept);
+        rig().toggleReply = reply.withDelay(200);
+        openLoaded();
+        OverviewDayGrid *grid = page()->findChild<OverviewDayGrid *>();
+        QTRY_VERIFY(grid->isVisible());
+
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->starRect(0, 0).center());
+
+        QVERIFY(rig().model().isConfirmed(1, 20300110));
+        QTRY_VERIFY(!rig().toggleRequests().isEmpty());
+        const RecordedRequest toggle = rig().toggleRequests().first();
+        QCOMPARE(toggle.queryValue("accountId"), QStringLiteral("1"));
+        QCOMPARE(toggle.queryValue("dateKey"), QStringLiteral("20300110"));
+        if (kept) {
+            QTest::qWait(500);
+            QVERIFY(rig().model().isConfirmed(1, 20300110));
+        } else {
+            QTRY_VERIFY(!rig().model().isConfirmed(1, 20300110));
+        }
+    }
+
+    void aConfirmedStarCannotBeTapped()
+    {
+        rig().confirmations = {QJsonObject{{"accountId", 1}, {"dateKey", 20300110}, {"confirmed", 1}}};
+        openLoaded();
+        QTRY_VERIFY(rig().model().isConfirmed(1, 20300110));
+        OverviewDayGrid *grid = page()->findChild<OverviewDayGrid *>();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->starRect(0, 0).center());
+        QTest::qWait(200);
+        QVERIFY(rig().toggleRequests().isEmpty());
+        QVERIFY(rig().model().isConfirmed(1, 20300110));
+    }
+};
+
+QTEST_MAIN(AccountOverviewPageTest)
+#include "tst_account_overview_page.moc"

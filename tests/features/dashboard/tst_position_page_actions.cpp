@@ -1,0 +1,730 @@
+#include "features/dashboard/position_page_rig.h"
+
+#include "app_simple/widgets/buy_sell_dialog.h"
+#include "app_simple/widgets/dividend_entry_dialog.h"
+#include "data/models/trade_record_model.h"
+#include "features/dashboard/presentation/pages/closed_position_page.h"
+#include "features/dashboard/presentation/widgets/order_card.h"
+#include "features/dashboard/presentation/widgets/position_sort_order_dialog.h"
+#include "features/dashboard/presentation/widgets/position_trade_table.h"
+#include "features/dashboard/presentation/widgets/sort_order_store.h"
+#include "features/dashboard/presentation/widgets/stop_loss_dialog.h"
+#include "shared/widgets/placeholder_page.h"
+#include "shared/widgets/reorderable_card_list.h"
+#include "shared/widgets/table/adaptive_table.h"
+#include "shared/widgets/table/fluent_table_model.h"
+#include "shared/widgets/table/table_cell_gestures.h"
+
+#include <QAbstractButton>
+#include <QContextMenuEvent>
+#include <QDeadlineTimer>
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QPointer>
+#include <QtTest>
+
+using Columns = PositionColumns;
+
+namespace {
+
+const QString kClosedPath = JournalServerFixture::api("/dashboard/closedPositions");
+const QString kStopLossPath = JournalServerFixture::api("/dashboard/position/stopLoss");
+const QString kDividendPath = JournalServerFixture::api("/stock/dividend/add");
+
+// One trade of a stock as the position endpoint sends it; the price tells the stocks apart.
+QJsonObject trade(int type, double price, qint64 profit = 0, qint64 amount = 0, const QJsonValue &remark = {})
+{
+    QJsonObject json{{"tradeType", type},    {"tradePrice", price},   {"tradeQuantity", 100},
+                     {"fee", 5000},          {"tradeProfit", profit}, {"tradeAmount", amount},
+                     {"tradeDate", qint64(1700000000000)}};
+    if (!remark.isUndefined())
+        json.insert("tradeRemark", remark);
+    return json;
+}
+
+QJsonObject closedPosition(qint64 id, const QString &code)
+{
+    return {{"id", id},
+            {"partitionKey", 1},
+            {"userId", 1},
+            {"accountId", PositionPageRig::accountId},
+            {"stockCode", code},
+            {"stockName", QStringLiteral("已清") + code},
+            {"buyTotalQuantity", 100},
+            {"sellTotalQuantity", 100},
+            {"totalCost", 1000000},
+            {"totalRevenue", 1100000},
+            {"netProfitLoss", 100000},
+            {"profitLossRate", 10.0},
+            {"openPositionTime", qint64(1700000000000)},
+            {"closePositionTime", qint64(1700100000000)},
+            {"holdCycleDays", 3},
+            {"createTime", qint64(1700100000000)},
+            {"updateTime", qint64(1700100000000)},
+            {"isDeleted", 0}};
+}
+
+// A visible top-level dialog of that name.
+template<typename T = QWidget>
+T *openDialog(const QString &name)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->objectName() == name)
+            return qobject_cast<T *>(widget);
+    }
+    return nullptr;
+}
+
+PlaceholderPage *openScreen(const QString &name)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible())
+            continue;
+        if (auto *page = widget->findChild<PlaceholderPage *>(name))
+            return page;
+    }
+    return nullptr;
+}
+
+QAbstractButton *buttonNamed(QWidget *parent, const QString &name)
+{
+    return parent ? parent->findChild<QAbstractButton *>(name) : nullptr;
+}
+
+// Stands in for the browser.
+class Browser : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+} // namespace
+
+class PositionPageActionsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY2(m_rig.start(), qPrintable(m_rig.errorString()));
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_browser, "open");
+        m_browser.opened.clear();
+        // Each stock's trades carry a price of its own: 1000 times the last digit of its code.
+        m_rig.fixture.server->setHandler("POST", PositionPageRig::tradeRecordsPath, [](const RecordedRequest &r) {
+            const QString code = r.queryValue("stockCode");
+            const double price = code.right(1).toInt() * 1000.0;
+            const int delay = code.endsWith(QLatin1Char('1')) ? 300 : 0;
+            return FakeReply::envelope(QJsonArray{trade(1, price), trade(2, price, 500, 10000)}).withDelay(delay);
+        });
+        m_rig.fixture.server->setReply("POST", kStopLossPath, FakeReply::envelope(QJsonValue::Null));
+    }
+
+    void cleanup()
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        // Deleting a dialog may delete others with it.
+        QList<QPointer<QWidget>> dialogs;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget != m_rig.root.get() && qobject_cast<QDialog *>(widget))
+                dialogs.append(widget);
+        }
+        for (const QPointer<QWidget> &dialog : dialogs)
+            delete dialog.data();
+        // The storage lives as long as the test program: no test sees another's saved order.
+        for (const QString &key : StorageUtils::preferences().allKeys()) {
+            if (key.startsWith(QLatin1String("pc_sort_")))
+                StorageUtils::preferences().remove(key);
+        }
+        m_rig.stop();
+        SortOrderStore::forgetUnsaved();
+    }
+
+    // --- The user's own order ---------------------------------------------------------------------
+
+    void theOrderDialogListsTheRowsAsShown()
+    {
+        m_rig.servePositions(QJsonArray{
+            PositionPageRig::position(1, "600001", {{"holdQuantity", 100}, {"currentMarketValue", 12345600}}),
+            PositionPageRig::position(2, "600002", {{"holdQuantity", 300}})});
+        m_rig.open();
+        QTRY_COMPARE(m_rig.codes(), (QStringList{"600001", "600002"}));
+        m_rig.clickHeader(Columns::Quantity);
+        QCOMPARE(m_rig.codes(), (QStringList{"600002", "600001"}));
+
+        QTest::mouseClick(buttonNamed(m_rig.page, "positionOrderButton"), Qt::LeftButton);
+
+        auto *dialog = waitForDialog<PositionSortOrderDialog>("PositionSortOrderDialog");
+        QVERIFY(dialog);
+        QCOMPARE(cardTexts(dialog), (QStringList{"股票600002|600002  ×300股  市值 ¥1100|#1",
+                                                 "股票600001|600001  ×100股  市值 ¥12346|#2"}));
+    }
+
+    void aSavedOrderIsStoredAppliedAndClearsTheColumnSort()
+    {
+        await(StorageUtils::saveToken(PositionPageRig::tokenWithId(17)));
+        m_rig.servePositions(threePositions());
+        m_rig.open();
+        QTRY_COMPARE(m_rig.codes(), (QStringList{"600001", "600002", "600003"}));
+        m_rig.clickHeader(Columns::Code);
+        QCOMPARE(m_rig.codes(), (QStringList{"600003", "600002", "600001"}));
+        auto *dialog = openOrderDialog();
+
+        // The last card dragged by its handle to the top.
+        dragCard(dialog, 2, 0);
+        QCOMPARE(cardPlaces(dialog), (QStringList{"#1", "#2", "#3"}));
+        QTest::mouseClick(buttonNamed(dialog, "saveButton"), Qt::LeftButton);
+
+        QTRY_COMPARE(m_rig.codes(), (QStringList{"600001", "600003", "600002"}));
+        QCOMPARE(m_rig.table()->sortColumn(), -1);
+        QTRY_VERIFY(noteShown(QStringLiteral("持仓排列顺序已保存")));
+        QCOMPARE(await(StorageUtils::getPositionSortOrder(PositionPageRig::accountId)),
+                 std::optional<QStringList>(QStringList{"600001", "600003", "600002"}));
+        QCOMPARE(StorageUtils::preferences().value("pc_sort_position_17_12").toString(),
+                 QStringLiteral(R"(["600001","600003","600002"])"));
+    }
+
+    // Without a user id in the token nothing can be stored: the order still applies for the run, and the
+    // user is told it was not saved.
+    void anOrderThatCannotBeStoredIsReportedAndStillApplies()
+    {
+        m_rig.servePositions(threePositions());
+        m_rig.open();
+        QTRY_COMPARE(m_rig.codes(), (QStringList{"600001", "600002", "600003"}));
+        auto *dialog = openOrderDialog();
+
+        dialog->list()->moveCard(0, 2);
+        QTest::mouseClick(buttonNamed(dialog, "saveButton"), Qt::LeftButton);
+
+        QTRY_COMPARE(m_rig.codes(), (QStringList{"600002", "600003", "600001"}));
+        QTRY_VERIFY(noteShown(QStringLiteral("持仓排列顺序未能保存，仅在本次运行中有效")));
+        QVERIFY(!noteShown(QStringLiteral("持仓排列顺序已保存")));
+
+        // A new tab of the same account in the same run keeps it.
+        delete m_rig.page;
+        m_rig.open();
+        QTRY_COMPARE(m_rig.codes(), (QStringList{"600002", "600003", "600001"}));
+    }
+
+    void cancellingLeavesTheOrderAsItWas()
+    {
+        await(StorageUtils::saveToken(PositionPageRig::tokenWithId(17)));
+        m_rig.servePositions(threePositions());
+        m_rig.open();
+        QTRY_COMPARE(m_rig.codes(), (QStringList{"600001", "600002", "600003"}));
+        auto *dialog = openOrderDialog();
+        dragCard(dialog, 2, 0);
+
+        QTest::mouseClick(buttonNamed(dialog, "cancelButton"), Qt::LeftButton);
+
+        QTRY_VERIFY(!openDialog("PositionSortOrderDialog"));
+        QCOMPARE(m_rig.codes(), (QStringList{"600001", "600002", "600003"}));
+        QCOMPARE(await(StorageUtils::getPositionSortOrder(PositionPageRig::accountId)), std::nullopt);
+    }
+
+    void anEmptyListShowsItsText()
+    {
+        PositionSortOrderDialog dialog(m_rig.root.get(), {}, [](QList<StockPosition>) -> QCoro::Task<> {
+            co_return;
+        });
+        auto *empty = dialog.findChild<QLabel *>("emptyText");
+        QVERIFY(empty);
+        QCOMPARE(empty->text(), QStringLiteral("暂无持仓"));
+    }
+
+    // --- Trades under the rows --------------------------------------------------------------------
+
+    void aRowLoadsItsTradesOnceAndShowsThem()
+    {
+        m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "600002")});
+        m_rig.open();
+        QTRY_COMPARE(m_rig.codes(), QStringList{"600002"});
+
+        toggle(0);
+        QTRY_COMPARE(tradePrices(0), (QList<double>{2000, 2000}));
+        toggle(0);
+        QTRY_VERIFY(!detailOf(0));
+        toggle(0);
+
+        QTRY_COMPARE(tradePrices(0), (QList<double>{2000, 2000}));
+        QCOMPARE(tradeRequests(), QStringList{"600002"});
+        const PositionTradeTable *table = tradeTable(0);
+        QCOMPARE(PositionTradeTable::cellText(table->records().at(0), 4), QStringLiteral("-"));
+        QCOMPARE(PositionTradeTable::cellText(table->records().at(1), 4), QStringLiteral("¥0.500"));
+        QCOMPARE(PositionTradeTable::cellText(table->records().at(1), 5), QStringLiteral("+5.00%"));
+        QCOMPARE(PositionTradeTable::cellText(table->records().at(1), 1), QStringLiteral("¥2.000"));
+        QCOMPARE(PositionTradeTable::cellText(table->records().at(1), 3), QStringLiteral("¥5.000"));
+    }
+
+    void subTableCells_data()
+    {
+        QTest::addColumn<QJsonObject>("json");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("sell without amount has no rate") << trade(2, 1000, 500, 0) << 5 << "-";
+        QTest::newRow("losing sell") << trade(2, 1000, -250, 10000) << 5 << "-2.50%";
+        QTest::newRow("buy") << trade(1, 1000) << 0 << "买入";
+        QTest::newRow("dividend shows as a sell") << trade(5, 1000) << 0 << "卖出";
+        QTest::newRow("empty remark") << trade(1, 1000, 0, 0, QString()) << 9 << "";
+        QTest::newRow("missing remark") << trade(1, 1000) << 9 << "-";
+        QJsonObject indicators = trade(1, 1000);
+        indicators.insert("marketIndicators", QJsonArray{"放量", "突破"});
+        QTest::newRow("conditions") << indicators << 7 << "放量, 突破";
+        QTest::newRow("no conditions") << trade(1, 1000) << 8 << "-";
+    }
+
+    void subTableCells()
+    {
+        QFETCH(QJsonObject, json);
+        QFETCH(int, column);
+        QFETCH(QString, text);
+
+        QCOMPARE(PositionTradeTable::cellText(TradeRecordModel::fromJson(json), column), text);
+    }
+
+    void aFailedLoadIsToldAndAskedAgainOnTheNextExpansion()
+    {
+        m_rig.fixture.server->setReply("POST", PositionPageRig::tradeRecordsPath,
+                                       FakeReply::envelope(QJsonValue::Null, 500, "服务繁忙"));
+        m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "600002")});
+        m_rig.open();
+        QTRY_COMPARE(m_rig.codes(), QStringList{"600002"});
+
+        toggle(0);
+
+        QTRY_VERIFY(noteShown(QStringLiteral("加载交易记录失败: 服务繁忙")));
+        QTRY_VERIFY(detailOf(0) && detailOf(0)->findChild<QLabel *>("noTradesText"));
+        toggle(0);
+        toggle(0);
+        QTRY_COMPARE(tradeRequests().size(), 2);
+    }
+
+    // Both tabs ask the one bloc at once; each takes only its own answers, and the trades stay with their
+    // stock when the rows move.
+    void tradesFollowTheirStockWithBothTabsAlive()
+    {
+        m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "600001"),
+                                        PositionPageRig::position(2, "600002")});
+        m_rig.fixture.server->setReply("POST", kClosedPath,
+                                       FakeReply::envelope(QJsonArray{closedPosition(9, "000003")}));
+        m_rig.open();
+        auto *closed = new ClosedPositionPage(PositionPageRig::accountId);
+        m_rig.root->layout()->addWidget(closed);
+        closed->show();
+        QTRY_COMPARE(m_rig.codes(), (QStringList{"600001", "600002"}));
+        QTRY_COMPARE(closed->shownRows().size(), 1);
+
+        toggle(0);
+        toggle(1);
+        toggleClosed(closed, 0);
+
+        QTRY_COMPARE(tradePrices(0), (QList<double>{1000, 1000}));
+        QTRY_COMPARE(tradePrices(1), (QList<double>{2000, 2000}));
+        QTRY_VERIFY(closedTradeTable(closed, 0));
+        QCOMPARE(closedTradeTable(closed, 0)->property("stockCode").toString(), QStringLiteral("000003"));
+        QCOMPARE(closedTradeTable(closed, 0)->items().first().tradePrice, 3000.0);
+        QCOMPARE(tradeRequests().size(), 3);
+
+        // The server lists the stocks the other way round: each keeps its own trades.
+        m_rig.servePositions(QJsonArray{PositionPageRig::position(2, "600002"),
+                                        PositionPageRig::position(1, "600001")});
+        m_rig.page->setReloadInterval(std::chrono::milliseconds(10));
+        QTRY_COMPARE(shownCodes(), (QStringList{"600002", "600001"}));
+        m_rig.page->setReloadInterval(PositionPage::defaultReloadInterval);
+        QTRY_COMPARE(tradePrices(0), (QList<double>{2000, 2000}));
+        QCOMPARE(tradePrices(1), (QList<double>{1000, 1000}));
+        QCOMPARE(tradeRequests().size(), 3);
+
+        // The chart of a row gets that stock's trades.
+        clickName(1);
+        QTRY_VERIFY(openScreen("StockChartDialog"));
+        PlaceholderPage *chart = openScreen("StockChartDialog");
+        QCOMPARE(chart->property("stockCode").toString(), QStringLiteral("600001"));
+        QCOMPARE(chart->property("tradeCount").toInt(), 2);
+        QCOMPARE(chart->property("accountId").toLongLong(), PositionPageRig::accountId);
+    }
+
+    void aColumnSortCollapsesEveryRow()
+    {
+        m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "600002")});
+        m_rig.open();
+        QTRY_COMPARE(m_rig.codes(), QStringList{"600002"});
+        toggle(0);
+        QTRY_VERIFY(tradeTable(0));
+
+        m_rig.clickHeader(Columns::Code);
+
+        QTRY_VERIFY(!detailOf(0));
+        toggle(0);
+        QTRY_COMPARE(tradeRequests().size(), 2);
+    }
+
+    // --- Row actions ------------------------------------------------------------------------------
+
+    void aTapOnTheCodeOpensTheQuoteChart()
+    {
+        m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "sz000001")});
+        m_rig.open();
+        QTRY_COMPARE(m_rig.codes(), QStringList{"sz000001"});
+
+        QTest::mouseClick(m_rig.view()->viewport(), Qt::LeftButton, {}, cellCentre(0, Columns::Code));
+
+        QTRY_COMPARE(m_browser.opened.size(), 1);
+        QCOMPARE(m_browser.opened.first().path(), QStringLiteral("/basic/h5chart-iframe.html"));
+        QCOMPARE(m_browser.opened.first().query(), QStringLiteral("code=000001&market=&type=r"));
+    }
+
+    void aTapOnTheNameOfARowNeverExpandedHandsNoTrades()
+    {
+        m_rig.servePositions(QJsonArray{PositionPageRig::position(7, "600519")});
+        m_rig.open();
+        QTRY_COMPARE(m_rig.codes(), QStringList{"600519"});
+
+        clickName(0);
+
+        QTRY_VERIFY(openScreen("StockChartDialog"));
+        PlaceholderPage *chart = openScreen("StockChartDialog");
+        QCOMPARE(chart->property("stockName").toString(), QStringLiteral("股票600519"));
+        QVERIFY(!chart->property("tradeCount").isValid());
+        QCOMPARE(chart->property("positionId").toLongLong(), 7);
+    }
+
+    void theBadgeOpensThePredictionWithTheMarket()
+    {
+        m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "hk00700")});
+        m_rig.open();
+        QTRY_COMPARE(m_rig.codes(), QStringList{"hk00700"});
+
+        QTest::mouseClick(widgetIn(0, Columns::Prediction)->findChild<QAbstractButton *>("predictionBadge"),
+                          Qt::LeftButton);
+
+        QTRY_VERIFY(openScreen("AiPredictionHelper"));
+        PlaceholderPage *prediction = openScreen("AiPredictionHelper");
+        QCOMPARE(prediction->property("market").toString(), QStringLiteral("hk"));
+        QCOMPARE(prediction->property("stockCode").toString(), QStringLiteral("hk00700"));
+    }
+
+    void theMenuOffersItsEntriesWhereAsked()
+    {
+        m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "600519")});
+        m_rig.open();
+        QTRY_COMPARE(m_rig.codes(), QStringList{"600519"});
+
+        rightClick(cellCentre(0, Columns::Remark));
+        QTRY_VERIFY(menu());
+        QStringList entries;
+        for (QAction *action : menu()->actions())
+            entries.append(action->isSeparator() ? QStringLiteral("|") : action->text());
+        QCOMPARE(entries, (QStringList{"买入", "卖出", "|", "设置止损提醒", "查看K线图", "录入除权"}));
+        menu()->close();
+        QTRY_VERIFY(!menu());
+
+        // The market value under the name and the expand button's column open nothing.
+        const QRect valueCell = cellRect(0, Columns::MarketValue);
+        rightClick(QPoint(valueCell.center().x(), valueCell.bottom() - 8));
+        rightClick(cellCentre(0, Columns::Action) + QPoint(25, 20));
+        QTest::qWait(50);
+        QVERIFY(!menu());
+    }
+
+    void aSellFromTheMenuIsLimitedToTheHoldingAndABuyIsNot_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("卖出") << 1 << "最多可卖出 300 股";
+        QTest::newRow("买入") << 0 << "请输入数量(股)";
+    }
+
+    void aSellFromTheMenuIsLimitedToTheHoldingAndABuyIsNot()
+    {
+        QFETCH(int, entry);
+        QFETCH(QString, hint);
+        m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "600519", {{"holdQuantity", 300}})});
+        m_rig.open();
+        QTRY_COMPARE(m_rig.codes(), QStringList{"600519"});
+
+        chooseFromMenu(0, entry);
+
+        QTRY_VERIFY(openDialog("BuySellDialog"));
+        QTRY_COMPARE(openDialog("BuySellDialog")->findChild<QLineEdit *>("quantityEdit")->placeholderText(), hint);
+    }
+
+    // A saved trade reloads the positions and the main screen's figures.
+    void aSavedTradeReloadsPositionsAndFigures()
+    {
+        m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "600519")});
+        m_rig.open();
+        QTRY_COMPARE(m_rig.codes(), QStringList{"600519"});
+        QSignalSpy changed(m_rig.page, &PositionPage::changed);
+        const qsizetype before = m_rig.positionRequests();
+        chooseFromMenu(0, 0);
+        QTRY_VERIFY(openDialog<QDialog>("BuySellDialog"));
+
+        openDialog<QDialog>("BuySellDialog")->accept();
+
+        QTRY_COMPARE(changed.size(), 1);
+        QTRY_VERIFY(m_rig.positionRequests() > before);
+    }
+
+    void aLongPressOnTheCodeOpensTheStopLossAndASaveReloads()
+    {
+        m_rig.servePositions(QJsonArray{PositionPageRig::position(5, "600519", {{"stopLossPrice", 9800}})});
+        m_rig.open();
+        QTRY_COMPARE(m_rig.codes(), QStringList{"600519"});
+        m_rig.page->gestures()->setHoldTime(std::chrono::milliseconds(50));
+        QSignalSpy changed(m_rig.page, &PositionPage::changed);
+
+        QTest::mousePress(m_rig.view()->viewport(), Qt::LeftButton, {}, cellCentre(0, Columns::Code));
+        QTRY_VERIFY(openDialog("StopLossDialog"));
+        QTest::mouseRelease(m_rig.view()->viewport(), Qt::LeftButton, {}, cellCentre(0, Columns::Code));
+        QVERIFY(m_browser.opened.isEmpty());
+        auto *dialog = openDialog("StopLossDialog");
+        QCOMPARE(dialog->findChild<QLineEdit *>("priceField")->text(), QStringLiteral("9.800"));
+        const qsizetype before = m_rig.positionRequests();
+
+        QTest::mouseClick(buttonNamed(dialog, "clearButton"), Qt::LeftButton);
+
+        QTRY_VERIFY(!openDialog("StopLossDialog"));
+        QCOMPARE(m_rig.fixture.server->requestsTo("POST", kStopLossPath).first().rawQuery,
+                 QStringLiteral("positionId=5"));
+        QTRY_VERIFY(m_rig.positionRequests() > before);
+        QCOMPARE(changed.size(), 0);
+    }
+
+    // A dividend reloads the positions and the dividend markers, not the main screen's figures.
+    void aSavedDividendReloadsPositionsAndMarkers()
+    {
+        m_rig.servePositions(QJsonArray{PositionPageRig::position(5, "600519")});
+        m_rig.fixture.server->setReply("POST", kDividendPath, FakeReply::envelope(QJsonValue::Null));
+        m_rig.fixture.server->setPrefixHandler("GET", JournalServerFixture::api("/stock/dividend/list/"),
+                                               [this](const RecordedRequest &) {
+                                                   return FakeReply::envelope(m_dividends);
+                                               });
+        m_rig.open();
+        QTRY_COMPARE(m_rig.codes(), QStringList{"600519"});
+        QSignalSpy changed(m_rig.page, &PositionPage::changed);
+        chooseFromMenu(0, 4);
+        QTRY_VERIFY(openDialog("DividendEntryDialog"));
+        auto *dialog = openDialog("DividendEntryDialog");
+        QCOMPARE(dialog->findChild<QLabel *>("stockLabel")->text(), QStringLiteral("股票600519 (600519)"));
+        dialog->findChild<QLineEdit *>("amountField")->setText(QStringLiteral("150"));
+        m_dividends = QJsonArray{QJsonObject{{"id", 1}}};
+
+        QTest::mouseClick(buttonNamed(dialog, "confirmButton"), Qt::LeftButton);
+
+        QTRY_VERIFY(!openDialog("DividendEntryDialog"));
+        const QJsonObject sent = m_rig.fixture.server->requestsTo("POST", kDividendPath).first().jsonBody().toObject();
+        QCOMPARE(sent.value("positionId").toInteger(), 5);
+        QCOMPARE(sent.value("accountId").toInteger(), PositionPageRig::accountId);
+        QTRY_COMPARE(markerCount(), 1);
+        QCOMPARE(changed.size(), 0);
+    }
+
+private:
+    static QJsonArray threePositions()
+    {
+        return {PositionPageRig::position(1, "600001"), PositionPageRig::position(2, "600002"),
+                PositionPageRig::position(3, "600003")};
+    }
+
+    // None when it did not open within five seconds.
+    template<typename T>
+    static T *waitForDialog(const char *name)
+    {
+        QDeadlineTimer deadline(5000);
+        T *dialog = openDialog<T>(QLatin1String(name));
+        while (!dialog && !deadline.hasExpired()) {
+            QTest::qWait(10);
+            dialog = openDialog<T>(QLatin1String(name));
+        }
+        return dialog;
+    }
+
+    PositionSortOrderDialog *openOrderDialog()
+    {
+        QTest::mouseClick(buttonNamed(m_rig.page, "positionOrderButton"), Qt::LeftButton);
+        auto *dialog = waitForDialog<PositionSortOrderDialog>("PositionSortOrderDialog");
+        if (!dialog)
+            qFatal("the order dialog did not open");
+        return dialog;
+    }
+
+    static QList<OrderCard *> cards(PositionSortOrderDialog *dialog)
+    {
+        QList<OrderCard *> result;
+        for (int index = 0; index < dialog->list()->count(); ++index)
+            result.append(qobject_cast<OrderCard *>(dialog->list()->cardAt(index)));
+        return result;
+    }
+
+    static QStringList cardTexts(PositionSortOrderDialog *dialog)
+    {
+        QStringList texts;
+        for (OrderCard *card : cards(dialog)) {
+            texts.append(card->findChild<QLabel *>("orderCardTitle")->text() + u'|'
+                         + card->findChild<QLabel *>("orderCardSubtitle")->text() + u'|' + card->placeText());
+        }
+        return texts;
+    }
+
+    static QStringList cardPlaces(PositionSortOrderDialog *dialog)
+    {
+        QStringList places;
+        for (OrderCard *card : cards(dialog))
+            places.append(card->placeText());
+        return places;
+    }
+
+    // Presses the card's handle, moves over the target card's upper part, and lets go.
+    static void dragCard(PositionSortOrderDialog *dialog, int from, int to)
+    {
+        QWidget *handle = cards(dialog).at(from)->handle();
+        QWidget *target = dialog->list()->cardAt(to);
+        QTest::mousePress(handle, Qt::LeftButton, {}, handle->rect().center());
+        const QPoint over = handle->mapFromGlobal(target->mapToGlobal(QPoint(10, 2)));
+        QTest::mouseMove(handle, over);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, over);
+    }
+
+    bool noteShown(const QString &text) const
+    {
+        for (QWidget *widget : QApplication::allWidgets()) {
+            auto *label = qobject_cast<QLabel *>(widget);
+            if (label && label->objectName() == "floatingNote" && label->isVisible() && label->text() == text)
+                return true;
+        }
+        return false;
+    }
+
+    // The codes of the rows in display order, whatever is expanded beneath them.
+    QStringList shownCodes() const
+    {
+        QStringList codes;
+        for (const StockPosition &position : m_rig.page->positions())
+            codes.append(position.stockCode);
+        return codes;
+    }
+
+    const FluentTableModel *model() const { return qobject_cast<const FluentTableModel *>(m_rig.view()->model()); }
+
+    QWidget *widgetIn(int item, int column) const
+    {
+        return m_rig.view()->indexWidget(model()->index(model()->rowOfItem(item), column));
+    }
+
+    QRect cellRect(int item, int column) const
+    {
+        return m_rig.view()->visualRect(model()->index(model()->rowOfItem(item), column));
+    }
+
+    QPoint cellCentre(int item, int column) const { return cellRect(item, column).center(); }
+
+    void toggle(int item) const
+    {
+        QTRY_VERIFY(widgetIn(item, Columns::Action));
+        QTest::mouseClick(widgetIn(item, Columns::Action)->findChild<QToolButton *>("expandButton"), Qt::LeftButton);
+        QTest::qWait(0);
+    }
+
+    QWidget *detailOf(int item) const
+    {
+        const int row = model()->rowOfItem(item) + 1;
+        if (row >= model()->rowCount() || !model()->isDetailRow(row))
+            return nullptr;
+        return m_rig.view()->indexWidget(model()->index(row, 0));
+    }
+
+    PositionTradeTable *tradeTable(int item) const
+    {
+        QWidget *detail = detailOf(item);
+        return detail ? detail->findChild<PositionTradeTable *>() : nullptr;
+    }
+
+    QList<double> tradePrices(int item) const
+    {
+        QList<double> prices;
+        if (const PositionTradeTable *table = tradeTable(item)) {
+            for (const TradeRecord &record : table->records())
+                prices.append(record.tradePrice);
+        }
+        return prices;
+    }
+
+    QStringList tradeRequests() const
+    {
+        QStringList codes;
+        for (const RecordedRequest &request :
+             m_rig.fixture.server->requestsTo("POST", PositionPageRig::tradeRecordsPath))
+            codes.append(request.queryValue("stockCode"));
+        return codes;
+    }
+
+    static void toggleClosed(ClosedPositionPage *page, int item)
+    {
+        auto *view = page->findChild<FluentTableView *>();
+        auto *closedModel = qobject_cast<const FluentTableModel *>(view->model());
+        QWidget *cell = view->indexWidget(closedModel->index(closedModel->rowOfItem(item), 0));
+        QTest::mouseClick(cell->findChild<QToolButton *>("expandButton"), Qt::LeftButton);
+        QTest::qWait(0);
+    }
+
+    static AdaptiveTable<TradeRecord> *closedTradeTable(ClosedPositionPage *page, int)
+    {
+        return static_cast<AdaptiveTable<TradeRecord> *>(page->findChild<FluentTableBase *>("closedTradeTable"));
+    }
+
+    void clickName(int item) const
+    {
+        const auto *cell = qobject_cast<PositionCell *>(widgetIn(item, Columns::MarketValue));
+        const QPoint at = cellRect(item, Columns::MarketValue).topLeft() + cell->firstLineRect().center();
+        QTest::mouseClick(m_rig.view()->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    void rightClick(QPoint at) const
+    {
+        QWidget *viewport = m_rig.view()->viewport();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &event);
+    }
+
+    QMenu *menu() const
+    {
+        QMenu *found = m_rig.page->findChild<QMenu *>("positionMenu");
+        return found && found->isVisible() ? found : nullptr;
+    }
+
+    void chooseFromMenu(int item, int entry) const
+    {
+        rightClick(cellCentre(item, Columns::Code));
+        QTRY_VERIFY(menu());
+        const QPointer<QMenu> shown = menu();
+        QList<QAction *> actions;
+        for (QAction *action : shown->actions()) {
+            if (!action->isSeparator())
+                actions.append(action);
+        }
+        actions.at(entry)->trigger();
+        if (shown)
+            shown->close();
+    }
+
+    int markerCount() const
+    {
+        const auto *cell = qobject_cast<PositionCell *>(widgetIn(0, Columns::MarketValue));
+        return cell ? int(cell->content().markers.size()) : -1;
+    }
+
+    PositionPageRig m_rig;
+    Browser m_browser;
+    QJsonArray m_dividends;
+};
+
+QTEST_MAIN(PositionPageActionsTest)
+#include "tst_position_page_actions.moc"

@@ -1,0 +1,819 @@
+#include "app_simple/widgets/floating_note.h"
+#include "core/utils/clock.h"
+#include "support/journal_server_fixture.h"
+#include "features/notebook/presentation/enlightenment_diary_page.h"
+#include "features/notebook/presentation/widgets/note_editor_panel.h"
+#include "features/notebook/presentation/widgets/note_reader_panel.h"
+#include "shared/rich_text/diary_toolbar.h"
+#include "shared/rich_text/rich_text_controller.h"
+#include "shared/rich_text/rich_text_editor.h"
+#include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/placeholder_page.h"
+
+#include <QBuffer>
+#include <QCalendarWidget>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+QString api(const QString &path)
+{
+    return JournalServerFixture::api(path);
+}
+
+const QString listPath = api("/enlightenment/diary/list");
+const QString directoriesPath = api("/enlightenment/diary/directory/list");
+const QString addPath = api("/enlightenment/diary/add");
+const QString updatePrefix = api("/enlightenment/diary/update/");
+const QString deletePrefix = api("/enlightenment/diary/delete/");
+const QString deletePicturesPath = api("/enlightenment/diary/delete-images");
+const QString uploadPath = api("/enlightenment/diary/upload-image");
+
+QString delta(const QJsonArray &operations)
+{
+    return QString::fromUtf8(QJsonDocument(operations).toJson(QJsonDocument::Compact));
+}
+
+QJsonObject note(qint64 id, const QString &title, const QString &content, const QString &day,
+                 QJsonArray stocks = {}, QJsonValue directoryId = QJsonValue::Null)
+{
+    const QDate date = QDate::fromString(day, Qt::ISODate);
+    return QJsonObject{{"id", id},
+                       {"directoryId", directoryId},
+                       {"title", title},
+                       {"content", content},
+                       {"diaryDate", QDateTime(date, QTime(20, 15)).toMSecsSinceEpoch()},
+                       {"dateStr", day},
+                       {"stocks", stocks},
+                       {"isPinned", 0}};
+}
+
+QByteArray pngBytes()
+{
+    QImage image(12, 12, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The notebook of the journal server: notes and folders kept for the test, changed by the page's
+// requests as the real server changes them.
+class NotebookServer
+{
+public:
+    explicit NotebookServer(FakeJournalServer &server) : m_server(server)
+    {
+        notes = QJsonArray{note(1, "止损纪律", delta({QJsonObject{{"insert", "跌破就走\n"}}}), "2026-11-28",
+                                {"601012 隆基绿能"}, 1),
+                           note(2, "", delta({QJsonObject{{"insert", "标题"}},
+                                              QJsonObject{{"insert", "\n"}, {"attributes", QJsonObject{{"header", 1}}}},
+                                              QJsonObject{{"insert", "正文\n"}}}),
+                                "2026-12-06"),
+                           note(3, "纯文字", "这是一段纯文字", "2026-12-01")};
+        directories = QJsonArray{QJsonObject{{"id", 1}, {"name", "交易心得"}, {"icon", "📈"}},
+                                 QJsonObject{{"id", 2}, {"name", "读书笔记"}, {"icon", "📚"}}};
+        server.setHandler("GET", listPath, [this](const RecordedRequest &) {
+            return FakeReply::envelope(notes).withDelay(listDelay);
+        });
+        server.setHandler("GET", directoriesPath, [this](const RecordedRequest &) {
+            return FakeReply::envelope(directories).withDelay(listDelay);
+        });
+        server.setHandler("POST", addPath, [this](const RecordedRequest &request) {
+            QJsonObject added = request.jsonBody().toObject();
+            added.insert("id", nextId);
+            added.insert("dateStr", QDateTime::fromMSecsSinceEpoch(added.value("diaryDate").toInteger())
+                                        .date()
+                                        .toString(Qt::ISODate));
+            notes.append(added);
+            return FakeReply::envelope(nextId++).withDelay(saveDelay);
+        });
+        server.setPrefixHandler("PUT", updatePrefix, [this](const RecordedRequest &request) {
+            const qint64 id = request.path.mid(updatePrefix.size()).toLongLong();
+            for (qsizetype i = 0; i < notes.size(); ++i) {
+                QJsonObject stored = notes.at(i).toObject();
+                if (stored.value("id").toInteger() != id)
+                    continue;
+                const QJsonObject changes = request.jsonBody().toObject();
+                for (auto it = changes.begin(); it != changes.end(); ++it)
+                    stored.insert(it.key(), it.value());
+                notes.replace(i, stored);
+            }
+            return FakeReply::envelope(QJsonValue::Null).withDelay(saveDelay);
+        });
+        server.setPrefixHandler("POST", deletePrefix, [this](const RecordedRequest &request) {
+            const qint64 id = request.path.mid(deletePrefix.size()).toLongLong();
+            for (qsizetype i = 0; i < notes.size(); ++i) {
+                if (notes.at(i).toObject().value("id").toInteger() == id)
+                    notes.removeAt(i--);
+            }
+            return FakeReply::envelope(QJsonValue::Null);
+        });
+        server.setReply("POST", deletePicturesPath, FakeReply::envelope(QJsonValue::Null));
+        server.setHandler("POST", uploadPath, [this](const RecordedRequest &) {
+            return FakeReply::envelope(QStringLiteral("/uploads/p%1.png").arg(++uploads)).withDelay(uploadDelay);
+        });
+    }
+
+    QJsonArray notes;
+    QJsonArray directories;
+    qint64 nextId = 9001;
+    int listDelay = 0;
+    int saveDelay = 0;
+    int uploadDelay = 0;
+    int uploads = 0;
+
+private:
+    FakeJournalServer &m_server;
+};
+
+template <typename T> T *visibleChild(QWidget *root, const QString &name)
+{
+    for (T *child : root->findChildren<T *>(name)) {
+        if (child->isVisibleTo(root))
+            return child;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class EnlightenmentDiaryPageTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_fixture = std::make_unique<JournalServerFixture>();
+        QVERIFY2(m_fixture->start(), qPrintable(m_fixture->errorString()));
+        m_notebook = std::make_unique<NotebookServer>(*m_fixture->server);
+        Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(9, 30, 15)));
+    }
+
+    void cleanup()
+    {
+        m_host.reset();
+        // The server goes first: a request still on its way must not reach the notebook's handlers.
+        m_fixture->stop();
+        m_notebook.reset();
+        m_fixture.reset();
+        QGuiApplication::clipboard()->clear();
+        Clock::reset();
+    }
+
+    // Both lists are asked for at once, and a spinner shows until both are in.
+    void loadsNotesAndFoldersTogether()
+    {
+        m_notebook->listDelay = 300;
+        open(1100, false);
+        QVERIFY(page()->isLoading());
+        QTRY_COMPARE(server().requestsTo("GET", listPath).size(), 1);
+        QTRY_COMPARE(server().requestsTo("GET", directoriesPath).size(), 1);
+        QVERIFY(page()->isLoading());
+        QTRY_VERIFY(!page()->isLoading());
+        QCOMPARE(page()->diaries().size(), 3);
+        QCOMPARE(page()->directories().size(), 2);
+        QCOMPARE(rowTitles(), (QStringList{"无标题", "纯文字", "止损纪律"}));
+    }
+
+    void aFailedLoadShowsTheErrorAndRetryKeepsTheNote()
+    {
+        open(1100);
+        page()->viewDiary(1);
+        server().setReply("GET", directoriesPath, FakeReply::envelope(QJsonValue::Null, 500, "服务繁忙"));
+        page()->load();
+        QTRY_VERIFY(page()->error().has_value());
+        QCOMPARE(visibleChild<QLabel>(page(), "loadError")->text(),
+                 QStringLiteral("加载失败：Exception: 加载目录失败: 服务繁忙"));
+        QCOMPARE(page()->diaries().size(), 3);
+
+        server().setHandler("GET", directoriesPath, [this](const RecordedRequest &) {
+            return FakeReply::envelope(m_notebook->directories);
+        });
+        visibleChild<QPushButton>(page(), "retryButton")->click();
+        QTRY_VERIFY(!page()->isLoading() && !page()->error());
+        QCOMPARE(page()->selectedId(), std::optional<qint64>(1));
+        QCOMPARE(readerTitle(), QStringLiteral("止损纪律"));
+    }
+
+    void aNoteGoneAfterAReloadLeavesThePanelEmpty()
+    {
+        open(1100);
+        page()->viewDiary(3);
+        m_notebook->notes.removeAt(2);
+        await(page()->load());
+        QVERIFY(visibleChild<QWidget>(page(), "noteEmptyState"));
+        QVERIFY(!visibleChild<QWidget>(page(), "noteReaderPanel"));
+    }
+
+    void contentReadsFormattedOrAsItsOwnText()
+    {
+        open(1100);
+        page()->viewDiary(2);
+        QCOMPARE(page()->controller()->plainText(), QStringLiteral("标题\n正文\n"));
+        QCOMPARE(page()->controller()->document()->begin().blockFormat().headingLevel(), 1);
+        page()->viewDiary(3);
+        QCOMPARE(page()->controller()->plainText(), QStringLiteral("这是一段纯文字\n"));
+        QVERIFY(page()->controller()->isReadOnly());
+    }
+
+    void readerShowsTheHeadOfTheNote()
+    {
+        open(1100);
+        page()->viewDiary(1);
+        QCOMPARE(readerTitle(), QStringLiteral("止损纪律"));
+        QCOMPARE(visibleChild<QLabel>(page(), "readerFacts")->text(), QStringLiteral("2026年11月28日    4 字"));
+        QCOMPARE(visibleChild<QLabel>(page(), "stockTag")->text(), QStringLiteral("601012 隆基绿能"));
+        page()->viewDiary(2);
+        QCOMPARE(readerTitle(), QStringLiteral("无标题"));
+        QVERIFY(!visibleChild<QLabel>(page(), "stockTag"));
+    }
+
+    void wideFrom720_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("720") << 720 << true;
+        QTest::newRow("719") << 719 << false;
+    }
+
+    void wideFrom720()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, wide);
+        open(width);
+        QCOMPARE(page()->isWide(), wide);
+        page()->viewDiary(1);
+        QCOMPARE(visibleChild<QWidget>(page(), "noteListPanel") != nullptr, wide);
+        QCOMPARE(visibleChild<QWidget>(page(), "backToListButton") != nullptr, !wide);
+    }
+
+    void narrowLayoutTakesTurnsWithTheList()
+    {
+        open(600);
+        QVERIFY(visibleChild<QWidget>(page(), "noteListPanel"));
+        QVERIFY(!visibleChild<QWidget>(page(), "noteReaderPanel"));
+        QTest::mouseClick(row(1), Qt::LeftButton);
+        QTRY_VERIFY(visibleChild<QWidget>(page(), "noteReaderPanel"));
+        QVERIFY(!visibleChild<QWidget>(page(), "noteListPanel"));
+        visibleChild<QPushButton>(page(), "backToListButton")->click();
+        QVERIFY(visibleChild<QWidget>(page(), "noteListPanel"));
+        QCOMPARE(page()->selectedId(), std::nullopt);
+        QVERIFY(!page()->controller());
+    }
+
+    void pickingAnotherNoteOrANewOneDropsTheEdit()
+    {
+        open(1100);
+        page()->viewDiary(1);
+        page()->enterEdit();
+        editor()->titleField()->setText("改了一半");
+        QTest::mouseClick(row(3), Qt::LeftButton);
+        QTRY_COMPARE(page()->selectedId(), std::optional<qint64>(3));
+        QVERIFY(!page()->isEditing());
+        QVERIFY(!visibleDialog());
+        page()->enterEdit();
+        visibleChild<QPushButton>(page(), "newNoteButton")->click();
+        QVERIFY(page()->isNew());
+        QCOMPARE(visibleChild<QLabel>(page(), "editorBanner")->text(), QStringLiteral("📝 新建笔记"));
+        QCOMPARE(editor()->titleField()->text(), QString());
+        QCOMPARE(page()->controller()->plainText(), QStringLiteral("\n"));
+    }
+
+    void cancelReturnsToTheNoteOrToNothing()
+    {
+        open(1100);
+        page()->viewDiary(2);
+        page()->enterEdit();
+        QCOMPARE(visibleChild<QLabel>(page(), "editorBanner")->text(), QStringLiteral("📝 编辑模式"));
+        page()->controller()->replaceText(0, 0, "改动");
+        visibleChild<QPushButton>(page(), "cancelButton")->click();
+        QVERIFY(!page()->isEditing());
+        QCOMPARE(page()->controller()->plainText(), QStringLiteral("标题\n正文\n"));
+        QVERIFY(page()->controller()->isReadOnly());
+        page()->newDiary();
+        visibleChild<QPushButton>(page(), "cancelButton")->click();
+        QVERIFY(!page()->controller());
+        QVERIFY(visibleChild<QWidget>(page(), "noteEmptyState"));
+    }
+
+    void aNewNoteIsSavedWithItsFieldsAndShownAfterTheReload()
+    {
+        open(1100);
+        page()->newDiary();
+        editor()->titleField()->setText("  周末复盘  ");
+        typeBody("三个字以上的正文");
+        chooseFolder(2);
+        visibleChild<QPushButton>(page(), "saveButton")->click();
+
+        QTRY_VERIFY(!page()->isEditing());
+        const auto added = server().requestsTo("POST", addPath);
+        QCOMPARE(added.size(), 1);
+        const qint64 now = Clock::now().toMSecsSinceEpoch();
+        const QString content = QStringLiteral("[{\\\"insert\\\":\\\"三个字以上的正文\\\\n\\\"}]");
+        QCOMPARE(QString::fromUtf8(added.first().body),
+                 QStringLiteral("{\"directoryId\":2,\"title\":\"周末复盘\",\"content\":\"%1\",\"diaryDate\":%2,"
+                                "\"stocks\":[]}")
+                     .arg(content)
+                     .arg(now));
+        QCOMPARE(server().requestsTo("GET", listPath).size(), 2);
+        QCOMPARE(page()->selectedId(), std::optional<qint64>(9001));
+        QCOMPARE(readerTitle(), QStringLiteral("周末复盘"));
+        QCOMPARE(page()->controller()->plainText(), QStringLiteral("三个字以上的正文\n"));
+    }
+
+    void aChangedNoteIsUpdatedWithoutItsPin()
+    {
+        open(1100);
+        page()->viewDiary(1);
+        page()->enterEdit();
+        typeBody("补充：");
+        visibleChild<QPushButton>(page(), "saveButton")->click();
+        QTRY_VERIFY(!page()->isEditing());
+        const auto updates = server().requestsTo("PUT", updatePrefix + "1");
+        QCOMPARE(updates.size(), 1);
+        const QJsonObject body = updates.first().jsonBody().toObject();
+        QCOMPARE(body.keys(), (QStringList{"content", "diaryDate", "directoryId", "stocks", "title"}));
+        QCOMPARE(body.value("directoryId"), QJsonValue(1));
+        QCOMPARE(body.value("stocks"), QJsonValue(QJsonArray{"601012 隆基绿能"}));
+        QCOMPARE(body.value("diaryDate").toInteger(), QDateTime(QDate(2026, 11, 28), QTime(20, 15)).toMSecsSinceEpoch());
+        QCOMPARE(readerTitle(), QStringLiteral("止损纪律"));
+        QCOMPARE(page()->controller()->plainText(), QStringLiteral("补充：跌破就走\n"));
+    }
+
+    void bodyRule_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("2 characters") << "ab" << false;
+        QTest::newRow("blanks and line breaks") << "  \n\n \t" << false;
+        QTest::newRow("exactly 3") << "abc" << true;
+        QTest::newRow("a picture and 2 letters") << "ab\uFFFC" << true;
+    }
+
+    void bodyRule()
+    {
+        QFETCH(QString, body);
+        QFETCH(bool, saved);
+        open(1100);
+        page()->newDiary();
+        if (body.contains(QChar::ObjectReplacementCharacter)) {
+            typeBody(body.left(2));
+            page()->controller()->replaceWithImage(2, 0, "https://127.0.0.1:1/p.png");
+        } else {
+            typeBody(body);
+        }
+        visibleChild<QPushButton>(page(), "saveButton")->click();
+        if (saved) {
+            QTRY_COMPARE(server().requestsTo("POST", addPath).size(), 1);
+            return;
+        }
+        QTRY_COMPARE(toastText(), QStringLiteral("正文内容不少于3个字"));
+        QCOMPARE(server().requestsTo("POST", addPath).size(), 0);
+        QVERIFY(page()->isEditing());
+    }
+
+    void titleRule_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("first sentence of 20") << "一二三四五六七八九十一二三四五六七八九十。后面" << "一二三四五六七八九十一二三四五六七八九十";
+        QTest::newRow("21 characters") << "一二三四五六七八九十一二三四五六七八九十一" << "一二三四五六七八九十一二三四五六七八九十…";
+        QTest::newRow("starts with a full stop") << "。开头就结束" << "";
+        QTest::newRow("ASCII full stop does not end it") << "Buy. Sell! Hold? 不变" << "Buy. Sell! Hold? 不变";
+        QTest::newRow("line break ends it") << "第一行\n第二行" << "第一行";
+        QTest::newRow("exclamation and question marks") << "涨停！追不追？" << "涨停";
+        QTest::newRow("a picture counts as a character") << "图\uFFFC后" << "图\uFFFC后";
+        // Mend: the 20th unit would split an emoji; the cut goes before it.
+        QTest::newRow("no half emoji") << "一二三四五六七八九十一二三四五六七八九😀尾巴" << "一二三四五六七八九十一二三四五六七八九…";
+    }
+
+    void titleRule()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, title);
+        open(1100);
+        page()->newDiary();
+        editor()->titleField()->setText("   ");
+        const qsizetype picture = body.indexOf(QChar::ObjectReplacementCharacter);
+        typeBody(QString(body).remove(QChar::ObjectReplacementCharacter));
+        if (picture >= 0)
+            page()->controller()->replaceWithImage(int(picture), 0, "https://127.0.0.1:1/p.png");
+        visibleChild<QPushButton>(page(), "saveButton")->click();
+        QTRY_COMPARE(server().requestsTo("POST", addPath).size(), 1);
+        QCOMPARE(server().requestsTo("POST", addPath).first().jsonBody().toObject().value("title").toString(), title);
+    }
+
+    void aFailedSaveKeepsWhatWasTyped()
+    {
+        server().setReply("POST", addPath, FakeReply::envelope(QJsonValue::Null, 500, "标题重复"));
+        open(1100);
+        page()->newDiary();
+        editor()->titleField()->setText("我的标题");
+        typeBody("正文内容");
+        visibleChild<QPushButton>(page(), "saveButton")->click();
+        QTRY_COMPARE(toastText(), QStringLiteral("保存失败: Exception: 新增悟道日记失败: 标题重复"));
+        QVERIFY(page()->isEditing());
+        QCOMPARE(editor()->titleField()->text(), QStringLiteral("我的标题"));
+        QCOMPARE(page()->controller()->plainText(), QStringLiteral("正文内容\n"));
+        QVERIFY(visibleChild<QPushButton>(page(), "saveButton")->isEnabled());
+        QCOMPARE(server().requestsTo("GET", listPath).size(), 1);
+    }
+
+    // Mend: "保存" is held back while its save runs, so a double click adds one note.
+    void aDoubleClickOnSaveAddsOneNote()
+    {
+        m_notebook->saveDelay = 300;
+        open(1100);
+        page()->newDiary();
+        typeBody("只存一次");
+        QPushButton *save = visibleChild<QPushButton>(page(), "saveButton");
+        save->click();
+        QVERIFY(!save->isEnabled());
+        save->click();
+        page()->saveEdit();
+        QTRY_VERIFY(!page()->isEditing());
+        QCOMPARE(server().requestsTo("POST", addPath).size(), 1);
+        QCOMPARE(page()->diaries().size(), 4);
+    }
+
+    // Mend: a note opened while a save runs stays open when the save ends.
+    void aNoteOpenedDuringASaveStaysOpen()
+    {
+        m_notebook->saveDelay = 300;
+        open(1100);
+        page()->viewDiary(1);
+        page()->enterEdit();
+        typeBody("后来的");
+        visibleChild<QPushButton>(page(), "saveButton")->click();
+        page()->viewDiary(3);
+        QTRY_COMPARE(server().requestsTo("GET", listPath).size(), 2);
+        QTRY_VERIFY(!page()->isLoading());
+        QCOMPARE(page()->selectedId(), std::optional<qint64>(3));
+        QCOMPARE(readerTitle(), QStringLiteral("纯文字"));
+        QCOMPARE(page()->controller()->plainText(), QStringLiteral("这是一段纯文字\n"));
+    }
+
+    void deletingAsksThenRemovesTheNoteAndItsPictures()
+    {
+        m_notebook->notes.append(note(7, "有图", delta({QJsonObject{{"insert", QJsonObject{{"image", "https://x/1.png"}}}},
+                                                        QJsonObject{{"insert", "文字"}},
+                                                        QJsonObject{{"insert", QJsonObject{{"image", "https://x/2.png"}}}},
+                                                        QJsonObject{{"insert", "\n"}}}),
+                                      "2026-12-10"));
+        open(1100);
+        page()->viewDiary(7);
+        visibleChild<QPushButton>(page(), "deleteNoteButton")->click();
+        QTRY_COMPARE(confirmText(), QStringLiteral("确定删除这篇笔记吗？"));
+        answer("取消");
+        QTest::qWait(50);
+        QCOMPARE(server().requestsTo("POST", deletePrefix + "7").size(), 0);
+
+        visibleChild<QPushButton>(page(), "deleteNoteButton")->click();
+        QTRY_COMPARE(confirmText(), QStringLiteral("确定删除这篇笔记吗？"));
+        // A click beside the question does not close it.
+        QTest::mouseClick(visibleDialog(), Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(visibleDialog());
+        answer("确定");
+        QTRY_COMPARE(server().requestsTo("POST", deletePicturesPath).size(), 1);
+        const QList<RecordedRequest> requests = server().requests();
+        const auto position = [&requests](const QString &path) {
+            for (qsizetype i = 0; i < requests.size(); ++i) {
+                if (requests.at(i).path == path)
+                    return i;
+            }
+            return qsizetype(-1);
+        };
+        QVERIFY(position(deletePrefix + "7") < position(deletePicturesPath));
+        QCOMPARE(server().requestsTo("POST", deletePicturesPath).first().jsonBody().toObject().value("urls"),
+                 QJsonValue(QJsonArray{"https://x/1.png", "https://x/2.png"}));
+        QTRY_VERIFY(!page()->isLoading());
+        QCOMPARE(page()->selectedId(), std::nullopt);
+        QVERIFY(!page()->controller());
+        QCOMPARE(page()->diaries().size(), 3);
+        QVERIFY(visibleChild<QWidget>(page(), "noteEmptyState"));
+    }
+
+    void aFailedDeleteKeepsTheNote()
+    {
+        server().setPrefixHandler("POST", deletePrefix, [](const RecordedRequest &) {
+            return FakeReply::envelope(QJsonValue::Null, 500, "不能删除");
+        });
+        open(1100);
+        page()->viewDiary(1);
+        page()->deleteDiary();
+        QTRY_VERIFY(visibleDialog());
+        answer("确定");
+        QTRY_COMPARE(toastText(), QStringLiteral("删除失败: Exception: 删除悟道日记失败: 不能删除"));
+        QCOMPARE(page()->selectedId(), std::optional<qint64>(1));
+        QCOMPARE(readerTitle(), QStringLiteral("止损纪律"));
+        QCOMPARE(server().requestsTo("POST", deletePicturesPath).size(), 0);
+    }
+
+    void liveLengthFollowsTheBody()
+    {
+        open(1100);
+        page()->newDiary();
+        QCOMPARE(visibleChild<QLabel>(page(), "lengthText")->text(), QStringLiteral("0 字"));
+        typeBody("  五个字啊 \n");
+        QCOMPARE(visibleChild<QLabel>(page(), "lengthText")->text(), QStringLiteral("4 字"));
+    }
+
+    void datePickerOpensInItsRangeAndGivesMidnight()
+    {
+        m_notebook->notes.append(note(8, "旧笔记", delta({QJsonObject{{"insert", "很久以前\n"}}}), "2016-05-04"));
+        open(1100);
+        page()->viewDiary(8);
+        page()->enterEdit();
+        visibleChild<QPushButton>(page(), "dateBox")->click();
+        QCalendarWidget *calendar = nullptr;
+        QTRY_VERIFY((calendar = findInDialogs<QCalendarWidget>("noteDatePicker")));
+        QCOMPARE(calendar->selectedDate(), QDate(2018, 1, 1));
+        QCOMPARE(calendar->minimumDate(), QDate(2018, 1, 1));
+        QCOMPARE(calendar->maximumDate(), QDate(2100, 1, 1));
+        calendar->setSelectedDate(QDate(2025, 3, 5));
+        answer("确定");
+        QTRY_COMPARE(visibleChild<QLabel>(page(), "dateText")->text(), QStringLiteral("2025-03-05"));
+        visibleChild<QPushButton>(page(), "saveButton")->click();
+        QTRY_COMPARE(server().requestsTo("PUT", updatePrefix + "8").size(), 1);
+        QCOMPARE(server().requestsTo("PUT", updatePrefix + "8").first().jsonBody().toObject().value("diaryDate").toInteger(),
+                 QDateTime(QDate(2025, 3, 5), QTime(0, 0)).toMSecsSinceEpoch());
+    }
+
+    void folderBoxListsTheFoldersAfterUnfiled()
+    {
+        open(1100);
+        page()->viewDiary(1);
+        page()->enterEdit();
+        QComboBox *folders = visibleChild<QComboBox>(page(), "folderBox");
+        QStringList entries;
+        for (int i = 0; i < folders->count(); ++i)
+            entries.append(folders->itemText(i));
+        QCOMPARE(entries, (QStringList{"未分类", "📈 交易心得", "📚 读书笔记"}));
+        QCOMPARE(folders->currentText(), QStringLiteral("📈 交易心得"));
+        page()->newDiary();
+        QCOMPARE(visibleChild<QComboBox>(page(), "folderBox")->currentText(), QStringLiteral("未分类"));
+    }
+
+    void stockChipsAreRemovedAndThePickerHasItsPlace()
+    {
+        m_notebook->notes.replace(0, note(1, "止损纪律", delta({QJsonObject{{"insert", "跌破就走\n"}}}), "2026-11-28",
+                                          {"601012 隆基绿能", "600519 贵州茅台"}, 1));
+        open(1100);
+        page()->viewDiary(1);
+        page()->enterEdit();
+        QCOMPARE(chipKeys(), (QStringList{"601012 隆基绿能", "600519 贵州茅台"}));
+        page()->findChildren<QWidget *>("stockChip").first()->findChild<QToolButton *>("removeStockButton")->click();
+        QTRY_COMPARE(chipKeys(), QStringList{"600519 贵州茅台"});
+        editor()->addStocks({"600519 贵州茅台", "300750 宁德时代"});
+        QCOMPARE(chipKeys(), (QStringList{"600519 贵州茅台", "300750 宁德时代"}));
+        visibleChild<QPushButton>(page(), "addStockButton")->click();
+        QTRY_VERIFY(findInDialogs<PlaceholderPage>("_StockPickerDialog"));
+        QCOMPARE(findInDialogs<PlaceholderPage>("_StockPickerDialog")->screenName(), QStringLiteral("_StockPickerDialog"));
+        qobject_cast<QDialog *>(visibleDialog())->reject();
+        visibleChild<QPushButton>(page(), "saveButton")->click();
+        QTRY_COMPARE(server().requestsTo("PUT", updatePrefix + "1").size(), 1);
+        QCOMPARE(server().requestsTo("PUT", updatePrefix + "1").first().jsonBody().toObject().value("stocks"),
+                 QJsonValue(QJsonArray{"600519 贵州茅台", "300750 宁德时代"}));
+    }
+
+    void toolbarFormatsTheEditorsBody()
+    {
+        open(1100);
+        page()->newDiary();
+        typeBody("加粗");
+        page()->controller()->updateSelection({0, 2});
+        auto *toolbar = editor()->toolbar();
+        QVERIFY(toolbar);
+        editor()->editor()->setFocus();
+        QTRY_VERIFY(editor()->editor()->hasFocus());
+        for (auto *button : toolbar->findChildren<QToolButton *>()) {
+            if (button->toolTip() == QStringLiteral("粗体"))
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+        // The keyboard stays with the editor.
+        QVERIFY(editor()->editor()->hasFocus());
+        QCOMPARE(delta(page()->controller()->delta()),
+                 delta({QJsonObject{{"insert", "加粗"}, {"attributes", QJsonObject{{"bold", true}}}},
+                        QJsonObject{{"insert", "\n"}}}));
+    }
+
+    void pasteGoesWhereTheFocusIs()
+    {
+        open(1100);
+        QGuiApplication::clipboard()->setText("剪贴板文字");
+        page()->viewDiary(3);
+        page()->enterEdit();
+
+        // The title pastes for itself.
+        editor()->titleField()->setFocus();
+        QTRY_VERIFY(editor()->titleField()->hasFocus());
+        QTest::keyClick(editor()->titleField(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(editor()->titleField()->text(), QStringLiteral("纯文字剪贴板文字"));
+        QCOMPARE(page()->controller()->plainText(), QStringLiteral("这是一段纯文字\n"));
+
+        // The note's editor takes the text at its cursor.
+        editor()->editor()->setFocus();
+        QTRY_VERIFY(editor()->editor()->hasFocus());
+        page()->controller()->updateSelection({2, 4});
+        QTest::keyClick(editor()->editor(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(page()->controller()->plainText(), QStringLiteral("这是剪贴板文字纯文字\n"));
+        QCOMPARE(page()->controller()->selection(), RichTextSelection::collapsed(7));
+
+        // A picture on the clipboard goes before any text.
+        auto *data = new QMimeData;
+        data->setData("image/png", pngBytes());
+        data->setText("也有文字");
+        QGuiApplication::clipboard()->setMimeData(data);
+        QTest::keyClick(editor()->editor(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(page()->controller()->plainText(), QStringLiteral("这是剪贴板文字\uFFFC纯文字\n"));
+        QCOMPARE(server().requestsTo("POST", uploadPath).size(), 1);
+
+        // The reader changes nothing.
+        visibleChild<QPushButton>(page(), "cancelButton")->click();
+        QGuiApplication::clipboard()->setText("不该出现");
+        RichTextEditor *body = page()->readerPanel()->body();
+        body->setFocus();
+        QTRY_VERIFY(body->hasFocus());
+        QTest::keyClick(body, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(page()->controller()->plainText(), QStringLiteral("这是一段纯文字\n"));
+    }
+
+    // Mend: a picture whose upload ends after another note was opened goes nowhere.
+    void aLateUploadGoesIntoNoOtherNote()
+    {
+        m_notebook->uploadDelay = 300;
+        open(1100);
+        page()->viewDiary(1);
+        page()->enterEdit();
+        auto *data = new QMimeData;
+        data->setData("image/png", pngBytes());
+        QGuiApplication::clipboard()->setMimeData(data);
+        editor()->editor()->setFocus();
+        QTRY_VERIFY(editor()->editor()->hasFocus());
+        QTest::keyClick(editor()->editor(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(server().requestsTo("POST", uploadPath).size(), 1);
+        page()->viewDiary(3);
+        page()->enterEdit();
+        QTRY_COMPARE(server().requestsTo("POST", deletePicturesPath).size(), 1);
+        QCOMPARE(page()->controller()->plainText(), QStringLiteral("这是一段纯文字\n"));
+    }
+
+    // Mend: the notebook closes while a picture uploads: nothing crashes and nothing is shown.
+    void aLateUploadAfterTheNotebookClosed()
+    {
+        m_notebook->uploadDelay = 300;
+        open(1100);
+        page()->newDiary();
+        auto *data = new QMimeData;
+        data->setData("image/png", pngBytes());
+        QGuiApplication::clipboard()->setMimeData(data);
+        editor()->editor()->setFocus();
+        QTRY_VERIFY(editor()->editor()->hasFocus());
+        QTest::keyClick(editor()->editor(), Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(server().requestsTo("POST", uploadPath).size(), 1);
+        delete page();
+        QTRY_COMPARE(server().requestsTo("POST", deletePicturesPath).size(), 1);
+        QTest::qWait(50);
+        for (FloatingNote *notice : m_host->findChildren<FloatingNote *>())
+            QVERIFY(notice->isHidden() || notice->text() != QStringLiteral("图片已插入"));
+    }
+
+private:
+    FakeJournalServer &server() { return *m_fixture->server; }
+    EnlightenmentDiaryPage *page() const { return m_host->findChild<EnlightenmentDiaryPage *>(); }
+    NoteEditorPanel *editor() const { return page()->editorPanel(); }
+
+    void open(int width, bool waitForLoad = true)
+    {
+        m_host = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(m_host.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new EnlightenmentDiaryPage(7));
+        m_host->resize(width, 700);
+        m_host->show();
+        m_host->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+        if (waitForLoad)
+            QTRY_VERIFY(!page()->isLoading() && page()->diaries().size() >= 3);
+    }
+
+    void typeBody(const QString &text)
+    {
+        RichTextController *controller = page()->controller();
+        const RichTextSelection selection = controller->selection();
+        const int at = selection.isValid() ? selection.start() : 0;
+        const int added = controller->replaceText(at, 0, text);
+        controller->updateSelection(RichTextSelection::collapsed(at + added));
+    }
+
+    void chooseFolder(int index)
+    {
+        QComboBox *folders = visibleChild<QComboBox>(page(), "folderBox");
+        folders->setCurrentIndex(index);
+        emit folders->activated(index);
+    }
+
+    // The row of a note once the list has settled (new rows show, the old ones go, after a turn of the loop).
+    QWidget *row(qint64 id) const
+    {
+        QWidget *found = nullptr;
+        (void)QTest::qWaitFor([&] {
+            for (QWidget *candidate : page()->findChildren<QWidget *>("noteRow")) {
+                if (candidate->isVisible() && candidate->property("noteId").toLongLong() == id)
+                    found = candidate;
+            }
+            return found != nullptr;
+        });
+        return found;
+    }
+
+    QStringList rowTitles() const
+    {
+        QTest::qWait(1);
+        QStringList titles;
+        for (QWidget *candidate : page()->findChildren<QWidget *>("noteRow")) {
+            if (candidate->isVisible())
+                titles.append(candidate->findChild<QLabel *>("noteTitle")->text());
+        }
+        return titles;
+    }
+
+    QString readerTitle() const { return visibleChild<QLabel>(page(), "readerTitle")->text(); }
+
+    QStringList chipKeys() const
+    {
+        QTest::qWait(1);
+        QStringList keys;
+        for (QWidget *chip : page()->findChildren<QWidget *>("stockChip")) {
+            if (chip->isVisible())
+                keys.append(chip->property("stockKey").toString());
+        }
+        return keys;
+    }
+
+    QWidget *visibleDialog() const
+    {
+        for (OverlayDialog *dialog : m_host->findChildren<OverlayDialog *>()) {
+            if (dialog->isVisible())
+                return dialog;
+        }
+        return nullptr;
+    }
+
+    template <typename T> T *findInDialogs(const QString &name) const
+    {
+        QWidget *dialog = visibleDialog();
+        return dialog ? dialog->findChild<T *>(name) : nullptr;
+    }
+
+    QString toastText() const
+    {
+        QLabel *label = findInDialogs<QLabel>("notebookToast");
+        return label ? label->text() : QString();
+    }
+
+    QString confirmText() const
+    {
+        QLabel *label = findInDialogs<QLabel>("notebookConfirm");
+        return label ? label->text() : QString();
+    }
+
+    void answer(const QString &label)
+    {
+        QWidget *dialog = visibleDialog();
+        QVERIFY(dialog);
+        for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+            if (button->text() == label) {
+                button->click();
+                return;
+            }
+        }
+        QFAIL(qPrintable("no button " + label));
+    }
+
+    std::unique_ptr<JournalServerFixture> m_fixture;
+    std::unique_ptr<NotebookServer> m_notebook;
+    std::unique_ptr<QWidget> m_host;
+};
+
+QTEST_MAIN(EnlightenmentDiaryPageTest)
+#include "tst_enlightenment_diary_page.moc"

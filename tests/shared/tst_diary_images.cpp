@@ -1,0 +1,660 @@
+#include "app_simple/services/api_service.h"
+#include "app_simple/widgets/floating_note.h"
+#include "core/utils/clock.h"
+#include "support/journal_server_fixture.h"
+#include "shared/rich_text/clipboard_image.h"
+#include "shared/rich_text/delta_reader.h"
+#include "shared/rich_text/diary_image_compressor.h"
+#include "shared/rich_text/diary_image_embed_builder.h"
+#include "shared/rich_text/diary_image_loader.h"
+#include "shared/rich_text/diary_image_picker.h"
+#include "shared/rich_text/diary_image_urls.h"
+#include "shared/rich_text/image_preview.h"
+#include "shared/rich_text/rich_text_controller.h"
+#include "shared/rich_text/rich_text_editor.h"
+#include "shared/rich_text/rich_text_format.h"
+#include "support/demo/demo_multipart.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMimeData>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextBlock>
+#include <QtTest>
+
+namespace {
+
+const QString uploadPath = JournalServerFixture::api("/enlightenment/diary/upload-image");
+const QString deletePicturesPath = JournalServerFixture::api("/enlightenment/diary/delete-images");
+constexpr qsizetype tenMiB = 10485760;
+constexpr qsizetype oneMiB = 1048576;
+
+QByteArray encoded(const QImage &image, const char *format, int quality = -1)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, quality);
+    return bytes;
+}
+
+QImage flat(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(0x33, 0x66, 0x99));
+    return image;
+}
+
+// Pixels no codec can squeeze much.
+QImage noise(int width, int height, quint32 seed)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = 0xFF000000u | (random.generate() & 0x00FFFFFFu);
+    }
+    return image;
+}
+
+// A decodable picture of exactly `size` bytes: a small PNG with bytes after its end, which decoders skip.
+QByteArray pictureOfSize(qsizetype size)
+{
+    QByteArray bytes = encoded(noise(64, 64, 1), "PNG");
+    bytes.append(QByteArray(size - bytes.size(), '\0'));
+    return bytes;
+}
+
+QSize decodedSize(const QByteArray &bytes, QByteArray *format = nullptr)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (format)
+        *format = reader.format();
+    return reader.size();
+}
+
+QString writeFile(const QTemporaryDir &folder, const QString &name, const QByteArray &bytes)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+QString deltaOf(const QJsonArray &operations)
+{
+    return QString::fromUtf8(QJsonDocument(operations).toJson(QJsonDocument::Compact));
+}
+
+RichTextController *controllerWith(const QString &text, QObject *parent)
+{
+    auto *controller = new RichTextController(parent);
+    controller->setContent(*DeltaReader::parse(deltaOf({QJsonObject{{"insert", text + "\n"}}})));
+    return controller;
+}
+
+QStringList shownNotices(QWidget *window)
+{
+    QStringList texts;
+    for (FloatingNote *note : window->findChildren<FloatingNote *>()) {
+        if (note->isVisible())
+            texts.append(note->text());
+    }
+    return texts;
+}
+
+void setClipboard(QMimeData *data)
+{
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+} // namespace
+
+class DiaryImagesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_fixture = std::make_unique<JournalServerFixture>();
+        QVERIFY2(m_fixture->start(), qPrintable(m_fixture->errorString()));
+        m_page = std::make_unique<QWidget>();
+        m_page->resize(800, 600);
+        m_page->show();
+        m_uploads = 0;
+        server().setHandler("POST", uploadPath, [this](const RecordedRequest &) {
+            return FakeReply::envelope(QStringLiteral("/uploads/%1.jpg").arg(++m_uploads));
+        });
+        server().setReply("POST", deletePicturesPath, FakeReply::envelope(QJsonValue::Null));
+    }
+
+    void cleanup()
+    {
+        m_page.reset();
+        m_fixture.reset();
+        QGuiApplication::clipboard()->clear();
+        Clock::reset();
+    }
+
+    void compressionShrinksToTheLongestSide_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("compressed");
+        QTest::newRow("wide") << QSize(4000, 3000) << QSize(1920, 1440);
+        QTest::newRow("tall") << QSize(3000, 4000) << QSize(1440, 1920);
+        QTest::newRow("square") << QSize(2000, 2000) << QSize(1920, 1920);
+        QTest::newRow("within the limit") << QSize(1000, 800) << QSize(1000, 800);
+    }
+
+    void compressionShrinksToTheLongestSide()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, compressed);
+        const QByteArray png = encoded(flat(picture.width(), picture.height()), "PNG");
+        const QByteArray result = DiaryImageCompressor::compressImageSync({png, 1920, 80});
+        QByteArray format;
+        QCOMPARE(decodedSize(result, &format), compressed);
+        QCOMPARE(format, QByteArray("jpeg"));
+    }
+
+    void undecodableBytesComeBackUnchanged()
+    {
+        const QByteArray bytes("not a picture at all");
+        QCOMPARE(DiaryImageCompressor::compressImageSync({bytes, 1920, 80}), bytes);
+    }
+
+    void jpgNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("jpg");
+        QTest::newRow("two dots") << "a.b.png" << "a.b.jpg";
+        QTest::newRow("no extension") << "photo" << "photo.jpg";
+        QTest::newRow("leading dot only") << ".png" << ".png.jpg";
+        QTest::newRow("upper case") << "photo.PNG" << "photo.jpg";
+        QTest::newRow("clipboard") << "clipboard_1700000000000.png" << "clipboard_1700000000000.jpg";
+    }
+
+    void jpgNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, jpg);
+        QCOMPARE(DiaryImageCompressor::toJpgName(name), jpg);
+    }
+
+    void uploadsUpTo1MiBGoAsTheyAre()
+    {
+        const QByteArray bytes = pictureOfSize(oneMiB);
+        const DiaryUploadCandidate candidate = await(DiaryImageCompressor::prepareUploadBytes(bytes, "photo.PNG"));
+        QCOMPARE(candidate, (DiaryUploadCandidate{bytes, "photo.PNG"}));
+    }
+
+    void aByteMoreIsCompressedAndNamedJpg()
+    {
+        const QByteArray bytes = pictureOfSize(oneMiB + 1);
+        const DiaryUploadCandidate candidate = await(DiaryImageCompressor::prepareUploadBytes(bytes, "photo.PNG"));
+        QCOMPARE(candidate.name, QStringLiteral("photo.jpg"));
+        QByteArray format;
+        QCOMPARE(decodedSize(candidate.bytes, &format), QSize(64, 64));
+        QCOMPARE(format, QByteArray("jpeg"));
+    }
+
+    // The first result is still over 1 MiB: the second starts again from the original, at 1600 pixels.
+    void aSecondCompressionStartsFromTheOriginal()
+    {
+        const QByteArray bytes = encoded(noise(2400, 1800, 2), "PNG");
+        const QByteArray first = DiaryImageCompressor::compressImageSync({bytes, 1920, 80});
+        QVERIFY2(first.size() > oneMiB, qPrintable(QString::number(first.size())));
+        const DiaryUploadCandidate candidate = await(DiaryImageCompressor::prepareUploadBytes(bytes, "shot.png"));
+        QCOMPARE(decodedSize(candidate.bytes), QSize(1600, 1200));
+        QCOMPARE(candidate.name, QStringLiteral("shot.jpg"));
+    }
+
+    void aPictureThatDoesNotShrinkGoesAsItIs()
+    {
+        QRandomGenerator random(3);
+        QByteArray undecodable(oneMiB + 500000, Qt::Uninitialized);
+        random.generate(reinterpret_cast<quint32 *>(undecodable.data()),
+                        reinterpret_cast<quint32 *>(undecodable.data() + undecodable.size()));
+        const DiaryUploadCandidate candidate = await(DiaryImageCompressor::prepareUploadBytes(undecodable, "a.png"));
+        QCOMPARE(candidate, (DiaryUploadCandidate{undecodable, "a.png"}));
+        // Black and white dots: a PNG of them is small (here padded to 1.1 MB), their JPEG is not.
+        QImage dots(1600, 1200, QImage::Format_RGB32);
+        for (int y = 0; y < dots.height(); ++y) {
+            for (int x = 0; x < dots.width(); ++x)
+                dots.setPixel(x, y, random.bounded(2) ? 0xFFFFFFFFu : 0xFF000000u);
+        }
+        QByteArray rough = encoded(dots.convertToFormat(QImage::Format_Mono), "PNG");
+        rough.append(QByteArray(1100000 - rough.size(), '\0'));
+        QVERIFY(DiaryImageCompressor::compressImageSync({rough, 1920, 80}).size() > oneMiB);
+        QVERIFY(DiaryImageCompressor::compressImageSync({rough, 1600, 65}).size() >= rough.size());
+        const DiaryUploadCandidate kept = await(DiaryImageCompressor::prepareUploadBytes(rough, "dots.png"));
+        QCOMPARE(kept, (DiaryUploadCandidate{rough, "dots.png"}));
+    }
+
+    void pictureAddressesOfAContent_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QStringList>("urls");
+        QTest::newRow("plain text") << "买入理由" << QStringList();
+        QTest::newRow("JSON object") << R"({"insert":{"image":"http://a"}})" << QStringList();
+        QTest::newRow("no pictures") << R"([{"insert":"a\n"}])" << QStringList();
+        QTest::newRow("same address twice")
+            << R"([{"insert":{"image":"https://x/1.png"}},{"insert":"t"},{"insert":{"image":"https://x/1.png"}},)"
+               R"({"insert":"\n"}])"
+            << QStringList{"https://x/1.png", "https://x/1.png"};
+        QTest::newRow("in document order, addresses only")
+            << R"([{"insert":{"image":"http://b"}},{"insert":{"image":"data"}},{"insert":{"image":"HTTP://c"}},)"
+               R"({"insert":{"image":"http://a"}},{"insert":"\n"}])"
+            << QStringList{"http://b", "http://a"};
+    }
+
+    void pictureAddressesOfAContent()
+    {
+        QFETCH(QString, content);
+        QFETCH(QStringList, urls);
+        QCOMPARE(DiaryImageUrls::extractImageUrlsFromDelta(content), urls);
+    }
+
+    void deletingPicturesSendsOneRequestOrNone()
+    {
+        await(DiaryImageUrls::deleteDiaryImages(ApiService(), {}));
+        QCOMPARE(server().requestsTo("POST", deletePicturesPath).size(), 0);
+        await(DiaryImageUrls::deleteDiaryImages(ApiService(), {"https://x/1.png", "https://x/2.png"}));
+        const auto requests = server().requestsTo("POST", deletePicturesPath);
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.first().jsonBody().toObject(),
+                 (QJsonObject{{"urls", QJsonArray{"https://x/1.png", "https://x/2.png"}}}));
+        // A refusal is swallowed.
+        server().setReply("POST", deletePicturesPath, FakeReply::envelope(QJsonValue::Null, 500, "失败"));
+        await(DiaryImageUrls::deleteDiaryImages(ApiService(), {"https://x/3.png"}));
+    }
+
+    void clipboardPictures_data()
+    {
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("bitmap") << "bitmap" << true;
+        QTest::newRow("PNG data only") << "png" << true;
+        QTest::newRow("bitmap and PNG data: the bitmap") << "bitmap+png" << true;
+        QTest::newRow("a .JPG file") << "jpg file" << true;
+        QTest::newRow("a PDF file") << "pdf file" << false;
+        QTest::newRow("text alone") << "text" << false;
+        QTest::newRow("nothing") << "" << false;
+    }
+
+    void clipboardPictures()
+    {
+        QFETCH(QString, offered);
+        QFETCH(bool, picture);
+        QTemporaryDir folder;
+        const QImage bitmap = flat(20, 10);
+        const QByteArray png = encoded(flat(5, 5), "PNG");
+        const QByteArray jpg = encoded(flat(7, 7), "JPEG");
+        auto *data = new QMimeData;
+        if (offered.contains("bitmap"))
+            data->setImageData(bitmap);
+        if (offered.contains("png"))
+            data->setData("image/png", png);
+        if (offered == "jpg file")
+            data->setUrls({QUrl::fromLocalFile(writeFile(folder, "照片.JPG", jpg))});
+        if (offered == "pdf file")
+            data->setUrls({QUrl::fromLocalFile(writeFile(folder, "report.pdf", "%PDF-1.4"))});
+        if (offered == "text")
+            data->setText("600519");
+        setClipboard(data);
+
+        const std::optional<ClipboardImageBytes> read = await(ClipboardImage::getClipboardImageBytes());
+
+        QCOMPARE(read.has_value(), picture);
+        if (offered.contains("bitmap"))
+            QCOMPARE(decodedSize(read->bytes), QSize(20, 10));
+        else if (offered == "png")
+            QCOMPARE(read->bytes, png);
+        else if (offered == "jpg file")
+            QCOMPARE(read->bytes, jpg);
+    }
+
+    void pictureGoesInPlaceOfTheSelection_data()
+    {
+        QTest::addColumn<int>("base");
+        QTest::addColumn<int>("extent");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<int>("cursor");
+        QTest::newRow("cursor at 5") << 5 << 5 << 5 << 6;
+        QTest::newRow("no selection") << -1 << -1 << 0 << 1;
+        QTest::newRow("3 to 7") << 3 << 7 << 3 << 4;
+        QTest::newRow("7 back to 3") << 7 << 3 << 3 << 4;
+    }
+
+    void pictureGoesInPlaceOfTheSelection()
+    {
+        QFETCH(int, base);
+        QFETCH(int, extent);
+        QFETCH(int, at);
+        QFETCH(int, cursor);
+        QObject owner;
+        RichTextController *controller = controllerWith("0123456789", &owner);
+        controller->updateSelection({base, extent});
+        QVERIFY(DiaryImagePicker::insertImageEmbed(controller, "https://x/p.png"));
+        const QString text = controller->plainText();
+        QCOMPARE(text.indexOf(QChar::ObjectReplacementCharacter), at);
+        QCOMPARE(text.size(), base == extent || base < 0 ? 12 : 8);
+        QCOMPARE(controller->selection(), RichTextSelection::collapsed(cursor));
+    }
+
+    void aReadOnlyOrMissingControllerTakesNoPicture()
+    {
+        QObject owner;
+        RichTextController *controller = controllerWith("abc", &owner);
+        controller->setReadOnly(true);
+        QVERIFY(!DiaryImagePicker::insertImageEmbed(controller, "https://x/p.png"));
+        QVERIFY(!DiaryImagePicker::insertImageEmbed(nullptr, "https://x/p.png"));
+        QCOMPARE(controller->plainText(), QStringLiteral("abc\n"));
+    }
+
+    void aPickedFileIsUploadedAndInsertedAtTheCursor()
+    {
+        QTemporaryDir folder;
+        const QString path = writeFile(folder, "图.png", encoded(flat(30, 20), "PNG"));
+        server().setHandler("POST", uploadPath, [](const RecordedRequest &) {
+            return FakeReply::envelope(QStringLiteral("/uploads/p.png")).withDelay(300);
+        });
+        QObject owner;
+        RichTextController *controller = controllerWith("abcdef", &owner);
+        controller->updateSelection(RichTextSelection::collapsed(2));
+
+        DiaryImagePicker::pickAndInsertDiaryImage(ApiService(), m_page.get(), controller);
+        QFileDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = m_page->findChild<QFileDialog *>("diaryImageFileDialog")));
+        dialog->selectFile(path);
+        static_cast<QDialog *>(dialog)->accept();
+
+        QTRY_COMPARE(shownNotices(m_page.get()), QStringList{"图片上传中…"});
+        // The cursor moves while the upload runs: the picture goes where it is when the upload ends.
+        controller->updateSelection(RichTextSelection::collapsed(4));
+        QTRY_COMPARE(shownNotices(m_page.get()), QStringList{"图片已插入"});
+        const auto file = DemoMultipart::file(server().lastRequest());
+        QCOMPARE(file->fileName, QStringLiteral("图.png"));
+        QCOMPARE(controller->plainText().indexOf(QChar::ObjectReplacementCharacter), 4);
+        QCOMPARE(controller->delta().at(1).toObject().value("insert").toObject().value("image").toString(),
+                 m_fixture->server->baseOrigin() + "/api-trade/uploads/p.png");
+    }
+
+    void cancellingThePickerDoesNothing()
+    {
+        QObject owner;
+        RichTextController *controller = controllerWith("abc", &owner);
+        DiaryImagePicker::pickAndInsertDiaryImage(ApiService(), m_page.get(), controller);
+        QFileDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = m_page->findChild<QFileDialog *>("diaryImageFileDialog")));
+        static_cast<QDialog *>(dialog)->reject();
+        QTest::qWait(50);
+        QCOMPARE(shownNotices(m_page.get()), QStringList());
+        QCOMPARE(server().requestsTo("POST", uploadPath).size(), 0);
+    }
+
+    void pickedFileLimitsAndFailures_data()
+    {
+        QTest::addColumn<qsizetype>("size");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("serverRefuses");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<int>("uploads");
+        QTest::newRow("exactly 10 MiB") << tenMiB << true << false << "图片已插入" << 1;
+        QTest::newRow("a byte more") << tenMiB + 1 << true << false << "单张图片不能超过10MB" << 0;
+        QTest::newRow("unreadable") << qsizetype(10) << false << false << "读取图片失败" << 0;
+        QTest::newRow("refused upload") << qsizetype(10) << true << true
+                                        << "图片上传失败: Exception: 图片格式不支持" << 1;
+    }
+
+    void pickedFileLimitsAndFailures()
+    {
+        QFETCH(qsizetype, size);
+        QFETCH(bool, exists);
+        QFETCH(bool, serverRefuses);
+        QFETCH(QString, notice);
+        QFETCH(int, uploads);
+        if (serverRefuses)
+            server().setReply("POST", uploadPath, FakeReply::envelope(QJsonValue::Null, 500, "图片格式不支持"));
+        QTemporaryDir folder;
+        const QString path = exists ? writeFile(folder, "big.bin", QByteArray(size, 'x')) : folder.filePath("gone.png");
+        QObject owner;
+        RichTextController *controller = controllerWith("abc", &owner);
+
+        await(DiaryImagePicker::insertPickedFile(ApiService(), m_page.get(), controller, path));
+
+        QCOMPARE(shownNotices(m_page.get()), QStringList{notice});
+        QCOMPARE(server().requestsTo("POST", uploadPath).size(), uploads);
+        QCOMPARE(controller->plainText().contains(QChar::ObjectReplacementCharacter), notice == "图片已插入");
+        if (uploads && !serverRefuses) {
+            // Bytes no codec can read go as they are, under their own name.
+            const auto file = DemoMultipart::file(server().lastRequest());
+            QCOMPARE(file->fileName, QStringLiteral("big.bin"));
+            QCOMPARE(file->bytes.size(), size);
+        }
+    }
+
+    void aPastedPictureIsNamedByTheClock()
+    {
+        Clock::setFixed(QDateTime::fromMSecsSinceEpoch(1700000000123));
+        auto *data = new QMimeData;
+        data->setData("image/png", encoded(flat(9, 9), "PNG"));
+        setClipboard(data);
+        QObject owner;
+        RichTextController *controller = controllerWith("abc", &owner);
+        controller->updateSelection(RichTextSelection::collapsed(1));
+
+        QVERIFY(await(DiaryImagePicker::pasteImageFromClipboard(ApiService(), m_page.get(), controller)));
+
+        QCOMPARE(DemoMultipart::file(server().lastRequest())->fileName, QStringLiteral("clipboard_1700000000123.png"));
+        QCOMPARE(controller->plainText(), QStringLiteral("a\uFFFCbc\n"));
+        QCOMPARE(shownNotices(m_page.get()), QStringList{"图片已插入"});
+    }
+
+    void clipboardLimitsAndFailures_data()
+    {
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<bool>("dealtWith");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<int>("uploads");
+        QTest::newRow("exactly 10 MiB") << "10 MiB" << true << "图片已插入" << 1;
+        QTest::newRow("a byte more") << "10 MiB + 1" << true << "剪贴板图片过大（超过10MB）" << 0;
+        QTest::newRow("text only") << "text" << false << "" << 0;
+        QTest::newRow("refused upload") << "refused" << true << "粘贴图片失败: Exception: 上传失败" << 1;
+    }
+
+    void clipboardLimitsAndFailures()
+    {
+        QFETCH(QString, offered);
+        QFETCH(bool, dealtWith);
+        QFETCH(QString, notice);
+        QFETCH(int, uploads);
+        auto *data = new QMimeData;
+        if (offered == "text")
+            data->setText("复制的文字");
+        else if (offered == "refused")
+            data->setData("image/png", encoded(flat(9, 9), "PNG"));
+        else
+            data->setData("image/png", QByteArray(offered.endsWith("+ 1") ? tenMiB + 1 : tenMiB, 'p'));
+        setClipboard(data);
+        if (offered == "refused")
+            server().setReply("POST", uploadPath, FakeReply::envelope(QJsonValue::Null, 400, "上传失败"));
+        QObject owner;
+        RichTextController *controller = controllerWith("abc", &owner);
+
+        QCOMPARE(await(DiaryImagePicker::pasteImageFromClipboard(ApiService(), m_page.get(), controller)), dealtWith);
+
+        QCOMPARE(shownNotices(m_page.get()), notice.isEmpty() ? QStringList() : QStringList{notice});
+        QCOMPARE(server().requestsTo("POST", uploadPath).size(), uploads);
+    }
+
+    // Mend: the upload ends after the controller went (the notebook closed, or another note took
+    // the editor's place): the picture goes nowhere, nothing crashes, and the upload is deleted again.
+    void aLateUploadGoesNowhere()
+    {
+        server().setHandler("POST", uploadPath, [](const RecordedRequest &) {
+            return FakeReply::envelope(QStringLiteral("/uploads/late.png")).withDelay(300);
+        });
+        auto *data = new QMimeData;
+        data->setData("image/png", encoded(flat(9, 9), "PNG"));
+        setClipboard(data);
+        QObject owner;
+        RichTextController *first = controllerWith("abc", &owner);
+        auto paste = DiaryImagePicker::pasteImageFromClipboard(ApiService(), m_page.get(), first);
+        QTRY_COMPARE(server().requestsTo("POST", uploadPath).size(), 1);
+        delete first;
+        RichTextController *next = controllerWith("other note", &owner);
+
+        QVERIFY(await(std::move(paste)));
+
+        QCOMPARE(next->plainText(), QStringLiteral("other note\n"));
+        QVERIFY(!shownNotices(m_page.get()).contains("图片已插入"));
+        QTRY_COMPARE(server().requestsTo("POST", deletePicturesPath).size(), 1);
+        QCOMPARE(server().requestsTo("POST", deletePicturesPath).first().jsonBody().toObject().value("urls"),
+                 QJsonValue(QJsonArray{m_fixture->server->baseOrigin() + "/api-trade/uploads/late.png"}));
+    }
+
+    void aClosedPageShowsNoNotices()
+    {
+        server().setHandler("POST", uploadPath, [](const RecordedRequest &) {
+            return FakeReply::envelope(QStringLiteral("/uploads/late.png")).withDelay(300);
+        });
+        auto *data = new QMimeData;
+        data->setData("image/png", encoded(flat(9, 9), "PNG"));
+        setClipboard(data);
+        auto *page = new QWidget;
+        QObject owner;
+        RichTextController *controller = controllerWith("abc", &owner);
+        auto paste = DiaryImagePicker::pasteImageFromClipboard(ApiService(), page, controller);
+        QTRY_COMPARE(server().requestsTo("POST", uploadPath).size(), 1);
+        delete page;
+
+        QVERIFY(await(std::move(paste)));
+
+        // The controller is still there: the picture goes in, only the notices are left out.
+        QVERIFY(controller->plainText().contains(QChar::ObjectReplacementCharacter));
+    }
+
+    void picturesTakeTheirBoxes()
+    {
+        QImage wide = flat(400, 100);
+        server().setReply("GET", "/pictures/wide.png", FakeReply::raw(200, encoded(wide, "PNG"), "image/png"));
+        server().setReply("GET", "/pictures/tall.png", FakeReply::raw(200, encoded(flat(100, 1000), "PNG"), "image/png"));
+        server().setReply("GET", "/pictures/slow.png",
+                          FakeReply::raw(200, encoded(wide, "PNG"), "image/png").withDelay(400));
+        const QString origin = m_fixture->server->baseOrigin();
+        QObject owner;
+        DiaryImageLoader loader;
+        auto *controller = new RichTextController(&owner);
+        DiaryImageEmbedBuilder *builder = DiaryImageEmbedBuilder::install(controller->document(), &loader, false);
+        controller->document()->setTextWidth(624);
+        controller->document()->setDocumentMargin(12);
+        const auto size = [&](const QString &address) {
+            return builder->intrinsicSize(controller->document(), 0, RichTextFormat::imageFormat(address));
+        };
+        QCOMPARE(size("no address"), QSizeF(598, 92));
+        QCOMPARE(size(origin + "/pictures/slow.png"), QSizeF(598, 132));
+        QTRY_COMPARE(size(origin + "/pictures/wide.png"), QSizeF(598, 149.5 + 12));
+        QTRY_COMPARE(size(origin + "/pictures/tall.png"), QSizeF(36, 372));
+        QTRY_COMPARE(size(origin + "/pictures/missing.png"), QSizeF(598, 112));
+        QTRY_COMPARE(size(origin + "/pictures/slow.png"), QSizeF(598, 149.5 + 12));
+    }
+
+    // A line of text takes the height of a picture that wraps after it: behind a short text the
+    // picture keeps to the rest of the line, behind a long one it takes a line of its own.
+    void aPictureBehindShortTextSitsBesideIt()
+    {
+        DiaryImageLoader loader;
+        QObject owner;
+        auto *controller = new RichTextController(&owner);
+        controller->setContent(*DeltaReader::parse(deltaOf(
+            {QJsonObject{{"insert", "Pasted: "}}, QJsonObject{{"insert", QJsonObject{{"image", "data"}}}},
+             QJsonObject{{"insert", QString(200, u'长')}}, QJsonObject{{"insert", QJsonObject{{"image", "data"}}}},
+             QJsonObject{{"insert", "\n"}}})));
+        DiaryImageEmbedBuilder *builder = DiaryImageEmbedBuilder::install(controller->document(), &loader, false);
+        controller->document()->setTextWidth(624);
+        controller->document()->setDocumentMargin(12);
+        const QTextCharFormat picture = RichTextFormat::imageFormat("data");
+        const qreal beside = builder->intrinsicSize(controller->document(), 8, picture).width();
+        QVERIFY2(beside > 400 && beside < 590, qPrintable(QString::number(beside)));
+        QCOMPARE(builder->intrinsicSize(controller->document(), 209, picture).width(), 598.0);
+        controller->document()->documentLayout()->documentSize();
+        const QTextLayout *layout = controller->document()->begin().layout();
+        QCOMPARE(layout->lineAt(0).textLength(), 9);
+        QVERIFY(layout->lineAt(0).height() <= DiaryImageEmbedBuilder::placeholderHeight + 20);
+    }
+
+    void aClickOnAPictureOpensItsPreviewWhenAllowed()
+    {
+        server().setReply("GET", "/pictures/a.png", FakeReply::raw(200, encoded(flat(400, 300), "PNG"), "image/png"));
+        const QString address = m_fixture->server->baseOrigin() + "/pictures/a.png";
+        DiaryImageLoader loader;
+        auto *controller = new RichTextController(m_page.get());
+        controller->setContent(*DeltaReader::parse(
+            deltaOf({QJsonObject{{"insert", QJsonObject{{"image", address}}}}, QJsonObject{{"insert", "\n"}}})));
+        controller->setReadOnly(true);
+        DiaryImageEmbedBuilder::install(controller->document(), &loader, true);
+        auto *editor = new RichTextEditor(m_page.get());
+        editor->setController(controller);
+        editor->setGeometry(0, 0, 600, 500);
+        editor->show();
+        QTRY_COMPARE(loader.picture(address).status, DiaryImageLoader::Status::Loaded);
+        QTest::qWait(50);
+
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(100, 100));
+
+        ImagePreview *preview = nullptr;
+        QTRY_VERIFY((preview = m_page->findChild<ImagePreview *>()));
+        QTRY_VERIFY(preview->isLoaded());
+        QWheelEvent zoomIn(QPointF(50, 50), preview->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, 120 * 40),
+                           Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(preview, &zoomIn);
+        QCOMPARE(preview->zoom(), ImagePreview::maxZoom);
+        QPointer<ImagePreview> guard(preview);
+        QTest::mouseClick(preview, Qt::LeftButton, {}, QPoint(10, 10));
+        QTRY_VERIFY(!guard);
+    }
+
+    void withoutThePreviewAClickDoesNothing()
+    {
+        DiaryImageLoader loader;
+        auto *controller = new RichTextController(m_page.get());
+        controller->setContent(*DeltaReader::parse(
+            deltaOf({QJsonObject{{"insert", QJsonObject{{"image", "https://127.0.0.1:1/a.png"}}}},
+                     QJsonObject{{"insert", "\n"}}})));
+        DiaryImageEmbedBuilder::install(controller->document(), &loader, false);
+        auto *editor = new RichTextEditor(m_page.get());
+        editor->setController(controller);
+        editor->setGeometry(0, 0, 600, 500);
+        editor->show();
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(100, 60));
+        QTest::qWait(50);
+        QVERIFY(!m_page->findChild<ImagePreview *>());
+    }
+
+private:
+    FakeJournalServer &server() { return *m_fixture->server; }
+
+    std::unique_ptr<JournalServerFixture> m_fixture;
+    std::unique_ptr<QWidget> m_page;
+    int m_uploads = 0;
+};
+
+QTEST_MAIN(DiaryImagesTest)
+#include "tst_diary_images.moc"
