@@ -246,7 +246,8 @@ void TestDeliveryNoteImportDialog::theSummaryCard()
     ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("开始导入")));
 
     QTRY_COMPARE(statRows(), rows);
-    QCOMPARE(ImportDialogRig::shown(m_dialog, "warningLines"), warnings.isEmpty() ? QString() : warnings);
+    // The card's parts show on the next turn of the event loop.
+    QTRY_COMPARE(ImportDialogRig::shown(m_dialog, "warningLines"), warnings.isEmpty() ? QString() : warnings);
 }
 
 void TestDeliveryNoteImportDialog::droppedFilesFollowTheirType()
