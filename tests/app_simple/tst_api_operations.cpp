@@ -185,6 +185,7 @@ const QMap<QString, Operation> &operations()
          [](const ApiService &a) { return outcome(a.saveFundSnapshot(3, {item("110011", 2.5)})); }},
         {"searchFund",
          [](const ApiService &a) { return outcome(a.searchFund(3, QStringLiteral("易方达 蓝筹"))); }},
+        {"searchStock", [](const ApiService &a) { return outcome(a.searchStock(3, QStringLiteral("600"))); }},
         {"getFundNav",
          [](const ApiService &a) { return outcome(a.getFundNav(QStringLiteral("110011"), 20240102)); }},
         {"getFundPortfolio",
@@ -370,6 +371,15 @@ void TestApiOperations::requestsAndResults_data()
     row("fund search", "searchFund", "GET", "/stock/base/fund/search",
         "accountId=3&stockStr=%E6%98%93%E6%96%B9%E8%BE%BE%20%E8%93%9D%E7%AD%B9", {},
         FakeReply::envelope(QJsonArray{kHit}), QStringLiteral("贵州茅台 (600519)"));
+    QJsonObject withoutMarket = kHit;
+    withoutMarket.remove("marketType");
+    withoutMarket.insert("stockCode", "000002");
+    row("stock search leaves out a hit it cannot read", "searchStock", "GET", "/stock/base/search",
+        "accountId=3&stockStr=600", {},
+        FakeReply::envelope(QJsonArray{withoutMarket, kHit, QJsonValue(7), QJsonObject{{"stockCode", "1"}}}),
+        QStringLiteral("贵州茅台 (600519)"));
+    row("stock search without a list", "searchStock", "GET", "/stock/base/search", "accountId=3&stockStr=600", {},
+        FakeReply::envelope(QJsonValue()), QStringLiteral("error: 数据格式错误：data 应为列表"));
     row("fund search refused", "searchFund", "GET", "/stock/base/fund/search",
         "accountId=3&stockStr=%E6%98%93%E6%96%B9%E8%BE%BE%20%E8%93%9D%E7%AD%B9", {},
         FakeReply::envelope(QJsonValue(), 500), QStringLiteral("error: 搜索基金失败: success"));
@@ -508,9 +518,15 @@ void TestApiOperations::refusalsAndEmptyValues_data()
     QTest::newRow("positions 401") << "getPositionsRaw"
                                    << "POST"
                                    << "/dashboard/positions" << unauthorised << "[]";
+    // Nothing is known of a snapshot the server would not give: that is an error, not "none"
     QTest::newRow("snapshot refused") << "getPositionSnapshot"
                                       << "GET"
-                                      << "/account/snapshot" << refused << "none";
+                                      << "/account/snapshot" << refused
+                                      << QStringLiteral("error: 读取持仓快照失败: 不行");
+    QTest::newRow("snapshot status") << "getPositionSnapshot"
+                                     << "GET"
+                                     << "/account/snapshot" << FakeReply::raw(500)
+                                     << QStringLiteral("error: 读取持仓快照失败: 500");
     QTest::newRow("user refused") << "getCurrentUser"
                                   << "GET"
                                   << "/user/current" << refused << "{}";

@@ -67,6 +67,8 @@ private slots:
     void waitsEndWithoutCancelling();
     void operationsWithoutWaitOutlastTheOthers();
     void deliveryNoteUpload();
+    void unreadableImportSummaries_data();
+    void unreadableImportSummaries();
     void unreadableFileFailsBeforeSending();
     void diaryImageUpload_data();
     void diaryImageUpload();
@@ -463,6 +465,29 @@ void TestApiService::deliveryNoteUpload()
     const QByteArray asText = QJsonDocument(QJsonObject{{"successCount", 5}}).toJson();
     QCOMPARE(ApiService::parseImportResult(QString::fromUtf8(asText))->value("successCount").toInt(), 5);
     QVERIFY(!ApiService::parseImportResult(QJsonObject{{"warnings", QJsonArray{1}}}).has_value());
+}
+
+// A summary that cannot be read is no import of nothing: the records may well have been written.
+void TestApiService::unreadableImportSummaries_data()
+{
+    QTest::addColumn<QJsonValue>("data");
+    QTest::newRow("missing") << QJsonValue();
+    QTest::newRow("a number") << QJsonValue(3);
+    QTest::newRow("a list") << QJsonValue(QJsonArray{QJsonObject{}});
+    QTest::newRow("text that is not JSON") << QJsonValue(QStringLiteral("导入成功"));
+    QTest::newRow("JSON text of a list") << QJsonValue(QStringLiteral("[1]"));
+    QTest::newRow("count as text") << QJsonValue(QJsonObject{{"successCount", "5"}});
+    QTest::newRow("count with a fraction") << QJsonValue(QJsonObject{{"failCount", 1.5}});
+    QTest::newRow("broker not text") << QJsonValue(QJsonObject{{"detectedBroker", 1}});
+    QTest::newRow("warnings not a list") << QJsonValue(QJsonObject{{"warnings", "日期异常"}});
+}
+
+void TestApiService::unreadableImportSummaries()
+{
+    QFETCH(QJsonValue, data);
+    const ApiResult<QJsonObject> summary = ApiService::parseImportResult(data);
+    QVERIFY(!summary.has_value());
+    QCOMPARE(summary.error().kind(), ApiError::Kind::Conversion);
 }
 
 void TestApiService::unreadableFileFailsBeforeSending()

@@ -63,6 +63,7 @@ private slots:
     void uploadedPicture_isServedAtItsAddressOnly();
     void pushChannel_announcesWritesToSignedInConnectionsOnly();
     void positions_holdOneStockUnderItsStopPrice();
+    void snapshotSave_answersTheFiguresOfTheResult();
 
 private:
     Answer send(const QByteArray &method, const QString &pathAndQuery, const QJsonObject &body = {},
@@ -604,6 +605,31 @@ void TestDemoServer::positions_holdOneStockUnderItsStopPrice()
     const auto held = positionOf(1, "000858");
     QVERIFY(held);
     QVERIFY(held->value("currentPrice").toDouble() < held->value("stopLossPrice").toDouble());
+}
+
+
+// The snapshot dialog's result view reads these figures; the import menu then finds the snapshot.
+void TestDemoServer::snapshotSave_answersTheFiguresOfTheResult()
+{
+    QCOMPARE(data("GET", "/account/snapshot?accountId=4"), QJsonValue(QJsonValue::Null));
+    const QJsonObject body{{"totalAsset", 300000.0},
+                           {"totalDebt", 50000.0},
+                           {"totalMarketValue", QJsonValue()},
+                           {"positions", QJsonArray{QJsonObject{{"stockCode", "600036"},
+                                                                {"stockName", "招商银行"},
+                                                                {"holdQuantity", 1000},
+                                                                {"averageCost", 40.0}}}}};
+
+    const QJsonObject result = data("POST", "/account/snapshot?accountId=4", body).toObject();
+
+    QCOMPARE(result.value("totalCost").toDouble(), 40000.0);
+    QVERIFY(result.value("totalMarketValue").toDouble() > 0);
+    QCOMPARE(result.value("availableFund").toDouble(),
+             300000.0 - result.value("totalMarketValue").toDouble() - 50000.0);
+    QCOMPARE(result.value("totalDebt").toDouble(), 50000.0);
+    QCOMPARE(result.value("netAsset").toDouble(), 250000.0);
+    QCOMPARE(data("GET", "/account/snapshot?accountId=4").toObject().value("totalAsset").toDouble(), 300000.0);
+    QCOMPARE(data("DELETE", "/delivery-order/clear?accountId=4").toObject().value("total").toInt(), 0);
 }
 
 QTEST_MAIN(TestDemoServer)

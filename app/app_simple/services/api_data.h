@@ -55,6 +55,23 @@ public:
         return models;
     }
 
+    // A list read with the model's fromJson, leaving out each item it cannot read; anything but a
+    // list fails.
+    template <typename M> static ApiResult<QList<M>> readableModels(const QJsonValue &data)
+    {
+        if (!data.isArray())
+            return std::unexpected(ApiError::conversion(QStringLiteral("数据格式错误：data 应为列表")));
+        QList<M> models;
+        for (const QJsonValue &item : data.toArray()) {
+            if (!item.isObject())
+                continue;
+            std::expected<M, ReadError> model = M::fromJson(item.toObject());
+            if (model)
+                models.append(std::move(*model));
+        }
+        return models;
+    }
+
     template <typename M> static ApiResult<M> model(const QJsonValue &data)
     {
         const ApiResult<QJsonObject> json = object(data);

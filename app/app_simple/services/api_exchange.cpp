@@ -102,6 +102,7 @@ TransportRequest transportRequest(const QString &baseUrl, const ApiRequest &requ
         outgoing.headers.append(TransportRequest::Header("Content-Type", "application/json"));
         outgoing.body = request.jsonBody;
     }
+    outgoing.stallTimeout = request.stallLimit;
     outgoing.sslConfiguration = sslConfiguration();
     return outgoing;
 }

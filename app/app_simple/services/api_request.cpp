@@ -109,6 +109,12 @@ ApiRequest &ApiRequest::waitAtMost(std::chrono::milliseconds limit)
     return *this;
 }
 
+ApiRequest &ApiRequest::abortWhenStalled(std::chrono::milliseconds limit)
+{
+    stallLimit = limit;
+    return *this;
+}
+
 ApiRequest &ApiRequest::appendPair(const QString &key, const QByteArray &encodedValue)
 {
     if (!encodedQuery.isEmpty())

@@ -40,6 +40,7 @@ struct ApiRequest
     Text text = Text::ByContentType;
     bool tokenRequired = false;
     std::optional<std::chrono::milliseconds> waitLimit;
+    std::optional<std::chrono::milliseconds> stallLimit;
 
     static ApiRequest get(QString path);
     static ApiRequest post(QString path);
@@ -81,6 +82,8 @@ struct ApiRequest
     ApiRequest &oneShot();
     // The caller stops waiting after `limit`; the request itself is not cancelled.
     ApiRequest &waitAtMost(std::chrono::milliseconds limit);
+    // The request is aborted, as timed out, once nothing has moved either way for `limit`.
+    ApiRequest &abortWhenStalled(std::chrono::milliseconds limit);
 
 private:
     ApiRequest &appendPair(const QString &key, const QByteArray &encodedValue);

@@ -331,8 +331,7 @@ QCoro::Task<ApiResult<QList<StockSearchResult>>> ApiService::searchStock(qint64 
         ApiRequest::get(QStringLiteral("/stock/base/search"))
             .query("accountId", accountId)
             .queryUriComponent("stockStr", stockStr),
-        ReplyRule::strict(QStringLiteral("搜索股票失败: ")),
-        [](const QJsonValue &data) { return ApiData::modelList<StockSearchResult>(data, false); });
+        ReplyRule::strict(QStringLiteral("搜索股票失败: ")), ApiData::readableModels<StockSearchResult>);
 }
 
 QCoro::Task<ApiResult<std::optional<qint64>>> ApiService::getLatestStockPrice(QString stockCode) const
@@ -411,7 +410,8 @@ QCoro::Task<ApiResult<QJsonObject>> ApiService::importDeliveryOrder(QString file
         m_baseUrl,
         ApiRequest::post(QStringLiteral("/delivery-order/import/new"))
             .multipart(fields, {QFileInfo(filePath).fileName(), filePath, {}})
-            .oneShot(),
+            .oneShot()
+            .abortWhenStalled(m_timeouts.uploadStall),
         ReplyRule::strictOwn(QStringLiteral("导入失败: "), QStringLiteral("导入失败")), parseImportResult);
 }
 
@@ -547,7 +547,7 @@ QCoro::Task<ApiResult<std::optional<QJsonObject>>> ApiService::getPositionSnapsh
     return ApiCall::call<std::optional<QJsonObject>>(
         m_baseUrl,
         ApiRequest::get(QStringLiteral("/account/snapshot")).query("accountId", accountId).requireToken(),
-        ReplyRule::quiet(), ApiReaders::optionalObject);
+        ReplyRule::strict(QStringLiteral("读取持仓快照失败: ")), ApiReaders::optionalObject);
 }
 
 QCoro::Task<ApiResult<QJsonObject>> ApiService::getCurrentUser() const
@@ -784,38 +784,41 @@ QCoro::Task<ApiResult<qint64>> ApiService::saveDipPlan(OrderedJsonObject plan) c
 
 ApiResult<QJsonObject> ApiService::parseImportResult(const QJsonValue &data)
 {
-    QJsonObject source;
-    if (data.isObject()) {
-        source = data.toObject();
-    } else if (data.isString()) {
+    const ApiError unreadable = ApiError::conversion(QStringLiteral("导入结果无法读取"));
+    QJsonValue summary = data;
+    if (data.isString()) {
         const std::expected<QJsonValue, QString> parsed = JsonParser::parse(data.toString());
         if (!parsed)
-            return std::unexpected(ApiError(ApiError::Kind::Parse, parsed.error()));
-        source = parsed->toObject();
+            return std::unexpected(unreadable);
+        summary = *parsed;
     }
-    const auto orDefault = [&source](const QString &key, const QJsonValue &fallback) {
-        const QJsonValue value = source.value(key);
-        return ApiData::isAbsent(value) ? fallback : value;
-    };
-    QJsonArray warnings;
+    if (!summary.isObject())
+        return std::unexpected(unreadable);
+    const QJsonObject source = summary.toObject();
+
+    QJsonObject result;
+    const QJsonValue broker = source.value(QStringLiteral("detectedBroker"));
+    if (!ApiData::isAbsent(broker) && !broker.isString())
+        return std::unexpected(unreadable);
+    result.insert(QStringLiteral("detectedBroker"),
+                  broker.isString() ? broker.toString() : QStringLiteral("未知"));
+    for (const QString &key : {QStringLiteral("totalCount"), QStringLiteral("successCount"),
+                              QStringLiteral("skippedCount"), QStringLiteral("failCount")}) {
+        const QJsonValue count = source.value(key);
+        const std::optional<qint64> whole = JsonValues::integer(count);
+        if (!ApiData::isAbsent(count) && !whole)
+            return std::unexpected(unreadable);
+        result.insert(key, whole.value_or(0));
+    }
     const QJsonValue givenWarnings = source.value(QStringLiteral("warnings"));
-    if (givenWarnings.isArray()) {
-        for (const QJsonValue &warning : givenWarnings.toArray()) {
-            if (!warning.isString())
-                return std::unexpected(
-                    ApiError::conversion(QStringLiteral("数据格式错误：warnings 应为文本列表")));
-            warnings.append(warning);
-        }
+    if (!ApiData::isAbsent(givenWarnings) && !givenWarnings.isArray())
+        return std::unexpected(unreadable);
+    for (const QJsonValue &warning : givenWarnings.toArray()) {
+        if (!warning.isString())
+            return std::unexpected(unreadable);
     }
-    return QJsonObject{
-        {QStringLiteral("detectedBroker"),
-         orDefault(QStringLiteral("detectedBroker"), QStringLiteral("未知"))},
-        {QStringLiteral("totalCount"), orDefault(QStringLiteral("totalCount"), 0)},
-        {QStringLiteral("successCount"), orDefault(QStringLiteral("successCount"), 0)},
-        {QStringLiteral("skippedCount"), orDefault(QStringLiteral("skippedCount"), 0)},
-        {QStringLiteral("failCount"), orDefault(QStringLiteral("failCount"), 0)},
-        {QStringLiteral("warnings"), warnings},
-    };
+    result.insert(QStringLiteral("warnings"), givenWarnings.isArray() ? givenWarnings : QJsonArray());
+    return result;
 }
 
 QString ApiService::dipActionLabel(const QString &action)

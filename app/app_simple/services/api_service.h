@@ -44,6 +44,8 @@ public:
         std::chrono::milliseconds accountOverview{6000};
         std::chrono::milliseconds recognition{180000};
         std::chrono::milliseconds reminderSuppress{5000};
+        // A delivery-note import has no time limit, but one whose bytes stopped moving ends.
+        std::chrono::milliseconds uploadStall{300000};
     };
 
     // The configured journal server.
@@ -52,6 +54,7 @@ public:
     ApiService(QString baseUrl, Timeouts timeouts);
 
     const QString &baseUrl() const { return m_baseUrl; }
+    const Timeouts &timeouts() const { return m_timeouts; }
 
     // Dashboard, account and user.
     QCoro::Task<ApiResult<AccountStatistics>> getAccountStatistics(qint64 accountId) const;
@@ -87,6 +90,7 @@ public:
     QCoro::Task<ApiResult<QList<Stock>>> getAccountStocks(qint64 accountId) const;
     QCoro::Task<ApiResult<QJsonObject>> verifyAccountPassword(QString password) const;
     QCoro::Task<ApiResult<QJsonObject>> clearAccountData(qint64 accountId) const;
+    // None when the server has no snapshot; a refusal is an error, since nothing is known then.
     QCoro::Task<ApiResult<std::optional<QJsonObject>>> getPositionSnapshot(qint64 accountId) const;
     // Totals in yuan; each position {stockCode, stockName, holdQuantity, averageCost}.
     QCoro::Task<ApiResult<QJsonObject>>
@@ -174,7 +178,9 @@ public:
     // One of "delete", "pause", "resume" and "paid"; any other action fails without a request.
     QCoro::Task<ApiResult<Unit>> dipPlanAction(QString action, qint64 id) const;
 
-    // The import summary of a delivery note: detectedBroker, the four counts and the warnings.
+    // The import summary of a delivery note: detectedBroker, the four counts (whole numbers) and the
+    // warnings. `data` must be an object, or a JSON text of one, whose members have their types; an
+    // unreadable summary is an error rather than an import of nothing.
     static ApiResult<QJsonObject> parseImportResult(const QJsonValue &data);
     // How an investment-plan action is named in failure messages.
     static QString dipActionLabel(const QString &action);

@@ -11,20 +11,13 @@
 #include <optional>
 
 class QComboBox;
-class QCompleter;
 class QLabel;
-class QLineEdit;
 class QStackedWidget;
-class QStandardItemModel;
-class Spinner;
+class StockSearchBox;
 
 // The stock of a trade: on a buy a search of the server's stock (or fund) list by code or name
-// with its suggestions; on a sell a list of the account's holdings. It only reports what the user
-// chose; the dialog keeps the chosen stock.
-//
-// Searches run one at a time. Text typed while one runs is searched as soon as it ends (only the
-// newest such text), and an answer is shown only while the text it was asked for is still the text
-// in the box, so the suggestions always end up belonging to what the user stopped typing at.
+// with its suggestions (StockSearchBox); on a sell a list of the account's holdings. It only reports
+// what the user chose; the dialog keeps the chosen stock.
 class StockChoiceField : public QWidget
 {
     Q_OBJECT
@@ -49,29 +42,13 @@ signals:
     void holdingPicked(int row);
 
 private:
-    QWidget *buildStockSearch(bool isFund);
     QWidget *buildHoldingList();
-    void onStockSearchChanged(const QString &text);
-    QCoro::Task<> searchStock(QString text);
-    void setHits(QList<StockSearchResult> hits);
-    void showSuggestions();
-    void setSearching(bool searching);
 
-    ApiService m_api;
-    qint64 m_accountId;
-    bool m_isFund;
     QList<QVariantMap> m_positions;
     QLabel *m_caption;
     QStackedWidget *m_modes;
-    QLineEdit *m_edit = nullptr;
-    Spinner *m_spinner = nullptr;
-    QCompleter *m_completer = nullptr;
-    QStandardItemModel *m_suggestions = nullptr;
+    StockSearchBox *m_search = nullptr;
     QComboBox *m_holdings = nullptr;
     QLabel *m_holdingError;
     int m_tradeType = 0;
-    QList<StockSearchResult> m_hits;
-    bool m_searching = false;
-    std::optional<QString> m_waitingText;
-    bool m_typedByUser = false;
 };

@@ -94,6 +94,15 @@ void watchTimeouts(QNetworkReply *reply, const TransportRequest &request, const 
         if (receiveTimer)
             receiveTimer->stop();
     });
+    if (request.stallTimeout) {
+        QTimer *stallTimer = singleShotTimer(reply, *request.stallTimeout, Kind::ReceiveTimeout, expiry);
+        const auto restart = [stallTimer] { stallTimer->start(); };
+        QObject::connect(reply, &QNetworkReply::uploadProgress, stallTimer, restart);
+        QObject::connect(reply, &QNetworkReply::downloadProgress, stallTimer, restart);
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, stallTimer, restart);
+        QObject::connect(reply, &QNetworkReply::finished, stallTimer, &QTimer::stop);
+        stallTimer->start();
+    }
 }
 
 Kind kindOf(QNetworkReply::NetworkError error)

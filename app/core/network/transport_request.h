@@ -27,6 +27,9 @@ struct TransportRequest
     // None: the platform's own behaviour.
     std::optional<std::chrono::milliseconds> connectTimeout;
     std::optional<std::chrono::milliseconds> receiveTimeout;
+    // No byte sent or received for this long, from the start to the end of the reply, aborts the
+    // request as a receive time-out: an upload that stopped moving ends instead of hanging.
+    std::optional<std::chrono::milliseconds> stallTimeout;
     int maxRedirects = 5;
     // Null: the platform's default configuration.
     QSslConfiguration sslConfiguration;

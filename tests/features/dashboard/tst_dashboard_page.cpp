@@ -453,6 +453,7 @@ private slots:
         QTest::newRow("账户设置") << 1200 << "accountSettingsButton" << "AccountEditPage";
         QTest::newRow("买卖条件设定") << 1200 << "conditionsButton" << "ConditionListPage";
         QTest::newRow("买卖条件") << 600 << "conditionsButton" << "ConditionListPage";
+        QTest::newRow("导入数据") << 1200 << "importButton" << "PositionSnapshotDialog";
     }
 
     void entriesThatNeedAnAccount()
@@ -479,7 +480,6 @@ private slots:
         QTest::newRow("买卖条件") << 600 << "conditionsButton" << "ConditionListPage";
         QTest::newRow("悟道笔记") << 1200 << "notebookButton" << "EnlightenmentDiaryPage";
         QTest::newRow("悟道笔记, compact") << 600 << "notebookButton" << "EnlightenmentDiaryPage";
-        QTest::newRow("导入数据") << 1200 << "importButton" << "ImportDataMenu";
         QTest::newRow("设置") << 1200 << "settingsButton" << "SettingsPage";
         QTest::newRow("关于我们") << 1200 << "aboutButton" << "AppAboutDialog";
         QTest::newRow("添加账户") << 1200 << "addAccountButton" << "AccountEditPage";

@@ -116,6 +116,7 @@ FakeReply DemoAccountRoutes::saveSnapshot(const RecordedRequest &request)
     const QJsonObject body = request.jsonBody().toObject();
     QJsonArray holdings;
     double marketValue = 0;
+    double totalCost = 0;
     for (const auto &item : body.value("positions").toArray()) {
         const QJsonObject row = item.toObject();
         const qint64 quantity = row.value("holdQuantity").toInteger();
@@ -124,6 +125,7 @@ FakeReply DemoAccountRoutes::saveSnapshot(const RecordedRequest &request)
             return DemoRouter::refused(QStringLiteral("持仓代码、数量和成本不能为空"));
         const auto security = m_market.security(row.value("stockCode").toString());
         marketValue += quantity * (security ? security->value("price").toDouble() : cost);
+        totalCost += quantity * cost;
         holdings.append(QJsonObject{{"stockCode", row.value("stockCode").toString().trimmed()},
                                     {"stockName", row.value("stockName")},
                                     {"holdQuantity", quantity},
@@ -138,7 +140,17 @@ FakeReply DemoAccountRoutes::saveSnapshot(const RecordedRequest &request)
     saved.insert("accountId", id);
     saved.insert("snapshotTime", QDateTime::currentMSecsSinceEpoch());
     m_snapshots.insert(id, saved);
-    return DemoRouter::ok(QJsonObject{{"accountId", id}, {"positionCount", holdings.size()}});
+    QJsonObject figures{{"accountId", id},
+                        {"positionCount", holdings.size()},
+                        {"totalAsset", body.value("totalAsset").toDouble()},
+                        {"totalMarketValue", marketValue},
+                        {"totalCost", totalCost},
+                        {"availableFund", cash}};
+    if (body.value("totalDebt").isDouble()) {
+        figures.insert("totalDebt", debt);
+        figures.insert("netAsset", body.value("totalAsset").toDouble() - debt);
+    }
+    return DemoRouter::ok(figures);
 }
 
 FakeReply DemoAccountRoutes::currentUser(const RecordedRequest &) const

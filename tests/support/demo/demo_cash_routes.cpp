@@ -85,5 +85,5 @@ FakeReply DemoCashRoutes::clearDeliveryNotes(const RecordedRequest &request) con
     if (!m_store.account(DemoRouter::integer(request, "accountId").value_or(-1)))
         return DemoRouter::refused(QStringLiteral("账户不存在"));
     // Nothing of the demo came from a delivery note.
-    return DemoRouter::ok(QJsonObject{{"deletedTrades", 0}, {"deletedFundRecords", 0}});
+    return DemoRouter::ok(QJsonObject{{"total", 0}, {"deletedTrades", 0}, {"deletedFundRecords", 0}});
 }

@@ -18,6 +18,7 @@
 #include "features/dashboard/presentation/widgets/dashboard_action_bar.h"
 #include "features/dashboard/presentation/widgets/dashboard_compact_top_bar.h"
 #include "features/dashboard/presentation/widgets/dashboard_top_bar.h"
+#include "features/dashboard/presentation/widgets/import_data_flow.h"
 #include "features/dashboard/presentation/widgets/sort_order_store.h"
 #include "features/dashboard/presentation/widgets/statistics_header.h"
 #include "features/dashboard/presentation/widgets/statistics_loader.h"
@@ -47,7 +48,6 @@ const QSize kConditionsSize(900, 660);
 const QSize kNotebookSize(1150, 700);
 const QSize kSettingsSize(900, 700);
 const QSize kAboutSize(480, 560);
-const QSize kImportMenuSize(480, 360);
 
 const Account *findAccount(const QList<Account> &accounts, qint64 accountId)
 {
@@ -146,6 +146,12 @@ void DashboardPage::buildContent()
     connect(m_actionBar, &DashboardActionBar::tabRefreshRequested, this, &DashboardPage::refreshSpecificTab);
     connect(m_actionBar, &DashboardActionBar::openTabRefreshRequested, this,
             [this] { refreshSpecificTab(m_tabView->currentIndex()); });
+
+    m_importFlow = new ImportDataFlow(this, [this] { return selectedAccountFacts(); });
+    connect(m_importFlow, &ImportDataFlow::accountListReloadRequested, this, &DashboardPage::requestAccountList);
+    connect(m_importFlow, &ImportDataFlow::statisticsReloadRequested, this,
+            [this](qint64 accountId) { loadAccountStatistics(accountId); });
+    connect(m_importFlow, &ImportDataFlow::selectedStatisticsReloadRequested, this, reloadSelected);
     connectTopBars();
 }
 
@@ -153,8 +159,7 @@ void DashboardPage::connectTopBars()
 {
     connect(m_topBar, &DashboardTopBar::conditionsClicked, this, [this] { openConditions(); });
     connect(m_topBar, &DashboardTopBar::notebookClicked, this, [this] { openNotebook(); });
-    connect(m_topBar, &DashboardTopBar::importClicked, this,
-            [this] { openPlaceholderDialog(QStringLiteral("ImportDataMenu"), kImportMenuSize); });
+    connect(m_topBar, &DashboardTopBar::importClicked, m_importFlow, &ImportDataFlow::open);
     connect(m_topBar, &DashboardTopBar::settingsClicked, this,
             [this] { openPlaceholderDialog(QStringLiteral("SettingsPage"), kSettingsSize); });
     connect(m_topBar, &DashboardTopBar::aboutClicked, this,

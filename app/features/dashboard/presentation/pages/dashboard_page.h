@@ -18,6 +18,7 @@ class AccountTabView;
 class DashboardActionBar;
 class DashboardCompactTopBar;
 class DashboardTopBar;
+class ImportDataFlow;
 class QStackedWidget;
 class StatisticsHeader;
 class StatisticsLoader;
@@ -121,4 +122,5 @@ private:
     StatisticsHeader *m_header = nullptr;
     AccountTabView *m_tabView = nullptr;
     DashboardActionBar *m_actionBar = nullptr;
+    ImportDataFlow *m_importFlow = nullptr;
 };

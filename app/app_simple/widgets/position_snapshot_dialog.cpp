@@ -1,0 +1,595 @@
+#include "app_simple/widgets/position_snapshot_dialog.h"
+
+#include "app/app_theme.h"
+#include "app_simple/services/api_data.h"
+#include "app_simple/widgets/holdings_recognize_dialog.h"
+#include "app_simple/widgets/import_dialog_parts.h"
+#include "app_simple/widgets/import_icons.h"
+#include "app_simple/widgets/recognized_holdings.h"
+#include "app_simple/widgets/snapshot_password_dialog.h"
+#include "app_simple/widgets/snapshot_row_editor.h"
+#include "app_simple/widgets/snapshot_rows.h"
+#include "core/utils/json_values.h"
+#include "shared/widgets/platform_button.h"
+#include "shared/widgets/text_label.h"
+
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+enum View { InputView, ResultView };
+
+const QString kCreditHint = QStringLiteral(
+    "请打开券商App，填写当前总资产、总负债和每只股票的持仓数量、成本价。系统将自动计算可用资金、净资产等数据。");
+const QString kPlainHint = QStringLiteral(
+    "请打开券商App，填写当前总资产和每只股票的持仓数量、成本价。系统将自动计算总市值（持仓总成本）。");
+
+// A number of the snapshot written as its text, or empty when there is none.
+QString plainText(const QJsonValue &value)
+{
+    if (ApiData::isAbsent(value))
+        return QString();
+    return JsonValues::textForm(value);
+}
+
+QString resultMoney(const QJsonValue &value)
+{
+    return value.isDouble() ? SnapshotRows::money(value.toDouble()) : QStringLiteral("--");
+}
+
+QLineEdit *amountField(const QString &objectName, const QString &placeholder)
+{
+    auto *field = new QLineEdit;
+    field->setObjectName(objectName);
+    field->setPlaceholderText(placeholder);
+    field->setMinimumHeight(36);
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    return field;
+}
+
+QWidget *labelled(const QString &caption, QWidget *field)
+{
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(TextLabel::create(caption, AppTheme::TextStyle::BodyStrong));
+    layout->addWidget(field);
+    return box;
+}
+
+QWidget *card(const QString &caption, QLabel *value)
+{
+    auto *frame = new QFrame;
+    frame->setObjectName(QStringLiteral("summaryCard"));
+    frame->setStyleSheet(QStringLiteral("#summaryCard { background: %1; border-radius: 8px; }")
+                             .arg(AppTheme::css(AppTheme::subtleBackground())));
+    auto *layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(12, 10, 12, 10);
+    layout->setSpacing(4);
+    layout->addWidget(TextLabel::create(caption, AppTheme::TextStyle::Caption));
+    value->setFont(AppTheme::font(AppTheme::TextStyle::Subtitle));
+    layout->addWidget(value);
+    return frame;
+}
+
+QWidget *resultRow(const QString &caption, const QString &value)
+{
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("resultRow"));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 4, 0, 4);
+    QLabel *name = TextLabel::create(caption, AppTheme::TextStyle::Body);
+    name->setObjectName(QStringLiteral("resultCaption"));
+    QLabel *amount = TextLabel::create(value, AppTheme::TextStyle::BodyStrong);
+    amount->setObjectName(QStringLiteral("resultValue"));
+    layout->addWidget(name);
+    layout->addStretch();
+    layout->addWidget(amount);
+    return row;
+}
+
+} // namespace
+
+PositionSnapshotDialog::PositionSnapshotDialog(ApiService api, Inputs inputs, QWidget *context)
+    : OverlayDialog(context, {.maxWidth = 680, .maxHeight = 720, .fill = true, .barrierDismissible = false}),
+      m_api(std::move(api)),
+      m_inputs(std::move(inputs))
+{
+    setObjectName(QStringLiteral("PositionSnapshotDialog"));
+    setPanel(buildPanel());
+    ImportDialogParts::withoutDefaultButtons(panel());
+    refresh();
+    loadExistingSnapshot();
+}
+
+QCoro::Task<bool> PositionSnapshotDialog::run(ApiService api, Inputs inputs, QWidget *context)
+{
+    auto *dialog = new PositionSnapshotDialog(std::move(api), std::move(inputs), context);
+    const QVariant saved = co_await dialog->showForResult();
+    co_return saved.toBool();
+}
+
+// Escape leaves like the close button: with true once the snapshot is saved.
+void PositionSnapshotDialog::reject()
+{
+    if (m_result) {
+        pop(true);
+        return;
+    }
+    OverlayDialog::reject();
+}
+
+QWidget *PositionSnapshotDialog::buildPanel()
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("snapshotPanel"));
+    panel->setStyleSheet(QStringLiteral("#snapshotPanel { background: %1; border-radius: 8px; }")
+                             .arg(AppTheme::css(AppTheme::surface())));
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildHeader());
+
+    m_views = new QStackedWidget;
+    m_views->addWidget(buildInputView());
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(m_views);
+    // The panel's white shows through the scrolled body
+    scroll->viewport()->setAutoFillBackground(false);
+    m_views->setAutoFillBackground(false);
+    layout->addWidget(scroll, 1);
+    layout->addWidget(buildFooter());
+    return panel;
+}
+
+QWidget *PositionSnapshotDialog::buildHeader()
+{
+    auto *header = new QWidget;
+    auto *layout = new QVBoxLayout(header);
+    layout->setContentsMargins(24, 16, 12, 8);
+    layout->setSpacing(4);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(TextLabel::create(QStringLiteral("录入持仓快照"), AppTheme::TextStyle::Title));
+    titleRow->addStretch();
+    QPushButton *close = ImportDialogParts::closeButton();
+    connect(close, &QPushButton::clicked, this, &PositionSnapshotDialog::finish);
+    titleRow->addWidget(close);
+    layout->addLayout(titleRow);
+    layout->addWidget(ImportDialogParts::accountLine(m_inputs.accountName, m_inputs.isCredit));
+    return header;
+}
+
+QWidget *PositionSnapshotDialog::buildInputView()
+{
+    auto *view = new QWidget;
+    view->setObjectName(QStringLiteral("snapshotInput"));
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(24, 8, 24, 16);
+    layout->setSpacing(14);
+
+    QLabel *hint = TextLabel::styled(m_inputs.isCredit ? kCreditHint : kPlainHint,
+                                     QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px;"
+                                                    " padding: 8px 12px; font-size: 13px; }")
+                                         .arg(AppTheme::css(AppTheme::accent()),
+                                              AppTheme::css(AppTheme::hoverBackground())));
+    hint->setObjectName(QStringLiteral("snapshotHint"));
+    hint->setWordWrap(true);
+    layout->addWidget(hint);
+    layout->addWidget(buildLoadNotice());
+    layout->addWidget(buildFieldsRow());
+    layout->addWidget(buildCards());
+    layout->addWidget(buildRowsTitle());
+
+    m_rowsLayout = new QVBoxLayout;
+    m_rowsLayout->setSpacing(8);
+    layout->addLayout(m_rowsLayout);
+    m_noRows = TextLabel::coloured(QStringLiteral("点击\"添加股票\"开始录入持仓"), AppTheme::TextStyle::Body,
+                                   AppTheme::secondaryText());
+    m_noRows->setObjectName(QStringLiteral("noRowsText"));
+    m_noRows->setAlignment(Qt::AlignCenter);
+    m_noRows->setMinimumHeight(60);
+    layout->addWidget(m_noRows);
+
+    m_errorBox = ImportDialogParts::errorBox(QStringLiteral("snapshotError"));
+    layout->addWidget(m_errorBox);
+    layout->addStretch();
+    return view;
+}
+
+// Shown when the snapshot saved before could not be read: the user learns why the save will ask for the
+// password, and may read it again.
+QWidget *PositionSnapshotDialog::buildLoadNotice()
+{
+    m_loadNotice = new QFrame;
+    m_loadNotice->setObjectName(QStringLiteral("snapshotLoadNotice"));
+    m_loadNotice->setStyleSheet(QStringLiteral("#snapshotLoadNotice { background: %1; border-radius: 6px; }")
+                                    .arg(AppTheme::css(AppTheme::cautionBackground())));
+    auto *layout = new QHBoxLayout(m_loadNotice);
+    layout->setContentsMargins(12, 6, 8, 6);
+    QLabel *text = TextLabel::coloured(QStringLiteral("未能读取该账户已有的持仓快照，保存时需验证登录密码"),
+                                       AppTheme::TextStyle::Body, AppTheme::caution());
+    text->setWordWrap(true);
+    auto *retry = new PlatformButton(QStringLiteral("重试"), [this] { loadExistingSnapshot(); }, false,
+                                     ButtonSize::small);
+    retry->setObjectName(QStringLiteral("reloadSnapshotButton"));
+    layout->addWidget(text, 1);
+    layout->addWidget(retry);
+    m_loadNotice->hide();
+    return m_loadNotice;
+}
+
+QWidget *PositionSnapshotDialog::buildFieldsRow()
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    m_totalAsset = amountField(QStringLiteral("totalAssetField"), QStringLiteral("如：150000.00"));
+    connect(m_totalAsset, &QLineEdit::textEdited, this, &PositionSnapshotDialog::refresh);
+    layout->addWidget(labelled(QStringLiteral("总资产（元）"), m_totalAsset), 1);
+    if (m_inputs.isCredit) {
+        m_totalDebt = amountField(QStringLiteral("totalDebtField"), QStringLiteral("如：50000.00"));
+        connect(m_totalDebt, &QLineEdit::textEdited, this, &PositionSnapshotDialog::refresh);
+        layout->addWidget(labelled(QStringLiteral("总负债（元）"), m_totalDebt), 1);
+    }
+    return row;
+}
+
+QWidget *PositionSnapshotDialog::buildCards()
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    m_marketValue = new QLabel;
+    m_marketValue->setObjectName(QStringLiteral("marketValueCard"));
+    m_floatingProfit = new QLabel;
+    m_floatingProfit->setObjectName(QStringLiteral("floatingProfitCard"));
+    layout->addWidget(card(QStringLiteral("总市值(波动)"), m_marketValue), 1);
+    layout->addWidget(card(QStringLiteral("浮动盈亏(波动)"), m_floatingProfit), 1);
+    if (m_inputs.isCredit) {
+        m_debtCard = new QLabel;
+        m_debtCard->setObjectName(QStringLiteral("debtCard"));
+        layout->addWidget(card(QStringLiteral("总负债"), m_debtCard), 1);
+    }
+    return row;
+}
+
+QWidget *PositionSnapshotDialog::buildRowsTitle()
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(TextLabel::create(QStringLiteral("持仓股票"), AppTheme::TextStyle::BodyStrong));
+    layout->addStretch();
+    auto *upload = new PlatformButton(QStringLiteral("上传持仓截图"), [this] { showImageRecognizeDialog(); },
+                                      false, ButtonSize::small);
+    upload->setObjectName(QStringLiteral("uploadScreenshotButton"));
+    upload->setIcon(QIcon(ImportIcons::pixmap(ImportIcons::Shape::Image, AppTheme::accent(), 14)));
+    auto *add = new PlatformButton(QStringLiteral("+ 添加股票"), [this] { addRow(); }, false,
+                                   ButtonSize::small);
+    add->setObjectName(QStringLiteral("addRowButton"));
+    layout->addWidget(upload);
+    layout->addWidget(add);
+    return row;
+}
+
+QWidget *PositionSnapshotDialog::buildFooter()
+{
+    auto *footer = new QWidget;
+    footer->setObjectName(QStringLiteral("snapshotFooter"));
+    footer->setStyleSheet(QStringLiteral("#snapshotFooter { border-top: 1px solid %1; }")
+                              .arg(AppTheme::css(AppTheme::divider())));
+    auto *layout = new QHBoxLayout(footer);
+    layout->setContentsMargins(24, 12, 24, 16);
+    layout->addStretch();
+
+    m_inputButtons = new QWidget;
+    auto *input = new QHBoxLayout(m_inputButtons);
+    input->setContentsMargins(0, 0, 0, 0);
+    auto *cancel = new PlatformButton(QStringLiteral("取消"), [this] { pop(false); });
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_saveButton = new PlatformButton(QStringLiteral("保存快照"), {}, true);
+    m_saveButton->setObjectName(QStringLiteral("saveButton"));
+    input->addWidget(cancel);
+    input->addWidget(m_saveButton);
+
+    m_doneButtons = new QWidget;
+    auto *done = new QHBoxLayout(m_doneButtons);
+    done->setContentsMargins(0, 0, 0, 0);
+    auto *finishButton = new PlatformButton(QStringLiteral("完成"), [this] { finish(); }, true);
+    finishButton->setObjectName(QStringLiteral("doneButton"));
+    done->addWidget(finishButton);
+    m_doneButtons->hide();
+
+    layout->addWidget(m_inputButtons);
+    layout->addWidget(m_doneButtons);
+    return footer;
+}
+
+QWidget *PositionSnapshotDialog::buildResultView(const QJsonObject &result)
+{
+    auto *view = new QWidget;
+    view->setObjectName(QStringLiteral("snapshotResult"));
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(48, 24, 48, 16);
+    layout->setSpacing(8);
+    auto *mark = new QLabel;
+    mark->setPixmap(ImportIcons::pixmap(ImportIcons::Shape::CheckCircle, AppTheme::success(), 56));
+    mark->setAlignment(Qt::AlignCenter);
+    layout->addWidget(mark);
+    QLabel *title = TextLabel::create(QStringLiteral("持仓快照保存成功"), AppTheme::TextStyle::Title);
+    title->setObjectName(QStringLiteral("resultTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+    layout->addSpacing(8);
+
+    const QJsonValue marketValue = result.value(QStringLiteral("totalMarketValue"));
+    layout->addWidget(resultRow(QStringLiteral("总市值"),
+                                resultMoney(ApiData::isAbsent(marketValue)
+                                                ? result.value(QStringLiteral("totalCost"))
+                                                : marketValue)));
+    // The server derives the available funds from the snapshot; they are shown under their own name.
+    layout->addWidget(resultRow(QStringLiteral("可用资金"), resultMoney(result.value(QStringLiteral("availableFund")))));
+    if (!ApiData::isAbsent(result.value(QStringLiteral("totalDebt")))) {
+        layout->addWidget(resultRow(QStringLiteral("总负债"), resultMoney(result.value(QStringLiteral("totalDebt")))));
+        layout->addWidget(resultRow(QStringLiteral("净资产"), resultMoney(result.value(QStringLiteral("netAsset")))));
+    }
+    layout->addSpacing(8);
+    QLabel *note = TextLabel::coloured(QStringLiteral("交割单导入已解锁，可导入交割单反推历史持仓数据"),
+                                       AppTheme::TextStyle::Body, AppTheme::success());
+    note->setObjectName(QStringLiteral("resultNote"));
+    note->setAlignment(Qt::AlignCenter);
+    note->setWordWrap(true);
+    layout->addWidget(note);
+    layout->addStretch();
+    return view;
+}
+
+void PositionSnapshotDialog::refresh()
+{
+    const double marketValue = SnapshotRows::marketValue(m_rows);
+    const double floating = marketValue - SnapshotRows::totalCost(m_rows);
+    m_marketValue->setText(SnapshotRows::money(marketValue));
+    m_floatingProfit->setText(SnapshotRows::money(floating));
+    m_floatingProfit->setStyleSheet(QStringLiteral("color: %1;").arg(
+        AppTheme::css(floating >= 0 ? AppTheme::rise() : AppTheme::fall())));
+    if (m_debtCard)
+        m_debtCard->setText(SnapshotRows::money(SnapshotRows::number(m_totalDebt->text())));
+
+    for (qsizetype index = 0; index < m_editors.size(); ++index)
+        m_editors.at(index)->display(m_rows.at(index));
+    m_noRows->setVisible(m_rows.isEmpty());
+    m_loadNotice->setVisible(m_earlier == Earlier::Unknown);
+    ImportDialogParts::setError(m_errorBox, m_error);
+
+    m_saveButton->setText(m_saving ? QStringLiteral("保存中...") : QStringLiteral("保存快照"));
+    m_saveButton->setOnPressed(m_saving || m_confirming ? std::function<void()>() : [this] { save(); });
+    m_inputButtons->setVisible(!m_result);
+    m_doneButtons->setVisible(m_result.has_value());
+}
+
+QCoro::Task<> PositionSnapshotDialog::loadExistingSnapshot()
+{
+    QPointer guard(this);
+    m_earlier = Earlier::Loading;
+    refresh();
+    const ApiResult<std::optional<QJsonObject>> snapshot = co_await m_api.getPositionSnapshot(m_inputs.accountId);
+    if (!guard)
+        co_return;
+    if (!snapshot) {
+        m_earlier = Earlier::Unknown;
+        refresh();
+        co_return;
+    }
+    if (!*snapshot) {
+        m_earlier = Earlier::None;
+        refresh();
+        co_return;
+    }
+    m_earlier = Earlier::Present;
+    applySnapshot(**snapshot);
+    refresh();
+    fetchAllQuotes();
+}
+
+// Fields the user has already filled in keep what he typed.
+void PositionSnapshotDialog::applySnapshot(const QJsonObject &snapshot)
+{
+    if (m_totalAsset->text().isEmpty())
+        m_totalAsset->setText(plainText(snapshot.value(QStringLiteral("totalAsset"))));
+    if (m_totalDebt && m_totalDebt->text().isEmpty())
+        m_totalDebt->setText(plainText(snapshot.value(QStringLiteral("totalDebt"))));
+    for (const QJsonValue &item : snapshot.value(QStringLiteral("positions")).toArray()) {
+        const QJsonObject position = item.toObject();
+        appendRow(SnapshotRow::make(plainText(position.value(QStringLiteral("stockCode"))),
+                                    plainText(position.value(QStringLiteral("stockName"))),
+                                    plainText(position.value(QStringLiteral("holdQuantity"))),
+                                    plainText(position.value(QStringLiteral("averageCost")))));
+    }
+}
+
+void PositionSnapshotDialog::appendRow(SnapshotRow row)
+{
+    auto *editor = new SnapshotRowEditor(m_api, m_inputs.accountId);
+    connect(editor, &SnapshotRowEditor::stockChosen, this, [this, editor](const StockSearchResult &hit) {
+        const qsizetype index = indexOf(editor);
+        if (index < 0)
+            return;
+        m_rows[index].setStock(hit);
+        refresh();
+        fetchAllQuotes();
+    });
+    connect(editor, &SnapshotRowEditor::quantityEdited, this, [this, editor](const QString &text) {
+        if (const qsizetype index = indexOf(editor); index >= 0) {
+            m_rows[index].quantityText = text;
+            refresh();
+        }
+    });
+    connect(editor, &SnapshotRowEditor::costEdited, this, [this, editor](const QString &text) {
+        if (const qsizetype index = indexOf(editor); index >= 0) {
+            m_rows[index].costText = text;
+            refresh();
+        }
+    });
+    connect(editor, &SnapshotRowEditor::removeClicked, this, [this, editor] { removeRow(editor); });
+    m_rows.append(std::move(row));
+    m_editors.append(editor);
+    m_rowsLayout->addWidget(editor);
+    editor->show();
+}
+
+void PositionSnapshotDialog::addRow()
+{
+    appendRow(SnapshotRow::make());
+    m_error.clear();
+    refresh();
+}
+
+void PositionSnapshotDialog::removeRow(SnapshotRowEditor *editor)
+{
+    const qsizetype index = indexOf(editor);
+    if (index < 0)
+        return;
+    m_rows.removeAt(index);
+    m_editors.removeAt(index);
+    editor->hide();
+    editor->deleteLater();
+    refresh();
+}
+
+qsizetype PositionSnapshotDialog::indexOf(SnapshotRowEditor *editor) const
+{
+    return m_editors.indexOf(editor);
+}
+
+// Answers are applied by code to the rows there are when they arrive, so the later of two answers wins.
+QCoro::Task<> PositionSnapshotDialog::fetchAllQuotes()
+{
+    QStringList codes;
+    for (const SnapshotRow &row : std::as_const(m_rows)) {
+        if (!row.stockCode.isEmpty())
+            codes.append(row.stockCode);
+    }
+    if (codes.isEmpty())
+        co_return;
+    QPointer guard(this);
+    const ApiResult<QMap<QString, std::optional<double>>> quotes = co_await m_api.getStockQuotes(codes);
+    if (!guard || !quotes)
+        co_return;
+    for (SnapshotRow &row : m_rows) {
+        if (quotes->contains(row.stockCode))
+            row.quotePrice = quotes->value(row.stockCode);
+    }
+    refresh();
+}
+
+QCoro::Task<> PositionSnapshotDialog::showImageRecognizeDialog()
+{
+    QPointer guard(this);
+    const std::optional<RecognizedHoldings> holdings = co_await HoldingsRecognizeDialog::recognize(
+        m_api, int(m_inputs.accountType), m_inputs.currencySymbol, this);
+    if (!guard || !holdings || m_result)
+        co_return;
+    applyRecognized(*holdings);
+}
+
+// Recognised stocks are added after the rows there are; nothing is replaced or merged.
+void PositionSnapshotDialog::applyRecognized(const RecognizedHoldings &holdings)
+{
+    for (const QJsonObject &position : holdings.positions) {
+        const QString code = plainText(position.value(QStringLiteral("stockCode")));
+        const QString name = plainText(position.value(QStringLiteral("stockName")));
+        SnapshotRow row = SnapshotRow::make(code, name, plainText(position.value(QStringLiteral("holdQuantity"))),
+                                            plainText(position.value(QStringLiteral("averageCost"))));
+        row.displayText = name.isEmpty() ? code : name + QStringLiteral(" (") + code + u')';
+        appendRow(std::move(row));
+    }
+    if (holdings.totalAsset > 0 && m_totalAsset->text().isEmpty())
+        m_totalAsset->setText(QString::number(holdings.totalAsset, 'f', 2));
+    m_error.clear();
+    refresh();
+    fetchAllQuotes();
+}
+
+QCoro::Task<> PositionSnapshotDialog::save()
+{
+    if (m_saving || m_confirming)
+        co_return;
+    if (SnapshotRows::number(m_totalAsset->text()) <= 0) {
+        setError(QStringLiteral("请填写总资产"));
+        co_return;
+    }
+    if (m_inputs.isCredit && SnapshotRows::number(m_totalDebt->text()) <= 0) {
+        setError(QStringLiteral("信用账户请填写总负债"));
+        co_return;
+    }
+    SnapshotRows::completeFromDisplay(m_rows);
+    const std::expected<QList<OrderedJsonObject>, QString> positions = SnapshotRows::positionsToSave(m_rows);
+    if (!positions) {
+        setError(positions.error());
+        co_return;
+    }
+    if (m_earlier == Earlier::None) {
+        co_await doSave(*positions);
+        co_return;
+    }
+    QPointer guard(this);
+    m_confirming = true;
+    refresh();
+    const bool accepted = co_await SnapshotPasswordDialog::confirm(m_api, this);
+    if (!guard)
+        co_return;
+    m_confirming = false;
+    refresh();
+    if (accepted)
+        co_await doSave(*positions);
+}
+
+QCoro::Task<> PositionSnapshotDialog::doSave(QList<OrderedJsonObject> positions)
+{
+    QPointer guard(this);
+    m_saving = true;
+    m_error.clear();
+    refresh();
+    const std::optional<double> totalDebt
+        = m_inputs.isCredit ? std::optional<double>(SnapshotRows::number(m_totalDebt->text())) : std::nullopt;
+    const ApiResult<QJsonObject> saved = co_await m_api.savePositionSnapshot(
+        m_inputs.accountId, positions, SnapshotRows::number(m_totalAsset->text()), totalDebt,
+        SnapshotRows::marketValue(m_rows));
+    if (!guard)
+        co_return;
+    m_saving = false;
+    if (!saved) {
+        setError(ImportDialogParts::failureText(saved.error().message()));
+        co_return;
+    }
+    m_result = *saved;
+    QWidget *result = buildResultView(*saved);
+    m_views->addWidget(result);
+    m_views->setCurrentWidget(result);
+    refresh();
+}
+
+void PositionSnapshotDialog::setError(const QString &text)
+{
+    m_error = text;
+    refresh();
+}
+
+void PositionSnapshotDialog::finish()
+{
+    pop(m_result.has_value());
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "app_simple/services/api_service.h"
+#include "app_simple/widgets/snapshot_row.h"
+#include "shared/widgets/overlay_dialog.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QList>
+
+#include <optional>
+
+class PlatformButton;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QVBoxLayout;
+class SnapshotRowEditor;
+struct RecognizedHoldings;
+
+// Copies the present state of a stock account from the broker's app into the journal: the total asset,
+// for a margin account also the total debt, and each held stock's quantity and cost price, typed row by
+// row or read from a screenshot. Saved as the account's position snapshot; replacing an existing one (or
+// one that could not be read) needs the login password. Popped with true once saved.
+class PositionSnapshotDialog : public OverlayDialog
+{
+    Q_OBJECT
+public:
+    struct Inputs
+    {
+        qint64 accountId = 0;
+        QString accountName;
+        bool isCredit = false;
+        // Sent with a screenshot, so that the recognition reads the account's own market and currency.
+        qint64 accountType = 1;
+        QString currencySymbol = QStringLiteral("¥");
+    };
+
+    PositionSnapshotDialog(ApiService api, Inputs inputs, QWidget *context);
+
+    // True after a successful save.
+    static QCoro::Task<bool> run(ApiService api, Inputs inputs, QWidget *context);
+
+protected:
+    void reject() override;
+
+private:
+    // What is known of a snapshot saved before; only a load that found none lets a save go without the
+    // password.
+    enum class Earlier { Loading, None, Present, Unknown };
+
+    QWidget *buildPanel();
+    QWidget *buildHeader();
+    QWidget *buildInputView();
+    QWidget *buildFieldsRow();
+    QWidget *buildCards();
+    QWidget *buildRowsTitle();
+    QWidget *buildLoadNotice();
+    QWidget *buildFooter();
+    QWidget *buildResultView(const QJsonObject &result);
+    void refresh();
+
+    QCoro::Task<> loadExistingSnapshot();
+    void applySnapshot(const QJsonObject &snapshot);
+    void appendRow(SnapshotRow row);
+    void addRow();
+    void removeRow(SnapshotRowEditor *editor);
+    qsizetype indexOf(SnapshotRowEditor *editor) const;
+    QCoro::Task<> fetchAllQuotes();
+    QCoro::Task<> showImageRecognizeDialog();
+    void applyRecognized(const RecognizedHoldings &holdings);
+
+    QCoro::Task<> save();
+    QCoro::Task<> doSave(QList<OrderedJsonObject> positions);
+    void setError(const QString &text);
+    void finish();
+
+    ApiService m_api;
+    Inputs m_inputs;
+    QList<SnapshotRow> m_rows;
+    QList<SnapshotRowEditor *> m_editors;
+    Earlier m_earlier = Earlier::Loading;
+    bool m_saving = false;
+    bool m_confirming = false;
+    QString m_error;
+    std::optional<QJsonObject> m_result;
+
+    QStackedWidget *m_views = nullptr;
+    QLineEdit *m_totalAsset = nullptr;
+    QLineEdit *m_totalDebt = nullptr;
+    QLabel *m_marketValue = nullptr;
+    QLabel *m_floatingProfit = nullptr;
+    QLabel *m_debtCard = nullptr;
+    QWidget *m_loadNotice = nullptr;
+    QVBoxLayout *m_rowsLayout = nullptr;
+    QLabel *m_noRows = nullptr;
+    QLabel *m_errorBox = nullptr;
+    QWidget *m_inputButtons = nullptr;
+    PlatformButton *m_saveButton = nullptr;
+    QWidget *m_doneButtons = nullptr;
+};

@@ -1,0 +1,102 @@
+#include "app_simple/widgets/snapshot_rows.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+std::optional<double> parsedNumber(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<qint64> wholeQuantity(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    const QString trimmed = text.trimmed();
+    if (!digits.match(trimmed).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = trimmed.toLongLong(&ok);
+    if (!ok || value <= 0)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+double SnapshotRows::number(const QString &text)
+{
+    return parsedNumber(text).value_or(0);
+}
+
+double SnapshotRows::marketValue(const QList<SnapshotRow> &rows)
+{
+    double total = 0;
+    for (const SnapshotRow &row : rows)
+        total += number(row.quantityText) * row.quotePrice.value_or(number(row.costText));
+    return total;
+}
+
+double SnapshotRows::totalCost(const QList<SnapshotRow> &rows)
+{
+    double total = 0;
+    for (const SnapshotRow &row : rows)
+        total += number(row.quantityText) * number(row.costText);
+    return total;
+}
+
+QString SnapshotRows::money(double amount)
+{
+    return QStringLiteral("¥ ") + QString::number(amount, 'f', 2);
+}
+
+// Only a code that stands in parentheses is taken: a recognised row that shows just a name has no code,
+// and its name must never be sent as one.
+void SnapshotRows::completeFromDisplay(QList<SnapshotRow> &rows)
+{
+    static const QRegularExpression codeAtEnd(QStringLiteral("\\(([A-Za-z0-9.]+)\\)$"));
+    for (SnapshotRow &row : rows) {
+        const QString shown = row.displayText.trimmed();
+        if (row.stockCode.trimmed().isEmpty()) {
+            const QRegularExpressionMatch match = codeAtEnd.match(shown);
+            if (match.hasMatch())
+                row.stockCode = match.captured(1);
+        }
+        const qsizetype parenthesis = shown.indexOf(u'(', 1);
+        if (row.stockName.trimmed().isEmpty() && parenthesis > 0)
+            row.stockName = shown.left(parenthesis).trimmed();
+    }
+}
+
+std::expected<QList<OrderedJsonObject>, QString> SnapshotRows::positionsToSave(const QList<SnapshotRow> &rows)
+{
+    QList<OrderedJsonObject> positions;
+    for (qsizetype index = 0; index < rows.size(); ++index) {
+        const SnapshotRow &row = rows.at(index);
+        if (row.isBlank())
+            continue;
+        const qsizetype place = index + 1;
+        if (row.stockCode.trimmed().isEmpty())
+            return std::unexpected(QStringLiteral("请为第%1行选择股票").arg(place));
+        const std::optional<qint64> quantity = wholeQuantity(row.quantityText);
+        if (!quantity)
+            return std::unexpected(QStringLiteral("第%1行的持仓数量须为大于0的整数").arg(place));
+        const std::optional<double> cost = parsedNumber(row.costText);
+        if (!cost)
+            return std::unexpected(QStringLiteral("第%1行的成本价须为数字").arg(place));
+        positions.append(OrderedJsonObject()
+                             .add(QStringLiteral("stockCode"), row.stockCode.trimmed())
+                             .add(QStringLiteral("stockName"), row.stockName.trimmed())
+                             .add(QStringLiteral("holdQuantity"), *quantity)
+                             .add(QStringLiteral("averageCost"), *cost));
+    }
+    if (positions.isEmpty())
+        return std::unexpected(QStringLiteral("请至少添加一条持仓记录（股票代码、数量、成本价）"));
+    return positions;
+}

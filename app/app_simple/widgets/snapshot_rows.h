@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app_simple/widgets/snapshot_row.h"
+#include "core/network/ordered_json_object.h"
+
+#include <QList>
+#include <QString>
+
+#include <expected>
+
+// The figures of a position snapshot's rows, and the check that turns them into the positions to save.
+class SnapshotRows
+{
+public:
+    // The text as a number; 0 when it is not one.
+    static double number(const QString &text);
+    // Quantity times the quote price where the row has one, else times the cost.
+    static double marketValue(const QList<SnapshotRow> &rows);
+    static double totalCost(const QList<SnapshotRow> &rows);
+    // "¥ " and the amount with two decimals, whatever the account's currency.
+    static QString money(double amount);
+
+    // A row without a code takes the one its stock field shows in parentheses at its end, and a row
+    // without a name the text before it; rows are changed in place.
+    static void completeFromDisplay(QList<SnapshotRow> &rows);
+
+    // The position of every row that is not blank, in row order ({stockCode, stockName, holdQuantity,
+    // averageCost}), or the message naming the first row that cannot be saved: every such row needs a
+    // chosen stock, a whole quantity above 0 and a cost that is a number. No row at all is a message too.
+    static std::expected<QList<OrderedJsonObject>, QString> positionsToSave(const QList<SnapshotRow> &rows);
+};

@@ -1,0 +1,160 @@
+#include "app_simple/widgets/stock_search_box.h"
+
+#include "shared/widgets/spinner.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStandardItemModel>
+
+#include <utility>
+
+namespace {
+
+constexpr int kHitRole = Qt::UserRole + 1;
+
+} // namespace
+
+StockSearchBox::StockSearchBox(ApiService api, qint64 accountId, Options options, QWidget *parent)
+    : QWidget(parent),
+      m_api(std::move(api)),
+      m_accountId(accountId),
+      m_options(std::move(options)),
+      m_edit(new QLineEdit),
+      m_spinner(new Spinner(this, 18)),
+      m_completer(nullptr),
+      m_model(new QStandardItemModel(this))
+{
+    m_edit->setObjectName(QStringLiteral("stockSearchEdit"));
+    m_edit->setMinimumHeight(m_options.fieldHeight);
+    m_edit->setClearButtonEnabled(m_options.clearButton);
+    m_edit->setPlaceholderText(m_options.placeholder);
+    m_spinner->setObjectName(QStringLiteral("searchSpinner"));
+    m_spinner->hide();
+
+    m_completer = new QCompleter(m_model, this);
+    m_completer->setWidget(m_edit);
+    m_completer->setCompletionMode(QCompleter::PopupCompletion);
+    m_completer->setFilterMode(Qt::MatchContains);
+    m_completer->setCaseSensitivity(Qt::CaseInsensitive);
+    m_completer->popup()->setObjectName(QStringLiteral("stockSuggestions"));
+    m_completer->popup()->setMaximumHeight(m_options.listMaxHeight);
+    connect(m_completer, qOverload<const QModelIndex &>(&QCompleter::activated), this,
+            [this](const QModelIndex &index) {
+                const int hit = index.data(kHitRole).toInt();
+                if (hit >= 0 && hit < m_hits.size())
+                    emit hitChosen(m_hits.at(hit));
+            });
+
+    connect(m_edit, &QLineEdit::textEdited, this, [this] { m_typedByUser = true; });
+    connect(m_edit, &QLineEdit::textChanged, this, &StockSearchBox::onTextChanged);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(m_edit, 1);
+    row->addWidget(m_spinner);
+}
+
+QString StockSearchBox::text() const
+{
+    return m_edit->text();
+}
+
+void StockSearchBox::showText(const QString &text)
+{
+    if (m_edit->text() == text)
+        return;
+    const QSignalBlocker quiet(m_edit);
+    m_edit->setText(text);
+    m_typedByUser = false;
+    hideHits();
+}
+
+void StockSearchBox::setSearchText(const QString &text)
+{
+    m_typedByUser = false;
+    m_edit->setText(text);
+}
+
+void StockSearchBox::hideHits()
+{
+    m_completer->popup()->hide();
+}
+
+void StockSearchBox::onTextChanged(const QString &text)
+{
+    const QString wanted = text.trimmed();
+    if (wanted.size() < m_options.minimumLength) {
+        m_waitingText.reset();
+        setHits({});
+        return;
+    }
+    showHits();
+    if (m_searching) {
+        m_waitingText = wanted;
+        return;
+    }
+    search(wanted);
+}
+
+QCoro::Task<> StockSearchBox::search(QString text)
+{
+    setSearching(true);
+    QPointer<StockSearchBox> guard(this);
+    ApiResult<QList<StockSearchResult>> found = QList<StockSearchResult>();
+    if (m_options.isFund)
+        found = co_await m_api.searchFund(m_accountId, text);
+    else
+        found = co_await m_api.searchStock(m_accountId, text);
+    if (!guard)
+        co_return;
+    setSearching(false);
+    if (text == m_edit->text().trimmed())
+        setHits(found.value_or(QList<StockSearchResult>()));
+    if (!m_waitingText)
+        co_return;
+    const QString next = *std::exchange(m_waitingText, std::nullopt);
+    if (next != text)
+        search(next);
+}
+
+void StockSearchBox::setHits(QList<StockSearchResult> hits)
+{
+    m_hits = std::move(hits);
+    m_model->clear();
+    for (qsizetype i = 0; i < m_hits.size(); ++i) {
+        auto *item = new QStandardItem(m_hits.at(i).toString());
+        item->setData(static_cast<int>(i), kHitRole);
+        m_model->appendRow(item);
+    }
+    showHits();
+}
+
+// The list opens only for text the user typed; a label written after a choice searches too, but must
+// not pop the list up again.
+void StockSearchBox::showHits()
+{
+    const QString typed = m_edit->text().trimmed();
+    m_completer->setCompletionPrefix(typed);
+    const bool wanted = m_typedByUser && m_edit->isVisible() && typed.size() >= m_options.minimumLength;
+    if (!wanted || m_completer->completionCount() == 0) {
+        hideHits();
+        return;
+    }
+    if (m_options.listWidth > 0) {
+        m_completer->complete(QRect(0, 0, m_options.listWidth, m_edit->height()));
+    } else {
+        m_completer->complete();
+    }
+    if (m_options.enterTakesFirstHit)
+        m_completer->popup()->setCurrentIndex(m_completer->completionModel()->index(0, 0));
+}
+
+void StockSearchBox::setSearching(bool searching)
+{
+    m_searching = searching;
+    m_spinner->setVisible(searching);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app_simple/models/stock_search_result.h"
+#include "app_simple/services/api_service.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QCompleter;
+class QLineEdit;
+class QStandardItemModel;
+class Spinner;
+
+// A text box that searches the server's stocks (or funds) by code or name as the user types and
+// offers the hits in a list under it. It only reports the hit the user chose; what the box shows
+// afterwards is its owner's.
+//
+// Searches run one at a time. Text typed while one runs is searched as soon as it ends (only the
+// newest such text), and an answer is shown only while the text it was asked for is still the text
+// in the box, so the hits always belong to what the user stopped typing at. A failed search offers
+// nothing.
+class StockSearchBox : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        bool isFund = false;
+        int minimumLength = 2;
+        QString placeholder;
+        int fieldHeight = 34;
+        // The list of hits: its width (the box's own when 0) and its greatest height.
+        int listWidth = 0;
+        int listMaxHeight = 380;
+        // Enter takes the first hit unless the arrow keys chose another.
+        bool enterTakesFirstHit = false;
+        bool clearButton = true;
+    };
+
+    StockSearchBox(ApiService api, qint64 accountId, Options options, QWidget *parent = nullptr);
+
+    QLineEdit *edit() const { return m_edit; }
+    QString text() const;
+
+    // Shows `text` without searching for it (a label written after a choice, or a preset stock).
+    void showText(const QString &text);
+    // Replaces the text; searched like typed text, but the list does not pop up for it.
+    void setSearchText(const QString &text);
+    void hideHits();
+
+signals:
+    void hitChosen(const StockSearchResult &hit);
+
+private:
+    void onTextChanged(const QString &text);
+    QCoro::Task<> search(QString text);
+    void setHits(QList<StockSearchResult> hits);
+    void showHits();
+    void setSearching(bool searching);
+
+    ApiService m_api;
+    qint64 m_accountId;
+    Options m_options;
+    QLineEdit *m_edit;
+    Spinner *m_spinner;
+    QCompleter *m_completer;
+    QStandardItemModel *m_model;
+    QList<StockSearchResult> m_hits;
+    bool m_searching = false;
+    std::optional<QString> m_waitingText;
+    bool m_typedByUser = false;
+};

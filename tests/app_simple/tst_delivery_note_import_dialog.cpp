@@ -1,0 +1,440 @@
+#include "app_simple/widgets/delivery_note_import_dialog.h"
+#include "app_simple/widgets/import_result_card.h"
+#include "import_dialog_rig.h"
+
+#include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kImport = QStringLiteral("/delivery-order/import/new");
+const QString kClear = QStringLiteral("/delivery-order/clear");
+
+DeliveryNoteImportDialog::Inputs inputs(bool credit = false)
+{
+    return {21, QStringLiteral("东财普通"), credit};
+}
+
+QJsonObject summary(int success = 12)
+{
+    return QJsonObject{{"detectedBroker", "东方财富"}, {"totalCount", 20}, {"successCount", success},
+                       {"skippedCount", 0},           {"failCount", 0},   {"warnings", QJsonArray{}}};
+}
+
+// The part of a multipart body named `name`, as text.
+QString formField(const QByteArray &body, const QByteArray &name)
+{
+    const QByteArray marker = "name=\"" + name + "\"\r\n\r\n";
+    const qsizetype start = body.indexOf(marker);
+    if (start < 0)
+        return QString();
+    const qsizetype from = start + marker.size();
+    return QString::fromUtf8(body.mid(from, body.indexOf("\r\n", from) - from));
+}
+
+} // namespace
+
+class TestDeliveryNoteImportDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void headerAndNotesFollowTheKindOfAccount_data();
+    void headerAndNotesFollowTheKindOfAccount();
+    void importingWithoutAFileAsksForOne();
+    void anImportSendsTheFileAndShowsItsSummary_data();
+    void anImportSendsTheFileAndShowsItsSummary();
+    void theSummaryCard_data();
+    void theSummaryCard();
+    void droppedFilesFollowTheirType();
+    void aPickedFileIsChosen();
+    void failedImportsKeepTheFile_data();
+    void failedImportsKeepTheFile();
+    void aStalledUploadEndsWithAMessage();
+    void nothingIsTakenWhileUploading();
+    void clearingOldRecords_data();
+    void clearingOldRecords();
+    void cancellingGivesNoChange();
+
+private:
+    DeliveryNoteImportDialog *open(DeliveryNoteImportDialog::Inputs given, ApiService api = ApiService());
+    FileDropArea *dropArea() const { return m_dialog->findChild<FileDropArea *>("noteDropArea"); }
+    QString dropText() const { return ImportDialogRig::shown(m_dialog, "dropText"); }
+    QString error() const { return ImportDialogRig::shown(m_dialog, "importError"); }
+    QStringList statRows() const;
+    OverlayDialog *messageDialog() const;
+    void answerMessage(const QString &button);
+
+    ImportDialogRig m_rig;
+    QPointer<DeliveryNoteImportDialog> m_dialog;
+    std::optional<bool> m_changed;
+};
+
+void TestDeliveryNoteImportDialog::init()
+{
+    QVERIFY(m_rig.start());
+    m_rig.server().setReply("POST", ImportDialogRig::api(kImport), FakeReply::envelope(summary()));
+    m_rig.server().setReply("DELETE", ImportDialogRig::api(kClear), FakeReply::envelope(QJsonObject{{"total", 37}}));
+    m_changed.reset();
+}
+
+void TestDeliveryNoteImportDialog::cleanup()
+{
+    delete m_dialog;
+    m_rig.stop();
+}
+
+DeliveryNoteImportDialog *TestDeliveryNoteImportDialog::open(DeliveryNoteImportDialog::Inputs given, ApiService api)
+{
+    DeliveryNoteImportDialog::run(std::move(api), given, m_rig.window.get()).then([this](bool changed) {
+        m_changed = changed;
+    });
+    m_dialog = nullptr;
+    for (auto *dialog : m_rig.window->findChildren<DeliveryNoteImportDialog *>()) {
+        if (dialog->isVisible())
+            m_dialog = dialog;
+    }
+    return m_dialog;
+}
+
+QStringList TestDeliveryNoteImportDialog::statRows() const
+{
+    QStringList texts;
+    QList<QWidget *> found = m_dialog->findChildren<QWidget *>(QStringLiteral("statRow"));
+    std::sort(found.begin(), found.end(), [](QWidget *a, QWidget *b) { return a->y() < b->y(); });
+    for (QWidget *row : found) {
+        texts.append(row->findChild<QLabel *>(QStringLiteral("statCaption"))->text() + u'='
+                     + row->findChild<QLabel *>(QStringLiteral("statValue"))->text());
+    }
+    return texts;
+}
+
+// The confirmation or notice shown over the import dialog.
+OverlayDialog *TestDeliveryNoteImportDialog::messageDialog() const
+{
+    for (auto *dialog : m_dialog->findChildren<OverlayDialog *>()) {
+        if (dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+void TestDeliveryNoteImportDialog::answerMessage(const QString &button)
+{
+    QTRY_VERIFY(messageDialog());
+    ImportDialogRig::click(ImportDialogRig::button(messageDialog(), button));
+}
+
+void TestDeliveryNoteImportDialog::headerAndNotesFollowTheKindOfAccount_data()
+{
+    QTest::addColumn<bool>("credit");
+    QTest::addColumn<QString>("badge");
+    QTest::newRow("ordinary") << false << "普通账户";
+    QTest::newRow("margin") << true << "信用账户";
+}
+
+void TestDeliveryNoteImportDialog::headerAndNotesFollowTheKindOfAccount()
+{
+    QFETCH(bool, credit);
+    QFETCH(QString, badge);
+    open(inputs(credit));
+
+    QCOMPARE(ImportDialogRig::shown(m_dialog, "accountName"), QStringLiteral("账户：东财普通"));
+    QCOMPARE(ImportDialogRig::shown(m_dialog, "accountBadge"), badge);
+    QCOMPARE(ImportDialogRig::shown(m_dialog, "importWarning"), QStringLiteral("⚠ 交割单导入过于复杂，容易产生错误，请慎用"));
+    QCOMPARE(ImportDialogRig::shown(m_dialog, "plainAccountNote").isNull(), credit);
+    QCOMPARE(dropText(), QStringLiteral("点击选择文件或拖拽文件到此处"));
+    QVERIFY(!ImportDialogRig::button(m_dialog, QStringLiteral("重新选择")));
+}
+
+void TestDeliveryNoteImportDialog::importingWithoutAFileAsksForOne()
+{
+    open(inputs());
+    ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("开始导入")));
+
+    QCOMPARE(error(), QStringLiteral("请先选择文件"));
+    QTest::qWait(50);
+    QVERIFY(m_rig.server().requests().isEmpty());
+}
+
+void TestDeliveryNoteImportDialog::anImportSendsTheFileAndShowsItsSummary_data()
+{
+    QTest::addColumn<bool>("tickBox");
+    QTest::addColumn<int>("labelClicks");
+    QTest::addColumn<QString>("useAi");
+    QTest::newRow("without AI") << false << 0 << "false";
+    QTest::newRow("box ticked") << true << 0 << "true";
+    QTest::newRow("label clicked") << false << 1 << "true";
+    QTest::newRow("label clicked twice") << false << 2 << "false";
+}
+
+void TestDeliveryNoteImportDialog::anImportSendsTheFileAndShowsItsSummary()
+{
+    QFETCH(bool, tickBox);
+    QFETCH(int, labelClicks);
+    QFETCH(QString, useAi);
+    open(inputs());
+    const QString note = m_rig.file(QStringLiteral("交割单 2024.CSV"), "成交日期,证券代码\n20240102,600519\n");
+    ImportDialogRig::drop(dropArea(), {note});
+    QCOMPARE(dropText(), QStringLiteral("交割单 2024.CSV"));
+    if (tickBox)
+        QTest::mouseClick(m_dialog->findChild<QCheckBox *>("aiOption"), Qt::LeftButton);
+    for (int i = 0; i < labelClicks; ++i)
+        ImportDialogRig::click(m_dialog->findChild<QWidget *>("aiOptionLabel"));
+
+    ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("开始导入")));
+
+    QTRY_COMPARE(ImportDialogRig::shown(m_dialog, "resultTitle"), QStringLiteral("导入完成"));
+    const RecordedRequest sent = m_rig.requestsTo("POST", kImport).first();
+    QVERIFY(sent.header("Content-Type").startsWith("multipart/form-data"));
+    QCOMPARE(formField(sent.body, "accountId"), QStringLiteral("21"));
+    QCOMPARE(formField(sent.body, "useAI"), useAi);
+    QVERIFY(sent.body.contains("name=\"file\"; filename=\"" + QStringLiteral("交割单 2024.CSV").toUtf8() + "\""));
+    QVERIFY(sent.body.contains("20240102,600519"));
+    QVERIFY(!m_dialog->findChild<QWidget *>("deliveryInput")->isVisible());
+
+    ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("完成")));
+    QTRY_COMPARE(m_changed, std::optional<bool>(true));
+}
+
+void TestDeliveryNoteImportDialog::theSummaryCard_data()
+{
+    QTest::addColumn<QJsonValue>("data");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("warnings");
+
+    QJsonArray twelve;
+    for (int i = 1; i <= 12; ++i)
+        twelve.append(QStringLiteral("第%1行无法识别").arg(i));
+    QStringList listed;
+    for (int i = 1; i <= 10; ++i)
+        listed.append(QStringLiteral("  - 第%1行无法识别").arg(i));
+    listed.append(QStringLiteral("  ...还有 2 条警告"));
+
+    QTest::newRow("all counts") << QJsonValue(QJsonObject{{"detectedBroker", "同花顺"},
+                                                           {"totalCount", 30},
+                                                           {"successCount", 25},
+                                                           {"skippedCount", 3},
+                                                           {"failCount", 2},
+                                                           {"warnings", twelve}})
+                                << QStringList{"识别格式=同花顺", "总行数=30", "成功导入=25 笔", "跳过(非交易)=3 笔",
+                                               "失败=2 笔"}
+                                << listed.join(u'\n');
+    QTest::newRow("zero counts hidden, broker unknown")
+        << QJsonValue(QJsonObject{{"totalCount", 4}, {"successCount", 4}, {"warnings", QJsonArray{"日期格式异常"}}})
+        << QStringList{"识别格式=未知", "总行数=4", "成功导入=4 笔"} << "  - 日期格式异常";
+    QTest::newRow("summary as JSON text")
+        << QJsonValue(QString::fromUtf8(QJsonDocument(summary(7)).toJson()))
+        << QStringList{"识别格式=东方财富", "总行数=20", "成功导入=7 笔"} << "";
+}
+
+void TestDeliveryNoteImportDialog::theSummaryCard()
+{
+    QFETCH(QJsonValue, data);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, warnings);
+    m_rig.server().setReply("POST", ImportDialogRig::api(kImport), FakeReply::envelope(data));
+    open(inputs());
+    ImportDialogRig::drop(dropArea(), {m_rig.file("a.xlsx", "x")});
+    ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("开始导入")));
+
+    QTRY_COMPARE(statRows(), rows);
+    // The card's parts show on the next turn of the event loop.
+    QTRY_COMPARE(ImportDialogRig::shown(m_dialog, "warningLines"), warnings.isEmpty() ? QString() : warnings);
+}
+
+void TestDeliveryNoteImportDialog::droppedFilesFollowTheirType()
+{
+    open(inputs());
+    const QString first = m_rig.file("first.xls", "1");
+
+    // Only the first of several files counts
+    ImportDialogRig::drop(dropArea(), {first, m_rig.file("second.xlsx", "2")});
+    QCOMPARE(dropText(), QStringLiteral("first.xls"));
+    QVERIFY(ImportDialogRig::button(m_dialog, QStringLiteral("重新选择")));
+
+    // Another type is refused and the file chosen before stays
+    ImportDialogRig::drop(dropArea(), {m_rig.file("对账单.pdf", "%PDF")});
+    QCOMPARE(error(), QStringLiteral("不支持的文件格式 .pdf，请使用 .xls / .xlsx / .csv"));
+    QCOMPARE(dropText(), QStringLiteral("first.xls"));
+
+    // A drop without a local file does nothing; a good file clears the message
+    ImportDialogRig::drop(dropArea(), {});
+    QCOMPARE(error(), QStringLiteral("不支持的文件格式 .pdf，请使用 .xls / .xlsx / .csv"));
+    ImportDialogRig::drop(dropArea(), {m_rig.file("again.XLSX", "3")});
+    QCOMPARE(error(), QString());
+    QCOMPARE(dropText(), QStringLiteral("again.XLSX"));
+    QVERIFY(m_rig.server().requests().isEmpty());
+}
+
+void TestDeliveryNoteImportDialog::aPickedFileIsChosen()
+{
+    open(inputs());
+    const QString note = m_rig.file("picked.csv", "a,b\n");
+    ImportDialogRig::click(dropArea());
+    ImportDialogRig::pickInFileDialog(note);
+    QTRY_COMPARE(dropText(), QStringLiteral("picked.csv"));
+
+    // "重新选择" opens the picker again; cancelling it keeps the file
+    ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("重新选择")));
+    QFileDialog *picker = nullptr;
+    QTRY_VERIFY((picker = ImportDialogRig::openFileDialog()) != nullptr);
+    picker->reject();
+    QTRY_VERIFY(!ImportDialogRig::openFileDialog());
+    QCOMPARE(dropText(), QStringLiteral("picked.csv"));
+}
+
+void TestDeliveryNoteImportDialog::failedImportsKeepTheFile_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("refused") << FakeReply::envelope(QJsonValue(), 500, QStringLiteral("未识别的交割单格式"))
+                             << "未识别的交割单格式";
+    QTest::newRow("refused without a message") << FakeReply::raw(200, R"({"code":500})", "application/json")
+                                               << "导入失败";
+    QTest::newRow("status") << FakeReply::raw(413) << "导入失败: 413";
+    const QString unreadable = QStringLiteral("导入失败: 无法读取服务器的导入结果。导入可能已经完成，请先查看调仓记录，"
+                                              "再决定是否重新导入");
+    QTest::newRow("no summary") << FakeReply::envelope(QJsonValue()) << unreadable;
+    QTest::newRow("summary not an object") << FakeReply::envelope(QJsonArray{1}) << unreadable;
+    QTest::newRow("count not a number")
+        << FakeReply::envelope(QJsonObject{{"successCount", "many"}}) << unreadable;
+    QTest::newRow("not JSON") << FakeReply::raw(200, "<html>gateway</html>", "text/html") << unreadable;
+}
+
+void TestDeliveryNoteImportDialog::failedImportsKeepTheFile()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(QString, message);
+    m_rig.server().enqueueReply("POST", ImportDialogRig::api(kImport), reply);
+    open(inputs());
+    ImportDialogRig::drop(dropArea(), {m_rig.file("note.csv", "x")});
+
+    ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("开始导入")));
+
+    QTRY_COMPARE(error(), message);
+    QVERIFY(ImportDialogRig::shown(m_dialog, "resultTitle").isNull());
+    QCOMPARE(dropText(), QStringLiteral("note.csv"));
+
+    // The same file can be sent again
+    ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("开始导入")));
+    QTRY_COMPARE(ImportDialogRig::shown(m_dialog, "resultTitle"), QStringLiteral("导入完成"));
+    QCOMPARE(m_rig.requestsTo("POST", kImport).size(), 2);
+}
+
+void TestDeliveryNoteImportDialog::aStalledUploadEndsWithAMessage()
+{
+    m_rig.server().enqueueReply("POST", ImportDialogRig::api(kImport), FakeReply::envelope(summary()).withDelay(5000));
+    ApiService::Timeouts timeouts;
+    timeouts.uploadStall = 400ms;
+    open(inputs(), ApiService(AppConfig::current().baseUrl(), timeouts));
+    ImportDialogRig::drop(dropArea(), {m_rig.file("slow.xls", QByteArray(2048, 'x'))});
+
+    ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("开始导入")));
+
+    QTRY_VERIFY_WITH_TIMEOUT(error().contains(QStringLiteral("没有进展，已停止等待")), 4000);
+    QCOMPARE(dropText(), QStringLiteral("slow.xls"));
+    QVERIFY(ImportDialogRig::button(m_dialog, QStringLiteral("开始导入")));
+    QVERIFY(ImportDialogRig::button(m_dialog, QStringLiteral("取消"))->isEnabled());
+}
+
+// While a file uploads, the dialog keeps it: no other file, no clearing, no closing.
+void TestDeliveryNoteImportDialog::nothingIsTakenWhileUploading()
+{
+    m_rig.server().setReply("POST", ImportDialogRig::api(kImport), FakeReply::envelope(summary()).withDelay(600));
+    open(inputs());
+    ImportDialogRig::drop(dropArea(), {m_rig.file("one.xls", "1")});
+    ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("开始导入")));
+    QTRY_VERIFY(m_dialog->findChild<QWidget *>("uploadSpinner")->isVisible());
+
+    ImportDialogRig::drop(dropArea(), {m_rig.file("two.xls", "2")});
+    QCOMPARE(dropText(), QStringLiteral("one.xls"));
+    QVERIFY(!ImportDialogRig::button(m_dialog, QStringLiteral("取消"))->isEnabled());
+    QVERIFY(!ImportDialogRig::button(m_dialog, QStringLiteral("清理旧记录"))->isEnabled());
+    QVERIFY(!ImportDialogRig::button(m_dialog, QStringLiteral("重新选择")));
+    QTest::keyClick(m_dialog, Qt::Key_Escape);
+    QVERIFY(m_dialog->isVisible());
+
+    QTRY_COMPARE(ImportDialogRig::shown(m_dialog, "resultTitle"), QStringLiteral("导入完成"));
+    QCOMPARE(m_rig.requestsTo("POST", kImport).size(), 1);
+}
+
+void TestDeliveryNoteImportDialog::clearingOldRecords_data()
+{
+    QTest::addColumn<bool>("importFirst");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("outcome");
+
+    QTest::newRow("confirmed") << false << "确认清理" << FakeReply::envelope(QJsonObject{{"total", 37}})
+                               << "已清理 37 条旧记录，账户余额已重置为 0。\n\n请重新导入交割单。";
+    QTest::newRow("confirmed without a count") << false << "确认清理" << FakeReply::envelope(QJsonObject{})
+                                               << "已清理 0 条旧记录，账户余额已重置为 0。\n\n请重新导入交割单。";
+    QTest::newRow("cancelled") << false << "取消" << FakeReply::envelope(QJsonObject{}) << "";
+    QTest::newRow("refused") << false << "确认清理" << FakeReply::envelope(QJsonValue(), 500, QStringLiteral("账户不存在"))
+                             << "清理失败: 账户不存在";
+    QTest::newRow("failed") << false << "确认清理" << FakeReply::raw(500) << "清理失败: 500";
+    QTest::newRow("failed after an import") << true << "确认清理" << FakeReply::raw(500) << "清理失败: 500";
+}
+
+void TestDeliveryNoteImportDialog::clearingOldRecords()
+{
+    QFETCH(bool, importFirst);
+    QFETCH(QString, answer);
+    QFETCH(FakeReply, reply);
+    QFETCH(QString, outcome);
+    m_rig.server().setReply("DELETE", ImportDialogRig::api(kClear), reply);
+    open(inputs());
+    if (importFirst) {
+        ImportDialogRig::drop(dropArea(), {m_rig.file("n.csv", "x")});
+        ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("开始导入")));
+        QTRY_VERIFY(!ImportDialogRig::shown(m_dialog, "resultTitle").isNull());
+    }
+
+    ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("清理旧记录")));
+    QTRY_VERIFY(messageDialog());
+    const QString confirmation = ImportDialogRig::shown(messageDialog(), "dialogMessage");
+    QVERIFY(confirmation.startsWith(QStringLiteral("将删除账户「东财普通」下的以下数据：\n\n• 交易记录")));
+    QVERIFY(confirmation.endsWith(QStringLiteral("此操作不可撤销，清理后需要重新导入交割单。\n\n确定要继续吗？")));
+    answerMessage(answer);
+
+    if (answer == QStringLiteral("取消")) {
+        QTRY_VERIFY(!messageDialog());
+        QTest::qWait(50);
+        QVERIFY(m_rig.requestsTo("DELETE", kClear).isEmpty());
+        QVERIFY(m_dialog->isVisible());
+        return;
+    }
+    QTRY_COMPARE(m_rig.requestsTo("DELETE", kClear).size(), 1);
+    QCOMPARE(m_rig.requestsTo("DELETE", kClear).first().queryValue("accountId"), QStringLiteral("21"));
+    if (outcome.startsWith(QStringLiteral("清理失败"))) {
+        const QString shownError = importFirst ? ImportDialogRig::shown(m_dialog, "resultError") : QString();
+        QTRY_COMPARE(importFirst ? ImportDialogRig::shown(m_dialog, "resultError") : error(), outcome);
+        Q_UNUSED(shownError);
+        QVERIFY(m_dialog->isVisible());
+        QVERIFY(ImportDialogRig::button(m_dialog, QStringLiteral("清理旧记录"))->isEnabled());
+        return;
+    }
+    QTRY_COMPARE(ImportDialogRig::shown(messageDialog(), "dialogMessage"), outcome);
+    answerMessage(QStringLiteral("知道了"));
+    QTRY_COMPARE(m_changed, std::optional<bool>(true));
+}
+
+void TestDeliveryNoteImportDialog::cancellingGivesNoChange()
+{
+    open(inputs());
+    ImportDialogRig::drop(dropArea(), {m_rig.file("n.csv", "x")});
+    ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("取消")));
+    QTRY_COMPARE(m_changed, std::optional<bool>(false));
+    QVERIFY(m_rig.server().requests().isEmpty());
+}
+
+QTEST_MAIN(TestDeliveryNoteImportDialog)
+#include "tst_delivery_note_import_dialog.moc"

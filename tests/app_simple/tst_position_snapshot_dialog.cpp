@@ -1,0 +1,698 @@
+#include "app/app_theme.h"
+#include "app_simple/widgets/holdings_recognize_dialog.h"
+#include "app_simple/widgets/position_snapshot_dialog.h"
+#include "app_simple/widgets/snapshot_password_dialog.h"
+#include "import_dialog_rig.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kSnapshot = QStringLiteral("/account/snapshot");
+const QString kQuotes = QStringLiteral("/dashboard/quotes");
+const QString kSearch = QStringLiteral("/stock/base/search");
+const QString kVerify = QStringLiteral("/account/verifyPassword");
+const QString kRecognize = QStringLiteral("/stock/trade/ai/recognize-position");
+
+QJsonObject hit(const QString &code, const QString &name)
+{
+    return QJsonObject{{"id", 1},           {"stockCode", code},   {"stockName", name},
+                       {"stockNameCn", name}, {"stockSymbol", code}, {"marketType", 1}};
+}
+
+QJsonObject position(const QString &code, const QString &name, const QJsonValue &quantity,
+                     const QJsonValue &cost)
+{
+    return QJsonObject{{"stockCode", code}, {"stockName", name}, {"holdQuantity", quantity}, {"averageCost", cost}};
+}
+
+PositionSnapshotDialog::Inputs inputs(bool credit = false)
+{
+    PositionSnapshotDialog::Inputs given;
+    given.accountId = 12;
+    given.accountName = QStringLiteral("华泰两融");
+    given.isCredit = credit;
+    given.accountType = credit ? 3 : 1;
+    return given;
+}
+
+} // namespace
+
+class TestPositionSnapshotDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void anEarlierSnapshotFillsTheFormAndItsQuotesTheFigures();
+    void headerAndHintFollowTheKindOfAccount_data();
+    void headerAndHintFollowTheKindOfAccount();
+    void refusedInputKeepsWhatWasEnteredAndSendsNothing_data();
+    void refusedInputKeepsWhatWasEnteredAndSendsNothing();
+    void aFirstSnapshotIsSavedWithoutPasswordAndShowsTheResult();
+    void aMarginAccountSendsItsDebtAndSeesItsNetAsset();
+    void searchingNeedsThreeCharactersAndLeavesOutBrokenHits();
+    void textTypedWithoutAChoiceIsNotKept();
+    void overwritingNeedsThePassword_data();
+    void overwritingNeedsThePassword();
+    void anUnreadSnapshotCountsAsOneThatExists();
+    void aFailedSaveKeepsTheRowsForAnotherTry();
+    void closingGivesWhetherItSaved();
+    void recognisedRowsAreAddedAndTheEmptyTotalFilled();
+    void recognitionRefusesWhatItCannotSend_data();
+    void recognitionRefusesWhatItCannotSend();
+    void recognitionFailuresOfferARetry_data();
+    void recognitionFailuresOfferARetry();
+    void aPickedPictureIsSentWithTheTypeOfItsName();
+
+private:
+    PositionSnapshotDialog *open(PositionSnapshotDialog::Inputs given, ApiService api = ApiService());
+    QList<QWidget *> rows() const;
+    QLineEdit *field(const QString &name) const { return m_dialog->findChild<QLineEdit *>(name); }
+    QLineEdit *rowField(int row, const QString &name) const;
+    void chooseStock(int row, const QString &typed, const QString &label);
+    void save() { ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("保存快照"))); }
+    QString error() const { return ImportDialogRig::shown(m_dialog, QStringLiteral("snapshotError")); }
+    QString card(const QString &name) const { return ImportDialogRig::shown(m_dialog, name); }
+    QStringList resultRows() const;
+    SnapshotPasswordDialog *passwordDialog() const;
+    HoldingsRecognizeDialog *recognizeDialog() const;
+    HoldingsRecognizeDialog *openRecognition();
+
+    ImportDialogRig m_rig;
+    QPointer<PositionSnapshotDialog> m_dialog;
+    std::optional<bool> m_saved;
+};
+
+void TestPositionSnapshotDialog::init()
+{
+    QVERIFY(m_rig.start());
+    m_rig.server().setReply("GET", ImportDialogRig::api(kSnapshot), FakeReply::envelope(QJsonValue()));
+    m_rig.server().setReply("GET", ImportDialogRig::api(kQuotes), FakeReply::envelope(QJsonObject{}));
+    m_rig.server().setReply("GET", ImportDialogRig::api(kSearch),
+                            FakeReply::envelope(QJsonArray{hit("600519", "贵州茅台"), hit("600036", "招商银行")}));
+    m_rig.server().setReply("POST", ImportDialogRig::api(kVerify), FakeReply::envelope(true));
+    m_rig.server().setReply("POST", ImportDialogRig::api(kSnapshot),
+                            FakeReply::envelope(QJsonObject{{"totalMarketValue", 2400.0}, {"availableFund", 47600.5}}));
+    m_saved.reset();
+}
+
+void TestPositionSnapshotDialog::cleanup()
+{
+    delete m_dialog;
+    m_rig.stop();
+}
+
+PositionSnapshotDialog *TestPositionSnapshotDialog::open(PositionSnapshotDialog::Inputs given, ApiService api)
+{
+    PositionSnapshotDialog::run(std::move(api), std::move(given), m_rig.window.get()).then([this](bool saved) {
+        m_saved = saved;
+    });
+    m_dialog = nullptr;
+    for (auto *dialog : m_rig.window->findChildren<PositionSnapshotDialog *>()) {
+        if (dialog->isVisible())
+            m_dialog = dialog;
+    }
+    return m_dialog;
+}
+
+QList<QWidget *> TestPositionSnapshotDialog::rows() const
+{
+    QList<QWidget *> shown;
+    for (QWidget *row : m_dialog->findChildren<QWidget *>(QStringLiteral("snapshotRow"))) {
+        if (row->isVisible())
+            shown.append(row);
+    }
+    std::sort(shown.begin(), shown.end(), [](QWidget *a, QWidget *b) { return a->y() < b->y(); });
+    return shown;
+}
+
+QLineEdit *TestPositionSnapshotDialog::rowField(int row, const QString &name) const
+{
+    const QList<QWidget *> all = rows();
+    return row < all.size() ? all.at(row)->findChild<QLineEdit *>(name) : nullptr;
+}
+
+void TestPositionSnapshotDialog::chooseStock(int row, const QString &typed, const QString &label)
+{
+    ImportDialogRig::type(rowField(row, QStringLiteral("stockSearchEdit")), typed);
+    QTRY_VERIFY(ImportDialogRig::suggestionLabels().contains(label));
+    QAbstractItemView *popup = ImportDialogRig::visibleSuggestions();
+    const int index = int(ImportDialogRig::suggestionLabels().indexOf(label));
+    const QModelIndex item = popup->model()->index(index, 0);
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(item).center());
+    QTRY_COMPARE(rowField(row, QStringLiteral("stockSearchEdit"))->text(), label);
+}
+
+QStringList TestPositionSnapshotDialog::resultRows() const
+{
+    QStringList texts;
+    QList<QWidget *> found = m_dialog->findChildren<QWidget *>(QStringLiteral("resultRow"));
+    std::sort(found.begin(), found.end(), [](QWidget *a, QWidget *b) { return a->y() < b->y(); });
+    for (QWidget *row : found) {
+        texts.append(row->findChild<QLabel *>(QStringLiteral("resultCaption"))->text() + u'='
+                     + row->findChild<QLabel *>(QStringLiteral("resultValue"))->text());
+    }
+    return texts;
+}
+
+SnapshotPasswordDialog *TestPositionSnapshotDialog::passwordDialog() const
+{
+    for (auto *dialog : m_rig.window->findChildren<SnapshotPasswordDialog *>()) {
+        if (dialog->isVisible())
+            return dialog;
+    }
+    for (auto *dialog : m_dialog->findChildren<SnapshotPasswordDialog *>()) {
+        if (dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+HoldingsRecognizeDialog *TestPositionSnapshotDialog::recognizeDialog() const
+{
+    for (auto *dialog : m_dialog->findChildren<HoldingsRecognizeDialog *>()) {
+        if (dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+HoldingsRecognizeDialog *TestPositionSnapshotDialog::openRecognition()
+{
+    ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("上传持仓截图")));
+    HoldingsRecognizeDialog *dialog = nullptr;
+    const auto opened = [&] { return (dialog = recognizeDialog()) != nullptr; };
+    if (!QTest::qWaitFor(opened, 5000))
+        return nullptr;
+    return dialog;
+}
+
+void TestPositionSnapshotDialog::anEarlierSnapshotFillsTheFormAndItsQuotesTheFigures()
+{
+    m_rig.server().setReply(
+        "GET", ImportDialogRig::api(kSnapshot),
+        FakeReply::envelope(QJsonObject{{"totalAsset", 150000},
+                                        {"totalDebt", 2000.5},
+                                        {"positions", QJsonArray{position("600519", "贵州茅台", 100, 1500.5),
+                                                                 QJsonObject{{"stockCode", "000001"}}}}}));
+    m_rig.server().setReply("GET", ImportDialogRig::api(kQuotes),
+                            FakeReply::envelope(QJsonObject{{"600519", 1700}, {"000001", QJsonValue()}}));
+    open(inputs());
+
+    QTRY_COMPARE(rows().size(), 2);
+    QCOMPARE(field("totalAssetField")->text(), QStringLiteral("150000"));
+    QCOMPARE(rowField(0, "stockSearchEdit")->text(), QStringLiteral("贵州茅台 (600519)"));
+    QCOMPARE(rowField(0, "quantityField")->text(), QStringLiteral("100"));
+    QCOMPARE(rowField(0, "costField")->text(), QStringLiteral("1500.5"));
+    QCOMPARE(rowField(1, "stockSearchEdit")->text(), QStringLiteral("000001"));
+    QCOMPARE(rowField(1, "quantityField")->text(), QString());
+    QTRY_COMPARE(card("marketValueCard"), QStringLiteral("¥ 170000.00"));
+    QCOMPARE(card("floatingProfitCard"), QStringLiteral("¥ 19950.00"));
+    QCOMPARE(m_rig.requestsTo("GET", kSnapshot).first().queryValue("accountId"), QStringLiteral("12"));
+    QCOMPARE(m_rig.requestsTo("GET", kQuotes).first().queryValue("codes"), QStringLiteral("600519,000001"));
+
+    // Typing follows in the cards at once; a loss reads in the loss colour
+    ImportDialogRig::type(rowField(0, "costField"), QStringLiteral("1800"));
+    QCOMPARE(card("floatingProfitCard"), QStringLiteral("¥ -10000.00"));
+    QVERIFY(m_dialog->findChild<QLabel *>("floatingProfitCard")->styleSheet().contains(AppTheme::css(AppTheme::fall())));
+}
+
+void TestPositionSnapshotDialog::headerAndHintFollowTheKindOfAccount_data()
+{
+    QTest::addColumn<bool>("credit");
+    QTest::addColumn<QString>("badge");
+    QTest::addColumn<QString>("hintStart");
+    QTest::newRow("ordinary") << false << "普通账户" << "请打开券商App，填写当前总资产和每只股票";
+    QTest::newRow("margin") << true << "信用账户" << "请打开券商App，填写当前总资产、总负债";
+}
+
+void TestPositionSnapshotDialog::headerAndHintFollowTheKindOfAccount()
+{
+    QFETCH(bool, credit);
+    QFETCH(QString, badge);
+    QFETCH(QString, hintStart);
+    open(inputs(credit));
+
+    QCOMPARE(ImportDialogRig::shown(m_dialog, "accountName"), QStringLiteral("账户：华泰两融"));
+    QCOMPARE(ImportDialogRig::shown(m_dialog, "accountBadge"), badge);
+    QVERIFY(ImportDialogRig::shown(m_dialog, "snapshotHint").startsWith(hintStart));
+    QCOMPARE(field("totalDebtField") != nullptr, credit);
+    QCOMPARE(!card("debtCard").isNull(), credit);
+    QVERIFY(!ImportDialogRig::shown(m_dialog, "noRowsText").isEmpty());
+}
+
+void TestPositionSnapshotDialog::refusedInputKeepsWhatWasEnteredAndSendsNothing_data()
+{
+    QTest::addColumn<bool>("credit");
+    QTest::addColumn<QJsonArray>("positions");
+    QTest::addColumn<int>("blankRows");
+    QTest::addColumn<QString>("asset");
+    QTest::addColumn<QString>("debt");
+    QTest::addColumn<QString>("message");
+
+    const QJsonArray one{position("600519", "贵州茅台", 100, 12.5)};
+    QTest::newRow("no total asset") << false << one << 0 << "" << "" << "请填写总资产";
+    QTest::newRow("total asset not a number") << false << one << 0 << "abc" << "" << "请填写总资产";
+    QTest::newRow("total asset zero") << false << one << 0 << "0" << "" << "请填写总资产";
+    QTest::newRow("margin without debt") << true << one << 0 << "1000" << "" << "信用账户请填写总负债";
+    QTest::newRow("margin debt zero") << true << one << 0 << "1000" << "0" << "信用账户请填写总负债";
+    QTest::newRow("no rows") << false << QJsonArray{} << 0 << "1000" << ""
+                             << "请至少添加一条持仓记录（股票代码、数量、成本价）";
+    QTest::newRow("only blank rows") << false << QJsonArray{} << 2 << "1000" << ""
+                                     << "请至少添加一条持仓记录（股票代码、数量、成本价）";
+    QTest::newRow("quantity zero") << false << QJsonArray{position("600519", "贵州茅台", 0, 12.5)} << 0 << "1000"
+                                   << "" << "第1行的持仓数量须为大于0的整数";
+    QTest::newRow("quantity with a fraction")
+        << false << QJsonArray{position("600519", "贵州茅台", 1.5, 12.5)} << 0 << "1000" << ""
+        << "第1行的持仓数量须为大于0的整数";
+    QTest::newRow("cost missing") << false
+                                  << QJsonArray{position("600519", "贵州茅台", 100, 12.5),
+                                                QJsonObject{{"stockCode", "600036"}, {"holdQuantity", 200}}}
+                                  << 0 << "1000" << "" << "第2行的成本价须为数字";
+    QTest::newRow("recognised name without code")
+        << false << QJsonArray{position("", "腾讯控股", 100, 300)} << 0 << "1000" << ""
+        << "请为第1行选择股票";
+}
+
+// Validation comes before the password, so a snapshot found on opening serves to fill the rows.
+void TestPositionSnapshotDialog::refusedInputKeepsWhatWasEnteredAndSendsNothing()
+{
+    QFETCH(bool, credit);
+    QFETCH(QJsonArray, positions);
+    QFETCH(int, blankRows);
+    QFETCH(QString, asset);
+    QFETCH(QString, debt);
+    QFETCH(QString, message);
+    m_rig.server().setReply("GET", ImportDialogRig::api(kSnapshot),
+                            FakeReply::envelope(QJsonObject{{"positions", positions}}));
+    open(inputs(credit));
+    QTRY_COMPARE(m_rig.requestsTo("GET", kSnapshot).size(), 1);
+    QTRY_COMPARE(rows().size(), int(positions.size()));
+    for (int i = 0; i < blankRows; ++i)
+        ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("+ 添加股票")));
+    ImportDialogRig::type(field("totalAssetField"), asset);
+    if (credit)
+        ImportDialogRig::type(field("totalDebtField"), debt);
+
+    save();
+
+    QCOMPARE(error(), message);
+    QCOMPARE(field("totalAssetField")->text(), asset);
+    QCOMPARE(rows().size(), int(positions.size()) + blankRows);
+    QVERIFY(!passwordDialog());
+    QTest::qWait(50);
+    QVERIFY(m_rig.requestsTo("POST", kSnapshot).isEmpty());
+    QVERIFY(m_rig.requestsTo("POST", kVerify).isEmpty());
+
+    // Adding a row clears the message
+    ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("+ 添加股票")));
+    QCOMPARE(error(), QString());
+}
+
+void TestPositionSnapshotDialog::aFirstSnapshotIsSavedWithoutPasswordAndShowsTheResult()
+{
+    m_rig.server().setReply("GET", ImportDialogRig::api(kQuotes),
+                            FakeReply::envelope(QJsonObject{{"600519", 12}}));
+    open(inputs());
+    QTRY_COMPARE(m_rig.requestsTo("GET", kSnapshot).size(), 1);
+    ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("+ 添加股票")));
+    chooseStock(0, QStringLiteral("600"), QStringLiteral("贵州茅台 (600519)"));
+    ImportDialogRig::type(rowField(0, "quantityField"), QStringLiteral("200"));
+    ImportDialogRig::type(rowField(0, "costField"), QStringLiteral("10.5"));
+    ImportDialogRig::type(field("totalAssetField"), QStringLiteral("50000"));
+    QTRY_COMPARE(card("marketValueCard"), QStringLiteral("¥ 2400.00"));
+
+    save();
+
+    QTRY_COMPARE(m_rig.requestsTo("POST", kSnapshot).size(), 1);
+    const RecordedRequest sent = m_rig.requestsTo("POST", kSnapshot).first();
+    QCOMPARE(sent.queryValue("accountId"), QStringLiteral("12"));
+    QCOMPARE(sent.body, QByteArray(R"({"totalAsset":50000.0,"totalDebt":null,"totalMarketValue":2400.0,)"
+                                   R"("positions":[{"stockCode":"600519","stockName":"贵州茅台",)"
+                                   R"("holdQuantity":200,"averageCost":10.5}]})"));
+    QVERIFY(m_rig.requestsTo("POST", kVerify).isEmpty());
+    QTRY_COMPARE(ImportDialogRig::shown(m_dialog, "resultTitle"), QStringLiteral("持仓快照保存成功"));
+    QCOMPARE(resultRows(), (QStringList{"总市值=¥ 2400.00", "可用资金=¥ 47600.50"}));
+    QCOMPARE(ImportDialogRig::shown(m_dialog, "resultNote"),
+             QStringLiteral("交割单导入已解锁，可导入交割单反推历史持仓数据"));
+
+    ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("完成")));
+    QTRY_COMPARE(m_saved, std::optional<bool>(true));
+}
+
+void TestPositionSnapshotDialog::aMarginAccountSendsItsDebtAndSeesItsNetAsset()
+{
+    m_rig.server().setReply("POST", ImportDialogRig::api(kSnapshot),
+                            FakeReply::envelope(QJsonObject{{"totalCost", 1250.0},
+                                                            {"availableFund", 98750},
+                                                            {"totalDebt", 50000},
+                                                            {"netAsset", 50000}}));
+    m_rig.server().setReply("GET", ImportDialogRig::api(kSnapshot),
+                            FakeReply::envelope(QJsonValue()));
+    open(inputs(true));
+    QTRY_COMPARE(m_rig.requestsTo("GET", kSnapshot).size(), 1);
+    ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("+ 添加股票")));
+    chooseStock(0, QStringLiteral("招商银"), QStringLiteral("招商银行 (600036)"));
+    ImportDialogRig::type(rowField(0, "quantityField"), QStringLiteral("100"));
+    ImportDialogRig::type(rowField(0, "costField"), QStringLiteral("12.5"));
+    ImportDialogRig::type(field("totalAssetField"), QStringLiteral("100000"));
+    ImportDialogRig::type(field("totalDebtField"), QStringLiteral("50000"));
+    QCOMPARE(card("debtCard"), QStringLiteral("¥ 50000.00"));
+
+    save();
+
+    QTRY_COMPARE(m_rig.requestsTo("POST", kSnapshot).size(), 1);
+    const QJsonObject body = m_rig.requestsTo("POST", kSnapshot).first().jsonBody().toObject();
+    QCOMPARE(body.value("totalDebt").toDouble(), 50000.0);
+    QCOMPARE(body.value("totalMarketValue").toDouble(), 1250.0);
+    QTRY_COMPARE(resultRows(), (QStringList{"总市值=¥ 1250.00", "可用资金=¥ 98750.00", "总负债=¥ 50000.00",
+                                            "净资产=¥ 50000.00"}));
+}
+
+void TestPositionSnapshotDialog::searchingNeedsThreeCharactersAndLeavesOutBrokenHits()
+{
+    QJsonObject broken = hit("000002", "万科A");
+    broken.remove("marketType");
+    m_rig.server().setReply("GET", ImportDialogRig::api(kSearch),
+                            FakeReply::envelope(QJsonArray{broken, hit("000001", "平安银行")}));
+    open(inputs());
+    ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("+ 添加股票")));
+    QLineEdit *stock = rowField(0, "stockSearchEdit");
+
+    ImportDialogRig::type(stock, QStringLiteral("00"));
+    QTest::qWait(100);
+    QVERIFY(m_rig.requestsTo("GET", kSearch).isEmpty());
+
+    QTest::keyClicks(stock, QStringLiteral("0"));
+    QTRY_COMPARE(ImportDialogRig::suggestionLabels(), QStringList{QStringLiteral("平安银行 (000001)")});
+    QCOMPARE(m_rig.requestsTo("GET", kSearch).first().queryValue("stockStr"), QStringLiteral("000"));
+    QCOMPARE(m_rig.requestsTo("GET", kSearch).first().queryValue("accountId"), QStringLiteral("12"));
+
+    // Enter takes the first hit
+    QTest::keyClick(ImportDialogRig::visibleSuggestions(), Qt::Key_Return);
+    QTRY_COMPARE(stock->text(), QStringLiteral("平安银行 (000001)"));
+    QTRY_COMPARE(m_rig.requestsTo("GET", kQuotes).size(), 1);
+    QCOMPARE(m_rig.requestsTo("GET", kQuotes).first().queryValue("codes"), QStringLiteral("000001"));
+}
+
+void TestPositionSnapshotDialog::textTypedWithoutAChoiceIsNotKept()
+{
+    open(inputs());
+    QTRY_COMPARE(m_rig.requestsTo("GET", kSnapshot).size(), 1);
+    ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("+ 添加股票")));
+    ImportDialogRig::type(rowField(0, "stockSearchEdit"), QStringLiteral("600"));
+    QTRY_VERIFY(!ImportDialogRig::suggestionLabels().isEmpty());
+
+    ImportDialogRig::type(rowField(0, "quantityField"), QStringLiteral("100"));
+
+    QCOMPARE(rowField(0, "stockSearchEdit")->text(), QString());
+    ImportDialogRig::type(rowField(0, "costField"), QStringLiteral("9"));
+    ImportDialogRig::type(field("totalAssetField"), QStringLiteral("1000"));
+    save();
+    QCOMPARE(error(), QStringLiteral("请为第1行选择股票"));
+}
+
+void TestPositionSnapshotDialog::overwritingNeedsThePassword_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("fieldError");
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("accepted") << "secret1" << FakeReply::envelope(true) << "" << true;
+    QTest::newRow("empty") << "   " << FakeReply::envelope(true) << "请输入密码" << false;
+    QTest::newRow("refused with a message")
+        << "wrong" << FakeReply::envelope(QJsonValue(), 400, QStringLiteral("登录密码不正确")) << "登录密码不正确"
+        << false;
+    QTest::newRow("refused without a message")
+        << "wrong" << FakeReply::raw(200, R"({"code":400})", "application/json") << "密码错误" << false;
+    QTest::newRow("failed") << "secret1" << FakeReply::raw(502) << "验证失败: 502" << false;
+}
+
+void TestPositionSnapshotDialog::overwritingNeedsThePassword()
+{
+    QFETCH(QString, password);
+    QFETCH(FakeReply, reply);
+    QFETCH(QString, fieldError);
+    QFETCH(bool, saved);
+    m_rig.server().setReply("POST", ImportDialogRig::api(kVerify), reply);
+    // An earlier snapshot without positions still asks for the password
+    m_rig.server().setReply("GET", ImportDialogRig::api(kSnapshot),
+                            FakeReply::envelope(QJsonObject{{"totalAsset", 8000}}));
+    open(inputs());
+    QTRY_COMPARE(field("totalAssetField")->text(), QStringLiteral("8000"));
+    ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("+ 添加股票")));
+    chooseStock(0, QStringLiteral("600"), QStringLiteral("贵州茅台 (600519)"));
+    ImportDialogRig::type(rowField(0, "quantityField"), QStringLiteral("100"));
+    ImportDialogRig::type(rowField(0, "costField"), QStringLiteral("10"));
+
+    save();
+    QTRY_VERIFY(passwordDialog());
+    QPointer<SnapshotPasswordDialog> dialog = passwordDialog();
+    QVERIFY(dialog->findChild<QLineEdit *>("passwordField")->echoMode() == QLineEdit::Password);
+    ImportDialogRig::type(dialog->findChild<QLineEdit *>("passwordField"), password);
+    QTest::keyClick(dialog->findChild<QLineEdit *>("passwordField"), Qt::Key_Return);
+
+    if (saved) {
+        QTRY_COMPARE(m_rig.requestsTo("POST", kSnapshot).size(), 1);
+        QCOMPARE(m_rig.requestsTo("POST", kVerify).first().jsonBody().toObject(),
+                 (QJsonObject{{"password", password}}));
+        QTRY_VERIFY(!passwordDialog());
+        QTRY_COMPARE(ImportDialogRig::shown(m_dialog, "resultTitle"), QStringLiteral("持仓快照保存成功"));
+        return;
+    }
+    QTRY_COMPARE(ImportDialogRig::shown(dialog, "passwordError"), fieldError);
+    QCOMPARE(m_rig.requestsTo("POST", kVerify).size(), password.trimmed().isEmpty() ? 0 : 1);
+    QVERIFY(passwordDialog());
+    QVERIFY(ImportDialogRig::button(dialog, QStringLiteral("确认"))->isEnabled());
+
+    // "取消" leaves the password dialog only; nothing is saved
+    ImportDialogRig::click(ImportDialogRig::button(dialog, QStringLiteral("取消")));
+    QTRY_VERIFY(!passwordDialog());
+    QVERIFY(m_dialog->isVisible());
+    QVERIFY(m_rig.requestsTo("POST", kSnapshot).isEmpty());
+}
+
+// Whether a snapshot exists is unknown until the load succeeded: until then a save asks for the
+// password, and a failed load says so and can be repeated.
+void TestPositionSnapshotDialog::anUnreadSnapshotCountsAsOneThatExists()
+{
+    m_rig.server().setReply("GET", ImportDialogRig::api(kSnapshot), FakeReply::raw(500));
+    open(inputs());
+    QTRY_VERIFY(m_dialog->findChild<QWidget *>("snapshotLoadNotice")->isVisible());
+    ImportDialogRig::type(field("totalAssetField"), QStringLiteral("9000"));
+    ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("+ 添加股票")));
+    chooseStock(0, QStringLiteral("600"), QStringLiteral("贵州茅台 (600519)"));
+    ImportDialogRig::type(rowField(0, "quantityField"), QStringLiteral("100"));
+    ImportDialogRig::type(rowField(0, "costField"), QStringLiteral("10"));
+
+    save();
+    QTRY_VERIFY(passwordDialog());
+    ImportDialogRig::click(ImportDialogRig::button(passwordDialog(), QStringLiteral("取消")));
+    QTRY_VERIFY(!passwordDialog());
+
+    // Read again: the rows found are added, and what the user typed stays
+    m_rig.server().setReply(
+        "GET", ImportDialogRig::api(kSnapshot),
+        FakeReply::envelope(QJsonObject{{"totalAsset", 1}, {"positions", QJsonArray{position("000001", "平安银行", 5, 9)}}}));
+    ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("重试")));
+    QTRY_COMPARE(rows().size(), 2);
+    QVERIFY(!m_dialog->findChild<QWidget *>("snapshotLoadNotice")->isVisible());
+    QCOMPARE(field("totalAssetField")->text(), QStringLiteral("9000"));
+    QVERIFY(m_rig.requestsTo("POST", kSnapshot).isEmpty());
+}
+
+void TestPositionSnapshotDialog::aFailedSaveKeepsTheRowsForAnotherTry()
+{
+    m_rig.server().enqueueReply("POST", ImportDialogRig::api(kSnapshot),
+                                FakeReply::envelope(QJsonValue(), 500, QStringLiteral("持仓代码不存在")));
+    m_rig.server().enqueueReply("POST", ImportDialogRig::api(kSnapshot), FakeReply::raw(503));
+    open(inputs());
+    QTRY_COMPARE(m_rig.requestsTo("GET", kSnapshot).size(), 1);
+    ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("+ 添加股票")));
+    chooseStock(0, QStringLiteral("600"), QStringLiteral("贵州茅台 (600519)"));
+    ImportDialogRig::type(rowField(0, "quantityField"), QStringLiteral("100"));
+    ImportDialogRig::type(rowField(0, "costField"), QStringLiteral("10"));
+    ImportDialogRig::type(field("totalAssetField"), QStringLiteral("5000"));
+
+    save();
+    QTRY_COMPARE(error(), QStringLiteral("持仓代码不存在"));
+    QCOMPARE(rows().size(), 1);
+    QCOMPARE(rowField(0, "quantityField")->text(), QStringLiteral("100"));
+
+    save();
+    QTRY_COMPARE(error(), QStringLiteral("保存快照失败: 503"));
+    save();
+    QTRY_VERIFY(!ImportDialogRig::shown(m_dialog, "resultTitle").isEmpty());
+    QCOMPARE(m_rig.requestsTo("POST", kSnapshot).size(), 3);
+}
+
+void TestPositionSnapshotDialog::closingGivesWhetherItSaved()
+{
+    open(inputs());
+    ImportDialogRig::click(m_dialog->findChild<QPushButton *>("closeButton"));
+    QTRY_COMPARE(m_saved, std::optional<bool>(false));
+
+    m_saved.reset();
+    open(inputs());
+    QTRY_COMPARE(m_rig.requestsTo("GET", kSnapshot).size(), 2);
+    ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("+ 添加股票")));
+    chooseStock(0, QStringLiteral("600"), QStringLiteral("贵州茅台 (600519)"));
+    ImportDialogRig::type(rowField(0, "quantityField"), QStringLiteral("1"));
+    ImportDialogRig::type(rowField(0, "costField"), QStringLiteral("1"));
+    ImportDialogRig::type(field("totalAssetField"), QStringLiteral("1"));
+    save();
+    QTRY_VERIFY(!ImportDialogRig::shown(m_dialog, "resultTitle").isEmpty());
+    ImportDialogRig::click(m_dialog->findChild<QPushButton *>("closeButton"));
+    QTRY_COMPARE(m_saved, std::optional<bool>(true));
+}
+
+void TestPositionSnapshotDialog::recognisedRowsAreAddedAndTheEmptyTotalFilled()
+{
+    m_rig.server().setReply(
+        "POST", ImportDialogRig::api(kRecognize),
+        FakeReply::envelope(QJsonObject{{"totalAsset", 88888.888},
+                                        {"positions", QJsonArray{position("00700", "腾讯控股", 100, 300.5), 5,
+                                                                 QJsonObject{{"stockName", "美团"},
+                                                                             {"holdQuantity", 200}}}}}));
+    PositionSnapshotDialog::Inputs hongKong = inputs();
+    hongKong.accountType = 4;
+    hongKong.currencySymbol = QStringLiteral("HK$");
+    open(hongKong);
+    QTRY_COMPARE(m_rig.requestsTo("GET", kSnapshot).size(), 1);
+    const QString picture = m_rig.file(QStringLiteral("持仓.PNG"), QByteArray("png-bytes"));
+
+    HoldingsRecognizeDialog *dialog = openRecognition();
+    QVERIFY(dialog);
+    ImportDialogRig::drop(dialog->findChild<FileDropArea *>("imageDropArea"), {picture});
+
+    QTRY_VERIFY(!recognizeDialog());
+    const QJsonObject body = m_rig.requestsTo("POST", kRecognize).first().jsonBody().toObject();
+    QCOMPARE(body, (QJsonObject{{"image", QString::fromLatin1(QByteArray("png-bytes").toBase64())},
+                                {"imageType", "png"},
+                                {"accountType", 4},
+                                {"currencySymbol", "HK$"}}));
+    QTRY_COMPARE(rows().size(), 2);
+    QCOMPARE(rowField(0, "stockSearchEdit")->text(), QStringLiteral("腾讯控股 (00700)"));
+    QCOMPARE(rowField(0, "costField")->text(), QStringLiteral("300.5"));
+    QCOMPARE(rowField(1, "stockSearchEdit")->text(), QStringLiteral("美团 ()"));
+    QCOMPARE(field("totalAssetField")->text(), QStringLiteral("88888.89"));
+    QTRY_COMPARE(m_rig.requestsTo("GET", kQuotes).size(), 1);
+
+    // A second screenshot adds its rows again and leaves the typed total alone
+    ImportDialogRig::type(field("totalAssetField"), QStringLiteral("5"));
+    dialog = openRecognition();
+    QVERIFY(dialog);
+    ImportDialogRig::drop(dialog->findChild<FileDropArea *>("imageDropArea"), {picture});
+    QTRY_COMPARE(rows().size(), 4);
+    QCOMPARE(field("totalAssetField")->text(), QStringLiteral("5"));
+
+    // A recognised stock without a code is never saved under its name
+    save();
+    QCOMPARE(error(), QStringLiteral("请为第2行选择股票"));
+    QVERIFY(m_rig.requestsTo("POST", kSnapshot).isEmpty());
+}
+
+void TestPositionSnapshotDialog::recognitionRefusesWhatItCannotSend_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("gif") << "动图.gif" << 10 << "不支持的图片格式 .gif，请使用 PNG / JPG / WebP";
+    QTest::newRow("no extension") << "截图" << 10 << "不支持的图片格式 .，请使用 PNG / JPG / WebP";
+    QTest::newRow("too large") << "大图.jpg" << 6 * 1024 * 1024
+                               << "图片过大（6.0MB，上限 5.0MB），请压缩或裁剪后再上传";
+}
+
+void TestPositionSnapshotDialog::recognitionRefusesWhatItCannotSend()
+{
+    QFETCH(QString, name);
+    QFETCH(int, size);
+    QFETCH(QString, message);
+    open(inputs());
+    HoldingsRecognizeDialog *dialog = openRecognition();
+    QVERIFY(dialog);
+    const QString refused = m_rig.file(name, QByteArray(size, 'x'));
+
+    ImportDialogRig::drop(dialog->findChild<FileDropArea *>("imageDropArea"), {refused});
+
+    QCOMPARE(ImportDialogRig::shown(dialog, "pickerError"), message);
+    QVERIFY(dialog->findChild<FileDropArea *>("imageDropArea")->isVisible());
+    QVERIFY(!ImportDialogRig::button(dialog, QStringLiteral("重试")));
+
+    // A good picture afterwards clears the message and is recognised at once
+    m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize),
+                            FakeReply::envelope(QJsonObject{{"positions", QJsonArray{}}}));
+    ImportDialogRig::drop(dialog->findChild<FileDropArea *>("imageDropArea"),
+                          {m_rig.file(QStringLiteral("ok.webp"), "w"), refused});
+    QTRY_VERIFY(!recognizeDialog());
+    QCOMPARE(m_rig.requestsTo("POST", kRecognize).size(), 1);
+    QCOMPARE(m_rig.requestsTo("POST", kRecognize).first().jsonBody().toObject().value("imageType").toString(),
+             QStringLiteral("webp"));
+    QCOMPARE(field("totalAssetField")->text(), QString());
+}
+
+void TestPositionSnapshotDialog::recognitionFailuresOfferARetry_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("refused") << FakeReply::envelope(QJsonValue(), 500, QStringLiteral("未识别到持仓"))
+                             << "未识别到持仓";
+    QTest::newRow("refused without a message") << FakeReply::raw(200, R"({"code":500})", "application/json")
+                                               << "AI 识别失败";
+    QTest::newRow("without data") << FakeReply::envelope(QJsonValue(), 200, QStringLiteral("未找到持仓"))
+                                  << "未找到持仓";
+    QTest::newRow("status") << FakeReply::raw(502) << "AI 识别失败: 502";
+    QTest::newRow("time limit") << FakeReply::envelope(QJsonObject{}).withDelay(3000)
+                                << "识别超时（超过 180 秒仍未完成），请稍后重试或换一张更清晰的截图";
+}
+
+void TestPositionSnapshotDialog::recognitionFailuresOfferARetry()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(QString, message);
+    m_rig.server().enqueueReply("POST", ImportDialogRig::api(kRecognize), reply);
+    m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize),
+                            FakeReply::envelope(QJsonObject{{"positions", QJsonArray{}}, {"totalAsset", 12}}));
+    ApiService::Timeouts timeouts;
+    timeouts.recognition = 300ms;
+    open(inputs(), ApiService(AppConfig::current().baseUrl(), timeouts));
+    HoldingsRecognizeDialog *dialog = openRecognition();
+    QVERIFY(dialog);
+
+    ImportDialogRig::drop(dialog->findChild<FileDropArea *>("imageDropArea"), {m_rig.file("a.jpeg", "jpg")});
+
+    QTRY_COMPARE(ImportDialogRig::shown(dialog, "previewError"), message);
+    QVERIFY(dialog->findChild<QLabel *>("imagePreview")->isVisible());
+    ImportDialogRig::click(ImportDialogRig::button(dialog, QStringLiteral("重试")));
+    QTRY_VERIFY(!recognizeDialog());
+    QCOMPARE(field("totalAssetField")->text(), QStringLiteral("12.00"));
+}
+
+void TestPositionSnapshotDialog::aPickedPictureIsSentWithTheTypeOfItsName()
+{
+    m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize),
+                            FakeReply::envelope(QJsonObject{{"positions", QJsonArray{}}}));
+    open(inputs());
+    HoldingsRecognizeDialog *dialog = openRecognition();
+    QVERIFY(dialog);
+    const QString picture = m_rig.file(QStringLiteral("shot.jpg"), "jpeg-bytes");
+
+    ImportDialogRig::click(dialog->findChild<FileDropArea *>("imageDropArea"));
+    ImportDialogRig::pickInFileDialog(picture);
+
+    QTRY_COMPARE(m_rig.requestsTo("POST", kRecognize).size(), 1);
+    QCOMPARE(m_rig.requestsTo("POST", kRecognize).first().jsonBody().toObject().value("imageType").toString(),
+             QStringLiteral("jpeg"));
+    QTRY_VERIFY(!recognizeDialog());
+}
+
+QTEST_MAIN(TestPositionSnapshotDialog)
+#include "tst_position_snapshot_dialog.moc"
