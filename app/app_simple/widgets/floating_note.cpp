@@ -34,6 +34,8 @@ FloatingNote::FloatingNote(QWidget *window, const QString &text, Tone tone) : QL
     if (tone == Tone::Error) {
         background = AppTheme::errorBackground();
         foreground = AppTheme::errorRed();
+    } else if (tone == Tone::Success) {
+        background = AppTheme::success();
     }
     setStyleSheet(QStringLiteral("#floatingNote { background: %1; color: %2; border-radius: 6px;"
                                  " padding: 10px 18px; }")

@@ -11,6 +11,7 @@
 #include "core/utils/storage_utils.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/account/presentation/account_edit_page.h"
+#include "features/condition/presentation/condition_list_page.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/pages/account_overview_page.h"
 #include "features/dashboard/presentation/widgets/account_sort_order_dialog.h"
@@ -35,10 +36,20 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
 const QString kSelectAccountFirst = QStringLiteral("请先选择一个账户");
+
+// The account list page loads every account through the same bloc; disabled ones are no tabs here.
+QList<Account> enabledOnly(const QList<Account> &accounts)
+{
+    QList<Account> enabled;
+    std::copy_if(accounts.cbegin(), accounts.cend(), std::back_inserter(enabled),
+                 [](const Account &account) { return account.status == 1; });
+    return enabled;
+}
 constexpr int kTabCount = 6;
 const QSize kAccountEditSize(620, 700);
 const QSize kOverviewSize(1150, 750);
@@ -107,7 +118,7 @@ void DashboardPage::attach()
 
     connect(&accountBloc(), &BlocBase::stateChanged, this, &DashboardPage::onAccountState);
     if (const auto *list = std::get_if<AccountListSuccess>(&accountBloc().state())) {
-        m_accounts = list->accounts;
+        m_accounts = enabledOnly(list->accounts);
         m_rowShowsList = true;
     }
     restoreRememberedAccountThenLoad();
@@ -230,7 +241,7 @@ void DashboardPage::onAccountState()
     }
     if (const auto *list = std::get_if<AccountListSuccess>(&state)) {
         m_tabView->setListFailure(std::nullopt);
-        m_accounts = list->accounts;
+        m_accounts = enabledOnly(list->accounts);
         m_rowShowsList = true;
         refreshViews();
         QTimer::singleShot(0, this, &DashboardPage::settleSelection);
@@ -469,7 +480,7 @@ QCoro::Task<> DashboardPage::openConditions()
         showError(kSelectAccountFirst);
         co_return;
     }
-    auto *page = new PlaceholderPage(QStringLiteral("ConditionListPage"));
+    auto *page = new ConditionListPage;
     if (m_compact)
         co_await pushPageOrDialog(this, page);
     else
