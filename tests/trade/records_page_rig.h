@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QJsonObject>
 #include <QLabel>
@@ -101,6 +102,19 @@ public:
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     }
 
+    // The shown child of that name: a redrawn table or panel leaves its old widgets behind until they go.
+    template<typename T>
+    static T *shown(const QObject *parent, const QString &name)
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        for (T *child : parent->findChildren<T *>(name)) {
+            if (child->isVisible())
+                return child;
+        }
+        return nullptr;
+    }
+
     // The visible dialog whose labels include `text`.
     static QDialog *dialogWith(const QString &text)
     {
@@ -136,6 +150,15 @@ public:
         button->click();
         QCoreApplication::processEvents();
         return true;
+    }
+
+    // The same once the dialog has come up (within five seconds).
+    static bool answerWhenShown(const QString &content, const QString &text)
+    {
+        QDeadlineTimer deadline(5000);
+        while (!dialogWith(content) && !deadline.hasExpired())
+            QTest::qWait(20);
+        return answer(content, text);
     }
 
     // The message of the visible error dialog; empty when none is open.

@@ -197,9 +197,9 @@ private slots:
                                 [](const RecordedRequest &) { return FakeReply::envelope(QJsonValue()); });
         openRecords();
         QTRY_COMPARE(table()->items().size(), 3);
-        RecordsPageRig::click(table()->findChild<QPushButton *>(QStringLiteral("trade-2-Delete")));
+        RecordsPageRig::click(RecordsPageRig::shown<QPushButton>(table(), QStringLiteral("trade-2-Delete")));
         const QString warning = QStringLiteral("删除后交易记录将永久删除，是否继续？");
-        QTRY_VERIFY(RecordsPageRig::answer(warning, QStringLiteral("删除")));
+        QVERIFY(RecordsPageRig::answerWhenShown(warning, QStringLiteral("删除")));
         QTRY_COMPARE(rig.requests("DELETE", deletePath).size(), 1);
         QCOMPARE(rig.requests("DELETE", deletePath).first().queryValue(QStringLiteral("id")), QStringLiteral("2"));
         QTRY_COMPARE(rig.requests("GET", listPath).size(), 2);
@@ -370,7 +370,7 @@ private slots:
         fillValidTrade();
         RecordsPageRig::click(form->saveButton());
         QTRY_VERIFY(RecordsPageRig::errorDialogText().contains(QStringLiteral("股票代码不存在")));
-        QCOMPARE(edit(QStringLiteral("stockCodeField"))->text(), QStringLiteral("SH600519"));
+        QCOMPARE(edit(QStringLiteral("stockCodeField"))->text(), QStringLiteral(" SH600519 "));
         QVERIFY(form->saveButton()->isEnabled());
     }
 

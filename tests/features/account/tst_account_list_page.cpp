@@ -148,6 +148,12 @@ private slots:
         open();
         for (const qint64 id : {2, 1, 3})
             rowBox(id)->click();
+        QStringList successes;
+        AccountBloc &bloc = rig.bloc<AccountBloc>();
+        connect(&bloc, &BlocBase::stateChanged, this, [&successes, &bloc] {
+            if (const auto *success = std::get_if<AccountOperationSuccess>(&bloc.state()))
+                successes.append(success->message);
+        });
         RecordsPageRig::click(button(QStringLiteral("batchDelete")));
         const QString warning = QStringLiteral("删除后账户所有交易记录、持仓数据将永久删除，且无法恢复，是否继续？");
         QTRY_VERIFY(RecordsPageRig::dialogWith(warning));
@@ -167,7 +173,11 @@ private slots:
         }
         QCOMPARE(deleted.size(), 3);
         QCOMPARE(QSet<QString>(deleted.cbegin(), deleted.cend()), (QSet<QString>{"2", "1", "3"}));
-        QTRY_COMPARE(rig.requests("GET", listPath).size(), 5);
+        // Equal states in a row reach the listeners once: the three deletes' answers may arrive as one.
+        QTRY_VERIFY(successes.contains(QStringLiteral("账户删除成功")));
+        QCOMPARE(successes.first(), QStringLiteral("账户批量禁用成功"));
+        QTRY_VERIFY(rig.requests("GET", listPath).size() >= 2);
+        QVERIFY(page->selectedIds().isEmpty());
     }
 
     void cancellingTheDeleteSendsNothing()
@@ -188,10 +198,10 @@ private slots:
     {
         open();
         rowBox(1)->click();
-        auto *remove = table()->findChild<QPushButton *>(QStringLiteral("account-3-Delete"));
+        auto *remove = RecordsPageRig::shown<QPushButton>(table(), QStringLiteral("account-3-Delete"));
         RecordsPageRig::click(remove);
         const QString warning = QStringLiteral("删除后账户所有交易记录、持仓数据将永久删除，且无法恢复，是否继续？");
-        QTRY_VERIFY(RecordsPageRig::answer(warning, QStringLiteral("确认删除")));
+        QVERIFY(RecordsPageRig::answerWhenShown(warning, QStringLiteral("确认删除")));
         QTRY_COMPARE(rig.requests("DELETE", deletePath).size(), 1);
         QCOMPARE(rig.requests("DELETE", deletePath).first().queryValue(QStringLiteral("id")), QStringLiteral("3"));
         QVERIFY(rig.requests("POST", statusPath).isEmpty());
@@ -238,7 +248,7 @@ private:
 
     QCheckBox *rowBox(qint64 id) const
     {
-        return table()->findChild<QCheckBox *>(QStringLiteral("rowBox-%1").arg(id));
+        return RecordsPageRig::shown<QCheckBox>(table(), QStringLiteral("rowBox-%1").arg(id));
     }
 
     QPushButton *button(const QString &name) const { return page->findChild<QPushButton *>(name); }

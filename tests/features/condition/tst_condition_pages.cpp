@@ -80,9 +80,9 @@ private slots:
                                       });
         openList();
         clickChip(QStringLiteral("止盈"));
-        RecordsPageRig::click(list->findChild<QPushButton *>(QStringLiteral("deleteConditionButton")));
+        RecordsPageRig::click(RecordsPageRig::shown<QPushButton>(list, QStringLiteral("deleteConditionButton")));
         const QString question = QStringLiteral("确定要删除\"止盈\"吗？此操作不可撤销。");
-        QTRY_VERIFY(RecordsPageRig::answer(question, QStringLiteral("删除")));
+        QVERIFY(RecordsPageRig::answerWhenShown(question, QStringLiteral("删除")));
         QTRY_COMPARE(rig.server().requests().last().path, RecordsPageRig::api(listPath));
         QTRY_COMPARE(chipTexts().size(), 2);
         QVERIFY(rig.notes().contains(QStringLiteral("删除成功")));
@@ -97,8 +97,8 @@ private slots:
                                           return FakeReply::envelope(QJsonValue(), 500, QStringLiteral("条件正在使用"));
                                       });
         openList();
-        RecordsPageRig::click(list->findChild<QPushButton *>(QStringLiteral("deleteConditionButton")));
-        QTRY_VERIFY(RecordsPageRig::answer(QStringLiteral("确定要删除\"趋势突破\"吗？此操作不可撤销。"),
+        RecordsPageRig::click(RecordsPageRig::shown<QPushButton>(list, QStringLiteral("deleteConditionButton")));
+        QVERIFY(RecordsPageRig::answerWhenShown(QStringLiteral("确定要删除\"趋势突破\"吗？此操作不可撤销。"),
                                            QStringLiteral("删除")));
         QTRY_VERIFY(rig.notes().contains(QStringLiteral("条件正在使用")));
         QVERIFY(!rig.notes().contains(QStringLiteral("删除成功")));
