@@ -5,6 +5,7 @@
 #include "app/navigator.h"
 #include "app_simple/widgets/floating_note.h"
 #include "core/errors/error_handler.h"
+#include "features/auth/presentation/widgets/auth_style.h"
 #include "features/condition/bloc/condition_bloc.h"
 #include "features/condition/presentation/widgets/condition_rows_card.h"
 #include "shared/widgets/busy_button.h"
@@ -46,6 +47,8 @@ ConditionAddPage::ConditionAddPage(std::optional<TradeCondition> condition, Cond
     m_save = new BusyButton(isEditing() ? QStringLiteral("保存修改") : QStringLiteral("保存条件"), 20);
     m_save->setObjectName(QStringLiteral("saveConditionButton"));
     m_save->setFixedHeight(50);
+    m_save->setFont(AppTheme::font(AppTheme::TextStyle::BodyStrong));
+    m_save->setStyleSheet(AuthStyle::primaryButtonStyleSheet(8));
     connect(m_save, &QPushButton::clicked, this, &ConditionAddPage::submit);
 
     auto *form = new QWidget;
