@@ -360,6 +360,9 @@ private slots:
         QCOMPARE(sent.queryValue(QStringLiteral("id")), QStringLiteral("77"));
         QCOMPARE(sent.jsonBody().toObject(), (QJsonObject{{"price", 12.5}, {"quantity", 200},
                                                           {"tradeDate", "2024-03-05 10:01:02"}, {"remark", ""}}));
+        QVERIFY(RecordsPageRig::answer(QStringLiteral("交易记录更新成功"), QStringLiteral("返回列表")));
+        QTRY_COMPARE(rig.navigator->currentRouteName(), QStringLiteral("/trade/record"));
+        QVERIFY(form);
     }
 
     void aRefusedSaveKeepsTheForm()
