@@ -75,9 +75,11 @@ void WindowsShell::returnToSignIn(const Failure &failure)
     if (m_leaving)
         return;
     m_leaving = true;
-    ErrorHandler::showErrorDialog(this, failure);
+    QWidget *window = this->window();
     if (m_bloc)
         m_bloc->add(AuthLogoutEvent{});
     if (Navigator *navigator = Navigator::of(this))
         navigator->pushNamedAndRemoveAll(QStringLiteral("/auth/login"));
+    // Once the sign-in page is laid out, so that the page the dialog darkens is that one.
+    QTimer::singleShot(0, window, [window, failure] { ErrorHandler::showErrorDialog(window, failure); });
 }

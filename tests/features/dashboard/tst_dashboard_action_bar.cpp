@@ -1,3 +1,4 @@
+#include "support/error_dialog_probe.h"
 #include "app/bloc_registry.h"
 #include "app/navigator.h"
 #include "app_simple/widgets/buy_sell_dialog.h"
@@ -64,13 +65,6 @@ QJsonObject diaryJson(qint64 id, qint64 accountId, qint64 reviewDate)
                        {"createTime", qint64(1700000000000)},
                        {"updateTime", qint64(1700000000000)},
                        {"isDeleted", 0}};
-}
-
-QString shownError()
-{
-    QWidget *popup = QApplication::activePopupWidget();
-    const QLabel *message = popup ? popup->findChild<QLabel *>("errorDialogMessage") : nullptr;
-    return message ? message->text() : QString();
 }
 
 QStringList selectorRows(const SellPositionSelector *selector)
@@ -164,8 +158,7 @@ void TestDashboardActionBar::init()
 
 void TestDashboardActionBar::cleanup()
 {
-    if (QWidget *popup = QApplication::activePopupWidget())
-        popup->close();
+    ErrorDialogProbe::close();
     delete m_window;
     m_window = nullptr;
     Clock::reset();
@@ -248,10 +241,12 @@ void TestDashboardActionBar::messagesWithoutASelectedAccount()
 
     click(place);
 
-    QTRY_COMPARE(shownError(), QStringLiteral("提示：") + message);
+    QTRY_COMPARE(ErrorDialogProbe::message(), QStringLiteral("提示：") + message);
     QVERIFY(m_fixture.server->requests().isEmpty());
     QVERIFY(!tradeDialog());
-    QVERIFY(!m_window->findChild<OverlayDialog *>());
+    // Only the message opens.
+    for (const OverlayDialog *dialog : m_window->findChildren<OverlayDialog *>())
+        QCOMPARE(dialog, ErrorDialogProbe::shown());
 }
 
 // Right after an account was selected nothing of it is loaded: the sell asks once and waits.
@@ -298,10 +293,10 @@ void TestDashboardActionBar::sellOfAnAccountWithoutPositions()
 
     click(1);
 
-    QTRY_COMPARE(shownError(), QStringLiteral("提示：") + message);
+    QTRY_COMPARE(ErrorDialogProbe::message(), QStringLiteral("提示：") + message);
     QVERIFY(!selector());
     QCOMPARE(requests(positionsPath, 12), 1);
-    QApplication::activePopupWidget()->close();
+    ErrorDialogProbe::close();
     // The bar is free again after the message.
     m_fixture.server->setHandler("POST", positionsPath, &positionsOfAccount);
     click(0);
