@@ -10,6 +10,7 @@
 #include "features/condition/bloc/condition_bloc.h"
 #include "features/condition/data/datasources/condition_remote_data_source_impl.h"
 #include "features/condition/data/repositories/condition_repository_impl.h"
+#include "support/error_dialog_probe.h"
 #include "support/journal_server_fixture.h"
 #include "trade/bloc/trade_bloc.h"
 
@@ -161,24 +162,11 @@ public:
         return answer(content, text);
     }
 
-    // The message of the visible error dialog; empty when none is open.
-    static QString errorDialogText()
-    {
-        for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (top->objectName() != QStringLiteral("errorDialog") || !top->isVisible())
-                continue;
-            if (const auto *message = top->findChild<QLabel *>(QStringLiteral("errorDialogMessage")))
-                return message->text();
-        }
-        return {};
-    }
+    static QString errorDialogText() { return ErrorDialogProbe::message(); }
 
     static void closeErrorDialogs()
     {
-        for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (top->objectName() == QStringLiteral("errorDialog") && top->isVisible())
-                static_cast<QDialog *>(top)->reject();
-        }
+        ErrorDialogProbe::close();
         QCoreApplication::processEvents();
     }
 
