@@ -26,6 +26,8 @@ FloatingNote *FloatingNote::show(QWidget *host, const QString &text, std::chrono
 FloatingNote::FloatingNote(QWidget *window, const QString &text, Tone tone) : QLabel(text, window)
 {
     setObjectName(QStringLiteral("floatingNote"));
+    // Server messages end up here: they are shown as they are, never read as markup.
+    setTextFormat(Qt::PlainText);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFont(AppTheme::font(AppTheme::TextStyle::Body));
     QColor background = AppTheme::textColor(AppTheme::TextStyle::Body);
