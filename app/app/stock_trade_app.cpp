@@ -16,12 +16,14 @@
 #include "data/repositories/trade_repository_impl.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/account/presentation/account_edit_page.h"
+#include "features/account/presentation/account_list_page.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/auth/presentation/pages/login_page.h"
 #include "features/auth/presentation/pages/register_page.h"
 #include "features/condition/bloc/condition_bloc.h"
 #include "features/condition/data/datasources/condition_remote_data_source_impl.h"
 #include "features/condition/data/repositories/condition_repository_impl.h"
+#include "features/condition/presentation/condition_list_page.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/overview/account_overview_store.h"
 #include "features/dashboard/presentation/widgets/sort_order_store.h"
@@ -31,6 +33,8 @@
 #include "presentation/shells/adaptive_shell.h"
 #include "shared/widgets/placeholder_page.h"
 #include "trade/bloc/trade_bloc.h"
+#include "trade/presentation/trade_edit_page.h"
+#include "trade/presentation/trade_record_page.h"
 
 #include <QDialog>
 #include <QLocale>
@@ -47,11 +51,6 @@ QPointer<Navigator> &rootNavigator()
     return navigator;
 }
 
-Navigator::RouteBuilder placeholder(const QString &screenName)
-{
-    return [screenName](const QVariant &) { return new PlaceholderPage(screenName); };
-}
-
 // "/account/edit" edits the account its argument holds, or creates one without an argument; the page
 // finds the account bloc under the root when it is shown.
 QWidget *accountEditRoute(const QVariant &argument)
@@ -60,6 +59,16 @@ QWidget *accountEditRoute(const QVariant &argument)
     if (argument.metaType() == QMetaType::fromType<Account>())
         account = argument.value<Account>();
     return new AccountEditPage(nullptr, std::move(account));
+}
+
+// "/stock/trade/buyOrSell" takes the account and, to edit one, the trade; other arguments leave the
+// form unable to save.
+QWidget *tradeEditRoute(const QVariant &argument)
+{
+    std::optional<TradeEditArguments> arguments;
+    if (argument.metaType() == QMetaType::fromType<TradeEditArguments>())
+        arguments = argument.value<TradeEditArguments>();
+    return new TradeEditPage(std::move(arguments));
 }
 
 // "/about" shows the About dialog over the route and leaves an empty page under it.
@@ -172,11 +181,11 @@ QHash<QString, Navigator::RouteBuilder> StockTradeApp::buildRoutes()
         {QStringLiteral("/auth/register"), [](const QVariant &) { return new RegisterPage; }},
         {QStringLiteral("/home"), [](const QVariant &) { return new AdaptiveShell; }},
         {QStringLiteral("/dashboard"), [](const QVariant &) { return new AdaptiveShell; }},
-        {QStringLiteral("/trade/record"), placeholder(QStringLiteral("TradeRecordPage"))},
-        {QStringLiteral("/stock/trade/buyOrSell"), placeholder(QStringLiteral("TradeEditPage"))},
-        {QStringLiteral("/account/list"), placeholder(QStringLiteral("AccountListPage"))},
+        {QStringLiteral("/trade/record"), [](const QVariant &) { return new TradeRecordPage; }},
+        {QStringLiteral("/stock/trade/buyOrSell"), tradeEditRoute},
+        {QStringLiteral("/account/list"), [](const QVariant &) { return new AccountListPage; }},
         {QStringLiteral("/account/edit"), accountEditRoute},
-        {QStringLiteral("/condition/list"), placeholder(QStringLiteral("ConditionListPage"))},
+        {QStringLiteral("/condition/list"), [](const QVariant &) { return new ConditionListPage; }},
         {QStringLiteral("/about"), aboutRoute},
     };
 }

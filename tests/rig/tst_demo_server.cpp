@@ -64,6 +64,8 @@ private slots:
     void pushChannel_announcesWritesToSignedInConnectionsOnly();
     void positions_holdOneStockUnderItsStopPrice();
     void snapshotSave_answersTheFiguresOfTheResult();
+    void tradeRecord_isEnteredEditedExportedAndDeleted();
+    void accountStatus_isSwitchedForSeveralAccounts();
 
 private:
     Answer send(const QByteArray &method, const QString &pathAndQuery, const QJsonObject &body = {},
@@ -630,6 +632,42 @@ void TestDemoServer::snapshotSave_answersTheFiguresOfTheResult()
     QCOMPARE(result.value("netAsset").toDouble(), 250000.0);
     QCOMPARE(data("GET", "/account/snapshot?accountId=4").toObject().value("totalAsset").toDouble(), 300000.0);
     QCOMPARE(data("DELETE", "/delivery-order/clear?accountId=4").toObject().value("total").toInt(), 0);
+void TestDemoServer::tradeRecord_isEnteredEditedExportedAndDeleted()
+{
+    const QJsonObject entry{{"accountId", 1},       {"stockCode", "601398"}, {"stockName", "工商银行"},
+                            {"tradeType", "买入"},  {"price", 5.5},          {"quantity", 1000},
+                            {"tradeDate", "2025-01-06 10:30"}, {"remark", "手动录入"}};
+    const QJsonObject created = data("POST", "/stock/trade/create", entry).toObject();
+    QCOMPARE(created.value("stockCode").toString(), QStringLiteral("601398"));
+    QCOMPARE(created.value("tradeType").toString(), QStringLiteral("买入"));
+    QCOMPARE(created.value("amount").toDouble(), 5500.0);
+    const qint64 id = created.value("id").toInteger();
+    QVERIFY(positionOf(1, "601398"));
+
+    const QString edit = QStringLiteral("/stock/trade/edit?id=%1").arg(id);
+    const QJsonObject changed{{"price", 5.6}, {"quantity", 800}, {"tradeDate", "2025-01-07 09:45"}, {"remark", ""}};
+    const QJsonObject edited = data("PUT", edit, changed).toObject();
+    QCOMPARE(edited.value("quantity").toInteger(), 800);
+    QCOMPARE(edited.value("tradeDate").toString(), QStringLiteral("2025-01-07 09:45:00"));
+
+    const QString list = QStringLiteral("/stock/trade/list?accountId=1&stockCode=601398&page=1&pageSize=20");
+    QCOMPARE(data("GET", list).toArray().size(), 1);
+    const QJsonObject exportBody{{"accountId", 1}, {"startDate", "2025-01-01"}, {"endDate", "2025-01-31"}};
+    QVERIFY(data("POST", "/stock/trade/export", exportBody).toString().endsWith(QStringLiteral(".xlsx")));
+
+    QCOMPARE(data("DELETE", QStringLiteral("/stock/trade/delete?id=%1").arg(id)), QJsonValue(true));
+    QCOMPARE(data("GET", list).toArray().size(), 0);
+    QVERIFY(data("DELETE", QStringLiteral("/stock/trade/delete?id=%1").arg(id)).isUndefined());
+}
+
+void TestDemoServer::accountStatus_isSwitchedForSeveralAccounts()
+{
+    const QJsonObject disable{{"ids", QJsonArray{1, 2}}, {"status", 0}};
+    QCOMPARE(data("POST", "/api-account/batch/update-status", disable).toArray().size(), 2);
+    QCOMPARE(data("GET", "/account/list?status=1").toArray().size(), data("GET", "/account/list").toArray().size() - 2);
+    const QJsonObject enable{{"ids", QJsonArray{1, 2}}, {"status", 1}};
+    QCOMPARE(data("POST", "/api-account/batch/update-status", enable).toArray().size(), 2);
+    QCOMPARE(data("GET", "/account/list?status=1").toArray().size(), data("GET", "/account/list").toArray().size());
 }
 
 QTEST_MAIN(TestDemoServer)

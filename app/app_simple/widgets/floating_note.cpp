@@ -26,6 +26,8 @@ FloatingNote *FloatingNote::show(QWidget *host, const QString &text, std::chrono
 FloatingNote::FloatingNote(QWidget *window, const QString &text, Tone tone) : QLabel(text, window)
 {
     setObjectName(QStringLiteral("floatingNote"));
+    // Server messages end up here: they are shown as they are, never read as markup.
+    setTextFormat(Qt::PlainText);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFont(AppTheme::font(AppTheme::TextStyle::Body));
     QColor background = AppTheme::textColor(AppTheme::TextStyle::Body);
@@ -34,6 +36,8 @@ FloatingNote::FloatingNote(QWidget *window, const QString &text, Tone tone) : QL
     if (tone == Tone::Error) {
         background = AppTheme::errorBackground();
         foreground = AppTheme::errorRed();
+    } else if (tone == Tone::Success) {
+        background = AppTheme::success();
     }
     setStyleSheet(QStringLiteral("#floatingNote { background: %1; color: %2; border-radius: 6px;"
                                  " padding: 10px 18px; }")

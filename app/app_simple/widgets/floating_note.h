@@ -10,8 +10,8 @@ class FloatingNote : public QLabel
 {
     Q_OBJECT
 public:
-    // Dark for news, light red for an error.
-    enum class Tone { Plain, Error };
+    // Dark for news, light red for an error, green for a change that was saved.
+    enum class Tone { Plain, Error, Success };
 
     // Shows `text` over the bottom of `host`'s window; nothing when there is no host.
     static FloatingNote *show(QWidget *host, const QString &text,

@@ -87,3 +87,9 @@ bool TradeFormField::validate()
     m_error->setVisible(message.has_value());
     return !message;
 }
+
+void TradeFormField::clearError()
+{
+    m_error->clear();
+    m_error->hide();
+}

@@ -38,6 +38,8 @@ public:
     void setRule(Rule rule) { m_rule = std::move(rule); }
     // Runs the rule and shows its message; true when the text passes.
     bool validate();
+    // Takes the rule's message away (a form emptied for the next entry).
+    void clearError();
 
 private:
     QLabel *m_note;

@@ -12,18 +12,26 @@ QCoro::Task<> TradeBloc::onEvent(TradeEvent event)
     co_await std::visit([this](auto &e) { return handle(std::move(e)); }, event);
 }
 
+// A load's failure carries its echo too, so it is written out instead of going through request().
 QCoro::Task<> TradeBloc::handle(TradeGetRecordsEvent event)
 {
+    const Guard guard = requestGuard();
     const auto repository = m_repository;
     const TradeQuery query = event.query;
-    return request<TradeFailure>(
-        TradeLoading{QStringLiteral("加载交易记录...")},
-        [repository, query] { return repository->getTradeRecords(query); },
-        [query](const TradePage &page) {
-            // A full page means that the next one may hold more trades.
-            return TradeRecordsSuccess{page.trades, static_cast<int>(page.trades.size()), query.page,
-                                       page.received >= query.pageSize};
-        });
+    const qint64 echo = event.echo;
+    requestStarted();
+    emitState(TradeLoading{QStringLiteral("加载交易记录...")});
+    const Result<TradePage> result = co_await repository->getTradeRecords(query);
+    if (!guard)
+        co_return;
+    if (result) {
+        // A full page means that the next one may hold more trades.
+        emitState(TradeRecordsSuccess{result->trades, static_cast<int>(result->trades.size()), query.page,
+                                      result->received >= query.pageSize, echo});
+    } else {
+        emitState(TradeFailure{result.error(), echo});
+    }
+    requestEnded();
 }
 
 QCoro::Task<> TradeBloc::handle(TradeCreateEvent event)

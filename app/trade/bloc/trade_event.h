@@ -7,9 +7,12 @@
 
 #include <variant>
 
+// `echo` comes back unchanged with the answer (TradeRecordsSuccess or TradeFailure), so that a page
+// draws only the answer to its newest load.
 struct TradeGetRecordsEvent
 {
     TradeQuery query;
+    qint64 echo = 0;
 
     bool operator==(const TradeGetRecordsEvent &) const = default;
 };

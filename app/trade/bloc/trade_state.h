@@ -30,6 +30,8 @@ struct TradeRecordsSuccess
     int total = 0;
     int page = 1;
     bool hasMore = false;
+    // The echo of the load this page answers.
+    qint64 echo = 0;
 
     int pageCount() const { return hasMore ? page + 1 : page; }
 
@@ -53,9 +55,11 @@ struct TradeExportSuccess
     bool operator==(const TradeExportSuccess &) const = default;
 };
 
+// `echo` is the echo of the load that failed; 0 for the other operations.
 struct TradeFailure
 {
     Failure failure;
+    qint64 echo = 0;
 
     bool operator==(const TradeFailure &) const = default;
 };

@@ -445,6 +445,20 @@ private slots:
         QTRY_COMPARE(rig().accountButtons().size(), 1);
     }
 
+    // The account list page loads every account through the same bloc; the tabs stay the enabled ones.
+    void anUnfilteredListBringsNoDisabledTabs()
+    {
+        openOnThreeAccounts();
+        QJsonObject disabled = DashboardPageRig::account(4, "停用账户");
+        disabled.insert("status", 0);
+        rig().accounts.append(disabled);
+        rig().accountBloc().add(AccountGetListEvent{std::nullopt, std::nullopt});
+        QTRY_VERIFY(std::holds_alternative<AccountListSuccess>(rig().accountBloc().state())
+                    && std::get<AccountListSuccess>(rig().accountBloc().state()).accounts.size() == 4);
+        QTRY_COMPARE(rig().accountButtons().size(), 3);
+        QVERIFY(!visibleWithText<QAbstractButton>(QStringLiteral("停用账户")));
+    }
+
     void entriesThatNeedAnAccount_data()
     {
         QTest::addColumn<int>("width");

@@ -10,6 +10,7 @@ DemoAreas::DemoAreas(DemoStore &store)
     , m_history(store)
     , m_dashboard(store, m_ledger, m_market, m_history)
     , m_trades(store, m_ledger, m_market)
+    , m_records(store, m_ledger)
     , m_cash(store, m_ledger)
     , m_stocks(store, m_market)
     , m_accounts(store, m_ledger, m_market)
@@ -27,6 +28,7 @@ void DemoAreas::install(FakeJournalServer &server, DemoRouter::SignedIn signedIn
     DemoRouter router(server, std::move(signedIn));
     m_dashboard.install(router);
     m_trades.install(router);
+    m_records.install(router);
     m_cash.install(router);
     m_stocks.install(router);
     m_accounts.install(router);

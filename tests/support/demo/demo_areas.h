@@ -9,6 +9,7 @@
 #include "demo_market.h"
 #include "demo_notebook_routes.h"
 #include "demo_plan_routes.h"
+#include "demo_record_routes.h"
 #include "demo_review_routes.h"
 #include "demo_router.h"
 #include "demo_stock_routes.h"
@@ -37,6 +38,7 @@ private:
     DemoHistory m_history;
     DemoDashboardRoutes m_dashboard;
     DemoTradeRoutes m_trades;
+    DemoRecordRoutes m_records;
     DemoCashRoutes m_cash;
     DemoStockRoutes m_stocks;
     DemoAccountRoutes m_accounts;

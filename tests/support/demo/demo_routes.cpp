@@ -1,5 +1,7 @@
 #include "demo_routes.h"
 
+#include "demo_record_routes.h"
+
 #include "support/fake_journal_server.h"
 
 #include <QDateTime>
@@ -38,33 +40,6 @@ FakeReply unknownAccount()
 }
 
 const QString conditionPrefix = api + QStringLiteral("/trade/condition/");
-
-// A trade of the data set (thousandths, epoch milliseconds, type codes) as the trade-record table reads
-// it: plain decimals, the type's name and the local date and time as text.
-QJsonObject tradeRow(const QJsonObject &trade)
-{
-    const bool buy = trade.value("tradeType").toInt() == 1;
-    const double amount = trade.value("tradeAmount").toDouble() / 1000;
-    const double fee = trade.value("totalFee").toDouble() / 1000;
-    const auto when = QDateTime::fromMSecsSinceEpoch(trade.value("tradeDate").toInteger());
-    QJsonObject row{
-        {"id", trade.value("id")},
-        {"accountId", trade.value("accountId")},
-        {"stockCode", trade.value("stockCode")},
-        {"stockName", trade.value("stockName")},
-        {"tradeType", buy ? QStringLiteral("买入") : QStringLiteral("卖出")},
-        {"price", trade.value("tradePrice").toDouble() / 1000},
-        {"quantity", trade.value("tradeQuantity")},
-        {"amount", amount},
-        {"fee", fee},
-        {"stampDuty", 0},
-        {"totalCost", buy ? amount + fee : amount - fee},
-        {"tradeDate", when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
-    };
-    if (trade.contains("tradeRemark"))
-        row.insert("remark", trade.value("tradeRemark"));
-    return row;
-}
 
 // The type filter as the screens send it: the code ("1", "2") or the name ("买入", "卖出").
 bool matchesType(const QJsonObject &row, const QString &type)
@@ -158,11 +133,7 @@ void DemoRoutes::install(FakeJournalServer &server)
         {"POST", api + "/dashboard/accountStatistics", &DemoRoutes::accountStatistics, Access::SignedIn},
         {"POST", api + "/dashboard/positions", &DemoRoutes::positions, Access::SignedIn},
         {"POST", api + "/dashboard/adjustments", &DemoRoutes::adjustments, Access::SignedIn},
-        {"POST", api + "/api-account/batch/update-status", &DemoRoutes::readOnly, Access::SignedIn},
         {"GET", api + "/stock/trade/list", &DemoRoutes::tradeList, Access::SignedIn},
-        {"POST", api + "/stock/trade/create", &DemoRoutes::readOnly, Access::SignedIn},
-        {"DELETE", api + "/stock/trade/delete", &DemoRoutes::readOnly, Access::SignedIn},
-        {"POST", api + "/stock/trade/export", &DemoRoutes::readOnly, Access::SignedIn},
         {"POST", api + "/dashboard/positions/tradeRecord", &DemoRoutes::positionTradeRecords,
          Access::SignedIn},
         {"GET", api + "/trade/condition/list", &DemoRoutes::conditionList, Access::SignedIn},
@@ -268,7 +239,7 @@ FakeReply DemoRoutes::tradeList(const RecordedRequest &request)
     const QString code = request.queryValue("stockCode");
     QJsonArray matching;
     for (const auto &trade : m_store.trades(*id)) {
-        const QJsonObject row = tradeRow(trade.toObject());
+        const QJsonObject row = DemoRecordRoutes::row(trade.toObject());
         if ((code.isEmpty() || row.value("stockCode").toString() == code)
             && matchesType(row, request.queryValue("tradeType"))
             && withinDates(row, request.queryValue("startDate"), request.queryValue("endDate")))
@@ -294,11 +265,6 @@ FakeReply DemoRoutes::positionTradeRecords(const RecordedRequest &request)
             rows.append(trade);
     }
     return FakeReply::envelope(rows);
-}
-
-FakeReply DemoRoutes::readOnly(const RecordedRequest &)
-{
-    return failure(403, QStringLiteral("演示数据为只读，不能修改或导出"));
 }
 
 FakeReply DemoRoutes::conditionList(const RecordedRequest &)

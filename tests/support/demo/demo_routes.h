@@ -37,7 +37,6 @@ private:
     FakeReply adjustments(const RecordedRequest &request);
     FakeReply tradeList(const RecordedRequest &request);
     FakeReply positionTradeRecords(const RecordedRequest &request);
-    FakeReply readOnly(const RecordedRequest &request);
     FakeReply conditionList(const RecordedRequest &request);
     FakeReply addCondition(const RecordedRequest &request);
     // Update and delete carry the condition's id in the path: they are answered by the fallback.

@@ -1,5 +1,7 @@
 #include "demo_trade_routes.h"
 
+#include "demo_record_routes.h"
+
 #include "demo_ledger.h"
 #include "demo_market.h"
 #include "demo_store.h"
@@ -116,13 +118,13 @@ FakeReply DemoTradeRoutes::calculateFee(const RecordedRequest &request) const
 }
 
 // The adjustments tab corrects a fee with the trade's id and {totalFee}; a whole trade is edited in the
-// trade-record table, which the demo keeps read-only.
+// trade-record table.
 FakeReply DemoTradeRoutes::editFee(const RecordedRequest &request)
 {
     const QJsonObject body = request.jsonBody().toObject();
     const auto id = DemoRouter::integer(request, "id");
     if (!id || body.keys() != QStringList{"totalFee"})
-        return DemoRouter::refused(QStringLiteral("演示数据为只读，不能修改或导出"), 403);
+        return DemoRecordRoutes::editRecord(m_store, request);
     const qint64 fee = std::llround(body.value("totalFee").toDouble(-1));
     if (fee < 0)
         return DemoRouter::refused(QStringLiteral("手续费不能为负数"));

@@ -42,6 +42,10 @@ FluentTableBase::FluentTableBase(qreal rowHeight, QWidget *parent)
 
     connect(m_view, &FluentTableView::rowEntered, this, &FluentTableBase::rowHovered);
     connect(m_view->header(), &QHeaderView::sectionClicked, this, &FluentTableBase::onHeaderClicked);
+    connect(m_view->header(), &QHeaderView::geometriesChanged, this, &FluentTableBase::placeHeaderWidgets);
+    connect(m_view->header(), &QHeaderView::sectionResized, this, &FluentTableBase::placeHeaderWidgets);
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &FluentTableBase::placeHeaderWidgets);
 }
 
 void FluentTableBase::setRowHeight(qreal height)
@@ -63,6 +67,31 @@ void FluentTableBase::setEmptyWidget(QWidget *emptyWidget)
     m_emptyWidget = emptyWidget ? emptyWidget : defaultEmptyWidget();
     m_stack->addWidget(m_emptyWidget);
     showTableOrEmpty();
+}
+
+void FluentTableBase::setHeaderWidget(int column, QWidget *widget)
+{
+    delete m_headerWidgets.take(column);
+    if (!widget)
+        return;
+    widget->setParent(m_view->header()->viewport());
+    m_headerWidgets.insert(column, widget);
+    widget->show();
+    placeHeaderWidgets();
+}
+
+void FluentTableBase::placeHeaderWidgets()
+{
+    const FluentTableHeader *header = m_view->header();
+    for (auto it = m_headerWidgets.cbegin(); it != m_headerWidgets.cend(); ++it) {
+        if (it.key() >= header->count()) {
+            it.value()->hide();
+            continue;
+        }
+        it.value()->setGeometry(header->sectionViewportPosition(it.key()), 0, header->sectionSize(it.key()),
+                                header->height());
+        it.value()->show();
+    }
 }
 
 void FluentTableBase::setExpandedRows(QHash<int, bool> expandedRows)
@@ -106,6 +135,7 @@ void FluentTableBase::setSortedByCaller(bool sortedByCaller)
 void FluentTableBase::setModelColumns(QList<FluentTableModel::Column> columns)
 {
     m_model->setColumns(std::move(columns));
+    placeHeaderWidgets();
 }
 
 void FluentTableBase::setItemCount(int count)

@@ -40,6 +40,11 @@ public:
     // still cycles and shows the sort and tells sortChanged, but the rows stay in the items' order.
     void setSortedByCaller(bool sortedByCaller);
 
+    // A control over a header cell in place of its title (a "select all" box): kept on that column
+    // as the table scrolls. The table takes ownership; a later widget for the column replaces it.
+    void setHeaderWidget(int column, QWidget *widget);
+    QWidget *headerWidget(int column) const { return m_headerWidgets.value(column); }
+
     FluentTableView *view() const { return m_view; }
 
 signals:
@@ -54,9 +59,11 @@ protected:
 private:
     void onHeaderClicked(int column);
     void showTableOrEmpty();
+    void placeHeaderWidgets();
 
     FluentTableModel *m_model;
     FluentTableView *m_view;
     QStackedLayout *m_stack;
     QWidget *m_emptyWidget = nullptr;
+    QHash<int, QWidget *> m_headerWidgets;
 };

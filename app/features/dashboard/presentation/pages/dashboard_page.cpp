@@ -11,6 +11,7 @@
 #include "core/utils/storage_utils.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/account/presentation/account_edit_page.h"
+#include "features/condition/presentation/condition_list_page.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/pages/account_overview_page.h"
 #include "features/dashboard/presentation/widgets/account_sort_order_dialog.h"
@@ -37,10 +38,20 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
 const QString kSelectAccountFirst = QStringLiteral("请先选择一个账户");
+
+// The account list page loads every account through the same bloc; disabled ones are no tabs here.
+QList<Account> enabledOnly(const QList<Account> &accounts)
+{
+    QList<Account> enabled;
+    std::copy_if(accounts.cbegin(), accounts.cend(), std::back_inserter(enabled),
+                 [](const Account &account) { return account.status == 1; });
+    return enabled;
+}
 constexpr int kTabCount = 6;
 const QSize kAccountEditSize(620, 700);
 const QSize kOverviewSize(1150, 750);
@@ -100,7 +111,7 @@ void DashboardPage::attach()
 
     connect(&accountBloc(), &BlocBase::stateChanged, this, &DashboardPage::onAccountState);
     if (const auto *list = std::get_if<AccountListSuccess>(&accountBloc().state())) {
-        m_accounts = list->accounts;
+        m_accounts = enabledOnly(list->accounts);
         m_rowShowsList = true;
     }
     restoreRememberedAccountThenLoad();
@@ -228,7 +239,7 @@ void DashboardPage::onAccountState()
     }
     if (const auto *list = std::get_if<AccountListSuccess>(&state)) {
         m_tabView->setListFailure(std::nullopt);
-        m_accounts = list->accounts;
+        m_accounts = enabledOnly(list->accounts);
         m_rowShowsList = true;
         refreshViews();
         QTimer::singleShot(0, this, &DashboardPage::settleSelection);
@@ -468,7 +479,7 @@ QCoro::Task<> DashboardPage::openConditions()
         showError(kSelectAccountFirst);
         co_return;
     }
-    auto *page = new PlaceholderPage(QStringLiteral("ConditionListPage"));
+    auto *page = new ConditionListPage;
     if (m_compact)
         co_await pushPageOrDialog(this, page);
     else

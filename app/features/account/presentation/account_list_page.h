@@ -1,0 +1,62 @@
+#pragma once
+
+#include "domain/entities/account.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class AccountBloc;
+class QCheckBox;
+class QStackedWidget;
+template<typename T>
+class FluentTable;
+
+// The account management page "账户管理" (route "/account/list"): every account of the user, enabled
+// or not, in a table with per-row "编辑" and "删除", ticked rows for "批量启用", "批量禁用" and
+// "批量删除", and "新增账户". It keeps no accounts of its own: the body follows the application's
+// AccountBloc, and every successful change (its own or the editor's) shows its message, reloads the
+// list and empties the selection.
+class AccountListPage : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Operation { Enable, Disable, Delete };
+
+    // Without a bloc the page finds the application's one when it is first shown.
+    explicit AccountListPage(AccountBloc *bloc = nullptr, QWidget *parent = nullptr);
+
+    const QList<qint64> &selectedIds() const { return m_selectedIds; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *buildListView();
+    QWidget *buildBatchButtons();
+    void attach(AccountBloc &bloc);
+    void onAccountState();
+    void redraw();
+    void showErrorView(const QString &message);
+    const QList<Account> *listedAccounts() const;
+
+    void loadAccounts();
+    void setAllSelected(bool selected);
+    void setRowSelected(qint64 id, bool selected);
+    void updateHeaderBox();
+    void batchOperate(Operation operation);
+    QCoro::Task<> confirmBatchDelete();
+    QCoro::Task<> confirmRowDelete(Account account);
+    QCoro::Task<bool> confirmDelete();
+    QCoro::Task<> openEditor(std::optional<Account> account);
+
+    QPointer<AccountBloc> m_bloc;
+    QList<qint64> m_selectedIds;
+    QStackedWidget *m_body;
+    QWidget *m_loadingView;
+    QWidget *m_listView;
+    QWidget *m_errorView = nullptr;
+    FluentTable<Account> *m_table = nullptr;
+    QCheckBox *m_headerBox = nullptr;
+};

@@ -1,0 +1,333 @@
+#include "features/condition/presentation/condition_list_page.h"
+
+#include "app/app_theme.h"
+#include "app/bloc_registry.h"
+#include "app_simple/widgets/floating_note.h"
+#include "features/condition/bloc/condition_bloc.h"
+#include "features/condition/presentation/condition_add_page.h"
+#include "features/condition/presentation/widgets/condition_chip.h"
+#include "shared/widgets/adaptive_dialog.h"
+#include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/page_app_bar.h"
+#include "shared/widgets/page_icons.h"
+#include "shared/widgets/platform_button.h"
+#include "shared/widgets/push_page_or_dialog.h"
+#include "shared/widgets/spinner.h"
+#include "shared/widgets/text_button.h"
+#include "shared/widgets/text_label.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QWidget *centred(const QList<QWidget *> &items)
+{
+    auto *view = new QWidget;
+    auto *layout = new QVBoxLayout(view);
+    layout->setSpacing(12);
+    layout->addStretch(1);
+    for (QWidget *item : items)
+        layout->addWidget(item, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return view;
+}
+
+QLabel *iconLabel(PageIcons::Shape shape, const QColor &color, int size)
+{
+    auto *label = new QLabel;
+    label->setPixmap(PageIcons::pixmap(shape, color, size));
+    return label;
+}
+
+QFrame *card(const QString &name)
+{
+    auto *frame = new QFrame;
+    frame->setObjectName(name);
+    frame->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 8px; }")
+                             .arg(name, AppTheme::surface().name()));
+    return frame;
+}
+
+// One signal or requirement: its icon and its text.
+QWidget *indicatorCard(PageIcons::Shape shape, const QString &text)
+{
+    QFrame *frame = card(QStringLiteral("indicatorCard"));
+    auto *layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(12);
+    layout->addWidget(iconLabel(shape, AppTheme::accent(), 20), 0, Qt::AlignTop);
+    QLabel *label = TextLabel::create(text, AppTheme::TextStyle::Body);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    layout->addWidget(label, 1);
+    return frame;
+}
+
+QLabel *plainText(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+ConditionListPage::ConditionListPage(ConditionBloc *bloc, QWidget *parent)
+    : QWidget(parent), m_body(new QStackedWidget),
+      m_add(new PlatformButton(QStringLiteral("新增条件"), [this] { openEditor(std::nullopt); }, true))
+{
+    setObjectName(QStringLiteral("ConditionListPage"));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, AppTheme::subtleBackground());
+    setPalette(palette);
+
+    auto *bar = new PageAppBar(QStringLiteral("买卖条件"), PageAppBar::TitlePlacement::Centre);
+    bar->setLeading(PageAppBar::Leading::None);
+    bar->addCloseButton();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(m_body, 1);
+
+    m_add->setObjectName(QStringLiteral("addConditionButton"));
+    m_add->setIcon(PageIcons::icon(PageIcons::Shape::Add, AppTheme::onAccent()));
+    m_add->setParent(this);
+    m_add->hide();
+
+    if (bloc)
+        attach(*bloc);
+}
+
+void ConditionListPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_bloc)
+        return;
+    if (BlocRegistry *registry = BlocRegistry::find(this))
+        attach(registry->get<ConditionBloc>());
+}
+
+void ConditionListPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeAddButton();
+}
+
+void ConditionListPage::placeAddButton()
+{
+    m_add->adjustSize();
+    m_add->move(width() - m_add->width() - 24, height() - m_add->height() - 24);
+    m_add->raise();
+}
+
+void ConditionListPage::attach(ConditionBloc &bloc)
+{
+    if (m_bloc)
+        return;
+    m_bloc = &bloc;
+    connect(m_bloc, &BlocBase::stateChanged, this, &ConditionListPage::onConditionState);
+    redraw();
+    if (!std::holds_alternative<ConditionLoaded>(m_bloc->state()))
+        m_bloc->add(FetchConditionsEvent{});
+}
+
+// The reload goes out after the other listeners (the editor on top) had their turn with the state.
+void ConditionListPage::onConditionState()
+{
+    const ConditionState state = m_bloc->state();
+    if (const auto *success = std::get_if<ConditionOperationSuccess>(&state)) {
+        m_selectedId.reset();
+        FloatingNote::show(window(), success->message, 1s, FloatingNote::Tone::Success);
+        QTimer::singleShot(0, this, [this] {
+            if (m_bloc)
+                m_bloc->add(FetchConditionsEvent{});
+        });
+    } else if (const auto *failure = std::get_if<ConditionFailure>(&state)) {
+        FloatingNote::show(window(), failure->failure.msg(), 2s, FloatingNote::Tone::Error);
+    }
+    redraw();
+}
+
+void ConditionListPage::redraw()
+{
+    const ConditionState &state = m_bloc->state();
+    const auto *loaded = std::get_if<ConditionLoaded>(&state);
+    m_add->setVisible(loaded != nullptr);
+    if (loaded)
+        placeAddButton();
+    if (std::holds_alternative<ConditionLoading>(state)) {
+        setBody(centred({new Spinner}));
+    } else if (loaded) {
+        setBody(loaded->conditions.isEmpty() ? buildEmpty() : buildLoaded(loaded->conditions));
+    } else if (const auto *failure = std::get_if<ConditionFailure>(&state)) {
+        QLabel *message = plainText(failure->failure.msg());
+        message->setObjectName(QStringLiteral("conditionError"));
+        message->setAlignment(Qt::AlignCenter);
+        setBody(centred({iconLabel(PageIcons::Shape::Error, AppTheme::errorRed(), 48), message}));
+    } else {
+        setBody(new QWidget);
+    }
+}
+
+void ConditionListPage::setBody(QWidget *body)
+{
+    if (m_shown) {
+        m_body->removeWidget(m_shown);
+        m_shown->deleteLater();
+    }
+    m_shown = body;
+    m_body->addWidget(body);
+    m_body->setCurrentWidget(body);
+}
+
+QWidget *ConditionListPage::buildEmpty()
+{
+    QLabel *title = TextLabel::create(QStringLiteral("暂未设定买卖条件"), AppTheme::TextStyle::Subtitle);
+    title->setObjectName(QStringLiteral("noConditions"));
+    QLabel *hint = TextLabel::coloured(QStringLiteral("点击下方按钮添加你的第一个买卖条件"), AppTheme::TextStyle::Body,
+                                       AppTheme::secondaryText());
+    return centred({iconLabel(PageIcons::Shape::Checklist, AppTheme::secondaryText(), 64), title, hint});
+}
+
+QWidget *ConditionListPage::buildLoaded(const QList<TradeCondition> &conditions)
+{
+    const auto byId = [this](const TradeCondition &condition) { return m_selectedId == condition.id; };
+    auto shown = std::find_if(conditions.cbegin(), conditions.cend(), byId);
+    if (shown == conditions.cend()) {
+        shown = conditions.cbegin();
+        m_selectedId = shown->id;
+    }
+
+    auto *panelScroll = new QScrollArea;
+    panelScroll->setWidgetResizable(true);
+    panelScroll->setFrameShape(QFrame::NoFrame);
+    panelScroll->setWidget(buildPanel(*shown));
+    panelScroll->viewport()->setAutoFillBackground(false);
+
+    auto *view = new QWidget;
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(16, 16, 16, 0);
+    layout->setSpacing(12);
+    layout->addWidget(buildChips(conditions));
+    layout->addWidget(panelScroll, 1);
+    return view;
+}
+
+QWidget *ConditionListPage::buildChips(const QList<TradeCondition> &conditions)
+{
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("conditionChips"));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    for (const TradeCondition &condition : conditions) {
+        auto *chip = new ConditionChip(condition.conditionName, condition.id == m_selectedId);
+        const qint64 id = condition.id;
+        connect(chip, &QPushButton::clicked, this, [this, id] { select(id); });
+        layout->addWidget(chip);
+    }
+    layout->addStretch(1);
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(row);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setFixedHeight(row->sizeHint().height() + 16);
+    return scroll;
+}
+
+QWidget *ConditionListPage::buildPanel(const TradeCondition &condition)
+{
+    QFrame *header = card(QStringLiteral("conditionHeader"));
+    auto *headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(16, 16, 16, 16);
+    auto *texts = new QVBoxLayout;
+    QLabel *name = TextLabel::create(condition.conditionName, AppTheme::TextStyle::Title);
+    name->setTextFormat(Qt::PlainText);
+    name->setObjectName(QStringLiteral("conditionName"));
+    QLabel *counts = TextLabel::coloured(QStringLiteral("大盘指标 %1 项 · 个股指标 %2 项")
+                                             .arg(condition.marketIndicators.size())
+                                             .arg(condition.stockIndicators.size()),
+                                         AppTheme::TextStyle::Caption, AppTheme::secondaryText());
+    counts->setObjectName(QStringLiteral("conditionCounts"));
+    texts->addWidget(name);
+    texts->addWidget(counts);
+    auto *edit = new TextButton(QStringLiteral("编辑"), AppTheme::accent());
+    edit->setObjectName(QStringLiteral("editConditionButton"));
+    edit->setIcon(PageIcons::icon(PageIcons::Shape::Edit, AppTheme::accent(), 16));
+    connect(edit, &QPushButton::clicked, this, [this, condition] { openEditor(condition); });
+    auto *remove = new TextButton(QStringLiteral("删除"), AppTheme::errorRed());
+    remove->setObjectName(QStringLiteral("deleteConditionButton"));
+    remove->setIcon(PageIcons::icon(PageIcons::Shape::Delete, AppTheme::errorRed(), 16));
+    connect(remove, &QPushButton::clicked, this, [this, condition] { confirmDelete(condition); });
+    headerLayout->addLayout(texts, 1);
+    headerLayout->addWidget(edit);
+    headerLayout->addWidget(remove);
+
+    auto *panel = new QWidget;
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 80);
+    layout->setSpacing(8);
+    layout->addWidget(header);
+    const auto section = [layout](const QString &title, PageIcons::Shape shape, const QStringList &items) {
+        if (items.isEmpty())
+            return;
+        layout->addSpacing(8);
+        layout->addWidget(TextLabel::create(title, AppTheme::TextStyle::Subtitle));
+        for (const QString &item : items)
+            layout->addWidget(indicatorCard(shape, item));
+    };
+    section(QStringLiteral("大盘指标"), PageIcons::Shape::Globe, condition.marketIndicators);
+    section(QStringLiteral("个股指标"), PageIcons::Shape::Chart, condition.stockIndicators);
+    if (condition.marketIndicators.isEmpty() && condition.stockIndicators.isEmpty()) {
+        QFrame *none = card(QStringLiteral("noIndicators"));
+        auto *noneLayout = new QVBoxLayout(none);
+        noneLayout->setContentsMargins(16, 24, 16, 24);
+        QLabel *text = TextLabel::coloured(QStringLiteral("暂无指标数据"), AppTheme::TextStyle::Body,
+                                           AppTheme::secondaryText());
+        text->setAlignment(Qt::AlignCenter);
+        noneLayout->addWidget(text);
+        layout->addWidget(none);
+    }
+    layout->addStretch(1);
+    return panel;
+}
+
+void ConditionListPage::select(qint64 id)
+{
+    m_selectedId = id;
+    redraw();
+}
+
+QCoro::Task<> ConditionListPage::openEditor(std::optional<TradeCondition> condition)
+{
+    co_await pushPageOrDialog(this, new ConditionAddPage(std::move(condition), m_bloc));
+}
+
+QCoro::Task<> ConditionListPage::confirmDelete(TradeCondition condition)
+{
+    QPointer guard(this);
+    const QList<AdaptiveDialogAction> actions{
+        {QStringLiteral("取消"), [](OverlayDialog &dialog) { dialog.pop(); }},
+        {QStringLiteral("删除"), [](OverlayDialog &dialog) { dialog.pop(true); }, true}};
+    const QString text = QStringLiteral("确定要删除\"") + condition.conditionName + QStringLiteral("\"吗？此操作不可撤销。");
+    const QVariant confirmed =
+        co_await AdaptiveDialog::show(this, QStringLiteral("确认删除"), plainText(text), actions);
+    if (guard && confirmed.toBool() && m_bloc)
+        m_bloc->add(DeleteConditionEvent{condition.id});
+}

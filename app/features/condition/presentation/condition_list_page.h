@@ -1,0 +1,55 @@
+#pragma once
+
+#include "data/models/trade_condition.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class ConditionBloc;
+class PlatformButton;
+class QHBoxLayout;
+class QStackedWidget;
+class QVBoxLayout;
+
+// "买卖条件": the user's buy and sell checklists, one shown at a time and chosen by a row of name
+// chips, with edit, delete and "新增条件". The page follows the application's ConditionBloc and asks
+// the server only when the bloc holds no list yet; after every successful change it shows the
+// message, reloads and shows the first condition again.
+class ConditionListPage : public QWidget
+{
+    Q_OBJECT
+public:
+    // Without a bloc the page finds the application's one when it is first shown.
+    explicit ConditionListPage(ConditionBloc *bloc = nullptr, QWidget *parent = nullptr);
+
+    std::optional<qint64> selectedId() const { return m_selectedId; }
+    PlatformButton *addButton() const { return m_add; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void attach(ConditionBloc &bloc);
+    void onConditionState();
+    void redraw();
+    void setBody(QWidget *body);
+    QWidget *buildLoaded(const QList<TradeCondition> &conditions);
+    QWidget *buildChips(const QList<TradeCondition> &conditions);
+    QWidget *buildPanel(const TradeCondition &condition);
+    QWidget *buildEmpty();
+    void placeAddButton();
+    void select(qint64 id);
+
+    QCoro::Task<> openEditor(std::optional<TradeCondition> condition);
+    QCoro::Task<> confirmDelete(TradeCondition condition);
+
+    QPointer<ConditionBloc> m_bloc;
+    std::optional<qint64> m_selectedId;
+    QStackedWidget *m_body;
+    QWidget *m_shown = nullptr;
+    PlatformButton *m_add;
+};

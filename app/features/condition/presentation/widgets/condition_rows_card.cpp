@@ -1,0 +1,131 @@
+#include "features/condition/presentation/widgets/condition_rows_card.h"
+
+#include "app/app_theme.h"
+#include "shared/widgets/text_button.h"
+#include "shared/widgets/text_label.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ConditionRowsCard::ConditionRowsCard(const QString &title, PageIcons::Shape icon, int limit, const QString &hint,
+                                     const QStringList &texts, QWidget *parent)
+    : QWidget(parent), m_limit(limit), m_hint(hint), m_rowsLayout(new QVBoxLayout),
+      m_add(new TextButton(QStringLiteral("新增一行"), AppTheme::accent()))
+{
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("ConditionRowsCard { background: %1; border-radius: 8px; }")
+                      .arg(AppTheme::surface().name()));
+    m_add->setIcon(PageIcons::icon(PageIcons::Shape::Add, AppTheme::accent(), 16));
+    connect(m_add, &QPushButton::clicked, this, &ConditionRowsCard::addRow);
+
+    auto *iconLabel = new QLabel;
+    iconLabel->setPixmap(PageIcons::pixmap(icon, AppTheme::accent(), 20));
+    auto *head = new QHBoxLayout;
+    head->setSpacing(8);
+    head->addWidget(iconLabel);
+    head->addWidget(TextLabel::create(title, AppTheme::TextStyle::Subtitle));
+    head->addWidget(TextLabel::coloured(QStringLiteral("(最多%1个)").arg(limit), AppTheme::TextStyle::Caption,
+                                        AppTheme::secondaryText()));
+    head->addStretch(1);
+    head->addWidget(m_add);
+
+    m_rowsLayout->setSpacing(8);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(12);
+    layout->addLayout(head);
+    layout->addLayout(m_rowsLayout);
+
+    for (const QString &text : texts)
+        appendRow(text);
+    if (m_rows.isEmpty())
+        appendRow(QString());
+    updateButtons();
+}
+
+QStringList ConditionRowsCard::texts() const
+{
+    QStringList texts;
+    for (const Row &row : m_rows) {
+        const QString text = row.edit->text().trimmed();
+        if (!text.isEmpty())
+            texts.append(text);
+    }
+    return texts;
+}
+
+QPushButton *ConditionRowsCard::removeButton(int index) const
+{
+    return m_rows.size() > 1 ? m_rows.at(index).remove : nullptr;
+}
+
+void ConditionRowsCard::addRow()
+{
+    if (m_busy || m_rows.size() >= m_limit)
+        return;
+    appendRow(QString());
+    updateButtons();
+}
+
+void ConditionRowsCard::removeRow(int index)
+{
+    if (m_busy || m_rows.size() <= 1 || index < 0 || index >= m_rows.size())
+        return;
+    const Row row = m_rows.takeAt(index);
+    row.box->hide();
+    row.box->deleteLater();
+    updateButtons();
+}
+
+void ConditionRowsCard::setBusy(bool busy)
+{
+    m_busy = busy;
+    for (const Row &row : m_rows)
+        row.edit->setEnabled(!busy);
+}
+
+void ConditionRowsCard::appendRow(const QString &text)
+{
+    Row row;
+    row.box = new QWidget;
+    row.number = TextLabel::coloured(QString(), AppTheme::TextStyle::Body, AppTheme::secondaryText());
+    row.number->setFixedWidth(24);
+    row.edit = new QLineEdit(text);
+    row.edit->setPlaceholderText(m_hint);
+    row.edit->setMinimumHeight(36);
+    row.edit->setEnabled(!m_busy);
+    row.remove = new QPushButton;
+    row.remove->setFlat(true);
+    row.remove->setCursor(Qt::PointingHandCursor);
+    row.remove->setIcon(PageIcons::icon(PageIcons::Shape::RemoveCircle, AppTheme::errorRed()));
+    row.remove->setToolTip(QStringLiteral("删除此行"));
+    QWidget *box = row.box;
+    connect(row.remove, &QPushButton::clicked, this, [this, box] {
+        for (qsizetype i = 0; i < m_rows.size(); ++i) {
+            if (m_rows.at(i).box == box) {
+                removeRow(int(i));
+                return;
+            }
+        }
+    });
+    auto *layout = new QHBoxLayout(row.box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(row.number);
+    layout->addWidget(row.edit, 1);
+    layout->addWidget(row.remove);
+    m_rowsLayout->addWidget(row.box);
+    m_rows.append(row);
+}
+
+void ConditionRowsCard::updateButtons()
+{
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        m_rows.at(i).number->setText(QString::number(i + 1));
+        m_rows.at(i).remove->setVisible(m_rows.size() > 1);
+    }
+    m_add->setVisible(m_rows.size() < m_limit);
+}

@@ -1,0 +1,413 @@
+#include "trade/presentation/trade_edit_page.h"
+
+#include "app/app_theme.h"
+#include "app/bloc_registry.h"
+#include "app/navigator.h"
+#include "app_simple/widgets/trade_form_field.h"
+#include "core/errors/error_handler.h"
+#include "core/utils/clock.h"
+#include "shared/formatting/money_text.h"
+#include "shared/widgets/adaptive_dialog.h"
+#include "shared/widgets/date_pick_dialog.h"
+#include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/page_app_bar.h"
+#include "shared/widgets/page_icons.h"
+#include "shared/widgets/platform_button.h"
+#include "shared/widgets/text_label.h"
+#include "shared/widgets/time_pick_dialog.h"
+#include "trade/bloc/trade_bloc.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kBuy = QStringLiteral("买入");
+const QString kSell = QStringLiteral("卖出");
+const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm");
+const QDate kFirstDay(2020, 1, 1);
+
+std::optional<QString> required(const QString &text, const QString &message)
+{
+    return text.trimmed().isEmpty() ? std::optional(message) : std::nullopt;
+}
+
+std::optional<QString> checkPrice(const QString &text)
+{
+    if (auto missing = required(text, QStringLiteral("请输入成交价格")))
+        return missing;
+    bool ok = false;
+    const double price = text.trimmed().toDouble(&ok);
+    if (!ok || !(price > 0))
+        return QStringLiteral("请输入有效价格");
+    return std::nullopt;
+}
+
+std::optional<QString> checkQuantity(const QString &text)
+{
+    if (auto missing = required(text, QStringLiteral("请输入成交数量")))
+        return missing;
+    bool ok = false;
+    const qint64 quantity = text.trimmed().toLongLong(&ok);
+    if (!ok || quantity < 1)
+        return QStringLiteral("请输入有效数量(≥1)");
+    return std::nullopt;
+}
+
+QWidget *pair(QWidget *left, QWidget *right)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    layout->addWidget(left, 1, Qt::AlignTop);
+    layout->addWidget(right, 1, Qt::AlignTop);
+    return row;
+}
+
+QLabel *plainText(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+TradeEditPage::TradeEditPage(std::optional<TradeEditArguments> arguments, TradeBloc *bloc, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TradeEditPage"));
+    if (arguments) {
+        m_accountId = arguments->accountId;
+        m_trade = arguments->trade;
+    }
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, AppTheme::surface());
+    setPalette(palette);
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(buildForm());
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildAppBar());
+    layout->addWidget(scroll, 1);
+
+    if (m_trade)
+        fillFromTrade(*m_trade);
+    else if (arguments)
+        m_dateTime->setText(Clock::now().toString(kDateTimeFormat));
+    showPreview();
+
+    if (bloc)
+        attach(*bloc);
+}
+
+QWidget *TradeEditPage::buildAppBar()
+{
+    auto *bar = new PageAppBar(isEditing() ? QStringLiteral("编辑交易记录") : QStringLiteral("手动录入交易"));
+    m_save = new PlatformButton(QStringLiteral("保存"), [this] { submit(); }, true);
+    m_save->setObjectName(QStringLiteral("saveTradeButton"));
+    auto *cancel = new PlatformButton(QStringLiteral("取消"), [this] { backToList(false); });
+    cancel->setObjectName(QStringLiteral("cancelTradeButton"));
+    bar->addAction(m_save);
+    bar->addAction(cancel);
+    return bar;
+}
+
+QWidget *TradeEditPage::buildForm()
+{
+    const auto field = [](const QString &label, const QString &hint, const QString &name,
+                          TradeFormField::Rule rule) {
+        auto *field = new TradeFormField(label, hint);
+        field->setObjectName(name);
+        field->setRule(std::move(rule));
+        return field;
+    };
+    m_code = field(QStringLiteral("股票代码"), QStringLiteral("如：SH600519"), QStringLiteral("stockCodeField"),
+                   [](const QString &text) { return required(text, QStringLiteral("请输入股票代码")); });
+    m_name = field(QStringLiteral("股票名称"), QStringLiteral("如：贵州茅台"), QStringLiteral("stockNameField"),
+                   [](const QString &text) { return required(text, QStringLiteral("请输入股票名称")); });
+    m_price = field(QStringLiteral("成交价格（元）"), QStringLiteral("如：1422.22"), QStringLiteral("priceField"),
+                    checkPrice);
+    m_price->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_quantity = field(QStringLiteral("成交数量（股）"), QStringLiteral("请输入数量(股)"),
+                       QStringLiteral("quantityField"), checkQuantity);
+    m_quantity->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
+    m_dateTime = field(QStringLiteral("交易日期时间"), QString(), QStringLiteral("dateTimeField"), {});
+    m_dateTime->lineEdit()->setReadOnly(true);
+    m_calendar = m_dateTime->lineEdit()->addAction(PageIcons::icon(PageIcons::Shape::Calendar, AppTheme::accent()),
+                                                   QLineEdit::TrailingPosition);
+    m_calendar->setObjectName(QStringLiteral("dateTimeCalendar"));
+    connect(m_calendar, &QAction::triggered, this, [this] { pickDateTime(); });
+    m_remark = field(QStringLiteral("备注（可选）"), QStringLiteral("如：手动录入、分红再投"),
+                     QStringLiteral("remarkField"), {});
+
+    connect(m_price->lineEdit(), &QLineEdit::textChanged, this, &TradeEditPage::recomputePreview);
+    connect(m_quantity->lineEdit(), &QLineEdit::textChanged, this, &TradeEditPage::recomputePreview);
+    if (isEditing()) {
+        // Only price, quantity, time and remark of a recorded trade are sent.
+        m_code->lineEdit()->setReadOnly(true);
+        m_name->lineEdit()->setReadOnly(true);
+    }
+
+    auto *form = new QWidget;
+    auto *layout = new QVBoxLayout(form);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(20);
+    layout->addWidget(buildTypeRow());
+    layout->addWidget(pair(m_code, m_name));
+    layout->addWidget(pair(m_price, m_quantity));
+    layout->addWidget(pair(m_dateTime, m_remark));
+    layout->addWidget(buildPreviewCard());
+    layout->addStretch(1);
+    return form;
+}
+
+QWidget *TradeEditPage::buildTypeRow()
+{
+    m_buy = new QRadioButton(kBuy);
+    m_buy->setObjectName(QStringLiteral("buyRadio"));
+    m_sell = new QRadioButton(kSell);
+    m_sell->setObjectName(QStringLiteral("sellRadio"));
+    m_buy->setChecked(true);
+    auto *group = new QButtonGroup(this);
+    group->addButton(m_buy);
+    group->addButton(m_sell);
+    connect(m_buy, &QRadioButton::toggled, this, [this](bool) { recomputePreview(); });
+    if (isEditing()) {
+        m_buy->setEnabled(false);
+        m_sell->setEnabled(false);
+    }
+
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    layout->addWidget(TextLabel::create(QStringLiteral("交易类型："), AppTheme::TextStyle::Body));
+    layout->addWidget(m_buy);
+    layout->addWidget(m_sell);
+    layout->addStretch(1);
+    return row;
+}
+
+QWidget *TradeEditPage::buildPreviewCard()
+{
+    auto *card = new QFrame;
+    card->setObjectName(QStringLiteral("feePreviewCard"));
+    card->setStyleSheet(QStringLiteral("#feePreviewCard { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                            .arg(AppTheme::subtleBackground().name(), AppTheme::border().name()));
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(12);
+    layout->addWidget(TextLabel::create(QStringLiteral("费用计算预览（仅供参考，以交割单为准）"),
+                                       AppTheme::TextStyle::Subtitle));
+    auto *figures = new QHBoxLayout;
+    figures->setSpacing(24);
+    const auto figure = [figures](const QString &name) {
+        auto *label = TextLabel::create(QString(), AppTheme::TextStyle::Body);
+        label->setObjectName(name);
+        figures->addWidget(label);
+        return label;
+    };
+    m_amountText = figure(QStringLiteral("amountPreview"));
+    m_feeText = figure(QStringLiteral("feePreview"));
+    m_stampDutyText = figure(QStringLiteral("stampDutyPreview"));
+    m_totalText = figure(QStringLiteral("totalPreview"));
+    figures->addStretch(1);
+    layout->addLayout(figures);
+    return card;
+}
+
+void TradeEditPage::fillFromTrade(const Trade &trade)
+{
+    m_code->setText(trade.stockCode);
+    m_name->setText(trade.stockName);
+    m_price->setText(QString::number(trade.price, 'f', 3));
+    m_quantity->setText(QString::number(trade.quantity));
+    m_dateTime->setText(trade.tradeDate);
+    m_remark->setText(trade.remark.value_or(QString()));
+    setTradeType(trade.tradeType);
+    recomputePreview();
+}
+
+void TradeEditPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_bloc)
+        return;
+    if (BlocRegistry *registry = BlocRegistry::find(this))
+        attach(registry->get<TradeBloc>());
+}
+
+void TradeEditPage::attach(TradeBloc &bloc)
+{
+    if (m_bloc)
+        return;
+    m_bloc = &bloc;
+    connect(m_bloc, &BlocBase::stateChanged, this, &TradeEditPage::onTradeState);
+    applyBusy(std::holds_alternative<TradeLoading>(m_bloc->state()));
+}
+
+// Only the answer to this page's own save is this page's to show: the list beneath loads through
+// the same bloc.
+void TradeEditPage::onTradeState()
+{
+    const TradeState state = m_bloc->state();
+    applyBusy(std::holds_alternative<TradeLoading>(state));
+    if (!m_saving)
+        return;
+    if (const auto *success = std::get_if<TradeOperationSuccess>(&state)) {
+        m_saving = false;
+        m_save->setEnabled(true);
+        showSaved(success->message);
+    } else if (const auto *failure = std::get_if<TradeFailure>(&state)) {
+        m_saving = false;
+        m_save->setEnabled(true);
+        ErrorHandler::showErrorDialog(this, failure->failure);
+    }
+}
+
+void TradeEditPage::applyBusy(bool busy)
+{
+    const bool typeEditable = !busy && !isEditing();
+    m_buy->setEnabled(typeEditable);
+    m_sell->setEnabled(typeEditable);
+    for (TradeFormField *field : {m_code, m_name, m_price, m_quantity, m_dateTime, m_remark})
+        field->lineEdit()->setEnabled(!busy);
+    m_calendar->setEnabled(!busy);
+}
+
+QString TradeEditPage::tradeType() const
+{
+    return m_sell->isChecked() ? kSell : kBuy;
+}
+
+void TradeEditPage::setTradeType(const QString &type)
+{
+    (type == kSell ? m_sell : m_buy)->setChecked(true);
+}
+
+void TradeEditPage::recomputePreview()
+{
+    m_preview = TradeFeePreview::compute(tradeType() == kBuy, m_price->text(), m_quantity->text());
+    showPreview();
+}
+
+void TradeEditPage::showPreview()
+{
+    const TradeFeePreview preview = m_preview.value_or(TradeFeePreview{});
+    m_amountText->setText(QStringLiteral("成交金额：") + MoneyText::fromThousandths(preview.amount));
+    m_feeText->setText(QStringLiteral("手续费：") + MoneyText::fromThousandths(preview.fee));
+    m_stampDutyText->setText(QStringLiteral("印花税：") + MoneyText::fromThousandths(preview.stampDuty));
+    m_totalText->setText(QStringLiteral("总成本：") + MoneyText::fromThousandths(preview.total));
+}
+
+QStringList TradeEditPage::previewTexts() const
+{
+    return {m_amountText->text(), m_feeText->text(), m_stampDutyText->text(), m_totalText->text()};
+}
+
+void TradeEditPage::submit()
+{
+    if (m_saving || !m_bloc)
+        return;
+    bool valid = true;
+    for (TradeFormField *field : {m_code, m_name, m_price, m_quantity})
+        valid = field->validate() && valid;
+    if (!valid)
+        return;
+    if (!m_accountId) {
+        ErrorHandler::showErrorDialog(this, Failure::business(QStringLiteral("账户信息异常，请返回重试")));
+        return;
+    }
+    const double price = m_price->text().trimmed().toDouble();
+    const qint64 quantity = m_quantity->text().trimmed().toLongLong();
+    const QString remark = m_remark->text().trimmed();
+    m_saving = true;
+    m_save->setEnabled(false);
+    if (m_trade) {
+        m_bloc->add(TradeEditEvent{m_trade->id, price, quantity, m_dateTime->text(), remark});
+        return;
+    }
+    TradeDraft draft;
+    draft.accountId = *m_accountId;
+    draft.stockCode = m_code->text().trimmed();
+    draft.stockName = m_name->text().trimmed();
+    draft.tradeType = tradeType();
+    draft.price = price;
+    draft.quantity = quantity;
+    draft.tradeDate = m_dateTime->text();
+    if (!remark.isEmpty())
+        draft.remark = remark;
+    m_bloc->add(TradeCreateEvent{draft});
+}
+
+QCoro::Task<> TradeEditPage::pickDateTime()
+{
+    QPointer guard(this);
+    const QDate today = Clock::today();
+    const std::optional<QDate> day = co_await DatePickDialog::pick(this, kFirstDay, today, today);
+    if (!guard || !day)
+        co_return;
+    const std::optional<QTime> time = co_await TimePickDialog::pick(this, Clock::now().time());
+    if (!guard || !time)
+        co_return;
+    m_dateTime->setText(QDateTime(*day, QTime(time->hour(), time->minute())).toString(kDateTimeFormat));
+}
+
+QCoro::Task<> TradeEditPage::showSaved(QString message)
+{
+    QPointer guard(this);
+    enum Choice { BackToList = 1, NextEntry = 2 };
+    QList<AdaptiveDialogAction> actions{
+        {QStringLiteral("返回列表"), [](OverlayDialog &dialog) { dialog.pop(int(BackToList)); }}};
+    if (!isEditing())
+        actions.append({QStringLiteral("继续录入"), [](OverlayDialog &dialog) { dialog.pop(int(NextEntry)); }});
+    const QVariant choice = co_await AdaptiveDialog::show(this, QStringLiteral("操作成功"), plainText(message), actions);
+    if (!guard)
+        co_return;
+    if (choice.toInt() == NextEntry)
+        resetForNextTrade();
+    else if (choice.toInt() == BackToList)
+        backToList(true);
+}
+
+void TradeEditPage::resetForNextTrade()
+{
+    for (TradeFormField *field : {m_code, m_name, m_price, m_quantity, m_remark}) {
+        field->setText(QString());
+        field->clearError();
+    }
+    m_dateTime->setText(Clock::now().toString(kDateTimeFormat));
+    setTradeType(kBuy);
+    m_preview.reset();
+    showPreview();
+}
+
+// "取消" and "返回列表" lead to a fresh trade record page; "取消" leaves this form for it, "返回列表"
+// keeps it beneath.
+void TradeEditPage::backToList(bool keepForm)
+{
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        return;
+    if (keepForm)
+        navigator->pushNamed(QStringLiteral("/trade/record"));
+    else
+        navigator->pushReplacementNamed(QStringLiteral("/trade/record"));
+}

@@ -1,0 +1,159 @@
+#include "trade/presentation/widgets/trade_record_filters.h"
+
+#include "app/app_theme.h"
+#include "shared/widgets/page_icons.h"
+#include "shared/widgets/platform_button.h"
+#include "shared/widgets/text_label.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kFieldHeight = 34;
+
+// A caption over its control.
+QWidget *captioned(const QString &caption, QWidget *control)
+{
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(TextLabel::coloured(caption, AppTheme::TextStyle::Caption, AppTheme::secondaryText()));
+    layout->addWidget(control);
+    return box;
+}
+
+} // namespace
+
+TradeRecordFilters::TradeRecordFilters(QWidget *parent)
+    : QWidget(parent), m_accounts(new QComboBox), m_code(new QLineEdit), m_types(new QComboBox)
+{
+    setObjectName(QStringLiteral("tradeRecordFilters"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(buildFirstRow());
+    layout->addWidget(buildSecondRow());
+}
+
+QWidget *TradeRecordFilters::buildFirstRow()
+{
+    m_accounts->setObjectName(QStringLiteral("accountList"));
+    m_accounts->setMinimumHeight(kFieldHeight);
+    connect(m_accounts, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!m_filling && index >= 0)
+            emit accountChosen(m_accounts->itemData(index).toLongLong());
+    });
+
+    m_code->setObjectName(QStringLiteral("stockCodeEdit"));
+    m_code->setPlaceholderText(QStringLiteral("如：SH600519"));
+    m_code->setMinimumHeight(kFieldHeight);
+    m_code->setClearButtonEnabled(true);
+
+    m_types->setObjectName(QStringLiteral("tradeTypeList"));
+    m_types->setMinimumHeight(kFieldHeight);
+    m_types->addItems({QStringLiteral("全部"), QStringLiteral("买入"), QStringLiteral("卖出")});
+    connect(m_types, &QComboBox::currentTextChanged, this, &TradeRecordFilters::tradeTypeChosen);
+
+    auto *row = new QWidget;
+    auto *layout = new QGridLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setHorizontalSpacing(16);
+    layout->addWidget(captioned(QStringLiteral("所属账户"), m_accounts), 0, 0);
+    layout->addWidget(captioned(QStringLiteral("股票代码"), m_code), 0, 1);
+    layout->addWidget(captioned(QStringLiteral("交易类型"), m_types), 0, 2);
+    for (int column = 0; column < 3; ++column)
+        layout->setColumnStretch(column, 1);
+    return row;
+}
+
+QWidget *TradeRecordFilters::buildSecondRow()
+{
+    m_start = dateEdit(QStringLiteral("startDate"), &m_startAction);
+    m_end = dateEdit(QStringLiteral("endDate"), &m_endAction);
+    connect(m_startAction, &QAction::triggered, this, &TradeRecordFilters::startDateRequested);
+    connect(m_endAction, &QAction::triggered, this, &TradeRecordFilters::endDateRequested);
+    // Kept as the page has it: the filters take effect at the next load, and this button starts none.
+    m_filter = new PlatformButton(QStringLiteral("筛选"), {});
+    m_filter->setObjectName(QStringLiteral("filterButton"));
+    m_filter->setMinimumHeight(kFieldHeight);
+
+    auto *row = new QWidget;
+    auto *layout = new QGridLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setHorizontalSpacing(16);
+    layout->addWidget(captioned(QStringLiteral("开始日期"), m_start), 0, 0);
+    layout->addWidget(captioned(QStringLiteral("结束日期"), m_end), 0, 1);
+    layout->addWidget(m_filter, 0, 2, Qt::AlignLeft | Qt::AlignBottom);
+    for (int column = 0; column < 3; ++column)
+        layout->setColumnStretch(column, 1);
+    return row;
+}
+
+QLineEdit *TradeRecordFilters::dateEdit(const QString &name, QAction **action)
+{
+    auto *edit = new QLineEdit;
+    edit->setObjectName(name);
+    edit->setReadOnly(true);
+    edit->setMinimumHeight(kFieldHeight);
+    *action = edit->addAction(PageIcons::icon(PageIcons::Shape::Calendar, AppTheme::accent(), 18),
+                              QLineEdit::TrailingPosition);
+    (*action)->setObjectName(name + QStringLiteral("Button"));
+    (*action)->setToolTip(QStringLiteral("选择日期"));
+    return edit;
+}
+
+void TradeRecordFilters::setAccounts(const QList<Account> &accounts, std::optional<qint64> selected)
+{
+    m_filling = true;
+    m_accounts->clear();
+    for (const Account &account : accounts)
+        m_accounts->addItem(account.accountName, account.id);
+    m_accounts->setCurrentIndex(selected ? m_accounts->findData(*selected) : -1);
+    m_filling = false;
+}
+
+QString TradeRecordFilters::stockCode() const
+{
+    return m_code->text();
+}
+
+QString TradeRecordFilters::tradeType() const
+{
+    return m_types->currentText();
+}
+
+QString TradeRecordFilters::startDate() const
+{
+    return m_start->text();
+}
+
+QString TradeRecordFilters::endDate() const
+{
+    return m_end->text();
+}
+
+void TradeRecordFilters::setStartDate(const QDate &day)
+{
+    m_start->setText(day.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+void TradeRecordFilters::setEndDate(const QDate &day)
+{
+    m_end->setText(day.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+void TradeRecordFilters::setBusy(bool busy)
+{
+    m_code->setEnabled(!busy);
+    m_start->setEnabled(!busy);
+    m_end->setEnabled(!busy);
+    m_startAction->setEnabled(!busy);
+    m_endAction->setEnabled(!busy);
+}

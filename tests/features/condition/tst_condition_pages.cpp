@@ -1,0 +1,306 @@
+#include "features/condition/presentation/condition_add_page.h"
+#include "features/condition/presentation/condition_list_page.h"
+#include "features/condition/presentation/widgets/condition_chip.h"
+#include "features/condition/presentation/widgets/condition_rows_card.h"
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/platform_button.h"
+#include "trade/records_page_rig.h"
+
+#include <QJsonArray>
+#include <QLineEdit>
+
+namespace {
+
+const QString listPath = QStringLiteral("/trade/condition/list");
+const QString addPath = QStringLiteral("/trade/condition/add");
+
+QJsonObject conditionJson(qint64 id, const QString &name, const QStringList &market, const QStringList &stock)
+{
+    return QJsonObject{{"id", id},
+                       {"conditionName", name},
+                       {"marketIndicators", QJsonArray::fromStringList(market)},
+                       {"stockIndicators", QJsonArray::fromStringList(stock)}};
+}
+
+TradeCondition stored(qint64 id, const QStringList &market, const QStringList &stock)
+{
+    TradeCondition condition;
+    condition.id = id;
+    condition.conditionName = QStringLiteral("均线多头");
+    condition.marketIndicators = market;
+    condition.stockIndicators = stock;
+    return condition;
+}
+
+} // namespace
+
+class ConditionPagesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        if (!rig.start())
+            QSKIP(qPrintable(rig.fixture.errorString()));
+        conditions = QJsonArray{conditionJson(1, QStringLiteral("趋势突破"), {"大盘站上20日均线"}, {"均线多头", "放量"}),
+                                conditionJson(2, QStringLiteral("空白"), {}, {}),
+                                conditionJson(3, QStringLiteral("止盈"), {}, {"跌破5日均线"})};
+        rig.server().setHandler("GET", RecordsPageRig::api(listPath),
+                                [this](const RecordedRequest &) { return FakeReply::envelope(conditions); });
+    }
+
+    void cleanup() { rig.stop(); }
+
+    // ---- the list
+
+    void firstConditionIsShownAndChipsChooseAnother()
+    {
+        openList();
+        QCOMPARE(chipTexts(), (QStringList{"趋势突破", "空白", "止盈"}));
+        QCOMPARE(list->selectedId(), std::optional<qint64>(1));
+        QCOMPARE(panelText(QStringLiteral("conditionCounts")), QStringLiteral("大盘指标 1 项 · 个股指标 2 项"));
+        QVERIFY(labelShown(QStringLiteral("大盘站上20日均线")));
+        QVERIFY(list->addButton()->isVisible());
+        clickChip(QStringLiteral("空白"));
+        QCOMPARE(panelText(QStringLiteral("conditionCounts")), QStringLiteral("大盘指标 0 项 · 个股指标 0 项"));
+        QVERIFY(labelShown(QStringLiteral("暂无指标数据")));
+        clickChip(QStringLiteral("止盈"));
+        QVERIFY(!labelShown(QStringLiteral("大盘指标")));
+        QVERIFY(labelShown(QStringLiteral("个股指标")));
+        QVERIFY(labelShown(QStringLiteral("跌破5日均线")));
+    }
+
+    void deletingConfirmsAndReloads()
+    {
+        rig.server().setPrefixHandler("DELETE", RecordsPageRig::api(QStringLiteral("/trade/condition/delete/")),
+                                      [this](const RecordedRequest &) {
+                                          conditions.removeAt(2);
+                                          return FakeReply::envelope(QJsonValue());
+                                      });
+        openList();
+        clickChip(QStringLiteral("止盈"));
+        RecordsPageRig::click(RecordsPageRig::shown<QPushButton>(list, QStringLiteral("deleteConditionButton")));
+        const QString question = QStringLiteral("确定要删除\"止盈\"吗？此操作不可撤销。");
+        QVERIFY(RecordsPageRig::answerWhenShown(question, QStringLiteral("删除")));
+        QTRY_COMPARE(rig.server().requests().last().path, RecordsPageRig::api(listPath));
+        QTRY_COMPARE(chipTexts().size(), 2);
+        QVERIFY(rig.notes().contains(QStringLiteral("删除成功")));
+        QCOMPARE(list->selectedId(), std::optional<qint64>(1));
+        QCOMPARE(rig.requests("GET", listPath).size(), 2);
+    }
+
+    void aRefusedDeleteIsShownAsAFailure()
+    {
+        rig.server().setPrefixHandler("DELETE", RecordsPageRig::api(QStringLiteral("/trade/condition/delete/")),
+                                      [](const RecordedRequest &) {
+                                          return FakeReply::envelope(QJsonValue(), 500, QStringLiteral("条件正在使用"));
+                                      });
+        openList();
+        RecordsPageRig::click(RecordsPageRig::shown<QPushButton>(list, QStringLiteral("deleteConditionButton")));
+        QVERIFY(RecordsPageRig::answerWhenShown(QStringLiteral("确定要删除\"趋势突破\"吗？此操作不可撤销。"),
+                                           QStringLiteral("删除")));
+        QTRY_VERIFY(rig.notes().contains(QStringLiteral("条件正在使用")));
+        QVERIFY(!rig.notes().contains(QStringLiteral("删除成功")));
+        QTRY_VERIFY(labelShown(QStringLiteral("条件正在使用")));
+        QVERIFY(!list->addButton()->isVisible());
+    }
+
+    void anEmptyListInvitesTheFirstCondition()
+    {
+        conditions = QJsonArray{};
+        openList();
+        QVERIFY(labelShown(QStringLiteral("暂未设定买卖条件")));
+        QVERIFY(list->addButton()->isVisible());
+    }
+
+    void aHeldListIsNotAskedForAgain()
+    {
+        openList();
+        rig.navigator->push(new ConditionListPage, QStringLiteral("/condition/list"));
+        QTest::qWait(100);
+        QCOMPARE(rig.requests("GET", listPath).size(), 1);
+    }
+
+    void whileLoadingThereIsNoAddButton()
+    {
+        rig.server().setHandler("GET", RecordsPageRig::api(listPath), [this](const RecordedRequest &) {
+            return FakeReply::envelope(conditions).withDelay(300);
+        });
+        list = rig.open(new ConditionListPage, QStringLiteral("/condition/list"), QSize(900, 660));
+        QTRY_VERIFY(std::holds_alternative<ConditionLoading>(rig.bloc<ConditionBloc>().state()));
+        QVERIFY(!list->addButton()->isVisible());
+        QTRY_VERIFY(list->addButton()->isVisible());
+    }
+
+    // ---- the editor
+
+    void rowsGrowToTheirLimitAndShrinkToOne()
+    {
+        openEditor(std::nullopt);
+        ConditionRowsCard *market = editor->marketCard();
+        QCOMPARE(market->rowCount(), 1);
+        QVERIFY(!market->removeButton(0));
+        RecordsPageRig::click(market->addButton());
+        RecordsPageRig::click(market->addButton());
+        QCOMPARE(market->rowCount(), 3);
+        QVERIFY(!market->addButton()->isVisible());
+        RecordsPageRig::click(market->removeButton(1));
+        QCOMPARE(market->rowCount(), 2);
+        QVERIFY(market->addButton()->isVisible());
+        for (int i = 0; i < 5; ++i)
+            editor->stockCard()->addRow();
+        QCOMPARE(editor->stockCard()->rowCount(), 5);
+    }
+
+    void storedListsAreShownWhole()
+    {
+        openEditor(stored(5, {"a", "b", "c", "d"}, {}));
+        QCOMPARE(editor->marketCard()->rowCount(), 4);
+        QVERIFY(!editor->marketCard()->addButton()->isVisible());
+        QCOMPARE(editor->stockCard()->rowCount(), 1);
+        editor->marketCard()->removeRow(0);
+        editor->marketCard()->removeRow(0);
+        QVERIFY(editor->marketCard()->addButton()->isVisible());
+    }
+
+    void badInputIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("market");
+        QTest::addColumn<QString>("stock");
+        QTest::addColumn<QString>("nameError");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("no name") << "" << "a" << "b" << "请输入条件名称" << "";
+        QTest::newRow("blank name") << "   " << "a" << "b" << "请输入条件名称" << "";
+        QTest::newRow("no market signal") << "名" << "  " << "b" << "" << "提示：请至少输入一个大盘信号";
+        QTest::newRow("no stock requirement") << "名" << "a" << " " << "" << "提示：请至少输入一个个股要求";
+    }
+
+    void badInputIsRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, market);
+        QFETCH(QString, stock);
+        QFETCH(QString, nameError);
+        QFETCH(QString, dialog);
+        openEditor(std::nullopt);
+        editor->nameEdit()->setText(name);
+        editor->marketCard()->row(0)->setText(market);
+        editor->stockCard()->row(0)->setText(stock);
+        RecordsPageRig::click(editor->saveButton());
+        QCOMPARE(editor->nameError(), nameError);
+        QCOMPARE(RecordsPageRig::errorDialogText(), dialog);
+        QTest::qWait(50);
+        QVERIFY(rig.requests("POST", addPath).isEmpty());
+    }
+
+    void addSendsTrimmedTextsWithoutBlankRowsAndCloses()
+    {
+        rig.server().setReply("POST", RecordsPageRig::api(addPath), FakeReply::envelope(15).withDelay(200));
+        openList();
+        RecordsPageRig::click(list->addButton());
+        QTRY_VERIFY(editor = rig.root->window()->findChild<ConditionAddPage *>());
+        QTRY_VERIFY(editor->isVisible());
+        editor->nameEdit()->setText(QStringLiteral("  放量突破 "));
+        editor->marketCard()->row(0)->setText(QStringLiteral(" 大盘上涨 "));
+        editor->stockCard()->addRow();
+        editor->stockCard()->addRow();
+        editor->stockCard()->row(0)->setText(QStringLiteral("一"));
+        editor->stockCard()->row(1)->setText(QStringLiteral("   "));
+        editor->stockCard()->row(2)->setText(QStringLiteral("三"));
+        RecordsPageRig::click(editor->saveButton());
+        QTRY_VERIFY(editor && editor->saveButton()->isBusy());
+        QVERIFY(!editor->nameEdit()->isEnabled());
+        RecordsPageRig::click(editor->saveButton());
+        QTRY_VERIFY(!editor);
+        QCOMPARE(rig.requests("POST", addPath).size(), 1);
+        QCOMPARE(rig.requests("POST", addPath).first().jsonBody().toObject(),
+                 (QJsonObject{{"conditionName", "放量突破"},
+                              {"marketIndicators", QJsonArray{"大盘上涨"}},
+                              {"stockIndicators", QJsonArray{"一", "三"}}}));
+        QVERIFY(rig.notes().contains(QStringLiteral("添加成功")));
+        QTRY_COMPARE(rig.requests("GET", listPath).size(), 2);
+    }
+
+    void updateSendsTheIdAndARefusalStaysOpen()
+    {
+        const QString updatePath = QStringLiteral("/trade/condition/update/5");
+        rig.server().setReply("PUT", RecordsPageRig::api(updatePath),
+                              FakeReply::envelope(QJsonValue(), 500, QStringLiteral("名称重复")));
+        openEditor(stored(5, {"a"}, {"b"}));
+        editor->nameEdit()->setText(QStringLiteral("新名字"));
+        RecordsPageRig::click(editor->saveButton());
+        QTRY_COMPARE(RecordsPageRig::errorDialogText(), QStringLiteral("提示：名称重复"));
+        QVERIFY(editor);
+        QCOMPARE(editor->nameEdit()->text(), QStringLiteral("新名字"));
+        QVERIFY(!rig.notes().contains(QStringLiteral("修改成功")));
+        QCOMPARE(rig.requests("PUT", updatePath).first().jsonBody().toObject(),
+                 (QJsonObject{{"conditionName", "新名字"},
+                              {"marketIndicators", QJsonArray{"a"}},
+                              {"stockIndicators", QJsonArray{"b"}}}));
+    }
+
+private:
+    void openList()
+    {
+        list = rig.open(new ConditionListPage, QStringLiteral("/condition/list"), QSize(900, 660));
+        QTRY_VERIFY(std::holds_alternative<ConditionLoaded>(rig.bloc<ConditionBloc>().state()));
+        QCoreApplication::processEvents();
+    }
+
+    void openEditor(std::optional<TradeCondition> condition)
+    {
+        editor = rig.open(new ConditionAddPage(std::move(condition)), QStringLiteral("/condition/add"), QSize(900, 900));
+        QCoreApplication::processEvents();
+    }
+
+    QStringList chipTexts() const
+    {
+        QStringList texts;
+        for (const ConditionChip *chip : list->findChildren<ConditionChip *>()) {
+            if (!chip->isHidden() && chip->parentWidget()->isVisible())
+                texts.append(chip->text());
+        }
+        return texts;
+    }
+
+    void clickChip(const QString &name)
+    {
+        for (ConditionChip *chip : list->findChildren<ConditionChip *>()) {
+            if (chip->text() == name && chip->isVisible()) {
+                RecordsPageRig::click(chip);
+                QCoreApplication::processEvents();
+                return;
+            }
+        }
+        QFAIL(qPrintable(name));
+    }
+
+    QString panelText(const QString &name) const
+    {
+        for (const QLabel *label : list->findChildren<QLabel *>(name)) {
+            if (label->isVisible())
+                return label->text();
+        }
+        return {};
+    }
+
+    bool labelShown(const QString &text) const
+    {
+        QCoreApplication::processEvents();
+        for (const QLabel *label : list->findChildren<QLabel *>()) {
+            if (label->isVisible() && label->text() == text)
+                return true;
+        }
+        return false;
+    }
+
+    RecordsPageRig rig;
+    QJsonArray conditions;
+    QPointer<ConditionListPage> list;
+    QPointer<ConditionAddPage> editor;
+};
+
+QTEST_MAIN(ConditionPagesTest)
+#include "tst_condition_pages.moc"

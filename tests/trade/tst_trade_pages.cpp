@@ -1,0 +1,421 @@
+#include "app/app_theme.h"
+#include "app_simple/widgets/trade_form_field.h"
+#include "shared/widgets/table/fluent_table.h"
+#include "shared/widgets/table/fluent_table_view.h"
+#include "shared/widgets/platform_button.h"
+#include "shared/widgets/text_badge.h"
+#include "trade/presentation/trade_edit_arguments.h"
+#include "trade/presentation/trade_edit_page.h"
+#include "trade/presentation/trade_record_page.h"
+#include "trade/presentation/widgets/trade_record_filters.h"
+#include "trade/presentation/widgets/trade_record_pager.h"
+#include "trade/records_page_rig.h"
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+
+const QString accountsPath = QStringLiteral("/account/list");
+const QString listPath = QStringLiteral("/stock/trade/list");
+const QString createPath = QStringLiteral("/stock/trade/create");
+const QString editPath = QStringLiteral("/stock/trade/edit");
+const QString deletePath = QStringLiteral("/stock/trade/delete");
+const QString exportPath = QStringLiteral("/stock/trade/export");
+
+QJsonObject accountJson(qint64 id, const QString &name)
+{
+    return QJsonObject{{"id", id}, {"accountName", name}, {"status", 1}};
+}
+
+QJsonObject tradeJson(qint64 id, const QString &type = QStringLiteral("买入"), const QString &code = QStringLiteral("SH600519"))
+{
+    return QJsonObject{{"id", id},          {"accountId", 1},       {"stockCode", code},
+                       {"stockName", QStringLiteral("贵州茅台")}, {"tradeType", type}, {"price", 1422.5},
+                       {"quantity", 100},   {"amount", 142250},     {"fee", 42.68},
+                       {"stampDuty", 0},    {"totalCost", 142292.68}, {"tradeDate", "2024-03-05 10:01:02"}};
+}
+
+QJsonArray trades(int count, qint64 firstId = 1)
+{
+    QJsonArray list;
+    for (int i = 0; i < count; ++i)
+        list.append(tradeJson(firstId + i));
+    return list;
+}
+
+Trade storedTrade()
+{
+    Trade trade;
+    trade.id = 77;
+    trade.accountId = 1;
+    trade.stockCode = QStringLiteral("SZ000001");
+    trade.stockName = QStringLiteral("平安银行");
+    trade.tradeType = QStringLiteral("卖出");
+    trade.price = 12.5;
+    trade.quantity = 300;
+    trade.tradeDate = QStringLiteral("2024-03-05 10:01:02");
+    trade.remark = QStringLiteral("止盈");
+    return trade;
+}
+
+} // namespace
+
+class TradePagesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        if (!rig.start())
+            QSKIP(qPrintable(rig.fixture.errorString()));
+        accounts = QJsonArray{accountJson(1, QStringLiteral("主账户")), accountJson(2, QStringLiteral("备用"))};
+        rig.server().setHandler("GET", RecordsPageRig::api(accountsPath),
+                                [this](const RecordedRequest &) { return FakeReply::envelope(accounts); });
+        rig.server().setHandler("GET", RecordsPageRig::api(listPath),
+                                [](const RecordedRequest &) { return FakeReply::envelope(trades(3)); });
+        rig.routes.insert(QStringLiteral("/trade/record"), [](const QVariant &) { return new TradeRecordPage; });
+    }
+
+    void cleanup() { rig.stop(); }
+
+    // ---- the trade record page
+
+    void firstLoadTakesTheFirstAccountAndTheLastThirtyDays()
+    {
+        openRecords();
+        QCOMPARE(rig.requests("GET", accountsPath).first().queryValue(QStringLiteral("status")), QStringLiteral("1"));
+        const RecordedRequest load = rig.requests("GET", listPath).first();
+        QCOMPARE(load.queryValue(QStringLiteral("accountId")), QStringLiteral("1"));
+        QCOMPARE(load.queryValue(QStringLiteral("startDate")), QStringLiteral("2025-05-19"));
+        QCOMPARE(load.queryValue(QStringLiteral("endDate")), QStringLiteral("2025-06-18"));
+        QCOMPARE(load.queryValue(QStringLiteral("page")), QStringLiteral("1"));
+        QCOMPARE(load.queryValue(QStringLiteral("pageSize")), QStringLiteral("20"));
+        QVERIFY(!load.query.hasQueryItem(QStringLiteral("tradeType")));
+        QVERIFY(!load.query.hasQueryItem(QStringLiteral("stockCode")));
+        QCOMPARE(records->selectedAccountId(), std::optional<qint64>(1));
+    }
+
+    void cellsShowTheTrade()
+    {
+        QJsonArray list = trades(2);
+        list.replace(1, tradeJson(2, QStringLiteral("卖出")));
+        rig.server().setReply("GET", RecordsPageRig::api(listPath), FakeReply::envelope(list));
+        openRecords();
+        QTRY_COMPARE(table()->items().size(), 2);
+        QCOMPARE(cell(0, 0), QStringLiteral("1"));
+        QCOMPARE(cell(1, 0), QStringLiteral("2"));
+        QCOMPARE(cell(0, 1), QStringLiteral("2024-03-05"));
+        QCOMPARE(cell(0, 5), QStringLiteral("1422.500"));
+        QCOMPARE(cell(0, 6), QStringLiteral("100"));
+        QCOMPARE(cell(0, 7), QStringLiteral("¥142,250.000"));
+        QCOMPARE(cell(0, 8), QStringLiteral("¥42.680"));
+        QCOMPARE(cell(0, 11), QStringLiteral("-"));
+        QHash<QString, QColor> grounds;
+        for (const TextBadge *badge : table()->findChildren<TextBadge *>())
+            grounds.insert(badge->text(), badge->ground());
+        QCOMPARE(grounds.value(QStringLiteral("买入")), AppTheme::success());
+        QCOMPARE(grounds.value(QStringLiteral("卖出")), AppTheme::errorRed());
+    }
+
+    void filtersReachTheQuery()
+    {
+        openRecords();
+        filters()->stockCodeEdit()->setText(QStringLiteral("  SZ000001 "));
+        filters()->tradeTypeList()->setCurrentText(QStringLiteral("买入"));
+        QTRY_COMPARE(rig.requests("GET", listPath).size(), 2);
+        RecordedRequest load = rig.requests("GET", listPath).last();
+        QCOMPARE(load.queryValue(QStringLiteral("tradeType")), QStringLiteral("买入"));
+        QCOMPARE(load.queryValue(QStringLiteral("stockCode")), QStringLiteral("SZ000001"));
+        filters()->stockCodeEdit()->setText(QStringLiteral("   "));
+        filters()->tradeTypeList()->setCurrentText(QStringLiteral("全部"));
+        QTRY_COMPARE(rig.requests("GET", listPath).size(), 3);
+        load = rig.requests("GET", listPath).last();
+        QVERIFY(!load.query.hasQueryItem(QStringLiteral("tradeType")));
+        QVERIFY(!load.query.hasQueryItem(QStringLiteral("stockCode")));
+    }
+
+    void aFullPageOffersTheNextAndAFilterChangeGoesBackToPageOne()
+    {
+        rig.server().setHandler("GET", RecordsPageRig::api(listPath), [](const RecordedRequest &request) {
+            const bool first = request.queryValue(QStringLiteral("page")) == QStringLiteral("1");
+            return FakeReply::envelope(first ? trades(20) : trades(5, 21));
+        });
+        openRecords();
+        QTRY_COMPARE(table()->items().size(), 20);
+        QTRY_VERIFY(pager()->nextButton()->isEnabled());
+        QVERIFY(!pager()->previousButton()->isEnabled());
+        QCOMPARE(pager()->pageText(), QStringLiteral("第 1 页"));
+        RecordsPageRig::click(pager()->nextButton());
+        QTRY_COMPARE(table()->items().size(), 5);
+        QCOMPARE(rig.requests("GET", listPath).last().queryValue(QStringLiteral("page")), QStringLiteral("2"));
+        QCOMPARE(pager()->pageText(), QStringLiteral("第 2 页"));
+        QVERIFY(!pager()->nextButton()->isEnabled());
+        QVERIFY(pager()->previousButton()->isEnabled());
+        QCOMPARE(cell(0, 0), QStringLiteral("21"));
+        filters()->tradeTypeList()->setCurrentText(QStringLiteral("卖出"));
+        QTRY_COMPARE(rig.requests("GET", listPath).size(), 3);
+        QCOMPARE(rig.requests("GET", listPath).last().queryValue(QStringLiteral("page")), QStringLiteral("1"));
+    }
+
+    void anEmptyLaterPageKeepsThePager()
+    {
+        rig.server().setHandler("GET", RecordsPageRig::api(listPath), [](const RecordedRequest &request) {
+            const bool first = request.queryValue(QStringLiteral("page")) == QStringLiteral("1");
+            return FakeReply::envelope(first ? trades(20) : QJsonArray{});
+        });
+        openRecords();
+        QTRY_VERIFY(pager()->nextButton()->isEnabled());
+        RecordsPageRig::click(pager()->nextButton());
+        QTRY_COMPARE(table()->items().size(), 0);
+        QTRY_VERIFY(pager()->isVisible());
+        QVERIFY(pager()->previousButton()->isEnabled());
+    }
+
+    void onlyTheNewestLoadIsDrawn()
+    {
+        rig.server().setHandler("GET", RecordsPageRig::api(listPath), [](const RecordedRequest &request) {
+            const bool slow = request.queryValue(QStringLiteral("accountId")) == QStringLiteral("1");
+            FakeReply reply = FakeReply::envelope(slow ? trades(4, 100) : trades(2, 200));
+            return slow ? reply.withDelay(400) : reply;
+        });
+        openRecords(false);
+        QTRY_COMPARE(filters()->accountList()->count(), 2);
+        filters()->accountList()->setCurrentIndex(1);
+        QTRY_COMPARE(table()->items().size(), 2);
+        QTest::qWait(700);
+        QCOMPARE(table()->items().size(), 2);
+        QCOMPARE(table()->items().first().id, 200);
+    }
+
+    void deleteAfterConfirmingAndReload()
+    {
+        rig.server().setHandler("DELETE", RecordsPageRig::api(deletePath),
+                                [](const RecordedRequest &) { return FakeReply::envelope(QJsonValue()); });
+        openRecords();
+        QTRY_COMPARE(table()->items().size(), 3);
+        RecordsPageRig::click(RecordsPageRig::shown<QPushButton>(table(), QStringLiteral("trade-2-Delete")));
+        const QString warning = QStringLiteral("删除后交易记录将永久删除，是否继续？");
+        QVERIFY(RecordsPageRig::answerWhenShown(warning, QStringLiteral("删除")));
+        QTRY_COMPARE(rig.requests("DELETE", deletePath).size(), 1);
+        QCOMPARE(rig.requests("DELETE", deletePath).first().queryValue(QStringLiteral("id")), QStringLiteral("2"));
+        QTRY_COMPARE(rig.requests("GET", listPath).size(), 2);
+        QVERIFY(rig.notes().contains(QStringLiteral("交易记录删除成功")));
+    }
+
+    void exportShowsTheServersText()
+    {
+        rig.server().setReply("POST", RecordsPageRig::api(exportPath),
+                              FakeReply::envelope(QStringLiteral("/exports/<b>记录</b>.xlsx")));
+        openRecords();
+        filters()->stockCodeEdit()->setText(QStringLiteral("SH600519"));
+        RecordsPageRig::click(records->findChild<QPushButton *>(QStringLiteral("exportButton")));
+        const QString shown = QStringLiteral("交易记录已导出至：/exports/<b>记录</b>.xlsx");
+        QTRY_VERIFY(RecordsPageRig::dialogWith(shown));
+        const QJsonObject body = rig.requests("POST", exportPath).first().jsonBody().toObject();
+        QCOMPARE(body, (QJsonObject{{"accountId", 1}, {"startDate", "2025-05-19"}, {"endDate", "2025-06-18"}}));
+        for (const QLabel *label : RecordsPageRig::dialogWith(shown)->findChildren<QLabel *>()) {
+            if (label->text() == shown)
+                QCOMPARE(label->textFormat(), Qt::PlainText);
+        }
+    }
+
+    void withoutAnEnabledAccountNothingLoads()
+    {
+        accounts = QJsonArray{};
+        openRecords(false);
+        QTRY_COMPARE(rig.requests("GET", accountsPath).size(), 1);
+        QTest::qWait(100);
+        QVERIFY(rig.requests("GET", listPath).isEmpty());
+        for (const QString &name : {QStringLiteral("exportButton"), QStringLiteral("manualEntryButton")}) {
+            RecordsPageRig::click(records->findChild<QPushButton *>(name));
+            QCOMPARE(RecordsPageRig::errorDialogText(), QStringLiteral("提示：请先选择账户"));
+            RecordsPageRig::closeErrorDialogs();
+        }
+        QVERIFY(rig.requests("POST", exportPath).isEmpty());
+    }
+
+    // ---- the trade form
+
+    void previewFollowsTheFigures_data()
+    {
+        QTest::addColumn<bool>("sell");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("buy under the minimum fee")
+            << false << "10" << "100"
+            << QStringList{"成交金额：¥1,000.000", "手续费：¥5.000", "印花税：¥0.000", "总成本：¥1,005.000"};
+        QTest::newRow("sell under the minimum fee")
+            << true << "10" << "100"
+            << QStringList{"成交金额：¥1,000.000", "手续费：¥5.000", "印花税：¥0.500", "总成本：¥994.500"};
+        QTest::newRow("large sell")
+            << true << "100" << "1000"
+            << QStringList{"成交金额：¥100,000.000", "手续费：¥30.000", "印花税：¥50.000", "总成本：¥99,920.000"};
+        QTest::newRow("part shares count as none")
+            << false << "10" << "1.5"
+            << QStringList{"成交金额：¥0.000", "手续费：¥5.000", "印花税：¥0.000", "总成本：¥5.000"};
+    }
+
+    void previewFollowsTheFigures()
+    {
+        QFETCH(bool, sell);
+        QFETCH(QString, price);
+        QFETCH(QString, quantity);
+        QFETCH(QStringList, shown);
+        openForm(TradeEditArguments{1, std::nullopt});
+        if (sell)
+            form->findChild<QRadioButton *>(QStringLiteral("sellRadio"))->click();
+        QTest::keyClicks(edit(QStringLiteral("priceField")), price);
+        QTest::keyClicks(edit(QStringLiteral("quantityField")), quantity);
+        QCOMPARE(form->previewTexts(), shown);
+    }
+
+    void badFieldsAreRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no code") << "stockCodeField" << "" << "请输入股票代码";
+        QTest::newRow("no name") << "stockNameField" << "" << "请输入股票名称";
+        QTest::newRow("no price") << "priceField" << "" << "请输入成交价格";
+        QTest::newRow("zero price") << "priceField" << "0" << "请输入有效价格";
+        QTest::newRow("negative price") << "priceField" << "-1" << "请输入有效价格";
+        QTest::newRow("no quantity") << "quantityField" << "" << "请输入成交数量";
+        QTest::newRow("zero quantity") << "quantityField" << "0" << "请输入有效数量(≥1)";
+        QTest::newRow("part share") << "quantityField" << "1.5" << "请输入有效数量(≥1)";
+    }
+
+    void badFieldsAreRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        openForm(TradeEditArguments{1, std::nullopt});
+        fillValidTrade();
+        edit(field)->setText(text);
+        RecordsPageRig::click(form->saveButton());
+        QCOMPARE(fieldOf(field)->findChild<QLabel *>(QStringLiteral("fieldError"))->text(), message);
+        QTest::qWait(50);
+        QVERIFY(rig.requests("POST", createPath).isEmpty());
+    }
+
+    void withoutArgumentsTheFormCannotSave()
+    {
+        openForm(std::nullopt);
+        QVERIFY(edit(QStringLiteral("dateTimeField"))->text().isEmpty());
+        fillValidTrade();
+        RecordsPageRig::click(form->saveButton());
+        QCOMPARE(RecordsPageRig::errorDialogText(), QStringLiteral("提示：账户信息异常，请返回重试"));
+        QVERIFY(rig.requests("POST", createPath).isEmpty());
+    }
+
+    void newTradeSendsItsBodyOnceAndOffersTheNextEntry()
+    {
+        rig.server().setReply("POST", RecordsPageRig::api(createPath),
+                              FakeReply::envelope(tradeJson(9)).withDelay(200));
+        openForm(TradeEditArguments{1, std::nullopt});
+        QCOMPARE(edit(QStringLiteral("dateTimeField"))->text(), QStringLiteral("2025-06-18 10:30"));
+        fillValidTrade();
+        form->findChild<QRadioButton *>(QStringLiteral("sellRadio"))->click();
+        edit(QStringLiteral("remarkField"))->setText(QStringLiteral("  分红再投 "));
+        QTest::mouseDClick(form->saveButton(), Qt::LeftButton);
+        RecordsPageRig::click(form->saveButton());
+        QTRY_VERIFY(RecordsPageRig::dialogWith(QStringLiteral("交易记录创建成功")));
+        QCOMPARE(rig.requests("POST", createPath).size(), 1);
+        const QJsonObject body = rig.requests("POST", createPath).first().jsonBody().toObject();
+        QCOMPARE(body, (QJsonObject{{"accountId", 1}, {"stockCode", "SH600519"}, {"stockName", "贵州茅台"},
+                                    {"tradeType", "卖出"}, {"price", 1422.22}, {"quantity", 100},
+                                    {"tradeDate", "2025-06-18 10:30"}, {"remark", "分红再投"}}));
+        QVERIFY(RecordsPageRig::answer(QStringLiteral("交易记录创建成功"), QStringLiteral("继续录入")));
+        QTRY_VERIFY(form->isVisible());
+        for (const char *name : {"stockCodeField", "stockNameField", "priceField", "quantityField", "remarkField"})
+            QVERIFY2(edit(QLatin1String(name))->text().isEmpty(), name);
+        QCOMPARE(form->tradeType(), QStringLiteral("买入"));
+        QCOMPARE(form->previewTexts().first(), QStringLiteral("成交金额：¥0.000"));
+        QVERIFY(form->saveButton()->isEnabled());
+    }
+
+    void editingSendsOnlyWhatMayChange()
+    {
+        rig.server().setReply("PUT", RecordsPageRig::api(editPath), FakeReply::envelope(tradeJson(77)));
+        openForm(TradeEditArguments{1, storedTrade()});
+        QCOMPARE(edit(QStringLiteral("priceField"))->text(), QStringLiteral("12.500"));
+        QCOMPARE(edit(QStringLiteral("dateTimeField"))->text(), QStringLiteral("2024-03-05 10:01:02"));
+        QCOMPARE(form->tradeType(), QStringLiteral("卖出"));
+        QVERIFY(edit(QStringLiteral("stockCodeField"))->isReadOnly());
+        QVERIFY(edit(QStringLiteral("stockNameField"))->isReadOnly());
+        QVERIFY(!form->findChild<QRadioButton *>(QStringLiteral("buyRadio"))->isEnabled());
+        edit(QStringLiteral("stockCodeField"))->setText(QStringLiteral("SH999999"));
+        edit(QStringLiteral("quantityField"))->setText(QStringLiteral("200"));
+        edit(QStringLiteral("remarkField"))->clear();
+        RecordsPageRig::click(form->saveButton());
+        QTRY_VERIFY(RecordsPageRig::dialogWith(QStringLiteral("交易记录更新成功")));
+        QVERIFY(!RecordsPageRig::dialogButton(RecordsPageRig::dialogWith(QStringLiteral("交易记录更新成功")),
+                                              QStringLiteral("继续录入")));
+        const RecordedRequest sent = rig.requests("PUT", editPath).first();
+        QCOMPARE(sent.queryValue(QStringLiteral("id")), QStringLiteral("77"));
+        QCOMPARE(sent.jsonBody().toObject(), (QJsonObject{{"price", 12.5}, {"quantity", 200},
+                                                          {"tradeDate", "2024-03-05 10:01:02"}, {"remark", ""}}));
+        QVERIFY(RecordsPageRig::answer(QStringLiteral("交易记录更新成功"), QStringLiteral("返回列表")));
+        QTRY_COMPARE(rig.navigator->currentRouteName(), QStringLiteral("/trade/record"));
+        QVERIFY(form);
+    }
+
+    void aRefusedSaveKeepsTheForm()
+    {
+        rig.server().setReply("POST", RecordsPageRig::api(createPath),
+                              FakeReply::envelope(QJsonValue(), 400, QStringLiteral("股票代码不存在")));
+        openForm(TradeEditArguments{1, std::nullopt});
+        fillValidTrade();
+        RecordsPageRig::click(form->saveButton());
+        QTRY_VERIFY(RecordsPageRig::errorDialogText().contains(QStringLiteral("股票代码不存在")));
+        QCOMPARE(edit(QStringLiteral("stockCodeField"))->text(), QStringLiteral(" SH600519 "));
+        QVERIFY(form->saveButton()->isEnabled());
+    }
+
+private:
+    void openRecords(bool waitForTrades = true)
+    {
+        records = rig.open(new TradeRecordPage, QStringLiteral("/trade/record"));
+        if (waitForTrades)
+            QTRY_COMPARE(rig.requests("GET", listPath).size(), 1);
+    }
+
+    void openForm(std::optional<TradeEditArguments> arguments)
+    {
+        form = rig.open(new TradeEditPage(std::move(arguments)), QStringLiteral("/stock/trade/buyOrSell"));
+        QCoreApplication::processEvents();
+    }
+
+    void fillValidTrade()
+    {
+        edit(QStringLiteral("stockCodeField"))->setText(QStringLiteral(" SH600519 "));
+        edit(QStringLiteral("stockNameField"))->setText(QStringLiteral("贵州茅台"));
+        edit(QStringLiteral("priceField"))->setText(QStringLiteral("1422.22"));
+        edit(QStringLiteral("quantityField"))->setText(QStringLiteral("100"));
+    }
+
+    TradeFormField *fieldOf(const QString &name) const { return form->findChild<TradeFormField *>(name); }
+    QLineEdit *edit(const QString &name) const { return fieldOf(name)->lineEdit(); }
+
+    TradeRecordFilters *filters() const { return records->filters(); }
+    TradeRecordPager *pager() const { return records->findChild<TradeRecordPager *>(); }
+    FluentTable<Trade> *table() const { return records->findChild<FluentTable<Trade> *>(QStringLiteral("tradeTable")); }
+
+    QString cell(int row, int column) const
+    {
+        return table()->view()->model()->index(row, column).data(Qt::DisplayRole).toString();
+    }
+
+    RecordsPageRig rig;
+    QJsonArray accounts;
+    QPointer<TradeRecordPage> records;
+    QPointer<TradeEditPage> form;
+};
+
+QTEST_MAIN(TradePagesTest)
+#include "tst_trade_pages.moc"
