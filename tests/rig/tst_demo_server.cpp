@@ -609,7 +609,6 @@ void TestDemoServer::positions_holdOneStockUnderItsStopPrice()
     QVERIFY(held->value("currentPrice").toDouble() < held->value("stopLossPrice").toDouble());
 }
 
-
 // The snapshot dialog's result view reads these figures; the import menu then finds the snapshot.
 void TestDemoServer::snapshotSave_answersTheFiguresOfTheResult()
 {
@@ -632,6 +631,8 @@ void TestDemoServer::snapshotSave_answersTheFiguresOfTheResult()
     QCOMPARE(result.value("netAsset").toDouble(), 250000.0);
     QCOMPARE(data("GET", "/account/snapshot?accountId=4").toObject().value("totalAsset").toDouble(), 300000.0);
     QCOMPARE(data("DELETE", "/delivery-order/clear?accountId=4").toObject().value("total").toInt(), 0);
+}
+
 void TestDemoServer::tradeRecord_isEnteredEditedExportedAndDeleted()
 {
     const QJsonObject entry{{"accountId", 1},       {"stockCode", "601398"}, {"stockName", "工商银行"},
