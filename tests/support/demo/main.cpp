@@ -1,6 +1,7 @@
 // The demo journal server: serves the demo data set over plain HTTP on 127.0.0.1 and
 // prints "DEMO_ORIGIN=http://127.0.0.1:PORT" once it listens, for scripts to read.
 
+#include "demo_ai_routes.h"
 #include "demo_routes.h"
 #include "demo_store.h"
 
@@ -59,6 +60,13 @@ int main(int argc, char *argv[])
     FakeJournalServer server(FakeJournalServer::Scheme::Http);
     DemoRoutes routes(store);
     routes.install(server);
+    // The AI service's token is drawn by the script that starts both sides.
+    DemoAiRoutes aiRoutes(store, qEnvironmentVariable("VORNIC_AI_TOKEN"));
+    if (!aiRoutes.load(&error)) {
+        std::fprintf(stderr, "cannot load the demo data: %s\n", qPrintable(error));
+        return 1;
+    }
+    aiRoutes.install(server);
     QObject::connect(&server, &FakeJournalServer::requestReceived, &logRequest);
     if (!server.listen(*port)) {
         std::fprintf(stderr, "cannot listen: %s\n", qPrintable(server.errorString()));

@@ -250,7 +250,7 @@ AiPredictionClient::call(QByteArray method, QByteArray path, std::optional<QByte
     request.url = QUrl::fromEncoded(m_origin.toUtf8() + path, QUrl::StrictMode);
     request.headers = {{"Authorization", "Bearer " + m_token.toUtf8()}};
     if (body) {
-        request.headers.append({"Content-Type", "application/json"});
+        request.headers.append(TransportRequest::Header{"Content-Type", "application/json"});
         request.body = std::move(body);
     }
     request.connectTimeout = wait;
