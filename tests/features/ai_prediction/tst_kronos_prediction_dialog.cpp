@@ -255,7 +255,8 @@ private slots:
         QCOMPARE(PredictionChart::tooltipPosition(140, 200, QSizeF(270, 400)), QPointF(136, 149));
         QCOMPARE(PredictionChart::tooltipPosition(100, 20, canvas), QPointF(116, 4));
         QCOMPARE(PredictionCandles::gridInterval(0), 1.0);
-        QCOMPARE(PredictionCandles::gridInterval(3.2), 0.5);
+        QCOMPARE(PredictionCandles::gridInterval(30), 5.0);
+        QCOMPARE(PredictionCandles::gridInterval(0.3), 0.1);
     }
 
     // --- the dialog ---
@@ -374,15 +375,24 @@ private slots:
         QCOMPARE(m_ai.requestsTo("POST", "/predict_async").last().jsonBody().toObject().value("force_refresh"), QJsonValue(true));
     }
 
+    // Failed polls double the period up to its limit; another status changes nothing, and a poll that
+    // works again does not shorten it.
     void failingPollsBackOff()
     {
         m_ai.setFailing(code);
-        open();
         m_ai.setTaskProgress({QJsonObject{{"status", "queued"}}});
+        open();
         QTRY_COMPARE(m_dialog->view(), View::Queue);
-        for (int i = 0; i < 6; ++i)
-            m_ai.enqueueReply("GET", "/task/task-1", FakeReply::dropped());
-        QTRY_COMPARE(m_dialog->pollInterval(), 80ms);
+        QCOMPARE(m_dialog->pollInterval(), 40ms);
+        for (int i = 0; i < 2; ++i)
+            m_ai.enqueueReply("GET", "/task/task-1", FakeReply::raw(200, "<html>", "text/html"));
+        QTRY_COMPARE(m_dialog->pollInterval(), 160ms);
+        m_ai.enqueueReply("GET", "/task/task-1", FakeReply::json(QJsonObject{}, 500));
+        const int polls = int(m_ai.requestsTo("GET", "/task/task-1").size());
+        QTRY_VERIFY(m_ai.requestsTo("GET", "/task/task-1").size() >= polls + 3);
+        QCOMPARE(m_dialog->pollInterval(), 160ms);
+        for (int i = 0; i < 4; ++i)
+            m_ai.enqueueReply("GET", "/task/task-1", FakeReply::raw(200, "<html>", "text/html"));
         QTRY_COMPARE(m_dialog->pollInterval(), 480ms);
         QCOMPARE(m_dialog->view(), View::Queue);
     }
@@ -484,7 +494,7 @@ private slots:
         m_dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
         PredictionChartView *view = m_dialog->chartView();
-        QCOMPARE(view->summaryTexts(), (QStringList{"偏多(95%)", "10.00", "~13.00 (+30.0%)", "~10.00", "10.00 ~ 13.00"}));
+        QTRY_COMPARE(view->summaryTexts(), (QStringList{"偏多(95%)", "10.00", "~13.00 (+30.0%)", "~10.00", "10.00 ~ 13.00"}));
         QCOMPARE(view->infoTexts(), (QStringList{"M", "实时", "3根", "3天"}));
         PredictionChart *chart = view->chart();
         chart->updateCrosshair(QPointF(PredictionChart::leftMargin + 4 * chart->slotWidth(), chart->height() / 2.0));

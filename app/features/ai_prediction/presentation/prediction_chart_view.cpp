@@ -4,6 +4,7 @@
 #include "features/ai_prediction/presentation/prediction_chart.h"
 #include "shared/widgets/text_label.h"
 
+#include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -106,6 +107,7 @@ PredictionChartView::PredictionChartView(QWidget *parent)
     m_chart = new PredictionChart(m_area);
     areaColumn->addWidget(m_chart, 1);
     column->addWidget(m_area, 1);
+    m_area->installEventFilter(this);
 
     m_summaryCard = new QWidget(m_area);
     m_summaryCard->setObjectName(QStringLiteral("predictionSummaryCard"));
@@ -242,10 +244,12 @@ void PredictionChartView::placeSummary()
     m_summaryCard->raise();
 }
 
-void PredictionChartView::resizeEvent(QResizeEvent *event)
+// The card follows the area's top right corner, which the layout sets after the view's own resize.
+bool PredictionChartView::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget::resizeEvent(event);
-    placeSummary();
+    if (watched == m_area && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        placeSummary();
+    return QWidget::eventFilter(watched, event);
 }
 
 QStringList PredictionChartView::infoTexts() const

@@ -33,7 +33,7 @@ public:
     void toggleSummary();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildLegend();
