@@ -200,6 +200,51 @@ QColor AppTheme::predictionBadgeEnd()
     return QColor(0xFFB388FFu);
 }
 
+QColor AppTheme::predictionAccent()
+{
+    return QColor(0xFF6C5CE7u);
+}
+
+QColor AppTheme::predictionAccentBackground()
+{
+    return QColor(0xFFF5F3FFu);
+}
+
+QColor AppTheme::predictionAccentBorder()
+{
+    return QColor(0xFFD9D4FAu);
+}
+
+QColor AppTheme::predictionTrendUp()
+{
+    return QColor(0xFF00B578u);
+}
+
+QColor AppTheme::predictionTrendDown()
+{
+    return QColor(0xFFFF5959u);
+}
+
+QColor AppTheme::predictionGrid()
+{
+    return QColor(0xFFEEEEEEu);
+}
+
+QColor AppTheme::predictionAxisText()
+{
+    return QColor(0xFF999999u);
+}
+
+QColor AppTheme::predictionCrosshair()
+{
+    return QColor(0xFFFF9800u);
+}
+
+QColor AppTheme::predictionTooltipTitle()
+{
+    return QColor(0xFF333333u);
+}
+
 QColor AppTheme::surface()
 {
     return QColor(0xFFFFFFFFu);

@@ -61,6 +61,18 @@ public:
     // The violet gradient of the AI prediction badge, left to right.
     static QColor predictionBadgeStart();
     static QColor predictionBadgeEnd();
+    // The AI forecast: its purple accent on a light purple card with a purple edge, the summary's up and
+    // down colours (green up, red down, the reverse of the rest of the application), and the chart's
+    // grid, axis labels, crosshair and tooltip title.
+    static QColor predictionAccent();
+    static QColor predictionAccentBackground();
+    static QColor predictionAccentBorder();
+    static QColor predictionTrendUp();
+    static QColor predictionTrendDown();
+    static QColor predictionGrid();
+    static QColor predictionAxisText();
+    static QColor predictionCrosshair();
+    static QColor predictionTooltipTitle();
 
     // Surfaces and lines of the desktop controls (tables, dialogs).
     static QColor surface();

@@ -261,6 +261,7 @@ private slots:
         QTest::newRow("no prediction") << QByteArray(R"({"date":"2025-03-12"})");
         QTest::newRow("prediction as text") << QByteArray(R"({"date":"2025-03-12","prediction":"x"})");
         QTest::newRow("no date") << QByteArray(R"({"prediction":{}})");
+        QTest::newRow("empty prediction of today") << QByteArray(R"({"date":"2025-03-12","prediction":{}})");
     }
 
     void foreignForecastEntriesReadAsNone()
@@ -270,6 +271,13 @@ private slots:
         QVERIFY(insertRaw(m_env->boxFile(), QStringLiteral("prediction_cache"), QStringLiteral("1"), stored));
         await(StorageUtils::init());
         QCOMPARE(StorageUtils::getPrediction(QStringLiteral("1")), std::nullopt);
+    }
+
+    // An empty object is no forecast, also while it is only remembered.
+    void anEmptyForecastReadsAsNone()
+    {
+        await(StorageUtils::savePrediction(QStringLiteral("600519"), QJsonObject()));
+        QCOMPARE(StorageUtils::getPrediction(QStringLiteral("600519")), std::nullopt);
     }
 
     void deletingAForecastRemovesBothCopies()

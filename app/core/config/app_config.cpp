@@ -74,12 +74,21 @@ QList<QSslCertificate> AppConfig::extraCaCertificates() const
     return QSslCertificate::fromPath(caCertificatesFile, QSsl::Pem);
 }
 
+QSslConfiguration AppConfig::sslConfiguration() const
+{
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    const QList<QSslCertificate> extra = extraCaCertificates();
+    if (!extra.isEmpty())
+        configuration.addCaCertificates(extra);
+    return configuration;
+}
+
 AppConfig AppConfig::defaults()
 {
     AppConfig config;
     config.serverOrigin = QStringLiteral("https://trade.vornic.example");
     config.configOrigin = QStringLiteral("https://www.vornic.example");
-    config.aiBaseUrl = QStringLiteral("http://ai.vornic.example:8000");
+    config.aiBaseUrl = QStringLiteral("http://ai.vornic.example:16888");
     config.quoteChartHost = QStringLiteral("https://quote.vornic.example");
     config.mcpDownloadHost = QStringLiteral("https://download.vornic.example");
     return config;

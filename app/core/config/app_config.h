@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QString>
 
 // Where this installation's outside services live. Defaults are here and only here; a settings file
@@ -14,7 +15,7 @@ struct AppConfig
 {
     QString serverOrigin;         // journal server, e.g. "https://trade.example.com"
     QString configOrigin;         // host of the remote configuration document
-    QString aiBaseUrl;            // AI prediction service, plain HTTP on its own host and port
+    QString aiBaseUrl;            // AI prediction service on its own host; port 16888 when none is given
     QString aiToken;              // bearer token of the AI service (a secret: empty by default)
     QString wechatAppId;
     QString wechatUniversalLink;
@@ -28,6 +29,8 @@ struct AppConfig
     // The push channel's web-socket origin ("wss://host[:port]"): the setting, else the server origin.
     QString pushChannelOrigin() const;
     QList<QSslCertificate> extraCaCertificates() const;
+    // The platform's trusted certificates plus the extra ones, with the normal checks.
+    QSslConfiguration sslConfiguration() const;
 
     static AppConfig defaults();
     // Defaults, then the settings file, then the environment.

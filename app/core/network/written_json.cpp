@@ -1,5 +1,8 @@
 #include "core/network/written_json.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 namespace {
 
 const std::vector<WrittenJson> &noElements()
@@ -90,4 +93,34 @@ const WrittenJson *WrittenJson::member(const QString &key) const
             return &it->second;
     }
     return nullptr;
+}
+
+QJsonValue WrittenJson::toJsonValue() const
+{
+    switch (m_type) {
+    case Type::Null:
+        return QJsonValue(QJsonValue::Null);
+    case Type::Bool:
+        return m_bool;
+    case Type::Number: {
+        bool fits = false;
+        const qint64 whole = isIntegerLiteral() ? m_text.toLongLong(&fits) : 0;
+        return fits ? QJsonValue(whole) : QJsonValue(toDouble());
+    }
+    case Type::String:
+        return m_text;
+    case Type::Array: {
+        QJsonArray array;
+        for (const WrittenJson &element : elements())
+            array.append(element.toJsonValue());
+        return array;
+    }
+    case Type::Object: {
+        QJsonObject object;
+        for (const auto &[key, value] : members())
+            object.insert(key, value.toJsonValue());
+        return object;
+    }
+    }
+    return QJsonValue(QJsonValue::Null);
 }

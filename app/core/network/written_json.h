@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonValue>
 #include <QString>
 
 #include <memory>
@@ -45,6 +46,11 @@ public:
     const std::vector<Member> &members() const;
     // The last member named `key` (JSON readers keep the last of a repeated key), or null when none.
     const WrittenJson *member(const QString &key) const;
+
+    // The same value for code that works with QJsonValue once the written form has been checked: an
+    // integer literal that fits 64 bits stays exact, other numbers become doubles, a repeated key
+    // keeps its last value.
+    QJsonValue toJsonValue() const;
 
 private:
     Type m_type = Type::Null;

@@ -220,14 +220,18 @@ void LocalCaches::savePrediction(const QString &code, const QJsonObject &payload
 }
 
 // A forecast is good only on the day it was stored. Past days' memory entries are dropped when
-// met; past days' box entries stay until overwritten or cleared.
+// met; past days' box entries stay until overwritten or cleared. An empty object is no forecast
+// (an older version stored one for a finished task without a result): it reads as none.
 std::optional<QJsonObject> LocalCaches::prediction(const QString &code)
 {
     const QString today = todayText();
     const auto remembered = m_memoryForecasts.constFind(code);
     if (remembered != m_memoryForecasts.constEnd()) {
-        if (remembered->date == today)
+        if (remembered->date == today) {
+            if (remembered->data.isEmpty())
+                return std::nullopt;
             return remembered->data;
+        }
         m_memoryForecasts.erase(remembered);
     }
     if (!m_predictions)
@@ -239,7 +243,7 @@ std::optional<QJsonObject> LocalCaches::prediction(const QString &code)
     if (!entry || entry->value(QStringLiteral("date")) != QJsonValue(today))
         return std::nullopt;
     const QJsonValue payload = entry->value(QStringLiteral("prediction"));
-    if (!payload.isObject())
+    if (!payload.isObject() || payload.toObject().isEmpty())
         return std::nullopt;
     m_memoryForecasts.insert(code, MemoryForecast{today, payload.toObject()});
     return payload.toObject();

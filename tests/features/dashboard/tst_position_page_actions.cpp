@@ -3,6 +3,7 @@
 #include "app_simple/widgets/buy_sell_dialog.h"
 #include "app_simple/widgets/dividend_entry_dialog.h"
 #include "data/models/trade_record_model.h"
+#include "features/ai_prediction/presentation/kronos_prediction_dialog.h"
 #include "features/dashboard/presentation/pages/closed_position_page.h"
 #include "features/dashboard/presentation/widgets/order_card.h"
 #include "features/dashboard/presentation/widgets/position_sort_order_dialog.h"
@@ -85,6 +86,30 @@ PlaceholderPage *openScreen(const QString &name)
             continue;
         if (auto *page = widget->findChild<PlaceholderPage *>(name))
             return page;
+    }
+    return nullptr;
+}
+
+KronosPredictionDialog *openPrediction()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible())
+            continue;
+        if (auto *dialog = widget->findChild<KronosPredictionDialog *>())
+            return dialog;
+    }
+    return nullptr;
+}
+
+QAbstractButton *visibleButton(const QString &text)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible())
+            continue;
+        for (QAbstractButton *button : widget->findChildren<QAbstractButton *>()) {
+            if (button->text() == text && button->isVisible())
+                return button;
+        }
     }
     return nullptr;
 }
@@ -405,10 +430,13 @@ private slots:
         QTest::mouseClick(widgetIn(0, Columns::Prediction)->findChild<QAbstractButton *>("predictionBadge"),
                           Qt::LeftButton);
 
-        QTRY_VERIFY(openScreen("AiPredictionHelper"));
-        PlaceholderPage *prediction = openScreen("AiPredictionHelper");
-        QCOMPARE(prediction->property("market").toString(), QStringLiteral("hk"));
-        QCOMPARE(prediction->property("stockCode").toString(), QStringLiteral("hk00700"));
+        // No preference store here: the consent is asked, and agreeing opens the dialog all the same.
+        QTRY_VERIFY(visibleButton(QStringLiteral("同意，进入")));
+        visibleButton(QStringLiteral("同意，进入"))->click();
+
+        QTRY_VERIFY(openPrediction());
+        QCOMPARE(openPrediction()->market(), QStringLiteral("hk"));
+        QCOMPARE(openPrediction()->stockCode(), QStringLiteral("hk00700"));
     }
 
     void theMenuOffersItsEntriesWhereAsked()

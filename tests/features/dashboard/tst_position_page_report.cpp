@@ -63,10 +63,9 @@ private slots:
         StockPosition held;
         held.stockCode = QStringLiteral("AAPL");
 
-        const QJsonObject body = PositionReport::body({blank, held});
+        const QList<AiPredictionClient::HeldSymbol> rows = PositionReport::heldSymbols({blank, held});
 
-        const QJsonArray expected{QJsonObject{{"symbol", "AAPL"}, {"market", "us"}}};
-        QCOMPARE(body, (QJsonObject{{"positions", expected}}));
+        QCOMPARE(rows, (QList<AiPredictionClient::HeldSymbol>{{QStringLiteral("AAPL"), QStringLiteral("us")}}));
     }
 
     // Every four hours, in the order the rows are shown, with the service's token.

@@ -2,6 +2,7 @@
 // channel over plain web sockets, and prints "DEMO_ORIGIN=http://127.0.0.1:PORT" and then
 // "DEMO_PUSH_ORIGIN=ws://127.0.0.1:PORT" once both listen, for scripts to read.
 
+#include "demo_ai_routes.h"
 #include "demo_push_channel.h"
 #include "demo_routes.h"
 #include "demo_store.h"
@@ -61,6 +62,13 @@ int main(int argc, char *argv[])
     FakeJournalServer server(FakeJournalServer::Scheme::Http);
     DemoRoutes routes(store);
     routes.install(server);
+    // The AI service's token is drawn by the script that starts both sides.
+    DemoAiRoutes aiRoutes(store, qEnvironmentVariable("VORNIC_AI_TOKEN"));
+    if (!aiRoutes.load(&error)) {
+        std::fprintf(stderr, "cannot load the demo data: %s\n", qPrintable(error));
+        return 1;
+    }
+    aiRoutes.install(server);
     QObject::connect(&server, &FakeJournalServer::requestReceived, &logRequest);
     DemoPushChannel push([&routes](const QString &token) { return routes.isIssuedToken(token); });
     store.setOnAccountChanged([&push](qint64 accountId) { push.accountChanged(accountId); });

@@ -29,8 +29,6 @@ public:
     // Whether the market ("a", "etf", "fund", "hk" or "us") is closed at that local time, so that its
     // forecasts do not compete with the trading day's requests. Any other market never is.
     static bool isInPreheatWindow(const QString &market, const QDateTime &localTime);
-    // What the service knows a stock by: the digits of its code.
-    static QString symbolOf(const QString &code);
 
 private:
     QCoro::Task<> run(QStringList codes);

@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/widgets/stock_chart_hand_over.h"
 
+#include "features/ai_prediction/presentation/ai_prediction_helper.h"
 #include "shared/widgets/placeholder_page.h"
 #include "shared/widgets/push_page_or_dialog.h"
 
@@ -19,9 +20,5 @@ QCoro::Task<> StockChartHandOver::openKLineChart(QWidget *context, KLineChart ch
 QCoro::Task<> StockChartHandOver::openAiPrediction(QWidget *context, QString market, QString stockCode,
                                                    QString stockName)
 {
-    auto *page = new PlaceholderPage(QStringLiteral("AiPredictionHelper"));
-    page->setProperty("market", market);
-    page->setProperty("stockCode", stockCode);
-    page->setProperty("stockName", stockName);
-    co_await pushPageOrDialog(context, page);
+    co_await AiPredictionHelper::checkAndOpen(context, std::move(market), std::move(stockCode), std::move(stockName));
 }

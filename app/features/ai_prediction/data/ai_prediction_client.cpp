@@ -1,0 +1,287 @@
+#include "features/ai_prediction/data/ai_prediction_client.h"
+
+#include "core/config/app_config.h"
+#include "core/network/http_transport.h"
+#include "core/network/json_parser.h"
+#include "core/network/ordered_json_object.h"
+#include "core/network/reply_text.h"
+#include "core/network/written_json.h"
+#include "core/utils/diagnostics.h"
+#include "features/ai_prediction/data/ai_reply_reader.h"
+#include "features/dashboard/bloc/dashboard_bloc.h"
+
+#include <QNetworkAccessManager>
+#include <QStringDecoder>
+#include <QUrl>
+
+namespace {
+
+const QString https = QStringLiteral("https");
+
+// Scheme, host, port and any path prefix of the configured address, without a trailing slash; empty
+// when the address cannot be used.
+QString originOf(const QString &address)
+{
+    QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QStringLiteral("http") && scheme != https))
+        return {};
+    if (scheme == QStringLiteral("http") && url.port() < 0)
+        url.setPort(AiPredictionClient::defaultPort);
+    url.setQuery(QString());
+    url.setFragment(QString());
+    QString origin = url.toString(QUrl::FullyEncoded);
+    while (origin.endsWith(u'/'))
+        origin.chop(1);
+    return origin;
+}
+
+QByteArray segment(const QString &value)
+{
+    return QUrl::toPercentEncoding(value);
+}
+
+// The reply's text by its content type: JSON without a charset is UTF-8, a named charset is used as
+// named, anything else is Latin-1. Bytes that the named charset cannot read give none.
+std::optional<QString> replyText(const QByteArray &body, const QByteArray &contentType)
+{
+    const QByteArray charset = ReplyText::charset(contentType);
+    if (charset.isEmpty()) {
+        if (ReplyText::mimeType(contentType) == "application/json")
+            return ReplyText::utf8(body);
+        return QString::fromLatin1(body);
+    }
+    if (charset == "us-ascii" || charset == "ascii")
+        return ReplyText::byContentType(body, contentType);
+    QStringDecoder decoder(charset.constData(), QStringDecoder::Flag::Stateless);
+    if (!decoder.isValid())
+        return std::nullopt;
+    QString text = decoder.decode(body);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+QString transportReason(const TransportError &error)
+{
+    switch (error.kind) {
+    case TransportError::Kind::ConnectionTimeout:
+    case TransportError::Kind::ReceiveTimeout:
+    case TransportError::Kind::WaitTimeout:
+        return QStringLiteral("请求超时");
+    case TransportError::Kind::BadCertificate:
+        return QStringLiteral("推演服务的证书校验失败");
+    case TransportError::Kind::Cancelled:
+        return QStringLiteral("请求已取消");
+    case TransportError::Kind::TooManyRedirects:
+        return QStringLiteral("推演服务要求转到其他地址，已拒绝");
+    case TransportError::Kind::ConnectionFailed:
+        return QStringLiteral("无法连接推演服务（%1）").arg(error.message);
+    case TransportError::Kind::Other:
+        break;
+    }
+    return error.message;
+}
+
+} // namespace
+
+struct AiPredictionClient::ObjectReply
+{
+    WrittenJson object;
+};
+
+AiPredictionClient::AiPredictionClient()
+    : AiPredictionClient(AppConfig::current())
+{
+}
+
+AiPredictionClient::AiPredictionClient(const AppConfig &config)
+    : m_origin(originOf(config.aiBaseUrl))
+    , m_token(config.aiToken)
+{
+    if (m_origin.startsWith(https + u':'))
+        m_ssl = config.sslConfiguration();
+}
+
+bool AiPredictionClient::isConfigured() const
+{
+    return !m_origin.isEmpty() && !m_token.isEmpty();
+}
+
+QString AiPredictionClient::symbolOf(const QString &stockCode)
+{
+    return DashboardBloc::codeDigits(stockCode);
+}
+
+bool AiPredictionClient::isUsableTaskId(const QString &taskId)
+{
+    if (taskId.isEmpty() || taskId == QStringLiteral(".") || taskId == QStringLiteral(".."))
+        return false;
+    for (const QChar c : {u'/', u'\\', u'?', u'#'}) {
+        if (taskId.contains(c))
+            return false;
+    }
+    return true;
+}
+
+QCoro::Task<AiResult<AiPredictionClient::Preload>> AiPredictionClient::preload(QString market, QString symbol,
+                                                                               Wait wait) const
+{
+    const QByteArray path = "/preload/" + segment(market) + '/' + segment(symbol);
+    const AiResult<ObjectReply> reply = co_await call("GET", path, std::nullopt, wait);
+    if (!reply)
+        co_return std::unexpected(reply.error());
+    AiReplyReader reader(reply->object);
+    Preload preload;
+    const std::optional<WrittenJson> data = reader.object("data");
+    if (const auto &error = reader.error())
+        co_return std::unexpected(AiServiceError::failure(*error));
+    if (data) {
+        preload.hasData = true;
+        preload.prediction = AiReplyReader(*data).value("prediction");
+    }
+    co_return preload;
+}
+
+QCoro::Task<AiResult<AiPredictionClient::Batch>> AiPredictionClient::batchPredict(QStringList symbols,
+                                                                                  Wait wait) const
+{
+    const QByteArray body
+        = OrderedJsonObject().add(QStringLiteral("symbols"), symbols).add(QStringLiteral("priority"), "low").toJson();
+    const AiResult<ObjectReply> reply = co_await call("POST", "/batch_predict", body, wait);
+    if (!reply)
+        co_return std::unexpected(reply.error());
+    AiReplyReader reader(reply->object);
+    const std::optional<WrittenJson> results = reader.object("results");
+    if (const auto &error = reader.error())
+        co_return std::unexpected(AiServiceError::failure(*error));
+    Batch batch;
+    if (results) {
+        for (const auto &[symbol, forecast] : results->members())
+            batch.results.append({symbol, forecast.toJsonValue()});
+    }
+    co_return batch;
+}
+
+QCoro::Task<AiResult<AiPredictionClient::Accepted>> AiPredictionClient::predictAsync(QString symbol, QString market,
+                                                                                     bool forceRefresh) const
+{
+    const QByteArray body = OrderedJsonObject()
+                                .add(QStringLiteral("symbol"), symbol)
+                                .add(QStringLiteral("market"), market)
+                                .add(QStringLiteral("force_refresh"), forceRefresh)
+                                .add(QStringLiteral("priority"), "high")
+                                .add(QStringLiteral("skip_cache"), forceRefresh)
+                                .toJson();
+    const AiResult<ObjectReply> reply = co_await call("POST", "/predict_async", body, predictAsyncWait);
+    if (!reply)
+        co_return std::unexpected(reply.error());
+    AiReplyReader reader(reply->object);
+    Accepted accepted;
+    const bool hasTaskId = reader.has("task_id");
+    accepted.taskId = reader.text("task_id", QString());
+    accepted.status = reader.text("status", QStringLiteral("queued"));
+    accepted.queuePosition = reader.integer("queue_position", 0);
+    accepted.message = reader.text("message", QStringLiteral("已加入推演队列"));
+    if (const auto &error = reader.error())
+        co_return std::unexpected(AiServiceError::failure(*error));
+    if (accepted.status != QStringLiteral("done")) {
+        if (!hasTaskId)
+            co_return std::unexpected(AiServiceError::failure(QStringLiteral("推演服务的回复缺少 task_id")));
+        if (!isUsableTaskId(accepted.taskId))
+            co_return std::unexpected(AiServiceError::failure(QStringLiteral("推演服务返回的 task_id 无效")));
+    }
+    co_return accepted;
+}
+
+QCoro::Task<AiResult<AiPredictionClient::TaskState>> AiPredictionClient::taskStatus(QString taskId) const
+{
+    if (!isUsableTaskId(taskId))
+        co_return std::unexpected(AiServiceError::failure(QStringLiteral("任务编号无效，未发出查询")));
+    const AiResult<ObjectReply> reply = co_await call("GET", "/task/" + segment(taskId), std::nullopt, taskWait);
+    if (!reply)
+        co_return std::unexpected(reply.error());
+    AiReplyReader reader(reply->object);
+    TaskState state;
+    state.status = reader.text("status", QString());
+    state.queuePosition = reader.integer("queue_position", 0);
+    state.totalPending = reader.integer("total_pending", 0);
+    state.processingNow = reader.textsOf("processing_now");
+    state.message = reader.text("message", QString());
+    if (state.status == QStringLiteral("done"))
+        state.predictionResult = reader.value("prediction_result");
+    if (state.status == QStringLiteral("failed"))
+        state.error = reader.text("error", QStringLiteral("未知错误"));
+    if (const auto &error = reader.error())
+        co_return std::unexpected(AiServiceError::failure(*error));
+    co_return state;
+}
+
+QCoro::Task<AiResult<AiPredictionClient::Forecast>> AiPredictionClient::fetchAndPredict(QString symbol,
+                                                                                        QString market) const
+{
+    const QByteArray body
+        = OrderedJsonObject().add(QStringLiteral("symbol"), symbol).add(QStringLiteral("market"), market).toJson();
+    const AiResult<ObjectReply> reply = co_await call("POST", "/fetch_and_predict", body, fetchAndPredictWait);
+    if (!reply)
+        co_return std::unexpected(reply.error());
+    co_return Forecast{reply->object.toJsonValue().toObject()};
+}
+
+QCoro::Task<> AiPredictionClient::reportPositions(QList<HeldSymbol> positions) const
+{
+    QList<OrderedJsonObject> rows;
+    for (const HeldSymbol &position : positions) {
+        rows.append(OrderedJsonObject()
+                        .add(QStringLiteral("symbol"), position.symbol)
+                        .add(QStringLiteral("market"), position.market));
+    }
+    const QByteArray body = OrderedJsonObject().add(QStringLiteral("positions"), rows).toJson();
+    co_await call("POST", "/positions/report", body, reportWait);
+}
+
+QCoro::Task<AiResult<AiPredictionClient::ObjectReply>>
+AiPredictionClient::call(QByteArray method, QByteArray path, std::optional<QByteArray> body, Wait wait) const
+{
+    if (!isConfigured())
+        co_return std::unexpected(AiServiceError::failure(QStringLiteral("推演服务未配置")));
+    TransportRequest request;
+    request.method = method;
+    request.url = QUrl::fromEncoded(m_origin.toUtf8() + path, QUrl::StrictMode);
+    request.headers = {{"Authorization", "Bearer " + m_token.toUtf8()}};
+    if (body) {
+        request.headers.append(TransportRequest::Header{"Content-Type", "application/json"});
+        request.body = std::move(body);
+    }
+    request.connectTimeout = wait;
+    request.receiveTimeout = wait;
+    request.maxRedirects = 0;
+    request.sslConfiguration = m_ssl;
+    // A manager of its own, released once the request has really ended, also after the wait ran out.
+    auto *manager = new QNetworkAccessManager;
+    const TransportResult reply = co_await HttpTransport::sendWithin(*manager, std::move(request), wait,
+                                                                     [manager] { manager->deleteLater(); });
+    if (!reply) {
+        const QString reason = withoutToken(transportReason(reply.error()));
+        qCDebug(lcDiag).noquote() << "[AI]" << method << path << "failed:" << reason;
+        co_return std::unexpected(AiServiceError::failure(reason));
+    }
+    if (reply->status != 200) {
+        qCDebug(lcDiag).noquote() << "[AI]" << method << path << "answered status" << reply->status;
+        co_return std::unexpected(AiServiceError::ofStatus(reply->status));
+    }
+    const std::optional<QString> text = replyText(reply->body, reply->header("Content-Type"));
+    if (!text)
+        co_return std::unexpected(AiServiceError::failure(QStringLiteral("推演服务的回复无法按其字符集读取")));
+    const std::expected<WrittenJson, QString> json = JsonParser::parseWritten(*text);
+    if (!json || !json->isObject())
+        co_return std::unexpected(AiServiceError::failure(QStringLiteral("推演服务的回复不是 JSON 对象")));
+    co_return ObjectReply{*json};
+}
+
+QString AiPredictionClient::withoutToken(QString text) const
+{
+    if (!m_token.isEmpty())
+        text.replace(m_token, QStringLiteral("***"));
+    return text;
+}

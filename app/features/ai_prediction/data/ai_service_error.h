@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <expected>
+
+// Why a call to the AI prediction service gave nothing usable: the service answered with another
+// status than 200, or the call failed otherwise (no connection, time-out, a reply that cannot be read,
+// a service that is not configured). The texts never hold the service token.
+struct AiServiceError
+{
+    enum class Kind { Status, Failure };
+
+    Kind kind = Kind::Failure;
+    int status = 0;
+    // Why the call failed, in Chinese; empty for a status.
+    QString reason;
+
+    static AiServiceError ofStatus(int status);
+    static AiServiceError failure(QString reason);
+
+    // The prediction dialog's message: "推演服务返回错误 (HTTP 500)" or "网络请求失败: " and the reason.
+    QString dialogText() const;
+};
+
+template <typename T> using AiResult = std::expected<T, AiServiceError>;
