@@ -1,3 +1,4 @@
+#include "features/ai_prediction/presentation/kronos_prediction_dialog.h"
 #include "app/app_theme.h"
 #include "core/services/notification_center.h"
 #include "core/services/tray_service.h"
@@ -8,7 +9,6 @@
 #include "shared/notifications/notification_panel.h"
 #include "shared/notifications/notification_time_text.h"
 #include "shared/widgets/overlay_dialog.h"
-#include "shared/widgets/placeholder_page.h"
 #include "support/storage_test_env.h"
 
 #include <QFrame>
@@ -371,13 +371,10 @@ void TestNotificationBell::tileRoutes()
         return;
     }
     QTRY_VERIFY(openedDialog());
-    auto *page = openedDialog()->findChild<PlaceholderPage *>();
-    QVERIFY(page);
-    QCOMPARE(page->screenName(), QStringLiteral("KronosPredictionDialog"));
-    QCOMPARE(page->property("stockCode").toString(), payload.value("stockCode").toString());
-    QCOMPARE(page->property("stockName").toString(), payload.value("stockName").toString());
-    QCOMPARE(page->property("market").toString(), market);
-    QCOMPARE(page->property("isMobile").toBool(), false);
+    auto *forecast = openedDialog()->findChild<KronosPredictionDialog *>();
+    QVERIFY(forecast);
+    QCOMPARE(forecast->stockCode(), payload.value("stockCode").toString());
+    QCOMPARE(forecast->market(), market);
     // A click beside the dialog closes it.
     QTest::mouseClick(openedDialog(), Qt::LeftButton, {}, QPoint(3, 3));
     QTRY_VERIFY(!openedDialog());

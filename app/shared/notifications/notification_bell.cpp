@@ -3,10 +3,9 @@
 #include "app/app_theme.h"
 #include "core/services/notification_center.h"
 #include "core/services/tray_service.h"
+#include "features/ai_prediction/presentation/kronos_prediction_dialog.h"
 #include "shared/notifications/bell_glyph.h"
 #include "shared/notifications/notification_panel.h"
-#include "shared/widgets/placeholder_page.h"
-#include "shared/widgets/push_page_or_dialog.h"
 
 #include <QJsonObject>
 #include <QMouseEvent>
@@ -22,19 +21,6 @@ QString payloadText(const QJsonObject &payload, const QString &key)
 {
     const QJsonValue value = payload.value(key);
     return value.isString() ? value.toString() : QString();
-}
-
-// The AI forecast of a stock in a modal dialog that a click beside it closes. The forecast dialog is
-// built elsewhere; until it is, a placeholder page named after it stands in.
-void openPredictionDialog(QWidget *context, const QString &stockCode, const QString &stockName,
-                          const QString &market)
-{
-    auto *page = new PlaceholderPage(QStringLiteral("KronosPredictionDialog"));
-    page->setProperty("stockCode", stockCode);
-    page->setProperty("stockName", stockName);
-    page->setProperty("market", market);
-    page->setProperty("isMobile", false);
-    pushPageOrDialog(context, page);
 }
 
 } // namespace
@@ -183,5 +169,5 @@ void NotificationBell::openPrediction(const QJsonObject &payload)
         market = QStringLiteral("a");
     if (stockCode.isEmpty() || stockName.isEmpty())
         return;
-    openPredictionDialog(this, stockCode, stockName, market);
+    KronosPredictionDialog::open(this, stockCode, stockName, market);
 }

@@ -9,9 +9,8 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/widgets/import_data_menu.h"
 #include "features/dashboard/presentation/widgets/post_import_progress_holder.h"
+#include "features/fund/presentation/snapshot/fund_position_snapshot_dialog.h"
 #include "shared/widgets/blocking_progress_dialog.h"
-#include "shared/widgets/placeholder_page.h"
-#include "shared/widgets/push_page_or_dialog.h"
 
 #include <QPointer>
 
@@ -45,20 +44,13 @@ QCoro::Task<> ImportDataFlow::run()
         m_busy = false;
 }
 
-// The fund holdings snapshot is later work; it completes with true after a save.
+// A fund account's import is its holdings snapshot; a save reloads what it changed.
 QCoro::Task<> ImportDataFlow::importFundSnapshot(DashboardAccountFacts facts)
 {
     QPointer guard(this);
-    auto *page = new PlaceholderPage(QStringLiteral("FundPositionSnapshotDialog"));
-    page->setProperty("accountId", *facts.accountId);
-    page->setProperty("accountName", facts.accountName);
-    OverlayDialog::PanelConstraints constraints;
-    constraints.maxWidth = 680;
-    constraints.maxHeight = 720;
-    constraints.fill = true;
-    constraints.barrierDismissible = false;
-    const QVariant saved = co_await pushPageOrDialog(m_page, page, constraints);
-    if (!guard || !saved.toBool())
+    const bool saved
+        = co_await FundPositionSnapshotDialog::open(m_page, ApiService(), *facts.accountId, facts.accountName);
+    if (!guard || !saved)
         co_return;
     emit accountListReloadRequested();
     emit statisticsReloadRequested(*facts.accountId);
