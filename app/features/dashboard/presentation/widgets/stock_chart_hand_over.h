@@ -12,7 +12,7 @@
 class QWidget;
 
 // Where the rows of the stock tabs hand a stock over to the k-line chart and to the AI prediction.
-// Those screens are later work: until then each opens a placeholder page that names its screen and
+// The AI prediction is later work: until then it opens a placeholder page that names its screen and
 // carries what it was handed as properties of the same names.
 class StockChartHandOver
 {
