@@ -12,11 +12,13 @@
 #include "features/dashboard/presentation/pages/dashboard_page.h"
 #include "presentation/shells/adaptive_shell.h"
 #include "presentation/shells/windows_shell.h"
+#include "support/state_recorder.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -116,11 +118,17 @@ private slots:
         QFETCH(bool, leaves);
         signedInShell();
         m_rig->server.setReply("POST", AuthTestRig::api("/user/change-password"), reply);
+        // A 401 also signs out, so the failure may already have given way to the signed-out state.
+        const StateRecorder<AuthBloc> states(authBloc());
+        const auto failed = [&states] {
+            return std::ranges::any_of(states.states(),
+                                       [](const auto &state) { return std::holds_alternative<AuthFailure>(state); });
+        };
 
         authBloc().add(AuthChangePasswordEvent{QStringLiteral("13800000000"), QStringLiteral("123456"),
                                                QStringLiteral("abc123"), QStringLiteral("abc123")});
 
-        QTRY_VERIFY(std::holds_alternative<AuthFailure>(authBloc().state()));
+        QTRY_VERIFY(failed());
         if (leaves) {
             QTRY_VERIFY(qobject_cast<LoginPage *>(currentPage()));
             QCOMPARE(StockTradeApp::navigator()->count(), 1);
