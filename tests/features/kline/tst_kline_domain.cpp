@@ -156,7 +156,7 @@ private slots:
         QTest::addColumn<qint64>("day");
         QTest::addColumn<QDate>("candleDate");
         QTest::newRow("Saturday goes to Friday") << int(KLinePeriod::Day) << qint64(20240629) << QDate(2024, 6, 28);
-        QTest::newRow("Sunday, earlier first") << int(KLinePeriod::Day) << qint64(20240623) << QDate(2024, 6, 21);
+        QTest::newRow("Sunday goes to Monday") << int(KLinePeriod::Day) << qint64(20240623) << QDate(2024, 6, 24);
         QTest::newRow("trading day") << int(KLinePeriod::Day) << qint64(20240620) << QDate(2024, 6, 20);
         QTest::newRow("week of its Monday") << int(KLinePeriod::Week) << qint64(20240627) << QDate(2024, 6, 24);
         QTest::newRow("month") << int(KLinePeriod::Month) << qint64(20240615) << QDate(2024, 6, 1);
@@ -445,8 +445,10 @@ private slots:
 
         KLineChartState tiny;
         tiny.setData(days(8), {});
-        QVERIFY(!tiny.onZoom(500, 100, layerWidth));
-        QVERIFY(!tiny.onZoom(500, -100, layerWidth));
+        tiny.onZoom(500, 100, layerWidth);
+        tiny.onZoom(500, -100, layerWidth);
+        QCOMPARE(tiny.window().start(), 0);
+        QCOMPARE(tiny.window().count(), 8);
     }
 
     void theNewestCandleStaysUnderThePointer()
@@ -634,8 +636,10 @@ private slots:
         QVERIFY(!state.onScaleUpdate(1, 300.5));
         QVERIFY(state.onScaleUpdate(1, 400));
         QCOMPARE(state.window().start(), 130);
-        QVERIFY(!state.onScaleUpdate(1, 100));
+        // Past the newest candle the window holds.
+        QVERIFY(state.onScaleUpdate(1, 100));
         QCOMPARE(state.window().start(), 140);
+        QVERIFY(!state.onScaleUpdate(1, 50));
 
         state.onLongPressStart(10); // the label band
         QCOMPARE(state.crosshair(), std::optional<int>(140));

@@ -94,7 +94,12 @@ StockChartDialog::StockChartDialog(Arguments arguments, QWidget *parent)
     m_loader->load();
 }
 
-StockChartDialog::~StockChartDialog() = default;
+// The chart's areas hold on to m_state, which dies before the children do.
+StockChartDialog::~StockChartDialog()
+{
+    delete m_chartPage;
+    delete m_loader;
+}
 
 QSize StockChartDialog::sizeFor(QSize window)
 {

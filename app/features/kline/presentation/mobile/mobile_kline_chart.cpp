@@ -89,6 +89,13 @@ MobileKLineChart::MobileKLineChart(QString chartCode, QWidget *parent)
     m_loader->load();
 }
 
+// The chart area holds on to m_state, which dies before the children do.
+MobileKLineChart::~MobileKLineChart()
+{
+    delete m_area;
+    delete m_loader;
+}
+
 void MobileKLineChart::setRetryDelay(std::chrono::milliseconds delay)
 {
     m_loader->setRetryDelay(delay);

@@ -22,6 +22,7 @@ class MobileKLineChart : public QWidget
 public:
     // `chartCode` is the cache key and the code the server is asked for.
     explicit MobileKLineChart(QString chartCode, QWidget *parent = nullptr);
+    ~MobileKLineChart() override;
 
     // The pause between the requests of a short answer (the first request is sent at once).
     void setRetryDelay(std::chrono::milliseconds delay);
