@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QtTest>
@@ -152,7 +153,7 @@ private slots:
         QCOMPARE(server().requestsTo("GET", klinePath).size(), 3);
         QCOMPARE(server().requestsTo("GET", klinePath).first().query.queryItemValue("limit"), QStringLiteral("10000"));
         QCOMPARE(m_dialog->state().daily().size(), 255);
-        QCOMPARE(StorageUtils::getKLineData("600519").value_or(QList<QJsonObject>()).size(), 255);
+        QTRY_COMPARE(StorageUtils::getKLineData("600519").value_or(QList<QJsonObject>()).size(), 255);
         QCOMPARE(visible<QLabel>("candleCountText")->text(), QStringLiteral("共 255 根"));
     }
 
@@ -207,7 +208,7 @@ private slots:
         QFETCH(int, shownRows);
         await(StorageUtils::saveKLineData("600519", tradingRows(500)));
         server().setReply("GET", klinePath, klineReply(tradingRows(answerRows, answerEnd)));
-        open();
+        open(QList<TradeRecord>{handedTrade(1, 20240603, 10)});
         QCOMPARE(bodyPage(), QStringLiteral("klineChartPage"));
         QCOMPARE(m_dialog->state().daily().size(), 500);
         QTest::keyClick(m_dialog.get(), Qt::Key_Home);
@@ -225,7 +226,8 @@ private slots:
     {
         await(StorageUtils::saveKLineData("600519", tradingRows(20)));
         server().setReply("GET", klinePath, klineReply(tradingRows(30)));
-        open();
+        open(QList<TradeRecord>{handedTrade(1, 20240603, 10)});
+        QCOMPARE(bodyPage(), QStringLiteral("klineChartPage"));
         m_dialog.reset();
         QTRY_COMPARE(StorageUtils::getKLineData("600519").value_or(QList<QJsonObject>()).size(), 30);
     }
@@ -361,7 +363,9 @@ private slots:
         QTest::qWait(50);
         const int painted = area->layerPaints();
         for (int x = 300; x < 600; x += 30) {
-            QTest::mouseMove(area, QPoint(x, 120));
+            QMouseEvent move(QEvent::MouseMove, QPointF(x, 120), area->mapToGlobal(QPointF(x, 120)), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(area, &move);
             area->repaint();
         }
         QVERIFY(m_dialog->state().hoveredIndex());

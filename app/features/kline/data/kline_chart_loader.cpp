@@ -75,9 +75,13 @@ QCoro::Task<std::expected<KLineChartLoader::Fetched, QString>> KLineChartLoader:
             co_return Fetched{std::move(*series), true};
         }
     }
-    QPointer guard(this);
-    const ApiResult<QList<QJsonObject>> answer
-        = co_await KLineRowSource::fetchFromServer(code, m_retryDelay, [guard] { return !guard.isNull(); });
+    // Arguments are built before the co_await: g++ 12 destroys temporaries of a co_await's full
+    // expression twice.
+    const QPointer guard(this);
+    const std::function<bool()> stillWanted = [guard] { return !guard.isNull(); };
+    QCoro::Task<ApiResult<QList<QJsonObject>>> request
+        = KLineRowSource::fetchFromServer(code, m_retryDelay, stillWanted);
+    const ApiResult<QList<QJsonObject>> answer = co_await std::move(request);
     if (!answer)
         co_return std::unexpected(answer.error().printed());
     std::expected<KLineSeries, QString> series = KLineSeries::fromRows(*answer);
@@ -94,8 +98,9 @@ QCoro::Task<QList<TradeRecord>> KLineChartLoader::fetchTradeRecords()
         QList<TradeRecord> handed = *m_source.handedTrades;
         co_return handed;
     }
-    co_return co_await KLineTradeRows::fetch(
-        ApiService(), {m_source.accountId, m_source.stockCode, m_source.stockName});
+    const KLineTradeRows::Owner owner{m_source.accountId, m_source.stockCode, m_source.stockName};
+    QCoro::Task<QList<TradeRecord>> request = KLineTradeRows::fetch(ApiService(), owner);
+    co_return co_await std::move(request);
 }
 
 // One request after a cache hit. What it brings is stored even when the chart has been closed
