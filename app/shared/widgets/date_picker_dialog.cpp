@@ -28,7 +28,9 @@ QCoro::Task<std::optional<QDate>> DatePickerDialog::pick(QWidget *context, Optio
     QList<AdaptiveDialogAction> actions{
         {QStringLiteral("取消"), [](OverlayDialog &dialog) { dialog.pop(); }},
         {QStringLiteral("确定"), [calendar](OverlayDialog &dialog) { dialog.pop(calendar->selectedDate()); }}};
-    const QVariant picked = co_await AdaptiveDialog::show(context, QStringLiteral("选择日期"), calendar, actions);
+    // Made before it is awaited: g++ 12 destroys the temporaries of a co_await's expression twice.
+    QCoro::Task<QVariant> showing = AdaptiveDialog::show(context, QStringLiteral("选择日期"), calendar, actions);
+    const QVariant picked = co_await std::move(showing);
     if (!picked.isValid())
         co_return std::nullopt;
     co_return picked.toDate();

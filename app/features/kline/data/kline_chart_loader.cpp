@@ -75,8 +75,8 @@ QCoro::Task<std::expected<KLineChartLoader::Fetched, QString>> KLineChartLoader:
             co_return Fetched{std::move(*series), true};
         }
     }
-    // Arguments are built before the co_await: g++ 12 destroys temporaries of a co_await's full
-    // expression twice.
+    // Every task here is made in a statement of its own before it is awaited: g++ 12 destroys the
+    // temporaries of a co_await's full expression twice.
     const QPointer guard(this);
     const std::function<bool()> stillWanted = [guard] { return !guard.isNull(); };
     QCoro::Task<ApiResult<QList<QJsonObject>>> request
@@ -110,7 +110,8 @@ QCoro::Task<> KLineChartLoader::runSilentUpdate()
     QPointer guard(this);
     const QString code = m_source.stockCode;
     const KLineSeries shownAtStart = m_daily;
-    const ApiResult<QList<QJsonObject>> answer = co_await ApiService().getKLineData(code, KLineRowSource::rowLimit);
+    QCoro::Task<ApiResult<QList<QJsonObject>>> request = ApiService().getKLineData(code, KLineRowSource::rowLimit);
+    const ApiResult<QList<QJsonObject>> answer = co_await std::move(request);
     if (!answer)
         co_return;
     const KLineSeries shown = guard ? m_daily : shownAtStart;
@@ -122,7 +123,8 @@ QCoro::Task<> KLineChartLoader::runSilentUpdate()
     std::expected<KLineSeries, QString> series = KLineSeries::fromRows(*rows);
     if (!series)
         co_return;
-    co_await StorageUtils::saveKLineData(code, *rows);
+    QCoro::Task<> save = StorageUtils::saveKLineData(code, *rows);
+    co_await std::move(save);
     if (!guard || series->isEmpty())
         co_return;
     m_daily = std::move(*series);
@@ -134,7 +136,8 @@ QCoro::Task<> KLineChartLoader::runRefresh()
     QPointer guard(this);
     m_refreshing = true;
     emit stateChanged();
-    co_await StorageUtils::clearKLineData(m_source.stockCode);
+    QCoro::Task<> clear = StorageUtils::clearKLineData(m_source.stockCode);
+    co_await std::move(clear);
     if (!guard)
         co_return;
     std::expected<Fetched, QString> fetched = co_await fetchKLineData(true);

@@ -40,21 +40,25 @@ KLineRowSource::fetchFromServer(QString code, std::chrono::milliseconds retryDel
                                 std::function<bool()> stillWanted)
 {
     QList<QJsonObject> rows;
-    for (int request = 1; request <= maxRequests; ++request) {
-        if (request > 1) {
+    for (int attempt = 1; attempt <= maxRequests; ++attempt) {
+        if (attempt > 1) {
             co_await QCoro::sleepFor(retryDelay);
             if (stillWanted && !stillWanted())
                 break;
         }
-        ApiResult<QList<QJsonObject>> answer = co_await ApiService().getKLineData(code, rowLimit);
+        // Made before it is awaited: g++ 12 destroys the temporaries of a co_await's expression twice.
+        QCoro::Task<ApiResult<QList<QJsonObject>>> request = ApiService().getKLineData(code, rowLimit);
+        ApiResult<QList<QJsonObject>> answer = co_await std::move(request);
         if (!answer)
             co_return std::unexpected(answer.error());
         rows = std::move(*answer);
         if (rows.size() >= enoughRows)
             break;
     }
-    if (!rows.isEmpty())
-        co_await StorageUtils::saveKLineData(code, rows);
+    if (!rows.isEmpty()) {
+        QCoro::Task<> save = StorageUtils::saveKLineData(code, rows);
+        co_await std::move(save);
+    }
     co_return rows;
 }
 

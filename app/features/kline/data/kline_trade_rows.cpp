@@ -78,9 +78,9 @@ qint64 tradeDateOf(const QJsonValue &value)
 
 QCoro::Task<QList<TradeRecord>> KLineTradeRows::fetch(ApiService api, Owner owner)
 {
-    const ApiResult<QList<QJsonObject>> rows
-        = co_await api.getTradeRecords(owner.accountId, requestCode(owner.stockCode), std::nullopt, std::nullopt,
-                                       pageSize);
+    QCoro::Task<ApiResult<QList<QJsonObject>>> request
+        = api.getTradeRecords(owner.accountId, requestCode(owner.stockCode), std::nullopt, std::nullopt, pageSize);
+    const ApiResult<QList<QJsonObject>> rows = co_await std::move(request);
     if (!rows)
         co_return QList<TradeRecord>();
     co_return records(*rows, owner);

@@ -312,16 +312,20 @@ QCoro::Task<> StockChartDialog::editFirstBuyTime()
     const QDate today = Clock::today();
     const QDate shown = position.firstBuyTime < 1 ? today
                                                   : QDateTime::fromMSecsSinceEpoch(position.firstBuyTime).date();
-    const std::optional<QDate> picked = co_await DatePickerDialog::pick(
+    // Tasks are made before they are awaited: g++ 12 destroys the temporaries of a co_await's
+    // expression twice.
+    QCoro::Task<std::optional<QDate>> picking = DatePickerDialog::pick(
         this, {.first = QDate(2000, 1, 1),
                .last = today,
                .shown = shown,
                .objectName = QStringLiteral("firstBuyDatePicker"),
                .accent = AppTheme::kLine(AppTheme::KLine::PeriodChosen)});
+    const std::optional<QDate> picked = co_await std::move(picking);
     if (!guard || !picked)
         co_return;
     const qint64 firstBuy = QDateTime(*picked, QTime(0, 0)).toMSecsSinceEpoch();
-    const ApiResult<Unit> sent = co_await ApiService().updatePositionFirstBuyTime(position.id, firstBuy);
+    QCoro::Task<ApiResult<Unit>> sending = ApiService().updatePositionFirstBuyTime(position.id, firstBuy);
+    const ApiResult<Unit> sent = co_await std::move(sending);
     if (!guard || !sent)
         co_return;
     m_firstBuyOverride = firstBuy;

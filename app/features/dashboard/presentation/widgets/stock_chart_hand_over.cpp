@@ -12,8 +12,10 @@ QCoro::Task<> StockChartHandOver::openKLineChart(QWidget *context, KLineChart ch
     std::optional<QList<TradeRecord>> trades;
     if (chart.trades)
         trades = KLineTradeRows::fromPositionTab(*chart.trades);
-    co_await StockChartDialog::open(context, {chart.stockCode, chart.stockName, chart.accountId, std::move(trades),
-                                              std::move(chart.position)});
+    // Made before it is awaited: g++ 12 destroys the temporaries of a co_await's expression twice.
+    QCoro::Task<> showing = StockChartDialog::open(
+        context, {chart.stockCode, chart.stockName, chart.accountId, std::move(trades), std::move(chart.position)});
+    co_await std::move(showing);
 }
 
 QCoro::Task<> StockChartHandOver::openAiPrediction(QWidget *context, QString market, QString stockCode,
