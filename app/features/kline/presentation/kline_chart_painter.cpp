@@ -404,7 +404,6 @@ void KLineChartPainter::paintAverages(QPainter &painter, const Frame &frame, con
     if (!frame.isDrawable())
         return;
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setBrush(Qt::NoBrush);
     const double left = frame.minX - 0.0001;
     const double right = frame.maxX + 0.0001;
@@ -422,6 +421,8 @@ void KLineChartPainter::paintAverages(QPainter &painter, const Frame &frame, con
                 line.append(QPointF(frame.px(from.x()), frame.py(from.y())));
             line.append(QPointF(frame.px(to.x()), frame.py(to.y())));
         }
+        // Denser than a point a pixel, smoothing shows nothing but costs most of the paint.
+        painter.setRenderHint(QPainter::Antialiasing, line.size() < frame.plot.width());
         painter.setPen(QPen(averageColour(which), 1));
         painter.drawPolyline(line);
     }
