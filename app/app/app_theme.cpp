@@ -358,6 +358,83 @@ QColor AppTheme::kLine(KLine role)
     return QColor(0xFF000000u);
 }
 
+QColor AppTheme::sidebarBackground()
+{
+    return QColor(0xFF1E293Bu);
+}
+
+QColor AppTheme::sidebarButton()
+{
+    return QColor(0xFF334155u);
+}
+
+QColor AppTheme::sidebarText()
+{
+    return QColor(0xFFCBD5E1u);
+}
+
+QColor AppTheme::sidebarMuted()
+{
+    return QColor(0xFF94A3B8u);
+}
+
+QColor AppTheme::reviewHue(ReviewHue hue)
+{
+    switch (hue) {
+    case ReviewHue::Red:
+        return QColor(0xFFFF4D4Fu);
+    case ReviewHue::Orange:
+        return QColor(0xFFFA8C16u);
+    case ReviewHue::Blue:
+        return QColor(0xFF1890FFu);
+    case ReviewHue::Grey:
+        return QColor(0xFF8C8C8Cu);
+    case ReviewHue::Green:
+        return QColor(0xFF00A854u);
+    case ReviewHue::BlueGrey:
+        break;
+    }
+    return QColor(0xFF78909Cu);
+}
+
+QColor AppTheme::reviewHueBackground(ReviewHue hue)
+{
+    switch (hue) {
+    case ReviewHue::Red:
+        return QColor(0xFFFFF1F0u);
+    case ReviewHue::Orange:
+        return QColor(0xFFFFF7E6u);
+    case ReviewHue::Blue:
+        return QColor(0xFFE6F4FFu);
+    case ReviewHue::Grey:
+        return QColor(0xFFFAFAFAu);
+    case ReviewHue::Green:
+        return QColor(0xFFF6FFEDu);
+    case ReviewHue::BlueGrey:
+        break;
+    }
+    return QColor(0xFFF5F5F5u);
+}
+
+AppTheme::ReviewPlanTint AppTheme::reviewPlan(ReviewPlan plan)
+{
+    switch (plan) {
+    case ReviewPlan::Hold:
+        return {QColor(0xFF1565C0u), QColor(0xFFE6F4FFu), QColor(0xFF91CAFFu)};
+    case ReviewPlan::Add:
+        return {QColor(0xFF2E7D32u), QColor(0xFFF6FFEDu), QColor(0xFFB7EB8Fu)};
+    case ReviewPlan::Reduce:
+        return {QColor(0xFFF57C00u), QColor(0xFFFFF7E6u), QColor(0xFFFFD591u)};
+    case ReviewPlan::Sell:
+        return {QColor(0xFFD32F2Fu), QColor(0xFFFFF1F0u), QColor(0xFFFFA39Eu)};
+    case ReviewPlan::Watch:
+        return {QColor(0xFF9E9E9Eu), QColor(0xFFFAFAFAu), QColor(0xFFD9D9D9u)};
+    case ReviewPlan::None:
+        break;
+    }
+    return {QColor(0xFF595959u), QColor(0xFFFFFFFFu), QColor(0xFFD9D9D9u)};
+}
+
 QString AppTheme::css(const QColor &color)
 {
     return color.name(QColor::HexArgb);

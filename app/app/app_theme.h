@@ -109,6 +109,28 @@ public:
     };
     static QColor kLine(KLine role);
 
+    // The notebook's folder sidebar: dark slate ground, a lighter slate button, light grey labels and
+    // the grey of its caption and crosses.
+    static QColor sidebarBackground();
+    static QColor sidebarButton();
+    static QColor sidebarText();
+    static QColor sidebarMuted();
+
+    // The review diary's marks of market mood and of a plan: six hues, each a strong colour (text,
+    // bar, edge) on its light ground.
+    enum class ReviewHue { Red, Orange, Blue, Grey, Green, BlueGrey };
+    static QColor reviewHue(ReviewHue hue);
+    static QColor reviewHueBackground(ReviewHue hue);
+    // The box of a plan chosen in the review dialog: its text, ground and edge; `None` for no choice.
+    enum class ReviewPlan { Hold, Add, Reduce, Sell, Watch, None };
+    struct ReviewPlanTint
+    {
+        QColor text;
+        QColor background;
+        QColor border;
+    };
+    static ReviewPlanTint reviewPlan(ReviewPlan plan);
+
     // A colour as style sheets write it, alpha included.
     static QString css(const QColor &color);
 

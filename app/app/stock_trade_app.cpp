@@ -5,6 +5,7 @@
 #include "core/config/app_config.h"
 #include "core/network/shared_http_client.h"
 #include "core/services/account_data_cache.h"
+#include "core/services/push_service.h"
 #include "core/services/wp_config_service.h"
 #include "core/utils/storage_utils.h"
 #include "data/datasources/auth_local_datasource.h"
@@ -94,6 +95,8 @@ void forgetSignedOutUser(BlocRegistry &blocs)
     resetIfCreated<TradeBloc>(blocs);
     resetIfCreated<ConditionBloc>(blocs);
     AccountDataCache::instance().clear();
+    // The channel carries the signed-out user's token; the next sign-in's shell opens it anew.
+    PushService::instance().disconnectUser();
     AccountOverviewStore::forgetMemoryCopy();
     SortOrderStore::forgetUnsaved();
     if (!StorageUtils::isInitialized())

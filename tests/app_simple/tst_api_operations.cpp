@@ -84,8 +84,18 @@ QString text(const QList<EnlightenmentDiary> &notes)
 ReviewDiary review()
 {
     ReviewDiary diary;
+    // The stored entity's own members stay at home.
+    diary.id = 77;
+    diary.userId = 9;
+    diary.createTime = 1700000000000;
     diary.accountId = 3;
     diary.reviewDate = 20240102;
+    StockSuggestion suggestion;
+    suggestion.stockCode = QStringLiteral("600519");
+    suggestion.stockName = QStringLiteral("贵州茅台");
+    suggestion.suggestion = QStringLiteral("加仓");
+    suggestion.inactiveIndicators = {QStringLiteral("放量")};
+    diary.stockSuggestions = {suggestion};
     return diary;
 }
 
@@ -122,7 +132,7 @@ EnlightenmentDiary note()
 }
 
 const QByteArray kReviewBody
-    = R"({"accountId":3,"createTime":0,"id":0,"isDeleted":0,"isPublic":false,"marketSentiment":"","partitionKey":0,"reviewDate":20240102,"reviewRemark":"","stockSuggestions":[],"updateTime":0,"userId":0})";
+    = QStringLiteral(R"({"accountId":3,"reviewDate":20240102,"marketSentiment":"","stockSuggestions":[{"addDescription":"","inactiveIndicators":["放量"],"stockCode":"600519","stockName":"贵州茅台","suggestion":"加仓"}],"isPublic":false,"reviewRemark":""})").toUtf8();
 const QJsonObject kDiary{{"id", 5}, {"title", "t"}};
 const QJsonObject kHit{{"id", 1},           {"stockCode", "600519"}, {"stockName", "贵州茅台"},
                        {"stockNameCn", ""}, {"stockSymbol", "sh"},   {"marketType", 1}};
@@ -179,6 +189,7 @@ const QMap<QString, Operation> &operations()
          [](const ApiService &a) { return outcome(a.getFundNav(QStringLiteral("110011"), 20240102)); }},
         {"getFundPortfolio",
          [](const ApiService &a) { return outcome(a.getFundPortfolio(QStringLiteral("110011"))); }},
+        {"hasTodayReview", [](const ApiService &a) { return outcome(a.hasTodayReview(4)); }},
         {"addReviewLog", [](const ApiService &a) { return outcome(a.addReviewLog(review())); }},
         {"updateReviewLog", [](const ApiService &a) { return outcome(a.updateReviewLog(42, review())); }},
         {"addEnlightenmentDirectory",
@@ -525,6 +536,14 @@ void TestApiOperations::refusalsAndEmptyValues_data()
                                       << "GET"
                                       << "/stock/base/fund/portfolio" << FakeReply::raw(404)
                                       << QStringLiteral("error: 获取基金持仓失败: 404");
+    QTest::newRow("today's review refused")
+        << "hasTodayReview"
+        << "POST"
+        << "/dashboard/reviewDiaries" << refused << QStringLiteral("error: 查询今日复盘失败: 不行");
+    QTest::newRow("today's review status")
+        << "hasTodayReview"
+        << "POST"
+        << "/dashboard/reviewDiaries" << FakeReply::raw(502) << QStringLiteral("error: 查询今日复盘失败: 502");
     QTest::newRow("plan refused without msg")
         << "saveDipPlan"
         << "POST"

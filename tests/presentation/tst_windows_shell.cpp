@@ -1,3 +1,4 @@
+#include "support/error_dialog_probe.h"
 #include "app/bloc_registry.h"
 #include "app/stock_trade_app.h"
 #include "core/network/http_client.h"
@@ -82,7 +83,7 @@ private slots:
         QTRY_VERIFY(std::holds_alternative<AuthUserInfoLoaded>(authBloc().state()));
         QCOMPARE(std::get<AuthUserInfoLoaded>(authBloc().state()).user.userName(), QStringLiteral("demo"));
         QVERIFY(ReminderService::instance().isRunning());
-        QVERIFY(AuthUi::errorShown().isEmpty());
+        QVERIFY(ErrorDialogProbe::message().isEmpty());
     }
 
     void aShellWithoutASignInReturnsToTheSignInPageAlone()
@@ -95,7 +96,7 @@ private slots:
 
         QTRY_VERIFY(qobject_cast<LoginPage *>(currentPage()));
         QTRY_COMPARE(StockTradeApp::navigator()->count(), 1);
-        QTRY_COMPARE(AuthUi::errorShown(), QStringLiteral("提示：请先登录"));
+        QTRY_COMPARE(ErrorDialogProbe::message(), QStringLiteral("提示：请先登录"));
     }
 
     void onlyA401LeavesTheShell_data()
@@ -132,7 +133,7 @@ private slots:
         if (leaves) {
             QTRY_VERIFY(qobject_cast<LoginPage *>(currentPage()));
             QCOMPARE(StockTradeApp::navigator()->count(), 1);
-            QVERIFY(!AuthUi::errorShown().isEmpty());
+            QVERIFY(!ErrorDialogProbe::message().isEmpty());
             return;
         }
         // The shell reacts to the state as it is delivered: had it left, it would have by now.
@@ -174,7 +175,7 @@ private slots:
         // Then the sign-in page is the only page, under one error dialog, and the journal is forgotten
         QTRY_VERIFY(qobject_cast<LoginPage *>(currentPage()));
         QCOMPARE(StockTradeApp::navigator()->count(), 1);
-        QTRY_COMPARE(AuthUi::errorShown(), QStringLiteral("提示：登录已过期"));
+        QTRY_COMPARE(ErrorDialogProbe::message(), QStringLiteral("提示：登录已过期"));
         QTRY_VERIFY(std::holds_alternative<AccountInitial>(m_app->blocs().get<AccountBloc>().state()));
         QCOMPARE(AuthTestRig::storedToken(), std::nullopt);
         // Later refusals of the same moment add nothing.

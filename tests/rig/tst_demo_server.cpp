@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebSocket>
 
 #include <memory>
 
@@ -59,6 +60,8 @@ private slots:
     void stopLoss_isSetAndClearedByARequestWithoutValues();
     void fundTrades_runOverSeveralPages();
     void uploadedPicture_isServedAtItsAddressOnly();
+    void pushChannel_announcesWritesToSignedInConnectionsOnly();
+    void positions_holdOneStockUnderItsStopPrice();
 
 private:
     Answer send(const QByteArray &method, const QString &pathAndQuery, const QJsonObject &body = {},
@@ -70,6 +73,7 @@ private:
 
     QProcess m_process;
     QString m_origin;
+    QString m_pushOrigin;
     QNetworkAccessManager m_manager;
     QString m_issuedToken;
     QString m_token;
@@ -83,6 +87,10 @@ void TestDemoServer::initTestCase()
     const auto line = QString::fromUtf8(m_process.readLine()).trimmed();
     QVERIFY2(line.startsWith("DEMO_ORIGIN=http://127.0.0.1:"), qPrintable(line));
     m_origin = line.mid(QStringLiteral("DEMO_ORIGIN=").size());
+    QTRY_VERIFY_WITH_TIMEOUT(m_process.canReadLine(), 10000);
+    const auto pushLine = QString::fromUtf8(m_process.readLine()).trimmed();
+    QVERIFY2(pushLine.startsWith("DEMO_PUSH_ORIGIN=ws://127.0.0.1:"), qPrintable(pushLine));
+    m_pushOrigin = pushLine.mid(QStringLiteral("DEMO_PUSH_ORIGIN=").size());
 }
 
 void TestDemoServer::cleanupTestCase()
@@ -532,6 +540,38 @@ void TestDemoServer::uploadedPicture_isServedAtItsAddressOnly()
     QSignalSpy(served.get(), &QNetworkReply::finished).wait(10000);
     QCOMPARE(served->readAll(), picture);
     QCOMPARE(send("GET", "/api-trade/uploads/diary/0123456789abcdef0123456789abcdef.png").status, 404);
+}
+
+void TestDemoServer::pushChannel_announcesWritesToSignedInConnectionsOnly()
+{
+    QWebSocket stranger;
+    QSignalSpy strangerClosed(&stranger, &QWebSocket::disconnected);
+    stranger.open(QUrl(m_pushOrigin + "/wss?token=not-issued"));
+    QTRY_COMPARE_WITH_TIMEOUT(strangerClosed.size(), 1, 10000);
+
+    // Reading the position signs in, which gives the token the channel asks for.
+    const qint64 id = positionOf(1, "601318")->value("id").toInteger();
+    QWebSocket socket;
+    QSignalSpy opened(&socket, &QWebSocket::connected);
+    QSignalSpy messages(&socket, &QWebSocket::textMessageReceived);
+    socket.open(QUrl(m_pushOrigin + "/wss?token=" + QUrl::toPercentEncoding(m_token)));
+    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 10000);
+
+    QVERIFY(!data("POST", QStringLiteral("/dashboard/position/stopLoss?positionId=%1&stopLossRatio=8").arg(id))
+                 .isUndefined());
+    QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 10000);
+    const QJsonObject message = QJsonDocument::fromJson(messages.first().first().toString().toUtf8()).object();
+    QCOMPARE(message, (QJsonObject{{"type", "ACCOUNT_DATA_UPDATED"}, {"accountId", 1}}));
+    QVERIFY(!data("POST", QStringLiteral("/dashboard/position/stopLoss?positionId=%1").arg(id)).isUndefined());
+    QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 2, 10000);
+    QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
+}
+
+void TestDemoServer::positions_holdOneStockUnderItsStopPrice()
+{
+    const auto held = positionOf(1, "000858");
+    QVERIFY(held);
+    QVERIFY(held->value("currentPrice").toDouble() < held->value("stopLossPrice").toDouble());
 }
 
 QTEST_MAIN(TestDemoServer)

@@ -114,6 +114,15 @@ bool FakePushServer::sendToLatest(const QString &text)
     return true;
 }
 
+bool FakePushServer::sendBinaryToLatest(const QByteArray &bytes)
+{
+    auto *socket = latestOpen();
+    if (!socket)
+        return false;
+    socket->sendBinaryMessage(bytes);
+    return true;
+}
+
 void FakePushServer::dropAll()
 {
     // abort() may report the disconnection at once, which edits m_open.

@@ -44,6 +44,7 @@ public:
     void sendToAll(const QString &text);
     // False when no connection is open.
     bool sendToLatest(const QString &text);
+    bool sendBinaryToLatest(const QByteArray &bytes);
     // Cuts connections without a closing handshake, as a lost network would.
     void dropAll();
     bool dropLatest();

@@ -19,12 +19,20 @@ QString idSegment(const QString &path, qint64 id)
     return path + ApiRequest::segment(QString::number(id));
 }
 
-// The review diary's JSON form as a body; the server reads its members by name, in any order.
-OrderedJsonObject orderedBody(const QJsonObject &json)
+// What a review write sends: the request model's six members, never the stored entity's own (id,
+// times), so that an update cannot carry a stale id or time into the server's record.
+OrderedJsonObject reviewBody(const ReviewDiary &diary)
 {
+    QJsonArray suggestions;
+    for (const StockSuggestion &suggestion : diary.stockSuggestions)
+        suggestions.append(suggestion.toJson());
     OrderedJsonObject body;
-    for (auto it = json.begin(); it != json.end(); ++it)
-        body.add(it.key(), it.value());
+    body.add(QStringLiteral("accountId"), diary.accountId)
+        .add(QStringLiteral("reviewDate"), diary.reviewDate)
+        .add(QStringLiteral("marketSentiment"), diary.marketSentiment)
+        .add(QStringLiteral("stockSuggestions"), QJsonValue(suggestions))
+        .add(QStringLiteral("isPublic"), diary.isPublic)
+        .add(QStringLiteral("reviewRemark"), diary.reviewRemark);
     return body;
 }
 
@@ -647,7 +655,7 @@ QCoro::Task<ApiResult<bool>> ApiService::hasTodayReview(qint64 accountId) const
     const qint64 today = todayKey();
     return ApiCall::call<bool>(
         m_baseUrl, ApiRequest::post(QStringLiteral("/dashboard/reviewDiaries")).query("accountId", accountId),
-        ReplyRule::quiet(), [today](const QJsonValue &data) -> ApiResult<bool> {
+        ReplyRule::strict(QStringLiteral("查询今日复盘失败: ")), [today](const QJsonValue &data) -> ApiResult<bool> {
             const ApiResult<std::optional<QJsonObject>> review = ApiReaders::reviewOfDay(data, today);
             if (!review)
                 return std::unexpected(review.error());
@@ -658,7 +666,7 @@ QCoro::Task<ApiResult<bool>> ApiService::hasTodayReview(qint64 accountId) const
 QCoro::Task<ApiResult<qint64>> ApiService::addReviewLog(ReviewDiary diary) const
 {
     return ApiCall::call<qint64>(
-        m_baseUrl, ApiRequest::post(QStringLiteral("/review/log/add")).body(orderedBody(diary.toJson())),
+        m_baseUrl, ApiRequest::post(QStringLiteral("/review/log/add")).body(reviewBody(diary)),
         ReplyRule::strict(QStringLiteral("Failed to add review log: ")), ApiReaders::wholeNumber);
 }
 
@@ -666,7 +674,7 @@ QCoro::Task<ApiResult<Unit>> ApiService::updateReviewLog(qint64 id, ReviewDiary 
 {
     return ApiCall::call<Unit>(m_baseUrl,
                                ApiRequest::put(idSegment(QStringLiteral("/review/log/update/"), id))
-                                   .body(orderedBody(diary.toJson())),
+                                   .body(reviewBody(diary)),
                                ReplyRule::strict(QStringLiteral("修改复盘日记失败: ")), ApiData::nothing);
 }
 

@@ -135,6 +135,7 @@ public:
 
     // Review diary.
     QCoro::Task<ApiResult<std::optional<QJsonObject>>> getTodayReviewMarket() const;
+    // A refusal is an error, not "no review": the reminder must not nag on a server's bad day.
     QCoro::Task<ApiResult<bool>> hasTodayReview(qint64 accountId) const;
     QCoro::Task<ApiResult<qint64>> addReviewLog(ReviewDiary diary) const;
     QCoro::Task<ApiResult<Unit>> updateReviewLog(qint64 id, ReviewDiary diary) const;

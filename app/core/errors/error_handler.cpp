@@ -3,9 +3,9 @@
 #include "app/app_theme.h"
 #include "core/network/http_error.h"
 #include "shared/widgets/icon_pixmap.h"
+#include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/text_label.h"
 
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QJsonObject>
 #include <QLabel>
@@ -20,6 +20,7 @@ const QString kTimeout = QStringLiteral("请求超时，请重试");
 const QString kUnknown = QStringLiteral("未知错误，请联系技术支持");
 const QString kNoConnection = QStringLiteral("网络连接失败，请检查WiFi/网线");
 constexpr int kIconSize = 20;
+constexpr int kDialogWidth = 320;
 
 // The reply body's `msg` when the body is a JSON object and `msg` a text.
 QString replyMessage(const HttpError &error)
@@ -54,19 +55,16 @@ QPixmap errorOutlineIcon(const QColor &color)
     return pixmap;
 }
 
-QDialog *errorDialog(QWidget *window, const Failure &failure)
+QWidget *errorPanel(OverlayDialog *dialog, const Failure &failure)
 {
-    // A popup closes itself on a click outside it, which a modal dialog cannot see.
-    auto *dialog = new QDialog(window, Qt::Popup | Qt::FramelessWindowHint);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setObjectName(QStringLiteral("errorDialog"));
-    dialog->setStyleSheet(
-        QStringLiteral("#errorDialog { background: %1; }").arg(AppTheme::css(AppTheme::surface())));
-    dialog->setMinimumWidth(280);
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("errorDialogPanel"));
+    panel->setStyleSheet(
+        QStringLiteral("#errorDialogPanel { background: %1; }").arg(AppTheme::css(AppTheme::surface())));
 
-    auto *icon = new QLabel(dialog);
+    auto *icon = new QLabel(panel);
     icon->setPixmap(errorOutlineIcon(AppTheme::errorRed()));
-    auto *title = TextLabel::sized(QStringLiteral("操作失败"), 16, AppTheme::errorRed(), dialog);
+    auto *title = TextLabel::sized(QStringLiteral("操作失败"), 16, AppTheme::errorRed(), panel);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     titleRow->addWidget(icon);
@@ -74,24 +72,24 @@ QDialog *errorDialog(QWidget *window, const Failure &failure)
     titleRow->addStretch();
 
     auto *message = TextLabel::sized(QStringLiteral("提示：") + failure.msg(), 14,
-                                     AppTheme::textColor(AppTheme::TextStyle::Body), dialog);
+                                     AppTheme::textColor(AppTheme::TextStyle::Body), panel);
     message->setWordWrap(true);
     message->setObjectName(QStringLiteral("errorDialogMessage"));
 
-    auto *confirm = new QPushButton(QStringLiteral("确定"), dialog);
+    auto *confirm = new QPushButton(QStringLiteral("确定"), panel);
     confirm->setFlat(true);
-    QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog] { dialog->pop(); });
     auto *buttonRow = new QHBoxLayout;
     buttonRow->addStretch();
     buttonRow->addWidget(confirm);
 
-    auto *layout = new QVBoxLayout(dialog);
+    auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(24, 20, 24, 12);
     layout->setSpacing(16);
     layout->addLayout(titleRow);
     layout->addWidget(message);
     layout->addLayout(buttonRow);
-    return dialog;
+    return panel;
 }
 
 } // namespace
@@ -115,16 +113,16 @@ Failure ErrorHandler::handleHttpError(const HttpError &error)
     return Failure::server(kUnknown);
 }
 
+// Drawn over a darkened picture of the window rather than as a window of its own, so that a desktop
+// without a compositor shows neither black around it nor a dialog left unpainted.
 void ErrorHandler::showErrorDialog(QWidget *context, const Failure &failure)
 {
-    QWidget *window = context ? context->window() : nullptr;
-    QDialog *dialog = errorDialog(window, failure);
-    dialog->adjustSize();
-    if (window) {
-        const QPoint center = window->mapToGlobal(window->rect().center());
-        dialog->move(center - dialog->rect().center());
-    }
-    dialog->show();
+    auto *dialog = new OverlayDialog(context, {.maxWidth = kDialogWidth, .barrierDismissible = true});
+    dialog->setObjectName(QStringLiteral("errorDialog"));
+    dialog->setPanel(errorPanel(dialog, failure));
+    if (!context)
+        dialog->resize(kDialogWidth + 48, dialog->panel()->sizeHint().height() + 48);
+    dialog->showForResult();
 }
 
 QWidget *ErrorHandler::buildErrorView(const Failure &failure, std::function<void()> retry, QWidget *parent)

@@ -1,5 +1,6 @@
 #include "core/services/notification_center.h"
 
+#include "core/services/system_notification_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/storage_utils.h"
 
@@ -57,6 +58,7 @@ void NotificationCenter::add(const QString &message, const QString &title, Notif
         m_records.resize(maxRecords);
     save();
     refresh();
+    SystemNotificationService::instance().show();
 }
 
 void NotificationCenter::markAllRead()

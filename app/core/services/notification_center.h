@@ -26,7 +26,8 @@ public:
     // Loads the stored list as far as it can be read; errors leave it empty.
     QCoro::Task<> init();
 
-    // Puts a new unread record first and drops the oldest beyond the limit.
+    // Puts a new unread record first, drops the oldest beyond the limit and hands over to the
+    // operating system's notifications.
     void add(const QString &message, const QString &title, NotifType type,
              std::optional<QJsonObject> payload = std::nullopt);
     void markAllRead();

@@ -38,16 +38,25 @@ QString stockTitle(const QJsonObject &position)
                                         ReminderRules::text(position, QStringLiteral("stockCode")));
 }
 
-// The stop price in units; none when missing or when it stands for "no stop loss".
+// The stop price in units; none when missing, not above 0, or standing for "no stop loss".
 std::optional<double> stopPrice(const QJsonObject &position)
 {
     const auto thousandths = number(position, QStringLiteral("stopLossPrice"));
     if (!thousandths)
         return std::nullopt;
     const double price = *thousandths / 1000;
-    if (price >= ReminderRules::noStopLossPrice)
+    if (price <= 0 || price >= ReminderRules::noStopLossPrice)
         return std::nullopt;
     return price;
+}
+
+// The stop ratio in percent; none when missing or not above 0 (a fall of 0 % would alert on any loss).
+std::optional<double> stopRatio(const QJsonObject &position)
+{
+    const auto ratio = number(position, QStringLiteral("stopLossRatio"));
+    if (!ratio || *ratio <= 0)
+        return std::nullopt;
+    return ratio;
 }
 
 } // namespace
@@ -87,8 +96,7 @@ QString ReminderRules::text(const QJsonObject &json, const QString &key)
 
 bool ReminderRules::lacksStopLossPrice(const QJsonObject &position)
 {
-    const double price = units(position, QStringLiteral("stopLossPrice"));
-    return price <= 0 || price >= noStopLossPrice;
+    return !stopPrice(position);
 }
 
 QString ReminderRules::positionLabel(const QJsonObject &position)
@@ -112,8 +120,7 @@ QString ReminderRules::unsetStopLossSummary(const QStringList &names)
 
 bool ReminderRules::hasStopLoss(const QJsonObject &position)
 {
-    return number(position, QStringLiteral("stopLossPrice"))
-           || number(position, QStringLiteral("stopLossRatio"));
+    return stopPrice(position) || stopRatio(position);
 }
 
 std::optional<QString> ReminderRules::stopLossMessage(const QJsonObject &position)
@@ -126,7 +133,7 @@ std::optional<QString> ReminderRules::stopLossMessage(const QJsonObject &positio
         return QStringLiteral("%1 现价 %2 元，已跌破止损价 %3 元")
             .arg(stockTitle(position), fixed(price, 3), fixed(*stop, 3));
     }
-    const auto ratio = number(position, QStringLiteral("stopLossRatio"));
+    const auto ratio = stopRatio(position);
     const double cost = units(position, QStringLiteral("averageCost"));
     if (!ratio || cost <= 0)
         return std::nullopt;

@@ -41,7 +41,8 @@ public:
     // "5只股票未设置止损：A, B, C等5只"
     static QString unsetStopLossSummary(const QStringList &names);
 
-    // Whether the position has a stop price or ratio to watch.
+    // Whether the position has a stop price or ratio to watch: a stop price of 0 or less or of the
+    // "none" value, and a ratio of 0 or less, count as absent.
     static bool hasStopLoss(const QJsonObject &position);
     // The alert of a position whose price has reached its stop price or fallen by its stop ratio
     // from the cost; none when neither applies or the position has no price.

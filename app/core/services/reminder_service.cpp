@@ -47,6 +47,13 @@ bool unsetStopLossReminderDue()
            && !isToday(StorageUtils::getLastUnsetStopLossRemindDate()) && !silencedToday(kUnsetStopLoss);
 }
 
+// A server that answered, even with a refusal, ends only the check that asked; a request that got no
+// readable answer ends the run.
+bool failedInTransport(const ApiError &error)
+{
+    return error.kind() != ApiError::Kind::Refused && error.kind() != ApiError::Kind::Status;
+}
+
 void logEarlyEnd(bool checkDone)
 {
     if (!checkDone)
@@ -166,8 +173,10 @@ QCoro::Task<bool> ReminderService::checkReviewReminder()
         if (!id)
             continue;
         const ApiResult<bool> reviewed = co_await m_api.hasTodayReview(*id);
-        if (!guard || !reviewed)
+        if (!guard)
             co_return false;
+        if (!reviewed)
+            co_return !failedInTransport(reviewed.error());
         if (*reviewed)
             co_return true;
     }

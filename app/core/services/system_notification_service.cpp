@@ -2,11 +2,17 @@
 
 SystemNotificationService &SystemNotificationService::instance()
 {
-    static SystemNotificationService service;
-    return service;
+    static auto *service = new SystemNotificationService;
+    return *service;
 }
 
 QCoro::Task<> SystemNotificationService::initialize()
 {
+    co_return;
+}
+
+QCoro::Task<> SystemNotificationService::show()
+{
+    emit shown();
     co_return;
 }

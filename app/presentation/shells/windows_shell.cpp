@@ -4,6 +4,7 @@
 #include "app/navigator.h"
 #include "core/errors/error_handler.h"
 #include "core/network/session_rejection.h"
+#include "core/services/push_service.h"
 #include "core/services/reminder_service.h"
 #include "core/services/tray_service.h"
 #include "features/auth/bloc/auth_bloc.h"
@@ -37,6 +38,8 @@ void WindowsShell::start()
     ReminderService::instance().setDialogContext(
         [navigator = QPointer<QWidget>(Navigator::of(this))] { return navigator.data(); });
     ReminderService::instance().start();
+    // A sign-in made in this run brings the token that the start-up's connection lacked.
+    PushService::instance().connectIfIdle();
     // A sign-in refused at once has already sent the user back to the sign-in page.
     if (!m_leaving)
         layout()->addWidget(new DashboardPage(this));
@@ -75,9 +78,11 @@ void WindowsShell::returnToSignIn(const Failure &failure)
     if (m_leaving)
         return;
     m_leaving = true;
-    ErrorHandler::showErrorDialog(this, failure);
+    QWidget *window = this->window();
     if (m_bloc)
         m_bloc->add(AuthLogoutEvent{});
     if (Navigator *navigator = Navigator::of(this))
         navigator->pushNamedAndRemoveAll(QStringLiteral("/auth/login"));
+    // Once the sign-in page is laid out, so that the page the dialog darkens is that one.
+    QTimer::singleShot(0, window, [window, failure] { ErrorHandler::showErrorDialog(window, failure); });
 }

@@ -13,3 +13,12 @@ QFrame *Divider::horizontal(QWidget *parent)
         QStringLiteral("background: %1; border: none;").arg(AppTheme::css(AppTheme::divider())));
     return line;
 }
+
+QFrame *Divider::vertical(QWidget *parent)
+{
+    QFrame *line = horizontal(parent);
+    line->setMinimumHeight(0);
+    line->setMaximumHeight(QWIDGETSIZE_MAX);
+    line->setFixedWidth(1);
+    return line;
+}

@@ -8,4 +8,5 @@ class Divider
 {
 public:
     static QFrame *horizontal(QWidget *parent = nullptr);
+    static QFrame *vertical(QWidget *parent = nullptr);
 };

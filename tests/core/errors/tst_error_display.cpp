@@ -1,3 +1,4 @@
+#include "support/error_dialog_probe.h"
 #include "app/app_theme.h"
 #include "core/errors/error_handler.h"
 
@@ -9,11 +10,6 @@
 #include <QTest>
 
 namespace {
-
-QDialog *openDialog()
-{
-    return qobject_cast<QDialog *>(QApplication::activePopupWidget());
-}
 
 QStringList labelTexts(const QWidget *widget)
 {
@@ -73,7 +69,7 @@ void TestErrorDisplay::dialogShowsTitleAndMessageInOneLine()
 {
     ErrorHandler::showErrorDialog(m_page, Failure::business(QStringLiteral("请先选择一个账户")));
 
-    QDialog *dialog = openDialog();
+    QDialog *dialog = ErrorDialogProbe::shown();
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
     const QStringList texts = labelTexts(dialog);
@@ -90,7 +86,7 @@ void TestErrorDisplay::dialogShowsTitleAndMessageInOneLine()
 void TestErrorDisplay::dialogClosesWithConfirm()
 {
     ErrorHandler::showErrorDialog(m_page, Failure::network(QStringLiteral("请求超时，请重试")));
-    QPointer<QDialog> dialog = openDialog();
+    QPointer<QDialog> dialog = ErrorDialogProbe::shown();
     QVERIFY(dialog);
 
     QTest::mouseClick(button(dialog, QStringLiteral("确定")), Qt::LeftButton);
@@ -101,11 +97,14 @@ void TestErrorDisplay::dialogClosesWithConfirm()
 void TestErrorDisplay::dialogClosesOnClickOutside()
 {
     ErrorHandler::showErrorDialog(m_page, Failure::network(QStringLiteral("请求超时，请重试")));
-    QPointer<QDialog> dialog = openDialog();
+    QPointer<QDialog> dialog = ErrorDialogProbe::shown();
     QVERIFY(dialog);
-    QVERIFY(!dialog->geometry().contains(m_window->mapToGlobal(QPoint(5, 5))));
+    // The dialog lies over the whole window, darkened around its panel.
+    QCOMPARE(dialog->geometry(), m_window->geometry());
+    auto *panel = dialog->findChild<QWidget *>(QStringLiteral("errorDialogPanel"));
+    QVERIFY(panel && !panel->geometry().contains(QPoint(5, 5)));
 
-    QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
 
     QTRY_VERIFY(!dialog);
 }

@@ -1,4 +1,5 @@
 #include "core/services/notification_center.h"
+#include "core/services/system_notification_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/storage_utils.h"
 #include "support/storage_test_env.h"
@@ -45,6 +46,7 @@ private slots:
     void init();
     void cleanupTestCase();
     void addPutsAnUnreadRecordFirstAndStoresIt();
+    void addShowsTheSystemNotificationOnceTheListHasChanged();
     void twoHundredAndFirstDropsTheOldest();
     void idsOfOneMillisecondDifferBySequence();
     void markAllReadWithoutUnreadDoesNothing();
@@ -99,6 +101,21 @@ void TestNotificationCenter::addPutsAnUnreadRecordFirstAndStoresIt()
              QStringLiteral("ai_prediction"));
     QCOMPARE(stored.at(1).toObject().value("type").toString(), QStringLiteral("review"));
     QVERIFY(!stored.at(1).toObject().contains("payload"));
+}
+
+void TestNotificationCenter::addShowsTheSystemNotificationOnceTheListHasChanged()
+{
+    QList<int> unreadWhenShown;
+    const auto connection = connect(&SystemNotificationService::instance(), &SystemNotificationService::shown,
+                                    this, [&] { unreadWhenShown.append(center().unreadCount().value()); });
+
+    center().add(QStringLiteral("一"), QStringLiteral("复盘提醒"), NotifType::review);
+    center().add(QStringLiteral("二"), QStringLiteral("止损提醒"), NotifType::stopLoss);
+    center().markAllRead();
+    await(center().clearOnLogout());
+
+    disconnect(connection);
+    QCOMPARE(unreadWhenShown, (QList<int>{1, 2}));
 }
 
 void TestNotificationCenter::twoHundredAndFirstDropsTheOldest()

@@ -88,6 +88,9 @@ private slots:
     void stopLossRules();
     void dailyLimitStopsPositionsButNotDrawdown();
     void dailyLimitZeroMeansNoCap();
+    void absentStopLossesDoNotUseUpTheDailyLimit();
+    void refusedReviewQueryEndsOnlyTheReviewCheck_data();
+    void refusedReviewQueryEndsOnlyTheReviewCheck();
     void stopLossWindow_data();
     void stopLossWindow();
     void newHighGetsNoDrawdownAlert();
@@ -444,6 +447,15 @@ void TestReminderService::stopLossRules_data()
     QTest::newRow("neither stop price nor ratio") << position(5, "腾讯", 9000, std::nullopt, 20000) << "";
     QTest::newRow("the no-stop-loss price stands for none")
         << position(6, "比亚迪", 9500, 999999000.0) << "";
+    QTest::newRow("a ratio of 0 stands for none") << position(2, "茅台", 9000, std::nullopt, 10000, 0) << "";
+    QTest::newRow("a negative ratio stands for none")
+        << position(2, "茅台", 9000, std::nullopt, 10000, -5) << "";
+    QTest::newRow("stop price and ratio of 0") << position(2, "茅台", 9000, 0, 10000, 0) << "";
+    QTest::newRow("ratio beside the no-stop-loss price")
+        << position(6, "比亚迪", 9000, 999999000.0, 10000, 5)
+        << "比亚迪(600006) 较成本下跌 10.00%，已达止损比例 5.00%";
+    QTest::newRow("ratio beside a negative stop price")
+        << position(7, "万科", 9000, -1000, 10000, 10) << "万科(600007) 较成本下跌 10.00%，已达止损比例 10.00%";
 }
 
 void TestReminderService::stopLossRules()
@@ -515,6 +527,55 @@ void TestReminderService::dailyLimitZeroMeansNoCap()
 
     QCOMPARE(NotificationCenter::instance().records().size(), 12);
     QCOMPARE(StorageUtils::getStopLossTodaysCount(), 12);
+}
+
+void TestReminderService::absentStopLossesDoNotUseUpTheDailyLimit()
+{
+    openStopLossWindow();
+    preferences().setValue("pc_setting_stop_loss_daily_limit", 1);
+    serveAccounts({account(1, "A")});
+    servePositions({{"1",
+                     {position(1, "零比例", 9000, std::nullopt, 10000, 0), position(2, "零止损价", 9000, 0),
+                      position(3, "真跌破", 9000, 10000)}}});
+    auto service = makeService();
+
+    runOnce(*service);
+
+    QCOMPARE(notificationMessages(),
+             QStringList{QStringLiteral("真跌破(600003) 现价 9.000 元，已跌破止损价 10.000 元")});
+    QCOMPARE(StorageUtils::getStopLossTodaysCount(), 1);
+}
+
+void TestReminderService::refusedReviewQueryEndsOnlyTheReviewCheck_data()
+{
+    QTest::addColumn<FakeReply>("refusal");
+
+    QTest::newRow("another code") << FakeReply::envelope(QJsonValue(), 500, QStringLiteral("服务繁忙"));
+    QTest::newRow("another status") << FakeReply::raw(502);
+}
+
+// Given a server that refuses the review question, then no review reminder comes and the day stays
+// open for the next run, while the checks after it still run.
+void TestReminderService::refusedReviewQueryEndsOnlyTheReviewCheck()
+{
+    QFETCH(FakeReply, refusal);
+    Clock::setFixed(QDateTime(kMonday.date(), QTime(16, 0)));
+    preferences().setValue("pc_setting_review_reminder_enabled", true);
+    preferences().setValue("pc_setting_unset_stop_loss_reminder_enabled", true);
+    serveAccounts({account(1, "A"), account(2, "B")});
+    m_rig->server->setReply("POST", kReviews, refusal);
+    servePositions({{"1", {position(1, "甲", 9000, std::nullopt)}}});
+    auto service = makeService();
+
+    runOnce(*service);
+
+    QCOMPARE(m_rig->server->requestsTo("POST", kReviews).size(), 1);
+    QVERIFY(!preferences().contains("pc_setting_last_review_remind_date"));
+    QCOMPARE(notificationMessages(), QStringList{QStringLiteral("1只股票未设置止损：甲")});
+
+    m_rig->server->setReply("POST", kReviews, FakeReply::envelope(QJsonArray()));
+    runOnce(*service);
+    QCOMPARE(NotificationCenter::instance().records().first().title, QStringLiteral("复盘提醒"));
 }
 
 void TestReminderService::stopLossWindow_data()

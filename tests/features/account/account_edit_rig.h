@@ -155,20 +155,6 @@ public:
         return nullptr;
     }
 
-    // The shared error dialog's texts, joined.
-    static QString errorDialogText()
-    {
-        for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (top->objectName() != QStringLiteral("errorDialog") || !top->isVisible())
-                continue;
-            QStringList texts;
-            for (const QLabel *label : top->findChildren<QLabel *>())
-                texts.append(label->text());
-            return texts.join(QLatin1Char('|'));
-        }
-        return {};
-    }
-
     // A press on the dimmed area of an overlay dialog, outside its panel.
     static void clickOutside(QDialog *dialog)
     {

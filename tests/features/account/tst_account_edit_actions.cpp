@@ -1,3 +1,4 @@
+#include "support/error_dialog_probe.h"
 #include "account_edit_rig.h"
 
 #include "app_simple/widgets/trade_date_picker.h"
@@ -167,7 +168,7 @@ private slots:
         openOnAccount();
         confirmPassword(QStringLiteral("deleteAccountButton"));
 
-        QTRY_VERIFY(AccountEditRig::errorDialogText().contains(QStringLiteral("账户仍有持仓")));
+        QTRY_VERIFY(ErrorDialogProbe::texts().contains(QStringLiteral("账户仍有持仓")));
         QVERIFY(rig().page && rig().page->isVisible());
         QVERIFY(!rig().popped);
         QVERIFY(!AccountEditRig::dialogWith(QStringLiteral("删除成功")));
@@ -256,7 +257,7 @@ private slots:
 
         confirmPassword(QStringLiteral("clearDataButton"));
 
-        QTRY_VERIFY(AccountEditRig::errorDialogText().contains(QStringLiteral("提示：") + message));
+        QTRY_VERIFY(ErrorDialogProbe::texts().contains(QStringLiteral("提示：") + message));
         QCOMPARE(MobileAccountScope::dataVersion().value(), version);
         QVERIFY(rig().page && rig().page->isVisible());
         QVERIFY(!rig().popped);

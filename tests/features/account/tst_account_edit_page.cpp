@@ -1,3 +1,4 @@
+#include "support/error_dialog_probe.h"
 #include "account_edit_rig.h"
 
 #include "data/models/account_model.h"
@@ -450,8 +451,8 @@ private slots:
 
         rig().save();
 
-        QTRY_VERIFY(AccountEditRig::errorDialogText().contains(QStringLiteral("账户名称已存在")));
-        QVERIFY(AccountEditRig::errorDialogText().contains(QStringLiteral("操作失败")));
+        QTRY_VERIFY(ErrorDialogProbe::texts().contains(QStringLiteral("账户名称已存在")));
+        QVERIFY(ErrorDialogProbe::texts().contains(QStringLiteral("操作失败")));
         QCOMPARE(rig().box("accountName")->text(), QStringLiteral("重复的名字"));
         QCOMPARE(rig().box("commissionRate")->text(), QStringLiteral("2.5"));
         QVERIFY(rig().button(QStringLiteral("saveButton"))->isEnabled());

@@ -89,18 +89,6 @@ inline int dialogsShowing(const QString &text)
     return count;
 }
 
-// The shared error dialog's message on screen, or empty.
-inline QString errorShown()
-{
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->objectName() != QLatin1String("errorDialog") || !window->isVisible())
-            continue;
-        if (auto *message = window->findChild<QLabel *>(QStringLiteral("errorDialogMessage")))
-            return message->text();
-    }
-    return {};
-}
-
 inline void closeAllDialogs()
 {
     for (QWidget *window : QApplication::topLevelWidgets()) {

@@ -1,3 +1,4 @@
+#include "support/error_dialog_probe.h"
 #include "features/auth/auth_test_rig.h"
 #include "features/auth/auth_ui.h"
 #include "features/auth/bloc/auth_bloc.h"
@@ -150,7 +151,7 @@ private slots:
         dialog->reject();
         QVERIFY(dialog->isVisible());
 
-        QTRY_COMPARE(AuthUi::errorShown(), QStringLiteral("提示：验证码错误"));
+        QTRY_COMPARE(ErrorDialogProbe::message(), QStringLiteral("提示：验证码错误"));
         QVERIFY(dialog->isVisible());
         QCOMPARE(AuthUi::edit(dialog, "newPhoneField")->text(), QStringLiteral("13922223333"));
         QCOMPARE(AuthUi::edit(dialog, "codeField")->text(), QStringLiteral("123456"));

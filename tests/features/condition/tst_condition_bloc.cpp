@@ -1,6 +1,7 @@
 #include "features/condition/bloc/condition_bloc.h"
 #include "features/condition/data/datasources/condition_remote_data_source_impl.h"
 #include "features/condition/data/repositories/condition_repository_impl.h"
+#include "core/network/session_rejection.h"
 #include "support/journal_server_fixture.h"
 #include "support/state_recorder.h"
 
@@ -130,6 +131,33 @@ private slots:
         QVERIFY(recorder.holds<ConditionLoading>(0));
         QCOMPARE(recorder.at<ConditionOperationSuccess>(1), (ConditionOperationSuccess{message, id}));
         QCOMPARE(m_fixture.server->requestsTo(methodOf(event), pathOf(event)).size(), 1);
+    }
+
+    // A refused token is the shell's to handle, whichever way the server says it.
+    void aRefusedTokenIsReported_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("HTTP 401") << FakeReply::json(QJsonObject{{"msg", "请先登录"}}, 401) << "请先登录";
+        QTest::newRow("code 401") << FakeReply::envelope(QJsonValue::Null, 401, "登录已过期") << "登录已过期";
+    }
+
+    void aRefusedTokenIsReported()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(QString, message);
+        m_fixture.server->setReply("GET", listPath, reply);
+        QStringList rejected;
+        QObject context;
+        connect(&SessionRejection::instance(), &SessionRejection::rejected, &context,
+                [&rejected](const Failure &failure) { rejected.append(failure.msg()); });
+        auto bloc = makeBloc();
+        StateRecorder recorder(*bloc);
+
+        bloc->add(FetchConditionsEvent{});
+
+        QTRY_COMPARE(recorder.count(), 2);
+        QCOMPARE(rejected, QStringList{message});
     }
 
     void addAndUpdateSendTheConditionBody()

@@ -1,3 +1,4 @@
+#include "support/error_dialog_probe.h"
 #include "app/bloc_registry.h"
 #include "app/navigator.h"
 #include "app_simple/widgets/buy_sell_dialog.h"
@@ -5,6 +6,7 @@
 #include "core/utils/clock.h"
 #include "data/repositories/dashboard_repository_impl.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/dashboard/presentation/review/review_diary_dialog.h"
 #include "features/dashboard/presentation/widgets/dashboard_action_bar.h"
 #include "features/dashboard/presentation/widgets/sell_position_selector.h"
 #include "shared/widgets/placeholder_page.h"
@@ -64,13 +66,6 @@ QJsonObject diaryJson(qint64 id, qint64 accountId, qint64 reviewDate)
                        {"createTime", qint64(1700000000000)},
                        {"updateTime", qint64(1700000000000)},
                        {"isDeleted", 0}};
-}
-
-QString shownError()
-{
-    QWidget *popup = QApplication::activePopupWidget();
-    const QLabel *message = popup ? popup->findChild<QLabel *>("errorDialogMessage") : nullptr;
-    return message ? message->text() : QString();
 }
 
 QStringList selectorRows(const SellPositionSelector *selector)
@@ -164,8 +159,7 @@ void TestDashboardActionBar::init()
 
 void TestDashboardActionBar::cleanup()
 {
-    if (QWidget *popup = QApplication::activePopupWidget())
-        popup->close();
+    ErrorDialogProbe::close();
     delete m_window;
     m_window = nullptr;
     Clock::reset();
@@ -248,10 +242,12 @@ void TestDashboardActionBar::messagesWithoutASelectedAccount()
 
     click(place);
 
-    QTRY_COMPARE(shownError(), QStringLiteral("提示：") + message);
+    QTRY_COMPARE(ErrorDialogProbe::message(), QStringLiteral("提示：") + message);
     QVERIFY(m_fixture.server->requests().isEmpty());
     QVERIFY(!tradeDialog());
-    QVERIFY(!m_window->findChild<OverlayDialog *>());
+    // Only the message opens.
+    for (const OverlayDialog *dialog : m_window->findChildren<OverlayDialog *>())
+        QCOMPARE(dialog, ErrorDialogProbe::shown());
 }
 
 // Right after an account was selected nothing of it is loaded: the sell asks once and waits.
@@ -298,10 +294,10 @@ void TestDashboardActionBar::sellOfAnAccountWithoutPositions()
 
     click(1);
 
-    QTRY_COMPARE(shownError(), QStringLiteral("提示：") + message);
+    QTRY_COMPARE(ErrorDialogProbe::message(), QStringLiteral("提示：") + message);
     QVERIFY(!selector());
     QCOMPARE(requests(positionsPath, 12), 1);
-    QApplication::activePopupWidget()->close();
+    ErrorDialogProbe::close();
     // The bar is free again after the message.
     m_fixture.server->setHandler("POST", positionsPath, &positionsOfAccount);
     click(0);
@@ -554,9 +550,10 @@ void TestDashboardActionBar::savedReviewShowsTheReviewTab()
 
     click(3);
 
-    QTRY_VERIFY(placeholder("ReviewDiaryDialog"));
-    QCOMPARE(placeholder("ReviewDiaryDialog")->property("reviewDiaryId").toLongLong(), 201);
-    Navigator::of(placeholder("ReviewDiaryDialog"))->pop(true);
+    ReviewDiaryDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = m_window->findChild<ReviewDiaryDialog *>()));
+    QCOMPARE(dialog->editedId(), std::optional<qint64>(201));
+    dialog->pop(true);
     QTRY_COMPARE(refreshes.count(), 1);
     QCOMPARE(refreshes.first().first().toInt(), tab);
     QCOMPARE(tabs.count(), 1);

@@ -1,3 +1,4 @@
+#include "support/error_dialog_probe.h"
 #include "tst_dashboard_page_rig.h"
 
 #include "app/navigator.h"
@@ -30,18 +31,6 @@ void advanceTick()
 {
     ObservableValue<int> &tick = RefreshScheduler::instance().tick();
     tick.set(tick.value() + 1);
-}
-
-// The error dialog's message, once one is shown over the window.
-QString errorMessage(QWidget *window)
-{
-    const auto *dialog = window->findChild<QDialog *>(QStringLiteral("errorDialog"));
-    if (!dialog)
-        return {};
-    QStringList texts;
-    for (const QLabel *label : dialog->findChildren<QLabel *>())
-        texts.append(label->text());
-    return texts.join(QLatin1Char('|'));
 }
 
 } // namespace
@@ -477,7 +466,7 @@ private slots:
 
         clickVisible(button);
 
-        QTRY_VERIFY(errorMessage(page()->window()).contains(QStringLiteral("请先选择一个账户")));
+        QTRY_VERIFY(ErrorDialogProbe::texts().contains(QStringLiteral("请先选择一个账户")));
         QVERIFY(!openedScreen(screen));
     }
 

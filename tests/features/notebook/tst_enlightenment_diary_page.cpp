@@ -2,13 +2,14 @@
 #include "core/utils/clock.h"
 #include "support/journal_server_fixture.h"
 #include "features/notebook/presentation/enlightenment_diary_page.h"
+#include "features/notebook/presentation/stock_picker_dialog.h"
 #include "features/notebook/presentation/widgets/note_editor_panel.h"
+#include "features/notebook/presentation/widgets/note_list_panel.h"
 #include "features/notebook/presentation/widgets/note_reader_panel.h"
 #include "shared/rich_text/diary_toolbar.h"
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/rich_text/rich_text_editor.h"
 #include "shared/widgets/overlay_dialog.h"
-#include "shared/widgets/placeholder_page.h"
 
 #include <QBuffer>
 #include <QCalendarWidget>
@@ -573,7 +574,7 @@ private slots:
         QCOMPARE(visibleChild<QComboBox>(page(), "folderBox")->currentText(), QStringLiteral("未分类"));
     }
 
-    void stockChipsAreRemovedAndThePickerHasItsPlace()
+    void stockChipsAreRemovedAndThePickerOpens()
     {
         m_notebook->notes.replace(0, note(1, "止损纪律", delta({QJsonObject{{"insert", "跌破就走\n"}}}), "2026-11-28",
                                           {"601012 隆基绿能", "600519 贵州茅台"}, 1));
@@ -586,8 +587,7 @@ private slots:
         editor()->addStocks({"600519 贵州茅台", "300750 宁德时代"});
         QCOMPARE(chipKeys(), (QStringList{"600519 贵州茅台", "300750 宁德时代"}));
         visibleChild<QPushButton>(page(), "addStockButton")->click();
-        QTRY_VERIFY(findInDialogs<PlaceholderPage>("_StockPickerDialog"));
-        QCOMPARE(findInDialogs<PlaceholderPage>("_StockPickerDialog")->screenName(), QStringLiteral("_StockPickerDialog"));
+        QTRY_VERIFY(qobject_cast<StockPickerDialog *>(visibleDialog()));
         qobject_cast<QDialog *>(visibleDialog())->reject();
         visibleChild<QPushButton>(page(), "saveButton")->click();
         QTRY_COMPARE(server().requestsTo("PUT", updatePrefix + "1").size(), 1);
@@ -708,6 +708,8 @@ private:
         auto *layout = new QVBoxLayout(m_host.get());
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new EnlightenmentDiaryPage(7));
+        // The recent view lists every note, whatever its month.
+        page()->listPanel()->switchTab(NoteListPanel::recentTab);
         m_host->resize(width, 700);
         m_host->show();
         m_host->activateWindow();

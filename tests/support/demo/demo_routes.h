@@ -20,6 +20,8 @@ public:
 
     // Registers every route on the server; the routes must outlive the server's use of them.
     void install(FakeJournalServer &server);
+    // Whether the token is one this run signed in with (the push channel admits only those).
+    bool isIssuedToken(const QString &token) const { return m_tokens.isValid(token); }
 
 private:
     using Endpoint = FakeReply (DemoRoutes::*)(const RecordedRequest &);

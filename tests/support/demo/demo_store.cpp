@@ -198,9 +198,21 @@ std::optional<QJsonObject> DemoStore::position(qint64 positionId) const
     return std::nullopt;
 }
 
+void DemoStore::setOnAccountChanged(std::function<void(qint64)> changed)
+{
+    m_onAccountChanged = std::move(changed);
+}
+
+void DemoStore::changed(qint64 accountId) const
+{
+    if (m_onAccountChanged)
+        m_onAccountChanged(accountId);
+}
+
 void DemoStore::addAccount(const QJsonObject &account)
 {
     m_accounts.append(account);
+    changed(account.value("id").toInteger());
 }
 
 void DemoStore::removeAccount(qint64 accountId)
@@ -211,6 +223,7 @@ void DemoStore::removeAccount(qint64 accountId)
     }
     replacePositions(accountId, {});
     replaceTrades(accountId, {});
+    changed(accountId);
 }
 
 void DemoStore::replaceAccount(const QJsonObject &account)
@@ -219,16 +232,19 @@ void DemoStore::replaceAccount(const QJsonObject &account)
         if (m_accounts.at(i).toObject().value("id") == account.value("id"))
             m_accounts.replace(i, account);
     }
+    changed(account.value("id").toInteger());
 }
 
 void DemoStore::replacePositions(qint64 accountId, const QJsonArray &positions)
 {
     m_positions = replacedFor(m_positions, accountId, positions);
+    changed(accountId);
 }
 
 void DemoStore::replaceTrades(qint64 accountId, const QJsonArray &trades)
 {
     m_trades = replacedFor(m_trades, accountId, trades);
+    changed(accountId);
 }
 
 QJsonObject DemoStore::withDerivedFigures(QJsonObject account) const

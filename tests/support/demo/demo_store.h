@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The demo data set in memory: one user, four accounts (A shares, margin, Hong Kong, funds) with
@@ -33,6 +34,9 @@ public:
     QJsonArray klineRows(const QString &stockCode, int limit) const;
     std::optional<QJsonObject> position(qint64 positionId) const;
 
+    // Told the account's id after each write below (the push channel announces it).
+    void setOnAccountChanged(std::function<void(qint64 accountId)> changed);
+
     // Writes of the demo session; what follows from them is worked out again on the next read.
     void addAccount(const QJsonObject &account);
     void replaceAccount(const QJsonObject &account);
@@ -46,6 +50,7 @@ public:
 
 private:
     QJsonObject withDerivedFigures(QJsonObject account) const;
+    void changed(qint64 accountId) const;
 
     QJsonObject m_config;
     QJsonObject m_user;
@@ -53,4 +58,5 @@ private:
     QJsonArray m_positions;
     QJsonArray m_trades;
     QJsonObject m_kline;
+    std::function<void(qint64)> m_onAccountChanged;
 };

@@ -1,6 +1,8 @@
-// The demo journal server: serves the demo data set over plain HTTP on 127.0.0.1 and
-// prints "DEMO_ORIGIN=http://127.0.0.1:PORT" once it listens, for scripts to read.
+// The demo journal server: serves the demo data set over plain HTTP on 127.0.0.1 and its push
+// channel over plain web sockets, and prints "DEMO_ORIGIN=http://127.0.0.1:PORT" and then
+// "DEMO_PUSH_ORIGIN=ws://127.0.0.1:PORT" once both listen, for scripts to read.
 
+#include "demo_push_channel.h"
 #include "demo_routes.h"
 #include "demo_store.h"
 
@@ -60,11 +62,18 @@ int main(int argc, char *argv[])
     DemoRoutes routes(store);
     routes.install(server);
     QObject::connect(&server, &FakeJournalServer::requestReceived, &logRequest);
+    DemoPushChannel push([&routes](const QString &token) { return routes.isIssuedToken(token); });
+    store.setOnAccountChanged([&push](qint64 accountId) { push.accountChanged(accountId); });
+    if (!push.listen()) {
+        std::fprintf(stderr, "cannot listen for the push channel: %s\n", qPrintable(push.errorString()));
+        return 1;
+    }
     if (!server.listen(*port)) {
         std::fprintf(stderr, "cannot listen: %s\n", qPrintable(server.errorString()));
         return 1;
     }
     std::printf("DEMO_ORIGIN=%s\n", qPrintable(server.baseOrigin()));
+    std::printf("DEMO_PUSH_ORIGIN=%s\n", qPrintable(push.origin()));
     std::fflush(stdout);
     return app.exec();
 }

@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "app/navigator.h"
+#include "app_simple/widgets/floating_note.h"
 #include "app_simple/services/api_service.h"
 #include "core/utils/clock.h"
 #include "features/notebook/domain/note_title_rule.h"
@@ -9,8 +10,11 @@
 #include "features/notebook/presentation/note_date_picker.h"
 #include "features/notebook/presentation/notebook_alerts.h"
 #include "features/notebook/presentation/paste_key_filter.h"
+#include "features/notebook/presentation/stock_picker_dialog.h"
 #include "features/notebook/presentation/widgets/note_editor_panel.h"
 #include "features/notebook/presentation/widgets/note_empty_state.h"
+#include "features/notebook/presentation/widgets/note_folder_chip_bar.h"
+#include "features/notebook/presentation/widgets/note_folder_sidebar.h"
 #include "features/notebook/presentation/widgets/note_list_panel.h"
 #include "features/notebook/presentation/widgets/note_reader_panel.h"
 #include "features/notebook/presentation/widgets/notebook_icons.h"
@@ -21,9 +25,8 @@
 #include "shared/rich_text/diary_toolbar.h"
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/rich_text/rich_text_editor.h"
-#include "shared/widgets/placeholder_page.h"
+#include "shared/widgets/divider.h"
 #include "shared/widgets/platform_button.h"
-#include "shared/widgets/push_page_or_dialog.h"
 #include "shared/widgets/spinner.h"
 
 #include <QApplication>
@@ -37,19 +40,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <chrono>
+
 namespace {
 
 constexpr int kHeaderHeight = 52;
 constexpr int kListWidth = 360;
+constexpr std::chrono::seconds kPinNoticeTime{2};
 const QString kEditorPlaceholder = QStringLiteral("开始写笔记…");
-
-QWidget *verticalLine()
-{
-    auto *line = new QFrame;
-    line->setFixedWidth(1);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(AppTheme::divider().name()));
-    return line;
-}
 
 QWidget *centred(QWidget *content)
 {
@@ -162,10 +161,22 @@ QWidget *EnlightenmentDiaryPage::buildReadyView()
 {
     auto *view = new QWidget;
     view->installEventFilter(this);
+    m_sidebar = new NoteFolderSidebar;
+    connect(m_sidebar, &NoteFolderSidebar::addFolderRequested, this, [this] { addDirectory(); });
+    connect(m_sidebar, &NoteFolderSidebar::newNoteRequested, this, &EnlightenmentDiaryPage::newDiary);
+    connect(m_sidebar, &NoteFolderSidebar::folderChosen, this, &EnlightenmentDiaryPage::selectDir);
+    connect(m_sidebar, &NoteFolderSidebar::deleteRequested, this, [this](qint64 id) { deleteDirectory(id); });
+    m_sidebarDivider = Divider::vertical();
+    m_chipBar = new NoteFolderChipBar;
+    connect(m_chipBar, &NoteFolderChipBar::addFolderRequested, this, [this] { addDirectory(); });
+    connect(m_chipBar, &NoteFolderChipBar::folderChosen, this, &EnlightenmentDiaryPage::selectDir);
+    connect(m_chipBar, &NoteFolderChipBar::deleteRequested, this, [this](qint64 id) { deleteDirectory(id); });
     m_list = new NoteListPanel;
+    m_list->setFolderBar(m_chipBar);
     connect(m_list, &NoteListPanel::noteChosen, this, &EnlightenmentDiaryPage::viewDiary);
     connect(m_list, &NoteListPanel::newNoteRequested, this, &EnlightenmentDiaryPage::newDiary);
-    m_divider = verticalLine();
+    connect(m_list, &NoteListPanel::pinToggled, this, [this](qint64 id) { togglePin(id); });
+    m_divider = Divider::vertical();
 
     m_empty = new NoteEmptyState;
     m_reader = new NoteReaderPanel;
@@ -201,6 +212,8 @@ QWidget *EnlightenmentDiaryPage::buildReadyView()
     auto *layout = new QHBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->addWidget(m_sidebar);
+    layout->addWidget(m_sidebarDivider);
     layout->addWidget(m_list);
     layout->addWidget(m_divider);
     layout->addWidget(m_rightColumn, 1);
@@ -248,6 +261,24 @@ QCoro::Task<> EnlightenmentDiaryPage::load()
     refresh();
 }
 
+int EnlightenmentDiaryPage::dirCount(std::optional<qint64> id) const
+{
+    if (!id)
+        return int(m_diaries.size());
+    return int(std::count_if(m_diaries.cbegin(), m_diaries.cend(),
+                             [id](const EnlightenmentDiary &diary) { return diary.directoryId == id; }));
+}
+
+QList<NoteFolderEntry> EnlightenmentDiaryPage::folderEntries() const
+{
+    QList<NoteFolderEntry> entries{{std::nullopt, QStringLiteral("📋"), QStringLiteral("全部笔记"), dirCount(std::nullopt)}};
+    for (const EnlightenmentDirectory &directory : m_directories) {
+        if (directory.id)
+            entries.append({directory.id, directory.icon, directory.name, dirCount(directory.id)});
+    }
+    return entries;
+}
+
 QList<EnlightenmentDiary> EnlightenmentDiaryPage::dirFiltered() const
 {
     if (!m_selectedDirId)
@@ -281,6 +312,9 @@ void EnlightenmentDiaryPage::refresh()
         m_content->setCurrentWidget(m_readyView);
     m_errorText->setText(QStringLiteral("加载失败：") + m_error.value_or(QString()));
     m_list->setNotes(dirFiltered(), m_selectedId);
+    const QList<NoteFolderEntry> folders = folderEntries();
+    m_sidebar->setFolders(folders, m_selectedDirId);
+    m_chipBar->setFolders(folders, m_selectedDirId);
     m_editor->setDirectories(m_directories);
     const std::optional<EnlightenmentDiary> shown = selectedDiary();
     if (m_editing) {
@@ -296,7 +330,11 @@ void EnlightenmentDiaryPage::refresh()
 
 void EnlightenmentDiaryPage::applyLayout()
 {
-    if (isWide()) {
+    const bool wide = isWide();
+    m_sidebar->setVisible(wide);
+    m_sidebarDivider->setVisible(wide);
+    m_chipBar->setVisible(!wide);
+    if (wide) {
         m_list->setFixedWidth(kListWidth);
         m_list->show();
         m_divider->show();
@@ -487,11 +525,83 @@ QCoro::Task<> EnlightenmentDiaryPage::deleteDiary()
     co_await load();
 }
 
-// The stock picker comes with the list views; until then its place is held by a stand-in.
 QCoro::Task<> EnlightenmentDiaryPage::addEditStock()
 {
-    co_await pushPageOrDialog(this, new PlaceholderPage(QStringLiteral("_StockPickerDialog")),
-                              {.maxWidth = 420, .maxHeight = 540, .barrierDismissible = false});
+    if (!m_editing)
+        co_return;
+    QPointer guard(this);
+    const quint64 session = m_quillSession;
+    const std::optional<QStringList> picked
+        = co_await StockPickerDialog::pick(this, *m_api, m_accountId, m_editor->draft().stocks);
+    if (!guard || !picked || session != m_quillSession || !m_editing)
+        co_return;
+    m_editor->addStocks(*picked);
+}
+
+void EnlightenmentDiaryPage::selectDir(std::optional<qint64> id)
+{
+    m_selectedDirId = id;
+    m_list->switchTab(NoteListPanel::recentTab);
+    refresh();
+}
+
+QCoro::Task<> EnlightenmentDiaryPage::addDirectory()
+{
+    QPointer guard(this);
+    const std::optional<QString> answer
+        = co_await NotebookAlerts::promptText(this, QStringLiteral("新建目录"), QStringLiteral("请输入目录名称"));
+    if (!guard || !answer)
+        co_return;
+    const QString name = answer->trimmed();
+    if (name.isEmpty())
+        co_return;
+    const ApiResult<qint64> added = co_await m_api->addEnlightenmentDirectory(name);
+    if (!guard)
+        co_return;
+    if (!added) {
+        NotebookAlerts::toast(this, QStringLiteral("新建目录失败: ") + added.error().printed());
+        co_return;
+    }
+    co_await load();
+}
+
+QCoro::Task<> EnlightenmentDiaryPage::deleteDirectory(qint64 id)
+{
+    QPointer guard(this);
+    const bool confirmed
+        = co_await NotebookAlerts::confirm(this, QStringLiteral("删除目录后，其下笔记将回到「全部」。确定删除？"));
+    if (!guard || !confirmed)
+        co_return;
+    const ApiResult<Unit> deleted = co_await m_api->deleteEnlightenmentDirectory(id);
+    if (!guard)
+        co_return;
+    if (!deleted) {
+        NotebookAlerts::toast(this, QStringLiteral("删除目录失败: ") + deleted.error().printed());
+        co_return;
+    }
+    if (m_selectedDirId == id)
+        m_selectedDirId.reset();
+    co_await load();
+}
+
+// The server answers with all notes after the change; the folders, the open note and the editor stay.
+QCoro::Task<> EnlightenmentDiaryPage::togglePin(qint64 id)
+{
+    QPointer guard(this);
+    bool pinned = false;
+    for (const EnlightenmentDiary &diary : std::as_const(m_diaries)) {
+        if (diary.id == id)
+            pinned = diary.isPinned;
+    }
+    const ApiResult<QList<EnlightenmentDiary>> notes = co_await m_api->pinEnlightenmentDiary(id, !pinned);
+    if (!guard)
+        co_return;
+    if (!notes) {
+        FloatingNote::show(this, QStringLiteral("置顶操作失败"), kPinNoticeTime);
+        co_return;
+    }
+    m_diaries = *notes;
+    refresh();
 }
 
 QCoro::Task<> EnlightenmentDiaryPage::pickDate()

@@ -2,6 +2,7 @@
 
 #include "app_simple/models/enlightenment_diary.h"
 #include "app_simple/models/enlightenment_directory.h"
+#include "features/notebook/presentation/widgets/note_folder_entry.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -16,6 +17,8 @@ class ApiService;
 class DiaryImageLoader;
 class NoteEditorPanel;
 class NoteEmptyState;
+class NoteFolderChipBar;
+class NoteFolderSidebar;
 class NoteListPanel;
 class NoteReaderPanel;
 class PasteKeyFilter;
@@ -24,9 +27,10 @@ class QStackedWidget;
 class RichTextController;
 
 // The notebook, "悟道笔记": the user's rich-text notes on the journal server, loaded afresh at every
-// opening and after every change. The list panel finds a note, the right panel reads it, writes a new
-// one or changes it. From 720 pixels of width the panels sit side by side; narrower, the list and the
-// open note take turns, with "返回列表" to go back. Control+V in the note's editor pastes a picture
+// opening and after every change. The folders filter the notes; the list panel finds a note by
+// calendar, recency or stock, the right panel reads it, writes a new one or changes it. From 720
+// pixels of width the folder sidebar and the panels sit side by side; narrower, the folders are chips
+// on top of the list, and the list and the open note take turns, with "返回列表" to go back. Control+V in the note's editor pastes a picture
 // from the clipboard when there is one, else the clipboard's text.
 //
 // At most one rich-text controller exists, for the reader or the editor; opening another note, the
@@ -52,6 +56,11 @@ public:
     QCoro::Task<> deleteDiary();
     QCoro::Task<> addEditStock();
     void backToList();
+    // The folder filter (none: all notes); choosing one shows "最近更新".
+    void selectDir(std::optional<qint64> id);
+    QCoro::Task<> addDirectory();
+    QCoro::Task<> deleteDirectory(qint64 id);
+    QCoro::Task<> togglePin(qint64 id);
 
     bool isLoading() const { return m_loading; }
     std::optional<QString> error() const { return m_error; }
@@ -59,6 +68,11 @@ public:
     const QList<EnlightenmentDirectory> &directories() const { return m_directories; }
     // The notes of the folder filter (all notes without one).
     QList<EnlightenmentDiary> dirFiltered() const;
+    std::optional<qint64> selectedDirId() const { return m_selectedDirId; }
+    // The number of all loaded notes (none) or of a folder's, whatever the filter.
+    int dirCount(std::optional<qint64> id) const;
+    // All notes first, then every folder in the server's order.
+    QList<NoteFolderEntry> folderEntries() const;
     std::optional<EnlightenmentDiary> selectedDiary() const;
     std::optional<qint64> selectedId() const { return m_selectedId; }
     bool isEditing() const { return m_editing; }
@@ -67,6 +81,7 @@ public:
     RichTextController *controller() const;
     NoteEditorPanel *editorPanel() const { return m_editor; }
     NoteReaderPanel *readerPanel() const { return m_reader; }
+    NoteListPanel *listPanel() const { return m_list; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -107,6 +122,9 @@ private:
     QWidget *m_errorView = nullptr;
     QLabel *m_errorText = nullptr;
     QWidget *m_readyView = nullptr;
+    NoteFolderSidebar *m_sidebar = nullptr;
+    QWidget *m_sidebarDivider = nullptr;
+    NoteFolderChipBar *m_chipBar = nullptr;
     NoteListPanel *m_list = nullptr;
     QWidget *m_divider = nullptr;
     QWidget *m_rightColumn = nullptr;

@@ -3,9 +3,11 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
-// The notebook's two modal alerts over the window of `context`.
+// The notebook's modal alerts over the window of `context`.
 class NotebookAlerts
 {
 public:
@@ -13,4 +15,7 @@ public:
     static QCoro::Task<bool> confirm(QWidget *context, QString message);
     // The message with "确定"; a click outside also closes it. Returns at once.
     static void toast(QWidget *context, const QString &message);
+    // One text field under the title, with the focus at once; "确定" or Enter answers its text, "取消"
+    // nothing. A click outside does not close it.
+    static QCoro::Task<std::optional<QString>> promptText(QWidget *context, QString title, QString hint);
 };

@@ -2,6 +2,7 @@
 
 #include "core/config/app_config.h"
 #include "core/errors/failure.h"
+#include "core/network/session_rejection.h"
 #include "core/utils/storage_utils.h"
 #include "data/models/data_format_error.h"
 #include "data/models/json_reader.h"
@@ -102,7 +103,10 @@ QCoro::Task<ConditionRemoteDataSourceImpl::Reply> ConditionRemoteDataSourceImpl:
             throw Failure::network(QStringLiteral("请求超时，请重试"));
         throw std::runtime_error(reply->errorString().toStdString());
     }
-    co_return Reply{status.toInt(), reply->readAll()};
+    Reply answer{status.toInt(), reply->readAll()};
+    // A refused token signs the user out from here too, like a refusal to any other journal request.
+    SessionRejection::instance().check(answer.status, QJsonDocument::fromJson(answer.body).object());
+    co_return answer;
 }
 
 QJsonValue ConditionRemoteDataSourceImpl::dataOf(const Reply &reply)

@@ -24,6 +24,7 @@
 #include "features/dashboard/presentation/widgets/user_centre.h"
 #include "features/notebook/presentation/enlightenment_diary_page.h"
 #include "presentation/mobile/pages/mobile_account_manage_page.h"
+#include "shared/notifications/notification_bell.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/placeholder_page.h"
 #include "shared/widgets/push_page_or_dialog.h"
@@ -47,14 +48,6 @@ const QSize kNotebookSize(1150, 700);
 const QSize kSettingsSize(900, 700);
 const QSize kAboutSize(480, 560);
 const QSize kImportMenuSize(480, 360);
-
-QWidget *notificationBell(int size)
-{
-    auto *bell = new QWidget;
-    bell->setObjectName(QStringLiteral("NotificationBell"));
-    bell->setFixedSize(size, size);
-    return bell;
-}
 
 const Account *findAccount(const QList<Account> &accounts, qint64 accountId)
 {
@@ -122,9 +115,9 @@ void DashboardPage::attach()
 
 void DashboardPage::buildContent()
 {
-    m_topBar = new DashboardTopBar(m_userCentre->createTopBarAvatar(this), notificationBell(32), this);
+    m_topBar = new DashboardTopBar(m_userCentre->createTopBarAvatar(this), new NotificationBell, this);
     m_compactTopBar =
-        new DashboardCompactTopBar(m_userCentre->createMobileAvatar(this), notificationBell(28), this);
+        new DashboardCompactTopBar(m_userCentre->createMobileAvatar(this), new NotificationBell, this);
     layout()->addWidget(m_topBar);
     layout()->addWidget(m_compactTopBar);
 

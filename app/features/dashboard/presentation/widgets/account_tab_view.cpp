@@ -7,6 +7,7 @@
 #include "features/dashboard/presentation/pages/analysis_page.h"
 #include "features/dashboard/presentation/pages/adjustment_page.h"
 #include "features/dashboard/presentation/pages/closed_position_page.h"
+#include "features/dashboard/presentation/pages/review_diary_page.h"
 #include "features/dashboard/presentation/pages/fund_record_page.h"
 #include "features/dashboard/presentation/pages/position_page.h"
 #include "features/dashboard/presentation/widgets/pull_to_refresh.h"
@@ -53,12 +54,10 @@ std::optional<DashboardEvent> tabEvent(int index, qint64 accountId, bool isFund)
     }
 }
 
-// The screens that stand in for tabs built elsewhere, by tab title.
-QString screenNameOf(const QString &title, bool isFund)
+// The screen that stands in for the fund account's positions tab, built elsewhere.
+QString screenNameOf(bool isFund)
 {
-    if (title == QStringLiteral("账户持仓"))
-        return isFund ? QStringLiteral("FundPositionPage") : QStringLiteral("PositionPage");
-    return QStringLiteral("ReviewDiaryPage");
+    return isFund ? QStringLiteral("FundPositionPage") : QStringLiteral("PositionPage");
 }
 
 // A page may be the sender of the signal that replaces it, so it goes only after the event.
@@ -287,7 +286,9 @@ QWidget *AccountTabView::createPage(int index)
         return new FundRecordPage(accountId);
     if (title == QStringLiteral("已清仓股票") || title == QStringLiteral("已清仓基金"))
         return new ClosedPositionPage(accountId);
-    return new PlaceholderPage(screenNameOf(title, m_facts.isFund));
+    if (title == kReviewDiary)
+        return new ReviewDiaryPage(accountId);
+    return new PlaceholderPage(screenNameOf(m_facts.isFund));
 }
 
 QWidget *AccountTabView::wrap(QWidget *page, int index)

@@ -7,6 +7,7 @@
 #include "core/errors/error_handler.h"
 #include "core/utils/clock.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/dashboard/presentation/review/review_diary_dialog.h"
 #include "features/dashboard/presentation/widgets/positions_wait.h"
 #include "features/dashboard/presentation/widgets/sell_position_selector.h"
 #include "shared/widgets/open_until_finished.h"
@@ -232,11 +233,9 @@ QCoro::Task<> DashboardActionBar::reviewDiary(DashboardAccountFacts facts)
 {
     QPointer guard(this);
     const std::optional<ReviewDiary> entry = todaysReview(bloc(), *facts.accountId);
-    auto *page = new PlaceholderPage(QStringLiteral("ReviewDiaryDialog"));
-    // The diary dialog that takes this page's place edits today's entry, or writes a new one without it.
-    page->setProperty("reviewDiaryId", entry ? QVariant(entry->id) : QVariant());
-    const QVariant saved = co_await pushPageOrDialog(this, page);
-    if (!guard || !saved.toBool())
+    // Today's entry is edited; without one a new review is written.
+    const bool saved = co_await ReviewDiaryDialog::open(this, ApiService(), *facts.accountId, entry);
+    if (!guard || !saved)
         co_return;
     const int tab = facts.isFund ? fundReviewTab : stockReviewTab;
     emit tabSelectionRequested(tab);

@@ -1,140 +1,209 @@
 #include "features/notebook/presentation/widgets/note_list_panel.h"
 
 #include "app/app_theme.h"
-#include "app_simple/widgets/flow_layout.h"
-#include "features/notebook/domain/note_content.h"
+#include "core/utils/clock.h"
+#include "features/notebook/domain/note_calendar.h"
 #include "features/notebook/domain/note_dates.h"
+#include "features/notebook/presentation/widgets/note_calendar_view.h"
+#include "features/notebook/presentation/widgets/note_recent_view.h"
+#include "features/notebook/presentation/widgets/note_stock_view.h"
 #include "features/notebook/presentation/widgets/notebook_icons.h"
-#include "features/notebook/presentation/widgets/stock_tag.h"
-#include "presentation/mobile/widgets/elided_label.h"
 #include "shared/widgets/platform_button.h"
 
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QScrollArea>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
-#include <functional>
 
 namespace {
 
-// A row that reports a click.
-class NoteRow : public QFrame
+constexpr int kSquareButton = 30;
+
+QToolButton *monthButton(NotebookIcons::Shape shape, const char *name)
 {
-public:
-    NoteRow(std::function<void()> onClick) : m_onClick(std::move(onClick)) { setCursor(Qt::PointingHandCursor); }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (rect().contains(event->position().toPoint()))
-            m_onClick();
-    }
-
-private:
-    std::function<void()> m_onClick;
-};
-
-QLabel *textLine(const QString &text, AppTheme::TextStyle style, const QColor &color, const char *name)
-{
-    auto *label = new ElidedLabel(text);
-    label->setObjectName(QLatin1String(name));
-    label->setFont(AppTheme::font(style));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
-    return label;
+    auto *button = new QToolButton;
+    button->setObjectName(QLatin1String(name));
+    button->setFixedSize(kSquareButton, kSquareButton);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIcon(QIcon(NotebookIcons::pixmap(shape, AppTheme::textColor(AppTheme::TextStyle::Body), 16)));
+    button->setIconSize(QSize(16, 16));
+    button->setStyleSheet(QStringLiteral("QToolButton { border: 1px solid %1; border-radius: 6px; background: %2; }"
+                                         " QToolButton:hover { background: %3; }")
+                              .arg(AppTheme::divider().name(), AppTheme::surface().name(),
+                                   AppTheme::hoverBackground().name()));
+    return button;
 }
 
 } // namespace
 
-NoteListPanel::NoteListPanel(QWidget *parent) : QWidget(parent), m_rows(new QVBoxLayout)
+const QString NoteListPanel::calendarTab = QStringLiteral("calendar");
+const QString NoteListPanel::recentTab = QStringLiteral("recent");
+const QString NoteListPanel::stockTab = QStringLiteral("stock");
+
+NoteListPanel::NoteListPanel(QWidget *parent)
+    : QWidget(parent),
+      m_tab(calendarTab),
+      m_calendarMonth(NoteCalendar::movedMonth(Clock::today(), 0)),
+      m_views(new QStackedWidget),
+      m_calendar(new NoteCalendarView),
+      m_recent(new NoteRecentView),
+      m_stock(new NoteStockView),
+      m_folderBarSlot(new QWidget)
 {
     setObjectName(QStringLiteral("noteListPanel"));
-    auto *list = new QWidget;
-    list->setObjectName(QStringLiteral("noteRows"));
-    auto *listLayout = new QVBoxLayout(list);
-    listLayout->setContentsMargins(12, 12, 12, 12);
-    listLayout->setSpacing(8);
-    listLayout->addLayout(m_rows);
-    listLayout->addStretch();
-    m_rows->setSpacing(8);
+    m_views->addWidget(m_calendar);
+    m_views->addWidget(m_recent);
+    m_views->addWidget(m_stock);
+    connect(m_calendar, &NoteCalendarView::dayTapped, this, &NoteListPanel::tapDay);
+    connect(m_calendar, &NoteCalendarView::noteChosen, this, &NoteListPanel::noteChosen);
+    connect(m_recent, &NoteRecentView::noteChosen, this, &NoteListPanel::noteChosen);
+    connect(m_recent, &NoteRecentView::pinToggled, this, &NoteListPanel::pinToggled);
+    connect(m_stock, &NoteStockView::noteChosen, this, &NoteListPanel::noteChosen);
 
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(list);
+    auto *slotLayout = new QVBoxLayout(m_folderBarSlot);
+    slotLayout->setContentsMargins(0, 0, 0, 0);
 
     auto *create = new PlatformButton(QStringLiteral("新建笔记"), [this] { emit newNoteRequested(); });
     create->setObjectName(QStringLiteral("newNoteButton"));
     create->setIcon(QIcon(NotebookIcons::pixmap(NotebookIcons::Shape::Plus, AppTheme::accent(), 14)));
+    auto *bottom = new QHBoxLayout;
+    bottom->setContentsMargins(12, 0, 12, 0);
+    bottom->addWidget(create);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 12);
     layout->setSpacing(8);
-    layout->addWidget(scroll, 1);
-    auto *bottom = new QHBoxLayout;
-    bottom->setContentsMargins(12, 0, 12, 0);
-    bottom->addWidget(create);
+    layout->addWidget(m_folderBarSlot);
+    layout->addWidget(buildMonthRow());
+    layout->addWidget(buildSwitch());
+    layout->addWidget(m_views, 1);
     layout->addLayout(bottom);
+    rebuild();
+}
+
+QWidget *NoteListPanel::buildMonthRow()
+{
+    auto *row = new QWidget;
+    QToolButton *previous = monthButton(NotebookIcons::Shape::ChevronLeft, "previousMonthButton");
+    QToolButton *next = monthButton(NotebookIcons::Shape::ChevronRight, "nextMonthButton");
+    connect(previous, &QToolButton::clicked, this, [this] { changeMonth(-1); });
+    connect(next, &QToolButton::clicked, this, [this] { changeMonth(1); });
+    m_monthTitle = new QLabel;
+    m_monthTitle->setObjectName(QStringLiteral("monthTitle"));
+    m_monthTitle->setFont(AppTheme::font(AppTheme::TextStyle::Subtitle));
+    m_monthTitle->setAlignment(Qt::AlignCenter);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(12, 10, 12, 0);
+    layout->addWidget(previous);
+    layout->addWidget(m_monthTitle, 1);
+    layout->addWidget(next);
+    return row;
+}
+
+QWidget *NoteListPanel::buildSwitch()
+{
+    auto *outer = new QWidget;
+    auto *track = new QFrame;
+    track->setObjectName(QStringLiteral("viewSwitch"));
+    track->setStyleSheet(QStringLiteral("#viewSwitch { background: %1; border-radius: 8px; }")
+                             .arg(AppTheme::switchTrack().name()));
+    auto *trackLayout = new QHBoxLayout(track);
+    trackLayout->setContentsMargins(3, 3, 3, 3);
+    trackLayout->setSpacing(2);
+    const QList<std::pair<QString, QString>> segments{
+        {QStringLiteral("日历"), calendarTab}, {QStringLiteral("最近更新"), recentTab},
+        {QStringLiteral("按股票分类"), stockTab}};
+    for (const auto &[label, key] : segments) {
+        auto *segment = new QPushButton(label);
+        segment->setObjectName(QStringLiteral("viewSegment"));
+        segment->setProperty("tabKey", key);
+        segment->setCursor(Qt::PointingHandCursor);
+        segment->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
+        segment->setMinimumHeight(28);
+        connect(segment, &QPushButton::clicked, this, [this, key = key] { switchTab(key); });
+        trackLayout->addWidget(segment, 1);
+        m_segments.append(segment);
+    }
+    auto *layout = new QHBoxLayout(outer);
+    layout->setContentsMargins(12, 0, 12, 0);
+    layout->addWidget(track);
+    return outer;
 }
 
 void NoteListPanel::setNotes(const QList<EnlightenmentDiary> &notes, std::optional<qint64> selectedId)
 {
-    // The row clicked may be the one asking for the new list: the old rows go once its click is over.
-    while (QLayoutItem *item = m_rows->takeAt(0)) {
-        item->widget()->hide();
-        item->widget()->deleteLater();
-        delete item;
-    }
-    QList<EnlightenmentDiary> sorted = notes;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const EnlightenmentDiary &a, const EnlightenmentDiary &b) {
-        return a.dateStr > b.dateStr;
-    });
-    if (sorted.isEmpty()) {
-        auto *hint = new QLabel(QStringLiteral("暂无笔记"));
-        hint->setObjectName(QStringLiteral("emptyHint"));
-        hint->setAlignment(Qt::AlignCenter);
-        hint->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::secondaryText().name()));
-        m_rows->addWidget(hint);
-        return;
-    }
-    for (const EnlightenmentDiary &note : std::as_const(sorted))
-        m_rows->addWidget(row(note, note.id && note.id == selectedId));
+    m_notes = notes;
+    m_selectedId = selectedId;
+    rebuild();
 }
 
-QWidget *NoteListPanel::row(const EnlightenmentDiary &note, bool selected)
+void NoteListPanel::setFolderBar(QWidget *bar)
 {
-    const std::optional<qint64> id = note.id;
-    auto *card = new NoteRow([this, id] {
-        if (id)
-            emit noteChosen(*id);
-    });
-    card->setObjectName(QStringLiteral("noteRow"));
-    card->setProperty("noteId", id ? QVariant(*id) : QVariant());
-    card->setProperty("selected", selected);
-    card->setStyleSheet(QStringLiteral("#noteRow { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                            .arg(selected ? AppTheme::hoverBackground().name() : AppTheme::surface().name(),
-                                 selected ? AppTheme::accent().name() : AppTheme::divider().name()));
-    auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(12, 10, 12, 10);
-    layout->setSpacing(4);
-    layout->addWidget(textLine(NoteDates::fmtCn(note.dateStr), AppTheme::TextStyle::Caption,
-                               AppTheme::secondaryText(), "noteDate"));
-    layout->addWidget(textLine(note.title.isEmpty() ? QStringLiteral("无标题") : note.title,
-                               AppTheme::TextStyle::BodyStrong, AppTheme::textColor(AppTheme::TextStyle::Body),
-                               "noteTitle"));
-    const QString preview = NoteContent::plainText(note.content).simplified();
-    if (!preview.isEmpty())
-        layout->addWidget(textLine(preview, AppTheme::TextStyle::Caption, AppTheme::secondaryText(),
-                                   "notePreview"));
-    if (!note.stocks.isEmpty()) {
-        auto *tags = new QWidget;
-        auto *flow = new FlowLayout(tags, 6);
-        flow->setContentsMargins(0, 2, 0, 0);
-        for (const QString &stock : note.stocks)
-            flow->addWidget(new StockTag(stock));
-        layout->addWidget(tags);
+    m_folderBarSlot->layout()->addWidget(bar);
+}
+
+void NoteListPanel::switchTab(const QString &key)
+{
+    m_tab = key;
+    rebuild();
+}
+
+void NoteListPanel::changeMonth(int delta)
+{
+    m_calendarMonth = NoteCalendar::movedMonth(m_calendarMonth, delta);
+    m_selectedDate.reset();
+    rebuild();
+}
+
+void NoteListPanel::tapDay(const QString &dayKey)
+{
+    if (m_selectedDate == dayKey)
+        m_selectedDate.reset();
+    else
+        m_selectedDate = dayKey;
+    rebuild();
+}
+
+void NoteListPanel::rebuild()
+{
+    m_monthTitle->setText(NoteDates::monthTitle(m_calendarMonth));
+    restyleSwitch();
+    if (m_tab == calendarTab) {
+        m_calendar->showMonth(m_notes, m_calendarMonth, m_selectedDate, m_selectedId);
+        m_views->setCurrentWidget(m_calendar);
+    } else if (m_tab == recentTab) {
+        m_recent->showNotes(m_notes, m_selectedId);
+        m_views->setCurrentWidget(m_recent);
+    } else {
+        m_stock->showNotes(m_notes);
+        m_views->setCurrentWidget(m_stock);
     }
-    return card;
+}
+
+// The segment of the view shown is raised: white with a faint shadow and dark text.
+void NoteListPanel::restyleSwitch()
+{
+    const QString shownKey = m_tab == calendarTab || m_tab == recentTab ? m_tab : stockTab;
+    for (QPushButton *segment : std::as_const(m_segments)) {
+        const bool raised = segment->property("tabKey").toString() == shownKey;
+        segment->setProperty("raised", raised);
+        segment->setStyleSheet(
+            QStringLiteral("QPushButton { border: none; border-radius: 6px; padding: 4px 6px; background: %1;"
+                           " color: %2; }")
+                .arg(raised ? AppTheme::surface().name() : QStringLiteral("transparent"),
+                     raised ? AppTheme::textColor(AppTheme::TextStyle::Body).name()
+                            : AppTheme::secondaryText().name()));
+        if (raised) {
+            auto *shadow = new QGraphicsDropShadowEffect(segment);
+            shadow->setBlurRadius(6);
+            shadow->setOffset(0, 1);
+            shadow->setColor(AppTheme::shadow(40));
+            segment->setGraphicsEffect(shadow);
+        } else {
+            segment->setGraphicsEffect(nullptr);
+        }
+    }
 }

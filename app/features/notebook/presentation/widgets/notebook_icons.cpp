@@ -34,6 +34,33 @@ const char *shapeSvg(NotebookIcons::Shape shape)
         return R"(<circle cx="12" cy="12" r="9" fill="none" stroke="C" stroke-width="2"/>
                   <path d="M12 7v6" stroke="C" stroke-width="2.2" stroke-linecap="round"/>
                   <circle cx="12" cy="16.5" r="1.3" fill="C"/>)";
+    case Shape::ChevronLeft:
+        return R"(<path d="M15 5l-7 7 7 7" fill="none" stroke="C" stroke-width="2" stroke-linecap="round"
+                  stroke-linejoin="round"/>)";
+    case Shape::ChevronRight:
+        return R"(<path d="M9 5l7 7-7 7" fill="none" stroke="C" stroke-width="2" stroke-linecap="round"
+                  stroke-linejoin="round"/>)";
+    case Shape::ChevronDown:
+        return R"(<path d="M5 9l7 7 7-7" fill="none" stroke="C" stroke-width="2" stroke-linecap="round"
+                  stroke-linejoin="round"/>)";
+    case Shape::Pin:
+        return R"(<path d="M9 3h6l-1 6 4 4v1.5H6V13l4-4zM12 14.5V21" fill="none" stroke="C" stroke-width="1.8"
+                  stroke-linejoin="round" stroke-linecap="round"/>)";
+    case Shape::PinFilled:
+        return R"(<path d="M9 3h6l-1 6 4 4v1.5H6V13l4-4z" fill="C" stroke="C" stroke-width="1.8"
+                  stroke-linejoin="round"/><path d="M12 14.5V21" stroke="C" stroke-width="1.8"
+                  stroke-linecap="round"/>)";
+    case Shape::FolderPlus:
+        return R"(<path d="M3.5 7.5c0-1 .8-1.8 1.8-1.8h4.2l2 2.3h7.2c1 0 1.8.8 1.8 1.8v8.4c0 1-.8 1.8-1.8 1.8H5.3
+                  c-1 0-1.8-.8-1.8-1.8zM12 11v5M9.5 13.5h5" fill="none" stroke="C" stroke-width="1.8"
+                  stroke-linejoin="round" stroke-linecap="round"/>)";
+    case Shape::Search:
+        return R"(<circle cx="10.5" cy="10.5" r="6" fill="none" stroke="C" stroke-width="2"/>
+                  <path d="M15 15l5 5" stroke="C" stroke-width="2" stroke-linecap="round"/>)";
+    case Shape::Chart:
+        return R"(<path d="M4 4v16h16" fill="none" stroke="C" stroke-width="1.8" stroke-linecap="round"/>
+                  <path d="M7.5 15l4-4.5 3 3 5-6" fill="none" stroke="C" stroke-width="2" stroke-linecap="round"
+                  stroke-linejoin="round"/>)";
     }
     return "";
 }

@@ -7,7 +7,10 @@
 class NotebookIcons
 {
 public:
-    enum class Shape { Book, Close, Pen, Bin, Calendar, Back, Plus, Error };
+    enum class Shape {
+        Book, Close, Pen, Bin, Calendar, Back, Plus, Error, ChevronLeft, ChevronRight, ChevronDown, Pin,
+        PinFilled, FolderPlus, Search, Chart
+    };
 
     static QPixmap pixmap(Shape shape, const QColor &color, int size);
 };

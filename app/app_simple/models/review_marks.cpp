@@ -1,0 +1,42 @@
+#include "app_simple/models/review_marks.h"
+
+#include "core/utils/json_values.h"
+
+namespace {
+
+constexpr qsizetype kCutFrom = 6;
+constexpr qsizetype kCutTo = 5;
+
+} // namespace
+
+const QString ReviewMarks::impulseIndicator = QStringLiteral("冲动买入");
+
+QString ReviewMarks::shortName(const QString &indicator)
+{
+    return indicator.size() >= kCutFrom ? indicator.left(kCutTo) : indicator;
+}
+
+QMap<QString, bool> ReviewMarks::impulseFlags(const QList<QJsonObject> &positions)
+{
+    QMap<QString, bool> flags;
+    for (const QJsonObject &position : positions) {
+        const QString code = position.value(QStringLiteral("stockCode")).toString();
+        flags.insert(code, JsonValues::integer(position.value(QStringLiteral("impulseBuy"))) == 1);
+    }
+    return flags;
+}
+
+bool ReviewMarks::showsImpulse(const QStringList &indicators, bool flagged)
+{
+    return flagged || indicators.contains(impulseIndicator);
+}
+
+QStringList ReviewMarks::plainIndicators(const QStringList &indicators)
+{
+    QStringList plain;
+    for (const QString &indicator : indicators) {
+        if (indicator != impulseIndicator)
+            plain.append(indicator);
+    }
+    return plain;
+}

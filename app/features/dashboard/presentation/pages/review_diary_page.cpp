@@ -1,0 +1,236 @@
+#include "features/dashboard/presentation/pages/review_diary_page.h"
+
+#include "app/app_theme.h"
+#include "app_simple/models/review_marks.h"
+#include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/dashboard/presentation/review/review_diary_card.h"
+#include "features/dashboard/presentation/review/review_icons.h"
+#include "features/dashboard/presentation/widgets/dashboard_bloc_link.h"
+#include "shared/widgets/platform_button.h"
+#include "shared/widgets/spinner.h"
+#include "shared/widgets/text_label.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget *centred(QWidget *content)
+{
+    auto *holder = new QWidget;
+    auto *layout = new QVBoxLayout(holder);
+    layout->addStretch();
+    layout->addWidget(content, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    return holder;
+}
+
+template<typename S>
+const S *ownState(const DashboardState &state, qint64 accountId)
+{
+    const S *found = std::get_if<S>(&state);
+    return found && found->accountId == accountId ? found : nullptr;
+}
+
+} // namespace
+
+ReviewDiaryPage::ReviewDiaryPage(qint64 accountId, ApiService api, QWidget *parent)
+    : QWidget(parent),
+      m_accountId(accountId),
+      m_api(std::move(api)),
+      m_link(new DashboardBlocLink(this, [this](DashboardBloc &bloc) { start(bloc); })),
+      m_views(new QStackedWidget)
+{
+    setObjectName(QStringLiteral("ReviewDiaryPage"));
+    auto *cards = new QWidget;
+    cards->setObjectName(QStringLiteral("reviewCards"));
+    m_cards = new QVBoxLayout(cards);
+    m_cards->setContentsMargins(16, 12, 16, 16);
+    m_cards->setSpacing(12);
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(cards);
+
+    auto *spinner = new Spinner;
+    spinner->setObjectName(QStringLiteral("reviewSpinner"));
+    m_views->addWidget(centred(spinner));
+    m_views->addWidget(buildErrorView());
+    m_views->addWidget(buildEmptyView());
+    m_views->addWidget(scroll);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_views);
+    showView(View::Spinner);
+    loadBuyIndicators();
+    loadImpulseBuyMap();
+}
+
+QWidget *ReviewDiaryPage::buildErrorView()
+{
+    auto *view = new QWidget;
+    auto *icon = new QLabel;
+    icon->setPixmap(ReviewIcons::pixmap(ReviewIcons::Shape::Error, AppTheme::errorRed(), 40));
+    m_errorText = TextLabel::coloured(QString(), AppTheme::TextStyle::Body, AppTheme::secondaryText());
+    m_errorText->setObjectName(QStringLiteral("reviewError"));
+    m_errorText->setAlignment(Qt::AlignCenter);
+    m_errorText->setWordWrap(true);
+    auto *retry = new PlatformButton(QStringLiteral("重新加载"), [this] {
+        if (DashboardBloc *bloc = m_link->bloc())
+            bloc->add(FetchReviewDiaries{m_accountId});
+    });
+    retry->setObjectName(QStringLiteral("reloadButton"));
+    retry->setIcon(QIcon(ReviewIcons::pixmap(ReviewIcons::Shape::Refresh, AppTheme::accent(), 14)));
+    auto *layout = new QVBoxLayout(view);
+    layout->addStretch();
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
+    layout->addWidget(m_errorText);
+    layout->addSpacing(8);
+    layout->addWidget(retry, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    return view;
+}
+
+QWidget *ReviewDiaryPage::buildEmptyView()
+{
+    auto *view = new QWidget;
+    view->setObjectName(QStringLiteral("reviewEmpty"));
+    auto *icon = new QLabel;
+    icon->setPixmap(ReviewIcons::pixmap(ReviewIcons::Shape::Book, AppTheme::inactive(), 56));
+    QLabel *title = TextLabel::create(QStringLiteral("当前账户暂无复盘日记"), AppTheme::TextStyle::Subtitle);
+    QLabel *hint = TextLabel::coloured(QStringLiteral("每日复盘帮助你总结经验，提升交易能力"),
+                                       AppTheme::TextStyle::Caption, AppTheme::secondaryText());
+    auto *layout = new QVBoxLayout(view);
+    layout->addStretch();
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
+    layout->addSpacing(8);
+    layout->addWidget(title, 0, Qt::AlignHCenter);
+    layout->addWidget(hint, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    return view;
+}
+
+void ReviewDiaryPage::start(DashboardBloc &bloc)
+{
+    connect(&bloc, &BlocBase::stateChanged, this, &ReviewDiaryPage::onState);
+    draw(bloc.state());
+    bloc.add(FetchReviewDiaries{m_accountId});
+}
+
+// Only this account's review states redraw the tab.
+void ReviewDiaryPage::onState()
+{
+    const DashboardState &state = m_link->bloc()->state();
+    if (ownState<ReviewDiariesLoading>(state, m_accountId) || ownState<ReviewDiariesLoaded>(state, m_accountId)
+        || ownState<ReviewDiariesError>(state, m_accountId))
+        draw(state);
+}
+
+void ReviewDiaryPage::draw(const DashboardState &state)
+{
+    if (ownState<ReviewDiariesLoading>(state, m_accountId)) {
+        showView(View::Spinner);
+        return;
+    }
+    if (const auto *error = ownState<ReviewDiariesError>(state, m_accountId)) {
+        m_errorText->setText(QStringLiteral("加载失败: ") + error->message);
+        showView(View::Error);
+        return;
+    }
+    if (const auto *loaded = ownState<ReviewDiariesLoaded>(state, m_accountId)) {
+        showList(loaded->diaries);
+        return;
+    }
+    // Built while the bloc holds another tab's state: this account's newest list, if it has one.
+    const std::optional<ReviewDiariesLoaded> newest = m_link->bloc()->latestState<ReviewDiariesLoaded>(m_accountId);
+    if (newest && !newest->diaries.isEmpty())
+        showList(newest->diaries);
+    else
+        showView(View::Spinner);
+}
+
+void ReviewDiaryPage::showList(const QList<ReviewDiary> &diaries)
+{
+    m_diaries = diaries;
+    if (diaries.isEmpty()) {
+        showView(View::Empty);
+        return;
+    }
+    const int count = int(diaries.size());
+    for (int position = 0; position < count; ++position) {
+        if (!m_expansion.contains(position))
+            m_expansion.insert(position, position == 0);
+    }
+    m_expansion.removeIf([count](const QHash<int, bool>::iterator it) { return it.key() >= count; });
+    buildCards();
+    showView(View::List);
+}
+
+void ReviewDiaryPage::buildCards()
+{
+    while (QLayoutItem *item = m_cards->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    for (int position = 0; position < int(m_diaries.size()); ++position) {
+        auto *card = new ReviewDiaryCard(m_diaries.at(position), m_expansion.value(position), m_buyIndicators,
+                                         m_impulse);
+        card->setProperty("position", position);
+        connect(card, &ReviewDiaryCard::toggleRequested, this, [this, position] { toggleRow(position); });
+        m_cards->addWidget(card);
+    }
+    m_cards->addStretch();
+}
+
+QList<ReviewDiaryCard *> ReviewDiaryPage::cards() const
+{
+    QList<ReviewDiaryCard *> shown;
+    for (int index = 0; index < m_cards->count(); ++index) {
+        if (auto *card = qobject_cast<ReviewDiaryCard *>(m_cards->itemAt(index)->widget()))
+            shown.append(card);
+    }
+    return shown;
+}
+
+void ReviewDiaryPage::toggleRow(int position)
+{
+    const bool open = !m_expansion.value(position);
+    m_expansion.insert(position, open);
+    const QList<ReviewDiaryCard *> shown = cards();
+    if (position >= 0 && position < shown.size())
+        shown.at(position)->setOpen(open, true);
+}
+
+void ReviewDiaryPage::showView(View view)
+{
+    m_views->setCurrentIndex(int(view));
+}
+
+QCoro::Task<> ReviewDiaryPage::loadBuyIndicators()
+{
+    QPointer guard(this);
+    const QMap<QString, QStringList> indicators = co_await m_api.getStockBuyIndicators(m_accountId);
+    if (!guard || indicators.isEmpty())
+        co_return;
+    m_buyIndicators = indicators;
+    if (!m_diaries.isEmpty())
+        buildCards();
+}
+
+QCoro::Task<> ReviewDiaryPage::loadImpulseBuyMap()
+{
+    QPointer guard(this);
+    const ApiResult<QList<QJsonObject>> positions = co_await m_api.getPositionsRaw(m_accountId);
+    if (!guard || !positions)
+        co_return;
+    m_impulse = ReviewMarks::impulseFlags(*positions);
+    if (!m_diaries.isEmpty())
+        buildCards();
+}

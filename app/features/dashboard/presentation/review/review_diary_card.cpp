@@ -1,0 +1,232 @@
+#include "features/dashboard/presentation/review/review_diary_card.h"
+
+#include "app/app_theme.h"
+#include "app_simple/widgets/flow_layout.h"
+#include "features/dashboard/presentation/review/review_icons.h"
+#include "features/dashboard/presentation/review/review_suggestion_chip.h"
+#include "features/dashboard/presentation/review/review_tones.h"
+#include "shared/widgets/text_label.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace {
+
+constexpr int kRadius = 10;
+
+QColor withAlpha(QColor colour, qreal share)
+{
+    colour.setAlphaF(share);
+    return colour;
+}
+
+QWidget *sectionLabel(ReviewIcons::Shape shape, const QString &text)
+{
+    auto *label = new QWidget;
+    auto *icon = new QLabel;
+    icon->setPixmap(ReviewIcons::pixmap(shape, AppTheme::secondaryText(), 14));
+    QLabel *caption = TextLabel::coloured(text, AppTheme::TextStyle::Caption, AppTheme::secondaryText());
+    auto *layout = new QHBoxLayout(label);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(icon);
+    layout->addWidget(caption);
+    layout->addStretch();
+    return label;
+}
+
+QLabel *sentimentBadge(const QString &sentiment, const QColor &colour, const QColor &ground)
+{
+    auto *badge = new QLabel(sentiment);
+    badge->setObjectName(QStringLiteral("sentimentBadge"));
+    badge->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
+    badge->setStyleSheet(QStringLiteral("#sentimentBadge { color: %1; background: %2; border: 1px solid %3;"
+                                        " border-radius: 10px; padding: 1px 8px; }")
+                             .arg(colour.name(), ground.name(), AppTheme::css(withAlpha(colour, 0.4))));
+    return badge;
+}
+
+} // namespace
+
+ReviewDiaryCard::ReviewDiaryCard(const ReviewDiary &review, bool open, const QMap<QString, QStringList> &indicators,
+                                 const QMap<QString, bool> &impulse, QWidget *parent)
+    : QFrame(parent),
+      m_colour(AppTheme::reviewHue(ReviewTones::sentimentHue(review.marketSentiment))),
+      m_open(open)
+{
+    setObjectName(QStringLiteral("reviewCard"));
+    setProperty("reviewId", review.id);
+    setCursor(Qt::PointingHandCursor);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    layout->addWidget(buildHeader(review));
+    m_body = buildBody(review, indicators, impulse);
+    layout->addWidget(m_body);
+    m_body->setVisible(open);
+    restyle();
+}
+
+QWidget *ReviewDiaryCard::buildHeader(const ReviewDiary &review)
+{
+    const QString &sentiment = review.marketSentiment;
+    const AppTheme::ReviewHue hue = ReviewTones::sentimentHue(sentiment);
+    auto *header = new QWidget;
+    header->setObjectName(QStringLiteral("reviewHeader"));
+    header->setAttribute(Qt::WA_StyledBackground);
+    const QColor ground = sentiment.isEmpty() ? AppTheme::surface() : AppTheme::reviewHueBackground(hue);
+    header->setProperty("ground", ground);
+    header->setStyleSheet(QStringLiteral("#reviewHeader { background: %1; border-top-left-radius: %2px;"
+                                         " border-top-right-radius: %2px; }")
+                              .arg(ground.name())
+                              .arg(kRadius - 1));
+
+    m_toggle = new QToolButton;
+    m_toggle->setObjectName(QStringLiteral("reviewToggle"));
+    m_toggle->setAutoRaise(true);
+    m_toggle->setIconSize(QSize(20, 20));
+    m_toggle->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    connect(m_toggle, &QToolButton::clicked, this, &ReviewDiaryCard::toggleRequested);
+
+    auto *bar = new QFrame;
+    bar->setObjectName(QStringLiteral("sentimentBar"));
+    bar->setFixedSize(4, 34);
+    bar->setProperty("colour", m_colour);
+    bar->setStyleSheet(QStringLiteral("#sentimentBar { background: %1; border-radius: 2px; }").arg(m_colour.name()));
+
+    QFont dateFont = AppTheme::font(AppTheme::TextStyle::BodyLarge);
+    dateFont.setBold(true);
+    auto *date = new QLabel(ReviewTones::dateText(review.reviewDate));
+    date->setObjectName(QStringLiteral("reviewDate"));
+    date->setFont(dateFont);
+    auto *firstLine = new QHBoxLayout;
+    firstLine->setSpacing(8);
+    firstLine->addWidget(date);
+    if (!sentiment.isEmpty())
+        firstLine->addWidget(sentimentBadge(sentiment, m_colour, AppTheme::reviewHueBackground(hue)));
+    firstLine->addStretch();
+    QLabel *count = TextLabel::coloured(QString::number(review.stockSuggestions.size()) + QStringLiteral(" 只个股建议"),
+                                        AppTheme::TextStyle::Caption, AppTheme::secondaryText());
+    count->setObjectName(QStringLiteral("suggestionCount"));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addLayout(firstLine);
+    texts->addWidget(count);
+
+    auto *layout = new QHBoxLayout(header);
+    layout->setContentsMargins(8, 10, 14, 10);
+    layout->setSpacing(10);
+    layout->addWidget(m_toggle);
+    layout->addWidget(bar);
+    layout->addLayout(texts, 1);
+    return header;
+}
+
+QWidget *ReviewDiaryCard::buildBody(const ReviewDiary &review, const QMap<QString, QStringList> &indicators,
+                                    const QMap<QString, bool> &impulse)
+{
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("reviewBody"));
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(16, 12, 16, 14);
+    layout->setSpacing(8);
+    if (!review.reviewRemark.isEmpty()) {
+        layout->addWidget(sectionLabel(ReviewIcons::Shape::Note, QStringLiteral("复盘备注")));
+        auto *remark = new QLabel(review.reviewRemark);
+        remark->setObjectName(QStringLiteral("reviewRemark"));
+        remark->setWordWrap(true);
+        remark->setFont(AppTheme::font(AppTheme::TextStyle::Body));
+        remark->setStyleSheet(QStringLiteral("#reviewRemark { background: %1; border: 1px solid %2; border-radius: 6px;"
+                                             " padding: 8px 10px; }")
+                                  .arg(AppTheme::subtleBackground().name(), AppTheme::divider().name()));
+        layout->addWidget(remark);
+    }
+    layout->addWidget(sectionLabel(ReviewIcons::Shape::Chart, QStringLiteral("个股建议")));
+    if (review.stockSuggestions.isEmpty()) {
+        QLabel *none = TextLabel::coloured(QStringLiteral("无个股建议"), AppTheme::TextStyle::Caption,
+                                           AppTheme::secondaryText());
+        none->setObjectName(QStringLiteral("noSuggestions"));
+        layout->addWidget(none);
+        return body;
+    }
+    auto *chips = new QWidget;
+    auto *flow = new FlowLayout(chips, 8);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (const StockSuggestion &suggestion : review.stockSuggestions)
+        flow->addWidget(new ReviewSuggestionChip(suggestion, indicators.value(suggestion.stockCode),
+                                                 impulse.value(suggestion.stockCode, false)));
+    layout->addWidget(chips);
+    return body;
+}
+
+void ReviewDiaryCard::setOpen(bool open, bool animated)
+{
+    if (m_fade)
+        m_fade->stop();
+    m_open = open;
+    restyle();
+    if (!animated) {
+        showBodyShare(open ? 1 : 0);
+        return;
+    }
+    auto *fade = new QVariantAnimation(this);
+    m_fade = fade;
+    fade->setDuration(fadeMsecs);
+    fade->setStartValue(open ? 0.0 : 1.0);
+    fade->setEndValue(open ? 1.0 : 0.0);
+    fade->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &share) {
+        showBodyShare(share.toReal());
+    });
+    connect(fade, &QVariantAnimation::finished, this, [this] { showBodyShare(m_open ? 1 : 0); });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+// Part of the body, faded and cut to that share of its height; all of it without an effect, or none.
+void ReviewDiaryCard::showBodyShare(qreal share)
+{
+    if (share >= 1 || share <= 0) {
+        m_body->setGraphicsEffect(nullptr);
+        m_body->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_body->setVisible(share >= 1);
+        return;
+    }
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(m_body->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(m_body);
+        m_body->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(share);
+    m_body->setMaximumHeight(int(m_body->sizeHint().height() * share));
+    m_body->setVisible(true);
+}
+
+// An open card stands higher, edged in the sentiment's colour; a closed one lies flat without an edge.
+void ReviewDiaryCard::restyle()
+{
+    setProperty("open", m_open);
+    m_toggle->setToolTip(m_open ? QStringLiteral("收起") : QStringLiteral("展开"));
+    m_toggle->setIcon(QIcon(m_open ? ReviewIcons::pixmap(ReviewIcons::Shape::Collapse, AppTheme::errorRed(), 20)
+                                   : ReviewIcons::pixmap(ReviewIcons::Shape::Expand, AppTheme::success(), 20)));
+    setStyleSheet(QStringLiteral("#reviewCard { background: %1; border: 1px solid %2; border-radius: %3px; }")
+                      .arg(AppTheme::surface().name(),
+                           m_open ? AppTheme::css(withAlpha(m_colour, 0.35)) : QStringLiteral("transparent"))
+                      .arg(kRadius));
+    auto *shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(m_open ? 18 : 6);
+    shadow->setOffset(0, m_open ? 3 : 1);
+    shadow->setColor(AppTheme::shadow(m_open ? 46 : 26));
+    setGraphicsEffect(shadow);
+}
+
+void ReviewDiaryCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit toggleRequested();
+}

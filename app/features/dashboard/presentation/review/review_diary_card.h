@@ -1,0 +1,49 @@
+#pragma once
+
+#include "domain/entities/review_diary.h"
+
+#include <QFrame>
+#include <QMap>
+#include <QPointer>
+#include <QStringList>
+
+class QToolButton;
+class QVariantAnimation;
+
+// One review on the review tab: a header on the sentiment's light ground (white without a sentiment)
+// with the open button, a bar and a badge in the sentiment's colour, the day and the number of stock
+// plans; and, while open, the remark and the plans. Opening and closing fade the body in 220 ms. A
+// tap anywhere on the card, or on its button, asks to open or close it.
+class ReviewDiaryCard : public QFrame
+{
+    Q_OBJECT
+public:
+    static constexpr int fadeMsecs = 220;
+
+    // `indicators` and `impulse` by stock code, as the tab looked them up.
+    ReviewDiaryCard(const ReviewDiary &review, bool open, const QMap<QString, QStringList> &indicators,
+                    const QMap<QString, bool> &impulse, QWidget *parent = nullptr);
+
+    bool isOpen() const { return m_open; }
+    void setOpen(bool open, bool animated);
+    QWidget *body() const { return m_body; }
+
+signals:
+    void toggleRequested();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QWidget *buildHeader(const ReviewDiary &review);
+    QWidget *buildBody(const ReviewDiary &review, const QMap<QString, QStringList> &indicators,
+                       const QMap<QString, bool> &impulse);
+    void restyle();
+    void showBodyShare(qreal share);
+
+    QColor m_colour;
+    bool m_open;
+    QToolButton *m_toggle = nullptr;
+    QWidget *m_body = nullptr;
+    QPointer<QVariantAnimation> m_fade;
+};

@@ -1,0 +1,134 @@
+#include "features/dashboard/presentation/review/review_stock_row.h"
+
+#include "app/app_theme.h"
+#include "app_simple/models/review_marks.h"
+#include "app_simple/widgets/flow_layout.h"
+#include "app_simple/widgets/review_indicator_tag.h"
+#include "features/dashboard/presentation/review/review_choices.h"
+#include "features/dashboard/presentation/review/review_drag_grip.h"
+#include "shared/widgets/text_label.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+namespace {
+
+constexpr int kNameWidth = 100;
+constexpr int kIndicatorWidth = 240;
+constexpr int kRemarkWidth = 180;
+constexpr int kSuggestionWidth = 130;
+
+} // namespace
+
+ReviewStockRow::ReviewStockRow(const Content &content, QWidget *parent)
+    : QWidget(parent), m_remarkHeight(std::clamp(content.remarkHeight, minRemarkHeight, maxRemarkHeight))
+{
+    setObjectName(QStringLiteral("reviewStockRow"));
+    QLabel *name = TextLabel::create(QString(), AppTheme::TextStyle::Body);
+    name->setObjectName(QStringLiteral("rowStockName"));
+    name->setFixedWidth(kNameWidth);
+    name->setText(name->fontMetrics().elidedText(content.stockName, Qt::ElideRight, kNameWidth));
+    name->setToolTip(content.stockName);
+    buildSuggestion(content.suggestion);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(12);
+    layout->addWidget(name, 0, Qt::AlignTop);
+    layout->addWidget(buildIndicators(content), 0, Qt::AlignTop);
+    layout->addWidget(buildRemark(content), 0, Qt::AlignTop);
+    layout->addWidget(m_suggestion, 0, Qt::AlignTop);
+    layout->addStretch();
+}
+
+QWidget *ReviewStockRow::buildIndicators(const Content &content)
+{
+    auto *cell = new QWidget;
+    cell->setObjectName(QStringLiteral("rowIndicators"));
+    cell->setFixedWidth(kIndicatorWidth);
+    auto *flow = new FlowLayout(cell, 4);
+    flow->setContentsMargins(0, 0, 0, 0);
+    const QStringList plain = ReviewMarks::plainIndicators(content.indicators);
+    if (ReviewMarks::showsImpulse(content.indicators, content.impulse))
+        flow->addWidget(new ReviewIndicatorTag(ReviewMarks::impulseIndicator, ReviewIndicatorTag::Kind::Impulse));
+    for (const QString &indicator : plain) {
+        auto *tag = new ReviewIndicatorTag(indicator, ReviewIndicatorTag::Kind::Indicator);
+        tag->setCursor(Qt::PointingHandCursor);
+        tag->setActive(!content.switchedOff.contains(indicator));
+        connect(tag, &QAbstractButton::clicked, this, [this, tag] {
+            tag->setActive(!tag->isActive());
+            emit indicatorToggled(tag->indicator());
+        });
+        flow->addWidget(tag);
+    }
+    if (flow->count() == 0) {
+        QLabel *none = TextLabel::coloured(QStringLiteral("暂无买入指标"), AppTheme::TextStyle::Caption,
+                                           AppTheme::secondaryText());
+        none->setObjectName(QStringLiteral("noIndicators"));
+        QFont italic = none->font();
+        italic.setItalic(true);
+        none->setFont(italic);
+        flow->addWidget(none);
+    }
+    return cell;
+}
+
+QWidget *ReviewStockRow::buildRemark(const Content &content)
+{
+    m_remark = new QPlainTextEdit(content.addDescription);
+    m_remark->setObjectName(QStringLiteral("remarkBox"));
+    m_remark->setPlaceholderText(QStringLiteral("备注"));
+    m_remark->setFixedSize(kRemarkWidth, m_remarkHeight);
+    m_remark->setStyleSheet(QStringLiteral("#remarkBox { border: 1px solid %1; border-radius: 4px; }")
+                                .arg(AppTheme::border().name()));
+    connect(m_remark, &QPlainTextEdit::textChanged, this, [this] { emit descriptionEdited(m_remark->toPlainText()); });
+
+    auto *grip = new ReviewDragGrip;
+    connect(grip, &ReviewDragGrip::dragged, this, &ReviewStockRow::dragRemark);
+    auto *cell = new QWidget;
+    auto *stack = new QGridLayout(cell);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(m_remark, 0, 0);
+    stack->addWidget(grip, 0, 0, Qt::AlignRight | Qt::AlignBottom);
+    return cell;
+}
+
+void ReviewStockRow::dragRemark(int dy)
+{
+    const int height = std::clamp(m_remarkHeight + dy, minRemarkHeight, maxRemarkHeight);
+    if (height == m_remarkHeight)
+        return;
+    m_remarkHeight = height;
+    m_remark->setFixedHeight(height);
+    emit remarkHeightChanged(height);
+}
+
+void ReviewStockRow::buildSuggestion(const QString &suggestion)
+{
+    m_suggestion = new QComboBox;
+    m_suggestion->setObjectName(QStringLiteral("suggestionBox"));
+    m_suggestion->setFixedSize(kSuggestionWidth, 32);
+    m_suggestion->setPlaceholderText(QStringLiteral("请选择"));
+    for (const QString &label : ReviewChoices::suggestions()) {
+        m_suggestion->addItem(label);
+        m_suggestion->setItemData(m_suggestion->count() - 1, ReviewChoices::suggestionTint(label).text,
+                                  Qt::ForegroundRole);
+    }
+    m_suggestion->setCurrentIndex(int(ReviewChoices::suggestions().indexOf(suggestion)));
+    tintSuggestion();
+    connect(m_suggestion, &QComboBox::currentIndexChanged, this, [this](int index) {
+        tintSuggestion();
+        emit suggestionChosen(index < 0 ? QString() : m_suggestion->itemText(index));
+    });
+}
+
+void ReviewStockRow::tintSuggestion()
+{
+    const AppTheme::ReviewPlanTint tint = ReviewChoices::suggestionTint(m_suggestion->currentText());
+    m_suggestion->setStyleSheet(QStringLiteral("#suggestionBox { color: %1; background: %2; border: 1px solid %3;"
+                                               " border-radius: 4px; padding: 0 8px; }")
+                                    .arg(tint.text.name(), tint.background.name(), tint.border.name()));
+}

@@ -1,0 +1,100 @@
+#include "features/dashboard/presentation/review/review_suggestion_chip.h"
+
+#include "app/app_theme.h"
+#include "app_simple/models/review_marks.h"
+#include "app_simple/widgets/flow_layout.h"
+#include "app_simple/widgets/review_indicator_tag.h"
+#include "features/dashboard/presentation/review/review_tones.h"
+#include "shared/widgets/text_label.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *planBadge(const QString &suggestion)
+{
+    const QColor colour = ReviewTones::suggestionColour(suggestion);
+    QColor ground = colour;
+    ground.setAlpha(26);
+    auto *badge = new QLabel(suggestion.isEmpty() ? QStringLiteral("—") : suggestion);
+    badge->setObjectName(QStringLiteral("suggestionBadge"));
+    QFont font = AppTheme::font(AppTheme::TextStyle::Caption);
+    font.setBold(true);
+    badge->setFont(font);
+    badge->setStyleSheet(QStringLiteral("#suggestionBadge { color: %1; background: %2; border-radius: 4px;"
+                                        " padding: 1px 6px; }")
+                             .arg(colour.name(), AppTheme::css(ground)));
+    return badge;
+}
+
+QWidget *indicatorRow(const StockSuggestion &suggestion, const QStringList &indicators, bool impulse)
+{
+    const QStringList plain = ReviewMarks::plainIndicators(indicators);
+    const bool showsImpulse = ReviewMarks::showsImpulse(indicators, impulse);
+    if (plain.isEmpty() && !showsImpulse)
+        return nullptr;
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("indicatorRow"));
+    auto *flow = new FlowLayout(row, 4);
+    flow->setContentsMargins(0, 0, 0, 0);
+    QList<ReviewIndicatorTag *> tags;
+    if (showsImpulse)
+        tags.append(new ReviewIndicatorTag(ReviewMarks::impulseIndicator, ReviewIndicatorTag::Kind::Impulse));
+    for (const QString &indicator : plain) {
+        auto *tag = new ReviewIndicatorTag(indicator, ReviewIndicatorTag::Kind::Indicator);
+        tag->setActive(!suggestion.inactiveIndicators.contains(indicator));
+        tags.append(tag);
+    }
+    for (ReviewIndicatorTag *tag : tags) {
+        // A tap goes to the card under it.
+        tag->setAttribute(Qt::WA_TransparentForMouseEvents);
+        flow->addWidget(tag);
+    }
+    return row;
+}
+
+} // namespace
+
+ReviewSuggestionChip::ReviewSuggestionChip(const StockSuggestion &suggestion, const QStringList &indicators,
+                                           bool impulse, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("suggestionChip"));
+    setProperty("stockCode", suggestion.stockCode);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#suggestionChip { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                      .arg(AppTheme::surface().name(), AppTheme::divider().name()));
+
+    const bool named = !suggestion.stockName.isEmpty();
+    QFont nameFont = AppTheme::font(AppTheme::TextStyle::Body);
+    nameFont.setWeight(QFont::DemiBold);
+    auto *name = new QLabel(named ? suggestion.stockName : suggestion.stockCode);
+    name->setObjectName(QStringLiteral("suggestionStock"));
+    name->setFont(nameFont);
+    auto *head = new QHBoxLayout;
+    head->setSpacing(6);
+    head->addWidget(planBadge(suggestion.suggestion));
+    head->addWidget(name);
+    if (named && !suggestion.stockCode.isEmpty()) {
+        QLabel *code = TextLabel::coloured(suggestion.stockCode, AppTheme::TextStyle::Caption, AppTheme::secondaryText());
+        code->setObjectName(QStringLiteral("suggestionCode"));
+        head->addWidget(code);
+    }
+    head->addStretch();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 8, 10, 8);
+    layout->setSpacing(5);
+    layout->addLayout(head);
+    if (QWidget *marks = indicatorRow(suggestion, indicators, impulse))
+        layout->addWidget(marks);
+    if (!suggestion.addDescription.isEmpty()) {
+        QLabel *description = TextLabel::coloured(suggestion.addDescription, AppTheme::TextStyle::Caption,
+                                                  AppTheme::secondaryText());
+        description->setObjectName(QStringLiteral("suggestionDescription"));
+        description->setWordWrap(true);
+        layout->addWidget(description);
+    }
+}

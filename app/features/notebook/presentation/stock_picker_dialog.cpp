@@ -1,0 +1,284 @@
+#include "features/notebook/presentation/stock_picker_dialog.h"
+
+#include "app/app_theme.h"
+#include "core/utils/json_values.h"
+#include "features/notebook/domain/note_orders.h"
+#include "features/notebook/presentation/widgets/note_click_frame.h"
+#include "features/notebook/presentation/widgets/note_scroll_list.h"
+#include "features/notebook/presentation/widgets/notebook_icons.h"
+#include "shared/widgets/divider.h"
+#include "shared/widgets/platform_button.h"
+#include "shared/widgets/spinner.h"
+#include "shared/widgets/text_label.h"
+
+#include <QCheckBox>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kWidth = 420;
+constexpr int kHeight = 540;
+constexpr int kSearchFrom = 2;
+
+QString trimmedText(const QJsonObject &object, const char *member)
+{
+    return object.value(QLatin1String(member)).toVariant().toString().trimmed();
+}
+
+} // namespace
+
+StockPickerDialog::StockPickerDialog(ApiService api, std::optional<qint64> accountId, QStringList excluded,
+                                     QWidget *context)
+    : OverlayDialog(context, {.maxWidth = kWidth, .maxHeight = kHeight, .fill = true, .barrierDismissible = false}),
+      m_api(std::move(api)),
+      m_accountId(accountId),
+      m_excluded(std::move(excluded))
+{
+    setObjectName(QStringLiteral("StockPickerDialog"));
+    setPanel(buildPanel());
+    refresh();
+    loadHoldings();
+}
+
+QCoro::Task<std::optional<QStringList>> StockPickerDialog::pick(QWidget *context, ApiService api,
+                                                                 std::optional<qint64> accountId,
+                                                                 QStringList excluded)
+{
+    auto *dialog = new StockPickerDialog(std::move(api), accountId, std::move(excluded), context);
+    const QVariant answer = co_await dialog->showForResult();
+    if (!answer.isValid())
+        co_return std::nullopt;
+    co_return answer.toStringList();
+}
+
+QString StockPickerDialog::key(const QString &code, const QString &name)
+{
+    return code + u' ' + name;
+}
+
+QWidget *StockPickerDialog::buildPanel()
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("stockPickerPanel"));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setStyleSheet(QStringLiteral("#stockPickerPanel { background: %1; border-radius: 12px; }")
+                             .arg(AppTheme::surface().name()));
+
+    auto *chart = new QLabel;
+    chart->setPixmap(NotebookIcons::pixmap(NotebookIcons::Shape::Chart, AppTheme::accent(), 20));
+    QLabel *title = TextLabel::create(QStringLiteral("选择股票"), AppTheme::TextStyle::Subtitle);
+    auto *close = new QToolButton;
+    close->setObjectName(QStringLiteral("closePickerButton"));
+    close->setAutoRaise(true);
+    close->setCursor(Qt::PointingHandCursor);
+    close->setIcon(QIcon(NotebookIcons::pixmap(NotebookIcons::Shape::Close, AppTheme::secondaryText(), 16)));
+    connect(close, &QToolButton::clicked, this, [this] { pop(); });
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    titleRow->addWidget(chart);
+    titleRow->addWidget(title);
+    titleRow->addStretch();
+    titleRow->addWidget(close);
+
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("stockSearchField"));
+    m_search->setPlaceholderText(QStringLiteral("输入≥2字搜索股票（编号/名称/拼音）"));
+    m_search->setMinimumHeight(36);
+    m_search->addAction(QIcon(NotebookIcons::pixmap(NotebookIcons::Shape::Search, AppTheme::secondaryText(), 16)),
+                        QLineEdit::LeadingPosition);
+    m_search->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 6px; padding: 0 28px 0 4px; }"
+                                           " QLineEdit:focus { border-color: %2; }")
+                                .arg(AppTheme::border().name(), AppTheme::accent().name()));
+    m_searchSpinner = new Spinner(nullptr, 16);
+    m_searchSpinner->setObjectName(QStringLiteral("searchSpinner"));
+    auto *insideField = new QHBoxLayout(m_search);
+    insideField->setContentsMargins(0, 0, 8, 0);
+    insideField->addStretch();
+    insideField->addWidget(m_searchSpinner);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) { doSearch(text); });
+
+    m_caption = TextLabel::coloured(QString(), AppTheme::TextStyle::Caption, AppTheme::secondaryText());
+    m_caption->setObjectName(QStringLiteral("listCaption"));
+    m_holdingsSpinner = new Spinner;
+    m_holdingsSpinner->setObjectName(QStringLiteral("holdingsSpinner"));
+    m_list = new NoteScrollList(nullptr, 0);
+
+    m_add = new PlatformButton(QStringLiteral("添加"), {}, true);
+    m_add->setObjectName(QStringLiteral("addStocksButton"));
+    auto *cancel = new PlatformButton(QStringLiteral("取消"), [this] { pop(); });
+    cancel->setObjectName(QStringLiteral("cancelPickerButton"));
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch();
+    buttons->addWidget(cancel);
+    buttons->addWidget(m_add);
+
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(16, 14, 16, 14);
+    layout->setSpacing(10);
+    layout->addLayout(titleRow);
+    layout->addWidget(m_search);
+    layout->addWidget(m_caption);
+    layout->addWidget(m_holdingsSpinner, 0, Qt::AlignCenter);
+    layout->addWidget(m_list, 1);
+    layout->addWidget(Divider::horizontal());
+    layout->addLayout(buttons);
+    return panel;
+}
+
+void StockPickerDialog::addOnce(KeyedNames &into, const QString &key, const QString &name)
+{
+    for (const auto &entry : std::as_const(into)) {
+        if (entry.first == key)
+            return;
+    }
+    into.append({key, name});
+}
+
+QCoro::Task<> StockPickerDialog::loadHoldings()
+{
+    QPointer guard(this);
+    m_loadingHoldings = true;
+    refresh();
+    const ApiResult<QList<QJsonObject>> accounts = co_await m_api.getAccountListRaw();
+    if (!guard)
+        co_return;
+    KeyedNames fresh;
+    QStringList codes;
+    for (const QJsonObject &account : accounts.value_or(QList<QJsonObject>())) {
+        const std::optional<qint64> id = JsonValues::integer(account.value(QStringLiteral("id")));
+        if (!id)
+            continue;
+        const ApiResult<QList<QJsonObject>> positions = co_await m_api.getPositionsRaw(*id);
+        if (!guard)
+            co_return;
+        for (const QJsonObject &position : positions.value_or(QList<QJsonObject>())) {
+            const QString code = trimmedText(position, "stockCode");
+            const QString name = trimmedText(position, "stockName");
+            if (code.isEmpty() || name.isEmpty() || codes.contains(code))
+                continue;
+            codes.append(code);
+            addOnce(fresh, key(code, name), name);
+        }
+    }
+    for (const auto &[heldKey, name] : std::as_const(fresh))
+        addOnce(m_holdings, heldKey, name);
+    m_loadingHoldings = false;
+    refresh();
+}
+
+QCoro::Task<> StockPickerDialog::doSearch(QString text)
+{
+    const QString query = text.trimmed();
+    const int generation = ++m_searchGeneration;
+    if (query.size() < kSearchFrom) {
+        m_results.clear();
+        m_noMatch = false;
+        m_searching = false;
+        refresh();
+        co_return;
+    }
+    QPointer guard(this);
+    m_searching = true;
+    refresh();
+    const ApiResult<QList<StockSearchResult>> hits = co_await m_api.searchStock(m_accountId.value_or(0), query);
+    // A reply for a text that is no longer in the field changes nothing.
+    if (!guard || generation != m_searchGeneration)
+        co_return;
+    m_searching = false;
+    if (hits) {
+        m_results.clear();
+        for (const StockSearchResult &hit : *hits)
+            addOnce(m_results, key(hit.stockCode, hit.displayName()), hit.displayName());
+        m_noMatch = m_results.isEmpty();
+    }
+    refresh();
+}
+
+QStringList StockPickerDialog::listedKeys() const
+{
+    QStringList keys;
+    if (m_noMatch)
+        return keys;
+    for (const auto &entry : m_results.isEmpty() ? m_holdings : m_results)
+        keys.append(entry.first);
+    return keys;
+}
+
+void StockPickerDialog::toggle(const QString &key)
+{
+    if (m_excluded.contains(key))
+        return;
+    if (m_selected.contains(key))
+        m_selected.removeAll(key);
+    else
+        m_selected.append(key);
+    refresh();
+}
+
+void StockPickerDialog::refresh()
+{
+    const bool searchListed = !m_results.isEmpty() || m_noMatch;
+    m_searchSpinner->setVisible(m_searching);
+    m_caption->setText(searchListed ? QStringLiteral("搜索结果") : QStringLiteral("我的持仓"));
+    const bool loading = m_loadingHoldings && !searchListed;
+    m_holdingsSpinner->setVisible(loading);
+    m_list->setVisible(!loading);
+    m_list->clear();
+    if (m_noMatch)
+        m_list->addHint(QStringLiteral("无匹配结果"));
+    else if (!searchListed && m_holdings.isEmpty())
+        m_list->addHint(QStringLiteral("暂无持仓"));
+    for (const QString &listed : listedKeys())
+        m_list->add(row(listed));
+
+    const bool any = !m_selected.isEmpty();
+    m_add->setText(any ? QStringLiteral("添加(%1)").arg(m_selected.size()) : QStringLiteral("添加"));
+    if (any)
+        m_add->setOnPressed([this] { pop(m_selected); });
+    else
+        m_add->setOnPressed({});
+}
+
+QWidget *StockPickerDialog::row(const QString &listedKey)
+{
+    const bool excluded = m_excluded.contains(listedKey);
+    const QString code = NoteOrders::codeOf(listedKey);
+    const QString name = NoteOrders::nameOf(listedKey);
+    auto *row = new NoteClickFrame([this, listedKey] { toggle(listedKey); });
+    row->setObjectName(QStringLiteral("stockPickerRow"));
+    row->setProperty("stockKey", listedKey);
+    auto *tick = new QCheckBox;
+    tick->setObjectName(QStringLiteral("stockTick"));
+    tick->setChecked(excluded || m_selected.contains(listedKey));
+    tick->setEnabled(!excluded);
+    connect(tick, &QCheckBox::clicked, this, [this, listedKey] { toggle(listedKey); });
+    auto *codeLabel = TextLabel::create(code, AppTheme::TextStyle::BodyStrong);
+    codeLabel->setObjectName(QStringLiteral("stockCode"));
+    const QString subtitle = excluded ? name + QStringLiteral("（已添加）") : (name.isEmpty() ? code : name);
+    QLabel *subtitleLabel = TextLabel::coloured(subtitle, AppTheme::TextStyle::Caption, AppTheme::secondaryText());
+    subtitleLabel->setObjectName(QStringLiteral("stockSubtitle"));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    texts->addWidget(codeLabel);
+    texts->addWidget(subtitleLabel);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(4, 6, 4, 6);
+    layout->setSpacing(10);
+    layout->addWidget(tick);
+    layout->addLayout(texts, 1);
+    if (excluded) {
+        row->setEnabled(false);
+        auto *faded = new QGraphicsOpacityEffect(row);
+        faded->setOpacity(0.4);
+        row->setGraphicsEffect(faded);
+    }
+    return row;
+}

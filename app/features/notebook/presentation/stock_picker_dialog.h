@@ -1,0 +1,74 @@
+#pragma once
+
+#include "app_simple/services/api_service.h"
+#include "shared/widgets/overlay_dialog.h"
+
+#include <QList>
+#include <QPair>
+#include <QStringList>
+
+#include <optional>
+
+class NoteScrollList;
+class PlatformButton;
+class QLabel;
+class QLineEdit;
+class Spinner;
+
+// Tags a note with stocks: before a search it lists the stocks held in all of the user's accounts
+// (one account after the other, the first holding of a code wins); two or more typed characters list
+// the server's hits instead. Ticks are kept across searches, and "添加" answers the ticked stock keys
+// ("code name") in the order they were ticked. The note's own keys are shown ticked and cannot be
+// changed. Only the reply for the text in the field is applied, whatever order replies come in.
+class StockPickerDialog : public OverlayDialog
+{
+    Q_OBJECT
+public:
+    // `accountId` serves the search alone; `excluded` are the keys the note already has.
+    StockPickerDialog(ApiService api, std::optional<qint64> accountId, QStringList excluded,
+                      QWidget *context = nullptr);
+
+    // Completes with the ticked keys, or none when the dialog was closed otherwise.
+    static QCoro::Task<std::optional<QStringList>> pick(QWidget *context, ApiService api,
+                                                        std::optional<qint64> accountId, QStringList excluded);
+
+    static QString key(const QString &code, const QString &name);
+
+    QLineEdit *searchField() const { return m_search; }
+    // The keys listed now, in order.
+    QStringList listedKeys() const;
+    const QStringList &selectedKeys() const { return m_selected; }
+    bool isSearching() const { return m_searching; }
+    bool isLoadingHoldings() const { return m_loadingHoldings; }
+
+private:
+    // Keys in first-met order with their names.
+    using KeyedNames = QList<QPair<QString, QString>>;
+
+    QWidget *buildPanel();
+    QCoro::Task<> loadHoldings();
+    QCoro::Task<> doSearch(QString text);
+    void toggle(const QString &key);
+    void refresh();
+    QWidget *row(const QString &key);
+    static void addOnce(KeyedNames &into, const QString &key, const QString &name);
+
+    ApiService m_api;
+    std::optional<qint64> m_accountId;
+    QStringList m_excluded;
+    KeyedNames m_results;
+    KeyedNames m_holdings;
+    QStringList m_selected;
+    bool m_searching = false;
+    bool m_loadingHoldings = false;
+    // The applied search found nothing for the text in the field.
+    bool m_noMatch = false;
+    int m_searchGeneration = 0;
+
+    QLineEdit *m_search = nullptr;
+    Spinner *m_searchSpinner = nullptr;
+    QLabel *m_caption = nullptr;
+    Spinner *m_holdingsSpinner = nullptr;
+    NoteScrollList *m_list = nullptr;
+    PlatformButton *m_add = nullptr;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app_simple/models/enlightenment_diary.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <optional>
+
+class NoteScrollList;
+
+// The "最近更新" view of the notebook's list panel: pinned notes first, then the later day first. Each
+// row has a date block (the day over its month), the title, the start of the text, the stock tags and
+// a pin button.
+class NoteRecentView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit NoteRecentView(QWidget *parent = nullptr);
+
+    void showNotes(const QList<EnlightenmentDiary> &notes, std::optional<qint64> selectedId);
+
+signals:
+    void noteChosen(qint64 id);
+    void pinToggled(qint64 id);
+
+private:
+    QWidget *row(const EnlightenmentDiary &note, bool selected);
+
+    NoteScrollList *m_list;
+};

@@ -1,0 +1,73 @@
+#include "shared/widgets/clamped_label.h"
+
+#include <QPainter>
+#include <QTextLayout>
+
+ClampedLabel::ClampedLabel(const QString &text, int maxLines, QWidget *parent)
+    : QWidget(parent), m_text(text), m_maxLines(std::max(1, maxLines)), m_color(palette().color(QPalette::WindowText))
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void ClampedLabel::setColor(const QColor &color)
+{
+    m_color = color;
+    update();
+}
+
+QStringList ClampedLabel::linesAt(int width) const
+{
+    if (m_text.isEmpty() || width <= 0)
+        return {};
+    QTextLayout layout(m_text, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    while (lines.size() < m_maxLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        const bool last = lines.size() == m_maxLines - 1;
+        const int end = line.textStart() + line.textLength();
+        if (last && end < m_text.size()) {
+            lines.append(fontMetrics().elidedText(m_text.mid(line.textStart()).simplified(), Qt::ElideRight, width));
+            break;
+        }
+        lines.append(m_text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+int ClampedLabel::heightForWidth(int width) const
+{
+    return int(std::max<qsizetype>(1, linesAt(width).size())) * fontMetrics().lineSpacing();
+}
+
+QSize ClampedLabel::sizeHint() const
+{
+    const int width = fontMetrics().horizontalAdvance(m_text);
+    return {std::min(width, 400), heightForWidth(std::min(width, 400))};
+}
+
+QSize ClampedLabel::minimumSizeHint() const
+{
+    return {fontMetrics().horizontalAdvance(QStringLiteral("…")) * 2, fontMetrics().lineSpacing()};
+}
+
+void ClampedLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(m_color);
+    painter.setFont(font());
+    int y = 0;
+    for (const QString &line : linesAt(width())) {
+        painter.drawText(QRect(0, y, width(), fontMetrics().lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += fontMetrics().lineSpacing();
+    }
+}

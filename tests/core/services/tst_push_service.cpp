@@ -1,0 +1,419 @@
+#include "core/config/app_config.h"
+#include "core/services/push_service.h"
+#include "core/utils/storage_utils.h"
+#include "support/fake_push_server.h"
+#include "support/storage_test_env.h"
+#include "support/test_certificates.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kToken = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.c2ln");
+
+// A loopback port where nothing listens (yet).
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+QStringList logLines;
+
+void keepLog(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    logLines.append(message);
+}
+
+} // namespace
+
+class TestPushService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void endpoint_data();
+    void endpoint();
+    void backoffGrowsToAMinute();
+    void twoStartsOpenOneConnection();
+    void tokenArrivesIntactAndIsNeverLogged();
+    void onlyTextFramesHoldingAnObjectBecomeEvents();
+    void failuresBackOffAndAHandshakeResetsTheWait();
+    void stopDuringTheWaitCancelsTheReconnect();
+    void startAfterStopBeginsTheWaitAgain();
+    void startWhileAReconnectWaitsConnectsAtOnce();
+    void stopAndStartWhileConnectingEndConnectedOnce();
+    void stopAndStartWhileTheTokenIsReadEndConnectedOnce();
+    void withoutATokenNothingConnects();
+    void untrustedCertificateIsRefused();
+    void signOutAndSignInInTheRunningChannel();
+
+private:
+    void pointAt(const QString &origin);
+    std::unique_ptr<PushService> makeService(std::chrono::milliseconds backoffSecond = 1h);
+    std::unique_ptr<FakePushServer> listeningServer(quint16 port = 0);
+
+    std::unique_ptr<StorageTestEnv> m_storage;
+    QTemporaryDir m_folder;
+};
+
+void TestPushService::initTestCase()
+{
+    QVERIFY2(TestCertificates::isAvailable(), qPrintable(TestCertificates::errorString()));
+    QFile ca(m_folder.filePath(QStringLiteral("ca.pem")));
+    QVERIFY(ca.open(QIODevice::WriteOnly));
+    QVERIFY(ca.write(TestCertificates::caCertificate().toPem()) > 0);
+    ca.close();
+    m_storage = std::make_unique<StorageTestEnv>();
+    m_storage->start();
+}
+
+void TestPushService::init()
+{
+    await(StorageUtils::saveToken(kToken));
+}
+
+void TestPushService::cleanup()
+{
+    AppConfig::setCurrent(AppConfig::defaults());
+}
+
+void TestPushService::pointAt(const QString &origin)
+{
+    AppConfig config = AppConfig::defaults();
+    config.pushOrigin = origin;
+    config.caCertificatesFile = m_folder.filePath(QStringLiteral("ca.pem"));
+    AppConfig::setCurrent(config);
+}
+
+std::unique_ptr<PushService> TestPushService::makeService(std::chrono::milliseconds backoffSecond)
+{
+    PushService::Options options;
+    options.backoffSecond = backoffSecond;
+    return std::make_unique<PushService>(options);
+}
+
+std::unique_ptr<FakePushServer> TestPushService::listeningServer(quint16 port)
+{
+    auto server = std::make_unique<FakePushServer>();
+    if (!server->listen(port))
+        return nullptr;
+    pointAt(server->baseOrigin());
+    return server;
+}
+
+void TestPushService::endpoint_data()
+{
+    QTest::addColumn<QString>("origin");
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QString>("address");
+
+    QTest::newRow("secure") << "wss://push.example.com" << "a.b.c" << "wss://push.example.com/wss?token=a.b.c";
+    QTest::newRow("secure with port and slash")
+        << "wss://push.example.com:8443/" << "t" << "wss://push.example.com:8443/wss?token=t";
+    QTest::newRow("token characters are escaped")
+        << "wss://h" << "a+b/c=d&e%f g" << "wss://h/wss?token=a%2Bb%2Fc%3Dd%26e%25f%20g";
+    QTest::newRow("plain on loopback") << "ws://127.0.0.1:9000" << "t" << "ws://127.0.0.1:9000/wss?token=t";
+    QTest::newRow("plain on localhost") << "ws://localhost:9000" << "t" << "ws://localhost:9000/wss?token=t";
+    QTest::newRow("plain elsewhere") << "ws://push.example.com" << "t" << "";
+    QTest::newRow("not a web socket") << "https://push.example.com" << "t" << "";
+    QTest::newRow("no host") << "wss://" << "t" << "";
+}
+
+void TestPushService::endpoint()
+{
+    QFETCH(QString, origin);
+    QFETCH(QString, token);
+    QFETCH(QString, address);
+
+    const std::optional<QUrl> url = PushService::endpoint(origin, token);
+
+    QCOMPARE(url ? url->toString(QUrl::FullyEncoded) : QString(), address);
+    if (url)
+        QCOMPARE(QUrlQuery(*url).queryItemValue("token", QUrl::FullyDecoded), token);
+}
+
+void TestPushService::backoffGrowsToAMinute()
+{
+    QList<int> waits;
+    for (int attempts = 0; attempts < 9; ++attempts)
+        waits.append(PushService::backoffSeconds(attempts));
+
+    QCOMPARE(waits, (QList<int>{1, 2, 4, 8, 16, 32, 60, 60, 60}));
+}
+
+void TestPushService::twoStartsOpenOneConnection()
+{
+    const auto server = listeningServer();
+    QVERIFY(server);
+    const auto service = makeService();
+    QSignalSpy connected(service.get(), &PushService::connected);
+
+    service->start();
+    service->start();
+
+    QVERIFY(connected.wait(10000));
+    QTRY_COMPARE(server->openConnectionCount(), 1);
+    service->start();
+    QCOMPARE(server->connectCount(), 1);
+    QVERIFY(service->isConnected());
+}
+
+void TestPushService::tokenArrivesIntactAndIsNeverLogged()
+{
+    const QString token = QStringLiteral("eyJ.x+y/z==&next=%41");
+    await(StorageUtils::saveToken(token));
+    const auto server = listeningServer();
+    QVERIFY(server);
+    const auto service = makeService(1ms);
+    logLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepLog);
+    QSignalSpy connected(service.get(), &PushService::connected);
+
+    service->start();
+    const bool handshake = connected.wait(10000);
+    QSignalSpy lost(service.get(), &PushService::reconnectScheduled);
+    server->dropAll();
+    const bool scheduled = lost.wait(10000);
+    qInstallMessageHandler(previous);
+
+    QVERIFY(handshake);
+    QVERIFY(scheduled);
+    const QUrl url = server->connectionUrls().first();
+    QCOMPARE(url.path(), QStringLiteral("/wss"));
+    QCOMPARE(QUrlQuery(url).queryItemValue("token", QUrl::FullyDecoded), token);
+    QVERIFY(!logLines.isEmpty());
+    for (const QString &line : std::as_const(logLines))
+        QVERIFY2(!line.contains(QStringLiteral("eyJ")), qPrintable(line));
+}
+
+void TestPushService::onlyTextFramesHoldingAnObjectBecomeEvents()
+{
+    const auto server = listeningServer();
+    QVERIFY(server);
+    const auto service = makeService();
+    QSignalSpy connected(service.get(), &PushService::connected);
+    QSignalSpy events(service.get(), &PushService::events);
+    service->start();
+    QVERIFY(connected.wait(10000));
+    QTRY_COMPARE(server->openConnectionCount(), 1);
+
+    QVERIFY(server->sendToLatest(R"({"type":"CONFIG_UPDATED"})"));
+    QVERIFY(server->sendToLatest(R"([{"type":"CONFIG_UPDATED"}])"));
+    QVERIFY(server->sendToLatest(QStringLiteral("不是 JSON")));
+    QVERIFY(server->sendToLatest(R"("CONFIG_UPDATED")"));
+    QVERIFY(server->sendBinaryToLatest(R"({"type":"CONFIG_UPDATED"})"));
+    QVERIFY(server->sendToLatest(R"({"type":"ACCOUNT_DATA_UPDATED","accountId":3})"));
+
+    QTRY_COMPARE(events.size(), 2);
+    QCOMPARE(events.at(0).first().toJsonObject(), (QJsonObject{{"type", "CONFIG_UPDATED"}}));
+    QCOMPARE(events.at(1).first().toJsonObject(),
+             (QJsonObject{{"type", "ACCOUNT_DATA_UPDATED"}, {"accountId", 3}}));
+    QVERIFY(service->isConnected());
+}
+
+// Given a server that is down at first, when it comes up, then the waits grow while it is down and
+// start again at one second after the connection it accepted is lost.
+void TestPushService::failuresBackOffAndAHandshakeResetsTheWait()
+{
+    const quint16 port = freePort();
+    pointAt(QStringLiteral("wss://127.0.0.1:%1").arg(port));
+    const auto service = makeService(1ms);
+    QSignalSpy waits(service.get(), &PushService::reconnectScheduled);
+    QSignalSpy connected(service.get(), &PushService::connected);
+
+    service->start();
+    QTRY_VERIFY_WITH_TIMEOUT(waits.size() >= 8, 20000);
+    QList<int> seconds;
+    for (int index = 0; index < 8; ++index)
+        seconds.append(waits.at(index).first().toInt());
+    QCOMPARE(seconds, (QList<int>{1, 2, 4, 8, 16, 32, 60, 60}));
+
+    FakePushServer server;
+    QVERIFY2(server.listen(port), qPrintable(server.errorString()));
+    QVERIFY(connected.wait(10000));
+    waits.clear();
+    server.dropAll();
+
+    QTRY_VERIFY(!waits.isEmpty());
+    QCOMPARE(waits.first().first().toInt(), 1);
+    QTRY_COMPARE(server.connectCount(), 2);
+}
+
+void TestPushService::stopDuringTheWaitCancelsTheReconnect()
+{
+    const auto server = listeningServer();
+    QVERIFY(server);
+    const auto service = makeService();
+    QSignalSpy connected(service.get(), &PushService::connected);
+    QSignalSpy waits(service.get(), &PushService::reconnectScheduled);
+    service->start();
+    QVERIFY(connected.wait(10000));
+    server->dropAll();
+    QVERIFY(waits.wait(10000));
+    QVERIFY(service->isReconnectPending());
+
+    service->stop();
+
+    QVERIFY(!service->isReconnectPending());
+    QVERIFY(service->isStopped());
+    service->start();
+    QVERIFY(connected.wait(10000));
+    QCOMPARE(server->connectCount(), 2);
+    QCOMPARE(waits.size(), 1);
+}
+
+void TestPushService::startAfterStopBeginsTheWaitAgain()
+{
+    pointAt(QStringLiteral("wss://127.0.0.1:%1").arg(freePort()));
+    const auto service = makeService(1ms);
+    QSignalSpy waits(service.get(), &PushService::reconnectScheduled);
+    service->start();
+    QTRY_VERIFY_WITH_TIMEOUT(waits.size() >= 4, 20000);
+
+    service->stop();
+    waits.clear();
+    service->start();
+
+    QTRY_VERIFY(!waits.isEmpty());
+    QCOMPARE(waits.first().first().toInt(), 1);
+    service->stop();
+}
+
+void TestPushService::startWhileAReconnectWaitsConnectsAtOnce()
+{
+    const auto server = listeningServer();
+    QVERIFY(server);
+    const auto service = makeService();
+    QSignalSpy connected(service.get(), &PushService::connected);
+    QSignalSpy waits(service.get(), &PushService::reconnectScheduled);
+    service->start();
+    QVERIFY(connected.wait(10000));
+    server->dropAll();
+    QVERIFY(waits.wait(10000));
+
+    service->start();
+
+    QVERIFY(!service->isReconnectPending());
+    QVERIFY(connected.wait(10000));
+    QTRY_COMPARE(server->openConnectionCount(), 1);
+    QCOMPARE(server->connectCount(), 2);
+}
+
+void TestPushService::stopAndStartWhileConnectingEndConnectedOnce()
+{
+    const auto server = listeningServer();
+    QVERIFY(server);
+    const auto service = makeService();
+    QSignalSpy connected(service.get(), &PushService::connected);
+
+    service->start();
+    service->stop();
+    service->start();
+
+    QVERIFY(connected.wait(10000));
+    QVERIFY(service->isConnected());
+    QTRY_COMPARE(server->openConnectionCount(), 1);
+    QVERIFY(server->sendToLatest(R"({"type":"CONFIG_UPDATED"})"));
+    QSignalSpy events(service.get(), &PushService::events);
+    QVERIFY(events.wait(10000));
+}
+
+void TestPushService::stopAndStartWhileTheTokenIsReadEndConnectedOnce()
+{
+    const auto server = listeningServer();
+    QVERIFY(server);
+    // The token is read from the secure store again, which answers later.
+    m_storage->start();
+    const auto service = makeService();
+    QSignalSpy connected(service.get(), &PushService::connected);
+
+    service->start();
+    service->stop();
+    service->start();
+
+    QVERIFY(connected.wait(10000));
+    QTRY_COMPARE(server->openConnectionCount(), 1);
+    QCOMPARE(server->connectCount(), 1);
+}
+
+void TestPushService::withoutATokenNothingConnects()
+{
+    const auto server = listeningServer();
+    QVERIFY(server);
+    await(StorageUtils::clearToken());
+    const auto service = makeService(1ms);
+    QSignalSpy waits(service.get(), &PushService::reconnectScheduled);
+    QSignalSpy events(service.get(), &PushService::events);
+
+    await(service->start());
+
+    QVERIFY(!service->isStopped());
+    QVERIFY(!service->isReconnectPending());
+    QVERIFY(waits.isEmpty());
+    QCOMPARE(server->connectCount(), 0);
+
+    // Signed in later: the next start connects.
+    await(StorageUtils::saveToken(kToken));
+    service->start();
+    QTRY_COMPARE(server->connectCount(), 1);
+}
+
+void TestPushService::untrustedCertificateIsRefused()
+{
+    const auto server = listeningServer();
+    QVERIFY(server);
+    AppConfig config = AppConfig::current();
+    config.caCertificatesFile.clear();
+    AppConfig::setCurrent(config);
+    const auto service = makeService();
+    QSignalSpy waits(service.get(), &PushService::reconnectScheduled);
+
+    service->start();
+
+    QVERIFY(waits.wait(10000));
+    QVERIFY(!service->isConnected());
+    QCOMPARE(server->connectCount(), 0);
+}
+
+void TestPushService::signOutAndSignInInTheRunningChannel()
+{
+    const auto server = listeningServer();
+    QVERIFY(server);
+    await(StorageUtils::clearToken());
+    const auto service = makeService();
+    QSignalSpy connected(service.get(), &PushService::connected);
+    await(service->start());
+
+    await(StorageUtils::saveToken(kToken));
+    service->connectIfIdle();
+    QVERIFY(connected.wait(10000));
+    service->disconnectUser();
+    QTRY_COMPARE(server->openConnectionCount(), 0);
+    await(StorageUtils::saveToken(QStringLiteral("next.user.token")));
+    service->connectIfIdle();
+
+    QVERIFY(connected.wait(10000));
+    QCOMPARE(QUrlQuery(server->latestConnectionUrl()).queryItemValue("token"), QStringLiteral("next.user.token"));
+    service->stop();
+    service->connectIfIdle();
+    QTRY_COMPARE(server->openConnectionCount(), 0);
+    QCOMPARE(server->connectCount(), 2);
+}
+
+QTEST_MAIN(TestPushService)
+#include "tst_push_service.moc"

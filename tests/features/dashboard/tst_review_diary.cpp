@@ -1,0 +1,562 @@
+#include "app/bloc_registry.h"
+#include "app_simple/widgets/review_indicator_tag.h"
+#include "core/utils/clock.h"
+#include "data/repositories/dashboard_repository_impl.h"
+#include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/dashboard/presentation/pages/review_diary_page.h"
+#include "features/dashboard/presentation/review/review_diary_card.h"
+#include "features/dashboard/presentation/review/review_diary_dialog.h"
+#include "features/dashboard/presentation/review/review_stock_row.h"
+#include "support/journal_server_fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+const QString diariesPath = JournalServerFixture::api("/dashboard/reviewDiaries");
+const QString positionsPath = JournalServerFixture::api("/dashboard/positions");
+const QString stocksPath = JournalServerFixture::api("/account/stock/list");
+const QString addPath = JournalServerFixture::api("/review/log/add");
+const QString updatePrefix = JournalServerFixture::api("/review/log/update/");
+
+QJsonObject suggestionJson(const QString &code, const QString &name, const QString &plan,
+                           const QString &description = {}, const QJsonArray &inactive = {})
+{
+    return QJsonObject{{"stockCode", code},      {"stockName", name},           {"suggestion", plan},
+                       {"addDescription", description}, {"inactiveIndicators", inactive}};
+}
+
+QJsonObject reviewJson(qint64 id, qint64 accountId, qint64 reviewDate, const QString &sentiment,
+                       const QJsonArray &suggestions = {}, const QString &remark = {})
+{
+    return QJsonObject{{"id", id},
+                       {"partitionKey", 1},
+                       {"userId", 3},
+                       {"accountId", accountId},
+                       {"reviewDate", reviewDate},
+                       {"marketSentiment", sentiment},
+                       {"isPublic", false},
+                       {"stockSuggestions", suggestions},
+                       {"reviewRemark", remark},
+                       {"createTime", qint64(1700000000000)},
+                       {"updateTime", qint64(1700000000000)},
+                       {"isDeleted", 0}};
+}
+
+QJsonArray positionsJson()
+{
+    return QJsonArray{QJsonObject{{"id", 1},
+                                  {"stockCode", "600519"},
+                                  {"stockName", "贵州茅台"},
+                                  {"stockIndicators", QJsonArray{"放量突破", "均线多头排列向上", "冲动买入"}},
+                                  {"impulseBuy", 0}},
+                      QJsonObject{{"id", 2},
+                                  {"stockCode", "000001"},
+                                  {"stockName", "平安银行"},
+                                  {"stockIndicators", QJsonArray{}},
+                                  {"impulseBuy", 1}}};
+}
+
+} // namespace
+
+class ReviewDiaryTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void tabShowsTheAccountsReviewsWithTheFirstOpen();
+    void openStateBelongsToPositionsAcrossReloads();
+    void headersTakeTheSentimentsColours_data();
+    void headersTakeTheSentimentsColours();
+    void chipsShowTheCurrentIndicatorsGreyedAsStored();
+    void emptyAndFailedLoads();
+    void anotherAccountsListNeverShows();
+
+    void newReviewStartsFromTodaysMarketOnlyWhereUntouched();
+    void checksComeBeforeAnyRequest();
+    void missingPlansAskAndSkipSavesThemEmpty();
+    void aNewReviewSendsTheRequestModel();
+    void editingSendsTheReviewBackUnchanged();
+    void anEditWithoutLoadedStocksKeepsTheStoredPlans();
+    void aFailedSaveStaysOpenAndADoublePressSendsOnce();
+    void descriptionStopsAt500AndTheGripAtItsBounds();
+
+private:
+    void servePositions();
+    ReviewDiaryPage *openTab(qint64 accountId);
+    ReviewDiaryDialog *openDialog(std::optional<ReviewDiary> review);
+    DashboardBloc &bloc() const { return BlocRegistry::of(m_window).get<DashboardBloc>(); }
+    QList<ReviewDiaryCard *> cards() const { return m_window->findChild<ReviewDiaryPage *>()->cards(); }
+    QWidget *visibleDialogOtherThan(QWidget *except) const;
+    void press(QWidget *dialog, const QString &label);
+    void fill(ReviewDiaryDialog *dialog, const QString &description, int sentiment);
+    QList<ReviewStockRow *> rows(ReviewDiaryDialog *dialog) const;
+    FakeJournalServer &server() { return *m_fixture.server; }
+
+    JournalServerFixture m_fixture;
+    QWidget *m_window = nullptr;
+    QJsonArray m_reviews;
+    QJsonArray m_market;
+};
+
+void ReviewDiaryTest::init()
+{
+    QVERIFY2(m_fixture.start(), qPrintable(m_fixture.errorString()));
+    Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(15, 30)));
+    m_reviews = {};
+    m_market = {};
+    server().setHandler("POST", diariesPath, [this](const RecordedRequest &request) {
+        if (request.queryValue("accountId").isEmpty())
+            return FakeReply::envelope(m_market);
+        QJsonArray own;
+        for (const QJsonValue &review : std::as_const(m_reviews)) {
+            if (QString::number(review.toObject().value("accountId").toInteger()) == request.queryValue("accountId"))
+                own.append(review);
+        }
+        return FakeReply::envelope(own);
+    });
+    servePositions();
+    server().setReply("GET", stocksPath,
+                      FakeReply::envelope(QJsonArray{QJsonObject{{"id", 1}, {"stockCode", "600519"}, {"stockName", "贵州茅台"}},
+                                                     QJsonObject{{"id", 2}, {"stockCode", "000001"}, {"stockName", "平安银行"}}}));
+    server().setReply("POST", addPath, FakeReply::envelope(88));
+    server().setPrefixHandler("PUT", updatePrefix,
+                              [](const RecordedRequest &) { return FakeReply::envelope(QJsonValue::Null); });
+    m_window = new QWidget;
+    m_window->resize(1200, 800);
+    auto *registry = new BlocRegistry(m_window);
+    registry->provide<DashboardBloc>([] { return new DashboardBloc(std::make_shared<DashboardRepositoryImpl>()); });
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void ReviewDiaryTest::cleanup()
+{
+    delete m_window;
+    m_window = nullptr;
+    m_fixture.stop();
+    Clock::reset();
+}
+
+void ReviewDiaryTest::servePositions()
+{
+    server().setReply("POST", positionsPath, FakeReply::envelope(positionsJson()));
+}
+
+ReviewDiaryPage *ReviewDiaryTest::openTab(qint64 accountId)
+{
+    auto *page = new ReviewDiaryPage(accountId, ApiService(), m_window);
+    page->resize(900, 700);
+    page->show();
+    return page;
+}
+
+ReviewDiaryDialog *ReviewDiaryTest::openDialog(std::optional<ReviewDiary> review)
+{
+    auto *dialog = new ReviewDiaryDialog(ApiService(), 12, std::move(review), m_window);
+    dialog->show();
+    return dialog;
+}
+
+QWidget *ReviewDiaryTest::visibleDialogOtherThan(QWidget *except) const
+{
+    for (OverlayDialog *dialog : m_window->findChildren<OverlayDialog *>()) {
+        if (dialog != except && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+void ReviewDiaryTest::press(QWidget *dialog, const QString &label)
+{
+    for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+        if (button->text() == label) {
+            button->click();
+            return;
+        }
+    }
+    QFAIL(qPrintable("no button " + label));
+}
+
+void ReviewDiaryTest::fill(ReviewDiaryDialog *dialog, const QString &description, int sentiment)
+{
+    dialog->descriptionBox()->setPlainText(description);
+    dialog->sentimentBox()->setCurrentIndex(sentiment);
+    emit dialog->sentimentBox()->activated(sentiment);
+}
+
+QList<ReviewStockRow *> ReviewDiaryTest::rows(ReviewDiaryDialog *dialog) const
+{
+    QList<ReviewStockRow *> shown;
+    for (ReviewStockRow *row : dialog->findChildren<ReviewStockRow *>()) {
+        if (row->isVisible())
+            shown.append(row);
+    }
+    return shown;
+}
+
+// The list in server order, the first card open; dates as yyyy-MM-dd when they have eight digits.
+void ReviewDiaryTest::tabShowsTheAccountsReviewsWithTheFirstOpen()
+{
+    m_reviews = {reviewJson(3, 12, 20240105, "76-100情绪沸点",
+                            {suggestionJson("600519", "贵州茅台", "加仓", "回踩加")}, "放量上攻"),
+                 reviewJson(2, 12, 2024104, "", {}), reviewJson(1, 12, 20240103, "46-55情绪平稳")};
+    openTab(12);
+    QTRY_COMPARE(cards().size(), 3);
+    QCOMPARE(cards().at(0)->isOpen(), true);
+    QCOMPARE(cards().at(1)->isOpen(), false);
+    QCOMPARE(cards().at(2)->isOpen(), false);
+    QStringList dates;
+    for (ReviewDiaryCard *card : cards())
+        dates.append(card->findChild<QLabel *>("reviewDate")->text());
+    QCOMPARE(dates, (QStringList{"2024-01-05", "2024104", "2024-01-03"}));
+    QCOMPARE(cards().at(0)->findChild<QLabel *>("suggestionCount")->text(), QStringLiteral("1 只个股建议"));
+    QCOMPARE(cards().at(0)->findChild<QLabel *>("reviewRemark")->text(), QStringLiteral("放量上攻"));
+    QCOMPARE(cards().at(1)->findChild<QLabel *>("noSuggestions")->text(), QStringLiteral("无个股建议"));
+    QCOMPARE(cards().at(0)->findChild<QLabel *>("suggestionBadge")->text(), QStringLiteral("加仓"));
+}
+
+void ReviewDiaryTest::openStateBelongsToPositionsAcrossReloads()
+{
+    for (int id = 1; id <= 4; ++id)
+        m_reviews.append(reviewJson(id, 12, 20240100 + id, "平稳"));
+    ReviewDiaryPage *page = openTab(12);
+    QTRY_COMPARE(cards().size(), 4);
+    QTest::mouseClick(cards().at(2)->findChild<QWidget *>("reviewToggle"), Qt::LeftButton);
+    QVERIFY(cards().at(2)->isOpen());
+    m_reviews.prepend(reviewJson(9, 12, 20240110, "贪婪"));
+    bloc().add(FetchReviewDiaries{12});
+    QTRY_COMPARE(cards().size(), 5);
+    QList<bool> open;
+    for (ReviewDiaryCard *card : cards())
+        open.append(card->isOpen());
+    QCOMPARE(open, (QList<bool>{true, false, true, false, false}));
+
+    // A shorter list forgets the places past its end; a longer one then shows them closed.
+    m_reviews = {reviewJson(1, 12, 20240101, "平稳")};
+    bloc().add(FetchReviewDiaries{12});
+    QTRY_COMPARE(cards().size(), 1);
+    QCOMPARE(page->expansion().size(), 1);
+    for (int id = 2; id <= 3; ++id)
+        m_reviews.append(reviewJson(id, 12, 20240100 + id, "平稳"));
+    bloc().add(FetchReviewDiaries{12});
+    QTRY_COMPARE(cards().size(), 3);
+    QCOMPARE(cards().at(2)->isOpen(), false);
+}
+
+void ReviewDiaryTest::headersTakeTheSentimentsColours_data()
+{
+    QTest::addColumn<QString>("sentiment");
+    QTest::addColumn<QColor>("ground");
+    QTest::addColumn<QColor>("bar");
+    QTest::addColumn<bool>("badge");
+    QTest::newRow("沸点") << "76-100情绪沸点" << QColor(0xFFFFF1F0u) << QColor(0xFFFF4D4Fu) << true;
+    QTest::newRow("贪婪") << "56-75情绪贪婪" << QColor(0xFFFFF7E6u) << QColor(0xFFFA8C16u) << true;
+    QTest::newRow("平稳") << "46-55情绪平稳" << QColor(0xFFE6F4FFu) << QColor(0xFF1890FFu) << true;
+    QTest::newRow("恐慌") << "26-45情绪恐慌" << QColor(0xFFFAFAFAu) << QColor(0xFF8C8C8Cu) << true;
+    QTest::newRow("冰点") << "0-25情绪冰点" << QColor(0xFFF6FFEDu) << QColor(0xFF00A854u) << true;
+    QTest::newRow("other words") << "随便" << QColor(0xFFF5F5F5u) << QColor(0xFF78909Cu) << true;
+    QTest::newRow("none") << "" << QColor(Qt::white) << QColor(0xFF78909Cu) << false;
+}
+
+void ReviewDiaryTest::headersTakeTheSentimentsColours()
+{
+    QFETCH(QString, sentiment);
+    QFETCH(QColor, ground);
+    QFETCH(QColor, bar);
+    QFETCH(bool, badge);
+    m_reviews = {reviewJson(1, 12, 20240105, sentiment)};
+    openTab(12);
+    QTRY_COMPARE(cards().size(), 1);
+    QCOMPARE(cards().first()->findChild<QWidget *>("reviewHeader")->property("ground").value<QColor>(), ground);
+    QCOMPARE(cards().first()->findChild<QWidget *>("sentimentBar")->property("colour").value<QColor>(), bar);
+    QCOMPARE(cards().first()->findChild<QLabel *>("sentimentBadge") != nullptr, badge);
+}
+
+// Tags come from the positions as they are now, the impulse mark first; only the greying is stored.
+void ReviewDiaryTest::chipsShowTheCurrentIndicatorsGreyedAsStored()
+{
+    m_reviews = {reviewJson(1, 12, 20240105, "平稳",
+                            {suggestionJson("600519", "贵州茅台", "卖出", "", {"放量突破"}),
+                             suggestionJson("000001", "平安银行", ""), suggestionJson("300750", "", "观望")})};
+    openTab(12);
+    QTRY_COMPARE(cards().size(), 1);
+    QTRY_COMPARE(cards().first()->findChildren<ReviewIndicatorTag *>().size(), 4);
+    const QList<QWidget *> chips = cards().first()->findChildren<QWidget *>("suggestionChip");
+    QCOMPARE(chips.size(), 3);
+    QList<ReviewIndicatorTag *> tags = chips.at(0)->findChildren<ReviewIndicatorTag *>();
+    QCOMPARE(tags.size(), 3);
+    QCOMPARE(tags.at(0)->kind(), ReviewIndicatorTag::Kind::Impulse);
+    QCOMPARE(tags.at(1)->text(), QStringLiteral("放量突破"));
+    QVERIFY(!tags.at(1)->isActive());
+    QCOMPARE(tags.at(2)->text(), QStringLiteral("均线多头排"));
+    QVERIFY(tags.at(2)->isActive());
+    // Flagged as an impulse buy without indicators: the mark alone.
+    tags = chips.at(1)->findChildren<ReviewIndicatorTag *>();
+    QCOMPARE(tags.size(), 1);
+    QCOMPARE(tags.first()->kind(), ReviewIndicatorTag::Kind::Impulse);
+    QCOMPARE(chips.at(1)->findChild<QLabel *>("suggestionBadge")->text(), QStringLiteral("—"));
+    // No longer held: no indicator row; no name: the code stands in.
+    QVERIFY(!chips.at(2)->findChild<QWidget *>("indicatorRow"));
+    QCOMPARE(chips.at(2)->findChild<QLabel *>("suggestionStock")->text(), QStringLiteral("300750"));
+}
+
+void ReviewDiaryTest::emptyAndFailedLoads()
+{
+    ReviewDiaryPage *page = openTab(12);
+    QTRY_VERIFY(page->findChild<QWidget *>("reviewEmpty")->isVisible());
+    server().setReply("POST", diariesPath, FakeReply::raw(500));
+    auto *other = openTab(13);
+    QTRY_VERIFY(other->findChild<QLabel *>("reviewError")->isVisible());
+    QCOMPARE(other->findChild<QLabel *>("reviewError")->text(), QStringLiteral("加载失败: 未知错误"));
+    server().setReply("POST", diariesPath, FakeReply::envelope(QJsonArray{reviewJson(5, 13, 20240105, "平稳")}));
+    other->findChild<QPushButton *>("reloadButton")->click();
+    QTRY_COMPARE(other->cards().size(), 1);
+}
+
+// Until the bloc answers for this account, another account's list never shows.
+void ReviewDiaryTest::anotherAccountsListNeverShows()
+{
+    m_reviews = {reviewJson(1, 12, 20240105, "平稳"), reviewJson(2, 13, 20240105, "贪婪")};
+    bloc().add(FetchReviewDiaries{12});
+    QTRY_VERIFY(bloc().latestState<ReviewDiariesLoaded>(12).has_value());
+    server().setHandler("POST", diariesPath, [this](const RecordedRequest &) {
+        return FakeReply::envelope(QJsonArray{m_reviews.at(1)}).withDelay(400);
+    });
+    ReviewDiaryPage *page = openTab(13);
+    QTest::qWait(100);
+    QVERIFY(page->findChild<QWidget *>("reviewSpinner")->isVisible());
+    QVERIFY(page->cards().isEmpty());
+    QTRY_COMPARE(page->cards().size(), 1);
+    QCOMPARE(page->cards().first()->property("reviewId").toLongLong(), 2);
+}
+
+void ReviewDiaryTest::newReviewStartsFromTodaysMarketOnlyWhereUntouched()
+{
+    m_market = {reviewJson(7, 0, 20240304, "0-25情绪冰点", {}, "昨天"),
+                reviewJson(8, 0, 20240305, "56-75情绪贪婪", {}, "今日放量")};
+    ReviewDiaryDialog *dialog = openDialog(std::nullopt);
+    QCOMPARE(dialog->findChild<QLabel *>("reviewDialogTitle")->text(), QStringLiteral("3.5复盘日记"));
+    QCOMPARE(dialog->findChild<QLabel *>("reviewDialogSubtitle")->text(), QStringLiteral("新增今日复盘日记"));
+    QTRY_COMPARE(dialog->sentiment(), std::optional<QString>("56-75情绪贪婪"));
+    QCOMPARE(dialog->descriptionBox()->toPlainText(), QStringLiteral("今日放量"));
+    QCOMPARE(dialog->sentimentBox()->currentText(), QStringLiteral("56-75情绪贪婪"));
+    dialog->pop();
+
+    // Typed before the answer came: the description stays the user's, the sentiment is filled.
+    server().setHandler("POST", diariesPath, [this](const RecordedRequest &) {
+        return FakeReply::envelope(m_market).withDelay(300);
+    });
+    dialog = openDialog(std::nullopt);
+    dialog->descriptionBox()->setPlainText("我自己写的");
+    QTRY_COMPARE(dialog->sentiment(), std::optional<QString>("56-75情绪贪婪"));
+    QCOMPARE(dialog->descriptionBox()->toPlainText(), QStringLiteral("我自己写的"));
+    dialog->pop();
+
+    // An edit never asks for the market.
+    const qsizetype asked = server().requestsTo("POST", diariesPath).size();
+    ReviewDiary stored;
+    stored.id = 5;
+    stored.marketSentiment = QStringLiteral("26-45情绪恐慌");
+    stored.reviewRemark = QStringLiteral("原来的");
+    dialog = openDialog(stored);
+    QTRY_VERIFY(!dialog->isLoading());
+    QCOMPARE(server().requestsTo("POST", diariesPath).size(), asked);
+    QCOMPARE(dialog->descriptionBox()->toPlainText(), QStringLiteral("原来的"));
+    QCOMPARE(dialog->sentiment(), std::optional<QString>("26-45情绪恐慌"));
+}
+
+void ReviewDiaryTest::checksComeBeforeAnyRequest()
+{
+    m_market = {reviewJson(8, 0, 20240305, "", {}, "只有描述")};
+    ReviewDiaryDialog *dialog = openDialog(std::nullopt);
+    QTRY_COMPARE(dialog->descriptionBox()->toPlainText(), QStringLiteral("只有描述"));
+    QCOMPARE(dialog->sentiment(), std::nullopt);
+    QTRY_VERIFY(!dialog->isLoading());
+    dialog->descriptionBox()->setPlainText("   ");
+    dialog->findChild<QPushButton *>("saveReviewButton")->click();
+    QTRY_VERIFY(dialog->findChild<QLabel *>("descriptionError")->isVisible());
+    QCOMPARE(dialog->findChild<QLabel *>("descriptionError")->text(), QStringLiteral("请输入复盘描述"));
+    QVERIFY(!visibleDialogOtherThan(dialog));
+
+    dialog->descriptionBox()->setPlainText("有内容");
+    dialog->findChild<QPushButton *>("saveReviewButton")->click();
+    QWidget *alert = nullptr;
+    QTRY_VERIFY((alert = visibleDialogOtherThan(dialog)));
+    QCOMPARE(alert->findChild<QLabel *>("reviewAlertText")->text(), QStringLiteral("请选择交易情绪"));
+    press(alert, "确定");
+    QTRY_VERIFY(!visibleDialogOtherThan(dialog));
+    QTRY_VERIFY(!dialog->isSaving());
+    QVERIFY(server().requestsTo("POST", addPath).isEmpty());
+}
+
+void ReviewDiaryTest::missingPlansAskAndSkipSavesThemEmpty()
+{
+    ReviewDiaryDialog *dialog = openDialog(std::nullopt);
+    QTRY_COMPARE(rows(dialog).size(), 2);
+    fill(dialog, "复盘", 2);
+    rows(dialog).at(0)->suggestionBox()->setCurrentIndex(1);
+    dialog->findChild<QPushButton *>("saveReviewButton")->click();
+    QWidget *alert = nullptr;
+    QTRY_VERIFY((alert = visibleDialogOtherThan(dialog)));
+    QCOMPARE(alert->findChild<QLabel *>("reviewAlertText")->text(), QStringLiteral("以下股票未选择操作建议：\n平安银行"));
+    press(alert, "返回修改");
+    QTRY_VERIFY(!dialog->isSaving());
+    QVERIFY(server().requestsTo("POST", addPath).isEmpty());
+
+    dialog->findChild<QPushButton *>("saveReviewButton")->click();
+    QTRY_VERIFY((alert = visibleDialogOtherThan(dialog)));
+    press(alert, "跳过保存");
+    QTRY_COMPARE(server().requestsTo("POST", addPath).size(), 1);
+    const QJsonArray sent
+        = server().requestsTo("POST", addPath).first().jsonBody().toObject().value("stockSuggestions").toArray();
+    QCOMPARE(sent.at(0).toObject().value("suggestion").toString(), QStringLiteral("加仓"));
+    QCOMPARE(sent.at(1).toObject().value("suggestion").toString(), QString());
+}
+
+void ReviewDiaryTest::aNewReviewSendsTheRequestModel()
+{
+    QPointer<ReviewDiaryDialog> dialog = openDialog(std::nullopt);
+    QTRY_COMPARE(rows(dialog).size(), 2);
+    ReviewStockRow *maotai = rows(dialog).at(0);
+    QList<ReviewIndicatorTag *> tags = maotai->findChildren<ReviewIndicatorTag *>();
+    QCOMPARE(tags.size(), 3);
+    QCOMPARE(tags.at(0)->kind(), ReviewIndicatorTag::Kind::Impulse);
+    QCOMPARE(tags.at(2)->toolTip(), QStringLiteral("均线多头排列向上"));
+    tags.at(1)->click();
+    tags.at(2)->click();
+    tags.at(2)->click();
+    QVERIFY(rows(dialog).at(1)->findChild<QLabel *>("noIndicators") == nullptr);
+    maotai->suggestionBox()->setCurrentIndex(1);
+    maotai->remarkBox()->setPlainText("回踩再加");
+    rows(dialog).at(1)->suggestionBox()->setCurrentIndex(4);
+    dialog->findChild<QCheckBox *>("publicBox")->click();
+    fill(dialog, "大盘放量", 3);
+    bool saved = false;
+    connect(dialog, &QDialog::finished, this, [&] { saved = dialog->popResult().toBool(); });
+    dialog->findChild<QPushButton *>("saveReviewButton")->click();
+    QTRY_COMPARE(server().requestsTo("POST", addPath).size(), 1);
+    const QJsonObject body = server().requestsTo("POST", addPath).first().jsonBody().toObject();
+    const QJsonObject expected{
+        {"accountId", 12},
+        {"reviewDate", 20240305},
+        {"marketSentiment", "56-75情绪贪婪"},
+        {"stockSuggestions", QJsonArray{suggestionJson("600519", "贵州茅台", "加仓", "回踩再加", {"放量突破"}),
+                                        suggestionJson("000001", "平安银行", "观望")}},
+        {"isPublic", false},
+        {"reviewRemark", "大盘放量"}};
+    QCOMPARE(body, expected);
+    QVERIFY(body.value("reviewDate").isDouble());
+    QTRY_VERIFY(saved);
+}
+
+void ReviewDiaryTest::editingSendsTheReviewBackUnchanged()
+{
+    ReviewDiary stored;
+    stored.id = 41;
+    stored.accountId = 12;
+    stored.reviewDate = 20240305;
+    stored.marketSentiment = QStringLiteral("0-25情绪冰点");
+    stored.isPublic = false;
+    stored.reviewRemark = QStringLiteral("早盘恐慌");
+    StockSuggestion maotai;
+    maotai.stockCode = QStringLiteral("600519");
+    maotai.stockName = QStringLiteral("贵州茅台");
+    maotai.suggestion = QStringLiteral("减仓");
+    maotai.addDescription = QStringLiteral("破位");
+    maotai.inactiveIndicators = {QStringLiteral("均线多头排列向上")};
+    stored.stockSuggestions = {maotai};
+    // 平安银行 was bought after the review: it starts without a plan and is asked about.
+    ReviewDiaryDialog *dialog = openDialog(stored);
+    QCOMPARE(dialog->findChild<QLabel *>("reviewDialogSubtitle")->text(), QStringLiteral("修改今日复盘日记"));
+    QCOMPARE(dialog->findChild<QPushButton *>("saveReviewButton")->text(), QStringLiteral("保存修改"));
+    QVERIFY(!dialog->findChild<QCheckBox *>("publicBox")->isChecked());
+    QTRY_COMPARE(rows(dialog).size(), 2);
+    QCOMPARE(rows(dialog).at(0)->suggestionBox()->currentText(), QStringLiteral("减仓"));
+    QCOMPARE(rows(dialog).at(0)->remarkBox()->toPlainText(), QStringLiteral("破位"));
+    QVERIFY(!rows(dialog).at(0)->findChildren<ReviewIndicatorTag *>().at(2)->isActive());
+    dialog->findChild<QPushButton *>("saveReviewButton")->click();
+    QWidget *alert = nullptr;
+    QTRY_VERIFY((alert = visibleDialogOtherThan(dialog)));
+    press(alert, "跳过保存");
+    QTRY_COMPARE(server().requestsTo("PUT", updatePrefix + "41").size(), 1);
+    const QJsonObject body = server().requestsTo("PUT", updatePrefix + "41").first().jsonBody().toObject();
+    QCOMPARE(body.value("marketSentiment").toString(), QStringLiteral("0-25情绪冰点"));
+    QCOMPARE(body.value("reviewRemark").toString(), QStringLiteral("早盘恐慌"));
+    QCOMPARE(body.value("isPublic").toBool(), false);
+    QCOMPARE(body.value("stockSuggestions").toArray().first().toObject(),
+             suggestionJson("600519", "贵州茅台", "减仓", "破位", {"均线多头排列向上"}));
+    QVERIFY(server().requestsTo("POST", addPath).isEmpty());
+}
+
+void ReviewDiaryTest::anEditWithoutLoadedStocksKeepsTheStoredPlans()
+{
+    server().setReply("GET", stocksPath, FakeReply::raw(500));
+    ReviewDiary stored;
+    stored.id = 42;
+    stored.marketSentiment = QStringLiteral("46-55情绪平稳");
+    stored.reviewRemark = QStringLiteral("平");
+    StockSuggestion plan;
+    plan.stockCode = QStringLiteral("600519");
+    plan.stockName = QStringLiteral("贵州茅台");
+    plan.suggestion = QStringLiteral("继续持有");
+    plan.inactiveIndicators = {QStringLiteral("放量突破")};
+    stored.stockSuggestions = {plan};
+    ReviewDiaryDialog *dialog = openDialog(stored);
+    QTRY_VERIFY(!dialog->isLoading());
+    QVERIFY(dialog->findChild<QLabel *>("noStocks")->isVisible());
+    dialog->findChild<QPushButton *>("saveReviewButton")->click();
+    QTRY_COMPARE(server().requestsTo("PUT", updatePrefix + "42").size(), 1);
+    QCOMPARE(server().requestsTo("PUT", updatePrefix + "42").first().jsonBody().toObject().value("stockSuggestions"),
+             QJsonValue(QJsonArray{suggestionJson("600519", "贵州茅台", "继续持有", "", {"放量突破"})}));
+}
+
+void ReviewDiaryTest::aFailedSaveStaysOpenAndADoublePressSendsOnce()
+{
+    server().setReply("GET", stocksPath, FakeReply::envelope(QJsonArray{}));
+    server().setReply("POST", addPath, FakeReply::envelope(QJsonValue::Null, 500, "日期已存在").withDelay(300));
+    ReviewDiaryDialog *dialog = openDialog(std::nullopt);
+    QTRY_VERIFY(!dialog->isLoading());
+    fill(dialog, "复盘", 0);
+    auto *save = dialog->findChild<QPushButton *>("saveReviewButton");
+    save->click();
+    save->click();
+    QTRY_VERIFY(dialog->findChild<QLabel *>("saveFailure")->isVisible());
+    QCOMPARE(server().requestsTo("POST", addPath).size(), 1);
+    QCOMPARE(dialog->findChild<QLabel *>("saveFailure")->text(),
+             QStringLiteral("保存失败: Exception: Failed to add review log: 日期已存在"));
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->descriptionBox()->toPlainText(), QStringLiteral("复盘"));
+    QVERIFY(save->isEnabled());
+}
+
+void ReviewDiaryTest::descriptionStopsAt500AndTheGripAtItsBounds()
+{
+    ReviewDiaryDialog *dialog = openDialog(std::nullopt);
+    dialog->descriptionBox()->setPlainText(QString(498, u'字'));
+    dialog->descriptionBox()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(dialog->descriptionBox(), "abcd");
+    QCOMPARE(dialog->descriptionBox()->toPlainText().size(), 500);
+    QCOMPARE(dialog->findChild<QLabel *>("descriptionCounter")->text(), QStringLiteral("500/500"));
+    QTRY_COMPARE(rows(dialog).size(), 2);
+    ReviewStockRow *row = rows(dialog).first();
+    row->dragRemark(1000);
+    QCOMPARE(row->remarkBox()->height(), 200);
+    row->dragRemark(-1000);
+    QCOMPARE(row->remarkBox()->height(), 32);
+    row->dragRemark(40);
+    QCOMPARE(row->remarkBox()->height(), 72);
+}
+
+QTEST_MAIN(ReviewDiaryTest)
+#include "tst_review_diary.moc"

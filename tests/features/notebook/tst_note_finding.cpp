@@ -1,0 +1,466 @@
+#include "core/utils/clock.h"
+#include "features/notebook/domain/note_calendar.h"
+#include "features/notebook/domain/note_orders.h"
+#include "features/notebook/presentation/enlightenment_diary_page.h"
+#include "features/notebook/presentation/stock_picker_dialog.h"
+#include "features/notebook/presentation/widgets/note_list_panel.h"
+#include "shared/widgets/overlay_dialog.h"
+#include "support/journal_server_fixture.h"
+
+#include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+QString api(const QString &path)
+{
+    return JournalServerFixture::api(path);
+}
+
+const QString listPath = api("/enlightenment/diary/list");
+const QString directoriesPath = api("/enlightenment/diary/directory/list");
+const QString pinPath = api("/enlightenment/diary/pin");
+const QString addDirectoryPath = api("/enlightenment/diary/directory/add");
+const QString deleteDirectoryPrefix = api("/enlightenment/diary/directory/delete/");
+const QString accountsPath = api("/account/list");
+const QString positionsPath = api("/dashboard/positions");
+const QString searchPath = api("/stock/base/search");
+
+EnlightenmentDiary noteOn(const QString &day)
+{
+    EnlightenmentDiary note;
+    note.dateStr = day;
+    return note;
+}
+
+QList<EnlightenmentDiary> notesOn(const QStringList &days)
+{
+    QList<EnlightenmentDiary> notes;
+    for (const QString &day : days)
+        notes.append(noteOn(day));
+    return notes;
+}
+
+QJsonObject noteJson(qint64 id, const QString &title, const QString &day, QJsonValue directoryId = QJsonValue::Null,
+                     QJsonArray stocks = {}, bool pinned = false)
+{
+    return QJsonObject{{"id", id},          {"directoryId", directoryId}, {"title", title},
+                       {"content", title},  {"diaryDate", 0},             {"dateStr", day},
+                       {"stocks", stocks},  {"isPinned", pinned ? 1 : 0}};
+}
+
+QJsonObject hit(qint64 id, const QString &code, const QString &name)
+{
+    return QJsonObject{{"id", id},           {"stockCode", code},     {"stockName", name},
+                       {"stockNameCn", name}, {"stockSymbol", "sh"}, {"marketType", 1}};
+}
+
+template <typename T> QList<T *> visible(QWidget *root, const QString &name)
+{
+    QList<T *> shown;
+    for (T *child : root->findChildren<T *>(name)) {
+        if (child->isVisibleTo(root))
+            shown.append(child);
+    }
+    return shown;
+}
+
+} // namespace
+
+class NoteFindingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void gridFillsWholeWeeksFromSunday_data();
+    void gridFillsWholeWeeksFromSunday();
+    void streakEndsAtTheLatestNote_data();
+    void streakEndsAtTheLatestNote();
+    void monthsMoveAcrossYearEndsAndClearThePick();
+    void recentAndStockOrders();
+
+    void theFolderFilterCountsOnlyItsNotes();
+    void pinningReordersAfterTheReply();
+    void foldersAreMadeTrimmedAndBlankNamesSendNothing();
+    void deletingTheFilteredFolderResetsTheFilter();
+
+    void pickerMergesHoldingsAndKeepsTicksAcrossSearches();
+    void pickerAppliesOnlyTheReplyForTheCurrentText();
+
+private:
+    EnlightenmentDiaryPage *openPage();
+    QWidget *visibleDialog() const;
+    void answer(const QString &label);
+    StockPickerDialog *openPicker(const QStringList &excluded);
+    QStringList pickerRows(StockPickerDialog *picker) const;
+    void tick(StockPickerDialog *picker, const QString &code);
+    FakeJournalServer &server() { return *m_fixture.server; }
+
+    JournalServerFixture m_fixture;
+    std::unique_ptr<QWidget> m_host;
+    QJsonArray m_notes;
+    QJsonArray m_directories;
+};
+
+void NoteFindingTest::init()
+{
+    QVERIFY2(m_fixture.start(), qPrintable(m_fixture.errorString()));
+    Clock::setFixed(QDateTime(QDate(2026, 3, 12), QTime(10, 0)));
+    m_notes = {noteJson(1, "复盘一", "2026-03-10", 1, {"600519 贵州茅台", "000001 平安银行"}),
+               noteJson(2, "复盘二", "2026-03-09", 1, {"600519 贵州茅台"}), noteJson(3, "读书", "2026-03-09", 2),
+               noteJson(4, "杂记", "2026-02-08", QJsonValue::Null, {"600519 贵州茅台"})};
+    m_directories = {QJsonObject{{"id", 1}, {"name", "复盘"}, {"icon", "📁"}},
+                     QJsonObject{{"id", 2}, {"name", "读书"}, {"icon", "📚"}}};
+    server().setHandler("GET", listPath, [this](const RecordedRequest &) { return FakeReply::envelope(m_notes); });
+    server().setHandler("GET", directoriesPath,
+                        [this](const RecordedRequest &) { return FakeReply::envelope(m_directories); });
+}
+
+void NoteFindingTest::cleanup()
+{
+    m_host.reset();
+    m_fixture.stop();
+    Clock::reset();
+}
+
+EnlightenmentDiaryPage *NoteFindingTest::openPage()
+{
+    m_host = std::make_unique<QWidget>();
+    auto *layout = new QVBoxLayout(m_host.get());
+    auto *page = new EnlightenmentDiaryPage(7);
+    layout->addWidget(page);
+    m_host->resize(1100, 760);
+    m_host->show();
+    [&] { QVERIFY(QTest::qWaitForWindowExposed(m_host.get())); }();
+    [&] { QTRY_VERIFY(!page->isLoading() && !page->diaries().isEmpty()); }();
+    return page;
+}
+
+QWidget *NoteFindingTest::visibleDialog() const
+{
+    for (OverlayDialog *dialog : m_host->findChildren<OverlayDialog *>()) {
+        if (dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+void NoteFindingTest::answer(const QString &label)
+{
+    QWidget *dialog = visibleDialog();
+    QVERIFY(dialog);
+    for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+        if (button->text() == label) {
+            button->click();
+            return;
+        }
+    }
+    QFAIL(qPrintable("no button " + label));
+}
+
+void NoteFindingTest::gridFillsWholeWeeksFromSunday_data()
+{
+    QTest::addColumn<QDate>("month");
+    QTest::addColumn<int>("leading");
+    QTest::addColumn<int>("trailing");
+    QTest::newRow("February 2026 begins on a Sunday") << QDate(2026, 2, 1) << 0 << 0;
+    QTest::newRow("March 2025 begins on a Saturday") << QDate(2025, 3, 1) << 6 << 5;
+    QTest::newRow("March 2026 begins on a Sunday") << QDate(2026, 3, 1) << 0 << 4;
+}
+
+void NoteFindingTest::gridFillsWholeWeeksFromSunday()
+{
+    QFETCH(QDate, month);
+    QFETCH(int, leading);
+    QFETCH(int, trailing);
+    QCOMPARE(NoteCalendar::leadingCells(month), leading);
+    QCOMPARE(NoteCalendar::trailingCells(month), trailing);
+    const QList<QDate> cells = NoteCalendar::cells(month);
+    QCOMPARE(cells.size() % 7, 0);
+    QCOMPARE(cells.first().dayOfWeek(), 7);
+    QCOMPARE(cells.at(leading), month);
+    QCOMPARE(cells.size(), leading + month.daysInMonth() + trailing);
+}
+
+void NoteFindingTest::streakEndsAtTheLatestNote_data()
+{
+    QTest::addColumn<QStringList>("days");
+    QTest::addColumn<int>("streak");
+    QTest::newRow("10, 9, 9, 8") << QStringList{"2025-03-09", "2025-03-10", "2025-03-08", "2025-03-09"} << 3;
+    QTest::newRow("10 and 8") << QStringList{"2025-03-10", "2025-03-08"} << 1;
+    QTest::newRow("none") << QStringList{} << 0;
+    QTest::newRow("one") << QStringList{"2025-03-10"} << 1;
+    QTest::newRow("across a month end") << QStringList{"2025-03-01", "2025-02-28", "2025-02-27"} << 3;
+    QTest::newRow("an unreadable day stops it") << QStringList{"2025-03-10", "2025-03-09", "2025-03-0a"} << 1;
+}
+
+void NoteFindingTest::streakEndsAtTheLatestNote()
+{
+    QFETCH(QStringList, days);
+    QFETCH(int, streak);
+    QCOMPARE(NoteCalendar::streak(notesOn(days)), streak);
+}
+
+void NoteFindingTest::monthsMoveAcrossYearEndsAndClearThePick()
+{
+    QCOMPARE(NoteCalendar::movedMonth(QDate(2025, 12, 1), 1), QDate(2026, 1, 1));
+    QCOMPARE(NoteCalendar::movedMonth(QDate(2026, 1, 1), -1), QDate(2025, 12, 1));
+    NoteListPanel panel;
+    panel.setNotes(notesOn({"2026-03-10"}), std::nullopt);
+    QCOMPARE(panel.calendarMonth(), QDate(2026, 3, 1));
+    panel.tapDay("2026-03-10");
+    QCOMPARE(panel.selectedDate(), std::optional<QString>("2026-03-10"));
+    panel.tapDay("2026-03-10");
+    QCOMPARE(panel.selectedDate(), std::nullopt);
+    panel.tapDay("2026-03-10");
+    panel.changeMonth(-1);
+    QCOMPARE(panel.calendarMonth(), QDate(2026, 2, 1));
+    QCOMPARE(panel.selectedDate(), std::nullopt);
+}
+
+void NoteFindingTest::recentAndStockOrders()
+{
+    QList<EnlightenmentDiary> notes = notesOn({"2026-03-01", "2026-03-05", "2026-02-01", "2026-03-03"});
+    notes[2].isPinned = true;
+    notes[0].stocks = {"600519 贵州茅台", "000001 "};
+    notes[1].stocks = {"000001 ", "000001 "};
+    QStringList days;
+    for (const EnlightenmentDiary &note : NoteOrders::recent(notes))
+        days.append(note.dateStr);
+    QCOMPARE(days, (QStringList{"2026-02-01", "2026-03-05", "2026-03-03", "2026-03-01"}));
+    const QList<NoteOrders::StockGroup> groups = NoteOrders::stockGroups(notes);
+    QCOMPARE(groups.size(), 2);
+    QCOMPARE(groups.at(0).code, QStringLiteral("000001"));
+    QCOMPARE(groups.at(0).notes.size(), 3);
+    QCOMPARE(groups.at(0).name, QString());
+    QCOMPARE(groups.at(1).name, QStringLiteral("贵州茅台"));
+}
+
+// Dots, figures, lists and groups count the folder's notes; the folders' own counts stay whole.
+void NoteFindingTest::theFolderFilterCountsOnlyItsNotes()
+{
+    EnlightenmentDiaryPage *page = openPage();
+    NoteListPanel *panel = page->listPanel();
+    QCOMPARE(panel->tab(), NoteListPanel::calendarTab);
+    QCOMPARE(panel->findChild<QLabel *>("monthCount")->text(), QStringLiteral("3"));
+    QCOMPARE(panel->findChild<QLabel *>("streakCount")->text(), QStringLiteral("2"));
+    QCOMPARE(panel->findChild<QLabel *>("totalCount")->text(), QStringLiteral("4"));
+    page->selectDir(1);
+    QCOMPARE(panel->tab(), NoteListPanel::recentTab);
+    QTRY_COMPARE(visible<QWidget>(panel, "noteRow").size(), 2);
+    panel->switchTab(NoteListPanel::calendarTab);
+    QCOMPARE(panel->findChild<QLabel *>("monthCount")->text(), QStringLiteral("2"));
+    QCOMPARE(panel->findChild<QLabel *>("totalCount")->text(), QStringLiteral("2"));
+    QTRY_COMPARE(visible<QWidget>(panel, "noteRow").size(), 2);
+    panel->switchTab(NoteListPanel::stockTab);
+    QTRY_COMPARE(visible<QWidget>(panel, "stockGroup").size(), 2);
+    QCOMPARE(page->dirCount(std::nullopt), 4);
+    QCOMPARE(page->dirCount(2), 1);
+    QStringList counts;
+    for (QLabel *count : visible<QLabel>(page, "folderCount"))
+        counts.append(count->text());
+    QCOMPARE(counts, (QStringList{"4", "2", "1"}));
+}
+
+void NoteFindingTest::pinningReordersAfterTheReply()
+{
+    server().setHandler("POST", pinPath, [this](const RecordedRequest &request) {
+        QJsonObject pinned = m_notes.at(3).toObject();
+        pinned.insert("isPinned", request.jsonBody().toObject().value("pinned").toBool() ? 1 : 0);
+        m_notes.replace(3, pinned);
+        return FakeReply::envelope(m_notes).withDelay(200);
+    });
+    EnlightenmentDiaryPage *page = openPage();
+    page->listPanel()->switchTab(NoteListPanel::recentTab);
+    auto titles = [&] {
+        QStringList shown;
+        for (QWidget *row : visible<QWidget>(page->listPanel(), "noteRow"))
+            shown.append(row->findChild<QLabel *>("noteTitle")->text());
+        return shown;
+    };
+    QCOMPARE(titles().first(), QStringLiteral("复盘一"));
+    page->togglePin(4);
+    QCOMPARE(titles().first(), QStringLiteral("复盘一"));
+    QTRY_COMPARE(titles().first(), QStringLiteral("杂记"));
+    const QJsonObject sent = server().requestsTo("POST", pinPath).first().jsonBody().toObject();
+    QCOMPARE(sent, (QJsonObject{{"id", 4}, {"pinned", true}}));
+    QCOMPARE(server().requestsTo("GET", directoriesPath).size(), 1);
+}
+
+void NoteFindingTest::foldersAreMadeTrimmedAndBlankNamesSendNothing()
+{
+    server().setHandler("POST", addDirectoryPath, [this](const RecordedRequest &request) {
+        m_directories.append(QJsonObject{{"id", 3}, {"name", request.jsonBody().toObject().value("name")}});
+        return FakeReply::envelope(3);
+    });
+    EnlightenmentDiaryPage *page = openPage();
+    page->addDirectory();
+    QTRY_VERIFY(visibleDialog());
+    visibleDialog()->findChild<QLineEdit *>()->setText("   ");
+    answer("确定");
+    QTRY_VERIFY(!visibleDialog());
+    page->addDirectory();
+    QTRY_VERIFY(visibleDialog());
+    visibleDialog()->findChild<QLineEdit *>()->setText("短线");
+    answer("取消");
+    QTRY_VERIFY(!visibleDialog());
+    QVERIFY(server().requestsTo("POST", addDirectoryPath).isEmpty());
+    page->addDirectory();
+    QTRY_VERIFY(visibleDialog());
+    visibleDialog()->findChild<QLineEdit *>()->setText("  短线  ");
+    answer("确定");
+    QTRY_COMPARE(page->directories().size(), 3);
+    QCOMPARE(server().requestsTo("POST", addDirectoryPath).size(), 1);
+    QCOMPARE(server().requestsTo("POST", addDirectoryPath).first().jsonBody().toObject(),
+             (QJsonObject{{"name", "短线"}}));
+    QCOMPARE(page->directories().last().icon, QStringLiteral("📁"));
+}
+
+void NoteFindingTest::deletingTheFilteredFolderResetsTheFilter()
+{
+    server().setPrefixHandler("POST", deleteDirectoryPrefix, [this](const RecordedRequest &request) {
+        const qint64 id = request.path.mid(deleteDirectoryPrefix.size()).toLongLong();
+        for (qsizetype i = 0; i < m_directories.size(); ++i) {
+            if (m_directories.at(i).toObject().value("id").toInteger() == id)
+                m_directories.removeAt(i--);
+        }
+        return FakeReply::envelope(QJsonValue::Null);
+    });
+    EnlightenmentDiaryPage *page = openPage();
+    page->selectDir(1);
+    page->deleteDirectory(2);
+    QTRY_VERIFY(visibleDialog());
+    answer("取消");
+    QTRY_VERIFY(!visibleDialog());
+    QVERIFY(server().requestsTo("POST", deleteDirectoryPrefix + "2").isEmpty());
+    page->deleteDirectory(2);
+    QTRY_VERIFY(visibleDialog());
+    answer("确定");
+    QTRY_COMPARE(page->directories().size(), 1);
+    QCOMPARE(page->selectedDirId(), std::optional<qint64>(1));
+    page->deleteDirectory(1);
+    QTRY_VERIFY(visibleDialog());
+    answer("确定");
+    QTRY_COMPARE(page->directories().size(), 0);
+    QCOMPARE(page->selectedDirId(), std::nullopt);
+
+    server().setReply("POST", deleteDirectoryPrefix + "5", FakeReply::envelope(QJsonValue::Null, 500, "不存在"));
+    page->deleteDirectory(5);
+    QTRY_VERIFY(visibleDialog());
+    answer("确定");
+    QTRY_VERIFY(visibleDialog() && visibleDialog()->findChild<QLabel *>("notebookToast"));
+    QCOMPARE(visibleDialog()->findChild<QLabel *>("notebookToast")->text(),
+             QStringLiteral("删除目录失败: Exception: 删除目录失败: 不存在"));
+}
+
+StockPickerDialog *NoteFindingTest::openPicker(const QStringList &excluded)
+{
+    m_host = std::make_unique<QWidget>();
+    m_host->resize(800, 700);
+    m_host->show();
+    auto *picker = new StockPickerDialog(ApiService(), 7, excluded, m_host.get());
+    picker->show();
+    return picker;
+}
+
+QStringList NoteFindingTest::pickerRows(StockPickerDialog *picker) const
+{
+    QTest::qWait(1);
+    QStringList rows;
+    for (QWidget *row : visible<QWidget>(picker, "stockPickerRow")) {
+        const auto *box = row->findChild<QCheckBox *>("stockTick");
+        rows.append(row->findChild<QLabel *>("stockSubtitle")->text() + (box->isChecked() ? "✓" : "")
+                    + (box->isEnabled() ? "" : "×"));
+    }
+    return rows;
+}
+
+void NoteFindingTest::tick(StockPickerDialog *picker, const QString &code)
+{
+    for (QWidget *row : visible<QWidget>(picker, "stockPickerRow")) {
+        if (row->findChild<QLabel *>("stockCode")->text() == code) {
+            row->findChild<QCheckBox *>("stockTick")->click();
+            return;
+        }
+    }
+    QFAIL(qPrintable("no row " + code));
+}
+
+// Holdings of all accounts, the first code wins; ticks survive searches and come back in tick order.
+void NoteFindingTest::pickerMergesHoldingsAndKeepsTicksAcrossSearches()
+{
+    server().setReply("GET", accountsPath, FakeReply::envelope(QJsonArray{QJsonObject{{"id", 1}}, QJsonObject{{"id", "x"}},
+                                                                          QJsonObject{{"id", 2}}, QJsonObject{{"id", 3}}}));
+    server().setHandler("POST", positionsPath, [](const RecordedRequest &request) {
+        const QString account = request.queryValue("accountId");
+        if (account == "1")
+            return FakeReply::envelope(QJsonArray{QJsonObject{{"stockCode", " 600519 "}, {"stockName", "贵州茅台"}},
+                                                  QJsonObject{{"stockCode", "000001"}, {"stockName", ""}}});
+        if (account == "3")
+            return FakeReply::raw(500);
+        return FakeReply::envelope(QJsonArray{QJsonObject{{"stockCode", "600519"}, {"stockName", "茅台"}},
+                                              QJsonObject{{"stockCode", "300750"}, {"stockName", "宁德时代"}}});
+    });
+    server().setHandler("GET", searchPath, [](const RecordedRequest &request) {
+        if (request.queryValue("stockStr") == "银行")
+            return FakeReply::envelope(QJsonArray{hit(1, "000001", "平安银行"), hit(2, "600036", "招商银行")});
+        return FakeReply::envelope(QJsonArray{});
+    });
+    StockPickerDialog *picker = openPicker({"300750 宁德时代"});
+    QTRY_VERIFY(!picker->isLoadingHoldings());
+    QCOMPARE(pickerRows(picker), (QStringList{"贵州茅台", "宁德时代（已添加）✓×"}));
+    auto *add = picker->findChild<QPushButton *>("addStocksButton");
+    QVERIFY(!add->isEnabled());
+    tick(picker, "600519");
+    picker->searchField()->setText("银");
+    QCOMPARE(picker->listedKeys(), (QStringList{"600519 贵州茅台", "300750 宁德时代"}));
+    picker->searchField()->setText("银行");
+    QTRY_COMPARE(picker->listedKeys(), (QStringList{"000001 平安银行", "600036 招商银行"}));
+    QCOMPARE(server().requestsTo("GET", searchPath).first().queryValue("accountId"), QStringLiteral("7"));
+    tick(picker, "600036");
+    QCOMPARE(add->text(), QStringLiteral("添加(2)"));
+    picker->searchField()->setText("无此股");
+    QTRY_VERIFY(!picker->isSearching());
+    QTRY_VERIFY(visible<QLabel>(picker, QString()).size() > 0);
+    QCOMPARE(picker->listedKeys(), QStringList());
+    bool hintShown = false;
+    for (QLabel *label : visible<QLabel>(picker, QString()))
+        hintShown = hintShown || label->text() == QStringLiteral("无匹配结果");
+    QVERIFY(hintShown);
+    QVariant answered;
+    connect(picker, &QDialog::finished, this, [&] { answered = picker->popResult(); });
+    add->click();
+    QTRY_COMPARE(answered.toStringList(), (QStringList{"600519 贵州茅台", "600036 招商银行"}));
+}
+
+void NoteFindingTest::pickerAppliesOnlyTheReplyForTheCurrentText()
+{
+    server().setReply("GET", accountsPath, FakeReply::envelope(QJsonArray{}));
+    server().setHandler("GET", searchPath, [](const RecordedRequest &request) {
+        if (request.queryValue("stockStr") == "茅台")
+            return FakeReply::envelope(QJsonArray{hit(1, "600519", "贵州茅台")}).withDelay(400);
+        return FakeReply::envelope(QJsonArray{hit(2, "000858", "五粮液")});
+    });
+    StockPickerDialog *picker = openPicker({});
+    QTRY_VERIFY(!picker->isLoadingHoldings());
+    picker->searchField()->setText("茅台");
+    picker->searchField()->setText("五粮");
+    QTRY_COMPARE(picker->listedKeys(), QStringList{"000858 五粮液"});
+    QTRY_COMPARE(server().requestsTo("GET", searchPath).size(), 2);
+    QTest::qWait(600);
+    QCOMPARE(picker->listedKeys(), QStringList{"000858 五粮液"});
+    QVERIFY(!picker->isSearching());
+}
+
+QTEST_MAIN(NoteFindingTest)
+#include "tst_note_finding.moc"
