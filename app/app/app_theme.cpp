@@ -375,6 +375,34 @@ QColor AppTheme::compactIcon()
     return QColor(0xFF1E3A5Cu);
 }
 
+QColor AppTheme::kLine(KLine role)
+{
+    switch (role) {
+    case KLine::Dividend:
+        return QColor(0xFFD97706u);
+    case KLine::VolumeRise:
+        return QColor(0xFFCF2C2Cu);
+    case KLine::VolumeFall:
+        return QColor(0xFF2E8B57u);
+    case KLine::MA5:
+        return QColor(0xFF9E9E9Eu);
+    case KLine::MA10:
+        return QColor(0xFF9C27B0u);
+    case KLine::MA20:
+    case KLine::Crosshair:
+        return QColor(0xFF2196F3u);
+    case KLine::MA30:
+        return QColor(0xFFE91E63u);
+    case KLine::InfoBackground:
+        return QColor(0xDD1F2329u);
+    case KLine::InfoHighlight:
+        return QColor(0xFFFFD700u);
+    case KLine::PeriodChosen:
+        return QColor(0xFF1565C0u);
+    }
+    return QColor(0xFF000000u);
+}
+
 QColor AppTheme::sidebarBackground()
 {
     return QColor(0xFF1E293Bu);

@@ -112,6 +112,15 @@ public:
     static QColor compactAccentBackground();
     static QColor compactIcon();
 
+    // The k-line charts (candles and buy/sell markers take rise() and fall()): dividend markers, volume
+    // bars, the four moving averages, the crosshair, the information box's dark ground and gold
+    // highlights, and the deep blue of the chosen period.
+    enum class KLine {
+        Dividend, VolumeRise, VolumeFall, MA5, MA10, MA20, MA30, Crosshair, InfoBackground, InfoHighlight,
+        PeriodChosen
+    };
+    static QColor kLine(KLine role);
+
     // The notebook's folder sidebar: dark slate ground, a lighter slate button, light grey labels and
     // the grey of its caption and crosses.
     static QColor sidebarBackground();

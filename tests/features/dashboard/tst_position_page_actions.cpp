@@ -10,6 +10,7 @@
 #include "features/dashboard/presentation/widgets/position_trade_table.h"
 #include "features/dashboard/presentation/widgets/sort_order_store.h"
 #include "features/dashboard/presentation/widgets/stop_loss_dialog.h"
+#include "features/kline/presentation/stock_chart_dialog.h"
 #include "shared/widgets/placeholder_page.h"
 #include "shared/widgets/reorderable_card_list.h"
 #include "shared/widgets/table/adaptive_table.h"
@@ -75,6 +76,17 @@ T *openDialog(const QString &name)
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (widget->isVisible() && widget->objectName() == name)
             return qobject_cast<T *>(widget);
+    }
+    return nullptr;
+}
+
+StockChartDialog *openChart()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible())
+            continue;
+        if (auto *chart = widget->findChild<StockChartDialog *>())
+            return chart;
     }
     return nullptr;
 }
@@ -369,11 +381,14 @@ private slots:
 
         // The chart of a row gets that stock's trades.
         clickName(1);
-        QTRY_VERIFY(openScreen("StockChartDialog"));
-        PlaceholderPage *chart = openScreen("StockChartDialog");
-        QCOMPARE(chart->property("stockCode").toString(), QStringLiteral("600001"));
-        QCOMPARE(chart->property("tradeCount").toInt(), 2);
-        QCOMPARE(chart->property("accountId").toLongLong(), PositionPageRig::accountId);
+        QTRY_VERIFY(openChart());
+        const StockChartDialog::Arguments &chart = openChart()->arguments();
+        QCOMPARE(chart.stockCode, QStringLiteral("600001"));
+        QVERIFY(chart.trades);
+        QCOMPARE(chart.trades->size(), 2);
+        // The tab keeps thousandths; the chart reads currency units.
+        QCOMPARE(chart.trades->first().tradePrice, 1.0);
+        QCOMPARE(chart.accountId, PositionPageRig::accountId);
     }
 
     void aColumnSortCollapsesEveryRow()
@@ -414,11 +429,12 @@ private slots:
 
         clickName(0);
 
-        QTRY_VERIFY(openScreen("StockChartDialog"));
-        PlaceholderPage *chart = openScreen("StockChartDialog");
-        QCOMPARE(chart->property("stockName").toString(), QStringLiteral("股票600519"));
-        QVERIFY(!chart->property("tradeCount").isValid());
-        QCOMPARE(chart->property("positionId").toLongLong(), 7);
+        QTRY_VERIFY(openChart());
+        const StockChartDialog::Arguments &chart = openChart()->arguments();
+        QCOMPARE(chart.stockName, QStringLiteral("股票600519"));
+        QVERIFY(!chart.trades);
+        QVERIFY(chart.position);
+        QCOMPARE(chart.position->id, 7);
     }
 
     void theBadgeOpensThePredictionWithTheMarket()

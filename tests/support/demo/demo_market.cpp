@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int madeUpDays = 250;
+constexpr int chartDays = 750;
 
 // Stocks under 10 are quoted with three decimals, like funds and exchange-traded funds.
 double priceRounded(double value)
@@ -132,6 +133,45 @@ QJsonArray DemoMarket::klineRows(const QString &code, int limit) const
     if (!found || found->value("stockCode").toString() != code.trimmed())
         return {};
     return latest(madeUpRows(*found), limit);
+}
+
+QJsonArray DemoMarket::chartRows(const QString &code, int limit) const
+{
+    const QJsonArray rows = klineRows(code, 0);
+    if (rows.isEmpty() || rows.size() >= chartDays)
+        return latest(rows, limit);
+    const QByteArray seed = code.toUtf8() + "/history";
+    QList<QDate> days;
+    QDate day = DemoHistory::dateOf(rows.first().toObject().value("tradeDate").toInt()).addDays(-1);
+    while (days.size() < chartDays - rows.size()) {
+        if (day.dayOfWeek() <= 5)
+            days.prepend(day);
+        day = day.addDays(-1);
+    }
+    // Walk back from the first real open, so that the history meets the data set's rows.
+    QList<double> closes(days.size());
+    double close = rows.first().toObject().value("open").toDouble();
+    for (qsizetype i = days.size() - 1; i >= 0; --i) {
+        closes[i] = close;
+        close /= 1 + DemoNoise::between(seed + QByteArray::number(i), -0.022, 0.023);
+    }
+    QJsonArray history;
+    double previous = closes.first();
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        const QByteArray key = seed + '/' + QByteArray::number(i);
+        const double open = previous * (1 + DemoNoise::between(key + "o", -0.008, 0.008));
+        history.append(QJsonObject{
+            {"tradeDate", DemoHistory::dayKey(days[i])},
+            {"open", priceRounded(open)},
+            {"high", priceRounded(std::max(open, closes[i]) * (1 + DemoNoise::between(key + "h", 0, 0.015)))},
+            {"low", priceRounded(std::min(open, closes[i]) * (1 - DemoNoise::between(key + "l", 0, 0.015)))},
+            {"close", priceRounded(closes[i])},
+            {"volume", std::round(DemoNoise::between(key + "v", 20000, 90000))}});
+        previous = closes[i];
+    }
+    for (const QJsonValue &row : rows)
+        history.append(row);
+    return latest(history, limit);
 }
 
 std::optional<QJsonObject> DemoMarket::navRow(const QString &fundCode, int dayKey) const

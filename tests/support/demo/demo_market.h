@@ -28,6 +28,9 @@ public:
     QJsonArray portfolio(const QString &fundCode) const;
     // The latest `limit` daily rows, oldest first (all when limit <= 0); none for an unknown code.
     QJsonArray klineRows(const QString &code, int limit) const;
+    // The rows the k-line charts are served: klineRows with a made-up history of about three years in
+    // front, leading up to the first real row, so that a chart has years to zoom out to.
+    QJsonArray chartRows(const QString &code, int limit) const;
     // The net value row of a fund on the day, or on the last trading day before it; none after the last
     // row or before the first. Day 0 asks for the latest.
     std::optional<QJsonObject> navRow(const QString &fundCode, int dayKey) const;

@@ -65,7 +65,7 @@ FakeReply DemoStockRoutes::latestPrice(const RecordedRequest &request) const
 FakeReply DemoStockRoutes::klineRows(const RecordedRequest &request) const
 {
     const int limit = int(DemoRouter::integer(request, "limit").value_or(0));
-    return DemoRouter::ok(m_market.klineRows(request.queryValue("stockCode"), limit));
+    return DemoRouter::ok(m_market.chartRows(request.queryValue("stockCode"), limit));
 }
 
 // The net value in thousandths of a yuan on the day asked (yyyymmdd; 0 for the latest).

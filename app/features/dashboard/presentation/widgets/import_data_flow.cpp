@@ -48,8 +48,9 @@ QCoro::Task<> ImportDataFlow::run()
 QCoro::Task<> ImportDataFlow::importFundSnapshot(DashboardAccountFacts facts)
 {
     QPointer guard(this);
-    const bool saved
-        = co_await FundPositionSnapshotDialog::open(m_page, ApiService(), *facts.accountId, facts.accountName);
+    const ApiService api;
+    QCoro::Task<bool> snapshot = FundPositionSnapshotDialog::open(m_page, api, *facts.accountId, facts.accountName);
+    const bool saved = co_await std::move(snapshot);
     if (!guard || !saved)
         co_return;
     emit accountListReloadRequested();

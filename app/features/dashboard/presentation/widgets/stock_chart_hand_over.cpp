@@ -1,20 +1,18 @@
 #include "features/dashboard/presentation/widgets/stock_chart_hand_over.h"
 
 #include "features/ai_prediction/presentation/ai_prediction_helper.h"
-#include "shared/widgets/placeholder_page.h"
-#include "shared/widgets/push_page_or_dialog.h"
-
-#include <QVariant>
+#include "features/kline/data/kline_trade_rows.h"
+#include "features/kline/presentation/stock_chart_dialog.h"
 
 QCoro::Task<> StockChartHandOver::openKLineChart(QWidget *context, KLineChart chart)
 {
-    auto *page = new PlaceholderPage(QStringLiteral("StockChartDialog"));
-    page->setProperty("stockCode", chart.stockCode);
-    page->setProperty("stockName", chart.stockName);
-    page->setProperty("accountId", chart.accountId);
-    page->setProperty("tradeCount", chart.trades ? QVariant(chart.trades->size()) : QVariant());
-    page->setProperty("positionId", chart.position ? QVariant(chart.position->id) : QVariant());
-    co_await pushPageOrDialog(context, page);
+    std::optional<QList<TradeRecord>> trades;
+    if (chart.trades)
+        trades = KLineTradeRows::fromPositionTab(*chart.trades);
+    // Made before it is awaited: g++ 12 destroys the temporaries of a co_await's expression twice.
+    QCoro::Task<> showing = StockChartDialog::open(
+        context, {chart.stockCode, chart.stockName, chart.accountId, std::move(trades), std::move(chart.position)});
+    co_await std::move(showing);
 }
 
 QCoro::Task<> StockChartHandOver::openAiPrediction(QWidget *context, QString market, QString stockCode,

@@ -12,8 +12,6 @@
 class QWidget;
 
 // Where the rows of the stock tabs hand a stock over to the k-line chart and to the AI prediction.
-// The k-line chart is later work: until then it opens a placeholder page that names its screen and
-// carries what it was handed as properties of the same names.
 class StockChartHandOver
 {
 public:

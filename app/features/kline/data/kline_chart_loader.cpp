@@ -1,0 +1,152 @@
+#include "features/kline/data/kline_chart_loader.h"
+
+#include "app_simple/services/api_service.h"
+#include "core/utils/storage_utils.h"
+#include "features/kline/data/kline_trade_rows.h"
+
+#include <QPointer>
+
+KLineChartLoader::KLineChartLoader(Source source, QObject *parent)
+    : QObject(parent), m_source(std::move(source)), m_retryDelay(KLineRowSource::defaultRetryDelay)
+{
+}
+
+void KLineChartLoader::load()
+{
+    runLoad(++m_generation);
+}
+
+void KLineChartLoader::retry()
+{
+    m_loading = true;
+    m_errorText.clear();
+    emit stateChanged();
+    load();
+}
+
+void KLineChartLoader::forceRefresh()
+{
+    if (m_refreshing)
+        return;
+    runRefresh();
+}
+
+void KLineChartLoader::reloadAfterImport()
+{
+    m_serverTrades = true;
+    load();
+}
+
+QCoro::Task<> KLineChartLoader::runLoad(int generation)
+{
+    QPointer guard(this);
+    // Both start at once; the trades never fail.
+    QCoro::Task<std::expected<Fetched, QString>> rows = fetchKLineData(false);
+    QCoro::Task<QList<TradeRecord>> trades = fetchTradeRecords();
+    std::expected<Fetched, QString> fetched = co_await std::move(rows);
+    QList<TradeRecord> records = co_await std::move(trades);
+    if (!guard || generation != m_generation)
+        co_return;
+    if (!fetched) {
+        m_errorText = fetched.error();
+        m_loading = false;
+        emit stateChanged();
+        co_return;
+    }
+    m_daily = std::move(fetched->series);
+    m_records = std::move(records);
+    m_loading = false;
+    m_errorText.clear();
+    emit dataChanged();
+    emit stateChanged();
+    if (fetched->fromCache)
+        runSilentUpdate();
+}
+
+QCoro::Task<std::expected<KLineChartLoader::Fetched, QString>> KLineChartLoader::fetchKLineData(bool forceRefresh)
+{
+    const QString code = m_source.stockCode;
+    if (!forceRefresh) {
+        const std::optional<QList<QJsonObject>> cached = StorageUtils::getKLineData(code);
+        if (cached && !cached->isEmpty()) {
+            std::expected<KLineSeries, QString> series = KLineSeries::fromRows(*cached);
+            if (!series)
+                co_return std::unexpected(series.error());
+            co_return Fetched{std::move(*series), true};
+        }
+    }
+    // Every task here is made in a statement of its own before it is awaited: g++ 12 destroys the
+    // temporaries of a co_await's full expression twice.
+    const QPointer guard(this);
+    const std::function<bool()> stillWanted = [guard] { return !guard.isNull(); };
+    QCoro::Task<ApiResult<QList<QJsonObject>>> request
+        = KLineRowSource::fetchFromServer(code, m_retryDelay, stillWanted);
+    const ApiResult<QList<QJsonObject>> answer = co_await std::move(request);
+    if (!answer)
+        co_return std::unexpected(answer.error().printed());
+    std::expected<KLineSeries, QString> series = KLineSeries::fromRows(*answer);
+    if (!series)
+        co_return std::unexpected(series.error());
+    co_return Fetched{std::move(*series), false};
+}
+
+QCoro::Task<QList<TradeRecord>> KLineChartLoader::fetchTradeRecords()
+{
+    if (!m_source.withTrades)
+        co_return QList<TradeRecord>();
+    if (!m_serverTrades && m_source.handedTrades && !m_source.handedTrades->isEmpty()) {
+        QList<TradeRecord> handed = *m_source.handedTrades;
+        co_return handed;
+    }
+    const KLineTradeRows::Owner owner{m_source.accountId, m_source.stockCode, m_source.stockName};
+    QCoro::Task<QList<TradeRecord>> request = KLineTradeRows::fetch(ApiService(), owner);
+    co_return co_await std::move(request);
+}
+
+// One request after a cache hit. What it brings is stored even when the chart has been closed
+// meanwhile; only a chart still shown takes it.
+QCoro::Task<> KLineChartLoader::runSilentUpdate()
+{
+    QPointer guard(this);
+    const QString code = m_source.stockCode;
+    const KLineSeries shownAtStart = m_daily;
+    QCoro::Task<ApiResult<QList<QJsonObject>>> request = ApiService().getKLineData(code, KLineRowSource::rowLimit);
+    const ApiResult<QList<QJsonObject>> answer = co_await std::move(request);
+    if (!answer)
+        co_return;
+    const KLineSeries shown = guard ? m_daily : shownAtStart;
+    const std::optional<QList<QJsonObject>> rows = KLineRowSource::silentResult(
+        *answer, shown, m_source.updateRule,
+        [code] { return StorageUtils::getKLineData(code).value_or(QList<QJsonObject>()); });
+    if (!rows)
+        co_return;
+    std::expected<KLineSeries, QString> series = KLineSeries::fromRows(*rows);
+    if (!series)
+        co_return;
+    QCoro::Task<> save = StorageUtils::saveKLineData(code, *rows);
+    co_await std::move(save);
+    if (!guard || series->isEmpty())
+        co_return;
+    m_daily = std::move(*series);
+    emit dataChanged();
+}
+
+QCoro::Task<> KLineChartLoader::runRefresh()
+{
+    QPointer guard(this);
+    m_refreshing = true;
+    emit stateChanged();
+    QCoro::Task<> clear = StorageUtils::clearKLineData(m_source.stockCode);
+    co_await std::move(clear);
+    if (!guard)
+        co_return;
+    std::expected<Fetched, QString> fetched = co_await fetchKLineData(true);
+    if (!guard)
+        co_return;
+    m_refreshing = false;
+    if (fetched) {
+        m_daily = std::move(fetched->series);
+        emit dataChanged();
+    }
+    emit stateChanged();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app_simple/services/api_service.h"
+#include "domain/entities/trade_record.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The user's trades of one stock as the k-line chart marks and lists them: prices and amounts in
+// currency units and the trade day as yyyymmdd.
+class KLineTradeRows
+{
+public:
+    static constexpr int pageSize = 500;
+
+    // Whose trades they are: what a row that lacks them is given.
+    struct Owner
+    {
+        qint64 accountId = 0;
+        QString stockCode;
+        QString stockName;
+    };
+
+    // Page 1 of the stock's trades from the journal server, normalised; rows that cannot be read are
+    // left out and deleted ones dropped. Never fails: a failed request gives no trades.
+    static QCoro::Task<QList<TradeRecord>> fetch(ApiService api, Owner owner);
+    // The code the trade list is asked for: without a leading "sz", "sh" or "bj" in any case.
+    static QString requestCode(const QString &stockCode);
+
+    static QList<TradeRecord> records(const QList<QJsonObject> &rows, const Owner &owner);
+    // A row of the trade list in the members of a trade record, taking the first present of the
+    // names each member goes by (the server's own `price`, `quantity`, `amount` and `fee` first).
+    static QJsonObject normalize(const QJsonObject &row, const Owner &owner);
+
+    // Missing, unreadable or another kind gives 0; a fraction is dropped.
+    static qint64 parseInt(const QJsonValue &value);
+    static double parseDouble(const QJsonValue &value);
+    // As parseDouble, with none instead of 0.
+    static std::optional<double> parseDoubleOrNull(const QJsonValue &value);
+
+    // The trades the positions tab holds (money in thousandths, the trade time in epoch milliseconds)
+    // in the chart's units (currency units, the local day as yyyymmdd).
+    static QList<TradeRecord> fromPositionTab(QList<TradeRecord> records);
+};

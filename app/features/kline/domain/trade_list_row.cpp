@@ -1,0 +1,33 @@
+#include "features/kline/domain/trade_list_row.h"
+
+#include "features/kline/domain/kline_dates.h"
+#include "features/kline/domain/position_figures.h"
+
+#include <algorithm>
+
+QList<TradeListRow> TradeListRow::of(const QList<TradeRecord> &records)
+{
+    QList<const TradeRecord *> sorted;
+    sorted.reserve(records.size());
+    for (const TradeRecord &record : records)
+        sorted.append(&record);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const TradeRecord *a, const TradeRecord *b) { return a->tradeDate > b->tradeDate; });
+    QList<TradeListRow> rows;
+    rows.reserve(sorted.size());
+    for (const TradeRecord *record : sorted)
+        rows.append(of(*record));
+    return rows;
+}
+
+TradeListRow TradeListRow::of(const TradeRecord &record)
+{
+    const bool buy = record.tradeType == 1;
+    return {buy,
+            buy ? QStringLiteral("买") : QStringLiteral("卖"),
+            KLineDates::parseTradeDate(record.tradeDate).toString(QStringLiteral("yyyy-MM-dd")),
+            QString::number(record.tradePrice, 'f', 2),
+            QString::number(record.tradeAmount, 'f', 2),
+            QString::number(record.tradeQuantity) + QStringLiteral("股"),
+            PositionFigures::feeText(record.totalFee)};
+}

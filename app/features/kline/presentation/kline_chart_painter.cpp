@@ -1,0 +1,492 @@
+#include "features/kline/presentation/kline_chart_painter.h"
+
+#include "app/app_theme.h"
+#include "features/kline/domain/kline_axis.h"
+#include "features/kline/domain/kline_chart_state.h"
+#include "features/kline/domain/kline_info_box.h"
+#include "features/kline/domain/kline_series.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kGridPen = 0.5;
+constexpr double kMarkerReach = 40;
+constexpr double kMarkerOffset = 18;
+constexpr int kMarkerPixelSize = 14;
+constexpr double kLegendLeft = 64;
+constexpr double kLegendTop = 4;
+constexpr double kBoxLeft = 64;
+constexpr double kBoxTop = 28;
+constexpr double kBoxWidth = 155;
+constexpr double kBoxPadding = 8;
+constexpr double kBoxRowHeight = 15;
+
+QFont pixelFont(int pixelSize, QFont::Weight weight = QFont::Normal)
+{
+    QFont font = AppTheme::font(AppTheme::TextStyle::Caption);
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    return font;
+}
+
+QColor gridColour()
+{
+    return AppTheme::divider();
+}
+
+QColor labelColour()
+{
+    return AppTheme::secondaryText();
+}
+
+bool rises(const KLineCandle &candle)
+{
+    return candle.close >= candle.open;
+}
+
+// A text centred on `centre`, kept inside `bounds` horizontally and vertically.
+void drawTextAt(QPainter &painter, const QPointF &centre, const QString &text, const QRectF &bounds,
+                Qt::Alignment alignment = Qt::AlignCenter)
+{
+    const QFontMetricsF metrics(painter.font());
+    const QSizeF size(metrics.horizontalAdvance(text) + 2, metrics.height());
+    QRectF box(QPointF(centre.x() - size.width() / 2, centre.y() - size.height() / 2), size);
+    if (alignment.testFlag(Qt::AlignRight))
+        box.moveRight(centre.x());
+    box.moveLeft(std::clamp(box.left(), bounds.left(), std::max(bounds.left(), bounds.right() - box.width())));
+    box.moveTop(std::clamp(box.top(), bounds.top(), std::max(bounds.top(), bounds.bottom() - box.height())));
+    painter.drawText(box, Qt::AlignCenter, text);
+}
+
+KLineChartPainter::Frame priceFrame(const QRectF &area, const KLineChartState &state)
+{
+    const double width = KLineChartState::plotWidth(area.width());
+    const KLineBounds &bounds = state.bounds();
+    return {QRectF(area.left() + KLineChartState::plotLeft, area.top(), std::max(0.0, width),
+                   area.height() - KLineChartState::dateBandHeight),
+            bounds.minX, state.gapMaxX(width), bounds.minY, bounds.maxY};
+}
+
+void paintLegend(QPainter &painter, const QRectF &area, const KLineChartState &state)
+{
+    if (state.size() == 0)
+        return;
+    const int index = std::clamp(state.hoveredIndex().value_or(state.size() - 1), 0, state.size() - 1);
+    const double x = state.display().candles.at(index).x;
+    const QFont labelFont = pixelFont(10);
+    const QFont valueFont = pixelFont(10, QFont::DemiBold);
+    const QFontMetricsF labelMetrics(labelFont);
+    const QFontMetricsF valueMetrics(valueFont);
+    struct Item
+    {
+        int which;
+        QString label;
+        QString value;
+    };
+    QList<Item> items;
+    double width = 8;
+    for (int which = 0; which < int(MovingAverages::periods.size()); ++which) {
+        const std::optional<double> value = state.averages().valueAt(which, x);
+        if (!value)
+            continue;
+        Item item{which, MovingAverages::name(which), QString::number(*value, 'f', 2)};
+        width += 10 + 3 + labelMetrics.horizontalAdvance(item.label) + 3 + valueMetrics.horizontalAdvance(item.value)
+            + 10;
+        items.append(item);
+    }
+    if (items.isEmpty())
+        return;
+    const double height = std::max(labelMetrics.height(), valueMetrics.height()) + 4;
+    const QRectF box(area.left() + kLegendLeft, area.top() + kLegendTop, width - 10 + 8, height);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    QColor ground = AppTheme::surface();
+    ground.setAlphaF(0.92);
+    painter.setBrush(ground);
+    painter.drawRoundedRect(box, 2, 2);
+    double left = box.left() + 4;
+    const double middle = box.center().y();
+    for (const Item &item : items) {
+        const QColor colour = KLineChartPainter::averageColour(item.which);
+        painter.fillRect(QRectF(left, middle - 1, 10, 2), colour);
+        left += 13;
+        painter.setFont(labelFont);
+        painter.setPen(labelColour());
+        const double labelWidth = labelMetrics.horizontalAdvance(item.label);
+        painter.drawText(QRectF(left, box.top(), labelWidth + 1, box.height()), Qt::AlignVCenter, item.label);
+        left += labelWidth + 3;
+        painter.setFont(valueFont);
+        painter.setPen(colour);
+        const double valueWidth = valueMetrics.horizontalAdvance(item.value);
+        painter.drawText(QRectF(left, box.top(), valueWidth + 1, box.height()), Qt::AlignVCenter, item.value);
+        left += valueWidth + 10;
+    }
+}
+
+void paintCrosshair(QPainter &painter, const QRectF &area, const KLineChartState &state)
+{
+    const std::optional<KLineChartState::Crosshair> crosshair = state.crosshair();
+    if (!crosshair || crosshair->index < 0 || crosshair->index >= state.size())
+        return;
+    const double width = KLineChartState::plotWidth(area.width());
+    const double minX = state.bounds().minX;
+    const double maxX = state.gapMaxX(width);
+    if (maxX - minX <= 0)
+        return;
+    const double layerBottom = area.bottom() - KLineChartState::dateBandHeight;
+    const double x = area.left() + (crosshair->index - minX) / (maxX - minX) * width + KLineChartState::plotLeft;
+    const double y = area.top() + crosshair->y;
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(AppTheme::kLine(AppTheme::KLine::Crosshair), 0.8));
+    painter.drawLine(QLineF(x, area.top(), x, layerBottom));
+    if (y <= layerBottom)
+        painter.drawLine(QLineF(area.left(), y, area.right(), y));
+}
+
+void paintInfoBox(QPainter &painter, const QRectF &area, const KLineChartState &state, const QString &stockName)
+{
+    if (!state.hoveredIndex())
+        return;
+    const std::optional<KLineInfoBox> box
+        = KLineInfoBox::of(state.display(), state.period(), *state.hoveredIndex(), state.markers(), stockName);
+    if (!box)
+        return;
+    const int rowCount = int(box->rows.size() + box->markerRows.size());
+    const double dividers = box->markerRows.isEmpty() ? 1 : 2;
+    const double height = kBoxPadding * 2 + 16 + 14 + dividers * 7 + rowCount * kBoxRowHeight;
+    const QRectF frame(area.left() + kBoxLeft, area.top() + kBoxTop, kBoxWidth, height);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    for (int spread = 3; spread >= 1; --spread) {
+        painter.setBrush(AppTheme::shadow(18));
+        painter.drawRoundedRect(frame.adjusted(-spread, -spread + 2, spread, spread + 2), 3 + spread, 3 + spread);
+    }
+    painter.setBrush(AppTheme::kLine(AppTheme::KLine::InfoBackground));
+    painter.drawRoundedRect(frame, 3, 3);
+
+    const QRectF inner = frame.adjusted(kBoxPadding, kBoxPadding, -kBoxPadding, -kBoxPadding);
+    const QColor gold = AppTheme::kLine(AppTheme::KLine::InfoHighlight);
+    QColor light = AppTheme::onAccent();
+    light.setAlphaF(0.7);
+    double top = inner.top();
+    painter.setFont(pixelFont(11, QFont::DemiBold));
+    painter.setPen(gold);
+    painter.drawText(QRectF(inner.left(), top, inner.width(), 16), Qt::AlignLeft | Qt::AlignVCenter, box->title);
+    top += 16;
+    painter.setFont(pixelFont(10));
+    painter.setPen(AppTheme::onAccent());
+    painter.drawText(QRectF(inner.left(), top, inner.width(), 14), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(painter.font()).elidedText(box->stockName, Qt::ElideRight, inner.width()));
+    top += 14;
+    const auto divider = [&] {
+        QColor line = AppTheme::onAccent();
+        line.setAlphaF(0.25);
+        painter.fillRect(QRectF(inner.left(), top + 3, inner.width(), 0.6), line);
+        top += 7;
+    };
+    const auto row = [&](const KLineInfoBox::Row &item) {
+        const QRectF line(inner.left(), top, inner.width(), kBoxRowHeight);
+        painter.setFont(pixelFont(10));
+        painter.setPen(light);
+        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, item.label);
+        painter.setFont(pixelFont(10, item.highlighted ? QFont::DemiBold : QFont::Normal));
+        painter.setPen(item.highlighted ? gold : AppTheme::onAccent());
+        painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter, item.value);
+        top += kBoxRowHeight;
+    };
+    divider();
+    for (const KLineInfoBox::Row &item : box->rows)
+        row(item);
+    if (box->markerRows.isEmpty())
+        return;
+    divider();
+    for (const KLineInfoBox::Row &item : box->markerRows)
+        row(item);
+}
+
+} // namespace
+
+QColor KLineChartPainter::averageColour(int which)
+{
+    static constexpr AppTheme::KLine roles[] = {AppTheme::KLine::MA5, AppTheme::KLine::MA10, AppTheme::KLine::MA20,
+                                                AppTheme::KLine::MA30};
+    return AppTheme::kLine(roles[std::clamp(which, 0, 3)]);
+}
+
+void KLineChartPainter::paintPriceArea(QPainter &painter, const QRectF &area, const KLineChartState &state,
+                                       bool isFund)
+{
+    painter.fillRect(area, AppTheme::surface());
+    if (state.size() == 0)
+        return;
+    const Frame frame = priceFrame(area, state);
+    if (!frame.isDrawable())
+        return;
+    const double step = KLineAxis::gridInterval(frame.maxY - frame.minY, 5);
+    paintGrid(painter, frame, step);
+    paintBorder(painter, frame);
+    paintPriceLabels(painter, frame, step, KLineChartState::plotLeft, 10);
+    paintDateLabels(painter, frame, state.display().dates, state.period(), state.window().count(),
+                    KLineChartState::dateBandHeight, 10);
+    const QList<KLineCandle> candles = state.visibleCandles();
+    painter.save();
+    painter.setClipRect(frame.plot);
+    if (isFund)
+        paintCloseLine(painter, frame, candles);
+    else
+        paintCandles(painter, frame, candles, KLineAxis::bodyWidth(frame.plot.width(), frame.maxX - frame.minX));
+    paintMarkers(painter, frame, state.markers());
+    paintAverages(painter, frame, state.averages());
+    painter.restore();
+}
+
+void KLineChartPainter::paintVolumeArea(QPainter &painter, const QRectF &area, const KLineChartState &state)
+{
+    painter.fillRect(area, AppTheme::surface());
+    const double width = KLineChartState::plotWidth(area.width());
+    const Frame frame{QRectF(area.left() + KLineChartState::plotLeft, area.top() + 4, std::max(0.0, width),
+                             area.height() - 8),
+                      state.bounds().minX, state.gapMaxX(width), 0, 1};
+    painter.save();
+    painter.setClipRect(frame.plot);
+    paintVolumeBars(painter, frame, state.display(), state.window().start(), state.window().count(),
+                    state.bounds().volumeMax);
+    painter.restore();
+}
+
+void KLineChartPainter::paintHover(QPainter &painter, const QRectF &area, const KLineChartState &state,
+                                   const QString &stockName)
+{
+    painter.save();
+    paintLegend(painter, area, state);
+    paintCrosshair(painter, area, state);
+    paintInfoBox(painter, area, state, stockName);
+    painter.restore();
+}
+
+void KLineChartPainter::paintGrid(QPainter &painter, const Frame &frame, double step)
+{
+    const QList<double> values = KLineAxis::ticks(frame.minY, frame.maxY, step);
+    QVarLengthArray<QLineF, 16> lines;
+    for (qsizetype i = 1; i + 1 < values.size(); ++i) {
+        const double y = frame.py(values.at(i));
+        lines.append(QLineF(frame.plot.left(), y, frame.plot.right(), y));
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(gridColour(), kGridPen));
+    painter.drawLines(lines.constData(), int(lines.size()));
+    painter.restore();
+}
+
+void KLineChartPainter::paintBorder(QPainter &painter, const Frame &frame)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(AppTheme::border(), 1));
+    painter.drawLine(QLineF(frame.plot.bottomLeft(), frame.plot.topLeft()));
+    painter.drawLine(QLineF(frame.plot.bottomLeft(), frame.plot.bottomRight()));
+    painter.restore();
+}
+
+void KLineChartPainter::paintPriceLabels(QPainter &painter, const Frame &frame, double step, double bandWidth,
+                                         int pixelSize)
+{
+    painter.save();
+    painter.setFont(pixelFont(pixelSize));
+    painter.setPen(labelColour());
+    const double textHeight = QFontMetricsF(painter.font()).height();
+    const QList<double> values = KLineAxis::ticks(frame.minY, frame.maxY, step);
+    const QRectF band(frame.plot.left() - bandWidth, frame.plot.top() - textHeight / 2, bandWidth - 4,
+                      frame.plot.height() + textHeight);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const double y = frame.py(values.at(i));
+        const bool end = i == 0 || i + 1 == values.size();
+        // A step line next to the lowest or highest price would write over it.
+        if (!end && (std::abs(y - frame.py(frame.minY)) < textHeight || std::abs(y - frame.py(frame.maxY)) < textHeight))
+            continue;
+        drawTextAt(painter, QPointF(band.right(), y), QString::number(values.at(i), 'f', 2), band, Qt::AlignRight);
+    }
+    painter.restore();
+}
+
+void KLineChartPainter::paintDateLabels(QPainter &painter, const Frame &frame, const QList<QDate> &dates,
+                                        KLinePeriod period, int visibleCount, double bandHeight, int pixelSize)
+{
+    if (dates.isEmpty())
+        return;
+    painter.save();
+    painter.setFont(pixelFont(pixelSize));
+    painter.setPen(labelColour());
+    const QFontMetricsF metrics(painter.font());
+    const QList<double> values = KLineAxis::ticks(frame.minX, frame.maxX,
+                                                  KLineAxis::dateLabelInterval(period, visibleCount));
+    // Labels at the ends may reach a little beyond the plot, over the price band and the right margin.
+    const QRectF band(frame.plot.left() - 30, frame.plot.bottom(), frame.plot.width() + 34, bandHeight);
+    double lastRight = -1e9;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QString text = KLineAxis::dateLabel(dates, values.at(i), period);
+        const double x = frame.px(values.at(i));
+        const double half = metrics.horizontalAdvance(text) / 2 + 3;
+        const bool last = i + 1 == values.size();
+        if (x - half < lastRight && !last)
+            continue;
+        drawTextAt(painter, QPointF(x, band.center().y()), text, band);
+        lastRight = x + half;
+    }
+    painter.restore();
+}
+
+void KLineChartPainter::paintCandles(QPainter &painter, const Frame &frame, const QList<KLineCandle> &candles,
+                                     double bodyWidth)
+{
+    if (candles.isEmpty())
+        return;
+    QVarLengthArray<QLineF, 512> wicks[2];
+    QVarLengthArray<QRectF, 512> bodies[2];
+    for (const KLineCandle &candle : candles) {
+        const int side = rises(candle) ? 0 : 1;
+        const double x = frame.px(candle.x);
+        const double bodyTop = std::min(frame.py(candle.open), frame.py(candle.close));
+        const double bodyBottom = std::max(frame.py(candle.open), frame.py(candle.close));
+        wicks[side].append(QLineF(x, frame.py(candle.low), x, bodyBottom));
+        wicks[side].append(QLineF(x, frame.py(candle.high), x, bodyTop));
+        if (bodyWidth > 0)
+            bodies[side].append(QRectF(x - bodyWidth / 2, bodyTop, bodyWidth, bodyBottom - bodyTop));
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const QColor colours[2] = {AppTheme::rise(), AppTheme::fall()};
+    for (int side = 0; side < 2; ++side) {
+        painter.setPen(QPen(colours[side], 1));
+        painter.drawLines(wicks[side].constData(), int(wicks[side].size()));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colours[side]);
+        painter.drawRects(bodies[side].constData(), int(bodies[side].size()));
+    }
+    painter.restore();
+}
+
+void KLineChartPainter::paintCloseLine(QPainter &painter, const Frame &frame, const QList<KLineCandle> &candles)
+{
+    if (candles.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    double previousClose = candles.first().close;
+    std::optional<QPointF> previousPoint;
+    for (const KLineCandle &candle : candles) {
+        const QColor colour = candle.close >= previousClose ? AppTheme::rise() : AppTheme::fall();
+        const QPointF point(frame.px(candle.x), frame.py(candle.close));
+        if (previousPoint) {
+            painter.setPen(QPen(colour, 1.5, Qt::SolidLine, Qt::RoundCap));
+            painter.drawLine(QLineF(*previousPoint, point));
+        }
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.drawEllipse(point, 1.6, 1.6);
+        previousPoint = point;
+        previousClose = candle.close;
+    }
+    painter.restore();
+}
+
+void KLineChartPainter::paintAverages(QPainter &painter, const Frame &frame, const MovingAverages &averages)
+{
+    if (!frame.isDrawable())
+        return;
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    const double left = frame.minX - 0.0001;
+    const double right = frame.maxX + 0.0001;
+    for (int which = 0; which < int(averages.lines.size()); ++which) {
+        const QList<QPointF> &points = averages.lines.at(std::size_t(which));
+        if (points.size() < 2)
+            continue;
+        QPolygonF line;
+        for (qsizetype i = 1; i < points.size(); ++i) {
+            const QPointF &from = points.at(i - 1);
+            const QPointF &to = points.at(i);
+            if ((from.x() < left && to.x() < left) || (from.x() > right && to.x() > right))
+                continue;
+            if (line.isEmpty())
+                line.append(QPointF(frame.px(from.x()), frame.py(from.y())));
+            line.append(QPointF(frame.px(to.x()), frame.py(to.y())));
+        }
+        // Denser than a point a pixel, smoothing shows nothing but costs most of the paint.
+        painter.setRenderHint(QPainter::Antialiasing, line.size() < frame.plot.width());
+        painter.setPen(QPen(averageColour(which), 1));
+        painter.drawPolyline(line);
+    }
+    painter.restore();
+}
+
+void KLineChartPainter::paintMarkers(QPainter &painter, const Frame &frame, const QList<TradeMarker> &markers)
+{
+    if (markers.isEmpty() || !frame.isDrawable())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setFont(pixelFont(kMarkerPixelSize, QFont::Bold));
+    const QFontMetricsF metrics(painter.font());
+    for (const TradeMarker &marker : markers) {
+        const double x = frame.px(marker.x) - frame.plot.left();
+        const double y = frame.py(marker.price) - frame.plot.top();
+        if (x < -kMarkerReach || x > frame.plot.width() + kMarkerReach || y < -kMarkerReach
+            || y > frame.plot.height() + kMarkerReach)
+            continue;
+        double offset = 0;
+        QColor colour = AppTheme::kLine(AppTheme::KLine::Dividend);
+        if (marker.letter == QLatin1String("B")) {
+            offset = kMarkerOffset;
+            colour = AppTheme::rise();
+        } else if (marker.letter != QLatin1String("X")) {
+            offset = -kMarkerOffset;
+            colour = AppTheme::fall();
+        }
+        const QSizeF size(metrics.horizontalAdvance(marker.letter), metrics.height());
+        const QPointF centre(frame.plot.left() + x, frame.plot.top() + y + offset);
+        painter.setPen(colour);
+        painter.drawText(QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size), Qt::AlignCenter,
+                         marker.letter);
+    }
+    painter.restore();
+}
+
+void KLineChartPainter::paintVolumeBars(QPainter &painter, const Frame &frame, const KLineSeries &series,
+                                        int first, int count, qint64 volumeMax)
+{
+    const int end = std::min(first + count, int(series.volumes.size()));
+    if (series.volumes.isEmpty() || volumeMax <= 0 || frame.maxX - frame.minX <= 0 || first >= end || first < 0)
+        return;
+    const double width = frame.plot.width();
+    const double barWidth = std::clamp(width / (end - first) * 0.92, 1.0, 8.0);
+    QVarLengthArray<QRectF, 512> bars[2];
+    for (int i = first; i < end; ++i) {
+        const qint64 volume = series.volumes.at(i);
+        if (i >= series.candles.size() || volume <= 0)
+            continue;
+        const KLineCandle &candle = series.candles.at(i);
+        const double centre = (candle.x - frame.minX) / (frame.maxX - frame.minX) * width;
+        const double left = std::clamp(centre - barWidth / 2, 0.0, std::max(0.0, width - barWidth));
+        const double height = double(volume) / double(volumeMax) * frame.plot.height();
+        bars[rises(candle) ? 0 : 1].append(
+            QRectF(frame.plot.left() + left, frame.plot.bottom() - height, barWidth, height));
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(AppTheme::kLine(AppTheme::KLine::VolumeRise));
+    painter.drawRects(bars[0].constData(), int(bars[0].size()));
+    painter.setBrush(AppTheme::kLine(AppTheme::KLine::VolumeFall));
+    painter.drawRects(bars[1].constData(), int(bars[1].size()));
+    painter.restore();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "features/kline/domain/kline_candle.h"
+#include "features/kline/domain/kline_period.h"
+#include "features/kline/domain/moving_averages.h"
+#include "features/kline/domain/trade_marker.h"
+
+#include <QList>
+#include <QDate>
+#include <QRectF>
+
+class KLineChartState;
+class QColor;
+class QPainter;
+struct KLineSeries;
+
+// Paints the k-line charts with QPainter alone. Candles are placed by their index, in a plot whose
+// x-range and y-range are given; candles, wicks and bars of one colour are drawn in one call each.
+class KLineChartPainter
+{
+public:
+    // A plot rectangle with the value ranges mapped onto it.
+    struct Frame
+    {
+        QRectF plot;
+        double minX = 0;
+        double maxX = 1;
+        double minY = 0;
+        double maxY = 1;
+
+        double px(double x) const { return plot.left() + (x - minX) / (maxX - minX) * plot.width(); }
+        double py(double y) const { return plot.top() + (maxY - y) / (maxY - minY) * plot.height(); }
+        bool isDrawable() const { return maxX > minX && maxY > minY && plot.width() > 0; }
+    };
+
+    // --- The desktop chart (areas in the widget's own coordinates) -------------------------------
+
+    // Border, grid, price and date labels, candles or the fund's close line, markers and averages.
+    static void paintPriceArea(QPainter &painter, const QRectF &area, const KLineChartState &state, bool isFund);
+    static void paintVolumeArea(QPainter &painter, const QRectF &area, const KLineChartState &state);
+    // Legend, crosshair and information box of the hovered candle.
+    static void paintHover(QPainter &painter, const QRectF &area, const KLineChartState &state,
+                           const QString &stockName);
+
+    // --- Layers shared with the compact chart ---------------------------------------------------
+
+    static void paintGrid(QPainter &painter, const Frame &frame, double step);
+    static void paintBorder(QPainter &painter, const Frame &frame);
+    // Price labels right-aligned in the band left of the plot, 2 decimals.
+    static void paintPriceLabels(QPainter &painter, const Frame &frame, double step, double bandWidth,
+                                 int pixelSize);
+    // Date labels centred under the plot in a band `bandHeight` high.
+    static void paintDateLabels(QPainter &painter, const Frame &frame, const QList<QDate> &dates,
+                                KLinePeriod period, int visibleCount, double bandHeight, int pixelSize);
+    static void paintCandles(QPainter &painter, const Frame &frame, const QList<KLineCandle> &candles,
+                             double bodyWidth);
+    // A line through the closes, red where a close is not below the one before, with a dot on each.
+    static void paintCloseLine(QPainter &painter, const Frame &frame, const QList<KLineCandle> &candles);
+    static void paintAverages(QPainter &painter, const Frame &frame, const MovingAverages &averages);
+    static void paintMarkers(QPainter &painter, const Frame &frame, const QList<TradeMarker> &markers);
+    // Bars of the candles first ... first + count - 1 standing on the bottom of `frame.plot`.
+    static void paintVolumeBars(QPainter &painter, const Frame &frame, const KLineSeries &series, int first,
+                                int count, qint64 volumeMax);
+
+    static QColor averageColour(int which);
+};

@@ -1,0 +1,91 @@
+#include "features/kline/presentation/kline_trade_list.h"
+
+#include "app/app_theme.h"
+#include "features/kline/domain/trade_list_row.h"
+#include "features/kline/presentation/kline_icons.h"
+#include "features/kline/presentation/kline_trade_table.h"
+#include "shared/widgets/divider.h"
+#include "shared/widgets/text_label.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+KLineTradeList::KLineTradeList(QWidget *parent)
+    : QWidget(parent),
+      m_table(new KLineTradeTable),
+      m_scroll(new QScrollArea),
+      m_empty(TextLabel::sized(QStringLiteral("暂无交易记录"), 13, AppTheme::secondaryText())),
+      m_listPage(new QWidget),
+      m_pages(new QStackedLayout)
+{
+    setObjectName(QStringLiteral("klineTradeList"));
+    auto *header = new QWidget;
+    auto *headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(KLineTradeTable::sidePadding, 6, KLineTradeTable::sidePadding, 6);
+    headerLayout->addWidget(TextLabel::sized(QStringLiteral("交易记录"), 14,
+                                             AppTheme::textColor(AppTheme::TextStyle::Body), nullptr, true));
+    headerLayout->addStretch();
+    auto *import = new QPushButton(KLineIcons::icon(KLineIcons::Shape::Upload, AppTheme::accent(), 16),
+                                   QStringLiteral("导入交易记录"));
+    import->setObjectName(QStringLiteral("importTradesButton"));
+    import->setFocusPolicy(Qt::NoFocus);
+    import->setCursor(Qt::PointingHandCursor);
+    import->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; padding: 2px 4px; }"
+                                         " QPushButton:hover { background: %2; border-radius: 4px; }")
+                              .arg(AppTheme::accent().name(), AppTheme::hoverBackground().name()));
+    connect(import, &QPushButton::clicked, this, &KLineTradeList::importClicked);
+    headerLayout->addWidget(import);
+
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidget(m_table);
+    auto *listLayout = new QVBoxLayout(m_listPage);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(0);
+    listLayout->addWidget(buildColumnHeader());
+    listLayout->addWidget(m_scroll, 1);
+
+    m_empty->setObjectName(QStringLiteral("noTradesText"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_pages->addWidget(m_empty);
+    m_pages->addWidget(m_listPage);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(header);
+    layout->addLayout(m_pages, 1);
+}
+
+QWidget *KLineTradeList::buildColumnHeader()
+{
+    auto *header = new QWidget;
+    header->setAutoFillBackground(true);
+    QPalette palette = header->palette();
+    palette.setColor(QPalette::Window, AppTheme::subtleBackground());
+    header->setPalette(palette);
+    auto *layout = new QHBoxLayout(header);
+    layout->setContentsMargins(KLineTradeTable::sidePadding, 4, KLineTradeTable::sidePadding, 4);
+    layout->setSpacing(0);
+    const QString titles[] = {QStringLiteral("类型"), QStringLiteral("时间"), QStringLiteral("价格"),
+                              QStringLiteral("金额"), QStringLiteral("数量"), QStringLiteral("费用")};
+    for (int column = 0; column < 6; ++column) {
+        QLabel *title = TextLabel::sized(titles[column], 12, AppTheme::secondaryText());
+        if (column < 5)
+            title->setFixedWidth(KLineTradeTable::columnWidths[column]);
+        layout->addWidget(title, column < 5 ? 0 : 1);
+    }
+    return header;
+}
+
+void KLineTradeList::setRecords(const QList<TradeRecord> &records)
+{
+    m_table->setRows(TradeListRow::of(records));
+    m_pages->setCurrentWidget(records.isEmpty() ? static_cast<QWidget *>(m_empty) : m_listPage);
+}

@@ -1,0 +1,179 @@
+#include "features/kline/presentation/mobile/mobile_kline_chart.h"
+
+#include "app/app_theme.h"
+#include "features/kline/data/kline_chart_loader.h"
+#include "features/kline/domain/position_figures.h"
+#include "features/kline/presentation/kline_icons.h"
+#include "features/kline/presentation/mobile/mobile_kline_chart_area.h"
+#include "presentation/mobile/theme/md.h"
+#include "shared/widgets/spinner.h"
+#include "shared/widgets/text_label.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kStateHeight = 280;
+constexpr KLinePeriod kPeriods[] = {KLinePeriod::Day, KLinePeriod::Week, KLinePeriod::Month};
+
+QWidget *statePage(const QString &name)
+{
+    auto *page = new QWidget;
+    page->setObjectName(name);
+    page->setFixedHeight(kStateHeight);
+    return page;
+}
+
+QString chipStyle(bool chosen)
+{
+    const QColor ground = chosen ? AppTheme::compactAccent() : AppTheme::subtleBackground();
+    const QColor text = chosen ? AppTheme::onAccent() : AppTheme::textColor(AppTheme::TextStyle::Body);
+    return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px;"
+                          " padding: 2px 10px; font-size: 12px; }")
+        .arg(AppTheme::css(ground), AppTheme::css(text));
+}
+
+} // namespace
+
+MobileKLineChart::MobileKLineChart(QString chartCode, QWidget *parent)
+    : QWidget(parent),
+      m_code(std::move(chartCode)),
+      m_loader(new KLineChartLoader({.stockCode = m_code,
+                                     .stockName = QString(),
+                                     .accountId = 0,
+                                     .handedTrades = std::nullopt,
+                                     .withTrades = false,
+                                     .updateRule = KLineRowSource::UpdateRule::TakeLongerOrNewer},
+                                    this)),
+      m_area(new MobileKLineChartArea(m_state, PositionFigures::isFund(m_code)))
+{
+    setObjectName(QStringLiteral("mobileKLineChart"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#mobileKLineChart { background: %1; border-radius: 16px; }")
+                      .arg(AppTheme::css(AppTheme::surface())));
+    const QList<BoxShadow> shadows = MD::shadow();
+    if (!shadows.isEmpty()) {
+        auto *shadow = new QGraphicsDropShadowEffect(this);
+        shadow->setBlurRadius(shadows.first().blurRadius);
+        shadow->setOffset(shadows.first().offset);
+        shadow->setColor(shadows.first().color);
+        setGraphicsEffect(shadow);
+    }
+
+    m_body = new QStackedLayout;
+    m_loadingPage = statePage(QStringLiteral("mobileKLineLoading"));
+    auto *loadingLayout = new QVBoxLayout(m_loadingPage);
+    loadingLayout->addWidget(new Spinner(nullptr, 28), 0, Qt::AlignCenter);
+    m_failedPage = buildFailedPage();
+    m_emptyPage = statePage(QStringLiteral("mobileKLineEmpty"));
+    auto *emptyLayout = new QVBoxLayout(m_emptyPage);
+    emptyLayout->addWidget(TextLabel::sized(QStringLiteral("暂无K线数据"), 13, AppTheme::secondaryText()), 0,
+                           Qt::AlignCenter);
+    for (QWidget *page : {m_loadingPage, m_failedPage, m_emptyPage, static_cast<QWidget *>(m_area)})
+        m_body->addWidget(page);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(8);
+    layout->addWidget(buildHeader());
+    layout->addLayout(m_body);
+
+    connect(m_loader, &KLineChartLoader::stateChanged, this, &MobileKLineChart::showLoadState);
+    connect(m_loader, &KLineChartLoader::dataChanged, this, &MobileKLineChart::takeRows);
+    showLoadState();
+    m_loader->load();
+}
+
+// The chart area holds on to m_state, which dies before the children do.
+MobileKLineChart::~MobileKLineChart()
+{
+    delete m_area;
+    delete m_loader;
+}
+
+void MobileKLineChart::setRetryDelay(std::chrono::milliseconds delay)
+{
+    m_loader->setRetryDelay(delay);
+}
+
+QWidget *MobileKLineChart::buildHeader()
+{
+    auto *header = new QWidget;
+    auto *layout = new QHBoxLayout(header);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(TextLabel::sized(QStringLiteral("K线图"), 15, AppTheme::textColor(AppTheme::TextStyle::Body),
+                                       nullptr, true));
+    m_count = TextLabel::sized(QString(), 12, AppTheme::secondaryText());
+    m_count->setObjectName(QStringLiteral("mobileCandleCount"));
+    layout->addWidget(m_count);
+    layout->addStretch();
+    for (int i = 0; i < 3; ++i) {
+        const KLinePeriod period = kPeriods[i];
+        auto *chip = new QPushButton(kLinePeriodName(period));
+        chip->setObjectName(QStringLiteral("mobilePeriodChip%1").arg(i));
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setFocusPolicy(Qt::NoFocus);
+        connect(chip, &QPushButton::clicked, this, [this, period] { switchPeriod(period); });
+        m_chips[i] = chip;
+        layout->addWidget(chip);
+    }
+    return header;
+}
+
+QWidget *MobileKLineChart::buildFailedPage()
+{
+    QWidget *page = statePage(QStringLiteral("mobileKLineFailed"));
+    auto *layout = new QVBoxLayout(page);
+    layout->addStretch();
+    auto *icon = new QLabel;
+    icon->setPixmap(KLineIcons::pixmap(KLineIcons::Shape::Error, AppTheme::errorRed(), 32));
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
+    layout->addWidget(TextLabel::sized(QStringLiteral("K线加载失败"), 13, AppTheme::secondaryText()), 0,
+                      Qt::AlignHCenter);
+    auto *retry = new QPushButton(QStringLiteral("重试"));
+    retry->setObjectName(QStringLiteral("mobileKLineRetry"));
+    retry->setFlat(true);
+    retry->setCursor(Qt::PointingHandCursor);
+    retry->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; }").arg(AppTheme::css(AppTheme::compactAccent())));
+    connect(retry, &QPushButton::clicked, m_loader, &KLineChartLoader::retry);
+    layout->addWidget(retry, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    return page;
+}
+
+void MobileKLineChart::showLoadState()
+{
+    if (m_loader->isLoading())
+        m_body->setCurrentWidget(m_loadingPage);
+    else if (!m_loader->errorText().isEmpty())
+        m_body->setCurrentWidget(m_failedPage);
+    else if (m_state.size() == 0)
+        m_body->setCurrentWidget(m_emptyPage);
+    else
+        m_body->setCurrentWidget(m_area);
+    m_count->setText(QStringLiteral("共%1根").arg(m_state.size()));
+    for (KLinePeriod period : kPeriods)
+        m_chips[int(period)]->setStyleSheet(chipStyle(period == m_state.period()));
+}
+
+void MobileKLineChart::takeRows()
+{
+    m_state.setDaily(m_loader->daily());
+    showLoadState();
+    m_area->update();
+}
+
+void MobileKLineChart::switchPeriod(KLinePeriod period)
+{
+    if (period == m_state.period())
+        return;
+    m_state.setPeriod(period);
+    showLoadState();
+    m_area->update();
+}

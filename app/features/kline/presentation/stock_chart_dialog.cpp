@@ -1,0 +1,348 @@
+#include "features/kline/presentation/stock_chart_dialog.h"
+
+#include "app/app_theme.h"
+#include "app_simple/services/api_service.h"
+#include "core/utils/clock.h"
+#include "features/kline/data/kline_chart_loader.h"
+#include "features/kline/domain/position_figures.h"
+#include "features/kline/presentation/kline_icons.h"
+#include "features/kline/presentation/kline_period_toolbar.h"
+#include "features/kline/presentation/kline_position_panel.h"
+#include "features/kline/presentation/kline_price_area.h"
+#include "features/kline/presentation/kline_trade_list.h"
+#include "features/kline/presentation/kline_volume_area.h"
+#include "shared/widgets/date_picker_dialog.h"
+#include "shared/widgets/divider.h"
+#include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/placeholder_page.h"
+#include "shared/widgets/push_page_or_dialog.h"
+#include "shared/widgets/spinner.h"
+#include "shared/widgets/text_label.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kWidestWidth = 1000;
+constexpr int kTallestHeight = 800;
+// A frame: every gesture step within it ends in one rebuild.
+constexpr std::chrono::milliseconds kFrame{16};
+
+QPushButton *iconButton(KLineIcons::Shape shape, const QString &tip, const QString &name)
+{
+    auto *button = new QPushButton(KLineIcons::icon(shape, AppTheme::secondaryText(), 18), QString());
+    button->setObjectName(name);
+    button->setToolTip(tip);
+    button->setFlat(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFixedSize(32, 32);
+    return button;
+}
+
+QLabel *centredText(const QString &text, const QString &name)
+{
+    QLabel *label = TextLabel::sized(text, 14, AppTheme::secondaryText());
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+StockChartDialog::StockChartDialog(Arguments arguments, QWidget *parent)
+    : QWidget(parent),
+      m_arguments(std::move(arguments)),
+      m_loader(new KLineChartLoader({m_arguments.stockCode, m_arguments.stockName, m_arguments.accountId,
+                                     m_arguments.trades},
+                                    this))
+{
+    setObjectName(QStringLiteral("stockChartDialog"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, AppTheme::surface());
+    setPalette(palette);
+
+    m_body = new QStackedLayout;
+    m_loadingPage = buildLoadingPage();
+    m_errorPage = buildErrorPage();
+    m_emptyPage = centredText(QStringLiteral("暂无K线数据"), QStringLiteral("noKLineText"));
+    m_chartPage = buildChartPage();
+    for (QWidget *page : {m_loadingPage, m_errorPage, m_emptyPage, m_chartPage})
+        m_body->addWidget(page);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildTitleBar());
+    layout->addWidget(Divider::horizontal());
+    layout->addLayout(m_body, 1);
+
+    connect(m_loader, &KLineChartLoader::stateChanged, this, &StockChartDialog::showLoadState);
+    connect(m_loader, &KLineChartLoader::dataChanged, this, &StockChartDialog::takeData);
+    showLoadState();
+    m_loader->load();
+}
+
+// The chart's areas hold on to m_state, which dies before the children do.
+StockChartDialog::~StockChartDialog()
+{
+    delete m_chartPage;
+    delete m_loader;
+}
+
+QSize StockChartDialog::sizeFor(QSize window)
+{
+    const int width = window.width() > kWidestWidth ? kWidestWidth : int(window.width() * 0.95);
+    const int height = window.height() > kTallestHeight ? kTallestHeight : int(window.height() * 0.88);
+    return {width, height};
+}
+
+QCoro::Task<> StockChartDialog::open(QWidget *context, Arguments arguments)
+{
+    const QSize size = sizeFor(context->window()->size());
+    auto *dialog = new OverlayDialog(context, {.maxWidth = size.width(),
+                                               .maxHeight = size.height(),
+                                               .inset = 0,
+                                               .fill = true,
+                                               .barrierDismissible = true,
+                                               .escapeDismissible = false});
+    dialog->setPanel(new StockChartDialog(std::move(arguments)));
+    co_await dialog->showForResult();
+}
+
+QWidget *StockChartDialog::buildTitleBar()
+{
+    auto *bar = new QWidget;
+    bar->setObjectName(QStringLiteral("klineTitleBar"));
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(16, 8, 8, 8);
+    layout->setSpacing(8);
+    QLabel *code = TextLabel::styled(m_arguments.stockCode,
+                                     QStringLiteral("background: %1; color: %2; border-radius: 4px;"
+                                                    " padding: 2px 6px; font-size: 12px;")
+                                         .arg(AppTheme::css(AppTheme::accentTint()), AppTheme::css(AppTheme::accent())));
+    code->setObjectName(QStringLiteral("stockCodeChip"));
+    layout->addWidget(code);
+    QLabel *name = TextLabel::sized(m_arguments.stockName, 15, AppTheme::textColor(AppTheme::TextStyle::Body),
+                                    nullptr, true);
+    name->setObjectName(QStringLiteral("stockNameText"));
+    layout->addWidget(name);
+    layout->addStretch();
+    QPushButton *reset = iconButton(KLineIcons::Shape::Refresh, QStringLiteral("重置视图"),
+                                    QStringLiteral("resetViewButton"));
+    connect(reset, &QPushButton::clicked, this, &StockChartDialog::resetView);
+    layout->addWidget(reset);
+    QPushButton *close = iconButton(KLineIcons::Shape::Close, QStringLiteral("关闭"), QStringLiteral("closeButton"));
+    connect(close, &QPushButton::clicked, this, &StockChartDialog::closeDialog);
+    layout->addWidget(close);
+    return bar;
+}
+
+QWidget *StockChartDialog::buildLoadingPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("klineLoadingPage"));
+    auto *layout = new QVBoxLayout(page);
+    layout->addStretch();
+    layout->addWidget(new Spinner(nullptr, 32), 0, Qt::AlignHCenter);
+    layout->addWidget(centredText(QStringLiteral("加载K线数据中..."), QStringLiteral("klineLoadingText")));
+    layout->addStretch();
+    return page;
+}
+
+QWidget *StockChartDialog::buildErrorPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("klineErrorPage"));
+    auto *layout = new QVBoxLayout(page);
+    layout->addStretch();
+    auto *icon = new QLabel;
+    icon->setPixmap(KLineIcons::pixmap(KLineIcons::Shape::Error, AppTheme::errorRed(), 40));
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
+    m_errorText = centredText(QString(), QStringLiteral("klineErrorText"));
+    layout->addWidget(m_errorText);
+    auto *retry = new QPushButton(QStringLiteral("重试"));
+    retry->setObjectName(QStringLiteral("klineRetryButton"));
+    retry->setFocusPolicy(Qt::NoFocus);
+    retry->setCursor(Qt::PointingHandCursor);
+    connect(retry, &QPushButton::clicked, m_loader, &KLineChartLoader::retry);
+    layout->addWidget(retry, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    return page;
+}
+
+QWidget *StockChartDialog::buildChartPage()
+{
+    const bool isFund = PositionFigures::isFund(m_arguments.stockCode);
+    m_panel = new KLinePositionPanel;
+    m_toolbar = new KLinePeriodToolbar;
+    m_priceArea = new KLinePriceArea(m_state, m_arguments.stockName, isFund);
+    m_volumeArea = new KLineVolumeArea(m_state);
+    m_tradeList = new KLineTradeList;
+    connect(m_panel, &KLinePositionPanel::holdingDaysClicked, this, &StockChartDialog::editFirstBuyTime);
+    connect(m_toolbar, &KLinePeriodToolbar::periodChosen, this, &StockChartDialog::switchPeriod);
+    connect(m_toolbar, &KLinePeriodToolbar::refreshClicked, m_loader, &KLineChartLoader::forceRefresh);
+    connect(m_priceArea, &KLinePriceArea::rebuildRequested, this, &StockChartDialog::scheduleRebuild);
+    connect(m_tradeList, &KLineTradeList::importClicked, this, &StockChartDialog::openTradeImport);
+
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("klineChartPage"));
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (QWidget *part : std::initializer_list<QWidget *>{m_panel, m_toolbar, m_priceArea, m_volumeArea}) {
+        layout->addWidget(part);
+        layout->addWidget(Divider::horizontal());
+    }
+    layout->addWidget(m_tradeList, 1);
+    return page;
+}
+
+void StockChartDialog::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    setFocus(Qt::OtherFocusReason);
+}
+
+// Every key stays here, handled or not, so that Escape does not close the dialog and no shortcut of
+// the window behind fires.
+bool StockChartDialog::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyRelease:
+        event->accept();
+        return true;
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (m_state.onKey(key->key(), key->modifiers()))
+            scheduleRebuild();
+        event->accept();
+        return true;
+    }
+    default:
+        return QWidget::event(event);
+    }
+}
+
+void StockChartDialog::showLoadState()
+{
+    m_errorText->setText(QStringLiteral("加载失败: ") + m_loader->errorText());
+    if (m_loader->isLoading())
+        m_body->setCurrentWidget(m_loadingPage);
+    else if (!m_loader->errorText().isEmpty())
+        m_body->setCurrentWidget(m_errorPage);
+    else if (m_state.size() == 0)
+        m_body->setCurrentWidget(m_emptyPage);
+    else
+        m_body->setCurrentWidget(m_chartPage);
+    m_toolbar->setState(m_state.size(), m_state.period(), m_loader->isRefreshing());
+}
+
+void StockChartDialog::takeData()
+{
+    m_state.setData(m_loader->daily(), m_loader->records());
+    m_tradeList->setRecords(m_state.records());
+    showLoadState();
+    rebuildChart();
+}
+
+void StockChartDialog::scheduleRebuild()
+{
+    if (m_rebuildPending)
+        return;
+    m_rebuildPending = true;
+    QTimer::singleShot(kFrame, this, [this] {
+        m_rebuildPending = false;
+        rebuildChart();
+    });
+}
+
+void StockChartDialog::rebuildChart()
+{
+    ++m_rebuilds;
+    const QList<TradeRecord> &records = m_state.records();
+    const std::optional<StockPosition> &position = m_arguments.position;
+    const qint64 days = PositionFigures::holdingDays(records, position, m_firstBuyOverride, Clock::nowMsecs());
+    m_panel->setFigures(
+        PositionFigures::panelItems(position, PositionFigures::isFund(m_arguments.stockCode), records, days),
+        position ? std::optional<double>(position->currentPrice) : std::nullopt);
+    m_toolbar->setState(m_state.size(), m_state.period(), m_loader->isRefreshing());
+    m_priceArea->rebuild();
+    m_volumeArea->rebuild();
+}
+
+void StockChartDialog::switchPeriod(KLinePeriod period)
+{
+    if (!m_state.setPeriod(period))
+        return;
+    m_tradeList->setRecords(m_state.records());
+    rebuildChart();
+}
+
+void StockChartDialog::resetView()
+{
+    if (m_state.resetView())
+        scheduleRebuild();
+}
+
+void StockChartDialog::closeDialog()
+{
+    if (auto *dialog = qobject_cast<OverlayDialog *>(window()))
+        dialog->pop();
+}
+
+QCoro::Task<> StockChartDialog::editFirstBuyTime()
+{
+    if (!m_arguments.position)
+        co_return;
+    QPointer guard(this);
+    const StockPosition position = *m_arguments.position;
+    const QDate today = Clock::today();
+    const QDate shown = position.firstBuyTime < 1 ? today
+                                                  : QDateTime::fromMSecsSinceEpoch(position.firstBuyTime).date();
+    // Tasks are made before they are awaited: g++ 12 destroys the temporaries of a co_await's
+    // expression twice.
+    QCoro::Task<std::optional<QDate>> picking = DatePickerDialog::pick(
+        this, {.first = QDate(2000, 1, 1),
+               .last = today,
+               .shown = shown,
+               .objectName = QStringLiteral("firstBuyDatePicker"),
+               .accent = AppTheme::kLine(AppTheme::KLine::PeriodChosen)});
+    const std::optional<QDate> picked = co_await std::move(picking);
+    if (!guard || !picked)
+        co_return;
+    const qint64 firstBuy = QDateTime(*picked, QTime(0, 0)).toMSecsSinceEpoch();
+    QCoro::Task<ApiResult<Unit>> sending = ApiService().updatePositionFirstBuyTime(position.id, firstBuy);
+    const ApiResult<Unit> sent = co_await std::move(sending);
+    if (!guard || !sent)
+        co_return;
+    m_firstBuyOverride = firstBuy;
+    rebuildChart();
+}
+
+// The compact import screen is later work: until then a placeholder naming it stands in, carrying
+// what it is handed; it closes with true once trades were imported.
+QCoro::Task<> StockChartDialog::openTradeImport()
+{
+    QPointer guard(this);
+    auto *page = new PlaceholderPage(QStringLiteral("MobileStockTradeImportPage"));
+    page->setProperty("accountId", m_arguments.accountId);
+    page->setProperty("stockCode", m_arguments.stockCode);
+    page->setProperty("stockName", m_arguments.stockName);
+    const QVariant imported = co_await pushPageOrDialog(this, page);
+    if (!guard || !imported.toBool())
+        co_return;
+    m_loader->reloadAfterImport();
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "domain/entities/stock_position.h"
+#include "domain/entities/trade_record.h"
+#include "features/kline/domain/kline_chart_state.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <chrono>
+#include <optional>
+
+class KLineChartLoader;
+class KLinePeriodToolbar;
+class KLinePositionPanel;
+class KLinePriceArea;
+class KLineTradeList;
+class KLineVolumeArea;
+class QLabel;
+class QStackedLayout;
+
+// The k-line chart of one held stock or fund with the position's figures and the user's trades in it:
+// title bar, position panel, period toolbar, price and volume areas and the trade list. It keeps every
+// key to itself (Escape does not close it); a click outside it or its close button does.
+class StockChartDialog : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Arguments
+    {
+        QString stockCode;
+        QString stockName;
+        qint64 accountId = 0;
+        // The trades the opener holds, in the chart's units (currency, the day as yyyymmdd).
+        std::optional<QList<TradeRecord>> trades;
+        // None when opened for a closed position.
+        std::optional<StockPosition> position;
+    };
+
+    explicit StockChartDialog(Arguments arguments, QWidget *parent = nullptr);
+    ~StockChartDialog() override;
+
+    // 1000 x 800 in a window larger than that, else 95 % of its width and 88 % of its height.
+    static QSize sizeFor(QSize window);
+    // Completes when the dialog is closed.
+    static QCoro::Task<> open(QWidget *context, Arguments arguments);
+
+    const Arguments &arguments() const { return m_arguments; }
+    const KLineChartState &state() const { return m_state; }
+    KLineChartLoader *loader() const { return m_loader; }
+    // How often the chart part was rebuilt; gestures within one frame give one rebuild.
+    int rebuildCount() const { return m_rebuilds; }
+    // The first-buy day the user set in this dialog, local midnight in epoch milliseconds (0 = none).
+    qint64 firstBuyOverride() const { return m_firstBuyOverride; }
+
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *buildTitleBar();
+    QWidget *buildLoadingPage();
+    QWidget *buildErrorPage();
+    QWidget *buildChartPage();
+    void showLoadState();
+    void takeData();
+    void scheduleRebuild();
+    void rebuildChart();
+    void switchPeriod(KLinePeriod period);
+    void resetView();
+    void closeDialog();
+    QCoro::Task<> editFirstBuyTime();
+    QCoro::Task<> openTradeImport();
+
+    Arguments m_arguments;
+    KLineChartState m_state;
+    KLineChartLoader *m_loader;
+    qint64 m_firstBuyOverride = 0;
+    bool m_rebuildPending = false;
+    int m_rebuilds = 0;
+
+    QStackedLayout *m_body = nullptr;
+    QWidget *m_loadingPage = nullptr;
+    QWidget *m_errorPage = nullptr;
+    QWidget *m_emptyPage = nullptr;
+    QWidget *m_chartPage = nullptr;
+    QLabel *m_errorText = nullptr;
+    KLinePositionPanel *m_panel = nullptr;
+    KLinePeriodToolbar *m_toolbar = nullptr;
+    KLinePriceArea *m_priceArea = nullptr;
+    KLineVolumeArea *m_volumeArea = nullptr;
+    KLineTradeList *m_tradeList = nullptr;
+};

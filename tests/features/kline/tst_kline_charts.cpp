@@ -1,0 +1,580 @@
+#include "app/navigator.h"
+#include "core/utils/storage_utils.h"
+#include "features/kline/data/kline_chart_loader.h"
+#include "features/kline/domain/kline_dates.h"
+#include "features/kline/presentation/kline_period_toolbar.h"
+#include "features/kline/presentation/kline_price_area.h"
+#include "features/kline/presentation/kline_trade_list.h"
+#include "features/kline/presentation/kline_trade_table.h"
+#include "features/kline/presentation/mobile/mobile_holding_kline_page.h"
+#include "features/kline/presentation/mobile/mobile_kline_chart.h"
+#include "features/kline/presentation/mobile/mobile_kline_chart_area.h"
+#include "features/kline/presentation/stock_chart_dialog.h"
+#include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/placeholder_page.h"
+#include "support/journal_server_fixture.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString klinePath = JournalServerFixture::api("/stock/base/kline");
+const QString tradesPath = JournalServerFixture::api("/stock/trade/list");
+const QString firstBuyPath = JournalServerFixture::api("/dashboard/position/firstBuyTime");
+constexpr std::chrono::milliseconds kShortDelay{20};
+
+// `count` trading days ending on `last`, closes rising by 0.01 from 10.
+QList<QJsonObject> tradingRows(int count, const QDate &last = QDate(2024, 6, 28))
+{
+    QList<QDate> weekdays;
+    for (QDate day = last; weekdays.size() < count; day = day.addDays(-1)) {
+        if (day.dayOfWeek() <= 5)
+            weekdays.prepend(day);
+    }
+    QList<QJsonObject> rows;
+    for (int i = 0; i < weekdays.size(); ++i) {
+        const double close = 10 + 0.01 * i;
+        rows.append(QJsonObject{{"tradeDate", KLineDates::dayNumber(weekdays[i])},
+                                {"open", close - 0.05},
+                                {"high", close + 0.2},
+                                {"low", close - 0.2},
+                                {"close", close},
+                                {"volume", 100000 + i}});
+    }
+    return rows;
+}
+
+QJsonArray array(const QList<QJsonObject> &rows)
+{
+    QJsonArray items;
+    for (const QJsonObject &row : rows)
+        items.append(row);
+    return items;
+}
+
+FakeReply klineReply(const QList<QJsonObject> &rows)
+{
+    return FakeReply::envelope(array(rows));
+}
+
+QJsonObject serverTrade(int id, const QString &type, const QString &day, double price, int deleted = 0)
+{
+    return QJsonObject{{"id", id},          {"tradeType", type}, {"tradeDate", day},   {"price", price},
+                       {"quantity", 100},   {"amount", price * 100}, {"fee", 5.0}, {"isDeleted", deleted}};
+}
+
+TradeRecord handedTrade(int type, qint64 day, double price)
+{
+    TradeRecord record;
+    record.tradeType = type;
+    record.tradeDate = day;
+    record.tradePrice = price;
+    return record;
+}
+
+QWidget *currentPage(QStackedLayout *layout)
+{
+    return layout ? layout->currentWidget() : nullptr;
+}
+
+template <typename T> T *inDialogs(const QString &name = QString())
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible() || !qobject_cast<OverlayDialog *>(widget))
+            continue;
+        if (T *found = widget->findChild<T *>(name))
+            return found;
+    }
+    return nullptr;
+}
+
+QPushButton *buttonInDialogs(const QString &text)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible() || !qobject_cast<OverlayDialog *>(widget))
+            continue;
+        for (QPushButton *button : widget->findChildren<QPushButton *>()) {
+            if (button->text() == text && button->isVisible())
+                return button;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestKLineCharts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_fixture.start(), qPrintable(m_fixture.errorString()));
+    }
+
+    void init()
+    {
+        server().clearRoutes();
+        server().clearRequests();
+        server().setReply("GET", tradesPath, FakeReply::envelope(QJsonArray()));
+        await(StorageUtils::clearKLineData(QStringLiteral("600519")));
+        await(StorageUtils::clearKLineData(QStringLiteral("hk_00700")));
+        m_dialog.reset();
+        m_chart.reset();
+    }
+
+    void cleanup()
+    {
+        m_dialog.reset();
+        m_chart.reset();
+    }
+
+    // --- Loading the desktop chart -------------------------------------------------------------
+
+    void shortAnswersAreAskedAgainAndTheLastIsKept()
+    {
+        server().enqueueReply("GET", klinePath, klineReply(tradingRows(250)));
+        server().enqueueReply("GET", klinePath, klineReply(tradingRows(260)));
+        server().enqueueReply("GET", klinePath, klineReply(tradingRows(255)));
+        open();
+        QCOMPARE(bodyPage(), QStringLiteral("klineLoadingPage"));
+        QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
+        QCOMPARE(server().requestsTo("GET", klinePath).size(), 3);
+        QCOMPARE(server().requestsTo("GET", klinePath).first().query.queryItemValue("limit"), QStringLiteral("10000"));
+        QCOMPARE(m_dialog->state().daily().size(), 255);
+        QTRY_COMPARE(StorageUtils::getKLineData("600519").value_or(QList<QJsonObject>()).size(), 255);
+        QCOMPARE(visible<QLabel>("candleCountText")->text(), QStringLiteral("共 255 根"));
+    }
+
+    void enoughRowsEndTheLoopAtOnce()
+    {
+        server().setReply("GET", klinePath, klineReply(tradingRows(300)));
+        open();
+        QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
+        QCOMPARE(server().requestsTo("GET", klinePath).size(), 1);
+        QCOMPARE(m_dialog->state().window().start(), 180);
+    }
+
+    void aFailureShowsTheErrorAndRetryLoadsAgain()
+    {
+        server().setReply("GET", klinePath, FakeReply::raw(500));
+        open();
+        QTRY_COMPARE(bodyPage(), QStringLiteral("klineErrorPage"));
+        QCOMPARE(server().requestsTo("GET", klinePath).size(), 1);
+        QVERIFY(visible<QLabel>("klineErrorText")->text().startsWith(QStringLiteral("加载失败: ")));
+        QVERIFY(!StorageUtils::getKLineData("600519"));
+
+        server().setReply("GET", klinePath, klineReply(tradingRows(400)));
+        visible<QPushButton>("klineRetryButton")->click();
+        QCOMPARE(bodyPage(), QStringLiteral("klineLoadingPage"));
+        QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
+    }
+
+    void aMalformedRowFailsTheLoad()
+    {
+        QList<QJsonObject> rows = tradingRows(300);
+        rows[10]["close"] = "10.5";
+        server().setReply("GET", klinePath, klineReply(rows));
+        open();
+        QTRY_COMPARE(bodyPage(), QStringLiteral("klineErrorPage"));
+    }
+
+    void theCacheDrawsAtOnceAndTheServerIsComparedQuietly_data()
+    {
+        QTest::addColumn<int>("answerRows");
+        QTest::addColumn<QDate>("answerEnd");
+        QTest::addColumn<int>("shownRows");
+        QTest::newRow("same") << 500 << QDate(2024, 6, 28) << 500;
+        QTest::newRow("newer") << 500 << QDate(2024, 7, 1) << 500;
+        QTest::newRow("longer") << 501 << QDate(2024, 7, 1) << 501;
+        QTest::newRow("shorter, merged") << 480 << QDate(2024, 7, 1) << 501;
+    }
+
+    void theCacheDrawsAtOnceAndTheServerIsComparedQuietly()
+    {
+        QFETCH(int, answerRows);
+        QFETCH(QDate, answerEnd);
+        QFETCH(int, shownRows);
+        await(StorageUtils::saveKLineData("600519", tradingRows(500)));
+        server().setReply("GET", klinePath, klineReply(tradingRows(answerRows, answerEnd)));
+        open(QList<TradeRecord>{handedTrade(1, 20240603, 10)});
+        QCOMPARE(bodyPage(), QStringLiteral("klineChartPage"));
+        QCOMPARE(m_dialog->state().daily().size(), 500);
+        QTest::keyClick(m_dialog.get(), Qt::Key_Home);
+        QTRY_COMPARE(server().requestsTo("GET", klinePath).size(), 1);
+        QTest::qWait(100);
+        QTRY_COMPARE(StorageUtils::getKLineData("600519").value_or(QList<QJsonObject>()).size(), shownRows);
+        QTRY_COMPARE(m_dialog->state().daily().size(), shownRows);
+        const bool replaced = answerEnd != QDate(2024, 6, 28);
+        QTRY_COMPARE(m_dialog->state().daily().dates.last(), replaced ? answerEnd : QDate(2024, 6, 28));
+        // A replacement shows the newest candles again.
+        QCOMPARE(m_dialog->state().window().start() == 0, !replaced);
+    }
+
+    void aSilentAnswerArrivingAfterCloseIsStillCached()
+    {
+        await(StorageUtils::saveKLineData("600519", tradingRows(20)));
+        server().setReply("GET", klinePath, klineReply(tradingRows(30)));
+        open(QList<TradeRecord>{handedTrade(1, 20240603, 10)});
+        QCOMPARE(bodyPage(), QStringLiteral("klineChartPage"));
+        m_dialog.reset();
+        QTRY_COMPARE(StorageUtils::getKLineData("600519").value_or(QList<QJsonObject>()).size(), 30);
+    }
+
+    void theManualRefreshAsksTheServer()
+    {
+        await(StorageUtils::saveKLineData("600519", tradingRows(500)));
+        server().setReply("GET", klinePath, klineReply(tradingRows(500)));
+        open();
+        QTRY_COMPARE(server().requestsTo("GET", klinePath).size(), 1);
+        server().setReply("GET", klinePath, FakeReply::raw(500));
+        visible<QPushButton>("klineRefreshButton")->click();
+        QVERIFY(m_dialog->loader()->isRefreshing());
+        QTRY_VERIFY(!m_dialog->loader()->isRefreshing());
+        QCOMPARE(server().requestsTo("GET", klinePath).size(), 2);
+        QCOMPARE(m_dialog->state().daily().size(), 500);
+        QVERIFY(!StorageUtils::getKLineData("600519"));
+        QCOMPARE(bodyPage(), QStringLiteral("klineChartPage"));
+
+        server().setReply("GET", klinePath, klineReply(tradingRows(600, QDate(2024, 8, 30))));
+        m_dialog->findChild<QPushButton *>("klineRefreshButton")->click();
+        QTRY_COMPARE(m_dialog->state().daily().size(), 600);
+        QCOMPARE(StorageUtils::getKLineData("600519").value_or(QList<QJsonObject>()).size(), 600);
+    }
+
+    // --- Trades ----------------------------------------------------------------------------------
+
+    void handedTradesAreUsedUntilAnImport()
+    {
+        server().setReply("GET", klinePath, klineReply(tradingRows(300)));
+        server().setReply("GET", tradesPath,
+                          FakeReply::envelope(QJsonArray{serverTrade(1, "买入", "2024-06-03 10:00:00", 10.5),
+                                                         serverTrade(2, "卖出", "2024-06-20", 11, 1),
+                                                         serverTrade(3, "卖出", "2024-06-25", 12)}));
+        open(QList<TradeRecord>{handedTrade(1, 20240629, 10.0)});
+        QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
+        QCOMPARE(server().requestsTo("GET", tradesPath).size(), 0);
+        QCOMPARE(m_dialog->state().markers().size(), 1);
+        QCOMPARE(m_dialog->state().display().dates[int(m_dialog->state().markers()[0].x)], QDate(2024, 6, 28));
+
+        m_dialog->findChild<QPushButton *>("importTradesButton")->click();
+        PlaceholderPage *import = nullptr;
+        QTRY_VERIFY((import = inDialogs<PlaceholderPage>()));
+        QCOMPARE(import->screenName(), QStringLiteral("MobileStockTradeImportPage"));
+        QCOMPARE(import->property("accountId").toLongLong(), 12);
+        QCOMPARE(import->property("stockCode").toString(), QStringLiteral("600519"));
+        Navigator::of(import)->pop(true);
+
+        QTRY_COMPARE(server().requestsTo("GET", tradesPath).size(), 1);
+        const RecordedRequest request = server().requestsTo("GET", tradesPath).first();
+        QCOMPARE(request.query.queryItemValue("stockCode"), QStringLiteral("600519"));
+        QCOMPARE(request.query.queryItemValue("pageSize"), QStringLiteral("500"));
+        QCOMPARE(request.query.queryItemValue("accountId"), QStringLiteral("12"));
+        QTRY_COMPARE(m_dialog->state().records().size(), 2);
+        QCOMPARE(m_dialog->state().markers().size(), 2);
+        QCOMPARE(bodyPage(), QStringLiteral("klineChartPage"));
+        QCOMPARE(m_dialog->findChild<KLineTradeTable *>()->rows().first().date, QStringLiteral("2024-06-25"));
+    }
+
+    void anImportClosedWithoutResultChangesNothing()
+    {
+        server().setReply("GET", klinePath, klineReply(tradingRows(300)));
+        open(QList<TradeRecord>{handedTrade(1, 20240628, 10.0)});
+        QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
+        m_dialog->findChild<QPushButton *>("importTradesButton")->click();
+        PlaceholderPage *import = nullptr;
+        QTRY_VERIFY((import = inDialogs<PlaceholderPage>()));
+        qobject_cast<OverlayDialog *>(import->window())->pop();
+        QTest::qWait(50);
+        QCOMPARE(server().requestsTo("GET", tradesPath).size(), 0);
+        QCOMPARE(server().requestsTo("GET", klinePath).size(), 1);
+    }
+
+    void withoutHandedTradesTheServerListsThemAndFailuresShowNone()
+    {
+        server().setReply("GET", klinePath, klineReply(tradingRows(300)));
+        server().setReply("GET", tradesPath, FakeReply::raw(500));
+        open(std::nullopt, "SH600519");
+        QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
+        QCOMPARE(server().requestsTo("GET", tradesPath).first().query.queryItemValue("stockCode"),
+                 QStringLiteral("600519"));
+        QVERIFY(m_dialog->state().records().isEmpty());
+        QVERIFY(visible<QLabel>("noTradesText"));
+    }
+
+    // --- The dialog ------------------------------------------------------------------------------
+
+    void keysStayInTheDialogAndGesturesCoalesce()
+    {
+        server().setReply("GET", klinePath, klineReply(tradingRows(500)));
+        open();
+        QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
+        QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
+        QVERIFY(m_dialog->isVisible());
+        QTest::keyClick(m_dialog.get(), Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(m_dialog->state().window().start(), 260);
+
+        auto *area = m_dialog->findChild<KLinePriceArea *>();
+        const int before = m_dialog->rebuildCount();
+        for (int notch = 0; notch < 3; ++notch) {
+            QWheelEvent wheel(QPointF(500, 100), area->mapToGlobal(QPointF(500, 100)), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(area, &wheel);
+        }
+        QVERIFY(m_dialog->state().window().count() > 120);
+        QTRY_COMPARE(m_dialog->rebuildCount(), before + 1);
+        QTest::qWait(50);
+        QCOMPARE(m_dialog->rebuildCount(), before + 1);
+
+        // A right press does not drag; a left one does, with the closed hand.
+        QTest::mousePress(area, Qt::RightButton, {}, QPoint(500, 100));
+        QVERIFY(!m_dialog->state().isDragging());
+        QTest::mousePress(area, Qt::LeftButton, {}, QPoint(500, 100));
+        QVERIFY(m_dialog->state().isDragging());
+        QCOMPARE(area->cursor().shape(), Qt::ClosedHandCursor);
+        QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(500, 100));
+        QCOMPARE(area->cursor().shape(), Qt::OpenHandCursor);
+
+        QPushButton *reset = m_dialog->findChild<QPushButton *>("resetViewButton");
+        QCOMPARE(reset->toolTip(), QStringLiteral("重置视图"));
+        reset->click();
+        QCOMPARE(m_dialog->state().window().start(), 380);
+        QCOMPARE(m_dialog->state().window().count(), 120);
+    }
+
+    void hoveringRepaintsOnlyTheHoverLayer()
+    {
+        server().setReply("GET", klinePath, klineReply(tradingRows(300)));
+        open();
+        QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
+        auto *area = m_dialog->findChild<KLinePriceArea *>();
+        QTRY_VERIFY(area->layerPaints() > 0);
+        QTest::qWait(50);
+        const int painted = area->layerPaints();
+        for (int x = 300; x < 600; x += 30) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(x, 120), area->mapToGlobal(QPointF(x, 120)), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(area, &move);
+            area->repaint();
+        }
+        QVERIFY(m_dialog->state().hoveredIndex());
+        QCOMPARE(area->layerPaints(), painted);
+    }
+
+    void periodsSwitchFromTheToolbar()
+    {
+        server().setReply("GET", klinePath, klineReply(tradingRows(500)));
+        open();
+        QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
+        m_dialog->findChild<QPushButton *>("periodChip1")->click();
+        QCOMPARE(m_dialog->state().period(), KLinePeriod::Week);
+        QCOMPARE(m_dialog->findChild<QLabel *>("periodNameText")->text(), QStringLiteral("周K"));
+        m_dialog->findChild<QPushButton *>("periodChip2")->click();
+        QCOMPARE(m_dialog->state().period(), KLinePeriod::Month);
+        QCOMPARE(m_dialog->findChild<QLabel *>("candleCountText")->text(),
+                 QStringLiteral("共 %1 根").arg(m_dialog->state().size()));
+    }
+
+    void thePanelWithoutAPosition()
+    {
+        server().setReply("GET", klinePath, klineReply(tradingRows(300)));
+        open(QList<TradeRecord>{handedTrade(1, 20240603, 10), handedTrade(2, 20240628, 11)}, "600519", std::nullopt);
+        QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
+        QCOMPARE(m_dialog->findChild<QLabel *>("latestPriceText")->text(), QString());
+        QCOMPARE(m_dialog->findChild<QLabel *>("positionValue0")->text(), QStringLiteral("--元"));
+        QCOMPARE(m_dialog->findChild<QLabel *>("positionValue6")->text(), QStringLiteral("25天"));
+        QTest::mouseClick(m_dialog->findChild<QLabel *>("positionValue6"), Qt::LeftButton);
+        QTest::qWait(50);
+        QVERIFY(!inDialogs<QCalendarWidget>());
+    }
+
+    void theFirstBuyDayCanBeSet()
+    {
+        server().setReply("GET", klinePath, klineReply(tradingRows(300)));
+        server().setReply("POST", firstBuyPath, FakeReply::envelope(QJsonValue()));
+        StockPosition position;
+        position.id = 31;
+        position.holdingDays = 5;
+        position.currentPrice = 12.3;
+        open(QList<TradeRecord>{handedTrade(1, 20240603, 10)}, "600519", position);
+        QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
+        QCOMPARE(m_dialog->findChild<QLabel *>("latestPriceText")->text(), QStringLiteral("最新价 12.30"));
+        QCOMPARE(m_dialog->findChild<QLabel *>("positionValue6")->text(), QStringLiteral("5天"));
+
+        QTest::mouseClick(m_dialog->findChild<QLabel *>("positionValue6"), Qt::LeftButton);
+        QCalendarWidget *calendar = nullptr;
+        QTRY_VERIFY((calendar = inDialogs<QCalendarWidget>("firstBuyDatePicker")));
+        QCOMPARE(calendar->minimumDate(), QDate(2000, 1, 1));
+        const QDate picked = QDate::currentDate().addDays(-10);
+        calendar->setSelectedDate(picked);
+        buttonInDialogs(QStringLiteral("确定"))->click();
+
+        QTRY_COMPARE(server().requestsTo("POST", firstBuyPath).size(), 1);
+        const RecordedRequest request = server().requestsTo("POST", firstBuyPath).first();
+        QCOMPARE(request.query.queryItemValue("positionId"), QStringLiteral("31"));
+        const qint64 midnight = QDateTime(picked, QTime(0, 0)).toMSecsSinceEpoch();
+        QCOMPARE(request.query.queryItemValue("firstBuyTime").toLongLong(), midnight);
+        QTRY_COMPARE(m_dialog->findChild<QLabel *>("positionValue6")->text(), QStringLiteral("10天"));
+        QCOMPARE(m_dialog->firstBuyOverride(), midnight);
+    }
+
+    void aFailedFirstBuyUpdateChangesNothing()
+    {
+        server().setReply("GET", klinePath, klineReply(tradingRows(300)));
+        server().setReply("POST", firstBuyPath, FakeReply::envelope(QJsonValue(), 500, "失败"));
+        StockPosition position;
+        position.id = 31;
+        position.holdingDays = 5;
+        open(QList<TradeRecord>{}, "600519", position);
+        QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
+        QTest::mouseClick(m_dialog->findChild<QLabel *>("positionValue6"), Qt::LeftButton);
+        QCalendarWidget *calendar = nullptr;
+        QTRY_VERIFY((calendar = inDialogs<QCalendarWidget>("firstBuyDatePicker")));
+        calendar->setSelectedDate(QDate::currentDate().addDays(-3));
+        buttonInDialogs(QStringLiteral("确定"))->click();
+        QTRY_COMPARE(server().requestsTo("POST", firstBuyPath).size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(m_dialog->findChild<QLabel *>("positionValue6")->text(), QStringLiteral("5天"));
+        QCOMPARE(m_dialog->firstBuyOverride(), 0);
+    }
+
+    // --- The compact chart -----------------------------------------------------------------------
+
+    void theCompactChartDrawsFromTheCacheAndMergesANewerDay()
+    {
+        await(StorageUtils::saveKLineData("hk_00700", tradingRows(250)));
+        server().setReply("GET", klinePath, klineReply(tradingRows(100, QDate(2024, 7, 1))));
+        openCompact("hk_00700");
+        QCOMPARE(m_chart->state().daily().size(), 250);
+        QCOMPARE(m_chart->state().window().count(), 60);
+        QTRY_COMPARE(m_chart->state().daily().size(), 251);
+        QCOMPARE(server().requestsTo("GET", klinePath).first().query.queryItemValue("stockCode"),
+                 QStringLiteral("hk_00700"));
+        QCOMPARE(StorageUtils::getKLineData("hk_00700").value_or(QList<QJsonObject>()).size(), 251);
+        QCOMPARE(server().requestsTo("GET", tradesPath).size(), 0);
+    }
+
+    void theCompactChartKeepsAnOlderAnswerOut()
+    {
+        await(StorageUtils::saveKLineData("hk_00700", tradingRows(250)));
+        server().setReply("GET", klinePath, klineReply(tradingRows(250)));
+        openCompact("hk_00700");
+        QTRY_COMPARE(server().requestsTo("GET", klinePath).size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(m_chart->state().daily().size(), 250);
+    }
+
+    void theCompactChartFailsAndRetries()
+    {
+        server().setReply("GET", klinePath, FakeReply::raw(500));
+        openCompact("600519");
+        QTRY_VERIFY(m_chart->findChild<QWidget *>("mobileKLineFailed")->isVisible());
+        server().clearRequests();
+        server().setReply("GET", klinePath, klineReply(tradingRows(120)));
+        m_chart->findChild<QPushButton *>("mobileKLineRetry")->click();
+        QTRY_VERIFY(m_chart->chartArea()->isVisible());
+        QCOMPARE(server().requestsTo("GET", klinePath).size(), 3);
+        QCOMPARE(m_chart->findChild<QLabel *>("mobileCandleCount")->text(), QStringLiteral("共120根"));
+    }
+
+    void theCompactChartPansWithTheMouseAndHoldsForTheCrosshair()
+    {
+        server().setReply("GET", klinePath, klineReply(tradingRows(300)));
+        openCompact("600519");
+        QTRY_VERIFY(m_chart->chartArea()->isVisible());
+        MobileKLineChartArea *area = m_chart->chartArea();
+        const int start = m_chart->state().window().start();
+        QTest::mousePress(area, Qt::LeftButton, {}, QPoint(200, 100));
+        QTest::mouseMove(area, QPoint(300, 100));
+        QVERIFY(m_chart->state().window().start() < start);
+        QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(300, 100));
+
+        QTest::mousePress(area, Qt::LeftButton, {}, QPoint(200, 100));
+        QTRY_VERIFY(m_chart->state().crosshair());
+        QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(200, 100));
+        QVERIFY(!m_chart->state().crosshair());
+
+        QNativeGestureEvent begin(Qt::BeginNativeGesture, QPointingDevice::primaryPointingDevice(), 0,
+                                  QPointF(200, 100), QPointF(200, 100), area->mapToGlobal(QPointF(200, 100)), 0,
+                                  QPointF());
+        QApplication::sendEvent(area, &begin);
+        QNativeGestureEvent zoom(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 0,
+                                 QPointF(200, 100), QPointF(200, 100), area->mapToGlobal(QPointF(200, 100)), 1.0,
+                                 QPointF());
+        QApplication::sendEvent(area, &zoom);
+        QCOMPARE(m_chart->state().window().count(), 30);
+    }
+
+    void theHoldingPageChartsHongKongAndUsCodes()
+    {
+        QCOMPARE(MobileHoldingKLinePage::klineCode("00700", "hk"), QStringLiteral("hk_00700"));
+        QCOMPARE(MobileHoldingKLinePage::klineCode("AAPL", "US"), QStringLiteral("us_AAPL"));
+        QCOMPARE(MobileHoldingKLinePage::klineCode("600519", "A"), QStringLiteral("600519"));
+        QCOMPARE(MobileHoldingKLinePage::marketLabel("00700", "hk"), QStringLiteral("HK 00700"));
+        QCOMPARE(MobileHoldingKLinePage::marketLabel("600519", "A"), QStringLiteral("600519"));
+
+        server().setReply("GET", klinePath, klineReply(tradingRows(300)));
+        MobileHoldingKLinePage page("00700", "腾讯控股", "hk");
+        page.resize(420, 700);
+        page.show();
+        QTRY_COMPARE(server().requestsTo("GET", klinePath).size(), 1);
+        QCOMPARE(server().requestsTo("GET", klinePath).first().query.queryItemValue("stockCode"),
+                 QStringLiteral("hk_00700"));
+    }
+
+private:
+    FakeJournalServer &server() { return *m_fixture.server; }
+
+    void open(std::optional<QList<TradeRecord>> trades = std::nullopt, const QString &code = "600519",
+              std::optional<StockPosition> position = std::nullopt)
+    {
+        m_dialog = std::make_unique<StockChartDialog>(
+            StockChartDialog::Arguments{code, QStringLiteral("贵州茅台"), 12, std::move(trades), position});
+        m_dialog->loader()->setRetryDelay(kShortDelay);
+        m_dialog->resize(1000, 800);
+        m_dialog->show();
+    }
+
+    void openCompact(const QString &code)
+    {
+        m_chart = std::make_unique<MobileKLineChart>(code);
+        m_chart->setRetryDelay(kShortDelay);
+        m_chart->resize(420, 400);
+        m_chart->show();
+    }
+
+    QString bodyPage() const
+    {
+        QStackedLayout *body = nullptr;
+        for (QStackedLayout *layout : m_dialog->findChildren<QStackedLayout *>()) {
+            if (layout->count() == 4)
+                body = layout;
+        }
+        QWidget *page = currentPage(body);
+        return page ? page->objectName() : QString();
+    }
+
+    template <typename T> T *visible(const QString &name) const
+    {
+        T *widget = m_dialog->findChild<T *>(name);
+        return widget && widget->isVisible() ? widget : nullptr;
+    }
+
+    JournalServerFixture m_fixture;
+    std::unique_ptr<StockChartDialog> m_dialog;
+    std::unique_ptr<MobileKLineChart> m_chart;
+};
+
+QTEST_MAIN(TestKLineCharts)
+#include "tst_kline_charts.moc"
