@@ -11,7 +11,6 @@
 #include "features/dashboard/presentation/widgets/sort_order_store.h"
 #include "features/dashboard/presentation/widgets/stop_loss_dialog.h"
 #include "features/kline/presentation/stock_chart_dialog.h"
-#include "shared/widgets/placeholder_page.h"
 #include "shared/widgets/reorderable_card_list.h"
 #include "shared/widgets/table/adaptive_table.h"
 #include "shared/widgets/table/fluent_table_model.h"
@@ -87,17 +86,6 @@ StockChartDialog *openChart()
             continue;
         if (auto *chart = widget->findChild<StockChartDialog *>())
             return chart;
-    }
-    return nullptr;
-}
-
-PlaceholderPage *openScreen(const QString &name)
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (!widget->isVisible())
-            continue;
-        if (auto *page = widget->findChild<PlaceholderPage *>(name))
-            return page;
     }
     return nullptr;
 }
@@ -715,6 +703,7 @@ private:
         auto *view = page->findChild<FluentTableView *>();
         auto *closedModel = qobject_cast<const FluentTableModel *>(view->model());
         QWidget *cell = view->indexWidget(closedModel->index(closedModel->rowOfItem(item), 0));
+        QVERIFY(cell);
         QTest::mouseClick(cell->findChild<QToolButton *>("expandButton"), Qt::LeftButton);
         QTest::qWait(0);
     }

@@ -315,9 +315,13 @@ void ClosedPositionPage::draw(const DashboardState &state)
     const bool trades = std::holds_alternative<TradeRecordsLoading>(state)
         || std::holds_alternative<TradeRecordsLoaded>(state) || std::holds_alternative<TradeRecordsError>(state);
     if (trades) {
-        // Only this account's newest list stands in; the states of trades carry none.
+        // Only this account's newest list stands in; the states of trades carry none. The bloc's history
+        // misses a list that another answer replaced before the next request began: then the list this
+        // page last drew stands in.
         if (const auto newest = m_link->bloc()->latestState<ClosedPositionsLoaded>(m_accountId))
             useList(newest->closedPositions);
+        else if (!m_remembered.isEmpty())
+            useList(m_remembered);
         else
             showWithout(Placeholder::None);
         return;
