@@ -17,10 +17,7 @@
 #include "data/models/tolerant_list.h"
 #include "data/models/trade_model.h"
 #include "data/models/trade_record_item_model.h"
-#include "data/models/wechat_login_response.h"
-#include "data/models/wechat_poll_response.h"
-#include "data/models/wechat_qrcode_response.h"
-#include "data/models/wechat_status_response.h"
+#include "data/models/wechat_replies.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -82,9 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     readEnvelope<bool>(*response, PayloadReaders::boolean());
     readEnvelope<QJsonValue>(*response, PayloadReaders::untyped());
     readEnvelope<EmptyResponse>(*response, PayloadReaders::empty());
-    readEnvelope<WechatLoginResponse>(*response, PayloadReaders::model<WechatLoginResponse>());
-    readEnvelope<WechatPollResponse>(*response, PayloadReaders::model<WechatPollResponse>());
-    readEnvelope<WechatQrcodeResponse>(*response, PayloadReaders::model<WechatQrcodeResponse>());
-    readEnvelope<WechatStatusResponse>(*response, PayloadReaders::model<WechatStatusResponse>());
+    readEnvelope<WechatLoginResponse>(*response, PayloadReaders::object(&WechatReplies::login));
+    readEnvelope<WechatPollResponse>(*response, PayloadReaders::object(&WechatReplies::poll));
+    readEnvelope<WechatQrcodeResponse>(*response, PayloadReaders::object(&WechatReplies::qrcode));
+    readEnvelope<WechatStatusResponse>(*response, PayloadReaders::object(&WechatReplies::status));
     return 0;
 }
