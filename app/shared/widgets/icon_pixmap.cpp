@@ -1,5 +1,6 @@
 #include "shared/widgets/icon_pixmap.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -26,4 +27,19 @@ QPixmap IconPixmap::fromSvg(const QString &shapes, const QColor &color, int size
     QPainter painter(&pixmap);
     QSvgRenderer(svg.toUtf8()).render(&painter, QRectF(0, 0, size, size));
     return pixmap;
+}
+
+QPixmap IconPixmap::cached(const char *shapes, const QColor &color, int size)
+{
+    static QHash<QString, QPixmap> made;
+    const QString key = QStringLiteral("%1/%2/%3")
+                            .arg(reinterpret_cast<quintptr>(shapes))
+                            .arg(color.name(QColor::HexArgb))
+                            .arg(size);
+    const auto found = made.constFind(key);
+    if (found != made.constEnd())
+        return *found;
+    const QPixmap result = fromSvg(QString::fromLatin1(shapes), color, size);
+    made.insert(key, result);
+    return result;
 }

@@ -13,4 +13,7 @@ public:
     static QPixmap blank(int size);
     // `shapes` are SVG elements on a 24 x 24 grid in which the attribute value "C" stands for `color`.
     static QPixmap fromSvg(const QString &shapes, const QColor &color, int size);
+    // fromSvg for shapes that are text the program holds for its whole run (a literal): each colour and
+    // size of them is drawn once.
+    static QPixmap cached(const char *shapes, const QColor &color, int size);
 };

@@ -8,8 +8,8 @@
 #include "features/fund/domain/dip_plan_texts.h"
 #include "features/fund/presentation/dip/dip_cycle_picker.h"
 #include "features/fund/presentation/dip/dip_date_picker.h"
+#include "features/fund/presentation/dip/fund_nav_lines.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
-#include "presentation/mobile/widgets/elided_label.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/text_label.h"
@@ -111,32 +111,10 @@ QWidget *FundDipEditDialog::buildHeader()
     layout->setContentsMargins(14, 10, 14, 10);
     layout->setSpacing(6);
 
-    auto *nameLine = new QHBoxLayout;
-    nameLine->setSpacing(0);
-    auto *name = new ElidedLabel(m_fundName);
-    name->setObjectName(QStringLiteral("fundName"));
-    name->setFont(AppTheme::font(AppTheme::TextStyle::BodyStrong));
-    nameLine->addWidget(name);
-    QLabel *code = TextLabel::create(QLatin1Char('(') + DipPlanTexts::editorBareCode(m_fundCode) + QLatin1Char(')'),
-                                     AppTheme::TextStyle::BodyStrong);
-    code->setObjectName(QStringLiteral("fundCode"));
-    nameLine->addWidget(code);
-    nameLine->addStretch(1);
-    layout->addLayout(nameLine);
-
-    auto *navLine = new QHBoxLayout;
-    navLine->setSpacing(12);
-    m_navValue = TextLabel::create(QString(), AppTheme::TextStyle::BodyLarge);
-    m_navValue->setObjectName(QStringLiteral("navValue"));
-    m_navChange = TextLabel::create(QString(), AppTheme::TextStyle::Body);
-    m_navChange->setObjectName(QStringLiteral("navChange"));
-    m_navDate = TextLabel::create(QString(), AppTheme::TextStyle::Caption);
-    m_navDate->setObjectName(QStringLiteral("navDate"));
-    navLine->addWidget(m_navValue);
-    navLine->addWidget(m_navChange);
-    navLine->addStretch(1);
-    navLine->addWidget(m_navDate);
-    layout->addLayout(navLine);
+    const FundNavLines::Labels nav = FundNavLines::addTo(layout, m_fundName, DipPlanTexts::editorBareCode(m_fundCode));
+    m_navValue = nav.navValue;
+    m_navChange = nav.navChange;
+    m_navDate = nav.navDate;
     return header;
 }
 

@@ -2,7 +2,6 @@
 
 #include "shared/widgets/icon_pixmap.h"
 
-#include <QHash>
 
 namespace {
 
@@ -67,12 +66,5 @@ const char *shapeSvg(FundScreenIcons::Shape shape)
 
 QPixmap FundScreenIcons::pixmap(Shape shape, const QColor &color, int size)
 {
-    static QHash<QString, QPixmap> made;
-    const QString key = QStringLiteral("%1/%2/%3").arg(static_cast<int>(shape)).arg(color.name()).arg(size);
-    const auto found = made.constFind(key);
-    if (found != made.constEnd())
-        return *found;
-    const QPixmap result = IconPixmap::fromSvg(QString::fromLatin1(shapeSvg(shape)), color, size);
-    made.insert(key, result);
-    return result;
+    return IconPixmap::cached(shapeSvg(shape), color, size);
 }
