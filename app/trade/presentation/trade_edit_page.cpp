@@ -30,6 +30,10 @@
 
 namespace {
 
+// The choices of the saved-trade dialog.
+constexpr int kBackToList = 1;
+constexpr int kNextEntry = 2;
+
 const QString kBuy = QStringLiteral("买入");
 const QString kSell = QStringLiteral("卖出");
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm");
@@ -373,17 +377,18 @@ QCoro::Task<> TradeEditPage::pickDateTime()
 QCoro::Task<> TradeEditPage::showSaved(QString message)
 {
     QPointer guard(this);
-    enum Choice { BackToList = 1, NextEntry = 2 };
     QList<AdaptiveDialogAction> actions{
-        {QStringLiteral("返回列表"), [](OverlayDialog &dialog) { dialog.pop(int(BackToList)); }}};
+        {QStringLiteral("返回列表"), [](OverlayDialog &dialog) { dialog.pop(kBackToList); }}};
     if (!isEditing())
-        actions.append({QStringLiteral("继续录入"), [](OverlayDialog &dialog) { dialog.pop(int(NextEntry)); }});
-    const QVariant choice = co_await AdaptiveDialog::show(this, QStringLiteral("操作成功"), plainText(message), actions);
+        actions.append({QStringLiteral("继续录入"), [](OverlayDialog &dialog) { dialog.pop(kNextEntry); }});
+    // Made before it is awaited: g++ 12 mishandles the temporaries of a co_await's own expression.
+    QCoro::Task<QVariant> shown = AdaptiveDialog::show(this, QStringLiteral("操作成功"), plainText(message), actions);
+    const QVariant choice = co_await std::move(shown);
     if (!guard)
         co_return;
-    if (choice.toInt() == NextEntry)
+    if (choice.toInt() == kNextEntry)
         resetForNextTrade();
-    else if (choice.toInt() == BackToList)
+    else if (choice.toInt() == kBackToList)
         backToList(true);
 }
 
