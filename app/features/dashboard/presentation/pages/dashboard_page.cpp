@@ -11,6 +11,7 @@
 #include "core/utils/storage_utils.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/account/presentation/account_edit_page.h"
+#include "features/condition/bloc/condition_bloc.h"
 #include "features/condition/presentation/condition_list_page.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/pages/account_overview_page.h"
@@ -479,7 +480,9 @@ QCoro::Task<> DashboardPage::openConditions()
         showError(kSelectAccountFirst);
         co_return;
     }
-    auto *page = new ConditionListPage;
+    // Handed over: a page shown in a dialog has no way up to the root's blocs.
+    BlocRegistry *registry = BlocRegistry::find(this);
+    auto *page = new ConditionListPage(registry ? &registry->get<ConditionBloc>() : nullptr);
     if (m_compact)
         co_await pushPageOrDialog(this, page);
     else
