@@ -243,6 +243,8 @@ private slots:
     void textValuesStayOneValue();
     void tradeRowAdaptation_data();
     void tradeRowAdaptation();
+    void allTradeRecordsReadEveryPage_data();
+    void allTradeRecordsReadEveryPage();
     void kLineCandidates_data();
     void kLineCandidates();
     void kLineRowsUnderMembers_data();
@@ -696,6 +698,52 @@ void TestApiOperations::tradeRowAdaptation()
     QVERIFY(rows.has_value());
     QCOMPARE(rows->size(), 1);
     QCOMPARE(rows->first(), expected);
+}
+
+void TestApiOperations::allTradeRecordsReadEveryPage_data()
+{
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("failingPage");
+    QTest::addColumn<int>("pagesAsked");
+    QTest::addColumn<int>("rowsGiven");
+    QTest::newRow("one short page") << 7 << 0 << 1 << 7;
+    QTest::newRow("exactly one full page, then an empty one") << 50 << 0 << 2 << 50;
+    QTest::newRow("three pages") << 120 << 0 << 3 << 120;
+    QTest::newRow("the second page fails") << 120 << 2 << 2 << -1;
+}
+
+// A history longer than one page is read to its end; the pages are asked with the same keys in the
+// same order as a single page, and one failing page fails the whole read.
+void TestApiOperations::allTradeRecordsReadEveryPage()
+{
+    QFETCH(int, total);
+    QFETCH(int, failingPage);
+    QFETCH(int, pagesAsked);
+    QFETCH(int, rowsGiven);
+    m_rig.server.setHandler("GET", route("/stock/trade/list"), [=](const RecordedRequest &request) {
+        const int page = request.query.queryItemValue(QStringLiteral("page")).toInt();
+        if (page == failingPage)
+            return FakeReply::raw(500);
+        QJsonArray rows;
+        for (int i = (page - 1) * 50; i < std::min(total, page * 50); ++i)
+            rows.append(QJsonObject{{"id", i}, {"tradeType", "买入"}});
+        return FakeReply::envelope(rows);
+    });
+
+    const ApiResult<QList<QJsonObject>> rows =
+        QCoro::waitFor(service().getAllTradeRecords(7, QStringLiteral("000001.OF")));
+
+    const QList<RecordedRequest> asked = m_rig.server.requests();
+    QCOMPARE(asked.size(), pagesAsked);
+    for (int page = 1; page <= pagesAsked; ++page)
+        QCOMPARE(asked.at(page - 1).rawQuery,
+                 QStringLiteral("accountId=7&page=%1&pageSize=50&stockCode=000001.OF").arg(page));
+    QCOMPARE(rows.has_value(), rowsGiven >= 0);
+    if (rowsGiven < 0)
+        return;
+    QCOMPARE(rows->size(), rowsGiven);
+    for (int i = 0; i < rowsGiven; ++i)
+        QCOMPARE(rows->at(i).value("id").toInt(), i);
 }
 
 void TestApiOperations::kLineCandidates_data()

@@ -575,6 +575,30 @@ QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getTradeRecords(qint64 ac
         ReplyRule::strict(QStringLiteral("获取交易记录失败: ")), ApiReaders::tradeRecords);
 }
 
+QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getAllTradeRecords(qint64 accountId,
+                                                                          std::optional<QString> stockCode) const
+{
+    constexpr int kPageSize = 50;
+    // A server that ignores the page number would hand back its first page for ever.
+    constexpr int kMostPages = 1000;
+    QList<QJsonObject> all;
+    QList<QJsonObject> previous;
+    for (int page = 1; page <= kMostPages; ++page) {
+        QCoro::Task<ApiResult<QList<QJsonObject>>> reading =
+            getTradeRecords(accountId, stockCode, std::nullopt, std::nullopt, kPageSize, page);
+        ApiResult<QList<QJsonObject>> rows = co_await std::move(reading);
+        if (!rows)
+            co_return std::unexpected(rows.error());
+        if (page > 1 && *rows == previous)
+            break;
+        all.append(*rows);
+        if (rows->size() < kPageSize)
+            break;
+        previous = std::move(*rows);
+    }
+    co_return all;
+}
+
 QCoro::Task<ApiResult<bool>> ApiService::fundImport(qint64 accountId, QString stockCode, QString stockName,
                                                     QList<OrderedJsonObject> items) const
 {

@@ -107,6 +107,10 @@ public:
                                                                std::optional<QString> startDate = {},
                                                                std::optional<QString> endDate = {},
                                                                int pageSize = 50, int page = 1) const;
+    // Every trade of the account (of one code when given): page after page of 50 until a short page, so
+    // a long history is never cut at its first page. A failing page fails the whole read.
+    QCoro::Task<ApiResult<QList<QJsonObject>>> getAllTradeRecords(qint64 accountId,
+                                                                  std::optional<QString> stockCode = {}) const;
     QCoro::Task<ApiResult<bool>> submitTrade(TradeTransaction transaction) const;
     QCoro::Task<ApiResult<bool>> editTradeRecordFee(qint64 id, qint64 totalFee) const;
     // The trade's total fee in thousandths.

@@ -25,7 +25,7 @@ public:
         QDate shown;
         QString objectName = QStringLiteral("datePicker");
         // The colour of the chosen day; the palette's highlight when none.
-        std::optional<QColor> accent;
+        std::optional<QColor> accent{};
     };
 
     static QCoro::Task<std::optional<QDate>> pick(QWidget *context, Options options);

@@ -8,7 +8,7 @@
 #include "core/utils/clock.h"
 #include "shared/formatting/money_text.h"
 #include "shared/widgets/adaptive_dialog.h"
-#include "shared/widgets/date_pick_dialog.h"
+#include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/page_app_bar.h"
 #include "shared/widgets/page_icons.h"
@@ -365,7 +365,9 @@ QCoro::Task<> TradeEditPage::pickDateTime()
 {
     QPointer guard(this);
     const QDate today = Clock::today();
-    const std::optional<QDate> day = co_await DatePickDialog::pick(this, kFirstDay, today, today);
+    QCoro::Task<std::optional<QDate>> picking =
+        DatePickerDialog::pick(this, {.first = kFirstDay, .last = today, .shown = today});
+    const std::optional<QDate> day = co_await std::move(picking);
     if (!guard || !day)
         co_return;
     const std::optional<QTime> time = co_await TimePickDialog::pick(this, Clock::now().time());

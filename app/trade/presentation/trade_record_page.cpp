@@ -8,7 +8,7 @@
 #include "core/utils/clock.h"
 #include "features/account/bloc/account_bloc.h"
 #include "shared/widgets/adaptive_dialog.h"
-#include "shared/widgets/date_pick_dialog.h"
+#include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/page_app_bar.h"
 #include "shared/widgets/platform_button.h"
@@ -320,7 +320,9 @@ QCoro::Task<> TradeRecordPage::pickStartDate()
 {
     QPointer guard(this);
     const QDate today = Clock::today();
-    const std::optional<QDate> day = co_await DatePickDialog::pick(this, kFirstDay, today, today);
+    QCoro::Task<std::optional<QDate>> picking =
+        DatePickerDialog::pick(this, {.first = kFirstDay, .last = today, .shown = today});
+    const std::optional<QDate> day = co_await std::move(picking);
     if (guard && day)
         m_filters->setStartDate(*day);
 }
@@ -329,7 +331,9 @@ QCoro::Task<> TradeRecordPage::pickEndDate()
 {
     QPointer guard(this);
     const QDate today = Clock::today();
-    const std::optional<QDate> day = co_await DatePickDialog::pick(this, kFirstDay, today, today);
+    QCoro::Task<std::optional<QDate>> picking =
+        DatePickerDialog::pick(this, {.first = kFirstDay, .last = today, .shown = today});
+    const std::optional<QDate> day = co_await std::move(picking);
     if (guard && day)
         m_filters->setEndDate(*day);
 }
