@@ -662,7 +662,8 @@ void TestPositionSnapshotDialog::recognitionFailuresOfferARetry()
     m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize),
                             FakeReply::envelope(QJsonObject{{"positions", QJsonArray{}}, {"totalAsset", 12}}));
     ApiService::Timeouts timeouts;
-    timeouts.recognition = 300ms;
+    // Long enough for a loaded machine to answer the retry, short of the delayed reply.
+    timeouts.recognition = 1000ms;
     open(inputs(), ApiService(AppConfig::current().baseUrl(), timeouts));
     HoldingsRecognizeDialog *dialog = openRecognition();
     QVERIFY(dialog);
@@ -673,7 +674,7 @@ void TestPositionSnapshotDialog::recognitionFailuresOfferARetry()
     QVERIFY(dialog->findChild<QLabel *>("imagePreview")->isVisible());
     ImportDialogRig::click(ImportDialogRig::button(dialog, QStringLiteral("重试")));
     QTRY_VERIFY(!recognizeDialog());
-    QCOMPARE(field("totalAssetField")->text(), QStringLiteral("12.00"));
+    QTRY_COMPARE(field("totalAssetField")->text(), QStringLiteral("12.00"));
 }
 
 void TestPositionSnapshotDialog::aPickedPictureIsSentWithTheTypeOfItsName()
