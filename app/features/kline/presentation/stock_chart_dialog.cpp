@@ -11,6 +11,7 @@
 #include "features/kline/presentation/kline_price_area.h"
 #include "features/kline/presentation/kline_trade_list.h"
 #include "features/kline/presentation/kline_volume_area.h"
+#include "features/kline/presentation/stock_chart_overlay.h"
 #include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/overlay_dialog.h"
@@ -110,13 +111,7 @@ QSize StockChartDialog::sizeFor(QSize window)
 
 QCoro::Task<> StockChartDialog::open(QWidget *context, Arguments arguments)
 {
-    const QSize size = sizeFor(context->window()->size());
-    auto *dialog = new OverlayDialog(context, {.maxWidth = size.width(),
-                                               .maxHeight = size.height(),
-                                               .inset = 0,
-                                               .fill = true,
-                                               .barrierDismissible = true,
-                                               .escapeDismissible = false});
+    auto *dialog = new StockChartOverlay(context);
     dialog->setPanel(new StockChartDialog(std::move(arguments)));
     co_await dialog->showForResult();
 }
