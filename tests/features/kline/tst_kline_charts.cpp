@@ -8,6 +8,7 @@
 #include "features/kline/presentation/kline_price_area.h"
 #include "features/kline/presentation/kline_trade_list.h"
 #include "features/kline/presentation/kline_trade_table.h"
+#include "features/kline/presentation/kline_volume_area.h"
 #include "features/kline/presentation/mobile/mobile_holding_kline_page.h"
 #include "features/kline/presentation/mobile/mobile_kline_chart.h"
 #include "features/kline/presentation/mobile/mobile_kline_chart_area.h"
@@ -494,6 +495,12 @@ private slots:
         QTRY_VERIFY(panelIs(QSize(1000, 800)));
         window.resize(900, 700);
         QTRY_VERIFY(panelIs(QSize(855, 616)));
+        // Too low for chart and trades together: the chart keeps its height and the page scrolls.
+        auto *price = overlay->findChild<KLinePriceArea *>();
+        auto *volume = overlay->findChild<KLineVolumeArea *>();
+        QTRY_VERIFY(price->isVisible());
+        QCOMPARE(price->height(), int(KLineChartState::priceAreaHeight));
+        QVERIFY(volume->mapTo(overlay, QPoint()).y() >= price->mapTo(overlay, QPoint(0, price->height())).y());
         window.resize(1000, 1000);
         QTRY_VERIFY(panelIs(QSize(950, 800)));
         window.resize(1600, 1000);
