@@ -368,6 +368,10 @@ void KLineChartPainter::paintCandles(QPainter &painter, const Frame &frame, cons
     const bool bodyIsWick = bodyWidth <= 1;
     QVarLengthArray<QLineF, 512> wicks[2];
     QVarLengthArray<QRectF, 512> bodies[2];
+    for (int side = 0; side < 2; ++side) {
+        wicks[side].reserve(candles.size() * (bodyIsWick ? 1 : 2));
+        bodies[side].reserve(bodyIsWick ? 0 : candles.size());
+    }
     for (const KLineCandle &candle : candles) {
         const int side = rises(candle) ? 0 : 1;
         const double x = frame.px(candle.x);
@@ -431,6 +435,7 @@ void KLineChartPainter::paintAverages(QPainter &painter, const Frame &frame, con
         if (points.size() < 2)
             continue;
         QPolygonF line;
+        line.reserve(points.size());
         for (qsizetype i = 1; i < points.size(); ++i) {
             const QPointF &from = points.at(i - 1);
             const QPointF &to = points.at(i);
