@@ -9,7 +9,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPolygonF>
 #include <QStaticText>
 #include <QVarLengthArray>
@@ -24,6 +23,8 @@ constexpr double kMarkerReach = 40;
 constexpr double kMarkerOffset = 18;
 constexpr int kMarkerPixelSize = 14;
 constexpr int kAxisPixelSize = 10;
+// The least room between two date labels.
+constexpr double kDateGap = 6;
 constexpr double kLegendLeft = 64;
 constexpr double kLegendTop = 4;
 constexpr double kBoxLeft = 64;
@@ -339,9 +340,9 @@ QList<KLineChartPainter::Label> KLineChartPainter::dateLabels(const Frame &frame
         const QPointF centre(frame.px(values.at(i)), band.center().y());
         const QRectF box = keptInside(QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size), band);
         const bool newest = i + 1 == values.size();
-        if (!newest && !labels.isEmpty() && touches(box, labels.last().rect, 3))
+        if (!newest && !labels.isEmpty() && touches(box, labels.last().rect, kDateGap))
             continue;
-        while (newest && !labels.isEmpty() && touches(box, labels.last().rect, 3))
+        while (newest && !labels.isEmpty() && touches(box, labels.last().rect, kDateGap))
             labels.removeLast();
         labels.append(Label{std::move(text), box});
     }

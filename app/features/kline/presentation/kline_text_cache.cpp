@@ -35,7 +35,8 @@ QFont KLineTextCache::font(int pixelSize, QFont::Weight weight)
 
 const QStaticText &KLineTextCache::text(const QString &text, int pixelSize, QFont::Weight weight)
 {
-    static QHash<Key, QStaticText> texts;
+    // Never destroyed: laid-out texts hold font engines, which must not outlive the application's fonts.
+    static auto &texts = *new QHash<Key, QStaticText>;
     Key key{text, pixelSize, int(weight)};
     if (const auto found = texts.constFind(key); found != texts.constEnd())
         return *found;
