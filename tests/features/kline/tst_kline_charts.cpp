@@ -2,14 +2,18 @@
 #include "core/utils/storage_utils.h"
 #include "features/kline/data/kline_chart_loader.h"
 #include "features/kline/domain/kline_dates.h"
+#include "features/kline/domain/kline_axis.h"
+#include "features/kline/presentation/kline_chart_painter.h"
 #include "features/kline/presentation/kline_period_toolbar.h"
 #include "features/kline/presentation/kline_price_area.h"
 #include "features/kline/presentation/kline_trade_list.h"
 #include "features/kline/presentation/kline_trade_table.h"
+#include "features/kline/presentation/kline_volume_area.h"
 #include "features/kline/presentation/mobile/mobile_holding_kline_page.h"
 #include "features/kline/presentation/mobile/mobile_kline_chart.h"
 #include "features/kline/presentation/mobile/mobile_kline_chart_area.h"
 #include "features/kline/presentation/stock_chart_dialog.h"
+#include "app/app_theme.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/placeholder_page.h"
 #include "support/journal_server_fixture.h"
@@ -96,6 +100,43 @@ template <typename T> T *inDialogs(const QString &name = QString())
             return found;
     }
     return nullptr;
+}
+
+OverlayDialog *shownOverlay()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *overlay = qobject_cast<OverlayDialog *>(widget); overlay && overlay->isVisible())
+            return overlay;
+    }
+    return nullptr;
+}
+
+bool touch(const QList<KLineChartPainter::Label> &labels)
+{
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        for (qsizetype j = i + 1; j < labels.size(); ++j) {
+            if (labels[i].rect.intersects(labels[j].rect))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool inside(const QList<KLineChartPainter::Label> &labels, const QRectF &area)
+{
+    return std::all_of(labels.cbegin(), labels.cend(),
+                       [&](const KLineChartPainter::Label &label) { return area.contains(label.rect); });
+}
+
+// Whether any pixel of the row in columns [left, right) differs from the chart's ground.
+bool inked(const QImage &image, int row, int left, int right)
+{
+    const QRgb ground = AppTheme::surface().rgb();
+    for (int x = left; x < right; ++x) {
+        if (image.pixel(x, row) != ground)
+            return true;
+    }
+    return false;
 }
 
 QPushButton *buttonInDialogs(const QString &text)
@@ -370,6 +411,102 @@ private slots:
         }
         QVERIFY(m_dialog->state().hoveredIndex());
         QCOMPARE(area->layerPaints(), painted);
+    }
+
+    // The newest candle slot ends 20 px before the plot's right edge, under a date label of its own;
+    // with 241 candles the window opens on 121 ... 240 and the step label of candle 240 stands just left
+    // of it. The top price label sits on the plot's top edge, which is the area's.
+    void axisLabelsStayInsideTheAreaAndApart_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("period");
+        QTest::newRow("step label next to the newest") << 241 << int(KLinePeriod::Day);
+        QTest::newRow("newest candles of many") << 500 << int(KLinePeriod::Day);
+        QTest::newRow("weeks") << 500 << int(KLinePeriod::Week);
+        QTest::newRow("months") << 2000 << int(KLinePeriod::Month);
+        QTest::newRow("a few") << 7 << int(KLinePeriod::Day);
+    }
+
+    void axisLabelsStayInsideTheAreaAndApart()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, period);
+        server().setReply("GET", klinePath, klineReply(tradingRows(rows)));
+        open();
+        QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
+        m_dialog->findChild<QPushButton *>(QStringLiteral("periodChip%1").arg(period))->click();
+        const KLineChartState &state = m_dialog->state();
+        auto *area = m_dialog->findChild<KLinePriceArea *>();
+        const QRectF bounds(QPointF(0, 0), QSizeF(area->size()));
+        const double width = KLineChartState::plotWidth(bounds.width());
+        const KLineChartPainter::Frame frame{
+            QRectF(KLineChartState::plotLeft, 0, width, bounds.height() - KLineChartState::dateBandHeight),
+            state.bounds().minX, state.gapMaxX(width), state.bounds().minY, state.bounds().maxY};
+
+        const auto prices = KLineChartPainter::priceLabels(
+            frame, KLineAxis::gridInterval(frame.maxY - frame.minY, 5), KLineChartState::plotLeft, 10, bounds);
+        QVERIFY(prices.size() >= 2);
+        QVERIFY(inside(prices, bounds));
+        QVERIFY(!touch(prices));
+        QCOMPARE(prices.at(1).text, QString::number(frame.maxY, 'f', 2));
+
+        const auto dates = KLineChartPainter::dateLabels(frame, state.display().dates, state.period(),
+                                                         state.window().count(), KLineChartState::dateBandHeight,
+                                                         10, bounds);
+        QVERIFY(dates.size() >= 2);
+        QVERIFY(inside(dates, bounds));
+        QVERIFY(!touch(dates));
+        QCOMPARE(dates.first().text, KLineAxis::dateLabel(state.display().dates, frame.minX, state.period()));
+        QCOMPARE(dates.last().text, KLineAxis::dateLabel(state.display().dates, frame.maxX, state.period()));
+    }
+
+    // The highest price is written on the area's top edge: its label must start below it, whole.
+    void theTopPriceLabelIsDrawnWhole()
+    {
+        server().setReply("GET", klinePath, klineReply(tradingRows(300)));
+        open();
+        QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
+        auto *area = m_dialog->findChild<KLinePriceArea *>();
+        const QImage picture = area->grab().toImage();
+        const int strip = int(KLineChartState::plotLeft) - 2;
+        QVERIFY(!inked(picture, 0, 0, strip));
+        bool labelled = false;
+        for (int row = 1; row < 14; ++row)
+            labelled = labelled || inked(picture, row, 0, strip);
+        QVERIFY(labelled);
+    }
+
+    void theDialogFollowsAResizedWindow()
+    {
+        server().setReply("GET", klinePath, klineReply(tradingRows(300)));
+        QWidget window;
+        window.resize(1920, 1080);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        StockChartDialog::open(&window, {QStringLiteral("600519"), QStringLiteral("贵州茅台"), 12, std::nullopt,
+                                         std::nullopt});
+        QTRY_VERIFY(shownOverlay());
+        OverlayDialog *overlay = shownOverlay();
+        const auto panelIs = [&](QSize size) {
+            QRect expected(QPoint(0, 0), size);
+            expected.moveCenter(QRect(QPoint(0, 0), window.size()).center());
+            return overlay->panel()->geometry() == expected;
+        };
+        QTRY_VERIFY(panelIs(QSize(1000, 800)));
+        window.resize(900, 700);
+        QTRY_VERIFY(panelIs(QSize(855, 616)));
+        // Too low for chart and trades together: the chart keeps its height and the page scrolls.
+        auto *price = overlay->findChild<KLinePriceArea *>();
+        auto *volume = overlay->findChild<KLineVolumeArea *>();
+        QTRY_VERIFY(price->isVisible());
+        QCOMPARE(price->height(), int(KLineChartState::priceAreaHeight));
+        QVERIFY(volume->mapTo(overlay, QPoint()).y() >= price->mapTo(overlay, QPoint(0, price->height())).y());
+        window.resize(1000, 1000);
+        QTRY_VERIFY(panelIs(QSize(950, 800)));
+        window.resize(1600, 1000);
+        QTRY_VERIFY(panelIs(QSize(1000, 800)));
+        overlay->pop();
+        QTRY_VERIFY(!shownOverlay());
     }
 
     void periodsSwitchFromTheToolbar()

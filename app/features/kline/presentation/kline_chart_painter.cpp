@@ -5,11 +5,12 @@
 #include "features/kline/domain/kline_chart_state.h"
 #include "features/kline/domain/kline_info_box.h"
 #include "features/kline/domain/kline_series.h"
+#include "features/kline/presentation/kline_text_cache.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPolygonF>
+#include <QStaticText>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -21,6 +22,9 @@ constexpr double kGridPen = 0.5;
 constexpr double kMarkerReach = 40;
 constexpr double kMarkerOffset = 18;
 constexpr int kMarkerPixelSize = 14;
+constexpr int kAxisPixelSize = 10;
+// The least room between two date labels.
+constexpr double kDateGap = 6;
 constexpr double kLegendLeft = 64;
 constexpr double kLegendTop = 4;
 constexpr double kBoxLeft = 64;
@@ -28,14 +32,6 @@ constexpr double kBoxTop = 28;
 constexpr double kBoxWidth = 155;
 constexpr double kBoxPadding = 8;
 constexpr double kBoxRowHeight = 15;
-
-QFont pixelFont(int pixelSize, QFont::Weight weight = QFont::Normal)
-{
-    QFont font = AppTheme::font(AppTheme::TextStyle::Caption);
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
 
 QColor gridColour()
 {
@@ -52,18 +48,18 @@ bool rises(const KLineCandle &candle)
     return candle.close >= candle.open;
 }
 
-// A text centred on `centre`, kept inside `bounds` horizontally and vertically.
-void drawTextAt(QPainter &painter, const QPointF &centre, const QString &text, const QRectF &bounds,
-                Qt::Alignment alignment = Qt::AlignCenter)
+// A box moved the least distance that puts it inside `bounds` (its top-left corner when it is bigger).
+QRectF keptInside(QRectF box, const QRectF &bounds)
 {
-    const QFontMetricsF metrics(painter.font());
-    const QSizeF size(metrics.horizontalAdvance(text) + 2, metrics.height());
-    QRectF box(QPointF(centre.x() - size.width() / 2, centre.y() - size.height() / 2), size);
-    if (alignment.testFlag(Qt::AlignRight))
-        box.moveRight(centre.x());
     box.moveLeft(std::clamp(box.left(), bounds.left(), std::max(bounds.left(), bounds.right() - box.width())));
     box.moveTop(std::clamp(box.top(), bounds.top(), std::max(bounds.top(), bounds.bottom() - box.height())));
-    painter.drawText(box, Qt::AlignCenter, text);
+    return box;
+}
+
+// Whether two labels stand closer than `gap` px side by side or one above the other.
+bool touches(const QRectF &one, const QRectF &other, double gap)
+{
+    return one.adjusted(-gap, -gap, gap, gap).intersects(other);
 }
 
 KLineChartPainter::Frame priceFrame(const QRectF &area, const KLineChartState &state)
@@ -81,8 +77,8 @@ void paintLegend(QPainter &painter, const QRectF &area, const KLineChartState &s
         return;
     const int index = std::clamp(state.hoveredIndex().value_or(state.size() - 1), 0, state.size() - 1);
     const double x = state.display().candles.at(index).x;
-    const QFont labelFont = pixelFont(10);
-    const QFont valueFont = pixelFont(10, QFont::DemiBold);
+    const QFont labelFont = KLineTextCache::font(10);
+    const QFont valueFont = KLineTextCache::font(10, QFont::DemiBold);
     const QFontMetricsF labelMetrics(labelFont);
     const QFontMetricsF valueMetrics(valueFont);
     struct Item
@@ -177,11 +173,11 @@ void paintInfoBox(QPainter &painter, const QRectF &area, const KLineChartState &
     QColor light = AppTheme::onAccent();
     light.setAlphaF(0.7);
     double top = inner.top();
-    painter.setFont(pixelFont(11, QFont::DemiBold));
+    painter.setFont(KLineTextCache::font(11, QFont::DemiBold));
     painter.setPen(gold);
     painter.drawText(QRectF(inner.left(), top, inner.width(), 16), Qt::AlignLeft | Qt::AlignVCenter, box->title);
     top += 16;
-    painter.setFont(pixelFont(10));
+    painter.setFont(KLineTextCache::font(10));
     painter.setPen(AppTheme::onAccent());
     painter.drawText(QRectF(inner.left(), top, inner.width(), 14), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(painter.font()).elidedText(box->stockName, Qt::ElideRight, inner.width()));
@@ -194,10 +190,10 @@ void paintInfoBox(QPainter &painter, const QRectF &area, const KLineChartState &
     };
     const auto row = [&](const KLineInfoBox::Row &item) {
         const QRectF line(inner.left(), top, inner.width(), kBoxRowHeight);
-        painter.setFont(pixelFont(10));
+        painter.setFont(KLineTextCache::font(10));
         painter.setPen(light);
         painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, item.label);
-        painter.setFont(pixelFont(10, item.highlighted ? QFont::DemiBold : QFont::Normal));
+        painter.setFont(KLineTextCache::font(10, item.highlighted ? QFont::DemiBold : QFont::Normal));
         painter.setPen(item.highlighted ? gold : AppTheme::onAccent());
         painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter, item.value);
         top += kBoxRowHeight;
@@ -233,9 +229,11 @@ void KLineChartPainter::paintPriceArea(QPainter &painter, const QRectF &area, co
     const double step = KLineAxis::gridInterval(frame.maxY - frame.minY, 5);
     paintGrid(painter, frame, step);
     paintBorder(painter, frame);
-    paintPriceLabels(painter, frame, step, KLineChartState::plotLeft, 10);
-    paintDateLabels(painter, frame, state.display().dates, state.period(), state.window().count(),
-                    KLineChartState::dateBandHeight, 10);
+    paintLabels(painter, priceLabels(frame, step, KLineChartState::plotLeft, kAxisPixelSize, area), kAxisPixelSize);
+    paintLabels(painter,
+                dateLabels(frame, state.display().dates, state.period(), state.window().count(),
+                           KLineChartState::dateBandHeight, kAxisPixelSize, area),
+                kAxisPixelSize);
     const QList<KLineCandle> candles = state.visibleCandles();
     painter.save();
     painter.setClipRect(frame.plot);
@@ -297,51 +295,67 @@ void KLineChartPainter::paintBorder(QPainter &painter, const Frame &frame)
     painter.restore();
 }
 
-void KLineChartPainter::paintPriceLabels(QPainter &painter, const Frame &frame, double step, double bandWidth,
-                                         int pixelSize)
+QList<KLineChartPainter::Label> KLineChartPainter::priceLabels(const Frame &frame, double step, double bandWidth,
+                                                              int pixelSize, const QRectF &bounds)
 {
-    painter.save();
-    painter.setFont(pixelFont(pixelSize));
-    painter.setPen(labelColour());
-    const double textHeight = QFontMetricsF(painter.font()).height();
+    const double right = frame.plot.left() - 4;
+    const double leftmost = std::max(bounds.left(), frame.plot.left() - bandWidth);
+    const auto label = [&](double value) {
+        QString text = QString::number(value, 'f', 2);
+        const QSizeF size = KLineTextCache::text(text, pixelSize).size();
+        const double left = std::max(leftmost, right - size.width());
+        const QRectF box(QPointF(left, frame.py(value) - size.height() / 2), size);
+        return Label{std::move(text), keptInside(box, bounds)};
+    };
     const QList<double> values = KLineAxis::ticks(frame.minY, frame.maxY, step);
-    const QRectF band(frame.plot.left() - bandWidth, frame.plot.top() - textHeight / 2, bandWidth - 4,
-                      frame.plot.height() + textHeight);
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        const double y = frame.py(values.at(i));
-        const bool end = i == 0 || i + 1 == values.size();
-        // A step line next to the lowest or highest price would write over it.
-        if (!end && (std::abs(y - frame.py(frame.minY)) < textHeight || std::abs(y - frame.py(frame.maxY)) < textHeight))
-            continue;
-        drawTextAt(painter, QPointF(band.right(), y), QString::number(values.at(i), 'f', 2), band, Qt::AlignRight);
+    QList<Label> labels{label(values.first())};
+    if (values.size() > 1)
+        labels.append(label(values.last()));
+    for (qsizetype i = 1; i + 1 < values.size(); ++i) {
+        Label inner = label(values.at(i));
+        const bool crowded = std::any_of(labels.cbegin(), labels.cend(),
+                                         [&](const Label &kept) { return touches(inner.rect, kept.rect, 1); });
+        if (!crowded)
+            labels.append(std::move(inner));
     }
-    painter.restore();
+    return labels;
 }
 
-void KLineChartPainter::paintDateLabels(QPainter &painter, const Frame &frame, const QList<QDate> &dates,
-                                        KLinePeriod period, int visibleCount, double bandHeight, int pixelSize)
+QList<KLineChartPainter::Label> KLineChartPainter::dateLabels(const Frame &frame, const QList<QDate> &dates,
+                                                             KLinePeriod period, int visibleCount,
+                                                             double bandHeight, int pixelSize,
+                                                             const QRectF &bounds)
 {
+    QList<Label> labels;
     if (dates.isEmpty())
-        return;
-    painter.save();
-    painter.setFont(pixelFont(pixelSize));
-    painter.setPen(labelColour());
-    const QFontMetricsF metrics(painter.font());
+        return labels;
+    // Labels at the ends may reach a little beyond the plot, over the price band and the right margin.
+    const QRectF band = QRectF(frame.plot.left() - 30, frame.plot.bottom(), frame.plot.width() + 34, bandHeight)
+                            .intersected(bounds);
     const QList<double> values = KLineAxis::ticks(frame.minX, frame.maxX,
                                                   KLineAxis::dateLabelInterval(period, visibleCount));
-    // Labels at the ends may reach a little beyond the plot, over the price band and the right margin.
-    const QRectF band(frame.plot.left() - 30, frame.plot.bottom(), frame.plot.width() + 34, bandHeight);
-    double lastRight = -1e9;
     for (qsizetype i = 0; i < values.size(); ++i) {
-        const QString text = KLineAxis::dateLabel(dates, values.at(i), period);
-        const double x = frame.px(values.at(i));
-        const double half = metrics.horizontalAdvance(text) / 2 + 3;
-        const bool last = i + 1 == values.size();
-        if (x - half < lastRight && !last)
+        QString text = KLineAxis::dateLabel(dates, values.at(i), period);
+        const QSizeF size = KLineTextCache::text(text, pixelSize).size();
+        const QPointF centre(frame.px(values.at(i)), band.center().y());
+        const QRectF box = keptInside(QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size), band);
+        const bool newest = i + 1 == values.size();
+        if (!newest && !labels.isEmpty() && touches(box, labels.last().rect, kDateGap))
             continue;
-        drawTextAt(painter, QPointF(x, band.center().y()), text, band);
-        lastRight = x + half;
+        while (newest && !labels.isEmpty() && touches(box, labels.last().rect, kDateGap))
+            labels.removeLast();
+        labels.append(Label{std::move(text), box});
     }
+    return labels;
+}
+
+void KLineChartPainter::paintLabels(QPainter &painter, const QList<Label> &labels, int pixelSize)
+{
+    painter.save();
+    painter.setFont(KLineTextCache::font(pixelSize));
+    painter.setPen(labelColour());
+    for (const Label &label : labels)
+        painter.drawStaticText(label.rect.topLeft(), KLineTextCache::text(label.text, pixelSize));
     painter.restore();
 }
 
@@ -350,17 +364,27 @@ void KLineChartPainter::paintCandles(QPainter &painter, const Frame &frame, cons
 {
     if (candles.isEmpty())
         return;
+    // A body no wider than its wick covers nothing the wick does not: such a candle is one line from
+    // its high to its low, and a line costs far less to draw than a rectangle one pixel wide.
+    const bool bodyIsWick = bodyWidth <= 1;
     QVarLengthArray<QLineF, 512> wicks[2];
     QVarLengthArray<QRectF, 512> bodies[2];
+    for (int side = 0; side < 2; ++side) {
+        wicks[side].reserve(candles.size() * (bodyIsWick ? 1 : 2));
+        bodies[side].reserve(bodyIsWick ? 0 : candles.size());
+    }
     for (const KLineCandle &candle : candles) {
         const int side = rises(candle) ? 0 : 1;
         const double x = frame.px(candle.x);
+        if (bodyIsWick) {
+            wicks[side].append(QLineF(x, frame.py(candle.low), x, frame.py(candle.high)));
+            continue;
+        }
         const double bodyTop = std::min(frame.py(candle.open), frame.py(candle.close));
         const double bodyBottom = std::max(frame.py(candle.open), frame.py(candle.close));
         wicks[side].append(QLineF(x, frame.py(candle.low), x, bodyBottom));
         wicks[side].append(QLineF(x, frame.py(candle.high), x, bodyTop));
-        if (bodyWidth > 0)
-            bodies[side].append(QRectF(x - bodyWidth / 2, bodyTop, bodyWidth, bodyBottom - bodyTop));
+        bodies[side].append(QRectF(x - bodyWidth / 2, bodyTop, bodyWidth, bodyBottom - bodyTop));
     }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -412,6 +436,7 @@ void KLineChartPainter::paintAverages(QPainter &painter, const Frame &frame, con
         if (points.size() < 2)
             continue;
         QPolygonF line;
+        line.reserve(points.size());
         for (qsizetype i = 1; i < points.size(); ++i) {
             const QPointF &from = points.at(i - 1);
             const QPointF &to = points.at(i);
@@ -435,8 +460,7 @@ void KLineChartPainter::paintMarkers(QPainter &painter, const Frame &frame, cons
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setFont(pixelFont(kMarkerPixelSize, QFont::Bold));
-    const QFontMetricsF metrics(painter.font());
+    painter.setFont(KLineTextCache::font(kMarkerPixelSize, QFont::Bold));
     for (const TradeMarker &marker : markers) {
         const double x = frame.px(marker.x) - frame.plot.left();
         const double y = frame.py(marker.price) - frame.plot.top();
@@ -452,11 +476,11 @@ void KLineChartPainter::paintMarkers(QPainter &painter, const Frame &frame, cons
             offset = -kMarkerOffset;
             colour = AppTheme::fall();
         }
-        const QSizeF size(metrics.horizontalAdvance(marker.letter), metrics.height());
+        const QStaticText &letter = KLineTextCache::text(marker.letter, kMarkerPixelSize, QFont::Bold);
+        const QSizeF size = letter.size();
         const QPointF centre(frame.plot.left() + x, frame.plot.top() + y + offset);
         painter.setPen(colour);
-        painter.drawText(QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size), Qt::AlignCenter,
-                         marker.letter);
+        painter.drawStaticText(centre - QPointF(size.width() / 2, size.height() / 2), letter);
     }
     painter.restore();
 }
@@ -469,24 +493,35 @@ void KLineChartPainter::paintVolumeBars(QPainter &painter, const Frame &frame, c
         return;
     const double width = frame.plot.width();
     const double barWidth = std::clamp(width / (end - first) * 0.92, 1.0, 8.0);
+    // Bars one pixel wide go out as lines, which cost far less to draw than such thin rectangles.
+    const bool asLines = barWidth <= 1;
     QVarLengthArray<QRectF, 512> bars[2];
+    QVarLengthArray<QLineF, 512> lines[2];
     for (int i = first; i < end; ++i) {
         const qint64 volume = series.volumes.at(i);
         if (i >= series.candles.size() || volume <= 0)
             continue;
         const KLineCandle &candle = series.candles.at(i);
         const double centre = (candle.x - frame.minX) / (frame.maxX - frame.minX) * width;
-        const double left = std::clamp(centre - barWidth / 2, 0.0, std::max(0.0, width - barWidth));
+        const double left = frame.plot.left()
+            + std::clamp(centre - barWidth / 2, 0.0, std::max(0.0, width - barWidth));
         const double height = double(volume) / double(volumeMax) * frame.plot.height();
-        bars[rises(candle) ? 0 : 1].append(
-            QRectF(frame.plot.left() + left, frame.plot.bottom() - height, barWidth, height));
+        const int side = rises(candle) ? 0 : 1;
+        if (asLines)
+            lines[side].append(QLineF(left + 0.5, frame.plot.bottom(), left + 0.5, frame.plot.bottom() - height));
+        else
+            bars[side].append(QRectF(left, frame.plot.bottom() - height, barWidth, height));
     }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(AppTheme::kLine(AppTheme::KLine::VolumeRise));
-    painter.drawRects(bars[0].constData(), int(bars[0].size()));
-    painter.setBrush(AppTheme::kLine(AppTheme::KLine::VolumeFall));
-    painter.drawRects(bars[1].constData(), int(bars[1].size()));
+    const QColor colours[2] = {AppTheme::kLine(AppTheme::KLine::VolumeRise),
+                               AppTheme::kLine(AppTheme::KLine::VolumeFall)};
+    for (int side = 0; side < 2; ++side) {
+        painter.setPen(QPen(colours[side], 1));
+        painter.drawLines(lines[side].constData(), int(lines[side].size()));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colours[side]);
+        painter.drawRects(bars[side].constData(), int(bars[side].size()));
+    }
     painter.restore();
 }

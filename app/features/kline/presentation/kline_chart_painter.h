@@ -8,6 +8,7 @@
 #include <QList>
 #include <QDate>
 #include <QRectF>
+#include <QString>
 
 class KLineChartState;
 class QColor;
@@ -15,10 +16,18 @@ class QPainter;
 struct KLineSeries;
 
 // Paints the k-line charts with QPainter alone. Candles are placed by their index, in a plot whose
-// x-range and y-range are given; candles, wicks and bars of one colour are drawn in one call each.
+// x-range and y-range are given; candles, wicks and bars of one colour are drawn in one call each, and
+// the texts come laid out from KLineTextCache.
 class KLineChartPainter
 {
 public:
+    // An axis label where it is drawn.
+    struct Label
+    {
+        QString text;
+        QRectF rect;
+    };
+
     // A plot rectangle with the value ranges mapped onto it.
     struct Frame
     {
@@ -46,12 +55,15 @@ public:
 
     static void paintGrid(QPainter &painter, const Frame &frame, double step);
     static void paintBorder(QPainter &painter, const Frame &frame);
-    // Price labels right-aligned in the band left of the plot, 2 decimals.
-    static void paintPriceLabels(QPainter &painter, const Frame &frame, double step, double bandWidth,
-                                 int pixelSize);
-    // Date labels centred under the plot in a band `bandHeight` high.
-    static void paintDateLabels(QPainter &painter, const Frame &frame, const QList<QDate> &dates,
-                                KLinePeriod period, int visibleCount, double bandHeight, int pixelSize);
+    // Price labels right-aligned in the band left of the plot, 2 decimals, at the lowest and highest price
+    // and every step between; all inside `bounds`, and a step label that would touch another is left out.
+    static QList<Label> priceLabels(const Frame &frame, double step, double bandWidth, int pixelSize,
+                                    const QRectF &bounds);
+    // Date labels centred under the plot in a band `bandHeight` high, inside `bounds`; a label that would
+    // touch the one before is left out, except the newest, which the ones before it give way to.
+    static QList<Label> dateLabels(const Frame &frame, const QList<QDate> &dates, KLinePeriod period,
+                                   int visibleCount, double bandHeight, int pixelSize, const QRectF &bounds);
+    static void paintLabels(QPainter &painter, const QList<Label> &labels, int pixelSize);
     static void paintCandles(QPainter &painter, const Frame &frame, const QList<KLineCandle> &candles,
                              double bodyWidth);
     // A line through the closes, red where a close is not below the one before, with a dot on each.

@@ -11,6 +11,7 @@
 #include "features/kline/presentation/kline_price_area.h"
 #include "features/kline/presentation/kline_trade_list.h"
 #include "features/kline/presentation/kline_volume_area.h"
+#include "features/kline/presentation/stock_chart_overlay.h"
 #include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/overlay_dialog.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -110,13 +112,7 @@ QSize StockChartDialog::sizeFor(QSize window)
 
 QCoro::Task<> StockChartDialog::open(QWidget *context, Arguments arguments)
 {
-    const QSize size = sizeFor(context->window()->size());
-    auto *dialog = new OverlayDialog(context, {.maxWidth = size.width(),
-                                               .maxHeight = size.height(),
-                                               .inset = 0,
-                                               .fill = true,
-                                               .barrierDismissible = true,
-                                               .escapeDismissible = false});
+    auto *dialog = new StockChartOverlay(context);
     dialog->setPanel(new StockChartDialog(std::move(arguments)));
     co_await dialog->showForResult();
 }
@@ -196,9 +192,8 @@ QWidget *StockChartDialog::buildChartPage()
     connect(m_priceArea, &KLinePriceArea::rebuildRequested, this, &StockChartDialog::scheduleRebuild);
     connect(m_tradeList, &KLineTradeList::importClicked, this, &StockChartDialog::openTradeImport);
 
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("klineChartPage"));
-    auto *layout = new QVBoxLayout(page);
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     for (QWidget *part : std::initializer_list<QWidget *>{m_panel, m_toolbar, m_priceArea, m_volumeArea}) {
@@ -206,6 +201,16 @@ QWidget *StockChartDialog::buildChartPage()
         layout->addWidget(Divider::horizontal());
     }
     layout->addWidget(m_tradeList, 1);
+
+    // In a small window the dialog is too low for the chart and the trade list together: the page
+    // scrolls then rather than squeezing the chart. It never takes the focus the keys need.
+    auto *page = new QScrollArea;
+    page->setObjectName(QStringLiteral("klineChartPage"));
+    page->setFrameShape(QFrame::NoFrame);
+    page->setFocusPolicy(Qt::NoFocus);
+    page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    page->setWidgetResizable(true);
+    page->setWidget(content);
     return page;
 }
 

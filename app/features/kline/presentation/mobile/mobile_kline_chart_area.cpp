@@ -19,6 +19,7 @@ namespace {
 constexpr double kPlotHeight = CompactKLineState::chartHeight - CompactKLineState::dateBandHeight;
 constexpr double kDragSlop = 4;
 constexpr double kInfoBoxWidth = 120;
+constexpr int kAxisPixelSize = 9;
 
 KLineChartPainter::Frame priceFrame(const CompactKLineState &state)
 {
@@ -175,9 +176,16 @@ void MobileKLineChartArea::paintChart(QPainter &painter)
     const double step = KLineAxis::gridInterval(frame.maxY - frame.minY, 4);
     KLineChartPainter::paintGrid(painter, frame, step);
     KLineChartPainter::paintBorder(painter, frame);
-    KLineChartPainter::paintPriceLabels(painter, frame, step, CompactKLineState::plotLeft, 9);
-    KLineChartPainter::paintDateLabels(painter, frame, m_state.display().dates, m_state.period(),
-                                       m_state.window().count(), CompactKLineState::dateBandHeight, 9);
+    const QRectF chart(0, 0, width(), CompactKLineState::chartHeight);
+    KLineChartPainter::paintLabels(
+        painter, KLineChartPainter::priceLabels(frame, step, CompactKLineState::plotLeft, kAxisPixelSize, chart),
+        kAxisPixelSize);
+    KLineChartPainter::paintLabels(painter,
+                                   KLineChartPainter::dateLabels(frame, m_state.display().dates, m_state.period(),
+                                                                 m_state.window().count(),
+                                                                 CompactKLineState::dateBandHeight, kAxisPixelSize,
+                                                                 chart),
+                                   kAxisPixelSize);
     const int first = m_state.window().start();
     const int last = m_state.window().lastIndex(m_state.size());
     const QList<KLineCandle> candles = m_state.display().candles.mid(first, last - first + 1);
