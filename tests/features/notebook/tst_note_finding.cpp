@@ -288,10 +288,10 @@ void NoteFindingTest::pinningReordersAfterTheReply()
             shown.append(row->findChild<QLabel *>("noteTitle")->text());
         return shown;
     };
-    QCOMPARE(titles().first(), QStringLiteral("复盘一"));
+    QCOMPARE(titles().value(0), QStringLiteral("复盘一"));
     page->togglePin(4);
-    QCOMPARE(titles().first(), QStringLiteral("复盘一"));
-    QTRY_COMPARE(titles().first(), QStringLiteral("杂记"));
+    QCOMPARE(titles().value(0), QStringLiteral("复盘一"));
+    QTRY_COMPARE(titles().value(0), QStringLiteral("杂记"));
     const QJsonObject sent = server().requestsTo("POST", pinPath).first().jsonBody().toObject();
     QCOMPARE(sent, (QJsonObject{{"id", 4}, {"pinned", true}}));
     QCOMPARE(server().requestsTo("GET", directoriesPath).size(), 1);
