@@ -445,7 +445,8 @@ private slots:
         QCOMPARE(confirm->toolTip(), QStringLiteral("确认今日账户情况"));
         confirm->click();
         QVERIFY(rig().model().isConfirmed(1, 20300110));
-        QTRY_VERIFY(card->findChildren<OverviewDayBox *>().first()->findChild<QLabel *>("overviewDayConfirmed"));
+        QTRY_VERIFY(card->findChildren<OverviewDayBox *>().value(0)
+                    && card->findChildren<OverviewDayBox *>().value(0)->findChild<QLabel *>("overviewDayConfirmed"));
         QTRY_COMPARE(rig().toggleRequests().size(), 1);
     }
 

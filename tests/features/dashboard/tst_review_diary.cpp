@@ -291,7 +291,7 @@ void ReviewDiaryTest::chipsShowTheCurrentIndicatorsGreyedAsStored()
                              suggestionJson("000001", "平安银行", ""), suggestionJson("300750", "", "观望")})};
     openTab(12);
     QTRY_COMPARE(cards().size(), 1);
-    QTRY_COMPARE(cards().first()->findChildren<ReviewIndicatorTag *>().size(), 4);
+    QTRY_COMPARE(cards().value(0) ? cards().value(0)->findChildren<ReviewIndicatorTag *>().size() : 0, 4);
     const QList<QWidget *> chips = cards().first()->findChildren<QWidget *>("suggestionChip");
     QCOMPARE(chips.size(), 3);
     QList<ReviewIndicatorTag *> tags = chips.at(0)->findChildren<ReviewIndicatorTag *>();
