@@ -4,7 +4,7 @@
 
 namespace {
 
-EnvelopeConversion::CatchAll catchAll(const QString &prefix)
+EnvelopeConversion::CatchAll tradeCatchAll(const QString &prefix)
 {
     return {Failure::Kind::Business, prefix};
 }
@@ -14,12 +14,12 @@ TradePage pageOf(const TolerantList<Trade> &list)
     return TradePage{list.items, list.received};
 }
 
-Trade itself(const Trade &trade)
+Trade tradeItself(const Trade &trade)
 {
     return trade;
 }
 
-QString textOf(const QString &text)
+QString exportedText(const QString &text)
 {
     return text;
 }
@@ -35,14 +35,14 @@ QCoro::Task<Result<TradePage>> TradeRepositoryImpl::getTradeRecords(TradeQuery q
 {
     const auto remote = m_remote;
     const auto reply = co_await remote->getTradeRecords(query);
-    co_return EnvelopeConversion::toValue(reply, &pageOf, catchAll(QStringLiteral("获取交易记录失败：")));
+    co_return EnvelopeConversion::toValue(reply, &pageOf, tradeCatchAll(QStringLiteral("获取交易记录失败：")));
 }
 
 QCoro::Task<Result<Trade>> TradeRepositoryImpl::createTradeRecord(TradeDraft draft)
 {
     const auto remote = m_remote;
     const auto reply = co_await remote->createTradeRecord(draft);
-    co_return EnvelopeConversion::toValue(reply, &itself, catchAll(QStringLiteral("创建交易记录失败：")));
+    co_return EnvelopeConversion::toValue(reply, &tradeItself, tradeCatchAll(QStringLiteral("创建交易记录失败：")));
 }
 
 QCoro::Task<Result<Trade>> TradeRepositoryImpl::editTradeRecord(qint64 id, double price, qint64 quantity,
@@ -51,14 +51,14 @@ QCoro::Task<Result<Trade>> TradeRepositoryImpl::editTradeRecord(qint64 id, doubl
 {
     const auto remote = m_remote;
     const auto reply = co_await remote->editTradeRecord(id, price, quantity, tradeDate, remark);
-    co_return EnvelopeConversion::toValue(reply, &itself, catchAll(QStringLiteral("编辑交易记录失败：")));
+    co_return EnvelopeConversion::toValue(reply, &tradeItself, tradeCatchAll(QStringLiteral("编辑交易记录失败：")));
 }
 
 QCoro::Task<Result<Unit>> TradeRepositoryImpl::deleteTradeRecord(qint64 id)
 {
     const auto remote = m_remote;
     const auto reply = co_await remote->deleteTradeRecord(id);
-    co_return EnvelopeConversion::toUnit(reply, catchAll(QStringLiteral("删除交易记录失败：")));
+    co_return EnvelopeConversion::toUnit(reply, tradeCatchAll(QStringLiteral("删除交易记录失败：")));
 }
 
 QCoro::Task<Result<QString>> TradeRepositoryImpl::exportTradeRecords(qint64 accountId, QString startDate,
@@ -66,5 +66,5 @@ QCoro::Task<Result<QString>> TradeRepositoryImpl::exportTradeRecords(qint64 acco
 {
     const auto remote = m_remote;
     const auto reply = co_await remote->exportTradeRecords(accountId, startDate, endDate);
-    co_return EnvelopeConversion::toValue(reply, &textOf, catchAll(QStringLiteral("导出交易记录失败：")));
+    co_return EnvelopeConversion::toValue(reply, &exportedText, tradeCatchAll(QStringLiteral("导出交易记录失败：")));
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kSideMargin = 14;
+constexpr int kTileSideMargin = 14;
 constexpr int kDotSize = 8;
 // The dot sits in the middle of the title's line.
 constexpr int kTitleLineHeight = 17;
@@ -64,7 +64,7 @@ NotificationTile::NotificationTile(NotificationRecord record, ItemTap onItemTap,
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(kSideMargin, 10, kSideMargin, 10);
+    row->setContentsMargins(kTileSideMargin, 10, kTileSideMargin, 10);
     row->setSpacing(kDotGap);
     auto *dot = new UnreadDot(!m_record.read, this);
     dot->setObjectName(QStringLiteral("unreadDot"));
@@ -158,7 +158,7 @@ void NotificationTile::mouseReleaseEvent(QMouseEvent *event)
 // The texts' width follows from the tile's, so that the cut falls where the tile ends.
 void NotificationTile::fitTexts()
 {
-    const int width = qMax(1, this->width() - 2 * kSideMargin - kDotSize - kDotGap);
+    const int width = qMax(1, this->width() - 2 * kTileSideMargin - kDotSize - kDotGap);
     m_title->setText(m_title->fontMetrics().elidedText(m_record.title, Qt::ElideRight, width));
     m_message->setText(ElidedLines::fit(m_record.message, m_message->font(), width, kMessageLines));
 }

@@ -33,7 +33,7 @@ namespace {
 constexpr int kRowHeight = 50;
 // The start date offered at first: thirty days before now.
 constexpr qint64 kDefaultRangeMsecs = 2592000LL * 1000;
-const QDate kFirstDay(2020, 1, 1);
+const QDate kFirstRecordDay(2020, 1, 1);
 const QString kSelectAccountFirst = QStringLiteral("请先选择账户");
 
 // Shared by every trade record page of the run, so that no two loads carry the same echo.
@@ -53,7 +53,7 @@ QWidget *centred(QWidget *content)
     return view;
 }
 
-QLabel *plainText(const QString &text)
+QLabel *plainMessage(const QString &text)
 {
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
@@ -321,7 +321,7 @@ QCoro::Task<> TradeRecordPage::pickStartDate()
     QPointer guard(this);
     const QDate today = Clock::today();
     QCoro::Task<std::optional<QDate>> picking =
-        DatePickerDialog::pick(this, {.first = kFirstDay, .last = today, .shown = today});
+        DatePickerDialog::pick(this, {.first = kFirstRecordDay, .last = today, .shown = today});
     const std::optional<QDate> day = co_await std::move(picking);
     if (guard && day)
         m_filters->setStartDate(*day);
@@ -332,7 +332,7 @@ QCoro::Task<> TradeRecordPage::pickEndDate()
     QPointer guard(this);
     const QDate today = Clock::today();
     QCoro::Task<std::optional<QDate>> picking =
-        DatePickerDialog::pick(this, {.first = kFirstDay, .last = today, .shown = today});
+        DatePickerDialog::pick(this, {.first = kFirstRecordDay, .last = today, .shown = today});
     const std::optional<QDate> day = co_await std::move(picking);
     if (guard && day)
         m_filters->setEndDate(*day);
@@ -358,7 +358,7 @@ QCoro::Task<> TradeRecordPage::confirmDelete(Trade trade)
         {QStringLiteral("取消"), [](OverlayDialog &dialog) { dialog.pop(); }},
         {QStringLiteral("删除"), [](OverlayDialog &dialog) { dialog.pop(true); }, true}};
     const QVariant confirmed = co_await AdaptiveDialog::show(
-        this, QStringLiteral("确认删除"), plainText(QStringLiteral("删除后交易记录将永久删除，是否继续？")), actions);
+        this, QStringLiteral("确认删除"), plainMessage(QStringLiteral("删除后交易记录将永久删除，是否继续？")), actions);
     if (guard && confirmed.toBool() && m_tradeBloc)
         m_tradeBloc->add(TradeDeleteEvent{trade.id});
 }
@@ -380,5 +380,5 @@ QCoro::Task<> TradeRecordPage::showExported(QString location)
 {
     const QList<AdaptiveDialogAction> actions{{QStringLiteral("确定"), [](OverlayDialog &dialog) { dialog.pop(); }}};
     co_await AdaptiveDialog::show(this, QStringLiteral("导出成功"),
-                                  plainText(QStringLiteral("交易记录已导出至：") + location), actions);
+                                  plainMessage(QStringLiteral("交易记录已导出至：") + location), actions);
 }

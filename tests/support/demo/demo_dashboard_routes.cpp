@@ -1,5 +1,6 @@
 #include "demo_dashboard_routes.h"
 
+#include "demo_amounts.h"
 #include "demo_history.h"
 #include "demo_ledger.h"
 #include "demo_market.h"
@@ -11,22 +12,12 @@
 
 namespace {
 
-qint64 thousandths(double yuan)
-{
-    return std::llround(yuan * 1000);
-}
-
-double cents(double value)
-{
-    return std::round(value * 100) / 100;
-}
-
 QString confirmationKey(qint64 accountId, qint64 dayKey)
 {
     return QString::number(accountId) + QLatin1Char('_') + QString::number(dayKey);
 }
 
-FakeReply unknownAccount()
+FakeReply accountNotFound()
 {
     return DemoRouter::refused(QStringLiteral("账户不存在"));
 }
@@ -39,7 +30,7 @@ QJsonArray calendarRows(const QList<DemoHistory::Day> &days, int year, int month
         if (day.date.year() != year || day.date.month() != month)
             continue;
         rows.append(QJsonObject{{"dateKey", DemoHistory::dayKey(day.date)},
-                                {"profit", thousandths(day.profit)},
+                                {"profit", DemoAmounts::thousandths(day.profit)},
                                 {"profitRate", day.rate}});
     }
     return rows;
@@ -61,8 +52,8 @@ QJsonArray monthRows(const QList<DemoHistory::Day> &days, int year)
         }
         if (traded)
             rows.append(QJsonObject{{"dateKey", year * 100 + month},
-                                    {"profit", thousandths(profit)},
-                                    {"profitRate", cents((growth - 1) * 100)}});
+                                    {"profit", DemoAmounts::thousandths(profit)},
+                                    {"profitRate", DemoAmounts::cents((growth - 1) * 100)}});
     }
     return rows;
 }
@@ -105,24 +96,24 @@ void DemoDashboardRoutes::install(DemoRouter &router)
 FakeReply DemoDashboardRoutes::closedPositions(const RecordedRequest &request) const
 {
     const auto id = accountOf(request);
-    return id ? DemoRouter::ok(m_ledger.closedPositions(*id)) : unknownAccount();
+    return id ? DemoRouter::ok(m_ledger.closedPositions(*id)) : accountNotFound();
 }
 
 FakeReply DemoDashboardRoutes::fundRecords(const RecordedRequest &request) const
 {
     const auto id = accountOf(request);
-    return id ? DemoRouter::ok(m_ledger.fundRecords(*id)) : unknownAccount();
+    return id ? DemoRouter::ok(m_ledger.fundRecords(*id)) : accountNotFound();
 }
 
 FakeReply DemoDashboardRoutes::analysis(const RecordedRequest &request) const
 {
     const auto id = accountOf(request);
     if (!id)
-        return unknownAccount();
+        return accountNotFound();
     QJsonArray points;
     for (const auto &day : m_history.lastDays(*id, 7)) {
         points.append(QJsonObject{{"snapshotTime", DemoHistory::dayKey(day.date)},
-                                  {"dailyProfit", thousandths(day.profit)}});
+                                  {"dailyProfit", DemoAmounts::thousandths(day.profit)}});
     }
     return DemoRouter::ok(points);
 }
@@ -171,7 +162,7 @@ QJsonObject DemoDashboardRoutes::overviewOf(const QJsonObject &account, int days
         {"holdingProfitLoss", figures.value("holdingProfitLoss")},
         {"totalProfitRate", figures.value("totalProfitRate")},
         {"profitRateDenominator", deposit},
-        {"peakAsset", cents(peak)},
+        {"peakAsset", DemoAmounts::cents(peak)},
         {"principal", deposit},
         {"currentProfit", figures.value("totalProfitLoss")},
         {"rows", rows},
@@ -194,7 +185,7 @@ FakeReply DemoDashboardRoutes::toggleConfirmation(const RecordedRequest &request
     const auto id = accountOf(request);
     const auto day = DemoRouter::integer(request, "dateKey");
     if (!id || !day)
-        return unknownAccount();
+        return accountNotFound();
     const QString key = confirmationKey(*id, *day);
     const int confirmed = m_confirmed.value(key) == 1 ? 0 : 1;
     m_confirmed.insert(key, confirmed);
@@ -205,7 +196,7 @@ FakeReply DemoDashboardRoutes::profitCalendar(const RecordedRequest &request) co
 {
     const auto id = accountOf(request);
     if (!id)
-        return unknownAccount();
+        return accountNotFound();
     const int year = int(DemoRouter::integer(request, "year").value_or(0));
     const int month = int(DemoRouter::integer(request, "month").value_or(0));
     const auto days = m_history.days(*id);
@@ -218,7 +209,7 @@ FakeReply DemoDashboardRoutes::recalculateSnapshots(const RecordedRequest &reque
 {
     const auto id = accountOf(request);
     if (!id)
-        return unknownAccount();
+        return accountNotFound();
     return DemoRouter::ok(QJsonObject{{"snapshotCount", m_history.days(*id).size()}});
 }
 
@@ -245,9 +236,9 @@ FakeReply DemoDashboardRoutes::stopLoss(const RecordedRequest &request)
     // The one not given follows from the other and the average cost.
     const auto refusal = m_ledger.changePosition(*id, [&](QJsonObject &position) {
         const double cost = position.value("averageCost").toDouble();
-        const qint64 stopPrice = hasPrice ? thousandths(price) : std::llround(cost * (1 - ratio / 100));
+        const qint64 stopPrice = hasPrice ? DemoAmounts::thousandths(price) : std::llround(cost * (1 - ratio / 100));
         position.insert("stopLossPrice", stopPrice);
-        position.insert("stopLossRatio", hasRatio ? ratio : cents((1 - stopPrice / cost) * 100));
+        position.insert("stopLossRatio", hasRatio ? ratio : DemoAmounts::cents((1 - stopPrice / cost) * 100));
     });
     return refusal ? DemoRouter::refused(*refusal) : DemoRouter::ok(QJsonValue::Null);
 }

@@ -1,5 +1,6 @@
 #include "demo_history.h"
 
+#include "demo_amounts.h"
 #include "demo_noise.h"
 #include "demo_store.h"
 
@@ -11,11 +12,6 @@
 namespace {
 
 constexpr int longestHistory = 400;
-
-double cents(double value)
-{
-    return std::round(value * 100) / 100;
-}
 
 // Weekdays from the opening day (at most `longestHistory` of them) up to today, oldest first.
 QList<QDate> tradingDaysSince(const QDate &opened)
@@ -56,18 +52,18 @@ QList<DemoHistory::Day> DemoHistory::days(qint64 accountId) const
         const double profit = isToday ? today.value("todayProfitLoss").toDouble()
                                       : asset - asset / (1 + DemoNoise::between(key, -0.017, 0.019));
         const double ratio = today.value("positionRatio").toDouble() + DemoNoise::between(key + "p", -6, 6);
-        history[i] = Day{dates[i], asset, profit, 0, 0, 0, std::max(0.0, cents(ratio))};
+        history[i] = Day{dates[i], asset, profit, 0, 0, 0, std::max(0.0, DemoAmounts::cents(ratio))};
         asset -= profit;
     }
     double peak = 0;
     for (Day &day : history) {
         const double before = day.asset - day.profit;
-        day.rate = before > 0 ? cents(day.profit / before * 100) : 0.0;
+        day.rate = before > 0 ? DemoAmounts::cents(day.profit / before * 100) : 0.0;
         peak = std::max(peak, day.asset);
-        day.drawdownAmount = cents(day.asset - peak);
-        day.drawdownRate = peak > 0 ? cents((day.asset - peak) / peak * 100) : 0.0;
-        day.asset = cents(day.asset);
-        day.profit = cents(day.profit);
+        day.drawdownAmount = DemoAmounts::cents(day.asset - peak);
+        day.drawdownRate = peak > 0 ? DemoAmounts::cents((day.asset - peak) / peak * 100) : 0.0;
+        day.asset = DemoAmounts::cents(day.asset);
+        day.profit = DemoAmounts::cents(day.profit);
     }
     return history;
 }

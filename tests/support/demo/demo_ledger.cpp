@@ -1,5 +1,6 @@
 #include "demo_ledger.h"
 
+#include "demo_amounts.h"
 #include "demo_data.h"
 #include "demo_lists.h"
 #include "demo_market.h"
@@ -24,11 +25,6 @@ qint64 unitOf(const QJsonObject &account)
 qint64 money(const QJsonValue &value)
 {
     return std::llround(value.toDouble());
-}
-
-double cents(double yuan)
-{
-    return std::round(yuan * 100) / 100;
 }
 
 double round1(double value)
@@ -258,7 +254,7 @@ QJsonObject DemoLedger::newPosition(const QJsonObject &account, const QJsonObjec
     };
     if (security && security->value("prevClose").toDouble() > 0) {
         const double previous = security->value("prevClose").toDouble();
-        position.insert("todayPctChg", cents((security->value("price").toDouble() / previous - 1) * 100));
+        position.insert("todayPctChg", DemoAmounts::cents((security->value("price").toDouble() / previous - 1) * 100));
     }
     if (money(trade.value("stopLossPrice")) > 0)
         position.insert("stopLossPrice", money(trade.value("stopLossPrice")));
@@ -301,7 +297,7 @@ QJsonObject DemoLedger::closedPosition(const QJsonObject &position, const QJsonO
         {"totalCost", cost},
         {"totalRevenue", revenue},
         {"netProfitLoss", revenue - cost},
-        {"profitLossRate", cost > 0 ? cents((revenue - cost) * 100.0 / cost) : 0.0},
+        {"profitLossRate", cost > 0 ? DemoAmounts::cents((revenue - cost) * 100.0 / cost) : 0.0},
         {"openPositionTime", opened},
         {"closePositionTime", closed},
         {"holdCycleDays", std::max<qint64>(0, (closed - opened) / dayMs)},
@@ -342,7 +338,7 @@ std::optional<QString> DemoLedger::transfer(const QJsonObject &transfer)
         return QStringLiteral("可转出资金不足");
     const double signedYuan = (type == 1 ? amount : -amount) / 1000.0;
     QJsonObject changed = *account;
-    changed.insert("netDeposit", cents(account->value("netDeposit").toDouble() + signedYuan));
+    changed.insert("netDeposit", DemoAmounts::cents(account->value("netDeposit").toDouble() + signedYuan));
     setCash(changed, cash + signedYuan);
     QString remark = transfer.value("fundRemark").toString().trimmed();
     if (remark.isEmpty())
@@ -541,7 +537,7 @@ qint64 DemoLedger::fee(const QJsonObject &account, const QJsonObject &trade) con
         break;
     }
     }
-    return std::llround(cents(yuan) * 1000);
+    return std::llround(DemoAmounts::cents(yuan) * 1000);
 }
 
 QJsonArray DemoLedger::closedPositions(qint64 accountId) const
@@ -571,9 +567,9 @@ qint64 DemoLedger::nextId()
 
 void DemoLedger::setCash(QJsonObject account, double cash)
 {
-    account.insert("currentFund", cents(cash));
+    account.insert("currentFund", DemoAmounts::cents(cash));
     if (account.value("accountType").toInt() == 4)
-        account.insert("hkAvailableFund", std::llround(cents(cash) * 1000));
+        account.insert("hkAvailableFund", std::llround(DemoAmounts::cents(cash) * 1000));
     m_store.replaceAccount(account);
 }
 
@@ -592,7 +588,7 @@ void DemoLedger::revalue(qint64 accountId)
         const double cost = costOf(position, unit);
         position.insert("currentMarketValue", std::llround(value));
         position.insert("floatingProfitLoss", std::llround(value - cost));
-        position.insert("floatingProfitLossRate", cost > 0 ? cents((value - cost) * 100 / cost) : 0.0);
+        position.insert("floatingProfitLossRate", cost > 0 ? DemoAmounts::cents((value - cost) * 100 / cost) : 0.0);
         positions.replace(i, position);
         marketValue += value;
     }
@@ -601,7 +597,7 @@ void DemoLedger::revalue(qint64 accountId)
     for (qsizetype i = 0; i < positions.size(); ++i) {
         QJsonObject position = positions.at(i).toObject();
         const double value = position.value("currentMarketValue").toDouble();
-        position.insert("positionRatio", netAsset > 0 ? cents(value * 100 / netAsset) : 0.0);
+        position.insert("positionRatio", netAsset > 0 ? DemoAmounts::cents(value * 100 / netAsset) : 0.0);
         positions.replace(i, position);
     }
     m_store.replacePositions(accountId, positions);

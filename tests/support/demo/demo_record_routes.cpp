@@ -1,5 +1,6 @@
 #include "demo_record_routes.h"
 
+#include "demo_amounts.h"
 #include "demo_ledger.h"
 #include "demo_store.h"
 
@@ -22,11 +23,6 @@ std::optional<qint64> msecsOf(const QString &text)
             return when.toMSecsSinceEpoch();
     }
     return std::nullopt;
-}
-
-qint64 thousandths(double yuan)
-{
-    return std::llround(yuan * 1000);
 }
 
 // The stored trade with `id`, and the account it belongs to.
@@ -99,7 +95,7 @@ FakeReply DemoRecordRoutes::create(const RecordedRequest &request)
                       {"stockCode", body.value("stockCode").toString().trimmed()},
                       {"stockName", body.value("stockName").toString().trimmed()},
                       {"tradeType", type == buyText ? 1 : 2},
-                      {"tradePrice", thousandths(body.value("price").toDouble())},
+                      {"tradePrice", DemoAmounts::thousandths(body.value("price").toDouble())},
                       {"tradeQuantity", body.value("quantity").toInteger()},
                       {"tradeDate", *when}};
     if (body.value("remark").isString())
@@ -124,7 +120,7 @@ FakeReply DemoRecordRoutes::editRecord(DemoStore &store, const RecordedRequest &
     const auto found = id ? find(store, *id) : std::nullopt;
     if (!found)
         return DemoRouter::refused(QStringLiteral("交易记录不存在"));
-    const qint64 price = thousandths(body.value("price").toDouble());
+    const qint64 price = DemoAmounts::thousandths(body.value("price").toDouble());
     const qint64 quantity = body.value("quantity").toInteger();
     const auto when = msecsOf(body.value("tradeDate").toString());
     if (price <= 0 || quantity <= 0)

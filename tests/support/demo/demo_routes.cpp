@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString api = QStringLiteral("/api-trade");
+const QString apiRoot = QStringLiteral("/api-trade");
 
 enum class Access { Public, SignedIn };
 
@@ -39,7 +39,7 @@ FakeReply unknownAccount()
     return failure(400, QStringLiteral("账户不存在"));
 }
 
-const QString conditionPrefix = api + QStringLiteral("/trade/condition/");
+const QString conditionPrefix = apiRoot + QStringLiteral("/trade/condition/");
 
 // The type filter as the screens send it: the code ("1", "2") or the name ("买入", "卖出").
 bool matchesType(const QJsonObject &row, const QString &type)
@@ -125,19 +125,19 @@ void DemoRoutes::install(FakeJournalServer &server)
     };
     const Route routes[] = {
         {"GET", "/wp-json/dedeziver/v1/config", &DemoRoutes::remoteConfig, Access::Public},
-        {"POST", api + "/user/login", &DemoRoutes::loginWithPassword, Access::Public},
-        {"POST", api + "/user/fastLogin", &DemoRoutes::loginWithSmsCode, Access::Public},
-        {"POST", api + "/user/send-sms-code", &DemoRoutes::sendSmsCode, Access::Public},
-        {"GET", api + "/user/check-exist", &DemoRoutes::checkUserExists, Access::Public},
-        {"GET", api + "/account/list", &DemoRoutes::accountList, Access::SignedIn},
-        {"POST", api + "/dashboard/accountStatistics", &DemoRoutes::accountStatistics, Access::SignedIn},
-        {"POST", api + "/dashboard/positions", &DemoRoutes::positions, Access::SignedIn},
-        {"POST", api + "/dashboard/adjustments", &DemoRoutes::adjustments, Access::SignedIn},
-        {"GET", api + "/stock/trade/list", &DemoRoutes::tradeList, Access::SignedIn},
-        {"POST", api + "/dashboard/positions/tradeRecord", &DemoRoutes::positionTradeRecords,
+        {"POST", apiRoot + "/user/login", &DemoRoutes::loginWithPassword, Access::Public},
+        {"POST", apiRoot + "/user/fastLogin", &DemoRoutes::loginWithSmsCode, Access::Public},
+        {"POST", apiRoot + "/user/send-sms-code", &DemoRoutes::sendSmsCode, Access::Public},
+        {"GET", apiRoot + "/user/check-exist", &DemoRoutes::checkUserExists, Access::Public},
+        {"GET", apiRoot + "/account/list", &DemoRoutes::accountList, Access::SignedIn},
+        {"POST", apiRoot + "/dashboard/accountStatistics", &DemoRoutes::accountStatistics, Access::SignedIn},
+        {"POST", apiRoot + "/dashboard/positions", &DemoRoutes::positions, Access::SignedIn},
+        {"POST", apiRoot + "/dashboard/adjustments", &DemoRoutes::adjustments, Access::SignedIn},
+        {"GET", apiRoot + "/stock/trade/list", &DemoRoutes::tradeList, Access::SignedIn},
+        {"POST", apiRoot + "/dashboard/positions/tradeRecord", &DemoRoutes::positionTradeRecords,
          Access::SignedIn},
-        {"GET", api + "/trade/condition/list", &DemoRoutes::conditionList, Access::SignedIn},
-        {"POST", api + "/trade/condition/add", &DemoRoutes::addCondition, Access::SignedIn},
+        {"GET", apiRoot + "/trade/condition/list", &DemoRoutes::conditionList, Access::SignedIn},
+        {"POST", apiRoot + "/trade/condition/add", &DemoRoutes::addCondition, Access::SignedIn},
     };
     for (const auto &route : routes) {
         server.setHandler(route.method, route.path, [this, route](const RecordedRequest &request) {

@@ -1,5 +1,6 @@
 #include "demo_trade_routes.h"
 
+#include "demo_amounts.h"
 #include "demo_record_routes.h"
 
 #include "demo_ledger.h"
@@ -13,11 +14,6 @@
 #include <cmath>
 
 namespace {
-
-qint64 thousandths(double yuan)
-{
-    return std::llround(yuan * 1000);
-}
 
 // A trading day as imports give it, at the close.
 qint64 closeOf(const QString &day)
@@ -165,7 +161,7 @@ std::optional<QString> DemoTradeRoutes::importOne(const QJsonObject &body, const
     const qint64 accountId = body.value("accountId").toInteger();
     const int type = item.value("tradeType").toInt();
     const qint64 when = closeOf(item.value("tradeDate").toString());
-    const qint64 amount = thousandths(item.value("tradeAmount").toDouble());
+    const qint64 amount = DemoAmounts::thousandths(item.value("tradeAmount").toDouble());
     if (when == 0)
         return QStringLiteral("日期格式不正确");
     if (type == 5)
@@ -175,8 +171,8 @@ std::optional<QString> DemoTradeRoutes::importOne(const QJsonObject &body, const
                       {"stockCode", body.value("stockCode")},
                       {"stockName", body.value("stockName")},
                       {"tradeType", type == 6 ? 1 : type},
-                      {"tradePrice", thousandths(item.value(funds ? "navPrice" : "tradePrice").toDouble())},
-                      {"tradeQuantity", funds ? thousandths(quantity) : std::llround(quantity)},
+                      {"tradePrice", DemoAmounts::thousandths(item.value(funds ? "navPrice" : "tradePrice").toDouble())},
+                      {"tradeQuantity", funds ? DemoAmounts::thousandths(quantity) : std::llround(quantity)},
                       {"tradeAmount", amount},
                       {"tradeDate", when},
                       {"tradeRemark", type == 6 ? QStringLiteral("红利再投") : QStringLiteral("导入")}};
@@ -198,7 +194,7 @@ FakeReply DemoTradeRoutes::fundSnapshot(const RecordedRequest &request)
         const auto security = m_market.security(fund.value("stockCode").toString());
         const double nav = security ? security->value("price").toDouble() : 1.0;
         const double amount = fund.value("amount").toDouble();
-        const qint64 shares = thousandths(amount / nav);
+        const qint64 shares = DemoAmounts::thousandths(amount / nav);
         if (shares <= 0)
             continue;
         // Cost per share in thousandths of a yuan, shares in thousandths.

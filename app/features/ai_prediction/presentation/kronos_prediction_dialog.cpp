@@ -28,7 +28,7 @@ KronosPredictionDialog::Timing g_timing;
 const QString queued = QStringLiteral("queued");
 const QString processing = QStringLiteral("processing");
 const QString done = QStringLiteral("done");
-const QString failed = QStringLiteral("failed");
+const QString failedStatus = QStringLiteral("failed");
 
 // The k-line cache keeps only rows whose tradeDate is an integer, which the charts need; the key orders
 // them by day.
@@ -251,7 +251,7 @@ PendingTask KronosPredictionDialog::newTask() const
 
 bool KronosPredictionDialog::taskRunning() const
 {
-    return !m_status.isEmpty() && m_status != done && m_status != failed;
+    return !m_status.isEmpty() && m_status != done && m_status != failedStatus;
 }
 
 KronosPredictionDialog::View KronosPredictionDialog::view() const
@@ -570,9 +570,9 @@ QCoro::Task<> KronosPredictionDialog::pollTask()
         co_await loadFinished();
         co_return;
     }
-    if (state->status == failed) {
+    if (state->status == failedStatus) {
         m_error = QStringLiteral("推演失败: ") + state->error;
-        m_status = failed;
+        m_status = failedStatus;
         stopPolling();
         render();
         co_return;

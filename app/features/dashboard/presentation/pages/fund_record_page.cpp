@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kRowHeight = 48;
+constexpr int kFundRowHeight = 48;
 
 QList<AdaptiveTableColumn<FundRecord>> columns()
 {
@@ -46,7 +46,7 @@ FundRecordPage::FundRecordPage(qint64 accountId, QWidget *parent)
       m_spinner(new QWidget),
       m_errorText(new QLabel),
       m_error(new QWidget),
-      m_table(new AdaptiveTable<FundRecord>(columns(), kRowHeight))
+      m_table(new AdaptiveTable<FundRecord>(columns(), kFundRowHeight))
 {
     setObjectName(QStringLiteral("FundRecordPage"));
     auto *spinnerLayout = new QVBoxLayout(m_spinner);

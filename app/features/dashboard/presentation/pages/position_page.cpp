@@ -73,7 +73,7 @@ QList<QVariantMap> positionMaps(const QList<StockPosition> &positions)
 }
 
 // The detail area under an expanded row, inset as the trades are.
-QWidget *detailArea(QWidget *content)
+QWidget *positionDetailArea(QWidget *content)
 {
     auto *area = new QWidget;
     auto *layout = new QVBoxLayout(area);
@@ -545,12 +545,12 @@ QWidget *PositionPage::buildSubTable(int row)
 {
     const QString code = m_positions.value(row).stockCode;
     if (m_trades.isLoading(code))
-        return detailArea(new Spinner(nullptr, 24));
+        return positionDetailArea(new Spinner(nullptr, 24));
     const std::optional<QList<TradeRecord>> trades = m_trades.trades(code);
     if (!trades || trades->isEmpty()) {
         QLabel *none = TextLabel::coloured(QStringLiteral("无交易记录"), AppTheme::TextStyle::Body, AppTheme::secondaryText());
         none->setObjectName(QStringLiteral("noTradesText"));
-        return detailArea(none);
+        return positionDetailArea(none);
     }
     auto *table = new PositionTradeTable(*trades);
     table->setProperty("stockCode", code);
@@ -559,7 +559,7 @@ QWidget *PositionPage::buildSubTable(int row)
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(table);
     scroll->setFixedSize(table->width(), table->height());
-    return detailArea(scroll);
+    return positionDetailArea(scroll);
 }
 
 // --- Row actions -----------------------------------------------------------------------------------

@@ -18,7 +18,7 @@
 
 namespace {
 
-QWidget *centred(QWidget *content)
+QWidget *centredView(QWidget *content)
 {
     auto *holder = new QWidget;
     auto *layout = new QVBoxLayout(holder);
@@ -58,7 +58,7 @@ ReviewDiaryPage::ReviewDiaryPage(qint64 accountId, ApiService api, QWidget *pare
 
     auto *spinner = new Spinner;
     spinner->setObjectName(QStringLiteral("reviewSpinner"));
-    m_views->addWidget(centred(spinner));
+    m_views->addWidget(centredView(spinner));
     m_views->addWidget(buildErrorView());
     m_views->addWidget(buildEmptyView());
     m_views->addWidget(scroll);

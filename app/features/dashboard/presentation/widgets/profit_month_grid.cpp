@@ -9,11 +9,11 @@
 
 namespace {
 
-constexpr double cornerRadius = 8;
+constexpr double monthCornerRadius = 8;
 constexpr double currentBorder = 1.5;
 constexpr double otherBorder = 1;
 constexpr double labelHeight = 20;
-constexpr double valueHeight = 16;
+constexpr double monthValueHeight = 16;
 
 QFont labelFont(bool bold)
 {
@@ -22,7 +22,7 @@ QFont labelFont(bool bold)
     return font;
 }
 
-QFont valueFont()
+QFont monthValueFont()
 {
     QFont font = AppTheme::font(AppTheme::TextStyle::BodyStrong);
     font.setPixelSize(11);
@@ -84,16 +84,16 @@ void ProfitMonthGrid::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QFont value = valueFont();
+    const QFont value = monthValueFont();
     const QFontMetricsF valueMetrics(value);
     for (const Cell &cell : cells()) {
         const double border = cell.isCurrent ? currentBorder : otherBorder;
         const QRectF box = cell.rect.adjusted(border / 2, border / 2, -border / 2, -border / 2);
         painter.setPen(QPen(cell.isCurrent ? AppTheme::accent() : AppTheme::divider(), border));
         painter.setBrush(cell.background);
-        painter.drawRoundedRect(box, cornerRadius, cornerRadius);
+        painter.drawRoundedRect(box, monthCornerRadius, monthCornerRadius);
 
-        const double blockHeight = labelHeight + (cell.value ? valueHeight : 0);
+        const double blockHeight = labelHeight + (cell.value ? monthValueHeight : 0);
         const double top = box.top() + std::max(0.0, (box.height() - blockHeight) / 2);
         painter.setFont(labelFont(cell.isCurrent));
         painter.setPen(cell.isCurrent ? AppTheme::accent() : AppTheme::textColor(AppTheme::TextStyle::Body));
@@ -102,7 +102,7 @@ void ProfitMonthGrid::paintEvent(QPaintEvent *)
             continue;
         painter.setFont(value);
         painter.setPen(cell.valueColor);
-        const QRectF line(box.left() + 4, top + labelHeight, box.width() - 8, valueHeight);
+        const QRectF line(box.left() + 4, top + labelHeight, box.width() - 8, monthValueHeight);
         painter.drawText(line, Qt::AlignCenter, valueMetrics.elidedText(*cell.value, Qt::ElideRight, line.width()));
     }
 }

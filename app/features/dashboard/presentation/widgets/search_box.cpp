@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int kFieldWidth = 280;
-constexpr int kIconSize = 16;
+constexpr int kSearchIconSize = 16;
 
 } // namespace
 
@@ -23,13 +23,13 @@ SearchBox::SearchBox(const QString &hint, Clear clear, const QString &idleNote, 
     m_field->setFixedWidth(kFieldWidth);
     m_field->setMinimumHeight(34);
     m_field->setPlaceholderText(hint);
-    m_field->addAction(PositionIcons::pixmap(PositionIcons::Shape::Search, AppTheme::secondaryText(), kIconSize),
+    m_field->addAction(PositionIcons::pixmap(PositionIcons::Shape::Search, AppTheme::secondaryText(), kSearchIconSize),
                        QLineEdit::LeadingPosition);
     m_field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 6px; padding: 0 6px;"
                                           " background: %2; } QLineEdit:focus { border-color: %3; }")
                                .arg(AppTheme::divider().darker(110).name(), AppTheme::surface().name(),
                                     AppTheme::accent().name()));
-    const QPixmap cross = PositionIcons::pixmap(PositionIcons::Shape::Clear, AppTheme::secondaryText(), kIconSize);
+    const QPixmap cross = PositionIcons::pixmap(PositionIcons::Shape::Clear, AppTheme::secondaryText(), kSearchIconSize);
     if (clear == Clear::TextButton) {
         m_clear = DialogPanel::textButton(QStringLiteral("清除"), AppTheme::secondaryText());
     } else {

@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr int kContentWidth = 400;
-constexpr int kContentMaxHeight = 700;
-constexpr int kPanelPadding = 48;
+constexpr int kDateContentWidth = 400;
+constexpr int kDateContentMaxHeight = 700;
+constexpr int kDatePanelPadding = 48;
 
 } // namespace
 
@@ -30,7 +30,7 @@ QCoro::Task<std::optional<qint64>> DipDatePicker::choose(QWidget *context, QList
 }
 
 DipDatePicker::DipDatePicker(QWidget *context, QList<qint64> candidates, std::optional<qint64> current)
-    : OverlayDialog(context, {.maxWidth = kContentWidth + kPanelPadding, .maxHeight = kContentMaxHeight + 160}),
+    : OverlayDialog(context, {.maxWidth = kDateContentWidth + kDatePanelPadding, .maxHeight = kDateContentMaxHeight + 160}),
       m_candidates(std::move(candidates))
 {
     setObjectName(QStringLiteral("DipDatePicker"));
@@ -54,8 +54,8 @@ DipDatePicker::DipDatePicker(QWidget *context, QList<qint64> candidates, std::op
 QWidget *DipDatePicker::buildContent()
 {
     auto *content = new QWidget;
-    content->setFixedWidth(kContentWidth);
-    content->setMaximumHeight(kContentMaxHeight);
+    content->setFixedWidth(kDateContentWidth);
+    content->setMaximumHeight(kDateContentMaxHeight);
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr std::chrono::seconds kNoticeTime{2};
+constexpr std::chrono::seconds kListNoticeTime{2};
 
 enum BodyPage { LoadingPage, EmptyPage, PlansPage };
 
@@ -350,5 +350,5 @@ QCoro::Task<> FundDipListDialog::openAdd()
 
 void FundDipListDialog::showNote(const QString &message)
 {
-    FloatingNote::show(this, message, kNoticeTime);
+    FloatingNote::show(this, message, kListNoticeTime);
 }

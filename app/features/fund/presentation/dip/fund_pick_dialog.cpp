@@ -22,10 +22,10 @@
 
 namespace {
 
-constexpr std::chrono::seconds kNoticeTime{2};
+constexpr std::chrono::seconds kPickNoticeTime{2};
 constexpr qsizetype kShortestSearch = 2;
 
-enum AreaPage { EmptyPage, HitsPage };
+enum AreaPage { NoHitsPage, HitsPage };
 
 QVariantMap toMap(const StockSearchResult &hit)
 {
@@ -72,7 +72,7 @@ FundPickDialog::FundPickDialog(QWidget *context, ApiService api, qint64 accountI
     m_emptyText = TextLabel::coloured(QString(), AppTheme::TextStyle::Body, AppTheme::secondaryText());
     m_emptyText->setObjectName(QStringLiteral("emptyText"));
     m_emptyText->setAlignment(Qt::AlignCenter);
-    m_area->insertWidget(EmptyPage, m_emptyText);
+    m_area->insertWidget(NoHitsPage, m_emptyText);
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("hitList"));
     scroll->setWidgetResizable(true);
@@ -176,7 +176,7 @@ QCoro::Task<> FundPickDialog::search(QString text)
         m_hits = *found;
     showHits();
     if (!found)
-        FloatingNote::show(this, QStringLiteral("搜索失败: ") + found.error().printed(), kNoticeTime);
+        FloatingNote::show(this, QStringLiteral("搜索失败: ") + found.error().printed(), kPickNoticeTime);
 }
 
 void FundPickDialog::setSearching(bool searching)
@@ -193,7 +193,7 @@ void FundPickDialog::showHits()
     }
     if (m_hits.isEmpty()) {
         m_emptyText->setText(m_searched ? QStringLiteral("未找到匹配的基金") : QStringLiteral("搜索基金代码或名称"));
-        m_area->setCurrentIndex(EmptyPage);
+        m_area->setCurrentIndex(NoHitsPage);
         return;
     }
     for (int index = 0; index < m_hits.size(); ++index) {

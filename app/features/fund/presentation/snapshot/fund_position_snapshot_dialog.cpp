@@ -25,9 +25,9 @@
 
 namespace {
 
-constexpr int kRingDiameter = 16;
+constexpr int kSnapshotRingDiameter = 16;
 
-enum RowAreaPage { EmptyPage, RowsPage };
+enum RowAreaPage { NoRowsPage, RowsPage };
 
 QPushButton *actionButton(const QString &text, const QString &objectName)
 {
@@ -138,7 +138,7 @@ QWidget *FundPositionSnapshotDialog::buildSnapshotTab()
     m_emptyHint->setObjectName(QStringLiteral("emptyHint"));
     emptyLayout->addWidget(m_emptyHint);
     emptyLayout->addStretch(1);
-    m_rowArea->insertWidget(EmptyPage, empty);
+    m_rowArea->insertWidget(NoRowsPage, empty);
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -167,7 +167,7 @@ QWidget *FundPositionSnapshotDialog::buildSnapshotTab()
     cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(cancel, &QPushButton::clicked, this, [this] { pop(); });
     buttons->addWidget(cancel);
-    m_save = new BusyButton(QStringLiteral("保存快照"), kRingDiameter);
+    m_save = new BusyButton(QStringLiteral("保存快照"), kSnapshotRingDiameter);
     m_save->setObjectName(QStringLiteral("saveButton"));
     DialogPanel::styleFilled(m_save);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
@@ -324,7 +324,7 @@ void FundPositionSnapshotDialog::showState()
     FundDialogParts::setTextColor(m_totalValue, AppTheme::textColor(AppTheme::TextStyle::Body));
     m_profitValue->setText(QStringLiteral("¥ ") + FundSnapshotRules::figure(profit));
     FundDialogParts::setTextColor(m_profitValue, profit >= 0 ? AppTheme::rise() : AppTheme::fall());
-    m_rowArea->setCurrentIndex(m_rows.isEmpty() ? EmptyPage : RowsPage);
+    m_rowArea->setCurrentIndex(m_rows.isEmpty() ? NoRowsPage : RowsPage);
     m_loadingLine->setVisible(m_loading);
     m_emptyHint->setVisible(!m_loading);
 }

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int kStateHeight = 280;
-constexpr KLinePeriod kPeriods[] = {KLinePeriod::Day, KLinePeriod::Week, KLinePeriod::Month};
+constexpr KLinePeriod kMobilePeriods[] = {KLinePeriod::Day, KLinePeriod::Week, KLinePeriod::Month};
 
 QWidget *statePage(const QString &name)
 {
@@ -29,7 +29,7 @@ QWidget *statePage(const QString &name)
     return page;
 }
 
-QString chipStyle(bool chosen)
+QString mobileChipStyle(bool chosen)
 {
     const QColor ground = chosen ? AppTheme::compactAccent() : AppTheme::subtleBackground();
     const QColor text = chosen ? AppTheme::onAccent() : AppTheme::textColor(AppTheme::TextStyle::Body);
@@ -114,7 +114,7 @@ QWidget *MobileKLineChart::buildHeader()
     layout->addWidget(m_count);
     layout->addStretch();
     for (int i = 0; i < 3; ++i) {
-        const KLinePeriod period = kPeriods[i];
+        const KLinePeriod period = kMobilePeriods[i];
         auto *chip = new QPushButton(kLinePeriodName(period));
         chip->setObjectName(QStringLiteral("mobilePeriodChip%1").arg(i));
         chip->setCursor(Qt::PointingHandCursor);
@@ -158,8 +158,8 @@ void MobileKLineChart::showLoadState()
     else
         m_body->setCurrentWidget(m_area);
     m_count->setText(QStringLiteral("共%1根").arg(m_state.size()));
-    for (KLinePeriod period : kPeriods)
-        m_chips[int(period)]->setStyleSheet(chipStyle(period == m_state.period()));
+    for (KLinePeriod period : kMobilePeriods)
+        m_chips[int(period)]->setStyleSheet(mobileChipStyle(period == m_state.period()));
 }
 
 void MobileKLineChart::takeRows()
