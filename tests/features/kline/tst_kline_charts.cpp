@@ -328,10 +328,19 @@ private slots:
         QCOMPARE(m_dialog->findChild<KLineTradeTable *>()->rows().first().date, QStringLiteral("2024-06-25"));
     }
 
+    // A code of its own: a late request of an earlier chart of 600519 must not count here.
     void anImportClosedWithoutResultChangesNothing()
     {
+        const QString code = QStringLiteral("600036");
+        await(StorageUtils::clearKLineData(code));
         server().setReply("GET", klinePath, klineReply(tradingRows(300)));
-        open(QList<TradeRecord>{handedTrade(1, 20240628, 10.0)});
+        open(QList<TradeRecord>{handedTrade(1, 20240628, 10.0)}, code);
+        const auto klineAsked = [&] {
+            qsizetype asked = 0;
+            for (const RecordedRequest &request : server().requestsTo("GET", klinePath))
+                asked += request.query.queryItemValue("stockCode") == code ? 1 : 0;
+            return asked;
+        };
         QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
         m_dialog->findChild<QPushButton *>("importTradesButton")->click();
         PlaceholderPage *import = nullptr;
@@ -339,7 +348,7 @@ private slots:
         qobject_cast<OverlayDialog *>(import->window())->pop();
         QTest::qWait(50);
         QCOMPARE(server().requestsTo("GET", tradesPath).size(), 0);
-        QCOMPARE(server().requestsTo("GET", klinePath).size(), 1);
+        QCOMPARE(klineAsked(), 1);
     }
 
     void withoutHandedTradesTheServerListsThemAndFailuresShowNone()
