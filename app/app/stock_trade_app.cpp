@@ -14,6 +14,7 @@
 #include "data/repositories/auth_repository_impl.h"
 #include "data/repositories/dashboard_repository_impl.h"
 #include "data/repositories/trade_repository_impl.h"
+#include "features/about/app_about_dialog.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/account/presentation/account_edit_page.h"
 #include "features/account/presentation/account_list_page.h"
@@ -31,12 +32,10 @@
 #include "features/update/app_update_service.h"
 #include "features/update/update_progress_holder.h"
 #include "presentation/shells/adaptive_shell.h"
-#include "shared/widgets/placeholder_page.h"
 #include "trade/bloc/trade_bloc.h"
 #include "trade/presentation/trade_edit_page.h"
 #include "trade/presentation/trade_record_page.h"
 
-#include <QDialog>
 #include <QLocale>
 #include <QNetworkAccessManager>
 #include <QSettings>
@@ -77,14 +76,7 @@ QWidget *aboutRoute(const QVariant &)
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("aboutRoutePage"));
     page->setFixedSize(0, 0);
-    QTimer::singleShot(0, page, [page] {
-        auto *dialog = new QDialog(page->window());
-        dialog->setObjectName(QStringLiteral("AppAboutDialog"));
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        auto *layout = new QVBoxLayout(dialog);
-        layout->addWidget(new PlaceholderPage(QStringLiteral("AppAboutDialog"), dialog));
-        dialog->open();
-    });
+    QTimer::singleShot(0, page, [page] { AppAboutDialog::open(page->window()); });
     return page;
 }
 

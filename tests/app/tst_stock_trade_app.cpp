@@ -1,5 +1,6 @@
 #include "app/bloc_registry.h"
 #include "app/stock_trade_app.h"
+#include "features/about/app_about_dialog.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/account/presentation/account_edit_page.h"
 #include "features/auth/bloc/auth_bloc.h"
@@ -86,7 +87,7 @@ private slots:
         QWidget *page = StockTradeApp::navigator()->currentWidget();
         QCOMPARE(page->objectName(), QStringLiteral("aboutRoutePage"));
         QCOMPARE(page->maximumSize(), QSize(0, 0));
-        QTRY_VERIFY(app.findChild<QDialog *>(QStringLiteral("AppAboutDialog")));
+        QTRY_VERIFY(app.findChild<AppAboutDialog *>(QStringLiteral("AppAboutDialog")));
     }
 
     void blocsAreMadeOnlyWhenLookedUp()
