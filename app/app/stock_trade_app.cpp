@@ -192,9 +192,6 @@ void StockTradeApp::onPcUpdateReady()
         return;
     if (!AppUpdateService::instance().isUpdateReady())
         return;
-    QString version = WpConfigService::instance().latestAppVersion();
-    if (version.isEmpty())
-        version = QStringLiteral("新版本");
     if (!UpdateProgressHolder::isShown())
-        UpdateProgressHolder::show(window(), PcUpdateStatus::Ready, version);
+        UpdateProgressHolder::show(window(), PcUpdateStatus::Ready);
 }

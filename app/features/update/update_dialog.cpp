@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "core/services/wp_config_service.h"
+#include "core/utils/app_shutdown.h"
 #include "core/utils/storage_utils.h"
 #include "features/update/app_update_service.h"
 #include "features/update/update_progress_holder.h"
@@ -88,6 +89,13 @@ UpdateDialog::UpdateDialog(bool forced, const QString &latest, const QString &no
         buttons->addWidget(skip);
     }
     const bool canDownload = !downloadUrl.isEmpty();
+    // A forced update that cannot be downloaded would leave the user before a dialog that never closes.
+    if (forced && !canDownload) {
+        auto *quit = new QPushButton(QStringLiteral("退出"), this);
+        quit->setObjectName(QStringLiteral("quitButton"));
+        connect(quit, &QPushButton::clicked, this, [] { AppShutdown::exitApp(); });
+        buttons->addWidget(quit);
+    }
     auto *main = new QPushButton(canDownload ? QStringLiteral("后台更新") : QStringLiteral("暂无下载链接"), this);
     main->setObjectName(QStringLiteral("updateMainButton"));
     main->setEnabled(canDownload);
@@ -100,12 +108,15 @@ UpdateDialog::UpdateDialog(bool forced, const QString &latest, const QString &no
     layout->addLayout(buttons);
 }
 
-// A forced update cannot be waved away: Escape and the close button do nothing.
+// A forced update cannot be waved away: Escape and the close button only stop a running download.
 void UpdateDialog::reject()
 {
-    if (m_forced)
+    if (!m_forced) {
+        QDialog::reject();
         return;
-    QDialog::reject();
+    }
+    if (AppUpdateService::instance().isDownloading())
+        AppUpdateService::instance().cancelDownload();
 }
 
 void UpdateDialog::skipToday()
