@@ -9,6 +9,7 @@
 #include "features/splash/splash_screen.h"
 #include "features/update/app_update_service.h"
 #include "features/update/update_progress_holder.h"
+#include "features/update/update_progress_overlay.h"
 #include "shared/widgets/placeholder_page.h"
 #include "trade/bloc/trade_bloc.h"
 
@@ -107,10 +108,13 @@ private slots:
         QVERIFY(!blocs.isCreated<DashboardBloc>());
     }
 
-    void updateReadyShowsTheOverlayOnceWithADefaultVersion()
+    void updateReadyShowsTheReadyOverlayOnce()
     {
-        QTemporaryDir temp;
-        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        QTemporaryDir home;
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path()));
+        AppUpdateService::Environment environment = AppUpdateService::defaultEnvironment();
+        environment.installFolder = home.path();
+        AppUpdateService::instance().setEnvironment(environment);
         QFile marker(AppUpdateService::markerPath());
         QVERIFY(marker.open(QIODevice::WriteOnly));
         QFile archive(AppUpdateService::archivePath());
@@ -119,15 +123,14 @@ private slots:
 
         AppUpdateService::instance().notifyReady();
         QVERIFY(UpdateProgressHolder::isShown());
-        auto *version = app.window()->findChild<QLabel *>(QStringLiteral("updateVersion"));
-        QVERIFY(version);
-        QCOMPARE(version->text(), QStringLiteral("新版本"));
+        QCOMPARE(UpdateProgressHolder::current()->status(), PcUpdateStatus::Ready);
+        QCOMPARE(UpdateProgressHolder::current()->findChild<QLabel *>(QStringLiteral("cardText"))->text(),
+                 QStringLiteral("更新已就绪"));
 
         UpdateProgressHolder::hide();
         AppUpdateService::instance().notifyReady();
         QVERIFY(!UpdateProgressHolder::isShown());
-
-        QFile::remove(AppUpdateService::markerPath());
+        AppUpdateService::instance().setEnvironment(AppUpdateService::defaultEnvironment());
     }
 
     void updateReadyWithoutAReadyUpdateStillUsesUpTheReaction()

@@ -129,9 +129,14 @@ void UpdateProgressOverlay::setFloating(bool floating)
     rebuild();
 }
 
+// The old content may hold the button whose click led here: it goes once that click is over.
 void UpdateProgressOverlay::rebuild()
 {
-    delete m_content;
+    if (m_content) {
+        m_content->hide();
+        m_content->setParent(nullptr);
+        m_content->deleteLater();
+    }
     m_cardText = nullptr;
     m_percent = nullptr;
     m_progressText = nullptr;
@@ -142,6 +147,7 @@ void UpdateProgressOverlay::rebuild()
         buildCard();
     else
         buildPanel();
+    m_content->show();
     showProgress();
     place();
 }
