@@ -28,6 +28,7 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/overview/account_overview_store.h"
 #include "features/dashboard/presentation/widgets/sort_order_store.h"
+#include "features/settings/mcp_client_setup.h"
 #include "features/splash/splash_screen.h"
 #include "features/update/app_update_service.h"
 #include "features/update/update_progress_holder.h"
@@ -103,6 +104,7 @@ void forgetSignedOutUser(BlocRegistry &blocs)
     if (!StorageUtils::isInitialized())
         return;
     StorageUtils::forgetAccountOverview();
+    McpClientSetup::forgetAtSignOut();
 }
 
 } // namespace

@@ -3,8 +3,15 @@
 #include "core/config/app_config.h"
 
 #include <QHostAddress>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
+
+namespace {
+
+const char kUnsafeRedirect[] = "vornicUnsafeRedirect";
+
+} // namespace
 
 bool DownloadPolicy::isAllowed(const QUrl &url)
 {
@@ -26,4 +33,21 @@ QNetworkRequest DownloadPolicy::requestFor(const QUrl &url)
     request.setSslConfiguration(AppConfig::current().sslConfiguration());
     request.setRawHeader("Accept-Encoding", "identity");
     return request;
+}
+
+void DownloadPolicy::guardRedirects(QNetworkReply *reply)
+{
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl &target) {
+        if (isAllowed(target)) {
+            emit reply->redirectAllowed();
+            return;
+        }
+        reply->setProperty(kUnsafeRedirect, true);
+        reply->abort();
+    });
+}
+
+bool DownloadPolicy::wasUnsafeRedirect(const QNetworkReply *reply)
+{
+    return reply->property(kUnsafeRedirect).toBool();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+class QNetworkReply;
 class QNetworkRequest;
 class QUrl;
 
@@ -11,4 +12,7 @@ class DownloadPolicy
 public:
     static bool isAllowed(const QUrl &url);
     static QNetworkRequest requestFor(const QUrl &url);
+    // Follows a redirect of `reply` only to an allowed address; any other ends the reply with an error.
+    static void guardRedirects(QNetworkReply *reply);
+    static bool wasUnsafeRedirect(const QNetworkReply *reply);
 };

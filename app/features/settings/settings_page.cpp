@@ -4,6 +4,7 @@
 #include "core/services/reminder_rules.h"
 #include "core/services/settings_sync_service.h"
 #include "core/utils/storage_utils.h"
+#include "features/settings/mcp_setup_card.h"
 #include "features/settings/settings_choice_row.h"
 #include "features/settings/settings_rows.h"
 #include "shared/widgets/divider.h"
@@ -72,6 +73,11 @@ SettingsPage::SettingsPage(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 12);
     layout->setSpacing(12);
     layout->addWidget(buildHeader());
+    auto *mcp = new QWidget(this);
+    auto *mcpLayout = new QVBoxLayout(mcp);
+    mcpLayout->setContentsMargins(20, 0, 20, 0);
+    mcpLayout->addWidget(new McpSetupCard(mcp));
+    layout->addWidget(mcp);
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("settingsScroll"));

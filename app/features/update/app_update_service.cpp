@@ -25,7 +25,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const char kTimedOut[] = "vornicTimedOut";
-const char kUnsafeRedirect[] = "vornicUnsafeRedirect";
 const QString kArchiveName = QStringLiteral("vornic_update.zip");
 const QString kMarkerName = QStringLiteral("update_ready.txt");
 const QString kUpdaterFolder = QStringLiteral("MardenoUpdater");
@@ -61,7 +60,7 @@ PcUpdateError errorOf(QNetworkReply *reply)
     const QString message = reply->errorString();
     if (reply->property(kTimedOut).toBool())
         return {QStringLiteral("timeout"), message, status};
-    if (reply->property(kUnsafeRedirect).toBool())
+    if (DownloadPolicy::wasUnsafeRedirect(reply))
         return {QStringLiteral("unknown"), QStringLiteral("下载地址跳转到了不安全的地址"), status};
     switch (reply->error()) {
     case QNetworkReply::SslHandshakeFailedError:
@@ -238,14 +237,7 @@ QNetworkReply *AppUpdateService::watched(QNetworkReply *reply)
     const auto restart = [limit, receiveLimit] { limit->start(receiveLimit); };
     connect(reply, &QNetworkReply::metaDataChanged, limit, restart);
     connect(reply, &QNetworkReply::downloadProgress, limit, restart);
-    connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl &target) {
-        if (DownloadPolicy::isAllowed(target)) {
-            emit reply->redirectAllowed();
-            return;
-        }
-        reply->setProperty(kUnsafeRedirect, true);
-        reply->abort();
-    });
+    DownloadPolicy::guardRedirects(reply);
     return reply;
 }
 
