@@ -213,6 +213,7 @@ QWidget *AppAboutDialog::buildContent()
     layout->addWidget(buildContactCard(column));
     layout->addWidget(buildLegalCard(column));
     layout->addWidget(buildDisclaimerCard(column));
+    layout->addStretch();
     scroll->setWidget(column);
     return scroll;
 }
@@ -260,7 +261,7 @@ QWidget *AppAboutDialog::buildContactCard(QWidget *parent)
     auto *layout = static_cast<QVBoxLayout *>(card->layout());
     layout->addWidget(linkRow(QStringLiteral("⌂"), QStringLiteral("官方网站"), contacts.website, QStringLiteral("↗"),
                               QStringLiteral("websiteRow"), [this, contacts] { launchUrl(contacts.website); }));
-    layout->addWidget(linkRow(QStringLiteral("✉"), QStringLiteral("商务合作"), contacts.email, QStringLiteral("⧉"),
+    layout->addWidget(linkRow(QStringLiteral("✉"), QStringLiteral("商务合作"), contacts.email, QStringLiteral("❐"),
                               QStringLiteral("emailRow"), [this] { copyEmail(); }));
     layout->addWidget(indentedDivider(card));
     layout->addWidget(linkRow(QStringLiteral("☺"), QStringLiteral("会员客服"), QStringLiteral("联系客服"),

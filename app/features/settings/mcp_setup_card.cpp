@@ -151,7 +151,7 @@ QWidget *McpSetupCard::buildBody()
     m_copyRow = new QWidget(m_body);
     auto *copyLayout = new QHBoxLayout(m_copyRow);
     copyLayout->setContentsMargins(0, 0, 0, 0);
-    auto *copy = new QPushButton(QStringLiteral("⧉ 复制配置"), m_copyRow);
+    auto *copy = new QPushButton(QStringLiteral("❐ 复制配置"), m_copyRow);
     copy->setObjectName(QStringLiteral("mcpCopyButton"));
     copy->setCursor(Qt::PointingHandCursor);
     connect(copy, &QPushButton::clicked, this, &McpSetupCard::copyConfig);

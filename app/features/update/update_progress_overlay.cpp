@@ -3,12 +3,14 @@
 #include "app/app_theme.h"
 #include "features/update/app_update_service.h"
 #include "features/update/update_progress_holder.h"
+#include "shared/widgets/icon_pixmap.h"
 #include "shared/widgets/text_button.h"
 #include "shared/widgets/text_label.h"
 
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -23,6 +25,8 @@ constexpr int kCardWidth = 260;
 constexpr int kPanelWidth = 400;
 constexpr int kMargin = 20;
 constexpr int kBarSteps = 1000;
+const char kExpand[] = R"(<path d="M4 9V4h5M15 4h5v5M20 15v5h-5M9 20H4v-5" fill="none" stroke="C" stroke-width="2")"
+                       R"( stroke-linecap="round" stroke-linejoin="round"/>)";
 
 QString glyphOf(PcUpdateStatus status)
 {
@@ -165,7 +169,8 @@ void UpdateProgressOverlay::buildCard()
     line->addWidget(m_cardText, 1);
     auto *expand = new QToolButton(m_content);
     expand->setObjectName(QStringLiteral("expandButton"));
-    expand->setText(QStringLiteral("⛶"));
+    expand->setIcon(QIcon(IconPixmap::cached(kExpand, AppTheme::secondaryText(), 16)));
+    expand->setToolTip(QStringLiteral("展开"));
     expand->setAutoRaise(true);
     connect(expand, &QToolButton::clicked, this, [this] { setFloating(false); });
     line->addWidget(expand);
