@@ -43,6 +43,16 @@ QWidget *notesBox(const QString &notes, QWidget *parent)
     return scroll;
 }
 
+// The overlay outlives the dialog and whatever dialog opened it (the About view), so it goes over the
+// application's own window, below every dialog.
+QWidget *applicationWindowOf(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    while (qobject_cast<QDialog *>(window) && window->parentWidget())
+        window = window->parentWidget()->window();
+    return window;
+}
+
 } // namespace
 
 UpdateDialog::UpdateDialog(bool forced, const QString &latest, const QString &notes, const QString &downloadUrl,
@@ -129,7 +139,7 @@ void UpdateDialog::skipToday()
 void UpdateDialog::startBackgroundUpdate()
 {
     if (!UpdateProgressHolder::isShown() && parentWidget())
-        UpdateProgressHolder::show(parentWidget()->window(), PcUpdateStatus::Downloading, m_downloadUrl);
+        UpdateProgressHolder::show(applicationWindowOf(parentWidget()), PcUpdateStatus::Downloading, m_downloadUrl);
     AppUpdateService::instance().downloadUpdateInBackground(m_downloadUrl);
     m_choice = true;
     done(QDialog::Accepted);
