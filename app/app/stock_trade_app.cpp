@@ -14,6 +14,7 @@
 #include "data/repositories/auth_repository_impl.h"
 #include "data/repositories/dashboard_repository_impl.h"
 #include "data/repositories/trade_repository_impl.h"
+#include "features/about/app_about_dialog.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/account/presentation/account_edit_page.h"
 #include "features/account/presentation/account_list_page.h"
@@ -27,16 +28,15 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/overview/account_overview_store.h"
 #include "features/dashboard/presentation/widgets/sort_order_store.h"
+#include "features/settings/mcp_client_setup.h"
 #include "features/splash/splash_screen.h"
 #include "features/update/app_update_service.h"
 #include "features/update/update_progress_holder.h"
 #include "presentation/shells/adaptive_shell.h"
-#include "shared/widgets/placeholder_page.h"
 #include "trade/bloc/trade_bloc.h"
 #include "trade/presentation/trade_edit_page.h"
 #include "trade/presentation/trade_record_page.h"
 
-#include <QDialog>
 #include <QLocale>
 #include <QNetworkAccessManager>
 #include <QSettings>
@@ -77,14 +77,7 @@ QWidget *aboutRoute(const QVariant &)
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("aboutRoutePage"));
     page->setFixedSize(0, 0);
-    QTimer::singleShot(0, page, [page] {
-        auto *dialog = new QDialog(page->window());
-        dialog->setObjectName(QStringLiteral("AppAboutDialog"));
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        auto *layout = new QVBoxLayout(dialog);
-        layout->addWidget(new PlaceholderPage(QStringLiteral("AppAboutDialog"), dialog));
-        dialog->open();
-    });
+    QTimer::singleShot(0, page, [page] { AppAboutDialog::open(page->window()); });
     return page;
 }
 
@@ -111,6 +104,7 @@ void forgetSignedOutUser(BlocRegistry &blocs)
     if (!StorageUtils::isInitialized())
         return;
     StorageUtils::forgetAccountOverview();
+    McpClientSetup::forgetAtSignOut();
 }
 
 } // namespace
@@ -200,9 +194,6 @@ void StockTradeApp::onPcUpdateReady()
         return;
     if (!AppUpdateService::instance().isUpdateReady())
         return;
-    QString version = WpConfigService::instance().latestAppVersion();
-    if (version.isEmpty())
-        version = QStringLiteral("新版本");
     if (!UpdateProgressHolder::isShown())
-        UpdateProgressHolder::show(window(), PcUpdateStatus::Ready, version);
+        UpdateProgressHolder::show(window(), PcUpdateStatus::Ready);
 }

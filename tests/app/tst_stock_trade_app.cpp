@@ -1,5 +1,6 @@
 #include "app/bloc_registry.h"
 #include "app/stock_trade_app.h"
+#include "features/about/app_about_dialog.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/account/presentation/account_edit_page.h"
 #include "features/auth/bloc/auth_bloc.h"
@@ -8,6 +9,7 @@
 #include "features/splash/splash_screen.h"
 #include "features/update/app_update_service.h"
 #include "features/update/update_progress_holder.h"
+#include "features/update/update_progress_overlay.h"
 #include "shared/widgets/placeholder_page.h"
 #include "trade/bloc/trade_bloc.h"
 
@@ -86,7 +88,7 @@ private slots:
         QWidget *page = StockTradeApp::navigator()->currentWidget();
         QCOMPARE(page->objectName(), QStringLiteral("aboutRoutePage"));
         QCOMPARE(page->maximumSize(), QSize(0, 0));
-        QTRY_VERIFY(app.findChild<QDialog *>(QStringLiteral("AppAboutDialog")));
+        QTRY_VERIFY(app.findChild<AppAboutDialog *>(QStringLiteral("AppAboutDialog")));
     }
 
     void blocsAreMadeOnlyWhenLookedUp()
@@ -106,10 +108,13 @@ private slots:
         QVERIFY(!blocs.isCreated<DashboardBloc>());
     }
 
-    void updateReadyShowsTheOverlayOnceWithADefaultVersion()
+    void updateReadyShowsTheReadyOverlayOnce()
     {
-        QTemporaryDir temp;
-        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        QTemporaryDir home;
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path()));
+        AppUpdateService::Environment environment = AppUpdateService::defaultEnvironment();
+        environment.installFolder = home.path();
+        AppUpdateService::instance().setEnvironment(environment);
         QFile marker(AppUpdateService::markerPath());
         QVERIFY(marker.open(QIODevice::WriteOnly));
         QFile archive(AppUpdateService::archivePath());
@@ -118,15 +123,14 @@ private slots:
 
         AppUpdateService::instance().notifyReady();
         QVERIFY(UpdateProgressHolder::isShown());
-        auto *version = app.window()->findChild<QLabel *>(QStringLiteral("updateVersion"));
-        QVERIFY(version);
-        QCOMPARE(version->text(), QStringLiteral("新版本"));
+        QCOMPARE(UpdateProgressHolder::current()->status(), PcUpdateStatus::Ready);
+        QCOMPARE(UpdateProgressHolder::current()->findChild<QLabel *>(QStringLiteral("cardText"))->text(),
+                 QStringLiteral("更新已就绪"));
 
         UpdateProgressHolder::hide();
         AppUpdateService::instance().notifyReady();
         QVERIFY(!UpdateProgressHolder::isShown());
-
-        QFile::remove(AppUpdateService::markerPath());
+        AppUpdateService::instance().setEnvironment(AppUpdateService::defaultEnvironment());
     }
 
     void updateReadyWithoutAReadyUpdateStillUsesUpTheReaction()

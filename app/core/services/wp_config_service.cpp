@@ -193,6 +193,16 @@ QString WpConfigService::appDownloadUrlWindows() const
     return text("app_download_url_windows");
 }
 
+QString WpConfigService::appDownloadSha256Windows() const
+{
+    return text("app_download_sha256_windows").trimmed().toLower();
+}
+
+QString WpConfigService::mcpWindowsSha256() const
+{
+    return text("mcp_windows_sha256").trimmed().toLower();
+}
+
 QString WpConfigService::appCacheVersion() const
 {
     return text("app_cache_version");

@@ -50,8 +50,11 @@ public:
     bool appForceUpdate() const;
     QString appUpdateNotes() const;
     QString appDownloadUrlWindows() const;
+    // The SHA-256 (hex) the downloaded archive must have; empty when the document names none.
+    QString appDownloadSha256Windows() const;
     QString appCacheVersion() const;
     QString mcpWindowsUrl() const;
+    QString mcpWindowsSha256() const;
     QString wxMobileAppId() const;
     QString wxPcAppId() const;
     bool aiImageAutoCompress() const;

@@ -1,41 +1,122 @@
 #pragma once
 
+#include "features/update/pc_update_error.h"
+#include "features/update/pc_update_status.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+#include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 
-// The application side of self-update: the pending update at start and the "ready" hook.
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// The application side of self-update: downloads the new version's archive in the background (resuming
+// an interrupted download), reports status and progress to the dialog and the overlay, marks the update
+// ready, and hands the archive to the `updater` program at the next start or at once on request.
+//
+// The archive lives in a private folder of the user's own (mode 0700), never in the shared temporary
+// folder; it comes only over https with the usual certificate checks (plain http only from a loopback
+// address), and it is "ready" only when every byte of the known length arrived and, when the remote
+// configuration names one, its SHA-256 matches.
 class AppUpdateService : public QObject
 {
     Q_OBJECT
 public:
+    // Where the running program lives and how it ends; tests point these at a scratch folder.
+    struct Environment
+    {
+        QString installFolder;
+        QString hostExecutable;
+        std::function<void()> endProcess;
+        std::chrono::milliseconds connectLimit{30000};
+        std::chrono::milliseconds receiveLimit{1800000};
+    };
+
     static AppUpdateService &instance();
+    static Environment defaultEnvironment();
+    void setEnvironment(Environment environment);
 
-    // When a downloaded update is ready (marker beside the executable and archive in the temp
-    // folder), hands the installation over to the installer and ends the process: yields true.
-    // Otherwise tidies a stray marker and yields false. Never throws.
+    // At start, before anything is shown: hands a ready update over to `updater` and ends the process
+    // (yields true: start nothing more). Otherwise, a marker without its archive is removed, a hand-over
+    // that could not start is tidied up (the archive stays), and it yields false.
     static QCoro::Task<bool> checkAndApplyPendingUpdate();
+    // "立刻更新": marks the update ready again (so a failure now is retried at the next start) and
+    // hands it over; the application keeps running silently when that fails.
+    QCoro::Task<> restartWithUpdate();
 
-    bool isUpdateReady() const;
-
-    // Downloads the update archive into the temp folder and, once it is whole, marks the update ready
-    // and calls the ready hook. A download already running is left alone.
+    // Never fails towards its caller: everything is reported through the signals and lastError().
+    // A download already running is left alone.
     QCoro::Task<> downloadUpdateInBackground(QString url);
-    bool isDownloading() const { return m_downloading; }
+    // Stops a running download; its partial archive stays for a later resume.
+    void cancelDownload();
+    // Deletes the archive and forgets the last error.
+    QCoro::Task<> cleanupPartialDownload();
 
-    // One callback, called each time the desktop update status becomes "ready".
+    bool isDownloading() const { return m_downloading; }
+    bool isUpdateReady() const;
+    double lastProgress() const { return m_lastProgress; }
+    // Null when none was sent yet.
+    QString lastProgressText() const { return m_lastProgressText; }
+    std::optional<PcUpdateError> lastError() const { return m_lastError; }
+
+    // Called each time the status becomes `Ready`.
     void setReadyHook(std::function<void()> hook) { m_readyHook = std::move(hook); }
     void notifyReady();
 
+    static QString installFolder();
     static QString markerPath();
+    // Empty when the private folder cannot be used.
     static QString archivePath();
 
-private:
-    AppUpdateService() = default;
-    static bool handOver();
+    // 1024-based: "512 B", "1.5 KB", "1.0 MB", "2.0 GB".
+    static QString formatSize(qint64 bytes);
 
-    std::function<void()> m_readyHook;
+signals:
+    void pcStatusChanged(PcUpdateStatus status);
+    void pcProgressChanged(double fraction);
+    void pcProgressTextChanged(const QString &text);
+
+private:
+    struct HeadInfo
+    {
+        qint64 total = 0;
+        QByteArray validator;
+    };
+    struct Transfer;
+
+    AppUpdateService();
+    ~AppUpdateService() override;
+
+    void setStatus(PcUpdateStatus status);
+    void setProgress(const QString &text, double fraction);
+    void fail(std::optional<PcUpdateError> error, bool deleteArchive);
+    QCoro::Task<HeadInfo> headOf(QUrl url);
+    QNetworkReply *watched(QNetworkReply *reply);
+    void attach(QNetworkReply *reply, Transfer *transfer);
+    void beginTransfer(QNetworkReply *reply, Transfer *transfer);
+    void receive(QNetworkReply *reply, Transfer *transfer);
+    void finishTransfer(QNetworkReply *reply, const Transfer &transfer, bool written);
+    void markReady();
+
+    QCoro::Task<bool> applyNow();
+    std::optional<QString> makeUpdaterCopy() const;
+    static void cleanupAfterFailedHandOver();
+    static bool writeMarker();
+
+    Environment m_environment;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    QPointer<QNetworkReply> m_reply;
     bool m_downloading = false;
+    // Changes at each start and each cancel, so that the end of a cancelled download changes nothing.
+    quint64 m_generation = 0;
+    double m_lastProgress = 0;
+    QString m_lastProgressText;
+    std::optional<PcUpdateError> m_lastError;
+    std::function<void()> m_readyHook;
 };

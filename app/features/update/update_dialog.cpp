@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "core/services/wp_config_service.h"
+#include "core/utils/app_shutdown.h"
 #include "core/utils/storage_utils.h"
 #include "features/update/app_update_service.h"
 #include "features/update/update_progress_holder.h"
@@ -40,6 +41,16 @@ QWidget *notesBox(const QString &notes, QWidget *parent)
     text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     scroll->setWidget(text);
     return scroll;
+}
+
+// The overlay outlives the dialog and whatever dialog opened it (the About view), so it goes over the
+// application's own window, below every dialog.
+QWidget *applicationWindowOf(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    while (qobject_cast<QDialog *>(window) && window->parentWidget())
+        window = window->parentWidget()->window();
+    return window;
 }
 
 } // namespace
@@ -88,6 +99,13 @@ UpdateDialog::UpdateDialog(bool forced, const QString &latest, const QString &no
         buttons->addWidget(skip);
     }
     const bool canDownload = !downloadUrl.isEmpty();
+    // A forced update that cannot be downloaded would leave the user before a dialog that never closes.
+    if (forced && !canDownload) {
+        auto *quit = new QPushButton(QStringLiteral("退出"), this);
+        quit->setObjectName(QStringLiteral("quitButton"));
+        connect(quit, &QPushButton::clicked, this, [] { AppShutdown::exitApp(); });
+        buttons->addWidget(quit);
+    }
     auto *main = new QPushButton(canDownload ? QStringLiteral("后台更新") : QStringLiteral("暂无下载链接"), this);
     main->setObjectName(QStringLiteral("updateMainButton"));
     main->setEnabled(canDownload);
@@ -100,12 +118,15 @@ UpdateDialog::UpdateDialog(bool forced, const QString &latest, const QString &no
     layout->addLayout(buttons);
 }
 
-// A forced update cannot be waved away: Escape and the close button do nothing.
+// A forced update cannot be waved away: Escape and the close button only stop a running download.
 void UpdateDialog::reject()
 {
-    if (m_forced)
+    if (!m_forced) {
+        QDialog::reject();
         return;
-    QDialog::reject();
+    }
+    if (AppUpdateService::instance().isDownloading())
+        AppUpdateService::instance().cancelDownload();
 }
 
 void UpdateDialog::skipToday()
@@ -118,7 +139,7 @@ void UpdateDialog::skipToday()
 void UpdateDialog::startBackgroundUpdate()
 {
     if (!UpdateProgressHolder::isShown() && parentWidget())
-        UpdateProgressHolder::show(parentWidget()->window(), PcUpdateStatus::Downloading, m_downloadUrl);
+        UpdateProgressHolder::show(applicationWindowOf(parentWidget()), PcUpdateStatus::Downloading, m_downloadUrl);
     AppUpdateService::instance().downloadUpdateInBackground(m_downloadUrl);
     m_choice = true;
     done(QDialog::Accepted);

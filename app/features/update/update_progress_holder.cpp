@@ -1,15 +1,17 @@
 #include "features/update/update_progress_holder.h"
 
-#include <QLabel>
+#include "features/update/update_progress_overlay.h"
+
 #include <QPointer>
-#include <QVBoxLayout>
 
 namespace {
-QPointer<QWidget> &overlay()
+
+QPointer<UpdateProgressOverlay> &overlay()
 {
-    static QPointer<QWidget> widget;
+    static QPointer<UpdateProgressOverlay> widget;
     return widget;
 }
+
 } // namespace
 
 bool UpdateProgressHolder::isShown()
@@ -17,24 +19,24 @@ bool UpdateProgressHolder::isShown()
     return !overlay().isNull();
 }
 
-void UpdateProgressHolder::show(QWidget *window, PcUpdateStatus, const QString &version)
+UpdateProgressOverlay *UpdateProgressHolder::current()
+{
+    return overlay();
+}
+
+void UpdateProgressHolder::show(QWidget *window, PcUpdateStatus status, const QString &downloadUrl)
 {
     hide();
-    auto *panel = new QWidget(window);
-    panel->setObjectName(QStringLiteral("updateProgressOverlay"));
-    auto *layout = new QVBoxLayout(panel);
-    auto *label = new QLabel(version, panel);
-    label->setObjectName(QStringLiteral("updateVersion"));
-    layout->addWidget(label);
-    panel->adjustSize();
-    panel->raise();
-    panel->show();
-    overlay() = panel;
+    if (!window)
+        return;
+    overlay() = new UpdateProgressOverlay(window, status, downloadUrl);
 }
 
 void UpdateProgressHolder::hide()
 {
-    if (overlay())
+    if (overlay()) {
+        overlay()->hide();
         overlay()->deleteLater();
+    }
     overlay().clear();
 }

@@ -11,6 +11,13 @@ ClampedLabel::ClampedLabel(const QString &text, int maxLines, QWidget *parent)
     setSizePolicy(policy);
 }
 
+void ClampedLabel::setText(const QString &text)
+{
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
 void ClampedLabel::setColor(const QColor &color)
 {
     m_color = color;

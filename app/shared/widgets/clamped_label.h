@@ -13,6 +13,7 @@ public:
     ClampedLabel(const QString &text, int maxLines, QWidget *parent = nullptr);
 
     const QString &text() const { return m_text; }
+    void setText(const QString &text);
     void setColor(const QColor &color);
     // The lines drawn at `width`.
     QStringList linesAt(int width) const;

@@ -36,6 +36,7 @@ void DemoAreas::install(FakeJournalServer &server, DemoRouter::SignedIn signedIn
     m_reviews.install(router);
     m_notebook.install(router);
     m_plans.install(router);
+    m_settings.install(router);
 }
 
 bool DemoAreas::load(QString *error)

@@ -12,6 +12,7 @@
 #include "demo_record_routes.h"
 #include "demo_review_routes.h"
 #include "demo_router.h"
+#include "demo_settings_routes.h"
 #include "demo_stock_routes.h"
 #include "demo_trade_routes.h"
 
@@ -46,4 +47,5 @@ private:
     DemoReviewRoutes m_reviews;
     DemoNotebookRoutes m_notebook;
     DemoPlanRoutes m_plans;
+    DemoSettingsRoutes m_settings;
 };

@@ -86,6 +86,11 @@ QJsonObject DemoStore::config() const
     return m_config;
 }
 
+void DemoStore::setConfigValue(const QString &key, const QJsonValue &value)
+{
+    m_config.insert(key, value);
+}
+
 QJsonObject DemoStore::user() const
 {
     QJsonObject profile;

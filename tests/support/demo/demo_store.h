@@ -18,6 +18,8 @@ public:
     bool load(QString *error);
 
     QJsonObject config() const;
+    // Adds to the remote configuration document what is known only once the server listens.
+    void setConfigValue(const QString &key, const QJsonValue &value);
     QJsonObject user() const;
     bool checkPassword(const QString &phone, const QString &password) const;
     bool checkSmsCode(const QString &phone, const QString &code) const;

@@ -3,6 +3,7 @@
 // "DEMO_PUSH_ORIGIN=ws://127.0.0.1:PORT" once both listen, for scripts to read.
 
 #include "demo_ai_routes.h"
+#include "demo_downloads.h"
 #include "demo_push_channel.h"
 #include "demo_routes.h"
 #include "demo_store.h"
@@ -45,6 +46,8 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     parser.addOption({"port", "Port to listen on; 0 picks a free one.", "N", "0"});
     parser.addOption({"positions", "Fill the A-share account up to N positions (made-up holdings).", "N", "0"});
+    parser.addOption({"announce-version", "Announce version V as the latest, with the archive of --update-zip.", "V"});
+    parser.addOption({"update-zip", "The update archive to hand out for --announce-version.", "PATH"});
     parser.process(app);
 
     const auto port = portOption(parser);
@@ -69,6 +72,12 @@ int main(int argc, char *argv[])
         return 1;
     }
     aiRoutes.install(server);
+    DemoDownloads downloads;
+    if (!downloads.load(parser.value("update-zip"), &error)) {
+        std::fprintf(stderr, "cannot prepare the downloads: %s\n", qPrintable(error));
+        return 1;
+    }
+    downloads.install(server);
     QObject::connect(&server, &FakeJournalServer::requestReceived, &logRequest);
     DemoPushChannel push([&routes](const QString &token) { return routes.isIssuedToken(token); });
     store.setOnAccountChanged([&push](qint64 accountId) { push.accountChanged(accountId); });
@@ -80,6 +89,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "cannot listen: %s\n", qPrintable(server.errorString()));
         return 1;
     }
+    downloads.announce(store, server.baseOrigin(), parser.value("announce-version"));
     std::printf("DEMO_ORIGIN=%s\n", qPrintable(server.baseOrigin()));
     std::printf("DEMO_PUSH_ORIGIN=%s\n", qPrintable(push.origin()));
     std::fflush(stdout);

@@ -10,6 +10,7 @@
 #include "core/utils/market_hours.h"
 #include "core/utils/storage_utils.h"
 #include "features/account/bloc/account_bloc.h"
+#include "features/about/app_about_dialog.h"
 #include "features/account/presentation/account_edit_page.h"
 #include "features/condition/bloc/condition_bloc.h"
 #include "features/condition/presentation/condition_list_page.h"
@@ -26,10 +27,10 @@
 #include "features/dashboard/presentation/widgets/statistics_loader.h"
 #include "features/dashboard/presentation/widgets/user_centre.h"
 #include "features/notebook/presentation/enlightenment_diary_page.h"
+#include "features/settings/settings_page.h"
 #include "presentation/mobile/pages/mobile_account_manage_page.h"
 #include "shared/notifications/notification_bell.h"
 #include "shared/widgets/adaptive_dialog.h"
-#include "shared/widgets/placeholder_page.h"
 #include "shared/widgets/push_page_or_dialog.h"
 
 #include <QLabel>
@@ -58,8 +59,7 @@ const QSize kAccountEditSize(620, 700);
 const QSize kOverviewSize(1150, 750);
 const QSize kConditionsSize(900, 660);
 const QSize kNotebookSize(1150, 700);
-const QSize kSettingsSize(900, 700);
-const QSize kAboutSize(480, 560);
+const QSize kSettingsSize(780, 780);
 
 const Account *findAccount(const QList<Account> &accounts, qint64 accountId)
 {
@@ -173,9 +173,9 @@ void DashboardPage::connectTopBars()
     connect(m_topBar, &DashboardTopBar::notebookClicked, this, [this] { openNotebook(); });
     connect(m_topBar, &DashboardTopBar::importClicked, m_importFlow, &ImportDataFlow::open);
     connect(m_topBar, &DashboardTopBar::settingsClicked, this,
-            [this] { openPlaceholderDialog(QStringLiteral("SettingsPage"), kSettingsSize); });
+            [this] { openDialog(new SettingsPage, kSettingsSize); });
     connect(m_topBar, &DashboardTopBar::aboutClicked, this,
-            [this] { openPlaceholderDialog(QStringLiteral("AppAboutDialog"), kAboutSize); });
+            [this] { AppAboutDialog::open(this); });
     connect(m_topBar, &DashboardTopBar::overviewClicked, this, &DashboardPage::onOverviewTab);
     connect(m_topBar, &DashboardTopBar::accountClicked, this, &DashboardPage::switchAccount);
     connect(m_topBar, &DashboardTopBar::sortOrderClicked, this, [this] { openAccountOrder(); });
@@ -492,11 +492,6 @@ QCoro::Task<> DashboardPage::openConditions()
 QCoro::Task<> DashboardPage::openNotebook()
 {
     co_await openDialog(new EnlightenmentDiaryPage(m_selectedAccountId), kNotebookSize, false);
-}
-
-QCoro::Task<> DashboardPage::openPlaceholderDialog(QString screenName, QSize wideSize)
-{
-    co_await openDialog(new PlaceholderPage(screenName), wideSize);
 }
 
 // The order applies at once; an order that could not be stored says so, and lasts until the program ends.

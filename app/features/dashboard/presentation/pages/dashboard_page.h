@@ -84,7 +84,6 @@ private:
     QCoro::Task<QVariant> openDialog(QWidget *content, QSize wideSize, bool barrierDismissible = true);
     QCoro::Task<> openConditions();
     QCoro::Task<> openNotebook();
-    QCoro::Task<> openPlaceholderDialog(QString screenName, QSize wideSize);
     QCoro::Task<> openAccountOrder();
     QCoro::Task<bool> openAccountsDialog(QWidget *page, QSize wideSize);
     // The editor of `account`, or of a new account when none.

@@ -1,0 +1,56 @@
+#include "core/platform/platform_paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::expected<QString, QString> PlatformPaths::privateFolder(const QString &name)
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (base.isEmpty())
+        return std::unexpected(QStringLiteral("没有可用的缓存目录"));
+    const QString root = QDir(base).filePath(QStringLiteral("vornic"));
+    const QString folder = QDir(root).filePath(name);
+    if (!QDir().mkpath(folder))
+        return std::unexpected(QStringLiteral("无法创建目录"));
+    for (const QString &path : {root, folder}) {
+        struct stat info {};
+        const QByteArray native = QFile::encodeName(path);
+        if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+            return std::unexpected(QStringLiteral("目录不属于当前用户"));
+        if ((info.st_mode & 0777) != 0700 && ::chmod(native.constData(), 0700) != 0)
+            return std::unexpected(QStringLiteral("无法设置目录权限"));
+    }
+    return folder;
+}
+
+QString PlatformPaths::mcpFolder()
+{
+    const QString home = qEnvironmentVariable("HOME");
+    const QString relative = QStringLiteral(".vornic/vornic-mcp");
+    return home.isEmpty() ? relative : QDir(home).filePath(relative);
+}
+
+QString PlatformPaths::mcpClientName()
+{
+    return QStringLiteral("vornic-mcp");
+}
+
+std::unique_ptr<QFile> PlatformPaths::openForWriting(const QString &path, bool append)
+{
+    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    const int fd = ::open(QFile::encodeName(path).constData(), flags, 0600);
+    if (fd < 0)
+        return nullptr;
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::WriteOnly | (append ? QIODevice::Append : QIODevice::Truncate),
+                    QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return file;
+}

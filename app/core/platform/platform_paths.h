@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <expected>
+#include <memory>
+
+class QFile;
+
+// Where the program keeps files that must stay the user's own, and how they are opened, on this
+// operating system.
+class PlatformPaths
+{
+public:
+    // A folder `name` inside the user's own cache folder, made with mode 0700. Refused, with the reason,
+    // when it cannot be made or is not a real folder of this user (a link, or another user's folder):
+    // downloads that are started later must never land where someone else can swap them.
+    static std::expected<QString, QString> privateFolder(const QString &name);
+
+    // The local AI tool client's folder: ".vornic/vornic-mcp" in the home folder, or relative to the
+    // working folder when HOME is not set.
+    static QString mcpFolder();
+    // The client program's file name in that folder.
+    static QString mcpClientName();
+
+    // Opens `path` for writing without following a link there (a link is an error), created with mode
+    // 0600 when missing; emptied, or positioned at its end with `append`. None when it cannot be opened.
+    static std::unique_ptr<QFile> openForWriting(const QString &path, bool append);
+};

@@ -1,0 +1,318 @@
+#include "features/settings/settings_page.h"
+
+#include "app/app_theme.h"
+#include "core/services/reminder_rules.h"
+#include "core/services/settings_sync_service.h"
+#include "core/utils/storage_utils.h"
+#include "features/settings/mcp_setup_card.h"
+#include "features/settings/settings_choice_row.h"
+#include "features/settings/settings_rows.h"
+#include "shared/widgets/divider.h"
+#include "shared/widgets/page_app_bar.h"
+#include "shared/widgets/text_label.h"
+#include "shared/widgets/time_pick_dialog.h"
+#include "shared/widgets/toggle_switch.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+QTime storedTime(const QString &text, QTime fallback)
+{
+    const auto time = ReminderRules::parseTime(text, {fallback.hour(), fallback.minute()});
+    const QTime parsed(time.hour, time.minute);
+    return parsed.isValid() ? parsed : fallback;
+}
+
+QString timeText(QTime time)
+{
+    return time.toString(QStringLiteral("HH:mm"));
+}
+
+// The push runs on by itself: the page may be closed before it ends, and its failure is silent.
+void pushSettings()
+{
+    SettingsSyncService::instance().pushSettings();
+}
+
+ToggleSwitch *pillSwitch(const QString &objectName)
+{
+    auto *toggle = new ToggleSwitch;
+    toggle->setObjectName(objectName);
+    return toggle;
+}
+
+QLineEdit *numberField(const QString &objectName, const QString &hint)
+{
+    auto *field = new QLineEdit;
+    field->setObjectName(objectName);
+    field->setPlaceholderText(hint);
+    return field;
+}
+
+} // namespace
+
+SettingsPage::SettingsPage(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("SettingsPage"));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, AppTheme::subtleBackground());
+    setPalette(palette);
+    setMaximumSize(780, 780);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 12);
+    layout->setSpacing(12);
+    layout->addWidget(buildHeader());
+    auto *mcp = new QWidget(this);
+    auto *mcpLayout = new QVBoxLayout(mcp);
+    mcpLayout->setContentsMargins(20, 0, 20, 0);
+    mcpLayout->addWidget(new McpSetupCard(mcp));
+    layout->addWidget(mcp);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("settingsScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *cards = new QWidget(scroll);
+    auto *cardsLayout = new QVBoxLayout(cards);
+    cardsLayout->setContentsMargins(20, 0, 20, 0);
+    cardsLayout->setSpacing(14);
+    cardsLayout->addWidget(buildWindowCard());
+    cardsLayout->addWidget(buildReviewCard());
+    cardsLayout->addWidget(buildStopLossCard());
+    cardsLayout->addStretch();
+    scroll->setWidget(cards);
+    layout->addWidget(scroll, 1);
+
+    loadSettings();
+}
+
+QWidget *SettingsPage::buildHeader()
+{
+    auto *bar = new PageAppBar(QStringLiteral("设置中心"));
+    bar->setLeading(PageAppBar::Leading::None);
+    bar->addCloseButton();
+    return bar;
+}
+
+QWidget *SettingsPage::buildWindowCard()
+{
+    QFrame *card = SettingsRows::card(QStringLiteral("▣"), QStringLiteral("窗口设置"));
+    m_trayChoice = new SettingsChoiceRow(
+        QStringLiteral("点击关闭按钮时最小化到系统托盘"),
+        QStringLiteral("程序在电脑右下角托盘图标继续运行，复盘/止损提醒可通过托盘闪动提示"), card);
+    m_trayChoice->setObjectName(QStringLiteral("closeToTrayChoice"));
+    m_quitChoice = new SettingsChoiceRow(QStringLiteral("点击关闭按钮时直接关闭软件"),
+                                         QStringLiteral("退出后将无法接收托盘提醒"), card);
+    m_quitChoice->setObjectName(QStringLiteral("closeToQuitChoice"));
+    connect(m_trayChoice, &QAbstractButton::clicked, this, [this] { chooseCloseToTray(true); });
+    connect(m_quitChoice, &QAbstractButton::clicked, this, [this] { chooseCloseToTray(false); });
+    QBoxLayout *layout = SettingsRows::cardLayout(card);
+    layout->addWidget(m_trayChoice);
+    layout->addWidget(Divider::horizontal(card));
+    layout->addWidget(m_quitChoice);
+    return card;
+}
+
+QWidget *SettingsPage::buildReviewCard()
+{
+    QFrame *card = SettingsRows::card(QStringLiteral("✎"), QStringLiteral("个股复盘提醒"));
+    m_reviewSwitch = pillSwitch(QStringLiteral("reviewReminderSwitch"));
+    connect(m_reviewSwitch, &QAbstractButton::clicked, this,
+            [this](bool checked) { setReviewReminderEnabled(checked); });
+    QBoxLayout *layout = SettingsRows::cardLayout(card);
+    layout->addWidget(SettingsRows::row(
+        SettingsRows::titleAndNote(QStringLiteral("开启每日复盘提醒"),
+                                   QStringLiteral("到达提醒时间仍未写复盘日记时，托盘图标闪动提示\"今日未复盘\"")),
+        m_reviewSwitch));
+
+    m_reviewTimeRow = new QWidget(card);
+    auto *timeLayout = new QVBoxLayout(m_reviewTimeRow);
+    timeLayout->setContentsMargins(0, 0, 0, 0);
+    timeLayout->addWidget(Divider::horizontal(m_reviewTimeRow));
+    m_reviewTimeChip = SettingsRows::timeChip(QStringLiteral("reviewTimeChip"));
+    connect(m_reviewTimeChip, &QPushButton::clicked, this, [this] { pickTime(TimeSetting::Review); });
+    timeLayout->addWidget(
+        SettingsRows::row(SettingsRows::titleAndNote(QStringLiteral("复盘提醒时间"), QString()), m_reviewTimeChip));
+    layout->addWidget(m_reviewTimeRow);
+    return card;
+}
+
+QWidget *SettingsPage::buildStopLossCard()
+{
+    QFrame *card = SettingsRows::card(QStringLiteral("⚑"), QStringLiteral("止损位提醒"));
+    QBoxLayout *layout = SettingsRows::cardLayout(card);
+    m_unsetStopLossSwitch = pillSwitch(QStringLiteral("unsetStopLossSwitch"));
+    connect(m_unsetStopLossSwitch, &QAbstractButton::clicked, this,
+            [this](bool checked) { setUnsetStopLossReminderEnabled(checked); });
+    layout->addWidget(SettingsRows::row(
+        SettingsRows::titleAndNote(QStringLiteral("未设置止损提醒"),
+                                   QStringLiteral("持仓中未设置止损位的股票，托盘图标闪动提示")),
+        m_unsetStopLossSwitch));
+    layout->addWidget(Divider::horizontal(card));
+
+    auto *window = new QWidget(card);
+    auto *windowLayout = new QHBoxLayout(window);
+    windowLayout->setContentsMargins(0, 0, 0, 0);
+    m_stopLossStartChip = SettingsRows::timeChip(QStringLiteral("stopLossStartChip"));
+    m_stopLossEndChip = SettingsRows::timeChip(QStringLiteral("stopLossEndChip"));
+    connect(m_stopLossStartChip, &QPushButton::clicked, this, [this] { pickTime(TimeSetting::StopLossStart); });
+    connect(m_stopLossEndChip, &QPushButton::clicked, this, [this] { pickTime(TimeSetting::StopLossEnd); });
+    windowLayout->addWidget(m_stopLossStartChip);
+    windowLayout->addWidget(TextLabel::create(QStringLiteral("至"), AppTheme::TextStyle::Body, window));
+    windowLayout->addWidget(m_stopLossEndChip);
+    layout->addWidget(SettingsRows::row(
+        SettingsRows::titleAndNote(QStringLiteral("提醒时间范围"),
+                                   QStringLiteral("仅在该时间段内触发止损提醒（交易时间外不打扰）")),
+        window));
+
+    layout->addWidget(Divider::horizontal(card));
+    auto *limit = new QWidget(card);
+    auto *limitLayout = new QHBoxLayout(limit);
+    limitLayout->setContentsMargins(0, 0, 0, 0);
+    m_dailyLimit = numberField(QStringLiteral("dailyLimitField"), QStringLiteral("如：10"));
+    m_dailyLimit->setFixedWidth(120);
+    limitLayout->addWidget(m_dailyLimit);
+    limitLayout->addWidget(
+        TextLabel::coloured(QStringLiteral("次/天"), AppTheme::TextStyle::Body, AppTheme::secondaryText(), limit));
+    layout->addWidget(SettingsRows::row(
+        SettingsRows::titleAndNote(QStringLiteral("每日提醒次数上限"),
+                                   QStringLiteral("超出次数后当日不再提醒（0=不限制）")),
+        limit));
+
+    layout->addWidget(Divider::horizontal(card));
+    layout->addWidget(SettingsRows::titleAndNote(QStringLiteral("总账户回撤提醒（%）"), QString()));
+    m_drawdown = numberField(QStringLiteral("drawdownField"),
+                             QStringLiteral("如：10（账户从最高点回落10%时提醒），留空=关闭"));
+    layout->addWidget(m_drawdown);
+    layout->addWidget(buildInfoBox());
+    return card;
+}
+
+QWidget *SettingsPage::buildInfoBox()
+{
+    auto *box = new QFrame;
+    box->setObjectName(QStringLiteral("stopLossInfo"));
+    box->setStyleSheet(QStringLiteral("#stopLossInfo { background: %1; border-radius: 8px; }")
+                           .arg(AppTheme::css(AppTheme::infoBackground())));
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(12, 10, 12, 10);
+    layout->addWidget(TextLabel::create(QStringLiteral("个股止损设置"), AppTheme::TextStyle::BodyStrong, box));
+    auto *text = TextLabel::coloured(
+        QStringLiteral("在\"账户持仓\"页面，右键（手机长按）股票即可设置该股票的止损价格、止损比例；"
+                       "触发后将弹窗提醒（Windows 同时托盘闪动）。"),
+        AppTheme::TextStyle::Caption, AppTheme::secondaryText(), box);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    return box;
+}
+
+// The fields are filled before their change signals are connected, so opening the page stores nothing.
+void SettingsPage::loadSettings()
+{
+    m_closeToTray = StorageUtils::getCloseToTray();
+    m_reviewReminderEnabled = StorageUtils::getReviewReminderEnabled();
+    m_unsetStopLossReminderEnabled = StorageUtils::getUnsetStopLossReminderEnabled();
+    m_reviewReminderTime = storedTime(StorageUtils::getReviewReminderTime(), QTime(15, 30));
+    m_stopLossStart = storedTime(StorageUtils::getStopLossTimeStart(), QTime(9, 0));
+    m_stopLossEnd = storedTime(StorageUtils::getStopLossTimeEnd(), QTime(15, 0));
+    if (const auto percent = StorageUtils::getAccountDrawdownAlertPct())
+        m_drawdown->setText(QString::number(*percent, 'f', 2));
+    m_dailyLimit->setText(QString::number(StorageUtils::getStopLossDailyLimit()));
+    connect(m_dailyLimit, &QLineEdit::textChanged, this, &SettingsPage::saveStopLossLimit);
+    connect(m_drawdown, &QLineEdit::textChanged, this, [this](const QString &text) { saveDrawdownPct(text); });
+    showState();
+}
+
+void SettingsPage::showState()
+{
+    m_trayChoice->setChosen(m_closeToTray);
+    m_quitChoice->setChosen(!m_closeToTray);
+    m_reviewSwitch->setChecked(m_reviewReminderEnabled);
+    m_reviewTimeRow->setVisible(m_reviewReminderEnabled);
+    m_reviewTimeChip->setText(timeText(m_reviewReminderTime));
+    m_unsetStopLossSwitch->setChecked(m_unsetStopLossReminderEnabled);
+    m_stopLossStartChip->setText(QStringLiteral("开始  ") + timeText(m_stopLossStart));
+    m_stopLossEndChip->setText(QStringLiteral("结束  ") + timeText(m_stopLossEnd));
+}
+
+QCoro::Task<> SettingsPage::chooseCloseToTray(bool closeToTray)
+{
+    m_closeToTray = closeToTray;
+    showState();
+    co_await StorageUtils::saveCloseToTray(closeToTray);
+    pushSettings();
+}
+
+QCoro::Task<> SettingsPage::setReviewReminderEnabled(bool enabled)
+{
+    m_reviewReminderEnabled = enabled;
+    showState();
+    co_await StorageUtils::saveReviewReminderEnabled(enabled);
+    pushSettings();
+}
+
+QCoro::Task<> SettingsPage::setUnsetStopLossReminderEnabled(bool enabled)
+{
+    m_unsetStopLossReminderEnabled = enabled;
+    showState();
+    co_await StorageUtils::saveUnsetStopLossReminderEnabled(enabled);
+    pushSettings();
+}
+
+QCoro::Task<> SettingsPage::pickTime(TimeSetting setting)
+{
+    QTime *field = setting == TimeSetting::Review          ? &m_reviewReminderTime
+                   : setting == TimeSetting::StopLossStart ? &m_stopLossStart
+                                                           : &m_stopLossEnd;
+    const QPointer<SettingsPage> guard(this);
+    const std::optional<QTime> picked = co_await TimePickDialog::pick(this, *field);
+    if (!guard || !picked)
+        co_return;
+    *field = *picked;
+    showState();
+    const QString text = timeText(*picked);
+    if (setting == TimeSetting::Review)
+        co_await StorageUtils::saveReviewReminderTime(text);
+    else if (setting == TimeSetting::StopLossStart)
+        co_await StorageUtils::saveStopLossTimeStart(text);
+    else
+        co_await StorageUtils::saveStopLossTimeEnd(text);
+    pushSettings();
+}
+
+void SettingsPage::saveStopLossLimit(const QString &text)
+{
+    bool ok = false;
+    const qint64 limit = text.trimmed().toLongLong(&ok);
+    if (!ok || limit < 0)
+        return;
+    StorageUtils::saveStopLossDailyLimit(limit);
+    pushSettings();
+}
+
+QCoro::Task<> SettingsPage::saveDrawdownPct(QString text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        co_await StorageUtils::saveAccountDrawdownAlertPct(std::nullopt);
+        pushSettings();
+        co_return;
+    }
+    bool ok = false;
+    const double percent = trimmed.toDouble(&ok);
+    if (!ok || !(percent > 0 && percent < 100))
+        co_return;
+    co_await StorageUtils::saveAccountDrawdownAlertPct(percent);
+    pushSettings();
+}

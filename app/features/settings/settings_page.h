@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QTime>
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+class QWidget;
+class SettingsChoiceRow;
+class ToggleSwitch;
+
+// "设置中心": what the close button does and the reminders' settings. There is no save button: every
+// valid change is stored at once and then the synchronised settings are pushed to the server; typing
+// that is not a valid value is ignored without a word. The reminder service reads the preferences
+// afresh at each check, so nothing else needs telling.
+class SettingsPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SettingsPage(QWidget *parent = nullptr);
+
+private:
+    enum class TimeSetting { Review, StopLossStart, StopLossEnd };
+
+    void loadSettings();
+    QWidget *buildHeader();
+    QWidget *buildWindowCard();
+    QWidget *buildReviewCard();
+    QWidget *buildStopLossCard();
+    QWidget *buildInfoBox();
+
+    QCoro::Task<> chooseCloseToTray(bool closeToTray);
+    QCoro::Task<> setReviewReminderEnabled(bool enabled);
+    QCoro::Task<> setUnsetStopLossReminderEnabled(bool enabled);
+    QCoro::Task<> pickTime(TimeSetting setting);
+    void saveStopLossLimit(const QString &text);
+    QCoro::Task<> saveDrawdownPct(QString text);
+    void showState();
+
+    bool m_closeToTray = true;
+    bool m_reviewReminderEnabled = false;
+    bool m_unsetStopLossReminderEnabled = false;
+    QTime m_reviewReminderTime{15, 30};
+    QTime m_stopLossStart{9, 0};
+    QTime m_stopLossEnd{15, 0};
+
+    SettingsChoiceRow *m_trayChoice = nullptr;
+    SettingsChoiceRow *m_quitChoice = nullptr;
+    ToggleSwitch *m_reviewSwitch = nullptr;
+    QWidget *m_reviewTimeRow = nullptr;
+    QPushButton *m_reviewTimeChip = nullptr;
+    ToggleSwitch *m_unsetStopLossSwitch = nullptr;
+    QPushButton *m_stopLossStartChip = nullptr;
+    QPushButton *m_stopLossEndChip = nullptr;
+    QLineEdit *m_dailyLimit = nullptr;
+    QLineEdit *m_drawdown = nullptr;
+};

@@ -1,0 +1,4 @@
+#pragma once
+
+// What the update download reports to the screens.
+enum class PcUpdateStatus { Idle, Downloading, Ready, Failed };

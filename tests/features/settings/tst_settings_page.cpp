@@ -1,0 +1,273 @@
+#include "core/network/shared_http_client.h"
+#include "core/services/settings_sync_service.h"
+#include "features/settings/settings_choice_row.h"
+#include "features/settings/settings_page.h"
+#include "shared/widgets/toggle_switch.h"
+#include "support/storage_test_env.h"
+#include "support/trusted_server.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+const QString kSettings = QStringLiteral("/api-trade/settings");
+
+template<typename T>
+T *findAnywhere(const QString &name)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == name && qobject_cast<T *>(top))
+            return qobject_cast<T *>(top);
+        if (T *found = top->findChild<T *>(name))
+            return found;
+    }
+    return nullptr;
+}
+
+QPushButton *buttonWithText(QWidget *root, const QString &text)
+{
+    for (QPushButton *button : root->findChildren<QPushButton *>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestSettingsPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_rig.start());
+        SharedHttpClient::resetClient(SharedHttpClient::defaultOptions());
+    }
+
+    void init()
+    {
+        m_storage = std::make_unique<StorageTestEnv>(std::chrono::milliseconds(2000));
+        m_storage->start();
+        await(StorageUtils::saveToken(QStringLiteral("tok")));
+        m_rig.server.clearRoutes();
+        m_rig.server.clearRequests();
+        m_rig.server.setReply("GET", kSettings, FakeReply::envelope(QJsonValue::Null));
+        m_rig.server.setReply("PUT", kSettings, FakeReply::envelope(QJsonValue::Null));
+        SettingsSyncService::instance().reset();
+        await(SettingsSyncService::instance().pullSettings());
+        QVERIFY(SettingsSyncService::instance().pullDone());
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_storage.reset();
+    }
+
+    void opensWithTheStoredValuesAndStoresNothing()
+    {
+        QSettings &preferences = StorageUtils::preferences();
+        preferences.setValue("setting_close_to_tray", false);
+        preferences.setValue("pc_setting_review_reminder_enabled", true);
+        preferences.setValue("pc_setting_review_reminder_time", "9:5");
+        preferences.setValue("pc_setting_stop_loss_time_start", "x:30");
+        preferences.setValue("pc_setting_account_drawdown_pct", 7.5);
+
+        open();
+
+        QVERIFY(!child<SettingsChoiceRow>("closeToTrayChoice")->isChosen());
+        QVERIFY(child<SettingsChoiceRow>("closeToQuitChoice")->isChosen());
+        QVERIFY(child<ToggleSwitch>("reviewReminderSwitch")->isChecked());
+        QVERIFY(child<QPushButton>("reviewTimeChip")->isVisible());
+        QCOMPARE(child<QPushButton>("reviewTimeChip")->text(), QStringLiteral("09:05"));
+        QCOMPARE(child<QPushButton>("stopLossStartChip")->text(), QStringLiteral("开始  09:30"));
+        QCOMPARE(child<QPushButton>("stopLossEndChip")->text(), QStringLiteral("结束  15:00"));
+        QCOMPARE(child<QLineEdit>("drawdownField")->text(), QStringLiteral("7.50"));
+        QCOMPARE(child<QLineEdit>("dailyLimitField")->text(), QStringLiteral("10"));
+        QCOMPARE(StorageUtils::getReviewReminderTime(), QStringLiteral("9:5"));
+        QCOMPARE(StorageUtils::getAccountDrawdownAlertPct(), std::optional<double>(7.5));
+        QCOMPARE(pushes(), 0);
+    }
+
+    void eachCloseChoiceIsStoredAndPushedOnce()
+    {
+        open();
+        QVERIFY(child<SettingsChoiceRow>("closeToTrayChoice")->isChosen());
+
+        QTest::mouseClick(child<SettingsChoiceRow>("closeToQuitChoice"), Qt::LeftButton);
+        QTRY_COMPARE(pushes(), 1);
+        QCOMPARE(StorageUtils::getCloseToTray(), false);
+        QCOMPARE(lastPushed().value("close_to_tray"), QJsonValue(false));
+        QVERIFY(child<SettingsChoiceRow>("closeToQuitChoice")->isChosen());
+
+        // The row already chosen stores and pushes the same value again.
+        QTest::mouseClick(child<SettingsChoiceRow>("closeToQuitChoice"), Qt::LeftButton);
+        QTRY_COMPARE(pushes(), 2);
+        QTest::mouseClick(child<SettingsChoiceRow>("closeToTrayChoice"), Qt::LeftButton);
+        QTRY_COMPARE(pushes(), 3);
+        QCOMPARE(StorageUtils::getCloseToTray(), true);
+    }
+
+    void theDailyLimitKeepsTheLastValidEntry()
+    {
+        open();
+        auto *field = child<QLineEdit>("dailyLimitField");
+        field->clear();
+        field->setFocus();
+
+        QTest::keyClicks(field, "1");
+        QTRY_COMPARE(pushes(), 1);
+        QCOMPARE(StorageUtils::getStopLossDailyLimit(), 1);
+        QTest::keyClicks(field, "2");
+        QTRY_COMPARE(pushes(), 2);
+        QCOMPARE(StorageUtils::getStopLossDailyLimit(), 12);
+        QTest::keyClicks(field, "a");
+        field->setText(QStringLiteral("-3"));
+        QCOMPARE(field->text(), QStringLiteral("-3"));
+        QCOMPARE(StorageUtils::getStopLossDailyLimit(), 12);
+
+        // The next valid entry is the third push: the ignored ones sent nothing.
+        field->setText(QStringLiteral(" 0 "));
+        QTRY_COMPARE(pushes(), 3);
+        QCOMPARE(StorageUtils::getStopLossDailyLimit(), 0);
+        QCOMPARE(lastPushed().value("stop_loss_daily_limit").toInteger(), 0);
+    }
+
+    void theDrawdownLiesStrictlyBetweenZeroAndHundredOrIsCleared()
+    {
+        open();
+        auto *field = child<QLineEdit>("drawdownField");
+        for (const char *ignored : {"0", "100", "abc", "-5", "nan"})
+            field->setText(QString::fromLatin1(ignored));
+        QCOMPARE(StorageUtils::getAccountDrawdownAlertPct(), std::nullopt);
+
+        field->setText(QStringLiteral("99.5"));
+        QTRY_COMPARE(pushes(), 1);
+        QCOMPARE(StorageUtils::getAccountDrawdownAlertPct(), std::optional<double>(99.5));
+
+        field->clear();
+        QTRY_COMPARE(pushes(), 2);
+        QCOMPARE(StorageUtils::getAccountDrawdownAlertPct(), std::nullopt);
+        QVERIFY(!StorageUtils::preferences().contains("pc_setting_account_drawdown_pct"));
+    }
+
+    void theReviewTimeIsPickedWhileTheReminderIsOn()
+    {
+        open();
+        auto *chip = child<QPushButton>("reviewTimeChip");
+        QVERIFY(!chip->isVisible());
+
+        QTest::mouseClick(child<ToggleSwitch>("reviewReminderSwitch"), Qt::LeftButton);
+        QTRY_COMPARE(pushes(), 1);
+        QVERIFY(StorageUtils::getReviewReminderEnabled());
+        QVERIFY(chip->isVisible());
+        QCOMPARE(chip->text(), QStringLiteral("15:30"));
+
+        pick(chip, 16, 45);
+        QTRY_COMPARE(chip->text(), QStringLiteral("16:45"));
+        QTRY_COMPARE(pushes(), 2);
+        QCOMPARE(StorageUtils::getReviewReminderTime(), QStringLiteral("16:45"));
+
+        cancelPick(chip);
+        QCOMPARE(chip->text(), QStringLiteral("16:45"));
+
+        QTest::mouseClick(child<ToggleSwitch>("reviewReminderSwitch"), Qt::LeftButton);
+        QTRY_COMPARE(pushes(), 3);
+        QVERIFY(!chip->isVisible());
+        QVERIFY(!StorageUtils::getReviewReminderEnabled());
+        QCOMPARE(StorageUtils::getReviewReminderTime(), QStringLiteral("16:45"));
+    }
+
+    void aWindowThatEndsBeforeItStartsIsAccepted()
+    {
+        open();
+        QTest::mouseClick(child<ToggleSwitch>("unsetStopLossSwitch"), Qt::LeftButton);
+        QTRY_COMPARE(pushes(), 1);
+        QVERIFY(StorageUtils::getUnsetStopLossReminderEnabled());
+
+        pick(child<QPushButton>("stopLossStartChip"), 16, 0);
+        QTRY_COMPARE(pushes(), 2);
+        pick(child<QPushButton>("stopLossEndChip"), 9, 0);
+        QTRY_COMPARE(pushes(), 3);
+
+        QCOMPARE(StorageUtils::getStopLossTimeStart(), QStringLiteral("16:00"));
+        QCOMPARE(StorageUtils::getStopLossTimeEnd(), QStringLiteral("09:00"));
+        QCOMPARE(child<QPushButton>("stopLossEndChip")->text(), QStringLiteral("结束  09:00"));
+        QCOMPARE(lastPushed().value("stop_loss_time_start"), QJsonValue("16:00"));
+    }
+
+private:
+    void open()
+    {
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(900, 900);
+        auto *layout = new QVBoxLayout(m_window.get());
+        layout->addWidget(new SettingsPage);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    template<typename T>
+    T *child(const char *name) const
+    {
+        T *found = m_window->findChild<T *>(QLatin1String(name));
+        if (!found)
+            qFatal("no %s", name);
+        return found;
+    }
+
+    static QComboBox *openPicker(QPushButton *chip)
+    {
+        QTest::mouseClick(chip, Qt::LeftButton);
+        QComboBox *hours = nullptr;
+        const bool shown = QTest::qWaitFor([&hours] {
+            hours = findAnywhere<QComboBox>(QStringLiteral("timePickHour"));
+            return hours && hours->isVisible();
+        });
+        return shown ? hours : nullptr;
+    }
+
+    void pick(QPushButton *chip, int hour, int minute)
+    {
+        QComboBox *hours = openPicker(chip);
+        QVERIFY(hours);
+        hours->setCurrentIndex(hour);
+        QWidget *dialog = hours->window();
+        dialog->findChild<QComboBox *>(QStringLiteral("timePickMinute"))->setCurrentIndex(minute);
+        QTest::mouseClick(buttonWithText(dialog, QStringLiteral("确定")), Qt::LeftButton);
+        QTRY_VERIFY(!findAnywhere<QComboBox>(QStringLiteral("timePickHour")));
+    }
+
+    void cancelPick(QPushButton *chip)
+    {
+        QComboBox *hours = openPicker(chip);
+        QVERIFY(hours);
+        hours->setCurrentIndex(3);
+        QTest::mouseClick(buttonWithText(hours->window(), QStringLiteral("取消")), Qt::LeftButton);
+        QTRY_VERIFY(!findAnywhere<QComboBox>(QStringLiteral("timePickHour")));
+    }
+
+    int pushes() const { return m_rig.server.requestsTo("PUT", kSettings).size(); }
+
+    QJsonObject lastPushed() const
+    {
+        const RecordedRequest put = m_rig.server.requestsTo("PUT", kSettings).last();
+        return QJsonDocument::fromJson(put.jsonBody().toObject().value("settingsJson").toString().toUtf8()).object();
+    }
+
+    TrustedServer m_rig;
+    std::unique_ptr<StorageTestEnv> m_storage;
+    std::unique_ptr<QWidget> m_window;
+};
+
+QTEST_MAIN(TestSettingsPage)
+#include "tst_settings_page.moc"
