@@ -19,17 +19,17 @@ namespace {
 using Status = PostImportProgressController::StepStatus;
 using Shape = ImportIcons::Shape;
 
-constexpr int kIconSize = 18;
+constexpr int kProgressIconSize = 18;
 
 QPixmap statusIcon(Status status)
 {
     switch (status) {
     case Status::done:
-        return ImportIcons::pixmap(Shape::CheckCircle, AppTheme::success(), kIconSize);
+        return ImportIcons::pixmap(Shape::CheckCircle, AppTheme::success(), kProgressIconSize);
     case Status::error:
-        return ImportIcons::pixmap(Shape::Error, AppTheme::errorRed(), kIconSize);
+        return ImportIcons::pixmap(Shape::Error, AppTheme::errorRed(), kProgressIconSize);
     default:
-        return ImportIcons::pixmap(Shape::EmptyCircle, AppTheme::inactive(), kIconSize);
+        return ImportIcons::pixmap(Shape::EmptyCircle, AppTheme::inactive(), kProgressIconSize);
     }
 }
 
@@ -138,10 +138,10 @@ QWidget *PostImportProgressContent::buildStepList()
         StepRow parts;
         parts.icon = new QLabel;
         parts.icon->setObjectName(QStringLiteral("stepIcon"));
-        parts.icon->setFixedSize(kIconSize, kIconSize);
+        parts.icon->setFixedSize(kProgressIconSize, kProgressIconSize);
         parts.spinner = new Spinner(row, 14);
         parts.spinner->setObjectName(QStringLiteral("stepSpinner"));
-        parts.spinner->setFixedSize(kIconSize, kIconSize);
+        parts.spinner->setFixedSize(kProgressIconSize, kProgressIconSize);
         parts.label = TextLabel::create(PostImportProgressController::label(step), AppTheme::TextStyle::Body);
         parts.label->setObjectName(QStringLiteral("stepLabel"));
         parts.running = TextLabel::coloured(QStringLiteral("..."), AppTheme::TextStyle::BodyStrong,

@@ -19,7 +19,7 @@ namespace {
 constexpr double kPlotHeight = CompactKLineState::chartHeight - CompactKLineState::dateBandHeight;
 constexpr double kDragSlop = 4;
 constexpr double kInfoBoxWidth = 120;
-constexpr int kAxisPixelSize = 9;
+constexpr int kCompactAxisPixelSize = 9;
 
 KLineChartPainter::Frame priceFrame(const CompactKLineState &state)
 {
@@ -178,14 +178,14 @@ void MobileKLineChartArea::paintChart(QPainter &painter)
     KLineChartPainter::paintBorder(painter, frame);
     const QRectF chart(0, 0, width(), CompactKLineState::chartHeight);
     KLineChartPainter::paintLabels(
-        painter, KLineChartPainter::priceLabels(frame, step, CompactKLineState::plotLeft, kAxisPixelSize, chart),
-        kAxisPixelSize);
+        painter, KLineChartPainter::priceLabels(frame, step, CompactKLineState::plotLeft, kCompactAxisPixelSize, chart),
+        kCompactAxisPixelSize);
     KLineChartPainter::paintLabels(painter,
                                    KLineChartPainter::dateLabels(frame, m_state.display().dates, m_state.period(),
                                                                  m_state.window().count(),
-                                                                 CompactKLineState::dateBandHeight, kAxisPixelSize,
+                                                                 CompactKLineState::dateBandHeight, kCompactAxisPixelSize,
                                                                  chart),
-                                   kAxisPixelSize);
+                                   kCompactAxisPixelSize);
     const int first = m_state.window().start();
     const int last = m_state.window().lastIndex(m_state.size());
     const QList<KLineCandle> candles = m_state.display().candles.mid(first, last - first + 1);
