@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qreal kGridWidth = 0.6;
@@ -85,6 +87,7 @@ void FundNavLineChart::paintEvent(QPaintEvent *)
     painter.setPen(blue);
     const QFontMetricsF valueMetrics(valueFont);
     const qreal textWidth = valueMetrics.horizontalAdvance(geometry.lastLabel);
-    painter.drawText(QPointF(last.x() - textWidth / 2, last.y() - kLastLabelGap - valueMetrics.descent()),
-                     geometry.lastLabel);
+    // Centred on the point, but kept inside the chart at its ends.
+    const qreal left = std::clamp(last.x() - textWidth / 2, 0.0, std::max(0.0, width() - textWidth));
+    painter.drawText(QPointF(left, last.y() - kLastLabelGap - valueMetrics.descent()), geometry.lastLabel);
 }

@@ -42,8 +42,8 @@ QString FundPositionCell::Content::secondText() const
     return joined(second);
 }
 
-FundPositionCell::FundPositionCell(Content content, bool expanded, QWidget *parent)
-    : QWidget(parent), m_content(std::move(content)), m_expanded(expanded)
+FundPositionCell::FundPositionCell(Content content, QWidget *parent)
+    : QWidget(parent), m_content(std::move(content))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -55,7 +55,7 @@ QRect FundPositionCell::firstLineRect() const
     const int total = m_content.second.isEmpty() ? first : first + kLineGap + lineHeight(secondPixelSize);
     const int top = (height() - total) / 2;
     const int width = QFontMetrics(runFont(firstPixelSize, true)).horizontalAdvance(m_content.firstText());
-    return QRect(leftPadding, top, std::min(width, this->width() - leftPadding), first);
+    return QRect(0, top, std::min(width, this->width()), first);
 }
 
 QRect FundPositionCell::secondLineRect() const
@@ -63,29 +63,24 @@ QRect FundPositionCell::secondLineRect() const
     if (m_content.second.isEmpty())
         return {};
     const QRect first = firstLineRect();
-    return QRect(leftPadding, first.bottom() + 1 + kLineGap, width() - leftPadding, lineHeight(secondPixelSize));
+    return QRect(0, first.bottom() + 1 + kLineGap, width(), lineHeight(secondPixelSize));
 }
 
 void FundPositionCell::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (m_expanded)
-        painter.fillRect(rect().adjusted(0, 0, 0, -1), AppTheme::fundTab(AppTheme::FundTab::Expanded));
     QRect first = firstLineRect();
-    first.setWidth(width() - leftPadding - 4);
+    first.setWidth(width());
     paintLine(painter, m_content.first, firstPixelSize, first);
-    if (!m_content.second.isEmpty()) {
-        QRect second = secondLineRect();
-        second.setWidth(width() - leftPadding - 4);
-        paintLine(painter, m_content.second, secondPixelSize, second);
-    }
+    if (!m_content.second.isEmpty())
+        paintLine(painter, m_content.second, secondPixelSize, secondLineRect());
 }
 
 void FundPositionCell::paintLine(QPainter &painter, const QList<Run> &runs, int pixelSize, const QRect &rect) const
 {
     int x = rect.left();
     for (const Run &run : runs) {
-        const int room = rect.right() - x;
+        const int room = rect.right() + 1 - x;
         if (room <= 0)
             return;
         const QFont font = runFont(pixelSize, run.bold);

@@ -5,10 +5,9 @@
 #include <QString>
 #include <QWidget>
 
-// A cell of the fund positions table: one or two lines from 8 px at the left, each made of runs of
-// text in their own colour and weight, cut with an ellipsis when too long. The mouse passes through it
-// to the table, which keeps its row highlight and its gestures; an expanded fund's cells lie on the
-// expanded row's ground.
+// A cell of the fund positions table: one or two lines at the left (the table insets its cells by 8 px),
+// each made of runs of text in their own colour and weight, cut with an ellipsis when too long. The
+// mouse passes through it to the table, which keeps its row highlight and its gestures.
 class FundPositionCell : public QWidget
 {
     Q_OBJECT
@@ -30,11 +29,10 @@ public:
         QString secondText() const;
     };
 
-    static constexpr int leftPadding = 8;
     static constexpr int firstPixelSize = 14;
     static constexpr int secondPixelSize = 12;
 
-    FundPositionCell(Content content, bool expanded, QWidget *parent = nullptr);
+    explicit FundPositionCell(Content content, QWidget *parent = nullptr);
 
     const Content &content() const { return m_content; }
     // Where the first line is drawn: the fund name answers the pointer there.
@@ -48,5 +46,4 @@ private:
     void paintLine(QPainter &painter, const QList<Run> &runs, int pixelSize, const QRect &rect) const;
 
     Content m_content;
-    bool m_expanded;
 };

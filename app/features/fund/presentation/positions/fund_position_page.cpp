@@ -49,6 +49,7 @@ constexpr int kRowHeight = 60;
 constexpr int kCountLineHeight = 38;
 constexpr int kEmptyHintTop = 120;
 constexpr int kExpandIconSize = 18;
+constexpr int kDetailWidth = 760;
 constexpr int kReorderIconSize = 16;
 constexpr std::chrono::seconds kOrderNoteTime{1};
 constexpr std::chrono::seconds kErrorNoteTime{3};
@@ -162,8 +163,7 @@ void FundPositionPage::setUpTable()
             continue;
         }
         spec.cellWidgetBuilder = [this, column](const StockPosition &position, int) -> QWidget * {
-            return new FundPositionCell(FundPositionColumns::content(column, position, holdDaysText(position)),
-                                        m_expanded.contains(position.stockCode));
+            return new FundPositionCell(FundPositionColumns::content(column, position, holdDaysText(position)));
         };
         // The tab orders the rows itself; a comparison only makes the header answer clicks.
         const QString key = FundPositionOrdering::sortKeyOf(column);
@@ -173,6 +173,7 @@ void FundPositionPage::setUpTable()
         columns.append(spec);
     }
     m_table->setSortedByCaller(true);
+    m_table->view()->setExpandedRowGround(AppTheme::fundTab(AppTheme::FundTab::Expanded));
     m_table->setColumns(std::move(columns));
     m_table->setDetailBuilder([this](int row) { return buildDetail(row); });
     connect(m_table, &FluentTableBase::sortChanged, this, [this](int column, Qt::SortOrder order) {
@@ -335,8 +336,7 @@ QString FundPositionPage::holdDaysText(const StockPosition &position) const
 
 QWidget *FundPositionPage::expandButton(const StockPosition &position)
 {
-    auto *cell = new FundPositionCell({}, m_expanded.contains(position.stockCode));
-    cell->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    auto *cell = new QWidget;
     auto *layout = new QHBoxLayout(cell);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *button = new QToolButton;
@@ -376,9 +376,15 @@ QWidget *FundPositionPage::buildDetail(int row)
     const FundTradeRows::Rows *rows = m_trades->rows(position.stockCode);
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("fundDetailPanel"));
-    panel->setFixedWidth(FundPositionColumns::tableWidth);
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(24, 4, 24, 4);
+    auto *outer = new QHBoxLayout(panel);
+    outer->setContentsMargins(24, 4, 0, 4);
+    // Narrower than the table, so that the amounts at the right end show without scrolling.
+    auto *content = new QWidget;
+    content->setFixedWidth(kDetailWidth);
+    outer->addWidget(content);
+    outer->addStretch();
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     layout->addWidget(new FundTradeSection(m_trades->isLoading(position.stockCode), rows ? &rows->trades : nullptr));
     layout->addWidget(Divider::horizontal());
