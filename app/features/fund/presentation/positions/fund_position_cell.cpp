@@ -9,12 +9,29 @@ namespace {
 
 constexpr int kLineGap = 3;
 
-QFont runFont(int pixelSize, bool bold)
+// Fonts and their metrics are made once: a table repaints many cells of the same few fonts.
+struct RunFont
 {
-    QFont font = AppTheme::font(AppTheme::TextStyle::Body);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
+    QFont font;
+    QFontMetrics metrics;
+};
+
+// Kept for the whole run and never destroyed: fonts must not outlive the application object.
+const RunFont &runFont(int pixelSize, bool bold)
+{
+    static const auto make = [](int size, bool heavy) {
+        QFont font = AppTheme::font(AppTheme::TextStyle::Body);
+        font.setPixelSize(size);
+        font.setBold(heavy);
+        return new RunFont{font, QFontMetrics(font)};
+    };
+    static const RunFont *const firstPlain = make(FundPositionCell::firstPixelSize, false);
+    static const RunFont *const firstBold = make(FundPositionCell::firstPixelSize, true);
+    static const RunFont *const secondPlain = make(FundPositionCell::secondPixelSize, false);
+    static const RunFont *const secondBold = make(FundPositionCell::secondPixelSize, true);
+    if (pixelSize == FundPositionCell::firstPixelSize)
+        return bold ? *firstBold : *firstPlain;
+    return bold ? *secondBold : *secondPlain;
 }
 
 QString joined(const QList<FundPositionCell::Run> &runs)
@@ -27,7 +44,7 @@ QString joined(const QList<FundPositionCell::Run> &runs)
 
 int lineHeight(int pixelSize)
 {
-    return QFontMetrics(runFont(pixelSize, true)).height();
+    return runFont(pixelSize, true).metrics.height();
 }
 
 } // namespace
@@ -54,7 +71,7 @@ QRect FundPositionCell::firstLineRect() const
     const int first = lineHeight(firstPixelSize);
     const int total = m_content.second.isEmpty() ? first : first + kLineGap + lineHeight(secondPixelSize);
     const int top = (height() - total) / 2;
-    const int width = QFontMetrics(runFont(firstPixelSize, true)).horizontalAdvance(m_content.firstText());
+    const int width = runFont(firstPixelSize, true).metrics.horizontalAdvance(m_content.firstText());
     return QRect(0, top, std::min(width, this->width()), first);
 }
 
@@ -83,10 +100,10 @@ void FundPositionCell::paintLine(QPainter &painter, const QList<Run> &runs, int 
         const int room = rect.right() + 1 - x;
         if (room <= 0)
             return;
-        const QFont font = runFont(pixelSize, run.bold);
-        const QFontMetrics metrics(font);
+        const RunFont &font = runFont(pixelSize, run.bold);
+        const QFontMetrics &metrics = font.metrics;
         const QString text = metrics.elidedText(run.text, Qt::ElideRight, room);
-        painter.setFont(font);
+        painter.setFont(font.font);
         painter.setPen(run.colour);
         painter.drawText(QRect(x, rect.top(), room, rect.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
         x += metrics.horizontalAdvance(text);
