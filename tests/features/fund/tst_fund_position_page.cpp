@@ -209,8 +209,10 @@ private slots:
         clickHeader(Columns::Week);
         QCOMPARE(codes(), (QStringList{"000002", "000001", "000003"}));
         QCOMPARE(m_page->ordering().sortColumn(), std::optional<QString>("pct1w"));
+        QVERIFY(!m_page->ordering().ascending());
         clickHeader(Columns::Week);
         QCOMPARE(codes(), (QStringList{"000003", "000001", "000002"}));
+        QVERIFY(m_page->ordering().ascending());
         clickHeader(Columns::Week);
         QCOMPARE(codes(), server);
         QCOMPARE(m_page->ordering().sortColumn(), std::nullopt);

@@ -2,7 +2,9 @@
 
 #include "app/app_theme.h"
 #include "domain/entities/trade_record.h"
+#include "features/kline/domain/kline_dates.h"
 #include "shared/formatting/grouped_number.h"
+#include "shared/formatting/tolerant_values.h"
 
 #include <cmath>
 #include <limits>
@@ -13,17 +15,6 @@ constexpr qint64 kDayMs = 86'400'000;
 constexpr double kHundredMillion = 100'000'000.0;
 constexpr double kTenThousand = 10'000.0;
 
-std::optional<QDate> dateOf(qint64 yyyymmdd)
-{
-    if (yyyymmdd <= 0 || yyyymmdd >= 99'999'999)
-        return std::nullopt;
-    const QDate date(static_cast<int>(yyyymmdd / 10000), static_cast<int>(yyyymmdd / 100 % 100),
-                     static_cast<int>(yyyymmdd % 100));
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
-}
-
 std::optional<qint64> daysFromTrades(const QList<TradeRecord> &trades, const QDate &today)
 {
     qint64 earliest = std::numeric_limits<qint64>::max();
@@ -31,10 +22,12 @@ std::optional<qint64> daysFromTrades(const QList<TradeRecord> &trades, const QDa
         if (trade.tradeDate > 0 && trade.tradeDate < 99'999'999)
             earliest = std::min(earliest, trade.tradeDate);
     }
-    const std::optional<QDate> first = dateOf(earliest);
-    if (!first)
+    if (earliest == std::numeric_limits<qint64>::max())
         return std::nullopt;
-    return first->daysTo(today);
+    const QDate first = KLineDates::fromDayNumber(earliest);
+    if (!first.isValid())
+        return std::nullopt;
+    return first.daysTo(today);
 }
 
 } // namespace
@@ -116,6 +109,5 @@ bool FundPositionFormat::needsTradeRows(qint64 firstBuyTime, const QDateTime &no
 
 QString FundPositionFormat::tradeDay(qint64 yyyymmdd)
 {
-    const std::optional<QDate> date = dateOf(yyyymmdd);
-    return date ? date->toString(QStringLiteral("yyyy-MM-dd")) : QString::number(yyyymmdd);
+    return TolerantValues::formatDayKey(yyyymmdd);
 }

@@ -1,5 +1,7 @@
 #include "features/fund/presentation/positions/fund_position_ordering.h"
 
+#include "features/dashboard/presentation/widgets/position_ordering.h"
+
 #include <algorithm>
 #include <array>
 
@@ -60,15 +62,6 @@ QString FundPositionOrdering::sortKeyOf(int column)
     return QLatin1String(kSortKeys.at(static_cast<std::size_t>(column)));
 }
 
-int FundPositionOrdering::columnOf(const QString &sortKey)
-{
-    for (std::size_t column = 1; column < kSortKeys.size(); ++column) {
-        if (sortKey == QLatin1String(kSortKeys.at(column)))
-            return static_cast<int>(column);
-    }
-    return -1;
-}
-
 void FundPositionOrdering::setSort(const QString &sortKey, bool ascending)
 {
     m_sortColumn = sortKey;
@@ -93,7 +86,7 @@ QList<StockPosition> FundPositionOrdering::apply(const QList<StockPosition> &pos
     if (m_sortColumn)
         return sorted(positions);
     if (m_manualOrder && !m_manualOrder->isEmpty())
-        return applyManualOrder(positions, *m_manualOrder);
+        return PositionOrdering::applyManualOrder(positions, *m_manualOrder);
     return positions;
 }
 
@@ -114,24 +107,4 @@ QList<StockPosition> FundPositionOrdering::sorted(const QList<StockPosition> &po
     m_cachedInput = positions;
     m_cachedOutput = copy;
     return copy;
-}
-
-QList<StockPosition> FundPositionOrdering::applyManualOrder(const QList<StockPosition> &positions,
-                                                            const QStringList &codes)
-{
-    QList<StockPosition> remaining = positions;
-    QList<StockPosition> result;
-    result.reserve(positions.size());
-    for (const QString &code : codes) {
-        const auto found = std::find_if(remaining.begin(), remaining.end(),
-                                        [&code](const StockPosition &position) {
-                                            return position.stockCode == code;
-                                        });
-        if (found == remaining.end())
-            continue;
-        result.append(*found);
-        remaining.erase(found);
-    }
-    result.append(remaining);
-    return result;
 }

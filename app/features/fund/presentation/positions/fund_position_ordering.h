@@ -18,7 +18,6 @@ class FundPositionOrdering
 public:
     // The sort key of each column, empty for "操作".
     static QString sortKeyOf(int column);
-    static int columnOf(const QString &sortKey);
 
     void setSort(const QString &sortKey, bool ascending);
     void clearSort() { m_sortColumn.reset(); }
@@ -29,13 +28,7 @@ public:
     const std::optional<QStringList> &manualOrder() const { return m_manualOrder; }
 
     QList<StockPosition> apply(const QList<StockPosition> &positions);
-    // The last column-sorted list; empty before the first column sort.
-    const QList<StockPosition> &sortCache() const { return m_cachedOutput; }
 
-    // For each saved code the first position of that code, then the positions no code named, in
-    // their own order.
-    static QList<StockPosition> applyManualOrder(const QList<StockPosition> &positions,
-                                                 const QStringList &codes);
     // Below zero when `left` comes first by the key; 0 for any key that is not a column's.
     static int compare(const QString &sortKey, const StockPosition &left, const StockPosition &right);
 
