@@ -403,6 +403,33 @@ QColor AppTheme::kLine(KLine role)
     return QColor(0xFF000000u);
 }
 
+QColor AppTheme::fundTab(FundTab role)
+{
+    switch (role) {
+    case FundTab::Gain:
+        return QColor(0xFFDC2626u);
+    case FundTab::Loss:
+        return QColor(0xFF16A34Au);
+    case FundTab::Flat:
+        return QColor(0xFF64748Bu);
+    case FundTab::Title:
+        return QColor(0xFF1E293Bu);
+    case FundTab::Muted:
+        return QColor(0xFF94A3B8u);
+    case FundTab::Dividend:
+        return QColor(0xFFF59E0Bu);
+    case FundTab::Reinvest:
+        return QColor(0xFF8B5CF6u);
+    case FundTab::NavLine:
+        return QColor(0xFF2563EBu);
+    case FundTab::NavGrid:
+        return QColor(0xFFE2E8F0u);
+    case FundTab::Expanded:
+        return QColor(0xFFF1F5F9u);
+    }
+    return QColor(0xFF000000u);
+}
+
 QColor AppTheme::sidebarBackground()
 {
     return QColor(0xFF1E293Bu);

@@ -121,6 +121,12 @@ public:
     };
     static QColor kLine(KLine role);
 
+    // The fund positions tab: gains red, losses green, flat or missing grey; the dark slate of first
+    // lines and the light grey of second lines; the trade badges of dividends and reinvestments; the
+    // NAV chart's line and grid; the ground of an expanded fund row.
+    enum class FundTab { Gain, Loss, Flat, Title, Muted, Dividend, Reinvest, NavLine, NavGrid, Expanded };
+    static QColor fundTab(FundTab role);
+
     // The notebook's folder sidebar: dark slate ground, a lighter slate button, light grey labels and
     // the grey of its caption and crosses.
     static QColor sidebarBackground();

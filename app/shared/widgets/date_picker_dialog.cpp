@@ -29,7 +29,7 @@ QCoro::Task<std::optional<QDate>> DatePickerDialog::pick(QWidget *context, Optio
         {QStringLiteral("取消"), [](OverlayDialog &dialog) { dialog.pop(); }},
         {QStringLiteral("确定"), [calendar](OverlayDialog &dialog) { dialog.pop(calendar->selectedDate()); }}};
     // Made before it is awaited: g++ 12 destroys the temporaries of a co_await's expression twice.
-    QCoro::Task<QVariant> showing = AdaptiveDialog::show(context, QStringLiteral("选择日期"), calendar, actions);
+    QCoro::Task<QVariant> showing = AdaptiveDialog::show(context, options.title, calendar, actions);
     const QVariant picked = co_await std::move(showing);
     if (!picked.isValid())
         co_return std::nullopt;

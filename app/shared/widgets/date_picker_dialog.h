@@ -26,6 +26,8 @@ public:
         QString objectName = QStringLiteral("datePicker");
         // The colour of the chosen day; the palette's highlight when none.
         std::optional<QColor> accent{};
+        // What the dialog asks for.
+        QString title = QStringLiteral("选择日期");
     };
 
     static QCoro::Task<std::optional<QDate>> pick(QWidget *context, Options options);

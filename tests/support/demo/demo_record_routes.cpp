@@ -14,6 +14,21 @@ namespace {
 const QString buyText = QStringLiteral("买入");
 const QString sellText = QStringLiteral("卖出");
 
+// Fund accounts also record dividends: paid out (5) or reinvested (6).
+QString typeText(int tradeType)
+{
+    switch (tradeType) {
+    case 1:
+        return buyText;
+    case 5:
+        return QStringLiteral("现金分红");
+    case 6:
+        return QStringLiteral("红利再投");
+    default:
+        return sellText;
+    }
+}
+
 // "yyyy-MM-dd HH:mm" as the form sends it, or with seconds; none when neither.
 std::optional<qint64> msecsOf(const QString &text)
 {
@@ -67,11 +82,12 @@ QJsonObject DemoRecordRoutes::row(const QJsonObject &trade)
         {"accountId", trade.value("accountId")},
         {"stockCode", trade.value("stockCode")},
         {"stockName", trade.value("stockName")},
-        {"tradeType", buy ? buyText : sellText},
+        {"tradeType", typeText(trade.value("tradeType").toInt())},
         {"price", trade.value("tradePrice").toDouble() / 1000},
         {"quantity", trade.value("tradeQuantity")},
         {"amount", amount},
         {"fee", fee},
+        {"totalFee", fee},
         {"stampDuty", 0},
         {"totalCost", buy ? amount + fee : amount - fee},
         {"tradeDate", when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},

@@ -200,6 +200,12 @@ void FluentTableView::updateRow(int row)
     viewport()->update(QRect(0, rowViewportPosition(row), viewport()->width(), rowHeight(row)));
 }
 
+void FluentTableView::setExpandedRowGround(const QColor &ground)
+{
+    m_expandedRowGround = ground;
+    viewport()->update();
+}
+
 void FluentTableView::paintEvent(QPaintEvent *event)
 {
     paintRowBackgrounds(event->rect());
@@ -223,7 +229,10 @@ void FluentTableView::paintRowBackgrounds(const QRect &dirty)
         const int height = rowHeight(row);
         const bool detail = m_model->isDetailRow(row);
         const int width = detail ? columnsWidth : rowWidth;
+        const bool expanded = m_expandedRowGround.isValid() && row + 1 < m_model->rowCount()
+            && m_model->isDetailRow(row + 1);
         const QColor ground = detail ? AppTheme::subtleBackground()
+            : expanded               ? m_expandedRowGround
             : row == m_hoveredRow    ? AppTheme::hoverBackground()
                                      : AppTheme::surface();
         painter.fillRect(QRect(left, top, width, height - 1), ground);

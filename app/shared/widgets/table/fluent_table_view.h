@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QSet>
 #include <QTableView>
 
@@ -21,6 +22,8 @@ public:
     void setDataRowHeight(int height);
     int dataRowHeight() const { return m_rowHeight; }
     void setDetailBuilder(std::function<QWidget *(int item)> builder);
+    // Expanded rows on this ground, also under the mouse; an invalid colour for none (the default).
+    void setExpandedRowGround(const QColor &ground);
 
     FluentTableHeader *header() const { return m_header; }
     // The view row under the mouse, -1 when none.
@@ -50,6 +53,7 @@ private:
     FluentTableHeader *m_header;
     int m_rowHeight = 48;
     int m_hoveredRow = -1;
+    QColor m_expandedRowGround;
     int m_savedHorizontal = 0;
     int m_savedVertical = 0;
     std::function<QWidget *(int item)> m_detailBuilder;

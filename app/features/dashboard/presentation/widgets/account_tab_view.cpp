@@ -11,6 +11,7 @@
 #include "features/dashboard/presentation/pages/fund_record_page.h"
 #include "features/dashboard/presentation/pages/position_page.h"
 #include "features/dashboard/presentation/widgets/pull_to_refresh.h"
+#include "features/fund/presentation/positions/fund_position_page.h"
 #include "shared/widgets/placeholder_page.h"
 
 #include <QCoro/QCoroTimer>
@@ -52,12 +53,6 @@ std::optional<DashboardEvent> tabEvent(int index, qint64 accountId, bool isFund)
     default:
         return std::nullopt;
     }
-}
-
-// The screen that stands in for the fund account's positions tab, built elsewhere.
-QString screenNameOf(bool isFund)
-{
-    return isFund ? QStringLiteral("FundPositionPage") : QStringLiteral("PositionPage");
 }
 
 // A page may be the sender of the signal that replaces it, so it goes only after the event.
@@ -268,7 +263,9 @@ void AccountTabView::showTab(int index)
 QWidget *AccountTabView::createPage(int index)
 {
     const qint64 accountId = *m_facts.accountId;
-    if (index == 0 && !m_facts.isFund) {
+    if (index == 0 && m_facts.isFund)
+        return new FundPositionPage(accountId, m_facts.accountName, ApiService());
+    if (index == 0) {
         auto *positions = new PositionPage(accountId, m_facts.availableCash, m_facts.isMargin,
                                            m_facts.currencySymbol, m_facts.etfFeeEnabled, false);
         connect(positions, &PositionPage::changed, this, &AccountTabView::statisticsReloadRequested);
@@ -288,7 +285,7 @@ QWidget *AccountTabView::createPage(int index)
         return new ClosedPositionPage(accountId);
     if (title == kReviewDiary)
         return new ReviewDiaryPage(accountId);
-    return new PlaceholderPage(screenNameOf(m_facts.isFund));
+    return new PlaceholderPage(title);
 }
 
 QWidget *AccountTabView::wrap(QWidget *page, int index)

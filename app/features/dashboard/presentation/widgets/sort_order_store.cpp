@@ -10,6 +10,7 @@ struct Unsaved
 {
     std::optional<QList<qint64>> accounts;
     QHash<qint64, QStringList> positions;
+    QHash<qint64, QStringList> fundPositions;
 };
 
 Unsaved &unsaved()
@@ -61,6 +62,29 @@ QCoro::Task<std::optional<QStringList>> SortOrderStore::positionOrder(qint64 acc
         co_return stored;
     const auto found = unsaved().positions.constFind(accountId);
     if (found == unsaved().positions.cend())
+        co_return std::nullopt;
+    co_return std::optional<QStringList>(*found);
+}
+
+QCoro::Task<bool> SortOrderStore::saveFundPositionOrder(qint64 accountId, QStringList fundCodes)
+{
+    co_await StorageUtils::saveFundSortOrder(accountId, fundCodes);
+    const std::optional<QStringList> stored = co_await StorageUtils::getFundSortOrder(accountId);
+    if (stored == fundCodes) {
+        unsaved().fundPositions.remove(accountId);
+        co_return true;
+    }
+    unsaved().fundPositions.insert(accountId, fundCodes);
+    co_return false;
+}
+
+QCoro::Task<std::optional<QStringList>> SortOrderStore::fundPositionOrder(qint64 accountId)
+{
+    std::optional<QStringList> stored = co_await StorageUtils::getFundSortOrder(accountId);
+    if (stored)
+        co_return stored;
+    const auto found = unsaved().fundPositions.constFind(accountId);
+    if (found == unsaved().fundPositions.cend())
         co_return std::nullopt;
     co_return std::optional<QStringList>(*found);
 }

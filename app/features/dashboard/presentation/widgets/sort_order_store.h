@@ -21,6 +21,10 @@ public:
     static QCoro::Task<bool> savePositionOrder(qint64 accountId, QStringList stockCodes);
     static QCoro::Task<std::optional<QStringList>> positionOrder(qint64 accountId);
 
+    // A fund account's holdings, stored apart from the stock positions.
+    static QCoro::Task<bool> saveFundPositionOrder(qint64 accountId, QStringList fundCodes);
+    static QCoro::Task<std::optional<QStringList>> fundPositionOrder(qint64 accountId);
+
     // Forgets the orders kept in memory (a new sign-in, a test).
     static void forgetUnsaved();
 };

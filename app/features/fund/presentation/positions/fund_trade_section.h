@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+struct TradeRecord;
+
+// The trades of one fund under its expanded row: a spinner while they load, else "交易记录" with their
+// count over the rows (at most 300 px, scrolling inside when longer), or a note that there are none.
+// Each row shows a badge of its kind, its day and kind, and at the right its shares (not for a
+// subscription), amount and fee.
+class FundTradeSection : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int maxListHeight = 300;
+
+    struct Badge
+    {
+        QString letter;
+        QColor colour;
+        QString label;
+    };
+
+    struct RightEnd
+    {
+        // "1234.57份 · ", empty for a subscription or without shares.
+        QString shares;
+        // "¥1500.00"
+        QString amount;
+        // "  (费¥7.50)", empty without a fee.
+        QString fee;
+    };
+
+    // `trades` is null while nothing was loaded.
+    FundTradeSection(bool loading, const QList<TradeRecord> *trades, QWidget *parent = nullptr);
+
+    static Badge badgeOf(int tradeType);
+    static RightEnd rightEndOf(const TradeRecord &trade);
+
+private:
+    static QWidget *buildRow(const TradeRecord &trade);
+};

@@ -1,0 +1,240 @@
+#include "app/bloc_registry.h"
+#include "core/config/app_config.h"
+#include "domain/repositories/dashboard_repository.h"
+#include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/dashboard/presentation/pages/position_page.h"
+#include "features/dashboard/presentation/widgets/position_columns.h"
+#include "features/fund/presentation/positions/fund_position_columns.h"
+#include "features/fund/presentation/positions/fund_position_page.h"
+#include "shared/widgets/table/fluent_table_base.h"
+#include "shared/widgets/table/fluent_table_header.h"
+#include "shared/widgets/table/fluent_table_view.h"
+#include "support/bench_home.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTcpServer>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+
+namespace {
+
+constexpr int positionCount = 1000;
+constexpr qint64 accountId = 12;
+// A first buy long ago: no fund loads its trades by itself.
+constexpr qint64 firstBuyTime = 1'600'000'000'000;
+
+// Rows that both tabs can show: stock figures and fund returns.
+QList<StockPosition> makePositions()
+{
+    const QStringList names{"易方达蓝筹精选混合", "招商中证白酒指数(LOF)A", "天弘沪深300ETF联接A",
+                            "诺安成长混合", "兴全合润混合(LOF)", "贵州茅台"};
+    QList<StockPosition> positions;
+    positions.reserve(positionCount);
+    for (int i = 0; i < positionCount; ++i) {
+        StockPosition p;
+        p.id = i + 1;
+        p.accountId = accountId;
+        p.stockCode = QStringLiteral("%1").arg(100000 + (i * 7919) % 900000, 6, 10, QLatin1Char('0'));
+        p.stockName = names.at(i % names.size());
+        p.firstBuyTime = firstBuyTime;
+        p.holdQuantity = 1000 * (1 + (i * 31) % 9700);
+        p.averageCost = 0.5 + (i * 13) % 2000 / 1000.0;
+        p.currentPrice = p.averageCost * (0.8 + (i % 41) / 100.0);
+        p.currentMarketValue = p.currentPrice * double(p.holdQuantity) / 1000;
+        p.floatingProfitLoss = (p.currentPrice - p.averageCost) * double(p.holdQuantity) / 1000;
+        p.floatingProfitLossRate = (p.currentPrice / p.averageCost - 1) * 100;
+        p.holdingDays = (i * 17) % 900;
+        p.todayPctChg = ((i * 37) % 200 - 100) / 10.0;
+        p.todayProfitLoss = p.currentMarketValue * p.todayPctChg / 100;
+        p.fundPct1W = ((i * 7) % 100 - 50) / 10.0;
+        p.fundPct1M = ((i * 11) % 200 - 100) / 10.0;
+        p.fundPct3M = ((i * 13) % 300 - 150) / 10.0;
+        if (i % 4 != 0)
+            p.fundPct6M = ((i * 17) % 400 - 200) / 10.0;
+        p.fundPct1Y = ((i * 19) % 600 - 300) / 10.0;
+        p.fundPct3Y = ((i * 23) % 800 - 400) / 10.0;
+        p.fundPctInception = (i * 29) % 5000 / 10.0;
+        p.fundScale = 1e6 * (1 + (i * 43) % 90000);
+        p.establishedDate = QStringLiteral("2015-05-27");
+        positions.append(p);
+    }
+    return positions;
+}
+
+// Answers every positions load at once with one of two lists of the same rows in turn, so that each
+// load is a new state; the other lists are empty.
+class InstantRepository : public DashboardRepository
+{
+public:
+    InstantRepository() : m_lists{makePositions(), makePositions()} {}
+
+    QCoro::Task<Result<QList<StockPosition>>> getPositions(qint64) override
+    {
+        m_next = 1 - m_next;
+        // A copy: co_return moves from what it is given.
+        QList<StockPosition> rows = m_lists.at(m_next);
+        co_return rows;
+    }
+    QCoro::Task<Result<QList<AccountAnalysis>>> getAccountAnalysis(qint64, QString) override
+    {
+        co_return {};
+    }
+    QCoro::Task<Result<QList<PositionAdjustment>>> getAdjustments(qint64) override { co_return {}; }
+    QCoro::Task<Result<QList<FundRecord>>> getFundRecords(qint64) override { co_return {}; }
+    QCoro::Task<Result<QList<ClosedPosition>>> getClosedPositions(qint64) override { co_return {}; }
+    QCoro::Task<Result<QList<ReviewDiary>>> getReviewDiaries(qint64) override { co_return {}; }
+    QCoro::Task<Result<QList<TradeRecord>>> getTradeRecordsByStock(qint64, QString) override
+    {
+        co_return {};
+    }
+
+private:
+    std::array<QList<StockPosition>, 2> m_lists;
+    int m_next = 0;
+};
+
+enum class Tab { Stock, Fund };
+
+// One of the two tabs under a root that provides the bloc, at a desktop window's size, shown offscreen.
+struct Screen
+{
+    explicit Screen(Tab tab)
+    {
+        auto *registry = new BlocRegistry(&root);
+        registry->provide<DashboardBloc>(
+            [] { return new DashboardBloc(std::make_shared<InstantRepository>()); });
+        auto *layout = new QVBoxLayout(&root);
+        if (tab == Tab::Fund)
+            page = new FundPositionPage(accountId, QStringLiteral("基金账户"), ApiService());
+        else
+            page = new PositionPage(accountId, 100000, false, QStringLiteral("¥"), false, true);
+        layout->addWidget(page);
+        root.resize(1440, 900);
+        root.show();
+        // Only an exposed window paints.
+        if (!QTest::qWaitForWindowExposed(&root))
+            qFatal("the window was never exposed");
+        settle();
+    }
+
+    DashboardBloc &bloc() { return BlocRegistry::of(&root).get<DashboardBloc>(); }
+    FluentTableBase *table() const { return page->findChild<FluentTableBase *>(); }
+
+    // The posted layout requests and the paint of what changed, then the deletion of the cell widgets
+    // of the rows that went.
+    void settle()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void load()
+    {
+        bloc().add(FetchPositions{accountId});
+        settle();
+    }
+
+    void clickTitle(int column)
+    {
+        FluentTableHeader *header = table()->view()->header();
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, 20);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    // The pointer moved over `rows` rows from the top, one move per row.
+    void hoverDown(int rows)
+    {
+        QWidget *viewport = table()->view()->viewport();
+        const int rowHeight = table()->view()->dataRowHeight();
+        for (int row = 0; row < rows; ++row) {
+            const QPointF at(300, row * rowHeight + rowHeight / 2);
+            QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+            settle();
+        }
+    }
+
+    QWidget root;
+    QWidget *page = nullptr;
+};
+
+std::array<int, 2> sortTitles(Tab tab)
+{
+    if (tab == Tab::Fund)
+        return {FundPositionColumns::MarketValue, FundPositionColumns::Week};
+    return {PositionColumns::MarketValue, PositionColumns::FloatingProfit};
+}
+
+// A positions state of 1,000 rows reaches the tab, which lays out the table and paints.
+void BM_StateToFirstPaint(benchmark::State &state, Tab tab)
+{
+    Screen screen(tab);
+    for (auto _ : state)
+        screen.load();
+}
+
+// A click on another column title: the rows sorted by it, the table laid out again and painted.
+void BM_ResortByColumnTitle(benchmark::State &state, Tab tab)
+{
+    Screen screen(tab);
+    screen.load();
+    const std::array<int, 2> titles = sortTitles(tab);
+    int turn = 0;
+    for (auto _ : state) {
+        screen.clickTitle(titles.at(turn));
+        screen.settle();
+        turn = 1 - turn;
+    }
+}
+
+// The pointer moving down across twelve rows, each entry repainting the rows it left and entered.
+void BM_HoverAcrossRows(benchmark::State &state, Tab tab)
+{
+    Screen screen(tab);
+    screen.load();
+    for (auto _ : state)
+        screen.hoverDown(12);
+}
+
+BENCHMARK_CAPTURE(BM_StateToFirstPaint, stock_baseline, Tab::Stock)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StateToFirstPaint, fund, Tab::Fund)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ResortByColumnTitle, stock_baseline, Tab::Stock)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ResortByColumnTitle, fund, Tab::Fund)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HoverAcrossRows, stock_baseline, Tab::Stock)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HoverAcrossRows, fund, Tab::Fund)->Unit(benchmark::kMillisecond);
+
+// A journal origin on loopback where nothing listens: the tabs' own look-ups fail at once, offline.
+QString refusingOrigin()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("https://127.0.0.1:%1").arg(port);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    BenchHome home(std::chrono::seconds(2));
+    AppConfig config = AppConfig::defaults();
+    config.serverOrigin = refusingOrigin();
+    config.aiBaseUrl.clear();
+    AppConfig::setCurrent(config);
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
