@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr int kBottomGap = 24;
+// Clear of a bottom bar with its main button.
+constexpr int kBottomGap = 96;
 constexpr int kSideGap = 16;
 constexpr int kNarrowest = 120;
 // Padding of the style sheet plus room for the rounding of the text's width.

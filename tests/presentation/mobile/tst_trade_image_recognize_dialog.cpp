@@ -147,6 +147,26 @@ private slots:
         QVERIFY(opened.outcome().has_value());
     }
 
+    void aDraggedFileLightsTheAreaUntilItLeaves()
+    {
+        OpenRecognition opened(m_rig.window.get(), Kind::Stock);
+        QTRY_VERIFY(dropArea());
+        QCOMPARE(ImportDialogRig::shown(openDialog(), "dropText"), QStringLiteral("将交易记录截图拖入此处，或点击选择"));
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(m_rig.file(QStringLiteral("shot.png"), "png-bytes"))});
+        QDragEnterEvent enter(dropArea()->rect().center(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(dropArea(), &enter);
+
+        QCOMPARE(ImportDialogRig::shown(openDialog(), "dropText"), QStringLiteral("松开导入图片"));
+        QTRY_VERIFY(dropArea()->styleSheet().contains(QStringLiteral("2px solid")));
+
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(dropArea(), &leave);
+        QCOMPARE(ImportDialogRig::shown(openDialog(), "dropText"), QStringLiteral("将交易记录截图拖入此处，或点击选择"));
+        QTRY_VERIFY(dropArea()->styleSheet().contains(QStringLiteral("1px solid")));
+        QCOMPARE(m_rig.requestsTo("POST", kRecognize).size(), 0);
+    }
+
     void aPickedPictureIsSentAtOnce()
     {
         OpenRecognition opened(m_rig.window.get(), Kind::Funds);

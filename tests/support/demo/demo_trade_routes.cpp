@@ -39,7 +39,7 @@ QString recentWeekday(int back)
 
 QJsonObject fundRecord(const char *type, int back, double nav, double amount, const QJsonObject &fund)
 {
-    return QJsonObject{{"tradeType", QLatin1String(type)},
+    return QJsonObject{{"tradeType", QString::fromUtf8(type)},
                        {"tradeDate", recentWeekday(back)},
                        {"navPrice", nav},
                        {"tradePrice", nav},
@@ -51,7 +51,7 @@ QJsonObject fundRecord(const char *type, int back, double nav, double amount, co
 
 QJsonObject stockRecord(const char *type, int back, double price, double quantity)
 {
-    return QJsonObject{{"tradeType", QLatin1String(type)},
+    return QJsonObject{{"tradeType", QString::fromUtf8(type)},
                        {"tradeDate", recentWeekday(back)},
                        {"tradePrice", price},
                        {"tradeQuantity", quantity},

@@ -135,8 +135,8 @@ QWidget *TradeImportFrame::buildBottomBar()
     m_import = new QPushButton(QStringLiteral("确认导入"));
     m_import->setObjectName(QStringLiteral("importButton"));
     m_import->setAutoDefault(false);
-    m_import->setFixedSize(260, 44);
     DialogPanel::styleFilled(m_import);
+    m_import->setFixedSize(260, 44);
     layout->addWidget(m_import, 0, Qt::AlignHCenter);
     return bar;
 }
