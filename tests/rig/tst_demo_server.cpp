@@ -66,6 +66,7 @@ private slots:
     void snapshotSave_answersTheFiguresOfTheResult();
     void tradeRecord_isEnteredEditedExportedAndDeleted();
     void accountStatus_isSwitchedForSeveralAccounts();
+    void tradeRecognition_readsAStockAndAFundScreenshot();
 
 private:
     Answer send(const QByteArray &method, const QString &pathAndQuery, const QJsonObject &body = {},
@@ -669,6 +670,30 @@ void TestDemoServer::accountStatus_isSwitchedForSeveralAccounts()
     const QJsonObject enable{{"ids", QJsonArray{1, 2}}, {"status", 1}};
     QCOMPARE(data("POST", "/api-account/batch/update-status", enable).toArray().size(), 2);
     QCOMPARE(data("GET", "/account/list?status=1").toArray().size(), data("GET", "/account/list").toArray().size());
+}
+
+// The import pages map the type texts; the stock screenshot is of a stock the margin account holds.
+void TestDemoServer::tradeRecognition_readsAStockAndAFundScreenshot()
+{
+    const QJsonObject stock = data("POST", "/stock/trade/ai/recognize-trade",
+                                   {{"image", "aGk="}, {"imageType", "png"}, {"accountType", 1}})
+                                  .toObject();
+    QCOMPARE(stock.value("stockCode").toString(), QStringLiteral("600036"));
+    QVERIFY(positionOf(4, QStringLiteral("600036")));
+    QStringList types;
+    for (const QJsonValue &record : stock.value("records").toArray())
+        types.append(record.toObject().value("tradeType").toString());
+    QCOMPARE(types, (QStringList{QStringLiteral("买入"), QStringLiteral("卖出")}));
+
+    const QJsonObject fund = data("POST", "/stock/trade/ai/recognize-trade",
+                                  {{"image", "aGk="}, {"imageType", "png"}, {"accountType", 6}})
+                                 .toObject();
+    QCOMPARE(fund.value("fundCode").toString(), QStringLiteral("005827"));
+    QCOMPARE(fund.value("records").toArray().first().toObject().value("tradeType").toString(), QStringLiteral("申购"));
+    const QString day = fund.value("records").toArray().first().toObject().value("tradeDate").toString().remove(u'-');
+    const QJsonObject nav = data("GET", "/stock/base/fund/nav?code=005827.OF&date=" + day).toObject();
+    QVERIFY(nav.value("hasData").toBool());
+    QVERIFY(nav.value("nav").toDouble() > 0);
 }
 
 QTEST_MAIN(TestDemoServer)

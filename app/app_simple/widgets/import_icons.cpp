@@ -47,6 +47,13 @@ const char *shapeSvg(ImportIcons::Shape shape)
         return R"(<path d="M15 3l-3.5 8" fill="none" stroke="C" stroke-width="1.8" stroke-linecap="round"/>)"
                R"(<path d="M6 11.5h11l2 9H4z" fill="none" stroke="C" stroke-width="1.8")"
                R"( stroke-linejoin="round"/><path d="M9 15.5v5M13.5 15.5v5" stroke="C" stroke-width="1.5"/>)";
+    case ImportIcons::Shape::Camera:
+        return R"(<path d="M3.5 8h4l1.8-2.5h5.4L16.5 8h4v11.5h-17z" fill="none" stroke="C" stroke-width="1.8")"
+               R"( stroke-linejoin="round"/><circle cx="12" cy="13.5" r="3.5" fill="none" stroke="C")"
+               R"( stroke-width="1.8"/>)";
+    case ImportIcons::Shape::Hourglass:
+        return R"(<path d="M6.5 3.5h11M6.5 20.5h11M7.5 3.5c0 5 9 5 9 8.5s-9 3.5-9 8.5M16.5 3.5c0 5-9 5-9 8.5)"
+               R"(s9 3.5 9 8.5" fill="none" stroke="C" stroke-width="1.8" stroke-linecap="round"/>)";
     }
     return "";
 }

@@ -19,6 +19,8 @@ public:
         Drop,
         File,
         Clean,
+        Camera,
+        Hourglass,
     };
 
     static QPixmap pixmap(Shape shape, const QColor &color, int size);

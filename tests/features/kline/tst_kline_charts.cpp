@@ -14,8 +14,8 @@
 #include "features/kline/presentation/mobile/mobile_kline_chart_area.h"
 #include "features/kline/presentation/stock_chart_dialog.h"
 #include "app/app_theme.h"
+#include "presentation/mobile/pages/mobile_stock_trade_import_page.h"
 #include "shared/widgets/overlay_dialog.h"
-#include "shared/widgets/placeholder_page.h"
 #include "support/journal_server_fixture.h"
 
 #include <QApplication>
@@ -310,11 +310,9 @@ private slots:
         QCOMPARE(m_dialog->state().display().dates[int(m_dialog->state().markers()[0].x)], QDate(2024, 6, 28));
 
         m_dialog->findChild<QPushButton *>("importTradesButton")->click();
-        PlaceholderPage *import = nullptr;
-        QTRY_VERIFY((import = inDialogs<PlaceholderPage>()));
-        QCOMPARE(import->screenName(), QStringLiteral("MobileStockTradeImportPage"));
-        QCOMPARE(import->property("accountId").toLongLong(), 12);
-        QCOMPARE(import->property("stockCode").toString(), QStringLiteral("600519"));
+        MobileStockTradeImportPage *import = nullptr;
+        QTRY_VERIFY((import = inDialogs<MobileStockTradeImportPage>()));
+        QVERIFY(import->findChild<QLabel *>("subjectLine")->text().endsWith(QStringLiteral(" (600519)")));
         Navigator::of(import)->pop(true);
 
         QTRY_COMPARE(server().requestsTo("GET", tradesPath).size(), 1);
@@ -343,8 +341,8 @@ private slots:
         };
         QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
         m_dialog->findChild<QPushButton *>("importTradesButton")->click();
-        PlaceholderPage *import = nullptr;
-        QTRY_VERIFY((import = inDialogs<PlaceholderPage>()));
+        MobileStockTradeImportPage *import = nullptr;
+        QTRY_VERIFY((import = inDialogs<MobileStockTradeImportPage>()));
         qobject_cast<OverlayDialog *>(import->window())->pop();
         QTest::qWait(50);
         QCOMPARE(server().requestsTo("GET", tradesPath).size(), 0);

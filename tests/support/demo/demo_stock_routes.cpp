@@ -72,7 +72,10 @@ FakeReply DemoStockRoutes::klineRows(const RecordedRequest &request) const
 FakeReply DemoStockRoutes::fundNav(const RecordedRequest &request) const
 {
     const QString code = request.queryValue("code");
-    const auto row = m_market.navRow(code, int(DemoRouter::integer(request, "date").value_or(0)));
+    // The fund pages hold their code with the off-exchange suffix.
+    QString bare = code;
+    bare.remove(QStringLiteral(".OF"), Qt::CaseInsensitive);
+    const auto row = m_market.navRow(bare, int(DemoRouter::integer(request, "date").value_or(0)));
     if (!row)
         return DemoRouter::ok(QJsonObject{{"code", code}, {"hasData", false}});
     return DemoRouter::ok(QJsonObject{{"code", code},

@@ -35,7 +35,7 @@ QString recentWeekday(int back)
 
 QJsonObject fundRecord(const char *type, int back, double nav, double amount, const QJsonObject &fund)
 {
-    return QJsonObject{{"tradeType", QLatin1String(type)},
+    return QJsonObject{{"tradeType", QString::fromUtf8(type)},
                        {"tradeDate", recentWeekday(back)},
                        {"navPrice", nav},
                        {"tradePrice", nav},
@@ -47,7 +47,7 @@ QJsonObject fundRecord(const char *type, int back, double nav, double amount, co
 
 QJsonObject stockRecord(const char *type, int back, double price, double quantity)
 {
-    return QJsonObject{{"tradeType", QLatin1String(type)},
+    return QJsonObject{{"tradeType", QString::fromUtf8(type)},
                        {"tradeDate", recentWeekday(back)},
                        {"tradePrice", price},
                        {"tradeQuantity", quantity},

@@ -12,10 +12,10 @@
 #include "features/kline/presentation/kline_trade_list.h"
 #include "features/kline/presentation/kline_volume_area.h"
 #include "features/kline/presentation/stock_chart_overlay.h"
+#include "presentation/mobile/pages/mobile_stock_trade_import_page.h"
 #include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/overlay_dialog.h"
-#include "shared/widgets/placeholder_page.h"
 #include "shared/widgets/push_page_or_dialog.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
@@ -337,15 +337,11 @@ QCoro::Task<> StockChartDialog::editFirstBuyTime()
     rebuildChart();
 }
 
-// The compact import screen is later work: until then a placeholder naming it stands in, carrying
-// what it is handed; it closes with true once trades were imported.
+// The import page closes with true once trades were imported.
 QCoro::Task<> StockChartDialog::openTradeImport()
 {
     QPointer guard(this);
-    auto *page = new PlaceholderPage(QStringLiteral("MobileStockTradeImportPage"));
-    page->setProperty("accountId", m_arguments.accountId);
-    page->setProperty("stockCode", m_arguments.stockCode);
-    page->setProperty("stockName", m_arguments.stockName);
+    auto *page = new MobileStockTradeImportPage(m_arguments.accountId, m_arguments.stockCode, m_arguments.stockName);
     const QVariant imported = co_await pushPageOrDialog(this, page);
     if (!guard || !imported.toBool())
         co_return;

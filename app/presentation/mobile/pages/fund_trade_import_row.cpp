@@ -1,0 +1,195 @@
+#include "presentation/mobile/pages/fund_trade_import_row.h"
+
+#include "app/app_theme.h"
+#include "presentation/mobile/widgets/trade_import_parts.h"
+#include "shared/widgets/text_label.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+const QString kDayFormat = QStringLiteral("yyyy-MM-dd");
+const QList<int> kTypes{FundTradeImportRow::subscription, FundTradeImportRow::redemption,
+                        FundTradeImportRow::cashDividend, FundTradeImportRow::reinvestment};
+
+std::optional<int> typeOfText(const QString &text)
+{
+    if (text.contains(QStringLiteral("申购")) || text.contains(QStringLiteral("买入")))
+        return FundTradeImportRow::subscription;
+    if (text.contains(QStringLiteral("赎回")) || text.contains(QStringLiteral("卖出")))
+        return FundTradeImportRow::redemption;
+    if (text.contains(QStringLiteral("分红")))
+        return FundTradeImportRow::cashDividend;
+    if (text.contains(QStringLiteral("红利再投")) || text.contains(QStringLiteral("再投资")))
+        return FundTradeImportRow::reinvestment;
+    return std::nullopt;
+}
+
+} // namespace
+
+FundTradeImportRow::FundTradeImportRow(const Draft &draft, QWidget *parent)
+    : QFrame(parent),
+      m_tradeType(draft.tradeType),
+      m_date(draft.date)
+{
+    setObjectName(QStringLiteral("fundTradeRow"));
+    setStyleSheet(QStringLiteral("#fundTradeRow { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                      .arg(AppTheme::css(AppTheme::surface()), AppTheme::css(AppTheme::border())));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 8, 6, 8);
+    layout->setSpacing(6);
+
+    auto *first = new QHBoxLayout;
+    first->setSpacing(8);
+    m_typeChoice = TradeImportParts::typeChoice(
+        {QStringLiteral("申购"), QStringLiteral("赎回"), QStringLiteral("现金分红"), QStringLiteral("红利再投")});
+    m_typeChoice->setCurrentIndex(std::max(int(kTypes.indexOf(m_tradeType)), 0));
+    connect(m_typeChoice, &QComboBox::activated, this,
+            [this](int index) { setTradeType(index < 0 ? subscription : kTypes.value(index, subscription)); });
+    first->addWidget(TradeImportParts::labelled(QStringLiteral("交易类型"), m_typeChoice), 1);
+    m_day = TradeImportParts::dayButton();
+    m_day->setText(m_date);
+    connect(m_day, &QPushButton::clicked, this, [this] { pickDate(); });
+    first->addWidget(TradeImportParts::labelled(QStringLiteral("时间"), m_day), 1);
+    QPushButton *remove = TradeImportParts::removeButton();
+    connect(remove, &QPushButton::clicked, this, &FundTradeImportRow::removeRequested);
+    first->addWidget(remove, 0, Qt::AlignVCenter);
+    layout->addLayout(first);
+
+    auto *second = new QHBoxLayout;
+    second->setSpacing(8);
+    m_nav = TradeImportParts::decimalInput(QStringLiteral("navInput"));
+    m_nav->setText(draft.nav);
+    m_navField = TradeImportParts::labelled(QStringLiteral("交易净值（元）"), m_nav);
+    second->addWidget(m_navField, 1);
+    m_amount = TradeImportParts::decimalInput(QStringLiteral("amountInput"));
+    m_amount->setText(draft.amount);
+    QWidget *amountField = TradeImportParts::labelled(QString(), m_amount);
+    m_amountLabel = amountField->findChild<QLabel *>();
+    second->addWidget(amountField, 1);
+    layout->addLayout(second);
+
+    m_shares = TextLabel::coloured(QString(), AppTheme::TextStyle::Caption, AppTheme::secondaryText());
+    m_shares->setObjectName(QStringLiteral("shareLine"));
+    layout->addWidget(m_shares);
+
+    for (QLineEdit *input : {m_nav, m_amount}) {
+        connect(input, &QLineEdit::textChanged, this, [this] {
+            showShares();
+            emit changed();
+        });
+    }
+    showType();
+}
+
+std::optional<FundTradeImportRow::Draft> FundTradeImportRow::fromRecognised(const QJsonObject &record)
+{
+    const QJsonValue typeValue = record.value(QStringLiteral("tradeType"));
+    const std::optional<int> type =
+        typeValue.isDouble() ? std::optional(int(std::trunc(typeValue.toDouble()))) : typeOfText(typeValue.toString());
+    if (!type || !kTypes.contains(*type))
+        return std::nullopt;
+    Draft draft;
+    draft.tradeType = *type;
+    draft.date = record.value(QStringLiteral("tradeDate")).toString().trimmed();
+    if (!TradeImportParts::isDayText(draft.date))
+        return std::nullopt;
+    draft.nav = TradeImportParts::filled(TradeImportParts::jsonNumber(record, QStringLiteral("navPrice")), 4);
+    draft.amount = TradeImportParts::filled(TradeImportParts::jsonNumber(record, QStringLiteral("tradeAmount")), 2);
+    return draft;
+}
+
+void FundTradeImportRow::setTradeType(int tradeType)
+{
+    m_tradeType = tradeType;
+    m_typeChoice->setCurrentIndex(std::max(int(kTypes.indexOf(tradeType)), 0));
+    showType();
+    emit changed();
+}
+
+double FundTradeImportRow::nav() const
+{
+    return TradeImportParts::numberOf(m_nav);
+}
+
+double FundTradeImportRow::amount() const
+{
+    return TradeImportParts::numberOf(m_amount);
+}
+
+QString FundTradeImportRow::navText() const
+{
+    return m_nav->text();
+}
+
+void FundTradeImportRow::setNavText(const QString &text)
+{
+    m_nav->setText(text);
+}
+
+std::optional<QString> FundTradeImportRow::problem() const
+{
+    if (m_tradeType == cashDividend)
+        return amount() > 0 ? std::nullopt : std::optional(QStringLiteral(" 行（现金分红）金额必须大于 0"));
+    if (nav() <= 0)
+        return QStringLiteral(" 行净值必须大于 0");
+    if (amount() <= 0)
+        return QStringLiteral(" 行交易金额必须大于 0");
+    return std::nullopt;
+}
+
+OrderedJsonObject FundTradeImportRow::importItem() const
+{
+    const bool dividend = m_tradeType == cashDividend;
+    const double nav = dividend ? 0.0 : this->nav();
+    OrderedJsonObject item;
+    item.add(QStringLiteral("tradeType"), m_tradeType)
+        .add(QStringLiteral("tradeDate"), m_date)
+        .add(QStringLiteral("navPrice"), nav)
+        .add(QStringLiteral("tradeQuantity"), nav > 0 ? amount() / nav : 0.0)
+        .add(QStringLiteral("tradeAmount"), amount());
+    return item;
+}
+
+QCoro::Task<> FundTradeImportRow::pickDate()
+{
+    QPointer guard(this);
+    QCoro::Task<std::optional<QDate>> picking = TradeImportParts::pickDay(this, m_date);
+    const std::optional<QDate> picked = co_await std::move(picking);
+    if (!guard || !isVisible() || !picked)
+        co_return;
+    m_date = picked->toString(kDayFormat);
+    m_day->setText(m_date);
+    emit changed();
+    emit dayPicked(*picked);
+}
+
+void FundTradeImportRow::showType()
+{
+    const bool dividend = m_tradeType == cashDividend;
+    m_navField->setVisible(!dividend);
+    m_amountLabel->setText(dividend ? QStringLiteral("分红金额（元）") : QStringLiteral("交易金额（元）"));
+    showShares();
+}
+
+void FundTradeImportRow::showShares()
+{
+    m_shares->setVisible(m_tradeType != cashDividend);
+    const double nav = this->nav();
+    const double amount = this->amount();
+    if (nav > 0 && amount > 0) {
+        m_shares->setText(QStringLiteral("≈份额 %1 份 · 成本 %2 元")
+                              .arg(QString::number(amount / nav, 'f', 2), QString::number(amount, 'f', 2)));
+        return;
+    }
+    m_shares->setText(QStringLiteral("输入净值与金额后自动计算份额、成本"));
+}

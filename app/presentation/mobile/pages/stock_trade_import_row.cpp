@@ -1,0 +1,199 @@
+#include "presentation/mobile/pages/stock_trade_import_row.h"
+
+#include "app/app_theme.h"
+#include "presentation/mobile/widgets/trade_import_parts.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace {
+
+const QString kDayFormat = QStringLiteral("yyyy-MM-dd");
+
+// The server's trade type of each row type.
+int tradeTypeOf(int type)
+{
+    switch (type) {
+    case StockTradeImportRow::Sell:
+        return 2;
+    case StockTradeImportRow::Dividend:
+        return 5;
+    default:
+        return 1;
+    }
+}
+
+// The product of price and quantity without the float noise of the multiplication; the server keeps
+// thousandths of a yuan.
+double roundedAmount(double value)
+{
+    return std::round(value * 1000) / 1000;
+}
+
+} // namespace
+
+StockTradeImportRow::StockTradeImportRow(const Draft &draft, QWidget *parent)
+    : QFrame(parent),
+      m_type(draft.type),
+      m_date(draft.date)
+{
+    setObjectName(QStringLiteral("stockTradeRow"));
+    setStyleSheet(QStringLiteral("#stockTradeRow { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                      .arg(AppTheme::css(AppTheme::surface()), AppTheme::css(AppTheme::border())));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(10, 8, 6, 8);
+    layout->setSpacing(8);
+
+    m_typeChoice = TradeImportParts::typeChoice(
+        {QStringLiteral("买入"), QStringLiteral("卖出"), QStringLiteral("现金分红")});
+    m_typeChoice->setCurrentIndex(m_type);
+    connect(m_typeChoice, &QComboBox::activated, this, [this](int index) { setType(std::max(index, 0)); });
+    layout->addWidget(TradeImportParts::labelled(QStringLiteral("类型"), m_typeChoice));
+
+    m_day = TradeImportParts::dayButton();
+    m_day->setText(m_date);
+    connect(m_day, &QPushButton::clicked, this, [this] { pickDate(); });
+    layout->addWidget(TradeImportParts::labelled(QStringLiteral("时间"), m_day));
+
+    m_price = TradeImportParts::decimalInput(QStringLiteral("priceInput"));
+    m_price->setText(draft.price);
+    m_quantity = TradeImportParts::decimalInput(QStringLiteral("quantityInput"));
+    m_quantity->setText(draft.quantity);
+    m_product = new QLabel;
+    m_product->setObjectName(QStringLiteral("productCell"));
+    m_product->setMinimumWidth(80);
+    m_tradeFields = new QWidget;
+    auto *trade = new QHBoxLayout(m_tradeFields);
+    trade->setContentsMargins(0, 0, 0, 0);
+    trade->setSpacing(8);
+    trade->addWidget(TradeImportParts::labelled(QStringLiteral("价格"), m_price), 1);
+    trade->addWidget(TradeImportParts::labelled(QStringLiteral("成交量"), m_quantity), 1);
+    trade->addWidget(TradeImportParts::labelled(QStringLiteral("金额"), m_product));
+    layout->addWidget(m_tradeFields, 1);
+
+    m_amount = TradeImportParts::decimalInput(QStringLiteral("amountInput"));
+    m_amount->setText(draft.amount);
+    m_dividendField = TradeImportParts::labelled(QStringLiteral("分红金额"), m_amount);
+    layout->addWidget(m_dividendField, 1);
+
+    QPushButton *remove = TradeImportParts::removeButton();
+    connect(remove, &QPushButton::clicked, this, &StockTradeImportRow::removeRequested);
+    layout->addWidget(remove, 0, Qt::AlignVCenter);
+
+    for (QLineEdit *input : {m_price, m_quantity, m_amount}) {
+        connect(input, &QLineEdit::textChanged, this, [this] {
+            showAmount();
+            emit changed();
+        });
+    }
+    showType();
+}
+
+std::optional<StockTradeImportRow::Draft> StockTradeImportRow::fromRecognised(const QJsonObject &record)
+{
+    const QJsonValue typeValue = record.value(QStringLiteral("tradeType"));
+    const QString typeText = typeValue.isString() ? typeValue.toString() : QString();
+    Draft draft;
+    if (typeText.contains(QStringLiteral("买入")))
+        draft.type = Buy;
+    else if (typeText.contains(QStringLiteral("卖出")))
+        draft.type = Sell;
+    else if (typeText.contains(QStringLiteral("分红")))
+        draft.type = Dividend;
+    else
+        return std::nullopt;
+    draft.date = record.value(QStringLiteral("tradeDate")).toString().trimmed();
+    if (!TradeImportParts::isDayText(draft.date))
+        return std::nullopt;
+    draft.price = TradeImportParts::filled(TradeImportParts::jsonNumber(record, QStringLiteral("tradePrice")), 3);
+    draft.quantity =
+        TradeImportParts::filled(TradeImportParts::jsonNumber(record, QStringLiteral("tradeQuantity")), 0);
+    draft.amount = TradeImportParts::filled(TradeImportParts::jsonNumber(record, QStringLiteral("tradeAmount")), 2);
+    return draft;
+}
+
+void StockTradeImportRow::setType(int type)
+{
+    m_type = type;
+    m_typeChoice->setCurrentIndex(type);
+    showType();
+    emit changed();
+}
+
+double StockTradeImportRow::price() const
+{
+    return TradeImportParts::numberOf(m_price);
+}
+
+double StockTradeImportRow::quantity() const
+{
+    return TradeImportParts::numberOf(m_quantity);
+}
+
+double StockTradeImportRow::amount() const
+{
+    return TradeImportParts::numberOf(m_amount);
+}
+
+std::optional<QString> StockTradeImportRow::problem() const
+{
+    if (m_type == Dividend)
+        return amount() > 0 ? std::nullopt : std::optional(QStringLiteral(" 行（现金分红）金额必须大于 0"));
+    if (price() <= 0)
+        return QStringLiteral(" 行成交价格必须大于 0");
+    if (quantity() <= 0)
+        return QStringLiteral(" 行成交数量必须大于 0");
+    return std::nullopt;
+}
+
+OrderedJsonObject StockTradeImportRow::importItem() const
+{
+    const bool dividend = m_type == Dividend;
+    OrderedJsonObject item;
+    item.add(QStringLiteral("tradeType"), tradeTypeOf(m_type))
+        .add(QStringLiteral("tradeDate"), m_date)
+        .add(QStringLiteral("tradePrice"), dividend ? 0.0 : price())
+        .add(QStringLiteral("tradeQuantity"), dividend ? 0.0 : quantity())
+        .add(QStringLiteral("tradeAmount"), dividend ? amount() : roundedAmount(price() * quantity()));
+    return item;
+}
+
+QCoro::Task<> StockTradeImportRow::pickDate()
+{
+    QPointer guard(this);
+    QCoro::Task<std::optional<QDate>> picking = TradeImportParts::pickDay(this, m_date);
+    const std::optional<QDate> picked = co_await std::move(picking);
+    if (!guard || !isVisible() || !picked)
+        co_return;
+    m_date = picked->toString(kDayFormat);
+    m_day->setText(m_date);
+    emit changed();
+}
+
+void StockTradeImportRow::showType()
+{
+    const bool dividend = m_type == Dividend;
+    m_tradeFields->setVisible(!dividend);
+    m_dividendField->setVisible(dividend);
+    showAmount();
+}
+
+void StockTradeImportRow::showAmount()
+{
+    const double price = this->price();
+    const double quantity = this->quantity();
+    if (price > 0 && quantity > 0) {
+        m_product->setText(QString::number(price * quantity, 'f', 2));
+        m_product->setStyleSheet(QString());
+        return;
+    }
+    m_product->setText(QStringLiteral("--"));
+    m_product->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::faintText())));
+}

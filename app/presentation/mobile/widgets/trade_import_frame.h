@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+class TransientMessageBar;
+
+// The screen the stock and single-fund trade import pages share: a title bar with a close button,
+// the security's line, "上传交易截图" and "添加交易记录", an optional summary, a hint, the scrolling
+// list of rows (or a line saying there are none) and "确认导入" at the bottom. The page owns the
+// rows and says what the buttons do; messages show for two seconds.
+class TradeImportFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    TradeImportFrame(const QString &title, const QString &subject, const QString &hint, QWidget *parent = nullptr);
+
+    QPushButton *uploadButton() const { return m_upload; }
+    QPushButton *addButton() const { return m_add; }
+    QPushButton *importButton() const { return m_import; }
+    QLabel *summary() const { return m_summary; }
+
+    // The two action buttons share the row's width instead of keeping theirs.
+    void stretchActions();
+    // Rows go to the end of the list.
+    void appendRow(QWidget *row);
+    // Shows the list, or the line about an empty list.
+    void setRowCount(int count);
+    void setUploading(bool uploading);
+    void setImporting(bool importing);
+    void showMessage(const QString &message);
+
+private:
+    QWidget *buildActions();
+    QWidget *buildList();
+    QWidget *buildBottomBar();
+
+    QPushButton *m_upload = nullptr;
+    QPushButton *m_add = nullptr;
+    QPushButton *m_import = nullptr;
+    QLabel *m_summary = nullptr;
+    QStackedWidget *m_list = nullptr;
+    QVBoxLayout *m_rows = nullptr;
+    TransientMessageBar *m_messages = nullptr;
+};

@@ -1,0 +1,117 @@
+#include "presentation/mobile/widgets/trade_import_parts.h"
+
+#include "app/app_theme.h"
+#include "core/utils/clock.h"
+#include "shared/widgets/date_picker_dialog.h"
+#include "shared/widgets/text_label.h"
+
+#include <QComboBox>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kControlHeight = 32;
+
+QString fieldStyle()
+{
+    return QStringLiteral("background: %1; border: none; border-bottom: 1px solid %2; border-radius: 4px;"
+                          " padding: 2px 8px;")
+        .arg(AppTheme::css(AppTheme::fieldBackground()), AppTheme::css(AppTheme::border()));
+}
+
+} // namespace
+
+QWidget *TradeImportParts::labelled(const QString &label, QWidget *control)
+{
+    auto *field = new QWidget;
+    auto *layout = new QVBoxLayout(field);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(TextLabel::coloured(label, AppTheme::TextStyle::Caption, AppTheme::secondaryText()));
+    layout->addWidget(control);
+    return field;
+}
+
+QLineEdit *TradeImportParts::decimalInput(const QString &objectName)
+{
+    auto *input = new QLineEdit;
+    input->setObjectName(objectName);
+    input->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    input->setFixedHeight(kControlHeight);
+    input->setMinimumWidth(70);
+    input->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(fieldStyle()));
+    return input;
+}
+
+QComboBox *TradeImportParts::typeChoice(const QStringList &labels)
+{
+    auto *choice = new QComboBox;
+    choice->setObjectName(QStringLiteral("typeChoice"));
+    choice->addItems(labels);
+    choice->setFixedHeight(kControlHeight);
+    return choice;
+}
+
+QPushButton *TradeImportParts::dayButton()
+{
+    auto *day = new QPushButton;
+    day->setObjectName(QStringLiteral("dayButton"));
+    day->setCursor(Qt::PointingHandCursor);
+    day->setAutoDefault(false);
+    day->setFixedHeight(kControlHeight);
+    day->setStyleSheet(QStringLiteral("QPushButton { %1 text-align: left; color: %2; }")
+                           .arg(fieldStyle(), AppTheme::css(AppTheme::textColor(AppTheme::TextStyle::Body))));
+    return day;
+}
+
+QPushButton *TradeImportParts::removeButton()
+{
+    auto *remove = new QPushButton(QStringLiteral("×"));
+    remove->setObjectName(QStringLiteral("removeRow"));
+    remove->setFlat(true);
+    remove->setAutoDefault(false);
+    remove->setCursor(Qt::PointingHandCursor);
+    remove->setFixedSize(24, 24);
+    remove->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; font-size: 16px; }")
+                              .arg(AppTheme::css(AppTheme::secondaryText())));
+    return remove;
+}
+
+QCoro::Task<std::optional<QDate>> TradeImportParts::pickDay(QWidget *context, const QString &day)
+{
+    const QDate read = QDate::fromString(day, QStringLiteral("yyyy-MM-dd"));
+    return DatePickerDialog::pick(context, {.first = QDate(2000, 1, 1),
+                                            .last = Clock::today(),
+                                            .shown = read.isValid() ? read : Clock::today()});
+}
+
+double TradeImportParts::numberOf(const QLineEdit *input)
+{
+    bool ok = false;
+    const double value = input->text().trimmed().toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+bool TradeImportParts::isDayText(const QString &text)
+{
+    static const QRegularExpression day(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    return day.match(text).hasMatch();
+}
+
+double TradeImportParts::jsonNumber(const QJsonObject &record, const QString &key)
+{
+    const QJsonValue value = record.value(key);
+    return value.isDouble() ? value.toDouble() : 0.0;
+}
+
+QString TradeImportParts::filled(double value, int decimals)
+{
+    return value > 0 ? QString::number(value, 'f', decimals) : QString();
+}

@@ -1,0 +1,60 @@
+#include "shared/widgets/transient_message_bar.h"
+
+#include "app/app_theme.h"
+
+#include <QEvent>
+
+#include <algorithm>
+
+namespace {
+
+// Clear of a bottom bar with its main button.
+constexpr int kBottomGap = 96;
+constexpr int kSideGap = 16;
+constexpr int kNarrowest = 120;
+// Padding of the style sheet plus room for the rounding of the text's width.
+constexpr int kTextPadding = 20;
+
+} // namespace
+
+TransientMessageBar::TransientMessageBar(QWidget *page, std::chrono::milliseconds shownFor) : QLabel(page)
+{
+    setObjectName(QStringLiteral("messageBar"));
+    setWordWrap(true);
+    setAlignment(Qt::AlignCenter);
+    setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px; padding: 10px 16px; }")
+                      .arg(AppTheme::css(AppTheme::onAccent()), AppTheme::css(AppTheme::toastBackground())));
+    hide();
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(shownFor);
+    connect(&m_timer, &QTimer::timeout, this, &QWidget::hide);
+    page->installEventFilter(this);
+}
+
+void TransientMessageBar::showMessage(const QString &message)
+{
+    if (!parentWidget()->isVisible())
+        return;
+    setText(message);
+    place();
+    show();
+    raise();
+    m_timer.start();
+}
+
+bool TransientMessageBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
+        place();
+    return QLabel::eventFilter(watched, event);
+}
+
+void TransientMessageBar::place()
+{
+    const QWidget *page = parentWidget();
+    const int natural = fontMetrics().horizontalAdvance(text()) + 2 * kTextPadding;
+    const int widest = std::max(page->width() - 2 * kSideGap, kNarrowest);
+    const int width = std::clamp(natural, kNarrowest, widest);
+    resize(width, heightForWidth(width));
+    move((page->width() - width) / 2, page->height() - height() - kBottomGap);
+}

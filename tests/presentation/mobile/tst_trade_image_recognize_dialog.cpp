@@ -1,0 +1,363 @@
+#include "app_simple/import_dialog_rig.h"
+#include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
+#include "support/open_dialogs.h"
+
+#include <QCoroTask>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <memory>
+
+namespace {
+
+const QString kRecognize = QStringLiteral("/stock/trade/ai/recognize-trade");
+const QString kFundSearch = QStringLiteral("/stock/base/fund/search");
+
+using Outcome = std::optional<QJsonObject>;
+
+enum class Kind { Funds, Stock, SingleFund };
+
+// Opens one kind of the dialog and keeps what it closes with.
+struct OpenRecognition
+{
+    std::shared_ptr<std::optional<Outcome>> result = std::make_shared<std::optional<Outcome>>();
+
+    OpenRecognition(QWidget *window, Kind kind, const QString &code = QStringLiteral("600036"))
+    {
+        auto keep = result;
+        const auto store = [keep](Outcome outcome) { *keep = outcome; };
+        const ApiService api;
+        if (kind == Kind::Funds)
+            QCoro::connect(TradeImageRecognizeDialog::forFundTrades(window, api), window, store);
+        else if (kind == Kind::Stock)
+            QCoro::connect(TradeImageRecognizeDialog::forStock(window, api, code, QStringLiteral("招商银行")),
+                           window, store);
+        else
+            QCoro::connect(TradeImageRecognizeDialog::forFund(window, api, 31, code, QStringLiteral("易方达蓝筹")),
+                           window, store);
+    }
+    bool closed() const { return result->has_value(); }
+    Outcome outcome() const { return result->value_or(std::nullopt); }
+};
+
+// The dialog is a window of its own over the test's window.
+TradeImageRecognizeDialog *openDialog()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<TradeImageRecognizeDialog *>(window);
+        if (dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+FileDropArea *dropArea()
+{
+    return OpenDialogs::find<FileDropArea>(QStringLiteral("imageDropArea"));
+}
+
+QJsonObject stockReply(const QJsonValue &stockCode)
+{
+    QJsonObject reply{{"records", QJsonArray{QJsonObject{{"tradeType", "买入"}, {"tradeDate", "2024-05-06"}}}}};
+    if (!stockCode.isUndefined())
+        reply.insert("stockCode", stockCode);
+    return reply;
+}
+
+QJsonObject searchHit(const QString &code)
+{
+    return QJsonObject{{"id", 7},         {"stockCode", code}, {"stockName", "别的基金"}, {"stockNameCn", "别的基金"},
+                       {"stockSymbol", code}, {"marketType", 6}};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Kind)
+Q_DECLARE_METATYPE(FakeReply)
+
+class TestTradeImageRecognizeDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY2(m_rig.start(), qPrintable(m_rig.fixture.errorString()));
+        m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize), FakeReply::envelope(stockReply("600036")));
+    }
+
+    void cleanup()
+    {
+        m_rig.stop();
+    }
+
+    void eachKindShowsItsTitleAndSendsItsAccountType_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("accountType");
+        QTest::newRow("fund trades") << Kind::Funds << "AI 识别基金交易记录" << 6;
+        QTest::newRow("one stock") << Kind::Stock << "招商银行 交易记录识别" << 1;
+        QTest::newRow("one fund") << Kind::SingleFund << "易方达蓝筹 交易记录识别" << 6;
+    }
+
+    void eachKindShowsItsTitleAndSendsItsAccountType()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, title);
+        QFETCH(int, accountType);
+        m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize), FakeReply::envelope(QJsonObject{}));
+        OpenRecognition opened(m_rig.window.get(), kind, QStringLiteral("600036"));
+        QTRY_VERIFY(dropArea());
+        QCOMPARE(openDialog()->findChild<QLabel *>("dialogTitle")->text(), title);
+        const QString first = m_rig.file(QStringLiteral("first.png"), "first-picture");
+
+        // Of three dropped files only the first is sent, as Base64 with its type.
+        FileDrop::drop(dropArea(), {first, m_rig.file(QStringLiteral("second.jpg"), "second"),
+                                    m_rig.file(QStringLiteral("third.webp"), "third")});
+
+        QTRY_VERIFY(opened.closed());
+        const QList<RecordedRequest> sent = m_rig.requestsTo("POST", kRecognize);
+        QCOMPARE(sent.size(), 1);
+        const QJsonObject body = sent.first().jsonBody().toObject();
+        QCOMPARE(body.value("image").toString(), QString::fromLatin1(QByteArray("first-picture").toBase64()));
+        QCOMPARE(body.value("imageType").toString(), QStringLiteral("png"));
+        QCOMPARE(body.value("accountType").toInt(), accountType);
+        QCOMPARE(opened.outcome(), QJsonObject());
+    }
+
+    void aTooLargePictureIsRefusedWhenPickedButSentWhenDropped()
+    {
+        OpenRecognition opened(m_rig.window.get(), Kind::Stock);
+        QTRY_VERIFY(dropArea());
+        const QString large = m_rig.file(QStringLiteral("large.jpg"), QByteArray(6 * 1024 * 1024, 'x'));
+
+        ImportDialogRig::click(static_cast<QWidget *>(dropArea()));
+        ImportDialogRig::pickInFileDialog(large);
+
+        QTRY_VERIFY(ImportDialogRig::shown(openDialog(), "pickerError").startsWith(QStringLiteral("图片过大（6.0MB")));
+        QVERIFY(dropArea()->isVisible());
+        QTest::qWait(100);
+        QCOMPARE(m_rig.requestsTo("POST", kRecognize).size(), 0);
+
+        FileDrop::drop(dropArea(), {large});
+        QTRY_VERIFY(opened.closed());
+        QCOMPARE(m_rig.requestsTo("POST", kRecognize).size(), 1);
+        QVERIFY(opened.outcome().has_value());
+    }
+
+    void aDraggedFileLightsTheAreaUntilItLeaves()
+    {
+        OpenRecognition opened(m_rig.window.get(), Kind::Stock);
+        QTRY_VERIFY(dropArea());
+        QCOMPARE(ImportDialogRig::shown(openDialog(), "dropText"), QStringLiteral("将交易记录截图拖入此处，或点击选择"));
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(m_rig.file(QStringLiteral("shot.png"), "png-bytes"))});
+        QDragEnterEvent enter(dropArea()->rect().center(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(dropArea(), &enter);
+
+        QCOMPARE(ImportDialogRig::shown(openDialog(), "dropText"), QStringLiteral("松开导入图片"));
+        QTRY_VERIFY(dropArea()->styleSheet().contains(QStringLiteral("2px solid")));
+
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(dropArea(), &leave);
+        QCOMPARE(ImportDialogRig::shown(openDialog(), "dropText"), QStringLiteral("将交易记录截图拖入此处，或点击选择"));
+        QTRY_VERIFY(dropArea()->styleSheet().contains(QStringLiteral("1px solid")));
+        QCOMPARE(m_rig.requestsTo("POST", kRecognize).size(), 0);
+    }
+
+    void aPickedPictureIsSentAtOnce()
+    {
+        OpenRecognition opened(m_rig.window.get(), Kind::Funds);
+        QTRY_VERIFY(dropArea());
+        ImportDialogRig::click(static_cast<QWidget *>(dropArea()));
+        ImportDialogRig::pickInFileDialog(m_rig.file(QStringLiteral("shot.webp"), "webp-bytes"));
+
+        QTRY_VERIFY(opened.closed());
+        QCOMPARE(m_rig.requestsTo("POST", kRecognize).first().jsonBody().toObject().value("imageType").toString(),
+                 QStringLiteral("webp"));
+        QCOMPARE(opened.outcome().value_or(QJsonObject()), stockReply("600036"));
+    }
+
+    void aFailureKeepsThePictureAndRetrySendsItAgain_data()
+    {
+        QTest::addColumn<FakeReply>("failure");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("server message") << FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("截图不清晰"))
+                                        << "截图不清晰";
+        QTest::newRow("empty message") << FakeReply::envelope(QJsonValue::Null, 500, QString()) << "AI 识别失败";
+        QTest::newRow("http status") << FakeReply::raw(502) << "AI 识别失败: 502";
+    }
+
+    void aFailureKeepsThePictureAndRetrySendsItAgain()
+    {
+        QFETCH(FakeReply, failure);
+        QFETCH(QString, message);
+        m_rig.server().enqueueReply("POST", ImportDialogRig::api(kRecognize), failure);
+        OpenRecognition opened(m_rig.window.get(), Kind::Stock);
+        QTRY_VERIFY(dropArea());
+        FileDrop::drop(dropArea(), {m_rig.file(QStringLiteral("shot.png"), "png-bytes")});
+
+        QTRY_COMPARE(ImportDialogRig::shown(openDialog(), "previewError"), message);
+        QVERIFY(!opened.closed());
+        ImportDialogRig::click(OpenDialogs::button(QStringLiteral("重试")));
+
+        QTRY_VERIFY(opened.closed());
+        const QList<RecordedRequest> sent = m_rig.requestsTo("POST", kRecognize);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.at(1).jsonBody(), sent.at(0).jsonBody());
+    }
+
+    void anUnreadablePictureIsNotSent()
+    {
+        OpenRecognition opened(m_rig.window.get(), Kind::SingleFund, QStringLiteral("005827.OF"));
+        QTRY_VERIFY(dropArea());
+        FileDrop::drop(dropArea(), {m_rig.file(QStringLiteral("gone.png"), "") + QStringLiteral(".missing")});
+
+        QTRY_COMPARE(ImportDialogRig::shown(openDialog(), "previewError"), QStringLiteral("读取图片失败"));
+        QVERIFY(OpenDialogs::button(QStringLiteral("重试")));
+        QCOMPARE(m_rig.requestsTo("POST", kRecognize).size(), 0);
+    }
+
+    void closingWhileTheServerReadsGivesNothing()
+    {
+        m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize),
+                                FakeReply::envelope(stockReply("600036")).withDelay(600));
+        OpenRecognition opened(m_rig.window.get(), Kind::Stock);
+        QTRY_VERIFY(dropArea());
+        FileDrop::drop(dropArea(), {m_rig.file(QStringLiteral("shot.png"), "png-bytes")});
+        QTRY_VERIFY(OpenDialogs::find<QWidget>(QStringLiteral("busyView")) &&
+                    OpenDialogs::find<QWidget>(QStringLiteral("busyView"))->isVisible());
+        QVERIFY(!OpenDialogs::button(QStringLiteral("取消")));
+
+        ImportDialogRig::click(OpenDialogs::find<QPushButton>(QStringLiteral("closeButton")));
+
+        QTRY_VERIFY(opened.closed());
+        QCOMPARE(opened.outcome(), std::nullopt);
+        QTRY_COMPARE(m_rig.requestsTo("POST", kRecognize).size(), 1);
+        QTest::qWait(800);
+        QVERIFY(!openDialog());
+    }
+
+    void cancelGivesNothing()
+    {
+        m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize),
+                                FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("识别失败")));
+        OpenRecognition opened(m_rig.window.get(), Kind::Funds);
+        QTRY_VERIFY(dropArea());
+        FileDrop::drop(dropArea(), {m_rig.file(QStringLiteral("shot.png"), "png-bytes")});
+        QTRY_VERIFY(OpenDialogs::button(QStringLiteral("重试")));
+
+        ImportDialogRig::click(OpenDialogs::button(QStringLiteral("取消")));
+
+        QTRY_VERIFY(opened.closed());
+        QCOMPARE(opened.outcome(), std::nullopt);
+    }
+
+    void theStockDialogRefusesAnotherStocksScreenshot_data()
+    {
+        QTest::addColumn<QString>("pageCode");
+        QTest::addColumn<QJsonObject>("reply");
+        QTest::addColumn<QString>("refusal");
+        const QString other = QStringLiteral("非该股票（识别到代码 %1），请上传本股票交易记录截图");
+        QTest::newRow("same code") << "600036" << stockReply("600036") << "";
+        QTest::newRow("page code with a prefix") << "sh600036" << stockReply("600036") << "";
+        QTest::newRow("read code with a suffix") << "600036" << stockReply(" 600036.SH ") << "";
+        QTest::newRow("hong kong with underscore") << "hk_00700" << stockReply("00700.HK") << "";
+        QTest::newRow("us ticker in lower case") << "us_AAPL" << stockReply("aapl") << "";
+        QTest::newRow("empty code") << "600036" << stockReply("") << "";
+        QTest::newRow("no code") << "600036" << stockReply(QJsonValue::Undefined) << "";
+        QTest::newRow("another stock") << "600036" << stockReply("600519") << other.arg("600519");
+        QJsonObject fundOnly = stockReply(QJsonValue::Null);
+        fundOnly.insert("fundCode", "000001");
+        QTest::newRow("a fund code when no stock code") << "600036" << fundOnly << other.arg("000001");
+    }
+
+    void theStockDialogRefusesAnotherStocksScreenshot()
+    {
+        QFETCH(QString, pageCode);
+        QFETCH(QJsonObject, reply);
+        QFETCH(QString, refusal);
+        m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize), FakeReply::envelope(reply));
+        OpenRecognition opened(m_rig.window.get(), Kind::Stock, pageCode);
+        QTRY_VERIFY(dropArea());
+        FileDrop::drop(dropArea(), {m_rig.file(QStringLiteral("shot.png"), "png-bytes")});
+
+        if (refusal.isEmpty()) {
+            QTRY_VERIFY(opened.closed());
+            QCOMPARE(opened.outcome().value_or(QJsonObject()), reply);
+            return;
+        }
+        QTRY_COMPARE(ImportDialogRig::shown(openDialog(), "previewError"), refusal);
+        QVERIFY(OpenDialogs::button(QStringLiteral("重试")));
+        QVERIFY(!opened.closed());
+    }
+
+    void bareCodesLeaveTickersThatLookLikeMarkets()
+    {
+        QCOMPARE(TradeImageRecognizeDialog::bareCode(QStringLiteral("SHOP")), QStringLiteral("SHOP"));
+        QCOMPARE(TradeImageRecognizeDialog::bareCode(QStringLiteral("usb")), QStringLiteral("USB"));
+        QCOMPARE(TradeImageRecognizeDialog::bareCode(QStringLiteral("sz000001")), QStringLiteral("000001"));
+        QCOMPARE(TradeImageRecognizeDialog::bareCode(QStringLiteral("BJ430047")), QStringLiteral("430047"));
+        QCOMPARE(TradeImageRecognizeDialog::bareCode(QStringLiteral("005827.OF")), QStringLiteral("005827"));
+    }
+
+    void theFundDialogRefusesOnlyAFundTheServerKnows_data()
+    {
+        QTest::addColumn<QJsonObject>("reply");
+        QTest::addColumn<FakeReply>("search");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("fundCodeHandedOn");
+        QTest::addColumn<int>("searches");
+        const QJsonObject same{{"fundCode", "005827"}, {"records", QJsonArray{}}};
+        const QJsonObject other{{"fundCode", "110011"}, {"records", QJsonArray{}}};
+        const QJsonObject stockOnly{{"stockCode", "600036"}, {"records", QJsonArray{}}};
+        const FakeReply noHits = FakeReply::envelope(QJsonArray{});
+        QTest::newRow("the page's fund") << same << noHits << "" << "005827" << 0;
+        QTest::newRow("a known other fund")
+            << other << FakeReply::envelope(QJsonArray{searchHit("110011.OF")})
+            << "非该基金（识别到代码 110011），请上传本基金交易记录截图" << "" << 1;
+        QTest::newRow("a code nobody knows") << other << FakeReply::envelope(QJsonArray{searchHit("110012")}) << ""
+                                             << "" << 1;
+        QTest::newRow("the search fails") << other << FakeReply::raw(500) << "" << "" << 1;
+        QTest::newRow("only a stock code") << stockOnly << noHits << "" << QString() << 0;
+    }
+
+    void theFundDialogRefusesOnlyAFundTheServerKnows()
+    {
+        QFETCH(QJsonObject, reply);
+        QFETCH(FakeReply, search);
+        QFETCH(QString, refusal);
+        QFETCH(QString, fundCodeHandedOn);
+        QFETCH(int, searches);
+        m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize), FakeReply::envelope(reply));
+        m_rig.server().setReply("GET", ImportDialogRig::api(kFundSearch), search);
+        OpenRecognition opened(m_rig.window.get(), Kind::SingleFund, QStringLiteral("005827.OF"));
+        QTRY_VERIFY(dropArea());
+        FileDrop::drop(dropArea(), {m_rig.file(QStringLiteral("shot.png"), "png-bytes")});
+
+        if (refusal.isEmpty()) {
+            QTRY_VERIFY(opened.closed());
+            const QJsonObject handed = opened.outcome().value_or(QJsonObject());
+            QCOMPARE(handed.value("fundCode").toString(QStringLiteral("<none>")),
+                     fundCodeHandedOn.isNull() ? QStringLiteral("<none>") : fundCodeHandedOn);
+            QCOMPARE(handed.value("records"), reply.value("records"));
+        } else {
+            QTRY_COMPARE(ImportDialogRig::shown(openDialog(), "previewError"), refusal);
+            QVERIFY(!opened.closed());
+        }
+        const QList<RecordedRequest> asked = m_rig.requestsTo("GET", kFundSearch);
+        QCOMPARE(asked.size(), searches);
+        if (searches > 0) {
+            QCOMPARE(asked.first().queryValue("accountId"), QStringLiteral("31"));
+            QCOMPARE(asked.first().queryValue("stockStr"), QStringLiteral("110011"));
+        }
+    }
+
+private:
+    ImportDialogRig m_rig;
+};
+
+QTEST_MAIN(TestTradeImageRecognizeDialog)
+#include "tst_trade_image_recognize_dialog.moc"

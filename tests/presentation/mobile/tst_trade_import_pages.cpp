@@ -1,0 +1,531 @@
+#include "app_simple/import_dialog_rig.h"
+#include "core/utils/clock.h"
+#include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
+#include "presentation/mobile/pages/fund_trade_import_row.h"
+#include "presentation/mobile/pages/mobile_fund_trade_import_page.h"
+#include "presentation/mobile/pages/mobile_stock_trade_import_page.h"
+#include "presentation/mobile/pages/stock_trade_import_row.h"
+#include "shared/widgets/push_page_or_dialog.h"
+#include "support/open_dialogs.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QCoroTask>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <memory>
+
+namespace {
+
+const QString kRecognize = QStringLiteral("/stock/trade/ai/recognize-trade");
+const QString kStockImport = QStringLiteral("/stock/trade/stock/import");
+const QString kFundImport = QStringLiteral("/stock/trade/fund/import");
+const QString kNav = QStringLiteral("/stock/base/fund/nav");
+
+// A page in its dialog, and what it closed with.
+template <typename Page> struct OpenPage
+{
+    Page *page;
+    std::shared_ptr<std::optional<QVariant>> result = std::make_shared<std::optional<QVariant>>();
+
+    OpenPage(QWidget *window, Page *shown) : page(shown)
+    {
+        auto keep = result;
+        QCoro::connect(pushPageOrDialog(window, shown), window, [keep](QVariant value) { *keep = value; });
+    }
+    bool closed() const { return result->has_value(); }
+};
+
+QString message(const QWidget *page)
+{
+    return ImportDialogRig::shown(page, QStringLiteral("messageBar"));
+}
+
+QLineEdit *input(const QWidget *row, const char *name)
+{
+    return row->findChild<QLineEdit *>(QString::fromLatin1(name));
+}
+
+void chooseType(QWidget *row, int index)
+{
+    auto *choice = row->findChild<QComboBox *>(QStringLiteral("typeChoice"));
+    choice->setCurrentIndex(index);
+    emit choice->activated(index);
+}
+
+QCalendarWidget *openCalendar(QWidget *row)
+{
+    ImportDialogRig::click(row->findChild<QPushButton *>(QStringLiteral("dayButton")));
+    QCalendarWidget *calendar = nullptr;
+    [&] { QTRY_VERIFY((calendar = OpenDialogs::find<QCalendarWidget>(QStringLiteral("datePicker")))); }();
+    return calendar;
+}
+
+void pickDay(QWidget *row, QDate day)
+{
+    QCalendarWidget *calendar = openCalendar(row);
+    QVERIFY(calendar);
+    calendar->setSelectedDate(day);
+    ImportDialogRig::click(OpenDialogs::buttonBeside(calendar, QStringLiteral("确定")));
+    QTRY_VERIFY(!OpenDialogs::find<QCalendarWidget>(QStringLiteral("datePicker")));
+}
+
+QJsonObject record(const QJsonValue &type, const QString &date, const QJsonObject &numbers = {})
+{
+    QJsonObject made = numbers;
+    made.insert("tradeType", type);
+    made.insert("tradeDate", date);
+    return made;
+}
+
+QJsonArray items(const RecordedRequest &request)
+{
+    return request.jsonBody().toObject().value("items").toArray();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(FakeReply)
+
+class TestTradeImportPages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY2(m_rig.start(), qPrintable(m_rig.fixture.errorString()));
+        m_rig.server().setReply("POST", ImportDialogRig::api(kStockImport), FakeReply::envelope(true));
+        m_rig.server().setReply("POST", ImportDialogRig::api(kFundImport), FakeReply::envelope(true));
+        Clock::setFixed(QDateTime(QDate(2024, 6, 14), QTime(10, 0)));
+    }
+
+    void cleanup()
+    {
+        Clock::reset();
+        m_rig.stop();
+    }
+
+    // --- Stock page ------------------------------------------------------------------------------
+
+    void importingWithoutRowsAsksForThem()
+    {
+        OpenPage open(m_rig.window.get(), stockPage());
+        QVERIFY(QTest::qWaitForWindowExposed(open.page->window()));
+
+        ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("确认导入")));
+
+        QCOMPARE(message(open.page), QStringLiteral("请先添加交易记录"));
+        QCOMPARE(m_rig.requestsTo("POST", kStockImport).size(), 0);
+        QVERIFY(ImportDialogRig::shown(open.page, "emptyList").startsWith(QStringLiteral("暂无交易记录")));
+    }
+
+    void stockRowsAreCheckedInOrderAndOnlyTheFirstFailureIsTold_data()
+    {
+        QTest::addColumn<QStringList>("rows"); // type index, price, quantity, amount per row
+        QTest::addColumn<QString>("message");
+        QTest::newRow("dividend without amount") << QStringList{"2,,,"} << "第 1 行（现金分红）金额必须大于 0";
+        QTest::newRow("buy without price") << QStringList{"0,,100,"} << "第 1 行成交价格必须大于 0";
+        QTest::newRow("buy without quantity") << QStringList{"0,10,,"} << "第 1 行成交数量必须大于 0";
+        QTest::newRow("sell with text for price") << QStringList{"1,abc,100,"} << "第 1 行成交价格必须大于 0";
+        QTest::newRow("rows 2 and 3 bad") << QStringList{"0,10,100,", "1,0,100,", "2,,,"}
+                                          << "第 2 行成交价格必须大于 0";
+    }
+
+    void stockRowsAreCheckedInOrderAndOnlyTheFirstFailureIsTold()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(QString, message);
+        OpenPage open(m_rig.window.get(), stockPage());
+        QVERIFY(QTest::qWaitForWindowExposed(open.page->window()));
+        for (const QString &values : rows) {
+            const QStringList parts = values.split(u',');
+            ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("添加交易记录")));
+            StockTradeImportRow *row = open.page->row(open.page->rowCount() - 1);
+            chooseType(row, parts.at(0).toInt());
+            input(row, "priceInput")->setText(parts.at(1));
+            input(row, "quantityInput")->setText(parts.at(2));
+            input(row, "amountInput")->setText(parts.at(3));
+        }
+
+        ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("确认导入")));
+
+        QCOMPARE(::message(open.page), message);
+        QTest::qWait(50);
+        QCOMPARE(m_rig.requestsTo("POST", kStockImport).size(), 0);
+        QCOMPARE(open.page->rowCount(), rows.size());
+    }
+
+    void stockRowsAreSentAsTypedAndThePageClosesWithTrue()
+    {
+        m_rig.server().setReply(
+            "POST", ImportDialogRig::api(kRecognize),
+            FakeReply::envelope(QJsonObject{
+                {"stockCode", "600036"},
+                {"records", QJsonArray{record("卖出", "2024-05-06",
+                                              {{"tradePrice", 42.75}, {"tradeQuantity", 500}, {"tradeAmount", 99999}})}}}));
+        OpenPage open(m_rig.window.get(), stockPage());
+        QVERIFY(QTest::qWaitForWindowExposed(open.page->window()));
+        ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("添加交易记录")));
+        StockTradeImportRow *buy = open.page->row(0);
+        ImportDialogRig::type(input(buy, "priceInput"), QStringLiteral("10"));
+        QCOMPARE(ImportDialogRig::shown(buy, "productCell"), QStringLiteral("--"));
+        ImportDialogRig::type(input(buy, "quantityInput"), QStringLiteral("200"));
+        QCOMPARE(ImportDialogRig::shown(buy, "productCell"), QStringLiteral("2000.00"));
+        recognise(open.page);
+        QTRY_COMPARE(open.page->rowCount(), 2);
+        ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("添加交易记录")));
+        StockTradeImportRow *dividend = open.page->row(2);
+        chooseType(dividend, StockTradeImportRow::Dividend);
+        QVERIFY(!input(dividend, "priceInput")->isVisible());
+        ImportDialogRig::type(input(dividend, "amountInput"), QStringLiteral("50"));
+        QCOMPARE(ImportDialogRig::shown(open.page, "summary"), QStringLiteral("共 3 条记录  买入 1  卖出 1  分红 1"));
+
+        ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("确认导入")));
+
+        QTRY_VERIFY(open.closed());
+        QCOMPARE(*open.result, QVariant(true));
+        const RecordedRequest sent = m_rig.requestsTo("POST", kStockImport).first();
+        const QJsonObject body = sent.jsonBody().toObject();
+        QCOMPARE(body.value("accountId").toInt(), 12);
+        QCOMPARE(body.value("stockCode").toString(), QStringLiteral("600036"));
+        QCOMPARE(body.value("stockName").toString(), QStringLiteral("招商银行"));
+        const QJsonArray expected{
+            QJsonObject{{"tradeType", 1}, {"tradeDate", "2024-06-14"}, {"tradePrice", 10},
+                        {"tradeQuantity", 200}, {"tradeAmount", 2000}},
+            QJsonObject{{"tradeType", 2}, {"tradeDate", "2024-05-06"}, {"tradePrice", 42.75},
+                        {"tradeQuantity", 500}, {"tradeAmount", 21375}},
+            QJsonObject{{"tradeType", 5}, {"tradeDate", "2024-06-14"}, {"tradePrice", 0},
+                        {"tradeQuantity", 0}, {"tradeAmount", 50}}};
+        QCOMPARE(items(sent), expected);
+        QVERIFY(sent.body.contains("\"tradeDate\":\"2024-05-06\",\"tradePrice\":42.75"));
+    }
+
+    void aFailedStockImportKeepsTheRows()
+    {
+        m_rig.server().setReply("POST", ImportDialogRig::api(kStockImport),
+                                FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("记录重复")));
+        OpenPage open(m_rig.window.get(), stockPage());
+        QVERIFY(QTest::qWaitForWindowExposed(open.page->window()));
+        ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("添加交易记录")));
+        input(open.page->row(0), "priceInput")->setText(QStringLiteral("10"));
+        input(open.page->row(0), "quantityInput")->setText(QStringLiteral("100"));
+
+        ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("确认导入")));
+
+        QTRY_COMPARE(message(open.page), QStringLiteral("导入失败: 股票交易记录导入失败: 记录重复"));
+        QVERIFY(!open.closed());
+        QCOMPARE(open.page->rowCount(), 1);
+        QCOMPARE(input(open.page->row(0), "priceInput")->text(), QStringLiteral("10"));
+        QVERIFY(ImportDialogRig::button(open.page, QStringLiteral("确认导入"))->isEnabled());
+    }
+
+    void recognisedStockRecordsBecomeRowsAfterTheOthers()
+    {
+        const QJsonArray records{
+            record("买入", "2024-05-06", {{"tradePrice", 12.5}, {"tradeQuantity", 0.4}, {"tradeAmount", 5}}),
+            record("分红派息", " 2024-05-07 ", {{"tradeAmount", 88.456}}),
+            record("卖出", "2024-05-08", {{"tradePrice", "12.5"}, {"tradeQuantity", 300}}),
+            record("转入", "2024-05-09"),
+            record("买入", "2024/05/01"),
+            record(1, "2024-05-10"),
+            QJsonValue(QStringLiteral("not a record")),
+        };
+        m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize),
+                                FakeReply::envelope(QJsonObject{{"stockCode", "600036"}, {"records", records}}));
+        OpenPage open(m_rig.window.get(), stockPage());
+        QVERIFY(QTest::qWaitForWindowExposed(open.page->window()));
+        ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("添加交易记录")));
+
+        ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("上传交易截图")));
+        QTRY_VERIFY(OpenDialogs::find<TradeImageRecognizeDialog>());
+        QCOMPARE(open.page->findChild<QPushButton *>("uploadButton")->text(), QStringLiteral("识别中..."));
+        FileDrop::drop(OpenDialogs::find<FileDropArea>(QStringLiteral("imageDropArea")),
+                       {m_rig.file(QStringLiteral("trades.png"), "png-bytes")});
+
+        QTRY_COMPARE(open.page->rowCount(), 4);
+        QCOMPARE(message(open.page), QStringLiteral("已识别 3 条交易记录，请核对后导入"));
+        QCOMPARE(open.page->findChild<QPushButton *>("uploadButton")->text(), QStringLiteral("上传交易截图"));
+        const auto values = [&](int index) {
+            StockTradeImportRow *row = open.page->row(index);
+            return QStringList{QString::number(row->type()), row->date(), input(row, "priceInput")->text(),
+                               input(row, "quantityInput")->text(), input(row, "amountInput")->text()};
+        };
+        QCOMPARE(values(0), (QStringList{"0", "2024-06-14", "", "", ""}));
+        QCOMPARE(values(1), (QStringList{"0", "2024-05-06", "12.500", "0", "5.00"}));
+        QCOMPARE(values(2), (QStringList{"2", "2024-05-07", "", "", "88.46"}));
+        QCOMPARE(values(3), (QStringList{"1", "2024-05-08", "", "300", ""}));
+        QCOMPARE(ImportDialogRig::shown(open.page, "summary"), QStringLiteral("共 4 条记录  买入 2  卖出 1  分红 1"));
+
+        input(open.page->row(0), "priceInput")->setText(QStringLiteral("1"));
+        input(open.page->row(0), "quantityInput")->setText(QStringLiteral("1"));
+        ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("确认导入")));
+        QCOMPARE(message(open.page), QStringLiteral("第 2 行成交数量必须大于 0"));
+    }
+
+    void aReplyWithoutRecordsAddsNothing()
+    {
+        m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize),
+                                FakeReply::envelope(QJsonObject{{"stockCode", "600036"}}));
+        OpenPage open(m_rig.window.get(), stockPage());
+        QVERIFY(QTest::qWaitForWindowExposed(open.page->window()));
+        ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("添加交易记录")));
+
+        recognise(open.page);
+
+        QTRY_COMPARE(message(open.page), QStringLiteral("未识别到交易记录"));
+        QCOMPARE(open.page->rowCount(), 1);
+    }
+
+    void aRowsDayIsPickedWithinItsRange()
+    {
+        m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize),
+                                FakeReply::envelope(QJsonObject{{"records", QJsonArray{record("买入", "1999-05-06"),
+                                                                                      record("买入", "2031-01-02")}}}));
+        OpenPage open(m_rig.window.get(), stockPage());
+        QVERIFY(QTest::qWaitForWindowExposed(open.page->window()));
+        recognise(open.page);
+        QTRY_COMPARE(open.page->rowCount(), 2);
+
+        QCalendarWidget *early = openCalendar(open.page->row(0));
+        QCOMPARE(early->selectedDate(), QDate(2000, 1, 1));
+        QCOMPARE(early->maximumDate(), QDate(2024, 6, 14));
+        ImportDialogRig::click(OpenDialogs::buttonBeside(early, QStringLiteral("取消")));
+        QTRY_VERIFY(!OpenDialogs::find<QCalendarWidget>(QStringLiteral("datePicker")));
+        QCOMPARE(open.page->row(0)->date(), QStringLiteral("1999-05-06"));
+        QCOMPARE(openCalendar(open.page->row(1))->selectedDate(), QDate(2024, 6, 14));
+        ImportDialogRig::click(OpenDialogs::button(QStringLiteral("取消")));
+        QTRY_VERIFY(!OpenDialogs::find<QCalendarWidget>(QStringLiteral("datePicker")));
+
+        pickDay(open.page->row(0), QDate(2024, 3, 3));
+        QCOMPARE(open.page->row(0)->date(), QStringLiteral("2024-03-03"));
+    }
+
+    void removingARowTakesItOutAtOnce()
+    {
+        OpenPage open(m_rig.window.get(), stockPage());
+        QVERIFY(QTest::qWaitForWindowExposed(open.page->window()));
+        ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("添加交易记录")));
+        ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("添加交易记录")));
+        input(open.page->row(1), "priceInput")->setText(QStringLiteral("7"));
+
+        ImportDialogRig::click(open.page->row(0)->findChild<QPushButton *>(QStringLiteral("removeRow")));
+
+        QCOMPARE(open.page->rowCount(), 1);
+        QCOMPARE(input(open.page->row(0), "priceInput")->text(), QStringLiteral("7"));
+        QCOMPARE(ImportDialogRig::shown(open.page, "summary"), QStringLiteral("共 1 条记录  买入 1  卖出 0  分红 0"));
+    }
+
+    // --- Fund page -------------------------------------------------------------------------------
+
+    void recognisedFundRecordsAreRead_data()
+    {
+        QTest::addColumn<QJsonObject>("record");
+        QTest::addColumn<QStringList>("row"); // type, date, NAV, amount; empty when dropped
+        QTest::newRow("subscription text") << record("申购", "2024-05-06", {{"navPrice", 1.05}, {"tradeAmount", 2100}})
+                                          << QStringList{"1", "2024-05-06", "1.0500", "2100.00"};
+        QTest::newRow("buy text") << record("买入确认", "2024-05-06") << QStringList{"1", "2024-05-06", "", ""};
+        QTest::newRow("redemption") << record("赎回", "2024-05-06") << QStringList{"2", "2024-05-06", "", ""};
+        QTest::newRow("dividend reinvestment text reads as cash dividend")
+            << record("分红再投资", "2024-05-06") << QStringList{"5", "2024-05-06", "", ""};
+        QTest::newRow("reinvestment") << record("红利再投", "2024-05-06") << QStringList{"6", "2024-05-06", "", ""};
+        QTest::newRow("number 6") << record(6, "2024-05-06") << QStringList{"6", "2024-05-06", "", ""};
+        QTest::newRow("number 2.7") << record(2.7, "2024-05-06") << QStringList{"2", "2024-05-06", "", ""};
+        QTest::newRow("number 3") << record(3, "2024-05-06") << QStringList();
+        QTest::newRow("unknown text") << record("转换", "2024-05-06") << QStringList();
+        QTest::newRow("slashed date") << record("申购", "2024/05/06") << QStringList();
+        QTest::newRow("numbers as text") << record("申购", "2024-05-06", {{"navPrice", "1.05"}, {"tradeAmount", "9"}})
+                                         << QStringList{"1", "2024-05-06", "", ""};
+    }
+
+    void recognisedFundRecordsAreRead()
+    {
+        QFETCH(QJsonObject, record);
+        QFETCH(QStringList, row);
+        const std::optional<FundTradeImportRow::Draft> draft = FundTradeImportRow::fromRecognised(record);
+        QCOMPARE(draft.has_value(), !row.isEmpty());
+        if (draft)
+            QCOMPARE((QStringList{QString::number(draft->tradeType), draft->date, draft->nav, draft->amount}), row);
+    }
+
+    void fundRowsAreCheckedAndSentUnrounded()
+    {
+        OpenPage open(m_rig.window.get(), fundPage());
+        QVERIFY(QTest::qWaitForWindowExposed(open.page->window()));
+        ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("添加交易记录")));
+        FundTradeImportRow *subscription = open.page->row(0);
+        QCOMPARE(ImportDialogRig::shown(subscription, "shareLine"), QStringLiteral("输入净值与金额后自动计算份额、成本"));
+        input(subscription, "navInput")->setText(QStringLiteral("1.2345"));
+        input(subscription, "amountInput")->setText(QStringLiteral("1000"));
+        QCOMPARE(ImportDialogRig::shown(subscription, "shareLine"), QStringLiteral("≈份额 810.04 份 · 成本 1000.00 元"));
+        ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("添加交易记录")));
+        FundTradeImportRow *redemption = open.page->row(1);
+        chooseType(redemption, 1);
+        input(redemption, "navInput")->setText(QStringLiteral("1.5"));
+        ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("确认导入")));
+        QCOMPARE(message(open.page), QStringLiteral("第 2 行交易金额必须大于 0"));
+        chooseType(redemption, 2);
+        QVERIFY(ImportDialogRig::shown(redemption, "shareLine").isNull());
+        ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("确认导入")));
+        QCOMPARE(message(open.page), QStringLiteral("第 2 行（现金分红）金额必须大于 0"));
+        input(redemption, "amountInput")->setText(QStringLiteral("50"));
+        QCOMPARE(m_rig.requestsTo("POST", kFundImport).size(), 0);
+
+        ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("确认导入")));
+
+        QTRY_VERIFY(open.closed());
+        QCOMPARE(*open.result, QVariant(true));
+        const RecordedRequest sent = m_rig.requestsTo("POST", kFundImport).first();
+        QCOMPARE(sent.jsonBody().toObject().value("stockCode").toString(), QStringLiteral("005827.OF"));
+        QCOMPARE(sent.jsonBody().toObject().value("stockName").toString(), QStringLiteral("易方达蓝筹"));
+        QCOMPARE(sent.jsonBody().toObject().value("accountId").toInt(), 31);
+        const QJsonArray expected{
+            QJsonObject{{"tradeType", 1}, {"tradeDate", "2024-06-14"}, {"navPrice", 1.2345},
+                        {"tradeQuantity", 1000 / 1.2345}, {"tradeAmount", 1000}},
+            QJsonObject{{"tradeType", 5}, {"tradeDate", "2024-06-14"}, {"navPrice", 0},
+                        {"tradeQuantity", 0}, {"tradeAmount", 50}}};
+        QCOMPARE(items(sent), expected);
+    }
+
+    void aFailedFundImportKeepsTheRows()
+    {
+        m_rig.server().setReply("POST", ImportDialogRig::api(kFundImport), FakeReply::raw(503));
+        OpenPage open(m_rig.window.get(), fundPage());
+        QVERIFY(QTest::qWaitForWindowExposed(open.page->window()));
+        ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("添加交易记录")));
+        input(open.page->row(0), "navInput")->setText(QStringLiteral("1"));
+        input(open.page->row(0), "amountInput")->setText(QStringLiteral("100"));
+
+        ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("确认导入")));
+
+        QTRY_COMPARE(message(open.page), QStringLiteral("导入失败: 基金交易记录导入失败: 503"));
+        QCOMPARE(open.page->rowCount(), 1);
+        QVERIFY(!open.closed());
+    }
+
+    void pickingADayLooksUpTheNav_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QString>("nav");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("found") << FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", 1234}}) << "1.2340"
+                               << "已获取 2024-03-04 净值 1.2340";
+        QTest::newRow("no data") << FakeReply::envelope(QJsonObject{{"hasData", false}}) << "0.9"
+                                 << "未获取到该日期净值，请手动填写";
+        QTest::newRow("zero") << FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", 0}}) << "0.9"
+                              << "未获取到该日期净值，请手动填写";
+        QTest::newRow("server down") << FakeReply::dropped() << "0.9" << "获取净值失败，请手动填写";
+    }
+
+    void pickingADayLooksUpTheNav()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(QString, nav);
+        QFETCH(QString, message);
+        m_rig.server().setReply("GET", ImportDialogRig::api(kNav), reply);
+        OpenPage open(m_rig.window.get(), fundPage());
+        QVERIFY(QTest::qWaitForWindowExposed(open.page->window()));
+        ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("添加交易记录")));
+        FundTradeImportRow *row = open.page->row(0);
+        chooseType(row, 2);
+        input(row, "navInput")->setText(QStringLiteral("0.9"));
+
+        pickDay(row, QDate(2024, 3, 4));
+
+        QCOMPARE(row->date(), QStringLiteral("2024-03-04"));
+        QTRY_COMPARE(::message(open.page), message);
+        QCOMPARE(input(row, "navInput")->text(), nav);
+        const RecordedRequest asked = m_rig.requestsTo("GET", kNav).first();
+        QCOMPARE(asked.queryValue("code"), QStringLiteral("005827.OF"));
+        QCOMPARE(asked.queryValue("date"), QStringLiteral("20240304"));
+    }
+
+    void aLateNavReplyNeverOverwritesANewerValue()
+    {
+        OpenPage open(m_rig.window.get(), fundPage());
+        QVERIFY(QTest::qWaitForWindowExposed(open.page->window()));
+        ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("添加交易记录")));
+        FundTradeImportRow *row = open.page->row(0);
+        m_rig.server().enqueueReply("GET", ImportDialogRig::api(kNav),
+                                    FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", 1000}}).withDelay(700));
+        m_rig.server().enqueueReply("GET", ImportDialogRig::api(kNav),
+                                    FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", 2000}}));
+
+        // Given an earlier day asked first and answered last
+        pickDay(row, QDate(2024, 3, 4));
+        pickDay(row, QDate(2024, 3, 5));
+        QTRY_COMPARE(input(row, "navInput")->text(), QStringLiteral("2.0000"));
+        QTRY_COMPARE(m_rig.requestsTo("GET", kNav).size(), 2);
+        QTest::qWait(900);
+        // then the late answer is dropped
+        QCOMPARE(input(row, "navInput")->text(), QStringLiteral("2.0000"));
+        QCOMPARE(message(open.page), QStringLiteral("已获取 2024-03-05 净值 2.0000"));
+
+        // and a NAV typed while the answer was on its way is kept
+        m_rig.server().enqueueReply("GET", ImportDialogRig::api(kNav),
+                                    FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", 3000}}).withDelay(500));
+        pickDay(row, QDate(2024, 3, 6));
+        input(row, "navInput")->setText(QStringLiteral("1.1"));
+        QTRY_COMPARE(m_rig.requestsTo("GET", kNav).size(), 3);
+        QTest::qWait(800);
+        QCOMPARE(input(row, "navInput")->text(), QStringLiteral("1.1"));
+
+        // and a row removed before its answer takes nothing down with it
+        m_rig.server().enqueueReply("GET", ImportDialogRig::api(kNav),
+                                    FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", 3000}}).withDelay(300));
+        pickDay(row, QDate(2024, 3, 7));
+        ImportDialogRig::click(row->findChild<QPushButton *>(QStringLiteral("removeRow")));
+        QTRY_COMPARE(m_rig.requestsTo("GET", kNav).size(), 4);
+        QTest::qWait(500);
+        QCOMPARE(open.page->rowCount(), 0);
+    }
+
+    void recognisedFundRecordsFollowTheRowsThere()
+    {
+        m_rig.server().setReply(
+            "POST", ImportDialogRig::api(kRecognize),
+            FakeReply::envelope(QJsonObject{
+                {"fundCode", "005827"},
+                {"records", QJsonArray{record("申购", "2024-05-06", {{"navPrice", 1.05}, {"tradeAmount", 2100}}),
+                                       record(3, "2024-05-07"), record("红利再投", "2024-05-08")}}}));
+        OpenPage open(m_rig.window.get(), fundPage());
+        QVERIFY(QTest::qWaitForWindowExposed(open.page->window()));
+        ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("添加交易记录")));
+
+        recognise(open.page);
+
+        QTRY_COMPARE(open.page->rowCount(), 3);
+        QCOMPARE(message(open.page), QStringLiteral("已回填 2 条交易记录，请核对后导入"));
+        QCOMPARE(open.page->row(0)->date(), QStringLiteral("2024-06-14"));
+        QCOMPARE(ImportDialogRig::shown(open.page->row(1), "shareLine"), QStringLiteral("≈份额 2000.00 份 · 成本 2100.00 元"));
+        QCOMPARE(open.page->row(2)->tradeType(), 6);
+        QCOMPARE(m_rig.requestsTo("POST", kRecognize).first().jsonBody().toObject().value("accountType").toInt(), 6);
+    }
+
+private:
+    MobileStockTradeImportPage *stockPage()
+    {
+        return new MobileStockTradeImportPage(12, QStringLiteral("600036"), QStringLiteral("招商银行"));
+    }
+
+    MobileFundTradeImportPage *fundPage()
+    {
+        return new MobileFundTradeImportPage(31, QStringLiteral("005827.OF"), QStringLiteral("易方达蓝筹"));
+    }
+
+    // Uploads a screenshot through the page's recognition dialog.
+    void recognise(QWidget *page)
+    {
+        ImportDialogRig::click(ImportDialogRig::button(page, QStringLiteral("上传交易截图")));
+        FileDropArea *area = nullptr;
+        QTRY_VERIFY((area = OpenDialogs::find<FileDropArea>(QStringLiteral("imageDropArea"))));
+        FileDrop::drop(area, {m_rig.file(QStringLiteral("trades.png"), "png-bytes")});
+        QTRY_VERIFY(!OpenDialogs::find<TradeImageRecognizeDialog>());
+    }
+
+    ImportDialogRig m_rig;
+};
+
+QTEST_MAIN(TestTradeImportPages)
+#include "tst_trade_import_pages.moc"
