@@ -33,6 +33,7 @@ void TransientMessageBar::showMessage(const QString &text)
     show();
     raise();
     m_timer.start();
+    emit messageShown(text);
 }
 
 bool TransientMessageBar::eventFilter(QObject *watched, QEvent *event)

@@ -16,6 +16,9 @@ public:
 
     void showMessage(const QString &text);
 
+signals:
+    void messageShown(const QString &text);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
