@@ -39,7 +39,7 @@ QString recentWeekday(int back)
 
 QJsonObject fundRecord(const char *type, int back, double nav, double amount, const QJsonObject &fund)
 {
-    return QJsonObject{{"tradeType", QLatin1String(type)},
+    return QJsonObject{{"tradeType", QString::fromUtf8(type)},
                        {"tradeDate", recentWeekday(back)},
                        {"navPrice", nav},
                        {"tradePrice", nav},
@@ -51,7 +51,7 @@ QJsonObject fundRecord(const char *type, int back, double nav, double amount, co
 
 QJsonObject stockRecord(const char *type, int back, double price, double quantity)
 {
-    return QJsonObject{{"tradeType", QLatin1String(type)},
+    return QJsonObject{{"tradeType", QString::fromUtf8(type)},
                        {"tradeDate", recentWeekday(back)},
                        {"tradePrice", price},
                        {"tradeQuantity", quantity},
@@ -240,13 +240,19 @@ FakeReply DemoTradeRoutes::recognizeTrade(const RecordedRequest &request) const
         // the one-fund import takes it too.
         const QJsonObject fund = m_market.security(QStringLiteral("110011")).value_or(QJsonObject());
         const QJsonObject other = m_market.security(QStringLiteral("161725")).value_or(QJsonObject());
+        // The NAV the screenshot shows is the fund's own on that day; one buy shows none.
+        const auto navOn = [this](const QJsonObject &held, int back) {
+            const int day = recentWeekday(back).remove(QLatin1Char('-')).toInt();
+            const auto row = m_market.navRow(held.value("stockCode").toString(), day);
+            return row ? row->value("close").toDouble() : 0.0;
+        };
         return DemoRouter::ok(QJsonObject{
             {"fundCode", fund.value("stockCode")},
             {"fundName", fund.value("stockName")},
-            {"records", QJsonArray{fundRecord("申购", 9, 1.8312, 5000, fund),
+            {"records", QJsonArray{fundRecord("申购", 9, navOn(fund, 9), 5000, fund),
                                    fundRecord("申购", 4, 0, 5000, fund),
-                                   fundRecord("红利再投", 1, 1.8425, 126.4, fund),
-                                   fundRecord("赎回", 6, 0.8731, 2000, other),
+                                   fundRecord("红利再投", 1, navOn(fund, 1), 126.4, fund),
+                                   fundRecord("赎回", 6, navOn(other, 6), 2000, other),
                                    fundRecord("现金分红", 3, 0, 35.2, other)}}});
     }
     return DemoRouter::ok(QJsonObject{

@@ -25,6 +25,7 @@
 namespace {
 
 constexpr int kDayWidth = 130;
+constexpr int kBadgeWidth = 64;
 constexpr int kImportWidth = 260;
 constexpr int kImportHeight = 44;
 const QString kFailedPrefix = QStringLiteral("Exception: ");
@@ -269,6 +270,8 @@ QWidget *MobileFundTradeUploadPage::buildTradeRow(const FundUploadRow &row)
                                                      " padding: 2px 6px; font-size: 12px;")
                                           .arg(AppTheme::css(colour), AppTheme::css(ground)));
     badge->setObjectName(QStringLiteral("typeBadge"));
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setFixedWidth(kBadgeWidth);
     layout->addWidget(badge);
 
     auto *day = new QPushButton(row.date + (row.period == QLatin1String("after") ? QStringLiteral(" 三点后")
