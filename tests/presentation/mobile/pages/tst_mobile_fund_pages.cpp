@@ -475,6 +475,29 @@ private slots:
         qobject_cast<OverlayDialog *>(trade->window())->pop();
     }
 
+    // "批量同步操作" opens the holdings snapshot, whose second tab is the upload for this account, and
+    // reloads when it closes; "同步转换" only says it is not there yet.
+    void theBatchDialogHoldsTheUploadAndReloadsAfter()
+    {
+        servePositionsForEdit();
+        m_fixture.server->setReply("GET", JournalServerFixture::api("/account/snapshot"), FakeReply::envelope(QJsonValue::Null));
+        MobileFundPositionEditPage *page = editPage();
+        Messages messages(page);
+        QTRY_COMPARE(m_fixture.server->requestsTo("POST", kPositionsPath).size(), 1);
+        page->findChild<QPushButton *>("convertTile")->click();
+        QCOMPARE(messages.last(), QStringLiteral("转换同步暂未开放，请先同步减仓再同步加仓"));
+
+        page->findChild<QPushButton *>("batchTile")->click();
+        MobileFundTradeUploadPage *upload = nullptr;
+        QTRY_VERIFY((upload = OpenDialogs::find<MobileFundTradeUploadPage>()));
+        upload->applyRecognizeResult(twoFunds());
+        upload->importAll();
+        QTRY_COMPARE(m_fixture.server->requestsTo("POST", kImportPath).size(), 1);
+        QCOMPARE(m_fixture.server->requestsTo("POST", kImportPath).first().jsonBody()["accountId"].toInt(), 3);
+        qobject_cast<OverlayDialog *>(upload->window())->pop();
+        QTRY_COMPARE(m_fixture.server->requestsTo("POST", kPositionsPath).size(), 3);
+    }
+
 private:
     MobileFundTradeUploadPage *uploadPage()
     {
