@@ -1,4 +1,6 @@
 #include "app/navigator.h"
+#include "data/repositories/account_repository_impl.h"
+#include "features/account/bloc/account_bloc.h"
 #include "features/fund/presentation/fund_trade_container.h"
 #include "features/fund/presentation/rules/fund_trade_rules.h"
 #include "presentation/mobile/mobile_account_scope.h"
@@ -492,10 +494,33 @@ private slots:
         QTRY_VERIFY((upload = OpenDialogs::find<MobileFundTradeUploadPage>()));
         upload->applyRecognizeResult(twoFunds());
         upload->importAll();
-        QTRY_COMPARE(m_fixture.server->requestsTo("POST", kImportPath).size(), 1);
+        QTRY_COMPARE(m_fixture.server->requestsTo("POST", kImportPath).size(), 2);
         QCOMPARE(m_fixture.server->requestsTo("POST", kImportPath).first().jsonBody()["accountId"].toInt(), 3);
+        QTRY_VERIFY(upload->model().groups().isEmpty());
         qobject_cast<OverlayDialog *>(upload->window())->pop();
         QTRY_COMPARE(m_fixture.server->requestsTo("POST", kPositionsPath).size(), 3);
+    }
+
+    // The pages ask for the enabled accounts unless the list is loaded; the trade dialog gets the page's.
+    void theAccountListIsEnsured()
+    {
+        const QString listPath = JournalServerFixture::api("/account/list");
+        m_fixture.server->setReply("GET", listPath,
+                                   FakeReply::envelope(QJsonArray{QJsonObject{{"id", 3}, {"accountName", "天天基金"},
+                                                                              {"accountType", 6}, {"status", 1}}}));
+        m_fixture.server->setReply("GET", kTradesPath, FakeReply::envelope(QJsonArray{}));
+        servePositionsForEdit();
+        AccountBloc bloc(std::make_shared<AccountRepositoryImpl>());
+        auto *page = new MobileFundPositionEditPage(3, QStringLiteral("110011.OF"), QStringLiteral("易方达"), nullptr, &bloc);
+        show(page);
+        QTRY_VERIFY(std::holds_alternative<AccountListSuccess>(bloc.state()));
+        QCOMPARE(m_fixture.server->requestsTo("GET", listPath).first().queryValue("status"), QStringLiteral("1"));
+        QCOMPARE(page->readAccount()->accountName, QStringLiteral("天天基金"));
+
+        auto *list = new MobileFundTradeListPage(3, QStringLiteral("110011.OF"), QStringLiteral("易方达"), nullptr, &bloc);
+        show(list);
+        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kTradesPath).size(), 1);
+        QCOMPARE(m_fixture.server->requestsTo("GET", listPath).size(), 1);
     }
 
 private:
