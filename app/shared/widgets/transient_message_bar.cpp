@@ -17,7 +17,7 @@ constexpr int kTextPadding = 20;
 
 } // namespace
 
-TransientMessageBar::TransientMessageBar(QWidget *page, std::chrono::milliseconds shownFor) : QLabel(page)
+TransientMessageBar::TransientMessageBar(QWidget *page, std::chrono::milliseconds duration) : QLabel(page)
 {
     setObjectName(QStringLiteral("messageBar"));
     setWordWrap(true);
@@ -26,7 +26,7 @@ TransientMessageBar::TransientMessageBar(QWidget *page, std::chrono::millisecond
                       .arg(AppTheme::css(AppTheme::onAccent()), AppTheme::css(AppTheme::toastBackground())));
     hide();
     m_timer.setSingleShot(true);
-    m_timer.setInterval(shownFor);
+    m_timer.setInterval(duration);
     connect(&m_timer, &QTimer::timeout, this, &QWidget::hide);
     page->installEventFilter(this);
 }
@@ -40,12 +40,15 @@ void TransientMessageBar::showMessage(const QString &message)
     show();
     raise();
     m_timer.start();
+    emit messageShown(message);
 }
 
 bool TransientMessageBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
         place();
+    if (watched == parentWidget() && event->type() == QEvent::Hide)
+        hide();
     return QLabel::eventFilter(watched, event);
 }
 

@@ -3,17 +3,21 @@
 #include <QLabel>
 #include <QTimer>
 
-#include <chrono>
-
-// A short message floating at the bottom of a page for a fixed time. A message for a page that is not
-// shown is dropped, so a page that closed in the meantime never flashes it elsewhere.
+// A short message over the bottom of a page that hides itself after a while. A message asked for
+// while the page is not shown is dropped; a new message replaces the one shown.
+//
+//     m_messages = new TransientMessageBar(this, std::chrono::seconds(1));
+//     m_messages->showMessage(QStringLiteral("已保存修改"));
 class TransientMessageBar : public QLabel
 {
     Q_OBJECT
 public:
-    TransientMessageBar(QWidget *page, std::chrono::milliseconds shownFor);
+    TransientMessageBar(QWidget *page, std::chrono::milliseconds duration);
 
-    void showMessage(const QString &message);
+    void showMessage(const QString &text);
+
+signals:
+    void messageShown(const QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -39,7 +39,7 @@ QJsonObject fundRecord(const char *type, int back, double nav, double amount, co
                        {"tradeDate", recentWeekday(back)},
                        {"navPrice", nav},
                        {"tradePrice", nav},
-                       {"tradeQuantity", std::round(amount / nav * 100) / 100},
+                       {"tradeQuantity", nav > 0 ? std::round(amount / nav * 100) / 100 : 0},
                        {"tradeAmount", amount},
                        {"fundCode", fund.value("stockCode")},
                        {"fundName", fund.value("stockName")}};
@@ -168,7 +168,8 @@ std::optional<QString> DemoTradeRoutes::importOne(const QJsonObject &body, const
         return m_ledger.credit(accountId, amount, QStringLiteral("现金分红"), when);
     const double quantity = item.value("tradeQuantity").toDouble();
     QJsonObject trade{{"accountId", accountId},
-                      {"stockCode", body.value("stockCode")},
+                      // The multi-fund import names funds as "110011.OF"; the ledger holds them bare.
+                      {"stockCode", DemoMarket::withoutExchangePrefix(body.value("stockCode").toString())},
                       {"stockName", body.value("stockName")},
                       {"tradeType", type == 6 ? 1 : type},
                       {"tradePrice", DemoAmounts::thousandths(item.value(funds ? "navPrice" : "tradePrice").toDouble())},
@@ -231,13 +232,24 @@ FakeReply DemoTradeRoutes::recognizePosition(const RecordedRequest &request) con
 FakeReply DemoTradeRoutes::recognizeTrade(const RecordedRequest &request) const
 {
     if (request.jsonBody().toObject().value("accountType").toInt() == 6) {
-        const QJsonObject fund = m_market.security(QStringLiteral("005827")).value_or(QJsonObject());
+        // Two funds the demo fund account holds; the reply names the first at its top as well, so that
+        // the one-fund import takes it too.
+        const QJsonObject fund = m_market.security(QStringLiteral("110011")).value_or(QJsonObject());
+        const QJsonObject other = m_market.security(QStringLiteral("161725")).value_or(QJsonObject());
+        // The NAV the screenshot shows is the fund's own on that day; one buy shows none.
+        const auto navOn = [this](const QJsonObject &held, int back) {
+            const int day = recentWeekday(back).remove(QLatin1Char('-')).toInt();
+            const auto row = m_market.navRow(held.value("stockCode").toString(), day);
+            return row ? row->value("close").toDouble() : 0.0;
+        };
         return DemoRouter::ok(QJsonObject{
             {"fundCode", fund.value("stockCode")},
             {"fundName", fund.value("stockName")},
-            {"records", QJsonArray{fundRecord("申购", 9, 1.8312, 5000, fund),
-                                   fundRecord("申购", 4, 1.8206, 5000, fund),
-                                   fundRecord("红利再投", 1, 1.8425, 126.4, fund)}}});
+            {"records", QJsonArray{fundRecord("申购", 9, navOn(fund, 9), 5000, fund),
+                                   fundRecord("申购", 4, 0, 5000, fund),
+                                   fundRecord("红利再投", 1, navOn(fund, 1), 126.4, fund),
+                                   fundRecord("赎回", 6, navOn(other, 6), 2000, other),
+                                   fundRecord("现金分红", 3, 0, 35.2, other)}}});
     }
     return DemoRouter::ok(QJsonObject{
         {"stockCode", QStringLiteral("600036")},

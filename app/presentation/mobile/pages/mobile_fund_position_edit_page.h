@@ -1,0 +1,87 @@
+#pragma once
+
+#include "app_simple/services/api_service.h"
+#include "features/fund/domain/fund_nav_reading.h"
+#include "presentation/mobile/rules/fund_position_edit_rules.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class AccountBloc;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class TransientMessageBar;
+struct Account;
+
+// "修改持仓": corrects what the journal keeps of one fund holding (held amount, shares, holding
+// profit, first buy day) and records the fund's buys, redemptions and plans in the fund dialogs.
+// Nothing here places an order.
+class MobileFundPositionEditPage : public QWidget
+{
+    Q_OBJECT
+public:
+    // Without a bloc the page looks up the application's own when it is first shown.
+    MobileFundPositionEditPage(qint64 accountId, const QString &fundCode, const QString &fundName,
+                               QWidget *parent = nullptr, AccountBloc *accountBloc = nullptr);
+
+    QCoro::Task<> load();
+    QCoro::Task<> saveEdits();
+    QCoro::Task<> editHoldDays();
+    QCoro::Task<> openTrade(int tradeType);
+    // The holding as the fund trade dialog takes it; none without a holding.
+    std::optional<StockPosition> toStockPosition() const;
+    // The page's account in the loaded account list; none before the list is there.
+    std::optional<Account> readAccount() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *buildNotice();
+    QWidget *buildHeader();
+    QWidget *buildCells();
+    QWidget *buildCards();
+    QWidget *buildActions();
+    QPushButton *card(const QString &objectName);
+    void redraw();
+    void refill();
+    void ensureAccounts(AccountBloc &bloc);
+    QCoro::Task<> editValue(FundPositionEditRules::Field *field, QString title, QString unit,
+                            bool negativeAllowed);
+    QCoro::Task<> openDip();
+    QCoro::Task<> openBatch();
+    void toast(const QString &text);
+
+    qint64 m_accountId;
+    QString m_fundCode;
+    QString m_fundName;
+    ApiService m_api;
+    QPointer<AccountBloc> m_accountBloc;
+    bool m_accountsAsked = false;
+    bool m_loading = true;
+    bool m_amountMode = true;
+    std::optional<QJsonObject> m_holding;
+    FundNavReading m_nav;
+    int m_rank = 0;
+    FundPositionEditRules::Field m_amount;
+    FundPositionEditRules::Field m_shares;
+    FundPositionEditRules::Field m_profit;
+
+    QStackedWidget *m_body = nullptr;
+    QWidget *m_notice = nullptr;
+    QLabel *m_navLine = nullptr;
+    QLabel *m_navChange = nullptr;
+    QLabel *m_rankValue = nullptr;
+    QLabel *m_ratioValue = nullptr;
+    QLabel *m_rateValue = nullptr;
+    QPushButton *m_modeSwitch = nullptr;
+    QPushButton *m_firstCard = nullptr;
+    QPushButton *m_secondCard = nullptr;
+    QPushButton *m_daysCard = nullptr;
+    TransientMessageBar *m_messages = nullptr;
+};

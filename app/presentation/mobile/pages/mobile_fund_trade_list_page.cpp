@@ -1,0 +1,362 @@
+#include "presentation/mobile/pages/mobile_fund_trade_list_page.h"
+
+#include "app/app_theme.h"
+#include "app/bloc_registry.h"
+#include "features/account/bloc/account_bloc.h"
+#include "presentation/mobile/compact_account_name.h"
+#include "presentation/mobile/mobile_account_scope.h"
+#include "presentation/mobile/pages/mobile_fund_trade_import_page.h"
+#include "presentation/mobile/widgets/elided_label.h"
+#include "shared/widgets/page_app_bar.h"
+#include "shared/widgets/push_page_or_dialog.h"
+#include "shared/widgets/spinner.h"
+#include "shared/widgets/text_label.h"
+#include "shared/widgets/transient_message_bar.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+enum BodyPage { LoadingBody, EmptyBody, ListBody };
+
+// A JSON number (its whole part) or a text holding a whole number; 0 otherwise.
+qint64 wholeOf(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return std::isfinite(value.toDouble()) ? qint64(std::trunc(value.toDouble())) : 0;
+    return value.toString().trimmed().toLongLong();
+}
+
+// A JSON number or a text holding a number; 0 otherwise.
+double numberOf(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return std::isfinite(value.toDouble()) ? value.toDouble() : 0;
+    bool ok = false;
+    const double number = value.toString().trimmed().toDouble(&ok);
+    return ok && std::isfinite(number) ? number : 0;
+}
+
+QString kindOf(qint64 tradeType)
+{
+    switch (tradeType) {
+    case 1:
+        return QStringLiteral("加仓");
+    case 2:
+        return QStringLiteral("减仓");
+    case 5:
+        return QStringLiteral("现金分红");
+    case 6:
+        return QStringLiteral("红利再投");
+    default:
+        return QStringLiteral("其他");
+    }
+}
+
+QString dayText(qint64 date)
+{
+    const QString digits = QString::number(date);
+    if (digits.size() != 8)
+        return digits;
+    return QStringLiteral("%1-%2-%3").arg(digits.left(4), digits.mid(4, 2), digits.mid(6, 2));
+}
+
+QString thousandthsText(double value)
+{
+    return QString::number(value / 1000, 'f', 2);
+}
+
+QPushButton *choiceButton(const QString &text, const QString &objectName, const QString &styleSheet)
+{
+    auto *button = new QPushButton(text);
+    button->setObjectName(objectName);
+    button->setCheckable(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(styleSheet);
+    return button;
+}
+
+} // namespace
+
+MobileFundTradeListPage::MobileFundTradeListPage(qint64 accountId, const QString &fundCode,
+                                                 const QString &fundName, QWidget *parent,
+                                                 AccountBloc *accountBloc)
+    : QWidget(parent), m_accountId(accountId), m_fundCode(fundCode), m_fundName(fundName)
+{
+    setObjectName(QStringLiteral("mobileFundTradeListPage"));
+    const QString account = compactAccountName().isEmpty() ? QStringLiteral("默认") : compactAccountName();
+    auto *bar = new PageAppBar(account + QStringLiteral("-交易记录"), PageAppBar::TitlePlacement::Centre);
+    bar->setLeading(PageAppBar::Leading::None);
+    bar->addCloseButton();
+
+    m_body = new QStackedWidget;
+    auto *spinner = new QWidget;
+    auto *spinnerLayout = new QHBoxLayout(spinner);
+    spinnerLayout->addWidget(new Spinner(nullptr, 24), 0, Qt::AlignCenter);
+    m_body->insertWidget(LoadingBody, spinner);
+    m_emptyText = TextLabel::coloured(QString(), AppTheme::TextStyle::Body, AppTheme::secondaryText());
+    m_emptyText->setObjectName(QStringLiteral("emptyText"));
+    m_emptyText->setAlignment(Qt::AlignCenter);
+    m_body->insertWidget(EmptyBody, m_emptyText);
+    auto *list = new QWidget;
+    m_cards = new QVBoxLayout(list);
+    m_cards->setContentsMargins(12, 8, 12, 8);
+    m_cards->setSpacing(8);
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(list);
+    m_body->insertWidget(ListBody, scroll);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(buildFundLine());
+    layout->addWidget(buildTabs());
+    layout->addWidget(buildChips());
+    layout->addWidget(m_body, 1);
+    layout->addWidget(buildAddButton());
+    m_messages = new TransientMessageBar(this, std::chrono::seconds(1));
+
+    if (accountBloc)
+        ensureAccounts(*accountBloc);
+    redraw();
+    load();
+}
+
+void MobileFundTradeListPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_accountsAsked)
+        return;
+    if (BlocRegistry *registry = BlocRegistry::find(this))
+        ensureAccounts(registry->get<AccountBloc>());
+}
+
+// The fund dialogs opened from the compact pages want the account's settings at hand.
+void MobileFundTradeListPage::ensureAccounts(AccountBloc &bloc)
+{
+    m_accountsAsked = true;
+    m_accountBloc = &bloc;
+    if (!std::holds_alternative<AccountListSuccess>(bloc.state()))
+        bloc.add(AccountGetListEvent{.status = 1, .keyword = std::nullopt});
+}
+
+QWidget *MobileFundTradeListPage::buildFundLine()
+{
+    auto *line = new QPushButton(m_fundName + QStringLiteral(" ▾"));
+    line->setObjectName(QStringLiteral("fundLine"));
+    line->setFlat(true);
+    line->setStyleSheet(QStringLiteral("QPushButton { font-weight: 700; font-size: 15px; text-align: left;"
+                                       " padding: 8px 16px; border: none; }"));
+    return line;
+}
+
+QWidget *MobileFundTradeListPage::buildTabs()
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(12, 0, 12, 0);
+    layout->setSpacing(0);
+    m_tabs = new QButtonGroup(this);
+    const QString style = QStringLiteral(
+                              "QPushButton { border: none; border-bottom: 3px solid transparent; padding: 8px;"
+                              " color: %1; font-size: 14px; }"
+                              " QPushButton:checked { color: %2; font-weight: 700; border-bottom-color: %3; }")
+                              .arg(AppTheme::css(AppTheme::secondaryText()),
+                                   AppTheme::css(AppTheme::textColor(AppTheme::TextStyle::Body)),
+                                   AppTheme::css(AppTheme::compactAccent()));
+    const QStringList labels{QStringLiteral("全部交易"), QStringLiteral("进行中")};
+    for (int index = 0; index < labels.size(); ++index) {
+        QPushButton *tab = choiceButton(labels.at(index), QStringLiteral("topTab"), style);
+        m_tabs->addButton(tab, index);
+        layout->addWidget(tab, 1);
+    }
+    m_tabs->button(0)->setChecked(true);
+    connect(m_tabs, &QButtonGroup::idClicked, this, &MobileFundTradeListPage::selectTab);
+    return row;
+}
+
+QWidget *MobileFundTradeListPage::buildChips()
+{
+    m_chipRow = new QWidget;
+    auto *layout = new QHBoxLayout(m_chipRow);
+    layout->setContentsMargins(12, 8, 12, 4);
+    m_chips = new QButtonGroup(this);
+    const QString style = QStringLiteral("QPushButton { border: none; border-radius: 12px; padding: 4px 12px;"
+                                         " color: %1; background: %2; }"
+                                         " QPushButton:checked { color: %3; background: %4; font-weight: 700; }")
+                              .arg(AppTheme::css(AppTheme::secondaryText()),
+                                   AppTheme::css(AppTheme::subtleBackground()),
+                                   AppTheme::css(AppTheme::compactAccent()),
+                                   AppTheme::css(AppTheme::compactAccentBackground()));
+    const QStringList labels{QStringLiteral("全部"), QStringLiteral("加仓"), QStringLiteral("减仓"),
+                             QStringLiteral("定投"), QStringLiteral("转换")};
+    for (int index = 0; index < labels.size(); ++index) {
+        QPushButton *chip = choiceButton(labels.at(index), QStringLiteral("kindChip"), style);
+        m_chips->addButton(chip, index);
+        layout->addStretch(1);
+        layout->addWidget(chip);
+    }
+    layout->addStretch(1);
+    m_chips->button(0)->setChecked(true);
+    connect(m_chips, &QButtonGroup::idClicked, this, &MobileFundTradeListPage::selectChip);
+    return m_chipRow;
+}
+
+QWidget *MobileFundTradeListPage::buildAddButton()
+{
+    auto *add = new QPushButton(QStringLiteral("＋ 添加交易记录"));
+    add->setObjectName(QStringLiteral("addTradeButton"));
+    add->setFixedHeight(48);
+    add->setCursor(Qt::PointingHandCursor);
+    add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; font-size: 15px; }")
+                           .arg(AppTheme::css(AppTheme::compactAccent()), AppTheme::css(AppTheme::onAccent())));
+    connect(add, &QPushButton::clicked, this, [this] { openAdd(); });
+    return add;
+}
+
+void MobileFundTradeListPage::selectTab(int tab)
+{
+    m_topTab = tab;
+    redraw();
+}
+
+void MobileFundTradeListPage::selectChip(int chip)
+{
+    m_chip = chip;
+    redraw();
+}
+
+QList<QJsonObject> MobileFundTradeListPage::filtered(QList<QJsonObject> records, int chip)
+{
+    std::stable_sort(records.begin(), records.end(), [](const QJsonObject &left, const QJsonObject &right) {
+        return wholeOf(left.value(QLatin1String("tradeDate"))) > wholeOf(right.value(QLatin1String("tradeDate")));
+    });
+    if (chip == 0)
+        return records;
+    if (chip != 1 && chip != 2)
+        return {};
+    records.removeIf([chip](const QJsonObject &record) {
+        return wholeOf(record.value(QLatin1String("tradeType"))) != chip;
+    });
+    return records;
+}
+
+void MobileFundTradeListPage::redraw()
+{
+    m_chipRow->setVisible(m_topTab == 0);
+    while (QLayoutItem *item = m_cards->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (m_loading) {
+        m_body->setCurrentIndex(LoadingBody);
+        return;
+    }
+    if (m_topTab == 1) {
+        m_emptyText->setText(QStringLiteral("暂无进行中的交易"));
+        m_body->setCurrentIndex(EmptyBody);
+        return;
+    }
+    const QList<QJsonObject> shown = filtered(m_records, m_chip);
+    if (shown.isEmpty()) {
+        m_emptyText->setText(QStringLiteral("暂无交易记录"));
+        m_body->setCurrentIndex(EmptyBody);
+        return;
+    }
+    for (const QJsonObject &record : shown)
+        m_cards->addWidget(buildCard(record));
+    m_cards->addStretch(1);
+    m_body->setCurrentIndex(ListBody);
+}
+
+QWidget *MobileFundTradeListPage::buildCard(const QJsonObject &record) const
+{
+    const qint64 type = wholeOf(record.value(QLatin1String("tradeType")));
+    const bool dividend = type == 5;
+    const double amount = numberOf(record.value(QLatin1String("tradeAmount")));
+    const double quantity = numberOf(record.value(QLatin1String("tradeQuantity")));
+    const QJsonValue stockName = record.value(QLatin1String("stockName"));
+
+    auto *card = new QFrame;
+    card->setObjectName(QStringLiteral("tradeCard"));
+    card->setStyleSheet(QStringLiteral("#tradeCard { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                            .arg(AppTheme::css(AppTheme::surface()), AppTheme::css(AppTheme::divider())));
+    QLabel *badge = TextLabel::styled(kindOf(type), QStringLiteral("color: %1; background: %2; border-radius: 4px;"
+                                                                   " padding: 1px 6px; font-size: 11px;")
+                                                        .arg(AppTheme::css(AppTheme::compactAccent()),
+                                                             AppTheme::css(AppTheme::compactAccentBackground())));
+    badge->setObjectName(QStringLiteral("kindBadge"));
+    auto *name = new ElidedLabel(stockName.isUndefined() ? m_fundName : stockName.toString());
+    name->setObjectName(QStringLiteral("fundName"));
+    QLabel *figure = TextLabel::create(dividend ? thousandthsText(amount) + QStringLiteral("元")
+                                                : thousandthsText(quantity) + QStringLiteral("份"),
+                                       AppTheme::TextStyle::BodyStrong);
+    figure->setObjectName(QStringLiteral("figure"));
+    auto *first = new QHBoxLayout;
+    first->addWidget(badge);
+    first->addWidget(name, 1);
+    first->addWidget(figure);
+
+    QString detail = dayText(wholeOf(record.value(QLatin1String("tradeDate")))) + QLatin1Char(' ')
+                     + (wholeOf(record.value(QLatin1String("before3pm"))) == 1 ? QStringLiteral("下午3点前")
+                                                                              : QStringLiteral("下午3点后"));
+    if (!dividend)
+        detail += QStringLiteral("   金额 ") + thousandthsText(amount) + QStringLiteral(" 元");
+    QLabel *second = TextLabel::coloured(detail, AppTheme::TextStyle::Caption, AppTheme::secondaryText());
+    second->setObjectName(QStringLiteral("detail"));
+
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(12, 10, 12, 10);
+    layout->setSpacing(4);
+    layout->addLayout(first);
+    layout->addWidget(second);
+    return card;
+}
+
+QCoro::Task<> MobileFundTradeListPage::load()
+{
+    const quint64 loadId = ++m_newestLoad;
+    m_loading = true;
+    redraw();
+    QPointer guard(this);
+    QCoro::Task<ApiResult<QList<QJsonObject>>> request = m_api.getAllTradeRecords(m_accountId, m_fundCode);
+    const ApiResult<QList<QJsonObject>> records = co_await std::move(request);
+    if (!guard || loadId != m_newestLoad)
+        co_return;
+    m_loading = false;
+    if (records)
+        m_records = *records;
+    redraw();
+    if (!records)
+        m_messages->showMessage(QStringLiteral("加载交易记录失败: ") + records.error().printed());
+}
+
+QCoro::Task<> MobileFundTradeListPage::openAdd()
+{
+    QPointer guard(this);
+    const bool imported = co_await openFundTradeImport();
+    if (!guard || !imported)
+        co_return;
+    MobileAccountScope::notifyDataChanged();
+    load();
+}
+
+QCoro::Task<bool> MobileFundTradeListPage::openFundTradeImport()
+{
+    QCoro::Task<QVariant> opening
+        = pushPageOrDialog(this, new MobileFundTradeImportPage(m_accountId, m_fundCode, m_fundName));
+    const QVariant imported = co_await std::move(opening);
+    co_return imported.toBool();
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "app_simple/services/api_service.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class AccountBloc;
+class QButtonGroup;
+class QLabel;
+class QStackedWidget;
+class QVBoxLayout;
+class QWidget;
+class TransientMessageBar;
+
+// The recorded trades of one fund holding, newest first, filtered by kind; more are added through
+// the single-fund trade import. The whole trade history of the fund is read, page after page.
+class MobileFundTradeListPage : public QWidget
+{
+    Q_OBJECT
+public:
+    // Without a bloc the page looks up the application's own when it is first shown.
+    MobileFundTradeListPage(qint64 accountId, const QString &fundCode, const QString &fundName,
+                            QWidget *parent = nullptr, AccountBloc *accountBloc = nullptr);
+
+    // The records a kind filter shows ("全部", "加仓", "减仓", "定投", "转换" by index), newest first.
+    static QList<QJsonObject> filtered(QList<QJsonObject> records, int chip);
+
+    QCoro::Task<> load();
+    QCoro::Task<> openAdd();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *buildFundLine();
+    QWidget *buildTabs();
+    QWidget *buildChips();
+    QWidget *buildAddButton();
+    void selectTab(int tab);
+    void selectChip(int chip);
+    void redraw();
+    QWidget *buildCard(const QJsonObject &record) const;
+    void ensureAccounts(AccountBloc &bloc);
+    // Opens the single-fund trade import; true after an import.
+    QCoro::Task<bool> openFundTradeImport();
+
+    qint64 m_accountId;
+    QString m_fundCode;
+    QString m_fundName;
+    ApiService m_api;
+    QPointer<AccountBloc> m_accountBloc;
+    bool m_accountsAsked = false;
+    bool m_loading = true;
+    int m_topTab = 0;
+    int m_chip = 0;
+    QList<QJsonObject> m_records;
+    quint64 m_newestLoad = 0;
+
+    QButtonGroup *m_tabs = nullptr;
+    QButtonGroup *m_chips = nullptr;
+    QWidget *m_chipRow = nullptr;
+    QStackedWidget *m_body = nullptr;
+    QLabel *m_emptyText = nullptr;
+    QVBoxLayout *m_cards = nullptr;
+    TransientMessageBar *m_messages = nullptr;
+};

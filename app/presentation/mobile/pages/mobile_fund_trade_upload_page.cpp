@@ -1,0 +1,560 @@
+#include "presentation/mobile/pages/mobile_fund_trade_upload_page.h"
+
+#include "app/app_theme.h"
+#include "core/utils/clock.h"
+#include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
+#include "presentation/mobile/mobile_account_scope.h"
+#include "presentation/mobile/widgets/elided_label.h"
+#include "presentation/mobile/widgets/time_picker_dialog.h"
+#include "shared/widgets/text_label.h"
+#include "shared/widgets/transient_message_bar.h"
+
+#include <QDoubleValidator>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kDayWidth = 130;
+constexpr int kBadgeWidth = 64;
+constexpr int kImportWidth = 260;
+constexpr int kImportHeight = 44;
+const QString kFailedPrefix = QStringLiteral("Exception: ");
+
+enum BodyPage { EmptyBody, ListBody };
+
+QColor badgeColour(int typeIndex)
+{
+    switch (FundTradeUploadModel::tradeTypeOf(typeIndex)) {
+    case 2:
+        return AppTheme::fall();
+    case 5:
+        return AppTheme::neutral();
+    default:
+        return AppTheme::rise();
+    }
+}
+
+QString withoutFirstException(QString text)
+{
+    const qsizetype at = text.indexOf(kFailedPrefix);
+    if (at >= 0)
+        text.remove(at, kFailedPrefix.size());
+    return text;
+}
+
+QString navText(double nav)
+{
+    return QString::number(nav, 'f', 4);
+}
+
+QToolButton *removeMark(const QString &objectName, const QColor &colour, int pixelSize)
+{
+    auto *remove = new QToolButton;
+    remove->setObjectName(objectName);
+    remove->setText(QStringLiteral("×"));
+    remove->setAutoRaise(true);
+    remove->setCursor(Qt::PointingHandCursor);
+    remove->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: %2px; border: none; }")
+                              .arg(AppTheme::css(colour))
+                              .arg(pixelSize));
+    return remove;
+}
+
+} // namespace
+
+MobileFundTradeUploadPage::MobileFundTradeUploadPage(std::optional<qint64> accountId, QWidget *parent)
+    : QWidget(parent), m_accountId(accountId ? accountId : MobileAccountScope::id().value())
+{
+    setObjectName(QStringLiteral("mobileFundTradeUploadPage"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(10);
+    m_messages = new TransientMessageBar(this, std::chrono::seconds(2));
+    if (!m_accountId) {
+        QLabel *none = TextLabel::coloured(QStringLiteral("请先选择基金账户"), AppTheme::TextStyle::Body,
+                                           AppTheme::secondaryText());
+        none->setObjectName(QStringLiteral("noAccountText"));
+        none->setAlignment(Qt::AlignCenter);
+        layout->addWidget(none, 1);
+        return;
+    }
+    layout->addWidget(buildActionRow());
+    m_summary = TextLabel::create(QString(), AppTheme::TextStyle::BodyStrong);
+    m_summary->setObjectName(QStringLiteral("uploadSummary"));
+    layout->addWidget(m_summary);
+    layout->addWidget(buildHintBar());
+
+    m_body = new QStackedWidget;
+    QLabel *empty = TextLabel::coloured(QStringLiteral("暂无交易记录，请上传截图识别导入"),
+                                        AppTheme::TextStyle::Body, AppTheme::secondaryText());
+    empty->setObjectName(QStringLiteral("emptyText"));
+    empty->setAlignment(Qt::AlignCenter);
+    m_body->insertWidget(EmptyBody, empty);
+    m_scroll = new QScrollArea;
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_body->insertWidget(ListBody, m_scroll);
+    layout->addWidget(m_body, 1);
+    layout->addWidget(buildBottomBar());
+    rebuild();
+}
+
+QWidget *MobileFundTradeUploadPage::buildActionRow()
+{
+    m_upload = new QPushButton;
+    m_upload->setObjectName(QStringLiteral("uploadBox"));
+    m_upload->setMinimumHeight(56);
+    m_upload->setCursor(Qt::PointingHandCursor);
+    m_upload->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px dashed %2;"
+                                           " border-radius: 8px; font-size: 15px; }")
+                                .arg(AppTheme::css(AppTheme::compactAccentBackground()),
+                                     AppTheme::css(AppTheme::compactAccent())));
+    connect(m_upload, &QPushButton::clicked, this, [this] { pickImageAndRecognize(); });
+    setRecognizing(false);
+    return m_upload;
+}
+
+QWidget *MobileFundTradeUploadPage::buildHintBar()
+{
+    QLabel *hint = TextLabel::coloured(
+        QStringLiteral("💡 上传交易记录截图，AI 自动识别并按基金分类；仅标记 BS 点，不影响持仓成本、市值计算"),
+        AppTheme::TextStyle::Caption, AppTheme::caution());
+    hint->setObjectName(QStringLiteral("uploadHint"));
+    hint->setWordWrap(true);
+    hint->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px; padding: 6px 10px;")
+                            .arg(AppTheme::css(AppTheme::cautionBackground())));
+    return hint;
+}
+
+QWidget *MobileFundTradeUploadPage::buildBottomBar()
+{
+    auto *bar = new QWidget;
+    auto *layout = new QVBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    QLabel *line = TextLabel::coloured(QStringLiteral("建议先预览数据，确认后保存"), AppTheme::TextStyle::Caption,
+                                       AppTheme::secondaryText());
+    line->setAlignment(Qt::AlignCenter);
+    layout->addWidget(line);
+    m_import = new QPushButton;
+    m_import->setObjectName(QStringLiteral("importButton"));
+    m_import->setFixedSize(kImportWidth, kImportHeight);
+    m_import->setCursor(Qt::PointingHandCursor);
+    m_import->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 22px;"
+                                           " font-size: 15px; font-weight: 600; }"
+                                           " QPushButton:disabled { background: %3; color: %4; }")
+                                .arg(AppTheme::css(AppTheme::compactAccent()), AppTheme::css(AppTheme::onAccent()),
+                                     AppTheme::css(AppTheme::disabledBackground()),
+                                     AppTheme::css(AppTheme::disabledText())));
+    connect(m_import, &QPushButton::clicked, this, [this] { importAll(); });
+    layout->addWidget(m_import, 0, Qt::AlignHCenter);
+    setImporting(false);
+    return bar;
+}
+
+void MobileFundTradeUploadPage::setRecognizing(bool recognizing)
+{
+    m_recognizing = recognizing;
+    m_upload->setText(recognizing ? QStringLiteral("⌛ 识别中...") : QStringLiteral("📷 上传交易截图"));
+}
+
+void MobileFundTradeUploadPage::setImporting(bool importing)
+{
+    m_importing = importing;
+    m_import->setText(importing ? QStringLiteral("导入中...") : QStringLiteral("确认导入"));
+    m_import->setEnabled(!importing);
+}
+
+void MobileFundTradeUploadPage::toast(const QString &text)
+{
+    m_messages->showMessage(text);
+}
+
+void MobileFundTradeUploadPage::rebuild()
+{
+    if (!m_body)
+        return;
+    m_navInputs.clear();
+    m_latestNavLabels.clear();
+    const bool any = !m_model.groups().isEmpty();
+    m_summary->setVisible(any);
+    m_summary->setText(QStringLiteral("已识别 %1 条交易记录，共 %2 只基金")
+                           .arg(m_model.rowCount())
+                           .arg(m_model.groups().size()));
+    m_body->setCurrentIndex(any ? ListBody : EmptyBody);
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("groupList"));
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    for (const FundUploadGroup &group : m_model.groups())
+        layout->addWidget(buildGroupCard(group));
+    layout->addStretch(1);
+    const int scrolled = m_scroll->verticalScrollBar()->value();
+    // The old list goes later: a removal runs inside a click of one of its buttons.
+    if (QWidget *old = m_scroll->takeWidget())
+        old->deleteLater();
+    m_scroll->setWidget(content);
+    m_scroll->verticalScrollBar()->setValue(scrolled);
+}
+
+QWidget *MobileFundTradeUploadPage::buildGroupCard(const FundUploadGroup &group)
+{
+    auto *card = new QFrame;
+    card->setObjectName(QStringLiteral("groupCard"));
+    card->setProperty("groupId", group.id);
+    card->setStyleSheet(QStringLiteral("#groupCard { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                            .arg(AppTheme::css(AppTheme::surface()), AppTheme::css(AppTheme::divider())));
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(12, 10, 8, 10);
+    layout->setSpacing(6);
+
+    const QString title = group.code.isEmpty() ? group.name : QStringLiteral("%1 (%2)").arg(group.name, group.code);
+    auto *name = new ElidedLabel(title);
+    name->setObjectName(QStringLiteral("groupTitle"));
+    name->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 15px;"));
+    QLabel *latest = TextLabel::coloured(QString(), AppTheme::TextStyle::Caption, AppTheme::secondaryText());
+    latest->setObjectName(QStringLiteral("latestNav"));
+    m_latestNavLabels.insert(group.id, latest);
+    showLatestNav(group);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(name);
+    titles->addWidget(latest);
+    QToolButton *remove = removeMark(QStringLiteral("removeGroup"), AppTheme::errorRed(), 20);
+    const quint64 groupId = group.id;
+    connect(remove, &QToolButton::clicked, this, [this, groupId] { removeGroup(groupId); });
+    auto *head = new QHBoxLayout;
+    head->addLayout(titles, 1);
+    head->addWidget(remove, 0, Qt::AlignTop);
+    layout->addLayout(head);
+    for (const FundUploadRow &row : group.rows)
+        layout->addWidget(buildTradeRow(row));
+    return card;
+}
+
+void MobileFundTradeUploadPage::showLatestNav(const FundUploadGroup &group)
+{
+    QLabel *label = m_latestNavLabels.value(group.id);
+    if (!label)
+        return;
+    label->setText(group.latestNav > 0 ? QStringLiteral("最新净值 ") + navText(group.latestNav)
+                                       : QStringLiteral("最新净值 --"));
+}
+
+QWidget *MobileFundTradeUploadPage::buildTradeRow(const FundUploadRow &row)
+{
+    auto *line = new QWidget;
+    line->setObjectName(QStringLiteral("tradeRow"));
+    line->setProperty("rowId", row.id);
+    auto *layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+
+    const QColor colour = badgeColour(row.typeIndex);
+    QColor ground = colour;
+    ground.setAlphaF(0.12);
+    QLabel *badge = TextLabel::styled(FundTradeUploadModel::typeLabel(row.typeIndex),
+                                      QStringLiteral("color: %1; background: %2; border-radius: 4px;"
+                                                     " padding: 2px 6px; font-size: 12px;")
+                                          .arg(AppTheme::css(colour), AppTheme::css(ground)));
+    badge->setObjectName(QStringLiteral("typeBadge"));
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setFixedWidth(kBadgeWidth);
+    layout->addWidget(badge);
+
+    auto *day = new QPushButton(row.date + (row.period == QLatin1String("after") ? QStringLiteral(" 三点后")
+                                                                                : QStringLiteral(" 三点前")));
+    day->setObjectName(QStringLiteral("tradeTime"));
+    day->setFixedWidth(kDayWidth);
+    day->setFlat(true);
+    day->setCursor(Qt::PointingHandCursor);
+    const quint64 rowId = row.id;
+    connect(day, &QPushButton::clicked, this, [this, rowId] { pickTime(rowId); });
+    layout->addWidget(day);
+
+    layout->addWidget(buildInput(row.isCashDividend() ? QStringLiteral("分红金额") : QStringLiteral("金额"),
+                                 row.amountText, rowId, false),
+                      1);
+    QLineEdit *nav = buildInput(QStringLiteral("净值"), row.navText, rowId, true);
+    nav->setVisible(!row.isCashDividend());
+    m_navInputs.insert(rowId, nav);
+    layout->addWidget(nav, 1);
+
+    QToolButton *remove = removeMark(QStringLiteral("removeRow"), AppTheme::secondaryText(), 14);
+    connect(remove, &QToolButton::clicked, this, [this, rowId] { removeRow(rowId); });
+    layout->addWidget(remove);
+    return line;
+}
+
+QLineEdit *MobileFundTradeUploadPage::buildInput(const QString &label, const QString &text, quint64 rowId,
+                                                 bool nav)
+{
+    auto *input = new QLineEdit(text);
+    input->setObjectName(nav ? QStringLiteral("navInput") : QStringLiteral("amountInput"));
+    input->setPlaceholderText(label);
+    input->setToolTip(label);
+    input->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    input->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: none; border-radius: 4px;"
+                                        " padding: 4px 6px; }")
+                             .arg(AppTheme::css(AppTheme::fieldBackground())));
+    connect(input, &QLineEdit::textChanged, this, [this, rowId, nav](const QString &typed) {
+        if (FundUploadRow *row = m_model.row(rowId))
+            (nav ? row->navText : row->amountText) = typed;
+    });
+    return input;
+}
+
+void MobileFundTradeUploadPage::applyRecognizeResult(const QJsonObject &reply)
+{
+    const FundTradeUploadModel::Added added = m_model.applyRecognizeResult(reply);
+    if (added.rowsRead > 0)
+        rebuild();
+    toast(FundTradeUploadModel::recognizeMessage(added));
+    for (const quint64 groupId : added.groupsWantingLatestNav)
+        loadLatestNav(groupId);
+    for (const quint64 rowId : added.rowsWantingNav)
+        autoNavForRow(rowId);
+}
+
+QCoro::Task<> MobileFundTradeUploadPage::pickImageAndRecognize()
+{
+    if (m_recognizing)
+        co_return;
+    setRecognizing(true);
+    QPointer guard(this);
+    const std::optional<QJsonObject> reply = co_await recognizeScreenshot();
+    if (!guard)
+        co_return;
+    setRecognizing(false);
+    if (reply)
+        applyRecognizeResult(*reply);
+}
+
+QCoro::Task<std::optional<QJsonObject>> MobileFundTradeUploadPage::recognizeScreenshot()
+{
+    return TradeImageRecognizeDialog::forFundTrades(this, m_api);
+}
+
+QCoro::Task<> MobileFundTradeUploadPage::loadLatestNav(quint64 groupId)
+{
+    const FundUploadGroup *group = m_model.group(groupId);
+    if (!group || group->code.isEmpty())
+        co_return;
+    const QString code = group->code;
+    QPointer guard(this);
+    QCoro::Task<ApiResult<std::optional<QJsonObject>>> request = m_api.getFundNav(code, 0);
+    const ApiResult<std::optional<QJsonObject>> reply = co_await std::move(request);
+    if (!guard || !reply || !reply->has_value())
+        co_return;
+    const double nav = (*reply)->value(QLatin1String("nav")).toDouble() / 1000;
+    FundUploadGroup *current = m_model.group(groupId);
+    if (!(nav > 0) || !current || current->code != code)
+        co_return;
+    current->latestNav = nav;
+    showLatestNav(*current);
+}
+
+// An answer counts only for the row as it was asked about: same day and period, NAV not retyped.
+QCoro::Task<> MobileFundTradeUploadPage::autoNavForRow(quint64 rowId)
+{
+    FundUploadGroup *group = nullptr;
+    const FundUploadRow *row = m_model.row(rowId, &group);
+    if (!row)
+        co_return;
+    const FundUploadRow asked = *row;
+    const qint64 date = QString(asked.date).remove(QLatin1Char('-')).toLongLong();
+    if (date <= 0 || group->code.isEmpty())
+        co_return;
+    QPointer guard(this);
+    QCoro::Task<ApiResult<std::optional<QJsonObject>>> request = m_api.getFundNav(group->code, date);
+    const ApiResult<std::optional<QJsonObject>> reply = co_await std::move(request);
+    if (!guard || !reply || !reply->has_value())
+        co_return;
+    const double nav = (*reply)->value(QLatin1String("nav")).toDouble() / 1000;
+    FundUploadRow *current = m_model.row(rowId);
+    if (!(nav > 0) || !current || current->date != asked.date || current->period != asked.period
+        || current->navText != asked.navText)
+        co_return;
+    current->navText = navText(nav);
+    if (QLineEdit *input = m_navInputs.value(rowId))
+        input->setText(current->navText);
+}
+
+QCoro::Task<> MobileFundTradeUploadPage::pickTime(quint64 rowId)
+{
+    FundUploadRow *row = m_model.row(rowId);
+    if (!row)
+        co_return;
+    QPointer guard(this);
+    QCoro::Task<std::optional<TimePickerDialog::Choice>> dialog = TimePickerDialog::pick(this, row->date, row->period);
+    const std::optional<TimePickerDialog::Choice> choice = co_await std::move(dialog);
+    FundUploadGroup *group = nullptr;
+    if (!guard || !choice || !(row = m_model.row(rowId, &group)))
+        co_return;
+    row->date = choice->date;
+    row->period = choice->period;
+    rebuild();
+    const FundUploadRow asked = *row;
+    const qint64 day = FundTradeUploadModel::dayKey(FundTradeUploadModel::navDay(asked.date, asked.period, Clock::today()));
+    QCoro::Task<ApiResult<std::optional<QJsonObject>>> request = m_api.getFundNav(group->code, day);
+    const ApiResult<std::optional<QJsonObject>> reply = co_await std::move(request);
+    if (!guard)
+        co_return;
+    FundUploadRow *current = m_model.row(rowId);
+    if (!current || current->date != asked.date || current->period != asked.period
+        || current->navText != asked.navText)
+        co_return;
+    if (!reply) {
+        toast(QStringLiteral("获取净值失败，请手动填写"));
+        co_return;
+    }
+    const double nav = reply->has_value() ? (*reply)->value(QLatin1String("nav")).toDouble() / 1000 : 0;
+    if (!(nav > 0)) {
+        toast(QStringLiteral("未获取到确认日净值，请手动填写"));
+        co_return;
+    }
+    current->navText = navText(nav);
+    if (QLineEdit *input = m_navInputs.value(rowId))
+        input->setText(current->navText);
+    toast(QStringLiteral("已获取确认日净值 ") + current->navText);
+}
+
+void MobileFundTradeUploadPage::removeRow(quint64 rowId)
+{
+    m_model.removeRow(rowId);
+    rebuild();
+}
+
+void MobileFundTradeUploadPage::removeGroup(quint64 groupId)
+{
+    m_model.removeGroup(groupId);
+    rebuild();
+}
+
+QCoro::Task<std::optional<QString>> MobileFundTradeUploadPage::resolveFundCodeByTradeName(QString name)
+{
+    name = name.trimmed();
+    if (!m_accountId || name.isEmpty())
+        co_return std::nullopt;
+    QCoro::Task<ApiResult<QList<StockSearchResult>>> search = m_api.searchFund(*m_accountId, name);
+    const ApiResult<QList<StockSearchResult>> hits = co_await std::move(search);
+    if (!hits || hits->isEmpty())
+        co_return std::nullopt;
+    const QString code = hits->first().stockCode.trimmed();
+    if (code.isEmpty())
+        co_return std::nullopt;
+    co_return FundTradeUploadModel::withOfSuffix(code);
+}
+
+QCoro::Task<QStringList> MobileFundTradeUploadPage::heldCodes()
+{
+    QCoro::Task<ApiResult<QList<QJsonObject>>> request = m_api.getPositionsRaw(*m_accountId);
+    const ApiResult<QList<QJsonObject>> positions = co_await std::move(request);
+    QStringList codes;
+    if (!positions)
+        co_return codes;
+    for (const QJsonObject &position : *positions) {
+        const QString code = FundTradeUploadModel::withoutOfSuffix(
+            position.value(QLatin1String("stockCode")).toVariant().toString().trimmed());
+        if (!code.isEmpty())
+            codes.append(code);
+    }
+    co_return codes;
+}
+
+QCoro::Task<> MobileFundTradeUploadPage::importAll()
+{
+    if (m_importRunning)
+        co_return;
+    if (m_model.groups().isEmpty()) {
+        toast(QStringLiteral("请先添加基金交易记录"));
+        co_return;
+    }
+    if (!m_accountId) {
+        toast(QStringLiteral("请先选择基金账户"));
+        co_return;
+    }
+    m_importRunning = true;
+    QPointer guard(this);
+    QList<std::pair<quint64, QString>> nameless;
+    for (const FundUploadGroup &group : m_model.groups()) {
+        if (group.code.isEmpty())
+            nameless.append({group.id, group.name});
+    }
+    for (const auto &[groupId, name] : nameless) {
+        QCoro::Task<std::optional<QString>> search = resolveFundCodeByTradeName(name);
+        const std::optional<QString> code = co_await std::move(search);
+        if (!guard)
+            co_return;
+        FundUploadGroup *group = m_model.group(groupId);
+        if (code && group)
+            group->code = *code;
+    }
+    QCoro::Task<QStringList> holdings = heldCodes();
+    const QStringList held = co_await std::move(holdings);
+    if (!guard)
+        co_return;
+    rebuild();
+
+    QList<FundUploadGroup> chosen;
+    QStringList skipped;
+    for (const FundUploadGroup &group : m_model.groups()) {
+        if (group.code.isEmpty())
+            skipped.append(group.name + QStringLiteral("（未匹配到代码）"));
+        else if (held.contains(FundTradeUploadModel::withoutOfSuffix(group.code.trimmed())))
+            chosen.append(group);
+        else
+            skipped.append(group.name.isEmpty() ? group.code : group.name);
+    }
+    if (chosen.isEmpty()) {
+        m_importRunning = false;
+        toast(QStringLiteral("当前账户无这些基金的持仓，未导入"));
+        co_return;
+    }
+    if (!skipped.isEmpty())
+        toast(QStringLiteral("无持仓已跳过：") + skipped.join(QStringLiteral("、")));
+    if (const std::optional<QString> problem = FundTradeUploadModel::checkGroups(chosen)) {
+        m_importRunning = false;
+        toast(*problem);
+        co_return;
+    }
+
+    setImporting(true);
+    QList<QList<OrderedJsonObject>> items;
+    for (const FundUploadGroup &group : chosen)
+        items.append(FundTradeUploadModel::items(group));
+    for (qsizetype index = 0; index < chosen.size(); ++index) {
+        const FundUploadGroup &group = chosen.at(index);
+        QCoro::Task<ApiResult<bool>> request = m_api.fundImport(*m_accountId, group.code, group.name, items.at(index));
+        const ApiResult<bool> imported = co_await std::move(request);
+        if (!guard)
+            co_return;
+        if (imported)
+            continue;
+        // What went before is on the server now: taking it off the page keeps a retry from sending it twice.
+        for (qsizetype done = 0; done < index; ++done)
+            m_model.removeGroup(chosen.at(done).id);
+        m_importRunning = false;
+        setImporting(false);
+        rebuild();
+        toast(QStringLiteral("导入失败: ") + withoutFirstException(imported.error().message()));
+        co_return;
+    }
+    MobileAccountScope::notifyDataChanged();
+    m_model.clear();
+    m_importRunning = false;
+    setImporting(false);
+    rebuild();
+    toast(QStringLiteral("导入成功"));
+}

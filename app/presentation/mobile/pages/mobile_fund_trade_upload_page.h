@@ -1,0 +1,76 @@
+#pragma once
+
+#include "app_simple/services/api_service.h"
+#include "presentation/mobile/rules/fund_trade_upload_model.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QJsonObject>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class TransientMessageBar;
+
+// Past trades of several funds of one fund account, read from a trade-history screenshot and sorted
+// into one group per fund: the user corrects amounts, NAVs and the time of day, and each fund's rows
+// go to the journal as one import. The records only mark buy and sell points; holdings stay as they
+// are. Without an account id the page takes the compact layout's selected account.
+class MobileFundTradeUploadPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MobileFundTradeUploadPage(std::optional<qint64> accountId = std::nullopt,
+                                       QWidget *parent = nullptr);
+
+    const FundTradeUploadModel &model() const { return m_model; }
+    // Sorts a recognition reply into the groups and fetches the NAVs it lacks.
+    void applyRecognizeResult(const QJsonObject &reply);
+
+    QCoro::Task<> pickImageAndRecognize();
+    QCoro::Task<> importAll();
+    QCoro::Task<> pickTime(quint64 rowId);
+    void removeRow(quint64 rowId);
+    void removeGroup(quint64 groupId);
+
+private:
+    QWidget *buildActionRow();
+    QWidget *buildHintBar();
+    QWidget *buildBottomBar();
+    void rebuild();
+    QWidget *buildGroupCard(const FundUploadGroup &group);
+    QWidget *buildTradeRow(const FundUploadRow &row);
+    QLineEdit *buildInput(const QString &label, const QString &text, quint64 rowId, bool nav);
+    void showLatestNav(const FundUploadGroup &group);
+    void setRecognizing(bool recognizing);
+    void setImporting(bool importing);
+    void toast(const QString &text);
+
+    // Opens the screenshot recognition of several funds' trades; the reply's data, or none.
+    QCoro::Task<std::optional<QJsonObject>> recognizeScreenshot();
+    QCoro::Task<> loadLatestNav(quint64 groupId);
+    QCoro::Task<> autoNavForRow(quint64 rowId);
+    QCoro::Task<std::optional<QString>> resolveFundCodeByTradeName(QString name);
+    QCoro::Task<QStringList> heldCodes();
+
+    std::optional<qint64> m_accountId;
+    ApiService m_api;
+    FundTradeUploadModel m_model;
+    bool m_recognizing = false;
+    bool m_importing = false;
+    bool m_importRunning = false;
+
+    QPushButton *m_upload = nullptr;
+    QLabel *m_summary = nullptr;
+    QStackedWidget *m_body = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QPushButton *m_import = nullptr;
+    TransientMessageBar *m_messages = nullptr;
+    QHash<quint64, QLineEdit *> m_navInputs;
+    QHash<quint64, QLabel *> m_latestNavLabels;
+};

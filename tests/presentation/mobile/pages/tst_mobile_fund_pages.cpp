@@ -1,0 +1,604 @@
+#include "app/navigator.h"
+#include "data/repositories/account_repository_impl.h"
+#include "features/account/bloc/account_bloc.h"
+#include "features/fund/presentation/fund_trade_container.h"
+#include "features/fund/presentation/rules/fund_trade_rules.h"
+#include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
+#include "presentation/mobile/mobile_account_scope.h"
+#include "presentation/mobile/pages/mobile_fund_position_edit_page.h"
+#include "presentation/mobile/pages/mobile_fund_trade_import_page.h"
+#include "presentation/mobile/pages/mobile_fund_trade_list_page.h"
+#include "presentation/mobile/pages/mobile_fund_trade_upload_page.h"
+#include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/segmented_toggle.h"
+#include "shared/widgets/transient_message_bar.h"
+#include "support/journal_server_fixture.h"
+#include "support/open_dialogs.h"
+
+#include <QCalendarWidget>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+TradeImageRecognizeDialog *shownRecognition()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<TradeImageRecognizeDialog *>(window);
+        if (dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+const QString kNavPath = JournalServerFixture::api("/stock/base/fund/nav");
+const QString kSearchPath = JournalServerFixture::api("/stock/base/fund/search");
+const QString kPositionsPath = JournalServerFixture::api("/dashboard/positions");
+const QString kImportPath = JournalServerFixture::api("/stock/trade/fund/import");
+const QString kTradesPath = JournalServerFixture::api("/stock/trade/list");
+const QString kKLinePath = JournalServerFixture::api("/stock/base/kline");
+const QString kFundEditPath = JournalServerFixture::api("/dashboard/position/fundEdit");
+const QString kFirstBuyPath = JournalServerFixture::api("/dashboard/position/firstBuyTime");
+
+QJsonObject object(const QByteArray &json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+// The fund's NAV for a day: 1.2 plus the day of the month in ten-thousandths, in thousandths of a yuan.
+FakeReply navReply(const RecordedRequest &request)
+{
+    const int date = request.queryValue(QStringLiteral("date")).toInt();
+    const int nav = date == 0 ? 1500 : 1200 + date % 100;
+    return FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", nav}});
+}
+
+// Every message a page shows, in order.
+class Messages
+{
+public:
+    explicit Messages(QWidget *page)
+    {
+        QObject::connect(page->findChild<TransientMessageBar *>(), &TransientMessageBar::messageShown, page,
+                         [this](const QString &text) { m_shown.append(text); });
+    }
+    const QStringList &shown() const { return m_shown; }
+    QString last() const { return m_shown.value(m_shown.size() - 1); }
+
+private:
+    QStringList m_shown;
+};
+
+QStringList texts(const QWidget *within, const char *name)
+{
+    QStringList found;
+    for (const QLabel *label : within->findChildren<QLabel *>(QLatin1String(name))) {
+        if (label->isVisibleTo(within->window()))
+            found.append(label->text());
+    }
+    return found;
+}
+
+} // namespace
+
+class MobileFundPagesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY2(m_fixture.start(), qPrintable(m_fixture.errorString()));
+        m_fixture.server->setHandler("GET", kNavPath, navReply);
+        m_fixture.server->setReply("POST", kPositionsPath,
+                                   FakeReply::envelope(QJsonArray{object(R"({"id": 1, "stockCode": "110011"})"),
+                                                                  object(R"({"id": 2, "stockCode": "161725.OF"})")}));
+        m_fixture.server->setReply("POST", kImportPath, FakeReply::envelope(true));
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(1000, 800);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_fixture.stop();
+    }
+
+    // ---- the multi-fund upload ----
+
+    void recognitionGroupsRowsAndFillsNavs()
+    {
+        MobileFundTradeUploadPage *page = uploadPage();
+        Messages messages(page);
+        page->applyRecognizeResult(object(R"({"fundCode": "110011", "fundName": "易方达中小盘", "records": [
+            {"tradeType": "申购", "tradeDate": "2024-05-06", "tradeAmount": 5000, "navPrice": 1.8312},
+            {"tradeType": "申购", "tradeDate": "2024-05-09", "tradeAmount": 5000},
+            {"tradeType": "赎回", "tradeDate": "2024-05-08", "tradeAmount": 2000, "fundCode": "161725",
+             "fundName": "招商白酒"},
+            {"tradeType": "现金分红", "tradeDate": "2024-05-10", "tradeAmount": 35.2, "fundCode": "161725.OF"}]})"));
+
+        QCOMPARE(messages.last(), QStringLiteral("已识别 4 条交易记录，已按基金自动分类"));
+        QCOMPARE(texts(page, "uploadSummary"), QStringList{QStringLiteral("已识别 4 条交易记录，共 2 只基金")});
+        QCOMPARE(texts(page, "groupTitle"), (QStringList{QStringLiteral("易方达中小盘 (110011.OF)"),
+                                                         QStringLiteral("招商白酒 (161725.OF)")}));
+        QTRY_COMPARE(texts(page, "latestNav"),
+                     (QStringList{QStringLiteral("最新净值 1.5000"), QStringLiteral("最新净值 1.5000")}));
+        QTRY_COMPARE(navInputs(page), (QStringList{"1.8312", "1.2090", "1.2080", "分红"}));
+        // Neither the given NAV nor the dividend asked for one.
+        QCOMPARE(m_fixture.server->requestsTo("GET", kNavPath).size(), 4);
+    }
+
+    // A NAV answer for a row whose NAV was typed meanwhile leaves the typed one.
+    void aLateNavAnswerNeverOverwritesATypedNav()
+    {
+        MobileFundTradeUploadPage *page = uploadPage();
+        page->applyRecognizeResult(object(R"({"records": [{"tradeType": "买入", "tradeDate": "2024-05-06",
+                                                           "tradeAmount": 100, "fundCode": "110011"}]})"));
+        page->findChild<QLineEdit *>("navInput")->setText(QStringLiteral("2.5"));
+        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kNavPath).size(), 2);
+        QTest::qWait(50);
+        QCOMPARE(page->findChild<QLineEdit *>("navInput")->text(), QStringLiteral("2.5"));
+        QCOMPARE(page->model().groups().first().rows.first().navText, QStringLiteral("2.5"));
+    }
+
+    // After 3 pm on a Friday the NAV of the next Monday is asked for.
+    void aTimeChangeFetchesTheConfirmationDayNav()
+    {
+        MobileFundTradeUploadPage *page = uploadPage();
+        Messages messages(page);
+        page->applyRecognizeResult(object(R"({"records": [{"tradeType": "买入", "tradeDate": "2024-05-10",
+                                                           "tradeAmount": 100, "navPrice": 1.1, "fundCode": "110011"}]})"));
+        page->findChild<QPushButton *>("tradeTime")->click();
+        SegmentedToggle *period = nullptr;
+        QTRY_VERIFY((period = OpenDialogs::find<SegmentedToggle>(QStringLiteral("tradePeriod"))));
+        period->segment(1)->click();
+        OpenDialogs::button(QStringLiteral("确定"))->click();
+
+        QTRY_COMPARE(messages.last(), QStringLiteral("已获取确认日净值 1.2130"));
+        QCOMPARE(m_fixture.server->requestsTo("GET", kNavPath).last().queryValue("date"), QStringLiteral("20240513"));
+        QCOMPARE(page->findChild<QPushButton *>("tradeTime")->text(), QStringLiteral("2024-05-10 三点后"));
+        QCOMPARE(page->findChild<QLineEdit *>("navInput")->text(), QStringLiteral("1.2130"));
+
+        m_fixture.server->setReply("GET", kNavPath, FakeReply::envelope(QJsonObject{{"hasData", false}}));
+        page->findChild<QPushButton *>("tradeTime")->click();
+        QTRY_VERIFY(OpenDialogs::button(QStringLiteral("确定")));
+        OpenDialogs::button(QStringLiteral("确定"))->click();
+        QTRY_COMPARE(messages.last(), QStringLiteral("未获取到确认日净值，请手动填写"));
+
+        m_fixture.server->setReply("GET", kNavPath, FakeReply::dropped());
+        page->findChild<QPushButton *>("tradeTime")->click();
+        QTRY_VERIFY(OpenDialogs::button(QStringLiteral("确定")));
+        OpenDialogs::button(QStringLiteral("确定"))->click();
+        QTRY_COMPARE(messages.last(), QStringLiteral("获取净值失败，请手动填写"));
+    }
+
+    void removingRowsAndGroups()
+    {
+        MobileFundTradeUploadPage *page = uploadPage();
+        page->applyRecognizeResult(twoFunds());
+        QCOMPARE(page->findChildren<QWidget *>("tradeRow").size(), 3);
+        page->findChild<QToolButton *>("removeRow")->click();
+        QTRY_COMPARE(page->findChildren<QWidget *>("tradeRow").size(), 2);
+        QCOMPARE(page->model().rowCount(), 2);
+        page->findChild<QToolButton *>("removeGroup")->click();
+        QTRY_COMPARE(page->findChildren<QWidget *>("groupCard").size(), 1);
+        QCOMPARE(texts(page, "uploadSummary"), QStringList{QStringLiteral("已识别 1 条交易记录，共 1 只基金")});
+    }
+
+    void importRefusalsSendNothing()
+    {
+        MobileFundTradeUploadPage *page = uploadPage();
+        Messages messages(page);
+        page->importAll();
+        QCOMPARE(messages.last(), QStringLiteral("请先添加基金交易记录"));
+
+        page->applyRecognizeResult(object(R"({"records": [{"tradeType": "买入", "tradeDate": "2024-05-06",
+            "tradeAmount": 100, "fundCode": "110011", "fundName": "易方达"}]})"));
+        QTRY_COMPARE(page->findChild<QLineEdit *>("navInput")->text(), QStringLiteral("1.2060"));
+        page->findChild<QLineEdit *>("navInput")->setText(QString());
+        page->importAll();
+        QTRY_COMPARE(messages.last(), QStringLiteral("易方达 第 1 行净值必须大于 0"));
+
+        page->findChild<QToolButton *>("removeRow")->click();
+        page->importAll();
+        QTRY_COMPARE(messages.last(), QStringLiteral("易方达 暂无交易记录"));
+        QVERIFY(m_fixture.server->requestsTo("POST", kImportPath).isEmpty());
+
+        MobileAccountScope::id().set(std::nullopt);
+        MobileFundTradeUploadPage noAccount;
+        QCOMPARE(texts(&noAccount, "noAccountText"), QStringList{QStringLiteral("请先选择基金账户")});
+    }
+
+    // Held funds go one request each, in order; the others are named; a code-less group gets its code
+    // from the fund search.
+    void importsHeldGroupsInOrderAndEmptiesThePage()
+    {
+        m_fixture.server->setReply("GET", kSearchPath,
+                                   FakeReply::envelope(QJsonArray{object(R"({"id": 1, "stockCode": "161725", "stockSymbol": "161725",
+                                                 "stockName": "招商白酒", "stockNameCn": "招商白酒", "marketType": 6})")}));
+        MobileFundTradeUploadPage *page = uploadPage();
+        Messages messages(page);
+        const int version = MobileAccountScope::dataVersion().value();
+        page->applyRecognizeResult(object(R"({"records": [
+            {"tradeType": "买入", "tradeDate": "2024-05-06", "tradeAmount": 1000, "navPrice": 1.25, "fundCode": "110011", "fundName": "易方达"},
+            {"tradeType": "现金分红", "tradeDate": "2024-05-07", "tradeAmount": 12.5, "fundName": "白酒"},
+            {"tradeType": "卖出", "tradeDate": "2024-05-08", "tradeAmount": 10, "navPrice": 1, "fundCode": "000001", "fundName": "华夏"}]})"));
+        page->importAll();
+
+        QTRY_COMPARE(messages.last(), QStringLiteral("导入成功"));
+        QVERIFY(messages.shown().contains(QStringLiteral("无持仓已跳过：华夏")));
+        QCOMPARE(m_fixture.server->requestsTo("GET", kSearchPath).first().queryValue("stockStr"), QStringLiteral("白酒"));
+        const QList<RecordedRequest> imports = m_fixture.server->requestsTo("POST", kImportPath);
+        QCOMPARE(imports.size(), 2);
+        QCOMPARE(imports.at(0).body,
+                 QByteArray(R"({"accountId":3,"stockCode":"110011.OF","stockName":"易方达","items":[{"tradeType":1,)"
+                            R"("tradeDate":"2024-05-06","navPrice":1.25,"tradeQuantity":800.0,"tradeAmount":1000.0}]})"));
+        QCOMPARE(imports.at(1).jsonBody()["stockCode"].toString(), QStringLiteral("161725.OF"));
+        QCOMPARE(imports.at(1).jsonBody()["items"][0]["navPrice"].toDouble(), 0.0);
+        QCOMPARE(MobileAccountScope::dataVersion().value(), version + 1);
+        QVERIFY(page->model().groups().isEmpty());
+        QVERIFY(texts(page, "uploadSummary").isEmpty());
+        QCOMPARE(texts(page, "emptyText"), QStringList{QStringLiteral("暂无交易记录，请上传截图识别导入")});
+    }
+
+    void withoutHeldFundsNothingIsSent()
+    {
+        m_fixture.server->setReply("POST", kPositionsPath, FakeReply::raw(500));
+        MobileFundTradeUploadPage *page = uploadPage();
+        Messages messages(page);
+        page->applyRecognizeResult(twoFunds());
+        page->importAll();
+        QTRY_COMPARE(messages.last(), QStringLiteral("当前账户无这些基金的持仓，未导入"));
+        QVERIFY(m_fixture.server->requestsTo("POST", kImportPath).isEmpty());
+        QCOMPARE(page->model().groups().size(), 2);
+    }
+
+    // A failing group stops the run; what went before leaves the page, so a retry sends it only once.
+    void aFailingGroupKeepsTheRestForARetry()
+    {
+        m_fixture.server->setReply("POST", kPositionsPath,
+                                   FakeReply::envelope(QJsonArray{object(R"({"stockCode": "110011"})"),
+                                                                  object(R"({"stockCode": "161725"})"),
+                                                                  object(R"({"stockCode": "000001"})")}));
+        m_fixture.server->enqueueReply("POST", kImportPath, FakeReply::envelope(true));
+        m_fixture.server->enqueueReply("POST", kImportPath,
+                                       FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("净值不符")));
+        MobileFundTradeUploadPage *page = uploadPage();
+        Messages messages(page);
+        QJsonObject reply = twoFunds();
+        QJsonArray records = reply["records"].toArray();
+        records.append(object(R"({"tradeType": "买入", "tradeDate": "2024-05-08", "tradeAmount": 10,
+                                  "navPrice": 1, "fundCode": "000001", "fundName": "华夏"})"));
+        reply["records"] = records;
+        page->applyRecognizeResult(reply);
+        page->importAll();
+
+        QTRY_COMPARE(messages.last(), QStringLiteral("导入失败: 基金交易记录导入失败: 净值不符"));
+        QCOMPARE(m_fixture.server->requestsTo("POST", kImportPath).size(), 2);
+        QCOMPARE(page->model().groups().size(), 2);
+        QCOMPARE(page->model().groups().first().code, QStringLiteral("161725.OF"));
+        QCOMPARE(page->findChild<QPushButton *>("importButton")->text(), QStringLiteral("确认导入"));
+
+        page->importAll();
+        QTRY_COMPARE(messages.last(), QStringLiteral("导入成功"));
+        const QList<RecordedRequest> imports = m_fixture.server->requestsTo("POST", kImportPath);
+        QCOMPARE(imports.size(), 4);
+        QCOMPARE(imports.at(2).jsonBody()["stockCode"].toString(), QStringLiteral("161725.OF"));
+        QCOMPARE(imports.at(3).jsonBody()["stockCode"].toString(), QStringLiteral("000001.OF"));
+    }
+
+    void theScreenshotButtonOpensTheRecognition()
+    {
+        MobileFundTradeUploadPage *page = uploadPage();
+        page->findChild<QPushButton *>("uploadBox")->click();
+        TradeImageRecognizeDialog *recognition = nullptr;
+        QTRY_VERIFY((recognition = shownRecognition()));
+        QCOMPARE(page->findChild<QPushButton *>("uploadBox")->text(), QStringLiteral("⌛ 识别中..."));
+        recognition->pop();
+        QTRY_COMPARE(page->findChild<QPushButton *>("uploadBox")->text(), QStringLiteral("📷 上传交易截图"));
+        QVERIFY(page->model().groups().isEmpty());
+    }
+
+    // ---- the trade list ----
+
+    void listShowsEveryPageNewestFirstWithFilters()
+    {
+        m_fixture.server->setHandler("GET", kTradesPath, [](const RecordedRequest &request) {
+            const int page = request.queryValue(QStringLiteral("page")).toInt();
+            QJsonArray rows;
+            if (page == 1) {
+                rows.append(object(R"({"tradeType": "现金分红", "tradeDate": "2024-01-05", "amount": 12.5,
+                                       "stockName": "易方达"})"));
+                rows.append(object(R"({"tradeType": "卖出", "tradeDate": "2023-12-30", "quantity": 1000, "amount": 1})"));
+                for (int i = 0; i < 48; ++i)
+                    rows.append(object(R"({"tradeType": "红利再投", "tradeDate": "2022-01-01"})"));
+            } else {
+                rows.append(object(R"({"tradeType": "买入", "tradeDate": "2024-02-10", "quantity": 800000,
+                                       "amount": 1000, "before3pm": 1, "stockName": "易方达"})"));
+            }
+            return FakeReply::envelope(rows);
+        });
+        auto *page = new MobileFundTradeListPage(3, QStringLiteral("110011.OF"), QStringLiteral("易方达中小盘"));
+        show(page);
+
+        QCOMPARE(page->findChild<QLabel *>("appBarTitle")->text(), QStringLiteral("默认-交易记录"));
+        QTRY_COMPARE(page->findChildren<QWidget *>("tradeCard").size(), 51);
+        QCOMPARE(m_fixture.server->requestsTo("GET", kTradesPath).size(), 2);
+        QCOMPARE(m_fixture.server->requestsTo("GET", kTradesPath).first().queryValue("stockCode"),
+                 QStringLiteral("110011.OF"));
+        const QStringList details = texts(page, "detail");
+        QCOMPARE(details.at(0), QStringLiteral("2024-02-10 下午3点前   金额 1000.00 元"));
+        QCOMPARE(details.at(1), QStringLiteral("2024-01-05 下午3点后"));
+        QCOMPARE(details.at(2), QStringLiteral("2023-12-30 下午3点后   金额 1.00 元"));
+        QCOMPARE(texts(page, "figure").mid(0, 3), (QStringList{"800.00份", "12.50元", "1.00份"}));
+        QCOMPARE(texts(page, "kindBadge").mid(0, 4), (QStringList{"加仓", "现金分红", "减仓", "红利再投"}));
+        QCOMPARE(page->findChildren<QLabel *>("fundName").at(2)->text(), QStringLiteral("易方达中小盘"));
+
+        const QList<QPushButton *> chips = page->findChildren<QPushButton *>("kindChip");
+        const QList<int> shown{51, 1, 1, 0, 0};
+        for (int chip = 0; chip < chips.size(); ++chip) {
+            chips.at(chip)->click();
+            QTRY_COMPARE(texts(page, "detail").size(), shown.at(chip));
+        }
+        QCOMPARE(texts(page, "emptyText"), QStringList{QStringLiteral("暂无交易记录")});
+        page->findChildren<QPushButton *>("topTab").at(1)->click();
+        QCOMPARE(texts(page, "emptyText"), QStringList{QStringLiteral("暂无进行中的交易")});
+        QVERIFY(!chips.first()->isVisible());
+    }
+
+    void listReloadsOnlyAfterAnImportAndReportsFailures()
+    {
+        m_fixture.server->setReply("GET", kTradesPath, FakeReply::envelope(QJsonArray{}));
+        auto *page = new MobileFundTradeListPage(3, QStringLiteral("110011.OF"), QStringLiteral("易方达"));
+        show(page);
+        Messages messages(page);
+        QTRY_COMPARE(texts(page, "emptyText"), QStringList{QStringLiteral("暂无交易记录")});
+
+        page->findChild<QPushButton *>("addTradeButton")->click();
+        MobileFundTradeImportPage *import = nullptr;
+        QTRY_VERIFY((import = OpenDialogs::find<MobileFundTradeImportPage>()));
+        qobject_cast<OverlayDialog *>(import->window())->pop();
+        QTest::qWait(50);
+        QCOMPARE(m_fixture.server->requestsTo("GET", kTradesPath).size(), 1);
+
+        m_fixture.server->setReply("GET", kTradesPath, FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("无权限")));
+        page->findChild<QPushButton *>("addTradeButton")->click();
+        QTRY_VERIFY((import = OpenDialogs::find<MobileFundTradeImportPage>()));
+        Navigator::of(import)->pop(true);
+        QTRY_COMPARE(messages.last(), QStringLiteral("加载交易记录失败: Exception: 获取交易记录失败: 无权限"));
+        QCOMPARE(m_fixture.server->requestsTo("GET", kTradesPath).size(), 2);
+    }
+
+    // ---- the holding edit page ----
+
+    void editPageShowsTheHolding()
+    {
+        servePositionsForEdit();
+        MobileFundPositionEditPage *page = editPage();
+        QTRY_COMPARE(page->findChild<QLabel *>("navLine")->text(), QStringLiteral("最新净值 (03-05)：1.1000"));
+        QCOMPARE(page->findChild<QLabel *>("navChange")->text(), QStringLiteral("+10.00%"));
+        QCOMPARE(page->findChild<QLabel *>("fundCode")->text(), QStringLiteral("110011"));
+        QCOMPARE(page->findChild<QLabel *>("rankValue")->text(), QStringLiteral("第2名"));
+        QCOMPARE(page->findChild<QLabel *>("ratioValue")->text(), QStringLiteral("12.50%"));
+        QCOMPARE(page->findChild<QLabel *>("rateValue")->text(), QStringLiteral("+3.20%"));
+        QCOMPARE(page->findChild<QPushButton *>("firstCard")->text(), QStringLiteral("持有金额：1234.57"));
+        QCOMPARE(page->findChild<QPushButton *>("secondCard")->text(), QStringLiteral("持有收益：-34.57"));
+        QCOMPARE(page->findChild<QPushButton *>("daysCard")->text(), QStringLiteral("持有天数：100天  ›"));
+        page->findChild<QPushButton *>("modeSwitch")->click();
+        QCOMPARE(page->findChild<QPushButton *>("firstCard")->text(), QStringLiteral("持有份额：1000.00"));
+        QCOMPARE(page->findChild<QPushButton *>("secondCard")->text(), QStringLiteral("持仓成本：1.2690"));
+    }
+
+    // Values not touched go as stored; the edited profit as typed; keys in their order.
+    void savingSendsExactValuesInOrder()
+    {
+        servePositionsForEdit();
+        m_fixture.server->setReply("POST", kFundEditPath, FakeReply::envelope(QJsonValue::Null));
+        MobileFundPositionEditPage *page = editPage();
+        Messages messages(page);
+        QTRY_COMPARE(page->findChild<QPushButton *>("secondCard")->text(), QStringLiteral("持有收益：-34.57"));
+
+        page->findChild<QPushButton *>("secondCard")->click();
+        answerEditor(QStringLiteral("abc"));
+        QTRY_COMPARE(messages.last(), QStringLiteral("数值格式不正确"));
+        page->findChild<QPushButton *>("secondCard")->click();
+        answerEditor(QString());
+        QTRY_COMPARE(messages.last(), QStringLiteral("请输入内容"));
+        page->findChild<QPushButton *>("secondCard")->click();
+        answerEditor(QStringLiteral("-100.5"));
+        QTRY_COMPARE(page->findChild<QPushButton *>("secondCard")->text(), QStringLiteral("持有收益：-100.5"));
+
+        page->findChild<QPushButton *>("saveButton")->click();
+        QTRY_COMPARE(messages.last(), QStringLiteral("已保存修改"));
+        QCOMPARE(m_fixture.server->requestsTo("POST", kFundEditPath).first().rawQuery,
+                 QStringLiteral("positionId=5&amountHao=1234567&pnlHao=-100500&qtyHao=1000001&costHao=1335"));
+
+        m_fixture.server->setReply("POST", kFundEditPath, FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("不允许")));
+        QTRY_COMPARE(m_fixture.server->requestsTo("POST", kPositionsPath).size(), 2);
+        page->findChild<QPushButton *>("saveButton")->click();
+        QTRY_COMPARE(messages.last(), QStringLiteral("保存失败: Exception: 保存修改失败: 不允许"));
+    }
+
+    void aNegativeAmountIsRefusedAndNoHoldingSendsNothing()
+    {
+        m_fixture.server->setReply("POST", kPositionsPath, FakeReply::envelope(QJsonArray{}));
+        m_fixture.server->setReply("GET", kKLinePath, FakeReply::envelope(QJsonArray{}));
+        MobileFundPositionEditPage *page = editPage();
+        Messages messages(page);
+        QTRY_COMPARE(page->findChild<QPushButton *>("firstCard")->text(), QStringLiteral("持有金额：0.00"));
+        QCOMPARE(page->findChild<QLabel *>("navLine")->text(), QStringLiteral("最新净值 (--)：--"));
+        QCOMPARE(page->findChild<QLabel *>("rankValue")->text(), QStringLiteral("--"));
+
+        page->findChild<QPushButton *>("firstCard")->click();
+        answerEditor(QStringLiteral("-1234.5"));
+        QTRY_COMPARE(messages.last(), QStringLiteral("数值格式不正确"));
+        page->findChild<QPushButton *>("saveButton")->click();
+        QCOMPARE(messages.last(), QStringLiteral("暂无持仓记录，请先同步加仓"));
+        page->findChild<QPushButton *>("daysCard")->click();
+        QCOMPARE(messages.last(), QStringLiteral("暂无持仓记录，请先同步加仓"));
+        QVERIFY(m_fixture.server->requestsTo("POST", kFundEditPath).isEmpty());
+        QCOMPARE(page->toStockPosition(), std::nullopt);
+    }
+
+    void theFirstBuyDayIsSentAsLocalMidnight()
+    {
+        servePositionsForEdit();
+        m_fixture.server->setReply("POST", kFirstBuyPath, FakeReply::envelope(QJsonValue::Null));
+        MobileFundPositionEditPage *page = editPage();
+        Messages messages(page);
+        QTRY_COMPARE(page->findChild<QPushButton *>("daysCard")->text(), QStringLiteral("持有天数：100天  ›"));
+        page->findChild<QPushButton *>("daysCard")->click();
+        QCalendarWidget *calendar = nullptr;
+        QTRY_VERIFY((calendar = OpenDialogs::find<QCalendarWidget>()));
+        calendar->setSelectedDate(QDate(2024, 3, 5));
+        OpenDialogs::buttonBeside(calendar, QStringLiteral("确定"))->click();
+        QTRY_COMPARE(messages.last(), QStringLiteral("持有天数已更新"));
+        const RecordedRequest sent = m_fixture.server->requestsTo("POST", kFirstBuyPath).first();
+        QCOMPARE(sent.rawQuery, QStringLiteral("positionId=5&firstBuyTime=%1")
+                                    .arg(QDate(2024, 3, 5).startOfDay().toMSecsSinceEpoch()));
+    }
+
+    void theTradeDialogGetsTheBuiltPosition()
+    {
+        servePositionsForEdit();
+        MobileFundPositionEditPage *page = editPage();
+        QTRY_COMPARE(page->findChild<QPushButton *>("firstCard")->text(), QStringLiteral("持有金额：1234.57"));
+        const StockPosition position = *page->toStockPosition();
+        QCOMPARE(position.id, 5);
+        QCOMPARE(position.accountId, 3);
+        QCOMPARE(position.holdQuantity, 1000001);
+        QCOMPARE(position.currentMarketValue, 1234.567);
+
+        page->findChild<QPushButton *>("sellTile")->click();
+        FundTradeContainer *trade = nullptr;
+        QTRY_VERIFY((trade = OpenDialogs::find<FundTradeContainer>()));
+        QCOMPARE(trade->rules().tradeType(), 2);
+        QTRY_VERIFY(trade->rules().selectedPosition().has_value());
+        QCOMPARE(trade->rules().selectedPosition()->id, 5);
+        qobject_cast<OverlayDialog *>(trade->window())->pop();
+    }
+
+    // "批量同步操作" opens the holdings snapshot, whose second tab is the upload for this account, and
+    // reloads when it closes; "同步转换" only says it is not there yet.
+    void theBatchDialogHoldsTheUploadAndReloadsAfter()
+    {
+        servePositionsForEdit();
+        m_fixture.server->setReply("GET", JournalServerFixture::api("/account/snapshot"), FakeReply::envelope(QJsonValue::Null));
+        MobileFundPositionEditPage *page = editPage();
+        Messages messages(page);
+        QTRY_COMPARE(m_fixture.server->requestsTo("POST", kPositionsPath).size(), 1);
+        page->findChild<QPushButton *>("convertTile")->click();
+        QCOMPARE(messages.last(), QStringLiteral("转换同步暂未开放，请先同步减仓再同步加仓"));
+
+        page->findChild<QPushButton *>("batchTile")->click();
+        MobileFundTradeUploadPage *upload = nullptr;
+        QTRY_VERIFY((upload = OpenDialogs::find<MobileFundTradeUploadPage>()));
+        upload->applyRecognizeResult(twoFunds());
+        upload->importAll();
+        QTRY_COMPARE(m_fixture.server->requestsTo("POST", kImportPath).size(), 2);
+        QCOMPARE(m_fixture.server->requestsTo("POST", kImportPath).first().jsonBody()["accountId"].toInt(), 3);
+        QTRY_VERIFY(upload->model().groups().isEmpty());
+        qobject_cast<OverlayDialog *>(upload->window())->pop();
+        QTRY_COMPARE(m_fixture.server->requestsTo("POST", kPositionsPath).size(), 3);
+    }
+
+    // The pages ask for the enabled accounts unless the list is loaded; the trade dialog gets the page's.
+    void theAccountListIsEnsured()
+    {
+        const QString listPath = JournalServerFixture::api("/account/list");
+        m_fixture.server->setReply("GET", listPath,
+                                   FakeReply::envelope(QJsonArray{QJsonObject{{"id", 3}, {"accountName", "天天基金"},
+                                                                              {"accountType", 6}, {"status", 1}}}));
+        m_fixture.server->setReply("GET", kTradesPath, FakeReply::envelope(QJsonArray{}));
+        servePositionsForEdit();
+        AccountBloc bloc(std::make_shared<AccountRepositoryImpl>());
+        auto *page = new MobileFundPositionEditPage(3, QStringLiteral("110011.OF"), QStringLiteral("易方达"), nullptr, &bloc);
+        show(page);
+        QTRY_VERIFY(std::holds_alternative<AccountListSuccess>(bloc.state()));
+        QCOMPARE(m_fixture.server->requestsTo("GET", listPath).first().queryValue("status"), QStringLiteral("1"));
+        QCOMPARE(page->readAccount()->accountName, QStringLiteral("天天基金"));
+
+        auto *list = new MobileFundTradeListPage(3, QStringLiteral("110011.OF"), QStringLiteral("易方达"), nullptr, &bloc);
+        show(list);
+        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kTradesPath).size(), 1);
+        QCOMPARE(m_fixture.server->requestsTo("GET", listPath).size(), 1);
+    }
+
+private:
+    MobileFundTradeUploadPage *uploadPage()
+    {
+        auto *page = new MobileFundTradeUploadPage(3);
+        show(page);
+        return page;
+    }
+
+    MobileFundPositionEditPage *editPage()
+    {
+        auto *page = new MobileFundPositionEditPage(3, QStringLiteral("110011.OF"), QStringLiteral("易方达中小盘"));
+        show(page);
+        return page;
+    }
+
+    void show(QWidget *page)
+    {
+        page->setParent(m_window.get());
+        page->resize(m_window->size());
+        page->show();
+    }
+
+    static QJsonObject twoFunds()
+    {
+        return object(R"({"records": [
+            {"tradeType": "买入", "tradeDate": "2024-05-06", "tradeAmount": 100, "navPrice": 1.1, "fundCode": "110011", "fundName": "易方达"},
+            {"tradeType": "买入", "tradeDate": "2024-05-07", "tradeAmount": 100, "navPrice": 1.1, "fundCode": "110011", "fundName": "易方达"},
+            {"tradeType": "卖出", "tradeDate": "2024-05-08", "tradeAmount": 10, "navPrice": 1, "fundCode": "161725", "fundName": "白酒"}]})");
+    }
+
+    static QStringList navInputs(QWidget *page)
+    {
+        QStringList found;
+        for (const QLineEdit *input : page->findChildren<QLineEdit *>("navInput"))
+            found.append(input->isVisibleTo(page) ? input->text() : QStringLiteral("分红"));
+        return found;
+    }
+
+    static void answerEditor(const QString &text)
+    {
+        QLineEdit *field = nullptr;
+        QTRY_VERIFY((field = OpenDialogs::find<QLineEdit>(QStringLiteral("valueEditField"))));
+        field->setText(text);
+        OpenDialogs::buttonBeside(field, QStringLiteral("确定"))->click();
+        QTRY_VERIFY(!OpenDialogs::find<QLineEdit>(QStringLiteral("valueEditField")));
+    }
+
+    void servePositionsForEdit()
+    {
+        const double now = double(QDateTime::currentMSecsSinceEpoch());
+        const double day = 86'400'000;
+        QJsonObject own = object(R"({"id": 5, "stockCode": "110011.OF", "stockName": "易方达中小盘",
+            "currentMarketValue": 1234567, "holdQuantity": 1000001, "floatingProfitLoss": -34567,
+            "averageCost": 1269, "positionRatio": 12.5, "floatingProfitLossRate": 3.2})");
+        own["firstBuyTime"] = now - 100 * day - 1000;
+        m_fixture.server->setReply(
+            "POST", kPositionsPath,
+            FakeReply::envelope(QJsonArray{QJsonObject{{"id", 4}, {"stockCode", "161725"}, {"firstBuyTime", now - 300 * day}},
+                                           own}));
+        m_fixture.server->setReply("GET", kKLinePath,
+                                   FakeReply::envelope(QJsonArray{object(R"({"tradeDate": 20240305, "close": 1.1})"),
+                                                                  object(R"({"tradeDate": 20240304, "close": 1.0})"),
+                                                                  object(R"({"tradeDate": 0, "close": 3})")}));
+    }
+
+    JournalServerFixture m_fixture;
+    std::unique_ptr<QWidget> m_window;
+};
+
+QTEST_MAIN(MobileFundPagesTest)
+#include "tst_mobile_fund_pages.moc"
