@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "app_simple/widgets/floating_note.h"
 #include "core/network/download_policy.h"
+#include "core/network/reply_owner.h"
 #include "core/platform/archive_extractor.h"
 #include "core/services/wp_config_service.h"
 #include "core/utils/storage_utils.h"
@@ -37,11 +38,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString kFailurePrefix = QStringLiteral("AI 分析开启失败：");
-
-struct ReplyDeleter
-{
-    void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
-};
 
 bool writeArchive(const QByteArray &bytes)
 {
@@ -278,7 +274,7 @@ QCoro::Task<bool> McpSetupCard::download()
         co_return false;
     }
     QNetworkAccessManager network;
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(network.get(DownloadPolicy::requestFor(url)));
+    ReplyOwner reply(network.get(DownloadPolicy::requestFor(url)));
     connect(reply.get(), &QNetworkReply::downloadProgress, this, &McpSetupCard::showDownloadProgress);
     DownloadPolicy::guardRedirects(reply.get());
     co_await qCoro(reply.get()).waitForFinished(std::chrono::hours(24));

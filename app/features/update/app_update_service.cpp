@@ -1,6 +1,7 @@
 #include "features/update/app_update_service.h"
 
 #include "core/network/download_policy.h"
+#include "core/network/reply_owner.h"
 #include "core/platform/platform_paths.h"
 #include "core/services/wp_config_service.h"
 #include "core/utils/app_shutdown.h"
@@ -30,12 +31,6 @@ const QString kMarkerName = QStringLiteral("update_ready.txt");
 const QString kUpdaterFolder = QStringLiteral("MardenoUpdater");
 const QString kUpdaterName = QStringLiteral("updater");
 constexpr std::chrono::milliseconds kHandOverPause = 200ms;
-
-struct ReplyDeleter
-{
-    void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
-};
-using ReplyOwner = std::unique_ptr<QNetworkReply, ReplyDeleter>;
 
 // The size of a regular file at `path`; 0 when there is none (a link there is removed: it is not ours).
 qint64 existingSize(const QString &path)

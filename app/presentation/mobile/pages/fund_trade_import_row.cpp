@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString kDayFormat = QStringLiteral("yyyy-MM-dd");
+const QString kFundRowDayFormat = QStringLiteral("yyyy-MM-dd");
 const QList<int> kTypes{FundTradeImportRow::subscription, FundTradeImportRow::redemption,
                         FundTradeImportRow::cashDividend, FundTradeImportRow::reinvestment};
 
@@ -167,7 +167,7 @@ QCoro::Task<> FundTradeImportRow::pickDate()
     const std::optional<QDate> picked = co_await std::move(picking);
     if (!guard || !isVisible() || !picked)
         co_return;
-    m_date = picked->toString(kDayFormat);
+    m_date = picked->toString(kFundRowDayFormat);
     m_day->setText(m_date);
     emit changed();
     emit dayPicked(*picked);

@@ -28,7 +28,7 @@
 
 namespace {
 
-enum BodyPage { LoadingBody, ContentBody };
+enum EditBody { EditLoading, EditContent };
 
 QColor signColour(double value, const QColor &atZero)
 {
@@ -99,8 +99,8 @@ MobileFundPositionEditPage::MobileFundPositionEditPage(qint64 accountId, const Q
     auto *spinner = new QWidget;
     auto *spinnerLayout = new QHBoxLayout(spinner);
     spinnerLayout->addWidget(new Spinner(nullptr, 24), 0, Qt::AlignCenter);
-    m_body->insertWidget(LoadingBody, spinner);
-    m_body->insertWidget(ContentBody, scroll);
+    m_body->insertWidget(EditLoading, spinner);
+    m_body->insertWidget(EditContent, scroll);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -283,7 +283,7 @@ QWidget *MobileFundPositionEditPage::buildActions()
 
 void MobileFundPositionEditPage::redraw()
 {
-    m_body->setCurrentIndex(m_loading ? LoadingBody : ContentBody);
+    m_body->setCurrentIndex(m_loading ? EditLoading : EditContent);
     const QJsonObject holding = m_holding.value_or(QJsonObject());
     const auto value = [&holding](const char *key) { return FundPositionEditRules::number(holding.value(QLatin1String(key))); };
 

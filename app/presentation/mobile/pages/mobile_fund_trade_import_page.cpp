@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kDayFormat = QStringLiteral("yyyy-MM-dd");
+const QString kImportDayFormat = QStringLiteral("yyyy-MM-dd");
 
 } // namespace
 
@@ -43,7 +43,7 @@ MobileFundTradeImportPage::MobileFundTradeImportPage(qint64 accountId, const QSt
 void MobileFundTradeImportPage::addRow()
 {
     appendRow(new FundTradeImportRow(
-        {.tradeType = FundTradeImportRow::subscription, .date = Clock::today().toString(kDayFormat)}));
+        {.tradeType = FundTradeImportRow::subscription, .date = Clock::today().toString(kImportDayFormat)}));
     refresh();
 }
 
@@ -92,7 +92,7 @@ QCoro::Task<> MobileFundTradeImportPage::lookUpNav(QPointer<FundTradeImportRow> 
 {
     if (!row)
         co_return;
-    const QString askedDay = day.toString(kDayFormat);
+    const QString askedDay = day.toString(kImportDayFormat);
     const QString navWhenAsked = row->navText();
     QPointer guard(this);
     QCoro::Task<ApiResult<std::optional<QJsonObject>>> asking =

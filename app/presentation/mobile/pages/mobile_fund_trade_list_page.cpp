@@ -26,7 +26,7 @@
 
 namespace {
 
-enum BodyPage { LoadingBody, EmptyBody, ListBody };
+enum ListPageBody { ListLoading, ListEmpty, ListRows };
 
 // A JSON number (its whole part) or a text holding a whole number; 0 otherwise.
 qint64 wholeOf(const QJsonValue &value)
@@ -102,11 +102,11 @@ MobileFundTradeListPage::MobileFundTradeListPage(qint64 accountId, const QString
     auto *spinner = new QWidget;
     auto *spinnerLayout = new QHBoxLayout(spinner);
     spinnerLayout->addWidget(new Spinner(nullptr, 24), 0, Qt::AlignCenter);
-    m_body->insertWidget(LoadingBody, spinner);
+    m_body->insertWidget(ListLoading, spinner);
     m_emptyText = TextLabel::coloured(QString(), AppTheme::TextStyle::Body, AppTheme::secondaryText());
     m_emptyText->setObjectName(QStringLiteral("emptyText"));
     m_emptyText->setAlignment(Qt::AlignCenter);
-    m_body->insertWidget(EmptyBody, m_emptyText);
+    m_body->insertWidget(ListEmpty, m_emptyText);
     auto *list = new QWidget;
     m_cards = new QVBoxLayout(list);
     m_cards->setContentsMargins(12, 8, 12, 8);
@@ -115,7 +115,7 @@ MobileFundTradeListPage::MobileFundTradeListPage(qint64 accountId, const QString
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(list);
-    m_body->insertWidget(ListBody, scroll);
+    m_body->insertWidget(ListRows, scroll);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -261,24 +261,24 @@ void MobileFundTradeListPage::redraw()
         delete item;
     }
     if (m_loading) {
-        m_body->setCurrentIndex(LoadingBody);
+        m_body->setCurrentIndex(ListLoading);
         return;
     }
     if (m_topTab == 1) {
         m_emptyText->setText(QStringLiteral("暂无进行中的交易"));
-        m_body->setCurrentIndex(EmptyBody);
+        m_body->setCurrentIndex(ListEmpty);
         return;
     }
     const QList<QJsonObject> shown = filtered(m_records, m_chip);
     if (shown.isEmpty()) {
         m_emptyText->setText(QStringLiteral("暂无交易记录"));
-        m_body->setCurrentIndex(EmptyBody);
+        m_body->setCurrentIndex(ListEmpty);
         return;
     }
     for (const QJsonObject &record : shown)
         m_cards->addWidget(buildCard(record));
     m_cards->addStretch(1);
-    m_body->setCurrentIndex(ListBody);
+    m_body->setCurrentIndex(ListRows);
 }
 
 QWidget *MobileFundTradeListPage::buildCard(const QJsonObject &record) const

@@ -29,7 +29,7 @@ constexpr int kImportWidth = 260;
 constexpr int kImportHeight = 44;
 const QString kFailedPrefix = QStringLiteral("Exception: ");
 
-enum BodyPage { EmptyBody, ListBody };
+enum UploadBody { UploadEmpty, UploadList };
 
 QColor badgeColour(int typeIndex)
 {
@@ -98,11 +98,11 @@ MobileFundTradeUploadPage::MobileFundTradeUploadPage(std::optional<qint64> accou
                                         AppTheme::TextStyle::Body, AppTheme::secondaryText());
     empty->setObjectName(QStringLiteral("emptyText"));
     empty->setAlignment(Qt::AlignCenter);
-    m_body->insertWidget(EmptyBody, empty);
+    m_body->insertWidget(UploadEmpty, empty);
     m_scroll = new QScrollArea;
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
-    m_body->insertWidget(ListBody, m_scroll);
+    m_body->insertWidget(UploadList, m_scroll);
     layout->addWidget(m_body, 1);
     layout->addWidget(buildBottomBar());
     rebuild();
@@ -190,7 +190,7 @@ void MobileFundTradeUploadPage::rebuild()
     m_summary->setText(QStringLiteral("已识别 %1 条交易记录，共 %2 只基金")
                            .arg(m_model.rowCount())
                            .arg(m_model.groups().size()));
-    m_body->setCurrentIndex(any ? ListBody : EmptyBody);
+    m_body->setCurrentIndex(any ? UploadList : UploadEmpty);
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("groupList"));

@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kDayFormat = QStringLiteral("yyyy-MM-dd");
+const QString kStockRowDayFormat = QStringLiteral("yyyy-MM-dd");
 
 // The server's trade type of each row type.
 int tradeTypeOf(int type)
@@ -172,7 +172,7 @@ QCoro::Task<> StockTradeImportRow::pickDate()
     const std::optional<QDate> picked = co_await std::move(picking);
     if (!guard || !isVisible() || !picked)
         co_return;
-    m_date = picked->toString(kDayFormat);
+    m_date = picked->toString(kStockRowDayFormat);
     m_day->setText(m_date);
     emit changed();
 }

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString kDayFormat = QStringLiteral("yyyy-MM-dd");
+const QString kTradeDayFormat = QStringLiteral("yyyy-MM-dd");
 const QString kBefore = QStringLiteral("before");
 const QString kAfter = QStringLiteral("after");
 
@@ -48,7 +48,7 @@ public:
         showPeriod();
     }
 
-    TimePickerDialog::Choice choice() const { return {m_day.toString(kDayFormat), m_period}; }
+    TimePickerDialog::Choice choice() const { return {m_day.toString(kTradeDayFormat), m_period}; }
 
 private:
     QHBoxLayout *dayRow()
@@ -81,7 +81,7 @@ private:
         showDay();
     }
 
-    void showDay() { m_dayBox->setText(m_day.toString(kDayFormat)); }
+    void showDay() { m_dayBox->setText(m_day.toString(kTradeDayFormat)); }
     void showPeriod() { m_periods->setSelected(m_period == kAfter ? 1 : 0); }
 
     QDate m_day;
@@ -95,7 +95,7 @@ private:
 QCoro::Task<std::optional<TimePickerDialog::Choice>> TimePickerDialog::pick(QWidget *context, const QString &date,
                                                                             const QString &period)
 {
-    const QDate read = QDate::fromString(date, kDayFormat);
+    const QDate read = QDate::fromString(date, kTradeDayFormat);
     auto *form = new TradeTimeForm(read.isValid() ? read : Clock::today(), period);
     QList<AdaptiveDialogAction> actions{
         {QStringLiteral("取消"), [](OverlayDialog &dialog) { dialog.pop(); }},

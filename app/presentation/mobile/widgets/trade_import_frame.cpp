@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int kActionWidth = 170;
-constexpr int kSideMargin = 16;
+constexpr int kFrameSideMargin = 16;
 
 enum ListView { EmptyView, RowsView };
 
@@ -54,7 +54,7 @@ TradeImportFrame::TradeImportFrame(const QString &title, const QString &subject,
     layout->addWidget(bar);
 
     auto *body = new QVBoxLayout;
-    body->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
+    body->setContentsMargins(kFrameSideMargin, 0, kFrameSideMargin, 0);
     body->setSpacing(10);
     auto *subjectLine = new ElidedLabel(subject);
     subjectLine->setObjectName(QStringLiteral("subjectLine"));
@@ -126,7 +126,7 @@ QWidget *TradeImportFrame::buildBottomBar()
     auto *bar = new QWidget;
     bar->setObjectName(QStringLiteral("bottomBar"));
     auto *layout = new QVBoxLayout(bar);
-    layout->setContentsMargins(kSideMargin, 8, kSideMargin, 16);
+    layout->setContentsMargins(kFrameSideMargin, 8, kFrameSideMargin, 16);
     layout->setSpacing(8);
     QLabel *advice = TextLabel::coloured(QStringLiteral("建议先预览数据，确认后保存"), AppTheme::TextStyle::Caption,
                                          AppTheme::secondaryText());

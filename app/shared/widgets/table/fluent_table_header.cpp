@@ -10,7 +10,7 @@
 #include <algorithm>
 
 namespace {
-constexpr int kHeight = 40;
+constexpr int kHeaderHeight = 40;
 constexpr int kPadding = 8;
 constexpr int kArrowBox = 16;
 } // namespace
@@ -18,7 +18,7 @@ constexpr int kArrowBox = 16;
 FluentTableHeader::FluentTableHeader(QWidget *parent)
     : QHeaderView(Qt::Horizontal, parent)
 {
-    setFixedHeight(kHeight);
+    setFixedHeight(kHeaderHeight);
     setSectionsClickable(true);
     setHighlightSections(false);
     setSectionResizeMode(QHeaderView::Fixed);

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kBadgeSize = 22;
-constexpr int kRowHeight = 34;
+constexpr int kTradeRowHeight = 34;
 constexpr int kSpinnerSize = 18;
 constexpr int kSubscription = 1;
 
@@ -125,7 +125,7 @@ QWidget *FundTradeSection::buildRow(const TradeRecord &trade)
 {
     auto *row = new QWidget;
     row->setObjectName(QStringLiteral("fundTradeRow"));
-    row->setFixedHeight(kRowHeight);
+    row->setFixedHeight(kTradeRowHeight);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 12, 0);
     layout->setSpacing(10);
