@@ -13,6 +13,21 @@ namespace {
 const QString buyText = QStringLiteral("买入");
 const QString sellText = QStringLiteral("卖出");
 
+// A fund's dividends are listed under their own names; everything else is a buy or a sell.
+QString typeText(int tradeType)
+{
+    switch (tradeType) {
+    case 1:
+        return buyText;
+    case 5:
+        return QStringLiteral("现金分红");
+    case 6:
+        return QStringLiteral("红利再投");
+    default:
+        return sellText;
+    }
+}
+
 // "yyyy-MM-dd HH:mm" as the form sends it, or with seconds; none when neither.
 std::optional<qint64> msecsOf(const QString &text)
 {
@@ -71,7 +86,7 @@ QJsonObject DemoRecordRoutes::row(const QJsonObject &trade)
         {"accountId", trade.value("accountId")},
         {"stockCode", trade.value("stockCode")},
         {"stockName", trade.value("stockName")},
-        {"tradeType", buy ? buyText : sellText},
+        {"tradeType", typeText(trade.value("tradeType").toInt())},
         {"price", trade.value("tradePrice").toDouble() / 1000},
         {"quantity", trade.value("tradeQuantity")},
         {"amount", amount},
@@ -82,6 +97,8 @@ QJsonObject DemoRecordRoutes::row(const QJsonObject &trade)
     };
     if (trade.contains("tradeRemark"))
         row.insert("remark", trade.value("tradeRemark"));
+    if (trade.contains("navPrice"))
+        row.insert("navPrice", trade.value("navPrice"));
     return row;
 }
 
