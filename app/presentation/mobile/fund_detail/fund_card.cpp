@@ -9,8 +9,9 @@
 QWidget *FundCard::create(QVBoxLayout **layout, int margin)
 {
     auto *card = new QFrame;
-    card->setObjectName(QStringLiteral("fundCard"));
-    card->setStyleSheet(QStringLiteral("#fundCard { background: %1; border-radius: 10px; }")
+    // Styled by a property, so that a card keeps its look when it is given an object name.
+    card->setProperty("fundCard", true);
+    card->setStyleSheet(QStringLiteral("QFrame[fundCard=\"true\"] { background: %1; border-radius: 10px; }")
                             .arg(AppTheme::css(AppTheme::surface())));
     *layout = new QVBoxLayout(card);
     (*layout)->setContentsMargins(margin, margin, margin, margin);
