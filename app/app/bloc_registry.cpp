@@ -8,11 +8,15 @@ BlocRegistry::BlocRegistry(QWidget *owner)
 
 BlocRegistry *BlocRegistry::find(const QWidget *widget)
 {
+    const QWidget *outermost = nullptr;
     for (const QWidget *current = widget; current; current = current->parentWidget()) {
         if (auto *registry = current->findChild<BlocRegistry *>(QString(), Qt::FindDirectChildrenOnly))
             return registry;
+        outermost = current;
     }
-    return nullptr;
+    // A page in a dialog hangs off the window, beside the root that holds the registry rather than
+    // under it.
+    return outermost ? outermost->findChild<BlocRegistry *>() : nullptr;
 }
 
 BlocRegistry &BlocRegistry::of(const QWidget *widget)

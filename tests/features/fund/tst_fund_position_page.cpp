@@ -16,7 +16,7 @@
 #include "features/fund/presentation/positions/fund_trade_rows.h"
 #include "features/fund/presentation/positions/fund_trade_section.h"
 #include "fund_dialog_rig.h"
-#include "shared/widgets/placeholder_page.h"
+#include "presentation/mobile/pages/mobile_fund_detail_page.h"
 #include "shared/widgets/reorderable_card_list.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/table/fluent_table.h"
@@ -24,6 +24,7 @@
 #include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/fluent_table_view.h"
 #include "support/journal_server_fixture.h"
+#include "support/open_dialogs.h"
 #include "support/storage_test_env.h"
 
 #include <QCalendarWidget>
@@ -453,15 +454,16 @@ private slots:
         const qsizetype before = positionRequests();
 
         clickFirstLine(0);
-        PlaceholderPage *detailPage = nullptr;
-        QTRY_VERIFY((detailPage = placeholder()));
-        QCOMPARE(detailPage->screenName(), QStringLiteral("MobileFundDetailPage"));
-        QCOMPARE(detailPage->property("accountId").toLongLong(), kAccount);
-        QCOMPARE(detailPage->property("fundCode").toString(), QStringLiteral("000001"));
-        QCOMPARE(detailPage->property("fundName").toString(), QStringLiteral("基金000001"));
+        MobileFundDetailPage *detailPage = nullptr;
+        QTRY_VERIFY((detailPage = OpenDialogs::find<MobileFundDetailPage>()));
+        QStringList texts;
+        for (const QLabel *label : detailPage->findChildren<QLabel *>())
+            texts.append(label->text());
+        QVERIFY2(texts.contains(QStringLiteral("000001")) && texts.contains(QStringLiteral("基金000001")),
+                 qPrintable(texts.join(QLatin1Char('|'))));
         QTest::keyClick(detailPage->window(), Qt::Key_Escape);
 
-        QTRY_VERIFY(!placeholder());
+        QTRY_VERIFY(!OpenDialogs::find<MobileFundDetailPage>());
         QTRY_VERIFY(positionRequests() > before);
         QTRY_COMPARE(holdDays(), QStringList{"已持40天"});
     }
@@ -748,17 +750,6 @@ private:
                 continue;
             if (auto *container = widget->findChild<FundTradeContainer *>())
                 return container;
-        }
-        return nullptr;
-    }
-
-    static PlaceholderPage *placeholder()
-    {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (!widget->isVisible())
-                continue;
-            if (auto *page = widget->findChild<PlaceholderPage *>())
-                return page;
         }
         return nullptr;
     }

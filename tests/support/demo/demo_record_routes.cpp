@@ -94,6 +94,8 @@ QJsonObject DemoRecordRoutes::row(const QJsonObject &trade)
     };
     if (trade.contains("tradeRemark"))
         row.insert("remark", trade.value("tradeRemark"));
+    if (trade.contains("navPrice"))
+        row.insert("navPrice", trade.value("navPrice"));
     return row;
 }
 

@@ -18,10 +18,10 @@
 #include "features/fund/presentation/positions/fund_trade_rows.h"
 #include "features/fund/presentation/positions/fund_trade_section.h"
 #include "features/fund/presentation/show_fund_trade.h"
+#include "presentation/mobile/pages/mobile_fund_detail_page.h"
 #include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/divider.h"
-#include "shared/widgets/placeholder_page.h"
 #include "shared/widgets/push_page_or_dialog.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/table/fluent_table.h"
@@ -501,11 +501,7 @@ QCoro::Task<> FundPositionPage::changeBuyTime(StockPosition position)
 // what the page is handed.
 QWidget *FundPositionPage::fundDetailPage(const QString &code, const QString &name) const
 {
-    auto *page = new PlaceholderPage(QStringLiteral("MobileFundDetailPage"));
-    page->setProperty("accountId", m_accountId);
-    page->setProperty("fundCode", code);
-    page->setProperty("fundName", name);
-    return page;
+    return new MobileFundDetailPage(m_accountId, code, name);
 }
 
 QCoro::Task<> FundPositionPage::openFundDetail(QString code, QString name)

@@ -1,0 +1,33 @@
+#include "presentation/mobile/fund_detail/fund_card.h"
+
+#include "app/app_theme.h"
+
+#include <QFrame>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+QWidget *FundCard::create(QVBoxLayout **layout, int margin)
+{
+    auto *card = new QFrame;
+    // Styled by a property, so that a card keeps its look when it is given an object name.
+    card->setProperty("fundCard", true);
+    card->setStyleSheet(QStringLiteral("QFrame[fundCard=\"true\"] { background: %1; border-radius: 10px; }")
+                            .arg(AppTheme::css(AppTheme::surface())));
+    *layout = new QVBoxLayout(card);
+    (*layout)->setContentsMargins(margin, margin, margin, margin);
+    (*layout)->setSpacing(8);
+    return card;
+}
+
+QWidget *FundCard::scrollingPage(QVBoxLayout **layout)
+{
+    auto *content = new QWidget;
+    *layout = new QVBoxLayout(content);
+    (*layout)->setContentsMargins(12, 10, 12, 12);
+    (*layout)->setSpacing(10);
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    return scroll;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+class QVBoxLayout;
+class QWidget;
+
+// The white rounded cards of the fund detail page.
+class FundCard
+{
+public:
+    // A card with a vertical layout of the given inner margin.
+    static QWidget *create(QVBoxLayout **layout, int margin = 12);
+    // A scrolling tab page on the page's grey ground; its vertical layout receives the cards.
+    static QWidget *scrollingPage(QVBoxLayout **layout);
+};

@@ -1,0 +1,387 @@
+#include "presentation/mobile/pages/mobile_fund_detail_page.h"
+
+#include "app/app_theme.h"
+#include "app/navigator.h"
+#include "core/utils/clock.h"
+#include "features/kline/presentation/mobile/mobile_holding_kline_page.h"
+#include "presentation/mobile/fund_detail/fund_header_card.h"
+#include "presentation/mobile/fund_detail/fund_holdings_tab.h"
+#include "presentation/mobile/fund_detail/fund_nav_loader.h"
+#include "presentation/mobile/fund_detail/fund_perf_tab.h"
+#include "presentation/mobile/fund_detail/fund_profit_tab.h"
+#include "presentation/mobile/fund_detail/fund_trade_panel.h"
+#include "presentation/mobile/pages/mobile_fund_position_edit_page.h"
+#include "presentation/mobile/pages/mobile_fund_trade_import_page.h"
+#include "presentation/mobile/pages/mobile_fund_trade_list_page.h"
+#include "presentation/mobile/widgets/elided_label.h"
+#include "presentation/mobile/widgets/mobile_icons.h"
+#include "shared/widgets/date_picker_dialog.h"
+#include "shared/widgets/page_icons.h"
+#include "shared/widgets/push_page_or_dialog.h"
+#include "shared/widgets/spinner.h"
+#include "shared/widgets/text_label.h"
+#include "shared/widgets/transient_message_bar.h"
+
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kContentWidth = 920;
+constexpr int kBottomBarHeight = 44;
+constexpr int kTitleButton = 40;
+constexpr std::chrono::seconds kMessageTime{1};
+
+QToolButton *titleButton(const QIcon &icon, const QString &name)
+{
+    auto *button = new QToolButton;
+    button->setObjectName(name);
+    button->setIcon(icon);
+    button->setFixedSize(kTitleButton, kTitleButton);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+} // namespace
+
+MobileFundDetailPage::MobileFundDetailPage(qint64 accountId, const QString &fundCode, const QString &fundName,
+                                           QWidget *parent)
+    : QWidget(parent), m_accountId(accountId), m_fundCode(fundCode), m_fundName(fundName)
+{
+    setObjectName(QStringLiteral("mobileFundDetailPage"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#mobileFundDetailPage { background: %1; }")
+                      .arg(AppTheme::css(AppTheme::subtleBackground())));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildTitleBar());
+    layout->addWidget(buildContent(), 1);
+    layout->addWidget(buildBottomBar());
+    m_message = new TransientMessageBar(this, kMessageTime);
+    loadAll();
+}
+
+QWidget *MobileFundDetailPage::buildTitleBar()
+{
+    auto *bar = new QWidget;
+    bar->setObjectName(QStringLiteral("fundDetailTitleBar"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral("#fundDetailTitleBar { background: %1; }").arg(AppTheme::css(AppTheme::compactAccent())));
+    QToolButton *back = titleButton(MobileIcons::icon(MobileIcons::Shape::ArrowBack, AppTheme::onAccent(), 20),
+                                    QStringLiteral("fundDetailBack"));
+    QToolButton *close = titleButton(PageIcons::icon(PageIcons::Shape::Close, AppTheme::onAccent(), 20),
+                                     QStringLiteral("fundDetailClose"));
+    for (QToolButton *button : {back, close}) {
+        connect(button, &QToolButton::clicked, this, [this] {
+            if (Navigator *navigator = Navigator::of(this))
+                navigator->pop();
+        });
+    }
+    auto *name = new ElidedLabel(m_fundName);
+    name->setObjectName(QStringLiteral("fundDetailName"));
+    name->setAlignment(Qt::AlignCenter);
+    name->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 16px;").arg(AppTheme::css(AppTheme::onAccent())));
+    QColor faded = AppTheme::onAccent();
+    faded.setAlphaF(0.75);
+    auto *code = new ElidedLabel(QString(m_fundCode).remove(QStringLiteral(".OF")));
+    code->setObjectName(QStringLiteral("fundDetailCode"));
+    code->setAlignment(Qt::AlignCenter);
+    code->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::css(faded)));
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    titles->addWidget(name);
+    titles->addWidget(code);
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(4, 6, 4, 6);
+    layout->addWidget(back);
+    layout->addLayout(titles, 1);
+    layout->addWidget(close);
+    return bar;
+}
+
+QWidget *MobileFundDetailPage::buildContent()
+{
+    m_states = new QStackedWidget;
+    m_states->setMaximumWidth(kContentWidth);
+    auto *spinnerView = new QWidget;
+    spinnerView->setObjectName(QStringLiteral("fundDetailLoading"));
+    auto *spinnerLayout = new QVBoxLayout(spinnerView);
+    spinnerLayout->addWidget(new Spinner, 0, Qt::AlignCenter);
+    m_states->addWidget(spinnerView);
+    m_states->addWidget(buildLoadedView());
+
+    auto *holder = new QWidget;
+    auto *layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch(0);
+    layout->addWidget(m_states, 1);
+    layout->addStretch(0);
+    return holder;
+}
+
+QWidget *MobileFundDetailPage::buildLoadedView()
+{
+    auto *view = new QWidget;
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(8);
+    m_header = new FundHeaderCard;
+    connect(m_header, &FundHeaderCard::buyTimeRequested, this, [this] { pickBuyTime(); });
+    layout->addWidget(m_header);
+
+    m_tabBar = new QTabBar;
+    m_tabBar->setObjectName(QStringLiteral("fundDetailTabs"));
+    m_tabBar->setExpanding(true);
+    m_tabBar->setDrawBase(false);
+    for (const QString &title : {QStringLiteral("基金持仓"), QStringLiteral("业绩走势"), QStringLiteral("我的收益")})
+        m_tabBar->addTab(title);
+    m_tabBar->setStyleSheet(QStringLiteral("QTabBar { background: %1; } QTabBar::tab { padding: 8px; color: %2;"
+                                           " border: none; background: %1; }"
+                                           " QTabBar::tab:selected { color: %3; font-weight: 700;"
+                                           " border-bottom: 2px solid %3; }")
+                                .arg(AppTheme::css(AppTheme::surface()), AppTheme::css(AppTheme::secondaryText()),
+                                     AppTheme::css(AppTheme::compactAccent())));
+    layout->addWidget(m_tabBar);
+
+    m_tabs = new QStackedWidget;
+    m_holdingsTab = new FundHoldingsTab;
+    m_perfTab = new FundPerfTab;
+    m_profitTab = new FundProfitTab;
+    m_tabs->addWidget(m_holdingsTab);
+    m_tabs->addWidget(m_perfTab);
+    m_tabs->addWidget(m_profitTab);
+    connect(m_tabBar, &QTabBar::currentChanged, m_tabs, &QStackedWidget::setCurrentIndex);
+    layout->addWidget(m_tabs, 1);
+
+    connect(m_holdingsTab, &FundHoldingsTab::retry, this, [this] { loadHoldings(); });
+    connect(m_holdingsTab, &FundHoldingsTab::holdingChosen, this,
+            [this](const QString &name, const QString &code, const QString &market) {
+                openHoldingKLine(name, code, market);
+            });
+    connect(m_perfTab, &FundPerfTab::rangeChosen, this, [this](int days) {
+        m_perfDays = days;
+        m_crossIndex = -1;
+        m_perfTab->setData(m_data, m_perfDays, m_crossIndex);
+        m_tabBar->setEnabled(true);
+    });
+    connect(m_perfTab, &FundPerfTab::crossMoved, this, &MobileFundDetailPage::setCrossIndex);
+    connect(m_perfTab, &FundPerfTab::crossCleared, this, [this] { setCrossIndex(-1); });
+    connect(m_perfTab, &FundPerfTab::message, this, &MobileFundDetailPage::toast);
+    connect(m_profitTab, &FundProfitTab::rangeChosen, this, [this](int days) {
+        m_profitDays = days;
+        m_profitTab->setData(m_data, m_profitDays);
+    });
+
+    m_tradePanel = new FundTradePanel;
+    connect(m_tradePanel, &FundTradePanel::allRequested, this, [this] { openRecords(); });
+    layout->addWidget(m_tradePanel);
+    return view;
+}
+
+QWidget *MobileFundDetailPage::buildBottomBar()
+{
+    auto *bar = new QWidget;
+    bar->setObjectName(QStringLiteral("fundDetailBottomBar"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral("#fundDetailBottomBar { background: %1; }").arg(AppTheme::css(AppTheme::surface())));
+    bar->setFixedHeight(kBottomBarHeight);
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    const auto item = [this, layout](MobileIcons::Shape shape, const QString &label, const QString &name,
+                                     std::function<void()> action) {
+        auto *button = new QToolButton;
+        button->setObjectName(name);
+        button->setText(label);
+        button->setIcon(MobileIcons::icon(shape, AppTheme::secondaryText(), 18));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        button->setStyleSheet(QStringLiteral("QToolButton { font-size: 11px; color: %1; border: none; }")
+                                  .arg(AppTheme::css(AppTheme::secondaryText())));
+        connect(button, &QToolButton::clicked, this, std::move(action));
+        layout->addWidget(button, 1);
+    };
+    item(MobileIcons::Shape::Edit, QStringLiteral("修改持仓"), QStringLiteral("editPositionButton"),
+         [this] { openEdit(); });
+    item(MobileIcons::Shape::Add, QStringLiteral("添加交易记录"), QStringLiteral("addTradeButton"),
+         [this] { openAddTrade(); });
+    item(MobileIcons::Shape::DragHandle, QStringLiteral("更多"), QStringLiteral("moreButton"),
+         [this] { toast(QStringLiteral("更多功能即将上线")); });
+    return bar;
+}
+
+// Loads run side by side when one starts before the last ended; only the newest may set the data, so
+// an older one that ends last cannot bring back what a change has already replaced.
+QCoro::Task<> MobileFundDetailPage::loadAll()
+{
+    const quint64 generation = ++m_loadGeneration;
+    m_loading = true;
+    m_states->setCurrentIndex(0);
+    QPointer guard(this);
+    const ApiService api = m_api;
+    const qint64 accountId = m_accountId;
+    const QString code = m_fundCode;
+    QCoro::Task<ApiResult<QList<QJsonObject>>> positionsReading = api.getPositionsRaw(accountId);
+    QCoro::Task<QList<QJsonObject>> navReading = FundNavLoader::load(api, code);
+    QCoro::Task<ApiResult<QList<QJsonObject>>> tradesReading = api.getAllTradeRecords(accountId, code);
+    const ApiResult<QList<QJsonObject>> positions = co_await std::move(positionsReading);
+    const QList<QJsonObject> navRows = co_await std::move(navReading);
+    const ApiResult<QList<QJsonObject>> trades = co_await std::move(tradesReading);
+    if (!guard || generation != m_loadGeneration)
+        co_return;
+    FundDetailData data;
+    for (const QJsonObject &position : positions.value_or(QList<QJsonObject>())) {
+        if (position.value(QLatin1String("stockCode")).toString() == code) {
+            data.position = position;
+            break;
+        }
+    }
+    data.nav = FundDetailSeries::toNav(navRows);
+    data.trades = trades.value_or(QList<QJsonObject>());
+    m_data = std::move(data);
+    m_loading = false;
+    showData();
+    loadHoldings();
+}
+
+void MobileFundDetailPage::showData()
+{
+    m_header->setCells(FundHeaderFigures::cells(m_data, Clock::nowMsecs(), Clock::today()));
+    m_perfTab->setData(m_data, m_perfDays, m_crossIndex);
+    m_profitTab->setData(m_data, m_profitDays);
+    m_tradePanel->setTrades(m_data.trades);
+    refreshHoldings();
+    m_tabBar->setCurrentIndex(0);
+    m_tabBar->setEnabled(m_crossIndex < 0);
+    m_states->setCurrentIndex(1);
+}
+
+QCoro::Task<> MobileFundDetailPage::loadHoldings()
+{
+    if (m_holdingsLoading)
+        co_return;
+    m_holdingsLoading = true;
+    m_holdingsError.clear();
+    refreshHoldings();
+    QPointer guard(this);
+    QCoro::Task<ApiResult<QJsonObject>> reading = m_api.getFundPortfolio(m_fundCode);
+    const ApiResult<QJsonObject> reply = co_await std::move(reading);
+    if (!guard)
+        co_return;
+    m_holdingsLoading = false;
+    if (!reply) {
+        m_holdingsError = reply.error().printed();
+    } else {
+        QList<QJsonObject> holdings;
+        for (const QJsonValue &item : reply->value(QLatin1String("list")).toArray()) {
+            if (item.isObject())
+                holdings.append(item.toObject());
+        }
+        m_holdings = holdings;
+    }
+    refreshHoldings();
+}
+
+void MobileFundDetailPage::refreshHoldings()
+{
+    m_holdingsTab->setState(m_holdings, m_holdingsLoading, m_holdingsError);
+}
+
+void MobileFundDetailPage::setCrossIndex(int index)
+{
+    if (index == m_crossIndex)
+        return;
+    m_crossIndex = index;
+    m_perfTab->setCrossIndex(index);
+    // A drag across the chart moves the crosshair; it must not switch tabs meanwhile.
+    m_tabBar->setEnabled(index < 0);
+}
+
+QCoro::Task<> MobileFundDetailPage::pickBuyTime()
+{
+    const qint64 positionId = m_data.position ? FundDetailSeries::intOf(*m_data.position, "id") : 0;
+    if (positionId <= 0) {
+        toast(QStringLiteral("暂无持仓记录，无法修改买入时间"));
+        co_return;
+    }
+    const qint64 stored = FundDetailSeries::intOf(*m_data.position, "firstBuyTime");
+    const QDateTime initial = stored >= 1 ? QDateTime::fromMSecsSinceEpoch(stored) : Clock::now();
+    const QDate first(2000, 1, 1);
+    const QDate last = Clock::today();
+    // A first buy time recorded in the future still opens the picker, on its last day.
+    const QDate shown = std::clamp(initial.date(), first, last);
+    QPointer guard(this);
+    QCoro::Task<std::optional<QDate>> picking = DatePickerDialog::pick(
+        this, {.first = first,
+               .last = last,
+               .shown = shown,
+               .objectName = QStringLiteral("firstBuyTimePicker"),
+               .accent = AppTheme::compactAccent()});
+    const std::optional<QDate> picked = co_await std::move(picking);
+    if (!guard || !picked)
+        co_return;
+    const qint64 chosen = QDateTime(*picked, QTime(0, 0)).toMSecsSinceEpoch();
+    if (chosen == initial.toMSecsSinceEpoch())
+        co_return;
+    QCoro::Task<ApiResult<Unit>> sending = m_api.updatePositionFirstBuyTime(positionId, chosen);
+    const ApiResult<Unit> sent = co_await std::move(sending);
+    if (!guard)
+        co_return;
+    if (!sent) {
+        toast(QStringLiteral("更新失败：") + sent.error().printed());
+        co_return;
+    }
+    toast(QStringLiteral("买入时间已更新"));
+    QCoro::Task<> reloading = loadAll();
+    co_await std::move(reloading);
+}
+
+void MobileFundDetailPage::toast(const QString &text)
+{
+    m_message->showMessage(text);
+}
+
+QCoro::Task<> MobileFundDetailPage::openEdit()
+{
+    return showThenReload(new MobileFundPositionEditPage(m_accountId, m_fundCode, m_fundName));
+}
+
+QCoro::Task<> MobileFundDetailPage::openAddTrade()
+{
+    return showThenReload(new MobileFundTradeImportPage(m_accountId, m_fundCode, m_fundName));
+}
+
+QCoro::Task<> MobileFundDetailPage::openRecords()
+{
+    return showThenReload(new MobileFundTradeListPage(m_accountId, m_fundCode, m_fundName));
+}
+
+QCoro::Task<> MobileFundDetailPage::showThenReload(QWidget *page)
+{
+    QPointer guard(this);
+    QCoro::Task<QVariant> shown = pushPageOrDialog(this, page);
+    co_await std::move(shown);
+    if (guard)
+        loadAll();
+}
+
+QCoro::Task<> MobileFundDetailPage::openHoldingKLine(QString name, QString code, QString market)
+{
+    if (code.isEmpty())
+        co_return;
+    QCoro::Task<QVariant> shown
+        = pushPageOrDialog(this, new MobileHoldingKLinePage(code, name.isEmpty() ? code : name, market));
+    co_await std::move(shown);
+}

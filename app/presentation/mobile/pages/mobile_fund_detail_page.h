@@ -1,0 +1,83 @@
+#pragma once
+
+#include "app_simple/services/api_service.h"
+#include "presentation/mobile/fund_detail/fund_detail_data.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class FundHeaderCard;
+class FundHoldingsTab;
+class FundPerfTab;
+class FundProfitTab;
+class FundTradePanel;
+class QStackedWidget;
+class QTabBar;
+class TransientMessageBar;
+
+// One off-exchange fund held in one account, as a compact page: a header card of key figures, the tabs
+// "基金持仓" (the fund's top stock holdings), "业绩走势" (its NAV against the user's trades) and "我的收益"
+// (the user's own profit), the latest trade records and a bottom bar of actions. Everything is read
+// from the journal server on opening and again after each page it opens has closed; the fund's NAV days
+// come from the local cache when it was written today.
+class MobileFundDetailPage : public QWidget
+{
+    Q_OBJECT
+public:
+    // `fundCode` as stored in the position ("110011.OF").
+    MobileFundDetailPage(qint64 accountId, const QString &fundCode, const QString &fundName,
+                         QWidget *parent = nullptr);
+
+    const FundDetailData &data() const { return m_data; }
+    bool isLoading() const { return m_loading; }
+    int crossIndex() const { return m_crossIndex; }
+
+private:
+    QWidget *buildTitleBar();
+    QWidget *buildContent();
+    QWidget *buildBottomBar();
+    QWidget *buildLoadedView();
+
+    QCoro::Task<> loadAll();
+    QCoro::Task<> loadHoldings();
+    QCoro::Task<> pickBuyTime();
+    void showData();
+    void refreshHoldings();
+    void setCrossIndex(int index);
+    void toast(const QString &text);
+
+    QCoro::Task<> openEdit();
+    QCoro::Task<> openAddTrade();
+    QCoro::Task<> openRecords();
+    QCoro::Task<> openHoldingKLine(QString name, QString code, QString market);
+    // Shows a page over this one and loads everything again once it has closed, whatever it returned.
+    QCoro::Task<> showThenReload(QWidget *page);
+
+    qint64 m_accountId;
+    QString m_fundCode;
+    QString m_fundName;
+    ApiService m_api;
+
+    bool m_loading = true;
+    quint64 m_loadGeneration = 0;
+    FundDetailData m_data;
+    QList<QJsonObject> m_holdings;
+    bool m_holdingsLoading = false;
+    QString m_holdingsError;
+    int m_perfDays = 90;
+    int m_profitDays = 90;
+    int m_crossIndex = -1;
+
+    QStackedWidget *m_states;
+    FundHeaderCard *m_header;
+    QTabBar *m_tabBar;
+    QStackedWidget *m_tabs;
+    FundHoldingsTab *m_holdingsTab;
+    FundPerfTab *m_perfTab;
+    FundProfitTab *m_profitTab;
+    FundTradePanel *m_tradePanel;
+    TransientMessageBar *m_message;
+};

@@ -1,0 +1,480 @@
+#include "core/utils/clock.h"
+#include "features/kline/presentation/mobile/mobile_holding_kline_page.h"
+#include "presentation/mobile/fund_detail/fund_day_table.h"
+#include "presentation/mobile/fund_detail/fund_perf_tab.h"
+#include "presentation/mobile/fund_detail/fund_poly_chart.h"
+#include "presentation/mobile/fund_detail/fund_trade_panel.h"
+#include "presentation/mobile/pages/mobile_fund_detail_page.h"
+#include "presentation/mobile/pages/mobile_fund_position_edit_page.h"
+#include "presentation/mobile/pages/mobile_fund_trade_import_page.h"
+#include "presentation/mobile/pages/mobile_fund_trade_list_page.h"
+#include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/transient_message_bar.h"
+#include "support/journal_server_fixture.h"
+#include "support/open_dialogs.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+const QString fundCode = QStringLiteral("110011.OF");
+const QString positionsPath = JournalServerFixture::api("/dashboard/positions");
+const QString klinePath = JournalServerFixture::api("/stock/base/kline");
+const QString tradesPath = JournalServerFixture::api("/stock/trade/list");
+const QString portfolioPath = JournalServerFixture::api("/stock/base/fund/portfolio");
+const QString firstBuyPath = JournalServerFixture::api("/dashboard/position/firstBuyTime");
+constexpr qint64 accountId = 3;
+
+QJsonArray array(const QList<QJsonObject> &rows)
+{
+    QJsonArray items;
+    for (const QJsonObject &row : rows)
+        items.append(row);
+    return items;
+}
+
+// `count` NAV days up to today's date, rising by 1 % a day from 1.0.
+QList<QJsonObject> navRows(int count)
+{
+    QList<QJsonObject> rows;
+    const QDate last = Clock::today();
+    double value = 1.0;
+    for (int i = count - 1; i >= 0; --i) {
+        const QDate day = last.addDays(-i);
+        rows.append(QJsonObject{{"tradeDate", day.toString(QStringLiteral("yyyyMMdd")).toLongLong()}, {"close", value}});
+        value *= 1.01;
+    }
+    return rows;
+}
+
+// A trade row as the trade list sends it: shares in thousandths, the amount in yuan.
+QJsonObject fundTrade(int type, const QDate &day, double shares)
+{
+    return QJsonObject{{"tradeType", type},
+                       {"tradeDate", day.toString(QStringLiteral("yyyy-MM-dd 00:00:00"))},
+                       {"quantity", shares * 1000},
+                       {"amount", shares},
+                       {"navPrice", 1.0},
+                       {"remark", ""}};
+}
+
+QJsonObject position(qint64 firstBuyTime, qint64 marketValue = 12345678)
+{
+    return QJsonObject{{"id", 807},
+                       {"stockCode", fundCode},
+                       {"firstBuyTime", firstBuyTime},
+                       {"currentMarketValue", marketValue},
+                       {"holdQuantity", 8000000},
+                       {"averageCost", 1100},
+                       {"floatingProfitLoss", 3444550},
+                       {"todayProfitLoss", 0},
+                       {"positionRatio", 12.5},
+                       {"floatingProfitLossRate", 10.2}};
+}
+
+QJsonObject holding(const QString &name, const QString &code, const QJsonValue &market, double ratio, double value)
+{
+    QJsonObject item{{"name", name}, {"code", code}, {"ratio", ratio}, {"value", value}};
+    if (!market.isUndefined())
+        item.insert("market", market);
+    return item;
+}
+
+QString valueOfCell(const QWidget *page, int cell)
+{
+    const auto *box = page->findChild<QWidget *>(QStringLiteral("headerCell%1").arg(cell));
+    return box ? box->findChild<QLabel *>(QStringLiteral("headerValue"))->text() : QString();
+}
+
+// The page of class `className` shown in an open dialog.
+QWidget *shownPage(const QString &className)
+{
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (widget->isVisible() && QLatin1String(widget->metaObject()->className()) == className
+            && qobject_cast<OverlayDialog *>(widget->window()))
+            return widget;
+    }
+    return nullptr;
+}
+
+void closeDialogOf(QWidget *content)
+{
+    if (auto *dialog = qobject_cast<OverlayDialog *>(content->window()))
+        dialog->pop();
+}
+
+} // namespace
+
+class TestMobileFundDetailPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY2(m_fixture.start(), qPrintable(m_fixture.errorString())); }
+
+    void init()
+    {
+        server().clearRoutes();
+        server().clearRequests();
+        await(StorageUtils::clearAllCaches());
+        server().setReply("POST", positionsPath,
+                          FakeReply::envelope(array({QJsonObject{{"stockCode", "161725"}, {"id", 808}},
+                                                     position(Clock::nowMsecs() - 20 * 86400000LL)})));
+        server().setReply("GET", klinePath, FakeReply::envelope(array(navRows(30))));
+        server().setReply("GET", tradesPath, FakeReply::envelope(QJsonArray()));
+        server().setReply("GET", portfolioPath, FakeReply::envelope(QJsonObject{{"list", QJsonArray()}}));
+        server().setReply("POST", firstBuyPath, FakeReply::envelope(QJsonValue::Null));
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        Clock::reset();
+    }
+
+    void showsTheHeaderFromEveryPageOfTrades()
+    {
+        QList<QJsonObject> trades;
+        for (int i = 0; i < 55; ++i)
+            trades.append(fundTrade(1, Clock::today().addDays(-i % 25), 100));
+        server().enqueueReply("GET", tradesPath, FakeReply::envelope(array(trades.mid(0, 50))));
+        server().enqueueReply("GET", tradesPath, FakeReply::envelope(array(trades.mid(50))));
+        MobileFundDetailPage *page = open();
+        QTRY_VERIFY(!page->isLoading());
+
+        QCOMPARE(page->data().trades.size(), 55);
+        QCOMPARE(page->data().nav.size(), 30);
+        QCOMPARE(page->data().position->value("id").toInt(), 807);
+        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("fundDetailCode"))->text(), QStringLiteral("110011"));
+        QCOMPARE(valueOfCell(page, 3), QStringLiteral("12345.68"));
+        QCOMPARE(valueOfCell(page, 4), QStringLiteral("8000.00"));
+        QCOMPARE(valueOfCell(page, 9), QStringLiteral("--"));
+        QCOMPARE(valueOfCell(page, 10), QStringLiteral("+1.00%"));
+        QCOMPARE(valueOfCell(page, 11), QStringLiteral("20"));
+        const RecordedRequest kline = server().requestsTo("GET", klinePath).first();
+        QCOMPARE(kline.queryValue("limit"), QStringLiteral("1500"));
+        QCOMPARE(kline.queryValue("stockCode"), fundCode);
+        QCOMPARE(server().requestsTo("GET", tradesPath).last().queryValue("stockCode"), fundCode);
+        QCOMPARE(page->findChild<FundTradePanel *>()->shownTexts().size(), 10);
+    }
+
+    void aSecondOpeningTheSameDayAsksForNoNav()
+    {
+        MobileFundDetailPage *first = open();
+        QTRY_VERIFY(!first->isLoading());
+        server().clearRequests();
+        MobileFundDetailPage *again = open();
+        QTRY_VERIFY(!again->isLoading());
+        QCOMPARE(again->data().nav.size(), 30);
+        QVERIFY(server().requestsTo("GET", klinePath).isEmpty());
+    }
+
+    void navComesFromTheCacheOfAnyDayWhenTheServerFails_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("serverRows");
+        QTest::addColumn<int>("shownRows");
+        QTest::newRow("server down: yesterday's copy") << 500 << 0 << 12;
+        QTest::newRow("server empty: yesterday's copy") << 200 << 0 << 12;
+        QTest::newRow("server answers: its rows") << 200 << 30 << 30;
+    }
+
+    void navComesFromTheCacheOfAnyDayWhenTheServerFails()
+    {
+        QFETCH(int, status);
+        QFETCH(int, serverRows);
+        QFETCH(int, shownRows);
+        Clock::setFixed(QDateTime(Clock::today().addDays(-1), QTime(10, 0)));
+        await(StorageUtils::saveFundKLineData(fundCode, navRows(12)));
+        Clock::reset();
+        server().setReply("GET", klinePath,
+                          FakeReply::envelope(array(navRows(serverRows))).withStatus(status));
+        MobileFundDetailPage *page = open();
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(page->data().nav.size(), shownRows);
+        QCOMPARE(StorageUtils::getFundKLineData(fundCode).has_value(), serverRows > 0);
+    }
+
+    // An older load that ends after a newer one never brings its data back.
+    void onlyTheNewestLoadSetsTheData()
+    {
+        QJsonObject old = position(0, 1000);
+        server().enqueueReply("POST", positionsPath, FakeReply::envelope(array({old})).withDelay(800));
+        server().enqueueReply("POST", positionsPath, FakeReply::envelope(array({position(0, 2000)})));
+        MobileFundDetailPage *page = open();
+        QTRY_COMPARE(server().requestsTo("POST", positionsPath).size(), 1);
+        page->findChild<QToolButton *>(QStringLiteral("editPositionButton"))->click();
+        MobileFundPositionEditPage *edit = nullptr;
+        QTRY_VERIFY((edit = OpenDialogs::find<MobileFundPositionEditPage>()));
+        closeDialogOf(edit);
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(valueOfCell(page, 3), QStringLiteral("2.00"));
+        // Well past the older answer's delay: it has arrived and was dropped.
+        QTest::qWait(1500);
+        QCOMPARE(valueOfCell(page, 3), QStringLiteral("2.00"));
+        QCOMPARE(page->data().position->value("currentMarketValue").toInt(), 2000);
+    }
+
+    void thePanelListsTheTenNewestOfAFilter()
+    {
+        const QDate today = Clock::today();
+        QList<QJsonObject> trades;
+        for (int i = 0; i < 8; ++i)
+            trades.append(fundTrade(1, today.addDays(-i - 3), 10 + i));
+        trades.append(fundTrade(2, today.addDays(-1), 5));
+        trades.append(fundTrade(5, today.addDays(-2), 7));
+        trades.append(fundTrade(6, today, 1));
+        trades.append(fundTrade(2, today.addDays(-40), 3));
+        server().setReply("GET", tradesPath, FakeReply::envelope(array(trades)));
+        MobileFundDetailPage *page = open();
+        QTRY_VERIFY(!page->isLoading());
+        auto *panel = page->findChild<FundTradePanel *>();
+        const QStringList all = panel->shownTexts();
+        QCOMPARE(all.size(), 10);
+        QCOMPARE(all.first(), QStringLiteral("红利再投 %1 1.00份").arg(today.toString(Qt::ISODate)));
+        QCOMPARE(all.at(1), QStringLiteral("赎回 %1 5.00份").arg(today.addDays(-1).toString(Qt::ISODate)));
+        QCOMPARE(all.at(2), QStringLiteral("现金分红 %1 7.00元").arg(today.addDays(-2).toString(Qt::ISODate)));
+
+        const auto chip = [panel](int filter) {
+            panel->findChild<QPushButton *>(QStringLiteral("tradePanelChip%1").arg(filter))->click();
+            return panel->shownTexts();
+        };
+        QCOMPARE(chip(1).size(), 8);
+        QCOMPARE(chip(2).size(), 2);
+        QCOMPARE(chip(3), QStringList{"暂无交易记录"});
+        QCOMPARE(chip(4), QStringList{"暂无交易记录"});
+        panel->findChild<QPushButton *>(QStringLiteral("tradePanelTab1"))->click();
+        QCOMPARE(panel->shownTexts(), QStringList{"暂无进行中的交易"});
+    }
+
+    void holdingsAreRankedWithTheirMarketRatioAndValue()
+    {
+        server().setReply("GET", portfolioPath,
+                          FakeReply::envelope(QJsonObject{
+                              {"list", QJsonArray{holding("腾讯控股", "00700", "HK", 8, 1234.56),
+                                                  holding("苹果", "AAPL", "US", 4, 12.3456),
+                                                  holding("小写", "00001", "hk", 0, 0), 17,
+                                                  holding("无市场", "", QJsonValue::Undefined, 2, 999)}}}));
+        MobileFundDetailPage *page = open();
+        QTRY_VERIFY(page->findChild<QWidget *>(QStringLiteral("holdingsRows")));
+        const auto texts = [page](const QString &name) {
+            QStringList found;
+            for (const QLabel *label : page->findChildren<QLabel *>(name))
+                found.append(label->text());
+            return found;
+        };
+        QCOMPARE(texts("holdingCode"), (QStringList{"00700 · 港股", "AAPL · 美股", "00001 · A股", " · A股"}));
+        QCOMPARE(texts("holdingRatio"), (QStringList{"8.00%", "4.00%", "-", "2.00%"}));
+        QCOMPARE(texts("holdingValue"), (QStringList{"1235", "12.35", "-", "999.00"}));
+        QList<double> fills;
+        for (const QWidget *bar : page->findChildren<QWidget *>(QStringLiteral("holdingBar")))
+            fills.append(bar->property("fill").toDouble());
+        QCOMPARE(fills, (QList<double>{1.0, 0.5, 0.0, 0.25}));
+
+        QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("holdingRow3")), Qt::LeftButton);
+        QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("holdingRow0")), Qt::LeftButton);
+        MobileHoldingKLinePage *chart = nullptr;
+        QTRY_VERIFY((chart = OpenDialogs::find<MobileHoldingKLinePage>()));
+        QCOMPARE(chart->findChild<QLabel *>(QStringLiteral("holdingKLineMarket"))->text(), QStringLiteral("HK 00700"));
+        closeDialogOf(chart);
+    }
+
+    void aHoldingsFailureOffersARetry()
+    {
+        server().setReply("GET", portfolioPath, FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("暂不可用")));
+        MobileFundDetailPage *page = open();
+        QTRY_COMPARE(labelText(page, QStringLiteral("holdingsEmptyText")),
+                     QStringLiteral("持仓股获取失败\nException: 获取基金持仓失败: 暂不可用"));
+        server().setReply("GET", portfolioPath, FakeReply::envelope(QJsonObject{{"list", QJsonArray()}}));
+        emit page->findChild<QLabel *>(QStringLiteral("holdingsRetry"))->linkActivated(QStringLiteral("#"));
+        QTRY_COMPARE(labelText(page, QStringLiteral("holdingsEmptyText")),
+                     QStringLiteral("暂无持仓股数据\n（季度披露，可能延迟）"));
+        QVERIFY(!page->findChild<QLabel *>(QStringLiteral("holdingsRetry")));
+    }
+
+    void holdDaysWithoutAPositionCannotBeChanged()
+    {
+        server().setReply("POST", positionsPath, FakeReply::envelope(QJsonArray()));
+        MobileFundDetailPage *page = open();
+        QTRY_VERIFY(!page->isLoading());
+        QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("headerCell11")), Qt::LeftButton);
+        QCOMPARE(message(page), QStringLiteral("暂无持仓记录，无法修改买入时间"));
+        QVERIFY(!OpenDialogs::find<QCalendarWidget>());
+    }
+
+    void theFirstBuyTimeIsChangedToTheChosenMidnight_data()
+    {
+        QTest::addColumn<qint64>("stored");
+        QTest::addColumn<QDate>("shown");
+        QTest::addColumn<int>("daysBack");
+        const QDate today = Clock::today();
+        const qint64 future = QDateTime(today.addDays(30), QTime(9, 30)).toMSecsSinceEpoch();
+        const qint64 morning = QDateTime(today.addDays(-5), QTime(9, 30)).toMSecsSinceEpoch();
+        QTest::newRow("a future first buy opens on today") << future << today << 2;
+        QTest::newRow("the same day again still sends its midnight") << morning << today.addDays(-5) << 5;
+        QTest::newRow("no first buy opens on today") << qint64(0) << today << 1;
+    }
+
+    void theFirstBuyTimeIsChangedToTheChosenMidnight()
+    {
+        QFETCH(qint64, stored);
+        QFETCH(QDate, shown);
+        QFETCH(int, daysBack);
+        server().setReply("POST", positionsPath, FakeReply::envelope(array({position(stored)})));
+        MobileFundDetailPage *page = open();
+        QTRY_VERIFY(!page->isLoading());
+        QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("headerCell11")), Qt::LeftButton);
+        QCalendarWidget *calendar = nullptr;
+        QTRY_VERIFY((calendar = OpenDialogs::find<QCalendarWidget>(QStringLiteral("firstBuyTimePicker"))));
+        QCOMPARE(calendar->selectedDate(), shown);
+        QCOMPARE(calendar->maximumDate(), Clock::today());
+        QCOMPARE(calendar->minimumDate(), QDate(2000, 1, 1));
+        const QDate chosen = Clock::today().addDays(-daysBack);
+        calendar->setSelectedDate(chosen);
+        const int loads = int(server().requestsTo("POST", positionsPath).size());
+        OpenDialogs::buttonBeside(calendar, QStringLiteral("确定"))->click();
+
+        QTRY_COMPARE(server().requestsTo("POST", firstBuyPath).size(), 1);
+        const RecordedRequest sent = server().requestsTo("POST", firstBuyPath).first();
+        QCOMPARE(sent.queryValue("positionId"), QStringLiteral("807"));
+        QCOMPARE(sent.queryValue("firstBuyTime").toLongLong(), QDateTime(chosen, QTime(0, 0)).toMSecsSinceEpoch());
+        QTRY_COMPARE(message(page), QStringLiteral("买入时间已更新"));
+        QTRY_COMPARE(int(server().requestsTo("POST", positionsPath).size()), loads + 1);
+    }
+
+    void aFailedFirstBuyChangeSaysWhy()
+    {
+        server().setReply("POST", firstBuyPath, FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("持仓不存在")));
+        MobileFundDetailPage *page = open();
+        QTRY_VERIFY(!page->isLoading());
+        QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("headerCell11")), Qt::LeftButton);
+        QCalendarWidget *calendar = nullptr;
+        QTRY_VERIFY((calendar = OpenDialogs::find<QCalendarWidget>(QStringLiteral("firstBuyTimePicker"))));
+        calendar->setSelectedDate(QDate(2024, 6, 3));
+        OpenDialogs::buttonBeside(calendar, QStringLiteral("确定"))->click();
+        QTRY_COMPARE(message(page), QStringLiteral("更新失败：Exception: 修改持有天数失败: 持仓不存在"));
+    }
+
+    void pressingTheChartShowsACrosshairAndHoldsTheTabs()
+    {
+        MobileFundDetailPage *page = open();
+        QTRY_VERIFY(!page->isLoading());
+        auto *tabs = page->findChild<QTabBar *>(QStringLiteral("fundDetailTabs"));
+        tabs->setCurrentIndex(1);
+        auto *chart = page->findChild<FundPolyChart *>(QStringLiteral("perfChart"));
+        QTRY_VERIFY(chart->isVisible());
+        const int count = int(chart->painter().inputs().values.size());
+        QCOMPARE(count, 30);
+
+        QTest::mousePress(chart, Qt::LeftButton, {}, QPoint(chart->width() - 6, 100));
+        QCOMPARE(page->crossIndex(), count - 1);
+        QCOMPARE(chart->painter().inputs().crossIndex, count - 1);
+        QVERIFY(!tabs->isEnabled());
+        QMouseEvent move(QEvent::MouseMove, QPointF(42, 100), chart->mapToGlobal(QPointF(42, 100)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(chart, &move);
+        QCOMPARE(page->crossIndex(), 0);
+        QTest::mouseRelease(chart, Qt::LeftButton, {}, QPoint(42, 100));
+        QCOMPARE(page->crossIndex(), -1);
+        QVERIFY(tabs->isEnabled());
+
+        QTest::mousePress(chart, Qt::LeftButton, {}, QPoint(100, 100));
+        QVERIFY(page->crossIndex() >= 0);
+        page->findChild<FundPerfTab *>()->findChild<QPushButton *>(QStringLiteral("rangeChip30"))->click();
+        QCOMPARE(page->crossIndex(), -1);
+        QCOMPARE(chart->painter().inputs().crossIndex, -1);
+        QVERIFY(tabs->isEnabled());
+        QCOMPARE(page->findChild<FundDayTable *>(QStringLiteral("navTable"))->rows().size(), 30);
+    }
+
+    void theProfitTabCountsFromTheFirstTrade()
+    {
+        server().setReply("GET", tradesPath,
+                          FakeReply::envelope(array({fundTrade(1, Clock::today().addDays(-9), 100)})));
+        MobileFundDetailPage *page = open();
+        QTRY_VERIFY(!page->isLoading());
+        const auto *table = page->findChild<FundDayTable *>(QStringLiteral("profitTable"));
+        QCOMPARE(table->rows().size(), 10);
+        // The trade day's own change counts: 100 shares × (1.01^20 − 1.01^19).
+        QCOMPARE(table->rows().last().at(1).text, QStringLiteral("+1.208"));
+        QCOMPARE(table->rows().last().at(0).text, Clock::today().addDays(-9).toString(Qt::ISODate));
+        QCOMPARE(page->findChild<FundPolyChart *>(QStringLiteral("profitChart"))->painter().performanceMode(), false);
+    }
+
+    void eachPageItOpensBringsItBackReloaded_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("修改持仓") << "MobileFundPositionEditPage";
+        QTest::newRow("添加交易记录") << "MobileFundTradeImportPage";
+        QTest::newRow("全部 >") << "MobileFundTradeListPage";
+    }
+
+    void eachPageItOpensBringsItBackReloaded()
+    {
+        QFETCH(QString, screen);
+        MobileFundDetailPage *page = open();
+        QTRY_VERIFY(!page->isLoading());
+        const QString tag = QString::fromUtf8(QTest::currentDataTag());
+        if (tag == QStringLiteral("修改持仓"))
+            page->findChild<QToolButton *>(QStringLiteral("editPositionButton"))->click();
+        else if (tag == QStringLiteral("添加交易记录"))
+            page->findChild<QToolButton *>(QStringLiteral("addTradeButton"))->click();
+        else
+            emit page->findChild<QLabel *>(QStringLiteral("tradePanelAll"))->linkActivated(QStringLiteral("#"));
+        QWidget *opened = nullptr;
+        QTRY_VERIFY((opened = shownPage(screen)));
+        server().clearRequests();
+        closeDialogOf(opened);
+        QTRY_COMPARE(server().requestsTo("POST", positionsPath).size(), 1);
+        QTRY_VERIFY(!page->isLoading());
+    }
+
+    void moreIsNotThereYet()
+    {
+        MobileFundDetailPage *page = open();
+        page->findChild<QToolButton *>(QStringLiteral("moreButton"))->click();
+        QCOMPARE(message(page), QStringLiteral("更多功能即将上线"));
+    }
+
+private:
+    FakeJournalServer &server() { return *m_fixture.server; }
+
+    MobileFundDetailPage *open()
+    {
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(900, 900);
+        auto *layout = new QVBoxLayout(m_window.get());
+        auto *page = new MobileFundDetailPage(accountId, fundCode, QStringLiteral("易方达中小盘混合"));
+        layout->addWidget(page);
+        m_window->show();
+        return page;
+    }
+
+    static QString labelText(const QWidget *page, const QString &name)
+    {
+        const auto *label = page->findChild<QLabel *>(name);
+        return label ? label->text() : QString();
+    }
+
+    static QString message(const QWidget *page)
+    {
+        const auto *bar = page->findChild<TransientMessageBar *>();
+        return bar && bar->isVisible() ? bar->text() : QString();
+    }
+
+    JournalServerFixture m_fixture;
+    std::unique_ptr<QWidget> m_window;
+};
+
+QTEST_MAIN(TestMobileFundDetailPage)
+#include "tst_mobile_fund_detail_page.moc"
