@@ -8,7 +8,7 @@
 namespace {
 
 constexpr int kRowHeight = 32;
-constexpr int kEmptyHeight = 60;
+constexpr int kDayTableEmptyHeight = 60;
 constexpr int kInset = 12;
 
 } // namespace
@@ -29,7 +29,7 @@ void FundDayTable::setRows(QList<Row> rows)
 
 int FundDayTable::contentHeight() const
 {
-    return kRowHeight + (m_rows.isEmpty() ? kEmptyHeight : kRowHeight * int(m_rows.size()));
+    return kRowHeight + (m_rows.isEmpty() ? kDayTableEmptyHeight : kRowHeight * int(m_rows.size()));
 }
 
 QSize FundDayTable::sizeHint() const
@@ -52,7 +52,7 @@ void FundDayTable::paintEvent(QPaintEvent *event)
     if (m_rows.isEmpty()) {
         painter.setFont(AppTheme::font(AppTheme::TextStyle::Body));
         painter.setPen(AppTheme::secondaryText());
-        painter.drawText(QRect(0, kRowHeight, width(), kEmptyHeight), Qt::AlignCenter, m_emptyText);
+        painter.drawText(QRect(0, kRowHeight, width(), kDayTableEmptyHeight), Qt::AlignCenter, m_emptyText);
         return;
     }
     const int first = std::max(0, event->rect().top() / kRowHeight - 1);

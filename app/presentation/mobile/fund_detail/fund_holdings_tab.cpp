@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kEmptyHeight = 260;
+constexpr int kHoldingsEmptyHeight = 260;
 
 QColor rankColour(int index)
 {
@@ -153,7 +153,7 @@ QWidget *FundHoldingsTab::emptyView(const QString &error)
     QVBoxLayout *layout = nullptr;
     QWidget *card = FundCard::create(&layout);
     card->setObjectName(QStringLiteral("holdingsEmpty"));
-    card->setFixedHeight(kEmptyHeight);
+    card->setFixedHeight(kHoldingsEmptyHeight);
     const bool failed = !error.isEmpty();
     auto *icon = new QLabel;
     icon->setPixmap(PageIcons::pixmap(PageIcons::Shape::Chart, failed ? AppTheme::errorRed() : AppTheme::faintText(), 40));

@@ -17,10 +17,10 @@
 
 namespace {
 
-constexpr int kChartHeight = 210;
-constexpr int kEmptyHeight = 180;
+constexpr int kPerfChartHeight = 210;
+constexpr int kPerfEmptyHeight = 180;
 
-const FundRangeChips::Options kRanges{{30, QStringLiteral("近1月")},
+const FundRangeChips::Options kPerfRanges{{30, QStringLiteral("近1月")},
                                       {90, QStringLiteral("近3月")},
                                       {180, QStringLiteral("近6月")},
                                       {365, QStringLiteral("近1年")},
@@ -50,7 +50,7 @@ FundPerfTab::FundPerfTab(QWidget *parent) : QWidget(parent)
     QVBoxLayout *pageLayout = nullptr;
     QWidget *page = FundCard::scrollingPage(&pageLayout);
     pageLayout->addWidget(buildChartCard());
-    m_chips = new FundRangeChips(kRanges);
+    m_chips = new FundRangeChips(kPerfRanges);
     connect(m_chips, &FundRangeChips::chosen, this, &FundPerfTab::rangeChosen);
     pageLayout->addWidget(m_chips);
     pageLayout->addWidget(buildTableCard());
@@ -75,8 +75,8 @@ QWidget *FundPerfTab::buildChartCard()
                                         AppTheme::secondaryText());
     empty->setObjectName(QStringLiteral("perfChartEmpty"));
     empty->setAlignment(Qt::AlignCenter);
-    empty->setFixedHeight(kEmptyHeight);
-    m_chart = new FundPolyChart(kChartHeight);
+    empty->setFixedHeight(kPerfEmptyHeight);
+    m_chart = new FundPolyChart(kPerfChartHeight);
     m_chart->setObjectName(QStringLiteral("perfChart"));
     connect(m_chart, &FundPolyChart::crossMoved, this, &FundPerfTab::crossMoved);
     connect(m_chart, &FundPolyChart::crossCleared, this, &FundPerfTab::crossCleared);

@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr int kChartHeight = 180;
+constexpr int kProfitChartHeight = 180;
 
-const FundRangeChips::Options kRanges{{30, QStringLiteral("近1月")},
+const FundRangeChips::Options kProfitRanges{{30, QStringLiteral("近1月")},
                                       {90, QStringLiteral("近3月")},
                                       {180, QStringLiteral("近6月")},
                                       {0, QStringLiteral("全部")}};
@@ -38,7 +38,7 @@ FundProfitTab::FundProfitTab(QWidget *parent) : QWidget(parent)
     QVBoxLayout *pageLayout = nullptr;
     QWidget *page = FundCard::scrollingPage(&pageLayout);
     pageLayout->addWidget(buildChartCard());
-    m_chips = new FundRangeChips(kRanges);
+    m_chips = new FundRangeChips(kProfitRanges);
     connect(m_chips, &FundRangeChips::chosen, this, &FundProfitTab::rangeChosen);
     pageLayout->addWidget(m_chips);
     QVBoxLayout *tableLayout = nullptr;
@@ -66,9 +66,9 @@ QWidget *FundProfitTab::buildChartCard()
                                         AppTheme::secondaryText());
     empty->setObjectName(QStringLiteral("profitChartEmpty"));
     empty->setAlignment(Qt::AlignCenter);
-    empty->setFixedHeight(kChartHeight);
+    empty->setFixedHeight(kProfitChartHeight);
     empty->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 6px;").arg(AppTheme::css(AppTheme::divider())));
-    m_chart = new FundPolyChart(kChartHeight);
+    m_chart = new FundPolyChart(kProfitChartHeight);
     m_chart->setObjectName(QStringLiteral("profitChart"));
     m_chartStack->addWidget(empty);
     m_chartStack->addWidget(m_chart);
