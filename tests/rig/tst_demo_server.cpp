@@ -688,10 +688,10 @@ void TestDemoServer::tradeRecognition_readsAStockAndAFundScreenshot()
     const QJsonObject fund = data("POST", "/stock/trade/ai/recognize-trade",
                                   {{"image", "aGk="}, {"imageType", "png"}, {"accountType", 6}})
                                  .toObject();
-    QCOMPARE(fund.value("fundCode").toString(), QStringLiteral("005827"));
+    QCOMPARE(fund.value("fundCode").toString(), QStringLiteral("110011"));
     QCOMPARE(fund.value("records").toArray().first().toObject().value("tradeType").toString(), QStringLiteral("申购"));
     const QString day = fund.value("records").toArray().first().toObject().value("tradeDate").toString().remove(u'-');
-    const QJsonObject nav = data("GET", "/stock/base/fund/nav?code=005827.OF&date=" + day).toObject();
+    const QJsonObject nav = data("GET", "/stock/base/fund/nav?code=110011.OF&date=" + day).toObject();
     QVERIFY(nav.value("hasData").toBool());
     QVERIFY(nav.value("nav").toDouble() > 0);
 }

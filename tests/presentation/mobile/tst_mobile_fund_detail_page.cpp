@@ -213,10 +213,10 @@ private slots:
         server().enqueueReply("POST", positionsPath, FakeReply::envelope(array({position(0, 2000)})));
         MobileFundDetailPage *page = open();
         QTRY_COMPARE(server().requestsTo("POST", positionsPath).size(), 1);
-        page->findChild<QToolButton *>(QStringLiteral("editPositionButton"))->click();
-        MobileFundPositionEditPage *edit = nullptr;
-        QTRY_VERIFY((edit = OpenDialogs::find<MobileFundPositionEditPage>()));
-        closeDialogOf(edit);
+        page->findChild<QToolButton *>(QStringLiteral("addTradeButton"))->click();
+        MobileFundTradeImportPage *import = nullptr;
+        QTRY_VERIFY((import = OpenDialogs::find<MobileFundTradeImportPage>()));
+        closeDialogOf(import);
         QTRY_VERIFY(!page->isLoading());
         QCOMPARE(valueOfCell(page, 3), QStringLiteral("2.00"));
         // Well past the older answer's delay: it has arrived and was dropped.
@@ -414,14 +414,17 @@ private slots:
     void eachPageItOpensBringsItBackReloaded_data()
     {
         QTest::addColumn<QString>("screen");
-        QTest::newRow("修改持仓") << "MobileFundPositionEditPage";
-        QTest::newRow("添加交易记录") << "MobileFundTradeImportPage";
-        QTest::newRow("全部 >") << "MobileFundTradeListPage";
+        // The edit page loads the account's positions itself once.
+        QTest::addColumn<int>("ownLoads");
+        QTest::newRow("修改持仓") << "MobileFundPositionEditPage" << 1;
+        QTest::newRow("添加交易记录") << "MobileFundTradeImportPage" << 0;
+        QTest::newRow("全部 >") << "MobileFundTradeListPage" << 0;
     }
 
     void eachPageItOpensBringsItBackReloaded()
     {
         QFETCH(QString, screen);
+        QFETCH(int, ownLoads);
         MobileFundDetailPage *page = open();
         QTRY_VERIFY(!page->isLoading());
         const QString tag = QString::fromUtf8(QTest::currentDataTag());
@@ -433,6 +436,7 @@ private slots:
             emit page->findChild<QLabel *>(QStringLiteral("tradePanelAll"))->linkActivated(QStringLiteral("#"));
         QWidget *opened = nullptr;
         QTRY_VERIFY((opened = shownPage(screen)));
+        QTRY_COMPARE(server().requestsTo("POST", positionsPath).size(), 1 + ownLoads);
         server().clearRequests();
         closeDialogOf(opened);
         QTRY_COMPARE(server().requestsTo("POST", positionsPath).size(), 1);
