@@ -430,6 +430,33 @@ QColor AppTheme::fundTab(FundTab role)
     return QColor(0xFF000000u);
 }
 
+QColor AppTheme::fundChart(FundChart role)
+{
+    switch (role) {
+    case FundChart::Series:
+        return QColor(0xFF4A72F5u);
+    case FundChart::Buy:
+        return QColor(0xFFEF4444u);
+    case FundChart::Sell:
+        return QColor(0xFF10B981u);
+    case FundChart::Dividend:
+        return kLine(KLine::Dividend);
+    case FundChart::Cost:
+        return QColor(0xFF9B5DE5u);
+    case FundChart::Rule:
+        return QColor(0xFFEDF0F4u);
+    case FundChart::Label:
+        return QColor(0xFF94A3B8u);
+    case FundChart::Crosshair:
+        return QColor(0xFF666666u);
+    case FundChart::TooltipTitle:
+        return QColor(0xFF1E293Bu);
+    case FundChart::TooltipDetail:
+        return QColor(0xFF64748Bu);
+    }
+    return QColor(0xFF000000u);
+}
+
 QColor AppTheme::sidebarBackground()
 {
     return QColor(0xFF1E293Bu);

@@ -127,6 +127,12 @@ public:
     enum class FundTab { Gain, Loss, Flat, Title, Muted, Dividend, Reinvest, NavLine, NavGrid, Expanded };
     static QColor fundTab(FundTab role);
 
+    // The fund detail page's charts, shared by the painter and the legends: the series, buy, sell and
+    // dividend marks, the cost line, rules, axis labels, crosshair lines and the tooltip's first and
+    // trade lines.
+    enum class FundChart { Series, Buy, Sell, Dividend, Cost, Rule, Label, Crosshair, TooltipTitle, TooltipDetail };
+    static QColor fundChart(FundChart role);
+
     // The notebook's folder sidebar: dark slate ground, a lighter slate button, light grey labels and
     // the grey of its caption and crosses.
     static QColor sidebarBackground();

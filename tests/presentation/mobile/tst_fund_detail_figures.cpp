@@ -1,4 +1,4 @@
-#include "presentation/mobile/fund_detail/fund_chart_colours.h"
+#include "app/app_theme.h"
 #include "presentation/mobile/fund_detail/fund_detail_data.h"
 #include "presentation/mobile/fund_detail/fund_detail_series.h"
 #include "presentation/mobile/fund_detail/fund_header_figures.h"
@@ -63,9 +63,9 @@ int countNear(const QImage &image, const QColor &colour, QRect area = {})
     return count;
 }
 
-QColor chart(FundChartColours::Role role)
+QColor chart(AppTheme::FundChart role)
 {
-    return FundChartColours::of(role);
+    return AppTheme::fundChart(role);
 }
 
 PolyPainter::Inputs perfInputs(int count)
@@ -362,16 +362,16 @@ private slots:
     void thePerformanceModeDrawsItsSeriesMarksAndCost()
     {
         PolyPainter::Inputs inputs = perfInputs(10);
-        QVERIFY(countNear(render(inputs), chart(FundChartColours::Role::Series)) > 100);
-        QCOMPARE(countNear(render(inputs), chart(FundChartColours::Role::Buy)), 0);
+        QVERIFY(countNear(render(inputs), chart(AppTheme::FundChart::Series)) > 100);
+        QCOMPARE(countNear(render(inputs), chart(AppTheme::FundChart::Buy)), 0);
         inputs.buys = {2};
         inputs.sells = {5};
         inputs.dividends = {7};
         inputs.cost = 1.2;
         const QImage image = render(inputs);
-        QVERIFY(countNear(image, chart(FundChartColours::Role::Buy)) > 5);
-        QVERIFY(countNear(image, chart(FundChartColours::Role::Sell)) > 5);
-        QVERIFY(countNear(image, chart(FundChartColours::Role::Dividend)) > 5);
+        QVERIFY(countNear(image, chart(AppTheme::FundChart::Buy)) > 5);
+        QVERIFY(countNear(image, chart(AppTheme::FundChart::Sell)) > 5);
+        QVERIFY(countNear(image, chart(AppTheme::FundChart::Dividend)) > 5);
         // The dashed cost line, purple even where it is blended into the ground.
         int purple = 0;
         for (int y = 0; y < image.height(); ++y) {
@@ -418,7 +418,7 @@ private slots:
     {
         const QImage image = render({.values = {5, 5, 5}}, {200, 100});
         QCOMPARE(image.pixelColor(100, 50).blue() > 200 && image.pixelColor(100, 50).red() < 150, true);
-        QCOMPARE(countNear(image, chart(FundChartColours::Role::Series), QRect(0, 70, 200, 30)), 0);
+        QCOMPARE(countNear(image, chart(AppTheme::FundChart::Series), QRect(0, 70, 200, 30)), 0);
         QCOMPARE(countNear(render({}, {200, 100}), Qt::white), 200 * 100);
     }
 

@@ -1,7 +1,6 @@
 #include "presentation/mobile/fund_detail/fund_perf_tab.h"
 
 #include "app/app_theme.h"
-#include "presentation/mobile/fund_detail/fund_chart_colours.h"
 #include "presentation/mobile/fund_detail/fund_card.h"
 #include "presentation/mobile/fund_detail/fund_day_table.h"
 #include "presentation/mobile/fund_detail/fund_detail_data.h"
@@ -25,11 +24,6 @@ const FundRangeChips::Options kPerfRanges{{30, QStringLiteral("近1月")},
                                       {180, QStringLiteral("近6月")},
                                       {365, QStringLiteral("近1年")},
                                       {1095, QStringLiteral("近3年")}};
-
-QColor chartColour(FundChartColours::Role role)
-{
-    return FundChartColours::of(role);
-}
 
 FundDayTable::Cell changeCell(std::optional<double> change)
 {
@@ -111,17 +105,17 @@ void FundPerfTab::setData(const FundDetailData &data, int days, int crossIndex)
     const double cost = data.positionMoney("averageCost");
 
     QList<QWidget *> entries{FundLegend::entry(
-        chartColour(FundChartColours::Role::Series),
+        AppTheme::fundChart(AppTheme::FundChart::Series),
         QStringLiteral("本基金净值 ") + QString::number(window.navs.isEmpty() ? 0.0 : window.navs.last(), 'f', 4))};
-    const auto countEntry = [&entries](const QList<int> &list, FundChartColours::Role role, const QString &label) {
+    const auto countEntry = [&entries](const QList<int> &list, AppTheme::FundChart role, const QString &label) {
         if (!list.isEmpty())
-            entries.append(FundLegend::entry(chartColour(role), label + QString::number(list.size())));
+            entries.append(FundLegend::entry(AppTheme::fundChart(role), label + QString::number(list.size())));
     };
-    countEntry(marks.buys, FundChartColours::Role::Buy, QStringLiteral("买入 "));
-    countEntry(marks.sells, FundChartColours::Role::Sell, QStringLiteral("卖出 "));
-    countEntry(marks.dividends, FundChartColours::Role::Dividend, QStringLiteral("现金分红 "));
+    countEntry(marks.buys, AppTheme::FundChart::Buy, QStringLiteral("买入 "));
+    countEntry(marks.sells, AppTheme::FundChart::Sell, QStringLiteral("卖出 "));
+    countEntry(marks.dividends, AppTheme::FundChart::Dividend, QStringLiteral("现金分红 "));
     if (cost > 0)
-        entries.append(FundLegend::entry(chartColour(FundChartColours::Role::Cost),
+        entries.append(FundLegend::entry(AppTheme::fundChart(AppTheme::FundChart::Cost),
                                          QStringLiteral("最新成本 ") + QString::number(cost, 'f', 4)));
     fillLegend(entries);
 

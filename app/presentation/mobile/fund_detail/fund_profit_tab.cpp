@@ -1,7 +1,6 @@
 #include "presentation/mobile/fund_detail/fund_profit_tab.h"
 
 #include "app/app_theme.h"
-#include "presentation/mobile/fund_detail/fund_chart_colours.h"
 #include "presentation/mobile/fund_detail/fund_card.h"
 #include "presentation/mobile/fund_detail/fund_day_table.h"
 #include "presentation/mobile/fund_detail/fund_detail_data.h"
@@ -91,7 +90,7 @@ void FundProfitTab::setData(const FundDetailData &data, int days)
         delete item->widget();
         delete item;
     }
-    m_legend->layout()->addWidget(FundLegend::entry(FundChartColours::of(FundChartColours::Role::Series),
+    m_legend->layout()->addWidget(FundLegend::entry(AppTheme::fundChart(AppTheme::FundChart::Series),
                                                     QStringLiteral("累计收益 ") + MD::signedMoney(total)));
 
     QList<double> sums;

@@ -1,7 +1,6 @@
 #include "presentation/mobile/fund_detail/poly_painter.h"
 
 #include "app/app_theme.h"
-#include "presentation/mobile/fund_detail/fund_chart_colours.h"
 #include "shared/formatting/tolerant_values.h"
 
 #include <QFontMetricsF>
@@ -22,11 +21,6 @@ constexpr double kLabelSize = 9;
 constexpr double kTooltipSize = 9.5;
 constexpr double kTooltipLineHeight = 1.4;
 constexpr double kLegacyInset = 6;
-
-QColor colour(FundChartColours::Role role)
-{
-    return FundChartColours::of(role);
-}
 
 // A font `pixels` high on whatever the painter draws into.
 QFont fontOf(const QPainter &canvas, double pixels, bool semiBold = false)
@@ -137,7 +131,7 @@ void PolyPainter::paintPerf(QPainter &canvas, const QSizeF &size) const
     const auto xAt = [&](qsizetype i) { return n > 1 ? perfLeft + double(i) * w / double(n - 1) : perfLeft + w / 2; };
     const auto yAt = [&](double v) { return perfTop + (hi - v) * h / (hi - lo); };
 
-    QColor rule = colour(FundChartColours::Role::Rule);
+    QColor rule = AppTheme::fundChart(AppTheme::FundChart::Rule);
     QColor faintRule = rule;
     faintRule.setAlphaF(0.5);
     canvas.setPen(QPen(faintRule, 0.5));
@@ -160,17 +154,17 @@ void PolyPainter::paintPerf(QPainter &canvas, const QSizeF &size) const
         QPainterPath path(QPointF(xAt(0), yAt(percents.first())));
         for (qsizetype i = 1; i < n; ++i)
             path.lineTo(xAt(i), yAt(percents.at(i)));
-        canvas.setPen(QPen(colour(FundChartColours::Role::Series), 1.6));
+        canvas.setPen(QPen(AppTheme::fundChart(AppTheme::FundChart::Series), 1.6));
         canvas.setBrush(Qt::NoBrush);
         canvas.drawPath(path);
     }
     if (costPercent)
-        dashH(canvas, QPen(colour(FundChartColours::Role::Cost), 1.2), yAt(*costPercent), width);
+        dashH(canvas, QPen(AppTheme::fundChart(AppTheme::FundChart::Cost), 1.2), yAt(*costPercent), width);
 
     const std::function<QPointF(int)> at = [&](int i) { return QPointF(xAt(i), yAt(percents.at(i))); };
-    paintDots(canvas, m_inputs.buys, colour(FundChartColours::Role::Buy), at);
-    paintDots(canvas, m_inputs.sells, colour(FundChartColours::Role::Sell), at);
-    canvas.setPen(QPen(colour(FundChartColours::Role::Dividend), 1.6));
+    paintDots(canvas, m_inputs.buys, AppTheme::fundChart(AppTheme::FundChart::Buy), at);
+    paintDots(canvas, m_inputs.sells, AppTheme::fundChart(AppTheme::FundChart::Sell), at);
+    canvas.setPen(QPen(AppTheme::fundChart(AppTheme::FundChart::Dividend), 1.6));
     for (int i : m_inputs.dividends) {
         if (i < 0 || i >= n)
             continue;
@@ -205,11 +199,11 @@ void PolyPainter::paintCrosshair(QPainter &canvas, const QSizeF &size, const std
     if (k < 0 || k >= values.size())
         return;
     const QPointF cross = at(k);
-    canvas.setPen(QPen(colour(FundChartColours::Role::Crosshair), 1.5));
+    canvas.setPen(QPen(AppTheme::fundChart(AppTheme::FundChart::Crosshair), 1.5));
     canvas.drawLine(QPointF(cross.x(), perfTop), QPointF(cross.x(), size.height() - perfBottom));
     canvas.drawLine(QPointF(perfLeft, cross.y()), QPointF(size.width() - perfRight, cross.y()));
     canvas.setPen(Qt::NoPen);
-    canvas.setBrush(colour(FundChartColours::Role::Series));
+    canvas.setBrush(AppTheme::fundChart(AppTheme::FundChart::Series));
     canvas.drawEllipse(cross, 4, 4);
     canvas.setBrush(Qt::NoBrush);
     canvas.setPen(QPen(Qt::white, 1.5));
@@ -227,12 +221,12 @@ void PolyPainter::paintCrosshair(QPainter &canvas, const QSizeF &size, const std
     const double total = percents.at(k);
     QList<Line> lines{
         {tooltipDay(day) + QStringLiteral("  净值 ") + QString::number(values.at(k), 'f', 4),
-         fontOf(canvas, kTooltipSize), colour(FundChartColours::Role::TooltipTitle)},
+         fontOf(canvas, kTooltipSize), AppTheme::fundChart(AppTheme::FundChart::TooltipTitle)},
         {QStringLiteral("当日 ") + change + QStringLiteral("  累计 ") + pctStr(total), fontOf(canvas, kTooltipSize, true),
-         colour(total >= 0 ? FundChartColours::Role::Buy : FundChartColours::Role::Sell)}};
+         AppTheme::fundChart(total >= 0 ? AppTheme::FundChart::Buy : AppTheme::FundChart::Sell)}};
     if (m_inputs.detailByDate) {
         for (const QString &detail : m_inputs.detailByDate->value(day))
-            lines.append({detail, fontOf(canvas, kTooltipSize), colour(FundChartColours::Role::TooltipDetail)});
+            lines.append({detail, fontOf(canvas, kTooltipSize), AppTheme::fundChart(AppTheme::FundChart::TooltipDetail)});
     }
     const double lineHeight = kTooltipSize * kTooltipLineHeight;
     double tooltipWidth = 0;
@@ -243,7 +237,7 @@ void PolyPainter::paintCrosshair(QPainter &canvas, const QSizeF &size, const std
     QColor ground(Qt::white);
     ground.setAlphaF(0.92);
     canvas.setBrush(ground);
-    canvas.setPen(QPen(colour(FundChartColours::Role::Rule), 0.8));
+    canvas.setPen(QPen(AppTheme::fundChart(AppTheme::FundChart::Rule), 0.8));
     canvas.drawRoundedRect(box, 4, 4);
     double y = box.top() + 5;
     for (const Line &line : lines) {
@@ -278,21 +272,21 @@ void PolyPainter::paintLegacy(QPainter &canvas, const QSizeF &size) const
     const auto yAt = [&](double v) { return kLegacyInset + (hi - v) * (height - 2 * kLegacyInset) / (hi - lo); };
 
     if (lo < 0 && hi > 0)
-        dashH(canvas, QPen(colour(FundChartColours::Role::Rule), 1), yAt(0), width);
+        dashH(canvas, QPen(AppTheme::fundChart(AppTheme::FundChart::Rule), 1), yAt(0), width);
     if (n > 1) {
         QPainterPath path(QPointF(xAt(0), yAt(values.first())));
         for (qsizetype i = 1; i < n; ++i)
             path.lineTo(xAt(i), yAt(values.at(i)));
-        canvas.setPen(QPen(colour(FundChartColours::Role::Series), 1.6));
+        canvas.setPen(QPen(AppTheme::fundChart(AppTheme::FundChart::Series), 1.6));
         canvas.setBrush(Qt::NoBrush);
         canvas.drawPath(path);
     }
     if (m_inputs.cost)
-        dashH(canvas, QPen(colour(FundChartColours::Role::Cost), 1.2), yAt(*m_inputs.cost), width);
+        dashH(canvas, QPen(AppTheme::fundChart(AppTheme::FundChart::Cost), 1.2), yAt(*m_inputs.cost), width);
     if (!values.isEmpty()) {
         const std::function<QPointF(int)> at = [&](int i) { return QPointF(xAt(i), yAt(values.at(i))); };
-        paintDots(canvas, m_inputs.buys, colour(FundChartColours::Role::Buy), at);
-        paintDots(canvas, m_inputs.sells, colour(FundChartColours::Role::Sell), at);
+        paintDots(canvas, m_inputs.buys, AppTheme::fundChart(AppTheme::FundChart::Buy), at);
+        paintDots(canvas, m_inputs.sells, AppTheme::fundChart(AppTheme::FundChart::Sell), at);
     }
     drawText(canvas, QString::number(hi, 'f', 2), QPointF(2, 0));
     drawText(canvas, QString::number(lo, 'f', 2), QPointF(2, height - 12));
@@ -310,7 +304,7 @@ double PolyPainter::drawText(QPainter &canvas, const QString &text, QPointF offs
     const QFont font = fontOf(canvas, kLabelSize);
     const QFontMetricsF metrics(font, canvas.device());
     canvas.setFont(font);
-    canvas.setPen(colour(FundChartColours::Role::Label));
+    canvas.setPen(AppTheme::fundChart(AppTheme::FundChart::Label));
     canvas.drawText(QRectF(offset, QSizeF(metrics.horizontalAdvance(text) + 1, metrics.height())),
                     Qt::AlignLeft | Qt::AlignTop, text);
     return metrics.height();
