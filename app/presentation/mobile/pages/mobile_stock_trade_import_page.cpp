@@ -1,7 +1,5 @@
 #include "presentation/mobile/pages/mobile_stock_trade_import_page.h"
 
-#include "app/navigator.h"
-#include "app_simple/widgets/import_dialog_parts.h"
 #include "core/utils/clock.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
 #include "presentation/mobile/pages/stock_trade_import_row.h"
@@ -111,32 +109,18 @@ QCoro::Task<> MobileStockTradeImportPage::import()
 {
     if (m_importing)
         co_return;
-    if (m_rows.isEmpty()) {
-        m_frame->showMessage(QStringLiteral("请先添加交易记录"));
+    std::optional<QList<OrderedJsonObject>> items = m_frame->importItems(m_rows);
+    if (!items)
         co_return;
-    }
-    QList<OrderedJsonObject> items;
-    for (qsizetype index = 0; index < m_rows.size(); ++index) {
-        if (const std::optional<QString> problem = m_rows.at(index)->problem()) {
-            m_frame->showMessage(QStringLiteral("第 ") + QString::number(index + 1) + *problem);
-            co_return;
-        }
-        items.append(m_rows.at(index)->importItem());
-    }
     m_importing = true;
     refresh();
     QPointer guard(this);
-    QCoro::Task<ApiResult<bool>> sending = m_api.stockTradeImport(m_accountId, m_stockCode, m_stockName, items);
+    QCoro::Task<ApiResult<bool>> sending = m_api.stockTradeImport(m_accountId, m_stockCode, m_stockName, *items);
     const ApiResult<bool> sent = co_await std::move(sending);
     if (!guard || !isVisible())
         co_return;
-    if (!sent) {
-        m_importing = false;
-        refresh();
-        m_frame->showMessage(QStringLiteral("导入失败: ") + ImportDialogParts::failureText(sent.error().message()));
+    if (m_frame->reportImport(this, sent))
         co_return;
-    }
-    m_frame->showMessage(QStringLiteral("导入成功"));
-    if (Navigator *navigator = Navigator::of(this))
-        navigator->pop(true);
+    m_importing = false;
+    refresh();
 }

@@ -1,6 +1,8 @@
 #include "presentation/mobile/widgets/trade_import_frame.h"
 
 #include "app/app_theme.h"
+#include "app/navigator.h"
+#include "app_simple/widgets/import_dialog_parts.h"
 #include "app_simple/widgets/import_icons.h"
 #include "presentation/mobile/widgets/elided_label.h"
 #include "shared/widgets/dialog_panel.h"
@@ -177,4 +179,16 @@ void TradeImportFrame::setImporting(bool importing)
 void TradeImportFrame::showMessage(const QString &message)
 {
     m_messages->showMessage(message);
+}
+
+bool TradeImportFrame::reportImport(QWidget *page, const ApiResult<bool> &sent)
+{
+    if (!sent) {
+        showMessage(QStringLiteral("导入失败: ") + ImportDialogParts::failureText(sent.error().message()));
+        return false;
+    }
+    showMessage(QStringLiteral("导入成功"));
+    if (Navigator *navigator = Navigator::of(page))
+        navigator->pop(true);
+    return true;
 }

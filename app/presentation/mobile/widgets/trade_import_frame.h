@@ -1,7 +1,13 @@
 #pragma once
 
+#include "app_simple/services/api_error.h"
+#include "core/network/ordered_json_object.h"
+
+#include <QList>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -33,6 +39,27 @@ public:
     void setUploading(bool uploading);
     void setImporting(bool importing);
     void showMessage(const QString &message);
+
+    // The rows' import items, checked in order; none after showing "请先添加交易记录" or the first row's
+    // problem ("第 N 行…").
+    template<typename Row> std::optional<QList<OrderedJsonObject>> importItems(const QList<Row *> &rows)
+    {
+        if (rows.isEmpty()) {
+            showMessage(QStringLiteral("请先添加交易记录"));
+            return std::nullopt;
+        }
+        QList<OrderedJsonObject> items;
+        for (qsizetype index = 0; index < rows.size(); ++index) {
+            if (const std::optional<QString> problem = rows.at(index)->problem()) {
+                showMessage(QStringLiteral("第 ") + QString::number(index + 1) + *problem);
+                return std::nullopt;
+            }
+            items.append(rows.at(index)->importItem());
+        }
+        return items;
+    }
+    // Says how the import ended and, after a success, closes `page` with true. False after a failure.
+    bool reportImport(QWidget *page, const ApiResult<bool> &sent);
 
 private:
     QWidget *buildActions();
