@@ -511,7 +511,8 @@ QCoro::Task<> MobileFundPositionEditPage::openDip()
 QCoro::Task<> MobileFundPositionEditPage::openBatch()
 {
     QPointer guard(this);
-    QCoro::Task<bool> dialog = FundPositionSnapshotDialog::open(this, m_api, m_accountId, compactAccountName());
+    QCoro::Task<bool> dialog
+        = FundPositionSnapshotDialog::open(this, m_api, m_accountId, compactAccountName(), false);
     co_await std::move(dialog);
     if (guard)
         load();

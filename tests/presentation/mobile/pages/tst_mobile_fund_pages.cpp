@@ -505,6 +505,9 @@ private slots:
         QTRY_COMPARE(m_fixture.server->requestsTo("POST", kImportPath).size(), 2);
         QCOMPARE(m_fixture.server->requestsTo("POST", kImportPath).first().jsonBody()["accountId"].toInt(), 3);
         QTRY_VERIFY(upload->model().groups().isEmpty());
+        QTest::mouseClick(upload->window(), Qt::LeftButton, {}, QPoint(2, 2));
+        QTest::qWait(50);
+        QVERIFY2(OpenDialogs::find<MobileFundTradeUploadPage>(), "a click beside the batch dialog closed it");
         qobject_cast<OverlayDialog *>(upload->window())->pop();
         QTRY_COMPARE(m_fixture.server->requestsTo("POST", kPositionsPath).size(), 3);
     }

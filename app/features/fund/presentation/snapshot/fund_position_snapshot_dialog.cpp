@@ -44,16 +44,20 @@ QPushButton *actionButton(const QString &text, const QString &objectName)
 } // namespace
 
 QCoro::Task<bool> FundPositionSnapshotDialog::open(QWidget *context, ApiService api, qint64 accountId,
-                                                   QString accountName)
+                                                   QString accountName, bool dismissible)
 {
-    auto *dialog = new FundPositionSnapshotDialog(context, std::move(api), accountId, std::move(accountName));
+    auto *dialog
+        = new FundPositionSnapshotDialog(context, std::move(api), accountId, std::move(accountName), dismissible);
     const QVariant saved = co_await dialog->showForResult();
     co_return saved.toBool();
 }
 
 FundPositionSnapshotDialog::FundPositionSnapshotDialog(QWidget *context, ApiService api, qint64 accountId,
-                                                       QString accountName)
-    : OverlayDialog(context, {.maxWidth = dialogWidth, .maxHeight = dialogHeight, .fill = true}),
+                                                       QString accountName, bool dismissible)
+    : OverlayDialog(context, {.maxWidth = dialogWidth,
+                              .maxHeight = dialogHeight,
+                              .fill = true,
+                              .barrierDismissible = dismissible}),
       m_api(std::move(api)),
       m_accountId(accountId)
 {

@@ -26,9 +26,12 @@ public:
     static constexpr int dialogHeight = 720;
 
     // Completes with true after a save; the opener then reloads what it shows.
-    static QCoro::Task<bool> open(QWidget *context, ApiService api, qint64 accountId, QString accountName);
+    // A dialog that is not `dismissible` closes only by its own buttons, never by a click beside it.
+    static QCoro::Task<bool> open(QWidget *context, ApiService api, qint64 accountId, QString accountName,
+                                  bool dismissible = true);
 
-    FundPositionSnapshotDialog(QWidget *context, ApiService api, qint64 accountId, QString accountName);
+    FundPositionSnapshotDialog(QWidget *context, ApiService api, qint64 accountId, QString accountName,
+                               bool dismissible = true);
 
     QList<FundSnapshotRowCard *> rows() const { return m_rows; }
     QCoro::Task<> recognizeScreenshot();
