@@ -170,7 +170,7 @@ private slots:
         ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("添加交易记录")));
         StockTradeImportRow *buy = open.page->row(0);
         ImportDialogRig::type(input(buy, "priceInput"), QStringLiteral("10"));
-        QCOMPARE(ImportDialogRig::shown(buy, "productCell"), QStringLiteral("--"));
+        QTRY_COMPARE(ImportDialogRig::shown(buy, "productCell"), QStringLiteral("--"));
         ImportDialogRig::type(input(buy, "quantityInput"), QStringLiteral("200"));
         QCOMPARE(ImportDialogRig::shown(buy, "productCell"), QStringLiteral("2000.00"));
         recognise(open.page);
@@ -355,7 +355,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(open.page->window()));
         ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("添加交易记录")));
         FundTradeImportRow *subscription = open.page->row(0);
-        QCOMPARE(ImportDialogRig::shown(subscription, "shareLine"), QStringLiteral("输入净值与金额后自动计算份额、成本"));
+        QTRY_COMPARE(ImportDialogRig::shown(subscription, "shareLine"), QStringLiteral("输入净值与金额后自动计算份额、成本"));
         input(subscription, "navInput")->setText(QStringLiteral("1.2345"));
         input(subscription, "amountInput")->setText(QStringLiteral("1000"));
         QCOMPARE(ImportDialogRig::shown(subscription, "shareLine"), QStringLiteral("≈份额 810.04 份 · 成本 1000.00 元"));
@@ -498,7 +498,7 @@ private slots:
         QTRY_COMPARE(open.page->rowCount(), 3);
         QCOMPARE(message(open.page), QStringLiteral("已回填 2 条交易记录，请核对后导入"));
         QCOMPARE(open.page->row(0)->date(), QStringLiteral("2024-06-14"));
-        QCOMPARE(ImportDialogRig::shown(open.page->row(1), "shareLine"), QStringLiteral("≈份额 2000.00 份 · 成本 2100.00 元"));
+        QTRY_COMPARE(ImportDialogRig::shown(open.page->row(1), "shareLine"), QStringLiteral("≈份额 2000.00 份 · 成本 2100.00 元"));
         QCOMPARE(open.page->row(2)->tradeType(), 6);
         QCOMPARE(m_rig.requestsTo("POST", kRecognize).first().jsonBody().toObject().value("accountType").toInt(), 6);
     }
