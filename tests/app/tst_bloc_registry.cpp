@@ -1,5 +1,6 @@
 #include "app/bloc_registry.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "support/test_main.h"
 
 #include <QVBoxLayout>
 #include <QtTest>
@@ -45,5 +46,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(BlocRegistryTest)
+VORNIC_TEST_MAIN(BlocRegistryTest)
 #include "tst_bloc_registry.moc"

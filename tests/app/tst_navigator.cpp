@@ -1,4 +1,5 @@
 #include "app/navigator.h"
+#include "support/test_main.h"
 
 #include <QCoro/QCoroTask>
 #include <QtTest>
@@ -76,5 +77,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(NavigatorTest)
+VORNIC_TEST_MAIN(NavigatorTest)
 #include "tst_navigator.moc"

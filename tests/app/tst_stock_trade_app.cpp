@@ -12,6 +12,7 @@
 #include "features/update/update_progress_overlay.h"
 #include "shared/widgets/placeholder_page.h"
 #include "trade/bloc/trade_bloc.h"
+#include "support/test_main.h"
 
 #include <QDialog>
 #include <QFile>
@@ -143,5 +144,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(StockTradeAppTest)
+VORNIC_TEST_MAIN(StockTradeAppTest)
 #include "tst_stock_trade_app.moc"

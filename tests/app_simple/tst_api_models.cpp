@@ -7,6 +7,7 @@
 #include "app_simple/models/trade_transaction.h"
 #include "core/network/json_parser.h"
 #include "core/utils/money_units.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -278,5 +279,5 @@ void TestApiModels::diarySaveBody()
              QByteArray(R"({"directoryId":null,"title":"t","content":"","diaryDate":1,"stocks":[]})"));
 }
 
-QTEST_GUILESS_MAIN(TestApiModels)
+VORNIC_TEST_GUILESS_MAIN(TestApiModels)
 #include "tst_api_models.moc"

@@ -4,6 +4,7 @@
 #include "core/utils/storage_utils.h"
 #include "support/storage_test_env.h"
 #include "support/trusted_server.h"
+#include "support/test_main.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
@@ -906,5 +907,5 @@ void TestApiOperations::buyIndicatorsFetchPositions()
     QVERIFY(QCoro::waitFor(service().getStockBuyIndicators(3)).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestApiOperations)
+VORNIC_TEST_GUILESS_MAIN(TestApiOperations)
 #include "tst_api_operations.moc"

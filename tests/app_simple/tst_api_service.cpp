@@ -3,6 +3,7 @@
 #include "core/utils/storage_utils.h"
 #include "support/storage_test_env.h"
 #include "support/trusted_server.h"
+#include "support/test_main.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
@@ -590,5 +591,5 @@ void TestApiService::connectorReasonReachesTheCaller()
     QCOMPARE(result.error().message(), ConnectTunnel::shared().lastFailure("127.0.0.1", port));
 }
 
-QTEST_GUILESS_MAIN(TestApiService)
+VORNIC_TEST_GUILESS_MAIN(TestApiService)
 #include "tst_api_service.moc"

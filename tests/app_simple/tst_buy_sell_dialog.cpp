@@ -1,4 +1,5 @@
 #include "tst_buy_sell_dialog_rig.h"
+#include "support/test_main.h"
 
 // Submitting a trade: what is sent, what is refused and with which message, and what a second
 // press or a closed dialog does.
@@ -426,5 +427,5 @@ void TestBuySellDialog::toggleKeepsTheForm()
     QCOMPARE(BuySellRig::edit(dialog, "stockSearchEdit")->text(), QStringLiteral("贵州茅台 (600519)"));
 }
 
-QTEST_MAIN(TestBuySellDialog)
+VORNIC_TEST_MAIN(TestBuySellDialog)
 #include "tst_buy_sell_dialog.moc"

@@ -1,4 +1,5 @@
 #include "tst_buy_sell_dialog_rig.h"
+#include "support/test_main.h"
 
 // The buy condition: the remembered one, picking, the checklist and its ticks, and a list that
 // cannot be loaded.
@@ -26,11 +27,11 @@ private:
 
 namespace {
 
-const QString kTrend = QStringLiteral("趋势");
-const QString kMarketOnly = QStringLiteral("仅大盘");
+const QString kConditionTrend = QStringLiteral("趋势");
+const QString kConditionMarketOnly = QStringLiteral("仅大盘");
 const QString kNone = QStringLiteral("请选择买入条件");
 
-BuySellDialogInputs presetInputs(int tradeType = 1)
+BuySellDialogInputs conditionInputs(int tradeType = 1)
 {
     BuySellDialogInputs inputs = BuySellRig::buyInputs();
     inputs.tradeType = tradeType;
@@ -60,8 +61,8 @@ void TestBuySellDialogConditions::initTestCase()
 void TestBuySellDialogConditions::init()
 {
     m_rig.reset();
-    m_rig.setConditions({BuySellRig::condition(11, kTrend, {"放量", "站上均线", "放量"}, {"业绩增长"}),
-                         BuySellRig::condition(12, kMarketOnly, {"北向流入"}, {})});
+    m_rig.setConditions({BuySellRig::condition(11, kConditionTrend, {"放量", "站上均线", "放量"}, {"业绩增长"}),
+                         BuySellRig::condition(12, kConditionMarketOnly, {"北向流入"}, {})});
 }
 
 void TestBuySellDialogConditions::cleanup()
@@ -72,8 +73,8 @@ void TestBuySellDialogConditions::cleanup()
 void TestBuySellDialogConditions::rememberedConditionOpensUnticked()
 {
     await(StorageUtils::saveLastBuyConditionId(11));
-    BuySellDialog *dialog = m_rig.open(presetInputs());
-    QCOMPARE(pickerText(dialog), kTrend);
+    BuySellDialog *dialog = m_rig.open(conditionInputs());
+    QCOMPARE(pickerText(dialog), kConditionTrend);
     // An indicator listed twice is one chip.
     QCOMPARE(BuySellRig::chipTexts(dialog), (QStringList{"放量", "站上均线", "业绩增长"}));
     QCOMPARE(BuySellRig::chipTexts(dialog, true), QStringList());
@@ -83,39 +84,39 @@ void TestBuySellDialogConditions::rememberedConditionOpensUnticked()
 void TestBuySellDialogConditions::rememberedConditionNoLongerListed()
 {
     await(StorageUtils::saveLastBuyConditionId(99));
-    BuySellDialog *dialog = m_rig.open(presetInputs());
+    BuySellDialog *dialog = m_rig.open(conditionInputs());
     QCOMPARE(pickerText(dialog), kNone);
     QVERIFY(!BuySellRig::find(dialog, "checklistCard")->isVisible());
 }
 
 void TestBuySellDialogConditions::pickIsRememberedEvenWhenCancelled()
 {
-    BuySellDialog *dialog = m_rig.open(presetInputs());
+    BuySellDialog *dialog = m_rig.open(conditionInputs());
     QCOMPARE(pickerText(dialog), kNone);
-    BuySellRig::pickCondition(dialog, kMarketOnly);
+    BuySellRig::pickCondition(dialog, kConditionMarketOnly);
     BuySellRig::click(dialog, "cancelButton");
     QCOMPARE(remembered(), std::optional<qint64>(12));
 }
 
 void TestBuySellDialogConditions::pickingAgainClearsTheTicks()
 {
-    BuySellDialog *dialog = m_rig.open(presetInputs());
-    BuySellRig::pickCondition(dialog, kTrend);
+    BuySellDialog *dialog = m_rig.open(conditionInputs());
+    BuySellRig::pickCondition(dialog, kConditionTrend);
     BuySellRig::click(BuySellRig::chip(dialog, "放量"));
     BuySellRig::click(BuySellRig::chip(dialog, "业绩增长"));
     QCOMPARE(BuySellRig::chipTexts(dialog, true), (QStringList{"放量", "业绩增长"}));
     BuySellRig::click(BuySellRig::chip(dialog, "业绩增长"));
     QCOMPARE(BuySellRig::chipTexts(dialog, true), QStringList{"放量"});
 
-    BuySellRig::pickCondition(dialog, kTrend);
+    BuySellRig::pickCondition(dialog, kConditionTrend);
     QTRY_COMPARE(BuySellRig::chipTexts(dialog, true), QStringList());
     QCOMPARE(BuySellRig::chipTexts(dialog), (QStringList{"放量", "站上均线", "业绩增长"}));
 }
 
 void TestBuySellDialogConditions::checklistShowsOnlyGroupsWithIndicators()
 {
-    BuySellDialog *dialog = m_rig.open(presetInputs());
-    BuySellRig::pickCondition(dialog, kMarketOnly);
+    BuySellDialog *dialog = m_rig.open(conditionInputs());
+    BuySellRig::pickCondition(dialog, kConditionMarketOnly);
     const QStringList shown = [&] {
         QStringList texts;
         for (const QLabel *label : BuySellRig::find(dialog, "checklistCard")->findChildren<QLabel *>()) {
@@ -143,7 +144,7 @@ void TestBuySellDialogConditions::listThatCannotBeLoaded()
 
     await(StorageUtils::saveLastBuyConditionId(11));
     m_rig.server().setReply("GET", BuySellRig::api("/trade/condition/list"), reply);
-    BuySellDialog *dialog = m_rig.open(presetInputs());
+    BuySellDialog *dialog = m_rig.open(conditionInputs());
     QSignalSpy finished(dialog, &QDialog::finished);
     QCOMPARE(pickerText(dialog), kNone);
     QCOMPARE(BuySellRig::messages(), QStringList());
@@ -165,9 +166,9 @@ void TestBuySellDialogConditions::listThatCannotBeLoaded()
 
 void TestBuySellDialogConditions::savedBuyRemembersItsCondition()
 {
-    BuySellDialog *dialog = m_rig.open(presetInputs());
+    BuySellDialog *dialog = m_rig.open(conditionInputs());
     QSignalSpy finished(dialog, &QDialog::finished);
-    BuySellRig::pickCondition(dialog, kTrend);
+    BuySellRig::pickCondition(dialog, kConditionTrend);
     // Something else wrote the preference meanwhile; the saved buy writes its own again.
     await(StorageUtils::saveLastBuyConditionId(12));
     BuySellRig::click(BuySellRig::chip(dialog, "站上均线"));
@@ -183,9 +184,9 @@ void TestBuySellDialogConditions::savedBuyRemembersItsCondition()
 void TestBuySellDialogConditions::sellLeavesTheRememberedCondition()
 {
     await(StorageUtils::saveLastBuyConditionId(11));
-    BuySellDialog *dialog = m_rig.open(presetInputs(1));
+    BuySellDialog *dialog = m_rig.open(conditionInputs(1));
     QSignalSpy finished(dialog, &QDialog::finished);
-    BuySellRig::pickCondition(dialog, kMarketOnly);
+    BuySellRig::pickCondition(dialog, kConditionMarketOnly);
     BuySellRig::click(BuySellRig::chip(dialog, "北向流入"));
     BuySellRig::click(dialog, "sellOption");
     BuySellRig::type(dialog, "priceEdit", "10");
@@ -200,5 +201,5 @@ void TestBuySellDialogConditions::sellLeavesTheRememberedCondition()
     QCOMPARE(remembered(), std::optional<qint64>(12));
 }
 
-QTEST_MAIN(TestBuySellDialogConditions)
+VORNIC_TEST_MAIN(TestBuySellDialogConditions)
 #include "tst_buy_sell_dialog_conditions.moc"

@@ -1,6 +1,7 @@
 #include "tst_buy_sell_dialog_rig.h"
 
 #include "app_simple/widgets/trade_date_picker.h"
+#include "support/test_main.h"
 
 #include <QCalendarWidget>
 #include <QTableView>
@@ -32,7 +33,7 @@ private:
 
 namespace {
 
-BuySellDialogInputs presetInputs()
+BuySellDialogInputs dateInputs()
 {
     BuySellDialogInputs inputs = BuySellRig::buyInputs();
     inputs.stockCode = QStringLiteral("600519");
@@ -101,14 +102,14 @@ qint64 TestBuySellDialogDate::submittedDate(BuySellDialog *dialog)
 
 void TestBuySellDialogDate::untouchedDateKeepsItsSeconds()
 {
-    BuySellDialog *dialog = m_rig.open(presetInputs());
+    BuySellDialog *dialog = m_rig.open(dateInputs());
     QCOMPARE(BuySellRig::text(dialog, "tradeDateText"), QStringLiteral("2024-03-05 14:03"));
     QCOMPARE(submittedDate(dialog), BuySellRig::openedAt().toMSecsSinceEpoch());
 }
 
 void TestBuySellDialogDate::pickerOpensUnderTheField()
 {
-    BuySellDialog *dialog = m_rig.open(presetInputs());
+    BuySellDialog *dialog = m_rig.open(dateInputs());
     // Opened later in the day, the picker still starts from the trade date.
     Clock::setFixed(BuySellRig::openedAt().addSecs(3600));
     TradeDatePicker *picker = openPicker(dialog);
@@ -131,7 +132,7 @@ void TestBuySellDialogDate::pickerOpensUnderTheField()
 
 void TestBuySellDialogDate::confirmWithoutChangesDropsTheSeconds()
 {
-    BuySellDialog *dialog = m_rig.open(presetInputs());
+    BuySellDialog *dialog = m_rig.open(dateInputs());
     Clock::setFixed(BuySellRig::openedAt().addSecs(5 * 3600));
     TradeDatePicker *picker = openPicker(dialog);
     QVERIFY(picker);
@@ -143,7 +144,7 @@ void TestBuySellDialogDate::confirmWithoutChangesDropsTheSeconds()
 
 void TestBuySellDialogDate::hourThenDayOfThePreviousMonth()
 {
-    BuySellDialog *dialog = m_rig.open(presetInputs());
+    BuySellDialog *dialog = m_rig.open(dateInputs());
     TradeDatePicker *picker = openPicker(dialog);
     QVERIFY(picker);
     picker->hourList()->setCurrentIndex(9);
@@ -160,7 +161,7 @@ void TestBuySellDialogDate::hourThenDayOfThePreviousMonth()
 
 void TestBuySellDialogDate::laterHourOfTodayIsAccepted()
 {
-    BuySellDialog *dialog = m_rig.open(presetInputs());
+    BuySellDialog *dialog = m_rig.open(dateInputs());
     TradeDatePicker *picker = openPicker(dialog);
     QVERIFY(picker);
     picker->hourList()->setCurrentIndex(20);
@@ -173,7 +174,7 @@ void TestBuySellDialogDate::laterHourOfTodayIsAccepted()
 
 void TestBuySellDialogDate::clickOutsideTheCardOnlyCloses()
 {
-    BuySellDialog *dialog = m_rig.open(presetInputs());
+    BuySellDialog *dialog = m_rig.open(dateInputs());
     TradeDatePicker *picker = openPicker(dialog);
     QVERIFY(picker);
     picker->minuteList()->setCurrentIndex(30);
@@ -194,5 +195,5 @@ void TestBuySellDialogDate::clickOutsideTheCardOnlyCloses()
     QVERIFY(dialog->isVisible());
 }
 
-QTEST_MAIN(TestBuySellDialogDate)
+VORNIC_TEST_MAIN(TestBuySellDialogDate)
 #include "tst_buy_sell_dialog_date.moc"

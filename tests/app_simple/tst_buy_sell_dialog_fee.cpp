@@ -1,6 +1,7 @@
 #include "tst_buy_sell_dialog_rig.h"
 
 #include "app_simple/widgets/trade_fee_field.h"
+#include "support/test_main.h"
 
 // The amount and the server's fee estimate: what is asked, what is shown, and that only the
 // estimate of the newest amount and stock is ever written or sent.
@@ -230,5 +231,5 @@ void TestBuySellDialogFee::togglingTheSidePricesItAgain()
     QTRY_COMPARE(BuySellRig::edit(dialog, "feeEdit")->text(), QStringLiteral("5.000"));
 }
 
-QTEST_MAIN(TestBuySellDialogFee)
+VORNIC_TEST_MAIN(TestBuySellDialogFee)
 #include "tst_buy_sell_dialog_fee.moc"

@@ -1,4 +1,5 @@
 #include "tst_buy_sell_dialog_rig.h"
+#include "support/test_main.h"
 
 // Choosing the stock: the search and its suggestions, the holdings of a sell, the reference price
 // with the largest quantity the cash buys, and the exchange-traded-fund flag.
@@ -359,5 +360,5 @@ void TestBuySellDialogStock::etfFlag()
     QCOMPARE(body.value("etfFlag").toVariant().toString(), flag);
 }
 
-QTEST_MAIN(TestBuySellDialogStock)
+VORNIC_TEST_MAIN(TestBuySellDialogStock)
 #include "tst_buy_sell_dialog_stock.moc"

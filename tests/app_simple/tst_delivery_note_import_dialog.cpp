@@ -1,6 +1,7 @@
 #include "app_simple/widgets/delivery_note_import_dialog.h"
 #include "app_simple/widgets/import_result_card.h"
 #include "import_dialog_rig.h"
+#include "support/test_main.h"
 
 #include <QCheckBox>
 #include <QJsonArray>
@@ -14,7 +15,7 @@ namespace {
 const QString kImport = QStringLiteral("/delivery-order/import/new");
 const QString kClear = QStringLiteral("/delivery-order/clear");
 
-DeliveryNoteImportDialog::Inputs inputs(bool credit = false)
+DeliveryNoteImportDialog::Inputs deliveryInputs(bool credit = false)
 {
     return {21, QStringLiteral("东财普通"), credit};
 }
@@ -144,7 +145,7 @@ void TestDeliveryNoteImportDialog::headerAndNotesFollowTheKindOfAccount()
 {
     QFETCH(bool, credit);
     QFETCH(QString, badge);
-    open(inputs(credit));
+    open(deliveryInputs(credit));
 
     QCOMPARE(ImportDialogRig::shown(m_dialog, "accountName"), QStringLiteral("账户：东财普通"));
     QCOMPARE(ImportDialogRig::shown(m_dialog, "accountBadge"), badge);
@@ -156,7 +157,7 @@ void TestDeliveryNoteImportDialog::headerAndNotesFollowTheKindOfAccount()
 
 void TestDeliveryNoteImportDialog::importingWithoutAFileAsksForOne()
 {
-    open(inputs());
+    open(deliveryInputs());
     ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("开始导入")));
 
     QCOMPARE(error(), QStringLiteral("请先选择文件"));
@@ -180,7 +181,7 @@ void TestDeliveryNoteImportDialog::anImportSendsTheFileAndShowsItsSummary()
     QFETCH(bool, tickBox);
     QFETCH(int, labelClicks);
     QFETCH(QString, useAi);
-    open(inputs());
+    open(deliveryInputs());
     const QString note = m_rig.file(QStringLiteral("交割单 2024.CSV"), "成交日期,证券代码\n20240102,600519\n");
     ImportDialogRig::drop(dropArea(), {note});
     QCOMPARE(dropText(), QStringLiteral("交割单 2024.CSV"));
@@ -241,7 +242,7 @@ void TestDeliveryNoteImportDialog::theSummaryCard()
     QFETCH(QStringList, rows);
     QFETCH(QString, warnings);
     m_rig.server().setReply("POST", ImportDialogRig::api(kImport), FakeReply::envelope(data));
-    open(inputs());
+    open(deliveryInputs());
     ImportDialogRig::drop(dropArea(), {m_rig.file("a.xlsx", "x")});
     ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("开始导入")));
 
@@ -252,7 +253,7 @@ void TestDeliveryNoteImportDialog::theSummaryCard()
 
 void TestDeliveryNoteImportDialog::droppedFilesFollowTheirType()
 {
-    open(inputs());
+    open(deliveryInputs());
     const QString first = m_rig.file("first.xls", "1");
 
     // Only the first of several files counts
@@ -276,7 +277,7 @@ void TestDeliveryNoteImportDialog::droppedFilesFollowTheirType()
 
 void TestDeliveryNoteImportDialog::aPickedFileIsChosen()
 {
-    open(inputs());
+    open(deliveryInputs());
     const QString note = m_rig.file("picked.csv", "a,b\n");
     ImportDialogRig::click(dropArea());
     ImportDialogRig::pickInFileDialog(note);
@@ -314,7 +315,7 @@ void TestDeliveryNoteImportDialog::failedImportsKeepTheFile()
     QFETCH(FakeReply, reply);
     QFETCH(QString, message);
     m_rig.server().enqueueReply("POST", ImportDialogRig::api(kImport), reply);
-    open(inputs());
+    open(deliveryInputs());
     ImportDialogRig::drop(dropArea(), {m_rig.file("note.csv", "x")});
 
     ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("开始导入")));
@@ -334,7 +335,7 @@ void TestDeliveryNoteImportDialog::aStalledUploadEndsWithAMessage()
     m_rig.server().enqueueReply("POST", ImportDialogRig::api(kImport), FakeReply::envelope(summary()).withDelay(5000));
     ApiService::Timeouts timeouts;
     timeouts.uploadStall = 400ms;
-    open(inputs(), ApiService(AppConfig::current().baseUrl(), timeouts));
+    open(deliveryInputs(), ApiService(AppConfig::current().baseUrl(), timeouts));
     ImportDialogRig::drop(dropArea(), {m_rig.file("slow.xls", QByteArray(2048, 'x'))});
 
     ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("开始导入")));
@@ -349,7 +350,7 @@ void TestDeliveryNoteImportDialog::aStalledUploadEndsWithAMessage()
 void TestDeliveryNoteImportDialog::nothingIsTakenWhileUploading()
 {
     m_rig.server().setReply("POST", ImportDialogRig::api(kImport), FakeReply::envelope(summary()).withDelay(600));
-    open(inputs());
+    open(deliveryInputs());
     ImportDialogRig::drop(dropArea(), {m_rig.file("one.xls", "1")});
     ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("开始导入")));
     QTRY_VERIFY(m_dialog->findChild<QWidget *>("uploadSpinner")->isVisible());
@@ -391,7 +392,7 @@ void TestDeliveryNoteImportDialog::clearingOldRecords()
     QFETCH(FakeReply, reply);
     QFETCH(QString, outcome);
     m_rig.server().setReply("DELETE", ImportDialogRig::api(kClear), reply);
-    open(inputs());
+    open(deliveryInputs());
     if (importFirst) {
         ImportDialogRig::drop(dropArea(), {m_rig.file("n.csv", "x")});
         ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("开始导入")));
@@ -429,12 +430,12 @@ void TestDeliveryNoteImportDialog::clearingOldRecords()
 
 void TestDeliveryNoteImportDialog::cancellingGivesNoChange()
 {
-    open(inputs());
+    open(deliveryInputs());
     ImportDialogRig::drop(dropArea(), {m_rig.file("n.csv", "x")});
     ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("取消")));
     QTRY_COMPARE(m_changed, std::optional<bool>(false));
     QVERIFY(m_rig.server().requests().isEmpty());
 }
 
-QTEST_MAIN(TestDeliveryNoteImportDialog)
+VORNIC_TEST_MAIN(TestDeliveryNoteImportDialog)
 #include "tst_delivery_note_import_dialog.moc"

@@ -2,6 +2,7 @@
 #include "app_simple/widgets/trade_date_picker.h"
 #include "core/utils/clock.h"
 #include "support/journal_server_fixture.h"
+#include "support/test_main.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -246,5 +247,5 @@ private:
     bool m_done = false;
 };
 
-QTEST_MAIN(DividendEntryDialogTest)
+VORNIC_TEST_MAIN(DividendEntryDialogTest)
 #include "tst_dividend_entry_dialog.moc"

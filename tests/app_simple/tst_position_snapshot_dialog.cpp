@@ -3,6 +3,7 @@
 #include "app_simple/widgets/position_snapshot_dialog.h"
 #include "app_simple/widgets/snapshot_password_dialog.h"
 #include "import_dialog_rig.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -695,5 +696,5 @@ void TestPositionSnapshotDialog::aPickedPictureIsSentWithTheTypeOfItsName()
     QTRY_VERIFY(!recognizeDialog());
 }
 
-QTEST_MAIN(TestPositionSnapshotDialog)
+VORNIC_TEST_MAIN(TestPositionSnapshotDialog)
 #include "tst_position_snapshot_dialog.moc"

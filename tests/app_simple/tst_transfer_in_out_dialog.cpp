@@ -1,6 +1,7 @@
 #include "app_simple/widgets/transfer_in_out_dialog.h"
 #include "core/utils/clock.h"
 #include "support/journal_server_fixture.h"
+#include "support/test_main.h"
 
 #include <QCalendarWidget>
 #include <QJsonObject>
@@ -462,5 +463,5 @@ void TestTransferInOutDialog::remarkStopsAtItsLimit()
     QCOMPARE(m_dialog->findChild<QLabel *>("remarkCounter")->text(), QStringLiteral("200/200"));
 }
 
-QTEST_MAIN(TestTransferInOutDialog)
+VORNIC_TEST_MAIN(TestTransferInOutDialog)
 #include "tst_transfer_in_out_dialog.moc"

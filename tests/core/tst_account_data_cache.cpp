@@ -1,5 +1,6 @@
 #include "core/services/account_data_cache.h"
 #include "core/utils/clock.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -99,5 +100,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstAccountDataCache)
+VORNIC_TEST_GUILESS_MAIN(TstAccountDataCache)
 #include "tst_account_data_cache.moc"

@@ -1,5 +1,6 @@
 #include "core/storage/box_cipher.h"
 #include "core/storage/box_store.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QFile>
@@ -179,5 +180,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstBoxStore)
+VORNIC_TEST_GUILESS_MAIN(TstBoxStore)
 #include "tst_box_store.moc"

@@ -1,4 +1,5 @@
 #include "core/utils/jwt_utils.h"
+#include "support/test_main.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -116,5 +117,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstJwtUtils)
+VORNIC_TEST_GUILESS_MAIN(TstJwtUtils)
 #include "tst_jwt_utils.moc"

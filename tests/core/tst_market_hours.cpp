@@ -1,5 +1,6 @@
 #include "core/utils/clock.h"
 #include "core/utils/market_hours.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -97,5 +98,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstMarketHours)
+VORNIC_TEST_GUILESS_MAIN(TstMarketHours)
 #include "tst_market_hours.moc"

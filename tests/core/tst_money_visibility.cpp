@@ -1,6 +1,7 @@
 #include "support/storage_test_env.h"
 
 #include "core/services/money_visibility.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -47,5 +48,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstMoneyVisibility)
+VORNIC_TEST_GUILESS_MAIN(TstMoneyVisibility)
 #include "tst_money_visibility.moc"

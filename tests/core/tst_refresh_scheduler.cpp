@@ -1,4 +1,5 @@
 #include "core/services/refresh_scheduler.h"
+#include "support/test_main.h"
 
 #include <QSignalSpy>
 #include <QTimer>
@@ -65,5 +66,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstRefreshScheduler)
+VORNIC_TEST_GUILESS_MAIN(TstRefreshScheduler)
 #include "tst_refresh_scheduler.moc"

@@ -1,4 +1,5 @@
 #include "support/storage_test_env.h"
+#include "support/test_main.h"
 
 #include <QLocalServer>
 #include <QTest>
@@ -47,5 +48,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstSecureStoreTimeLimit)
+VORNIC_TEST_GUILESS_MAIN(TstSecureStoreTimeLimit)
 #include "tst_secure_store_time_limit.moc"

@@ -2,6 +2,7 @@
 
 #include "core/errors/failure.h"
 #include "core/storage/box_store.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -384,5 +385,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstStorageBoxes)
+VORNIC_TEST_GUILESS_MAIN(TstStorageBoxes)
 #include "tst_storage_boxes.moc"

@@ -1,6 +1,7 @@
 #include "support/storage_test_env.h"
 
 #include "core/utils/storage_utils.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QSettings>
@@ -19,18 +20,10 @@ QVariant orNull(const std::optional<T> &value)
     return value ? QVariant::fromValue(*value) : QVariant();
 }
 
-QString tokenWithPayload(const QByteArray &json)
+QString tokenWithJson(const QByteArray &json)
 {
     const QByteArray part = json.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     return QStringLiteral("eyJhbGciOiJIUzI1NiJ9.%1.c2ln").arg(QString::fromLatin1(part));
-}
-
-void writePreferenceFile(const QString &path, const QByteArray &lines)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("[General]\n" + lines + "\n");
 }
 
 } // namespace
@@ -306,10 +299,10 @@ private slots:
     {
         QTest::addColumn<QString>("token"); // empty = nothing stored
         QTest::addColumn<QVariant>("userId");
-        QTest::newRow("integer id") << tokenWithPayload(R"({"id":42})") << QVariant(qint64(42));
-        QTest::newRow("text id") << tokenWithPayload(R"({"id":"42"})") << QVariant();
-        QTest::newRow("fraction id") << tokenWithPayload(R"({"id":42.5})") << QVariant();
-        QTest::newRow("no id") << tokenWithPayload(R"({"sub":"u"})") << QVariant();
+        QTest::newRow("integer id") << tokenWithJson(R"({"id":42})") << QVariant(qint64(42));
+        QTest::newRow("text id") << tokenWithJson(R"({"id":"42"})") << QVariant();
+        QTest::newRow("fraction id") << tokenWithJson(R"({"id":42.5})") << QVariant();
+        QTest::newRow("no id") << tokenWithJson(R"({"sub":"u"})") << QVariant();
         QTest::newRow("malformed") << QStringLiteral("a.b") << QVariant();
         QTest::newRow("no token") << QString() << QVariant();
     }
@@ -344,7 +337,7 @@ private slots:
     {
         QFETCH(QString, stored);
         QFETCH(QVariant, order);
-        await(StorageUtils::saveToken(tokenWithPayload(R"({"id":42})")));
+        await(StorageUtils::saveToken(tokenWithJson(R"({"id":42})")));
         StorageUtils::preferences().setValue(QStringLiteral("pc_sort_account_42"), stored);
         QCOMPARE(orNull(await(StorageUtils::getAccountSortOrder())), order);
     }
@@ -365,7 +358,7 @@ private slots:
     {
         QFETCH(QString, stored);
         QFETCH(QVariant, order);
-        await(StorageUtils::saveToken(tokenWithPayload(R"({"id":42})")));
+        await(StorageUtils::saveToken(tokenWithJson(R"({"id":42})")));
         StorageUtils::preferences().setValue(QStringLiteral("pc_sort_position_42_7"), stored);
         StorageUtils::preferences().setValue(QStringLiteral("pc_sort_fund_position_42_7"), stored);
         QCOMPARE(orNull(await(StorageUtils::getPositionSortOrder(7))), order);
@@ -374,7 +367,7 @@ private slots:
 
     void ordersAreKeptPerUserAndAccount()
     {
-        await(StorageUtils::saveToken(tokenWithPayload(R"({"id":42})")));
+        await(StorageUtils::saveToken(tokenWithJson(R"({"id":42})")));
         await(StorageUtils::saveAccountSortOrder({5, 3}));
         await(StorageUtils::savePositionSortOrder(7, {QStringLiteral("600519")}));
         await(StorageUtils::saveFundSortOrder(7, {QStringLiteral("000001")}));
@@ -386,13 +379,13 @@ private slots:
                  QStringLiteral("[\"000001\"]"));
         QCOMPARE(await(StorageUtils::getPositionSortOrder(8)), std::nullopt);
 
-        await(StorageUtils::saveToken(tokenWithPayload(R"({"id":43})")));
+        await(StorageUtils::saveToken(tokenWithJson(R"({"id":43})")));
         QCOMPARE(await(StorageUtils::getAccountSortOrder()), std::nullopt);
     }
 
     void noUserNoOrders()
     {
-        await(StorageUtils::saveToken(tokenWithPayload(R"({"id":"42"})")));
+        await(StorageUtils::saveToken(tokenWithJson(R"({"id":"42"})")));
         await(StorageUtils::saveAccountSortOrder({1}));
         await(StorageUtils::savePositionSortOrder(7, {QStringLiteral("a")}));
         await(StorageUtils::saveFundSortOrder(7, {QStringLiteral("a")}));
@@ -402,5 +395,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstStoragePreferences)
+VORNIC_TEST_GUILESS_MAIN(TstStoragePreferences)
 #include "tst_storage_preferences.moc"

@@ -2,6 +2,7 @@
 #include "support/storage_test_env.h"
 
 #include "core/errors/failure.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QSettings>
@@ -10,14 +11,6 @@
 namespace {
 
 const QString token = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJpZCI6NDJ9.c2ln");
-
-void writePreferenceFile(const QString &path, const QByteArray &lines)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("[General]\n" + lines + "\n");
-}
 
 QByteArray fileText(const QString &path)
 {
@@ -156,5 +149,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstStorageToken)
+VORNIC_TEST_GUILESS_MAIN(TstStorageToken)
 #include "tst_storage_token.moc"

@@ -1,4 +1,5 @@
 #include "support/storage_test_env.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QSettings>
@@ -73,5 +74,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstStorageWithoutSecretService)
+VORNIC_TEST_GUILESS_MAIN(TstStorageWithoutSecretService)
 #include "tst_storage_without_secret_service.moc"

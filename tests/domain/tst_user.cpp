@@ -1,4 +1,5 @@
 #include "domain/entities/user.h"
+#include "support/test_main.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -95,5 +96,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstUser)
+VORNIC_TEST_GUILESS_MAIN(TstUser)
 #include "tst_user.moc"

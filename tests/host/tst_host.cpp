@@ -1,4 +1,5 @@
 #include "initial_window_geometry.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,5 +119,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(HostTest)
+VORNIC_TEST_MAIN(HostTest)
 #include "tst_host.moc"

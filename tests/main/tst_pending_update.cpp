@@ -1,5 +1,6 @@
 #include "features/update/app_update_service.h"
 #include "support/storage_test_env.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QFile>
@@ -149,5 +150,5 @@ private:
     int m_ended = 0;
 };
 
-QTEST_MAIN(PendingUpdateTest)
+VORNIC_TEST_MAIN(PendingUpdateTest)
 #include "tst_pending_update.moc"

@@ -2,6 +2,7 @@
 #include "main/init_status.h"
 #include "main/loading_page.h"
 #include "main/startup_sequence.h"
+#include "support/test_main.h"
 
 #include <QCoro/QCoroTimer>
 #include <QFile>
@@ -152,5 +153,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(StartupSequenceTest)
+VORNIC_TEST_MAIN(StartupSequenceTest)
 #include "tst_startup_sequence.moc"

@@ -4,6 +4,7 @@
 #include "core/utils/window_manager.h"
 #include "presentation/shells/app_window_close_handler.h"
 #include "support/storage_test_env.h"
+#include "support/test_main.h"
 
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -200,5 +201,5 @@ private:
     int m_exits = 0;
 };
 
-QTEST_MAIN(WindowCloseAndGeometryTest)
+VORNIC_TEST_MAIN(WindowCloseAndGeometryTest)
 #include "tst_window_close_and_geometry.moc"

@@ -14,6 +14,7 @@
 #include "presentation/shells/adaptive_shell.h"
 #include "presentation/shells/windows_shell.h"
 #include "support/state_recorder.h"
+#include "support/test_main.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -225,5 +226,5 @@ private:
     std::unique_ptr<StockTradeApp> m_app;
 };
 
-QTEST_MAIN(WindowsShellTest)
+VORNIC_TEST_MAIN(WindowsShellTest)
 #include "tst_windows_shell.moc"

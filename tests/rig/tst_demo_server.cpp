@@ -1,3 +1,5 @@
+#include "support/test_main.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -696,5 +698,5 @@ void TestDemoServer::tradeRecognition_readsAStockAndAFundScreenshot()
     QVERIFY(nav.value("nav").toDouble() > 0);
 }
 
-QTEST_MAIN(TestDemoServer)
+VORNIC_TEST_MAIN(TestDemoServer)
 #include "tst_demo_server.moc"

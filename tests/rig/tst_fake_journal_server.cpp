@@ -1,5 +1,6 @@
 #include "support/fake_journal_server.h"
 #include "support/test_certificates.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -516,5 +517,5 @@ void TestFakeJournalServer::badRequests_areRefused()
     QVERIFY(plain.requests().isEmpty());
 }
 
-QTEST_MAIN(TestFakeJournalServer)
+VORNIC_TEST_MAIN(TestFakeJournalServer)
 #include "tst_fake_journal_server.moc"

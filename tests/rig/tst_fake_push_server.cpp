@@ -1,5 +1,6 @@
 #include "support/fake_push_server.h"
 #include "support/test_certificates.h"
+#include "support/test_main.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -131,5 +132,5 @@ void TestFakePushServer::wss_clientWithoutTheTestCa_cannotConnect()
     QCOMPARE(server.connectCount(), 0);
 }
 
-QTEST_MAIN(TestFakePushServer)
+VORNIC_TEST_MAIN(TestFakePushServer)
 #include "tst_fake_push_server.moc"

@@ -2,6 +2,7 @@
 #include "shared/widgets/overlay_dialog.h"
 
 #include "app/app_theme.h"
+#include "support/test_main.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -201,5 +202,5 @@ void TestAdaptiveDialog::closingTheWindowCompletesWithNothing()
     QVERIFY(!m_result->isValid());
 }
 
-QTEST_MAIN(TestAdaptiveDialog)
+VORNIC_TEST_MAIN(TestAdaptiveDialog)
 #include "tst_adaptive_dialog.moc"

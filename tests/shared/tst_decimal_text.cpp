@@ -1,4 +1,5 @@
 #include "shared/formatting/decimal_text.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -67,5 +68,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(DecimalTextTest)
+VORNIC_TEST_GUILESS_MAIN(DecimalTextTest)
 #include "tst_decimal_text.moc"

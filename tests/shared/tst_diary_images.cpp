@@ -14,6 +14,7 @@
 #include "shared/rich_text/rich_text_editor.h"
 #include "shared/rich_text/rich_text_format.h"
 #include "support/demo/demo_multipart.h"
+#include "support/test_main.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -656,5 +657,5 @@ private:
     int m_uploads = 0;
 };
 
-QTEST_MAIN(DiaryImagesTest)
+VORNIC_TEST_MAIN(DiaryImagesTest)
 #include "tst_diary_images.moc"

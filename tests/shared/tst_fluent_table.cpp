@@ -5,6 +5,7 @@
 #include "shared/widgets/table/fluent_table_view.h"
 
 #include "app/app_theme.h"
+#include "support/test_main.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -486,5 +487,5 @@ void TestFluentTable::newItemsKeepTheScrollOffsets()
     QCOMPARE(view->horizontalScrollBar()->value(), 120);
 }
 
-QTEST_MAIN(TestFluentTable)
+VORNIC_TEST_MAIN(TestFluentTable)
 #include "tst_fluent_table.moc"

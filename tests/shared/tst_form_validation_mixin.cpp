@@ -1,4 +1,5 @@
 #include "shared/validation/form_validation_mixin.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -79,5 +80,5 @@ void TestFormValidationMixin::validators()
     QCOMPARE(validator(value).value_or(QString()), message);
 }
 
-QTEST_GUILESS_MAIN(TestFormValidationMixin)
+VORNIC_TEST_GUILESS_MAIN(TestFormValidationMixin)
 #include "tst_form_validation_mixin.moc"

@@ -2,6 +2,7 @@
 #include "shared/widgets/overlay_dialog.h"
 
 #include "app/app_theme.h"
+#include "support/test_main.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -106,5 +107,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestModalBackdrop)
+VORNIC_TEST_MAIN(TestModalBackdrop)
 #include "tst_modal_backdrop.moc"

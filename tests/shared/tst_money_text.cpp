@@ -1,4 +1,5 @@
 #include "shared/formatting/money_text.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -57,5 +58,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(MoneyTextTest)
+VORNIC_TEST_GUILESS_MAIN(MoneyTextTest)
 #include "tst_money_text.moc"

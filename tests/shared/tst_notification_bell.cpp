@@ -10,6 +10,7 @@
 #include "shared/notifications/notification_time_text.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "support/storage_test_env.h"
+#include "support/test_main.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -413,5 +414,5 @@ void TestNotificationBell::timeText()
     QCOMPARE(NotificationTimeText::format(0, now), QString());
 }
 
-QTEST_MAIN(TestNotificationBell)
+VORNIC_TEST_MAIN(TestNotificationBell)
 #include "tst_notification_bell.moc"

@@ -1,4 +1,5 @@
 #include "shared/widgets/platform_button.h"
+#include "support/test_main.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -117,5 +118,5 @@ void TestPlatformButton::iconIsDrawnAt14PixelsBesideTheLabel()
     QVERIFY(withIcon.sizeHint().width() >= plain.sizeHint().width() + 14);
 }
 
-QTEST_MAIN(TestPlatformButton)
+VORNIC_TEST_MAIN(TestPlatformButton)
 #include "tst_platform_button.moc"

@@ -2,6 +2,7 @@
 #include "shared/widgets/overlay_dialog.h"
 
 #include "app/navigator.h"
+#include "support/test_main.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -11,7 +12,7 @@
 
 namespace {
 
-QCoro::Task<> keep(QCoro::Task<QVariant> task, std::optional<QVariant> *result)
+QCoro::Task<> keepResult(QCoro::Task<QVariant> task, std::optional<QVariant> *result)
 {
     *result = co_await std::move(task);
 }
@@ -63,7 +64,7 @@ void TestPushPageOrDialog::pageSize()
     auto *pushed = new ImportPage;
     std::optional<QVariant> result;
 
-    auto task = keep(pushPageOrDialog(&host, pushed), &result);
+    auto task = keepResult(pushPageOrDialog(&host, pushed), &result);
 
     QTRY_VERIFY(pushed->isVisible());
     QCOMPARE(pushed->size(), page);
@@ -78,7 +79,7 @@ void TestPushPageOrDialog::pagePoppingItselfCompletesWithItsResult()
     QPointer<ImportPage> pushed = new ImportPage;
     std::optional<QVariant> result;
 
-    auto task = keep(pushPageOrDialog(&host, pushed), &result);
+    auto task = keepResult(pushPageOrDialog(&host, pushed), &result);
     QTRY_VERIFY(pushed->isVisible());
     QTest::mouseClick(pushed->findChild<QPushButton *>(), Qt::LeftButton);
 
@@ -96,7 +97,7 @@ void TestPushPageOrDialog::clickOutsideCompletesWithNothing()
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     std::optional<QVariant> result;
 
-    auto task = keep(pushPageOrDialog(&host, new ImportPage), &result);
+    auto task = keepResult(pushPageOrDialog(&host, new ImportPage), &result);
     auto *dialog = host.findChild<OverlayDialog *>();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(10, 400));
@@ -105,5 +106,5 @@ void TestPushPageOrDialog::clickOutsideCompletesWithNothing()
     QVERIFY(!result->isValid());
 }
 
-QTEST_MAIN(TestPushPageOrDialog)
+VORNIC_TEST_MAIN(TestPushPageOrDialog)
 #include "tst_push_page_or_dialog.moc"

@@ -6,6 +6,7 @@
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/rich_text/rich_text_editor.h"
 #include "features/notebook/domain/note_content.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -677,5 +678,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(RichTextDocumentTest)
+VORNIC_TEST_MAIN(RichTextDocumentTest)
 #include "tst_rich_text_document.moc"

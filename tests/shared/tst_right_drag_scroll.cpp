@@ -1,4 +1,5 @@
 #include "shared/widgets/right_drag_scroll.h"
+#include "support/test_main.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -165,5 +166,5 @@ void TestRightDragScroll::scrollBarGoneMeansNothingHappens()
     QCOMPARE(other.horizontalScrollBar()->value(), 0);
 }
 
-QTEST_MAIN(TestRightDragScroll)
+VORNIC_TEST_MAIN(TestRightDragScroll)
 #include "tst_right_drag_scroll.moc"

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QJsonValue>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <utility>
@@ -41,3 +42,6 @@ struct FakeReply
     QByteArray header(const QByteArray &name) const;
     bool hasHeader(const QByteArray &name) const;
 };
+
+// Data-driven tests carry replies in their tables.
+Q_DECLARE_METATYPE(FakeReply)

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -51,6 +53,15 @@ inline void await(QCoro::Task<> task)
 // A private home for one test: its own home, configuration and data folders, and a secure-store
 // service name of its own, so that nothing the test does reaches the user's files or secrets.
 // The storage is started on demand and "restarted" as a new run of the application would be.
+// Writes a preference file as an earlier version of the application left it.
+inline void writePreferenceFile(const QString &path, const QByteArray &lines)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[General]\n" + lines + "\n");
+}
+
 class StorageTestEnv
 {
 public:

@@ -2,6 +2,7 @@
 #include "support/journal_server_fixture.h"
 #include "support/state_recorder.h"
 #include "trade/bloc/trade_bloc.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -389,5 +390,5 @@ private:
     std::unique_ptr<StateRecorder<TradeBloc>> m_recorder;
 };
 
-QTEST_GUILESS_MAIN(TradeBlocTest)
+VORNIC_TEST_GUILESS_MAIN(TradeBlocTest)
 #include "tst_trade_bloc.moc"

@@ -10,6 +10,7 @@
 #include "trade/presentation/widgets/trade_record_filters.h"
 #include "trade/presentation/widgets/trade_record_pager.h"
 #include "trade/records_page_rig.h"
+#include "support/test_main.h"
 
 #include <QComboBox>
 #include <QJsonArray>
@@ -19,18 +20,18 @@
 namespace {
 
 const QString accountsPath = QStringLiteral("/account/list");
-const QString listPath = QStringLiteral("/stock/trade/list");
-const QString createPath = QStringLiteral("/stock/trade/create");
-const QString editPath = QStringLiteral("/stock/trade/edit");
-const QString deletePath = QStringLiteral("/stock/trade/delete");
-const QString exportPath = QStringLiteral("/stock/trade/export");
+const QString kRecordsListPath = QStringLiteral("/stock/trade/list");
+const QString kRecordsCreatePath = QStringLiteral("/stock/trade/create");
+const QString kRecordsEditPath = QStringLiteral("/stock/trade/edit");
+const QString kRecordsDeletePath = QStringLiteral("/stock/trade/delete");
+const QString kRecordsExportPath = QStringLiteral("/stock/trade/export");
 
 QJsonObject accountJson(qint64 id, const QString &name)
 {
     return QJsonObject{{"id", id}, {"accountName", name}, {"status", 1}};
 }
 
-QJsonObject tradeJson(qint64 id, const QString &type = QStringLiteral("买入"), const QString &code = QStringLiteral("SH600519"))
+QJsonObject recordJson(qint64 id, const QString &type = QStringLiteral("买入"), const QString &code = QStringLiteral("SH600519"))
 {
     return QJsonObject{{"id", id},          {"accountId", 1},       {"stockCode", code},
                        {"stockName", QStringLiteral("贵州茅台")}, {"tradeType", type}, {"price", 1422.5},
@@ -42,7 +43,7 @@ QJsonArray trades(int count, qint64 firstId = 1)
 {
     QJsonArray list;
     for (int i = 0; i < count; ++i)
-        list.append(tradeJson(firstId + i));
+        list.append(recordJson(firstId + i));
     return list;
 }
 
@@ -75,7 +76,7 @@ private slots:
         accounts = QJsonArray{accountJson(1, QStringLiteral("主账户")), accountJson(2, QStringLiteral("备用"))};
         rig.server().setHandler("GET", RecordsPageRig::api(accountsPath),
                                 [this](const RecordedRequest &) { return FakeReply::envelope(accounts); });
-        rig.server().setHandler("GET", RecordsPageRig::api(listPath),
+        rig.server().setHandler("GET", RecordsPageRig::api(kRecordsListPath),
                                 [](const RecordedRequest &) { return FakeReply::envelope(trades(3)); });
         rig.routes.insert(QStringLiteral("/trade/record"), [](const QVariant &) { return new TradeRecordPage; });
     }
@@ -88,7 +89,7 @@ private slots:
     {
         openRecords();
         QCOMPARE(rig.requests("GET", accountsPath).first().queryValue(QStringLiteral("status")), QStringLiteral("1"));
-        const RecordedRequest load = rig.requests("GET", listPath).first();
+        const RecordedRequest load = rig.requests("GET", kRecordsListPath).first();
         QCOMPARE(load.queryValue(QStringLiteral("accountId")), QStringLiteral("1"));
         QCOMPARE(load.queryValue(QStringLiteral("startDate")), QStringLiteral("2025-05-19"));
         QCOMPARE(load.queryValue(QStringLiteral("endDate")), QStringLiteral("2025-06-18"));
@@ -102,8 +103,8 @@ private slots:
     void cellsShowTheTrade()
     {
         QJsonArray list = trades(2);
-        list.replace(1, tradeJson(2, QStringLiteral("卖出")));
-        rig.server().setReply("GET", RecordsPageRig::api(listPath), FakeReply::envelope(list));
+        list.replace(1, recordJson(2, QStringLiteral("卖出")));
+        rig.server().setReply("GET", RecordsPageRig::api(kRecordsListPath), FakeReply::envelope(list));
         openRecords();
         QTRY_COMPARE(table()->items().size(), 2);
         QCOMPARE(cell(0, 0), QStringLiteral("1"));
@@ -126,21 +127,21 @@ private slots:
         openRecords();
         filters()->stockCodeEdit()->setText(QStringLiteral("  SZ000001 "));
         filters()->tradeTypeList()->setCurrentText(QStringLiteral("买入"));
-        QTRY_COMPARE(rig.requests("GET", listPath).size(), 2);
-        RecordedRequest load = rig.requests("GET", listPath).last();
+        QTRY_COMPARE(rig.requests("GET", kRecordsListPath).size(), 2);
+        RecordedRequest load = rig.requests("GET", kRecordsListPath).last();
         QCOMPARE(load.queryValue(QStringLiteral("tradeType")), QStringLiteral("买入"));
         QCOMPARE(load.queryValue(QStringLiteral("stockCode")), QStringLiteral("SZ000001"));
         filters()->stockCodeEdit()->setText(QStringLiteral("   "));
         filters()->tradeTypeList()->setCurrentText(QStringLiteral("全部"));
-        QTRY_COMPARE(rig.requests("GET", listPath).size(), 3);
-        load = rig.requests("GET", listPath).last();
+        QTRY_COMPARE(rig.requests("GET", kRecordsListPath).size(), 3);
+        load = rig.requests("GET", kRecordsListPath).last();
         QVERIFY(!load.query.hasQueryItem(QStringLiteral("tradeType")));
         QVERIFY(!load.query.hasQueryItem(QStringLiteral("stockCode")));
     }
 
     void aFullPageOffersTheNextAndAFilterChangeGoesBackToPageOne()
     {
-        rig.server().setHandler("GET", RecordsPageRig::api(listPath), [](const RecordedRequest &request) {
+        rig.server().setHandler("GET", RecordsPageRig::api(kRecordsListPath), [](const RecordedRequest &request) {
             const bool first = request.queryValue(QStringLiteral("page")) == QStringLiteral("1");
             return FakeReply::envelope(first ? trades(20) : trades(5, 21));
         });
@@ -151,19 +152,19 @@ private slots:
         QCOMPARE(pager()->pageText(), QStringLiteral("第 1 页"));
         RecordsPageRig::click(pager()->nextButton());
         QTRY_COMPARE(table()->items().size(), 5);
-        QCOMPARE(rig.requests("GET", listPath).last().queryValue(QStringLiteral("page")), QStringLiteral("2"));
+        QCOMPARE(rig.requests("GET", kRecordsListPath).last().queryValue(QStringLiteral("page")), QStringLiteral("2"));
         QCOMPARE(pager()->pageText(), QStringLiteral("第 2 页"));
         QVERIFY(!pager()->nextButton()->isEnabled());
         QVERIFY(pager()->previousButton()->isEnabled());
         QCOMPARE(cell(0, 0), QStringLiteral("21"));
         filters()->tradeTypeList()->setCurrentText(QStringLiteral("卖出"));
-        QTRY_COMPARE(rig.requests("GET", listPath).size(), 3);
-        QCOMPARE(rig.requests("GET", listPath).last().queryValue(QStringLiteral("page")), QStringLiteral("1"));
+        QTRY_COMPARE(rig.requests("GET", kRecordsListPath).size(), 3);
+        QCOMPARE(rig.requests("GET", kRecordsListPath).last().queryValue(QStringLiteral("page")), QStringLiteral("1"));
     }
 
     void anEmptyLaterPageKeepsThePager()
     {
-        rig.server().setHandler("GET", RecordsPageRig::api(listPath), [](const RecordedRequest &request) {
+        rig.server().setHandler("GET", RecordsPageRig::api(kRecordsListPath), [](const RecordedRequest &request) {
             const bool first = request.queryValue(QStringLiteral("page")) == QStringLiteral("1");
             return FakeReply::envelope(first ? trades(20) : QJsonArray{});
         });
@@ -177,7 +178,7 @@ private slots:
 
     void onlyTheNewestLoadIsDrawn()
     {
-        rig.server().setHandler("GET", RecordsPageRig::api(listPath), [](const RecordedRequest &request) {
+        rig.server().setHandler("GET", RecordsPageRig::api(kRecordsListPath), [](const RecordedRequest &request) {
             const bool slow = request.queryValue(QStringLiteral("accountId")) == QStringLiteral("1");
             FakeReply reply = FakeReply::envelope(slow ? trades(4, 100) : trades(2, 200));
             return slow ? reply.withDelay(400) : reply;
@@ -193,29 +194,29 @@ private slots:
 
     void deleteAfterConfirmingAndReload()
     {
-        rig.server().setHandler("DELETE", RecordsPageRig::api(deletePath),
+        rig.server().setHandler("DELETE", RecordsPageRig::api(kRecordsDeletePath),
                                 [](const RecordedRequest &) { return FakeReply::envelope(QJsonValue()); });
         openRecords();
         QTRY_COMPARE(table()->items().size(), 3);
         RecordsPageRig::click(RecordsPageRig::shown<QPushButton>(table(), QStringLiteral("trade-2-Delete")));
         const QString warning = QStringLiteral("删除后交易记录将永久删除，是否继续？");
         QVERIFY(RecordsPageRig::answerWhenShown(warning, QStringLiteral("删除")));
-        QTRY_COMPARE(rig.requests("DELETE", deletePath).size(), 1);
-        QCOMPARE(rig.requests("DELETE", deletePath).first().queryValue(QStringLiteral("id")), QStringLiteral("2"));
-        QTRY_COMPARE(rig.requests("GET", listPath).size(), 2);
+        QTRY_COMPARE(rig.requests("DELETE", kRecordsDeletePath).size(), 1);
+        QCOMPARE(rig.requests("DELETE", kRecordsDeletePath).first().queryValue(QStringLiteral("id")), QStringLiteral("2"));
+        QTRY_COMPARE(rig.requests("GET", kRecordsListPath).size(), 2);
         QVERIFY(rig.notes().contains(QStringLiteral("交易记录删除成功")));
     }
 
     void exportShowsTheServersText()
     {
-        rig.server().setReply("POST", RecordsPageRig::api(exportPath),
+        rig.server().setReply("POST", RecordsPageRig::api(kRecordsExportPath),
                               FakeReply::envelope(QStringLiteral("/exports/<b>记录</b>.xlsx")));
         openRecords();
         filters()->stockCodeEdit()->setText(QStringLiteral("SH600519"));
         RecordsPageRig::click(records->findChild<QPushButton *>(QStringLiteral("exportButton")));
         const QString shown = QStringLiteral("交易记录已导出至：/exports/<b>记录</b>.xlsx");
         QTRY_VERIFY(RecordsPageRig::dialogWith(shown));
-        const QJsonObject body = rig.requests("POST", exportPath).first().jsonBody().toObject();
+        const QJsonObject body = rig.requests("POST", kRecordsExportPath).first().jsonBody().toObject();
         QCOMPARE(body, (QJsonObject{{"accountId", 1}, {"startDate", "2025-05-19"}, {"endDate", "2025-06-18"}}));
         for (const QLabel *label : RecordsPageRig::dialogWith(shown)->findChildren<QLabel *>()) {
             if (label->text() == shown)
@@ -229,13 +230,13 @@ private slots:
         openRecords(false);
         QTRY_COMPARE(rig.requests("GET", accountsPath).size(), 1);
         QTest::qWait(100);
-        QVERIFY(rig.requests("GET", listPath).isEmpty());
+        QVERIFY(rig.requests("GET", kRecordsListPath).isEmpty());
         for (const QString &name : {QStringLiteral("exportButton"), QStringLiteral("manualEntryButton")}) {
             RecordsPageRig::click(records->findChild<QPushButton *>(name));
             QCOMPARE(RecordsPageRig::errorDialogText(), QStringLiteral("提示：请先选择账户"));
             RecordsPageRig::closeErrorDialogs();
         }
-        QVERIFY(rig.requests("POST", exportPath).isEmpty());
+        QVERIFY(rig.requests("POST", kRecordsExportPath).isEmpty());
     }
 
     // ---- the trade form
@@ -300,7 +301,7 @@ private slots:
         RecordsPageRig::click(form->saveButton());
         QCOMPARE(fieldOf(field)->findChild<QLabel *>(QStringLiteral("fieldError"))->text(), message);
         QTest::qWait(50);
-        QVERIFY(rig.requests("POST", createPath).isEmpty());
+        QVERIFY(rig.requests("POST", kRecordsCreatePath).isEmpty());
     }
 
     void withoutArgumentsTheFormCannotSave()
@@ -310,13 +311,13 @@ private slots:
         fillValidTrade();
         RecordsPageRig::click(form->saveButton());
         QCOMPARE(RecordsPageRig::errorDialogText(), QStringLiteral("提示：账户信息异常，请返回重试"));
-        QVERIFY(rig.requests("POST", createPath).isEmpty());
+        QVERIFY(rig.requests("POST", kRecordsCreatePath).isEmpty());
     }
 
     void newTradeSendsItsBodyOnceAndOffersTheNextEntry()
     {
-        rig.server().setReply("POST", RecordsPageRig::api(createPath),
-                              FakeReply::envelope(tradeJson(9)).withDelay(200));
+        rig.server().setReply("POST", RecordsPageRig::api(kRecordsCreatePath),
+                              FakeReply::envelope(recordJson(9)).withDelay(200));
         openForm(TradeEditArguments{1, std::nullopt});
         QCOMPARE(edit(QStringLiteral("dateTimeField"))->text(), QStringLiteral("2025-06-18 10:30"));
         fillValidTrade();
@@ -325,8 +326,8 @@ private slots:
         QTest::mouseDClick(form->saveButton(), Qt::LeftButton);
         RecordsPageRig::click(form->saveButton());
         QTRY_VERIFY(RecordsPageRig::dialogWith(QStringLiteral("交易记录创建成功")));
-        QCOMPARE(rig.requests("POST", createPath).size(), 1);
-        const QJsonObject body = rig.requests("POST", createPath).first().jsonBody().toObject();
+        QCOMPARE(rig.requests("POST", kRecordsCreatePath).size(), 1);
+        const QJsonObject body = rig.requests("POST", kRecordsCreatePath).first().jsonBody().toObject();
         QCOMPARE(body, (QJsonObject{{"accountId", 1}, {"stockCode", "SH600519"}, {"stockName", "贵州茅台"},
                                     {"tradeType", "卖出"}, {"price", 1422.22}, {"quantity", 100},
                                     {"tradeDate", "2025-06-18 10:30"}, {"remark", "分红再投"}}));
@@ -341,7 +342,7 @@ private slots:
 
     void editingSendsOnlyWhatMayChange()
     {
-        rig.server().setReply("PUT", RecordsPageRig::api(editPath), FakeReply::envelope(tradeJson(77)));
+        rig.server().setReply("PUT", RecordsPageRig::api(kRecordsEditPath), FakeReply::envelope(recordJson(77)));
         openForm(TradeEditArguments{1, storedTrade()});
         QCOMPARE(edit(QStringLiteral("priceField"))->text(), QStringLiteral("12.500"));
         QCOMPARE(edit(QStringLiteral("dateTimeField"))->text(), QStringLiteral("2024-03-05 10:01:02"));
@@ -356,7 +357,7 @@ private slots:
         QTRY_VERIFY(RecordsPageRig::dialogWith(QStringLiteral("交易记录更新成功")));
         QVERIFY(!RecordsPageRig::dialogButton(RecordsPageRig::dialogWith(QStringLiteral("交易记录更新成功")),
                                               QStringLiteral("继续录入")));
-        const RecordedRequest sent = rig.requests("PUT", editPath).first();
+        const RecordedRequest sent = rig.requests("PUT", kRecordsEditPath).first();
         QCOMPARE(sent.queryValue(QStringLiteral("id")), QStringLiteral("77"));
         QCOMPARE(sent.jsonBody().toObject(), (QJsonObject{{"price", 12.5}, {"quantity", 200},
                                                           {"tradeDate", "2024-03-05 10:01:02"}, {"remark", ""}}));
@@ -367,7 +368,7 @@ private slots:
 
     void aRefusedSaveKeepsTheForm()
     {
-        rig.server().setReply("POST", RecordsPageRig::api(createPath),
+        rig.server().setReply("POST", RecordsPageRig::api(kRecordsCreatePath),
                               FakeReply::envelope(QJsonValue(), 400, QStringLiteral("股票代码不存在")));
         openForm(TradeEditArguments{1, std::nullopt});
         fillValidTrade();
@@ -382,7 +383,7 @@ private:
     {
         records = rig.open(new TradeRecordPage, QStringLiteral("/trade/record"));
         if (waitForTrades)
-            QTRY_COMPARE(rig.requests("GET", listPath).size(), 1);
+            QTRY_COMPARE(rig.requests("GET", kRecordsListPath).size(), 1);
     }
 
     void openForm(std::optional<TradeEditArguments> arguments)
@@ -417,5 +418,5 @@ private:
     QPointer<TradeEditPage> form;
 };
 
-QTEST_MAIN(TradePagesTest)
+VORNIC_TEST_MAIN(TradePagesTest)
 #include "tst_trade_pages.moc"

@@ -1,6 +1,7 @@
 #include "support/error_dialog_probe.h"
 #include "app/app_theme.h"
 #include "core/errors/error_handler.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -125,5 +126,5 @@ void TestErrorDisplay::errorViewRetries()
     QCOMPARE(retries, 1);
 }
 
-QTEST_MAIN(TestErrorDisplay)
+VORNIC_TEST_MAIN(TestErrorDisplay)
 #include "tst_error_display.moc"

@@ -3,6 +3,7 @@
 #include "core/network/shared_http_client.h"
 #include "support/storage_test_env.h"
 #include "support/trusted_server.h"
+#include "support/test_main.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
@@ -169,5 +170,5 @@ void TestErrorHandler::mapsKindsWithoutReply()
     QCOMPARE(ErrorHandler::handleHttpError(HttpError(kind, QStringLiteral("x"))), failure);
 }
 
-QTEST_GUILESS_MAIN(TestErrorHandler)
+VORNIC_TEST_GUILESS_MAIN(TestErrorHandler)
 #include "tst_error_handler.moc"

@@ -1,4 +1,5 @@
 #include "core/utils/image_size_guard.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -45,5 +46,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(ImageSizeGuardTest)
+VORNIC_TEST_GUILESS_MAIN(ImageSizeGuardTest)
 #include "tst_image_size_guard.moc"

@@ -1,4 +1,5 @@
 #include "core/utils/image_upload_compressor.h"
+#include "support/test_main.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -158,5 +159,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(ImageUploadCompressorTest)
+VORNIC_TEST_GUILESS_MAIN(ImageUploadCompressorTest)
 #include "tst_image_upload_compressor.moc"

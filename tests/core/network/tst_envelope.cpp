@@ -5,6 +5,7 @@
 #include "data/models/payload_readers.h"
 #include "support/storage_test_env.h"
 #include "support/trusted_server.h"
+#include "support/test_main.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
@@ -27,12 +28,12 @@ struct NoteModel
     }
 };
 
-const QString kPath = QStringLiteral("/note/list");
+const QString kEnvelopePath = QStringLiteral("/note/list");
 const EnvelopeConversion::CatchAll kCatchAll{Failure::Kind::Server, QStringLiteral("读取失败: ")};
 
 Result<QList<qint64>> listNotes(std::optional<qint64> accountId = std::nullopt)
 {
-    HttpRequest request = HttpRequest::get(kPath);
+    HttpRequest request = HttpRequest::get(kEnvelopePath);
     request.addQuery(QStringLiteral("page"), 1).addQueryIfSet(QStringLiteral("accountId"), accountId);
     const EnvelopeReply<QList<NoteModel>> reply = QCoro::waitFor(EnvelopeRequest::send<QList<NoteModel>>(
         SharedHttpClient::instance(), request, PayloadReaders::listOf<NoteModel>()));
@@ -50,7 +51,7 @@ Result<QList<qint64>> listNotes(std::optional<qint64> accountId = std::nullopt)
 Result<Unit> deleteNote()
 {
     const EnvelopeReply<EmptyResponse> reply = QCoro::waitFor(EnvelopeRequest::send<EmptyResponse>(
-        SharedHttpClient::instance(), HttpRequest::post(kPath), PayloadReaders::empty()));
+        SharedHttpClient::instance(), HttpRequest::post(kEnvelopePath), PayloadReaders::empty()));
     return EnvelopeConversion::toUnit(reply, kCatchAll);
 }
 
@@ -149,7 +150,7 @@ void TestEnvelope::readsListOperations()
 {
     QFETCH(FakeReply, reply);
     QFETCH(Result<QList<qint64>>, expected);
-    m_rig.server.setReply("GET", m_rig.apiPath(kPath), reply);
+    m_rig.server.setReply("GET", m_rig.apiPath(kEnvelopePath), reply);
 
     QCOMPARE(listNotes(), expected);
 }
@@ -173,7 +174,7 @@ void TestEnvelope::readsEmptyPayload()
     QFETCH(bool, success);
     const QByteArray body
         = data.isNull() ? QByteArray(R"({"code":200,"msg":"m"})") : envelopeText("200", data);
-    m_rig.server.setReply("POST", m_rig.apiPath(kPath), FakeReply::raw(200, body, "application/json"));
+    m_rig.server.setReply("POST", m_rig.apiPath(kEnvelopePath), FakeReply::raw(200, body, "application/json"));
 
     const Result<Unit> result = deleteNote();
 
@@ -184,7 +185,7 @@ void TestEnvelope::readsEmptyPayload()
 
 void TestEnvelope::leavesOutOptionalQueryKeys()
 {
-    m_rig.server.setReply("GET", m_rig.apiPath(kPath), FakeReply::envelope(QJsonArray{}));
+    m_rig.server.setReply("GET", m_rig.apiPath(kEnvelopePath), FakeReply::envelope(QJsonArray{}));
 
     QVERIFY(listNotes().has_value());
     QCOMPARE(m_rig.server.lastRequest().rawQuery, QStringLiteral("page=1"));
@@ -192,5 +193,5 @@ void TestEnvelope::leavesOutOptionalQueryKeys()
     QCOMPARE(m_rig.server.lastRequest().rawQuery, QStringLiteral("page=1&accountId=7"));
 }
 
-QTEST_GUILESS_MAIN(TestEnvelope)
+VORNIC_TEST_GUILESS_MAIN(TestEnvelope)
 #include "tst_envelope.moc"

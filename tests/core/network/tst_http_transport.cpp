@@ -1,4 +1,5 @@
 #include "core/network/http_transport.h"
+#include "support/test_main.h"
 
 #include <QCoro/QCoroTask>
 #include <QNetworkAccessManager>
@@ -141,5 +142,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstHttpTransport)
+VORNIC_TEST_GUILESS_MAIN(TstHttpTransport)
 #include "tst_http_transport.moc"

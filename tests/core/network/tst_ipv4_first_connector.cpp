@@ -4,6 +4,7 @@
 #include "support/fake_journal_server.h"
 #include "support/test_certificates.h"
 #include "table_host_resolver.h"
+#include "support/test_main.h"
 
 #include <QCoro/QCoroTask>
 #include <QNetworkAccessManager>
@@ -303,5 +304,5 @@ void TestIpv4FirstConnector::httpsThroughTunnelKeepsHostName()
     QVERIFY(tunnel.lastFailure(QStringLiteral("localhost"), server.port()).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestIpv4FirstConnector)
+VORNIC_TEST_GUILESS_MAIN(TestIpv4FirstConnector)
 #include "tst_ipv4_first_connector.moc"

@@ -1,4 +1,5 @@
 #include "core/network/json_parser.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -118,5 +119,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(JsonParserTest)
+VORNIC_TEST_GUILESS_MAIN(JsonParserTest)
 #include "tst_json_parser.moc"

@@ -4,6 +4,7 @@
 #include "core/utils/storage_utils.h"
 #include "support/storage_test_env.h"
 #include "support/trusted_server.h"
+#include "support/test_main.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
@@ -299,5 +300,5 @@ void TestSharedHttpClient::decodesRepliesByContentType()
     QCOMPARE(result->data, data);
 }
 
-QTEST_GUILESS_MAIN(TestSharedHttpClient)
+VORNIC_TEST_GUILESS_MAIN(TestSharedHttpClient)
 #include "tst_shared_http_client.moc"

@@ -1,5 +1,6 @@
 #include "core/config/app_config.h"
 #include "core/platform/quote_chart_opener.h"
+#include "support/test_main.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -131,5 +132,5 @@ private:
     Browser m_browser;
 };
 
-QTEST_MAIN(QuoteChartOpenerTest)
+VORNIC_TEST_MAIN(QuoteChartOpenerTest)
 #include "tst_quote_chart_opener.moc"

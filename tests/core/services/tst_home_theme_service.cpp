@@ -1,5 +1,6 @@
 #include "core/services/home_theme_service.h"
 #include "core/utils/storage_utils.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QSettings>
@@ -11,7 +12,7 @@ namespace {
 const QString kThemeKey = QStringLiteral("setting_home_theme");
 const QString kColorKey = QStringLiteral("setting_home_theme_color");
 
-QSettings &preferences()
+QSettings &themePreferences()
 {
     return StorageUtils::preferences();
 }
@@ -26,7 +27,7 @@ std::unique_ptr<HomeThemeService> started()
 
 QRgb storedColor()
 {
-    return static_cast<QRgb>(preferences().value(kColorKey).toLongLong());
+    return static_cast<QRgb>(themePreferences().value(kColorKey).toLongLong());
 }
 
 } // namespace
@@ -63,8 +64,8 @@ void TestHomeThemeService::initTestCase()
 
 void TestHomeThemeService::init()
 {
-    preferences().remove(kThemeKey);
-    preferences().remove(kColorKey);
+    themePreferences().remove(kThemeKey);
+    themePreferences().remove(kColorKey);
 }
 
 void TestHomeThemeService::storedModeLoads_data()
@@ -87,7 +88,7 @@ void TestHomeThemeService::storedModeLoads()
     QFETCH(QVariant, stored);
     QFETCH(HomeThemeMode, mode);
     if (stored.isValid())
-        preferences().setValue(kThemeKey, stored);
+        themePreferences().setValue(kThemeKey, stored);
 
     const auto service = started();
 
@@ -112,9 +113,9 @@ void TestHomeThemeService::storedColourLoads()
 {
     QFETCH(QVariant, stored);
     QFETCH(QColor, colour);
-    preferences().setValue(kThemeKey, QStringLiteral("custom"));
+    themePreferences().setValue(kThemeKey, QStringLiteral("custom"));
     if (stored.isValid())
-        preferences().setValue(kColorKey, stored);
+        themePreferences().setValue(kColorKey, stored);
 
     const auto service = started();
 
@@ -123,8 +124,8 @@ void TestHomeThemeService::storedColourLoads()
 
 void TestHomeThemeService::randomModeStoresANewDarkColourAtEveryStart()
 {
-    preferences().setValue(kThemeKey, QStringLiteral("random"));
-    preferences().setValue(kColorKey, qint64(0xFF1A3A5C));
+    themePreferences().setValue(kThemeKey, QStringLiteral("random"));
+    themePreferences().setValue(kColorKey, qint64(0xFF1A3A5C));
 
     const auto first = started();
     const QRgb firstStored = storedColor();
@@ -144,31 +145,31 @@ void TestHomeThemeService::randomModeStoresANewDarkColourAtEveryStart()
                  qPrintable(colour.name()));
         QCOMPARE(colour.alpha(), 255);
     }
-    QCOMPARE(preferences().value(kThemeKey).toString(), QStringLiteral("random"));
+    QCOMPARE(themePreferences().value(kThemeKey).toString(), QStringLiteral("random"));
 }
 
 void TestHomeThemeService::otherModesLeaveTheStoredColourAlone()
 {
-    preferences().setValue(kThemeKey, QStringLiteral("custom"));
+    themePreferences().setValue(kThemeKey, QStringLiteral("custom"));
 
     const auto service = started();
 
-    QVERIFY(!preferences().contains(kColorKey));
+    QVERIFY(!themePreferences().contains(kColorKey));
     QCOMPARE(service->customColor().value(), QColor::fromRgba(HomeThemeService::defaultCustomColor));
 }
 
 // Preferences changed later in the run (a settings pull) reach the theme at the next start only.
 void TestHomeThemeService::secondInitOfARunDoesNothing()
 {
-    preferences().setValue(kThemeKey, QStringLiteral("light"));
+    themePreferences().setValue(kThemeKey, QStringLiteral("light"));
     HomeThemeService service;
     QCoro::waitFor(service.init());
 
-    preferences().setValue(kThemeKey, QStringLiteral("random"));
+    themePreferences().setValue(kThemeKey, QStringLiteral("random"));
     QCoro::waitFor(service.init());
 
     QCOMPARE(service.themeMode().value(), HomeThemeMode::light);
-    QVERIFY(!preferences().contains(kColorKey));
+    QVERIFY(!themePreferences().contains(kColorKey));
 }
 
 void TestHomeThemeService::randomColoursStayInTheirBand()
@@ -201,5 +202,5 @@ void TestHomeThemeService::modeNamesRoundTrip()
     QCOMPARE(homeThemeModeFromName(name), mode);
 }
 
-QTEST_GUILESS_MAIN(TestHomeThemeService)
+VORNIC_TEST_GUILESS_MAIN(TestHomeThemeService)
 #include "tst_home_theme_service.moc"

@@ -3,6 +3,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/storage_utils.h"
 #include "support/storage_test_env.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -241,5 +242,5 @@ void TestNotificationCenter::clearOnLogoutEmptiesAndTheSequenceGoesOn()
     QCOMPARE(storedList().size(), 1);
 }
 
-QTEST_MAIN(TestNotificationCenter)
+VORNIC_TEST_MAIN(TestNotificationCenter)
 #include "tst_notification_center.moc"

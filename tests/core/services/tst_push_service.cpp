@@ -4,6 +4,7 @@
 #include "support/fake_push_server.h"
 #include "support/storage_test_env.h"
 #include "support/test_certificates.h"
+#include "support/test_main.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -415,5 +416,5 @@ void TestPushService::signOutAndSignInInTheRunningChannel()
     QCOMPARE(server->connectCount(), 2);
 }
 
-QTEST_MAIN(TestPushService)
+VORNIC_TEST_MAIN(TestPushService)
 #include "tst_push_service.moc"

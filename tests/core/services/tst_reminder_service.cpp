@@ -6,6 +6,7 @@
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/platform_button.h"
 #include "support/journal_server_fixture.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -696,5 +697,5 @@ void TestReminderService::failedAccountListEndsTheRun()
     QVERIFY(!service->isChecking());
 }
 
-QTEST_MAIN(TestReminderService)
+VORNIC_TEST_MAIN(TestReminderService)
 #include "tst_reminder_service.moc"

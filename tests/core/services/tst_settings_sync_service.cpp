@@ -2,6 +2,7 @@
 #include "core/services/settings_sync_service.h"
 #include "support/storage_test_env.h"
 #include "support/trusted_server.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -251,5 +252,5 @@ void TestSettingsSyncService::resetDuringPullKeepsPushOff()
     QVERIFY(!StorageUtils::preferences().contains("setting_close_to_tray"));
 }
 
-QTEST_GUILESS_MAIN(TestSettingsSyncService)
+VORNIC_TEST_GUILESS_MAIN(TestSettingsSyncService)
 #include "tst_settings_sync_service.moc"

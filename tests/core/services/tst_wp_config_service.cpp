@@ -2,6 +2,7 @@
 #include "core/utils/clock.h"
 #include "support/storage_test_env.h"
 #include "support/trusted_server.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -345,5 +346,5 @@ void TestWpConfigService::reportsCacheVersionChangeOnce()
     QVERIFY(QCoro::waitFor(changed->checkCacheVersionChanged()));
 }
 
-QTEST_GUILESS_MAIN(TestWpConfigService)
+VORNIC_TEST_GUILESS_MAIN(TestWpConfigService)
 #include "tst_wp_config_service.moc"

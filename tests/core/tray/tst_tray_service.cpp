@@ -1,6 +1,7 @@
 #include "core/services/tray_service.h"
 #include "core/utils/storage_utils.h"
 #include "core/utils/window_manager.h"
+#include "support/test_main.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -324,5 +325,5 @@ void TestTrayService::destroyStopsFlashingAndAllowsANewSetUp()
     QCOMPARE(tray->trayIcon()->toolTip(), QStringLiteral("沃尼手账"));
 }
 
-QTEST_MAIN(TestTrayService)
+VORNIC_TEST_MAIN(TestTrayService)
 #include "tst_tray_service.moc"

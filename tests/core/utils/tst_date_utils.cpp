@@ -1,4 +1,5 @@
 #include "core/utils/date_utils.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -37,5 +38,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(DateUtilsTest)
+VORNIC_TEST_GUILESS_MAIN(DateUtilsTest)
 #include "tst_date_utils.moc"

@@ -1,4 +1,5 @@
 #include "core/utils/platform_utils.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -71,5 +72,5 @@ private:
     QLineEdit *m_third = nullptr;
 };
 
-QTEST_MAIN(PlatformUtilsTest)
+VORNIC_TEST_MAIN(PlatformUtilsTest)
 #include "tst_platform_utils.moc"

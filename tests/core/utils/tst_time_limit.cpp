@@ -1,4 +1,5 @@
 #include "core/utils/time_limit.h"
+#include "support/test_main.h"
 
 #include <QCoro/QCoroTimer>
 #include <QElapsedTimer>
@@ -36,5 +37,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TimeLimitTest)
+VORNIC_TEST_MAIN(TimeLimitTest)
 #include "tst_time_limit.moc"

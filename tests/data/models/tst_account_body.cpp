@@ -1,5 +1,6 @@
 #include "data/models/account_body.h"
 #include "data/models/data_format_error.h"
+#include "support/test_main.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -309,5 +310,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(AccountBodyTest)
+VORNIC_TEST_GUILESS_MAIN(AccountBodyTest)
 #include "tst_account_body.moc"

@@ -1,5 +1,6 @@
 #include "data/models/account_model.h"
 #include "data/models/data_format_error.h"
+#include "support/test_main.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -202,5 +203,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(AccountModelTest)
+VORNIC_TEST_GUILESS_MAIN(AccountModelTest)
 #include "tst_account_model.moc"

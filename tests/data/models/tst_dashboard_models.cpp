@@ -7,6 +7,7 @@
 #include "data/models/review_diary_model.h"
 #include "data/models/stock_position_model.h"
 #include "data/models/trade_record_item_model.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,7 +19,7 @@ namespace {
 const qint64 now = QDateTime(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC).toMSecsSinceEpoch();
 constexpr qint64 hour = 3600 * 1000;
 
-QJsonObject parsed(const QByteArray &json)
+QJsonObject parsedModel(const QByteArray &json)
 {
     return QJsonDocument::fromJson(json).object();
 }
@@ -37,7 +38,7 @@ StockPosition readPosition(const QJsonObject &json)
 
 QJsonObject closedJson()
 {
-    return parsed(
+    return parsedModel(
         R"({"id":1,"partitionKey":2,"userId":3,"accountId":12,"stockCode":"000001","stockName":"平安银行",
         "buyTotalQuantity":1000,"sellTotalQuantity":1000,"totalCost":10000000,"totalRevenue":11000000,
         "netProfitLoss":1000000,"profitLossRate":10.0,"openPositionTime":1700000000000,
@@ -48,14 +49,14 @@ QJsonObject closedJson()
 
 QJsonObject fundRecordJson()
 {
-    return parsed(R"({"id":1,"partitionKey":2,"userId":3,"accountId":12,"fundType":1,"fundAmount":5000000,
+    return parsedModel(R"({"id":1,"partitionKey":2,"userId":3,"accountId":12,"fundType":1,"fundAmount":5000000,
         "balanceAfter":15000000,"relatedTradeId":{"any":"thing"},"fundRemark":"转入","fundDate":1700000000000,
         "createTime":1700000000000,"updateTime":1700000000000,"isDeleted":0})");
 }
 
 QJsonObject diaryJson()
 {
-    return parsed(R"({"id":5,"partitionKey":1,"userId":3,"accountId":12,"reviewDate":20240301,
+    return parsedModel(R"({"id":5,"partitionKey":1,"userId":3,"accountId":12,"reviewDate":20240301,
         "marketSentiment":"谨慎","isPublic":false,"reviewRemark":"","createTime":1709251200000,
         "updateTime":1709251200000,"isDeleted":0})");
 }
@@ -266,7 +267,7 @@ private slots:
 
     void adjustmentPriceIsWholeThousandths()
     {
-        const QJsonObject json = parsed(R"({"id":9,"accountId":12,"stockCode":"600519","stockName":"贵州茅台",
+        const QJsonObject json = parsedModel(R"({"id":9,"accountId":12,"stockCode":"600519","stockName":"贵州茅台",
             "tradeType":2,"tradeQuantity":100,"tradePrice":1688500.7,"totalFee":42210,
             "tradeDate":1709251200000})");
 
@@ -301,13 +302,13 @@ private slots:
     void analysisKeepsTheProfitAsSent()
     {
         const AccountAnalysis whole
-            = AnalysisModel::fromJson(parsed(R"({"snapshotTime":20240301,"dailyProfit":-1500})")).toEntity();
+            = AnalysisModel::fromJson(parsedModel(R"({"snapshotTime":20240301,"dailyProfit":-1500})")).toEntity();
         const AccountAnalysis real
-            = AnalysisModel::fromJson(parsed(R"({"snapshotTime":20240302,"dailyProfit":12.5})")).toEntity();
+            = AnalysisModel::fromJson(parsedModel(R"({"snapshotTime":20240302,"dailyProfit":12.5})")).toEntity();
         QCOMPARE(whole, (AccountAnalysis{20240301, -1500}));
         QCOMPARE(real.dailyProfit, 12.5);
         QVERIFY_THROWS_EXCEPTION(DataFormatError,
-                                 AnalysisModel::fromJson(parsed(R"({"snapshotTime":20240301})")));
+                                 AnalysisModel::fromJson(parsedModel(R"({"snapshotTime":20240301})")));
     }
 
     void tradeRowFeeComesFromTheFirstKeyPresent_data()
@@ -330,12 +331,12 @@ private slots:
             = R"({"tradeType":1,"tradePrice":1688500,"tradeQuantity":100,"tradeDate":1709251200000,)" + fees
             + "}";
 
-        QCOMPARE(TradeRecordItemModel::fromJson(parsed(json)).toEntity().totalFee, fee);
+        QCOMPARE(TradeRecordItemModel::fromJson(parsedModel(json)).toEntity().totalFee, fee);
     }
 
     void tradeRowBuildsARecordWithoutFeeParts()
     {
-        const QJsonObject json = parsed(R"({"tradeType":2,"tradePrice":1688500.5,"tradeQuantity":100,
+        const QJsonObject json = parsedModel(R"({"tradeType":2,"tradePrice":1688500.5,"tradeQuantity":100,
             "tradeDate":1709251200000,"tradeRemark":"减仓","tradeProfit":1200,"tradeAmount":168850050,
             "marketIndicators":["缩量"],"fee":42210})");
 
@@ -424,5 +425,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(DashboardModelsTest)
+VORNIC_TEST_GUILESS_MAIN(DashboardModelsTest)
 #include "tst_dashboard_models.moc"

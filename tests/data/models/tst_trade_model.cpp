@@ -1,6 +1,7 @@
 #include "data/models/data_format_error.h"
 #include "data/models/tolerant_list.h"
 #include "data/models/trade_model.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -149,5 +150,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TradeModelTest)
+VORNIC_TEST_GUILESS_MAIN(TradeModelTest)
 #include "tst_trade_model.moc"

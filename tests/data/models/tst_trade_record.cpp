@@ -1,5 +1,6 @@
 #include "data/models/data_format_error.h"
 #include "data/models/trade_record_model.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -171,5 +172,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TradeRecordTest)
+VORNIC_TEST_GUILESS_MAIN(TradeRecordTest)
 #include "tst_trade_record.moc"

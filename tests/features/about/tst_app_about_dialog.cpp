@@ -5,6 +5,7 @@
 #include "features/about/product_contacts.h"
 #include "support/storage_test_env.h"
 #include "support/trusted_server.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -176,5 +177,5 @@ private:
     QPointer<AppAboutDialog> m_dialog;
 };
 
-QTEST_MAIN(TestAppAboutDialog)
+VORNIC_TEST_MAIN(TestAppAboutDialog)
 #include "tst_app_about_dialog.moc"

@@ -2,6 +2,7 @@
 #include "features/account/bloc/account_bloc.h"
 #include "support/journal_server_fixture.h"
 #include "support/state_recorder.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -360,5 +361,5 @@ private:
     std::unique_ptr<StateRecorder<AccountBloc>> m_recorder;
 };
 
-QTEST_GUILESS_MAIN(AccountBlocTest)
+VORNIC_TEST_GUILESS_MAIN(AccountBlocTest)
 #include "tst_account_bloc.moc"

@@ -6,6 +6,7 @@
 #include "features/account/presentation/dialogs/account_password_dialog.h"
 #include "features/account/presentation/widgets/create_time_sheet.h"
 #include "presentation/mobile/mobile_account_scope.h"
+#include "support/test_main.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -461,5 +462,5 @@ private:
     std::unique_ptr<AccountEditRig> m_rig;
 };
 
-QTEST_MAIN(AccountEditActionsTest)
+VORNIC_TEST_MAIN(AccountEditActionsTest)
 #include "tst_account_edit_actions.moc"

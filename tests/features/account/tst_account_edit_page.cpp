@@ -5,6 +5,7 @@
 #include "features/account/presentation/widgets/account_type_card.h"
 #include "features/account/presentation/widgets/fee_tier_editor.h"
 #include "shared/widgets/toggle_switch.h"
+#include "support/test_main.h"
 
 #include <QCheckBox>
 #include <QScrollArea>
@@ -499,5 +500,5 @@ private:
     std::unique_ptr<AccountEditRig> m_rig;
 };
 
-QTEST_MAIN(AccountEditPageTest)
+VORNIC_TEST_MAIN(AccountEditPageTest)
 #include "tst_account_edit_page.moc"

@@ -4,6 +4,7 @@
 #include "features/account/presentation/form/account_fee_defaults.h"
 #include "features/account/presentation/form/account_form.h"
 #include "features/account/presentation/form/account_form_rules.h"
+#include "support/test_main.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -643,5 +644,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(AccountFormTest)
+VORNIC_TEST_GUILESS_MAIN(AccountFormTest)
 #include "tst_account_form.moc"

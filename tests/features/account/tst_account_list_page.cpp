@@ -3,6 +3,7 @@
 #include "shared/widgets/table/fluent_table_view.h"
 #include "shared/widgets/text_badge.h"
 #include "trade/records_page_rig.h"
+#include "support/test_main.h"
 
 #include <QCheckBox>
 #include <QJsonArray>
@@ -10,7 +11,7 @@
 
 namespace {
 
-const QString listPath = QStringLiteral("/account/list");
+const QString kAccountListPath = QStringLiteral("/account/list");
 const QString statusPath = QStringLiteral("/api-account/batch/update-status");
 const QString deletePath = QStringLiteral("/account/edit");
 
@@ -34,7 +35,7 @@ private slots:
             QSKIP(qPrintable(rig.fixture.errorString()));
         accounts = QJsonArray{account(1, QStringLiteral("主账户")), account(2, QStringLiteral("备用"), 0),
                               account(3, QStringLiteral("港股"))};
-        rig.server().setHandler("GET", RecordsPageRig::api(listPath),
+        rig.server().setHandler("GET", RecordsPageRig::api(kAccountListPath),
                                 [this](const RecordedRequest &) { return FakeReply::envelope(accounts); });
         rig.server().setHandler("POST", RecordsPageRig::api(statusPath),
                                 [](const RecordedRequest &) { return FakeReply::envelope(QJsonArray{}); });
@@ -50,7 +51,7 @@ private slots:
         dated.insert("createTime", QDateTime(QDate(2024, 3, 5), QTime(9, 30)).toMSecsSinceEpoch());
         accounts.append(dated);
         open();
-        QCOMPARE(rig.requests("GET", listPath).first().query.hasQueryItem(QStringLiteral("status")), false);
+        QCOMPARE(rig.requests("GET", kAccountListPath).first().query.hasQueryItem(QStringLiteral("status")), false);
         QCOMPARE(table()->items().size(), 4);
         QCOMPARE(cell(0, 1), QStringLiteral("主账户"));
         QCOMPARE(cell(0, 2), QStringLiteral("¥10,000.000"));
@@ -136,8 +137,8 @@ private slots:
         const QJsonObject body = rig.requests("POST", statusPath).first().jsonBody().toObject();
         QCOMPARE(body.value("ids").toArray(), (QJsonArray{3, 1}));
         QCOMPARE(body.value("status").toInt(), 0);
-        QTRY_COMPARE(rig.requests("GET", listPath).size(), 2);
-        QVERIFY(!rig.requests("GET", listPath).last().query.hasQueryItem(QStringLiteral("status")));
+        QTRY_COMPARE(rig.requests("GET", kAccountListPath).size(), 2);
+        QVERIFY(!rig.requests("GET", kAccountListPath).last().query.hasQueryItem(QStringLiteral("status")));
         QVERIFY(rig.notes().contains(QStringLiteral("账户批量禁用成功")));
         QVERIFY(page->selectedIds().isEmpty());
         QTRY_VERIFY(table()->isVisible());
@@ -176,7 +177,7 @@ private slots:
         // Equal states in a row reach the listeners once: the three deletes' answers may arrive as one.
         QTRY_VERIFY(successes.contains(QStringLiteral("账户删除成功")));
         QCOMPARE(successes.first(), QStringLiteral("账户批量禁用成功"));
-        QTRY_VERIFY(rig.requests("GET", listPath).size() >= 2);
+        QTRY_VERIFY(rig.requests("GET", kAccountListPath).size() >= 2);
         QVERIFY(page->selectedIds().isEmpty());
     }
 
@@ -209,7 +210,7 @@ private slots:
 
     void failedLoadOffersRetry()
     {
-        rig.server().setReply("GET", RecordsPageRig::api(listPath),
+        rig.server().setReply("GET", RecordsPageRig::api(kAccountListPath),
                               FakeReply::envelope(QJsonValue(), 500, QStringLiteral("服务器繁忙")));
         open();
         QWidget *errorView = nullptr;
@@ -219,7 +220,7 @@ private slots:
             showsMessage = showsMessage || label->text().contains(QStringLiteral("服务器繁忙"));
         QVERIFY(showsMessage);
         RecordsPageRig::closeErrorDialogs();
-        rig.server().setHandler("GET", RecordsPageRig::api(listPath),
+        rig.server().setHandler("GET", RecordsPageRig::api(kAccountListPath),
                                 [this](const RecordedRequest &) { return FakeReply::envelope(accounts); });
         QPushButton *retry = nullptr;
         for (QPushButton *candidate : errorView->findChildren<QPushButton *>())
@@ -258,5 +259,5 @@ private:
     QPointer<AccountListPage> page;
 };
 
-QTEST_MAIN(AccountListPageTest)
+VORNIC_TEST_MAIN(AccountListPageTest)
 #include "tst_account_list_page.moc"

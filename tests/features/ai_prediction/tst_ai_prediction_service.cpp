@@ -5,6 +5,7 @@
 #include "features/ai_prediction/data/ai_prediction_client.h"
 #include "support/fake_ai_service.h"
 #include "support/storage_test_env.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QLoggingCategory>
@@ -420,5 +421,5 @@ private:
     std::unique_ptr<StorageTestEnv> m_storage;
 };
 
-QTEST_MAIN(AiPredictionServiceTest)
+VORNIC_TEST_MAIN(AiPredictionServiceTest)
 #include "tst_ai_prediction_service.moc"

@@ -8,6 +8,7 @@
 #include "features/ai_prediction/presentation/prediction_chart_view.h"
 #include "support/fake_ai_service.h"
 #include "support/journal_server_fixture.h"
+#include "support/test_main.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,7 +20,6 @@
 using namespace std::chrono_literals;
 using View = KronosPredictionDialog::View;
 
-Q_DECLARE_METATYPE(FakeReply)
 
 namespace {
 
@@ -566,5 +566,5 @@ private:
     std::unique_ptr<KronosPredictionDialog> m_dialog;
 };
 
-QTEST_MAIN(KronosPredictionDialogTest)
+VORNIC_TEST_MAIN(KronosPredictionDialogTest)
 #include "tst_kronos_prediction_dialog.moc"

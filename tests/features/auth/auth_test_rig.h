@@ -16,6 +16,9 @@
 
 #include <memory>
 
+// The phone number every test signs in with.
+inline const QString kPhone = QStringLiteral("13800000000");
+
 // A journal server on loopback that the application trusts as a private deployment (its CA in the
 // configured certificate file), a private storage home, and the shared client pointed at both.
 struct AuthTestRig

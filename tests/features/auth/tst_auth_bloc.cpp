@@ -2,6 +2,7 @@
 #include "auth_test_rig.h"
 
 #include "core/utils/clock.h"
+#include "support/test_main.h"
 
 #include <QJsonObject>
 #include <QtTest>
@@ -10,7 +11,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kPhone = QStringLiteral("13800000000");
 
 FakeReply envelope(const QJsonValue &data, int code = 200, const QString &msg = QStringLiteral("success"))
 {
@@ -310,5 +310,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AuthBlocTest)
+VORNIC_TEST_MAIN(AuthBlocTest)
 #include "tst_auth_bloc.moc"

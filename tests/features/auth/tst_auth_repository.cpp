@@ -1,6 +1,7 @@
 #include "auth_test_rig.h"
 
 #include "core/services/notification_center.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -9,7 +10,6 @@
 
 namespace {
 
-const QString kPhone = QStringLiteral("13800000000");
 
 QString describe(const Failure &failure)
 {
@@ -243,5 +243,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AuthRepositoryTest)
+VORNIC_TEST_MAIN(AuthRepositoryTest)
 #include "tst_auth_repository.moc"

@@ -7,6 +7,7 @@
 #include "core/utils/clock.h"
 #include "features/auth/presentation/dialogs/sign_in_code_dialog.h"
 #include "features/auth/presentation/pages/login_page.h"
+#include "support/test_main.h"
 
 #include <QJsonObject>
 #include <QtTest>
@@ -15,7 +16,6 @@ using namespace std::chrono_literals;
 using namespace AuthUi;
 
 namespace {
-const QString kPhone = QStringLiteral("13800000000");
 } // namespace
 
 class LoginPageTest : public QObject
@@ -301,5 +301,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(LoginPageTest)
+VORNIC_TEST_MAIN(LoginPageTest)
 #include "tst_login_page.moc"

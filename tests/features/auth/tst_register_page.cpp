@@ -4,6 +4,7 @@
 #include "app/stock_trade_app.h"
 #include "features/auth/presentation/pages/register_page.h"
 #include "features/auth/presentation/widgets/captcha_widget.h"
+#include "support/test_main.h"
 
 #include <QJsonObject>
 #include <QtTest>
@@ -11,7 +12,6 @@
 using namespace AuthUi;
 
 namespace {
-const QString kPhone = QStringLiteral("13800000000");
 } // namespace
 
 class RegisterPageTest : public QObject
@@ -202,5 +202,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(RegisterPageTest)
+VORNIC_TEST_MAIN(RegisterPageTest)
 #include "tst_register_page.moc"

@@ -5,6 +5,7 @@
 #include "features/auth/presentation/dialogs/change_password_dialog.h"
 #include "features/auth/presentation/dialogs/change_phone_dialog.h"
 #include "shared/widgets/busy_button.h"
+#include "support/test_main.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -15,7 +16,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kPhone = QStringLiteral("13800000000");
 
 } // namespace
 
@@ -267,5 +267,5 @@ private:
     std::unique_ptr<QWidget> m_window;
 };
 
-QTEST_MAIN(SecurityDialogsTest)
+VORNIC_TEST_MAIN(SecurityDialogsTest)
 #include "tst_security_dialogs.moc"

@@ -2,6 +2,7 @@
 #include "core/platform/wechat_sdk.h"
 #include "core/services/wechat_auth_service.h"
 #include "core/utils/clock.h"
+#include "support/test_main.h"
 
 #include <QCoro/QCoroTask>
 #include <QtTest>
@@ -205,5 +206,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(WechatAuthServiceTest)
+VORNIC_TEST_GUILESS_MAIN(WechatAuthServiceTest)
 #include "tst_wechat_auth_service.moc"

@@ -10,6 +10,7 @@
 #include "features/auth/presentation/pages/login_page.h"
 #include "features/auth/presentation/pages/wechat_bind_phone_page.h"
 #include "features/auth/presentation/widgets/qr_code_view.h"
+#include "support/test_main.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,7 +22,6 @@ using namespace AuthUi;
 
 namespace {
 
-const QString kPhone = QStringLiteral("13800000000");
 const QJsonObject kQrCode{{"qrcodeUrl", "https://open.example/qr?s=1"}, {"sceneId", "s1"}};
 
 } // namespace
@@ -213,5 +213,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(WechatSignInTest)
+VORNIC_TEST_MAIN(WechatSignInTest)
 #include "tst_wechat_sign_in.moc"

@@ -4,6 +4,7 @@
 #include "core/network/session_rejection.h"
 #include "support/journal_server_fixture.h"
 #include "support/state_recorder.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -363,5 +364,5 @@ private:
     JournalServerFixture m_fixture;
 };
 
-QTEST_GUILESS_MAIN(ConditionBlocTest)
+VORNIC_TEST_GUILESS_MAIN(ConditionBlocTest)
 #include "tst_condition_bloc.moc"

@@ -5,14 +5,15 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/platform_button.h"
 #include "trade/records_page_rig.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QLineEdit>
 
 namespace {
 
-const QString listPath = QStringLiteral("/trade/condition/list");
-const QString addPath = QStringLiteral("/trade/condition/add");
+const QString kConditionListPath = QStringLiteral("/trade/condition/list");
+const QString kConditionAddPath = QStringLiteral("/trade/condition/add");
 
 QJsonObject conditionJson(qint64 id, const QString &name, const QStringList &market, const QStringList &stock)
 {
@@ -46,7 +47,7 @@ private slots:
         conditions = QJsonArray{conditionJson(1, QStringLiteral("趋势突破"), {"大盘站上20日均线"}, {"均线多头", "放量"}),
                                 conditionJson(2, QStringLiteral("空白"), {}, {}),
                                 conditionJson(3, QStringLiteral("止盈"), {}, {"跌破5日均线"})};
-        rig.server().setHandler("GET", RecordsPageRig::api(listPath),
+        rig.server().setHandler("GET", RecordsPageRig::api(kConditionListPath),
                                 [this](const RecordedRequest &) { return FakeReply::envelope(conditions); });
     }
 
@@ -83,11 +84,11 @@ private slots:
         RecordsPageRig::click(RecordsPageRig::shown<QPushButton>(list, QStringLiteral("deleteConditionButton")));
         const QString question = QStringLiteral("确定要删除\"止盈\"吗？此操作不可撤销。");
         QVERIFY(RecordsPageRig::answerWhenShown(question, QStringLiteral("删除")));
-        QTRY_COMPARE(rig.server().requests().last().path, RecordsPageRig::api(listPath));
+        QTRY_COMPARE(rig.server().requests().last().path, RecordsPageRig::api(kConditionListPath));
         QTRY_COMPARE(chipTexts().size(), 2);
         QVERIFY(rig.notes().contains(QStringLiteral("删除成功")));
         QCOMPARE(list->selectedId(), std::optional<qint64>(1));
-        QCOMPARE(rig.requests("GET", listPath).size(), 2);
+        QCOMPARE(rig.requests("GET", kConditionListPath).size(), 2);
     }
 
     void aRefusedDeleteIsShownAsAFailure()
@@ -119,12 +120,12 @@ private slots:
         openList();
         rig.navigator->push(new ConditionListPage, QStringLiteral("/condition/list"));
         QTest::qWait(100);
-        QCOMPARE(rig.requests("GET", listPath).size(), 1);
+        QCOMPARE(rig.requests("GET", kConditionListPath).size(), 1);
     }
 
     void whileLoadingThereIsNoAddButton()
     {
-        rig.server().setHandler("GET", RecordsPageRig::api(listPath), [this](const RecordedRequest &) {
+        rig.server().setHandler("GET", RecordsPageRig::api(kConditionListPath), [this](const RecordedRequest &) {
             return FakeReply::envelope(conditions).withDelay(300);
         });
         list = rig.open(new ConditionListPage, QStringLiteral("/condition/list"), QSize(900, 660));
@@ -192,12 +193,12 @@ private slots:
         QCOMPARE(editor->nameError(), nameError);
         QCOMPARE(RecordsPageRig::errorDialogText(), dialog);
         QTest::qWait(50);
-        QVERIFY(rig.requests("POST", addPath).isEmpty());
+        QVERIFY(rig.requests("POST", kConditionAddPath).isEmpty());
     }
 
     void addSendsTrimmedTextsWithoutBlankRowsAndCloses()
     {
-        rig.server().setReply("POST", RecordsPageRig::api(addPath), FakeReply::envelope(15).withDelay(200));
+        rig.server().setReply("POST", RecordsPageRig::api(kConditionAddPath), FakeReply::envelope(15).withDelay(200));
         openList();
         RecordsPageRig::click(list->addButton());
         QTRY_VERIFY(editor = rig.root->window()->findChild<ConditionAddPage *>());
@@ -214,13 +215,13 @@ private slots:
         QVERIFY(!editor->nameEdit()->isEnabled());
         RecordsPageRig::click(editor->saveButton());
         QTRY_VERIFY(!editor);
-        QCOMPARE(rig.requests("POST", addPath).size(), 1);
-        QCOMPARE(rig.requests("POST", addPath).first().jsonBody().toObject(),
+        QCOMPARE(rig.requests("POST", kConditionAddPath).size(), 1);
+        QCOMPARE(rig.requests("POST", kConditionAddPath).first().jsonBody().toObject(),
                  (QJsonObject{{"conditionName", "放量突破"},
                               {"marketIndicators", QJsonArray{"大盘上涨"}},
                               {"stockIndicators", QJsonArray{"一", "三"}}}));
         QVERIFY(rig.notes().contains(QStringLiteral("添加成功")));
-        QTRY_COMPARE(rig.requests("GET", listPath).size(), 2);
+        QTRY_COMPARE(rig.requests("GET", kConditionListPath).size(), 2);
     }
 
     void updateSendsTheIdAndARefusalStaysOpen()
@@ -302,5 +303,5 @@ private:
     QPointer<ConditionAddPage> editor;
 };
 
-QTEST_MAIN(ConditionPagesTest)
+VORNIC_TEST_MAIN(ConditionPagesTest)
 #include "tst_condition_pages.moc"

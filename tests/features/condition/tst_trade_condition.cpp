@@ -1,5 +1,6 @@
 #include "data/models/data_format_error.h"
 #include "data/models/trade_condition.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -72,5 +73,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TradeConditionTest)
+VORNIC_TEST_GUILESS_MAIN(TradeConditionTest)
 #include "tst_trade_condition.moc"

@@ -6,6 +6,7 @@
 #include "features/dashboard/presentation/overview/overview_day_grid.h"
 #include "features/dashboard/presentation/overview/overview_day_table.h"
 #include "features/dashboard/presentation/overview/overview_wide_view.h"
+#include "support/test_main.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -395,5 +396,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AccountOverviewPageTest)
+VORNIC_TEST_MAIN(AccountOverviewPageTest)
 #include "tst_account_overview_page.moc"

@@ -7,6 +7,7 @@
 #include "features/dashboard/presentation/overview/overview_totals.h"
 
 #include "app/app_theme.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -319,5 +320,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AccountOverviewRulesTest)
+VORNIC_TEST_MAIN(AccountOverviewRulesTest)
 #include "tst_account_overview_rules.moc"

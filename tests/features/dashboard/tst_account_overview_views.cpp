@@ -16,6 +16,7 @@
 #include "features/dashboard/presentation/overview/overview_wide_view.h"
 #include "presentation/mobile/widgets/mobile_account_tab.h"
 #include "presentation/mobile/widgets/mobile_reorder_list.h"
+#include "support/test_main.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -508,5 +509,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AccountOverviewViewsTest)
+VORNIC_TEST_MAIN(AccountOverviewViewsTest)
 #include "tst_account_overview_views.moc"

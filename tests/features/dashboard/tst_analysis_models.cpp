@@ -4,6 +4,7 @@
 #include "features/dashboard/presentation/widgets/daily_profit_chart_model.h"
 #include "features/dashboard/presentation/widgets/profit_calendar_layout.h"
 #include "features/dashboard/presentation/widgets/profit_calendar_text.h"
+#include "support/test_main.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -384,5 +385,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(AnalysisModelsTest)
+VORNIC_TEST_GUILESS_MAIN(AnalysisModelsTest)
 #include "tst_analysis_models.moc"

@@ -8,6 +8,7 @@
 #include "features/dashboard/presentation/widgets/month_calendar_view.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/segmented_toggle.h"
+#include "support/test_main.h"
 
 #include <QPushButton>
 #include <QScrollArea>
@@ -531,5 +532,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AnalysisPageTest)
+VORNIC_TEST_MAIN(AnalysisPageTest)
 #include "tst_analysis_page.moc"

@@ -12,6 +12,7 @@
 #include "features/fund/presentation/fund_trade_container.h"
 #include "shared/widgets/placeholder_page.h"
 #include "support/journal_server_fixture.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,9 +29,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString positionsPath = JournalServerFixture::api("/dashboard/positions");
-const QString closedPath = JournalServerFixture::api("/dashboard/closedPositions");
-const QString diariesPath = JournalServerFixture::api("/dashboard/reviewDiaries");
+const QString kBarPositionsPath = JournalServerFixture::api("/dashboard/positions");
+const QString kBarClosedPath = JournalServerFixture::api("/dashboard/closedPositions");
+const QString kBarDiariesPath = JournalServerFixture::api("/dashboard/reviewDiaries");
 const QString transferPath = JournalServerFixture::api("/stock/fund/transferInOut");
 const QString fundNavPath = JournalServerFixture::api("/stock/base/fund/nav");
 const QString tradePath = JournalServerFixture::api("/stock/trade/buyOrSell");
@@ -47,7 +48,7 @@ QJsonObject positionJson(qint64 accountId, const QString &code, const QString &n
 }
 
 // Each account holds a stock of its own: account 12 two of them, any other account one named after it.
-FakeReply positionsOfAccount(const RecordedRequest &request)
+FakeReply barPositionsOfAccount(const RecordedRequest &request)
 {
     const qint64 accountId = request.queryValue("accountId").toLongLong();
     if (accountId == 12)
@@ -147,8 +148,8 @@ private:
 void TestDashboardActionBar::init()
 {
     QVERIFY2(m_fixture.start(), qPrintable(m_fixture.errorString()));
-    m_fixture.server->setHandler("POST", positionsPath, &positionsOfAccount);
-    m_fixture.server->setReply("POST", closedPath, FakeReply::envelope(QJsonArray{}));
+    m_fixture.server->setHandler("POST", kBarPositionsPath, &barPositionsOfAccount);
+    m_fixture.server->setReply("POST", kBarClosedPath, FakeReply::envelope(QJsonArray{}));
     m_fixture.server->setReply("POST", transferPath, FakeReply::envelope(true));
     m_facts = DashboardAccountFacts{};
     m_window = new QWidget;
@@ -258,8 +259,8 @@ void TestDashboardActionBar::messagesWithoutASelectedAccount()
 // Right after an account was selected nothing of it is loaded: the sell asks once and waits.
 void TestDashboardActionBar::sellLoadsPositionsOnceAndWaitsForThem()
 {
-    m_fixture.server->setHandler("POST", positionsPath, [](const RecordedRequest &request) {
-        return positionsOfAccount(request).withDelay(200);
+    m_fixture.server->setHandler("POST", kBarPositionsPath, [](const RecordedRequest &request) {
+        return barPositionsOfAccount(request).withDelay(200);
     });
     selectAccount(12);
 
@@ -268,7 +269,7 @@ void TestDashboardActionBar::sellLoadsPositionsOnceAndWaitsForThem()
 
     QVERIFY(!selector());
     QTRY_VERIFY(selector() && selector()->isVisible());
-    QCOMPARE(requests(positionsPath, 12), 1);
+    QCOMPARE(requests(kBarPositionsPath, 12), 1);
     QCOMPARE(selectorRows(selector()), (QStringList{"贵州茅台 (600519) | 持仓: 100 股",
                                                     "平安银行 (000001) | 持仓: 2500 股"}));
     QVERIFY(selector()->findChild<QLabel *>()->text() == QStringLiteral("请选择要卖出的股票"));
@@ -293,7 +294,7 @@ void TestDashboardActionBar::sellOfAnAccountWithoutPositions()
 {
     QFETCH(FakeReply, reply);
     QFETCH(QString, message);
-    m_fixture.server->setReply("POST", positionsPath, reply);
+    m_fixture.server->setReply("POST", kBarPositionsPath, reply);
     m_bar->setPositionsWait(300ms);
     selectAccount(12);
 
@@ -301,10 +302,10 @@ void TestDashboardActionBar::sellOfAnAccountWithoutPositions()
 
     QTRY_COMPARE(ErrorDialogProbe::message(), QStringLiteral("提示：") + message);
     QVERIFY(!selector());
-    QCOMPARE(requests(positionsPath, 12), 1);
+    QCOMPARE(requests(kBarPositionsPath, 12), 1);
     ErrorDialogProbe::close();
     // The bar is free again after the message.
-    m_fixture.server->setHandler("POST", positionsPath, &positionsOfAccount);
+    m_fixture.server->setHandler("POST", kBarPositionsPath, &barPositionsOfAccount);
     click(0);
     QTRY_VERIFY(tradeDialog());
 }
@@ -319,7 +320,7 @@ void TestDashboardActionBar::sellUsesKnownPositionsOfTheSelectedAccountOnly()
     click(1);
 
     QTRY_VERIFY(selector() && selector()->isVisible());
-    QCOMPARE(requests(positionsPath, 12), 1);
+    QCOMPARE(requests(kBarPositionsPath, 12), 1);
     QCOMPARE(selectorRows(selector()).first(), QStringLiteral("贵州茅台 (600519) | 持仓: 100 股"));
     QTest::mouseClick(selector()->findChild<QPushButton *>(), Qt::LeftButton);
     QTRY_VERIFY(!selector());
@@ -328,7 +329,7 @@ void TestDashboardActionBar::sellUsesKnownPositionsOfTheSelectedAccountOnly()
     click(1);
 
     QTRY_VERIFY(selector() && selector()->isVisible());
-    QCOMPARE(requests(positionsPath, 9), 1);
+    QCOMPARE(requests(kBarPositionsPath, 9), 1);
     QCOMPARE(selectorRows(selector()), QStringList{"宁德时代 (300750) | 持仓: 7 股"});
 }
 
@@ -353,8 +354,8 @@ void TestDashboardActionBar::savedSellShowsAdjustmentsAndReloads()
     QCOMPARE(tabs.first().first().toInt(), 2);
     QCOMPARE(refreshes.count(), 1);
     QCOMPARE(refreshes.first().first().toInt(), 2);
-    QTRY_COMPARE(requests(positionsPath, 12), 2);
-    QTRY_COMPARE(requests(closedPath, 12), 1);
+    QTRY_COMPARE(requests(kBarPositionsPath, 12), 2);
+    QTRY_COMPARE(requests(kBarClosedPath, 12), 1);
 }
 
 void TestDashboardActionBar::buyReloadsOnlyAfterASave_data()
@@ -375,7 +376,7 @@ void TestDashboardActionBar::buyReloadsOnlyAfterASave()
     click(0);
 
     QTRY_VERIFY(tradeDialog() && tradeDialog()->isVisible());
-    QCOMPARE(requests(positionsPath, 12), 1);
+    QCOMPARE(requests(kBarPositionsPath, 12), 1);
     if (saved)
         tradeDialog()->accept();
     else
@@ -383,14 +384,14 @@ void TestDashboardActionBar::buyReloadsOnlyAfterASave()
     QTRY_VERIFY(!tradeDialog());
     QCOMPARE(statistics.count(), saved ? 1 : 0);
     QCOMPARE(tabs.count(), saved ? 1 : 0);
-    QTRY_COMPARE(requests(positionsPath, 12), saved ? 2 : 1);
-    QTRY_COMPARE(requests(closedPath, 12), saved ? 1 : 0);
+    QTRY_COMPARE(requests(kBarPositionsPath, 12), saved ? 2 : 1);
+    QTRY_COMPARE(requests(kBarClosedPath, 12), saved ? 1 : 0);
 }
 
 void TestDashboardActionBar::buyFetchesTheSelectedAccountsPositionsFirst()
 {
-    m_fixture.server->setHandler("POST", positionsPath, [](const RecordedRequest &request) {
-        return positionsOfAccount(request).withDelay(200);
+    m_fixture.server->setHandler("POST", kBarPositionsPath, [](const RecordedRequest &request) {
+        return barPositionsOfAccount(request).withDelay(200);
     });
     loadPositionsOf(7);
     selectAccount(12);
@@ -398,10 +399,10 @@ void TestDashboardActionBar::buyFetchesTheSelectedAccountsPositionsFirst()
     click(0);
     click(0);
 
-    QTRY_COMPARE(requests(positionsPath, 12), 1);
+    QTRY_COMPARE(requests(kBarPositionsPath, 12), 1);
     QVERIFY(!tradeDialog());
     QTRY_VERIFY(tradeDialog() && tradeDialog()->isVisible());
-    QCOMPARE(requests(positionsPath, 12), 1);
+    QCOMPARE(requests(kBarPositionsPath, 12), 1);
     QCOMPARE(m_bar->findChildren<BuySellDialog *>().size(), 1);
 }
 
@@ -467,7 +468,7 @@ void TestDashboardActionBar::fundTradeReloadsAfterASave()
 {
     QFETCH(int, place);
     QFETCH(bool, saved);
-    m_fixture.server->setReply("POST", positionsPath,
+    m_fixture.server->setReply("POST", kBarPositionsPath,
                                FakeReply::envelope(QJsonArray{positionJson(30, "110011", "易方达蓝筹", 5000)}));
     m_fixture.server->setReply("GET", fundNavPath,
                                FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", 1200}, {"date", 20260305}}));
@@ -478,7 +479,7 @@ void TestDashboardActionBar::fundTradeReloadsAfterASave()
     click(place);
 
     QTRY_VERIFY(fundTradeDialog());
-    const qsizetype loadsBefore = requests(positionsPath, 30);
+    const qsizetype loadsBefore = requests(kBarPositionsPath, 30);
     QCOMPARE(loadsBefore, place == 1 ? 1 : 0);
     if (place == 1)
         QCOMPARE(fundTradeDialog()->findChild<QComboBox *>("fundPositionChoice")->currentText(),
@@ -492,7 +493,7 @@ void TestDashboardActionBar::fundTradeReloadsAfterASave()
     }
     QTRY_VERIFY(!fundTradeDialog());
     QCOMPARE(statistics.count(), saved ? 1 : 0);
-    QTRY_COMPARE(requests(positionsPath, 30), loadsBefore + (saved ? 1 : 0));
+    QTRY_COMPARE(requests(kBarPositionsPath, 30), loadsBefore + (saved ? 1 : 0));
     QCOMPARE(m_fixture.server->requestsTo("POST", tradePath).size(), saved ? 1 : 0);
 }
 
@@ -527,7 +528,7 @@ void TestDashboardActionBar::todaysReviewLookUp()
     QFETCH(QList<qint64>, loadOrder);
     QFETCH(std::optional<qint64>, found);
     Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(0, 5)));
-    m_fixture.server->setHandler("POST", diariesPath, [](const RecordedRequest &request) {
+    m_fixture.server->setHandler("POST", kBarDiariesPath, [](const RecordedRequest &request) {
         const qint64 accountId = request.queryValue("accountId").toLongLong();
         if (accountId == 12)
             return FakeReply::envelope(
@@ -561,7 +562,7 @@ void TestDashboardActionBar::savedReviewShowsTheReviewTab()
     QFETCH(bool, isFund);
     QFETCH(int, tab);
     Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(21, 0)));
-    m_fixture.server->setReply("POST", diariesPath,
+    m_fixture.server->setReply("POST", kBarDiariesPath,
                                FakeReply::envelope(QJsonArray{diaryJson(201, 12, 20240315)}));
     bloc().add(FetchReviewDiaries{12});
     QTRY_VERIFY(bloc().latestState<ReviewDiariesLoaded>(12).has_value());
@@ -581,5 +582,5 @@ void TestDashboardActionBar::savedReviewShowsTheReviewTab()
     QCOMPARE(tabs.first().first().toInt(), tab);
 }
 
-QTEST_MAIN(TestDashboardActionBar)
+VORNIC_TEST_MAIN(TestDashboardActionBar)
 #include "tst_dashboard_action_bar.moc"

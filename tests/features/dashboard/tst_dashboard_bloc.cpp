@@ -4,6 +4,7 @@
 #include "support/fake_ai_service.h"
 #include "support/journal_server_fixture.h"
 #include "support/state_recorder.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -585,5 +586,5 @@ private:
     std::unique_ptr<StateRecorder<DashboardBloc>> m_recorder;
 };
 
-QTEST_GUILESS_MAIN(DashboardBlocTest)
+VORNIC_TEST_GUILESS_MAIN(DashboardBlocTest)
 #include "tst_dashboard_bloc.moc"

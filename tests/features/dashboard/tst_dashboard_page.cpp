@@ -13,6 +13,7 @@
 #include "features/dashboard/presentation/widgets/statistics_loader.h"
 #include "shared/widgets/reorderable_card_list.h"
 #include "presentation/mobile/pages/mobile_account_manage_page.h"
+#include "support/test_main.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -745,5 +746,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DashboardPageTest)
+VORNIC_TEST_MAIN(DashboardPageTest)
 #include "tst_dashboard_page.moc"

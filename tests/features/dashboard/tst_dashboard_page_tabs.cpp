@@ -6,6 +6,7 @@
 #include "features/dashboard/presentation/widgets/dashboard_action_bar.h"
 #include "features/dashboard/presentation/widgets/pull_to_refresh.h"
 #include "shared/widgets/placeholder_page.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -351,5 +352,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DashboardPageTabsTest)
+VORNIC_TEST_MAIN(DashboardPageTabsTest)
 #include "tst_dashboard_page_tabs.moc"

@@ -1,4 +1,5 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -43,5 +44,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(DetectMarketTest)
+VORNIC_TEST_GUILESS_MAIN(DetectMarketTest)
 #include "tst_detect_market.moc"

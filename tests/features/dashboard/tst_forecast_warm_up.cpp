@@ -4,6 +4,7 @@
 #include "features/dashboard/bloc/forecast_warm_up.h"
 #include "support/fake_ai_service.h"
 #include "support/storage_test_env.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -17,7 +18,7 @@ namespace {
 
 using Batches = QList<QStringList>;
 
-QList<StockPosition> heldCodes(const QStringList &codes)
+QList<StockPosition> forecastHeldCodes(const QStringList &codes)
 {
     QList<StockPosition> positions;
     for (const QString &code : codes) {
@@ -135,7 +136,7 @@ private slots:
         QFETCH(Batches, expected);
         Clock::setFixed(time);
 
-        m_warmUp->preloadPredictionsForPositions(heldCodes({"600519", "00700.HK", "T100", "510300", "AAPL"}));
+        m_warmUp->preloadPredictionsForPositions(forecastHeldCodes({"600519", "00700.HK", "T100", "510300", "AAPL"}));
 
         QTRY_COMPARE(m_ai.batches(), expected);
         const QHash<QString, QString> codeOfSymbol{
@@ -146,7 +147,7 @@ private slots:
 
     void aBatchIsALowPriorityRequestWithTheServiceToken()
     {
-        m_warmUp->preloadPredictionsForPositions(heldCodes({"600519", "510300"}));
+        m_warmUp->preloadPredictionsForPositions(forecastHeldCodes({"600519", "510300"}));
 
         QTRY_COMPARE(m_ai.requests().size(), 1);
         const RecordedRequest request = m_ai.requests().first();
@@ -162,7 +163,7 @@ private slots:
     // A symbol held under two codes is asked once, and its forecast is kept under both codes.
     void aSymbolHeldUnderTwoCodesIsStoredUnderBoth()
     {
-        m_warmUp->preloadPredictionsForPositions(heldCodes({"600519", "sh600519"}));
+        m_warmUp->preloadPredictionsForPositions(forecastHeldCodes({"600519", "sh600519"}));
 
         QTRY_COMPARE(m_ai.batches(), Batches{{"600519"}});
         const auto expected = std::optional(preheated("600519", m_ai.forecastFor("600519")));
@@ -175,7 +176,7 @@ private slots:
         const QJsonObject forecast{{"predictions", QJsonArray{}}};
         m_ai.enqueueReply(FakeReply::json(QJsonObject{{"results", QJsonObject{{"999999", forecast}}}}));
 
-        m_warmUp->preloadPredictionsForPositions(heldCodes({"600519"}));
+        m_warmUp->preloadPredictionsForPositions(forecastHeldCodes({"600519"}));
 
         QTRY_COMPARE(StorageUtils::getPrediction("999999"), std::optional(preheated("999999", forecast)));
         QVERIFY(!StorageUtils::getPrediction("600519").has_value());
@@ -185,7 +186,7 @@ private slots:
     {
         await(StorageUtils::savePrediction("600519", QJsonObject{{"source", "cache"}}));
 
-        m_warmUp->preloadPredictionsForPositions(heldCodes({"600519", "000858"}));
+        m_warmUp->preloadPredictionsForPositions(forecastHeldCodes({"600519", "000858"}));
 
         QTRY_COMPARE(m_ai.batches(), Batches{{"000858"}});
     }
@@ -194,16 +195,16 @@ private slots:
     void aSymbolIsAskedOncePerDayEvenAfterAFailure()
     {
         m_ai.enqueueReply(FakeReply::json(QJsonObject{{"detail", "busy"}}, 500));
-        m_warmUp->preloadPredictionsForPositions(heldCodes({"600519"}));
+        m_warmUp->preloadPredictionsForPositions(forecastHeldCodes({"600519"}));
         QTRY_COMPARE(m_ai.batches().size(), 1);
 
-        m_warmUp->preloadPredictionsForPositions(heldCodes({"600519", "000858"}));
+        m_warmUp->preloadPredictionsForPositions(forecastHeldCodes({"600519", "000858"}));
         QTRY_COMPARE(m_ai.batches().size(), 2);
         QCOMPARE(m_ai.batches().last(), QStringList{"000858"});
         QVERIFY(!StorageUtils::getPrediction("600519").has_value());
 
         Clock::setFixed(at(1, 16, 30).addDays(1));
-        m_warmUp->preloadPredictionsForPositions(heldCodes({"600519"}));
+        m_warmUp->preloadPredictionsForPositions(forecastHeldCodes({"600519"}));
         QTRY_COMPARE(m_ai.batches().size(), 3);
         QCOMPARE(m_ai.batches().last(), QStringList{"600519"});
     }
@@ -229,7 +230,7 @@ private slots:
         m_warmUp = std::make_unique<ForecastWarmUp>(2s);
         m_ai.enqueueReply(reply);
 
-        m_warmUp->preloadPredictionsForPositions(heldCodes({"600519", "00700.HK"}));
+        m_warmUp->preloadPredictionsForPositions(forecastHeldCodes({"600519", "00700.HK"}));
 
         QTRY_VERIFY(StorageUtils::getPrediction("00700.HK").has_value());
         QCOMPARE(m_ai.batches(), (Batches{{"600519"}, {"00700"}}));
@@ -239,7 +240,7 @@ private slots:
     void aResultsMemberThatIsMissingStoresNothing()
     {
         m_ai.enqueueReply(FakeReply::json(QJsonObject{{"failed", QJsonArray{"600519"}}}));
-        m_warmUp->preloadPredictionsForPositions(heldCodes({"600519", "00700.HK"}));
+        m_warmUp->preloadPredictionsForPositions(forecastHeldCodes({"600519", "00700.HK"}));
 
         QTRY_VERIFY(StorageUtils::getPrediction("00700.HK").has_value());
         QVERIFY(!StorageUtils::getPrediction("600519").has_value());
@@ -249,11 +250,11 @@ private slots:
     void nothingIsAskedWithoutAToken()
     {
         configureService(QString());
-        m_warmUp->preloadPredictionsForPositions(heldCodes({"600519"}));
+        m_warmUp->preloadPredictionsForPositions(forecastHeldCodes({"600519"}));
         QTest::qWait(20);
 
         configureService(m_ai.token());
-        m_warmUp->preloadPredictionsForPositions(heldCodes({"600519"}));
+        m_warmUp->preloadPredictionsForPositions(forecastHeldCodes({"600519"}));
 
         QTRY_COMPARE(m_ai.batches(), Batches{{"600519"}});
     }
@@ -261,7 +262,7 @@ private slots:
     void noPositionsAskNothing()
     {
         m_warmUp->preloadPredictionsForPositions({});
-        m_warmUp->preloadPredictionsForPositions(heldCodes({"000858"}));
+        m_warmUp->preloadPredictionsForPositions(forecastHeldCodes({"000858"}));
 
         QTRY_COMPARE(m_ai.batches(), Batches{{"000858"}});
     }
@@ -280,5 +281,5 @@ private:
     std::unique_ptr<ForecastWarmUp> m_warmUp;
 };
 
-QTEST_GUILESS_MAIN(ForecastWarmUpTest)
+VORNIC_TEST_GUILESS_MAIN(ForecastWarmUpTest)
 #include "tst_forecast_warm_up.moc"

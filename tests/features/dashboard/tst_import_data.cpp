@@ -14,6 +14,7 @@
 #include "shared/widgets/file_drop_area.h"
 #include "shared/widgets/placeholder_page.h"
 #include "support/file_drop.h"
+#include "support/test_main.h"
 
 #include <QCoro/QCoroTimer>
 #include <QElapsedTimer>
@@ -570,5 +571,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ImportDataTest)
+VORNIC_TEST_MAIN(ImportDataTest)
 #include "tst_import_data.moc"

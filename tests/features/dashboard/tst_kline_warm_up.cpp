@@ -2,6 +2,7 @@
 #include "core/utils/storage_utils.h"
 #include "features/dashboard/bloc/kline_warm_up.h"
 #include "support/journal_server_fixture.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -13,7 +14,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kLinePath = JournalServerFixture::api("/stock/base/kline");
+const QString kWarmUpLinePath = JournalServerFixture::api("/stock/base/kline");
 
 StockPosition held(const QString &code)
 {
@@ -80,14 +81,14 @@ private slots:
     // Every held code is asked once, in list order, and its rows are kept under the code as it is held.
     void storesTheRowsOfEveryHeldCode()
     {
-        m_fixture.server->setHandler("GET", kLinePath, rowsExcept({}));
+        m_fixture.server->setHandler("GET", kWarmUpLinePath, rowsExcept({}));
         m_warmUp = std::make_unique<KLineWarmUp>(0ms);
 
         m_warmUp->preloadKLineForPositions(heldCodes({"600519", "SH601318", "00700.HK"}));
 
         QTRY_VERIFY(!m_warmUp->isRunning());
         QCOMPARE(askedCodes(), (QStringList{"600519", "SH601318", "601318", "00700.HK"}));
-        QCOMPARE(m_fixture.server->requestsTo("GET", kLinePath).first().rawQuery,
+        QCOMPARE(m_fixture.server->requestsTo("GET", kWarmUpLinePath).first().rawQuery,
                  QStringLiteral("stockCode=600519&limit=10000"));
         QCOMPARE(StorageUtils::getKLineData("600519"), objects(rowsOf("600519")));
         QCOMPARE(StorageUtils::getKLineData("SH601318"), objects(rowsOf("SH601318")));
@@ -109,7 +110,7 @@ private slots:
     // pauses before the next code.
     void aFailedCodeIsSkippedAtOnceAndStoredRowsArePausedAfter()
     {
-        m_fixture.server->setHandler("GET", kLinePath, rowsExcept({"000001", "000002"}));
+        m_fixture.server->setHandler("GET", kWarmUpLinePath, rowsExcept({"000001", "000002"}));
         m_warmUp = std::make_unique<KLineWarmUp>(1h);
 
         m_warmUp->preloadKLineForPositions(heldCodes({"000001", "000002", "600519", "000858"}));
@@ -125,12 +126,12 @@ private slots:
     // whose rows were not stored yet today.
     void aListDuringARunWaitsAndSkipsCodesStoredToday()
     {
-        m_fixture.server->setHandler("GET", kLinePath, rowsExcept({}));
-        m_fixture.server->enqueueReply("GET", kLinePath,
+        m_fixture.server->setHandler("GET", kWarmUpLinePath, rowsExcept({}));
+        m_fixture.server->enqueueReply("GET", kWarmUpLinePath,
                                        FakeReply::envelope(rowsOf("600519")).withDelay(200));
         m_warmUp = std::make_unique<KLineWarmUp>(0ms);
         m_warmUp->preloadKLineForPositions(heldCodes({"600519", "000858"}));
-        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kLinePath).size(), 1);
+        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kWarmUpLinePath).size(), 1);
 
         m_warmUp->preloadKLineForPositions(heldCodes({"000858", "601318", "600519"}));
         m_warmUp->preloadKLineForPositions(heldCodes({"000858", "601012", "600519"}));
@@ -142,7 +143,7 @@ private slots:
 
     void rowsStoredYesterdayAreAskedAgain()
     {
-        m_fixture.server->setHandler("GET", kLinePath, rowsExcept({}));
+        m_fixture.server->setHandler("GET", kWarmUpLinePath, rowsExcept({}));
         m_warmUp = std::make_unique<KLineWarmUp>(0ms);
         m_warmUp->preloadKLineForPositions(heldCodes({"600519"}));
         QTRY_VERIFY(!m_warmUp->isRunning());
@@ -160,10 +161,10 @@ private slots:
     // A warm-up that goes away during a run ends it quietly.
     void aWarmUpGoneDuringARunEndsIt()
     {
-        m_fixture.server->setReply("GET", kLinePath, FakeReply::envelope(rowsOf("600519")).withDelay(50));
+        m_fixture.server->setReply("GET", kWarmUpLinePath, FakeReply::envelope(rowsOf("600519")).withDelay(50));
         m_warmUp = std::make_unique<KLineWarmUp>(0ms);
         m_warmUp->preloadKLineForPositions(heldCodes({"600519", "000858"}));
-        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kLinePath).size(), 1);
+        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kWarmUpLinePath).size(), 1);
 
         m_warmUp.reset();
 
@@ -175,7 +176,7 @@ private:
     QStringList askedCodes() const
     {
         QStringList codes;
-        for (const RecordedRequest &request : m_fixture.server->requestsTo("GET", kLinePath))
+        for (const RecordedRequest &request : m_fixture.server->requestsTo("GET", kWarmUpLinePath))
             codes.append(request.queryValue("stockCode"));
         return codes;
     }
@@ -184,5 +185,5 @@ private:
     std::unique_ptr<KLineWarmUp> m_warmUp;
 };
 
-QTEST_GUILESS_MAIN(KLineWarmUpTest)
+VORNIC_TEST_GUILESS_MAIN(KLineWarmUpTest)
 #include "tst_kline_warm_up.moc"

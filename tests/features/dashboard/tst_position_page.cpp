@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "shared/widgets/spinner.h"
+#include "support/test_main.h"
 
 #include <QToolTip>
 #include <QtTest>
@@ -523,5 +524,5 @@ private:
     PositionPageRig m_rig;
 };
 
-QTEST_MAIN(PositionPageTest)
+VORNIC_TEST_MAIN(PositionPageTest)
 #include "tst_position_page.moc"

@@ -15,6 +15,7 @@
 #include "shared/widgets/table/adaptive_table.h"
 #include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/table_cell_gestures.h"
+#include "support/test_main.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
@@ -759,5 +760,5 @@ private:
     QJsonArray m_dividends;
 };
 
-QTEST_MAIN(PositionPageActionsTest)
+VORNIC_TEST_MAIN(PositionPageActionsTest)
 #include "tst_position_page_actions.moc"

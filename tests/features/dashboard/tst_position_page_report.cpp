@@ -1,6 +1,7 @@
 #include "features/dashboard/position_page_rig.h"
 
 #include "features/dashboard/presentation/widgets/position_report.h"
+#include "support/test_main.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -156,5 +157,5 @@ private:
     PositionPageRig m_rig;
 };
 
-QTEST_MAIN(PositionPageReportTest)
+VORNIC_TEST_MAIN(PositionPageReportTest)
 #include "tst_position_page_report.moc"

@@ -4,6 +4,7 @@
 #include "features/dashboard/presentation/widgets/profit_day_grid.h"
 #include "features/dashboard/presentation/widgets/profit_month_grid.h"
 #include "shared/widgets/segmented_toggle.h"
+#include "support/test_main.h"
 
 #include <QPushButton>
 #include <QToolButton>
@@ -359,5 +360,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ProfitCalendarPanelTest)
+VORNIC_TEST_MAIN(ProfitCalendarPanelTest)
 #include "tst_profit_calendar_panel.moc"

@@ -8,6 +8,7 @@
 #include "features/dashboard/presentation/review/review_diary_dialog.h"
 #include "features/dashboard/presentation/review/review_stock_row.h"
 #include "support/journal_server_fixture.h"
+#include "support/test_main.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -558,5 +559,5 @@ void ReviewDiaryTest::descriptionStopsAt500AndTheGripAtItsBounds()
     QCOMPARE(row->remarkBox()->height(), 72);
 }
 
-QTEST_MAIN(ReviewDiaryTest)
+VORNIC_TEST_MAIN(ReviewDiaryTest)
 #include "tst_review_diary.moc"

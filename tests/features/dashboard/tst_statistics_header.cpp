@@ -2,6 +2,7 @@
 #include "core/services/money_visibility.h"
 #include "features/dashboard/presentation/widgets/statistics_header.h"
 #include "support/storage_test_env.h"
+#include "support/test_main.h"
 
 #include <QJsonObject>
 #include <QLabel>
@@ -311,5 +312,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(StatisticsHeaderTest)
+VORNIC_TEST_MAIN(StatisticsHeaderTest)
 #include "tst_statistics_header.moc"

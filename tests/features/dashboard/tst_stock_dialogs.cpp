@@ -3,6 +3,7 @@
 #include "features/dashboard/presentation/widgets/fee_edit_dialog.h"
 #include "features/dashboard/presentation/widgets/stop_loss_dialog.h"
 #include "support/journal_server_fixture.h"
+#include "support/test_main.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -324,5 +325,5 @@ private:
     std::unique_ptr<QWidget> m_window;
 };
 
-QTEST_MAIN(StockDialogsTest)
+VORNIC_TEST_MAIN(StockDialogsTest)
 #include "tst_stock_dialogs.moc"

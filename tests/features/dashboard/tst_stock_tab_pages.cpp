@@ -8,6 +8,7 @@
 #include "features/dashboard/presentation/widgets/adjustment_fund_view.h"
 #include "features/dashboard/presentation/widgets/adjustment_stock_view.h"
 #include "features/dashboard/presentation/widgets/search_box.h"
+#include "support/test_main.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
@@ -77,7 +78,7 @@ QJsonObject fundTrade(qint64 id, const QString &type, const QString &date, doubl
             {"amount", amount}};
 }
 
-bool noteShown(const QString &text)
+bool tabNoteShown(const QString &text)
 {
     for (QWidget *widget : QApplication::allWidgets()) {
         auto *label = qobject_cast<QLabel *>(widget);
@@ -190,7 +191,7 @@ private slots:
         field->setText(QStringLiteral("1.2345"));
         clickButton(dialog, "确定");
 
-        QTRY_VERIFY(noteShown(QStringLiteral("手续费修改成功")));
+        QTRY_VERIFY(tabNoteShown(QStringLiteral("手续费修改成功")));
         const RecordedRequest sent = m_rig.fixture.server->requestsTo("PUT", kFeePath).first();
         QCOMPARE(sent.rawQuery, QStringLiteral("id=41"));
         QCOMPARE(sent.jsonBody().toObject(), (QJsonObject{{"totalFee", 1235}}));
@@ -213,7 +214,7 @@ private slots:
 
         clickButton(dialog, "确定");
 
-        QTRY_VERIFY(noteShown(QStringLiteral("修改失败：Exception: 记录已锁定")));
+        QTRY_VERIFY(tabNoteShown(QStringLiteral("修改失败：Exception: 记录已锁定")));
         QCOMPARE(changed.size(), 0);
         QCOMPARE(m_rig.fixture.server->requestsTo("POST", kAdjustmentsPath).size(), 1);
     }
@@ -571,5 +572,5 @@ private:
     PositionPageRig m_rig;
 };
 
-QTEST_MAIN(StockTabPagesTest)
+VORNIC_TEST_MAIN(StockTabPagesTest)
 #include "tst_stock_tab_pages.moc"

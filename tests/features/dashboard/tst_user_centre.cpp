@@ -16,6 +16,7 @@
 #include "features/dashboard/presentation/widgets/user_centre.h"
 #include "features/dashboard/presentation/widgets/user_menu_panel.h"
 #include "shared/widgets/spinner.h"
+#include "support/test_main.h"
 
 #include <QBuffer>
 #include <QFrame>
@@ -58,7 +59,7 @@ QJsonObject positionJson(qint64 accountId)
                        {"currentPrice", 1688500}};
 }
 
-FakeReply positionsOfAccount(const RecordedRequest &request)
+FakeReply centrePositionsOfAccount(const RecordedRequest &request)
 {
     const qint64 accountId = request.queryValue("accountId").toLongLong();
     return FakeReply::envelope(QJsonArray{positionJson(accountId)});
@@ -540,7 +541,7 @@ private slots:
                                      // The signed-out user's answer is slow; the next one's comes well after
                                      // it.
                                      const bool first = request.queryValue("accountId") == u"12";
-                                     return positionsOfAccount(request).withDelay(first ? 300 : 900);
+                                     return centrePositionsOfAccount(request).withDelay(first ? 300 : 900);
                                  });
         signedInHost(AuthTestRig::userPayload(QStringLiteral("13800000000")));
         DashboardBloc &dashboard = m_app->blocs().get<DashboardBloc>();
@@ -621,7 +622,7 @@ private:
 
     void fillJournalCaches()
     {
-        m_rig->server.setHandler("POST", AuthTestRig::api("/dashboard/positions"), &positionsOfAccount);
+        m_rig->server.setHandler("POST", AuthTestRig::api("/dashboard/positions"), &centrePositionsOfAccount);
         m_rig->server.setReply("GET", AuthTestRig::api("/account/list"),
                                FakeReply::envelope(QJsonArray{QJsonObject{
                                    {"id", 12}, {"accountName", "A"}, {"accountType", 1}, {"status", 1}}}));
@@ -645,5 +646,5 @@ private:
     std::unique_ptr<StockTradeApp> m_app;
 };
 
-QTEST_MAIN(UserCentreTest)
+VORNIC_TEST_MAIN(UserCentreTest)
 #include "tst_user_centre.moc"

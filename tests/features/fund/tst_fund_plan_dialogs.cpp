@@ -4,6 +4,7 @@
 #include "features/fund/presentation/dip/fund_pick_dialog.h"
 #include "fund_dialog_rig.h"
 #include "support/journal_server_fixture.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,26 +21,26 @@ const QString kSavePath = JournalServerFixture::api("/fund/dip/save");
 const QString kSearchPath = JournalServerFixture::api("/stock/base/fund/search");
 const QString kKlinePath = JournalServerFixture::api("/stock/base/kline");
 
-QJsonObject object(const char *json)
+QJsonObject planObject(const char *json)
 {
     return QJsonDocument::fromJson(json).object();
 }
 
 QJsonArray threePlans()
 {
-    return QJsonArray{object(R"({"id": 1, "fundCode": "sh000001.OF", "fundName": "某基金", "totalAmount": 1000000,
+    return QJsonArray{planObject(R"({"id": 1, "fundCode": "sh000001.OF", "fundName": "某基金", "totalAmount": 1000000,
                                  "status": 0, "cycleType": "month", "executeDay": "15", "planAmount": 500000,
                                  "paidCount": 2, "nextPayDate": 20250215})"),
-                      object(R"({"id": 2, "fundCode": "000001.OF", "fundName": "", "totalAmount": 2500500,
+                      planObject(R"({"id": 2, "fundCode": "000001.OF", "fundName": "", "totalAmount": 2500500,
                                  "status": 1, "cycleType": "day", "planAmount": 1000000, "nextPayDate": 20250122})"),
-                      object(R"({"id": 3, "fundCode": "161725", "totalAmount": 0, "planAmount": 1000000})")};
+                      planObject(R"({"id": 3, "fundCode": "161725", "totalAmount": 0, "planAmount": 1000000})")};
 }
 
 QJsonArray searchHits()
 {
-    return QJsonArray{object(R"({"id": 1, "stockCode": "sz123456", "stockName": "深证基金", "stockSymbol": "123456",
+    return QJsonArray{planObject(R"({"id": 1, "stockCode": "sz123456", "stockName": "深证基金", "stockSymbol": "123456",
                                  "marketType": 6})"),
-                      object(R"({"id": 2, "stockCode": "000001.OF", "stockName": "华夏成长", "stockSymbol": "000001",
+                      planObject(R"({"id": 2, "stockCode": "000001.OF", "stockName": "华夏成长", "stockSymbol": "000001",
                                  "marketType": 6})")};
 }
 
@@ -55,8 +56,8 @@ private slots:
         QVERIFY2(m_fixture.start(), qPrintable(m_fixture.errorString()));
         m_fixture.server->setReply("POST", kListPath, FakeReply::envelope(threePlans()));
         m_fixture.server->setReply("GET", kKlinePath,
-                                   FakeReply::envelope(QJsonArray{object(R"({"tradeDate": 20250121, "close": 1.188})"),
-                                                                  object(R"({"tradeDate": 20250122, "close": 1.2})")}));
+                                   FakeReply::envelope(QJsonArray{planObject(R"({"tradeDate": 20250121, "close": 1.188})"),
+                                                                  planObject(R"({"tradeDate": 20250122, "close": 1.2})")}));
         m_fixture.server->setReply("POST", kSavePath, FakeReply::envelope(77));
         m_window = std::make_unique<QWidget>();
         m_window->resize(1000, 800);
@@ -203,7 +204,7 @@ private slots:
         m_fixture.server->setReply("POST", kSavePath,
                                    FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("金额过大")));
         m_fixture.server->setReply("GET", kKlinePath, FakeReply::envelope(QJsonArray()));
-        const QJsonObject plan = object(R"({"id": 9, "cycleType": "month", "executeDay": 15, "planAmount": 0,
+        const QJsonObject plan = planObject(R"({"id": 9, "cycleType": "month", "executeDay": 15, "planAmount": 0,
                                             "buyFeeRate": 0.15})");
         auto *editor = new FundDipEditDialog(m_window.get(), ApiService(), 5, QStringLiteral("000001.OF"),
                                              QStringLiteral("华夏成长"), plan);
@@ -236,7 +237,7 @@ private slots:
     void cyclePickerAndDatePicker()
     {
         Clock::setFixed(QDateTime(QDate(2025, 1, 15), QTime(10, 0)));
-        const QJsonObject plan = object(R"({"id": 9, "cycleType": "week", "executeDay": "3", "planAmount": 500000,
+        const QJsonObject plan = planObject(R"({"id": 9, "cycleType": "week", "executeDay": "3", "planAmount": 500000,
                                             "nextPayDate": 20250129})");
         auto *editor = new FundDipEditDialog(m_window.get(), ApiService(), 5, QStringLiteral("000001.OF"),
                                              QStringLiteral("华夏成长"), plan);
@@ -340,5 +341,5 @@ private:
     std::unique_ptr<QWidget> m_window;
 };
 
-QTEST_MAIN(FundPlanDialogsTest)
+VORNIC_TEST_MAIN(FundPlanDialogsTest)
 #include "tst_fund_plan_dialogs.moc"

@@ -4,6 +4,7 @@
 #include "features/fund/domain/dip_plan_texts.h"
 #include "features/fund/domain/fund_nav_reading.h"
 #include "features/fund/domain/fund_snapshot_rules.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -340,5 +341,5 @@ private slots:
 };
 
 
-QTEST_GUILESS_MAIN(FundPlanRulesTest)
+VORNIC_TEST_GUILESS_MAIN(FundPlanRulesTest)
 #include "tst_fund_plan_rules.moc"

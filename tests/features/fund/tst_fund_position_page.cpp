@@ -26,6 +26,7 @@
 #include "support/journal_server_fixture.h"
 #include "support/open_dialogs.h"
 #include "support/storage_test_env.h"
+#include "support/test_main.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -49,7 +50,7 @@ const QString kPositionsPath = JournalServerFixture::api("/dashboard/positions")
 const QString kTradeListPath = JournalServerFixture::api("/stock/trade/list");
 const QString kKLinePath = JournalServerFixture::api("/stock/base/kline");
 const QString kFirstBuyPath = JournalServerFixture::api("/dashboard/position/firstBuyTime");
-const QDateTime kNow(QDate(2026, 3, 2), QTime(10, 0));
+const QDateTime kPageNow(QDate(2026, 3, 2), QTime(10, 0));
 
 QJsonObject fund(qint64 id, const QString &code, const QJsonObject &fields = {})
 {
@@ -57,7 +58,7 @@ QJsonObject fund(qint64 id, const QString &code, const QJsonObject &fields = {})
                      {"stockCode", code},
                      {"stockName", QStringLiteral("基金") + code},
                      {"accountId", kAccount},
-                     {"firstBuyTime", kNow.addDays(-40).toMSecsSinceEpoch()},
+                     {"firstBuyTime", kPageNow.addDays(-40).toMSecsSinceEpoch()},
                      {"holdQuantity", 12345},
                      {"currentPrice", 1500},
                      {"currentMarketValue", 1234567891},
@@ -95,7 +96,7 @@ private slots:
     void init()
     {
         QVERIFY2(m_fixture.start(), qPrintable(m_fixture.errorString()));
-        Clock::setFixed(kNow);
+        Clock::setFixed(kPageNow);
         m_root = std::make_unique<QWidget>();
         auto *registry = new BlocRegistry(m_root.get());
         registry->provide<DashboardBloc>(
@@ -319,7 +320,7 @@ private slots:
         serveTradesByCode();
         servePositions({fund(1, "000001", {{"firstBuyTime", 0}}),
                         fund(2, "000002"),
-                        fund(3, "000003", {{"firstBuyTime", kNow.addSecs(-3 * 3600).toMSecsSinceEpoch()},
+                        fund(3, "000003", {{"firstBuyTime", kPageNow.addSecs(-3 * 3600).toMSecsSinceEpoch()},
                                            {"holdingDays", 0}})});
         open();
         QTRY_COMPARE(codes().size(), 3);
@@ -404,17 +405,17 @@ private slots:
         QCalendarWidget *calendar = nullptr;
         QTRY_VERIFY((calendar = visibleCalendar()));
         QVERIFY(visibleLabel(QStringLiteral("选择首次买入日期"), calendar->window()));
-        QCOMPARE(calendar->selectedDate(), kNow.addDays(-40).date());
-        QCOMPARE(calendar->maximumDate(), kNow.date());
+        QCOMPARE(calendar->selectedDate(), kPageNow.addDays(-40).date());
+        QCOMPARE(calendar->maximumDate(), kPageNow.date());
         QCOMPARE(calendar->minimumDate(), QDate(2000, 1, 1));
-        calendar->setSelectedDate(kNow.date().addDays(-10));
+        calendar->setSelectedDate(kPageNow.date().addDays(-10));
         QTest::mouseClick(visibleButton(QStringLiteral("确定")), Qt::LeftButton);
 
         QTRY_COMPARE(server().requestsTo("POST", kFirstBuyPath).size(), 1);
         const RecordedRequest sent = server().requestsTo("POST", kFirstBuyPath).first();
         QCOMPARE(sent.queryValue("positionId"), QStringLiteral("9"));
         QCOMPARE(sent.queryValue("firstBuyTime"),
-                 QString::number(QDateTime(kNow.date().addDays(-10), QTime(0, 0)).toMSecsSinceEpoch()));
+                 QString::number(QDateTime(kPageNow.date().addDays(-10), QTime(0, 0)).toMSecsSinceEpoch()));
         QTRY_COMPARE(holdDays(), QStringList{"已持10天"});
         QTRY_VERIFY(positionRequests() > before);
         // The reloaded position still says 40 days back: the change stays until the detail page closes.
@@ -430,7 +431,7 @@ private slots:
         QTRY_COMPARE(holdDays(), QStringList{"已持40天"});
         clickSecondLine(0);
         QTRY_VERIFY(visibleCalendar());
-        visibleCalendar()->setSelectedDate(kNow.date().addDays(-10));
+        visibleCalendar()->setSelectedDate(kPageNow.date().addDays(-10));
         QTest::mouseClick(visibleButton(QStringLiteral("确定")), Qt::LeftButton);
 
         QTRY_VERIFY(noteStartingWith(QStringLiteral("修改失败: ")));
@@ -448,7 +449,7 @@ private slots:
         QTRY_COMPARE(codes().size(), 1);
         clickSecondLine(0);
         QTRY_VERIFY(visibleCalendar());
-        visibleCalendar()->setSelectedDate(kNow.date().addDays(-10));
+        visibleCalendar()->setSelectedDate(kPageNow.date().addDays(-10));
         QTest::mouseClick(visibleButton(QStringLiteral("确定")), Qt::LeftButton);
         QTRY_COMPARE(holdDays(), QStringList{"已持10天"});
         const qsizetype before = positionRequests();
@@ -810,5 +811,5 @@ private:
     FundPositionPage *m_page = nullptr;
 };
 
-QTEST_MAIN(FundPositionPageTest)
+VORNIC_TEST_MAIN(FundPositionPageTest)
 #include "tst_fund_position_page.moc"

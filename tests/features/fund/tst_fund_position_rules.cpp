@@ -6,6 +6,7 @@
 #include "features/fund/presentation/positions/fund_position_ordering.h"
 #include "features/fund/presentation/positions/fund_trade_rows.h"
 #include "features/fund/presentation/positions/fund_trade_section.h"
+#include "support/test_main.h"
 
 #include <QJsonObject>
 #include <QTest>
@@ -16,7 +17,7 @@ using Format = FundPositionFormat;
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 3, 2), QTime(10, 0));
+const QDateTime kRulesNow(QDate(2026, 3, 2), QTime(10, 0));
 
 StockPosition fund(const QString &code, double marketValue = 0, std::optional<double> week = std::nullopt)
 {
@@ -187,7 +188,7 @@ private slots:
         QTest::addColumn<QList<qint64>>("tradeDays");
         QTest::addColumn<bool>("pageFull");
         QTest::addColumn<qint64>("expected");
-        const qint64 now = kNow.toMSecsSinceEpoch();
+        const qint64 now = kRulesNow.toMSecsSinceEpoch();
         QTest::newRow("first buy ten days back") << now - 10 * 86'400'000LL << QList<qint64>{} << false << qint64(10);
         QTest::newRow("exactly one day") << now - 86'400'000LL << QList<qint64>{} << false << qint64(1);
         QTest::newRow("none, trades 30 days back")
@@ -214,16 +215,16 @@ private slots:
                                           .trades = tradeDays.isEmpty() ? nullptr : &trades,
                                           .tradesMayMissFirst = pageFull,
                                           .holdingDays = 7};
-        QCOMPARE(Format::holdDays(input, kNow), expected);
+        QCOMPARE(Format::holdDays(input, kRulesNow), expected);
     }
 
     void autoLoadRule()
     {
-        const qint64 now = kNow.toMSecsSinceEpoch();
-        QVERIFY(Format::needsTradeRows(0, kNow));
-        QVERIFY(Format::needsTradeRows(-5, kNow));
-        QVERIFY(Format::needsTradeRows(now - 3'600'000, kNow));
-        QVERIFY(!Format::needsTradeRows(now - 86'400'000, kNow));
+        const qint64 now = kRulesNow.toMSecsSinceEpoch();
+        QVERIFY(Format::needsTradeRows(0, kRulesNow));
+        QVERIFY(Format::needsTradeRows(-5, kRulesNow));
+        QVERIFY(Format::needsTradeRows(now - 3'600'000, kRulesNow));
+        QVERIFY(!Format::needsTradeRows(now - 86'400'000, kRulesNow));
     }
 
     // Deleted rows go, an unreadable row is skipped, the rest is sorted oldest first.
@@ -335,5 +336,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFundPositionRules)
+VORNIC_TEST_MAIN(TestFundPositionRules)
 #include "tst_fund_position_rules.moc"

@@ -3,6 +3,7 @@
 #include "features/fund/presentation/snapshot/fund_snapshot_row_card.h"
 #include "fund_dialog_rig.h"
 #include "support/journal_server_fixture.h"
+#include "support/test_main.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,12 +24,12 @@ using namespace FundDialogRig;
 namespace {
 
 const QString kSnapshotPath = JournalServerFixture::api("/account/snapshot");
-const QString kSavePath = JournalServerFixture::api("/stock/trade/fund/snapshot");
+const QString kSnapshotSavePath = JournalServerFixture::api("/stock/trade/fund/snapshot");
 const QString kQuotesPath = JournalServerFixture::api("/dashboard/quotes");
 const QString kRecognizePath = JournalServerFixture::api("/stock/trade/ai/recognize-position");
-const QString kSearchPath = JournalServerFixture::api("/stock/base/fund/search");
+const QString kSnapshotSearchPath = JournalServerFixture::api("/stock/base/fund/search");
 
-QJsonObject object(const char *json)
+QJsonObject snapshotObject(const char *json)
 {
     return QJsonDocument::fromJson(json).object();
 }
@@ -42,8 +43,8 @@ FakeReply recognised()
 {
     return FakeReply::envelope(QJsonObject{
         {QStringLiteral("positions"),
-         QJsonArray{object(R"({"stockCode": "110011", "stockName": "易方达优质", "amount": 2000, "profit": 150.5})"),
-                    object(R"({"stockName": "某基金", "amount": 10})")}}});
+         QJsonArray{snapshotObject(R"({"stockCode": "110011", "stockName": "易方达优质", "amount": 2000, "profit": 150.5})"),
+                    snapshotObject(R"({"stockName": "某基金", "amount": 10})")}}});
 }
 
 } // namespace
@@ -57,7 +58,7 @@ private slots:
     {
         QVERIFY2(m_fixture.start(), qPrintable(m_fixture.errorString()));
         m_fixture.server->setReply("GET", kSnapshotPath, FakeReply::envelope(QJsonValue::Null));
-        m_fixture.server->setReply("POST", kSavePath, FakeReply::envelope(true));
+        m_fixture.server->setReply("POST", kSnapshotSavePath, FakeReply::envelope(true));
         m_fixture.server->setReply("GET", kQuotesPath, FakeReply::envelope(QJsonObject{}));
         m_fixture.server->setReply("POST", kRecognizePath, recognised());
         m_window = std::make_unique<QWidget>();
@@ -77,9 +78,9 @@ private slots:
             "GET", kSnapshotPath,
             FakeReply::envelope(QJsonObject{
                 {QStringLiteral("positions"),
-                 QJsonArray{object(R"({"stockCode": "005827", "stockName": "易方达蓝筹", "amount": 1000,
+                 QJsonArray{snapshotObject(R"({"stockCode": "005827", "stockName": "易方达蓝筹", "amount": 1000,
                                        "profit": -20.5})"),
-                            object(R"({"stockCode": "161725", "stockName": "", "holdQuantity": 2000000,
+                            snapshotObject(R"({"stockCode": "161725", "stockName": "", "holdQuantity": 2000000,
                                        "averageCost": 1.2})")}}}));
         m_fixture.server->setReply("GET", kQuotesPath, FakeReply::envelope(QJsonObject{{"161725", 1.5}}));
         auto *dialog = new FundPositionSnapshotDialog(m_window.get(), ApiService(), 5, QStringLiteral("基金账户"));
@@ -100,7 +101,7 @@ private slots:
         QCOMPARE(labelText(dialog, "floatingProfit"), QStringLiteral("¥ 579.50"));
         QCOMPARE(m_fixture.server->requestsTo("GET", kSnapshotPath).first().queryValue("accountId"),
                  QStringLiteral("5"));
-        QVERIFY(m_fixture.server->requestsTo("GET", kSearchPath).isEmpty());
+        QVERIFY(m_fixture.server->requestsTo("GET", kSnapshotSearchPath).isEmpty());
 
         current->findChild<QLineEdit *>("amountField")->setText(QStringLiteral("100"));
         QCOMPARE(labelText(dialog, "totalMarketValue"), QStringLiteral("¥ 3100.00"));
@@ -130,14 +131,14 @@ private slots:
 
         QTRY_VERIFY(done);
         QVERIFY(saved);
-        QCOMPARE(m_fixture.server->requestsTo("POST", kSavePath).first().body,
+        QCOMPARE(m_fixture.server->requestsTo("POST", kSnapshotSavePath).first().body,
                  QByteArray(R"({"accountId":5,"items":[{"stockCode":"005827","stockName":"","amount":100.0,)"
                             R"("profit":10.0}]})"));
     }
 
     void refusalsSendNothingAndAFailureKeepsTheRows()
     {
-        m_fixture.server->setReply("POST", kSavePath,
+        m_fixture.server->setReply("POST", kSnapshotSavePath,
                                    FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("账户不存在")));
         auto *dialog = new FundPositionSnapshotDialog(m_window.get(), ApiService(), 5, QStringLiteral("基金"));
         dialog->show();
@@ -154,7 +155,7 @@ private slots:
         row->findChild<QLineEdit *>("profitField")->setText(QStringLiteral("x"));
         save->click();
         QTRY_COMPARE(labelText(dialog, "errorText"), QStringLiteral("第 1 行请输入正确的持有收益"));
-        QVERIFY(m_fixture.server->requestsTo("POST", kSavePath).isEmpty());
+        QVERIFY(m_fixture.server->requestsTo("POST", kSnapshotSavePath).isEmpty());
 
         row->findChild<QLineEdit *>("profitField")->setText(QStringLiteral("0"));
         save->click();
@@ -203,8 +204,8 @@ private slots:
     void aRowSearchesFromTwoCharactersAndAPickFillsIt()
     {
         m_fixture.server->setReply(
-            "GET", kSearchPath,
-            FakeReply::envelope(QJsonArray{object(R"({"id": 1, "stockCode": "005827", "stockName": "易方达蓝筹",
+            "GET", kSnapshotSearchPath,
+            FakeReply::envelope(QJsonArray{snapshotObject(R"({"id": 1, "stockCode": "005827", "stockName": "易方达蓝筹",
                                                       "stockSymbol": "005827", "marketType": 6})")})
                 .withDelay(300));
         auto *dialog = new FundPositionSnapshotDialog(m_window.get(), ApiService(), 5, QStringLiteral("基金"));
@@ -216,8 +217,8 @@ private slots:
         fund->setText(QStringLiteral("易"));
         fund->setText(QStringLiteral("易方"));
         fund->setText(QStringLiteral("易方达"));
-        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kSearchPath).size(), 2);
-        const auto asked = m_fixture.server->requestsTo("GET", kSearchPath);
+        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kSnapshotSearchPath).size(), 2);
+        const auto asked = m_fixture.server->requestsTo("GET", kSnapshotSearchPath);
         QCOMPARE(asked.at(0).queryValue(QStringLiteral("stockStr")), QStringLiteral("易方"));
         QCOMPARE(asked.at(1).queryValue(QStringLiteral("stockStr")), QStringLiteral("易方达"));
         auto *results = row->findChild<QListWidget *>("resultList");
@@ -229,7 +230,7 @@ private slots:
         QVERIFY(!results->isVisible());
         QCOMPARE(row->code(), QStringLiteral("005827"));
         QTest::qWait(400);
-        QCOMPARE(m_fixture.server->requestsTo("GET", kSearchPath).size(), 2);
+        QCOMPARE(m_fixture.server->requestsTo("GET", kSnapshotSearchPath).size(), 2);
         QVERIFY(m_fixture.server->requestsTo("GET", kQuotesPath).isEmpty());
         delete dialog;
     }
@@ -350,5 +351,5 @@ private:
     std::unique_ptr<QWidget> m_window;
 };
 
-QTEST_MAIN(FundSnapshotDialogTest)
+VORNIC_TEST_MAIN(FundSnapshotDialogTest)
 #include "tst_fund_snapshot_dialog.moc"

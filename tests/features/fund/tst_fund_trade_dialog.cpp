@@ -4,6 +4,7 @@
 #include "features/fund/presentation/show_fund_trade.h"
 #include "features/fund/presentation/widgets/fund_trade_day_picker.h"
 #include "support/journal_server_fixture.h"
+#include "support/test_main.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -16,13 +17,12 @@
 
 #include <optional>
 
-Q_DECLARE_METATYPE(FakeReply)
 
 namespace {
 
-const QString kSearchPath = JournalServerFixture::api("/stock/base/fund/search");
+const QString kTradeSearchPath = JournalServerFixture::api("/stock/base/fund/search");
 const QString kNavPath = JournalServerFixture::api("/stock/base/fund/nav");
-const QString kQuotesPath = JournalServerFixture::api("/dashboard/quotes");
+const QString kTradeQuotesPath = JournalServerFixture::api("/dashboard/quotes");
 const QString kTradePath = JournalServerFixture::api("/stock/trade/buyOrSell");
 
 // Thursday 5 March 2026, 10:30.
@@ -124,7 +124,7 @@ private slots:
 
     void aSubscriptionIsSearchedEstimatedAndSent()
     {
-        m_fixture.server->setReply("GET", kSearchPath,
+        m_fixture.server->setReply("GET", kTradeSearchPath,
                                    FakeReply::envelope(QJsonArray{fundHit("000001.OF", "华夏成长混合"),
                                                                   fundHit("000011", "华夏大盘精选")}));
         open(1);
@@ -138,10 +138,10 @@ private slots:
         commit(edit("fundSearchEdit"), "夏");
         auto *hits = m_container->findChild<QListWidget *>("fundHitList");
         QTRY_COMPARE(hits->count(), 2);
-        QCOMPARE(m_fixture.server->requestsTo("GET", kSearchPath).size(), 1);
-        QCOMPARE(m_fixture.server->requestsTo("GET", kSearchPath).first().queryValue("stockStr"),
+        QCOMPARE(m_fixture.server->requestsTo("GET", kTradeSearchPath).size(), 1);
+        QCOMPARE(m_fixture.server->requestsTo("GET", kTradeSearchPath).first().queryValue("stockStr"),
                  QStringLiteral("华夏"));
-        QCOMPARE(m_fixture.server->requestsTo("GET", kSearchPath).first().queryValue("accountId"),
+        QCOMPARE(m_fixture.server->requestsTo("GET", kTradeSearchPath).first().queryValue("accountId"),
                  QStringLiteral("7"));
         QTest::mouseClick(hits->viewport(), Qt::LeftButton, {}, hits->visualItemRect(hits->item(0)).center());
 
@@ -175,21 +175,21 @@ private slots:
     // One search runs at a time; the text typed meanwhile is searched when it ends.
     void theNewestSearchTextIsSearchedAfterTheRunningOne()
     {
-        m_fixture.server->setHandler("GET", kSearchPath, [](const RecordedRequest &request) {
+        m_fixture.server->setHandler("GET", kTradeSearchPath, [](const RecordedRequest &request) {
             const QString text = request.queryValue("stockStr");
             FakeReply reply = FakeReply::envelope(QJsonArray{fundHit("000001", text + "一号")});
             return text == "华夏" ? reply.withDelay(300) : reply;
         });
         open(1);
         commit(edit("fundSearchEdit"), "华夏");
-        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kSearchPath).size(), 1);
+        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kTradeSearchPath).size(), 1);
         QVERIFY(shownWidget("fundSearchSpinner"));
         commit(edit("fundSearchEdit"), "成长");
-        QCOMPARE(m_fixture.server->requestsTo("GET", kSearchPath).size(), 1);
+        QCOMPARE(m_fixture.server->requestsTo("GET", kTradeSearchPath).size(), 1);
 
         auto *hits = m_container->findChild<QListWidget *>("fundHitList");
-        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kSearchPath).size(), 2);
-        QCOMPARE(m_fixture.server->requestsTo("GET", kSearchPath).last().queryValue("stockStr"),
+        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kTradeSearchPath).size(), 2);
+        QCOMPARE(m_fixture.server->requestsTo("GET", kTradeSearchPath).last().queryValue("stockStr"),
                  QStringLiteral("华夏成长"));
         QTRY_VERIFY(!m_container->isSearching());
         QCOMPARE(hits->count(), 1);
@@ -198,7 +198,7 @@ private slots:
 
         edit("fundSearchEdit")->setText("华");
         QVERIFY(!hits->isVisible());
-        QCOMPARE(m_fixture.server->requestsTo("GET", kSearchPath).size(), 2);
+        QCOMPARE(m_fixture.server->requestsTo("GET", kTradeSearchPath).size(), 2);
     }
 
     void reselectingEmptiesTheChoice()
@@ -249,7 +249,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(int, quoteRequests);
         m_fixture.server->setReply("GET", kNavPath, navReply);
-        m_fixture.server->setReply("GET", kQuotesPath, quotesReply);
+        m_fixture.server->setReply("GET", kTradeQuotesPath, quotesReply);
 
         openWith(tradeType, {.initialFundCode = code, .initialFundName = QStringLiteral("某基金"),
                              .positions = threeHoldings()});
@@ -257,10 +257,10 @@ private slots:
         QTRY_COMPARE(m_fixture.server->requestsTo("GET", kNavPath).size(), 1);
         QTRY_VERIFY(!m_container->isNavLoading());
         QCOMPARE(label("fundNavValue"), shown);
-        QCOMPARE(m_fixture.server->requestsTo("GET", kQuotesPath).size(), quoteRequests);
+        QCOMPARE(m_fixture.server->requestsTo("GET", kTradeQuotesPath).size(), quoteRequests);
         QCOMPARE(m_fixture.server->requestsTo("GET", kNavPath).first().queryValue("code"), code);
         if (quoteRequests > 0)
-            QCOMPARE(m_fixture.server->requestsTo("GET", kQuotesPath).first().queryValue("codes"), code);
+            QCOMPARE(m_fixture.server->requestsTo("GET", kTradeQuotesPath).first().queryValue("codes"), code);
     }
 
     // The answer for a fund no longer chosen arrives last and is dropped.
@@ -271,7 +271,7 @@ private slots:
                 return navOf(1111, 20260305).withDelay(400);
             return navOf(2222, 20260305);
         });
-        m_fixture.server->setReply("GET", kSearchPath, FakeReply::envelope(QJsonArray{fundHit("000002", "二号")}));
+        m_fixture.server->setReply("GET", kTradeSearchPath, FakeReply::envelope(QJsonArray{fundHit("000002", "二号")}));
         openWith(1, {.initialFundCode = QStringLiteral("000001"), .initialFundName = QStringLiteral("一号")});
         QTRY_COMPARE(m_fixture.server->requestsTo("GET", kNavPath).size(), 1);
 
@@ -625,5 +625,5 @@ private:
     std::optional<QCoro::Task<>> m_task;
 };
 
-QTEST_MAIN(FundTradeDialogTest)
+VORNIC_TEST_MAIN(FundTradeDialogTest)
 #include "tst_fund_trade_dialog.moc"

@@ -1,6 +1,7 @@
 #include "domain/entities/account.h"
 #include "features/fund/presentation/rules/fund_fee_settings.h"
 #include "features/fund/presentation/rules/fund_trade_rules.h"
+#include "support/test_main.h"
 
 #include <QtTest>
 
@@ -513,5 +514,5 @@ private:
     static StockPosition held_(qint64 quantity) { return held(QStringLiteral("110011"), quantity, 1); }
 };
 
-QTEST_GUILESS_MAIN(FundTradeRulesTest)
+VORNIC_TEST_GUILESS_MAIN(FundTradeRulesTest)
 #include "tst_fund_trade_rules.moc"

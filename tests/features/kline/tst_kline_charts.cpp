@@ -17,6 +17,7 @@
 #include "presentation/mobile/pages/mobile_stock_trade_import_page.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "support/journal_server_fixture.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -38,7 +39,7 @@ const QString firstBuyPath = JournalServerFixture::api("/dashboard/position/firs
 constexpr std::chrono::milliseconds kShortDelay{20};
 
 // `count` trading days ending on `last`, closes rising by 0.01 from 10.
-QList<QJsonObject> tradingRows(int count, const QDate &last = QDate(2024, 6, 28))
+QList<QJsonObject> chartTradingRows(int count, const QDate &last = QDate(2024, 6, 28))
 {
     QList<QDate> weekdays;
     for (QDate day = last; weekdays.size() < count; day = day.addDays(-1)) {
@@ -185,9 +186,9 @@ private slots:
 
     void shortAnswersAreAskedAgainAndTheLastIsKept()
     {
-        server().enqueueReply("GET", klinePath, klineReply(tradingRows(250)));
-        server().enqueueReply("GET", klinePath, klineReply(tradingRows(260)));
-        server().enqueueReply("GET", klinePath, klineReply(tradingRows(255)));
+        server().enqueueReply("GET", klinePath, klineReply(chartTradingRows(250)));
+        server().enqueueReply("GET", klinePath, klineReply(chartTradingRows(260)));
+        server().enqueueReply("GET", klinePath, klineReply(chartTradingRows(255)));
         open();
         QCOMPARE(bodyPage(), QStringLiteral("klineLoadingPage"));
         QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
@@ -200,7 +201,7 @@ private slots:
 
     void enoughRowsEndTheLoopAtOnce()
     {
-        server().setReply("GET", klinePath, klineReply(tradingRows(300)));
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(300)));
         open();
         QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
         QCOMPARE(server().requestsTo("GET", klinePath).size(), 1);
@@ -216,7 +217,7 @@ private slots:
         QVERIFY(visible<QLabel>("klineErrorText")->text().startsWith(QStringLiteral("加载失败: ")));
         QVERIFY(!StorageUtils::getKLineData("600519"));
 
-        server().setReply("GET", klinePath, klineReply(tradingRows(400)));
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(400)));
         visible<QPushButton>("klineRetryButton")->click();
         QCOMPARE(bodyPage(), QStringLiteral("klineLoadingPage"));
         QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
@@ -224,7 +225,7 @@ private slots:
 
     void aMalformedRowFailsTheLoad()
     {
-        QList<QJsonObject> rows = tradingRows(300);
+        QList<QJsonObject> rows = chartTradingRows(300);
         rows[10]["close"] = "10.5";
         server().setReply("GET", klinePath, klineReply(rows));
         open();
@@ -247,8 +248,8 @@ private slots:
         QFETCH(int, answerRows);
         QFETCH(QDate, answerEnd);
         QFETCH(int, shownRows);
-        await(StorageUtils::saveKLineData("600519", tradingRows(500)));
-        server().setReply("GET", klinePath, klineReply(tradingRows(answerRows, answerEnd)));
+        await(StorageUtils::saveKLineData("600519", chartTradingRows(500)));
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(answerRows, answerEnd)));
         open(QList<TradeRecord>{handedTrade(1, 20240603, 10)});
         QCOMPARE(bodyPage(), QStringLiteral("klineChartPage"));
         QCOMPARE(m_dialog->state().daily().size(), 500);
@@ -265,8 +266,8 @@ private slots:
 
     void aSilentAnswerArrivingAfterCloseIsStillCached()
     {
-        await(StorageUtils::saveKLineData("600519", tradingRows(20)));
-        server().setReply("GET", klinePath, klineReply(tradingRows(30)));
+        await(StorageUtils::saveKLineData("600519", chartTradingRows(20)));
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(30)));
         open(QList<TradeRecord>{handedTrade(1, 20240603, 10)});
         QCOMPARE(bodyPage(), QStringLiteral("klineChartPage"));
         m_dialog.reset();
@@ -275,8 +276,8 @@ private slots:
 
     void theManualRefreshAsksTheServer()
     {
-        await(StorageUtils::saveKLineData("600519", tradingRows(500)));
-        server().setReply("GET", klinePath, klineReply(tradingRows(500)));
+        await(StorageUtils::saveKLineData("600519", chartTradingRows(500)));
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(500)));
         open();
         QTRY_COMPARE(server().requestsTo("GET", klinePath).size(), 1);
         server().setReply("GET", klinePath, FakeReply::raw(500));
@@ -288,7 +289,7 @@ private slots:
         QVERIFY(!StorageUtils::getKLineData("600519"));
         QCOMPARE(bodyPage(), QStringLiteral("klineChartPage"));
 
-        server().setReply("GET", klinePath, klineReply(tradingRows(600, QDate(2024, 8, 30))));
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(600, QDate(2024, 8, 30))));
         m_dialog->findChild<QPushButton *>("klineRefreshButton")->click();
         QTRY_COMPARE(m_dialog->state().daily().size(), 600);
         QCOMPARE(StorageUtils::getKLineData("600519").value_or(QList<QJsonObject>()).size(), 600);
@@ -298,7 +299,7 @@ private slots:
 
     void handedTradesAreUsedUntilAnImport()
     {
-        server().setReply("GET", klinePath, klineReply(tradingRows(300)));
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(300)));
         server().setReply("GET", tradesPath,
                           FakeReply::envelope(QJsonArray{serverTrade(1, "买入", "2024-06-03 10:00:00", 10.5),
                                                          serverTrade(2, "卖出", "2024-06-20", 11, 1),
@@ -331,7 +332,7 @@ private slots:
     {
         const QString code = QStringLiteral("600036");
         await(StorageUtils::clearKLineData(code));
-        server().setReply("GET", klinePath, klineReply(tradingRows(300)));
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(300)));
         open(QList<TradeRecord>{handedTrade(1, 20240628, 10.0)}, code);
         const auto klineAsked = [&] {
             qsizetype asked = 0;
@@ -351,7 +352,7 @@ private slots:
 
     void withoutHandedTradesTheServerListsThemAndFailuresShowNone()
     {
-        server().setReply("GET", klinePath, klineReply(tradingRows(300)));
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(300)));
         server().setReply("GET", tradesPath, FakeReply::raw(500));
         open(std::nullopt, "SH600519");
         QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
@@ -365,7 +366,7 @@ private slots:
 
     void keysStayInTheDialogAndGesturesCoalesce()
     {
-        server().setReply("GET", klinePath, klineReply(tradingRows(500)));
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(500)));
         open();
         QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
         QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
@@ -403,7 +404,7 @@ private slots:
 
     void hoveringRepaintsOnlyTheHoverLayer()
     {
-        server().setReply("GET", klinePath, klineReply(tradingRows(300)));
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(300)));
         open();
         QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
         auto *area = m_dialog->findChild<KLinePriceArea *>();
@@ -438,7 +439,7 @@ private slots:
     {
         QFETCH(int, rows);
         QFETCH(int, period);
-        server().setReply("GET", klinePath, klineReply(tradingRows(rows)));
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(rows)));
         open();
         QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
         m_dialog->findChild<QPushButton *>(QStringLiteral("periodChip%1").arg(period))->click();
@@ -470,7 +471,7 @@ private slots:
     // The highest price is written on the area's top edge: its label must start below it, whole.
     void theTopPriceLabelIsDrawnWhole()
     {
-        server().setReply("GET", klinePath, klineReply(tradingRows(300)));
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(300)));
         open();
         QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
         auto *area = m_dialog->findChild<KLinePriceArea *>();
@@ -485,7 +486,7 @@ private slots:
 
     void theDialogFollowsAResizedWindow()
     {
-        server().setReply("GET", klinePath, klineReply(tradingRows(300)));
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(300)));
         QWidget window;
         window.resize(1920, 1080);
         window.show();
@@ -518,7 +519,7 @@ private slots:
 
     void periodsSwitchFromTheToolbar()
     {
-        server().setReply("GET", klinePath, klineReply(tradingRows(500)));
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(500)));
         open();
         QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
         m_dialog->findChild<QPushButton *>("periodChip1")->click();
@@ -532,7 +533,7 @@ private slots:
 
     void thePanelWithoutAPosition()
     {
-        server().setReply("GET", klinePath, klineReply(tradingRows(300)));
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(300)));
         open(QList<TradeRecord>{handedTrade(1, 20240603, 10), handedTrade(2, 20240628, 11)}, "600519", std::nullopt);
         QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
         QCOMPARE(m_dialog->findChild<QLabel *>("latestPriceText")->text(), QString());
@@ -545,7 +546,7 @@ private slots:
 
     void theFirstBuyDayCanBeSet()
     {
-        server().setReply("GET", klinePath, klineReply(tradingRows(300)));
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(300)));
         server().setReply("POST", firstBuyPath, FakeReply::envelope(QJsonValue()));
         StockPosition position;
         position.id = 31;
@@ -575,7 +576,7 @@ private slots:
 
     void aFailedFirstBuyUpdateChangesNothing()
     {
-        server().setReply("GET", klinePath, klineReply(tradingRows(300)));
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(300)));
         server().setReply("POST", firstBuyPath, FakeReply::envelope(QJsonValue(), 500, "失败"));
         StockPosition position;
         position.id = 31;
@@ -597,8 +598,8 @@ private slots:
 
     void theCompactChartDrawsFromTheCacheAndMergesANewerDay()
     {
-        await(StorageUtils::saveKLineData("hk_00700", tradingRows(250)));
-        server().setReply("GET", klinePath, klineReply(tradingRows(100, QDate(2024, 7, 1))));
+        await(StorageUtils::saveKLineData("hk_00700", chartTradingRows(250)));
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(100, QDate(2024, 7, 1))));
         openCompact("hk_00700");
         QCOMPARE(m_chart->state().daily().size(), 250);
         QCOMPARE(m_chart->state().window().count(), 60);
@@ -611,8 +612,8 @@ private slots:
 
     void theCompactChartKeepsAnOlderAnswerOut()
     {
-        await(StorageUtils::saveKLineData("hk_00700", tradingRows(250)));
-        server().setReply("GET", klinePath, klineReply(tradingRows(250)));
+        await(StorageUtils::saveKLineData("hk_00700", chartTradingRows(250)));
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(250)));
         openCompact("hk_00700");
         QTRY_COMPARE(server().requestsTo("GET", klinePath).size(), 1);
         QTest::qWait(50);
@@ -625,7 +626,7 @@ private slots:
         openCompact("600519");
         QTRY_VERIFY(m_chart->findChild<QWidget *>("mobileKLineFailed")->isVisible());
         server().clearRequests();
-        server().setReply("GET", klinePath, klineReply(tradingRows(120)));
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(120)));
         m_chart->findChild<QPushButton *>("mobileKLineRetry")->click();
         QTRY_VERIFY(m_chart->chartArea()->isVisible());
         QCOMPARE(server().requestsTo("GET", klinePath).size(), 3);
@@ -634,7 +635,7 @@ private slots:
 
     void theCompactChartPansWithTheMouseAndHoldsForTheCrosshair()
     {
-        server().setReply("GET", klinePath, klineReply(tradingRows(300)));
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(300)));
         openCompact("600519");
         QTRY_VERIFY(m_chart->chartArea()->isVisible());
         MobileKLineChartArea *area = m_chart->chartArea();
@@ -668,7 +669,7 @@ private slots:
         QCOMPARE(MobileHoldingKLinePage::marketLabel("00700", "hk"), QStringLiteral("HK 00700"));
         QCOMPARE(MobileHoldingKLinePage::marketLabel("600519", "A"), QStringLiteral("600519"));
 
-        server().setReply("GET", klinePath, klineReply(tradingRows(300)));
+        server().setReply("GET", klinePath, klineReply(chartTradingRows(300)));
         MobileHoldingKLinePage page("00700", "腾讯控股", "hk");
         page.resize(420, 700);
         page.show();
@@ -720,5 +721,5 @@ private:
     std::unique_ptr<MobileKLineChart> m_chart;
 };
 
-QTEST_MAIN(TestKLineCharts)
+VORNIC_TEST_MAIN(TestKLineCharts)
 #include "tst_kline_charts.moc"

@@ -10,6 +10,7 @@
 #include "features/kline/domain/position_figures.h"
 #include "features/kline/domain/trade_list_row.h"
 #include "features/kline/presentation/stock_chart_dialog.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -661,5 +662,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKLineDomain)
+VORNIC_TEST_MAIN(TestKLineDomain)
 #include "tst_kline_domain.moc"

@@ -10,6 +10,7 @@
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/rich_text/rich_text_editor.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "support/test_main.h"
 
 #include <QBuffer>
 #include <QCalendarWidget>
@@ -817,5 +818,5 @@ private:
     std::unique_ptr<QWidget> m_host;
 };
 
-QTEST_MAIN(EnlightenmentDiaryPageTest)
+VORNIC_TEST_MAIN(EnlightenmentDiaryPageTest)
 #include "tst_enlightenment_diary_page.moc"

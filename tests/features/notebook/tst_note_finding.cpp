@@ -6,6 +6,7 @@
 #include "features/notebook/presentation/widgets/note_list_panel.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "support/journal_server_fixture.h"
+#include "support/test_main.h"
 
 #include <QCheckBox>
 #include <QJsonArray>
@@ -19,19 +20,19 @@
 
 namespace {
 
-QString api(const QString &path)
+QString findingApi(const QString &path)
 {
     return JournalServerFixture::api(path);
 }
 
-const QString listPath = api("/enlightenment/diary/list");
-const QString directoriesPath = api("/enlightenment/diary/directory/list");
-const QString pinPath = api("/enlightenment/diary/pin");
-const QString addDirectoryPath = api("/enlightenment/diary/directory/add");
-const QString deleteDirectoryPrefix = api("/enlightenment/diary/directory/delete/");
-const QString accountsPath = api("/account/list");
-const QString positionsPath = api("/dashboard/positions");
-const QString searchPath = api("/stock/base/search");
+const QString kFindingListPath = findingApi("/enlightenment/diary/list");
+const QString kFindingDirectoriesPath = findingApi("/enlightenment/diary/directory/list");
+const QString pinPath = findingApi("/enlightenment/diary/pin");
+const QString addDirectoryPath = findingApi("/enlightenment/diary/directory/add");
+const QString deleteDirectoryPrefix = findingApi("/enlightenment/diary/directory/delete/");
+const QString accountsPath = findingApi("/account/list");
+const QString positionsPath = findingApi("/dashboard/positions");
+const QString searchPath = findingApi("/stock/base/search");
 
 EnlightenmentDiary noteOn(const QString &day)
 {
@@ -121,8 +122,8 @@ void NoteFindingTest::init()
                noteJson(4, "杂记", "2026-02-08", QJsonValue::Null, {"600519 贵州茅台"})};
     m_directories = {QJsonObject{{"id", 1}, {"name", "复盘"}, {"icon", "📁"}},
                      QJsonObject{{"id", 2}, {"name", "读书"}, {"icon", "📚"}}};
-    server().setHandler("GET", listPath, [this](const RecordedRequest &) { return FakeReply::envelope(m_notes); });
-    server().setHandler("GET", directoriesPath,
+    server().setHandler("GET", kFindingListPath, [this](const RecordedRequest &) { return FakeReply::envelope(m_notes); });
+    server().setHandler("GET", kFindingDirectoriesPath,
                         [this](const RecordedRequest &) { return FakeReply::envelope(m_directories); });
 }
 
@@ -294,7 +295,7 @@ void NoteFindingTest::pinningReordersAfterTheReply()
     QTRY_COMPARE(titles().value(0), QStringLiteral("杂记"));
     const QJsonObject sent = server().requestsTo("POST", pinPath).first().jsonBody().toObject();
     QCOMPARE(sent, (QJsonObject{{"id", 4}, {"pinned", true}}));
-    QCOMPARE(server().requestsTo("GET", directoriesPath).size(), 1);
+    QCOMPARE(server().requestsTo("GET", kFindingDirectoriesPath).size(), 1);
 }
 
 void NoteFindingTest::foldersAreMadeTrimmedAndBlankNamesSendNothing()
@@ -462,5 +463,5 @@ void NoteFindingTest::pickerAppliesOnlyTheReplyForTheCurrentText()
     QVERIFY(!picker->isSearching());
 }
 
-QTEST_MAIN(NoteFindingTest)
+VORNIC_TEST_MAIN(NoteFindingTest)
 #include "tst_note_finding.moc"

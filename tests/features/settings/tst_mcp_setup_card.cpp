@@ -7,6 +7,7 @@
 #include "shared/widgets/toggle_switch.h"
 #include "support/fake_journal_server.h"
 #include "support/storage_test_env.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -264,5 +265,5 @@ private:
     McpSetupCard *m_card = nullptr;
 };
 
-QTEST_MAIN(TestMcpSetupCard)
+VORNIC_TEST_MAIN(TestMcpSetupCard)
 #include "tst_mcp_setup_card.moc"

@@ -5,6 +5,7 @@
 #include "shared/widgets/toggle_switch.h"
 #include "support/storage_test_env.h"
 #include "support/trusted_server.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -269,5 +270,5 @@ private:
     std::unique_ptr<QWidget> m_window;
 };
 
-QTEST_MAIN(TestSettingsPage)
+VORNIC_TEST_MAIN(TestSettingsPage)
 #include "tst_settings_page.moc"

@@ -7,6 +7,7 @@
 #include "support/fake_journal_server.h"
 #include "support/storage_test_env.h"
 #include "support/test_certificates.h"
+#include "support/test_main.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -198,5 +199,5 @@ private:
     std::unique_ptr<Navigator> m_navigator;
 };
 
-QTEST_MAIN(SplashScreenTest)
+VORNIC_TEST_MAIN(SplashScreenTest)
 #include "tst_splash_screen.moc"

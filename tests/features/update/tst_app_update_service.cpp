@@ -1,6 +1,7 @@
 #include "support/fake_journal_server.h"
 #include "support/trusted_server.h"
 #include "update_test_env.h"
+#include "support/test_main.h"
 
 #include <QFileInfo>
 #include <QTcpServer>
@@ -299,5 +300,5 @@ private:
     std::unique_ptr<FakeJournalServer> m_server;
 };
 
-QTEST_MAIN(TestAppUpdateService)
+VORNIC_TEST_MAIN(TestAppUpdateService)
 #include "tst_app_update_service.moc"

@@ -4,6 +4,7 @@
 #include "features/update/update_progress_overlay.h"
 #include "support/fake_journal_server.h"
 #include "update_test_env.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QString kPath = QStringLiteral("/download/vornic_update.zip");
+const QString kScreensPath = QStringLiteral("/download/vornic_update.zip");
 
 UpdateProgressOverlay *overlay()
 {
@@ -126,8 +127,8 @@ private slots:
 
     void aFailedDownloadShowsItsReasonAndRetries()
     {
-        m_server->setReply("HEAD", kPath, FakeReply::raw(405));
-        m_server->setReply("GET", kPath, FakeReply::raw(404, "nope"));
+        m_server->setReply("HEAD", kScreensPath, FakeReply::raw(405));
+        m_server->setReply("GET", kScreensPath, FakeReply::raw(404, "nope"));
         UpdateProgressHolder::show(m_window.get(), PcUpdateStatus::Downloading, url());
         UpdateTestEnv::service().downloadUpdateInBackground(url());
         QTRY_COMPARE(overlay()->status(), PcUpdateStatus::Failed);
@@ -137,10 +138,10 @@ private slots:
         QCOMPARE(labelText("panelTitle"), QStringLiteral("下载失败"));
         QCOMPARE(labelText("failureText"), QStringLiteral("服务器返回错误 (404)"));
 
-        m_server->setReply("GET", kPath, FakeReply::raw(200, QByteArray(50, 'z')));
+        m_server->setReply("GET", kScreensPath, FakeReply::raw(200, QByteArray(50, 'z')));
         click("actionButton");
         QTRY_COMPARE(overlay()->status(), PcUpdateStatus::Ready);
-        QCOMPARE(m_server->requestsTo("GET", kPath).size(), 2);
+        QCOMPARE(m_server->requestsTo("GET", kScreensPath).size(), 2);
         QCOMPARE(labelText("panelTitle"), QStringLiteral("更新已就绪"));
 
         click("dismissButton");
@@ -175,8 +176,8 @@ private slots:
     void backgroundUpdateStartsTheDownloadUnderTheOverlay()
     {
         UpdateTestEnv::useConfig({{"app_download_url_windows", url()}});
-        m_server->setReply("HEAD", kPath, FakeReply::raw(405));
-        m_server->setReply("GET", kPath, FakeReply::raw(200, QByteArray(10, 'z')));
+        m_server->setReply("HEAD", kScreensPath, FakeReply::raw(405));
+        m_server->setReply("GET", kScreensPath, FakeReply::raw(200, QByteArray(10, 'z')));
         UpdateDialog::show(m_window.get(), false, QStringLiteral("2.1.0"), QString());
         QTRY_VERIFY(updateDialog());
         QVERIFY(updateDialog()->findChild<QLabel *>("downloadHint"));
@@ -218,12 +219,12 @@ private slots:
 
     void escapeOnAForcedUpdateStopsTheDownload()
     {
-        m_server->setReply("HEAD", kPath, FakeReply::raw(405));
-        m_server->setReply("GET", kPath, FakeReply::raw(200, QByteArray(10, 'z')).withDelay(4000));
+        m_server->setReply("HEAD", kScreensPath, FakeReply::raw(405));
+        m_server->setReply("GET", kScreensPath, FakeReply::raw(200, QByteArray(10, 'z')).withDelay(4000));
         UpdateDialog::show(m_window.get(), true, QStringLiteral("2.1.0"), QString());
         QTRY_VERIFY(updateDialog());
         UpdateTestEnv::service().downloadUpdateInBackground(url());
-        QTRY_VERIFY(!m_server->requestsTo("GET", kPath).isEmpty());
+        QTRY_VERIFY(!m_server->requestsTo("GET", kScreensPath).isEmpty());
 
         QTest::keyClick(updateDialog(), Qt::Key_Escape);
 
@@ -233,7 +234,7 @@ private slots:
     }
 
 private:
-    QString url() const { return m_server->url(kPath).toString(); }
+    QString url() const { return m_server->url(kScreensPath).toString(); }
 
     static QPushButton *buttonWithText(const QString &text)
     {
@@ -249,5 +250,5 @@ private:
     std::unique_ptr<QWidget> m_window;
 };
 
-QTEST_MAIN(TestUpdateScreens)
+VORNIC_TEST_MAIN(TestUpdateScreens)
 #include "tst_update_screens.moc"

@@ -3,6 +3,7 @@
 #include "presentation/mobile/fund_detail/fund_detail_series.h"
 #include "presentation/mobile/fund_detail/fund_header_figures.h"
 #include "presentation/mobile/fund_detail/poly_painter.h"
+#include "support/test_main.h"
 
 #include <QImage>
 #include <QPainter>
@@ -436,5 +437,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFundDetailFigures)
+VORNIC_TEST_MAIN(TestFundDetailFigures)
 #include "tst_fund_detail_figures.moc"

@@ -9,6 +9,7 @@
 #include "presentation/mobile/widgets/mobile_reorder_list.h"
 #include "shared/widgets/platform_button.h"
 #include "support/journal_server_fixture.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -341,5 +342,5 @@ void TestMobileAccountManagePage::backButtonLeavesThePage()
     QCOMPARE(m_navigator->count(), 1);
 }
 
-QTEST_MAIN(TestMobileAccountManagePage)
+VORNIC_TEST_MAIN(TestMobileAccountManagePage)
 #include "tst_mobile_account_manage_page.moc"

@@ -1,6 +1,7 @@
 #include "presentation/mobile/widgets/mobile_account_selector.h"
 #include "presentation/mobile/widgets/mobile_account_tab.h"
 #include "presentation/mobile/widgets/mobile_icon_button.h"
+#include "support/test_main.h"
 
 #include <QTest>
 #include <QWheelEvent>
@@ -280,5 +281,5 @@ void TestMobileAccountSelector::noAccountsLeaveTheStripEmpty()
     QCOMPARE(strip(*selector)->width(), 0);
 }
 
-QTEST_MAIN(TestMobileAccountSelector)
+VORNIC_TEST_MAIN(TestMobileAccountSelector)
 #include "tst_mobile_account_selector.moc"

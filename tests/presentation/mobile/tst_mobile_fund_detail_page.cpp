@@ -12,6 +12,7 @@
 #include "shared/widgets/transient_message_bar.h"
 #include "support/journal_server_fixture.h"
 #include "support/open_dialogs.h"
+#include "support/test_main.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -480,5 +481,5 @@ private:
     std::unique_ptr<QWidget> m_window;
 };
 
-QTEST_MAIN(TestMobileFundDetailPage)
+VORNIC_TEST_MAIN(TestMobileFundDetailPage)
 #include "tst_mobile_fund_detail_page.moc"

@@ -2,6 +2,7 @@
 #include "presentation/mobile/widgets/time_picker_dialog.h"
 #include "shared/widgets/segmented_toggle.h"
 #include "support/open_dialogs.h"
+#include "support/test_main.h"
 
 #include <QCalendarWidget>
 #include <QCoroTask>
@@ -131,5 +132,5 @@ private:
     std::unique_ptr<QWidget> m_window;
 };
 
-QTEST_MAIN(TestTimePickerDialog)
+VORNIC_TEST_MAIN(TestTimePickerDialog)
 #include "tst_time_picker_dialog.moc"

@@ -1,6 +1,7 @@
 #include "app_simple/import_dialog_rig.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
 #include "support/open_dialogs.h"
+#include "support/test_main.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -74,7 +75,6 @@ QJsonObject searchHit(const QString &code)
 } // namespace
 
 Q_DECLARE_METATYPE(Kind)
-Q_DECLARE_METATYPE(FakeReply)
 
 class TestTradeImageRecognizeDialog : public QObject
 {
@@ -359,5 +359,5 @@ private:
     ImportDialogRig m_rig;
 };
 
-QTEST_MAIN(TestTradeImageRecognizeDialog)
+VORNIC_TEST_MAIN(TestTradeImageRecognizeDialog)
 #include "tst_trade_image_recognize_dialog.moc"

@@ -7,6 +7,7 @@
 #include "presentation/mobile/pages/stock_trade_import_row.h"
 #include "shared/widgets/push_page_or_dialog.h"
 #include "support/open_dialogs.h"
+#include "support/test_main.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -18,7 +19,7 @@
 
 namespace {
 
-const QString kRecognize = QStringLiteral("/stock/trade/ai/recognize-trade");
+const QString kImportRecognize = QStringLiteral("/stock/trade/ai/recognize-trade");
 const QString kStockImport = QStringLiteral("/stock/trade/stock/import");
 const QString kFundImport = QStringLiteral("/stock/trade/fund/import");
 const QString kNav = QStringLiteral("/stock/base/fund/nav");
@@ -86,7 +87,6 @@ QJsonArray items(const RecordedRequest &request)
 
 } // namespace
 
-Q_DECLARE_METATYPE(FakeReply)
 
 class TestTradeImportPages : public QObject
 {
@@ -160,7 +160,7 @@ private slots:
     void stockRowsAreSentAsTypedAndThePageClosesWithTrue()
     {
         m_rig.server().setReply(
-            "POST", ImportDialogRig::api(kRecognize),
+            "POST", ImportDialogRig::api(kImportRecognize),
             FakeReply::envelope(QJsonObject{
                 {"stockCode", "600036"},
                 {"records", QJsonArray{record("卖出", "2024-05-06",
@@ -232,7 +232,7 @@ private slots:
             record(1, "2024-05-10"),
             QJsonValue(QStringLiteral("not a record")),
         };
-        m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize),
+        m_rig.server().setReply("POST", ImportDialogRig::api(kImportRecognize),
                                 FakeReply::envelope(QJsonObject{{"stockCode", "600036"}, {"records", records}}));
         OpenPage open(m_rig.window.get(), stockPage());
         QVERIFY(QTest::qWaitForWindowExposed(open.page->window()));
@@ -266,7 +266,7 @@ private slots:
 
     void aReplyWithoutRecordsAddsNothing()
     {
-        m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize),
+        m_rig.server().setReply("POST", ImportDialogRig::api(kImportRecognize),
                                 FakeReply::envelope(QJsonObject{{"stockCode", "600036"}}));
         OpenPage open(m_rig.window.get(), stockPage());
         QVERIFY(QTest::qWaitForWindowExposed(open.page->window()));
@@ -280,7 +280,7 @@ private slots:
 
     void aRowsDayIsPickedWithinItsRange()
     {
-        m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize),
+        m_rig.server().setReply("POST", ImportDialogRig::api(kImportRecognize),
                                 FakeReply::envelope(QJsonObject{{"records", QJsonArray{record("买入", "1999-05-06"),
                                                                                       record("买入", "2031-01-02")}}}));
         OpenPage open(m_rig.window.get(), stockPage());
@@ -484,7 +484,7 @@ private slots:
     void recognisedFundRecordsFollowTheRowsThere()
     {
         m_rig.server().setReply(
-            "POST", ImportDialogRig::api(kRecognize),
+            "POST", ImportDialogRig::api(kImportRecognize),
             FakeReply::envelope(QJsonObject{
                 {"fundCode", "005827"},
                 {"records", QJsonArray{record("申购", "2024-05-06", {{"navPrice", 1.05}, {"tradeAmount", 2100}}),
@@ -500,7 +500,7 @@ private slots:
         QCOMPARE(open.page->row(0)->date(), QStringLiteral("2024-06-14"));
         QTRY_COMPARE(ImportDialogRig::shown(open.page->row(1), "shareLine"), QStringLiteral("≈份额 2000.00 份 · 成本 2100.00 元"));
         QCOMPARE(open.page->row(2)->tradeType(), 6);
-        QCOMPARE(m_rig.requestsTo("POST", kRecognize).first().jsonBody().toObject().value("accountType").toInt(), 6);
+        QCOMPARE(m_rig.requestsTo("POST", kImportRecognize).first().jsonBody().toObject().value("accountType").toInt(), 6);
     }
 
 private:
@@ -527,5 +527,5 @@ private:
     ImportDialogRig m_rig;
 };
 
-QTEST_MAIN(TestTradeImportPages)
+VORNIC_TEST_MAIN(TestTradeImportPages)
 #include "tst_trade_import_pages.moc"

@@ -1,5 +1,6 @@
 #include "presentation/mobile/rules/fund_position_edit_rules.h"
 #include "presentation/mobile/rules/fund_trade_upload_model.h"
+#include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -259,5 +260,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(FundUploadRulesTest)
+VORNIC_TEST_GUILESS_MAIN(FundUploadRulesTest)
 #include "tst_fund_upload_rules.moc"

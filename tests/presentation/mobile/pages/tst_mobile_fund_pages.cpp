@@ -14,6 +14,7 @@
 #include "shared/widgets/transient_message_bar.h"
 #include "support/journal_server_fixture.h"
 #include "support/open_dialogs.h"
+#include "support/test_main.h"
 
 #include <QCalendarWidget>
 #include <QJsonArray>
@@ -45,7 +46,7 @@ const QString kKLinePath = JournalServerFixture::api("/stock/base/kline");
 const QString kFundEditPath = JournalServerFixture::api("/dashboard/position/fundEdit");
 const QString kFirstBuyPath = JournalServerFixture::api("/dashboard/position/firstBuyTime");
 
-QJsonObject object(const QByteArray &json)
+QJsonObject fundPageObject(const QByteArray &json)
 {
     return QJsonDocument::fromJson(json).object();
 }
@@ -96,8 +97,8 @@ private slots:
         QVERIFY2(m_fixture.start(), qPrintable(m_fixture.errorString()));
         m_fixture.server->setHandler("GET", kNavPath, navReply);
         m_fixture.server->setReply("POST", kPositionsPath,
-                                   FakeReply::envelope(QJsonArray{object(R"({"id": 1, "stockCode": "110011"})"),
-                                                                  object(R"({"id": 2, "stockCode": "161725.OF"})")}));
+                                   FakeReply::envelope(QJsonArray{fundPageObject(R"({"id": 1, "stockCode": "110011"})"),
+                                                                  fundPageObject(R"({"id": 2, "stockCode": "161725.OF"})")}));
         m_fixture.server->setReply("POST", kImportPath, FakeReply::envelope(true));
         m_window = std::make_unique<QWidget>();
         m_window->resize(1000, 800);
@@ -117,7 +118,7 @@ private slots:
     {
         MobileFundTradeUploadPage *page = uploadPage();
         Messages messages(page);
-        page->applyRecognizeResult(object(R"({"fundCode": "110011", "fundName": "易方达中小盘", "records": [
+        page->applyRecognizeResult(fundPageObject(R"({"fundCode": "110011", "fundName": "易方达中小盘", "records": [
             {"tradeType": "申购", "tradeDate": "2024-05-06", "tradeAmount": 5000, "navPrice": 1.8312},
             {"tradeType": "申购", "tradeDate": "2024-05-09", "tradeAmount": 5000},
             {"tradeType": "赎回", "tradeDate": "2024-05-08", "tradeAmount": 2000, "fundCode": "161725",
@@ -139,7 +140,7 @@ private slots:
     void aLateNavAnswerNeverOverwritesATypedNav()
     {
         MobileFundTradeUploadPage *page = uploadPage();
-        page->applyRecognizeResult(object(R"({"records": [{"tradeType": "买入", "tradeDate": "2024-05-06",
+        page->applyRecognizeResult(fundPageObject(R"({"records": [{"tradeType": "买入", "tradeDate": "2024-05-06",
                                                            "tradeAmount": 100, "fundCode": "110011"}]})"));
         page->findChild<QLineEdit *>("navInput")->setText(QStringLiteral("2.5"));
         QTRY_COMPARE(m_fixture.server->requestsTo("GET", kNavPath).size(), 2);
@@ -153,7 +154,7 @@ private slots:
     {
         MobileFundTradeUploadPage *page = uploadPage();
         Messages messages(page);
-        page->applyRecognizeResult(object(R"({"records": [{"tradeType": "买入", "tradeDate": "2024-05-10",
+        page->applyRecognizeResult(fundPageObject(R"({"records": [{"tradeType": "买入", "tradeDate": "2024-05-10",
                                                            "tradeAmount": 100, "navPrice": 1.1, "fundCode": "110011"}]})"));
         page->findChild<QPushButton *>("tradeTime")->click();
         SegmentedToggle *period = nullptr;
@@ -199,7 +200,7 @@ private slots:
         page->importAll();
         QCOMPARE(messages.last(), QStringLiteral("请先添加基金交易记录"));
 
-        page->applyRecognizeResult(object(R"({"records": [{"tradeType": "买入", "tradeDate": "2024-05-06",
+        page->applyRecognizeResult(fundPageObject(R"({"records": [{"tradeType": "买入", "tradeDate": "2024-05-06",
             "tradeAmount": 100, "fundCode": "110011", "fundName": "易方达"}]})"));
         QTRY_COMPARE(page->findChild<QLineEdit *>("navInput")->text(), QStringLiteral("1.2060"));
         page->findChild<QLineEdit *>("navInput")->setText(QString());
@@ -221,12 +222,12 @@ private slots:
     void importsHeldGroupsInOrderAndEmptiesThePage()
     {
         m_fixture.server->setReply("GET", kSearchPath,
-                                   FakeReply::envelope(QJsonArray{object(R"({"id": 1, "stockCode": "161725", "stockSymbol": "161725",
+                                   FakeReply::envelope(QJsonArray{fundPageObject(R"({"id": 1, "stockCode": "161725", "stockSymbol": "161725",
                                                  "stockName": "招商白酒", "stockNameCn": "招商白酒", "marketType": 6})")}));
         MobileFundTradeUploadPage *page = uploadPage();
         Messages messages(page);
         const int version = MobileAccountScope::dataVersion().value();
-        page->applyRecognizeResult(object(R"({"records": [
+        page->applyRecognizeResult(fundPageObject(R"({"records": [
             {"tradeType": "买入", "tradeDate": "2024-05-06", "tradeAmount": 1000, "navPrice": 1.25, "fundCode": "110011", "fundName": "易方达"},
             {"tradeType": "现金分红", "tradeDate": "2024-05-07", "tradeAmount": 12.5, "fundName": "白酒"},
             {"tradeType": "卖出", "tradeDate": "2024-05-08", "tradeAmount": 10, "navPrice": 1, "fundCode": "000001", "fundName": "华夏"}]})"));
@@ -264,9 +265,9 @@ private slots:
     void aFailingGroupKeepsTheRestForARetry()
     {
         m_fixture.server->setReply("POST", kPositionsPath,
-                                   FakeReply::envelope(QJsonArray{object(R"({"stockCode": "110011"})"),
-                                                                  object(R"({"stockCode": "161725"})"),
-                                                                  object(R"({"stockCode": "000001"})")}));
+                                   FakeReply::envelope(QJsonArray{fundPageObject(R"({"stockCode": "110011"})"),
+                                                                  fundPageObject(R"({"stockCode": "161725"})"),
+                                                                  fundPageObject(R"({"stockCode": "000001"})")}));
         m_fixture.server->enqueueReply("POST", kImportPath, FakeReply::envelope(true));
         m_fixture.server->enqueueReply("POST", kImportPath,
                                        FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("净值不符")));
@@ -274,7 +275,7 @@ private slots:
         Messages messages(page);
         QJsonObject reply = twoFunds();
         QJsonArray records = reply["records"].toArray();
-        records.append(object(R"({"tradeType": "买入", "tradeDate": "2024-05-08", "tradeAmount": 10,
+        records.append(fundPageObject(R"({"tradeType": "买入", "tradeDate": "2024-05-08", "tradeAmount": 10,
                                   "navPrice": 1, "fundCode": "000001", "fundName": "华夏"})"));
         reply["records"] = records;
         page->applyRecognizeResult(reply);
@@ -314,13 +315,13 @@ private slots:
             const int page = request.queryValue(QStringLiteral("page")).toInt();
             QJsonArray rows;
             if (page == 1) {
-                rows.append(object(R"({"tradeType": "现金分红", "tradeDate": "2024-01-05", "amount": 12.5,
+                rows.append(fundPageObject(R"({"tradeType": "现金分红", "tradeDate": "2024-01-05", "amount": 12.5,
                                        "stockName": "易方达"})"));
-                rows.append(object(R"({"tradeType": "卖出", "tradeDate": "2023-12-30", "quantity": 1000, "amount": 1})"));
+                rows.append(fundPageObject(R"({"tradeType": "卖出", "tradeDate": "2023-12-30", "quantity": 1000, "amount": 1})"));
                 for (int i = 0; i < 48; ++i)
-                    rows.append(object(R"({"tradeType": "红利再投", "tradeDate": "2022-01-01"})"));
+                    rows.append(fundPageObject(R"({"tradeType": "红利再投", "tradeDate": "2022-01-01"})"));
             } else {
-                rows.append(object(R"({"tradeType": "买入", "tradeDate": "2024-02-10", "quantity": 800000,
+                rows.append(fundPageObject(R"({"tradeType": "买入", "tradeDate": "2024-02-10", "quantity": 800000,
                                        "amount": 1000, "before3pm": 1, "stockName": "易方达"})"));
             }
             return FakeReply::envelope(rows);
@@ -558,7 +559,7 @@ private:
 
     static QJsonObject twoFunds()
     {
-        return object(R"({"records": [
+        return fundPageObject(R"({"records": [
             {"tradeType": "买入", "tradeDate": "2024-05-06", "tradeAmount": 100, "navPrice": 1.1, "fundCode": "110011", "fundName": "易方达"},
             {"tradeType": "买入", "tradeDate": "2024-05-07", "tradeAmount": 100, "navPrice": 1.1, "fundCode": "110011", "fundName": "易方达"},
             {"tradeType": "卖出", "tradeDate": "2024-05-08", "tradeAmount": 10, "navPrice": 1, "fundCode": "161725", "fundName": "白酒"}]})");
@@ -585,7 +586,7 @@ private:
     {
         const double now = double(QDateTime::currentMSecsSinceEpoch());
         const double day = 86'400'000;
-        QJsonObject own = object(R"({"id": 5, "stockCode": "110011.OF", "stockName": "易方达中小盘",
+        QJsonObject own = fundPageObject(R"({"id": 5, "stockCode": "110011.OF", "stockName": "易方达中小盘",
             "currentMarketValue": 1234567, "holdQuantity": 1000001, "floatingProfitLoss": -34567,
             "averageCost": 1269, "positionRatio": 12.5, "floatingProfitLossRate": 3.2})");
         own["firstBuyTime"] = now - 100 * day - 1000;
@@ -594,14 +595,14 @@ private:
             FakeReply::envelope(QJsonArray{QJsonObject{{"id", 4}, {"stockCode", "161725"}, {"firstBuyTime", now - 300 * day}},
                                            own}));
         m_fixture.server->setReply("GET", kKLinePath,
-                                   FakeReply::envelope(QJsonArray{object(R"({"tradeDate": 20240305, "close": 1.1})"),
-                                                                  object(R"({"tradeDate": 20240304, "close": 1.0})"),
-                                                                  object(R"({"tradeDate": 0, "close": 3})")}));
+                                   FakeReply::envelope(QJsonArray{fundPageObject(R"({"tradeDate": 20240305, "close": 1.1})"),
+                                                                  fundPageObject(R"({"tradeDate": 20240304, "close": 1.0})"),
+                                                                  fundPageObject(R"({"tradeDate": 0, "close": 3})")}));
     }
 
     JournalServerFixture m_fixture;
     std::unique_ptr<QWidget> m_window;
 };
 
-QTEST_MAIN(MobileFundPagesTest)
+VORNIC_TEST_MAIN(MobileFundPagesTest)
 #include "tst_mobile_fund_pages.moc"

@@ -1,4 +1,5 @@
 #include "presentation/mobile/theme/md.h"
+#include "support/test_main.h"
 
 #include <QTest>
 
@@ -80,5 +81,5 @@ void TestMD::shadowIsAFreshListEachTime()
     QCOMPARE(MD::shadow().first().blurRadius, 20.0);
 }
 
-QTEST_GUILESS_MAIN(TestMD)
+VORNIC_TEST_GUILESS_MAIN(TestMD)
 #include "tst_md.moc"

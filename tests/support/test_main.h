@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QtTest/qtest.h>
+
+// The test programs of one test folder are linked into one executable: each test source registers its test
+// class under its file name, and the runner's main (test_runner_main.cpp) runs the one named on the command
+// line, as its own process, with the application object its source asked for.
+namespace TestMain {
+using Runner = int (*)(int argc, char *argv[]);
+int add(const char *sourceFile, Runner run);
+}
+
+#define VORNIC_TEST_RUNNER(TestObject, ...)                                                                    \
+    namespace {                                                                                                \
+    int vornicRun##TestObject(int argc, char *argv[])                                                          \
+    {                                                                                                          \
+        QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                                     \
+        __VA_ARGS__                                                                                            \
+        TestObject tc;                                                                                         \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                             \
+        return QTest::qExec(&tc, argc, argv);                                                                  \
+    }                                                                                                          \
+    [[maybe_unused]] const int vornicRegistered##TestObject = TestMain::add(__FILE__, &vornicRun##TestObject); \
+    }
+
+// In place of QTEST_MAIN and QTEST_GUILESS_MAIN.
+#define VORNIC_TEST_MAIN(TestObject) VORNIC_TEST_RUNNER(TestObject, QTEST_MAIN_SETUP())
+#define VORNIC_TEST_GUILESS_MAIN(TestObject) VORNIC_TEST_RUNNER(TestObject, QTEST_QAPP_SETUP(QCoreApplication))
