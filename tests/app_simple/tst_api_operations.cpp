@@ -273,7 +273,7 @@ void TestApiOperations::init()
     AppConfig::setCurrent(m_rig.config);
     m_rig.server.clearRoutes();
     m_rig.server.clearRequests();
-    m_storage = std::make_unique<StorageTestEnv>(std::chrono::milliseconds(2000));
+    m_storage = std::make_unique<StorageTestEnv>();
     m_storage->start();
     QCoro::waitFor(StorageUtils::saveToken(QStringLiteral("tok")));
 }

@@ -95,7 +95,7 @@ void TestApiService::init()
     AppConfig::setCurrent(m_rig.config);
     m_rig.server.clearRoutes();
     m_rig.server.clearRequests();
-    m_storage = std::make_unique<StorageTestEnv>(std::chrono::milliseconds(2000));
+    m_storage = std::make_unique<StorageTestEnv>();
     m_storage->start();
     setToken(QStringLiteral("tok"));
 }

@@ -39,7 +39,7 @@ public:
         AppConfig::setCurrent(m_trusted.config);
         server().clearRoutes();
         server().clearRequests();
-        m_storage = std::make_unique<StorageTestEnv>(std::chrono::milliseconds(2000));
+        m_storage = std::make_unique<StorageTestEnv>();
         m_storage->start();
         await(StorageUtils::saveToken(QStringLiteral("tok")));
         Clock::setFixed(openedAt());

@@ -20,7 +20,7 @@ class WindowCloseAndGeometryTest : public QObject
 private slots:
     void init()
     {
-        m_env = std::make_unique<StorageTestEnv>(std::chrono::milliseconds(500));
+        m_env = std::make_unique<StorageTestEnv>();
         m_env->start();
         m_window = std::make_unique<QMainWindow>();
         WindowManager::instance().attach(m_window.get());

@@ -42,7 +42,7 @@ public:
         }
         ca.close();
         if (!m_storage) {
-            m_storage = std::make_unique<StorageTestEnv>(std::chrono::seconds(2));
+            m_storage = std::make_unique<StorageTestEnv>();
             m_storage->start();
         }
         await(StorageUtils::saveToken(QString::fromLatin1(token)));

@@ -65,7 +65,11 @@ inline void writePreferenceFile(const QString &path, const QByteArray &lines)
 class StorageTestEnv
 {
 public:
-    explicit StorageTestEnv(std::chrono::milliseconds secureStoreTimeLimit = std::chrono::seconds(5))
+    // The keyring that scripts/run-tests starts answers in milliseconds, but under a full parallel run it has
+    // been seen to take seconds: a short limit there switched the local boxes off and failed tests at random.
+    // Without any keyring the calls fail at once, so a long limit costs nothing; a test of the limit itself
+    // passes its own.
+    explicit StorageTestEnv(std::chrono::milliseconds secureStoreTimeLimit = std::chrono::seconds(30))
         : m_timeLimit(secureStoreTimeLimit)
     {
         const QString root = m_root.path();

@@ -51,7 +51,7 @@ private:
 void TestErrorHandler::initTestCase()
 {
     // Requests read the login token: a private store keeps the user's own away.
-    m_storage = std::make_unique<StorageTestEnv>(std::chrono::milliseconds(2000));
+    m_storage = std::make_unique<StorageTestEnv>();
     m_storage->start();
     QVERIFY(m_rig.start());
 }

@@ -85,7 +85,7 @@ void TestEnvelope::initTestCase()
 {
     QVERIFY(m_rig.start());
     SharedHttpClient::resetClient(SharedHttpClient::defaultOptions());
-    m_storage = std::make_unique<StorageTestEnv>(std::chrono::milliseconds(2000));
+    m_storage = std::make_unique<StorageTestEnv>();
     m_storage->start();
     QCoro::waitFor(StorageUtils::saveToken(QStringLiteral("t")));
 }

@@ -66,7 +66,7 @@ void TestSharedHttpClient::init()
     if (!m_rig.server.isListening())
         QVERIFY(m_rig.start());
     SharedHttpClient::resetClient(SharedHttpClient::defaultOptions());
-    m_storage = std::make_unique<StorageTestEnv>(std::chrono::milliseconds(2000));
+    m_storage = std::make_unique<StorageTestEnv>();
     m_storage->start();
     setToken(QStringLiteral("token-a"));
 }

@@ -55,7 +55,7 @@ void TestSettingsSyncService::initTestCase()
 
 void TestSettingsSyncService::init()
 {
-    m_storage = std::make_unique<StorageTestEnv>(std::chrono::milliseconds(2000));
+    m_storage = std::make_unique<StorageTestEnv>();
     m_storage->start();
     QCoro::waitFor(StorageUtils::saveToken(QStringLiteral("tok")));
     m_rig.server.clearRoutes();

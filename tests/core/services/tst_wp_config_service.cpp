@@ -61,7 +61,7 @@ void TestWpConfigService::initTestCase()
 
 void TestWpConfigService::init()
 {
-    m_storage = std::make_unique<StorageTestEnv>(std::chrono::milliseconds(2000));
+    m_storage = std::make_unique<StorageTestEnv>();
     m_storage->start();
     m_rig.server.clearRoutes();
     m_rig.server.clearRequests();

@@ -52,7 +52,7 @@ private slots:
     void init()
     {
         QCoreApplication::setApplicationVersion(QStringLiteral("2.0.5"));
-        m_storage = std::make_unique<StorageTestEnv>(std::chrono::milliseconds(2000));
+        m_storage = std::make_unique<StorageTestEnv>();
         m_storage->start();
         m_rig.server.clearRoutes();
         m_rig.server.clearRequests();

@@ -67,7 +67,7 @@ private slots:
 
     void init()
     {
-        m_storage = std::make_unique<StorageTestEnv>(2s);
+        m_storage = std::make_unique<StorageTestEnv>();
         m_storage->start();
         configure(m_ai.baseUrl(), m_ai.token());
         m_ai.reset();

@@ -23,7 +23,7 @@ inline const QString kPhone = QStringLiteral("13800000000");
 // configured certificate file), a private storage home, and the shared client pointed at both.
 struct AuthTestRig
 {
-    StorageTestEnv storage{std::chrono::milliseconds(500)};
+    StorageTestEnv storage;
     FakeJournalServer server;
     QTemporaryDir folder;
 

@@ -55,7 +55,7 @@ private slots:
 
     void init()
     {
-        m_storage = std::make_unique<StorageTestEnv>(2s);
+        m_storage = std::make_unique<StorageTestEnv>();
         m_storage->start();
         configureService(m_ai.token());
         m_ai.clearRequests();

@@ -78,7 +78,7 @@ class TestMcpSetupCard : public QObject
 private slots:
     void init()
     {
-        m_storage = std::make_unique<StorageTestEnv>(std::chrono::milliseconds(2000));
+        m_storage = std::make_unique<StorageTestEnv>();
         m_storage->start();
         await(StorageUtils::saveToken(QStringLiteral("tok-123")));
         m_server = std::make_unique<FakeJournalServer>(FakeJournalServer::Scheme::Http);

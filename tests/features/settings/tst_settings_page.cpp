@@ -56,7 +56,7 @@ private slots:
 
     void init()
     {
-        m_storage = std::make_unique<StorageTestEnv>(std::chrono::milliseconds(2000));
+        m_storage = std::make_unique<StorageTestEnv>();
         m_storage->start();
         await(StorageUtils::saveToken(QStringLiteral("tok")));
         m_rig.server.clearRoutes();

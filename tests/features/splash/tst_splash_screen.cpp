@@ -56,7 +56,7 @@ private slots:
 
     void init()
     {
-        m_env = std::make_unique<StorageTestEnv>(std::chrono::milliseconds(2000));
+        m_env = std::make_unique<StorageTestEnv>();
         m_env->start();
         await(WpConfigService::instance().init());
         m_server.clearRequests();

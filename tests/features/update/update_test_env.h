@@ -88,6 +88,6 @@ public:
     int ended = 0;
 
 private:
-    StorageTestEnv m_storage{std::chrono::milliseconds(2000)};
+    StorageTestEnv m_storage;
     QTemporaryDir m_install;
 };

@@ -97,6 +97,15 @@ QString valueOfCell(const QWidget *page, int cell)
     return box ? box->findChild<QLabel *>(QStringLiteral("headerValue"))->text() : QString();
 }
 
+// Clicks the header's hold-days cell once it is shown: the cells are made anew with each load and shown on
+// the next turn of the event loop.
+void clickHoldDays(const QWidget *page)
+{
+    QWidget *cell = nullptr;
+    QTRY_VERIFY((cell = page->findChild<QWidget *>(QStringLiteral("headerCell11"))) && cell->isVisible());
+    QTest::mouseClick(cell, Qt::LeftButton);
+}
+
 // The page of class `className` shown in an open dialog.
 QWidget *shownPage(const QString &className)
 {
@@ -308,7 +317,7 @@ private slots:
         server().setReply("POST", positionsPath, FakeReply::envelope(QJsonArray()));
         MobileFundDetailPage *page = open();
         QTRY_VERIFY(!page->isLoading());
-        QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("headerCell11")), Qt::LeftButton);
+        clickHoldDays(page);
         QCOMPARE(message(page), QStringLiteral("暂无持仓记录，无法修改买入时间"));
         QVERIFY(!OpenDialogs::find<QCalendarWidget>());
     }
@@ -334,7 +343,7 @@ private slots:
         server().setReply("POST", positionsPath, FakeReply::envelope(array({position(stored)})));
         MobileFundDetailPage *page = open();
         QTRY_VERIFY(!page->isLoading());
-        QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("headerCell11")), Qt::LeftButton);
+        clickHoldDays(page);
         QCalendarWidget *calendar = nullptr;
         QTRY_VERIFY((calendar = OpenDialogs::find<QCalendarWidget>(QStringLiteral("firstBuyTimePicker"))));
         QCOMPARE(calendar->selectedDate(), shown);
@@ -358,7 +367,7 @@ private slots:
         server().setReply("POST", firstBuyPath, FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("持仓不存在")));
         MobileFundDetailPage *page = open();
         QTRY_VERIFY(!page->isLoading());
-        QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("headerCell11")), Qt::LeftButton);
+        clickHoldDays(page);
         QCalendarWidget *calendar = nullptr;
         QTRY_VERIFY((calendar = OpenDialogs::find<QCalendarWidget>(QStringLiteral("firstBuyTimePicker"))));
         calendar->setSelectedDate(QDate(2024, 6, 3));
