@@ -126,6 +126,10 @@ private slots:
         useConfigFolder(config.path());
         StartupRun run;
         auto steps = StartupSequence::defaultSteps(run.window.get());
+        // The steps before only report: opening the storage asks the keyring, which on a busy machine alone
+        // can take longer than the limit.
+        for (int i = 0; i < 5; ++i)
+            steps[i].action = {};
         steps[5].action = []() -> QCoro::Task<> { co_await QCoro::sleepFor(1h); };
         run.sequence->setSteps(steps);
         run.sequence->setTimeLimit(200ms);

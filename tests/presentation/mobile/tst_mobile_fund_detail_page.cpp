@@ -97,12 +97,21 @@ QString valueOfCell(const QWidget *page, int cell)
     return box ? box->findChild<QLabel *>(QStringLiteral("headerValue"))->text() : QString();
 }
 
-// Clicks the header's hold-days cell once it is shown: the cells are made anew with each load and shown on
-// the next turn of the event loop.
+// Whether a click at the middle of `widget` reaches it: shown, and laid out where the window sees it.
+bool underTheMouse(QWidget *widget)
+{
+    if (!widget || !widget->isVisible())
+        return false;
+    const QWidget *hit = widget->window()->childAt(widget->mapTo(widget->window(), widget->rect().center()));
+    return hit && (hit == widget || widget->isAncestorOf(hit));
+}
+
+// Clicks the header's hold-days cell once a click can reach it: the cells are made anew with each load, then
+// shown and laid out on later turns of the event loop.
 void clickHoldDays(const QWidget *page)
 {
     QWidget *cell = nullptr;
-    QTRY_VERIFY((cell = page->findChild<QWidget *>(QStringLiteral("headerCell11"))) && cell->isVisible());
+    QTRY_VERIFY(underTheMouse(cell = page->findChild<QWidget *>(QStringLiteral("headerCell11"))));
     QTest::mouseClick(cell, Qt::LeftButton);
 }
 
