@@ -82,12 +82,15 @@ void TestBuySellDialogFee::amountAndFeeRequest()
     BuySellRig::type(dialog, "priceEdit", "10.5");
     BuySellRig::type(dialog, "quantityEdit", "100");
     QCOMPARE(BuySellRig::text(dialog, "amountText"), QStringLiteral("¥ 1050.000"));
+    // The fee of a part typed ("10") can be asked for on the way; the last question is the whole figure's.
+    const auto lastQuestion = [this] {
+        const QList<RecordedRequest> asked = m_rig.feeRequests();
+        return asked.isEmpty() ? QString() : asked.last().query.toString(QUrl::FullyDecoded);
+    };
+    QTRY_COMPARE(lastQuestion(),
+                 QStringLiteral("accountId=7&tradeAmount=1050000&tradeType=1&stockCode=600519&stockName=贵州茅台"
+                                "&quantity=100"));
     QTRY_COMPARE(BuySellRig::edit(dialog, "feeEdit")->text(), QStringLiteral("5.000"));
-
-    const RecordedRequest request = m_rig.feeRequests().last();
-    QCOMPARE(request.query.toString(QUrl::FullyDecoded),
-             QStringLiteral("accountId=7&tradeAmount=1050000&tradeType=1&stockCode=600519&stockName=贵州茅台"
-                            "&quantity=100"));
 }
 
 void TestBuySellDialogFee::emptyQuantityEmptiesTheFee()

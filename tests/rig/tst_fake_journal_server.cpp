@@ -349,7 +349,8 @@ void TestFakeJournalServer::delay_longerThanTheClientTimeout_failsTheClient()
 {
     m_server->setReply("GET", "/x", FakeReply::json("too late").withDelay(60000));
     auto request = trustedRequest(m_server->url("/x"));
-    request.setTransferTimeout(50);
+    // Long enough for the request to reach the server on a busy machine, far shorter than the delay.
+    request.setTransferTimeout(2000);
 
     const ReplyPtr reply(m_manager->get(request));
 
