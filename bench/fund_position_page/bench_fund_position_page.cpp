@@ -1,6 +1,5 @@
 #include "app/bloc_registry.h"
 #include "core/config/app_config.h"
-#include "domain/repositories/dashboard_repository.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/pages/position_page.h"
 #include "features/dashboard/presentation/widgets/position_columns.h"
@@ -10,6 +9,7 @@
 #include "shared/widgets/table/fluent_table_header.h"
 #include "shared/widgets/table/fluent_table_view.h"
 #include "support/bench_home.h"
+#include "support/instant_positions_repository.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -67,38 +67,6 @@ QList<StockPosition> makePositions()
     return positions;
 }
 
-// Answers every positions load at once with one of two lists of the same rows in turn, so that each
-// load is a new state; the other lists are empty.
-class InstantRepository : public DashboardRepository
-{
-public:
-    InstantRepository() : m_lists{makePositions(), makePositions()} {}
-
-    QCoro::Task<Result<QList<StockPosition>>> getPositions(qint64) override
-    {
-        m_next = 1 - m_next;
-        // A copy: co_return moves from what it is given.
-        QList<StockPosition> rows = m_lists.at(m_next);
-        co_return rows;
-    }
-    QCoro::Task<Result<QList<AccountAnalysis>>> getAccountAnalysis(qint64, QString) override
-    {
-        co_return {};
-    }
-    QCoro::Task<Result<QList<PositionAdjustment>>> getAdjustments(qint64) override { co_return {}; }
-    QCoro::Task<Result<QList<FundRecord>>> getFundRecords(qint64) override { co_return {}; }
-    QCoro::Task<Result<QList<ClosedPosition>>> getClosedPositions(qint64) override { co_return {}; }
-    QCoro::Task<Result<QList<ReviewDiary>>> getReviewDiaries(qint64) override { co_return {}; }
-    QCoro::Task<Result<QList<TradeRecord>>> getTradeRecordsByStock(qint64, QString) override
-    {
-        co_return {};
-    }
-
-private:
-    std::array<QList<StockPosition>, 2> m_lists;
-    int m_next = 0;
-};
-
 enum class Tab { Stock, Fund };
 
 // One of the two tabs under a root that provides the bloc, at a desktop window's size, shown offscreen.
@@ -108,7 +76,7 @@ struct Screen
     {
         auto *registry = new BlocRegistry(&root);
         registry->provide<DashboardBloc>(
-            [] { return new DashboardBloc(std::make_shared<InstantRepository>()); });
+            [] { return new DashboardBloc(std::make_shared<InstantPositionsRepository>(makePositions())); });
         auto *layout = new QVBoxLayout(&root);
         if (tab == Tab::Fund)
             page = new FundPositionPage(accountId, QStringLiteral("基金账户"), ApiService());

@@ -1,6 +1,5 @@
 #include "app/bloc_registry.h"
 #include "core/config/app_config.h"
-#include "domain/repositories/dashboard_repository.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/pages/position_page.h"
 #include "features/dashboard/presentation/widgets/position_columns.h"
@@ -9,6 +8,7 @@
 #include "shared/widgets/table/fluent_table_header.h"
 #include "shared/widgets/table/fluent_table_view.h"
 #include "support/bench_home.h"
+#include "support/instant_positions_repository.h"
 
 #include <QApplication>
 #include <QTcpServer>
@@ -56,38 +56,6 @@ QList<StockPosition> makePositions()
     return positions;
 }
 
-// Answers every positions load at once with one of two lists of the same rows in turn, so that each
-// load is a new state; the other lists are empty.
-class InstantRepository : public DashboardRepository
-{
-public:
-    InstantRepository() : m_lists{makePositions(), makePositions()} {}
-
-    QCoro::Task<Result<QList<StockPosition>>> getPositions(qint64) override
-    {
-        m_next = 1 - m_next;
-        // A copy: co_return moves from what it is given.
-        QList<StockPosition> rows = m_lists.at(m_next);
-        co_return rows;
-    }
-    QCoro::Task<Result<QList<AccountAnalysis>>> getAccountAnalysis(qint64, QString) override
-    {
-        co_return {};
-    }
-    QCoro::Task<Result<QList<PositionAdjustment>>> getAdjustments(qint64) override { co_return {}; }
-    QCoro::Task<Result<QList<FundRecord>>> getFundRecords(qint64) override { co_return {}; }
-    QCoro::Task<Result<QList<ClosedPosition>>> getClosedPositions(qint64) override { co_return {}; }
-    QCoro::Task<Result<QList<ReviewDiary>>> getReviewDiaries(qint64) override { co_return {}; }
-    QCoro::Task<Result<QList<TradeRecord>>> getTradeRecordsByStock(qint64, QString) override
-    {
-        co_return {};
-    }
-
-private:
-    std::array<QList<StockPosition>, 2> m_lists;
-    int m_next = 0;
-};
-
 // The tab under a root that provides the bloc, at a desktop window's size, shown offscreen.
 struct Screen
 {
@@ -95,7 +63,7 @@ struct Screen
     {
         auto *registry = new BlocRegistry(&root);
         registry->provide<DashboardBloc>(
-            [] { return new DashboardBloc(std::make_shared<InstantRepository>()); });
+            [] { return new DashboardBloc(std::make_shared<InstantPositionsRepository>(makePositions())); });
         auto *layout = new QVBoxLayout(&root);
         page = new PositionPage(accountId, 100000, false, QStringLiteral("¥"), false, false);
         layout->addWidget(page);
