@@ -80,6 +80,11 @@ QColor AppTheme::fall()
     return QColor(0xFF43A047u);
 }
 
+QColor AppTheme::changeColour(double value)
+{
+    return value >= 0 ? rise() : fall();
+}
+
 QColor AppTheme::errorRed()
 {
     return QColor(0xFFD32F2Fu);

@@ -21,6 +21,8 @@ public:
     // Gains and rises are red, losses and falls green.
     static QColor rise();
     static QColor fall();
+    // The colour of a change or a profit: rise() from zero up, fall() below.
+    static QColor changeColour(double value);
     static QColor errorRed();
     // Orange marks that ask for care (an impulse buy, the market group of a buy checklist), on a light orange
     // ground.

@@ -3,7 +3,7 @@
 #include "support/test_main.h"
 
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "support/test_main.h"
 
 #include <QCoro/QCoroTask>
-#include <QtTest>
+#include <QTest>
 
 #include <optional>
 

@@ -18,7 +18,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 class StockTradeAppTest : public QObject
 {

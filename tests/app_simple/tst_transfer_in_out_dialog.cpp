@@ -12,7 +12,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimeEdit>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -9,7 +9,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

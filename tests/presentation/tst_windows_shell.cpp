@@ -18,7 +18,7 @@
 
 #include <QDateTime>
 #include <QJsonArray>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <memory>

@@ -31,7 +31,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextBlock>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "shared/formatting/money_text.h"
 #include "support/test_main.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <limits>
 

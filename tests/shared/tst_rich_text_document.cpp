@@ -19,7 +19,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

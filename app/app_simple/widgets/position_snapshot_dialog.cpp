@@ -365,7 +365,7 @@ void PositionSnapshotDialog::refresh()
     m_marketValue->setText(SnapshotRows::money(marketValue));
     m_floatingProfit->setText(SnapshotRows::money(floating));
     m_floatingProfit->setStyleSheet(QStringLiteral("color: %1;").arg(
-        AppTheme::css(floating >= 0 ? AppTheme::rise() : AppTheme::fall())));
+        AppTheme::css(AppTheme::changeColour(floating))));
     if (m_debtCard)
         m_debtCard->setText(SnapshotRows::money(SnapshotRows::number(m_totalDebt->text())));
 

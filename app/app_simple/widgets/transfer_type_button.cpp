@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kHeight = 48;
+constexpr int kButtonHeight = 48;
 constexpr int kBarWidth = 24;
 constexpr int kBarHeight = 3;
 constexpr qreal kTintAlpha = 0.1;
@@ -52,7 +52,7 @@ void TransferTypeButton::setSelected(bool selected)
 
 QSize TransferTypeButton::sizeHint() const
 {
-    return {fontMetrics().horizontalAdvance(text()) + 32, kHeight};
+    return {fontMetrics().horizontalAdvance(text()) + 32, kButtonHeight};
 }
 
 void TransferTypeButton::paintEvent(QPaintEvent *)

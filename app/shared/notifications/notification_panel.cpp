@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kBorder = 1;
 constexpr int kRadius = 10;
-constexpr int kSideMargin = 14;
+constexpr int kPanelSideMargin = 14;
 
 QPushButton *flatButton(const QString &text, const QString &name, const QColor &color, int pixelSize,
                         QWidget *parent)
@@ -80,7 +80,7 @@ QWidget *NotificationPanel::header()
 {
     auto *row = new QWidget(m_card);
     auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(kSideMargin, 10, 8, 10);
+    layout->setContentsMargins(kPanelSideMargin, 10, 8, 10);
     QLabel *title = TextLabel::sized(QStringLiteral("消息通知"), 14,
                                      AppTheme::textColor(AppTheme::TextStyle::Body), row, true);
     layout->addWidget(title);

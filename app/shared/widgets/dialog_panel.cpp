@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kPadding = 24;
+constexpr int kDialogPadding = 24;
 
 } // namespace
 
@@ -24,7 +24,7 @@ QWidget *DialogPanel::build(QWidget *title, QWidget *content, const QList<QWidge
     layout->setSpacing(0);
 
     auto *body = new QVBoxLayout;
-    body->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    body->setContentsMargins(kDialogPadding, kDialogPadding, kDialogPadding, kDialogPadding);
     body->setSpacing(12);
     if (title)
         body->addWidget(title);
@@ -37,7 +37,7 @@ QWidget *DialogPanel::build(QWidget *title, QWidget *content, const QList<QWidge
     footer->setStyleSheet(
         QStringLiteral("#dialogPanelFooter { background: %1; }").arg(AppTheme::css(AppTheme::subtleBackground())));
     auto *row = new QHBoxLayout(footer);
-    row->setContentsMargins(kPadding, 16, kPadding, 16);
+    row->setContentsMargins(kDialogPadding, 16, kDialogPadding, 16);
     row->setSpacing(8);
     if (!stretchButtons)
         row->addStretch(1);

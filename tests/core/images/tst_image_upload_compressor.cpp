@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "core/network/json_parser.h"
 #include "support/test_main.h"
 
-#include <QtTest>
+#include <QTest>
 
 class JsonParserTest : public QObject
 {

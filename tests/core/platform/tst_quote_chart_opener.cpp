@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 
 // Stands in for the browser: every https address handed to the desktop lands here.
 class Browser : public QObject

@@ -1,7 +1,7 @@
 #include "core/utils/date_utils.h"
 #include "support/test_main.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <ctime>
 

@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
 
 // Three fields in the toolkit's focus order first, second, third; the first one's Tab is pointed at
 // the third.

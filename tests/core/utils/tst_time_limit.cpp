@@ -3,7 +3,7 @@
 
 #include <QCoro/QCoroTimer>
 #include <QElapsedTimer>
-#include <QtTest>
+#include <QTest>
 
 using namespace std::chrono_literals;
 

@@ -12,7 +12,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

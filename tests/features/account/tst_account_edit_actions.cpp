@@ -12,7 +12,7 @@
 #include <QComboBox>
 #include <QJsonDocument>
 #include <QMouseEvent>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

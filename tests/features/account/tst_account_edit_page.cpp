@@ -12,7 +12,7 @@
 #include <QScrollBar>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <QJsonArray>
 #include <QLoggingCategory>
 #include <QTcpServer>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <memory>

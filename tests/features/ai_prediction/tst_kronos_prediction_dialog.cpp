@@ -13,7 +13,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QJsonArray>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 

@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 // Finding and driving the controls of the sign-in screens as a user would.
 namespace AuthUi {

@@ -5,7 +5,7 @@
 #include "support/test_main.h"
 
 #include <QJsonObject>
-#include <QtTest>
+#include <QTest>
 
 using namespace std::chrono_literals;
 

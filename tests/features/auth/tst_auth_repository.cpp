@@ -6,7 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSettings>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "support/test_main.h"
 
 #include <QJsonObject>
-#include <QtTest>
+#include <QTest>
 
 using namespace std::chrono_literals;
 using namespace AuthUi;

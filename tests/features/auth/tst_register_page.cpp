@@ -7,7 +7,7 @@
 #include "support/test_main.h"
 
 #include <QJsonObject>
-#include <QtTest>
+#include <QTest>
 
 using namespace AuthUi;
 

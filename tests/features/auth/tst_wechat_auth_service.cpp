@@ -5,7 +5,7 @@
 #include "support/test_main.h"
 
 #include <QCoro/QCoroTask>
-#include <QtTest>
+#include <QTest>
 
 #include <stdexcept>
 

@@ -15,7 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStackedWidget>
-#include <QtTest>
+#include <QTest>
 
 using namespace std::chrono_literals;
 using namespace AuthUi;

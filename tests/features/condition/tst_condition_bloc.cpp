@@ -9,7 +9,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
-#include <QtTest>
+#include <QTest>
 
 #include <chrono>
 #include <memory>

@@ -17,7 +17,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScrollArea>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

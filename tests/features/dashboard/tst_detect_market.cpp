@@ -1,7 +1,7 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "support/test_main.h"
 
-#include <QtTest>
+#include <QTest>
 
 class DetectMarketTest : public QObject
 {

@@ -22,7 +22,7 @@
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QToolTip>
-#include <QtTest>
+#include <QTest>
 
 using namespace std::chrono_literals;
 using Status = PostImportProgressController::StepStatus;

@@ -5,7 +5,7 @@
 #include "support/test_main.h"
 
 #include <QToolTip>
-#include <QtTest>
+#include <QTest>
 
 using Columns = PositionColumns;
 

@@ -26,7 +26,8 @@
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QPointer>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using Columns = PositionColumns;
 

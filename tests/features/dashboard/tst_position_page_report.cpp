@@ -4,7 +4,7 @@
 #include "support/test_main.h"
 
 #include <QJsonDocument>
-#include <QtTest>
+#include <QTest>
 
 using namespace std::chrono_literals;
 

@@ -8,7 +8,7 @@
 
 #include <QPushButton>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

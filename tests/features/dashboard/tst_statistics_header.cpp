@@ -7,7 +7,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -18,7 +18,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QPointer>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 

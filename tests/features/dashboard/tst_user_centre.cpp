@@ -25,7 +25,7 @@
 #include <QJsonArray>
 #include <QPushButton>
 #include <QSettings>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

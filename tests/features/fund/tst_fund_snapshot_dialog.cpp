@@ -17,7 +17,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QUrl>
-#include <QtTest>
+#include <QTest>
 
 using namespace FundDialogRig;
 

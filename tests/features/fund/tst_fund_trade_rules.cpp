@@ -3,7 +3,10 @@
 #include "features/fund/presentation/rules/fund_trade_rules.h"
 #include "support/test_main.h"
 
-#include <QtTest>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
 
 #include <optional>
 

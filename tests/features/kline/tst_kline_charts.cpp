@@ -27,7 +27,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedLayout>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

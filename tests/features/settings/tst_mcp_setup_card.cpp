@@ -15,7 +15,7 @@
 #include <QJsonObject>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
 
 #include <sys/stat.h>
 #include <zip.h>

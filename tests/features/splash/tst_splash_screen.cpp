@@ -12,7 +12,7 @@
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

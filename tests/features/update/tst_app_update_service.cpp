@@ -5,7 +5,7 @@
 
 #include <QFileInfo>
 #include <QTcpServer>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

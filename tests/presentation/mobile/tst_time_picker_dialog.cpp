@@ -8,7 +8,7 @@
 #include <QCoroTask>
 #include <QPushButton>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

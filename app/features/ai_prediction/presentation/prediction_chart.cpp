@@ -289,7 +289,7 @@ void PredictionChart::drawTooltip(QPainter &painter, QPointF at) const
     const double change = (candle.close - previous) / previous * 100;
     row(4, QStringLiteral("涨幅"), QStringLiteral("%1%2%").arg(change >= 0 ? QStringLiteral("+") : QString(),
                                                               QString::number(change, 'f', 2)),
-        change >= 0 ? AppTheme::rise() : AppTheme::fall());
+        AppTheme::changeColour(change));
 }
 
 void PredictionChart::mouseMoveEvent(QMouseEvent *event)

@@ -11,4 +11,7 @@ struct FluentTableCell
     QColor color{};
     bool bold = false;
     QString toolTip{};
+
+    // What a cell shows where it has no value.
+    static QString emptyText() { return QStringLiteral("-"); }
 };

@@ -16,6 +16,7 @@
 #include "shared/widgets/table/expandable_adaptive_table.h"
 #include "shared/widgets/table/fluent_table_view.h"
 #include "shared/widgets/table/table_cell_gestures.h"
+#include "shared/widgets/text_label.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -36,12 +37,6 @@ constexpr int kExpandIconSize = 18;
 constexpr int kEmptyIconSize = 48;
 constexpr std::chrono::seconds kTradeErrorTime{4};
 enum Column { Action, Code, Name };
-const QString kNone = QStringLiteral("-");
-
-QColor signColour(double value)
-{
-    return value >= 0 ? AppTheme::rise() : AppTheme::fall();
-}
 
 QString joined(const std::optional<QStringList> &list, const QString &separator)
 {
@@ -50,7 +45,7 @@ QString joined(const std::optional<QStringList> &list, const QString &separator)
 
 FluentTableCell textWithTip(const QString &text, const QString &tip)
 {
-    return {.text = text.isEmpty() ? kNone : text, .toolTip = tip};
+    return {.text = text.isEmpty() ? FluentTableCell::emptyText() : text, .toolTip = tip};
 }
 
 // A stock's code or name drawn as a link; the table's gestures take the clicks.
@@ -85,7 +80,7 @@ private:
 QString tradeRate(const TradeRecord &record)
 {
     if (record.tradeType == 1 || record.tradeAmount == 0)
-        return kNone;
+        return FluentTableCell::emptyText();
     const double rate = record.tradeProfit / record.tradeAmount * 100;
     return (rate >= 0 ? QStringLiteral("+") : QString()) + QString::number(rate, 'f', 2) + QLatin1Char('%');
 }
@@ -114,14 +109,16 @@ QList<AdaptiveTableColumn<TradeRecord>> tradeColumns()
         {.header = QStringLiteral("盈亏"), .width = 80, .alignment = right,
          .cellBuilder = [isBuy](const TradeRecord &record, int) {
              if (isBuy(record))
-                 return Cell{.text = kNone};
+                 return Cell{.text = FluentTableCell::emptyText()};
              return Cell{.text = MoneyText::fromUnits(record.tradeProfit / 1000),
-                         .color = signColour(record.tradeProfit)};
+                         .color = AppTheme::changeColour(record.tradeProfit)};
          }},
         {.header = QStringLiteral("盈亏比例"), .width = 90, .alignment = right,
          .cellBuilder = [](const TradeRecord &record, int) {
              const QString rate = tradeRate(record);
-             return Cell{.text = rate, .color = rate == kNone ? QColor() : signColour(record.tradeProfit)};
+             const bool rated = rate != FluentTableCell::emptyText();
+             return Cell{.text = rate,
+                         .color = rated ? AppTheme::changeColour(record.tradeProfit) : QColor()};
          }},
         {.header = QStringLiteral("调仓日期"), .width = 160, .alignment = centre,
          .cellBuilder = [](const TradeRecord &record, int) {
@@ -141,16 +138,6 @@ QWidget *detailArea(QWidget *content)
     layout->setContentsMargins(40, 8, 0, 16);
     layout->addWidget(content, 0, Qt::AlignLeft);
     return area;
-}
-
-QLabel *greyText(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setFont(AppTheme::font(AppTheme::TextStyle::Body));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, AppTheme::secondaryText());
-    label->setPalette(palette);
-    return label;
 }
 
 } // namespace
@@ -179,11 +166,13 @@ ClosedPositionPage::ClosedPositionPage(qint64 accountId, QWidget *parent)
          .cellBuilder = [](const ClosedPosition &row, int) { return Cell{.text = MoneyText::fromThousandths(row.netProfitLoss)}; }},
         {.header = QStringLiteral("盈亏比例"), .width = 130, .alignment = centre,
          .cellBuilder = [](const ClosedPosition &row, int) {
-             return Cell{.text = rateText(row), .color = signColour(row.profitLossRate)};
+             return Cell{.text = rateText(row), .color = AppTheme::changeColour(row.profitLossRate)};
          }},
         {.header = QStringLiteral("现价"), .width = 130, .alignment = centre,
          .cellBuilder = [](const ClosedPosition &row, int) {
-             return Cell{.text = row.currentPrice > 0 ? MoneyText::fromUnits(row.currentPrice) : kNone};
+             const bool priced = row.currentPrice > 0;
+             const QString none = FluentTableCell::emptyText();
+             return Cell{.text = priced ? MoneyText::fromUnits(row.currentPrice) : none};
          }},
         {.header = QStringLiteral("开仓日期"), .width = 156, .alignment = left,
          .cellBuilder = [](const ClosedPosition &row, int) {
@@ -373,7 +362,9 @@ void ClosedPositionPage::showWithout(Placeholder placeholder, const QString &mes
             icon->setPixmap(PositionIcons::pixmap(PositionIcons::Shape::Inventory, AppTheme::secondaryText(),
                                                   kEmptyIconSize));
             layout->addWidget(icon, 0, Qt::AlignHCenter);
-            layout->addWidget(greyText(QStringLiteral("当前账户暂无已清仓股票")), 0, Qt::AlignHCenter);
+            layout->addWidget(TextLabel::coloured(QStringLiteral("当前账户暂无已清仓股票"), AppTheme::TextStyle::Body,
+                                                  AppTheme::secondaryText()),
+                              0, Qt::AlignHCenter);
             layout->addStretch(1);
             m_table->setEmptyWidget(panel);
             break;
@@ -482,7 +473,8 @@ QWidget *ClosedPositionPage::buildSubTable(int row)
         return detailArea(new Spinner(nullptr, 24));
     const std::optional<QList<TradeRecord>> trades = m_trades.trades(code);
     if (!trades || trades->isEmpty()) {
-        QLabel *none = greyText(QStringLiteral("无交易记录"));
+        QLabel *none = TextLabel::coloured(QStringLiteral("无交易记录"), AppTheme::TextStyle::Body,
+                                           AppTheme::secondaryText());
         none->setObjectName(QStringLiteral("noTradesText"));
         return detailArea(none);
     }

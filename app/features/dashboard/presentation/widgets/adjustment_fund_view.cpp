@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "app_simple/services/api_service.h"
+#include "presentation/mobile/widgets/elided_label.h"
 #include "shared/formatting/tolerant_values.h"
 #include "shared/widgets/spinner.h"
 
@@ -98,26 +99,6 @@ protected:
 private:
     std::function<void()> m_onClick;
     bool m_selected = false;
-};
-
-// One line of text that fills its room and is cut with an ellipsis when longer.
-class ElidedLabel : public QLabel
-{
-public:
-    explicit ElidedLabel(const QString &text) : QLabel(text)
-    {
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setToolTip(text);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                         fontMetrics().elidedText(text(), Qt::ElideRight, width()));
-    }
 };
 
 } // namespace
@@ -328,7 +309,9 @@ QWidget *AdjustmentFundView::fundRow(const QJsonObject &record) const
     QLabel *date = text(TolerantValues::formatDayKey(intOf(record, "tradeDate")), AppTheme::TextStyle::Caption,
                         AppTheme::secondaryText());
     date->setFixedWidth(100);
-    auto *name = new ElidedLabel(record.value(QStringLiteral("stockName")).toString());
+    const QString fundName = record.value(QStringLiteral("stockName")).toString();
+    auto *name = new ElidedLabel(fundName);
+    name->setToolTip(fundName);
     name->setFont(AppTheme::font(AppTheme::TextStyle::Body));
     QLabel *amount = text(figure(record), AppTheme::TextStyle::BodyStrong);
     amount->setObjectName(QStringLiteral("fundFigure"));

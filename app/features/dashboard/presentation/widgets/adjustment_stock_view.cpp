@@ -16,6 +16,7 @@
 #include "shared/widgets/table/adaptive_table.h"
 #include "shared/widgets/table/fluent_table_view.h"
 #include "shared/widgets/table/table_cell_gestures.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,29 +27,12 @@
 
 namespace {
 
-constexpr int kRowHeight = 48;
+constexpr int kAdjustmentRowHeight = 48;
 constexpr std::chrono::seconds kNoticeTime{4};
-const QString kNone = QStringLiteral("-");
 
 bool isBuy(const PositionAdjustment &row)
 {
     return row.tradeType == 1;
-}
-
-QColor signColour(double value)
-{
-    return value >= 0 ? AppTheme::rise() : AppTheme::fall();
-}
-
-QLabel *greyText(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setFont(AppTheme::font(AppTheme::TextStyle::Body));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, AppTheme::secondaryText());
-    label->setPalette(palette);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
 }
 
 QWidget *directionBadge(const PositionAdjustment &row)
@@ -68,7 +52,7 @@ QWidget *directionBadge(const PositionAdjustment &row)
     return cell;
 }
 
-QList<AdaptiveTableColumn<PositionAdjustment>> columns()
+QList<AdaptiveTableColumn<PositionAdjustment>> adjustmentColumns()
 {
     using Cell = FluentTableCell;
     const Qt::Alignment centre = Qt::AlignCenter;
@@ -98,13 +82,13 @@ QList<AdaptiveTableColumn<PositionAdjustment>> columns()
         {.header = QStringLiteral("盈亏"), .width = 100, .alignment = right,
          .cellBuilder = [](const PositionAdjustment &row, int) {
              return Cell{.text = AdjustmentStockView::profitText(row),
-                         .color = isBuy(row) ? QColor() : signColour(double(row.tradeProfit))};
+                         .color = isBuy(row) ? QColor() : AppTheme::changeColour(double(row.tradeProfit))};
          }},
         {.header = QStringLiteral("盈亏比例"), .width = 100, .alignment = right,
          .cellBuilder = [](const PositionAdjustment &row, int) {
              const bool rated = !isBuy(row) && row.tradeAmount != 0;
              return Cell{.text = AdjustmentStockView::rateText(row),
-                         .color = rated ? signColour(double(row.tradeProfit)) : QColor()};
+                         .color = rated ? AppTheme::changeColour(double(row.tradeProfit)) : QColor()};
          }},
         {.header = QStringLiteral("调仓日期"), .width = 160, .alignment = left,
          .cellBuilder = [](const PositionAdjustment &row, int) {
@@ -130,7 +114,7 @@ AdjustmentStockView::AdjustmentStockView(qint64 accountId, QWidget *parent)
       m_spinner(new QWidget),
       m_errorText(new QLabel),
       m_error(new QWidget),
-      m_table(new AdaptiveTable<PositionAdjustment>(columns(), kRowHeight))
+      m_table(new AdaptiveTable<PositionAdjustment>(adjustmentColumns(), kAdjustmentRowHeight))
 {
     setObjectName(QStringLiteral("AdjustmentStockView"));
     m_count->setObjectName(QStringLiteral("countLine"));
@@ -147,7 +131,9 @@ AdjustmentStockView::AdjustmentStockView(qint64 accountId, QWidget *parent)
     errorLayout->addWidget(m_errorText);
     errorLayout->addWidget(new PlatformButton(QStringLiteral("重试"), [this] { load(); }), 0, Qt::AlignCenter);
     errorLayout->addStretch(1);
-    QLabel *empty = greyText(QStringLiteral("暂无调仓记录"));
+    QLabel *empty = TextLabel::coloured(QStringLiteral("暂无调仓记录"), AppTheme::TextStyle::Body,
+                                        AppTheme::secondaryText());
+    empty->setAlignment(Qt::AlignCenter);
     empty->setObjectName(QStringLiteral("emptyText"));
     m_table->setEmptyWidget(empty);
     m_body->addWidget(m_spinner);
@@ -179,13 +165,13 @@ QString AdjustmentStockView::directionText(const PositionAdjustment &row)
 
 QString AdjustmentStockView::profitText(const PositionAdjustment &row)
 {
-    return isBuy(row) ? kNone : MoneyText::fromThousandths(row.tradeProfit);
+    return isBuy(row) ? FluentTableCell::emptyText() : MoneyText::fromThousandths(row.tradeProfit);
 }
 
 QString AdjustmentStockView::rateText(const PositionAdjustment &row)
 {
     if (isBuy(row) || row.tradeAmount == 0)
-        return kNone;
+        return FluentTableCell::emptyText();
     const double rate = double(row.tradeProfit) / double(row.tradeAmount) * 100;
     return (rate >= 0 ? QStringLiteral("+") : QString()) + QString::number(rate, 'f', 2) + QLatin1Char('%');
 }

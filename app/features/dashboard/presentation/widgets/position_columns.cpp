@@ -39,7 +39,7 @@ constexpr int columnCount = static_cast<int>(std::size(columnSpecs));
 
 QColor profitColour(double value)
 {
-    return value >= 0 ? AppTheme::rise() : AppTheme::fall();
+    return AppTheme::changeColour(value);
 }
 
 Line greyLine(const QString &text)

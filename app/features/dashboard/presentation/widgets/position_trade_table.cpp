@@ -18,7 +18,6 @@ enum Column { Type, Price, Quantity, Fee, Profit, ProfitRate, Date, MarketCondit
 constexpr std::array<int, 10> kWidths{42, 72, 55, 62, 75, 72, 160, 85, 85, 85};
 constexpr int kInset = 6;
 constexpr int kHeaderRule = 2;
-const QString kNone = QStringLiteral("-");
 
 int tableWidth()
 {
@@ -48,7 +47,7 @@ double rateOf(const TradeRecord &record)
 QString conditions(const std::optional<QStringList> &list)
 {
     if (!list || list->isEmpty())
-        return kNone;
+        return FluentTableCell::emptyText();
     return list->join(QStringLiteral(", "));
 }
 
@@ -96,10 +95,10 @@ QString PositionTradeTable::cellText(const TradeRecord &record, int column)
     case Fee:
         return money(record.totalFee);
     case Profit:
-        return isBuy(record) ? kNone : money(record.tradeProfit);
+        return isBuy(record) ? FluentTableCell::emptyText() : money(record.tradeProfit);
     case ProfitRate:
         if (!hasRate(record))
-            return kNone;
+            return FluentTableCell::emptyText();
         return (rateOf(record) >= 0 ? QStringLiteral("+") : QString()) + QString::number(rateOf(record), 'f', 2)
             + QLatin1Char('%');
     case Date:
@@ -109,7 +108,7 @@ QString PositionTradeTable::cellText(const TradeRecord &record, int column)
     case StockConditions:
         return conditions(record.stockIndicators);
     case Remark:
-        return record.tradeRemark.value_or(kNone);
+        return record.tradeRemark.value_or(FluentTableCell::emptyText());
     }
     return {};
 }
@@ -130,11 +129,11 @@ QColor PositionTradeTable::cellColour(const TradeRecord &record, int column) con
         return isBuy(record) ? AppTheme::rise() : AppTheme::fall();
     case Profit:
         if (!isBuy(record))
-            return record.tradeProfit >= 0 ? AppTheme::rise() : AppTheme::fall();
+            return AppTheme::changeColour(record.tradeProfit);
         break;
     case ProfitRate:
         if (hasRate(record))
-            return rateOf(record) >= 0 ? AppTheme::rise() : AppTheme::fall();
+            return AppTheme::changeColour(rateOf(record));
         break;
     default:
         break;

@@ -12,7 +12,7 @@ namespace {
 constexpr int columns = 5;
 constexpr double cellInset = 2;
 constexpr double cornerRadius = 6;
-constexpr double discDiameter = 22;
+constexpr double kDayDiscDiameter = 22;
 constexpr double valueHeight = 16;
 
 QFont numberFont()
@@ -98,9 +98,10 @@ void ProfitDayGrid::paintEvent(QPaintEvent *)
             painter.setBrush(*cell.background);
             painter.drawRoundedRect(box, cornerRadius, cornerRadius);
         }
-        const double blockHeight = discDiameter + (cell.value ? valueHeight : 0);
+        const double blockHeight = kDayDiscDiameter + (cell.value ? valueHeight : 0);
         const double top = box.top() + std::max(0.0, (box.height() - blockHeight) / 2);
-        discs.append(QRectF(box.center().x() - discDiameter / 2, top, discDiameter, discDiameter));
+        const double left = box.center().x() - kDayDiscDiameter / 2;
+        discs.append(QRectF(left, top, kDayDiscDiameter, kDayDiscDiameter));
         if (cell.isToday) {
             painter.setBrush(AppTheme::accent());
             painter.drawEllipse(discs.constLast());

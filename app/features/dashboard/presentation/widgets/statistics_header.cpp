@@ -44,7 +44,7 @@ QColor profitColor(QString text)
     const double value = text.remove(QLatin1Char('%')).toDouble(&isNumber);
     if (!isNumber)
         return neutral();
-    return value >= 0 ? AppTheme::rise() : AppTheme::fall();
+    return AppTheme::changeColour(value);
 }
 
 QLabel *label(const QString &text, AppTheme::TextStyle style, const QColor &color, const QString &name,

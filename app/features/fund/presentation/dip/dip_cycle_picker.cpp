@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kContentWidth = 400;
 constexpr int kContentMaxHeight = 700;
-constexpr int kPanelPadding = 48;
+constexpr int kCyclePanelPadding = 48;
 constexpr int kGridColumns = 4;
 
 enum DayPage { WeekDays, MonthDays, EveryDay };
@@ -56,7 +56,8 @@ QCoro::Task<std::optional<DipCycleChoice>> DipCyclePicker::choose(QWidget *conte
 }
 
 DipCyclePicker::DipCyclePicker(QWidget *context, DipCycleChoice current)
-    : OverlayDialog(context, {.maxWidth = kContentWidth + kPanelPadding, .maxHeight = kContentMaxHeight + 160}),
+    : OverlayDialog(context,
+                    {.maxWidth = kContentWidth + kCyclePanelPadding, .maxHeight = kContentMaxHeight + 160}),
       m_choice(std::move(current))
 {
     setObjectName(QStringLiteral("DipCyclePicker"));

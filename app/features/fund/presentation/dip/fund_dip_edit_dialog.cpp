@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr std::chrono::seconds kNoticeTime{2};
-constexpr int kRingDiameter = 18;
+constexpr std::chrono::seconds kDipNoticeTime{2};
+constexpr int kDipRingDiameter = 18;
 
 QLabel *fieldTitle(const QString &text)
 {
@@ -38,7 +38,7 @@ QColor changeColor(std::optional<double> change)
 {
     if (!change)
         return AppTheme::secondaryText();
-    return *change >= 0 ? AppTheme::rise() : AppTheme::fall();
+    return AppTheme::changeColour(*change);
 }
 
 } // namespace
@@ -84,7 +84,7 @@ FundDipEditDialog::FundDipEditDialog(QWidget *context, ApiService api, qint64 ac
     scroll->setWidget(buildForm());
     scroll->widget()->setAutoFillBackground(false);
     layout->addWidget(scroll, 1);
-    m_save = new BusyButton(m_plan ? QStringLiteral("保存修改") : QStringLiteral("保存定投计划"), kRingDiameter);
+    m_save = new BusyButton(m_plan ? QStringLiteral("保存修改") : QStringLiteral("保存定投计划"), kDipRingDiameter);
     m_save->setObjectName(QStringLiteral("saveButton"));
     DialogPanel::styleFilled(m_save);
     m_save->setMinimumHeight(44);
@@ -239,7 +239,7 @@ QCoro::Task<> FundDipEditDialog::save()
     draft.nextPayDate = m_nextPayDate;
     const std::expected<OrderedJsonObject, QString> body = DipPlanBody::build(draft);
     if (!body) {
-        FloatingNote::show(this, body.error(), kNoticeTime);
+        FloatingNote::show(this, body.error(), kDipNoticeTime);
         co_return;
     }
     QPointer guard(this);
@@ -249,11 +249,11 @@ QCoro::Task<> FundDipEditDialog::save()
         co_return;
     if (!saved) {
         m_save->setBusy(false);
-        FloatingNote::show(this, QStringLiteral("保存失败: ") + saved.error().printed(), kNoticeTime);
+        FloatingNote::show(this, QStringLiteral("保存失败: ") + saved.error().printed(), kDipNoticeTime);
         co_return;
     }
     // On the opener's window, so that it stays after this dialog has closed.
-    FloatingNote::show(parentWidget() ? parentWidget() : this, QStringLiteral("定投计划已保存"), kNoticeTime);
+    FloatingNote::show(parentWidget() ? parentWidget() : this, QStringLiteral("定投计划已保存"), kDipNoticeTime);
     pop(true);
 }
 

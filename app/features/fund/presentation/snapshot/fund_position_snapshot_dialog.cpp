@@ -327,7 +327,7 @@ void FundPositionSnapshotDialog::showState()
     m_totalValue->setText(QStringLiteral("¥ ") + FundSnapshotRules::figure(total));
     FundDialogParts::setTextColor(m_totalValue, AppTheme::textColor(AppTheme::TextStyle::Body));
     m_profitValue->setText(QStringLiteral("¥ ") + FundSnapshotRules::figure(profit));
-    FundDialogParts::setTextColor(m_profitValue, profit >= 0 ? AppTheme::rise() : AppTheme::fall());
+    FundDialogParts::setTextColor(m_profitValue, AppTheme::changeColour(profit));
     m_rowArea->setCurrentIndex(m_rows.isEmpty() ? NoRowsPage : RowsPage);
     m_loadingLine->setVisible(m_loading);
     m_emptyHint->setVisible(!m_loading);

@@ -18,7 +18,7 @@ namespace {
 
 using Shape = FundTradeIcons::Shape;
 
-constexpr int kRowHeight = 52;
+constexpr int kHitRowHeight = 52;
 
 QWidget *hitRow(const StockSearchResult &hit, int width)
 {
@@ -126,10 +126,10 @@ void FundSearchField::setHits(const QList<StockSearchResult> &hits)
     const int width = m_hitList->viewport()->width() > 100 ? m_hitList->viewport()->width() : 600;
     for (const StockSearchResult &hit : hits) {
         auto *item = new QListWidgetItem(m_hitList);
-        item->setSizeHint(QSize(0, kRowHeight));
+        item->setSizeHint(QSize(0, kHitRowHeight));
         item->setData(Qt::UserRole, hit.stockCode);
         m_hitList->setItemWidget(item, hitRow(hit, width));
     }
-    m_hitList->setFixedHeight(std::min(hitListHeight, int(hits.size()) * kRowHeight + 4));
+    m_hitList->setFixedHeight(std::min(hitListHeight, int(hits.size()) * kHitRowHeight + 4));
     m_hitList->setVisible(!hits.isEmpty());
 }
