@@ -2,6 +2,7 @@
 #include "app_simple/widgets/trade_date_picker.h"
 #include "core/utils/clock.h"
 #include "support/journal_server_fixture.h"
+#include "support/shown_widgets.h"
 #include "support/test_main.h"
 
 #include <QCalendarWidget>
@@ -26,16 +27,6 @@ DividendEntryDialog::Holding holding(qint64 quantity = 1000, double cost = 10)
             .stockName = QStringLiteral("贵州茅台"),
             .holdQuantity = quantity,
             .costPrice = cost};
-}
-
-bool noteShown(const QString &text)
-{
-    for (QWidget *widget : QApplication::allWidgets()) {
-        auto *label = qobject_cast<QLabel *>(widget);
-        if (label && label->objectName() == "floatingNote" && label->isVisible() && label->text() == text)
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -134,7 +125,7 @@ private slots:
 
         QTest::mouseClick(confirm(dialog), Qt::LeftButton);
 
-        QTRY_VERIFY(noteShown(message));
+        QTRY_VERIFY(ShownWidgets::noteShown(message));
         QVERIFY(dialog->isVisible());
         QCOMPARE(amountField(dialog)->text(), amount);
         QVERIFY(m_fixture.server->requestsTo("POST", kDividendPath).isEmpty());
@@ -194,7 +185,7 @@ private slots:
 
         QTest::mouseClick(confirm(dialog), Qt::LeftButton);
 
-        QTRY_VERIFY(noteShown(message));
+        QTRY_VERIFY(ShownWidgets::noteShown(message));
         QVERIFY(dialog->isVisible());
         QVERIFY(confirm(dialog)->isEnabled());
         QVERIFY(!m_done);

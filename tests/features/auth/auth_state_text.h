@@ -57,10 +57,10 @@ inline QString stateText(const AuthState &state)
 }
 
 // Records every state the bloc delivers.
-class StateRecorder : public QObject
+class AuthStateTextRecorder : public QObject
 {
 public:
-    explicit StateRecorder(AuthBloc &bloc)
+    explicit AuthStateTextRecorder(AuthBloc &bloc)
         : m_bloc(bloc)
     {
         connect(&bloc, &AuthBloc::stateChanged, this, [this] { seen.append(stateText(m_bloc.state())); });

@@ -25,7 +25,7 @@ class AuthBlocTest : public QObject
 
     std::unique_ptr<AuthTestRig> m_rig;
     std::unique_ptr<AuthBloc> m_bloc;
-    std::unique_ptr<StateRecorder> m_recorder;
+    std::unique_ptr<AuthStateTextRecorder> m_recorder;
 
     QStringList &seen() { return m_recorder->seen; }
 
@@ -36,7 +36,7 @@ private slots:
         QVERIFY(m_rig->start());
         m_bloc = std::make_unique<AuthBloc>(AuthTestRig::makeRepository());
         m_bloc->setTickInterval(1ms);
-        m_recorder = std::make_unique<StateRecorder>(*m_bloc);
+        m_recorder = std::make_unique<AuthStateTextRecorder>(*m_bloc);
     }
 
     void cleanup()

@@ -24,7 +24,7 @@ const QString closedPath = JournalServerFixture::api("/dashboard/closedPositions
 const QString diariesPath = JournalServerFixture::api("/dashboard/reviewDiaries");
 const QString tradeRecordsPath = JournalServerFixture::api("/dashboard/positions/tradeRecord");
 const QString kLinePath = JournalServerFixture::api("/stock/base/kline");
-const QByteArray htmlPage = "<html><body><h1>502 Bad Gateway</h1></body></html>";
+const QByteArray kGatewayErrorPage = "<html><body><h1>502 Bad Gateway</h1></body></html>";
 
 QJsonObject positionJson(qint64 id, qint64 accountId)
 {
@@ -199,7 +199,7 @@ private slots:
     {
         QTest::addColumn<FakeReply>("reply");
         QTest::newRow("HTTP 400 with msg") << FakeReply::json(QJsonObject{{"msg", "账户不存在"}}, 400);
-        QTest::newRow("HTML error page") << FakeReply::raw(502, htmlPage, "text/html");
+        QTest::newRow("HTML error page") << FakeReply::raw(502, kGatewayErrorPage, "text/html");
         QTest::newRow("code not 200") << FakeReply::envelope(QJsonArray{}, 500, "服务繁忙");
         QTest::newRow("code 200 without data") << FakeReply::envelope(QJsonValue::Null);
         QTest::newRow("no item readable") << FakeReply::envelope(QJsonArray{QJsonObject{{"id", 1}}});
@@ -414,7 +414,7 @@ private slots:
                                   << "权限不足，无法获取交易记录，请检查您的登录状态";
         QTest::newRow("HTTP 400 with msg") << FakeReply::json(QJsonObject{{"msg", "股票代码错误"}}, 400)
                                            << "股票代码错误";
-        QTest::newRow("HTML error page") << FakeReply::raw(502, htmlPage, "text/html") << "服务器返回异常";
+        QTest::newRow("HTML error page") << FakeReply::raw(502, kGatewayErrorPage, "text/html") << "服务器返回异常";
         QTest::newRow("code not 200") << FakeReply::envelope(QJsonArray{}, 500, "服务繁忙") << "服务繁忙";
     }
 
@@ -457,7 +457,7 @@ private slots:
         QCOMPARE(forbidden.error(),
                  Failure::business(QStringLiteral("权限不足，无法获取交易记录，请检查您的登录状态"), 403));
 
-        m_fixture.server->setReply("POST", tradeRecordsPath, FakeReply::raw(502, htmlPage, "text/html"));
+        m_fixture.server->setReply("POST", tradeRecordsPath, FakeReply::raw(502, kGatewayErrorPage, "text/html"));
         const auto badGateway = await(repository.getTradeRecordsByStock(12, "600519"));
         QCOMPARE(badGateway.error(), Failure::business(QStringLiteral("服务器返回异常"), 502));
 

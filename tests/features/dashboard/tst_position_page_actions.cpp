@@ -15,6 +15,7 @@
 #include "shared/widgets/table/adaptive_table.h"
 #include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/table_cell_gestures.h"
+#include "support/shown_widgets.h"
 #include "support/test_main.h"
 
 #include <QAbstractButton>
@@ -211,7 +212,7 @@ private slots:
 
         QTRY_COMPARE(m_rig.codes(), (QStringList{"600001", "600003", "600002"}));
         QCOMPARE(m_rig.table()->sortColumn(), -1);
-        QTRY_VERIFY(noteShown(QStringLiteral("持仓排列顺序已保存")));
+        QTRY_VERIFY(ShownWidgets::noteShown(QStringLiteral("持仓排列顺序已保存")));
         QCOMPARE(await(StorageUtils::getPositionSortOrder(PositionPageRig::accountId)),
                  std::optional<QStringList>(QStringList{"600001", "600003", "600002"}));
         QCOMPARE(StorageUtils::preferences().value("pc_sort_position_17_12").toString(),
@@ -231,8 +232,8 @@ private slots:
         QTest::mouseClick(buttonNamed(dialog, "saveButton"), Qt::LeftButton);
 
         QTRY_COMPARE(m_rig.codes(), (QStringList{"600002", "600003", "600001"}));
-        QTRY_VERIFY(noteShown(QStringLiteral("持仓排列顺序未能保存，仅在本次运行中有效")));
-        QVERIFY(!noteShown(QStringLiteral("持仓排列顺序已保存")));
+        QTRY_VERIFY(ShownWidgets::noteShown(QStringLiteral("持仓排列顺序未能保存，仅在本次运行中有效")));
+        QVERIFY(!ShownWidgets::noteShown(QStringLiteral("持仓排列顺序已保存")));
 
         // A new tab of the same account in the same run keeps it.
         delete m_rig.page;
@@ -326,7 +327,7 @@ private slots:
 
         toggle(0);
 
-        QTRY_VERIFY(noteShown(QStringLiteral("加载交易记录失败: 服务繁忙")));
+        QTRY_VERIFY(ShownWidgets::noteShown(QStringLiteral("加载交易记录失败: 服务繁忙")));
         QTRY_VERIFY(detailOf(0) && detailOf(0)->findChild<QLabel *>("noTradesText"));
         toggle(0);
         toggle(0);
@@ -625,16 +626,6 @@ private:
         const QPoint over = handle->mapFromGlobal(target->mapToGlobal(QPoint(10, 2)));
         QTest::mouseMove(handle, over);
         QTest::mouseRelease(handle, Qt::LeftButton, {}, over);
-    }
-
-    bool noteShown(const QString &text) const
-    {
-        for (QWidget *widget : QApplication::allWidgets()) {
-            auto *label = qobject_cast<QLabel *>(widget);
-            if (label && label->objectName() == "floatingNote" && label->isVisible() && label->text() == text)
-                return true;
-        }
-        return false;
     }
 
     // The codes of the rows in display order, whatever is expanded beneath them.

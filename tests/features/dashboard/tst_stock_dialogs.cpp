@@ -3,6 +3,7 @@
 #include "features/dashboard/presentation/widgets/fee_edit_dialog.h"
 #include "features/dashboard/presentation/widgets/stop_loss_dialog.h"
 #include "support/journal_server_fixture.h"
+#include "support/shown_widgets.h"
 #include "support/test_main.h"
 
 #include <QAbstractButton>
@@ -28,26 +29,6 @@ StockPosition position(std::optional<double> price, std::optional<double> ratio)
     held.stopLossPrice = price;
     held.stopLossRatio = ratio;
     return held;
-}
-
-template<typename T = QWidget>
-T *visibleDialog(const QString &name)
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible() && widget->objectName() == name)
-            return qobject_cast<T *>(widget);
-    }
-    return nullptr;
-}
-
-bool noteShown(const QString &text)
-{
-    for (QWidget *widget : QApplication::allWidgets()) {
-        auto *label = qobject_cast<QLabel *>(widget);
-        if (label && label->objectName() == "floatingNote" && label->isVisible() && label->text() == text)
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -153,7 +134,7 @@ private slots:
         QFETCH(QString, query);
         bool saved = false;
         openStopLoss(position(9.8, std::nullopt), &saved);
-        auto *dialog = visibleDialog("StopLossDialog");
+        auto *dialog = ShownWidgets::visibleDialog("StopLossDialog");
         dialog->findChild<QLineEdit *>("priceField")->setText(price);
         dialog->findChild<QLineEdit *>("ratioField")->setText(ratio);
 
@@ -168,7 +149,7 @@ private slots:
     {
         bool saved = false;
         openStopLoss(position(9.8, 5), &saved);
-        auto *dialog = visibleDialog("StopLossDialog");
+        auto *dialog = ShownWidgets::visibleDialog("StopLossDialog");
         dialog->findChild<QLineEdit *>("priceField")->setText(QStringLiteral("12"));
 
         QTest::mouseClick(dialog->findChild<QPushButton *>("clearButton"), Qt::LeftButton);
@@ -181,12 +162,12 @@ private slots:
     {
         bool saved = false;
         openStopLoss(position(std::nullopt, std::nullopt), &saved);
-        auto *dialog = visibleDialog("StopLossDialog");
+        auto *dialog = ShownWidgets::visibleDialog("StopLossDialog");
         dialog->findChild<QLineEdit *>("ratioField")->setText(QStringLiteral("100"));
 
         QTest::mouseClick(dialog->findChild<QPushButton *>("saveButton"), Qt::LeftButton);
 
-        QTRY_VERIFY(noteShown(QStringLiteral("止损比例应为 0-100 之间的数字")));
+        QTRY_VERIFY(ShownWidgets::noteShown(QStringLiteral("止损比例应为 0-100 之间的数字")));
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->findChild<QLineEdit *>("ratioField")->text(), QStringLiteral("100"));
         QVERIFY(m_fixture.server->requestsTo("POST", kStopLossPath).isEmpty());
@@ -197,12 +178,12 @@ private slots:
         m_fixture.server->setReply("POST", kStopLossPath, FakeReply::envelope(QJsonValue::Null, 500, "持仓不存在"));
         bool saved = false;
         openStopLoss(position(std::nullopt, std::nullopt), &saved);
-        auto *dialog = visibleDialog("StopLossDialog");
+        auto *dialog = ShownWidgets::visibleDialog("StopLossDialog");
         dialog->findChild<QLineEdit *>("priceField")->setText(QStringLiteral("9.5"));
 
         QTest::mouseClick(dialog->findChild<QPushButton *>("saveButton"), Qt::LeftButton);
 
-        QTRY_VERIFY(noteShown(QStringLiteral("保存失败：Exception: 设置止损失败: 持仓不存在")));
+        QTRY_VERIFY(ShownWidgets::noteShown(QStringLiteral("保存失败：Exception: 设置止损失败: 持仓不存在")));
         QVERIFY(dialog->isVisible());
         QVERIFY(dialog->findChild<QPushButton *>("saveButton")->isEnabled());
         QCOMPARE(dialog->findChild<QLineEdit *>("priceField")->text(), QStringLiteral("9.5"));
@@ -292,7 +273,7 @@ private:
         [](QWidget *context, StockPosition held, bool *saved) -> QCoro::Task<> {
             *saved = co_await StopLossDialog::open(context, ApiService(), held);
         }(m_window.get(), std::move(held), saved);
-        QTRY_VERIFY(visibleDialog("StopLossDialog"));
+        QTRY_VERIFY(ShownWidgets::visibleDialog("StopLossDialog"));
     }
 
     static QStringList labelTexts(QWidget *widget)

@@ -8,6 +8,7 @@
 #include "features/dashboard/presentation/widgets/adjustment_fund_view.h"
 #include "features/dashboard/presentation/widgets/adjustment_stock_view.h"
 #include "features/dashboard/presentation/widgets/search_box.h"
+#include "support/shown_widgets.h"
 #include "support/test_main.h"
 
 #include <QAbstractButton>
@@ -77,16 +78,6 @@ QJsonObject fundTrade(qint64 id, const QString &type, const QString &date, doubl
     return {{"id", id},          {"stockCode", "110011"}, {"stockName", "易方达中小盘混合"},
             {"tradeType", type}, {"tradeDate", date},     {"quantity", quantity},
             {"amount", amount}};
-}
-
-bool tabNoteShown(const QString &text)
-{
-    for (QWidget *widget : QApplication::allWidgets()) {
-        auto *label = qobject_cast<QLabel *>(widget);
-        if (label && label->objectName() == "floatingNote" && label->isVisible() && label->text() == text)
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -192,7 +183,7 @@ private slots:
         field->setText(QStringLiteral("1.2345"));
         clickButton(dialog, "确定");
 
-        QTRY_VERIFY(tabNoteShown(QStringLiteral("手续费修改成功")));
+        QTRY_VERIFY(ShownWidgets::noteShown(QStringLiteral("手续费修改成功")));
         const RecordedRequest sent = m_rig.fixture.server->requestsTo("PUT", kFeePath).first();
         QCOMPARE(sent.rawQuery, QStringLiteral("id=41"));
         QCOMPARE(sent.jsonBody().toObject(), (QJsonObject{{"totalFee", 1235}}));
@@ -215,7 +206,7 @@ private slots:
 
         clickButton(dialog, "确定");
 
-        QTRY_VERIFY(tabNoteShown(QStringLiteral("修改失败：Exception: 记录已锁定")));
+        QTRY_VERIFY(ShownWidgets::noteShown(QStringLiteral("修改失败：Exception: 记录已锁定")));
         QCOMPARE(changed.size(), 0);
         QCOMPARE(m_rig.fixture.server->requestsTo("POST", kAdjustmentsPath).size(), 1);
     }

@@ -2,8 +2,8 @@
 #include "features/fund/presentation/dip/fund_dip_edit_dialog.h"
 #include "features/fund/presentation/dip/fund_dip_list_dialog.h"
 #include "features/fund/presentation/dip/fund_pick_dialog.h"
-#include "fund_dialog_rig.h"
 #include "support/journal_server_fixture.h"
+#include "support/shown_widgets.h"
 #include "support/test_main.h"
 
 #include <QJsonArray>
@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 
-using namespace FundDialogRig;
+using namespace ShownWidgets;
 
 namespace {
 

@@ -15,7 +15,6 @@
 #include "features/fund/presentation/positions/fund_position_sort_order_dialog.h"
 #include "features/fund/presentation/positions/fund_trade_rows.h"
 #include "features/fund/presentation/positions/fund_trade_section.h"
-#include "fund_dialog_rig.h"
 #include "presentation/mobile/pages/mobile_fund_detail_page.h"
 #include "shared/widgets/reorderable_card_list.h"
 #include "shared/widgets/spinner.h"
@@ -26,6 +25,7 @@
 #include "support/journal_server_fixture.h"
 #include "support/open_dialogs.h"
 #include "support/storage_test_env.h"
+#include "support/shown_widgets.h"
 #include "support/test_main.h"
 
 #include <QCalendarWidget>
@@ -40,14 +40,14 @@
 #include <QVBoxLayout>
 
 using Columns = FundPositionColumns;
-using namespace FundDialogRig;
+using namespace ShownWidgets;
 
 namespace {
 
-constexpr qint64 kAccount = 31;
+constexpr qint64 kFundAccount = 31;
 constexpr qint64 kOtherAccount = 32;
 const QString kPositionsPath = JournalServerFixture::api("/dashboard/positions");
-const QString kTradeListPath = JournalServerFixture::api("/stock/trade/list");
+const QString kFundTradeListPath = JournalServerFixture::api("/stock/trade/list");
 const QString kKLinePath = JournalServerFixture::api("/stock/base/kline");
 const QString kFirstBuyPath = JournalServerFixture::api("/dashboard/position/firstBuyTime");
 const QDateTime kPageNow(QDate(2026, 3, 2), QTime(10, 0));
@@ -57,7 +57,7 @@ QJsonObject fund(qint64 id, const QString &code, const QJsonObject &fields = {})
     QJsonObject json{{"id", id},
                      {"stockCode", code},
                      {"stockName", QStringLiteral("基金") + code},
-                     {"accountId", kAccount},
+                     {"accountId", kFundAccount},
                      {"firstBuyTime", kPageNow.addDays(-40).toMSecsSinceEpoch()},
                      {"holdQuantity", 12345},
                      {"currentPrice", 1500},
@@ -103,7 +103,7 @@ private slots:
             [] { return new DashboardBloc(std::make_shared<DashboardRepositoryImpl>()); });
         new QVBoxLayout(m_root.get());
         m_root->resize(1400, 800);
-        server().setReply("GET", kTradeListPath, FakeReply::envelope(QJsonArray{}));
+        server().setReply("GET", kFundTradeListPath, FakeReply::envelope(QJsonArray{}));
     }
 
     void cleanup()
@@ -163,7 +163,7 @@ private slots:
         toggle(0);
         QTRY_VERIFY(m_page->isExpanded("000002"));
 
-        bloc().add(FetchAnalysis{kAccount, QStringLiteral("7day")});
+        bloc().add(FetchAnalysis{kFundAccount, QStringLiteral("7day")});
         QTRY_VERIFY(!std::holds_alternative<AnalysisLoading>(bloc().state()));
 
         QCOMPARE(codes(), (QStringList{"000002", "000001"}));
@@ -226,7 +226,7 @@ private slots:
     void theStoredOrderSkipsGoneFundsAndAppendsNewOnes()
     {
         await(StorageUtils::saveToken(tokenWithId(5)));
-        await(StorageUtils::saveFundSortOrder(kAccount, {"000003", "999999", "000001"}));
+        await(StorageUtils::saveFundSortOrder(kFundAccount, {"000003", "999999", "000001"}));
         servePositions({fund(1, "000001"), fund(2, "000002"), fund(3, "000003"), fund(4, "000004")});
         open();
         QTRY_COMPARE(codes(), (QStringList{"000003", "000001", "000002", "000004"}));
@@ -261,9 +261,9 @@ private slots:
         QCOMPARE(m_page->ordering().sortColumn(), std::nullopt);
         QCOMPARE(m_page->table()->sortColumn(), -1);
         QTRY_VERIFY(noteShown(QStringLiteral("持仓排列顺序已保存")));
-        QCOMPARE(await(StorageUtils::getFundSortOrder(kAccount)), std::optional<QStringList>(saved));
+        QCOMPARE(await(StorageUtils::getFundSortOrder(kFundAccount)), std::optional<QStringList>(saved));
         // Stock positions keep an order of their own.
-        QCOMPARE(await(StorageUtils::getPositionSortOrder(kAccount)), std::nullopt);
+        QCOMPARE(await(StorageUtils::getPositionSortOrder(kFundAccount)), std::nullopt);
     }
 
     void cancellingTheOrderChangesNothing()
@@ -279,7 +279,7 @@ private slots:
         QTest::mouseClick(dialog->findChild<QAbstractButton *>("cancelButton"), Qt::LeftButton);
         QTRY_VERIFY(!visibleDialog("FundPositionSortOrderDialog"));
         QCOMPARE(codes(), (QStringList{"000001", "000002"}));
-        QCOMPARE(await(StorageUtils::getFundSortOrder(kAccount)), std::nullopt);
+        QCOMPARE(await(StorageUtils::getFundSortOrder(kFundAccount)), std::nullopt);
     }
 
     void anEmptyOrderDialogSaysSo()
@@ -329,15 +329,15 @@ private slots:
         asked.sort();
         QCOMPARE(asked, (QStringList{"000001", "000003"}));
         QTRY_COMPARE(holdDays(), (QStringList{"已持30天", "已持40天", "已持0天"}));
-        const RecordedRequest request = server().requestsTo("GET", kTradeListPath).first();
+        const RecordedRequest request = server().requestsTo("GET", kFundTradeListPath).first();
         QCOMPARE(request.queryValue("pageSize"), QStringLiteral("50"));
         QCOMPARE(request.queryValue("page"), QStringLiteral("1"));
-        QCOMPARE(request.queryValue("accountId"), QString::number(kAccount));
+        QCOMPARE(request.queryValue("accountId"), QString::number(kFundAccount));
     }
 
     void whileTheyLoadTheHoldingDaysShow()
     {
-        server().setReply("GET", kTradeListPath, FakeReply::envelope(QJsonArray{listRow("2026-01-31")}).withDelay(400));
+        server().setReply("GET", kFundTradeListPath, FakeReply::envelope(QJsonArray{listRow("2026-01-31")}).withDelay(400));
         servePositions({fund(1, "000001", {{"firstBuyTime", 0}})});
         open();
         QTRY_COMPARE(tradeRequests().size(), 1);
@@ -349,7 +349,7 @@ private slots:
     // Expanding a fund whose automatic load still runs starts no second load.
     void oneLoadPerFundAndTheSection()
     {
-        server().setHandler("GET", kTradeListPath, [](const RecordedRequest &) {
+        server().setHandler("GET", kFundTradeListPath, [](const RecordedRequest &) {
             QJsonObject unreadable = listRow("2026-02-01");
             unreadable.insert("remark", 5);
             return FakeReply::envelope(QJsonArray{listRow("2026-02-10", QStringLiteral("卖出")),
@@ -381,7 +381,7 @@ private slots:
 
     void aFailedLoadShowsNoTrades()
     {
-        server().setReply("GET", kTradeListPath, FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("坏了")));
+        server().setReply("GET", kFundTradeListPath, FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("坏了")));
         servePositions({fund(1, "000001", {{"firstBuyTime", 0}})});
         open();
         QTRY_COMPARE(codes().size(), 1);
@@ -589,7 +589,7 @@ private:
     // Each fund's trades start on a day of their own: 000001 thirty days back, 000003 today.
     void serveTradesByCode()
     {
-        server().setHandler("GET", kTradeListPath, [](const RecordedRequest &request) {
+        server().setHandler("GET", kFundTradeListPath, [](const RecordedRequest &request) {
             const QString code = request.queryValue("stockCode");
             if (code == QLatin1String("000001"))
                 return FakeReply::envelope(QJsonArray{listRow("2026-02-10"), listRow("2026-01-31")});
@@ -599,7 +599,7 @@ private:
 
     void open()
     {
-        m_page = new FundPositionPage(kAccount, QStringLiteral("基金账户"), ApiService());
+        m_page = new FundPositionPage(kFundAccount, QStringLiteral("基金账户"), ApiService());
         m_root->layout()->addWidget(m_page);
         m_root->show();
     }
@@ -609,7 +609,7 @@ private:
     QStringList tradeRequests()
     {
         QStringList codes;
-        for (const RecordedRequest &request : server().requestsTo("GET", kTradeListPath))
+        for (const RecordedRequest &request : server().requestsTo("GET", kFundTradeListPath))
             codes.append(request.queryValue("stockCode"));
         return codes;
     }

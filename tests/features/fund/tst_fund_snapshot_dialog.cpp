@@ -1,8 +1,8 @@
 #include "features/fund/presentation/snapshot/fund_image_recognize_sub_dialog.h"
 #include "features/fund/presentation/snapshot/fund_position_snapshot_dialog.h"
 #include "features/fund/presentation/snapshot/fund_snapshot_row_card.h"
-#include "fund_dialog_rig.h"
 #include "support/journal_server_fixture.h"
+#include "support/shown_widgets.h"
 #include "support/test_main.h"
 
 #include <QDir>
@@ -19,7 +19,7 @@
 #include <QUrl>
 #include <QTest>
 
-using namespace FundDialogRig;
+using namespace ShownWidgets;
 
 namespace {
 

@@ -5,8 +5,9 @@
 #include <QLabel>
 #include <QWidget>
 
-// Finding what the fund dialogs show, as a user sees it.
-namespace FundDialogRig {
+// Finding what the windows show, as a user sees it: dialogs by object name, the floating notes, buttons and
+// labels.
+namespace ShownWidgets {
 
 template<typename T = QWidget>
 inline T *visibleDialog(const QString &name)
@@ -46,4 +47,4 @@ inline QString labelText(QWidget *within, const QString &name)
     return label ? label->text() : QStringLiteral("<no %1>").arg(name);
 }
 
-} // namespace FundDialogRig
+} // namespace ShownWidgets
