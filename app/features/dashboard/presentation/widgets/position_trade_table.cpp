@@ -4,6 +4,7 @@
 #include "core/utils/date_utils.h"
 #include "features/dashboard/presentation/widgets/position_tool_tips.h"
 #include "shared/formatting/money_text.h"
+#include "shared/widgets/table/fluent_table_cell.h"
 
 #include <QMouseEvent>
 #include <QPainter>
