@@ -6,8 +6,8 @@
 #include "core/utils/storage_utils.h"
 #include "features/update/app_update_service.h"
 #include "features/update/update_progress_holder.h"
+#include "shared/widgets/open_until_finished.h"
 
-#include <QCoro/QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -149,10 +149,12 @@ QCoro::Task<std::optional<bool>> UpdateDialog::show(QWidget *context, bool force
 {
     const QString url = WpConfigService::instance().platformDownloadUrl().value_or(QString());
     QPointer dialog = new UpdateDialog(forced, latest, notes, url, context ? context->window() : nullptr);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
+    // The dialog goes only once its choice is read. One deleted on close went before the queued resumption
+    // of its own finished signal was delivered, and the start-up waiting here never went on.
+    co_await openUntilFinished(dialog);
     if (!dialog)
         co_return std::nullopt;
-    co_return dialog->choice();
+    const std::optional<bool> choice = dialog->choice();
+    dialog->deleteLater();
+    co_return choice;
 }

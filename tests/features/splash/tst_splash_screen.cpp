@@ -5,6 +5,7 @@
 #include "features/splash/splash_screen.h"
 #include "features/update/update_dialog.h"
 #include "support/fake_journal_server.h"
+#include "support/shown_widgets.h"
 #include "support/storage_test_env.h"
 #include "support/test_certificates.h"
 #include "support/test_main.h"
@@ -174,8 +175,42 @@ private slots:
         QCOMPARE(start->text(), QStringLiteral("后台更新"));
         start->click();
 
-        QTest::qWait(50);
+        // The configuration is fetched once more in the background, and no route opens.
+        QTRY_COMPARE(m_server.requestsTo("GET", "/wp-json/dedeziver/v1/config").size(), 2);
         QVERIFY(qobject_cast<SplashScreen *>(m_navigator->currentWidget()));
+        QCOMPARE(m_navigator->currentRouteName(), QStringLiteral("/"));
+    }
+
+    void everyWayOutOfAnOptionalPromptGoesOn_data()
+    {
+        QTest::addColumn<QString>("wayOut");
+        QTest::newRow("今天不再提醒") << "今天不再提醒";
+        QTest::newRow("Escape") << "Escape";
+        QTest::newRow("closed") << "close";
+    }
+
+    void everyWayOutOfAnOptionalPromptGoesOn()
+    {
+        QFETCH(QString, wayOut);
+        serveConfig(QJsonObject{{"app_version", "9.0.0"}, {"app_force_update", false}});
+        await(WpConfigService::instance().fetchRemoteConfig());
+        m_server.clearRequests();
+
+        showSplash();
+        UpdateDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = m_navigator->window()->findChild<UpdateDialog *>()));
+        QTRY_VERIFY(dialog->isVisible());
+        if (wayOut == QStringLiteral("Escape"))
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else if (wayOut == QStringLiteral("close"))
+            dialog->close();
+        else
+            QTest::mouseClick(ShownWidgets::visibleButton(wayOut), Qt::LeftButton);
+
+        // The start-up opens its route and, having prompted, only refreshes the configuration.
+        QTRY_COMPARE(m_navigator->currentRouteName(), QStringLiteral("/auth/login"));
+        QTRY_COMPARE(m_server.requestsTo("GET", "/wp-json/dedeziver/v1/config").size(), 1);
+        QTRY_VERIFY(!m_navigator->window()->findChild<UpdateDialog *>());
     }
 
 private:

@@ -34,6 +34,14 @@ void click(const char *name)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+// What the dialog's await gave, once it gave anything.
+using UpdateChoice = std::optional<bool>;
+
+QCoro::Task<> recordUpdateChoice(QWidget *window, bool forced, std::optional<UpdateChoice> *outcome)
+{
+    *outcome = co_await UpdateDialog::show(window, forced, QStringLiteral("2.1.0"), QString());
+}
+
 UpdateDialog *updateDialog()
 {
     for (QWidget *top : QApplication::topLevelWidgets()) {
@@ -202,6 +210,46 @@ private slots:
 
         QTRY_VERIFY(!updateDialog());
         QCOMPARE(StorageUtils::getUpdateSkipToday(), std::optional(QStringLiteral("20260305")));
+    }
+
+    // Whoever awaits the dialog (the start-up above all) goes on whichever way the dialog ends.
+    void everyWayOutEndsTheAwait_data()
+    {
+        QTest::addColumn<bool>("forced");
+        QTest::addColumn<QString>("wayOut");
+        QTest::addColumn<UpdateChoice>("choice");
+        QTest::newRow("optional, 后台更新") << false << "后台更新" << UpdateChoice(true);
+        QTest::newRow("optional, 今天不再提醒") << false << "今天不再提醒" << UpdateChoice(false);
+        QTest::newRow("optional, Escape") << false << "Escape" << UpdateChoice();
+        QTest::newRow("optional, closed") << false << "close" << UpdateChoice();
+        QTest::newRow("forced, 后台更新") << true << "后台更新" << UpdateChoice(true);
+        QTest::newRow("forced, its window destroyed") << true << "window destroyed" << UpdateChoice();
+    }
+
+    void everyWayOutEndsTheAwait()
+    {
+        QFETCH(bool, forced);
+        QFETCH(QString, wayOut);
+        QFETCH(UpdateChoice, choice);
+        UpdateTestEnv::useConfig({{"app_download_url_windows", url()}});
+        m_server->setReply("HEAD", kScreensPath, FakeReply::raw(405));
+        m_server->setReply("GET", kScreensPath, FakeReply::raw(200, QByteArray(10, 'z')));
+        std::optional<UpdateChoice> outcome;
+        recordUpdateChoice(m_window.get(), forced, &outcome);
+        QTRY_VERIFY(updateDialog());
+
+        if (wayOut == QStringLiteral("Escape"))
+            QTest::keyClick(updateDialog(), Qt::Key_Escape);
+        else if (wayOut == QStringLiteral("close"))
+            updateDialog()->close();
+        else if (wayOut == QStringLiteral("window destroyed"))
+            m_window.reset();
+        else
+            QTest::mouseClick(buttonWithText(wayOut), Qt::LeftButton);
+
+        QTRY_VERIFY(outcome.has_value());
+        QCOMPARE(*outcome, choice);
+        QTRY_VERIFY(!updateDialog());
     }
 
     void aForcedUpdateWithoutAddressOffersQuitAndStaysOpen()
