@@ -195,7 +195,23 @@ QCoro::Task<> SettingsSyncService::pull(bool keepLocalChanges)
     m_pullDone = true;
 }
 
+// Two pushes on the way together may reach the server in either order, and the older values would stay
+// there while this installation shows the newer ones.
 QCoro::Task<> SettingsSyncService::pushSettings()
+{
+    if (m_pushRunning) {
+        m_pushAgain = true;
+        co_return;
+    }
+    m_pushRunning = true;
+    do {
+        m_pushAgain = false;
+        co_await pushOnce();
+    } while (m_pushAgain);
+    m_pushRunning = false;
+}
+
+QCoro::Task<> SettingsSyncService::pushOnce()
 {
     if (m_lastPullFailed)
         co_await pull(true);

@@ -22,7 +22,9 @@ public:
 
     // GET /settings?platform=windows; never throws.
     QCoro::Task<> pullSettings();
-    // PUT /settings?platform=windows with {"settingsJson": text}; never throws, nothing retried.
+    // PUT /settings?platform=windows with {"settingsJson": text}; never throws, nothing retried. One push
+    // runs at a time: a call while one runs makes one more push after it, with the values of that moment,
+    // and completes at once.
     QCoro::Task<> pushSettings();
     // At sign-out: pushes stay off until the next run's pull.
     void reset();
@@ -41,11 +43,14 @@ private:
     SettingsSyncService() = default;
 
     QCoro::Task<> pull(bool keepLocalChanges);
+    QCoro::Task<> pushOnce();
     QHash<QString, QVariant> localSnapshot() const;
     QStringList changedSinceBaseline() const;
 
     bool m_pullDone = false;
     bool m_lastPullFailed = false;
+    bool m_pushRunning = false;
+    bool m_pushAgain = false;
     // Ends pulls that were running when reset() came.
     quint64 m_generation = 0;
     // The local values when the first pull of this run started.

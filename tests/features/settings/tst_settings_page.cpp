@@ -13,8 +13,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
-#include <QVBoxLayout>
 #include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -143,6 +146,30 @@ private slots:
         QCOMPARE(lastPushed().value("stop_loss_daily_limit").toInteger(), 0);
     }
 
+    // The server applies each change when it has dealt with it, and takes its time over the first: it
+    // keeps what this installation shows only when the second change leaves after the first is answered.
+    void quickChangesLeaveTheLastOnTheServer()
+    {
+        auto applied = std::make_shared<QList<qint64>>();
+        auto answered = std::make_shared<int>(0);
+        m_rig.server.setHandler("PUT", kSettings, [this, applied, answered](const RecordedRequest &request) {
+            const qint64 limit = settingsOf(request).value("stop_loss_daily_limit").toInteger();
+            const int delay = (*answered)++ == 0 ? 1000 : 0;
+            QTimer::singleShot(delay, Qt::PreciseTimer, &m_rig.server,
+                               [applied, limit] { applied->append(limit); });
+            return FakeReply::envelope(QJsonValue::Null).withDelay(delay);
+        });
+        open();
+        auto *field = child<QLineEdit>("dailyLimitField");
+
+        field->setText(QStringLiteral("5"));
+        field->setText(QStringLiteral("7"));
+
+        QTRY_COMPARE(applied->size(), 2);
+        QCOMPARE(*applied, (QList<qint64>{5, 7}));
+        QCOMPARE(StorageUtils::getStopLossDailyLimit(), 7);
+    }
+
     void theDrawdownLiesStrictlyBetweenZeroAndHundredOrIsCleared()
     {
         open();
@@ -259,9 +286,10 @@ private:
 
     int pushes() const { return m_rig.server.requestsTo("PUT", kSettings).size(); }
 
-    QJsonObject lastPushed() const
+    QJsonObject lastPushed() const { return settingsOf(m_rig.server.requestsTo("PUT", kSettings).last()); }
+
+    static QJsonObject settingsOf(const RecordedRequest &put)
     {
-        const RecordedRequest put = m_rig.server.requestsTo("PUT", kSettings).last();
         return QJsonDocument::fromJson(put.jsonBody().toObject().value("settingsJson").toString().toUtf8()).object();
     }
 
