@@ -123,20 +123,26 @@ private slots:
     {
         QTest::addColumn<bool>("closeToTray");
         QTest::addColumn<bool>("trayUp");
+        QTest::addColumn<bool>("trayGoneSince");
         QTest::addColumn<bool>("staysInTray");
-        QTest::newRow("close to tray with the icon up") << true << true << true;
-        QTest::newRow("close to tray but no icon") << true << false << false;
-        QTest::newRow("close to tray off, icon up") << false << true << false;
-        QTest::newRow("close to tray off, no icon") << false << false << false;
+        QTest::newRow("close to tray with the icon up") << true << true << false << true;
+        QTest::newRow("close to tray but no icon") << true << false << false << false;
+        // Hidden with the icon set up but no tray to show it, the window would have no way back.
+        QTest::newRow("close to tray, the tray gone since the start") << true << true << true << false;
+        QTest::newRow("close to tray off, icon up") << false << true << false << false;
+        QTest::newRow("close to tray off, no icon") << false << false << false << false;
     }
 
     void closePath()
     {
         QFETCH(bool, closeToTray);
         QFETCH(bool, trayUp);
+        QFETCH(bool, trayGoneSince);
         QFETCH(bool, staysInTray);
         await(StorageUtils::saveCloseToTray(closeToTray));
         standInTray(trayUp);
+        if (trayGoneSince)
+            *m_trayShown = false;
         ReminderService::instance().start();
         await(WindowGeometryUtils::restore());
         m_window->resize(1000, 700);
@@ -187,8 +193,9 @@ private:
     // A desktop with a tray stands in for the headless one when `up`; its icons come from the build.
     void standInTray(bool up)
     {
+        m_trayShown = std::make_shared<bool>(up);
         TrayService::Options options;
-        options.trayAvailable = [up] { return up; };
+        options.trayAvailable = [shown = m_trayShown] { return *shown; };
         m_tray = std::make_unique<TrayService>(options);
         m_tray->init();
         QCOMPARE(m_tray->isInitialized(), up);
@@ -196,6 +203,8 @@ private:
     }
 
     std::unique_ptr<TrayService> m_tray;
+    // Whether the stand-in desktop shows a tray.
+    std::shared_ptr<bool> m_trayShown;
     std::unique_ptr<StorageTestEnv> m_env;
     std::unique_ptr<QMainWindow> m_window;
     int m_exits = 0;

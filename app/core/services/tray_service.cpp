@@ -76,6 +76,11 @@ void TrayService::init()
     m_initialized = true;
 }
 
+bool TrayService::canKeepWindow() const
+{
+    return m_initialized && m_options.trayAvailable();
+}
+
 bool TrayService::loadIcons()
 {
     m_normalIcon = QIcon(iconPath(QStringLiteral("app_icon.ico")));

@@ -25,7 +25,8 @@ class QMenu;
 //     TrayService::instance().stopFlashing();               // the bell was opened
 //
 // Where the desktop has no tray (or the icons are missing) init() leaves the service not set up:
-// everything else then does nothing and closing the window ends the process.
+// everything else then does nothing and closing the window ends the process, as it does when the tray
+// has gone since.
 class TrayService : public QObject
 {
     Q_OBJECT
@@ -47,6 +48,9 @@ public:
     // Sets up the icon, tooltip and menu; a later call after a success does nothing.
     void init();
     bool isInitialized() const { return m_initialized; }
+    // Whether a hidden window can come back through the icon: it is set up and the desktop shows a tray
+    // now (a panel can go, or come back without a tray, while the program runs).
+    bool canKeepWindow() const;
 
     QCoro::Task<> onTrayMenuItemClick(QString key);
     QCoro::Task<> showMainWindow();

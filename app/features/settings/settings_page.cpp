@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "core/services/reminder_rules.h"
 #include "core/services/settings_sync_service.h"
+#include "core/services/tray_service.h"
 #include "core/utils/storage_utils.h"
 #include "features/settings/mcp_setup_card.h"
 #include "features/settings/settings_choice_row.h"
@@ -59,8 +60,9 @@ QLineEdit *numberField(const QString &objectName, const QString &hint)
 
 } // namespace
 
-SettingsPage::SettingsPage(QWidget *parent)
-    : QWidget(parent)
+SettingsPage::SettingsPage(TrayService *tray, QWidget *parent)
+    : QWidget(parent),
+      m_trayUsable((tray ? tray : &TrayService::instance())->canKeepWindow())
 {
     setObjectName(QStringLiteral("SettingsPage"));
     setAutoFillBackground(true);
@@ -121,6 +123,16 @@ QWidget *SettingsPage::buildWindowCard()
     layout->addWidget(m_trayChoice);
     layout->addWidget(Divider::horizontal(card));
     layout->addWidget(m_quitChoice);
+    if (!m_trayUsable) {
+        m_trayChoice->setEnabled(false);
+        m_trayChoice->setCursor(Qt::ArrowCursor);
+        QLabel *why
+            = TextLabel::coloured(QStringLiteral("当前桌面无法显示托盘图标，点击关闭按钮时将直接关闭软件"),
+                                  AppTheme::TextStyle::Caption, AppTheme::secondaryText(), card);
+        why->setObjectName(QStringLiteral("trayUnavailableNote"));
+        why->setWordWrap(true);
+        layout->addWidget(why);
+    }
     return card;
 }
 
@@ -236,8 +248,10 @@ void SettingsPage::loadSettings()
 
 void SettingsPage::showState()
 {
-    m_trayChoice->setChosen(m_closeToTray);
-    m_quitChoice->setChosen(!m_closeToTray);
+    // The stored choice stays as it is (it follows the user to other installations); here only closing
+    // is possible.
+    m_trayChoice->setChosen(m_trayUsable && m_closeToTray);
+    m_quitChoice->setChosen(!m_trayUsable || !m_closeToTray);
     m_reviewSwitch->setChecked(m_reviewReminderEnabled);
     m_reviewTimeRow->setVisible(m_reviewReminderEnabled);
     m_reviewTimeChip->setText(timeText(m_reviewReminderTime));

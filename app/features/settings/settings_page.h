@@ -9,16 +9,19 @@ class QPushButton;
 class QWidget;
 class SettingsChoiceRow;
 class ToggleSwitch;
+class TrayService;
 
 // "设置中心": what the close button does and the reminders' settings. There is no save button: every
 // valid change is stored at once and then the synchronised settings are pushed to the server; typing
 // that is not a valid value is ignored without a word. The reminder service reads the preferences
-// afresh at each check, so nothing else needs telling.
+// afresh at each check, so nothing else needs telling. Where the tray cannot keep the window (no tray on
+// this desktop), closing ends the program whatever is stored: the tray choice is unavailable and says why.
 class SettingsPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SettingsPage(QWidget *parent = nullptr);
+    // `tray` is the application's by default.
+    explicit SettingsPage(TrayService *tray = nullptr, QWidget *parent = nullptr);
 
 private:
     enum class TimeSetting { Review, StopLossStart, StopLossEnd };
@@ -38,6 +41,7 @@ private:
     QCoro::Task<> saveDrawdownPct(QString text);
     void showState();
 
+    bool m_trayUsable = false;
     bool m_closeToTray = true;
     bool m_reviewReminderEnabled = false;
     bool m_unsetStopLossReminderEnabled = false;

@@ -71,7 +71,7 @@ QCoro::Task<> AppWindowCloseHandler::persistThenShutdown(WindowGeometryUtils::Ge
                                                          bool closeToTray)
 {
     co_await TimeLimit::await(WindowGeometryUtils::save(geometry), 2s);
-    if (closeToTray && tray().isInitialized())
+    if (closeToTray && tray().canKeepWindow())
         co_return;
     tray().destroy();
     co_await AppShutdown::windDown();

@@ -10,8 +10,9 @@
 class TrayService;
 
 // What the window's close button does once close interception is on: the window hides at once and its
-// geometry is saved; then, with close-to-tray on and the tray icon up, the application stays in the tray;
-// otherwise the tray icon goes, the background services and boxes wind down and the process ends.
+// geometry is saved; then, with close-to-tray on and the tray icon up on a desktop that still shows a
+// tray, the application stays in the tray; otherwise the tray icon goes, the background services and
+// boxes wind down and the process ends.
 class AppWindowCloseHandler : public QObject
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "core/network/shared_http_client.h"
 #include "core/services/settings_sync_service.h"
+#include "core/services/tray_service.h"
 #include "features/settings/settings_choice_row.h"
 #include "features/settings/settings_page.h"
 #include "shared/widgets/toggle_switch.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -74,6 +76,7 @@ private slots:
     void cleanup()
     {
         m_window.reset();
+        m_tray.reset();
         m_storage.reset();
     }
 
@@ -100,6 +103,35 @@ private slots:
         QCOMPARE(StorageUtils::getReviewReminderTime(), QStringLiteral("9:5"));
         QCOMPARE(StorageUtils::getAccountDrawdownAlertPct(), std::optional<double>(7.5));
         QCOMPARE(pushes(), 0);
+    }
+
+    // Without a tray a hidden window has no way back: closing ends the program, and the page says so.
+    void withoutATrayOnlyClosingIsOffered()
+    {
+        QVERIFY(StorageUtils::getCloseToTray());
+        open(false);
+        auto *trayChoice = child<SettingsChoiceRow>("closeToTrayChoice");
+        QVERIFY(!trayChoice->isEnabled());
+        QVERIFY(!trayChoice->isChosen());
+        QVERIFY(child<SettingsChoiceRow>("closeToQuitChoice")->isChosen());
+        auto *why = child<QLabel>("trayUnavailableNote");
+        QVERIFY(why->isVisible());
+        QCOMPARE(why->text(), QStringLiteral("当前桌面无法显示托盘图标，点击关闭按钮时将直接关闭软件"));
+
+        QTest::mouseClick(child<SettingsChoiceRow>("closeToQuitChoice"), Qt::LeftButton);
+        QTRY_COMPARE(pushes(), 1);
+        QCOMPARE(StorageUtils::getCloseToTray(), false);
+
+        QTest::mouseClick(trayChoice, Qt::LeftButton);
+        QCOMPARE(StorageUtils::getCloseToTray(), false);
+        QVERIFY(child<SettingsChoiceRow>("closeToQuitChoice")->isChosen());
+    }
+
+    void withATrayTheNoteIsAbsent()
+    {
+        open();
+        QVERIFY(child<SettingsChoiceRow>("closeToTrayChoice")->isEnabled());
+        QVERIFY(!m_window->findChild<QLabel *>("trayUnavailableNote"));
     }
 
     void eachCloseChoiceIsStoredAndPushedOnce()
@@ -234,12 +266,18 @@ private slots:
     }
 
 private:
-    void open()
+    // The page on a desktop that shows a tray (`trayShown`) or none.
+    void open(bool trayShown = true)
     {
+        TrayService::Options options;
+        options.trayAvailable = [trayShown] { return trayShown; };
+        m_tray = std::make_unique<TrayService>(options);
+        m_tray->init();
+        QCOMPARE(m_tray->isInitialized(), trayShown);
         m_window = std::make_unique<QWidget>();
         m_window->resize(900, 900);
         auto *layout = new QVBoxLayout(m_window.get());
-        layout->addWidget(new SettingsPage);
+        layout->addWidget(new SettingsPage(m_tray.get()));
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
@@ -295,6 +333,7 @@ private:
 
     TrustedServer m_rig;
     std::unique_ptr<StorageTestEnv> m_storage;
+    std::unique_ptr<TrayService> m_tray;
     std::unique_ptr<QWidget> m_window;
 };
 
