@@ -37,11 +37,35 @@ private slots:
         m_env.reset();
     }
 
-    void noStoredGeometryOpensCentredAt1280By800()
+    void theFirstSizeFitsTheScreen_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1920 × 1080 with a panel") << QRect(0, 0, 1920, 1040) << QSize(1280, 800);
+        QTest::newRow("1440 × 900 with a panel") << QRect(0, 0, 1440, 860) << QSize(1280, 800);
+        QTest::newRow("1366 × 768 with a panel") << QRect(0, 0, 1366, 728) << QSize(1280, 680);
+        QTest::newRow("1280 × 800 without a panel") << QRect(0, 0, 1280, 800) << QSize(1264, 752);
+        QTest::newRow("1024 × 700") << QRect(0, 0, 1024, 700) << QSize(1008, 652);
+        QTest::newRow("a second screen at the right") << QRect(1920, 0, 1366, 728) << QSize(1280, 680);
+        QTest::newRow("a portrait screen") << QRect(0, 0, 900, 1560) << QSize(884, 800);
+        QTest::newRow("just the minimum and its frame") << QRect(0, 0, 816, 648) << QSize(800, 600);
+        QTest::newRow("800 × 600") << QRect(0, 0, 800, 600) << QSize(800, 600);
+        QTest::newRow("smaller than the minimum") << QRect(0, 0, 640, 480) << QSize(800, 600);
+    }
+
+    void theFirstSizeFitsTheScreen()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QSize, size);
+        QCOMPARE(WindowGeometryUtils::firstSize(available, QSize(800, 600)), size);
+    }
+
+    void noStoredGeometryOpensCentredAtTheFirstSize()
     {
         await(WindowGeometryUtils::restore());
 
-        QCOMPARE(m_window->size(), QSize(1280, 800));
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(m_window->size(), WindowGeometryUtils::firstSize(available, QSize(800, 600)));
         QVERIFY(!m_window->isMaximized());
         QCOMPARE(m_window->windowTitle(), QStringLiteral("沃尼手账"));
         QCOMPARE(m_window->minimumSize(), QSize(800, 600));

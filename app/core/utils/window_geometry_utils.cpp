@@ -12,13 +12,24 @@
 
 namespace {
 
+constexpr QSize kPreferredFirstSize(1280, 800);
+// What the window manager's title bar and borders may add around the window. They are not known before
+// the window is first shown, and a first size that fills the screen would push the frame's bottom (the
+// action bar) off it.
+constexpr QSize kFrameAllowance(16, 48);
+
 // The least part of a window that must lie on one screen for the user to reach its title bar.
 constexpr int kReachableWidth = 100;
 constexpr int kReachableHeight = 40;
 
+const QScreen *screenOf(const QWidget *window)
+{
+    return window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+}
+
 void centre(QWidget *window)
 {
-    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QScreen *screen = screenOf(window);
     if (!screen)
         return;
     QRect frame = window->frameGeometry();
@@ -67,10 +78,13 @@ QCoro::Task<> WindowGeometryUtils::restore()
     window->setWindowTitle(QStringLiteral("沃尼手账"));
     window->setMinimumSize(800, 600);
     WindowManager::instance().setPreventClose(true);
+    const QScreen *screen = screenOf(window);
     if (width && height)
         window->resize(qRound(*width), qRound(*height));
+    else if (screen)
+        window->resize(firstSize(screen->availableGeometry(), window->minimumSize()));
     else
-        window->resize(1280, 800);
+        window->resize(kPreferredFirstSize);
     if (x && y)
         window->move(qRound(*x), qRound(*y));
     else
@@ -78,6 +92,12 @@ QCoro::Task<> WindowGeometryUtils::restore()
     if (StorageUtils::getWindowMaximized())
         window->setWindowState(window->windowState() | Qt::WindowMaximized);
     co_return;
+}
+
+QSize WindowGeometryUtils::firstSize(const QRect &available, const QSize &minimum)
+{
+    const QSize room = available.size() - kFrameAllowance;
+    return kPreferredFirstSize.boundedTo(room).expandedTo(minimum);
 }
 
 QCoro::Task<> WindowGeometryUtils::ensureVisible()

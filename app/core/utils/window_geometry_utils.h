@@ -2,6 +2,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 #include <optional>
@@ -25,6 +26,9 @@ public:
     static QCoro::Task<> save(Geometry geometry);
 
     static QCoro::Task<> restore();
+    // The window's size at its first start, with no size stored: 1280 × 800 where that fits in the screen's
+    // `available` area with room for the window's frame, else as much of it as fits, never below `minimum`.
+    static QSize firstSize(const QRect &available, const QSize &minimum);
     // A window at a negative x or y moves to (0, 0); one that no screen shows enough of to reach its
     // title bar moves to the middle of the primary screen.
     static QCoro::Task<> ensureVisible();
