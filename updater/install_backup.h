@@ -1,8 +1,8 @@
 #pragma once
 
 #include "update_error.h"
+#include "updater_settings.h"
 
-#include <expected>
 #include <filesystem>
 #include <set>
 #include <utility>
@@ -13,14 +13,17 @@ namespace updater {
 // What an install changes in the install folder, so that a failed install can put the previous version
 // back: every file it replaces is kept aside until the install completes, and the files and folders it
 // adds are noted. The kept files live in a hidden folder ".vornic_backup_*" inside the install folder (the
-// same disk, so keeping and restoring are a link and a rename).
+// same disk, so keeping and restoring are a link and a rename). That folder is made when the first file is
+// kept, as a step of the copy: an install folder that cannot take it for a moment (a virus scan, a file
+// manager) fails that attempt of the copy, which is tried again, rather than the whole install.
 class InstallBackup {
 public:
-    static std::expected<InstallBackup, UpdateError> create(const std::filesystem::path& target);
+    InstallBackup(std::filesystem::path target, MakeUniqueFolder makeFolder);
 
     // Before `file` in the install folder is written: the first time, a file that is there is kept aside
     // (it stays in place until it is replaced), and a missing one is noted as added. Later calls for the
-    // same file change nothing, so a repeated copy keeps the first, original version.
+    // same file change nothing, so a repeated copy keeps the first, original version. A file that cannot be
+    // kept must not be written.
     Status keep(const std::filesystem::path& file);
     // After the install made a folder that was not there.
     void noteAddedFolder(const std::filesystem::path& folder);
@@ -31,12 +34,15 @@ public:
     // The install is complete: the kept files go.
     void discard();
 
+    // Empty until a file was kept.
     const std::filesystem::path& folder() const { return folder_; }
 
 private:
-    InstallBackup(std::filesystem::path target, std::filesystem::path folder);
+    Status makeFolder();
+    Status keepAside(const std::filesystem::path& file);
 
     std::filesystem::path target_;
+    MakeUniqueFolder makeFolder_;
     std::filesystem::path folder_;
     std::set<std::filesystem::path> seen_;
     std::vector<std::pair<std::filesystem::path, std::filesystem::path>> kept_; // file, its copy

@@ -102,23 +102,22 @@ int UpdateInstaller::run(std::span<const std::string> arguments)
 }
 
 // Every file the copy replaces is kept aside until the install is complete; a failed install puts the
-// previous version back, so that it still starts.
+// previous version back, so that it still starts. The backup is part of each attempt of the copy, so a
+// folder locked for a moment delays the install rather than ending it.
 Status UpdateInstaller::install(
     const fs::path& unpacked, const fs::path& target, const std::string& mainName)
 {
-    auto backup = InstallBackup::create(target);
-    if (!backup)
-        return failure("ERROR: Failed to copy files: " + backup.error().message);
-    DirectoryCopier copier(out_, settings_.executableName(kUpdaterName), settings_.pause, &*backup);
+    InstallBackup backup(target, settings_.makeUniqueFolder);
+    DirectoryCopier copier(out_, settings_.executableName(kUpdaterName), settings_.pause, &backup);
     const Status copied
         = copier.copyDirWithRetry(unpacked, target, settings_.copyAttempts, settings_.copyPause);
     if (!copied) {
         say("ERROR: Failed to copy files: " + copied.error().message);
-        const Status restored = backup->restore();
+        const Status restored = backup.restore();
         return failure(restored ? "Previous version restored." : "WARNING: " + restored.error().message);
     }
     renameOtherExecutables(target, mainName);
-    backup->discard();
+    backup.discard();
     return {};
 }
 

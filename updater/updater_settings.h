@@ -2,8 +2,10 @@
 
 #include "platform/executable_suffix.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -25,6 +27,15 @@ inline std::optional<std::uintmax_t> systemFreeSpace(const std::filesystem::path
     return space.available;
 }
 
+// Makes a new folder of a name no other has: the "XXXXXX" that `pattern` ends in is replaced in place.
+// Gives 0, or the error number of the failure.
+using MakeUniqueFolder = std::function<int(std::string& pattern)>;
+
+inline int systemMakeUniqueFolder(std::string& pattern)
+{
+    return ::mkdtemp(pattern.data()) ? 0 : errno;
+}
+
 // The durations and names the installer works with. Users always get these defaults; tests build the
 // installer with short durations and a pause of their own so they never wait for real seconds.
 struct UpdaterSettings {
@@ -36,6 +47,7 @@ struct UpdaterSettings {
     std::string executableSuffix{platform::kExecutableSuffix};
     Pause pause{[](std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }};
     FreeSpace freeSpace{systemFreeSpace};
+    MakeUniqueFolder makeUniqueFolder{systemMakeUniqueFolder};
 
     std::string executableName(std::string_view baseName) const
     {

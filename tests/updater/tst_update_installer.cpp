@@ -3,7 +3,9 @@
 #include "test_archive.h"
 #include "update_installer.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -170,6 +172,77 @@ TEST_F(UpdateInstallerTest, FailedCopyPutsTheOldFilesBackAndLeavesNoExtraction)
     EXPECT_TRUE(extractionFoldersIn(scratch.systemTemp()).empty());
     EXPECT_TRUE(fs::exists(zip));
     EXPECT_EQ(remainingInput(), "second line");
+}
+
+// The backup folder cannot be made in the install folder for the first `attempts` tries, as while a virus
+// scan or a file manager holds the folder (the tests run as root, which permission bits do not stop).
+updater::MakeUniqueFolder lockedForAWhile(int attempts)
+{
+    return [left = std::make_shared<int>(attempts)](std::string& pattern) {
+        if ((*left)-- > 0)
+            return EACCES;
+        return updater::systemMakeUniqueFolder(pattern);
+    };
+}
+
+std::set<std::string> backupFoldersIn(const fs::path& folder)
+{
+    std::set<std::string> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with(".vornic_backup_"))
+            found.insert(entry.path().filename().string());
+    }
+    return found;
+}
+
+TEST_F(UpdateInstallerTest, InstallFolderLockedForAWhileStillGetsTheUpdate)
+{
+    // Given an install folder that cannot take the backup folder for the first three attempts
+    writeFile(install / "data" / "libapp.so", "old app");
+    TestArchive()
+        .file("vornic_notes", "new program", 0755)
+        .file("data/libapp.so", "new app")
+        .writeTo(zip);
+    settings.copyAttempts = 5;
+    settings.makeUniqueFolder = lockedForAWhile(3);
+
+    // When the installer runs
+    const int exitCode = runUpdate();
+
+    // Then the fourth attempt installs the update, and no backup is left behind
+    EXPECT_EQ(exitCode, 0) << out.str();
+    EXPECT_NE(out.str().find("Installing update...\n  Retry 2/5...\n  Retry 3/5...\n  Retry 4/5...\n"
+                             "Files copied successfully.\n"),
+        std::string::npos)
+        << out.str();
+    EXPECT_EQ(pauses, (std::vector<std::chrono::milliseconds>{1s, 1s, 1s, 2s}));
+    EXPECT_EQ(readFile(mainProgram), "new program");
+    EXPECT_EQ(readFile(install / "data" / "libapp.so"), "new app");
+    EXPECT_TRUE(backupFoldersIn(install).empty());
+}
+
+TEST_F(UpdateInstallerTest, BackupMadeLateStillPutsEveryOldFileBack)
+{
+    // Given a backup folder that can be made from the second attempt on, and a file of the package that
+    // can never be written
+    writeFile(install / "assets" / "app_icon.ico", "old icon");
+    writeFile(install / "data" / "libapp.so" / "blocker", "a folder where the library belongs");
+    const std::set<std::string> before = treeOf(install);
+    TestArchive()
+        .file("assets/app_icon.ico", "new icon")
+        .file("assets/new_icon.ico", "added")
+        .file("data/libapp.so", "new app")
+        .writeTo(zip);
+    settings.makeUniqueFolder = lockedForAWhile(1);
+
+    // When the installer runs and every copy attempt fails
+    EXPECT_EQ(runUpdate(), 1);
+
+    // Then the file the first attempt could not keep aside was kept by the next, and is back
+    EXPECT_NE(out.str().find("Previous version restored."), std::string::npos) << out.str();
+    EXPECT_EQ(treeOf(install), before);
+    EXPECT_EQ(readFile(install / "assets" / "app_icon.ico"), "old icon");
+    EXPECT_EQ(readFile(mainProgram), "old program");
 }
 
 TEST_F(UpdateInstallerTest, FailedExtractionLeavesNoExtraction)
