@@ -1,9 +1,9 @@
 // Runs the application's start-up as the host does with a stored sign-in, and prints, in milliseconds
 // since the process started, when the main screen first painted its positions table with rows.
-#include "features/dashboard/presentation/pages/position_page.h"
-#include "main/app_entry.h"
+#include "loaded_app.h"
 #include "process_clock.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
 #include <QMainWindow>
@@ -13,6 +13,8 @@
 
 namespace {
 
+// The library is loaded as a user's is, so its classes are known here by name only: the positions
+// tab is the widget of class PositionPage, and its table has rows once its item view does.
 class PositionsPaintWatcher : public QObject
 {
 public:
@@ -30,8 +32,10 @@ private:
     static bool showsPositions(QObject *widget)
     {
         for (QObject *up = widget; up; up = up->parent()) {
-            if (auto *page = qobject_cast<PositionPage *>(up))
-                return !page->positions().isEmpty();
+            if (qstrcmp(up->metaObject()->className(), "PositionPage") != 0)
+                continue;
+            const auto *view = up->findChild<QAbstractItemView *>();
+            return view && view->model() && view->model()->rowCount() > 0;
         }
         return false;
     }
@@ -47,7 +51,7 @@ int main(int argc, char **argv)
 
     auto *window = new QMainWindow;
     window->setGeometry(10, 10, 1280, 720);
-    if (vornic_app_main(window, 0, nullptr) != 0)
+    if (!startLoadedApp(window))
         return 1;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &application, [&] {

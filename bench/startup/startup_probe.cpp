@@ -1,8 +1,8 @@
 // Runs the application's start-up as the host does and prints, in milliseconds since the process
 // started, when the window first painted and when "正在进入App..." was reported. The window stays
 // hidden until the desktop-window step, so its first paint comes near the end of the start-up.
-#include "main/app_entry.h"
-#include "main/init_status.h"
+#include "init_report_watch.h"
+#include "loaded_app.h"
 #include "process_clock.h"
 
 #include <QApplication>
@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -32,29 +33,25 @@ protected:
 
 int main(int argc, char **argv)
 {
+    std::optional<InitReportWatch> steps(std::in_place, "正在进入App...");
     QApplication application(argc, argv);
     FirstPaintWatcher watcher;
     application.installEventFilter(&watcher);
 
     auto *window = new QMainWindow;
     window->setGeometry(10, 10, 1280, 720);
-    double enteredMs = -1;
-    QObject::connect(&initStatus(), &ObservableBase::changed, &application, [&] {
-        if (qEnvironmentVariableIsSet("VORNIC_BENCH_STEPS"))
-            std::printf("%.1f %s\n", millisecondsSinceProcessStart(), qPrintable(initStatus().value().message));
-        if (initStatus().value().message == QStringLiteral("正在进入App..."))
-            enteredMs = millisecondsSinceProcessStart();
-    });
-    if (vornic_app_main(window, 0, nullptr) != 0)
+    if (!startLoadedApp(window))
         return 1;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &application, [&] {
-        if (enteredMs >= 0 && watcher.firstPaintMs >= 0)
+        if (steps->reportedMs() >= 0 && watcher.firstPaintMs >= 0)
             QCoreApplication::exit(0);
     });
     poll.start(1);
     QTimer::singleShot(20000, &application, [] { QCoreApplication::exit(2); });
     const int code = application.exec();
+    const double enteredMs = steps->reportedMs();
+    steps.reset();
     std::printf("first_paint_ms=%.1f entered_ms=%.1f\n", watcher.firstPaintMs, enteredMs);
     return code;
 }
