@@ -83,7 +83,7 @@ StartupSequence::StartupSequence(QWidget *window, std::function<QWidget *()> roo
 QList<StartupSequence::Step> StartupSequence::defaultSteps(QWidget *window)
 {
     return {
-        {QStringLiteral("1/7 初始化本地存储..."), 0, 7, [] { return StorageUtils::init(); }},
+        {QStringLiteral("1/7 初始化本地存储..."), 0, 7, [] { return StorageUtils::open(); }},
         {QStringLiteral("1/7 本地存储完成"), 1, 7, [] { return MoneyVisibility::instance().load(); }},
         {QStringLiteral("1/7 资金隐藏开关加载完成"), 1, 7, {}},
         {QStringLiteral("2/7 初始化下载服务..."), 1, 7, {}},

@@ -1,3 +1,4 @@
+#include "support/keyring_pause.h"
 #include "support/storage_test_env.h"
 
 #include "core/errors/failure.h"
@@ -160,6 +161,27 @@ private slots:
         QCOMPARE(StorageUtils::getKLineData(QStringLiteral("hk_00700")), QList<QJsonObject>());
         await(StorageUtils::clearKLineData(QStringLiteral("hk_00700")));
         QCOMPARE(StorageUtils::getKLineData(QStringLiteral("hk_00700")), std::nullopt);
+    }
+
+    // The start-up does not wait for the secure store's key: until the boxes are open the caches read
+    // as empty, and a write made meanwhile lands in its box once they are.
+    void theStartGoesOnWhileTheBoxesWaitForTheirKey()
+    {
+        await(StorageUtils::saveKLineData(QStringLiteral("600519"), someRows()));
+        KeyringPause pause;
+        REQUIRE_KEYRING_PAUSE(pause);
+        m_env->startAsTheApplication();
+
+        QVERIFY(StorageUtils::isInitialized());
+        QCOMPARE(StorageUtils::getKLineData(QStringLiteral("600519")), std::nullopt);
+        bool saved = false;
+        StorageUtils::saveKLineData(QStringLiteral("000001"), someRows()).then([&saved] { saved = true; });
+        QVERIFY(!saved);
+        pause.resume();
+        await(StorageUtils::boxesOpened());
+        QTRY_VERIFY(saved);
+        QCOMPARE(StorageUtils::getKLineData(QStringLiteral("600519")), someRows());
+        QCOMPARE(StorageUtils::getKLineData(QStringLiteral("000001")), someRows());
     }
 
     void foreignKLineEntriesReadAsNone_data()

@@ -119,16 +119,17 @@ private slots:
         QCOMPARE(await(StorageUtils::getToken()), token);
     }
 
-    // A call that runs out of time fails alone; the next one asks the keyring again.
+    // A call that runs out of time fails alone; the next one asks the keyring again. The start asks for
+    // the token at once, so the keyring is slow from the start.
     void aSlowKeyringFailsOnlyTheCallItDelayed()
     {
         m_env = std::make_unique<StorageTestEnv>(slowKeyringLimit);
         QCOMPARE(await(m_env->secureStore().write(QStringLiteral("jwt_token"), token)), SecureStore::Status::Ok);
-        m_env->start();
         SecureStore secrets = m_env->secureStore();
         {
             KeyringPause pause;
             REQUIRE_KEYRING_PAUSE(pause);
+            m_env->start();
             QCOMPARE(await(StorageUtils::getToken()), std::nullopt);
             QCOMPARE(await(secrets.read(QStringLiteral("jwt_token"))).status, SecureStore::Status::Failed);
         }

@@ -53,11 +53,11 @@ public:
     void stop() { server.reset(); }
 
     // The storage starts again as at the next start of the application: what it kept in memory is
-    // forgotten (the sign-in is read from the secure store again), the files and secrets stay.
+    // forgotten (the sign-in is being read from the secure store again), the files and secrets stay.
     void newRun()
     {
         if (m_storage)
-            m_storage->start();
+            m_storage->startAsTheApplication();
     }
 
     QString errorString() const { return m_error; }

@@ -102,6 +102,14 @@ public:
         await(StorageUtils::init());
     }
 
+    // A new run as the application's start-up makes it: the preferences are open, while the sign-in
+    // and the boxes are still to come from the secure store, on a later turn of the event loop.
+    void startAsTheApplication()
+    {
+        StorageUtils::resetForTests({m_service, m_timeLimit});
+        await(StorageUtils::open());
+    }
+
     const QString &service() const { return m_service; }
     SecureStore secureStore() const { return SecureStore(m_service, m_timeLimit); }
     QString root() const { return m_root.path(); }

@@ -67,12 +67,14 @@ QCoro::Task<> LocalCaches::openBoxes(std::shared_ptr<SecureStore> secrets, QStri
         qCWarning(lcDiag) << "[Boxes] no documents folder; running without local boxes";
         co_return;
     }
+    // The key is asked for first: the secure store answers while the store file opens.
+    QCoro::Task<std::optional<QByteArray>> keyRead = boxEncryptionKey(std::move(secrets));
     std::unique_ptr<BoxStore> store = BoxStore::open(QDir(folder).filePath(storeFileName()));
+    const auto key = co_await std::move(keyRead);
     if (!store) {
         qCWarning(lcDiag) << "[Boxes] store unavailable; running without local boxes";
         co_return;
     }
-    const auto key = co_await boxEncryptionKey(std::move(secrets));
     const auto cipher = key ? BoxCipher::fromKey(*key) : std::nullopt;
     if (!cipher) {
         qCWarning(lcDiag) << "[Boxes] no usable box key; running without local boxes";

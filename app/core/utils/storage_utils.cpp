@@ -10,6 +10,7 @@
 #include "core/utils/preference_key.h"
 #include "core/utils/preference_value.h"
 
+#include <QCoro/QCoroSignal>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -24,6 +25,37 @@
 namespace {
 
 const QString tokenKey = QStringLiteral("jwt_token");
+
+// Work under way that later callers wait for instead of starting it again.
+class Completion : public QObject
+{
+    Q_OBJECT
+public:
+    bool done = false;
+
+    void complete()
+    {
+        done = true;
+        emit completed();
+    }
+
+signals:
+    void completed();
+};
+
+QCoro::Task<> completionOf(std::shared_ptr<Completion> work)
+{
+    if (work && !work->done)
+        co_await qCoro(work.get(), &Completion::completed);
+}
+
+// A read of the token from the secure store. Whoever asks for the token meanwhile waits for its answer
+// instead of asking the store again: the store answers one call after the other, so a second read
+// would only come after the first.
+struct TokenRead : Completion
+{
+    std::optional<QString> token;
+};
 
 struct StorageState
 {
@@ -41,6 +73,8 @@ struct StorageState
     std::optional<std::optional<QString>> knownToken;
     // Counts saves and clears, so that a read that was under way meanwhile does not undo them.
     quint64 tokenChanges = 0;
+    std::shared_ptr<TokenRead> tokenRead;
+    std::shared_ptr<Completion> boxesOpening;
 };
 
 // Never destroyed: at process exit Qt SQL's own globals are gone before ours, so closing the boxes then
@@ -283,6 +317,25 @@ void rememberToken(std::optional<QString> token)
     state().knownToken = std::move(token);
 }
 
+// The token in the secure store, unless a save or a clear came while it was read: then the token of
+// this run is what they left.
+QCoro::Task<std::optional<QString>> readStoredToken()
+{
+    const quint64 changes = state().tokenChanges;
+    const auto secrets = state().secrets;
+    const SecureStore::ReadResult stored = co_await secrets->read(tokenKey);
+    if (changes != state().tokenChanges)
+        co_return knownToken();
+    if (stored.status == SecureStore::Status::Failed) {
+        qCWarning(lcDiag) << "[Storage] the secure store did not answer; asked again next time";
+        co_return std::nullopt;
+    }
+    const std::optional<QString> token
+        = stored.status == SecureStore::Status::Ok ? std::optional<QString>(stored.value) : std::nullopt;
+    state().knownToken = token;
+    co_return token;
+}
+
 // A token left in the preferences by an older version moves to the secure store. If the move fails
 // it stays where it is and is tried again at the next start; an empty text is left alone.
 QCoro::Task<> moveLegacyToken()
@@ -299,18 +352,41 @@ QCoro::Task<> moveLegacyToken()
     removeKey(tokenKey);
 }
 
+// The caches are held until the boxes are open, also when a new start replaced them meanwhile.
+QCoro::Task<> openBoxesFor(std::shared_ptr<Completion> opening)
+{
+    const auto caches = state().caches;
+    const auto secrets = state().secrets;
+    co_await caches->openBoxes(secrets, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    opening->complete();
+}
+
 } // namespace
 
 // --- Start and end -------------------------------------------------------------------------------
 
 QCoro::Task<> StorageUtils::init()
 {
+    co_await open();
+    co_await boxesOpened();
+}
+
+QCoro::Task<> StorageUtils::open()
+{
     if (!openPreferences())
         throw Failure::storage(QStringLiteral("本地存储初始化失败"));
     co_await moveLegacyToken();
-    const auto caches = state().caches;
-    const auto secrets = state().secrets;
-    co_await caches->openBoxes(secrets, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    // The sign-in first: the store answers one call after the other, and the first screen needs the
+    // sign-in, not the boxes.
+    getToken();
+    const auto opening = std::make_shared<Completion>();
+    state().boxesOpening = opening;
+    openBoxesFor(opening);
+}
+
+QCoro::Task<> StorageUtils::boxesOpened()
+{
+    co_await completionOf(state().boxesOpening);
 }
 
 QSettings &StorageUtils::preferences()
@@ -325,14 +401,18 @@ bool StorageUtils::isInitialized()
 
 QCoro::Task<> StorageUtils::closeBoxes()
 {
+    co_await boxesOpened();
     state().caches->closeBoxes();
-    co_return;
 }
 
+// The count of token changes goes on across the reset, so that a read still under way from before it
+// cannot set the token of the new start.
 void StorageUtils::resetForTests(const TestOptions &options)
 {
     state().caches->closeBoxes();
+    const quint64 tokenChanges = state().tokenChanges + 1;
     state() = StorageState(options.secureStoreService, options.secureStoreTimeLimit);
+    state().tokenChanges = tokenChanges;
 }
 
 // --- Login token ---------------------------------------------------------------------------------
@@ -343,19 +423,17 @@ QCoro::Task<std::optional<QString>> StorageUtils::getToken()
 {
     if (state().knownToken)
         co_return knownToken();
-    const quint64 changes = state().tokenChanges;
-    const auto secrets = state().secrets;
-    const SecureStore::ReadResult stored = co_await secrets->read(tokenKey);
-    if (changes != state().tokenChanges)
-        co_return knownToken();
-    if (stored.status == SecureStore::Status::Failed) {
-        qCWarning(lcDiag) << "[Storage] the secure store did not answer; asked again next time";
-        co_return std::nullopt;
+    if (const std::shared_ptr<TokenRead> running = state().tokenRead) {
+        co_await completionOf(running);
+        co_return std::optional<QString>(running->token);
     }
-    const std::optional<QString> token
-        = stored.status == SecureStore::Status::Ok ? std::optional<QString>(stored.value) : std::nullopt;
-    state().knownToken = token;
-    co_return token;
+    const auto read = std::make_shared<TokenRead>();
+    state().tokenRead = read;
+    read->token = co_await readStoredToken();
+    if (state().tokenRead == read)
+        state().tokenRead.reset();
+    read->complete();
+    co_return std::optional<QString>(read->token);
 }
 
 // Kept for the run at once, also when the secure store does not take it: the user stays signed in
@@ -917,8 +995,8 @@ QString StorageUtils::todayDayKey()
 
 QCoro::Task<> StorageUtils::saveKLineData(QString code, QList<QJsonObject> rows)
 {
+    co_await boxesOpened();
     state().caches->saveKLineData(code, rows);
-    co_return;
 }
 
 std::optional<QList<QJsonObject>> StorageUtils::getKLineData(const QString &code)
@@ -928,14 +1006,14 @@ std::optional<QList<QJsonObject>> StorageUtils::getKLineData(const QString &code
 
 QCoro::Task<> StorageUtils::clearKLineData(QString code)
 {
+    co_await boxesOpened();
     state().caches->clearKLineData(code);
-    co_return;
 }
 
 QCoro::Task<> StorageUtils::saveFundKLineData(QString code, QList<QJsonObject> rows)
 {
+    co_await boxesOpened();
     state().caches->saveFundKLineData(code, rows);
-    co_return;
 }
 
 std::optional<QList<QJsonObject>> StorageUtils::getFundKLineData(const QString &code, bool freshOnly)
@@ -945,8 +1023,8 @@ std::optional<QList<QJsonObject>> StorageUtils::getFundKLineData(const QString &
 
 QCoro::Task<> StorageUtils::savePrediction(QString code, QJsonObject payload)
 {
+    co_await boxesOpened();
     state().caches->savePrediction(code, payload);
-    co_return;
 }
 
 std::optional<QJsonObject> StorageUtils::getPrediction(const QString &code)
@@ -956,13 +1034,15 @@ std::optional<QJsonObject> StorageUtils::getPrediction(const QString &code)
 
 QCoro::Task<> StorageUtils::deletePrediction(QString code)
 {
+    co_await boxesOpened();
     state().caches->deletePrediction(code);
-    co_return;
 }
 
 QCoro::Task<> StorageUtils::clearAllCaches()
 {
+    co_await boxesOpened();
     if (!state().caches->clearAll())
         throw Failure::storage(QStringLiteral("本地缓存清理失败"));
-    co_return;
 }
+
+#include "storage_utils.moc"

@@ -31,13 +31,21 @@ public:
     // store, and opens the local boxes. Throws the StorageFailure "本地存储初始化失败" when the
     // preference file cannot be opened; problems with the secure store or the boxes never leave it.
     static QCoro::Task<> init();
+    // init() without waiting for the boxes: the preference file is open when it completes, and the
+    // secure store is asked for the sign-in and then for the boxes' key, which open when it answers.
+    // Until then the caches read as empty, and writes to them wait for the boxes. The start-up uses
+    // it, so that a slow secure store delays only what needs the sign-in.
+    static QCoro::Task<> open();
+    // Completes when the boxes of the last open() are open, or could not be opened.
+    static QCoro::Task<> boxesOpened();
 
     // The preference store; valid after init(). Code that owns a key of its own (the remote
     // configuration, notifications...) may read and write it here directly.
     static QSettings &preferences();
     static bool isInitialized();
 
-    // Closes the box store; the caches behave as empty from then on. Called just before exit.
+    // Closes the box store, once it is open; the caches behave as empty from then on. Called just
+    // before exit.
     static QCoro::Task<> closeBoxes();
 
     // Forgets every store and all in-memory state, as the end of the process would, so that a test
@@ -56,6 +64,7 @@ public:
     // only place it is stored; a sign-out or a new sign-in replaces it), so a slow secure store
     // never signs the user out. A read the secure store does not answer in time gives none for
     // that call only. When the store cannot take a token, it lives for this run only.
+    // Callers that ask while the store is being read wait for that read.
     static QCoro::Task<std::optional<QString>> getToken();
     static QCoro::Task<> saveToken(QString token);
     // Deletes the token from the secure store, then any copy left in the preferences. Throws a
