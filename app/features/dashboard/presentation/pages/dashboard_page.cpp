@@ -100,23 +100,25 @@ void DashboardPage::resizeEvent(QResizeEvent *event)
 }
 
 // The blocs are found through the page's ancestors, so everything that needs them waits until the page
-// is shown in its place under the root.
+// is shown in its place under the root. The account list is asked for before the page makes its parts,
+// so that the server answers while they are made.
 void DashboardPage::attach()
 {
     m_attached = true;
-    m_userCentre = new UserCentre(this);
-    m_statistics = new StatisticsLoader(m_apiService, this);
-    connect(m_statistics, &StatisticsLoader::changed, this, &DashboardPage::refreshViews);
-    buildContent();
-    setCompactLayout(width() < compactWidthLimit);
-
-    connect(&accountBloc(), &BlocBase::stateChanged, this, &DashboardPage::onAccountState);
     if (const auto *list = std::get_if<AccountListSuccess>(&accountBloc().state())) {
         m_accounts = enabledOnly(list->accounts);
         m_rowShowsList = true;
     }
     restoreRememberedAccountThenLoad();
+    m_userCentre = new UserCentre(this);
     m_userCentre->loadUserInfoFromJwt();
+    m_statistics = new StatisticsLoader(m_apiService, this);
+    connect(m_statistics, &StatisticsLoader::changed, this, &DashboardPage::refreshViews);
+    buildContent();
+    setCompactLayout(width() < compactWidthLimit);
+    connect(&accountBloc(), &BlocBase::stateChanged, this, &DashboardPage::onAccountState);
+    if (std::holds_alternative<AccountLoading>(accountBloc().state()))
+        m_rowShowsList = false;
 
     RefreshScheduler::instance().start();
     connect(&RefreshScheduler::instance().tick(), &ObservableBase::changed, this,
@@ -127,12 +129,6 @@ void DashboardPage::attach()
 
 void DashboardPage::buildContent()
 {
-    m_topBar = new DashboardTopBar(m_userCentre->createTopBarAvatar(this), new NotificationBell, this);
-    m_compactTopBar =
-        new DashboardCompactTopBar(m_userCentre->createMobileAvatar(this), new NotificationBell, this);
-    layout()->addWidget(m_topBar);
-    layout()->addWidget(m_compactTopBar);
-
     m_body = new QStackedWidget(this);
     m_main = new QWidget(m_body);
     auto *column = new QVBoxLayout(m_main);
@@ -164,10 +160,29 @@ void DashboardPage::buildContent()
     connect(m_importFlow, &ImportDataFlow::statisticsReloadRequested, this,
             [this](qint64 accountId) { loadAccountStatistics(accountId); });
     connect(m_importFlow, &ImportDataFlow::selectedStatisticsReloadRequested, this, reloadSelected);
-    connectTopBars();
 }
 
-void DashboardPage::connectTopBars()
+// Each top bar is made when its layout is first shown: a window that never narrows below 720 pixels
+// never needs the compact one, nor a compact start the wide one.
+void DashboardPage::ensureTopBar(bool compact)
+{
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    if (!compact && !m_topBar) {
+        m_topBar = new DashboardTopBar(m_userCentre->createTopBarAvatar(this), new NotificationBell, this);
+        column->insertWidget(0, m_topBar);
+        connectWideTopBar();
+        m_topBar->setAccountRow(accountRow());
+    }
+    if (compact && !m_compactTopBar) {
+        m_compactTopBar =
+            new DashboardCompactTopBar(m_userCentre->createMobileAvatar(this), new NotificationBell, this);
+        column->insertWidget(m_topBar ? 1 : 0, m_compactTopBar);
+        connectCompactTopBar();
+        m_compactTopBar->setAccountRow(accountRow());
+    }
+}
+
+void DashboardPage::connectWideTopBar()
 {
     connect(m_topBar, &DashboardTopBar::conditionsClicked, this, [this] { openConditions(); });
     connect(m_topBar, &DashboardTopBar::notebookClicked, this, [this] { openNotebook(); });
@@ -181,7 +196,10 @@ void DashboardPage::connectTopBars()
     connect(m_topBar, &DashboardTopBar::sortOrderClicked, this, [this] { openAccountOrder(); });
     connect(m_topBar, &DashboardTopBar::accountSettingsClicked, this, [this] { openAccountSettings(); });
     connect(m_topBar, &DashboardTopBar::addAccountClicked, this, [this] { openAddAccount(); });
+}
 
+void DashboardPage::connectCompactTopBar()
+{
     connect(m_compactTopBar, &DashboardCompactTopBar::notebookClicked, this, [this] { openNotebook(); });
     connect(m_compactTopBar, &DashboardCompactTopBar::conditionsClicked, this, [this] { openConditions(); });
     connect(m_compactTopBar, &DashboardCompactTopBar::overviewClicked, this,
@@ -205,8 +223,8 @@ QCoro::Task<> DashboardPage::restoreRememberedAccountThenLoad()
         co_return;
     m_accountSortOrder = order;
     m_preferencesRead = true;
-    refreshAccountRows();
     requestAccountList();
+    refreshAccountRows();
 }
 
 QCoro::Task<> DashboardPage::reloadSortOrder()
@@ -374,8 +392,11 @@ void DashboardPage::refreshSpecificTab(int index)
 void DashboardPage::setCompactLayout(bool compact)
 {
     m_compact = compact;
-    m_topBar->setVisible(!compact);
-    m_compactTopBar->setVisible(compact);
+    ensureTopBar(compact);
+    if (m_topBar)
+        m_topBar->setVisible(!compact);
+    if (m_compactTopBar)
+        m_compactTopBar->setVisible(compact);
     m_header->setCompact(compact);
     m_tabView->setCompact(compact);
 }
@@ -418,15 +439,24 @@ void DashboardPage::placeOverview()
     }
 }
 
-void DashboardPage::refreshAccountRows()
+AccountRowState DashboardPage::accountRow() const
 {
     AccountRowState row;
     if (m_rowShowsList)
         row.accounts = displayOrder();
     row.selectedId = m_selectedAccountId;
     row.showOverview = m_showOverview;
-    m_topBar->setAccountRow(row);
-    m_compactTopBar->setAccountRow(row);
+    return row;
+}
+
+// Before the page has made its parts there is no row to refresh: it is drawn when they are made.
+void DashboardPage::refreshAccountRows()
+{
+    const AccountRowState row = accountRow();
+    if (m_topBar)
+        m_topBar->setAccountRow(row);
+    if (m_compactTopBar)
+        m_compactTopBar->setAccountRow(row);
 }
 
 // Outside its market's trading hours an account's figures do not move, so the tick leaves them.

@@ -2,6 +2,7 @@
 
 #include "app_simple/services/api_service.h"
 #include "domain/entities/account.h"
+#include "features/dashboard/presentation/widgets/account_row_state.h"
 #include "features/dashboard/presentation/widgets/dashboard_account_facts.h"
 
 #include <QCoro/QCoroTask>
@@ -57,7 +58,9 @@ private:
     // Start-up that needs the application's blocs, once the page sits under the root.
     void attach();
     void buildContent();
-    void connectTopBars();
+    void ensureTopBar(bool compact);
+    void connectWideTopBar();
+    void connectCompactTopBar();
     QCoro::Task<> restoreRememberedAccountThenLoad();
     QCoro::Task<> reloadSortOrder();
 
@@ -74,6 +77,7 @@ private:
 
     void setCompactLayout(bool compact);
     void refreshViews();
+    AccountRowState accountRow() const;
     void refreshAccountRows();
     void placeOverview();
 

@@ -2,11 +2,12 @@
 
 #include "app/app_theme.h"
 #include "features/dashboard/presentation/widgets/account_strip.h"
+#include "features/dashboard/presentation/widgets/position_icons.h"
+#include "shared/widgets/page_icons.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -68,11 +69,11 @@ QWidget *DashboardCompactTopBar::buildFirstRow(QWidget *avatar, QWidget *bell)
     row->addWidget(avatar);
     row->addStretch();
     auto *notebook = iconButton(QStringLiteral("悟道笔记"), QStringLiteral("notebookButton"),
-                                style()->standardIcon(QStyle::SP_FileDialogDetailedView), rowWidget);
+                                PageIcons::icon(PageIcons::Shape::Edit, AppTheme::secondaryText()), rowWidget);
     connect(notebook, &QToolButton::clicked, this, &DashboardCompactTopBar::notebookClicked);
     row->addWidget(notebook);
     auto *conditions = iconButton(QStringLiteral("买卖条件"), QStringLiteral("conditionsButton"),
-                                  style()->standardIcon(QStyle::SP_DialogApplyButton), rowWidget);
+                                  PageIcons::icon(PageIcons::Shape::Checklist, AppTheme::secondaryText()), rowWidget);
     connect(conditions, &QToolButton::clicked, this, &DashboardCompactTopBar::conditionsClicked);
     row->addWidget(conditions);
     bell->setParent(rowWidget);
@@ -99,7 +100,7 @@ QWidget *DashboardCompactTopBar::buildSecondRow()
     row->addWidget(m_chips, 1);
 
     auto *manage = iconButton(QStringLiteral("账户管理"), QStringLiteral("manageAccountsButton"),
-                              style()->standardIcon(QStyle::SP_FileDialogListView), rowWidget);
+                              PositionIcons::pixmap(PositionIcons::Shape::Reorder, AppTheme::secondaryText(), 20), rowWidget);
     connect(manage, &QToolButton::clicked, this, &DashboardCompactTopBar::manageClicked);
     row->addWidget(manage);
     return rowWidget;

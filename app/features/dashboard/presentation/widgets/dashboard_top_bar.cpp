@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "features/dashboard/presentation/widgets/account_strip.h"
+#include "features/dashboard/presentation/widgets/position_icons.h"
 #include "shared/widgets/icon_pixmap.h"
 #include "shared/widgets/platform_button.h"
 
@@ -9,7 +10,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -120,7 +120,7 @@ QWidget *DashboardTopBar::buildSecondRow()
     order->setObjectName(QStringLiteral("accountOrderButton"));
     order->setToolTip(QStringLiteral("账户排列"));
     order->setAutoRaise(true);
-    order->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+    order->setIcon(PositionIcons::pixmap(PositionIcons::Shape::Reorder, AppTheme::secondaryText(), 16));
     connect(order, &QToolButton::clicked, this, &DashboardTopBar::sortOrderClicked);
     row->addWidget(order);
     auto *settings = new PlatformButton(QStringLiteral("账户设置"), [this] { emit accountSettingsClicked(); },
