@@ -1,5 +1,6 @@
 #include "main/app_entry.h"
 
+#include "app/app_theme.h"
 #include "app/stock_trade_app.h"
 #include "core/services/push_service.h"
 #include "core/utils/diagnostics.h"
@@ -9,11 +10,15 @@
 #include "shared/widgets/modal_backdrop.h"
 
 #include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
 
 namespace {
+
+// Long enough for the first screen to be made, short enough that nothing waits for the channel.
+constexpr std::chrono::seconds kPushChannelHold{1};
 
 // The push channel follows the foreground: it runs while the window has the focus.
 void followApplicationState()
@@ -36,8 +41,12 @@ QCoro::Task<> appMain(QPointer<QWidget> window)
     if (!window)
         co_return;
     Diagnostics::silence();
+    PushService::instance().holdUntil(QDeadlineTimer(kPushChannelHold));
     followApplicationState();
     ModalBackdrop::install();
+    // The theme's font from the loading page on: the start-up then loads the one font family the main
+    // screen uses, instead of the desktop's default family first.
+    AppTheme::apply();
     auto *startup = new StartupSequence(window, [] { return new StockTradeApp; }, window);
     startup->start();
 }

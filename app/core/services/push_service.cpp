@@ -112,10 +112,19 @@ void PushService::disconnectUser()
     closeSocket();
 }
 
+void PushService::holdUntil(QDeadlineTimer deadline)
+{
+    m_hold = deadline;
+}
+
 QCoro::Task<> PushService::connectChannel()
 {
     if (m_stopped || m_socket || m_readingToken)
         co_return;
+    if (!m_hold.hasExpired()) {
+        m_reconnectTimer.start(std::chrono::ceil<std::chrono::milliseconds>(m_hold.remainingTimeAsDuration()));
+        co_return;
+    }
     m_readingToken = true;
     QPointer guard(this);
     const std::optional<QString> token = co_await StorageUtils::getToken();
@@ -142,7 +151,9 @@ void PushService::openSocket(const QUrl &url)
     auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     m_socket = socket;
     socket->setProxy(NetworkUtils::ipv4FirstProxy());
-    socket->setSslConfiguration(tlsConfiguration());
+    // Only a secure socket needs TLS; setting it up for a plain one would load the TLS library for nothing.
+    if (url.scheme() == QLatin1String("wss"))
+        socket->setSslConfiguration(tlsConfiguration());
     connect(socket, &QWebSocket::connected, this, &PushService::onHandshakeDone);
     connect(socket, &QWebSocket::textMessageReceived, this, &PushService::onText);
     const auto lost = [this, socket] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
@@ -53,6 +54,10 @@ public:
     // Closes the connection of a user who signed out and cancels any reconnect; a running channel
     // stays running, so that connectIfIdle() connects the next user.
     void disconnectUser();
+    // No connection opens before `deadline`; a start meanwhile connects when it comes. Opening the
+    // socket sets up TLS on the window's thread, so the start-up holds the channel back while the
+    // first screen is made.
+    void holdUntil(QDeadlineTimer deadline);
 
     bool isStopped() const { return m_stopped; }
     // The handshake of the current connection has completed.
@@ -85,6 +90,7 @@ private:
     Options m_options;
     QPointer<QWebSocket> m_socket;
     QTimer m_reconnectTimer;
+    QDeadlineTimer m_hold;
     int m_attempts = 0;
     bool m_stopped = true;
     // The token is being read for a connection: a start() meanwhile lets that connection go on.

@@ -144,8 +144,11 @@ QCoro::Task<bool> WpConfigService::fetchRemoteConfig()
         co_return false;
     }
     m_config = *document;
-    if (StorageUtils::isInitialized())
-        co_await StorageUtils::saveWpConfigCache(QString::fromUtf8(JsonWriter::write(m_config)));
+    // Written only when it changed: the preference file is written whole, and the configuration is
+    // fetched at every start.
+    const QString text = QString::fromUtf8(JsonWriter::write(m_config));
+    if (StorageUtils::isInitialized() && StorageUtils::getWpConfigCache() != text)
+        co_await StorageUtils::saveWpConfigCache(text);
     m_lastFetchOk = true;
     co_return true;
 }

@@ -6,6 +6,7 @@
 #include "support/test_certificates.h"
 #include "support/test_main.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -51,6 +52,7 @@ private slots:
     void endpoint();
     void backoffGrowsToAMinute();
     void twoStartsOpenOneConnection();
+    void aHeldChannelConnectsWhenTheHoldEnds();
     void tokenArrivesIntactAndIsNeverLogged();
     void onlyTextFramesHoldingAnObjectBecomeEvents();
     void failuresBackOffAndAHandshakeResetsTheWait();
@@ -172,6 +174,30 @@ void TestPushService::twoStartsOpenOneConnection()
     service->start();
     QCOMPARE(server->connectCount(), 1);
     QVERIFY(service->isConnected());
+}
+
+// The start-up holds the channel back while it makes the first screen: starts meanwhile open nothing
+// until the hold ends, and then one connection.
+void TestPushService::aHeldChannelConnectsWhenTheHoldEnds()
+{
+    const auto server = listeningServer();
+    QVERIFY(server);
+    const auto service = makeService();
+    QSignalSpy connected(service.get(), &PushService::connected);
+    QElapsedTimer sinceHold;
+    sinceHold.start();
+    service->holdUntil(QDeadlineTimer(300ms));
+
+    service->start();
+    service->connectIfIdle();
+
+    QVERIFY(service->isReconnectPending());
+    QCOMPARE(server->connectCount(), 0);
+    QVERIFY(connected.wait(10000));
+    QVERIFY(sinceHold.elapsed() >= 300);
+    service->start();
+    QTRY_COMPARE(server->openConnectionCount(), 1);
+    QCOMPARE(server->connectCount(), 1);
 }
 
 void TestPushService::tokenArrivesIntactAndIsNeverLogged()
