@@ -4,6 +4,7 @@
 #include "app/navigator.h"
 #include "support/test_main.h"
 
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -41,6 +42,7 @@ private slots:
     void pageSize();
     void pagePoppingItselfCompletesWithItsResult();
     void clickOutsideCompletesWithNothing();
+    void aClosedDialogLeavesNothingInThePixmapCache();
 };
 
 void TestPushPageOrDialog::pageSize_data()
@@ -104,6 +106,29 @@ void TestPushPageOrDialog::clickOutsideCompletesWithNothing()
 
     QTRY_VERIFY(result.has_value());
     QVERIFY(!result->isValid());
+}
+
+// Qt keeps pieces of a dialog's controls in its pixmap cache under keys of those very widgets, which no
+// later dialog shares: a dialog opened and closed again and again would fill the cache. Closing one
+// empties it.
+void TestPushPageOrDialog::aClosedDialogLeavesNothingInThePixmapCache()
+{
+    QWidget host;
+    host.resize(1200, 800);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QPointer<ImportPage> pushed = new ImportPage;
+    std::optional<QVariant> result;
+    auto task = keepResult(pushPageOrDialog(&host, pushed), &result);
+    QTRY_VERIFY(pushed->isVisible());
+    const QString piece = QStringLiteral("a piece of the open dialog");
+    QVERIFY(QPixmapCache::insert(piece, QPixmap(8, 8)));
+
+    QTest::mouseClick(pushed->findChild<QPushButton *>(), Qt::LeftButton);
+
+    QTRY_VERIFY(!host.findChild<OverlayDialog *>());
+    QPixmap found;
+    QVERIFY(!QPixmapCache::find(piece, &found));
 }
 
 VORNIC_TEST_MAIN(TestPushPageOrDialog)

@@ -12,8 +12,8 @@ public:
     // A transparent square, `size` pixels wide on screen, to paint an icon on.
     static QPixmap blank(int size);
     // `shapes` are SVG elements on a 24 x 24 grid in which the attribute value "C" stands for `color`.
+    // Each shape, colour and size is drawn once in a run.
     static QPixmap fromSvg(const QString &shapes, const QColor &color, int size);
-    // fromSvg for shapes that are text the program holds for its whole run (a literal): each colour and
-    // size of them is drawn once.
+    // fromSvg for shapes that are text the program holds for its whole run (a literal).
     static QPixmap cached(const char *shapes, const QColor &color, int size);
 };

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 
 #include <algorithm>
 
@@ -19,6 +20,15 @@ OverlayDialog::OverlayDialog(QWidget *context, PanelConstraints constraints)
     setWindowModality(Qt::WindowModal);
     if (m_window)
         m_window->installEventFilter(this);
+}
+
+// Qt's pixmap cache keeps pieces of the dialog's controls (scroll bars, scaled icons) under the palettes
+// and pictures of those very widgets, which no later widget shares: they would stay until the cache is
+// full, one set for every dialog ever opened. They go with the dialog; what the window still shows is
+// cached again at its next paint.
+OverlayDialog::~OverlayDialog()
+{
+    QPixmapCache::clear();
 }
 
 void OverlayDialog::setPanel(QWidget *panel)

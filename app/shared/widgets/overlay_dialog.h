@@ -30,6 +30,7 @@ public:
     };
 
     OverlayDialog(QWidget *context, PanelConstraints constraints);
+    ~OverlayDialog() override;
 
     void setPanel(QWidget *panel);
     QWidget *panel() const { return m_panel; }
