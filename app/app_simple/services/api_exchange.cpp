@@ -46,12 +46,15 @@ QHttpMultiPart *multipartBody(const QList<std::pair<QString, QString>> &fields,
     return parts;
 }
 
-QSslConfiguration sslConfiguration()
+// None (the platform's default) without authorities of the deployment's own: making a configuration
+// loads the TLS library, which a plain connection does not need.
+std::optional<QSslConfiguration> sslConfiguration()
 {
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     const QList<QSslCertificate> extra = AppConfig::current().extraCaCertificates();
-    if (!extra.isEmpty())
-        configuration.addCaCertificates(extra);
+    if (extra.isEmpty())
+        return std::nullopt;
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.addCaCertificates(extra);
     return configuration;
 }
 

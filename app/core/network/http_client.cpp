@@ -110,7 +110,10 @@ QCoro::Task<HttpResult> HttpClient::transmit(HttpRequest request)
     outgoing.connectTimeout = m_options.connectTimeout;
     outgoing.receiveTimeout = m_options.receiveTimeout;
     outgoing.maxRedirects = m_options.maxRedirects;
-    outgoing.sslConfiguration = sslConfigurationWith(m_options.extraCaCertificates);
+    // Without authorities of its own the platform's default is the configuration; making one loads the
+    // TLS library, which a plain connection does not need.
+    if (!m_options.extraCaCertificates.isEmpty())
+        outgoing.sslConfiguration = sslConfigurationWith(m_options.extraCaCertificates);
 
     TransportResult raw = co_await HttpTransport::send(*m_manager, std::move(outgoing));
     if (!raw)

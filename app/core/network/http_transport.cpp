@@ -33,8 +33,8 @@ QNetworkRequest networkRequest(const TransportRequest &request)
     QNetworkRequest result(request.url);
     result.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     result.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    if (!request.sslConfiguration.isNull())
-        result.setSslConfiguration(request.sslConfiguration);
+    if (request.sslConfiguration)
+        result.setSslConfiguration(*request.sslConfiguration);
     for (const auto &[name, value] : request.headers)
         result.setRawHeader(name, value);
     return result;

@@ -31,6 +31,7 @@ struct TransportRequest
     // request as a receive time-out: an upload that stopped moving ends instead of hanging.
     std::optional<std::chrono::milliseconds> stallTimeout;
     int maxRedirects = 5;
-    // Null: the platform's default configuration.
-    QSslConfiguration sslConfiguration;
+    // None: the platform's default configuration. Optional rather than null: Qt's QSslConfiguration
+    // loads the TLS library as soon as one is made, even an empty one, which a plain request must not.
+    std::optional<QSslConfiguration> sslConfiguration;
 };

@@ -151,7 +151,6 @@ void PushService::openSocket(const QUrl &url)
     auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     m_socket = socket;
     socket->setProxy(NetworkUtils::ipv4FirstProxy());
-    // Only a secure socket needs TLS; setting it up for a plain one would load the TLS library for nothing.
     if (url.scheme() == QLatin1String("wss"))
         socket->setSslConfiguration(tlsConfiguration());
     connect(socket, &QWebSocket::connected, this, &PushService::onHandshakeDone);

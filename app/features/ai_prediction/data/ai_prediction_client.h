@@ -115,5 +115,5 @@ private:
 
     QString m_origin;
     QString m_token;
-    QSslConfiguration m_ssl;
+    std::optional<QSslConfiguration> m_ssl;
 };

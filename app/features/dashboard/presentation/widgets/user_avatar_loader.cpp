@@ -23,10 +23,13 @@ QNetworkRequest requestFor(const QUrl &url)
 {
     QNetworkRequest request(url);
     request.setTransferTimeout(kTransferTimeoutMsecs);
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    // Without authorities of the deployment's own the platform's default applies: making a
+    // configuration loads the TLS library, which a plain address does not need.
     const QList<QSslCertificate> extra = AppConfig::current().extraCaCertificates();
-    if (!extra.isEmpty())
-        ssl.addCaCertificates(extra);
+    if (extra.isEmpty())
+        return request;
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.addCaCertificates(extra);
     request.setSslConfiguration(ssl);
     return request;
 }
