@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 
 constexpr qsizetype kMaxHeadSize = 8 * 1024;
@@ -49,7 +51,9 @@ void TunnelSession::readHead()
         return;
     }
     m_headDone = true;
-    handleHead(m_head.left(end), m_head.mid(end + 4));
+    // The head is not needed once read; its buffer would otherwise stay as long as the connection.
+    const QByteArray received = std::exchange(m_head, QByteArray());
+    handleHead(received.left(end), received.mid(end + 4));
 }
 
 void TunnelSession::handleHead(const QByteArray &head, QByteArray rest)

@@ -98,6 +98,10 @@ BoxStore::Connection BoxStore::connect()
     // newest commits of a cache.
     if (!query.exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
         return Connection::Failed;
+    // The boxes hold their entries in memory and read the file once: SQLite's own page cache (2 MB by
+    // default) would only keep a second copy of what was read. A small one serves the writes.
+    if (!query.exec(QStringLiteral("PRAGMA cache_size=-256")))
+        return Connection::Failed;
     return Connection::Open;
 }
 
