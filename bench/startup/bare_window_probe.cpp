@@ -1,28 +1,43 @@
-// The yardstick: a bare Qt Widgets window; prints when it first painted, in milliseconds since the
-// process started.
+// The yardstick: a bare Qt Widgets window showing one Chinese label; prints when it first painted, in
+// milliseconds since the process started. With --rss it stays a moment after that paint and prints its
+// resident memory in kB instead (rss=...), the yardstick of the memory benchmark.
 #include "process_clock.h"
+#include "support/memory_figures.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 class FirstPaint : public QLabel
 {
 public:
     using QLabel::QLabel;
     double firstPaintMs = -1;
+    bool stayForMemory = false;
 
 protected:
     void paintEvent(QPaintEvent *event) override
     {
-        if (firstPaintMs < 0)
-            firstPaintMs = millisecondsSinceProcessStart();
         QLabel::paintEvent(event);
-        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        if (firstPaintMs >= 0)
+            return;
+        firstPaintMs = millisecondsSinceProcessStart();
+        if (!stayForMemory) {
+            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            return;
+        }
+        QTimer::singleShot(500ms, qApp, [] {
+            std::printf("rss=%lld\n", MemoryFigures::residentKb());
+            QCoreApplication::exit(0);
+        });
     }
 };
 
@@ -32,9 +47,11 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     FirstPaint label(QStringLiteral("沃尼手账"));
+    label.stayForMemory = application.arguments().contains(QStringLiteral("--rss"));
     label.resize(1280, 720);
     label.show();
     const int code = application.exec();
-    std::printf("first_paint_ms=%.1f\n", label.firstPaintMs);
+    if (!label.stayForMemory)
+        std::printf("first_paint_ms=%.1f\n", label.firstPaintMs);
     return code;
 }
