@@ -153,14 +153,21 @@ QCoro::Task<> SplashScreen::redirectSteps()
         }
     }
     const QString route = co_await resolveInitialRoute();
-    if (route == kDashboard)
-        SettingsSyncService::instance().pullSettings();
     if (!guard)
         co_return;
     const bool mayPrompt = !m_updateDialogShown;
     if (Navigator *navigator = Navigator::of(this))
         navigator->replaceNamed(this, route);
+    if (route == kDashboard)
+        schedulePullSettings();
     scheduleBackgroundRefresh(mayPrompt);
+}
+
+// Asked once the main screen, which the route has just made, has asked for its own first data: the
+// server answers in turn, and the screen waits for its accounts, not for the settings.
+void SplashScreen::schedulePullSettings()
+{
+    QTimer::singleShot(0, [] { SettingsSyncService::instance().pullSettings(); });
 }
 
 void SplashScreen::scheduleBackgroundRefresh(bool mayPrompt)

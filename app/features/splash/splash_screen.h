@@ -24,6 +24,7 @@ public:
 private:
     QCoro::Task<> redirect();
     QCoro::Task<> redirectSteps();
+    static void schedulePullSettings();
     void scheduleBackgroundRefresh(bool mayPrompt);
     static QCoro::Task<> backgroundRefresh(QPointer<SplashScreen> splash, bool mayPrompt);
     // True when an update prompt is due (forced, or optional and not skipped today).

@@ -24,7 +24,8 @@ WindowsShell::WindowsShell(QWidget *parent)
     QTimer::singleShot(0, this, &WindowsShell::start);
 }
 
-// The tray icon and the reminder service start once per run: later shells' calls do nothing.
+// The tray icon and the reminder service start once per run: later shells' calls do nothing. The main
+// screen comes first and is shown at once, so that its requests go out before the shell's own.
 void WindowsShell::start()
 {
     BlocRegistry *registry = BlocRegistry::find(this);
@@ -34,15 +35,18 @@ void WindowsShell::start()
     connect(m_bloc, &AuthBloc::stateChanged, this, &WindowsShell::onAuthState);
     connect(&SessionRejection::instance(), &SessionRejection::rejected, this, &WindowsShell::returnToSignIn);
     loadUserInfo();
+    // A sign-in refused at once has already sent the user back to the sign-in page.
+    if (!m_leaving) {
+        auto *page = new DashboardPage(this);
+        layout()->addWidget(page);
+        page->show();
+    }
     TrayService::instance().init();
     ReminderService::instance().setDialogContext(
         [navigator = QPointer<QWidget>(Navigator::of(this))] { return navigator.data(); });
     ReminderService::instance().start();
     // A sign-in made in this run brings the token that the start-up's connection lacked.
     PushService::instance().connectIfIdle();
-    // A sign-in refused at once has already sent the user back to the sign-in page.
-    if (!m_leaving)
-        layout()->addWidget(new DashboardPage(this));
 }
 
 void WindowsShell::loadUserInfo()

@@ -414,8 +414,9 @@ void DashboardPage::refreshViews()
     display.loading = m_statistics->isLoading();
     display.isFund = facts.isFund;
     display.currencySymbol = facts.currencySymbol;
-    m_header->setDisplay(display);
+    // The tabs first: a newly selected account's first tab asks for its data as it is made.
     m_tabView->setAccount(facts);
+    m_header->setDisplay(display);
     if (facts.isFund != m_lastKindWasFund) {
         m_lastKindWasFund = facts.isFund;
         m_actionBar->setFundAccount(facts.isFund);

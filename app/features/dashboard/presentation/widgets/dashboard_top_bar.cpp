@@ -69,9 +69,24 @@ void DashboardTopBar::setAccountRow(const AccountRowState &row)
 {
     if (row == m_row)
         return;
+    const bool sameTabs = row.accounts && row.accounts == m_row.accounts;
     m_row = row;
     m_secondRow->setVisible(m_row.accounts.has_value());
-    rebuildTabs();
+    if (sameTabs)
+        markSelection();
+    else
+        rebuildTabs();
+}
+
+// Only the selection moved: the tabs stay and change their marks, rather than being made again.
+void DashboardTopBar::markSelection()
+{
+    for (QPushButton *tab : m_tabs->row()->findChildren<QPushButton *>()) {
+        if (tab->objectName() == QLatin1String("overviewTab"))
+            tab->setChecked(m_row.showOverview);
+        else
+            tab->setChecked(!m_row.showOverview && m_row.selectedId == tab->property("accountId").toLongLong());
+    }
 }
 
 QWidget *DashboardTopBar::buildFirstRow(QWidget *avatar, QWidget *bell)

@@ -37,6 +37,7 @@ private:
     QWidget *buildFirstRow(QWidget *avatar, QWidget *bell);
     QWidget *buildSecondRow();
     void rebuildTabs();
+    void markSelection();
 
     AccountRowState m_row;
     QWidget *m_secondRow = nullptr;
