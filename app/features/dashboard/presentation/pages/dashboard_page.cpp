@@ -115,7 +115,11 @@ void DashboardPage::attach()
     m_statistics = new StatisticsLoader(m_apiService, this);
     connect(m_statistics, &StatisticsLoader::changed, this, &DashboardPage::refreshViews);
     buildContent();
-    setCompactLayout(width() < compactWidthLimit);
+    // The one top bar is shown with the page's other new parts and laid out together with them.
+    m_compact = width() < compactWidthLimit;
+    ensureTopBar(m_compact);
+    m_header->setCompact(m_compact);
+    m_tabView->setCompact(m_compact);
     connect(&accountBloc(), &BlocBase::stateChanged, this, &DashboardPage::onAccountState);
     if (std::holds_alternative<AccountLoading>(accountBloc().state()))
         m_rowShowsList = false;
@@ -127,6 +131,9 @@ void DashboardPage::attach()
     refreshViews();
 }
 
+// The body's page is placed before it is filled: placing a filled page shows it at once, and a shown
+// page lays out everything in it there and then, at a size it is about to lose. Filled afterwards, it
+// is laid out once, at its size, before the first paint.
 void DashboardPage::buildContent()
 {
     m_body = new QStackedWidget(this);
@@ -134,14 +141,14 @@ void DashboardPage::buildContent()
     auto *column = new QVBoxLayout(m_main);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    m_body->addWidget(m_main);
+    static_cast<QVBoxLayout *>(layout())->addWidget(m_body, 1);
     m_header = new StatisticsHeader(m_main);
     column->addWidget(m_header);
     m_tabView = new AccountTabView(m_main);
     column->addWidget(m_tabView, 1);
     m_actionBar = new DashboardActionBar([this] { return selectedAccountFacts(); }, m_main);
     column->addWidget(m_actionBar);
-    m_body->addWidget(m_main);
-    static_cast<QVBoxLayout *>(layout())->addWidget(m_body, 1);
 
     const auto reloadSelected = [this] {
         if (m_selectedAccountId)
