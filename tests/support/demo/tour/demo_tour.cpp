@@ -82,11 +82,11 @@ template <typename Cell> Cell *firstCell(FluentTableBase *table, int column)
     return cell && cell->isVisible() ? cell : nullptr;
 }
 
-// Clicks the first line of the cell's text, where a name answers the pointer.
-template <typename Cell> void clickFirstLine(FluentTableBase *table, Cell *cell)
+// The first row's cell of `column` in the table of the shown page `Page`.
+template <typename Page, typename Cell> Cell *firstCellOf(int column)
 {
-    QWidget *viewport = table->view()->viewport();
-    click(viewport, cell->mapTo(viewport, cell->firstLineRect().center()));
+    auto *page = shown<Page>();
+    return page ? firstCell<Cell>(page->template findChild<FluentTableBase *>(), column) : nullptr;
 }
 
 // A reminder that comes up meanwhile (a stop price reached during market hours) is closed as a user
@@ -158,29 +158,28 @@ bool DemoTour::showMainScreen()
 {
     const bool filled = waitFor(
         [] {
-            auto *positions = shown<PositionPage>();
-            return figuresShown() && positions
-                   && firstCell<PositionCell>(positions->findChild<FluentTableBase *>(),
-                                              PositionColumns::MarketValue);
+            return figuresShown() && firstCellOf<PositionPage, PositionCell>(PositionColumns::MarketValue);
         },
         QStringLiteral("the main screen with the account's figures and positions"));
     return filled && save(QStringLiteral("1-main-screen.png"));
 }
 
+// Clicks the name in the first row of the page's table (the first line of its cell) once the account's
+// figures and that row are shown.
+template <typename Page, typename Cell> bool DemoTour::openFirstName(int column, const QString &what)
+{
+    Cell *name = nullptr;
+    if (!waitFor([&] { return figuresShown() && (name = firstCellOf<Page, Cell>(column)) != nullptr; }, what))
+        return false;
+    click(name->parentWidget(), name->mapToParent(name->firstLineRect().center()));
+    return true;
+}
+
 bool DemoTour::showKLine()
 {
-    FluentTableBase *table = nullptr;
-    PositionCell *name = nullptr;
-    if (!waitFor(
-            [&] {
-                auto *positions = shown<PositionPage>();
-                table = positions ? positions->findChild<FluentTableBase *>() : nullptr;
-                name = firstCell<PositionCell>(table, PositionColumns::MarketValue);
-                return name != nullptr;
-            },
-            QStringLiteral("the first position's name")))
+    if (!openFirstName<PositionPage, PositionCell>(PositionColumns::MarketValue,
+                                                   QStringLiteral("the first position's name")))
         return false;
-    clickFirstLine(table, name);
     const bool drawn = waitFor(
         [] {
             auto *chart = shown<StockChartDialog>();
@@ -248,18 +247,9 @@ bool DemoTour::showFundDetail()
 {
     if (!selectFundAccount())
         return false;
-    FluentTableBase *table = nullptr;
-    FundPositionCell *name = nullptr;
-    if (!waitFor(
-            [&] {
-                auto *positions = shown<FundPositionPage>();
-                table = positions ? positions->findChild<FluentTableBase *>() : nullptr;
-                name = firstCell<FundPositionCell>(table, FundPositionColumns::Name);
-                return figuresShown() && name != nullptr;
-            },
-            QStringLiteral("the fund account's figures and positions")))
+    if (!openFirstName<FundPositionPage, FundPositionCell>(
+            FundPositionColumns::Name, QStringLiteral("the fund account's figures and positions")))
         return false;
-    clickFirstLine(table, name);
     const bool filled = waitFor(
         [] {
             auto *detail = shown<MobileFundDetailPage>();

@@ -39,6 +39,7 @@ private:
     bool showNotebook();
     bool showFundDetail();
     bool selectFundAccount();
+    template <typename Page, typename Cell> bool openFirstName(int column, const QString &what);
 
     // Lets the application run until `shown` holds; false, with the failure set, when the tour's time is up.
     bool waitFor(const std::function<bool()> &shown, const QString &what);

@@ -4,7 +4,6 @@
 #include "demo_tour.h"
 #include "window_picture.h"
 
-#include "initial_window_geometry.h"
 #include "main/app_entry.h"
 
 #include <QApplication>
@@ -12,24 +11,14 @@
 #include <QDir>
 #include <QImage>
 #include <QMainWindow>
-#include <QScreen>
 
 #include <cstdio>
-#include <optional>
 
 namespace {
 
 // The demo data's user (tests/support/demo/data/user.json), as the README names it.
 const QString kDemoPhone = QStringLiteral("13800000000");
 const QString kDemoPassword = QStringLiteral("demo1234");
-
-std::optional<int> availableDesktopHeight()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return std::nullopt;
-    return screen->availableGeometry().height();
-}
 
 } // namespace
 
@@ -54,9 +43,8 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    // The application gives the window its title, size and place, as it does under the host.
     auto *window = new QMainWindow;
-    window->setWindowTitle(QStringLiteral("沃尼手账"));
-    window->setGeometry(InitialWindowGeometry::compute(availableDesktopHeight()));
     if (vornic_app_main(window, 0, nullptr) != 0) {
         std::fprintf(stderr, "demo tour: the application could not start\n");
         delete window;
