@@ -45,6 +45,8 @@ private slots:
     void cleanupTestCase();
 
     void remoteConfig_isServedInAnEnvelope();
+    void remoteConfig_announcesTheLatestVersion_data();
+    void remoteConfig_announcesTheLatestVersion();
     void signIn_data();
     void signIn();
     void token_carriesTheUserClaims();
@@ -171,6 +173,37 @@ void TestDemoServer::remoteConfig_isServedInAnEnvelope()
     QVERIFY(!config.value("app_version").toString().isEmpty());
     QVERIFY(!config.value("app_cache_version").toString().isEmpty());
     QVERIFY(config.value("ai_image_auto_compress").isBool());
+}
+
+void TestDemoServer::remoteConfig_announcesTheLatestVersion_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("announced");
+
+    QTest::newRow("the build's own by default") << QStringList() << QStringLiteral(VORNIC_PROJECT_VERSION);
+    QTest::newRow("the one asked for") << QStringList{"--announce-version", "9.9.9"} << QStringLiteral("9.9.9");
+}
+
+void TestDemoServer::remoteConfig_announcesTheLatestVersion()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, announced);
+    QProcess server;
+    server.start(QStringLiteral(VORNIC_DEMO_SERVER_PATH), QStringList{"--port", "0"} + arguments);
+    QVERIFY2(server.waitForStarted(10000), qPrintable(server.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 10000);
+    const QString origin = QString::fromUtf8(server.readLine()).trimmed().section('=', 1);
+
+    std::unique_ptr<QNetworkReply> reply(m_manager.get(QNetworkRequest(QUrl(origin + "/wp-json/dedeziver/v1/config"))));
+    if (!reply->isFinished())
+        QSignalSpy(reply.get(), &QNetworkReply::finished).wait(10000);
+    const auto config = QJsonDocument::fromJson(reply->readAll()).object().value("data").toObject();
+    server.terminate();
+    server.waitForFinished(10000);
+
+    QCOMPARE(config.value("app_version").toString(), announced);
+    // Without an update archive there is nothing to download.
+    QCOMPARE(config.value("app_download_url_windows").toString(), QString());
 }
 
 void TestDemoServer::signIn_data()

@@ -82,9 +82,9 @@ void DemoDownloads::announce(DemoStore &store, const QString &origin, const QStr
     };
     store.setConfigValue(QStringLiteral("mcp_windows_url"), origin + kMcpPath);
     store.setConfigValue(QStringLiteral("mcp_windows_sha256"), hash(m_mcpArchive));
-    if (m_update.isEmpty() || version.isEmpty())
-        return;
     store.setConfigValue(QStringLiteral("app_version"), version);
+    if (m_update.isEmpty())
+        return;
     store.setConfigValue(QStringLiteral("app_download_url_windows"), origin + kUpdatePath);
     store.setConfigValue(QStringLiteral("app_download_sha256_windows"), hash(m_update));
 }

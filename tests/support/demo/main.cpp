@@ -46,8 +46,10 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     parser.addOption({"port", "Port to listen on; 0 picks a free one.", "N", "0"});
     parser.addOption({"positions", "Fill the A-share account up to N positions (made-up holdings).", "N", "0"});
-    parser.addOption({"announce-version", "Announce version V as the latest, with the archive of --update-zip.", "V"});
-    parser.addOption({"update-zip", "The update archive to hand out for --announce-version.", "PATH"});
+    // The build's own version by default, so that "关于我们" shows the running version as the latest.
+    parser.addOption({"announce-version", "Announce version V as the latest (default: this build's).", "V",
+                      QStringLiteral(VORNIC_VERSION)});
+    parser.addOption({"update-zip", "The update archive to hand out as the announced version.", "PATH"});
     parser.process(app);
 
     const auto port = portOption(parser);

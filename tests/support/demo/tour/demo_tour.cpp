@@ -1,0 +1,339 @@
+#include "demo_tour.h"
+
+#include "window_picture.h"
+
+#include "features/auth/presentation/widgets/auth_text_field.h"
+#include "features/dashboard/presentation/overview/overview_day_grid.h"
+#include "features/dashboard/presentation/overview/overview_day_table_data.h"
+#include "features/dashboard/presentation/pages/dashboard_page.h"
+#include "features/dashboard/presentation/pages/position_page.h"
+#include "features/dashboard/presentation/widgets/position_cell.h"
+#include "features/dashboard/presentation/widgets/position_columns.h"
+#include "features/dashboard/presentation/widgets/statistics_header.h"
+#include "features/fund/presentation/positions/fund_position_cell.h"
+#include "features/fund/presentation/positions/fund_position_columns.h"
+#include "features/fund/presentation/positions/fund_position_page.h"
+#include "features/kline/data/kline_chart_loader.h"
+#include "features/kline/presentation/stock_chart_dialog.h"
+#include "features/notebook/presentation/enlightenment_diary_page.h"
+#include "presentation/mobile/pages/mobile_fund_detail_page.h"
+#include "shared/widgets/table/fluent_table_base.h"
+#include "shared/widgets/table/fluent_table_model.h"
+#include "shared/widgets/table/fluent_table_view.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// The first widget of a kind (and name, when given) that is on screen, in any of the application's
+// windows.
+template <typename T> T *shown(const QString &name = QString())
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        if (auto *itself = qobject_cast<T *>(window);
+            itself && (name.isEmpty() || window->objectName() == name))
+            return itself;
+        for (T *child : window->findChildren<T *>(name)) {
+            if (child->isVisible())
+                return child;
+        }
+    }
+    return nullptr;
+}
+
+// Widgets shown or made by the last answer are shown and laid out on the next turn of the event loop;
+// a click or a picture waits for that turn, as a person's hand and eye do.
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+void click(QWidget *widget, QPoint at = QPoint())
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
+}
+
+void type(AuthTextField *field, const QString &text)
+{
+    field->lineEdit()->setFocus();
+    QTest::keyClicks(field->lineEdit(), text);
+}
+
+// The table's first row, where the cell of `column` is on screen.
+template <typename Cell> Cell *firstCell(FluentTableBase *table, int column)
+{
+    FluentTableView *view = table ? table->view() : nullptr;
+    const auto *model = view ? qobject_cast<const FluentTableModel *>(view->model()) : nullptr;
+    if (!model || model->rowCount() == 0)
+        return nullptr;
+    auto *cell = qobject_cast<Cell *>(view->indexWidget(model->index(model->rowOfItem(0), column)));
+    return cell && cell->isVisible() ? cell : nullptr;
+}
+
+// The first row's cell of `column` in the table of the shown page `Page`.
+template <typename Page, typename Cell> Cell *firstCellOf(int column)
+{
+    auto *page = shown<Page>();
+    return page ? firstCell<Cell>(page->template findChild<FluentTableBase *>(), column) : nullptr;
+}
+
+// A reminder that comes up meanwhile (a stop price reached during market hours) is closed as a user
+// would close it, so that it covers none of the screens.
+void closeReminders()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->objectName() == QLatin1String("reminderAlertDialog"))
+            QTest::keyClick(window, Qt::Key_Escape);
+    }
+}
+
+// The selected account's figures are in, with no load of them running.
+bool figuresShown()
+{
+    auto *header = shown<StatisticsHeader>();
+    return header && header->display().loaded && !header->display().loading;
+}
+
+// The note row nearest the top of the list.
+QWidget *topNoteRow(QWidget *notebook)
+{
+    QWidget *top = nullptr;
+    for (QWidget *row : notebook->findChildren<QWidget *>(QStringLiteral("noteRow"))) {
+        if (row->isVisible()
+            && (!top || row->mapTo(notebook, QPoint()).y() < top->mapTo(notebook, QPoint()).y()))
+            top = row;
+    }
+    return top;
+}
+
+} // namespace
+
+DemoTour::DemoTour(QWidget *window, Options options)
+    : m_window(window),
+      m_options(std::move(options)),
+      m_deadline(std::chrono::seconds(m_options.limitSeconds))
+{
+}
+
+bool DemoTour::run()
+{
+    return signIn() && showMainScreen() && showKLine() && showOverview() && showNotebook()
+           && showFundDetail();
+}
+
+bool DemoTour::signIn()
+{
+    AuthTextField *phone = nullptr;
+    AuthTextField *password = nullptr;
+    QAbstractButton *login = nullptr;
+    if (!waitFor(
+            [&] {
+                phone = shown<AuthTextField>(QStringLiteral("phoneField"));
+                password = shown<AuthTextField>(QStringLiteral("passwordField"));
+                login = shown<QAbstractButton>(QStringLiteral("loginButton"));
+                return phone && password && login;
+            },
+            QStringLiteral("the sign-in page")))
+        return false;
+    type(phone, m_options.phone);
+    type(password, m_options.password);
+    click(login);
+    std::printf("demo tour: signing in as %s\n", qPrintable(m_options.phone));
+    return true;
+}
+
+bool DemoTour::showMainScreen()
+{
+    const bool filled = waitFor(
+        [] {
+            return figuresShown() && firstCellOf<PositionPage, PositionCell>(PositionColumns::MarketValue);
+        },
+        QStringLiteral("the main screen with the account's figures and positions"));
+    return filled && save(QStringLiteral("1-main-screen.png"));
+}
+
+// Clicks the name in the first row of the page's table (the first line of its cell) once the account's
+// figures and that row are shown.
+template <typename Page, typename Cell> bool DemoTour::openFirstName(int column, const QString &what)
+{
+    Cell *name = nullptr;
+    if (!waitFor([&] { return figuresShown() && (name = firstCellOf<Page, Cell>(column)) != nullptr; }, what))
+        return false;
+    click(name->parentWidget(), name->mapToParent(name->firstLineRect().center()));
+    return true;
+}
+
+bool DemoTour::showKLine()
+{
+    if (!openFirstName<PositionPage, PositionCell>(PositionColumns::MarketValue,
+                                                   QStringLiteral("the first position's name")))
+        return false;
+    const bool drawn = waitFor(
+        [] {
+            auto *chart = shown<StockChartDialog>();
+            return chart && !chart->loader()->isLoading() && chart->state().size() > 0;
+        },
+        QStringLiteral("the k-line chart of the first position"));
+    if (!drawn || !save(QStringLiteral("2-kline.png")))
+        return false;
+    const bool closing = press(
+        [] {
+            auto *chart = shown<StockChartDialog>();
+            return chart ? chart->findChild<QAbstractButton *>(QStringLiteral("closeButton")) : nullptr;
+        },
+        QStringLiteral("the k-line chart's close button"));
+    return closing
+           && waitFor([] { return !shown<StockChartDialog>(); }, QStringLiteral("the k-line chart to close"));
+}
+
+bool DemoTour::showOverview()
+{
+    if (!press([] { return shown<QAbstractButton>(QStringLiteral("overviewTab")); },
+               QStringLiteral("the overview tab")))
+        return false;
+    const bool filled = waitFor(
+        [] {
+            auto *days = shown<OverviewDayGrid>();
+            return days && days->data().dayCount() > 0
+                   && shown<QWidget>(QStringLiteral("overviewAccountCard"));
+        },
+        QStringLiteral("the account overview with its cards and days"));
+    return filled && save(QStringLiteral("3-overview.png"));
+}
+
+bool DemoTour::showNotebook()
+{
+    if (!press([] { return shown<QAbstractButton>(QStringLiteral("notebookButton")); },
+               QStringLiteral("the notebook button")))
+        return false;
+    QWidget *row = nullptr;
+    if (!waitFor(
+            [&] {
+                auto *notebook = shown<EnlightenmentDiaryPage>();
+                row = notebook ? topNoteRow(notebook) : nullptr;
+                return row != nullptr;
+            },
+            QStringLiteral("the notebook's notes")))
+        return false;
+    click(row);
+    const bool opened = waitFor(
+        [] {
+            auto *title = shown<QLabel>(QStringLiteral("readerTitle"));
+            return title && !title->text().isEmpty();
+        },
+        QStringLiteral("the first note"));
+    if (!opened || !save(QStringLiteral("4-notebook.png")))
+        return false;
+    const bool closing = press([] { return shown<QAbstractButton>(QStringLiteral("closeNotebookButton")); },
+                               QStringLiteral("the notebook's close button"));
+    return closing
+           && waitFor([] { return !shown<EnlightenmentDiaryPage>(); },
+                      QStringLiteral("the notebook to close"));
+}
+
+bool DemoTour::showFundDetail()
+{
+    if (!selectFundAccount())
+        return false;
+    if (!openFirstName<FundPositionPage, FundPositionCell>(
+            FundPositionColumns::Name, QStringLiteral("the fund account's figures and positions")))
+        return false;
+    const bool filled = waitFor(
+        [] {
+            auto *detail = shown<MobileFundDetailPage>();
+            return detail && !detail->isLoading() && !shown<QWidget>(QStringLiteral("holdingsLoading"))
+                   && (shown<QWidget>(QStringLiteral("holdingsRows"))
+                       || shown<QWidget>(QStringLiteral("holdingsEmpty")));
+        },
+        QStringLiteral("the detail page of the first fund"));
+    return filled && save(QStringLiteral("5-fund-detail.png"));
+}
+
+// Clicks through the account tabs until the selected account is a fund account. The tab row is made anew
+// after each click, so each tab is looked up again by its account.
+bool DemoTour::selectFundAccount()
+{
+    auto *dashboard = shown<DashboardPage>();
+    if (!dashboard) {
+        m_failure = QStringLiteral("the main screen went away");
+        return false;
+    }
+    const auto tabOf = [dashboard](qint64 id) -> QAbstractButton * {
+        for (QAbstractButton *tab :
+             dashboard->findChildren<QAbstractButton *>(QStringLiteral("accountTab"))) {
+            if (tab->isVisible() && tab->property("accountId").toLongLong() == id)
+                return tab;
+        }
+        return nullptr;
+    };
+    QList<qint64> accounts;
+    for (QAbstractButton *tab : dashboard->findChildren<QAbstractButton *>(QStringLiteral("accountTab"))) {
+        if (tab->isVisible())
+            accounts.append(tab->property("accountId").toLongLong());
+    }
+    for (const qint64 id : accounts) {
+        QAbstractButton *tab = nullptr;
+        if (!waitFor([&] { return (tab = tabOf(id)) != nullptr; }, QStringLiteral("the account tabs")))
+            return false;
+        click(tab);
+        if (!waitFor([&] { return dashboard->selectedAccountId() == id; },
+                     QStringLiteral("an account tab to open")))
+            return false;
+        if (dashboard->selectedAccountFacts().isFund)
+            return true;
+    }
+    m_failure = QStringLiteral("no fund account among the account tabs");
+    return false;
+}
+
+bool DemoTour::waitFor(const std::function<bool()> &shown, const QString &what)
+{
+    const bool reached = QTest::qWaitFor(
+        [&] {
+            closeReminders();
+            if (!shown())
+                return false;
+            // What is found after the settling turn is what gets clicked or pictured.
+            settle();
+            return shown();
+        },
+        int(std::max<qint64>(0, m_deadline.remainingTime())));
+    if (!reached)
+        m_failure = QStringLiteral("%1 did not show within %2 s").arg(what).arg(m_options.limitSeconds);
+    return reached;
+}
+
+bool DemoTour::press(const std::function<QAbstractButton *()> &find, const QString &what)
+{
+    QAbstractButton *button = nullptr;
+    if (!waitFor([&] { return (button = find()) != nullptr; }, what))
+        return false;
+    click(button);
+    return true;
+}
+
+bool DemoTour::save(const QString &fileName)
+{
+    settle();
+    const QString path = QDir(m_options.folder).filePath(fileName);
+    if (!WindowPicture::take(m_window).save(path)) {
+        m_failure = QStringLiteral("cannot write %1").arg(path);
+        return false;
+    }
+    m_saved.append(path);
+    std::printf("demo tour: saved %s\n", qPrintable(path));
+    std::fflush(stdout);
+    return true;
+}
