@@ -561,7 +561,7 @@ private slots:
         QCOMPARE(label("redeemHolding"), QStringLiteral("持有 100 天 · 0.3000%"));
     }
 
-    // A class C fund account buys at the NAV without a fee; its redemption tiers still apply.
+    // A class C fund account buys at the NAV without a fee, whatever subscription rate it keeps.
     void aClassCFundAccountPaysNoSubscriptionFee()
     {
         Account account;
