@@ -237,6 +237,19 @@ private slots:
         QCOMPARE(settings.redeemTiers.first().ratePercent, number(firstRate.toLatin1()));
     }
 
+    // Only the subscription fee goes with class C: the redemption tiers stay the account's.
+    void aClassCAccountKeepsItsRedemptionTiers()
+    {
+        Account account = fundAccount(1.5, QStringLiteral(R"([{"days":30,"rate":0.5},{"days":7,"rate":1.2}])"));
+        account.fundFeeMode = 3;
+
+        const FundFeeSettings settings = FundFeeSettings::of(account);
+
+        QCOMPARE(settings.defaultBuyRate, number("0"));
+        QCOMPARE(daysOf(settings.redeemTiers), (QList<qint64>{7, 30}));
+        QCOMPARE(settings.redeemTiers.first().ratePercent, number("1.2"));
+    }
+
     void buyRates_data()
     {
         QTest::addColumn<std::optional<double>>("subscribeRate");
