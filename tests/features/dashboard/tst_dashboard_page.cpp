@@ -622,6 +622,50 @@ private slots:
             QTRY_COMPARE(rig().server().requestsTo("POST", DashboardPageRig::api(path)).size(), 1);
     }
 
+    // Account management and the trade records are pages of their own on the root navigator, opened by
+    // route; coming back reads the accounts, the figures and the tabs again.
+    void journalPagesOpenByRouteAndReloadOnReturn_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("route");
+        QTest::newRow("账户管理") << "accountListButton" << "账户管理" << "/account/list";
+        QTest::newRow("交易记录") << "tradeRecordsButton" << "交易记录" << "/trade/record";
+    }
+
+    void journalPagesOpenByRouteAndReloadOnReturn()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, text);
+        QFETCH(QString, route);
+        openOnThreeAccounts();
+        Navigator *navigator = Navigator::of(page());
+        QHash<QString, Navigator::RouteBuilder> routes;
+        for (const QString &name : {QStringLiteral("/account/list"), QStringLiteral("/trade/record")}) {
+            routes.insert(name, [name](const QVariant &) {
+                auto *standIn = new QWidget;
+                standIn->setObjectName(name);
+                return standIn;
+            });
+        }
+        navigator->setRoutes(routes);
+        rig().server().clearRequests();
+        auto *entry = page()->findChild<QPushButton *>(button);
+        QVERIFY(entry && entry->isVisible());
+        QCOMPARE(entry->text(), text);
+
+        click(entry);
+
+        QTRY_COMPARE(navigator->currentRouteName(), route);
+        QVERIFY(!page()->isVisible());
+        navigator->pop();
+        QTRY_VERIFY(page()->isVisible());
+        QTRY_COMPARE(enabledAccountListRequests(), 1);
+        QTRY_COMPARE(rig().statisticsRequestsFor(1), 1);
+        for (const char *path : {"/dashboard/positions", "/dashboard/accountAnalysis", "/dashboard/reviewDiaries"})
+            QTRY_VERIFY2(!rig().server().requestsTo("POST", DashboardPageRig::api(path)).isEmpty(), path);
+    }
+
     // A saved edit drops the account's cached lists, reloads every tab, the figures and the list.
     void savedAccountSettingsReloadEverything()
     {

@@ -167,15 +167,28 @@ void AccountListPage::onAccountState()
     const AccountState state = m_bloc->state();
     if (const auto *success = std::get_if<AccountOperationSuccess>(&state)) {
         FloatingNote::show(this, success->message);
-        QTimer::singleShot(0, this, [this] {
-            loadAccounts();
-            m_selectedIds.clear();
-            redraw();
-        });
+        reloadKeeping({});
+    } else if (const auto *deleted = std::get_if<AccountBatchDeleted>(&state)) {
+        if (deleted->failedIds.isEmpty())
+            FloatingNote::show(this, deleted->message);
+        else
+            ErrorHandler::showErrorDialog(this, Failure::business(deleted->message));
+        reloadKeeping(deleted->failedIds);
     } else if (const auto *failure = std::get_if<AccountFailure>(&state)) {
         ErrorHandler::showErrorDialog(this, failure->failure);
     }
     redraw();
+}
+
+// After a change the list is read again; `stillSelected` stay ticked (the accounts a batch could not
+// delete, so that the user can try them again).
+void AccountListPage::reloadKeeping(QList<qint64> stillSelected)
+{
+    QTimer::singleShot(0, this, [this, stillSelected = std::move(stillSelected)] {
+        loadAccounts();
+        m_selectedIds = stillSelected;
+        redraw();
+    });
 }
 
 const QList<Account> *AccountListPage::listedAccounts() const
@@ -261,17 +274,13 @@ void AccountListPage::batchOperate(Operation operation)
     m_bloc->add(AccountBatchUpdateStatusEvent{m_selectedIds, operation == Operation::Enable ? 1 : 0});
 }
 
-// The accounts are disabled first, so that one whose delete fails is at least out of use.
 QCoro::Task<> AccountListPage::confirmBatchDelete()
 {
     QPointer guard(this);
     const bool confirmed = co_await confirmDelete();
     if (!guard || !confirmed || !m_bloc || m_selectedIds.isEmpty())
         co_return;
-    const QList<qint64> ids = m_selectedIds;
-    m_bloc->add(AccountBatchUpdateStatusEvent{ids, 0});
-    for (const qint64 id : ids)
-        m_bloc->add(AccountDeleteEvent{id});
+    m_bloc->add(AccountBatchDeleteEvent{m_selectedIds});
 }
 
 QCoro::Task<> AccountListPage::confirmRowDelete(Account account)

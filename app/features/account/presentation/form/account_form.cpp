@@ -43,6 +43,16 @@ std::optional<QString> trimmedOrNone(const QString &text)
     return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
 }
 
+// No rows is no text, except where the edited account had tiers of that kind: the server keeps a
+// member that a request leaves out, so the user's removal of every row goes as an empty list.
+std::optional<QString> tiersToSend(std::optional<QString> written, const std::optional<Account> &editing,
+                                   std::optional<QString> Account::*stored, FeeTierText::Kind kind)
+{
+    if (written || !editing || FeeTierText::read((*editing).*stored, kind).isEmpty())
+        return written;
+    return FeeTierText::emptyList();
+}
+
 qint64 createTimeOf(const Account &account, qint64 nowMs)
 {
     if (!account.createTime)
@@ -202,8 +212,11 @@ void AccountForm::addFundValues(AccountFormValues &v, const AccountFormTexts &fo
         v.fundSubscribeFlatFee = number(form, AccountField::FundSubscribeFlatFee);
         v.fundFlatFeeThreshold = number(form, AccountField::FundFlatFeeThreshold);
         const bool backendShown = form.fundFeeMode == 2;
-        v.fundBackendRates = FeeTierText::write(form.backendTiers, FeeTierText::Kind::Backend, !backendShown);
-        v.fundRedeemRules = FeeTierText::write(form.redeemTiers, FeeTierText::Kind::Redemption);
+        v.fundBackendRates
+            = tiersToSend(FeeTierText::write(form.backendTiers, FeeTierText::Kind::Backend, !backendShown), editing,
+                          &Account::fundBackendRates, FeeTierText::Kind::Backend);
+        v.fundRedeemRules = tiersToSend(FeeTierText::write(form.redeemTiers, FeeTierText::Kind::Redemption), editing,
+                                        &Account::fundRedeemRules, FeeTierText::Kind::Redemption);
         v.fundServiceRate = number(form, AccountField::FundServiceRate);
         v.fundManageRate = number(form, AccountField::FundManageRate);
         v.fundCustodyRate = number(form, AccountField::FundCustodyRate);

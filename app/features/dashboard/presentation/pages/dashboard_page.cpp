@@ -172,6 +172,8 @@ void DashboardPage::connectTopBars()
     connect(m_topBar, &DashboardTopBar::conditionsClicked, this, [this] { openConditions(); });
     connect(m_topBar, &DashboardTopBar::notebookClicked, this, [this] { openNotebook(); });
     connect(m_topBar, &DashboardTopBar::importClicked, m_importFlow, &ImportDataFlow::open);
+    connect(m_topBar, &DashboardTopBar::tradeRecordsClicked, this,
+            [this] { openJournalPage(QStringLiteral("/trade/record")); });
     connect(m_topBar, &DashboardTopBar::settingsClicked, this,
             [this] { openDialog(new SettingsPage, kSettingsSize); });
     connect(m_topBar, &DashboardTopBar::aboutClicked, this,
@@ -180,6 +182,8 @@ void DashboardPage::connectTopBars()
     connect(m_topBar, &DashboardTopBar::accountClicked, this, &DashboardPage::switchAccount);
     connect(m_topBar, &DashboardTopBar::sortOrderClicked, this, [this] { openAccountOrder(); });
     connect(m_topBar, &DashboardTopBar::accountSettingsClicked, this, [this] { openAccountSettings(); });
+    connect(m_topBar, &DashboardTopBar::accountListClicked, this,
+            [this] { openJournalPage(QStringLiteral("/account/list")); });
     connect(m_topBar, &DashboardTopBar::addAccountClicked, this, [this] { openAddAccount(); });
 
     connect(m_compactTopBar, &DashboardCompactTopBar::notebookClicked, this, [this] { openNotebook(); });
@@ -570,8 +574,25 @@ QCoro::Task<> DashboardPage::openAccountManagement()
     if (!guard)
         co_return;
     co_await reloadSortOrder();
-    if (!guard)
+    if (guard)
+        reloadAfterJournalChanges();
+}
+
+// The account management and trade record pages take the whole window; whatever they changed
+// (accounts, their trades) is read again when the user comes back.
+QCoro::Task<> DashboardPage::openJournalPage(QString route)
+{
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator || !navigator->hasRoute(route))
         co_return;
+    QPointer guard(this);
+    co_await navigator->pushNamed(route);
+    if (guard)
+        reloadAfterJournalChanges();
+}
+
+void DashboardPage::reloadAfterJournalChanges()
+{
     if (m_selectedAccountId)
         BlocRegistry::of(this).get<DashboardBloc>().clearAccountCache(*m_selectedAccountId);
     requestAccountList();

@@ -127,6 +127,14 @@ QWidget *DashboardTopBar::buildSecondRow()
                                         false, ButtonSize::small, rowWidget);
     settings->setObjectName(QStringLiteral("accountSettingsButton"));
     row->addWidget(settings);
+    auto *manage = new PlatformButton(QStringLiteral("账户管理"), [this] { emit accountListClicked(); }, false,
+                                      ButtonSize::small, rowWidget);
+    manage->setObjectName(QStringLiteral("accountListButton"));
+    row->addWidget(manage);
+    auto *trades = new PlatformButton(QStringLiteral("交易记录"), [this] { emit tradeRecordsClicked(); }, false,
+                                      ButtonSize::small, rowWidget);
+    trades->setObjectName(QStringLiteral("tradeRecordsButton"));
+    row->addWidget(trades);
     auto *add = new PlatformButton(QStringLiteral("添加账户"), [this] { emit addAccountClicked(); }, true,
                                    ButtonSize::small, rowWidget);
     add->setObjectName(QStringLiteral("addAccountButton"));
