@@ -177,7 +177,7 @@ private slots:
 
         emit actionBar->tabRefreshRequested(index);
         // A reload known to send, after which the one above has been handled.
-        emit actionBar->statisticsReloadRequested();
+        emit actionBar->accountDataChanged(accountId);
 
         // The analysis tab reads the statistics itself too, and the profit calendar with GET requests.
         QTRY_VERIFY(rig().statisticsRequestsFor(accountId) >= 1);

@@ -659,25 +659,33 @@ QCoro::Task<> PositionPage::openDividend(StockPosition position)
         co_return;
     loadPositions();
     loadDividendRecords(true);
+    emit changed();
 }
 
 QCoro::Task<> PositionPage::openStopLoss(StockPosition position)
 {
     QPointer guard(this);
     const bool saved = co_await StopLossDialog::open(this, ApiService(), position);
-    if (guard && saved)
-        loadPositions();
+    if (!guard || !saved)
+        co_return;
+    loadPositions();
+    emit changed();
 }
 
 // The trades go with the stock they were loaded for, none when its row was never expanded.
 QCoro::Task<> PositionPage::openKLineChart(StockPosition position)
 {
+    QPointer guard(this);
     StockChartHandOver::KLineChart chart{.stockCode = position.stockCode,
                                          .stockName = position.stockName,
                                          .accountId = m_accountId,
                                          .trades = m_trades.trades(position.stockCode),
                                          .position = position};
-    co_await StockChartHandOver::openKLineChart(this, std::move(chart));
+    const bool imported = co_await StockChartHandOver::openKLineChart(this, std::move(chart));
+    if (!guard || !imported)
+        co_return;
+    loadPositions();
+    emit changed();
 }
 
 QCoro::Task<> PositionPage::openPrediction(StockPosition position)

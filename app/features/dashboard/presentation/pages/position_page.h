@@ -35,7 +35,8 @@ class TableCellGestures;
 // A row expands to the trades of its stock, loaded once through the bloc and kept under the stock's
 // code, so that they stay with the stock when the rows move. The code opens the outside quote chart,
 // the name the k-line chart, a long press on either the stop-loss dialog, and a right click the menu of
-// trades, stop-loss, chart and dividend; every dialog that saved makes the tab reload.
+// trades, stop-loss, chart and dividend; every dialog that saved makes the tab reload and is reported
+// as a change of the account.
 class PositionPage : public QWidget
 {
     Q_OBJECT
@@ -65,7 +66,8 @@ public:
     std::chrono::milliseconds reportInterval() const;
 
 signals:
-    // A dialog opened from the tab saved a trade; the main screen reloads its statistics.
+    // A dialog opened from the tab saved a change of the account's data (a trade, a dividend, a
+    // stop-loss, trades imported from the chart); the main screen reloads its statistics.
     void changed();
 
 protected:
