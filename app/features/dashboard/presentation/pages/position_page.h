@@ -79,7 +79,8 @@ private:
     void startUnderRoot();
     QList<AdaptiveTableColumn<StockPosition>> tableColumns();
     void loadPositions();
-    QCoro::Task<> loadDividendRecords(bool forceRefresh = false);
+    // Marks the positions of `ids` that have dividend records.
+    QCoro::Task<> loadDividendRecords(QList<qint64> ids);
     QCoro::Task<> readManualOrder();
     void reportPositionsToServer();
 
@@ -149,7 +150,8 @@ private:
     bool m_readingOrder = false;
     std::optional<Placeholder> m_placeholder;
     QString m_placeholderMessage;
-    bool m_dividendLoaded = false;
+    // The markers are read once, for the first positions the page shows, and again after a dividend.
+    bool m_dividendsWanted = true;
 
     QTimer m_refreshTimer;
     QTimer m_reportTimer;
