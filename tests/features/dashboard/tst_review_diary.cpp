@@ -295,6 +295,8 @@ void ReviewDiaryTest::chipsShowTheCurrentIndicatorsGreyedAsStored()
     openTab(12);
     QTRY_COMPARE(cards().size(), 1);
     QTRY_COMPARE(cards().value(0) ? cards().value(0)->findChildren<ReviewIndicatorTag *>().size() : 0, 4);
+    // The indicators and the impulse flags come from one positions request.
+    QCOMPARE(server().requestsTo("POST", positionsPath).size(), 1);
     const QList<QWidget *> chips = cards().first()->findChildren<QWidget *>("suggestionChip");
     QCOMPARE(chips.size(), 3);
     QList<ReviewIndicatorTag *> tags = chips.at(0)->findChildren<ReviewIndicatorTag *>();
