@@ -207,39 +207,21 @@ class StatisticsAfterChangesTest : public QObject
         const qint64 stock = kChangesStock;
         const qint64 fund = kChangesFund;
         switch (change) {
-        case AccountChange::Dividend: {
+        case AccountChange::Dividend:
             chooseFromHoldingMenu(QStringLiteral("录入除权"));
-            QWidget *dialog = nullptr;
-            QTRY_VERIFY((dialog = shownOf<QWidget>(QStringLiteral("DividendEntryDialog"))));
-            dialog->findChild<QLineEdit *>("amountField")->setText(QStringLiteral("150"));
-            changeTheServersFigures(stock);
-            QTest::mouseClick(dialog->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
-            return;
-        }
-        case AccountChange::StopLoss: {
+            return typeThenPress({"DividendEntryDialog", "amountField", "150", "confirmButton"}, stock);
+        case AccountChange::StopLoss:
             chooseFromHoldingMenu(QStringLiteral("设置止损提醒"));
-            QWidget *dialog = nullptr;
-            QTRY_VERIFY((dialog = shownOf<QWidget>(QStringLiteral("StopLossDialog"))));
-            dialog->findChild<QLineEdit *>("priceField")->setText(QStringLiteral("9.5"));
-            changeTheServersFigures(stock);
-            QTest::mouseClick(dialog->findChild<QPushButton *>("saveButton"), Qt::LeftButton);
-            return;
-        }
+            return typeThenPress({"StopLossDialog", "priceField", "9.5", "saveButton"}, stock);
         case AccountChange::SellFromAHolding:
             chooseFromHoldingMenu(QStringLiteral("卖出"));
             return acceptTrade(stock);
         case AccountChange::Buy:
             clickAction(0);
             return acceptTrade(stock);
-        case AccountChange::Transfer: {
+        case AccountChange::Transfer:
             clickAction(2);
-            QWidget *dialog = nullptr;
-            QTRY_VERIFY((dialog = shownOf<QWidget>(QStringLiteral("TransferInOutDialog"))));
-            QTest::keyClicks(dialog->findChild<QLineEdit *>("amountField"), "50");
-            changeTheServersFigures(stock);
-            QTest::mouseClick(dialog->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
-            return;
-        }
+            return typeThenPress({"TransferInOutDialog", "amountField", "50", "confirmButton"}, stock);
         case AccountChange::TradesImportedFromTheChart: {
             chooseFromHoldingMenu(QStringLiteral("查看K线图"));
             StockChartDialog *chart = nullptr;
@@ -289,6 +271,24 @@ class StatisticsAfterChangesTest : public QObject
             return;
         }
         }
+    }
+
+    struct DialogEntry
+    {
+        const char *dialog;
+        const char *field;
+        const char *text;
+        const char *button;
+    };
+
+    // Types into the field of the dialog as it opens and presses its button.
+    void typeThenPress(const DialogEntry &entry, qint64 accountId)
+    {
+        QWidget *dialog = nullptr;
+        QTRY_VERIFY((dialog = shownOf<QWidget>(QLatin1String(entry.dialog))));
+        QTest::keyClicks(dialog->findChild<QLineEdit *>(QLatin1String(entry.field)), entry.text);
+        changeTheServersFigures(accountId);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QLatin1String(entry.button)), Qt::LeftButton);
     }
 
     void acceptTrade(qint64 accountId)
