@@ -33,6 +33,11 @@ std::optional<AccountDataCache::Entry> AccountDataCache::get(qint64 accountId)
     return *found;
 }
 
+void AccountDataCache::forget(qint64 accountId)
+{
+    m_entries.remove(accountId);
+}
+
 void AccountDataCache::clear()
 {
     m_entries.clear();

@@ -9,7 +9,8 @@
 #include <optional>
 
 // The last statistics fetched for each account, kept for 10 minutes so that switching accounts
-// shows figures at once while fresh ones load. Entries leave only when found expired or replaced.
+// shows figures at once while fresh ones load. Entries leave when found expired, replaced, or forgotten
+// because the account's figures changed on the server.
 class AccountDataCache
 {
 public:
@@ -30,6 +31,8 @@ public:
     std::optional<AccountStatistics> statsOf(qint64 accountId);
     // The still valid entry; an expired one is removed on the way.
     std::optional<Entry> get(qint64 accountId);
+    // Forgets the account's entry: its figures are no longer the server's.
+    void forget(qint64 accountId);
     // Forgets every account's entry.
     void clear();
 

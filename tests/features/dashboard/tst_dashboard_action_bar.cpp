@@ -340,7 +340,7 @@ void TestDashboardActionBar::savedSellShowsAdjustmentsAndReloads()
     selectAccount(12);
     QSignalSpy tabs(m_bar, &DashboardActionBar::tabSelectionRequested);
     QSignalSpy refreshes(m_bar, &DashboardActionBar::tabRefreshRequested);
-    QSignalSpy statistics(m_bar, &DashboardActionBar::statisticsReloadRequested);
+    QSignalSpy statistics(m_bar, &DashboardActionBar::accountDataChanged);
     click(1);
     QTRY_VERIFY(selector() && selector()->isVisible());
 
@@ -372,7 +372,7 @@ void TestDashboardActionBar::buyReloadsOnlyAfterASave()
     loadPositionsOf(12);
     selectAccount(12);
     QSignalSpy tabs(m_bar, &DashboardActionBar::tabSelectionRequested);
-    QSignalSpy statistics(m_bar, &DashboardActionBar::statisticsReloadRequested);
+    QSignalSpy statistics(m_bar, &DashboardActionBar::accountDataChanged);
 
     click(0);
 
@@ -412,7 +412,7 @@ void TestDashboardActionBar::savedTransferShowsCashRecordsAndReloads()
     selectAccount(12);
     QSignalSpy tabs(m_bar, &DashboardActionBar::tabSelectionRequested);
     QSignalSpy refreshes(m_bar, &DashboardActionBar::tabRefreshRequested);
-    QSignalSpy statistics(m_bar, &DashboardActionBar::statisticsReloadRequested);
+    QSignalSpy statistics(m_bar, &DashboardActionBar::accountDataChanged);
 
     click(2);
 
@@ -441,7 +441,7 @@ void TestDashboardActionBar::closedTransferReloadsNothing()
 {
     selectAccount(12);
     QSignalSpy tabs(m_bar, &DashboardActionBar::tabSelectionRequested);
-    QSignalSpy statistics(m_bar, &DashboardActionBar::statisticsReloadRequested);
+    QSignalSpy statistics(m_bar, &DashboardActionBar::accountDataChanged);
     click(2);
     QTRY_VERIFY(m_window->findChild<TransferInOutDialog *>());
 
@@ -475,7 +475,7 @@ void TestDashboardActionBar::fundTradeReloadsAfterASave()
                                FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", 1200}, {"date", 20260305}}));
     m_fixture.server->setReply("POST", tradePath, FakeReply::envelope(true));
     selectAccount(30, true);
-    QSignalSpy statistics(m_bar, &DashboardActionBar::statisticsReloadRequested);
+    QSignalSpy statistics(m_bar, &DashboardActionBar::accountDataChanged);
 
     click(place);
 
@@ -498,10 +498,12 @@ void TestDashboardActionBar::fundTradeReloadsAfterASave()
     QCOMPARE(m_fixture.server->requestsTo("POST", tradePath).size(), saved ? 1 : 0);
 }
 
+// The plan list tells nothing of what it saved: the open tab and the figures are read again after it.
 void TestDashboardActionBar::investmentPlansRefreshTheOpenTab()
 {
     selectAccount(30, true);
     QSignalSpy refreshes(m_bar, &DashboardActionBar::openTabRefreshRequested);
+    QSignalSpy changes(m_bar, &DashboardActionBar::accountDataChanged);
 
     click(2);
 
@@ -510,6 +512,8 @@ void TestDashboardActionBar::investmentPlansRefreshTheOpenTab()
     QVERIFY(refreshes.isEmpty());
     plans->reject();
     QTRY_COMPARE(refreshes.count(), 1);
+    QTRY_COMPARE(changes.count(), 1);
+    QCOMPARE(changes.first().first().toLongLong(), 30);
 }
 
 void TestDashboardActionBar::todaysReviewLookUp_data()

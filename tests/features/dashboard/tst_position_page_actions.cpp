@@ -530,10 +530,10 @@ private slots:
         QCOMPARE(m_rig.fixture.server->requestsTo("POST", kStopLossPath).first().rawQuery,
                  QStringLiteral("positionId=5"));
         QTRY_VERIFY(m_rig.positionRequests() > before);
-        QCOMPARE(changed.size(), 0);
+        QCOMPARE(changed.size(), 1);
     }
 
-    // A dividend reloads the positions and the dividend markers, not the main screen's figures.
+    // A dividend reloads the positions and the dividend markers, and the main screen's figures.
     void aSavedDividendReloadsPositionsAndMarkers()
     {
         m_rig.servePositions(QJsonArray{PositionPageRig::position(5, "600519")});
@@ -559,7 +559,7 @@ private slots:
         QCOMPARE(sent.value("positionId").toInteger(), 5);
         QCOMPARE(sent.value("accountId").toInteger(), PositionPageRig::accountId);
         QTRY_COMPARE(markerCount(), 1);
-        QCOMPARE(changed.size(), 0);
+        QCOMPARE(changed.size(), 1);
     }
 
 private:

@@ -81,6 +81,8 @@ private slots:
     void headersTakeTheSentimentsColours();
     void chipsShowTheCurrentIndicatorsGreyedAsStored();
     void emptyAndFailedLoads();
+    void anUnreadableReviewIsLeftOut_data();
+    void anUnreadableReviewIsLeftOut();
     void anotherAccountsListNeverShows();
 
     void newReviewStartsFromTodaysMarketOnlyWhereUntouched();
@@ -293,6 +295,8 @@ void ReviewDiaryTest::chipsShowTheCurrentIndicatorsGreyedAsStored()
     openTab(12);
     QTRY_COMPARE(cards().size(), 1);
     QTRY_COMPARE(cards().value(0) ? cards().value(0)->findChildren<ReviewIndicatorTag *>().size() : 0, 4);
+    // The indicators and the impulse flags come from one positions request.
+    QCOMPARE(server().requestsTo("POST", positionsPath).size(), 1);
     const QList<QWidget *> chips = cards().first()->findChildren<QWidget *>("suggestionChip");
     QCOMPARE(chips.size(), 3);
     QList<ReviewIndicatorTag *> tags = chips.at(0)->findChildren<ReviewIndicatorTag *>();
@@ -323,6 +327,45 @@ void ReviewDiaryTest::emptyAndFailedLoads()
     server().setReply("POST", diariesPath, FakeReply::envelope(QJsonArray{reviewJson(5, 13, 20240105, "平稳")}));
     other->findChild<QPushButton *>("reloadButton")->click();
     QTRY_COMPARE(other->cards().size(), 1);
+}
+
+void ReviewDiaryTest::anUnreadableReviewIsLeftOut_data()
+{
+    QTest::addColumn<QJsonObject>("unreadable");
+    QJsonObject review = reviewJson(2, 12, 20240104, "平稳");
+    for (const char *member : {"userId", "partitionKey", "createTime", "isDeleted", "marketSentiment"}) {
+        QJsonObject missing = review;
+        missing.remove(QLatin1String(member));
+        QTest::addRow("without %s", member) << missing;
+    }
+    QJsonObject wrongType = review;
+    wrongType.insert("isPublic", "否");
+    QTest::newRow("isPublic as text") << wrongType;
+    QJsonObject badSuggestions = review;
+    badSuggestions.insert("stockSuggestions", "[1, 2");
+    QTest::newRow("suggestions not JSON") << badSuggestions;
+    QJsonObject suggestionOfNumbers = review;
+    suggestionOfNumbers.insert("stockSuggestions", QJsonArray{7});
+    QTest::newRow("a suggestion that is no object") << suggestionOfNumbers;
+}
+
+// A review the client cannot read is left out: the others stay on the tab, and alone it leaves the tab
+// without reviews rather than failed.
+void ReviewDiaryTest::anUnreadableReviewIsLeftOut()
+{
+    QFETCH(QJsonObject, unreadable);
+    m_reviews = {reviewJson(3, 12, 20240105, "平稳"), unreadable, reviewJson(1, 12, 20240103, "贪婪")};
+    ReviewDiaryPage *page = openTab(12);
+    QTRY_COMPARE(page->cards().size(), 2);
+    QCOMPARE(page->cards().at(0)->property("reviewId").toLongLong(), 3);
+    QCOMPARE(page->cards().at(1)->property("reviewId").toLongLong(), 1);
+
+    unreadable.insert("accountId", 13);
+    m_reviews = {unreadable};
+    page = openTab(13);
+
+    QTRY_VERIFY(page->findChild<QWidget *>("reviewEmpty")->isVisible());
+    QVERIFY(!page->findChild<QLabel *>("reviewError")->isVisible());
 }
 
 // Until the bloc answers for this account, another account's list never shows.

@@ -459,13 +459,14 @@ private slots:
         QCOMPARE(prices.at(1).text, QString::number(frame.maxY, 'f', 2));
 
         const auto dates = KLineChartPainter::dateLabels(frame, state.display().dates, state.period(),
-                                                         state.window().count(), KLineChartState::dateBandHeight,
-                                                         10, bounds);
+                                                         state.window(), KLineChartState::dateBandHeight, 10, bounds);
         QVERIFY(dates.size() >= 2);
         QVERIFY(inside(dates, bounds));
         QVERIFY(!touch(dates));
-        QCOMPARE(dates.first().text, KLineAxis::dateLabel(state.display().dates, frame.minX, state.period()));
-        QCOMPARE(dates.last().text, KLineAxis::dateLabel(state.display().dates, frame.maxX, state.period()));
+        const QList<QDate> &shown = state.display().dates;
+        QCOMPARE(dates.first().text, KLineAxis::dateText(shown.at(state.window().start()), state.period()));
+        QCOMPARE(dates.last().text,
+                 KLineAxis::dateText(shown.at(state.window().lastIndex(state.size())), state.period()));
     }
 
     // The highest price is written on the area's top edge: its label must start below it, whole.

@@ -31,6 +31,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 constexpr int kWidestWidth = 1000;
@@ -110,11 +112,16 @@ QSize StockChartDialog::sizeFor(QSize window)
     return {width, height};
 }
 
-QCoro::Task<> StockChartDialog::open(QWidget *context, Arguments arguments)
+QCoro::Task<bool> StockChartDialog::open(QWidget *context, Arguments arguments)
 {
     auto *dialog = new StockChartOverlay(context);
-    dialog->setPanel(new StockChartDialog(std::move(arguments)));
+    auto *chart = new StockChartDialog(std::move(arguments));
+    // The chart goes with the overlay when it closes; the flag outlives both.
+    const auto imported = std::make_shared<bool>(false);
+    connect(chart, &StockChartDialog::tradesImported, chart, [imported] { *imported = true; });
+    dialog->setPanel(chart);
     co_await dialog->showForResult();
+    co_return *imported;
 }
 
 QWidget *StockChartDialog::buildTitleBar()
@@ -345,5 +352,6 @@ QCoro::Task<> StockChartDialog::openTradeImport()
     const QVariant imported = co_await pushPageOrDialog(this, page);
     if (!guard || !imported.toBool())
         co_return;
+    emit tradesImported();
     m_loader->reloadAfterImport();
 }

@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -502,13 +503,24 @@ void ClosedPositionPage::onCellTapped(int row, int column)
         QuoteChartOpener::open(this, position.stockCode);
         return;
     }
-    if (column == Name) {
-        StockChartHandOver::openKLineChart(this, {.stockCode = position.stockCode,
-                                                  .stockName = position.stockName,
-                                                  .accountId = m_accountId,
-                                                  .trades = m_trades.trades(position.stockCode),
-                                                  .position = std::nullopt});
-    }
+    if (column == Name)
+        openKLineChart(position);
+}
+
+QCoro::Task<> ClosedPositionPage::openKLineChart(ClosedPosition position)
+{
+    QPointer guard(this);
+    StockChartHandOver::KLineChart chart{.stockCode = position.stockCode,
+                                         .stockName = position.stockName,
+                                         .accountId = m_accountId,
+                                         .trades = m_trades.trades(position.stockCode),
+                                         .position = std::nullopt};
+    const bool imported = co_await StockChartHandOver::openKLineChart(this, std::move(chart));
+    if (!guard || !imported)
+        co_return;
+    if (DashboardBloc *bloc = m_link->bloc())
+        bloc->add(FetchClosedPositions{m_accountId});
+    emit changed();
 }
 
 QString ClosedPositionPage::toolTipAt(QPoint viewportPosition) const

@@ -147,12 +147,14 @@ void DashboardPage::buildContent()
     m_body->addWidget(m_main);
     static_cast<QVBoxLayout *>(layout())->addWidget(m_body, 1);
 
-    const auto reloadSelected = [this] {
+    // Every part that saved a change of an account's data on the server reports it here, and the
+    // header follows the server's figures of that account.
+    connect(m_tabView, &AccountTabView::accountDataChanged, m_statistics, &StatisticsLoader::reloadChanged);
+    connect(m_actionBar, &DashboardActionBar::accountDataChanged, m_statistics, &StatisticsLoader::reloadChanged);
+    connect(m_tabView, &AccountTabView::statisticsReloadRequested, this, [this] {
         if (m_selectedAccountId)
             loadAccountStatistics(*m_selectedAccountId);
-    };
-    connect(m_tabView, &AccountTabView::statisticsReloadRequested, this, reloadSelected);
-    connect(m_actionBar, &DashboardActionBar::statisticsReloadRequested, this, reloadSelected);
+    });
     connect(m_actionBar, &DashboardActionBar::tabSelectionRequested, m_tabView,
             &AccountTabView::setCurrentIndex);
     connect(m_actionBar, &DashboardActionBar::tabRefreshRequested, this, &DashboardPage::refreshSpecificTab);
@@ -161,9 +163,7 @@ void DashboardPage::buildContent()
 
     m_importFlow = new ImportDataFlow(this, [this] { return selectedAccountFacts(); });
     connect(m_importFlow, &ImportDataFlow::accountListReloadRequested, this, &DashboardPage::requestAccountList);
-    connect(m_importFlow, &ImportDataFlow::statisticsReloadRequested, this,
-            [this](qint64 accountId) { loadAccountStatistics(accountId); });
-    connect(m_importFlow, &ImportDataFlow::selectedStatisticsReloadRequested, this, reloadSelected);
+    connect(m_importFlow, &ImportDataFlow::accountDataChanged, m_statistics, &StatisticsLoader::reloadChanged);
     connectTopBars();
 }
 
@@ -548,7 +548,7 @@ QCoro::Task<> DashboardPage::openAccountSettings()
         const qint64 accountId = *m_selectedAccountId;
         BlocRegistry::of(this).get<DashboardBloc>().clearAccountCache(accountId);
         refreshAllTabs();
-        loadAccountStatistics(accountId);
+        m_statistics->reloadChanged(accountId);
     }
     requestAccountList();
 }
@@ -598,7 +598,7 @@ void DashboardPage::reloadAfterJournalChanges()
     requestAccountList();
     refreshAllTabs();
     if (m_selectedAccountId)
-        loadAccountStatistics(*m_selectedAccountId);
+        m_statistics->reloadChanged(*m_selectedAccountId);
 }
 
 QCoro::Task<> DashboardPage::showAccountOverview()

@@ -38,6 +38,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -70,6 +71,15 @@ QList<QVariantMap> positionMaps(const QList<StockPosition> &positions)
                      {QStringLiteral("holdQuantity"), position.holdQuantity}});
     }
     return maps;
+}
+
+QList<qint64> positionIds(const QList<StockPosition> &positions)
+{
+    QList<qint64> ids;
+    ids.reserve(positions.size());
+    for (const StockPosition &position : positions)
+        ids.append(position.id);
+    return ids;
 }
 
 // The detail area under an expanded row, inset as the trades are.
@@ -222,9 +232,10 @@ void PositionPage::startUnderRoot()
     m_started = true;
     m_bloc = &registry->get<DashboardBloc>();
     connect(m_bloc, &BlocBase::stateChanged, this, &PositionPage::onStateChanged);
-    draw(m_bloc->state());
+    // Asked for before the bloc's current state is drawn, which would ask for them itself while it
+    // knows of no positions of the account.
     loadPositions();
-    loadDividendRecords();
+    draw(m_bloc->state());
     m_refreshTimer.start();
     m_reportTimer.start();
 }
@@ -237,24 +248,15 @@ void PositionPage::loadPositions()
     m_bloc->add(FetchPositions{m_accountId});
 }
 
-QCoro::Task<> PositionPage::loadDividendRecords(bool forceRefresh)
+// The ids are those of the positions the bloc delivered: reading the positions once more for them
+// would send the account's positions request twice.
+QCoro::Task<> PositionPage::loadDividendRecords(QList<qint64> ids)
 {
-    if (m_dividendLoaded && !forceRefresh)
-        co_return;
     QPointer guard(this);
     const ApiService api;
-    const auto raw = co_await api.getPositionsRaw(m_accountId);
-    if (!guard || !raw)
-        co_return;
-    QList<qint64> ids;
     std::vector<QCoro::Task<ApiResult<QList<QJsonObject>>>> lists;
-    for (const QJsonObject &position : *raw) {
-        const QJsonValue id = position.value(QStringLiteral("id"));
-        if (!id.isDouble())
-            continue;
-        ids.append(id.toInteger());
-        lists.push_back(api.getDividendList(ids.constLast()));
-    }
+    for (const qint64 id : ids)
+        lists.push_back(api.getDividendList(id));
     // All requests are under way; a failure of any one leaves the markers as they were.
     QSet<qint64> marked;
     bool failed = false;
@@ -266,7 +268,6 @@ QCoro::Task<> PositionPage::loadDividendRecords(bool forceRefresh)
     }
     if (!guard || failed)
         co_return;
-    m_dividendLoaded = true;
     m_columns.setDividendPositionIds(marked);
     refreshCells();
 }
@@ -386,6 +387,8 @@ void PositionPage::showPositions(const QList<StockPosition> &rows)
         codes.insert(position.stockCode);
     m_trades.keepOnly(codes);
     readManualOrder();
+    if (std::exchange(m_dividendsWanted, false))
+        loadDividendRecords(positionIds(rows));
     render();
 }
 
@@ -658,26 +661,34 @@ QCoro::Task<> PositionPage::openDividend(StockPosition position)
     if (!guard || !saved.toBool())
         co_return;
     loadPositions();
-    loadDividendRecords(true);
+    loadDividendRecords(positionIds(m_loadedRows));
+    emit changed();
 }
 
 QCoro::Task<> PositionPage::openStopLoss(StockPosition position)
 {
     QPointer guard(this);
     const bool saved = co_await StopLossDialog::open(this, ApiService(), position);
-    if (guard && saved)
-        loadPositions();
+    if (!guard || !saved)
+        co_return;
+    loadPositions();
+    emit changed();
 }
 
 // The trades go with the stock they were loaded for, none when its row was never expanded.
 QCoro::Task<> PositionPage::openKLineChart(StockPosition position)
 {
+    QPointer guard(this);
     StockChartHandOver::KLineChart chart{.stockCode = position.stockCode,
                                          .stockName = position.stockName,
                                          .accountId = m_accountId,
                                          .trades = m_trades.trades(position.stockCode),
                                          .position = position};
-    co_await StockChartHandOver::openKLineChart(this, std::move(chart));
+    const bool imported = co_await StockChartHandOver::openKLineChart(this, std::move(chart));
+    if (!guard || !imported)
+        co_return;
+    loadPositions();
+    emit changed();
 }
 
 QCoro::Task<> PositionPage::openPrediction(StockPosition position)

@@ -66,8 +66,7 @@ ReviewDiaryPage::ReviewDiaryPage(qint64 accountId, ApiService api, QWidget *pare
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_views);
     showView(View::Spinner);
-    loadBuyIndicators();
-    loadImpulseBuyMap();
+    loadPositionMarks();
 }
 
 QWidget *ReviewDiaryPage::buildErrorView()
@@ -213,23 +212,18 @@ void ReviewDiaryPage::showView(View view)
     m_views->setCurrentIndex(int(view));
 }
 
-QCoro::Task<> ReviewDiaryPage::loadBuyIndicators()
-{
-    QPointer guard(this);
-    const QMap<QString, QStringList> indicators = co_await m_api.getStockBuyIndicators(m_accountId);
-    if (!guard || indicators.isEmpty())
-        co_return;
-    m_buyIndicators = indicators;
-    if (!m_diaries.isEmpty())
-        buildCards();
-}
-
-QCoro::Task<> ReviewDiaryPage::loadImpulseBuyMap()
+QCoro::Task<> ReviewDiaryPage::loadPositionMarks()
 {
     QPointer guard(this);
     const ApiResult<QList<QJsonObject>> positions = co_await m_api.getPositionsRaw(m_accountId);
     if (!guard || !positions)
         co_return;
+    // Read from the positions given: no request of its own.
+    const QMap<QString, QStringList> indicators = co_await m_api.getStockBuyIndicators(m_accountId, *positions);
+    if (!guard)
+        co_return;
+    if (!indicators.isEmpty())
+        m_buyIndicators = indicators;
     m_impulse = ReviewMarks::impulseFlags(*positions);
     if (!m_diaries.isEmpty())
         buildCards();

@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -263,26 +264,26 @@ void AccountTabView::showTab(int index)
 QWidget *AccountTabView::createPage(int index)
 {
     const qint64 accountId = *m_facts.accountId;
+    // A page belongs to one account, so its changes are that account's whatever is selected later.
+    const auto reportChanges = [this, accountId](auto *page) {
+        connect(page, &std::remove_pointer_t<decltype(page)>::changed, this,
+                [this, accountId] { emit accountDataChanged(accountId); });
+        return page;
+    };
     if (index == 0 && m_facts.isFund)
-        return new FundPositionPage(accountId, m_facts.accountName, ApiService());
-    if (index == 0) {
-        auto *positions = new PositionPage(accountId, m_facts.availableCash, m_facts.isMargin,
-                                           m_facts.currencySymbol, m_facts.etfFeeEnabled, false);
-        connect(positions, &PositionPage::changed, this, &AccountTabView::statisticsReloadRequested);
-        return positions;
-    }
+        return reportChanges(new FundPositionPage(accountId, m_facts.accountName, ApiService()));
+    if (index == 0)
+        return reportChanges(new PositionPage(accountId, m_facts.availableCash, m_facts.isMargin,
+                                              m_facts.currencySymbol, m_facts.etfFeeEnabled, false));
     if (index == 1)
         return new AnalysisPage(accountId, m_facts.accountType);
     const QString title = m_tabBar->tabText(index);
-    if (title == QStringLiteral("调仓记录")) {
-        auto *adjustments = new AdjustmentPage(accountId, m_facts.isFund);
-        connect(adjustments, &AdjustmentPage::changed, this, &AccountTabView::statisticsReloadRequested);
-        return adjustments;
-    }
+    if (title == QStringLiteral("调仓记录"))
+        return reportChanges(new AdjustmentPage(accountId, m_facts.isFund));
     if (title == QStringLiteral("资金记录"))
         return new FundRecordPage(accountId);
     if (title == QStringLiteral("已清仓股票") || title == QStringLiteral("已清仓基金"))
-        return new ClosedPositionPage(accountId);
+        return reportChanges(new ClosedPositionPage(accountId));
     if (title == kReviewDiary)
         return new ReviewDiaryPage(accountId);
     return new PlaceholderPage(title);

@@ -193,7 +193,7 @@ QCoro::Task<> DashboardActionBar::trade(BuySellDialogInputs inputs)
         co_return;
     bloc().add(FetchPositions{accountId});
     bloc().add(FetchClosedPositions{accountId});
-    emit statisticsReloadRequested();
+    emit accountDataChanged(accountId);
 }
 
 QCoro::Task<> DashboardActionBar::transfer(DashboardAccountFacts facts)
@@ -206,7 +206,7 @@ QCoro::Task<> DashboardActionBar::transfer(DashboardAccountFacts facts)
     emit tabSelectionRequested(fundRecordsTab);
     emit tabRefreshRequested(fundRecordsTab);
     if (guard)
-        emit statisticsReloadRequested();
+        emit accountDataChanged(*facts.accountId);
 }
 
 // A redemption offers the holdings the bloc last delivered for the account (none when they cannot load).
@@ -225,16 +225,20 @@ QCoro::Task<> DashboardActionBar::fundTrade(DashboardAccountFacts facts, int tra
     if (!guard || saved != true)
         co_return;
     bloc().add(FetchPositions{*facts.accountId});
-    emit statisticsReloadRequested();
+    emit accountDataChanged(*facts.accountId);
 }
 
-// Whatever the plan list did, the open tab is refreshed after it.
+// The plan list saves as it goes and says nothing of it: whatever it did, the open tab and the
+// account's figures are read again after it.
 QCoro::Task<> DashboardActionBar::fundPlans(DashboardAccountFacts facts)
 {
     QPointer guard(this);
     co_await FundDipListDialog::open(this, *facts.accountId, ApiService());
+    if (!guard)
+        co_return;
+    emit openTabRefreshRequested();
     if (guard)
-        emit openTabRefreshRequested();
+        emit accountDataChanged(*facts.accountId);
 }
 
 QCoro::Task<> DashboardActionBar::reviewDiary(DashboardAccountFacts facts)

@@ -28,6 +28,13 @@ void StatisticsLoader::load(qint64 accountId, bool silent)
     run({accountId, silent});
 }
 
+void StatisticsLoader::reloadChanged(qint64 accountId)
+{
+    AccountDataCache::instance().forget(accountId);
+    if (accountId == m_selected)
+        load(accountId);
+}
+
 void StatisticsLoader::reset()
 {
     m_statistics.reset();

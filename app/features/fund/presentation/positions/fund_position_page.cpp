@@ -495,6 +495,7 @@ QCoro::Task<> FundPositionPage::changeBuyTime(StockPosition position)
     m_firstBuyOverrides.insert(position.stockCode, firstBuy);
     render();
     loadPositions();
+    emit changed();
 }
 
 // The compact detail page is built elsewhere; until it is, a placeholder naming it stands in, carrying
@@ -515,6 +516,7 @@ QCoro::Task<> FundPositionPage::openFundDetail(QString code, QString name)
     m_firstBuyOverrides.remove(code);
     loadPositions();
     render();
+    emit changed();
 }
 
 QCoro::Task<> FundPositionPage::showNavChart(StockPosition position)
@@ -533,11 +535,13 @@ QCoro::Task<> FundPositionPage::openFundTrade(StockPosition position, int tradeT
         options.positions = m_loaded;
     QCoro::Task<std::optional<bool>> trading
         = showFundTrade(this, m_accountId, m_accountName, m_api, tradeType, std::move(options));
-    co_await std::move(trading);
+    const std::optional<bool> recorded = co_await std::move(trading);
     if (!guard)
         co_return;
     loadPositions();
     render();
+    if (recorded == true)
+        emit changed();
 }
 
 QCoro::Task<> FundPositionPage::openPlans(StockPosition position)
@@ -549,4 +553,5 @@ QCoro::Task<> FundPositionPage::openPlans(StockPosition position)
         co_return;
     loadPositions();
     render();
+    emit changed();
 }

@@ -29,7 +29,8 @@ class FluentTable;
 //
 // The rows come from the application-wide DashboardBloc: only this account's positions states are
 // drawn, and another tab's state leaves the tab as it is. The tab reloads at its start, on a pull, and
-// after every first-buy change, detail page and menu action; it has no timer.
+// after every first-buy change, detail page and menu action; it has no timer. Each of those that may
+// have changed the account's data on the server is reported by `changed`.
 class FundPositionPage : public QWidget
 {
     Q_OBJECT
@@ -49,6 +50,11 @@ public:
     FluentTable<StockPosition> *table() const { return m_table; }
     bool isExpanded(const QString &code) const { return m_expanded.contains(code); }
     QString holdDaysText(const StockPosition &position) const;
+
+signals:
+    // A saved trade or first-buy day, or a closed plan list or detail page (both save as they go and
+    // say nothing): the account's figures may differ now.
+    void changed();
 
 protected:
     bool event(QEvent *event) override;
