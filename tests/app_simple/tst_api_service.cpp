@@ -60,6 +60,8 @@ private slots:
     void textDecodings_data();
     void textDecodings();
     void headersWithAndWithoutToken();
+    void aTokenThatIsNotOneLineOfTextIsNone_data();
+    void aTokenThatIsNotOneLineOfTextIsNone();
     void operationsNeedingTokenDoNotSend();
     void queriesAreWrittenInOrder();
     void queryValuesStayOneValue();
@@ -278,6 +280,35 @@ void TestApiService::headersWithAndWithoutToken()
     QVERIFY(QCoro::waitFor(service().getAccountListRaw()).has_value());
     QVERIFY(!m_rig.server.lastRequest().hasHeader("Authorization"));
     QCOMPARE(m_rig.server.lastRequest().header("Content-Type"), QByteArray("application/json"));
+}
+
+void TestApiService::aTokenThatIsNotOneLineOfTextIsNone_data()
+{
+    QTest::addColumn<QString>("token");
+    QTest::newRow("line break at the end") << QStringLiteral("tok\n");
+    QTest::newRow("a header after it") << QStringLiteral("tok\r\nX-Injected: 1");
+    QTest::newRow("tab") << QStringLiteral("t\tok");
+    QTest::newRow("nul") << QStringLiteral("tok") + QChar(0);
+    QTest::newRow("not ASCII") << QStringLiteral("令牌");
+}
+
+// Given a stored token that cannot stand in one header line, then requests go without it and keep
+// their bodies, and an operation that needs a token asks for a sign-in without sending anything.
+void TestApiService::aTokenThatIsNotOneLineOfTextIsNone()
+{
+    QFETCH(QString, token);
+    setToken(token);
+    m_rig.server.setReply("POST", route("/fund/dip/list"), FakeReply::envelope(QJsonArray{}));
+
+    QVERIFY(QCoro::waitFor(service().getDipPlans(7, std::nullopt)).has_value());
+    const auto quotes = QCoro::waitFor(service().getStockQuotes({"600519"}));
+
+    const RecordedRequest seen = m_rig.server.lastRequest();
+    QVERIFY(!seen.hasHeader("Authorization"));
+    QVERIFY(!seen.hasHeader("X-Injected"));
+    QCOMPARE(seen.jsonBody().toObject(), (QJsonObject{{"accountId", 7}}));
+    QCOMPARE(quotes.error().kind(), ApiError::Kind::MissingToken);
+    QCOMPARE(m_rig.server.requests().size(), 1);
 }
 
 void TestApiService::operationsNeedingTokenDoNotSend()

@@ -183,6 +183,13 @@ void TestSharedHttpClient::sendsTokenAndJsonContentType_data()
                                   << QByteArray("Bearer abc");
     QTest::newRow("no token") << std::optional<QString>() << QByteArray();
     QTest::newRow("empty token") << std::optional<QString>(QString()) << QByteArray();
+    // Not one line of printable text: the header block would end early and the body go missing.
+    QTest::newRow("token ending in a line break") << std::optional<QString>(QStringLiteral("abc\n")) << QByteArray();
+    QTest::newRow("token with a header after it")
+        << std::optional<QString>(QStringLiteral("abc\r\nX-Injected: 1")) << QByteArray();
+    QTest::newRow("token with a tab") << std::optional<QString>(QStringLiteral("a\tbc")) << QByteArray();
+    QTest::newRow("token with a nul") << std::optional<QString>(QStringLiteral("abc") + QChar(0)) << QByteArray();
+    QTest::newRow("token that is not ASCII") << std::optional<QString>(QStringLiteral("令牌")) << QByteArray();
 }
 
 void TestSharedHttpClient::sendsTokenAndJsonContentType()
@@ -202,6 +209,7 @@ void TestSharedHttpClient::sendsTokenAndJsonContentType()
     QCOMPARE(seen.header("Authorization"), authorization);
     QCOMPARE(seen.header("Content-Type"), QByteArray("application/json;charset=UTF-8"));
     QCOMPARE(seen.jsonBody().toObject().value("a").toInt(), 1);
+    QVERIFY(!seen.hasHeader("X-Injected"));
 }
 
 void TestSharedHttpClient::sendsQueryAndBelowBaseUrl()
