@@ -69,6 +69,7 @@ private slots:
     void dipPlanActionPathAndLabel();
     void waitsEndWithoutCancelling();
     void operationsWithoutWaitOutlastTheOthers();
+    void aTrickledReplyEndsAtTheDeadline();
     void deliveryNoteUpload();
     void unreadableImportSummaries_data();
     void unreadableImportSummaries();
@@ -465,6 +466,29 @@ void TestApiService::operationsWithoutWaitOutlastTheOthers()
     QCOMPARE(*QCoro::waitFor(api.uploadDiaryImage("png-bytes", "a.png")),
              m_rig.config.baseUrl() + "/img/a.png");
     QCOMPARE(QCoro::waitFor(api.getAccountListRaw())->size(), 1);
+}
+
+// Given a server that sends a byte every 50 ms, so that no limit on silence ever runs out, then an
+// operation ends at the whole-reply deadline; one with a longer wait of its own keeps that wait.
+void TestApiService::aTrickledReplyEndsAtTheDeadline()
+{
+    QCOMPARE(ApiService::Timeouts().reply, 60s);
+    const QByteArray body = QJsonDocument(QJsonObject{{"code", 200}, {"data", QJsonArray{}}}).toJson();
+    m_rig.server.setReply("GET", route(kAccounts), jsonText(200, body).trickled(50));
+    m_rig.server.setReply("POST", route("/stock/trade/ai/recognize-trade"),
+                          FakeReply::envelope(QJsonObject{{"records", QJsonArray{}}}).withDelay(1000));
+    ApiService::Timeouts timeouts;
+    timeouts.reply = 500ms;
+    timeouts.recognition = 10s;
+    const ApiService api(m_rig.config.baseUrl(), timeouts);
+
+    const auto accounts = QCoro::waitFor(api.getAccountListRaw());
+    const auto recognised = QCoro::waitFor(api.recognizeTradeFromImage(6, "aGk=", "jpeg"));
+
+    QVERIFY(!accounts.has_value());
+    QCOMPARE(accounts.error().kind(), ApiError::Kind::Timeout);
+    QCOMPARE(accounts.error().message(), QStringLiteral("请求超时"));
+    QVERIFY2(recognised.has_value(), qPrintable(outcome(recognised)));
 }
 
 void TestApiService::deliveryNoteUpload()
