@@ -3,6 +3,7 @@
 #include "app_simple/widgets/position_snapshot_dialog.h"
 #include "app_simple/widgets/snapshot_password_dialog.h"
 #include "import_dialog_rig.h"
+#include "support/special_files.h"
 #include "support/test_main.h"
 
 #include <QJsonArray>
@@ -68,6 +69,8 @@ private slots:
     void recognisedRowsAreAddedAndTheEmptyTotalFilled();
     void recognitionRefusesWhatItCannotSend_data();
     void recognitionRefusesWhatItCannotSend();
+    void aPipeOrADeviceNamedLikeAPictureIsNeverRead_data();
+    void aPipeOrADeviceNamedLikeAPictureIsNeverRead();
     void recognitionFailuresOfferARetry_data();
     void recognitionFailuresOfferARetry();
     void aPickedPictureIsSentWithTheTypeOfItsName();
@@ -638,6 +641,32 @@ void TestPositionSnapshotDialog::recognitionRefusesWhatItCannotSend()
     QCOMPARE(m_rig.requestsTo("POST", kRecognize).first().jsonBody().toObject().value("imageType").toString(),
              QStringLiteral("webp"));
     QCOMPARE(field("totalAssetField")->text(), QString());
+}
+
+void TestPositionSnapshotDialog::aPipeOrADeviceNamedLikeAPictureIsNeverRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("pipe") << "pipe";
+    QTest::newRow("link to a device") << "device";
+}
+
+// Both report a length of 0 and so passed the size check; the pipe then blocked the window for ever
+// and the device was read to no end.
+void TestPositionSnapshotDialog::aPipeOrADeviceNamedLikeAPictureIsNeverRead()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir folder;
+    const QString path = SpecialFiles::make(kind, folder.path(), QStringLiteral("持仓.png"));
+    QVERIFY(!path.isEmpty());
+    open(inputs());
+    HoldingsRecognizeDialog *dialog = openRecognition();
+    QVERIFY(dialog);
+
+    ImportDialogRig::drop(dialog->findChild<FileDropArea *>("imageDropArea"), {path});
+
+    QCOMPARE(ImportDialogRig::shown(dialog, "pickerError"), QStringLiteral("所选的不是图片文件，请重新选择"));
+    QVERIFY(dialog->findChild<FileDropArea *>("imageDropArea")->isVisible());
+    QVERIFY(m_rig.requestsTo("POST", kRecognize).isEmpty());
 }
 
 void TestPositionSnapshotDialog::recognitionFailuresOfferARetry_data()

@@ -2,6 +2,7 @@
 #include "app_simple/widgets/floating_note.h"
 #include "core/utils/clock.h"
 #include "support/journal_server_fixture.h"
+#include "support/special_files.h"
 #include "shared/rich_text/clipboard_image.h"
 #include "shared/rich_text/delta_reader.h"
 #include "shared/rich_text/diary_image_compressor.h"
@@ -449,6 +450,30 @@ private slots:
             QCOMPARE(file->fileName, QStringLiteral("big.bin"));
             QCOMPARE(file->bytes.size(), size);
         }
+    }
+
+    void aPipeOrADeviceNamedLikeAPictureIsNeverRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("link to a device") << "device";
+    }
+
+    // Both report a length of 0 and so passed the limit; the pipe then blocked the editor for ever and
+    // the device was read to no end.
+    void aPipeOrADeviceNamedLikeAPictureIsNeverRead()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir folder;
+        const QString path = SpecialFiles::make(kind, folder.path(), QStringLiteral("x.png"));
+        QVERIFY(!path.isEmpty());
+        QObject owner;
+        RichTextController *controller = controllerWith("abc", &owner);
+
+        await(DiaryImagePicker::insertPickedFile(ApiService(), m_page.get(), controller, path));
+
+        QCOMPARE(shownNotices(m_page.get()), QStringList{QStringLiteral("读取图片失败")});
+        QCOMPARE(server().requestsTo("POST", uploadPath).size(), 0);
     }
 
     void aPastedPictureIsNamedByTheClock()

@@ -1,4 +1,5 @@
 #include "core/utils/image_size_guard.h"
+#include "support/special_files.h"
 #include "support/test_main.h"
 
 #include <QFile>
@@ -43,6 +44,54 @@ private slots:
     {
         QTemporaryDir dir;
         QCOMPARE(ImageSizeGuard::check(dir.filePath(QStringLiteral("gone.jpg"))), std::nullopt);
+        QCOMPARE(ImageSizeGuard::read(dir.filePath(QStringLiteral("gone.jpg"))), std::nullopt);
+    }
+
+    void whatIsNoRegularFileIsRefusedAndNeverRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("link to a device") << "device";
+        QTest::newRow("folder") << "folder";
+    }
+
+    // Each of them reports a length of 0; reading the pipe would wait for ever, the device never end.
+    void whatIsNoRegularFileIsRefusedAndNeverRead()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = SpecialFiles::make(kind, dir.path(), QStringLiteral("x.png"));
+        QVERIFY(!path.isEmpty());
+
+        QCOMPARE(ImageSizeGuard::check(path), std::optional<QString>(QStringLiteral("所选的不是图片文件，请重新选择")));
+        QCOMPARE(ImageSizeGuard::read(path), std::nullopt);
+    }
+
+    void readsARegularFileUpToTheLimit_data()
+    {
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("empty file") << qint64(0) << true;
+        QTest::newRow("exactly 5 MiB") << qint64(5 * 1048576) << true;
+        QTest::newRow("one byte over") << qint64(5 * 1048576 + 1) << false;
+    }
+
+    void readsARegularFileUpToTheLimit()
+    {
+        QFETCH(qint64, length);
+        QFETCH(bool, read);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("shot.png"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(QByteArray(length, 'p')) == length);
+        file.close();
+
+        const std::optional<QByteArray> bytes = ImageSizeGuard::read(path);
+
+        QCOMPARE(bytes.has_value(), read);
+        if (read)
+            QCOMPARE(*bytes, QByteArray(length, 'p'));
     }
 };
 

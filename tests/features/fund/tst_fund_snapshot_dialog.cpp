@@ -3,6 +3,7 @@
 #include "features/fund/presentation/snapshot/fund_snapshot_row_card.h"
 #include "support/journal_server_fixture.h"
 #include "support/shown_widgets.h"
+#include "support/special_files.h"
 #include "support/test_main.h"
 
 #include <QDir>
@@ -279,6 +280,31 @@ private slots:
 
         QCOMPARE(FundImageRecognizeSubDialog::imageTypeOf(path), type);
         QCOMPARE(FundImageRecognizeSubDialog::formatRefusal(path).value_or(QString()), refusal);
+    }
+
+    void aPipeOrADeviceNamedLikeAPictureIsNeverRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("link to a device") << "device";
+    }
+
+    // Nothing guarded this dialog: the pipe blocked the window for ever and the device was read to no end.
+    void aPipeOrADeviceNamedLikeAPictureIsNeverRead()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir folder;
+        const QString path = SpecialFiles::make(kind, folder.path(), QStringLiteral("holdings.png"));
+        QVERIFY(!path.isEmpty());
+        auto *dialog = new FundImageRecognizeSubDialog(m_window.get(), ApiService());
+        dialog->show();
+
+        dialog->handleDroppedFiles({QUrl::fromLocalFile(path)});
+
+        QCOMPARE(labelText(dialog, "pickerError"), QStringLiteral("所选的不是图片文件，请重新选择"));
+        QVERIFY(dialog->findChild<QLabel *>("pickerError")->isVisible());
+        QVERIFY(m_fixture.server->requestsTo("POST", kRecognizePath).isEmpty());
+        delete dialog;
     }
 
     void aRefusedDropAFailureAndRetry()
