@@ -67,6 +67,7 @@ private slots:
     void aFailedSaveKeepsTheRowsForAnotherTry();
     void closingGivesWhetherItSaved();
     void recognisedRowsAreAddedAndTheEmptyTotalFilled();
+    void aRecognitionAddsAtMostTwoHundredRows();
     void recognitionRefusesWhatItCannotSend_data();
     void recognitionRefusesWhatItCannotSend();
     void aPipeOrADeviceNamedLikeAPictureIsNeverRead_data();
@@ -602,6 +603,28 @@ void TestPositionSnapshotDialog::recognisedRowsAreAddedAndTheEmptyTotalFilled()
     save();
     QCOMPARE(error(), QStringLiteral("请为第2行选择股票"));
     QVERIFY(m_rig.requestsTo("POST", kSnapshot).isEmpty());
+}
+
+// Given an answer listing a thousand positions (fifty thousand froze the window for minutes), then
+// the first two hundred become rows and the message says how many were left out.
+void TestPositionSnapshotDialog::aRecognitionAddsAtMostTwoHundredRows()
+{
+    QJsonArray positions;
+    for (int index = 0; index < 1000; ++index)
+        positions.append(position(QString::number(600000 + index), QStringLiteral("股票"), 100, 10.5));
+    m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize),
+                            FakeReply::envelope(QJsonObject{{"positions", positions}}));
+    open(inputs());
+    HoldingsRecognizeDialog *dialog = openRecognition();
+    QVERIFY(dialog);
+
+    ImportDialogRig::drop(dialog->findChild<FileDropArea *>("imageDropArea"),
+                          {m_rig.file(QStringLiteral("持仓.png"), "png-bytes")});
+
+    QTRY_VERIFY(!recognizeDialog());
+    QTRY_COMPARE(rows().size(), 200);
+    QCOMPARE(rowField(199, "stockSearchEdit")->text(), QStringLiteral("股票 (600199)"));
+    QCOMPARE(error(), QStringLiteral("识别结果超过 200 条，另有 800 条未添加"));
 }
 
 void TestPositionSnapshotDialog::recognitionRefusesWhatItCannotSend_data()

@@ -6,6 +6,7 @@
 #include "app_simple/widgets/import_dialog_parts.h"
 #include "app_simple/widgets/import_icons.h"
 #include "app_simple/widgets/recognized_holdings.h"
+#include "shared/validation/recognition_limit.h"
 #include "app_simple/widgets/snapshot_password_dialog.h"
 #include "app_simple/widgets/snapshot_row_editor.h"
 #include "app_simple/widgets/snapshot_rows.h"
@@ -519,7 +520,7 @@ void PositionSnapshotDialog::applyRecognized(const RecognizedHoldings &holdings)
     }
     if (holdings.totalAsset > 0 && m_totalAsset->text().isEmpty())
         m_totalAsset->setText(QString::number(holdings.totalAsset, 'f', 2));
-    m_error.clear();
+    m_error = RecognitionLimit::droppedText(holdings.dropped);
     refresh();
     fetchAllQuotes();
 }

@@ -282,6 +282,32 @@ private slots:
         QCOMPARE(FundImageRecognizeSubDialog::formatRefusal(path).value_or(QString()), refusal);
     }
 
+    // Given an answer listing a thousand holdings, then the first two hundred become rows and the
+    // message says how many were left out.
+    void aRecognitionAddsAtMostTwoHundredRows()
+    {
+        QJsonArray positions;
+        for (int index = 0; index < 1000; ++index)
+            positions.append(QJsonObject{{"stockCode", QString::number(110000 + index)}, {"stockName", "基金"}, {"amount", 10}});
+        m_fixture.server->setReply("POST", kRecognizePath, FakeReply::envelope(QJsonObject{{"positions", positions}}));
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("shot.png"));
+        QImage(4, 4, QImage::Format_RGB32).save(path, "PNG");
+        auto *dialog = new FundPositionSnapshotDialog(m_window.get(), ApiService(), 5, QStringLiteral("基金"));
+        dialog->show();
+        QTRY_COMPARE(dialog->rows().size(), 1);
+
+        dialog->findChild<QPushButton *>("uploadButton")->click();
+        QTRY_VERIFY(visibleDialog("FundImageRecognizeSubDialog"));
+        visibleDialog<FundImageRecognizeSubDialog>("FundImageRecognizeSubDialog")
+            ->handleDroppedFiles({QUrl::fromLocalFile(path)});
+
+        QTRY_COMPARE(dialog->rows().size(), 201);
+        QCOMPARE(fieldText(dialog->rows().at(200), "fundField"), QStringLiteral("基金 (110199)"));
+        QTRY_COMPARE(labelText(dialog, "errorText"), QStringLiteral("识别结果超过 200 条，另有 800 条未添加"));
+        delete dialog;
+    }
+
     void aPipeOrADeviceNamedLikeAPictureIsNeverRead_data()
     {
         QTest::addColumn<QString>("kind");
