@@ -7,7 +7,6 @@
 #include "core/utils/diagnostics.h"
 #include "core/utils/storage_utils.h"
 
-#include <QHostAddress>
 #include <QNetworkProxy>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
@@ -17,14 +16,6 @@ namespace {
 
 // A socket that is closed politely gets this long for the closing handshake before it is cut.
 constexpr std::chrono::seconds kCloseGrace{3};
-
-bool isLoopback(const QString &host)
-{
-    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
 
 QSslConfiguration tlsConfiguration()
 {
@@ -73,7 +64,7 @@ std::optional<QUrl> PushService::endpoint(const QString &origin, const QString &
     const QUrl base(origin);
     const QString scheme = base.scheme().toLower();
     const bool allowed = scheme == QLatin1String("wss")
-                         || (scheme == QLatin1String("ws") && isLoopback(base.host()));
+                         || (scheme == QLatin1String("ws") && NetworkUtils::isLoopbackHost(base.host()));
     if (!base.isValid() || base.host().isEmpty() || !allowed)
         return std::nullopt;
     QString text = base.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);

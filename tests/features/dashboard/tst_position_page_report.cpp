@@ -1,6 +1,7 @@
 #include "features/dashboard/position_page_rig.h"
 
 #include "features/dashboard/presentation/widgets/position_report.h"
+#include "support/recording_proxy.h"
 #include "support/test_main.h"
 
 #include <QJsonDocument>
@@ -150,6 +151,28 @@ private slots:
         m_rig.page->setReloadInterval(20ms);
 
         QTRY_VERIFY(m_rig.positionRequests() >= loads + 4);
+        QVERIFY(m_rig.ai->requestsTo("POST", PositionPageRig::reportPath).isEmpty());
+    }
+
+    // Given a plain-http address on another host, which would carry the token in the clear, then no
+    // report reaches the network (the proxy) however often one is due.
+    void nothingIsReportedToAnUnsafeAddress()
+    {
+        RecordingProxy network;
+        QVERIFY(network.isListening());
+        AppConfig config = AppConfig::current();
+        config.aiBaseUrl = QStringLiteral("http://10.1.2.3:16888");
+        AppConfig::setCurrent(config);
+        m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "600519")});
+        m_rig.open();
+        QTRY_COMPARE(m_rig.codes().size(), 1);
+        const qsizetype loads = m_rig.positionRequests();
+
+        m_rig.page->setReportInterval(10ms);
+        m_rig.page->setReloadInterval(20ms);
+
+        QTRY_VERIFY(m_rig.positionRequests() >= loads + 4);
+        QCOMPARE(network.connectionCount(), 0);
         QVERIFY(m_rig.ai->requestsTo("POST", PositionPageRig::reportPath).isEmpty());
     }
 
