@@ -668,9 +668,7 @@ void TestPositionSnapshotDialog::recognitionRefusesWhatItCannotSend()
 
 void TestPositionSnapshotDialog::aPipeOrADeviceNamedLikeAPictureIsNeverRead_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("pipe") << "pipe";
-    QTest::newRow("link to a device") << "device";
+    SpecialFiles::addPictureLikeRows();
 }
 
 // Both report a length of 0 and so passed the size check; the pipe then blocked the window for ever

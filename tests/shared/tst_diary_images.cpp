@@ -454,9 +454,7 @@ private slots:
 
     void aPipeOrADeviceNamedLikeAPictureIsNeverRead_data()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("pipe") << "pipe";
-        QTest::newRow("link to a device") << "device";
+        SpecialFiles::addPictureLikeRows();
     }
 
     // Both report a length of 0 and so passed the limit; the pipe then blocked the editor for ever and

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QTest>
 
 #include <sys/stat.h>
 
@@ -23,6 +24,14 @@ inline QString make(const QString &kind, const QString &folder, const QString &n
     else if (kind == QLatin1String("folder"))
         made = QDir(folder).mkdir(name);
     return made ? path : QString();
+}
+
+// The rows of a table of the two that a picture reader must never read: a column "kind" for make().
+inline void addPictureLikeRows()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("pipe") << QStringLiteral("pipe");
+    QTest::newRow("link to a device") << QStringLiteral("device");
 }
 
 } // namespace SpecialFiles

@@ -6,6 +6,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+// "shot.png" of `length` bytes 'p' in `dir`; empty when it could not be written.
+QString fileOfLength(const QTemporaryDir &dir, qint64 length)
+{
+    const QString path = dir.filePath(QStringLiteral("shot.png"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(length, 'p')) != length)
+        return {};
+    return path;
+}
+
+} // namespace
+
 class ImageSizeGuardTest : public QObject
 {
     Q_OBJECT
@@ -24,20 +38,20 @@ private slots:
                                  << QStringLiteral("图片过大（7.5MB，上限 5.0MB），请压缩或裁剪后再上传");
     }
 
+    // What passes the check is read whole; nothing past the limit is read at all.
     void limitsTheFileSize()
     {
         QFETCH(qint64, length);
         QFETCH(QString, message);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("shot.png"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.resize(length));
-        file.close();
+        const QString path = fileOfLength(dir, length);
+        QVERIFY(!path.isEmpty());
 
         const std::optional<QString> result = ImageSizeGuard::check(path);
+        const std::optional<QByteArray> bytes = ImageSizeGuard::read(path);
 
         QCOMPARE(result.value_or(QString()), message);
+        QCOMPARE(bytes, message.isEmpty() ? std::optional<QByteArray>(QByteArray(length, 'p')) : std::nullopt);
     }
 
     void aMissingFileIsLeftToTheReader()
@@ -49,10 +63,8 @@ private slots:
 
     void whatIsNoRegularFileIsRefusedAndNeverRead_data()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("pipe") << "pipe";
-        QTest::newRow("link to a device") << "device";
-        QTest::newRow("folder") << "folder";
+        SpecialFiles::addPictureLikeRows();
+        QTest::newRow("folder") << QStringLiteral("folder");
     }
 
     // Each of them reports a length of 0; reading the pipe would wait for ever, the device never end.
@@ -65,33 +77,6 @@ private slots:
 
         QCOMPARE(ImageSizeGuard::check(path), std::optional<QString>(QStringLiteral("所选的不是图片文件，请重新选择")));
         QCOMPARE(ImageSizeGuard::read(path), std::nullopt);
-    }
-
-    void readsARegularFileUpToTheLimit_data()
-    {
-        QTest::addColumn<qint64>("length");
-        QTest::addColumn<bool>("read");
-        QTest::newRow("empty file") << qint64(0) << true;
-        QTest::newRow("exactly 5 MiB") << qint64(5 * 1048576) << true;
-        QTest::newRow("one byte over") << qint64(5 * 1048576 + 1) << false;
-    }
-
-    void readsARegularFileUpToTheLimit()
-    {
-        QFETCH(qint64, length);
-        QFETCH(bool, read);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("shot.png"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.write(QByteArray(length, 'p')) == length);
-        file.close();
-
-        const std::optional<QByteArray> bytes = ImageSizeGuard::read(path);
-
-        QCOMPARE(bytes.has_value(), read);
-        if (read)
-            QCOMPARE(*bytes, QByteArray(length, 'p'));
     }
 };
 

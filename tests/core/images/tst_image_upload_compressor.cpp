@@ -161,9 +161,7 @@ private slots:
 
     void whatIsNoRegularFileGivesNoBytes_data()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("pipe") << "pipe";
-        QTest::newRow("link to a device") << "device";
+        SpecialFiles::addPictureLikeRows();
     }
 
     // A dropped picture is not size-checked; still, a pipe would block the read and a device never end it.

@@ -137,31 +137,26 @@ private slots:
         QVERIFY(m_rig.ai->requestsTo("POST", PositionPageRig::reportPath).isEmpty());
     }
 
-    void nothingIsReportedWithoutAServiceToken()
+    void nothingIsReportedWithoutAUsableService_data()
     {
-        AppConfig config = AppConfig::current();
-        config.aiToken.clear();
-        AppConfig::setCurrent(config);
-        m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "600519")});
-        m_rig.open();
-        QTRY_COMPARE(m_rig.codes().size(), 1);
-        const qsizetype loads = m_rig.positionRequests();
-
-        m_rig.page->setReportInterval(10ms);
-        m_rig.page->setReloadInterval(20ms);
-
-        QTRY_VERIFY(m_rig.positionRequests() >= loads + 4);
-        QVERIFY(m_rig.ai->requestsTo("POST", PositionPageRig::reportPath).isEmpty());
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("token");
+        QTest::newRow("no service token") << QString() << QString();
+        // Plain http to another host would carry the token in the clear.
+        QTest::newRow("unsafe address") << "http://10.1.2.3:16888" << QString::fromLatin1(PositionPageRig::aiToken);
     }
 
-    // Given a plain-http address on another host, which would carry the token in the clear, then no
-    // report reaches the network (the proxy) however often one is due.
-    void nothingIsReportedToAnUnsafeAddress()
+    // However often a report is due, none reaches the service or the network (the proxy).
+    void nothingIsReportedWithoutAUsableService()
     {
+        QFETCH(QString, address);
+        QFETCH(QString, token);
         RecordingProxy network;
         QVERIFY(network.isListening());
         AppConfig config = AppConfig::current();
-        config.aiBaseUrl = QStringLiteral("http://10.1.2.3:16888");
+        if (!address.isEmpty())
+            config.aiBaseUrl = address;
+        config.aiToken = token;
         AppConfig::setCurrent(config);
         m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "600519")});
         m_rig.open();

@@ -170,10 +170,8 @@ private slots:
     void recognisedRowsAreAppended()
     {
         QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("SHOT.PNG"));
-        QImage(4, 4, QImage::Format_RGB32).save(path, "PNG");
-        auto *dialog = new FundPositionSnapshotDialog(m_window.get(), ApiService(), 5, QStringLiteral("基金"));
-        dialog->show();
+        const QString path = picture(folder, QStringLiteral("SHOT.PNG"));
+        FundPositionSnapshotDialog *dialog = shownDialog();
         QTRY_COMPARE(dialog->rows().size(), 1);
 
         dialog->findChild<QPushButton *>("uploadButton")->click();
@@ -291,16 +289,13 @@ private slots:
             positions.append(QJsonObject{{"stockCode", QString::number(110000 + index)}, {"stockName", "基金"}, {"amount", 10}});
         m_fixture.server->setReply("POST", kRecognizePath, FakeReply::envelope(QJsonObject{{"positions", positions}}));
         QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("shot.png"));
-        QImage(4, 4, QImage::Format_RGB32).save(path, "PNG");
-        auto *dialog = new FundPositionSnapshotDialog(m_window.get(), ApiService(), 5, QStringLiteral("基金"));
-        dialog->show();
+        FundPositionSnapshotDialog *dialog = shownDialog();
         QTRY_COMPARE(dialog->rows().size(), 1);
 
         dialog->findChild<QPushButton *>("uploadButton")->click();
-        QTRY_VERIFY(visibleDialog("FundImageRecognizeSubDialog"));
-        visibleDialog<FundImageRecognizeSubDialog>("FundImageRecognizeSubDialog")
-            ->handleDroppedFiles({QUrl::fromLocalFile(path)});
+        FundImageRecognizeSubDialog *recognition = nullptr;
+        QTRY_VERIFY((recognition = visibleDialog<FundImageRecognizeSubDialog>("FundImageRecognizeSubDialog")));
+        recognition->handleDroppedFiles({QUrl::fromLocalFile(picture(folder, QStringLiteral("shot.png")))});
 
         QTRY_COMPARE(dialog->rows().size(), 201);
         QCOMPARE(fieldText(dialog->rows().at(200), "fundField"), QStringLiteral("基金 (110199)"));
@@ -310,9 +305,7 @@ private slots:
 
     void aPipeOrADeviceNamedLikeAPictureIsNeverRead_data()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("pipe") << "pipe";
-        QTest::newRow("link to a device") << "device";
+        SpecialFiles::addPictureLikeRows();
     }
 
     // Nothing guarded this dialog: the pipe blocked the window for ever and the device was read to no end.
@@ -399,6 +392,21 @@ private slots:
     }
 
 private:
+    // A snapshot dialog of a fund account, shown; it loads the saved snapshot and starts with one row.
+    FundPositionSnapshotDialog *shownDialog()
+    {
+        auto *dialog = new FundPositionSnapshotDialog(m_window.get(), ApiService(), 5, QStringLiteral("基金"));
+        dialog->show();
+        return dialog;
+    }
+
+    static QString picture(const QTemporaryDir &folder, const QString &name)
+    {
+        const QString path = folder.filePath(name);
+        QImage(4, 4, QImage::Format_RGB32).save(path, "PNG");
+        return path;
+    }
+
     JournalServerFixture m_fixture;
     std::unique_ptr<QWidget> m_window;
 };

@@ -223,9 +223,7 @@ private slots:
 
     void aPipeOrADeviceNamedLikeAPictureIsNeverRead_data()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("pipe") << "pipe";
-        QTest::newRow("link to a device") << "device";
+        SpecialFiles::addPictureLikeRows();
     }
 
     // Both report a length of 0: the picked one passed the size check, and the dropped one, which is
