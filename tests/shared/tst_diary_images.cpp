@@ -1,8 +1,6 @@
 #include "app_simple/services/api_service.h"
 #include "app_simple/widgets/floating_note.h"
 #include "core/utils/clock.h"
-#include "support/journal_server_fixture.h"
-#include "support/special_files.h"
 #include "shared/rich_text/clipboard_image.h"
 #include "shared/rich_text/delta_reader.h"
 #include "shared/rich_text/diary_image_compressor.h"
@@ -15,6 +13,8 @@
 #include "shared/rich_text/rich_text_editor.h"
 #include "shared/rich_text/rich_text_format.h"
 #include "support/demo/demo_multipart.h"
+#include "support/journal_server_fixture.h"
+#include "support/special_files.h"
 #include "support/test_main.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -452,10 +452,7 @@ private slots:
         }
     }
 
-    void aPipeOrADeviceNamedLikeAPictureIsNeverRead_data()
-    {
-        SpecialFiles::addPictureLikeRows();
-    }
+    void aPipeOrADeviceNamedLikeAPictureIsNeverRead_data() { SpecialFiles::addPictureLikeRows(); }
 
     // Both report a length of 0 and so passed the limit; the pipe then blocked the editor for ever and
     // the device was read to no end.

@@ -20,7 +20,8 @@ public:
                 ++m_connections;
                 QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
                     m_received += socket->readAll();
-                    socket->write("HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    socket->write(
+                        "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
                     socket->disconnectFromHost();
                 });
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);

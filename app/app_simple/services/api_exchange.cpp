@@ -106,7 +106,8 @@ TransportRequest transportRequest(const ApiServer &server, const ApiRequest &req
     }
     outgoing.stallTimeout = request.stallLimit;
     if (!request.stallLimit)
-        outgoing.replyDeadline = std::max(server.replyDeadline, request.waitLimit.value_or(server.replyDeadline));
+        outgoing.replyDeadline
+            = std::max(server.replyDeadline, request.waitLimit.value_or(server.replyDeadline));
     outgoing.sslConfiguration = sslConfiguration();
     return outgoing;
 }

@@ -25,9 +25,9 @@
 #include <optional>
 
 // The hand-written client of the journal server. An instance holds only its base URL and its
-// waits (the whole-reply deadline, and the waits of the operations that have one); every instance shares one HTTP client built on the
-// IPv4-first connector, except the operations that use a client of their own. Each operation
-// reads the login token afresh, so a sign-in or sign-out counts from the next call.
+// waits (the whole-reply deadline, and the waits of the operations that have one); every instance shares one
+// HTTP client built on the IPv4-first connector, except the operations that use a client of their own. Each
+// operation reads the login token afresh, so a sign-in or sign-out counts from the next call.
 //
 // An operation is one ApiCall: the request, its ReplyRule and a reader of `data`, e.g.
 //

@@ -6,11 +6,11 @@
 #include "app_simple/widgets/import_dialog_parts.h"
 #include "app_simple/widgets/import_icons.h"
 #include "app_simple/widgets/recognized_holdings.h"
-#include "shared/validation/recognition_limit.h"
 #include "app_simple/widgets/snapshot_password_dialog.h"
 #include "app_simple/widgets/snapshot_row_editor.h"
 #include "app_simple/widgets/snapshot_rows.h"
 #include "core/utils/json_values.h"
+#include "shared/validation/recognition_limit.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
 

@@ -9,7 +9,8 @@ RecognizedHoldings RecognizedHoldings::fromReply(const QJsonObject &data)
     RecognizedHoldings holdings;
     const QJsonValue total = data.value(QStringLiteral("totalAsset"));
     holdings.totalAsset = total.isDouble() ? total.toDouble() : 0;
-    const RecognitionLimit::Taken taken = RecognitionLimit::take(data.value(QStringLiteral("positions")).toArray());
+    const RecognitionLimit::Taken taken
+        = RecognitionLimit::take(data.value(QStringLiteral("positions")).toArray());
     for (const QJsonValue &item : taken.rows) {
         if (item.isObject())
             holdings.positions.append(item.toObject());

@@ -197,7 +197,8 @@ QCoro::Task<TransportResult> HttpTransport::send(QNetworkAccessManager &manager,
         if (request.replyDeadline) {
             remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
             if (remaining->count() <= 0)
-                co_return std::unexpected(TransportError{Kind::ReceiveTimeout, QStringLiteral("Request timed out")});
+                co_return std::unexpected(
+                    TransportError{Kind::ReceiveTimeout, QStringLiteral("Request timed out")});
         }
         QPointer<QNetworkReply> reply = start(manager, request);
         auto expiry = std::make_shared<std::optional<Kind>>();

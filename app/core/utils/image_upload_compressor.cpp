@@ -22,7 +22,8 @@ struct FileBytes
 
 std::optional<FileBytes> readBytes(const QString &path)
 {
-    const std::optional<QByteArray> bytes = PlatformPaths::readRegularFile(path, ImageUploadCompressor::maxFileBytes);
+    const std::optional<QByteArray> bytes
+        = PlatformPaths::readRegularFile(path, ImageUploadCompressor::maxFileBytes);
     if (!bytes)
         return std::nullopt;
     return FileBytes{*bytes, ImageUploadCompressor::typeByName(path)};

@@ -78,7 +78,8 @@ QCoro::Task<> DiaryImagePicker::insertPickedFile(ApiService api, QPointer<QWidge
         co_return;
     }
     showToast(context, QStringLiteral("图片上传中…"));
-    const QString failure = co_await uploadAndInsert(api, context, controller, *bytes, QFileInfo(path).fileName());
+    const QString failure
+        = co_await uploadAndInsert(api, context, controller, *bytes, QFileInfo(path).fileName());
     if (!failure.isEmpty())
         showToast(context, QStringLiteral("图片上传失败: ") + failure);
 }

@@ -51,7 +51,8 @@ private slots:
         const std::optional<QByteArray> bytes = ImageSizeGuard::read(path);
 
         QCOMPARE(result.value_or(QString()), message);
-        QCOMPARE(bytes, message.isEmpty() ? std::optional<QByteArray>(QByteArray(length, 'p')) : std::nullopt);
+        QCOMPARE(bytes,
+                 message.isEmpty() ? std::optional<QByteArray>(QByteArray(length, 'p')) : std::nullopt);
     }
 
     void aMissingFileIsLeftToTheReader()
@@ -75,7 +76,8 @@ private slots:
         const QString path = SpecialFiles::make(kind, dir.path(), QStringLiteral("x.png"));
         QVERIFY(!path.isEmpty());
 
-        QCOMPARE(ImageSizeGuard::check(path), std::optional<QString>(QStringLiteral("所选的不是图片文件，请重新选择")));
+        QCOMPARE(ImageSizeGuard::check(path),
+                 std::optional<QString>(QStringLiteral("所选的不是图片文件，请重新选择")));
         QCOMPARE(ImageSizeGuard::read(path), std::nullopt);
     }
 };

@@ -159,10 +159,7 @@ private slots:
         QCOMPARE(upload, (UploadImage{QByteArray(), QStringLiteral("webp")}));
     }
 
-    void whatIsNoRegularFileGivesNoBytes_data()
-    {
-        SpecialFiles::addPictureLikeRows();
-    }
+    void whatIsNoRegularFileGivesNoBytes_data() { SpecialFiles::addPictureLikeRows(); }
 
     // A dropped picture is not size-checked; still, a pipe would block the read and a device never end it.
     void whatIsNoRegularFileGivesNoBytes()
@@ -172,7 +169,8 @@ private slots:
         const QString path = SpecialFiles::make(kind, dir.path(), QStringLiteral("x.png"));
         QVERIFY(!path.isEmpty());
 
-        QCOMPARE(ImageUploadCompressor::compress(path, true), (UploadImage{QByteArray(), QStringLiteral("png")}));
+        QCOMPARE(ImageUploadCompressor::compress(path, true),
+                 (UploadImage{QByteArray(), QStringLiteral("png")}));
     }
 };
 

@@ -144,10 +144,7 @@ private slots:
         QCOMPARE(int(result.error().kind), int(TransportError::Kind::ReceiveTimeout));
     }
 
-    void aReplyThatKeepsComingEndsAtTheDeadline_data()
-    {
-        aReplyThatKeepsComingOutlastsBothLimits_data();
-    }
+    void aReplyThatKeepsComingEndsAtTheDeadline_data() { aReplyThatKeepsComingOutlastsBothLimits_data(); }
 
     // A server that sends a byte now and then keeps the limit on silence from ever running out; the
     // deadline ends the exchange all the same.

@@ -186,12 +186,15 @@ void TestSharedHttpClient::sendsTokenAndJsonContentType_data()
     QTest::newRow("no token") << std::optional<QString>() << QByteArray();
     QTest::newRow("empty token") << std::optional<QString>(QString()) << QByteArray();
     // Not one line of printable text: the header block would end early and the body go missing.
-    QTest::newRow("token ending in a line break") << std::optional<QString>(QStringLiteral("abc\n")) << QByteArray();
+    QTest::newRow("token ending in a line break")
+        << std::optional<QString>(QStringLiteral("abc\n")) << QByteArray();
     QTest::newRow("token with a header after it")
         << std::optional<QString>(QStringLiteral("abc\r\nX-Injected: 1")) << QByteArray();
     QTest::newRow("token with a tab") << std::optional<QString>(QStringLiteral("a\tbc")) << QByteArray();
-    QTest::newRow("token with a nul") << std::optional<QString>(QStringLiteral("abc") + QChar(0)) << QByteArray();
-    QTest::newRow("token that is not ASCII") << std::optional<QString>(QStringLiteral("令牌")) << QByteArray();
+    QTest::newRow("token with a nul")
+        << std::optional<QString>(QStringLiteral("abc") + QChar(0)) << QByteArray();
+    QTest::newRow("token that is not ASCII")
+        << std::optional<QString>(QStringLiteral("令牌")) << QByteArray();
 }
 
 void TestSharedHttpClient::sendsTokenAndJsonContentType()
@@ -319,13 +322,15 @@ void TestSharedHttpClient::aTrickledReplyEndsAtTheDeadline()
     options.replyDeadline = 500ms;
     SharedHttpClient::resetClient(options);
     const QByteArray body = QJsonDocument(QJsonObject{{"code", 200}, {"data", QString(200, u'x')}}).toJson();
-    m_rig.server.setReply("GET", m_rig.apiPath(kPath), FakeReply::raw(200, body, "application/json").trickled(50));
+    m_rig.server.setReply("GET", m_rig.apiPath(kPath),
+                          FakeReply::raw(200, body, "application/json").trickled(50));
 
     const HttpResult result = fetch(HttpRequest::get(kPath));
 
     QVERIFY(!result.has_value());
     QCOMPARE(result.error().kind(), HttpError::Kind::ReceiveTimeout);
-    QCOMPARE(ErrorHandler::handleHttpError(result.error()), Failure::network(QStringLiteral("请求超时，请重试")));
+    QCOMPARE(ErrorHandler::handleHttpError(result.error()),
+             Failure::network(QStringLiteral("请求超时，请重试")));
 }
 
 VORNIC_TEST_GUILESS_MAIN(TestSharedHttpClient)

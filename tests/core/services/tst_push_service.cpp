@@ -282,7 +282,8 @@ void TestPushService::onlyAConnectionThatStayedUpStartsTheWaitsAgain_data()
     QTest::newRow("hangs up at once") << qint64(0) << QList<int>{1, 2, 4, 8, 16, 32, 60, 60};
     QTest::newRow("hangs up just short of settling")
         << qint64(kStableAfter.count() - 1) << QList<int>{1, 2, 4, 8, 16, 32, 60, 60};
-    QTest::newRow("hangs up once settled") << qint64(kStableAfter.count()) << QList<int>{1, 1, 1, 1, 1, 1, 1, 1};
+    QTest::newRow("hangs up once settled")
+        << qint64(kStableAfter.count()) << QList<int>{1, 1, 1, 1, 1, 1, 1, 1};
 }
 
 // Given a server that completes every handshake and then closes the connection, when the connection
@@ -349,7 +350,8 @@ void TestPushService::oversizedMessagesEndTheConnectionUnread()
 
     if (delivered) {
         QTRY_COMPARE(events.size(), 1);
-        QCOMPARE(events.first().first().toJsonObject().value("pad").toString().size(), bytes - kUnpadded.size());
+        QCOMPARE(events.first().first().toJsonObject().value("pad").toString().size(),
+                 bytes - kUnpadded.size());
         QVERIFY(service->isConnected());
         QVERIFY(waits.isEmpty());
         return;

@@ -188,8 +188,9 @@ private slots:
 
         for (const AiServiceError &error : errors) {
             QCOMPARE(error.kind, AiServiceError::Kind::UnsafeAddress);
-            QCOMPARE(error.dialogText(),
-                     QStringLiteral("推演服务地址不安全：只能使用 https，或本机的 http 地址；未发送任何内容"));
+            QCOMPARE(
+                error.dialogText(),
+                QStringLiteral("推演服务地址不安全：只能使用 https，或本机的 http 地址；未发送任何内容"));
         }
         QCOMPARE(network.connectionCount(), 0);
         QVERIFY(m_ai.requests().isEmpty());

@@ -143,7 +143,8 @@ private slots:
         QTest::addColumn<QString>("token");
         QTest::newRow("no service token") << QString() << QString();
         // Plain http to another host would carry the token in the clear.
-        QTest::newRow("unsafe address") << "http://10.1.2.3:16888" << QString::fromLatin1(PositionPageRig::aiToken);
+        QTest::newRow("unsafe address")
+            << "http://10.1.2.3:16888" << QString::fromLatin1(PositionPageRig::aiToken);
     }
 
     // However often a report is due, none reaches the service or the network (the proxy).

@@ -286,27 +286,28 @@ private slots:
     {
         QJsonArray positions;
         for (int index = 0; index < 1000; ++index)
-            positions.append(QJsonObject{{"stockCode", QString::number(110000 + index)}, {"stockName", "基金"}, {"amount", 10}});
-        m_fixture.server->setReply("POST", kRecognizePath, FakeReply::envelope(QJsonObject{{"positions", positions}}));
+            positions.append(QJsonObject{
+                {"stockCode", QString::number(110000 + index)}, {"stockName", "基金"}, {"amount", 10}});
+        m_fixture.server->setReply("POST", kRecognizePath,
+                                   FakeReply::envelope(QJsonObject{{"positions", positions}}));
         QTemporaryDir folder;
         FundPositionSnapshotDialog *dialog = shownDialog();
         QTRY_COMPARE(dialog->rows().size(), 1);
 
         dialog->findChild<QPushButton *>("uploadButton")->click();
         FundImageRecognizeSubDialog *recognition = nullptr;
-        QTRY_VERIFY((recognition = visibleDialog<FundImageRecognizeSubDialog>("FundImageRecognizeSubDialog")));
+        QTRY_VERIFY(
+            (recognition = visibleDialog<FundImageRecognizeSubDialog>("FundImageRecognizeSubDialog")));
         recognition->handleDroppedFiles({QUrl::fromLocalFile(picture(folder, QStringLiteral("shot.png")))});
 
         QTRY_COMPARE(dialog->rows().size(), 201);
         QCOMPARE(fieldText(dialog->rows().at(200), "fundField"), QStringLiteral("基金 (110199)"));
-        QTRY_COMPARE(labelText(dialog, "errorText"), QStringLiteral("识别结果超过 200 条，另有 800 条未添加"));
+        QTRY_COMPARE(labelText(dialog, "errorText"),
+                     QStringLiteral("识别结果超过 200 条，另有 800 条未添加"));
         delete dialog;
     }
 
-    void aPipeOrADeviceNamedLikeAPictureIsNeverRead_data()
-    {
-        SpecialFiles::addPictureLikeRows();
-    }
+    void aPipeOrADeviceNamedLikeAPictureIsNeverRead_data() { SpecialFiles::addPictureLikeRows(); }
 
     // Nothing guarded this dialog: the pipe blocked the window for ever and the device was read to no end.
     void aPipeOrADeviceNamedLikeAPictureIsNeverRead()
@@ -395,7 +396,8 @@ private:
     // A snapshot dialog of a fund account, shown; it loads the saved snapshot and starts with one row.
     FundPositionSnapshotDialog *shownDialog()
     {
-        auto *dialog = new FundPositionSnapshotDialog(m_window.get(), ApiService(), 5, QStringLiteral("基金"));
+        auto *dialog
+            = new FundPositionSnapshotDialog(m_window.get(), ApiService(), 5, QStringLiteral("基金"));
         dialog->show();
         return dialog;
     }

@@ -221,10 +221,7 @@ private slots:
         QCOMPARE(m_rig.requestsTo("POST", kRecognize).size(), 0);
     }
 
-    void aPipeOrADeviceNamedLikeAPictureIsNeverRead_data()
-    {
-        SpecialFiles::addPictureLikeRows();
-    }
+    void aPipeOrADeviceNamedLikeAPictureIsNeverRead_data() { SpecialFiles::addPictureLikeRows(); }
 
     // Both report a length of 0: the picked one passed the size check, and the dropped one, which is
     // not size-checked, blocked the window (the pipe) or was read to no end (the device).
@@ -239,7 +236,8 @@ private slots:
 
         ImportDialogRig::click(static_cast<QWidget *>(dropArea()));
         ImportDialogRig::pickInFileDialog(path);
-        QTRY_COMPARE(ImportDialogRig::shown(openDialog(), "pickerError"), QStringLiteral("所选的不是图片文件，请重新选择"));
+        QTRY_COMPARE(ImportDialogRig::shown(openDialog(), "pickerError"),
+                     QStringLiteral("所选的不是图片文件，请重新选择"));
         FileDrop::drop(dropArea(), {path});
 
         QTRY_COMPARE(ImportDialogRig::shown(openDialog(), "previewError"), QStringLiteral("读取图片失败"));

@@ -268,8 +268,10 @@ private slots:
     {
         QTest::addColumn<bool>("fund");
         QTest::addColumn<QString>("message");
-        QTest::newRow("stock") << false << "已识别 200 条交易记录，请核对后导入；识别结果超过 200 条，另有 800 条未添加";
-        QTest::newRow("fund") << true << "已回填 200 条交易记录，请核对后导入；识别结果超过 200 条，另有 800 条未添加";
+        QTest::newRow("stock")
+            << false << "已识别 200 条交易记录，请核对后导入；识别结果超过 200 条，另有 800 条未添加";
+        QTest::newRow("fund")
+            << true << "已回填 200 条交易记录，请核对后导入；识别结果超过 200 条，另有 800 条未添加";
     }
 
     // Given an answer listing a thousand trades, then the first two hundred become rows and the message
@@ -280,8 +282,9 @@ private slots:
         QFETCH(QString, message);
         QJsonArray records;
         for (int index = 0; index < 1000; ++index) {
-            records.append(fund ? record("申购", "2024-05-06", {{"navPrice", 1.05}, {"tradeAmount", 2100}})
-                                : record("买入", "2024-05-06", {{"tradePrice", 12.5}, {"tradeQuantity", 100}}));
+            records.append(
+                fund ? record("申购", "2024-05-06", {{"navPrice", 1.05}, {"tradeAmount", 2100}})
+                     : record("买入", "2024-05-06", {{"tradePrice", 12.5}, {"tradeQuantity", 100}}));
         }
         const QJsonObject reply = fund ? QJsonObject{{"fundCode", "005827"}, {"records", records}}
                                        : QJsonObject{{"stockCode", "600036"}, {"records", records}};

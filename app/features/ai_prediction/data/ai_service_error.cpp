@@ -12,8 +12,9 @@ AiServiceError AiServiceError::failure(QString reason)
 
 AiServiceError AiServiceError::unsafeAddress()
 {
-    return AiServiceError{Kind::UnsafeAddress, 0,
-                          QStringLiteral("推演服务地址不安全：只能使用 https，或本机的 http 地址；未发送任何内容")};
+    return AiServiceError{
+        Kind::UnsafeAddress, 0,
+        QStringLiteral("推演服务地址不安全：只能使用 https，或本机的 http 地址；未发送任何内容")};
 }
 
 QString AiServiceError::dialogText() const

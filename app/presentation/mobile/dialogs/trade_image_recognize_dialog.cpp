@@ -49,7 +49,8 @@ QColor blend(const QColor &from, const QColor &to, qreal share)
 // Read as the upload reads it: a pipe or a device named like a picture is not even opened for long.
 QPixmap previewOf(const QString &path, int maxWidth)
 {
-    const std::optional<QByteArray> bytes = PlatformPaths::readRegularFile(path, ImageUploadCompressor::maxFileBytes);
+    const std::optional<QByteArray> bytes
+        = PlatformPaths::readRegularFile(path, ImageUploadCompressor::maxFileBytes);
     if (!bytes)
         return {};
     QBuffer buffer;

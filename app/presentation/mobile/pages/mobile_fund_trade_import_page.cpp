@@ -72,7 +72,8 @@ void MobileFundTradeImportPage::refresh()
 void MobileFundTradeImportPage::applyResult(const QJsonObject &reply)
 {
     int added = 0;
-    const RecognitionLimit::Taken taken = RecognitionLimit::take(reply.value(QStringLiteral("records")).toArray());
+    const RecognitionLimit::Taken taken
+        = RecognitionLimit::take(reply.value(QStringLiteral("records")).toArray());
     for (const QJsonValue &record : taken.rows) {
         if (!record.isObject())
             continue;
@@ -82,9 +83,10 @@ void MobileFundTradeImportPage::applyResult(const QJsonObject &reply)
         }
     }
     refresh();
-    m_frame->showMessage(RecognitionLimit::withDropped(added > 0 ? QStringLiteral("已回填 %1 条交易记录，请核对后导入").arg(added)
-                                                                 : QStringLiteral("未识别到交易记录"),
-                                                       taken.dropped));
+    m_frame->showMessage(RecognitionLimit::withDropped(
+        added > 0 ? QStringLiteral("已回填 %1 条交易记录，请核对后导入").arg(added)
+                  : QStringLiteral("未识别到交易记录"),
+        taken.dropped));
 }
 
 // A reply counts only while its row still stands on the asked day with the NAV it had when asked: a

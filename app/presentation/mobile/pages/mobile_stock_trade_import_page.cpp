@@ -75,7 +75,8 @@ void MobileStockTradeImportPage::refresh()
 void MobileStockTradeImportPage::applyResult(const QJsonObject &reply)
 {
     int added = 0;
-    const RecognitionLimit::Taken taken = RecognitionLimit::take(reply.value(QStringLiteral("records")).toArray());
+    const RecognitionLimit::Taken taken
+        = RecognitionLimit::take(reply.value(QStringLiteral("records")).toArray());
     for (const QJsonValue &record : taken.rows) {
         if (!record.isObject())
             continue;
@@ -85,9 +86,10 @@ void MobileStockTradeImportPage::applyResult(const QJsonObject &reply)
         }
     }
     refresh();
-    m_frame->showMessage(RecognitionLimit::withDropped(added > 0 ? QStringLiteral("已识别 %1 条交易记录，请核对后导入").arg(added)
-                                                                 : QStringLiteral("未识别到交易记录"),
-                                                       taken.dropped));
+    m_frame->showMessage(RecognitionLimit::withDropped(
+        added > 0 ? QStringLiteral("已识别 %1 条交易记录，请核对后导入").arg(added)
+                  : QStringLiteral("未识别到交易记录"),
+        taken.dropped));
 }
 
 QCoro::Task<> MobileStockTradeImportPage::pickImageAndRecognize()

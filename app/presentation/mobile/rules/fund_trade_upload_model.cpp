@@ -102,7 +102,8 @@ FundTradeUploadModel::Added FundTradeUploadModel::applyRecognizeResult(const QJs
 {
     Added added;
     QList<FundUploadRow> rows;
-    const RecognitionLimit::Taken taken = RecognitionLimit::take(reply.value(QLatin1String("records")).toArray());
+    const RecognitionLimit::Taken taken
+        = RecognitionLimit::take(reply.value(QLatin1String("records")).toArray());
     added.dropped = taken.dropped;
     for (const QJsonValue &record : taken.rows) {
         if (!record.isObject())
@@ -140,8 +141,8 @@ QString FundTradeUploadModel::recognizeMessage(const Added &added)
     if (added.rowsRead == 0)
         return RecognitionLimit::withDropped(QStringLiteral("未识别到交易记录"), added.dropped);
     if (added.rowsCounted == 0)
-        return RecognitionLimit::withDropped(QStringLiteral("未识别到基金信息，请确认截图清晰完整或换一张截图"),
-                                             added.dropped);
+        return RecognitionLimit::withDropped(
+            QStringLiteral("未识别到基金信息，请确认截图清晰完整或换一张截图"), added.dropped);
     return RecognitionLimit::withDropped(
         QStringLiteral("已识别 %1 条交易记录，已按基金自动分类").arg(added.rowsCounted), added.dropped);
 }

@@ -13,8 +13,8 @@
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/segmented_toggle.h"
 #include "shared/widgets/transient_message_bar.h"
-#include "support/journal_server_fixture.h"
 #include "support/file_drop.h"
+#include "support/journal_server_fixture.h"
 #include "support/open_dialogs.h"
 #include "support/test_main.h"
 
@@ -26,8 +26,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -147,7 +147,9 @@ private slots:
     {
         QJsonArray records;
         for (int index = 0; index < 1000; ++index) {
-            records.append(QJsonObject{{"tradeType", "申购"}, {"tradeDate", "2024-05-06"}, {"tradeAmount", 100},
+            records.append(QJsonObject{{"tradeType", "申购"},
+                                       {"tradeDate", "2024-05-06"},
+                                       {"tradeAmount", 100},
                                        {"fundCode", QString::number(100000 + index)}});
         }
         m_fixture.server->setReply("POST", JournalServerFixture::api("/stock/trade/ai/recognize-trade"),
@@ -163,7 +165,9 @@ private slots:
         QTRY_VERIFY((area = OpenDialogs::find<FileDropArea>(QStringLiteral("imageDropArea"))));
         FileDrop::drop(area, {picture});
 
-        QTRY_COMPARE(messages.last(), QStringLiteral("已识别 200 条交易记录，已按基金自动分类；识别结果超过 200 条，另有 800 条未添加"));
+        QTRY_COMPARE(messages.last(),
+                     QStringLiteral(
+                         "已识别 200 条交易记录，已按基金自动分类；识别结果超过 200 条，另有 800 条未添加"));
         QCOMPARE(page->model().groups().size(), 200);
         // One latest NAV per fund and one NAV per row.
         QTRY_COMPARE(m_fixture.server->requestsTo("GET", kNavPath).size(), 400);

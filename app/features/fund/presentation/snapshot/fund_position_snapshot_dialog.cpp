@@ -270,7 +270,8 @@ QCoro::Task<> FundPositionSnapshotDialog::recognizeScreenshot()
         co_return;
     m_recognizing = false;
     if (reply) {
-        const RecognitionLimit::Taken taken = RecognitionLimit::take(reply->value(QLatin1String("positions")).toArray());
+        const RecognitionLimit::Taken taken
+            = RecognitionLimit::take(reply->value(QLatin1String("positions")).toArray());
         for (const QJsonValue &entry : taken.rows) {
             if (entry.isObject())
                 addRow()->fill(FundSnapshotRules::recognisedRow(entry.toObject()));
