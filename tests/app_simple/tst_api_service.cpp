@@ -60,6 +60,8 @@ private slots:
     void textDecodings_data();
     void textDecodings();
     void headersWithAndWithoutToken();
+    void aTokenThatIsNotOneLineOfTextIsNone_data();
+    void aTokenThatIsNotOneLineOfTextIsNone();
     void operationsNeedingTokenDoNotSend();
     void queriesAreWrittenInOrder();
     void queryValuesStayOneValue();
@@ -67,6 +69,7 @@ private slots:
     void dipPlanActionPathAndLabel();
     void waitsEndWithoutCancelling();
     void operationsWithoutWaitOutlastTheOthers();
+    void aTrickledReplyEndsAtTheDeadline();
     void deliveryNoteUpload();
     void unreadableImportSummaries_data();
     void unreadableImportSummaries();
@@ -280,6 +283,35 @@ void TestApiService::headersWithAndWithoutToken()
     QCOMPARE(m_rig.server.lastRequest().header("Content-Type"), QByteArray("application/json"));
 }
 
+void TestApiService::aTokenThatIsNotOneLineOfTextIsNone_data()
+{
+    QTest::addColumn<QString>("token");
+    QTest::newRow("line break at the end") << QStringLiteral("tok\n");
+    QTest::newRow("a header after it") << QStringLiteral("tok\r\nX-Injected: 1");
+    QTest::newRow("tab") << QStringLiteral("t\tok");
+    QTest::newRow("nul") << QStringLiteral("tok") + QChar(0);
+    QTest::newRow("not ASCII") << QStringLiteral("令牌");
+}
+
+// Given a stored token that cannot stand in one header line, then requests go without it and keep
+// their bodies, and an operation that needs a token asks for a sign-in without sending anything.
+void TestApiService::aTokenThatIsNotOneLineOfTextIsNone()
+{
+    QFETCH(QString, token);
+    setToken(token);
+    m_rig.server.setReply("POST", route("/fund/dip/list"), FakeReply::envelope(QJsonArray{}));
+
+    QVERIFY(QCoro::waitFor(service().getDipPlans(7, std::nullopt)).has_value());
+    const auto quotes = QCoro::waitFor(service().getStockQuotes({"600519"}));
+
+    const RecordedRequest seen = m_rig.server.lastRequest();
+    QVERIFY(!seen.hasHeader("Authorization"));
+    QVERIFY(!seen.hasHeader("X-Injected"));
+    QCOMPARE(seen.jsonBody().toObject(), (QJsonObject{{"accountId", 7}}));
+    QCOMPARE(quotes.error().kind(), ApiError::Kind::MissingToken);
+    QCOMPARE(m_rig.server.requests().size(), 1);
+}
+
 void TestApiService::operationsNeedingTokenDoNotSend()
 {
     setToken(std::nullopt);
@@ -434,6 +466,29 @@ void TestApiService::operationsWithoutWaitOutlastTheOthers()
     QCOMPARE(*QCoro::waitFor(api.uploadDiaryImage("png-bytes", "a.png")),
              m_rig.config.baseUrl() + "/img/a.png");
     QCOMPARE(QCoro::waitFor(api.getAccountListRaw())->size(), 1);
+}
+
+// Given a server that sends a byte every 50 ms, so that no limit on silence ever runs out, then an
+// operation ends at the whole-reply deadline; one with a longer wait of its own keeps that wait.
+void TestApiService::aTrickledReplyEndsAtTheDeadline()
+{
+    QCOMPARE(ApiService::Timeouts().reply, 60s);
+    const QByteArray body = QJsonDocument(QJsonObject{{"code", 200}, {"data", QJsonArray{}}}).toJson();
+    m_rig.server.setReply("GET", route(kAccounts), jsonText(200, body).trickled(50));
+    m_rig.server.setReply("POST", route("/stock/trade/ai/recognize-trade"),
+                          FakeReply::envelope(QJsonObject{{"records", QJsonArray{}}}).withDelay(1000));
+    ApiService::Timeouts timeouts;
+    timeouts.reply = 500ms;
+    timeouts.recognition = 10s;
+    const ApiService api(m_rig.config.baseUrl(), timeouts);
+
+    const auto accounts = QCoro::waitFor(api.getAccountListRaw());
+    const auto recognised = QCoro::waitFor(api.recognizeTradeFromImage(6, "aGk=", "jpeg"));
+
+    QVERIFY(!accounts.has_value());
+    QCOMPARE(accounts.error().kind(), ApiError::Kind::Timeout);
+    QCOMPARE(accounts.error().message(), QStringLiteral("请求超时"));
+    QVERIFY2(recognised.has_value(), qPrintable(outcome(recognised)));
 }
 
 void TestApiService::deliveryNoteUpload()

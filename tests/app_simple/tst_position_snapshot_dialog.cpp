@@ -3,6 +3,7 @@
 #include "app_simple/widgets/position_snapshot_dialog.h"
 #include "app_simple/widgets/snapshot_password_dialog.h"
 #include "import_dialog_rig.h"
+#include "support/special_files.h"
 #include "support/test_main.h"
 
 #include <QJsonArray>
@@ -66,8 +67,11 @@ private slots:
     void aFailedSaveKeepsTheRowsForAnotherTry();
     void closingGivesWhetherItSaved();
     void recognisedRowsAreAddedAndTheEmptyTotalFilled();
+    void aRecognitionAddsAtMostTwoHundredRows();
     void recognitionRefusesWhatItCannotSend_data();
     void recognitionRefusesWhatItCannotSend();
+    void aPipeOrADeviceNamedLikeAPictureIsNeverRead_data();
+    void aPipeOrADeviceNamedLikeAPictureIsNeverRead();
     void recognitionFailuresOfferARetry_data();
     void recognitionFailuresOfferARetry();
     void aPickedPictureIsSentWithTheTypeOfItsName();
@@ -601,6 +605,28 @@ void TestPositionSnapshotDialog::recognisedRowsAreAddedAndTheEmptyTotalFilled()
     QVERIFY(m_rig.requestsTo("POST", kSnapshot).isEmpty());
 }
 
+// Given an answer listing a thousand positions (fifty thousand froze the window for minutes), then
+// the first two hundred become rows and the message says how many were left out.
+void TestPositionSnapshotDialog::aRecognitionAddsAtMostTwoHundredRows()
+{
+    QJsonArray positions;
+    for (int index = 0; index < 1000; ++index)
+        positions.append(position(QString::number(600000 + index), QStringLiteral("股票"), 100, 10.5));
+    m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize),
+                            FakeReply::envelope(QJsonObject{{"positions", positions}}));
+    open(inputs());
+    HoldingsRecognizeDialog *dialog = openRecognition();
+    QVERIFY(dialog);
+
+    ImportDialogRig::drop(dialog->findChild<FileDropArea *>("imageDropArea"),
+                          {m_rig.file(QStringLiteral("持仓.png"), "png-bytes")});
+
+    QTRY_VERIFY(!recognizeDialog());
+    QTRY_COMPARE(rows().size(), 200);
+    QCOMPARE(rowField(199, "stockSearchEdit")->text(), QStringLiteral("股票 (600199)"));
+    QCOMPARE(error(), QStringLiteral("识别结果超过 200 条，另有 800 条未添加"));
+}
+
 void TestPositionSnapshotDialog::recognitionRefusesWhatItCannotSend_data()
 {
     QTest::addColumn<QString>("name");
@@ -638,6 +664,30 @@ void TestPositionSnapshotDialog::recognitionRefusesWhatItCannotSend()
     QCOMPARE(m_rig.requestsTo("POST", kRecognize).first().jsonBody().toObject().value("imageType").toString(),
              QStringLiteral("webp"));
     QCOMPARE(field("totalAssetField")->text(), QString());
+}
+
+void TestPositionSnapshotDialog::aPipeOrADeviceNamedLikeAPictureIsNeverRead_data()
+{
+    SpecialFiles::addPictureLikeRows();
+}
+
+// Both report a length of 0 and so passed the size check; the pipe then blocked the window for ever
+// and the device was read to no end.
+void TestPositionSnapshotDialog::aPipeOrADeviceNamedLikeAPictureIsNeverRead()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir folder;
+    const QString path = SpecialFiles::make(kind, folder.path(), QStringLiteral("持仓.png"));
+    QVERIFY(!path.isEmpty());
+    open(inputs());
+    HoldingsRecognizeDialog *dialog = openRecognition();
+    QVERIFY(dialog);
+
+    ImportDialogRig::drop(dialog->findChild<FileDropArea *>("imageDropArea"), {path});
+
+    QCOMPARE(ImportDialogRig::shown(dialog, "pickerError"), QStringLiteral("所选的不是图片文件，请重新选择"));
+    QVERIFY(dialog->findChild<FileDropArea *>("imageDropArea")->isVisible());
+    QVERIFY(m_rig.requestsTo("POST", kRecognize).isEmpty());
 }
 
 void TestPositionSnapshotDialog::recognitionFailuresOfferARetry_data()

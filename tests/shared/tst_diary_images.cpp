@@ -1,7 +1,6 @@
 #include "app_simple/services/api_service.h"
 #include "app_simple/widgets/floating_note.h"
 #include "core/utils/clock.h"
-#include "support/journal_server_fixture.h"
 #include "shared/rich_text/clipboard_image.h"
 #include "shared/rich_text/delta_reader.h"
 #include "shared/rich_text/diary_image_compressor.h"
@@ -14,6 +13,8 @@
 #include "shared/rich_text/rich_text_editor.h"
 #include "shared/rich_text/rich_text_format.h"
 #include "support/demo/demo_multipart.h"
+#include "support/journal_server_fixture.h"
+#include "support/special_files.h"
 #include "support/test_main.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -449,6 +450,25 @@ private slots:
             QCOMPARE(file->fileName, QStringLiteral("big.bin"));
             QCOMPARE(file->bytes.size(), size);
         }
+    }
+
+    void aPipeOrADeviceNamedLikeAPictureIsNeverRead_data() { SpecialFiles::addPictureLikeRows(); }
+
+    // Both report a length of 0 and so passed the limit; the pipe then blocked the editor for ever and
+    // the device was read to no end.
+    void aPipeOrADeviceNamedLikeAPictureIsNeverRead()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir folder;
+        const QString path = SpecialFiles::make(kind, folder.path(), QStringLiteral("x.png"));
+        QVERIFY(!path.isEmpty());
+        QObject owner;
+        RichTextController *controller = controllerWith("abc", &owner);
+
+        await(DiaryImagePicker::insertPickedFile(ApiService(), m_page.get(), controller, path));
+
+        QCOMPARE(shownNotices(m_page.get()), QStringList{QStringLiteral("读取图片失败")});
+        QCOMPARE(server().requestsTo("POST", uploadPath).size(), 0);
     }
 
     void aPastedPictureIsNamedByTheClock()

@@ -27,6 +27,7 @@ private:
     void processNext();
     void dispatch(RecordedRequest request);
     void answer(const FakeReply &reply, bool headRequest, bool closeAfter);
+    void trickle(const QByteArray &body, int msPerByte, bool closeAfter);
     void refuse(int status, const QByteArray &message);
     void finishExchange(bool closeAfter);
     bool isOpen() const;

@@ -11,6 +11,8 @@
 #include <QNetworkAccessManager>
 #include <QSslConfiguration>
 
+#include <algorithm>
+
 namespace {
 
 // Quotes a name for a Content-Disposition header; quotes and line breaks cannot end it early.
@@ -86,12 +88,12 @@ std::optional<ApiError> unreadableFile(const ApiRequest &request)
     return ApiError(ApiError::Kind::Transport, file.errorString());
 }
 
-TransportRequest transportRequest(const QString &baseUrl, const ApiRequest &request,
+TransportRequest transportRequest(const ApiServer &server, const ApiRequest &request,
                                   const std::optional<QString> &token)
 {
     TransportRequest outgoing;
     outgoing.method = request.method;
-    outgoing.url = QueryText::withQuery(baseUrl + request.path, request.encodedQuery);
+    outgoing.url = QueryText::withQuery(server.baseUrl + request.path, request.encodedQuery);
     // No stored token: no header, rather than a "Bearer null" the server would only refuse.
     if (token && !token->isEmpty())
         outgoing.headers.append({"Authorization", "Bearer " + token->toUtf8()});
@@ -103,6 +105,9 @@ TransportRequest transportRequest(const QString &baseUrl, const ApiRequest &requ
         outgoing.body = request.jsonBody;
     }
     outgoing.stallTimeout = request.stallLimit;
+    if (!request.stallLimit)
+        outgoing.replyDeadline
+            = std::max(server.replyDeadline, request.waitLimit.value_or(server.replyDeadline));
     outgoing.sslConfiguration = sslConfiguration();
     return outgoing;
 }
@@ -115,12 +120,12 @@ QNetworkAccessManager &ApiExchange::sharedManager()
     return *manager;
 }
 
-QCoro::Task<ApiResult<ApiReply>> ApiExchange::send(QString baseUrl, ApiRequest request,
+QCoro::Task<ApiResult<ApiReply>> ApiExchange::send(ApiServer server, ApiRequest request,
                                                    std::optional<QString> token)
 {
     if (const std::optional<ApiError> fileError = unreadableFile(request))
         co_return std::unexpected(*fileError);
-    TransportRequest outgoing = transportRequest(baseUrl, request, token);
+    TransportRequest outgoing = transportRequest(server, request, token);
     const QUrl url = outgoing.url;
     const bool oneShot = request.client == ApiRequest::Client::OneShot;
     QNetworkAccessManager *manager = oneShot ? new QNetworkAccessManager : &sharedManager();

@@ -12,7 +12,7 @@
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -266,21 +266,28 @@ void HoldingsRecognizeDialog::onDropped(const QStringList &paths)
     choose(paths.first());
 }
 
-// A picture is refused, before anything of it is read, when its type is not taken or it is too large;
-// the picker then shows the message.
+// A picture is refused, before anything of it is read, when its type is not taken, it is too large
+// or it is no regular file; the picker then shows the message. It is read once, for the preview and
+// every recognition of it.
 void HoldingsRecognizeDialog::choose(const QString &path)
 {
     std::optional<QString> refusal = unsupportedType(path);
     if (!refusal)
         refusal = ImageSizeGuard::check(path);
+    const std::optional<QByteArray> bytes = refusal ? std::nullopt : ImageSizeGuard::read(path);
+    if (!refusal && !bytes)
+        refusal = QStringLiteral("无法读取图片，请重新选择");
     if (refusal) {
         m_imagePath.reset();
         setError(*refusal);
         return;
     }
     m_imagePath = path;
+    m_imageBytes = *bytes;
     m_error.clear();
-    QImageReader reader(path);
+    QBuffer buffer(&m_imageBytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QImage image = reader.read();
     m_preview->setPixmap(image.isNull() ? QPixmap()
@@ -300,15 +307,7 @@ QCoro::Task<> HoldingsRecognizeDialog::recognizeImage()
     m_error.clear();
     refresh();
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_recognizing = false;
-        setError(QStringLiteral("无法读取图片: ") + file.errorString());
-        co_return;
-    }
-    const QString image = QString::fromLatin1(file.readAll().toBase64());
-    file.close();
-
+    const QString image = QString::fromLatin1(m_imageBytes.toBase64());
     QPointer guard(this);
     const ApiResult<QJsonObject> reply = co_await m_api.recognizePositionFromImage(
         m_accountType, m_currencySymbol, image, ImageUploadCompressor::typeByName(path));

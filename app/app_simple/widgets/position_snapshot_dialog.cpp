@@ -10,6 +10,7 @@
 #include "app_simple/widgets/snapshot_row_editor.h"
 #include "app_simple/widgets/snapshot_rows.h"
 #include "core/utils/json_values.h"
+#include "shared/validation/recognition_limit.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
 
@@ -519,7 +520,7 @@ void PositionSnapshotDialog::applyRecognized(const RecognizedHoldings &holdings)
     }
     if (holdings.totalAsset > 0 && m_totalAsset->text().isEmpty())
         m_totalAsset->setText(QString::number(holdings.totalAsset, 'f', 2));
-    m_error.clear();
+    m_error = RecognitionLimit::droppedText(holdings.dropped);
     refresh();
     fetchAllQuotes();
 }

@@ -2,8 +2,10 @@
 
 #include "core/network/connect_tunnel.h"
 
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
+#include <QString>
 
 QNetworkAccessManager *NetworkUtils::createIpv4FirstHttpClient(QObject *parent)
 {
@@ -23,4 +25,12 @@ QNetworkProxy NetworkUtils::ipv4FirstProxy()
     ConnectTunnel &tunnel = ConnectTunnel::shared();
     tunnel.listen();
     return tunnel.proxy();
+}
+
+bool NetworkUtils::isLoopbackHost(const QString &host)
+{
+    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
 }

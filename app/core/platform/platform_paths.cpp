@@ -54,3 +54,24 @@ std::unique_ptr<QFile> PlatformPaths::openForWriting(const QString &path, bool a
     }
     return file;
 }
+
+std::optional<QByteArray> PlatformPaths::readRegularFile(const QString &path, qint64 maxBytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxBytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.read(info.st_size);
+    if (bytes.size() != info.st_size)
+        return std::nullopt;
+    return bytes;
+}

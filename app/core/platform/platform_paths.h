@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <expected>
 #include <memory>
+#include <optional>
 
 class QFile;
 
@@ -26,4 +28,9 @@ public:
     // Opens `path` for writing without following a link there (a link is an error), created with mode
     // 0600 when missing; emptied, or positioned at its end with `append`. None when it cannot be opened.
     static std::unique_ptr<QFile> openForWriting(const QString &path, bool append);
+
+    // The bytes of `path` when it is a regular file (after links) of at most `maxBytes`, and no more
+    // than it held when it was opened; none otherwise. A pipe, a device or a socket named like a
+    // picture would block or never end: opening one here never waits, and it is not read.
+    static std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes);
 };

@@ -17,6 +17,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -271,10 +272,22 @@ QString orderKey(const QString &kind, qint64 userId, qint64 accountId)
 
 // --- Token -------------------------------------------------------------------------------------
 
+// The token goes into an HTTP header line as it is: a line break would end the header block early
+// (the request then reaches the server without its body) and another control character or a
+// non-ASCII one is no bearer token either. Such a token counts as none, so the user signs in again.
+std::optional<QString> usable(std::optional<QString> token)
+{
+    if (!token)
+        return token;
+    const bool printable = std::all_of(token->cbegin(), token->cend(),
+                                       [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+    return printable ? token : std::nullopt;
+}
+
 // A copy: a coroutine that co_returns a longer-lived lvalue has it moved from by QCoro's promise.
 std::optional<QString> knownToken()
 {
-    return state().knownToken.value_or(std::nullopt);
+    return usable(state().knownToken.value_or(std::nullopt));
 }
 
 void rememberToken(std::optional<QString> token)
@@ -355,7 +368,7 @@ QCoro::Task<std::optional<QString>> StorageUtils::getToken()
     const std::optional<QString> token
         = stored.status == SecureStore::Status::Ok ? std::optional<QString>(stored.value) : std::nullopt;
     state().knownToken = token;
-    co_return token;
+    co_return usable(token);
 }
 
 // Kept for the run at once, also when the secure store does not take it: the user stays signed in

@@ -2,6 +2,7 @@
 
 #include "app_simple/services/api_service.h"
 #include "app_simple/widgets/floating_note.h"
+#include "core/platform/platform_paths.h"
 #include "core/utils/clock.h"
 #include "shared/rich_text/clipboard_image.h"
 #include "shared/rich_text/diary_image_compressor.h"
@@ -9,7 +10,6 @@
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/widgets/open_until_finished.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -66,18 +66,20 @@ QCoro::Task<> DiaryImagePicker::pickAndInsertDiaryImage(ApiService api, QPointer
 QCoro::Task<> DiaryImagePicker::insertPickedFile(ApiService api, QPointer<QWidget> context,
                                                  QPointer<RichTextController> controller, QString path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        showToast(context, QStringLiteral("读取图片失败"));
-        co_return;
-    }
-    if (file.size() > maxBytes) {
+    if (QFileInfo(path).size() > maxBytes) {
         showToast(context, QStringLiteral("单张图片不能超过10MB"));
         co_return;
     }
-    const QByteArray bytes = file.readAll();
+    // Only a regular file is read, and no further than the limit: a pipe or a device named like a
+    // picture reports no size and would block or never end.
+    const std::optional<QByteArray> bytes = PlatformPaths::readRegularFile(path, maxBytes);
+    if (!bytes) {
+        showToast(context, QStringLiteral("读取图片失败"));
+        co_return;
+    }
     showToast(context, QStringLiteral("图片上传中…"));
-    const QString failure = co_await uploadAndInsert(api, context, controller, bytes, QFileInfo(path).fileName());
+    const QString failure
+        = co_await uploadAndInsert(api, context, controller, *bytes, QFileInfo(path).fileName());
     if (!failure.isEmpty())
         showToast(context, QStringLiteral("图片上传失败: ") + failure);
 }

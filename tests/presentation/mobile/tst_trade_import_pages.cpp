@@ -264,6 +264,43 @@ private slots:
         QCOMPARE(message(open.page), QStringLiteral("第 2 行成交数量必须大于 0"));
     }
 
+    void aRecognitionAddsAtMostTwoHundredRows_data()
+    {
+        QTest::addColumn<bool>("fund");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("stock")
+            << false << "已识别 200 条交易记录，请核对后导入；识别结果超过 200 条，另有 800 条未添加";
+        QTest::newRow("fund")
+            << true << "已回填 200 条交易记录，请核对后导入；识别结果超过 200 条，另有 800 条未添加";
+    }
+
+    // Given an answer listing a thousand trades, then the first two hundred become rows and the message
+    // says how many were left out.
+    void aRecognitionAddsAtMostTwoHundredRows()
+    {
+        QFETCH(bool, fund);
+        QFETCH(QString, message);
+        QJsonArray records;
+        for (int index = 0; index < 1000; ++index) {
+            records.append(
+                fund ? record("申购", "2024-05-06", {{"navPrice", 1.05}, {"tradeAmount", 2100}})
+                     : record("买入", "2024-05-06", {{"tradePrice", 12.5}, {"tradeQuantity", 100}}));
+        }
+        const QJsonObject reply = fund ? QJsonObject{{"fundCode", "005827"}, {"records", records}}
+                                       : QJsonObject{{"stockCode", "600036"}, {"records", records}};
+        m_rig.server().setReply("POST", ImportDialogRig::api(kImportRecognize), FakeReply::envelope(reply));
+        QWidget *page = fund ? static_cast<QWidget *>(fundPage()) : stockPage();
+        OpenPage open(m_rig.window.get(), page);
+        QVERIFY(QTest::qWaitForWindowExposed(page->window()));
+
+        recognise(page);
+
+        QTRY_COMPARE(::message(page), message);
+        QCOMPARE(fund ? static_cast<MobileFundTradeImportPage *>(page)->rowCount()
+                      : static_cast<MobileStockTradeImportPage *>(page)->rowCount(),
+                 200);
+    }
+
     void aReplyWithoutRecordsAddsNothing()
     {
         m_rig.server().setReply("POST", ImportDialogRig::api(kImportRecognize),

@@ -3,6 +3,7 @@
 #include "core/config/app_config.h"
 #include "core/network/http_transport.h"
 #include "core/network/json_parser.h"
+#include "core/network/network_utils.h"
 #include "core/network/ordered_json_object.h"
 #include "core/network/reply_text.h"
 #include "core/network/written_json.h"
@@ -18,14 +19,30 @@ namespace {
 
 const QString https = QStringLiteral("https");
 
-// Scheme, host, port and any path prefix of the configured address, without a trailing slash; empty
-// when the address cannot be used.
-QString originOf(const QString &address)
+// The configured address: an http or https URL with a host.
+QUrl serviceUrl(const QString &address)
 {
-    QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QStringLiteral("http") && scheme != https))
         return {};
+    return url;
+}
+
+// Every call carries the bearer token: plain http may only reach this machine itself.
+bool isSafe(const QUrl &url)
+{
+    return url.scheme().toLower() == https || NetworkUtils::isLoopbackHost(url.host());
+}
+
+// Scheme, host, port and any path prefix of the configured address, without a trailing slash; empty
+// when the address cannot be used or is not safe.
+QString originOf(const QString &address)
+{
+    QUrl url = serviceUrl(address);
+    if (url.isEmpty() || !isSafe(url))
+        return {};
+    const QString scheme = url.scheme().toLower();
     if (scheme == QStringLiteral("http") && url.port() < 0)
         url.setPort(AiPredictionClient::defaultPort);
     url.setQuery(QString());
@@ -98,6 +115,7 @@ AiPredictionClient::AiPredictionClient()
 AiPredictionClient::AiPredictionClient(const AppConfig &config)
     : m_origin(originOf(config.aiBaseUrl))
     , m_token(config.aiToken)
+    , m_unsafe(!serviceUrl(config.aiBaseUrl).isEmpty() && m_origin.isEmpty())
 {
     if (m_origin.startsWith(https + u':'))
         m_ssl = config.sslConfiguration();
@@ -243,6 +261,8 @@ QCoro::Task<> AiPredictionClient::reportPositions(QList<HeldSymbol> positions) c
 QCoro::Task<AiResult<AiPredictionClient::ObjectReply>>
 AiPredictionClient::call(QByteArray method, QByteArray path, std::optional<QByteArray> body, Wait wait) const
 {
+    if (m_unsafe)
+        co_return std::unexpected(AiServiceError::unsafeAddress());
     if (!isConfigured())
         co_return std::unexpected(AiServiceError::failure(QStringLiteral("推演服务未配置")));
     TransportRequest request;

@@ -10,9 +10,18 @@ AiServiceError AiServiceError::failure(QString reason)
     return AiServiceError{Kind::Failure, 0, std::move(reason)};
 }
 
+AiServiceError AiServiceError::unsafeAddress()
+{
+    return AiServiceError{
+        Kind::UnsafeAddress, 0,
+        QStringLiteral("推演服务地址不安全：只能使用 https，或本机的 http 地址；未发送任何内容")};
+}
+
 QString AiServiceError::dialogText() const
 {
     if (kind == Kind::Status)
         return QStringLiteral("推演服务返回错误 (HTTP %1)").arg(status);
+    if (kind == Kind::UnsafeAddress)
+        return reason;
     return QStringLiteral("网络请求失败: ") + reason;
 }

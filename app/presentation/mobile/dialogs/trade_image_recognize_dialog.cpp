@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "app_simple/widgets/import_dialog_parts.h"
 #include "app_simple/widgets/import_icons.h"
+#include "core/platform/platform_paths.h"
 #include "core/utils/image_size_guard.h"
 #include "core/utils/image_upload_compressor.h"
 #include "presentation/mobile/widgets/elided_label.h"
@@ -13,6 +14,7 @@
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 
+#include <QBuffer>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -44,9 +46,17 @@ QColor blend(const QColor &from, const QColor &to, qreal share)
 }
 
 // The picture at the preview's height (narrower when it is very wide), with rounded corners.
+// Read as the upload reads it: a pipe or a device named like a picture is not even opened for long.
 QPixmap previewOf(const QString &path, int maxWidth)
 {
-    QImageReader reader(path);
+    const std::optional<QByteArray> bytes
+        = PlatformPaths::readRegularFile(path, ImageUploadCompressor::maxFileBytes);
+    if (!bytes)
+        return {};
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QImage image = reader.read();
     if (image.isNull())

@@ -4,6 +4,7 @@
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
 #include "presentation/mobile/pages/fund_trade_import_row.h"
 #include "presentation/mobile/widgets/trade_import_frame.h"
+#include "shared/validation/recognition_limit.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -71,7 +72,9 @@ void MobileFundTradeImportPage::refresh()
 void MobileFundTradeImportPage::applyResult(const QJsonObject &reply)
 {
     int added = 0;
-    for (const QJsonValue &record : reply.value(QStringLiteral("records")).toArray()) {
+    const RecognitionLimit::Taken taken
+        = RecognitionLimit::take(reply.value(QStringLiteral("records")).toArray());
+    for (const QJsonValue &record : taken.rows) {
         if (!record.isObject())
             continue;
         if (const std::optional<FundTradeImportRow::Draft> draft = FundTradeImportRow::fromRecognised(record.toObject())) {
@@ -80,8 +83,10 @@ void MobileFundTradeImportPage::applyResult(const QJsonObject &reply)
         }
     }
     refresh();
-    m_frame->showMessage(added > 0 ? QStringLiteral("已回填 %1 条交易记录，请核对后导入").arg(added)
-                                   : QStringLiteral("未识别到交易记录"));
+    m_frame->showMessage(RecognitionLimit::withDropped(
+        added > 0 ? QStringLiteral("已回填 %1 条交易记录，请核对后导入").arg(added)
+                  : QStringLiteral("未识别到交易记录"),
+        taken.dropped));
 }
 
 // A reply counts only while its row still stands on the asked day with the NAV it had when asked: a

@@ -4,6 +4,7 @@
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
 #include "presentation/mobile/pages/stock_trade_import_row.h"
 #include "presentation/mobile/widgets/trade_import_frame.h"
+#include "shared/validation/recognition_limit.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -74,7 +75,9 @@ void MobileStockTradeImportPage::refresh()
 void MobileStockTradeImportPage::applyResult(const QJsonObject &reply)
 {
     int added = 0;
-    for (const QJsonValue &record : reply.value(QStringLiteral("records")).toArray()) {
+    const RecognitionLimit::Taken taken
+        = RecognitionLimit::take(reply.value(QStringLiteral("records")).toArray());
+    for (const QJsonValue &record : taken.rows) {
         if (!record.isObject())
             continue;
         if (const std::optional<StockTradeImportRow::Draft> draft = StockTradeImportRow::fromRecognised(record.toObject())) {
@@ -83,8 +86,10 @@ void MobileStockTradeImportPage::applyResult(const QJsonObject &reply)
         }
     }
     refresh();
-    m_frame->showMessage(added > 0 ? QStringLiteral("已识别 %1 条交易记录，请核对后导入").arg(added)
-                                   : QStringLiteral("未识别到交易记录"));
+    m_frame->showMessage(RecognitionLimit::withDropped(
+        added > 0 ? QStringLiteral("已识别 %1 条交易记录，请核对后导入").arg(added)
+                  : QStringLiteral("未识别到交易记录"),
+        taken.dropped));
 }
 
 QCoro::Task<> MobileStockTradeImportPage::pickImageAndRecognize()

@@ -1,5 +1,7 @@
 #include "presentation/mobile/rules/fund_trade_upload_model.h"
 
+#include "shared/validation/recognition_limit.h"
+
 #include <QJsonArray>
 #include <QRegularExpression>
 
@@ -100,7 +102,10 @@ FundTradeUploadModel::Added FundTradeUploadModel::applyRecognizeResult(const QJs
 {
     Added added;
     QList<FundUploadRow> rows;
-    for (const QJsonValue &record : reply.value(QLatin1String("records")).toArray()) {
+    const RecognitionLimit::Taken taken
+        = RecognitionLimit::take(reply.value(QLatin1String("records")).toArray());
+    added.dropped = taken.dropped;
+    for (const QJsonValue &record : taken.rows) {
         if (!record.isObject())
             continue;
         if (std::optional<FundUploadRow> row = parseRow(record.toObject()))
@@ -134,10 +139,12 @@ FundTradeUploadModel::Added FundTradeUploadModel::applyRecognizeResult(const QJs
 QString FundTradeUploadModel::recognizeMessage(const Added &added)
 {
     if (added.rowsRead == 0)
-        return QStringLiteral("未识别到交易记录");
+        return RecognitionLimit::withDropped(QStringLiteral("未识别到交易记录"), added.dropped);
     if (added.rowsCounted == 0)
-        return QStringLiteral("未识别到基金信息，请确认截图清晰完整或换一张截图");
-    return QStringLiteral("已识别 %1 条交易记录，已按基金自动分类").arg(added.rowsCounted);
+        return RecognitionLimit::withDropped(
+            QStringLiteral("未识别到基金信息，请确认截图清晰完整或换一张截图"), added.dropped);
+    return RecognitionLimit::withDropped(
+        QStringLiteral("已识别 %1 条交易记录，已按基金自动分类").arg(added.rowsCounted), added.dropped);
 }
 
 FundUploadGroup &FundTradeUploadModel::groupFor(const QString &code, const QString &name, bool *created)

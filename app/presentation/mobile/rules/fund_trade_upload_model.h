@@ -52,12 +52,13 @@ public:
     // 1 buy, 2 sell, 5 cash dividend, 6 reinvested dividend; a periodic investment is a buy.
     static int tradeTypeOf(int typeIndex);
 
-    // What a recognition added: the rows taken, the new groups whose latest NAV is wanted and the
-    // rows whose own NAV is wanted.
+    // What a recognition added: the rows taken, the new groups whose latest NAV is wanted, the
+    // rows whose own NAV is wanted, and the records past RecognitionLimit::maxRows left out.
     struct Added
     {
         int rowsRead = 0;
         int rowsCounted = 0;
+        int dropped = 0;
         QList<quint64> groupsWantingLatestNav;
         QList<quint64> rowsWantingNav;
     };

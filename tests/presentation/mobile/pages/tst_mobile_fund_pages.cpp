@@ -9,21 +9,25 @@
 #include "presentation/mobile/pages/mobile_fund_trade_import_page.h"
 #include "presentation/mobile/pages/mobile_fund_trade_list_page.h"
 #include "presentation/mobile/pages/mobile_fund_trade_upload_page.h"
+#include "shared/widgets/file_drop_area.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/segmented_toggle.h"
 #include "shared/widgets/transient_message_bar.h"
+#include "support/file_drop.h"
 #include "support/journal_server_fixture.h"
 #include "support/open_dialogs.h"
 #include "support/test_main.h"
 
 #include <QCalendarWidget>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -134,6 +138,39 @@ private slots:
         QTRY_COMPARE(navInputs(page), (QStringList{"1.8312", "1.2090", "1.2080", "分红"}));
         // Neither the given NAV nor the dividend asked for one.
         QCOMPARE(m_fixture.server->requestsTo("GET", kNavPath).size(), 4);
+    }
+
+    // Given an answer listing a thousand trades of as many funds, each of which asks the server for
+    // NAVs, then the first two hundred are grouped and looked up, and the message says how many were
+    // left out.
+    void aRecognitionAddsAtMostTwoHundredRows()
+    {
+        QJsonArray records;
+        for (int index = 0; index < 1000; ++index) {
+            records.append(QJsonObject{{"tradeType", "申购"},
+                                       {"tradeDate", "2024-05-06"},
+                                       {"tradeAmount", 100},
+                                       {"fundCode", QString::number(100000 + index)}});
+        }
+        m_fixture.server->setReply("POST", JournalServerFixture::api("/stock/trade/ai/recognize-trade"),
+                                   FakeReply::envelope(QJsonObject{{"records", records}}));
+        QTemporaryDir folder;
+        const QString picture = folder.filePath(QStringLiteral("trades.png"));
+        QImage(4, 4, QImage::Format_RGB32).save(picture, "PNG");
+        MobileFundTradeUploadPage *page = uploadPage();
+        Messages messages(page);
+
+        page->findChild<QPushButton *>("uploadBox")->click();
+        FileDropArea *area = nullptr;
+        QTRY_VERIFY((area = OpenDialogs::find<FileDropArea>(QStringLiteral("imageDropArea"))));
+        FileDrop::drop(area, {picture});
+
+        QTRY_COMPARE(messages.last(),
+                     QStringLiteral(
+                         "已识别 200 条交易记录，已按基金自动分类；识别结果超过 200 条，另有 800 条未添加"));
+        QCOMPARE(page->model().groups().size(), 200);
+        // One latest NAV per fund and one NAV per row.
+        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kNavPath).size(), 400);
     }
 
     // A NAV answer for a row whose NAV was typed meanwhile leaves the typed one.

@@ -1,6 +1,7 @@
 #include "features/fund/presentation/snapshot/fund_image_recognize_sub_dialog.h"
 
 #include "app/app_theme.h"
+#include "core/utils/image_size_guard.h"
 #include "features/fund/presentation/snapshot/image_drop_area.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
 #include "shared/widgets/dialog_panel.h"
@@ -9,7 +10,6 @@
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -182,13 +182,28 @@ void FundImageRecognizeSubDialog::handleDroppedFiles(const QList<QUrl> &urls)
     choose(path);
 }
 
+// The picture is read once, within the size guard's bounds, for the preview and every recognition:
+// a pipe or a device named like a picture is refused before anything of it is read.
 void FundImageRecognizeSubDialog::choose(const QString &path)
 {
     if (path.isEmpty() || m_recognizing)
         return;
+    std::optional<QString> refusal = ImageSizeGuard::check(path);
+    const std::optional<QByteArray> bytes = refusal ? std::nullopt : ImageSizeGuard::read(path);
+    if (!refusal && !bytes)
+        refusal = QStringLiteral("无法读取图片，请重新选择");
+    if (refusal) {
+        m_image.clear();
+        m_imageBytes.clear();
+        setError(*refusal);
+        return;
+    }
     m_image = path;
-    m_preview->setPixmap(QPixmap(path).scaled(QSize(dialogWidth - 40, dialogHeight - 160), Qt::KeepAspectRatio,
-                                              Qt::SmoothTransformation));
+    m_imageBytes = *bytes;
+    QPixmap preview;
+    preview.loadFromData(m_imageBytes);
+    m_preview->setPixmap(preview.scaled(QSize(dialogWidth - 40, dialogHeight - 160), Qt::KeepAspectRatio,
+                                        Qt::SmoothTransformation));
     setError(QString());
     run();
 }
@@ -219,14 +234,7 @@ QCoro::Task<> FundImageRecognizeSubDialog::run()
     m_error.clear();
     showView();
     QPointer guard(this);
-    QFile file(m_image);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_recognizing = false;
-        setError(QStringLiteral("无法读取图片: ") + file.errorString());
-        co_return;
-    }
-    const QString image = QString::fromLatin1(file.readAll().toBase64());
-    file.close();
+    const QString image = QString::fromLatin1(m_imageBytes.toBase64());
     const ApiResult<QJsonObject> reply = co_await m_api.recognizePositionFromImage(
         kFundAccountType, QStringLiteral("¥"), image, imageTypeOf(m_image));
     if (!guard)

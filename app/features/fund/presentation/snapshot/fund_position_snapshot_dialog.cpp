@@ -6,6 +6,7 @@
 #include "features/fund/presentation/snapshot/fund_snapshot_row_card.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
 #include "presentation/mobile/pages/mobile_fund_trade_upload_page.h"
+#include "shared/validation/recognition_limit.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/divider.h"
@@ -269,10 +270,13 @@ QCoro::Task<> FundPositionSnapshotDialog::recognizeScreenshot()
         co_return;
     m_recognizing = false;
     if (reply) {
-        for (const QJsonValue &entry : reply->value(QLatin1String("positions")).toArray()) {
+        const RecognitionLimit::Taken taken
+            = RecognitionLimit::take(reply->value(QLatin1String("positions")).toArray());
+        for (const QJsonValue &entry : taken.rows) {
             if (entry.isObject())
                 addRow()->fill(FundSnapshotRules::recognisedRow(entry.toObject()));
         }
+        setError(RecognitionLimit::droppedText(taken.dropped));
     }
     showState();
 }
