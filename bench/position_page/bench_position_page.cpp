@@ -1,4 +1,4 @@
-#include "app/bloc_registry.h"
+#include "core/bloc/bloc_registry.h"
 #include "core/config/app_config.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/pages/position_page.h"

@@ -1,4 +1,4 @@
-#include "app/navigator.h"
+#include "shared/navigation/navigator.h"
 #include "support/test_main.h"
 
 #include <QCoro/QCoroTask>

@@ -1,5 +1,6 @@
 #include "app_simple/services/api_service.h"
-#include "app_simple/widgets/floating_note.h"
+#include "core/network/diary_image_server.h"
+#include "shared/widgets/floating_note.h"
 #include "core/utils/clock.h"
 #include "shared/rich_text/clipboard_image.h"
 #include "shared/rich_text/delta_reader.h"
@@ -35,6 +36,12 @@
 #include <QTest>
 
 namespace {
+
+// The journal server's picture store as the editor reaches it, on the server configured now.
+DiaryImageServer imageStore()
+{
+    return ApiService().diaryImageServer();
+}
 
 const QString uploadPath = JournalServerFixture::api("/enlightenment/diary/upload-image");
 const QString deletePicturesPath = JournalServerFixture::api("/enlightenment/diary/delete-images");
@@ -275,16 +282,16 @@ private slots:
 
     void deletingPicturesSendsOneRequestOrNone()
     {
-        await(DiaryImageUrls::deleteDiaryImages(ApiService(), {}));
+        await(DiaryImageUrls::deleteDiaryImages(imageStore(), {}));
         QCOMPARE(server().requestsTo("POST", deletePicturesPath).size(), 0);
-        await(DiaryImageUrls::deleteDiaryImages(ApiService(), {"https://x/1.png", "https://x/2.png"}));
+        await(DiaryImageUrls::deleteDiaryImages(imageStore(), {"https://x/1.png", "https://x/2.png"}));
         const auto requests = server().requestsTo("POST", deletePicturesPath);
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.first().jsonBody().toObject(),
                  (QJsonObject{{"urls", QJsonArray{"https://x/1.png", "https://x/2.png"}}}));
         // A refusal is swallowed.
         server().setReply("POST", deletePicturesPath, FakeReply::envelope(QJsonValue::Null, 500, "失败"));
-        await(DiaryImageUrls::deleteDiaryImages(ApiService(), {"https://x/3.png"}));
+        await(DiaryImageUrls::deleteDiaryImages(imageStore(), {"https://x/3.png"}));
     }
 
     void clipboardPictures_data()
@@ -381,7 +388,7 @@ private slots:
         RichTextController *controller = controllerWith("abcdef", &owner);
         controller->updateSelection(RichTextSelection::collapsed(2));
 
-        DiaryImagePicker::pickAndInsertDiaryImage(ApiService(), m_page.get(), controller);
+        DiaryImagePicker::pickAndInsertDiaryImage(imageStore(), m_page.get(), controller);
         QFileDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = m_page->findChild<QFileDialog *>("diaryImageFileDialog")));
         dialog->selectFile(path);
@@ -402,7 +409,7 @@ private slots:
     {
         QObject owner;
         RichTextController *controller = controllerWith("abc", &owner);
-        DiaryImagePicker::pickAndInsertDiaryImage(ApiService(), m_page.get(), controller);
+        DiaryImagePicker::pickAndInsertDiaryImage(imageStore(), m_page.get(), controller);
         QFileDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = m_page->findChild<QFileDialog *>("diaryImageFileDialog")));
         static_cast<QDialog *>(dialog)->reject();
@@ -439,7 +446,7 @@ private slots:
         QObject owner;
         RichTextController *controller = controllerWith("abc", &owner);
 
-        await(DiaryImagePicker::insertPickedFile(ApiService(), m_page.get(), controller, path));
+        await(DiaryImagePicker::insertPickedFile(imageStore(), m_page.get(), controller, path));
 
         QCOMPARE(shownNotices(m_page.get()), QStringList{notice});
         QCOMPARE(server().requestsTo("POST", uploadPath).size(), uploads);
@@ -465,7 +472,7 @@ private slots:
         QObject owner;
         RichTextController *controller = controllerWith("abc", &owner);
 
-        await(DiaryImagePicker::insertPickedFile(ApiService(), m_page.get(), controller, path));
+        await(DiaryImagePicker::insertPickedFile(imageStore(), m_page.get(), controller, path));
 
         QCOMPARE(shownNotices(m_page.get()), QStringList{QStringLiteral("读取图片失败")});
         QCOMPARE(server().requestsTo("POST", uploadPath).size(), 0);
@@ -481,7 +488,7 @@ private slots:
         RichTextController *controller = controllerWith("abc", &owner);
         controller->updateSelection(RichTextSelection::collapsed(1));
 
-        QVERIFY(await(DiaryImagePicker::pasteImageFromClipboard(ApiService(), m_page.get(), controller)));
+        QVERIFY(await(DiaryImagePicker::pasteImageFromClipboard(imageStore(), m_page.get(), controller)));
 
         QCOMPARE(DemoMultipart::file(server().lastRequest())->fileName, QStringLiteral("clipboard_1700000000123.png"));
         QCOMPARE(controller->plainText(), QStringLiteral("a\uFFFCbc\n"));
@@ -519,7 +526,7 @@ private slots:
         QObject owner;
         RichTextController *controller = controllerWith("abc", &owner);
 
-        QCOMPARE(await(DiaryImagePicker::pasteImageFromClipboard(ApiService(), m_page.get(), controller)), dealtWith);
+        QCOMPARE(await(DiaryImagePicker::pasteImageFromClipboard(imageStore(), m_page.get(), controller)), dealtWith);
 
         QCOMPARE(shownNotices(m_page.get()), notice.isEmpty() ? QStringList() : QStringList{notice});
         QCOMPARE(server().requestsTo("POST", uploadPath).size(), uploads);
@@ -537,7 +544,7 @@ private slots:
         setClipboard(data);
         QObject owner;
         RichTextController *first = controllerWith("abc", &owner);
-        auto paste = DiaryImagePicker::pasteImageFromClipboard(ApiService(), m_page.get(), first);
+        auto paste = DiaryImagePicker::pasteImageFromClipboard(imageStore(), m_page.get(), first);
         QTRY_COMPARE(server().requestsTo("POST", uploadPath).size(), 1);
         delete first;
         RichTextController *next = controllerWith("other note", &owner);
@@ -562,7 +569,7 @@ private slots:
         auto *page = new QWidget;
         QObject owner;
         RichTextController *controller = controllerWith("abc", &owner);
-        auto paste = DiaryImagePicker::pasteImageFromClipboard(ApiService(), page, controller);
+        auto paste = DiaryImagePicker::pasteImageFromClipboard(imageStore(), page, controller);
         QTRY_COMPARE(server().requestsTo("POST", uploadPath).size(), 1);
         delete page;
 

@@ -1,7 +1,7 @@
 #include "shared/widgets/push_page_or_dialog.h"
 #include "shared/widgets/overlay_dialog.h"
 
-#include "app/navigator.h"
+#include "shared/navigation/navigator.h"
 #include "support/test_main.h"
 
 #include <QPushButton>

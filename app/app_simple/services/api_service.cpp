@@ -4,6 +4,7 @@
 #include "app_simple/services/api_exchange.h"
 #include "app_simple/services/api_readers.h"
 #include "core/config/app_config.h"
+#include "core/network/diary_image_server.h"
 #include "core/network/json_parser.h"
 #include "core/utils/clock.h"
 #include "core/utils/json_values.h"
@@ -151,6 +152,20 @@ QCoro::Task<ApiResult<QString>> uploadImage(ApiServer server, ApiRequest request
     if (!address.startsWith(QStringLiteral("http")))
         co_return server.baseUrl + address;
     co_return address;
+}
+
+// Coroutines of their own, taking the client by value: a lambda's captures would not outlive its call.
+QCoro::Task<DiaryImageServer::Upload> uploadForEditor(ApiService api, QByteArray bytes, QString fileName)
+{
+    const ApiResult<QString> address = co_await api.uploadDiaryImage(std::move(bytes), std::move(fileName));
+    if (!address)
+        co_return DiaryImageServer::Upload{.address = std::nullopt, .failure = address.error().printed()};
+    co_return DiaryImageServer::Upload{.address = *address, .failure = QString()};
+}
+
+QCoro::Task<> removeForEditor(ApiService api, QStringList urls)
+{
+    co_await api.deleteDiaryImages(std::move(urls));
 }
 
 } // namespace
@@ -856,4 +871,12 @@ QString ApiService::dipActionLabel(const QString &action)
     if (action == QStringLiteral("paid"))
         return QStringLiteral("记期已投");
     return QStringLiteral("定投计划操作");
+}
+
+DiaryImageServer ApiService::diaryImageServer() const
+{
+    return {.upload = [api = *this](QByteArray bytes, QString fileName) {
+                return uploadForEditor(api, std::move(bytes), std::move(fileName));
+            },
+            .remove = [api = *this](QStringList urls) { return removeForEditor(api, std::move(urls)); }};
 }

@@ -36,6 +36,7 @@
 //       ReplyRule::strict("获取账户统计失败: "), ApiData::model<AccountStatistics>);
 //
 // Operations never throw: they yield the result or an ApiError whose message a screen shows.
+struct DiaryImageServer;
 class ApiService
 {
 public:
@@ -165,6 +166,8 @@ public:
     QCoro::Task<ApiResult<Unit>> deleteDiaryImages(QStringList urls) const;
     // The uploaded picture's absolute address.
     QCoro::Task<ApiResult<QString>> uploadDiaryImage(QByteArray bytes, QString fileName) const;
+    // The two above for the rich-text editor, which does not know this client.
+    DiaryImageServer diaryImageServer() const;
     // `date` is the local day as yyyyMMdd.
     QCoro::Task<ApiResult<QStringList>> getSuppressedReminderTypes(QString date) const;
     QCoro::Task<ApiResult<bool>> saveReminderSuppress(QString type, QString date) const;

@@ -2,7 +2,7 @@
 
 #include "app/app_theme.h"
 #include "app_simple/widgets/buy_condition_section.h"
-#include "app_simple/widgets/floating_note.h"
+#include "shared/widgets/floating_note.h"
 #include "app_simple/widgets/stock_choice_field.h"
 #include "app_simple/widgets/trade_date_field.h"
 #include "app_simple/widgets/trade_fee_field.h"

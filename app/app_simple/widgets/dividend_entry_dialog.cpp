@@ -1,7 +1,7 @@
 #include "app_simple/widgets/dividend_entry_dialog.h"
 
 #include "app/app_theme.h"
-#include "app_simple/widgets/floating_note.h"
+#include "shared/widgets/floating_note.h"
 #include "app_simple/widgets/trade_date_picker.h"
 #include "app_simple/widgets/trade_icons.h"
 #include "core/network/ordered_json_object.h"

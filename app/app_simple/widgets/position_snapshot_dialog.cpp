@@ -25,8 +25,6 @@
 
 namespace {
 
-enum View { InputView, ResultView };
-
 const QString kCreditHint = QStringLiteral(
     "请打开券商App，填写当前总资产、总负债和每只股票的持仓数量、成本价。系统将自动计算可用资金、净资产等数据。");
 const QString kPlainHint = QStringLiteral(

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class ErrorPresenter;
 class HttpError;
 class QWidget;
 
@@ -23,4 +24,7 @@ public:
     // outlined button "重试" that runs `retry`.
     static QWidget *buildErrorView(const Failure &failure, std::function<void()> retry,
                                    QWidget *parent = nullptr);
+
+    // The two above are drawn by the shared UI layer, which sets itself here when the library loads.
+    static void setPresenter(ErrorPresenter *presenter);
 };

@@ -1,7 +1,7 @@
 #include "features/about/app_about_dialog.h"
 
 #include "app/app_theme.h"
-#include "app_simple/widgets/floating_note.h"
+#include "shared/widgets/floating_note.h"
 #include "core/services/wp_config_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/time_limit.h"

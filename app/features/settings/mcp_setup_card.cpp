@@ -1,7 +1,7 @@
 #include "features/settings/mcp_setup_card.h"
 
 #include "app/app_theme.h"
-#include "app_simple/widgets/floating_note.h"
+#include "shared/widgets/floating_note.h"
 #include "core/network/download_policy.h"
 #include "core/network/reply_owner.h"
 #include "core/platform/archive_extractor.h"

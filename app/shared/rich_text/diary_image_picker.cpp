@@ -1,7 +1,7 @@
 #include "shared/rich_text/diary_image_picker.h"
 
-#include "app_simple/services/api_service.h"
-#include "app_simple/widgets/floating_note.h"
+#include "core/network/diary_image_server.h"
+#include "shared/widgets/floating_note.h"
 #include "core/platform/platform_paths.h"
 #include "core/utils/clock.h"
 #include "shared/rich_text/clipboard_image.h"
@@ -39,31 +39,31 @@ QCoro::Task<std::optional<QString>> pickFile(QPointer<QWidget> context)
 
 // Uploads and inserts; the upload's failure text, empty when it went through. A picture that has
 // nowhere to go any more is deleted from the server again.
-QCoro::Task<QString> uploadAndInsert(ApiService api, QPointer<QWidget> context, QPointer<RichTextController> controller,
-                                     QByteArray bytes, QString name)
+QCoro::Task<QString> uploadAndInsert(DiaryImageServer server, QPointer<QWidget> context,
+                                     QPointer<RichTextController> controller, QByteArray bytes, QString name)
 {
     const DiaryUploadCandidate candidate = co_await DiaryImageCompressor::prepareUploadBytes(bytes, name);
-    const ApiResult<QString> address = co_await api.uploadDiaryImage(candidate.bytes, candidate.name);
-    if (!address)
-        co_return address.error().printed();
-    if (DiaryImagePicker::insertImageEmbed(controller, *address))
+    const DiaryImageServer::Upload uploaded = co_await server.upload(candidate.bytes, candidate.name);
+    if (!uploaded.address)
+        co_return uploaded.failure;
+    if (DiaryImagePicker::insertImageEmbed(controller, *uploaded.address))
         DiaryImagePicker::showToast(context, QStringLiteral("图片已插入"));
     else
-        DiaryImageUrls::deleteDiaryImages(api, {*address});
+        DiaryImageUrls::deleteDiaryImages(server, {*uploaded.address});
     co_return QString();
 }
 
 } // namespace
 
-QCoro::Task<> DiaryImagePicker::pickAndInsertDiaryImage(ApiService api, QPointer<QWidget> context,
+QCoro::Task<> DiaryImagePicker::pickAndInsertDiaryImage(DiaryImageServer server, QPointer<QWidget> context,
                                                         QPointer<RichTextController> controller)
 {
     const std::optional<QString> path = co_await pickFile(context);
     if (path)
-        co_await insertPickedFile(api, context, controller, *path);
+        co_await insertPickedFile(server, context, controller, *path);
 }
 
-QCoro::Task<> DiaryImagePicker::insertPickedFile(ApiService api, QPointer<QWidget> context,
+QCoro::Task<> DiaryImagePicker::insertPickedFile(DiaryImageServer server, QPointer<QWidget> context,
                                                  QPointer<RichTextController> controller, QString path)
 {
     if (QFileInfo(path).size() > maxBytes) {
@@ -79,12 +79,13 @@ QCoro::Task<> DiaryImagePicker::insertPickedFile(ApiService api, QPointer<QWidge
     }
     showToast(context, QStringLiteral("图片上传中…"));
     const QString failure
-        = co_await uploadAndInsert(api, context, controller, *bytes, QFileInfo(path).fileName());
+        = co_await uploadAndInsert(server, context, controller, *bytes, QFileInfo(path).fileName());
     if (!failure.isEmpty())
         showToast(context, QStringLiteral("图片上传失败: ") + failure);
 }
 
-QCoro::Task<bool> DiaryImagePicker::pasteImageFromClipboard(ApiService api, QPointer<QWidget> context,
+QCoro::Task<bool> DiaryImagePicker::pasteImageFromClipboard(DiaryImageServer server,
+                                                            QPointer<QWidget> context,
                                                             QPointer<RichTextController> controller)
 {
     if (!context)
@@ -97,7 +98,7 @@ QCoro::Task<bool> DiaryImagePicker::pasteImageFromClipboard(ApiService api, QPoi
         co_return true;
     }
     showToast(context, QStringLiteral("图片上传中…"));
-    const QString failure = co_await uploadAndInsert(api, context, controller, picture->bytes,
+    const QString failure = co_await uploadAndInsert(server, context, controller, picture->bytes,
                                                      clipboardFileName(Clock::nowMsecs()));
     if (!failure.isEmpty())
         showToast(context, QStringLiteral("粘贴图片失败: ") + failure);

@@ -1,7 +1,7 @@
 #include "shared/widgets/page_app_bar.h"
 
 #include "app/app_theme.h"
-#include "app/navigator.h"
+#include "shared/navigation/navigator.h"
 #include "shared/widgets/page_icons.h"
 
 #include <QGridLayout>

@@ -5,7 +5,7 @@
 #include "data/models/account_model.h"
 #include "features/account/presentation/dialogs/account_password_dialog.h"
 #include "features/account/presentation/widgets/create_time_sheet.h"
-#include "presentation/mobile/mobile_account_scope.h"
+#include "core/services/mobile_account_scope.h"
 #include "support/test_main.h"
 
 #include <QCalendarWidget>

@@ -1,18 +1,18 @@
 #include "support/error_dialog_probe.h"
 #include "tst_dashboard_page_rig.h"
 
-#include "app/navigator.h"
 #include "core/services/push_service.h"
 #include "core/services/refresh_scheduler.h"
-#include "features/dashboard/presentation/pages/account_overview_page.h"
 #include "features/account/presentation/account_edit_page.h"
 #include "features/account/presentation/widgets/account_form_view.h"
+#include "features/dashboard/presentation/pages/account_overview_page.h"
 #include "features/dashboard/presentation/widgets/account_sort_order_dialog.h"
 #include "features/dashboard/presentation/widgets/order_card.h"
 #include "features/dashboard/presentation/widgets/sort_order_store.h"
 #include "features/dashboard/presentation/widgets/statistics_loader.h"
-#include "shared/widgets/reorderable_card_list.h"
 #include "presentation/mobile/pages/mobile_account_manage_page.h"
+#include "shared/navigation/navigator.h"
+#include "shared/widgets/reorderable_card_list.h"
 #include "support/test_main.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
-#include "app/bloc_registry.h"
 #include "app/stock_trade_app.h"
-#include "core/services/account_data_cache.h"
+#include "core/bloc/bloc_registry.h"
+#include "app_simple/services/account_data_cache.h"
 #include "core/services/wp_config_service.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/auth/auth_test_rig.h"

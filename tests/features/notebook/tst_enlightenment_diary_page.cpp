@@ -1,4 +1,4 @@
-#include "app_simple/widgets/floating_note.h"
+#include "shared/widgets/floating_note.h"
 #include "core/utils/clock.h"
 #include "support/journal_server_fixture.h"
 #include "features/notebook/presentation/enlightenment_diary_page.h"

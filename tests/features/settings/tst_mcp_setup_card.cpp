@@ -1,4 +1,4 @@
-#include "app_simple/widgets/floating_note.h"
+#include "shared/widgets/floating_note.h"
 #include "core/config/app_config.h"
 #include "core/services/wp_config_service.h"
 #include "features/settings/mcp_client_setup.h"

@@ -9,7 +9,7 @@
 #include "core/network/written_json.h"
 #include "core/utils/diagnostics.h"
 #include "features/ai_prediction/data/ai_reply_reader.h"
-#include "features/dashboard/bloc/dashboard_bloc.h"
+#include "domain/entities/market_code.h"
 
 #include <QNetworkAccessManager>
 #include <QStringDecoder>
@@ -128,7 +128,7 @@ bool AiPredictionClient::isConfigured() const
 
 QString AiPredictionClient::symbolOf(const QString &stockCode)
 {
-    return DashboardBloc::codeDigits(stockCode);
+    return MarketCode::digits(stockCode);
 }
 
 bool AiPredictionClient::isUsableTaskId(const QString &taskId)

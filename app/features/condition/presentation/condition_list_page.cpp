@@ -1,8 +1,8 @@
 #include "features/condition/presentation/condition_list_page.h"
 
 #include "app/app_theme.h"
-#include "app/bloc_registry.h"
-#include "app_simple/widgets/floating_note.h"
+#include "shared/widgets/floating_note.h"
+#include "core/bloc/bloc_registry.h"
 #include "features/condition/bloc/condition_bloc.h"
 #include "features/condition/presentation/condition_add_page.h"
 #include "features/condition/presentation/widgets/condition_chip.h"

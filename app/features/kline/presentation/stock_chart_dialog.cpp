@@ -12,13 +12,13 @@
 #include "features/kline/presentation/kline_trade_list.h"
 #include "features/kline/presentation/kline_volume_area.h"
 #include "features/kline/presentation/stock_chart_overlay.h"
-#include "presentation/mobile/pages/mobile_stock_trade_import_page.h"
 #include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/push_page_or_dialog.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
+#include "shared/navigation/area_routes.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -348,7 +348,10 @@ QCoro::Task<> StockChartDialog::editFirstBuyTime()
 QCoro::Task<> StockChartDialog::openTradeImport()
 {
     QPointer guard(this);
-    auto *page = new MobileStockTradeImportPage(m_arguments.accountId, m_arguments.stockCode, m_arguments.stockName);
+    QWidget *page = AreaRoutes::build(AreaRoutes::stockTradeImport,
+                                      {{QStringLiteral("accountId"), m_arguments.accountId},
+                                       {QStringLiteral("stockCode"), m_arguments.stockCode},
+                                       {QStringLiteral("stockName"), m_arguments.stockName}});
     const QVariant imported = co_await pushPageOrDialog(this, page);
     if (!guard || !imported.toBool())
         co_return;

@@ -1,12 +1,12 @@
 #include "features/notebook/presentation/enlightenment_diary_page.h"
 
 #include "app/app_theme.h"
-#include "app/navigator.h"
-#include "app_simple/widgets/floating_note.h"
 #include "app_simple/services/api_service.h"
+#include "core/network/diary_image_server.h"
+#include "shared/widgets/floating_note.h"
 #include "core/utils/clock.h"
-#include "features/notebook/domain/note_title_rule.h"
 #include "features/notebook/domain/note_content.h"
+#include "features/notebook/domain/note_title_rule.h"
 #include "features/notebook/presentation/note_date_picker.h"
 #include "features/notebook/presentation/notebook_alerts.h"
 #include "features/notebook/presentation/paste_key_filter.h"
@@ -18,6 +18,7 @@
 #include "features/notebook/presentation/widgets/note_list_panel.h"
 #include "features/notebook/presentation/widgets/note_reader_panel.h"
 #include "features/notebook/presentation/widgets/notebook_icons.h"
+#include "shared/navigation/navigator.h"
 #include "shared/rich_text/diary_image_embed_builder.h"
 #include "shared/rich_text/diary_image_loader.h"
 #include "shared/rich_text/diary_image_picker.h"
@@ -419,7 +420,8 @@ void EnlightenmentDiaryPage::startEditor(const EnlightenmentDiary *note)
     }
     m_savingSession.reset();
     m_editor->setDirectories(m_directories);
-    m_editor->start(draft, m_isNew, m_quill, DiaryToolbar::buildDiaryToolbar(*m_api, this, m_quill));
+    m_editor->start(draft, m_isNew, m_quill,
+                    DiaryToolbar::buildDiaryToolbar(m_api->diaryImageServer(), this, m_quill));
 }
 
 void EnlightenmentDiaryPage::cancelEdit()
@@ -517,7 +519,7 @@ QCoro::Task<> EnlightenmentDiaryPage::deleteDiary()
         NotebookAlerts::toast(this, QStringLiteral("删除失败: ") + deleted.error().printed());
         co_return;
     }
-    DiaryImageUrls::deleteDiaryImages(*m_api, pictures);
+    DiaryImageUrls::deleteDiaryImages(m_api->diaryImageServer(), pictures);
     if (m_selectedId == id && !m_editing) {
         m_selectedId.reset();
         clearQuill();
@@ -623,7 +625,8 @@ bool EnlightenmentDiaryPage::takesPasteKey(QObject *target) const
 QCoro::Task<> EnlightenmentDiaryPage::handlePaste()
 {
     QPointer<RichTextController> controller = m_quill;
-    const bool pictureDealtWith = co_await DiaryImagePicker::pasteImageFromClipboard(*m_api, this, controller);
+    const bool pictureDealtWith
+        = co_await DiaryImagePicker::pasteImageFromClipboard(m_api->diaryImageServer(), this, controller);
     if (pictureDealtWith || !controller || controller->isReadOnly())
         co_return;
     const QString text = QApplication::clipboard()->text();

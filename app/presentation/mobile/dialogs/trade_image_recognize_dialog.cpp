@@ -6,7 +6,7 @@
 #include "core/platform/platform_paths.h"
 #include "core/utils/image_size_guard.h"
 #include "core/utils/image_upload_compressor.h"
-#include "presentation/mobile/widgets/elided_label.h"
+#include "shared/widgets/elided_label.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/file_drop_area.h"
 #include "shared/widgets/file_picker.h"

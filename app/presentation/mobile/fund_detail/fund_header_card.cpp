@@ -1,7 +1,7 @@
 #include "presentation/mobile/fund_detail/fund_header_card.h"
 
 #include "app/app_theme.h"
-#include "presentation/mobile/widgets/elided_label.h"
+#include "shared/widgets/elided_label.h"
 #include "shared/widgets/text_label.h"
 
 #include <QGridLayout>

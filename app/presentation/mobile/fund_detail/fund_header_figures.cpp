@@ -1,7 +1,7 @@
 #include "presentation/mobile/fund_detail/fund_header_figures.h"
 
 #include "presentation/mobile/fund_detail/fund_detail_data.h"
-#include "presentation/mobile/theme/md.h"
+#include "shared/compact/md.h"
 
 namespace {
 

@@ -3,11 +3,12 @@
 #include "app/app_theme.h"
 #include "core/utils/clock.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
-#include "presentation/mobile/mobile_account_scope.h"
-#include "presentation/mobile/widgets/elided_label.h"
+#include "core/services/mobile_account_scope.h"
+#include "shared/widgets/elided_label.h"
 #include "presentation/mobile/widgets/time_picker_dialog.h"
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/transient_message_bar.h"
+#include "shared/navigation/area_routes.h"
 
 #include <QDoubleValidator>
 #include <QHBoxLayout>
@@ -20,6 +21,13 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+// The fund snapshot dialog shows this page as a tab by name: it lies below the compact pages.
+const AreaRoutes::Page kFundTradeUploadRoute(AreaRoutes::fundTradeUpload, [](const QVariantMap &arguments) {
+    const QVariant accountId = arguments.value(QStringLiteral("accountId"));
+    return new MobileFundTradeUploadPage(accountId.isValid() ? std::optional<qint64>(accountId.toLongLong())
+                                                             : std::nullopt);
+});
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
 #include "presentation/mobile/pages/stock_trade_import_row.h"
 #include "presentation/mobile/widgets/trade_import_frame.h"
+#include "shared/navigation/area_routes.h"
 #include "shared/validation/recognition_limit.h"
 
 #include <QJsonArray>
@@ -12,6 +13,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+// The k-line dialog opens this page by name: it lies below the compact pages.
+const AreaRoutes::Page kStockTradeImportRoute(AreaRoutes::stockTradeImport, [](const QVariantMap &arguments) {
+    return new MobileStockTradeImportPage(arguments.value(QStringLiteral("accountId")).toLongLong(),
+                                          arguments.value(QStringLiteral("stockCode")).toString(),
+                                          arguments.value(QStringLiteral("stockName")).toString());
+});
 
 MobileStockTradeImportPage::MobileStockTradeImportPage(qint64 accountId, const QString &stockCode,
                                                        const QString &stockName, QWidget *parent)

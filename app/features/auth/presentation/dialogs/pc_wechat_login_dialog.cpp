@@ -1,12 +1,12 @@
 #include "features/auth/presentation/dialogs/pc_wechat_login_dialog.h"
 
 #include "app/app_theme.h"
-#include "app/navigator.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/auth/presentation/pages/wechat_bind_phone_page.h"
 #include "features/auth/presentation/widgets/auth_icons.h"
 #include "features/auth/presentation/widgets/auth_style.h"
 #include "features/auth/presentation/widgets/qr_code_view.h"
+#include "shared/navigation/navigator.h"
 #include "shared/widgets/spinner.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,7 @@
 #include "features/auth/presentation/pages/login_page.h"
 
 #include "app/app_theme.h"
-#include "app/bloc_registry.h"
-#include "app/navigator.h"
+#include "core/bloc/bloc_registry.h"
 #include "core/errors/failure.h"
 #include "core/services/wechat_auth_service.h"
 #include "core/services/wp_config_service.h"
@@ -16,6 +15,7 @@
 #include "features/auth/presentation/widgets/auth_style.h"
 #include "features/auth/presentation/widgets/auth_text_field.h"
 #include "features/auth/presentation/widgets/password_field.h"
+#include "shared/navigation/navigator.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/text_label.h"

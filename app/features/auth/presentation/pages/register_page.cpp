@@ -1,8 +1,7 @@
 #include "features/auth/presentation/pages/register_page.h"
 
 #include "app/app_theme.h"
-#include "app/bloc_registry.h"
-#include "app/navigator.h"
+#include "core/bloc/bloc_registry.h"
 #include "core/errors/failure.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/auth/presentation/dialogs/auth_alerts.h"
@@ -11,6 +10,7 @@
 #include "features/auth/presentation/widgets/auth_text_field.h"
 #include "features/auth/presentation/widgets/captcha_widget.h"
 #include "features/auth/presentation/widgets/password_field.h"
+#include "shared/navigation/navigator.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/text_label.h"
 

@@ -1,12 +1,12 @@
 #include "features/auth/presentation/pages/wechat_bind_phone_page.h"
 
 #include "app/app_theme.h"
-#include "app/bloc_registry.h"
-#include "app/navigator.h"
+#include "core/bloc/bloc_registry.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/auth/presentation/widgets/auth_form_rules.h"
 #include "features/auth/presentation/widgets/auth_style.h"
 #include "features/auth/presentation/widgets/auth_text_field.h"
+#include "shared/navigation/navigator.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/text_label.h"
 

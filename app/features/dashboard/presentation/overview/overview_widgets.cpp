@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/overview/overview_widgets.h"
 
-#include "presentation/mobile/widgets/elided_label.h"
+#include "shared/widgets/elided_label.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "features/dashboard/presentation/pages/analysis_page.h"
 
-#include "app/bloc_registry.h"
 #include "app_simple/services/api_service.h"
+#include "core/bloc/bloc_registry.h"
 #include "core/utils/clock.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/widgets/analysis_chart_card.h"

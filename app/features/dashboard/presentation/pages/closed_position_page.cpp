@@ -1,7 +1,7 @@
 #include "features/dashboard/presentation/pages/closed_position_page.h"
 
 #include "app/app_theme.h"
-#include "app_simple/widgets/floating_note.h"
+#include "shared/widgets/floating_note.h"
 #include "core/platform/quote_chart_opener.h"
 #include "core/utils/date_utils.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"

@@ -1,11 +1,11 @@
 #include "features/dashboard/presentation/pages/position_page.h"
 
 #include "app/app_theme.h"
-#include "app/bloc_registry.h"
 #include "app_simple/services/api_service.h"
 #include "app_simple/widgets/buy_sell_dialog.h"
 #include "app_simple/widgets/dividend_entry_dialog.h"
-#include "app_simple/widgets/floating_note.h"
+#include "shared/widgets/floating_note.h"
+#include "core/bloc/bloc_registry.h"
 #include "core/platform/quote_chart_opener.h"
 #include "core/services/money_visibility.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
@@ -26,8 +26,8 @@
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/fluent_table_view.h"
-#include "shared/widgets/text_label.h"
 #include "shared/widgets/table/table_cell_gestures.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QJsonObject>

@@ -1,17 +1,17 @@
 #include "features/dashboard/presentation/widgets/account_tab_view.h"
 
 #include "app/app_theme.h"
-#include "app/bloc_registry.h"
+#include "core/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
-#include "features/dashboard/presentation/pages/analysis_page.h"
 #include "features/dashboard/presentation/pages/adjustment_page.h"
+#include "features/dashboard/presentation/pages/analysis_page.h"
 #include "features/dashboard/presentation/pages/closed_position_page.h"
-#include "features/dashboard/presentation/pages/review_diary_page.h"
 #include "features/dashboard/presentation/pages/fund_record_page.h"
 #include "features/dashboard/presentation/pages/position_page.h"
+#include "features/dashboard/presentation/pages/review_diary_page.h"
 #include "features/dashboard/presentation/widgets/pull_to_refresh.h"
-#include "features/fund/presentation/positions/fund_position_page.h"
+#include "features/dashboard/presentation/fund_positions/fund_position_page.h"
 #include "shared/widgets/placeholder_page.h"
 
 #include <QCoro/QCoroTimer>

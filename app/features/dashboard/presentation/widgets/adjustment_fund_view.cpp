@@ -2,7 +2,7 @@
 
 #include "app/app_theme.h"
 #include "app_simple/services/api_service.h"
-#include "presentation/mobile/widgets/elided_label.h"
+#include "shared/widgets/elided_label.h"
 #include "shared/formatting/tolerant_values.h"
 #include "shared/widgets/spinner.h"
 

@@ -3,7 +3,7 @@
 #include "app/app_theme.h"
 #include "core/utils/money_units.h"
 #include "app_simple/services/api_service.h"
-#include "app_simple/widgets/floating_note.h"
+#include "shared/widgets/floating_note.h"
 #include "core/utils/date_utils.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/widgets/dashboard_bloc_link.h"

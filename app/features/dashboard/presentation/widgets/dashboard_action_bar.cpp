@@ -1,9 +1,9 @@
 #include "features/dashboard/presentation/widgets/dashboard_action_bar.h"
 
-#include "app/bloc_registry.h"
 #include "app_simple/services/api_service.h"
 #include "app_simple/widgets/buy_sell_dialog.h"
 #include "app_simple/widgets/transfer_in_out_dialog.h"
+#include "core/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"
 #include "core/utils/clock.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"

@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/widgets/dashboard_bloc_link.h"
 
-#include "app/bloc_registry.h"
+#include "core/bloc/bloc_registry.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 
 #include <QEvent>

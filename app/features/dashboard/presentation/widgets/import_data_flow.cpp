@@ -1,9 +1,9 @@
 #include "features/dashboard/presentation/widgets/import_data_flow.h"
 
-#include "app/bloc_registry.h"
 #include "app_simple/widgets/delivery_note_import_dialog.h"
-#include "app_simple/widgets/floating_note.h"
+#include "shared/widgets/floating_note.h"
 #include "app_simple/widgets/position_snapshot_dialog.h"
+#include "core/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"

@@ -1,8 +1,8 @@
 #include "features/dashboard/presentation/widgets/profit_calendar_panel.h"
 
 #include "app/app_theme.h"
-#include "app/bloc_registry.h"
 #include "app_simple/services/api_service.h"
+#include "core/bloc/bloc_registry.h"
 #include "core/services/refresh_scheduler.h"
 #include "core/utils/clock.h"
 #include "core/utils/market_hours.h"

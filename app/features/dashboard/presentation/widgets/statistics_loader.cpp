@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/widgets/statistics_loader.h"
 
-#include "core/services/account_data_cache.h"
+#include "app_simple/services/account_data_cache.h"
 
 #include <QCoro/QCoroTimer>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "features/dashboard/presentation/widgets/stop_loss_dialog.h"
 
 #include "app/app_theme.h"
-#include "app_simple/widgets/floating_note.h"
+#include "shared/widgets/floating_note.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/dialog_panel.h"
 

@@ -1,7 +1,7 @@
 #include "features/fund/presentation/dip/fund_nav_lines.h"
 
 #include "app/app_theme.h"
-#include "presentation/mobile/widgets/elided_label.h"
+#include "shared/widgets/elided_label.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>

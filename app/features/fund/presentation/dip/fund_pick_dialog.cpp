@@ -1,10 +1,10 @@
 #include "features/fund/presentation/dip/fund_pick_dialog.h"
 
 #include "app/app_theme.h"
-#include "app_simple/widgets/floating_note.h"
+#include "shared/widgets/floating_note.h"
 #include "features/fund/domain/dip_plan_texts.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
-#include "presentation/mobile/widgets/elided_label.h"
+#include "shared/widgets/elided_label.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"

@@ -5,13 +5,13 @@
 #include "features/fund/presentation/snapshot/fund_image_recognize_sub_dialog.h"
 #include "features/fund/presentation/snapshot/fund_snapshot_row_card.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
-#include "presentation/mobile/pages/mobile_fund_trade_upload_page.h"
 #include "shared/validation/recognition_limit.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
+#include "shared/navigation/area_routes.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -80,7 +80,8 @@ FundPositionSnapshotDialog::FundPositionSnapshotDialog(QWidget *context, ApiServ
     tabs->setObjectName(QStringLiteral("snapshotTabs"));
     tabs->addTab(buildSnapshotTab(), QStringLiteral("持仓快照"));
     // The compact multi-fund trade import; it reports nothing back to this dialog.
-    tabs->addTab(new MobileFundTradeUploadPage(m_accountId), QStringLiteral("基金交易记录导入"));
+    tabs->addTab(AreaRoutes::build(AreaRoutes::fundTradeUpload, {{QStringLiteral("accountId"), m_accountId}}),
+                 QStringLiteral("基金交易记录导入"));
     layout->addWidget(tabs, 1);
     setPanel(panel);
     showState();

@@ -5,7 +5,7 @@
 #include "features/kline/domain/position_figures.h"
 #include "features/kline/presentation/kline_icons.h"
 #include "features/kline/presentation/mobile/mobile_kline_chart_area.h"
-#include "presentation/mobile/theme/md.h"
+#include "shared/compact/md.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 

@@ -3,7 +3,7 @@
 #include "app/app_theme.h"
 #include "features/notebook/presentation/widgets/note_click_frame.h"
 #include "features/notebook/presentation/widgets/notebook_icons.h"
-#include "presentation/mobile/widgets/elided_label.h"
+#include "shared/widgets/elided_label.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -4,7 +4,7 @@
 #include "app_simple/widgets/flow_layout.h"
 #include "features/notebook/domain/note_content.h"
 #include "features/notebook/presentation/widgets/stock_tag.h"
-#include "presentation/mobile/widgets/elided_label.h"
+#include "shared/widgets/elided_label.h"
 #include "shared/widgets/clamped_label.h"
 
 QLabel *NoteRowParts::line(const QString &text, AppTheme::TextStyle style, const QColor &color, const char *name)
