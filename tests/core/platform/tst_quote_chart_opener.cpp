@@ -66,7 +66,8 @@ private slots:
         QCOMPARE(url.toString(), "https://quote.example.com/basic/h5chart-iframe.html?" + query);
     }
 
-    // The host may be written with or without its scheme; the page is always asked for over HTTPS.
+    // The host may be written with or without its scheme; the page is asked for over HTTPS, plain http
+    // only on this machine (the demo's chart page), as downloads are.
     void theHostSettingMayCarryASchemeAndPort_data()
     {
         QTest::addColumn<QString>("setting");
@@ -75,6 +76,14 @@ private slots:
         QTest::newRow("with https and a slash") << "https://quote.example.com/" << "https://quote.example.com";
         QTest::newRow("with a port") << "quote.example.com:8443" << "https://quote.example.com:8443";
         QTest::newRow("plain http becomes https") << "http://quote.example.com" << "https://quote.example.com";
+        QTest::newRow("another scheme becomes https") << "ftp://quote.example.com"
+                                                      << "https://quote.example.com";
+        QTest::newRow("plain http on loopback") << "http://127.0.0.1:8080/"
+                                                << "http://127.0.0.1:8080";
+        QTest::newRow("plain http on localhost") << "http://localhost:8080"
+                                                 << "http://localhost:8080";
+        QTest::newRow("loopback-looking name") << "http://127.0.0.1.example.com"
+                                               << "https://127.0.0.1.example.com";
     }
 
     void theHostSettingMayCarryASchemeAndPort()
