@@ -177,6 +177,9 @@ private slots:
         QTRY_VERIFY(!shownChart()->findChild<QWidget *>("chartView")->isVisible());
         QVERIFY(!shownChart()->isLoading());
         QVERIFY(!shownChart()->findChild<QWidget *>("chartSpinner")->isVisible());
+        // The dialog keeps its height around the short text.
+        m_window->resize(1280, 700);
+        QTRY_COMPARE(shownChart()->panel()->height(), 700 * 78 / 100);
     }
 
     // --- Closing ----------------------------------------------------------------------------------

@@ -28,10 +28,12 @@ constexpr int kQuoteChartCloseIconSize = 20;
 constexpr int kQuoteChartErrorIconSize = 48;
 constexpr auto kBrowserNoteTime = std::chrono::seconds(4);
 
-// The panel is as high as the share of the window the dialog asks for; the dialog covers the window.
+// The panel is as high as the share of the window the dialog asks for, whatever it shows (a wrapped error
+// text would otherwise make it as low as the text); the dialog covers the window.
 class QuoteChartPanel : public QWidget
 {
 public:
+    bool hasHeightForWidth() const override { return false; }
     QSize sizeHint() const override
     {
         const int height = parentWidget() ? parentWidget()->height() : 0;
@@ -129,7 +131,8 @@ QWidget *EastMoneyWebViewDialog::buildPage(WebViewPlugin &webViews)
     auto *layers = new QGridLayout(page);
     layers->setContentsMargins(0, 0, 0, 0);
     QPointer guard(this);
-    const auto shown = [guard] { return guard && !guard->m_closed; };
+    // A failed dialog stays as it is until it is closed.
+    const auto shown = [guard] { return guard && !guard->m_closed && guard->m_errorText.isEmpty(); };
     WebViewPlugin::Events events;
     events.loadStarted = [guard, shown] {
         if (shown())
@@ -185,8 +188,6 @@ void EastMoneyWebViewDialog::setLoading(bool loading)
 // The page is replaced for good: there is no retry.
 void EastMoneyWebViewDialog::fail(const QString &description)
 {
-    if (!m_errorText.isEmpty())
-        return;
     m_errorText = description;
     setLoading(false);
     QWidget *errorPanel = buildErrorPanel();
