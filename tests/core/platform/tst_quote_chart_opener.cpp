@@ -1,23 +1,12 @@
 #include "core/config/app_config.h"
 #include "core/platform/quote_chart_opener.h"
+#include "support/browser_stand_in.h"
 #include "support/test_main.h"
 
-#include <QDesktopServices>
 #include <QDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
-
-// Stands in for the browser: every https address handed to the desktop lands here.
-class Browser : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 class QuoteChartOpenerTest : public QObject
 {
@@ -29,13 +18,11 @@ private slots:
         AppConfig config = AppConfig::defaults();
         config.quoteChartHost = QStringLiteral("quote.example.com");
         AppConfig::setCurrent(config);
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_browser, "open");
         m_browser.opened.clear();
     }
 
     void cleanup()
     {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         QList<QPointer<QWidget>> dialogs;
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             if (qobject_cast<QDialog *>(widget))
@@ -138,7 +125,7 @@ private:
         return {};
     }
 
-    Browser m_browser;
+    BrowserStandIn m_browser;
 };
 
 VORNIC_TEST_MAIN(QuoteChartOpenerTest)

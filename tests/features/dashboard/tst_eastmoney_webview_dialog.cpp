@@ -1,13 +1,12 @@
 #include "core/config/app_config.h"
 #include "features/dashboard/presentation/widgets/eastmoney_webview_dialog.h"
-#include "support/fake_journal_server.h"
+#include "support/browser_stand_in.h"
+#include "support/journal_server_fixture.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPointer>
-#include <QTcpServer>
 #include <QTest>
 #include <QToolButton>
 
@@ -17,14 +16,6 @@
 namespace {
 
 const QString kChartPath = QStringLiteral("/basic/h5chart-iframe.html");
-
-// A loopback port where nothing listens: the connection is refused.
-quint16 deadPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 QByteArray chartPage(const QByteArray &inside = {})
 {
@@ -53,17 +44,6 @@ QObject *enginePage(QWidget *dialog)
     return nullptr;
 }
 
-// Stands in for the browser.
-class ChartBrowser : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
-
 } // namespace
 
 class EastMoneyWebViewDialogTest : public QObject
@@ -77,8 +57,6 @@ private slots:
         QVERIFY(m_quotes->listen());
         m_quotes->setReply("GET", kChartPath, html(chartPage()));
         useHost(m_quotes->baseOrigin());
-        for (const char *scheme : {"http", "https"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &m_browser, "open");
         m_browser.opened.clear();
         m_window = std::make_unique<QWidget>();
         m_window->resize(1280, 800);
@@ -87,8 +65,6 @@ private slots:
 
     void cleanup()
     {
-        for (const char *scheme : {"http", "https"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
         m_window.reset();
         m_quotes.reset();
     }
@@ -136,7 +112,8 @@ private slots:
     // A picture, a script and a frame inside the page that fail leave the chart as it is.
     void aFailingPartOfThePageKeepsTheChart()
     {
-        const QByteArray dead = "http://127.0.0.1:" + QByteArray::number(deadPort());
+        const QByteArray dead
+            = "http://127.0.0.1:" + QByteArray::number(JournalServerFixture::refusingPort());
         m_quotes->setReply(
             "GET", kChartPath,
             html(chartPage("<img src=\"/missing.png\"><script src=\"" + dead
@@ -168,7 +145,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, shown);
         if (deadHost)
-            useHost(QStringLiteral("http://127.0.0.1:%1").arg(deadPort()));
+            useHost(QStringLiteral("http://127.0.0.1:%1").arg(JournalServerFixture::refusingPort()));
         m_quotes->setReply("GET", kChartPath, FakeReply::raw(status, "<h1>error</h1>", "text/html"));
         open(QStringLiteral("600519"), QStringLiteral("贵州茅台"));
 
@@ -263,7 +240,7 @@ private:
 
     std::unique_ptr<FakeJournalServer> m_quotes;
     std::unique_ptr<QWidget> m_window;
-    ChartBrowser m_browser;
+    BrowserStandIn m_browser{{QStringLiteral("http"), QStringLiteral("https")}};
 };
 
 VORNIC_TEST_MAIN(EastMoneyWebViewDialogTest)

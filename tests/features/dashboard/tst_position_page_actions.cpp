@@ -16,20 +16,19 @@
 #include "shared/widgets/table/adaptive_table.h"
 #include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/table_cell_gestures.h"
+#include "support/browser_stand_in.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
 #include <QDeadlineTimer>
-#include <QDesktopServices>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSignalSpy>
-#include <QToolButton>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 using Columns = PositionColumns;
 
@@ -123,17 +122,6 @@ QAbstractButton *buttonNamed(QWidget *parent, const QString &name)
     return parent ? parent->findChild<QAbstractButton *>(name) : nullptr;
 }
 
-// Stands in for the browser.
-class Browser : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
-
 } // namespace
 
 class PositionPageActionsTest : public QObject
@@ -144,7 +132,6 @@ private slots:
     void init()
     {
         QVERIFY2(m_rig.start(), qPrintable(m_rig.errorString()));
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_browser, "open");
         m_browser.opened.clear();
         // Each stock's trades carry a price of its own: 1000 times the last digit of its code.
         m_rig.fixture.server->setHandler("POST", PositionPageRig::tradeRecordsPath, [](const RecordedRequest &r) {
@@ -158,7 +145,6 @@ private slots:
 
     void cleanup()
     {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         // Deleting a dialog may delete others with it.
         QList<QPointer<QWidget>> dialogs;
         for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -796,7 +782,7 @@ private:
     }
 
     PositionPageRig m_rig;
-    Browser m_browser;
+    BrowserStandIn m_browser;
     QJsonArray m_dividends;
 };
 

@@ -1,31 +1,16 @@
 #include "core/config/app_config.h"
 #include "core/platform/web_view_loader.h"
 #include "features/dashboard/presentation/widgets/eastmoney_webview_dialog.h"
+#include "support/browser_stand_in.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
 
-#include <QDesktopServices>
 #include <QDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
 
 #include <memory>
-
-namespace {
-
-// Stands in for the browser.
-class FallbackBrowser : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
-
-} // namespace
 
 // Where the web engine cannot run, the quote chart still opens: in the browser, with a note that says why
 // not in the window. None of these cases may start the engine, which would end the process.
@@ -39,7 +24,6 @@ private slots:
         AppConfig config = AppConfig::defaults();
         config.quoteChartHost = QStringLiteral("quote.example.com");
         AppConfig::setCurrent(config);
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_browser, "open");
         m_browser.opened.clear();
         // As the other web view tests run: the sandbox is no reason here.
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -50,7 +34,6 @@ private slots:
 
     void cleanup()
     {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         WebViewLoader::setPluginFile(QString());
         qunsetenv("QTWEBENGINEPROCESS_PATH");
         qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
@@ -129,7 +112,7 @@ private:
     }
 
     std::unique_ptr<QWidget> m_window;
-    FallbackBrowser m_browser;
+    BrowserStandIn m_browser;
 };
 
 VORNIC_TEST_MAIN(QuoteChartFallbackTest)

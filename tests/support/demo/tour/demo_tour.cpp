@@ -169,11 +169,24 @@ bool DemoTour::showMainScreen()
 // the account's figures and that row are shown.
 template <typename Page, typename Cell> bool DemoTour::clickFirstRow(int column, const QString &what)
 {
-    Cell *name = nullptr;
-    if (!waitFor([&] { return figuresShown() && (name = firstCellOf<Page, Cell>(column)) != nullptr; }, what))
+    Cell *cell = nullptr;
+    if (!waitFor([&] { return figuresShown() && (cell = firstCellOf<Page, Cell>(column)) != nullptr; }, what))
         return false;
-    click(name->parentWidget(), name->mapToParent(name->firstLineRect().center()));
+    click(cell->parentWidget(), cell->mapToParent(cell->firstLineRect().center()));
     return true;
+}
+
+// Clicks the close button of the shown dialog and waits until it is gone.
+template <typename Dialog> bool DemoTour::closeShown(const QString &what)
+{
+    const bool closing = press(
+        [] {
+            auto *dialog = shown<Dialog>();
+            return dialog ? dialog->template findChild<QAbstractButton *>(QStringLiteral("closeButton"))
+                          : nullptr;
+        },
+        what + QStringLiteral("'s close button"));
+    return closing && waitFor([] { return !shown<Dialog>(); }, what + QStringLiteral(" to close"));
 }
 
 bool DemoTour::showKLine()
@@ -187,16 +200,8 @@ bool DemoTour::showKLine()
             return chart && !chart->loader()->isLoading() && chart->state().size() > 0;
         },
         QStringLiteral("the k-line chart of the first position"));
-    if (!drawn || !save(QStringLiteral("2-kline.png")))
-        return false;
-    const bool closing = press(
-        [] {
-            auto *chart = shown<StockChartDialog>();
-            return chart ? chart->findChild<QAbstractButton *>(QStringLiteral("closeButton")) : nullptr;
-        },
-        QStringLiteral("the k-line chart's close button"));
-    return closing
-           && waitFor([] { return !shown<StockChartDialog>(); }, QStringLiteral("the k-line chart to close"));
+    return drawn && save(QStringLiteral("2-kline.png"))
+           && closeShown<StockChartDialog>(QStringLiteral("the k-line chart"));
 }
 
 bool DemoTour::showQuoteChart()
@@ -216,17 +221,8 @@ bool DemoTour::showQuoteChart()
         m_failure = QStringLiteral("the quote chart did not load: %1").arg(error);
         return false;
     }
-    if (!save(QStringLiteral("3-quote-chart.png")))
-        return false;
-    const bool closing = press(
-        [] {
-            auto *chart = shown<EastMoneyWebViewDialog>();
-            return chart ? chart->findChild<QAbstractButton *>(QStringLiteral("closeButton")) : nullptr;
-        },
-        QStringLiteral("the quote chart's close button"));
-    return closing
-           && waitFor([] { return !shown<EastMoneyWebViewDialog>(); },
-                      QStringLiteral("the quote chart to close"));
+    return save(QStringLiteral("3-quote-chart.png"))
+           && closeShown<EastMoneyWebViewDialog>(QStringLiteral("the quote chart"));
 }
 
 bool DemoTour::showOverview()

@@ -41,6 +41,7 @@ private:
     bool showFundDetail();
     bool selectFundAccount();
     template <typename Page, typename Cell> bool clickFirstRow(int column, const QString &what);
+    template <typename Dialog> bool closeShown(const QString &what);
 
     // Lets the application run until `shown` holds; false, with the failure set, when the tour's time is up.
     bool waitFor(const std::function<bool()> &shown, const QString &what);
