@@ -65,6 +65,8 @@ private slots:
     void fundTrades_runOverSeveralPages();
     void fundSubscriptionAndRedemption_areBookedAtTheirNav();
     void uploadedPicture_isServedAtItsAddressOnly();
+    void quoteChart_drawsTheStockOfTheCodeWithoutALogin_data();
+    void quoteChart_drawsTheStockOfTheCodeWithoutALogin();
     void pushChannel_announcesWritesToSignedInConnectionsOnly();
     void positions_holdOneStockUnderItsStopPrice();
     void snapshotSave_answersTheFiguresOfTheResult();
@@ -611,6 +613,38 @@ void TestDemoServer::uploadedPicture_isServedAtItsAddressOnly()
     QSignalSpy(served.get(), &QNetworkReply::finished).wait(10000);
     QCOMPARE(served->readAll(), picture);
     QCOMPARE(send("GET", "/api-trade/uploads/diary/0123456789abcdef0123456789abcdef.png").status, 404);
+}
+
+void TestDemoServer::quoteChart_drawsTheStockOfTheCodeWithoutALogin_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("a held stock") << "600519" << QStringList{"贵州茅台", "1482.50", "昨收", "<svg"};
+    QTest::newRow("an exchange-traded fund, three decimals")
+        << "510300" << QStringList{"沪深300ETF", "4.052"};
+    QTest::newRow("unknown") << "999999" << QStringList{"暂无代码 999999 的行情"};
+    QTest::newRow("no digits") << "" << QStringList{"暂无代码  的行情"};
+}
+
+void TestDemoServer::quoteChart_drawsTheStockOfTheCodeWithoutALogin()
+{
+    QFETCH(QString, code);
+    QFETCH(QStringList, shown);
+    const QUrl url(m_origin + "/basic/h5chart-iframe.html?code=" + code + "&market=&type=r");
+    std::unique_ptr<QNetworkReply> page(m_manager.get(QNetworkRequest(url)));
+    if (!page->isFinished())
+        QSignalSpy(page.get(), &QNetworkReply::finished).wait(10000);
+
+    QCOMPARE(page->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    QVERIFY(page->header(QNetworkRequest::ContentTypeHeader).toString().startsWith("text/html"));
+    const QString html = QString::fromUtf8(page->readAll());
+    for (const QString &text : shown)
+        QVERIFY2(html.contains(text), qPrintable(text));
+    // The same chart on every request.
+    std::unique_ptr<QNetworkReply> again(m_manager.get(QNetworkRequest(url)));
+    if (!again->isFinished())
+        QSignalSpy(again.get(), &QNetworkReply::finished).wait(10000);
+    QCOMPARE(QString::fromUtf8(again->readAll()), html);
 }
 
 void TestDemoServer::pushChannel_announcesWritesToSignedInConnectionsOnly()

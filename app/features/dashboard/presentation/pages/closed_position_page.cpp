@@ -2,10 +2,10 @@
 
 #include "app/app_theme.h"
 #include "app_simple/widgets/floating_note.h"
-#include "core/platform/quote_chart_opener.h"
 #include "core/utils/date_utils.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/widgets/dashboard_bloc_link.h"
+#include "features/dashboard/presentation/widgets/eastmoney_webview_dialog.h"
 #include "features/dashboard/presentation/widgets/position_icons.h"
 #include "features/dashboard/presentation/widgets/position_tool_tips.h"
 #include "features/dashboard/presentation/widgets/search_box.h"
@@ -500,7 +500,7 @@ void ClosedPositionPage::onCellTapped(int row, int column)
         return;
     const ClosedPosition position = m_shown.at(row);
     if (column == Code) {
-        QuoteChartOpener::open(this, position.stockCode);
+        EastMoneyWebViewDialog::open(this, position.stockCode, position.stockName);
         return;
     }
     if (column == Name)

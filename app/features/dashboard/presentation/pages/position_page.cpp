@@ -6,9 +6,9 @@
 #include "app_simple/widgets/buy_sell_dialog.h"
 #include "app_simple/widgets/dividend_entry_dialog.h"
 #include "app_simple/widgets/floating_note.h"
-#include "core/platform/quote_chart_opener.h"
 #include "core/services/money_visibility.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/dashboard/presentation/widgets/eastmoney_webview_dialog.h"
 #include "features/dashboard/presentation/widgets/position_cell.h"
 #include "features/dashboard/presentation/widgets/position_icons.h"
 #include "features/dashboard/presentation/widgets/position_report.h"
@@ -26,8 +26,8 @@
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/fluent_table_view.h"
-#include "shared/widgets/text_label.h"
 #include "shared/widgets/table/table_cell_gestures.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QJsonObject>
@@ -697,9 +697,9 @@ QCoro::Task<> PositionPage::openPrediction(StockPosition position)
                                                   position.stockCode, position.stockName);
 }
 
-void PositionPage::openQuoteChart(const StockPosition &position)
+QCoro::Task<> PositionPage::openQuoteChart(StockPosition position)
 {
-    QuoteChartOpener::open(this, position.stockCode);
+    co_await EastMoneyWebViewDialog::open(this, position.stockCode, position.stockName);
 }
 
 // --- The user's own order --------------------------------------------------------------------------
