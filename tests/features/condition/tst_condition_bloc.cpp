@@ -2,6 +2,7 @@
 #include "features/condition/data/datasources/condition_remote_data_source_impl.h"
 #include "features/condition/data/repositories/condition_repository_impl.h"
 #include "core/network/session_rejection.h"
+#include "support/deferred_reply_releases.h"
 #include "support/journal_server_fixture.h"
 #include "support/state_recorder.h"
 #include "support/test_main.h"
@@ -99,6 +100,21 @@ private slots:
         const RecordedRequest request = m_fixture.server->lastRequest();
         QCOMPARE(request.header("Authorization"), QByteArray("Bearer ") + JournalServerFixture::token);
         QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
+    }
+
+    // The client's await resumes inside the reply's finished signal: the reply must go through the
+    // event loop, not at once.
+    void theReplyIsReleasedThroughTheEventLoop()
+    {
+        m_fixture.server->setReply("GET", listPath, FakeReply::envelope(QJsonArray{}));
+        const DeferredReplyReleases releases;
+        auto bloc = makeBloc();
+        StateRecorder recorder(*bloc);
+
+        bloc->add(FetchConditionsEvent{});
+
+        QTRY_COMPARE(recorder.count(), 2);
+        QTRY_COMPARE(releases.paths(), QStringList{listPath});
     }
 
     void operationsSucceedWithTheirMessages_data()

@@ -2,6 +2,7 @@
 
 #include "core/config/app_config.h"
 #include "core/errors/failure.h"
+#include "core/network/reply_owner.h"
 #include "core/network/session_rejection.h"
 #include "core/utils/storage_utils.h"
 #include "data/models/data_format_error.h"
@@ -93,8 +94,8 @@ QCoro::Task<ConditionRemoteDataSourceImpl::Reply> ConditionRemoteDataSourceImpl:
     const QNetworkRequest request = requestFor(QUrl(m_baseUrl + path), token, m_timeout);
     // The client stays alive until this reply is in, whoever lets go of the data source meanwhile.
     const std::shared_ptr<QNetworkAccessManager> client = m_client;
-    std::unique_ptr<QNetworkReply> reply(body ? client->sendCustomRequest(request, method, *body)
-                                              : client->sendCustomRequest(request, method));
+    const ReplyOwner reply(body ? client->sendCustomRequest(request, method, *body)
+                                : client->sendCustomRequest(request, method));
     co_await qCoro(reply.get()).waitForFinished();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
