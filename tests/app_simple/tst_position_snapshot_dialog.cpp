@@ -280,6 +280,13 @@ void TestPositionSnapshotDialog::refusedInputKeepsWhatWasEnteredAndSendsNothing_
     QTest::newRow("recognised name without code")
         << false << QJsonArray{position("", "腾讯控股", 100, 300)} << 0 << "1000" << ""
         << "请为第1行选择股票";
+    QTest::newRow("cost beyond the journal's range")
+        << false << QJsonArray{position("600519", "贵州茅台", 100, 1e20)} << 0 << "1000" << ""
+        << "第1行的成本价超出可记录的范围，请检查输入";
+    QTest::newRow("total asset beyond the journal's range")
+        << false << one << 0 << "99999999999999999999" << "" << "总资产超出可记录的范围，请检查输入";
+    QTest::newRow("debt beyond the journal's range")
+        << true << one << 0 << "1000" << "99999999999999999999" << "总负债超出可记录的范围，请检查输入";
 }
 
 // Validation comes before the password, so a snapshot found on opening serves to fill the rows.

@@ -6,6 +6,7 @@
 #include "app_simple/widgets/trade_icons.h"
 #include "core/network/ordered_json_object.h"
 #include "core/utils/clock.h"
+#include "shared/validation/money_input.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/dialog_panel.h"
 
@@ -305,6 +306,11 @@ QCoro::Task<> DividendEntryDialog::save()
     const std::optional<double> amount = number(amountText);
     if (!amount || !std::isfinite(*amount) || *amount <= 0) {
         showError(QStringLiteral("请输入有效的正数"));
+        co_return;
+    }
+    const QString amountName = m_type == cashDividend ? QStringLiteral("分红金额") : QStringLiteral("送股数量");
+    if (const std::optional<QString> tooLarge = MoneyInput::firstRangeError({{*amount, amountName}})) {
+        showError(*tooLarge);
         co_return;
     }
     const QString remark = m_remark->text().trimmed();

@@ -10,6 +10,7 @@
 #include "app_simple/widgets/snapshot_row_editor.h"
 #include "app_simple/widgets/snapshot_rows.h"
 #include "core/utils/json_values.h"
+#include "shared/validation/money_input.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
 
@@ -540,6 +541,13 @@ QCoro::Task<> PositionSnapshotDialog::save()
     const std::expected<QList<OrderedJsonObject>, QString> positions = SnapshotRows::positionsToSave(m_rows);
     if (!positions) {
         setError(positions.error());
+        co_return;
+    }
+    if (const std::optional<QString> tooLarge = MoneyInput::firstRangeError(
+            {{SnapshotRows::number(m_totalAsset->text()), QStringLiteral("总资产")},
+             {m_totalDebt ? SnapshotRows::number(m_totalDebt->text()) : 0.0, QStringLiteral("总负债")},
+             {SnapshotRows::marketValue(m_rows), QStringLiteral("持仓市值")}})) {
+        setError(*tooLarge);
         co_return;
     }
     if (m_earlier == Earlier::None) {

@@ -327,6 +327,9 @@ private slots:
             << QList{row(QStringLiteral("005827"), QStringLiteral("10"), QStringLiteral("1")),
                      row(QStringLiteral("蓝筹 (005827)"), QStringLiteral("5"), QStringLiteral("1"))}
             << "第 2 行与第 1 行是同一只基金，请合并为一行";
+        QTest::newRow("amount beyond the journal's range")
+            << QList{row(QStringLiteral("005827"), QStringLiteral("99999999999999999999"), QStringLiteral("1"))}
+            << "第 1 行持有金额超出可记录的范围，请检查输入";
         QTest::newRow("nothing") << QList{row(QString(), QString(), QString())} << "请至少添加一只基金";
         QTest::newRow("no rows") << QList<FundSnapshotRowInput>() << "请至少添加一只基金";
     }

@@ -145,12 +145,13 @@ double StockTradeImportRow::amount() const
 std::optional<QString> StockTradeImportRow::problem() const
 {
     if (m_type == Dividend)
-        return amount() > 0 ? std::nullopt : std::optional(QStringLiteral(" 行（现金分红）金额必须大于 0"));
+        return amount() > 0 ? TradeImportParts::rowRangeError({{amount(), QStringLiteral("（现金分红）金额")}})
+                            : std::optional(QStringLiteral(" 行（现金分红）金额必须大于 0"));
     if (price() <= 0)
         return QStringLiteral(" 行成交价格必须大于 0");
     if (quantity() <= 0)
         return QStringLiteral(" 行成交数量必须大于 0");
-    return std::nullopt;
+    return TradeImportParts::rowRangeError({{price(), QStringLiteral("成交价格")}, {price() * quantity(), QStringLiteral("成交金额")}});
 }
 
 OrderedJsonObject StockTradeImportRow::importItem() const

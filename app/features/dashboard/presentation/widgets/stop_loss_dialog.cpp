@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "app_simple/widgets/floating_note.h"
+#include "shared/validation/money_input.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/dialog_panel.h"
 
@@ -144,6 +145,9 @@ std::expected<StopLossDialog::Values, QString> StopLossDialog::read(const QStrin
         values.price = positiveNumber(price);
         if (!values.price)
             return std::unexpected(QStringLiteral("止损价格格式不正确"));
+        if (const std::optional<QString> tooLarge
+            = MoneyInput::firstRangeError({{*values.price, QStringLiteral("止损价格")}}))
+            return std::unexpected(*tooLarge);
     }
     if (!ratio.isEmpty()) {
         values.ratio = positiveNumber(ratio);
