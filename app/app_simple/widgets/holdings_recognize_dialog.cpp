@@ -303,7 +303,7 @@ QCoro::Task<> HoldingsRecognizeDialog::recognizeImage()
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         m_recognizing = false;
-        setError(QStringLiteral("无法读取图片: ") + file.errorString());
+        setError(QStringLiteral("无法读取图片，请确认文件存在且可以打开"));
         co_return;
     }
     const QString image = QString::fromLatin1(file.readAll().toBase64());

@@ -229,7 +229,7 @@ QCoro::Task<> McpSetupCard::setUp()
     if (!guard)
         co_return;
     if (!started) {
-        fail(kFailurePrefix + process.errorString());
+        fail(kFailurePrefix + QStringLiteral("MCP 客户端无法启动"));
         co_return;
     }
     co_await qCoro(process).waitForFinished(std::chrono::minutes(2));
@@ -284,7 +284,7 @@ QCoro::Task<bool> McpSetupCard::download()
     showState();
     if (reply->error() != QNetworkReply::NoError) {
         fail(kFailurePrefix + (DownloadPolicy::wasUnsafeRedirect(reply.get()) ? QStringLiteral("下载地址跳转到了不安全的地址")
-                                                                                 : reply->errorString()));
+                                                                                 : QStringLiteral("MCP 客户端下载失败，请检查网络后重试")));
         co_return false;
     }
     const QByteArray archive = reply->readAll();

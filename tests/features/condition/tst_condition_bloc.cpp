@@ -265,12 +265,12 @@ private slots:
         QTest::newRow("list, data null")
             << "fetch" << FakeReply::envelope(QJsonValue::Null) << "条件列表应为数组";
         QTest::newRow("list, HTML with status 200") << "fetch" << FakeReply::raw(200, htmlPage, "text/html")
-                                                    << "不是有效的 JSON";
+                                                    << "服务器返回异常";
         QTest::newRow("list, no msg") << "fetch" << FakeReply::json(QJsonObject{{"code", 500}}) << "msg";
         QTest::newRow("list, every condition odd") << "fetch" << FakeReply::envelope(QJsonArray{1}) << "对象";
         QTest::newRow("add, id as text") << "add" << FakeReply::envelope("15") << "整数";
         QTest::newRow("update, HTTP 502 page") << "update" << FakeReply::raw(502, htmlPage, "text/html")
-                                               << "不是有效的 JSON";
+                                               << "服务器返回异常";
         QTest::newRow("delete, msg a number")
             << "delete" << FakeReply::json(QJsonObject{{"msg", 7}}, 400) << "msg";
     }
@@ -329,7 +329,7 @@ private slots:
         QCOMPARE(failure.msg(), QStringLiteral("请求超时，请重试"));
     }
 
-    void aRefusedConnectionShowsThePlatformsText()
+    void aRefusedConnectionIsToldInChinese()
     {
         m_fixture.pointAt(JournalServerFixture::refusingOrigin());
         auto bloc = makeBloc();
@@ -340,7 +340,7 @@ private slots:
         QTRY_COMPARE(recorder.count(), 2);
         const Failure failure = recorder.at<ConditionFailure>(1).failure;
         QCOMPARE(failure.kind(), Failure::Kind::Business);
-        QVERIFY2(failure.msg().contains("refused", Qt::CaseInsensitive), qPrintable(failure.msg()));
+        QCOMPARE(failure.msg(), QStringLiteral("网络连接失败，请检查WiFi/网线"));
     }
 
     // A second operation while the first runs shows no second loading state; both results arrive.

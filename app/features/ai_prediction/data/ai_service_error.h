@@ -18,6 +18,9 @@ struct AiServiceError
 
     static AiServiceError ofStatus(int status);
     static AiServiceError failure(QString reason);
+    // A reply that cannot be read: the user sees one fixed reason, `detail` (member names and the
+    // like) goes to the diagnostic log only.
+    static AiServiceError unreadable(const QString &detail);
 
     // The prediction dialog's message: "推演服务返回错误 (HTTP 500)" or "网络请求失败: " and the reason.
     QString dialogText() const;
