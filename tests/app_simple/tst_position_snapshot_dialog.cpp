@@ -3,6 +3,7 @@
 #include "app_simple/widgets/position_snapshot_dialog.h"
 #include "app_simple/widgets/snapshot_password_dialog.h"
 #include "import_dialog_rig.h"
+#include "support/shown_widgets.h"
 #include "support/test_main.h"
 
 #include <QJsonArray>
@@ -653,6 +654,8 @@ void TestPositionSnapshotDialog::recognitionFailuresOfferARetry_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("refused") << FakeReply::envelope(QJsonValue(), 500, QStringLiteral("未识别到持仓"))
                              << "未识别到持仓";
+    QTest::newRow("refused with markup") << FakeReply::envelope(QJsonValue(), 500, QStringLiteral("<b>未识别</b>到持仓"))
+                                         << "<b>未识别</b>到持仓";
     QTest::newRow("refused without a message") << FakeReply::raw(200, R"({"code":500})", "application/json")
                                                << "AI 识别失败";
     QTest::newRow("without data") << FakeReply::envelope(QJsonValue(), 200, QStringLiteral("未找到持仓"))
@@ -679,6 +682,8 @@ void TestPositionSnapshotDialog::recognitionFailuresOfferARetry()
     ImportDialogRig::drop(dialog->findChild<FileDropArea *>("imageDropArea"), {m_rig.file("a.jpeg", "jpg")});
 
     QTRY_COMPARE(ImportDialogRig::shown(dialog, "previewError"), message);
+    // The server's words are drawn as they are, never as markup.
+    QCOMPARE(ShownWidgets::markupDrawn(dialog, message), QStringList());
     QVERIFY(dialog->findChild<QLabel *>("imagePreview")->isVisible());
     ImportDialogRig::click(ImportDialogRig::button(dialog, QStringLiteral("重试")));
     QTRY_VERIFY(!recognizeDialog());

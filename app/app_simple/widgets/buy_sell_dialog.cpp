@@ -184,8 +184,8 @@ QWidget *BuySellDialog::buildHeader()
     row->setSpacing(10);
     m_headerMark = new QWidget;
     m_headerMark->setFixedSize(4, 20);
-    m_headerIcon = new QLabel;
-    m_title = new QLabel;
+    m_headerIcon = TextLabel::plain();
+    m_title = TextLabel::plain();
     m_title->setObjectName(QStringLiteral("dialogTitle"));
     m_title->setFont(AppTheme::font(AppTheme::TextStyle::Subtitle));
     auto *close = new QPushButton(QStringLiteral("✕"));
@@ -324,9 +324,9 @@ QWidget *BuySellDialog::buildAmountCard()
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(14, 10, 14, 10);
     layout->setSpacing(4);
-    auto *caption = new QLabel(QStringLiteral("交易金额"));
+    auto *caption = TextLabel::plain(QStringLiteral("交易金额"));
     caption->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
-    m_amount = new QLabel;
+    m_amount = TextLabel::plain();
     m_amount->setObjectName(QStringLiteral("amountText"));
     m_amount->setFont(AppTheme::font(AppTheme::TextStyle::Title));
     layout->addWidget(caption);
@@ -723,7 +723,7 @@ TradeTransaction BuySellDialog::buildTransaction(const StockSearchResult &stock,
 
 void BuySellDialog::showMessage(const QString &title, const QString &text)
 {
-    auto *content = new QLabel(text);
+    auto *content = TextLabel::plain(text);
     content->setObjectName(QStringLiteral("messageText"));
     content->setWordWrap(true);
     AdaptiveDialog::show(this, title, content,

@@ -253,14 +253,14 @@ QWidget *PositionSnapshotDialog::buildCards()
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    m_marketValue = new QLabel;
+    m_marketValue = TextLabel::plain();
     m_marketValue->setObjectName(QStringLiteral("marketValueCard"));
-    m_floatingProfit = new QLabel;
+    m_floatingProfit = TextLabel::plain();
     m_floatingProfit->setObjectName(QStringLiteral("floatingProfitCard"));
     layout->addWidget(card(QStringLiteral("总市值(波动)"), m_marketValue), 1);
     layout->addWidget(card(QStringLiteral("浮动盈亏(波动)"), m_floatingProfit), 1);
     if (m_inputs.isCredit) {
-        m_debtCard = new QLabel;
+        m_debtCard = TextLabel::plain();
         m_debtCard->setObjectName(QStringLiteral("debtCard"));
         layout->addWidget(card(QStringLiteral("总负债"), m_debtCard), 1);
     }
@@ -327,7 +327,7 @@ QWidget *PositionSnapshotDialog::buildResultView(const QJsonObject &result)
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(48, 24, 48, 16);
     layout->setSpacing(8);
-    auto *mark = new QLabel;
+    auto *mark = TextLabel::plain();
     mark->setPixmap(ImportIcons::pixmap(ImportIcons::Shape::CheckCircle, AppTheme::success(), 56));
     mark->setAlignment(Qt::AlignCenter);
     layout->addWidget(mark);

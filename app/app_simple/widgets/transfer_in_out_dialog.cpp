@@ -134,7 +134,7 @@ void showNotice(QWidget *window, const QString &text)
 {
     if (!window)
         return;
-    auto *notice = new QLabel(text, window);
+    auto *notice = TextLabel::plain(text, window);
     notice->setObjectName(QStringLiteral("transferNotice"));
     notice->setFont(AppTheme::font(AppTheme::TextStyle::Body));
     QColor ground = AppTheme::textColor(AppTheme::TextStyle::Body);
@@ -301,7 +301,7 @@ QWidget *TransferInOutDialog::buildAmountCard()
     auto *titleLayout = new QHBoxLayout(titleRow);
     titleLayout->setContentsMargins(0, 0, 0, 0);
     titleLayout->setSpacing(8);
-    m_amountMark = new QLabel;
+    m_amountMark = TextLabel::plain();
     m_amountMark->setFixedSize(4, 16);
     m_amountTitle = TextLabel::create(QStringLiteral("金额"), AppTheme::TextStyle::BodyStrong);
     titleLayout->addWidget(m_amountMark);
@@ -349,7 +349,7 @@ QWidget *TransferInOutDialog::buildAmountCard()
     auto *balanceLayout = new QHBoxLayout(m_balanceLine);
     balanceLayout->setContentsMargins(0, 0, 0, 0);
     balanceLayout->setSpacing(6);
-    auto *info = new QLabel;
+    auto *info = TextLabel::plain();
     info->setPixmap(drawnIcon(AppTheme::secondaryText(), false));
     auto *balance
         = TextLabel::create(QStringLiteral("可用余额 ¥") + QString::number(m_availableBalance, 'f', 3),
@@ -379,7 +379,7 @@ QWidget *TransferInOutDialog::buildDateTimeCard()
     auto *rowLayout = new QHBoxLayout(m_dateTimeRow);
     rowLayout->setContentsMargins(4, 0, 4, 0);
     rowLayout->setSpacing(10);
-    auto *icon = new QLabel;
+    auto *icon = TextLabel::plain();
     icon->setPixmap(drawnIcon(AppTheme::secondaryText(), true));
     m_dateTimeText = TextLabel::create(QString(), AppTheme::TextStyle::BodyLarge);
     m_dateTimeText->setObjectName(QStringLiteral("dateTimeText"));

@@ -14,6 +14,7 @@
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/toggle_switch.h"
+#include "shared/widgets/tool_tip_text.h"
 
 #include <QClipboard>
 #include <QCoro/QCoroNetworkReply>
@@ -175,7 +176,7 @@ void McpSetupCard::showState()
     const QString head = QStringLiteral("已就绪（") + m_version + QStringLiteral("）");
     const QString text = m_configPath.isEmpty() ? head : head + QStringLiteral("· 配置：") + m_configPath;
     m_readyText->setText(text);
-    m_readyText->setToolTip(text);
+    m_readyText->setToolTip(ToolTipText::plain(text));
     m_copyRow->setVisible(ready && !m_configPath.isEmpty());
 }
 

@@ -80,7 +80,7 @@ QWidget *pair(QWidget *left, QWidget *right)
 
 QLabel *plainText(const QString &text)
 {
-    auto *label = new QLabel(text);
+    auto *label = TextLabel::plain(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;

@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "presentation/mobile/widgets/trade_import_parts.h"
+#include "shared/widgets/text_label.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -66,7 +67,7 @@ StockTradeImportRow::StockTradeImportRow(const Draft &draft, QWidget *parent)
     m_price->setText(draft.price);
     m_quantity = TradeImportParts::decimalInput(QStringLiteral("quantityInput"));
     m_quantity->setText(draft.quantity);
-    m_product = new QLabel;
+    m_product = TextLabel::plain();
     m_product->setObjectName(QStringLiteral("productCell"));
     m_product->setMinimumWidth(80);
     m_tradeFields = new QWidget;

@@ -358,7 +358,7 @@ void ClosedPositionPage::showWithout(Placeholder placeholder, const QString &mes
             auto *panel = new QWidget;
             auto *layout = new QVBoxLayout(panel);
             layout->addStretch(1);
-            auto *icon = new QLabel;
+            auto *icon = TextLabel::plain();
             icon->setPixmap(PositionIcons::pixmap(PositionIcons::Shape::Inventory, AppTheme::secondaryText(),
                                                   kEmptyIconSize));
             layout->addWidget(icon, 0, Qt::AlignHCenter);
@@ -370,7 +370,7 @@ void ClosedPositionPage::showWithout(Placeholder placeholder, const QString &mes
             break;
         }
         case Placeholder::Error: {
-            auto *text = new QLabel(QStringLiteral("加载失败: ") + message);
+            auto *text = TextLabel::plain(QStringLiteral("加载失败: ") + message);
             text->setObjectName(QStringLiteral("errorText"));
             text->setAlignment(Qt::AlignCenter);
             text->setWordWrap(true);

@@ -37,7 +37,7 @@ bool isBuy(const PositionAdjustment &row)
 
 QWidget *directionBadge(const PositionAdjustment &row)
 {
-    auto *badge = new QLabel(AdjustmentStockView::directionText(row));
+    auto *badge = TextLabel::plain(AdjustmentStockView::directionText(row));
     badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     badge->setAlignment(Qt::AlignCenter);
     badge->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
@@ -109,10 +109,10 @@ AdjustmentStockView::AdjustmentStockView(qint64 accountId, QWidget *parent)
       m_link(new DashboardBlocLink(this, [this](DashboardBloc &bloc) { start(bloc); })),
       m_search(new SearchBox(QStringLiteral("搜索股票名称 / 代码"), SearchBox::Clear::TextButton,
                              QStringLiteral("输入名称或代码搜索调仓记录"))),
-      m_count(new QLabel),
+      m_count(TextLabel::plain()),
       m_body(new QStackedWidget),
       m_spinner(new QWidget),
-      m_errorText(new QLabel),
+      m_errorText(TextLabel::plain()),
       m_error(new QWidget),
       m_table(new AdaptiveTable<PositionAdjustment>(adjustmentColumns(), kAdjustmentRowHeight))
 {

@@ -5,6 +5,7 @@
 #include "shared/validation/money_input.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/dialog_panel.h"
+#include "shared/widgets/text_label.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -31,7 +32,7 @@ std::optional<double> positiveNumber(const QString &text)
 
 QLabel *greyText(const QString &text, int pixelSize)
 {
-    auto *label = new QLabel(text);
+    auto *label = TextLabel::plain(text);
     QFont font = AppTheme::font(AppTheme::TextStyle::Caption);
     font.setPixelSize(pixelSize);
     label->setFont(font);
@@ -49,7 +50,7 @@ QWidget *labelledField(const QString &label, const QString &hint, QLineEdit *fie
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    auto *title = new QLabel(label);
+    auto *title = TextLabel::plain(label);
     title->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
     field->setPlaceholderText(hint);
     field->setMinimumHeight(36);
