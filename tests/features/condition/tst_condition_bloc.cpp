@@ -256,23 +256,23 @@ private slots:
         QCOMPARE(failure.code(), code);
     }
 
-    // Replies that cannot be read fail with the reading error's text and no code.
+    // Replies that cannot be read fail with the fixed text (never the reader's member names) and no code.
     void unreadableRepliesFailWithTheErrorText_data()
     {
         QTest::addColumn<QString>("event");
         QTest::addColumn<FakeReply>("reply");
         QTest::addColumn<QString>("contained");
         QTest::newRow("list, data null")
-            << "fetch" << FakeReply::envelope(QJsonValue::Null) << "条件列表应为数组";
+            << "fetch" << FakeReply::envelope(QJsonValue::Null) << "服务器返回异常";
         QTest::newRow("list, HTML with status 200") << "fetch" << FakeReply::raw(200, htmlPage, "text/html")
                                                     << "服务器返回异常";
-        QTest::newRow("list, no msg") << "fetch" << FakeReply::json(QJsonObject{{"code", 500}}) << "msg";
-        QTest::newRow("list, every condition odd") << "fetch" << FakeReply::envelope(QJsonArray{1}) << "对象";
-        QTest::newRow("add, id as text") << "add" << FakeReply::envelope("15") << "整数";
+        QTest::newRow("list, no msg") << "fetch" << FakeReply::json(QJsonObject{{"code", 500}}) << "服务器返回异常";
+        QTest::newRow("list, every condition odd") << "fetch" << FakeReply::envelope(QJsonArray{1}) << "服务器返回异常";
+        QTest::newRow("add, id as text") << "add" << FakeReply::envelope("15") << "服务器返回异常";
         QTest::newRow("update, HTTP 502 page") << "update" << FakeReply::raw(502, htmlPage, "text/html")
                                                << "服务器返回异常";
         QTest::newRow("delete, msg a number")
-            << "delete" << FakeReply::json(QJsonObject{{"msg", 7}}, 400) << "msg";
+            << "delete" << FakeReply::json(QJsonObject{{"msg", 7}}, 400) << "服务器返回异常";
     }
 
     void unreadableRepliesFailWithTheErrorText()
