@@ -14,6 +14,7 @@
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/table/adaptive_table.h"
 #include "shared/widgets/table/expandable_adaptive_table.h"
+#include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/fluent_table_view.h"
 #include "shared/widgets/table/table_cell_gestures.h"
 #include "shared/widgets/text_label.h"
@@ -513,6 +514,10 @@ void ClosedPositionPage::onCellTapped(int row, int column)
 
 QString ClosedPositionPage::toolTipAt(QPoint viewportPosition) const
 {
+    // The cell's own text: PositionToolTips makes it a plain-text tooltip, as the model's tooltip role
+    // already is.
     const QModelIndex index = m_table->view()->indexAt(viewportPosition);
-    return index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();
+    const auto *model = qobject_cast<const FluentTableModel *>(index.model());
+    const std::optional<FluentTableCell> cell = model ? model->cell(index) : std::nullopt;
+    return cell ? cell->toolTip : QString();
 }
