@@ -5,6 +5,7 @@
 #include "shared/widgets/table/fluent_table_view.h"
 
 #include "app/app_theme.h"
+#include "support/shown_widgets.h"
 #include "support/test_main.h"
 
 #include <QLabel>
@@ -12,7 +13,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 struct Holding
@@ -248,14 +248,8 @@ void TestFluentTable::cellToolTipsShowTheirTextAsItIs()
     Host host(table, {400, 300});
     const QAbstractItemModel *model = table->view()->model();
 
-    const auto read = [](const QString &tip) {
-        if (!Qt::mightBeRichText(tip))
-            return tip;
-        QTextDocument document;
-        document.setHtml(tip);
-        return document.toPlainText();
-    };
-    QCOMPARE(read(model->index(0, 0).data(Qt::ToolTipRole).toString()), QStringLiteral("<b>止损</b>"));
+    QCOMPARE(ShownWidgets::toolTipRead(model->index(0, 0).data(Qt::ToolTipRole).toString()),
+             QStringLiteral("<b>止损</b>"));
     QCOMPARE(model->index(1, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("plain"));
 }
 

@@ -69,15 +69,19 @@ inline QStringList labelsShowing(const QWidget *root, const QString &text)
     return shown;
 }
 
-// What the tooltip of `widget` reads on screen: a tooltip that looks like markup is drawn as markup.
-inline QString toolTipRead(const QWidget *widget)
+// What a tooltip reads on screen: a tooltip that looks like markup is drawn as markup.
+inline QString toolTipRead(const QString &tip)
 {
-    const QString tip = widget->toolTip();
     if (!Qt::mightBeRichText(tip))
         return tip;
     QTextDocument document;
     document.setHtml(tip);
     return document.toPlainText();
+}
+
+inline QString toolTipRead(const QWidget *widget)
+{
+    return toolTipRead(widget->toolTip());
 }
 
 inline QString labelText(QWidget *within, const QString &name)
