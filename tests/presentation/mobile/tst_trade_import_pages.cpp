@@ -373,6 +373,9 @@ private slots:
         QVERIFY(ImportDialogRig::shown(redemption, "shareLine").isNull());
         ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("确认导入")));
         QCOMPARE(message(open.page), QStringLiteral("第 2 行（现金分红）金额必须大于 0"));
+        input(redemption, "amountInput")->setText(QStringLiteral("99999999999999999999"));
+        ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("确认导入")));
+        QCOMPARE(message(open.page), QStringLiteral("第 2 行（现金分红）金额超出可记录的范围，请检查输入"));
         input(redemption, "amountInput")->setText(QStringLiteral("50"));
         QCOMPARE(m_rig.requestsTo("POST", kFundImport).size(), 0);
 
