@@ -4,6 +4,7 @@
 #include "app_simple/widgets/transfer_type_button.h"
 #include "core/utils/clock.h"
 #include "core/utils/money_units.h"
+#include "shared/validation/money_input.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/divider.h"
@@ -498,8 +499,10 @@ std::optional<QString> TransferInOutDialog::amountError() const
         return QStringLiteral("请输入金额");
     bool isNumber = false;
     const double amount = text.toDouble(&isNumber);
-    if (!isNumber || !std::isfinite(amount) || amount <= 0 || amount > kLargestAmount)
+    if (!isNumber || !std::isfinite(amount) || amount <= 0)
         return QStringLiteral("请输入有效金额");
+    if (amount > kLargestAmount)
+        return MoneyInput::tooLarge(QStringLiteral("金额"));
     // Compared in thousandths, as the amount travels: a balance computed in floating point must not let
     // an amount equal to it slip through.
     if (m_fundType == transferOut

@@ -238,6 +238,8 @@ private slots:
         QTest::newRow("zero") << "0" << true << "请输入有效的定投金额";
         QTest::newRow("negative") << "-5" << true << "请输入有效的定投金额";
         QTest::newRow("word") << "abc" << true << "请输入有效的定投金额";
+        QTest::newRow("beyond the journal's range")
+            << "99999999999999999999" << true << "定投金额超出可记录的范围，请检查输入";
         QTest::newRow("no date") << "100" << false << "请选择下次定投时间";
     }
 
