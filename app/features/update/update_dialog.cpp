@@ -21,9 +21,8 @@ namespace {
 
 QLabel *versionBadge(const QString &installed, const QString &latest, QWidget *parent)
 {
-    auto *badge = TextLabel::plain({}, parent);
+    auto *badge = TextLabel::rich({}, parent);
     badge->setObjectName(QStringLiteral("versionBadge"));
-    badge->setTextFormat(Qt::RichText);
     badge->setText(
         QStringLiteral("<span style='color:%1;text-decoration:line-through'>v%2</span>"
                        " &rarr; <b style='font-size:20px'>v%3</b>")
