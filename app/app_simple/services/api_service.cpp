@@ -80,7 +80,7 @@ QCoro::Task<ApiResult<QList<QJsonObject>>> kLineRowsOf(ApiServer server, QString
     if (!json)
         co_return std::unexpected(json.error());
     if (!json->isObject())
-        co_return std::unexpected(ApiError::conversion(kKLineFailure + QStringLiteral("响应格式异常")));
+        co_return std::unexpected(ApiError(ApiError::Kind::Conversion, kKLineFailure + QStringLiteral("响应格式异常")));
     const QJsonObject object = json->toObject();
     if (!ApiCall::isSuccessCode(object))
         co_return std::unexpected(ApiError(ApiError::Kind::Refused,
@@ -808,7 +808,7 @@ QCoro::Task<ApiResult<qint64>> ApiService::saveDipPlan(OrderedJsonObject plan) c
 
 ApiResult<QJsonObject> ApiService::parseImportResult(const QJsonValue &data)
 {
-    const ApiError unreadable = ApiError::conversion(QStringLiteral("导入结果无法读取"));
+    const ApiError unreadable(ApiError::Kind::Conversion, QStringLiteral("导入结果无法读取"));
     QJsonValue summary = data;
     if (data.isString()) {
         const std::expected<QJsonValue, QString> parsed = JsonParser::parse(data.toString());

@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "core/network/http_error.h"
+#include "core/network/transport_error.h"
 #include "shared/widgets/icon_pixmap.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/text_label.h"
@@ -62,7 +63,7 @@ QWidget *errorPanel(OverlayDialog *dialog, const Failure &failure)
     panel->setStyleSheet(
         QStringLiteral("#errorDialogPanel { background: %1; }").arg(AppTheme::css(AppTheme::surface())));
 
-    auto *icon = new QLabel(panel);
+    auto *icon = TextLabel::plain({}, panel);
     icon->setPixmap(errorOutlineIcon(AppTheme::errorRed()));
     auto *title = TextLabel::sized(QStringLiteral("操作失败"), 16, AppTheme::errorRed(), panel);
     auto *titleRow = new QHBoxLayout;
@@ -111,6 +112,29 @@ Failure ErrorHandler::handleHttpError(const HttpError &error)
         break;
     }
     return Failure::server(kUnknown);
+}
+
+QString ErrorHandler::transportMessage(const TransportError &error)
+{
+    switch (error.kind) {
+    case TransportError::Kind::ConnectionTimeout:
+    case TransportError::Kind::ReceiveTimeout:
+    case TransportError::Kind::WaitTimeout:
+        return kTimeout;
+    case TransportError::Kind::ConnectionFailed:
+        return kNoConnection;
+    case TransportError::Kind::BadCertificate:
+    case TransportError::Kind::Cancelled:
+    case TransportError::Kind::TooManyRedirects:
+    case TransportError::Kind::Other:
+        break;
+    }
+    return kUnknown;
+}
+
+QString ErrorHandler::unreadableReplyMessage()
+{
+    return kServerAnomaly;
 }
 
 // Drawn over a darkened picture of the window rather than as a window of its own, so that a desktop

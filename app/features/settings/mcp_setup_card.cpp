@@ -14,6 +14,7 @@
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/toggle_switch.h"
+#include "shared/widgets/tool_tip_text.h"
 
 #include <QClipboard>
 #include <QCoro/QCoroNetworkReply>
@@ -175,7 +176,7 @@ void McpSetupCard::showState()
     const QString head = QStringLiteral("已就绪（") + m_version + QStringLiteral("）");
     const QString text = m_configPath.isEmpty() ? head : head + QStringLiteral("· 配置：") + m_configPath;
     m_readyText->setText(text);
-    m_readyText->setToolTip(text);
+    m_readyText->setToolTip(ToolTipText::plain(text));
     m_copyRow->setVisible(ready && !m_configPath.isEmpty());
 }
 
@@ -229,7 +230,7 @@ QCoro::Task<> McpSetupCard::setUp()
     if (!guard)
         co_return;
     if (!started) {
-        fail(kFailurePrefix + process.errorString());
+        fail(kFailurePrefix + QStringLiteral("MCP 客户端无法启动"));
         co_return;
     }
     co_await qCoro(process).waitForFinished(std::chrono::minutes(2));
@@ -284,7 +285,7 @@ QCoro::Task<bool> McpSetupCard::download()
     showState();
     if (reply->error() != QNetworkReply::NoError) {
         fail(kFailurePrefix + (DownloadPolicy::wasUnsafeRedirect(reply.get()) ? QStringLiteral("下载地址跳转到了不安全的地址")
-                                                                                 : reply->errorString()));
+                                                                                 : QStringLiteral("MCP 客户端下载失败，请检查网络后重试")));
         co_return false;
     }
     const QByteArray archive = reply->readAll();

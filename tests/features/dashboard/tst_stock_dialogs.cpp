@@ -68,6 +68,8 @@ private slots:
         QTest::newRow("ratio 100") << "" << "100" << "止损比例应为 0-100 之间的数字";
         QTest::newRow("ratio 0") << "" << "0" << "止损比例应为 0-100 之间的数字";
         QTest::newRow("both wrong: the price is told") << "x" << "200" << "止损价格格式不正确";
+        QTest::newRow("price beyond the journal's range")
+            << "99999999999999999999" << "" << "止损价格超出可记录的范围，请检查输入";
         QTest::newRow("ratio 99.99") << "" << "99.99" << "";
         QTest::newRow("price only") << " 9.8 " << "" << "";
     }

@@ -14,6 +14,7 @@
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/table/adaptive_table.h"
 #include "shared/widgets/table/expandable_adaptive_table.h"
+#include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/fluent_table_view.h"
 #include "shared/widgets/table/table_cell_gestures.h"
 #include "shared/widgets/text_label.h"
@@ -359,7 +360,7 @@ void ClosedPositionPage::showWithout(Placeholder placeholder, const QString &mes
             auto *panel = new QWidget;
             auto *layout = new QVBoxLayout(panel);
             layout->addStretch(1);
-            auto *icon = new QLabel;
+            auto *icon = TextLabel::plain();
             icon->setPixmap(PositionIcons::pixmap(PositionIcons::Shape::Inventory, AppTheme::secondaryText(),
                                                   kEmptyIconSize));
             layout->addWidget(icon, 0, Qt::AlignHCenter);
@@ -371,7 +372,7 @@ void ClosedPositionPage::showWithout(Placeholder placeholder, const QString &mes
             break;
         }
         case Placeholder::Error: {
-            auto *text = new QLabel(QStringLiteral("加载失败: ") + message);
+            auto *text = TextLabel::plain(QStringLiteral("加载失败: ") + message);
             text->setObjectName(QStringLiteral("errorText"));
             text->setAlignment(Qt::AlignCenter);
             text->setWordWrap(true);
@@ -525,6 +526,10 @@ QCoro::Task<> ClosedPositionPage::openKLineChart(ClosedPosition position)
 
 QString ClosedPositionPage::toolTipAt(QPoint viewportPosition) const
 {
+    // The cell's own text: PositionToolTips makes it a plain-text tooltip, as the model's tooltip role
+    // already is.
     const QModelIndex index = m_table->view()->indexAt(viewportPosition);
-    return index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();
+    const auto *model = qobject_cast<const FluentTableModel *>(index.model());
+    const std::optional<FluentTableCell> cell = model ? model->cell(index) : std::nullopt;
+    return cell ? cell->toolTip : QString();
 }

@@ -442,7 +442,7 @@ QWidget *PositionPage::emptyPanel() const
 {
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
-    auto *icon = new QLabel;
+    auto *icon = TextLabel::plain();
     icon->setPixmap(
         PositionIcons::pixmap(PositionIcons::Shape::Inventory, AppTheme::secondaryText(), emptyIconSize));
     layout->addWidget(icon, 0, Qt::AlignHCenter);
@@ -456,7 +456,7 @@ QWidget *PositionPage::errorPanel(const QString &message)
 {
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
-    auto *text = new QLabel(QStringLiteral("加载失败: ") + message);
+    auto *text = TextLabel::plain(QStringLiteral("加载失败: ") + message);
     text->setFont(AppTheme::font(AppTheme::TextStyle::Body));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);

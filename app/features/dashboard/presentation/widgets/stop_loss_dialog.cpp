@@ -2,8 +2,10 @@
 
 #include "app/app_theme.h"
 #include "app_simple/widgets/floating_note.h"
+#include "shared/validation/money_input.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/dialog_panel.h"
+#include "shared/widgets/text_label.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -30,7 +32,7 @@ std::optional<double> positiveNumber(const QString &text)
 
 QLabel *greyText(const QString &text, int pixelSize)
 {
-    auto *label = new QLabel(text);
+    auto *label = TextLabel::plain(text);
     QFont font = AppTheme::font(AppTheme::TextStyle::Caption);
     font.setPixelSize(pixelSize);
     label->setFont(font);
@@ -48,7 +50,7 @@ QWidget *labelledField(const QString &label, const QString &hint, QLineEdit *fie
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    auto *title = new QLabel(label);
+    auto *title = TextLabel::plain(label);
     title->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
     field->setPlaceholderText(hint);
     field->setMinimumHeight(36);
@@ -144,6 +146,9 @@ std::expected<StopLossDialog::Values, QString> StopLossDialog::read(const QStrin
         values.price = positiveNumber(price);
         if (!values.price)
             return std::unexpected(QStringLiteral("止损价格格式不正确"));
+        if (const std::optional<QString> tooLarge
+            = MoneyInput::firstRangeError({{*values.price, QStringLiteral("止损价格")}}))
+            return std::unexpected(*tooLarge);
     }
     if (!ratio.isEmpty()) {
         values.ratio = positiveNumber(ratio);
