@@ -6,15 +6,16 @@
 #include "core/utils/storage_utils.h"
 #include "features/update/app_update_service.h"
 #include "features/update/update_progress_holder.h"
+#include "shared/widgets/open_until_finished.h"
 
-#include <QCoro/QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -148,11 +149,12 @@ void UpdateDialog::startBackgroundUpdate()
 QCoro::Task<std::optional<bool>> UpdateDialog::show(QWidget *context, bool forced, QString latest, QString notes)
 {
     const QString url = WpConfigService::instance().platformDownloadUrl().value_or(QString());
-    QPointer dialog = new UpdateDialog(forced, latest, notes, url, context ? context->window() : nullptr);
+    auto *dialog = new UpdateDialog(forced, latest, notes, url, context ? context->window() : nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
-    co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog)
-        co_return std::nullopt;
-    co_return dialog->choice();
+    // The choice is taken as the dialog finishes, since it deletes itself right after. A dialog that goes
+    // with its window never finishes; the wait ends all the same, or its caller would wait for ever.
+    const auto choice = std::make_shared<std::optional<bool>>();
+    connect(dialog, &QDialog::finished, dialog, [dialog, choice] { *choice = dialog->choice(); });
+    co_await openUntilFinished(dialog);
+    co_return *choice;
 }
