@@ -437,7 +437,8 @@ private slots:
         QTimer lastPause;
         lastPause.setSingleShot(true);
         const auto lastPauseEnded = std::make_shared<bool>(false);
-        timing.pause = [&barValues, &lastPause, lastPauseEnded](std::chrono::milliseconds duration) -> QCoro::Task<> {
+        timing.pause = [&barValues, &lastPause,
+                        lastPauseEnded](std::chrono::milliseconds duration) -> QCoro::Task<> {
             if (auto *overlay = PostImportProgressHolder::current())
                 barValues.append(overlay->findChild<QProgressBar *>("progressBar")->value());
             // The run stops before it closes, so that its finished look can be read

@@ -384,8 +384,9 @@ private slots:
         m_fixture.server->setHandler("GET", kTradesPath, [](const RecordedRequest &request) {
             const int page = request.queryValue(QStringLiteral("page")).toInt();
             QJsonArray rows;
+            const QString day = QStringLiteral("2024-0%1-01").arg(page);
             for (int i = 0; page < 3 && i < 50; ++i)
-                rows.append(QJsonObject{{"tradeType", "买入"}, {"tradeDate", QStringLiteral("2024-0%1-01").arg(page)}});
+                rows.append(QJsonObject{{"tradeType", "买入"}, {"tradeDate", day}});
             FakeReply reply = FakeReply::envelope(rows);
             return page == 2 ? reply.withDelay(200) : reply;
         });
