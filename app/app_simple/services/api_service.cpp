@@ -581,11 +581,14 @@ QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getAllTradeRecords(qint64
     constexpr int kPageSize = 50;
     // A server that ignores the page number would hand back its first page for ever.
     constexpr int kMostPages = 1000;
+    // The pages are asked through a copy: the client this was called on may be gone before the last
+    // page is in (a page that held it was closed).
+    const ApiService api = *this;
     QList<QJsonObject> all;
     QList<QJsonObject> previous;
     for (int page = 1; page <= kMostPages; ++page) {
         QCoro::Task<ApiResult<QList<QJsonObject>>> reading =
-            getTradeRecords(accountId, stockCode, std::nullopt, std::nullopt, kPageSize, page);
+            api.getTradeRecords(accountId, stockCode, std::nullopt, std::nullopt, kPageSize, page);
         ApiResult<QList<QJsonObject>> rows = co_await std::move(reading);
         if (!rows)
             co_return std::unexpected(rows.error());

@@ -376,6 +376,22 @@ private slots:
                  QByteArray("Bearer next.token.value"));
     }
 
+    // At a new run the token is read from the secure store first. A data source let go meanwhile must
+    // not be read after that wait (the address sanitizer reports a use after free); the request goes out.
+    void aRequestOutlivesItsDataSource()
+    {
+        m_fixture.server->setReply("GET", listPath, FakeReply::envelope(QJsonArray{conditionJson(1, "A")}));
+        m_fixture.newRun();
+        auto remote = std::make_shared<ConditionRemoteDataSourceImpl>(std::make_shared<QNetworkAccessManager>(),
+                                                                      AppConfig::current().baseUrl());
+        QCoro::Task<QList<TradeCondition>> listing = remote->getConditions();
+        remote.reset();
+        const QList<TradeCondition> conditions = await(std::move(listing));
+        QCOMPARE(conditions.size(), 1);
+        QCOMPARE(m_fixture.server->lastRequest().header("Authorization"),
+                 QByteArray("Bearer ") + JournalServerFixture::token);
+    }
+
 private:
     JournalServerFixture m_fixture;
 };

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <memory>
+
 Q_DECLARE_METATYPE(std::optional<double>)
 
 namespace {
@@ -134,36 +136,36 @@ private slots:
         QFETCH(QString, price);
         QFETCH(QString, ratio);
         QFETCH(QString, query);
-        bool saved = false;
-        openStopLoss(position(9.8, std::nullopt), &saved);
+        const auto saved = std::make_shared<bool>(false);
+        openStopLoss(position(9.8, std::nullopt), saved);
         auto *dialog = ShownWidgets::visibleDialog("StopLossDialog");
         dialog->findChild<QLineEdit *>("priceField")->setText(price);
         dialog->findChild<QLineEdit *>("ratioField")->setText(ratio);
 
         QTest::mouseClick(dialog->findChild<QPushButton *>("saveButton"), Qt::LeftButton);
 
-        QTRY_VERIFY(saved);
+        QTRY_VERIFY(*saved);
         QCOMPARE(m_fixture.server->requestsTo("POST", kStopLossPath).first().rawQuery, query);
         QVERIFY(m_fixture.server->requestsTo("POST", kStopLossPath).first().body.isEmpty());
     }
 
     void theClearSendsNeitherValueWhateverIsTyped()
     {
-        bool saved = false;
-        openStopLoss(position(9.8, 5), &saved);
+        const auto saved = std::make_shared<bool>(false);
+        openStopLoss(position(9.8, 5), saved);
         auto *dialog = ShownWidgets::visibleDialog("StopLossDialog");
         dialog->findChild<QLineEdit *>("priceField")->setText(QStringLiteral("12"));
 
         QTest::mouseClick(dialog->findChild<QPushButton *>("clearButton"), Qt::LeftButton);
 
-        QTRY_VERIFY(saved);
+        QTRY_VERIFY(*saved);
         QCOMPARE(m_fixture.server->requestsTo("POST", kStopLossPath).first().rawQuery, QStringLiteral("positionId=31"));
     }
 
     void badInputIsToldAndSendsNothing()
     {
-        bool saved = false;
-        openStopLoss(position(std::nullopt, std::nullopt), &saved);
+        const auto saved = std::make_shared<bool>(false);
+        openStopLoss(position(std::nullopt, std::nullopt), saved);
         auto *dialog = ShownWidgets::visibleDialog("StopLossDialog");
         dialog->findChild<QLineEdit *>("ratioField")->setText(QStringLiteral("100"));
 
@@ -178,8 +180,8 @@ private slots:
     void aRefusalIsToldAndTheDialogStaysOpen()
     {
         m_fixture.server->setReply("POST", kStopLossPath, FakeReply::envelope(QJsonValue::Null, 500, "持仓不存在"));
-        bool saved = false;
-        openStopLoss(position(std::nullopt, std::nullopt), &saved);
+        const auto saved = std::make_shared<bool>(false);
+        openStopLoss(position(std::nullopt, std::nullopt), saved);
         auto *dialog = ShownWidgets::visibleDialog("StopLossDialog");
         dialog->findChild<QLineEdit *>("priceField")->setText(QStringLiteral("9.5"));
 
@@ -189,7 +191,7 @@ private slots:
         QVERIFY(dialog->isVisible());
         QVERIFY(dialog->findChild<QPushButton *>("saveButton")->isEnabled());
         QCOMPARE(dialog->findChild<QLineEdit *>("priceField")->text(), QStringLiteral("9.5"));
-        QVERIFY(!saved);
+        QVERIFY(!*saved);
     }
 
     // --- Fee correction ---------------------------------------------------------------------------
@@ -270,11 +272,13 @@ private slots:
     }
 
 private:
-    void openStopLoss(StockPosition held, bool *saved)
+    // `saved` tells whether the dialog saved. It is shared: a dialog a test leaves open answers after that
+    // test has ended, when the window goes.
+    void openStopLoss(StockPosition held, std::shared_ptr<bool> saved)
     {
-        [](QWidget *context, StockPosition held, bool *saved) -> QCoro::Task<> {
+        [](QWidget *context, StockPosition held, std::shared_ptr<bool> saved) -> QCoro::Task<> {
             *saved = co_await StopLossDialog::open(context, ApiService(), held);
-        }(m_window.get(), std::move(held), saved);
+        }(m_window.get(), std::move(held), std::move(saved));
         QTRY_VERIFY(ShownWidgets::visibleDialog("StopLossDialog"));
     }
 

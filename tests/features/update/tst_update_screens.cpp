@@ -252,6 +252,20 @@ private slots:
         QTRY_VERIFY(!updateDialog());
     }
 
+    // A dialog that goes with its window never finishes; whoever waits for it still gets an answer (no
+    // choice) instead of waiting for the rest of the run.
+    void aDialogGoneWithItsWindowEndsTheWait()
+    {
+        QCoro::Task<std::optional<bool>> shown
+            = UpdateDialog::show(m_window.get(), false, QStringLiteral("2.1.0"), QString());
+        QTRY_VERIFY(updateDialog());
+
+        m_window.reset();
+
+        QTRY_VERIFY(shown.isReady());
+        QCOMPARE(QCoro::waitFor(std::move(shown)), std::optional<bool>());
+    }
+
     void aForcedUpdateWithoutAddressOffersQuitAndStaysOpen()
     {
         UpdateDialog::show(m_window.get(), true, QStringLiteral("2.1.0"), QString());

@@ -88,10 +88,13 @@ ConditionRemoteDataSourceImpl::ConditionRemoteDataSourceImpl(std::shared_ptr<QNe
 QCoro::Task<ConditionRemoteDataSourceImpl::Reply> ConditionRemoteDataSourceImpl::send(
     QByteArray method, QString path, std::optional<QByteArray> body)
 {
-    const std::optional<QString> token = co_await StorageUtils::getToken();
-    const QNetworkRequest request = requestFor(QUrl(m_baseUrl + path), token, m_timeout);
-    // The client stays alive until this reply is in, whoever lets go of the data source meanwhile.
+    // Everything of the data source is taken before the first wait: whoever lets go of it meanwhile,
+    // the client stays alive until this reply is in.
+    const QUrl url(m_baseUrl + path);
+    const std::chrono::milliseconds timeout = m_timeout;
     const std::shared_ptr<QNetworkAccessManager> client = m_client;
+    const std::optional<QString> token = co_await StorageUtils::getToken();
+    const QNetworkRequest request = requestFor(url, token, timeout);
     const ReplyOwner reply(body ? client->sendCustomRequest(request, method, *body)
                                 : client->sendCustomRequest(request, method));
     co_await qCoro(reply.get()).waitForFinished();
