@@ -322,22 +322,25 @@ private slots:
     void aStreamNeverRunsPastItsLimit_data()
     {
         QTest::addColumn<StreamingServer::Answer>("head");
+        QTest::addColumn<qint64>("cap");
         QTest::addColumn<qint64>("limit");
         QTest::addColumn<QString>("message");
         // The archive's own bytes come first, then a megabyte more than HEAD announced.
         QTest::newRow("past the length HEAD gave")
             << StreamingServer::Answer{200, {{"Content-Length", "1000"}, {"ETag", "\"v1\""}}, {}, 0, false}
-            << qint64(1000) << "下载失败：服务器发送的数据多于文件的长度，已删除";
+            << AppUpdateService::defaultEnvironment().maxDownloadBytes << qint64(1000)
+            << "下载失败：服务器发送的数据多于文件的长度，已删除";
         QTest::newRow("no length anywhere") << StreamingServer::Answer{405, {}, {}, 0, false} << qint64(64 * 1024)
-                                            << "下载失败：更新文件超过 64.0 KB 的上限，已删除";
+                                            << qint64(64 * 1024) << "下载失败：更新文件超过 64.0 KB 的上限，已删除";
     }
 
     void aStreamNeverRunsPastItsLimit()
     {
         QFETCH(StreamingServer::Answer, head);
+        QFETCH(qint64, cap);
         QFETCH(qint64, limit);
         QFETCH(QString, message);
-        m_env->setMaxDownload(64 * 1024);
+        m_env->setMaxDownload(cap);
         StreamingServer host;
         QVERIFY(host.listen());
         host.setAnswer("HEAD", head);
