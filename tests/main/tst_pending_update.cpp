@@ -33,7 +33,8 @@ QByteArray updateZip(const QByteArray &program = "new version")
 void writeReadyArchive(const QByteArray &zip = updateZip())
 {
     write(AppUpdateService::archivePath(), zip);
-    write(AppUpdateService::checksumPath(), QCryptographicHash::hash(zip, QCryptographicHash::Sha256).toHex());
+    write(AppUpdateService::checksumPath(),
+          QCryptographicHash::hash(zip, QCryptographicHash::Sha256).toHex());
 }
 
 } // namespace

@@ -193,7 +193,8 @@ void TestDemoServer::downloads_publishTheChecksumsOfWhatTheyServe()
                {"--port", "0", "--announce-version", "9.9.9", "--update-zip", updateZip});
     QVERIFY2(demo.waitForStarted(10000), qPrintable(demo.errorString()));
     QTRY_VERIFY_WITH_TIMEOUT(demo.canReadLine(), 10000);
-    const QString origin = QString::fromUtf8(demo.readLine()).trimmed().mid(QStringLiteral("DEMO_ORIGIN=").size());
+    const QString origin
+        = QString::fromUtf8(demo.readLine()).trimmed().mid(QStringLiteral("DEMO_ORIGIN=").size());
     const auto get = [this](const QString &url) {
         std::unique_ptr<QNetworkReply> reply(m_manager.get(QNetworkRequest(QUrl(url))));
         if (!reply->isFinished())
@@ -201,8 +202,10 @@ void TestDemoServer::downloads_publishTheChecksumsOfWhatTheyServe()
         return reply->readAll();
     };
 
-    const QJsonObject config
-        = QJsonDocument::fromJson(get(origin + "/wp-json/dedeziver/v1/config")).object().value("data").toObject();
+    const QJsonObject config = QJsonDocument::fromJson(get(origin + "/wp-json/dedeziver/v1/config"))
+                                   .object()
+                                   .value("data")
+                                   .toObject();
     QCOMPARE(config.value("app_version").toString(), QStringLiteral("9.9.9"));
     for (const auto &[url, sha] : {std::pair("mcp_windows_url", "mcp_windows_sha256"),
                                    std::pair("app_download_url_windows", "app_download_sha256_windows")}) {

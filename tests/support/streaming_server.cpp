@@ -13,9 +13,7 @@ constexpr qint64 kStreamBacklog = 2 * kStreamChunk;
 
 } // namespace
 
-StreamingServer::StreamingServer(QObject *parent)
-    : QObject(parent)
-    , m_server(new QTcpServer(this))
+StreamingServer::StreamingServer(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
 {
     connect(m_server, &QTcpServer::pendingConnectionAvailable, this, &StreamingServer::accept);
 }

@@ -77,8 +77,10 @@ QByteArray TestZip::build(const QByteArray &comment) const
         if (S_ISDIR(entry.mode)) {
             index = zip_dir_add(archive, entry.name.constData(), ZIP_FL_ENC_UTF_8);
         } else {
-            zip_source_t *source = zip_source_buffer(archive, entry.content.constData(), entry.content.size(), 0);
-            index = zip_file_add(archive, entry.name.constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+            zip_source_t *source
+                = zip_source_buffer(archive, entry.content.constData(), entry.content.size(), 0);
+            index
+                = zip_file_add(archive, entry.name.constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
         }
         if (index < 0) {
             zip_discard(archive);

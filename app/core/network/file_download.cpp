@@ -27,7 +27,8 @@ std::optional<ContentRange> contentRangeOf(const QByteArray &header)
     const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(header.trimmed()));
     if (!match.hasMatch())
         return std::nullopt;
-    return ContentRange{match.captured(1).toLongLong(), match.captured(2).toLongLong(), match.captured(3).toLongLong()};
+    return ContentRange{match.captured(1).toLongLong(), match.captured(2).toLongLong(),
+                        match.captured(3).toLongLong()};
 }
 
 qint64 contentLengthOf(const QNetworkReply *reply)
@@ -46,10 +47,10 @@ std::optional<int> statusOf(const QNetworkReply *reply)
 } // namespace
 
 FileDownload::FileDownload(QNetworkAccessManager &network, QString path, Limits limits, QObject *parent)
-    : QObject(parent)
-    , m_network(network)
-    , m_path(std::move(path))
-    , m_limits(limits)
+    : QObject(parent),
+      m_network(network),
+      m_path(std::move(path)),
+      m_limits(limits)
 {
 }
 

@@ -29,7 +29,7 @@ public:
     {
         std::chrono::milliseconds connect = DownloadPolicy::kConnectLimit;
         std::chrono::milliseconds receive = DownloadPolicy::kReceiveLimit;
-        // The most the whole file may hold.
+        // The most the whole file may hold; every caller names its own cap.
         qint64 maxBytes = 0;
     };
 

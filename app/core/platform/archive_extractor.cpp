@@ -1,5 +1,6 @@
 #include "core/platform/archive_extractor.h"
 
+#include "core/utils/byte_size.h"
 #include "entry_name.h"
 #include "unique_fd.h"
 
@@ -43,11 +44,6 @@ struct PlannedEntry
 
 constexpr mode_t kDefaultEntryMode = 0644;
 constexpr mode_t kFolderMode = 0755;
-
-QString megabytes(quint64 bytes)
-{
-    return QStringLiteral("%1 MB").arg(double(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
-}
 
 mode_t recordedMode(zip_t *archive, zip_uint64_t index)
 {
@@ -98,15 +94,15 @@ std::expected<void, QString> checkRoom(const std::vector<PlannedEntry> &entries,
     quint64 total = 0;
     for (const PlannedEntry &entry : entries) {
         if (entry.declaredSize > limits.maxUnpackedBytes - total)
-            return std::unexpected(
-                QStringLiteral("压缩包解压后超过 %1 的上限").arg(megabytes(limits.maxUnpackedBytes)));
+            return std::unexpected(QStringLiteral("压缩包解压后超过 %1 的上限")
+                                       .arg(ByteSize::text(qint64(limits.maxUnpackedBytes))));
         total += entry.declaredSize;
     }
     const std::optional<quint64> free
         = limits.freeSpace ? limits.freeSpace(folder) : ArchiveExtractor::systemFreeSpace(folder);
     if (free && total > *free)
-        return std::unexpected(
-            QStringLiteral("磁盘空间不足：解压需要 %1，只剩 %2").arg(megabytes(total), megabytes(*free)));
+        return std::unexpected(QStringLiteral("磁盘空间不足：解压需要 %1，只剩 %2")
+                                   .arg(ByteSize::text(qint64(total)), ByteSize::text(qint64(*free))));
     return {};
 }
 
@@ -118,6 +114,9 @@ std::expected<UniqueFd, QString> openFolder(const UniqueFd &root, const std::fil
     for (const std::filesystem::path &part : relative) {
         if (part.empty() || part == ".")
             continue;
+        // The entry rule already refuses these; a walk that met one would leave the folder.
+        if (part.has_root_directory() || part == "..")
+            return std::unexpected(QStringLiteral("压缩包含有不安全的条目：%1").arg(shown));
         if (::mkdirat(current.get(), part.c_str(), kFolderMode) != 0 && errno != EEXIST)
             return std::unexpected(QStringLiteral("无法创建目录 %1").arg(shown));
         UniqueFd next(::openat(current.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -187,7 +186,8 @@ std::expected<void, QString> ArchiveExtractor::extract(const QString &archivePat
         return std::unexpected(entries.error());
     if (auto room = checkRoom(*entries, folder, limits); !room)
         return room;
-    const UniqueFd root(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const UniqueFd root(
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!root.isOpen())
         return std::unexpected(QStringLiteral("无法打开目录 %1").arg(folder));
     for (const PlannedEntry &entry : *entries) {
@@ -204,7 +204,9 @@ std::expected<void, QString> ArchiveExtractor::extract(const QString &archivePat
 
 std::optional<quint64> ArchiveExtractor::systemFreeSpace(const QString &folder)
 {
-    struct statvfs facts {};
+    struct statvfs facts
+    {
+    };
     if (::statvfs(QFile::encodeName(folder).constData(), &facts) != 0)
         return std::nullopt;
     return quint64(facts.f_bavail) * quint64(facts.f_frsize);

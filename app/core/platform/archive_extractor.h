@@ -34,6 +34,7 @@ public:
 
     // Nothing, or the reason the archive could not be unpacked (the archive is unreadable, an entry is
     // unsafe or lies about its size, the files would not fit, or a file cannot be written).
-    static std::expected<void, QString> extract(const QString &archive, const QString &folder, const Limits &limits);
+    static std::expected<void, QString> extract(const QString &archive, const QString &folder,
+                                                const Limits &limits);
     static std::optional<quint64> systemFreeSpace(const QString &folder);
 };

@@ -6,7 +6,7 @@
 #include <zip.h>
 
 std::expected<void, ArchiveVerifier::Problem> ArchiveVerifier::verify(const QString &path,
-                                                                       const QString &publishedSha256)
+                                                                      const QString &publishedSha256)
 {
     const QByteArray expected = publishedSha256.trimmed().toLower().toLatin1();
     if (expected.isEmpty())

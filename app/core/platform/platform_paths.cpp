@@ -26,7 +26,9 @@ std::expected<void, QString> PlatformPaths::makePrivate(const QString &path)
 {
     if (!QDir().mkpath(path))
         return std::unexpected(QStringLiteral("无法创建目录"));
-    struct stat info {};
+    struct stat info
+    {
+    };
     const QByteArray native = QFile::encodeName(path);
     if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
         return std::unexpected(QStringLiteral("目录不属于当前用户"));

@@ -32,7 +32,8 @@ std::expected<StagingFolder, QString> StagingFolder::beside(const QString &targe
     const QString parent = QFileInfo(target).absolutePath();
     if (!QDir().mkpath(parent))
         return std::unexpected(QStringLiteral("无法创建目录 %1").arg(parent));
-    QByteArray pattern = QFile::encodeName(QDir(parent).filePath(stagingPrefix(target) + QStringLiteral("XXXXXX")));
+    QByteArray pattern
+        = QFile::encodeName(QDir(parent).filePath(stagingPrefix(target) + QStringLiteral("XXXXXX")));
     if (!::mkdtemp(pattern.data()))
         return std::unexpected(QStringLiteral("无法创建临时目录"));
     return StagingFolder(QFile::decodeName(pattern));
@@ -47,13 +48,9 @@ void StagingFolder::sweep(const QString &target)
         QDir(parent.filePath(name)).removeRecursively();
 }
 
-StagingFolder::StagingFolder(QString path)
-    : m_path(std::move(path))
-{
-}
+StagingFolder::StagingFolder(QString path) : m_path(std::move(path)) {}
 
-StagingFolder::StagingFolder(StagingFolder &&other) noexcept
-    : m_path(std::exchange(other.m_path, QString()))
+StagingFolder::StagingFolder(StagingFolder &&other) noexcept : m_path(std::exchange(other.m_path, QString()))
 {
 }
 
@@ -75,13 +72,15 @@ std::expected<void, QString> StagingFolder::moveInto(const QString &name, const 
     if (!from.isOpen() || !to.isOpen())
         return std::unexpected(QStringLiteral("无法打开目录 %1").arg(target));
     const QStringList entries
-        = QDir(filePath(name)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        = QDir(filePath(name))
+              .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
         const QByteArray native = QFile::encodeName(entry);
         if (::renameat2(from.get(), native.constData(), to.get(), native.constData(), RENAME_NOREPLACE) == 0)
             continue;
         if (errno == EEXIST
-            && ::renameat2(from.get(), native.constData(), to.get(), native.constData(), RENAME_EXCHANGE) == 0)
+            && ::renameat2(from.get(), native.constData(), to.get(), native.constData(), RENAME_EXCHANGE)
+                   == 0)
             continue;
         return std::unexpected(QStringLiteral("无法移动 %1").arg(entry));
     }

@@ -4,6 +4,7 @@
 #include "core/platform/platform_paths.h"
 #include "core/platform/staging_folder.h"
 #include "core/services/wp_config_service.h"
+#include "core/utils/byte_size.h"
 #include "features/settings/mcp_client_setup.h"
 
 #include <QCoro/QCoroFuture>
@@ -24,11 +25,6 @@ McpClientInstall::Limits &currentInstallLimits()
     return limits;
 }
 
-QString megabytesOf(qint64 bytes)
-{
-    return QStringLiteral("%1 MB").arg(double(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
-}
-
 QString installDownloadFailure(const FileDownload::Result &result, const McpClientInstall::Limits &limits)
 {
     using Outcome = FileDownload::Outcome;
@@ -36,7 +32,7 @@ QString installDownloadFailure(const FileDownload::Result &result, const McpClie
     case Outcome::Complete:
         return {};
     case Outcome::OverCap:
-        return QStringLiteral("MCP 客户端文件超过 %1 的上限").arg(megabytesOf(limits.download.maxBytes));
+        return QStringLiteral("MCP 客户端文件超过 %1 的上限").arg(ByteSize::text(limits.download.maxBytes));
     case Outcome::PastLength:
         return QStringLiteral("服务器发送的数据多于它声明的长度");
     case Outcome::Short:
@@ -94,7 +90,8 @@ std::expected<void, QString> unpackStaged(const QString &staging, const QString 
 
 std::expected<void, QString> markInstalled(const QString &published)
 {
-    const std::unique_ptr<QFile> mark = PlatformPaths::openForWriting(McpClientSetup::installedMarkPath(), false);
+    const std::unique_ptr<QFile> mark
+        = PlatformPaths::openForWriting(McpClientSetup::installedMarkPath(), false);
     const QByteArray text = published.trimmed().toLower().toLatin1() + '\n';
     if (!mark || mark->write(text) != text.size() || !mark->flush())
         return std::unexpected(QStringLiteral("无法写入安装记录"));

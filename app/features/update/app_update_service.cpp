@@ -5,6 +5,7 @@
 #include "core/platform/platform_paths.h"
 #include "core/services/wp_config_service.h"
 #include "core/utils/app_shutdown.h"
+#include "core/utils/byte_size.h"
 #include "core/utils/clock.h"
 #include "core/utils/diagnostics.h"
 
@@ -98,7 +99,8 @@ QString recordedChecksum()
 
 bool writeChecksum(const QString &checksum)
 {
-    const std::unique_ptr<QFile> file = PlatformPaths::openForWriting(AppUpdateService::checksumPath(), false);
+    const std::unique_ptr<QFile> file
+        = PlatformPaths::openForWriting(AppUpdateService::checksumPath(), false);
     const QByteArray text = checksum.trimmed().toLower().toLatin1() + '\n';
     return file && file->write(text) == text.size() && file->flush();
 }
@@ -158,14 +160,7 @@ QString AppUpdateService::checksumPath()
 
 QString AppUpdateService::formatSize(qint64 bytes)
 {
-    constexpr double kib = 1024.0;
-    if (bytes < 1024)
-        return QStringLiteral("%1 B").arg(bytes);
-    if (bytes < 1024 * 1024)
-        return QStringLiteral("%1 KB").arg(bytes / kib, 0, 'f', 1);
-    if (bytes >= 1024LL * 1024 * 1024)
-        return QStringLiteral("%1 GB").arg(bytes / (kib * kib * kib), 0, 'f', 1);
-    return QStringLiteral("%1 MB").arg(bytes / (kib * kib), 0, 'f', 1);
+    return ByteSize::text(bytes);
 }
 
 bool AppUpdateService::isUpdateReady() const
@@ -265,10 +260,6 @@ QCoro::Task<> AppUpdateService::downloadUpdateInBackground(QString url)
     const HeadInfo head = co_await std::move(headTask);
     if (generation != m_generation)
         co_return;
-    if (head.total > m_environment.maxDownloadBytes) {
-        fail(updateRefusal(QStringLiteral("更新文件超过 %1 的上限").arg(formatSize(m_environment.maxDownloadBytes))), true);
-        co_return;
-    }
 
     FileDownload::Request request;
     request.url = address;
@@ -335,7 +326,8 @@ QCoro::Task<> AppUpdateService::finishTransfer(FileDownload::Result result, quin
         fail(updateRefusal(QStringLiteral("服务器发送的数据多于文件的长度，已删除")), true);
         co_return;
     case Outcome::OverCap:
-        fail(updateRefusal(QStringLiteral("更新文件超过 %1 的上限，已删除").arg(formatSize(m_environment.maxDownloadBytes))),
+        fail(updateRefusal(QStringLiteral("更新文件超过 %1 的上限，已删除")
+                               .arg(formatSize(m_environment.maxDownloadBytes))),
              true);
         co_return;
     case Outcome::RangeMismatch:

@@ -56,7 +56,9 @@ private slots:
 
         QCOMPARE(filesBelow(target()), (QStringList{"lib", "lib/deep", "lib/deep/data.txt", "vornic-mcp"}));
         QCOMPARE(readAll(target() + "/lib/deep/data.txt"), QByteArray("data"));
-        struct stat info {};
+        struct stat info
+        {
+        };
         QCOMPARE(::stat(QFile::encodeName(target() + "/vornic-mcp").constData(), &info), 0);
         // The execute bits stay; setuid never comes along.
         QCOMPARE(info.st_mode & 07777, mode_t(0755));
@@ -71,13 +73,15 @@ private slots:
         QTest::newRow("entry holds more than it declares")
             << TestZip().file("big.bin", QByteArray(1024 * 1024, '\0')).declaring(1000).bytes()
             << "压缩包条目 big.bin 的内容多于它声明的大小" << QStringList{"big.bin"};
-        QTest::newRow("declared sizes above the limit")
-            << TestZip().file("a.bin", QByteArray(600 * 1024, 'a')).file("b.bin", QByteArray(600 * 1024, 'b')).bytes()
-            << "压缩包解压后超过 1.0 MB 的上限" << QStringList{};
+        QTest::newRow("declared sizes above the limit") << TestZip()
+                                                               .file("a.bin", QByteArray(600 * 1024, 'a'))
+                                                               .file("b.bin", QByteArray(600 * 1024, 'b'))
+                                                               .bytes()
+                                                        << "压缩包解压后超过 1.0 MB 的上限" << QStringList{};
         // A few bytes that declare 3 GiB: refused before anything is written.
         QTest::newRow("three gibibytes declared")
-            << TestZip().file("huge.bin", "small").declaring(3u << 30).bytes() << "压缩包解压后超过 1.0 MB 的上限"
-            << QStringList{};
+            << TestZip().file("huge.bin", "small").declaring(3u << 30).bytes()
+            << "压缩包解压后超过 1.0 MB 的上限" << QStringList{};
         QTest::newRow("wrong CRC") << TestZip().file("vornic-mcp", "#!/bin/sh\n").withWrongCrc().bytes()
                                    << "压缩包已损坏：vornic-mcp" << QStringList{"vornic-mcp"};
         QTest::newRow("climbs") << TestZip().file("../outside/x", "x").bytes()

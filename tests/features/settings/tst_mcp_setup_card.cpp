@@ -19,8 +19,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <sys/stat.h>
 
@@ -53,7 +53,8 @@ QMap<QString, QByteArray> treeOf(const QString &folder)
         const QString path = it.next();
         QFile file(path);
         tree.insert(QDir(folder).relativeFilePath(path),
-                    it.fileInfo().isFile() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<folder>"));
+                    it.fileInfo().isFile() && file.open(QIODevice::ReadOnly) ? file.readAll()
+                                                                             : QByteArray("<folder>"));
     }
     return tree;
 }
@@ -213,7 +214,8 @@ private slots:
     {
         QFETCH(QByteArray, name);
         QFETCH(int, mode);
-        useArchive(TestZip().file(name, "x", mode_t(mode)).file("vornic-mcp", client(0), S_IFREG | 0755).bytes());
+        useArchive(
+            TestZip().file(name, "x", mode_t(mode)).file("vornic-mcp", client(0), S_IFREG | 0755).bytes());
         open(true);
         clickSwitch();
 
@@ -264,19 +266,27 @@ private slots:
         QTest::addColumn<QString>("reason");
         const QByteArray withClient = "vornic-mcp";
         QTest::newRow("entry holds more than it declares")
-            << TestZip().file("lib/keep.txt", QByteArray(1024 * 1024, '\0')).declaring(1000)
-                   .file(withClient, client(0), S_IFREG | 0755).bytes()
+            << TestZip()
+                   .file("lib/keep.txt", QByteArray(1024 * 1024, '\0'))
+                   .declaring(1000)
+                   .file(withClient, client(0), S_IFREG | 0755)
+                   .bytes()
             << quint64(0) << "压缩包条目 lib/keep.txt 的内容多于它声明的大小";
-        QTest::newRow("three gibibytes declared")
-            << TestZip().file(withClient, client(0), S_IFREG | 0755).file("lib/huge.bin", "x").declaring(3u << 30).bytes()
-            << quint64(0) << "压缩包解压后超过 1024.0 MB 的上限";
-        QTest::newRow("no room on the disk")
-            << clientZip() << quint64(10) << "磁盘空间不足";
-        QTest::newRow("wrong CRC")
-            << TestZip().file(withClient, client(0), S_IFREG | 0755).file("lib/keep.txt", "new").withWrongCrc().bytes()
-            << quint64(0) << "压缩包已损坏：lib/keep.txt";
-        QTest::newRow("no client in it") << TestZip().file("lib/keep.txt", "new").bytes() << quint64(0)
-                                         << "压缩包中没有 MCP 客户端程序";
+        QTest::newRow("three gibibytes declared") << TestZip()
+                                                         .file(withClient, client(0), S_IFREG | 0755)
+                                                         .file("lib/huge.bin", "x")
+                                                         .declaring(3u << 30)
+                                                         .bytes()
+                                                  << quint64(0) << "压缩包解压后超过 1.0 GB 的上限";
+        QTest::newRow("no room on the disk") << clientZip() << quint64(10) << "磁盘空间不足";
+        QTest::newRow("wrong CRC") << TestZip()
+                                          .file(withClient, client(0), S_IFREG | 0755)
+                                          .file("lib/keep.txt", "new")
+                                          .withWrongCrc()
+                                          .bytes()
+                                   << quint64(0) << "压缩包已损坏：lib/keep.txt";
+        QTest::newRow("no client in it")
+            << TestZip().file("lib/keep.txt", "new").bytes() << quint64(0) << "压缩包中没有 MCP 客户端程序";
     }
 
     void aRefusedArchiveLeavesThePreviousToolUntouched()
@@ -311,7 +321,8 @@ private slots:
         QTemporaryDir outside;
         QVERIFY(McpClientSetup::makeFolder().has_value());
         QVERIFY(QFile::link(outside.path(), McpClientSetup::folder() + "/sub"));
-        useArchive(TestZip().file("sub/inner.txt", "inner").file("vornic-mcp", client(0), S_IFREG | 0755).bytes());
+        useArchive(
+            TestZip().file("sub/inner.txt", "inner").file("vornic-mcp", client(0), S_IFREG | 0755).bytes());
         open(true);
         clickSwitch();
 
@@ -348,13 +359,14 @@ private slots:
         QTest::addColumn<QString>("reason");
         // No length anywhere, and far more than the cap of 512 KiB.
         QTest::newRow("endless stream") << StreamingServer::Answer{200, {}, {}, 64 * 1024 * 1024, false}
-                                        << "MCP 客户端文件超过 0.5 MB 的上限";
+                                        << "MCP 客户端文件超过 512.0 KB 的上限";
         QTest::newRow("announced length above the cap")
             << StreamingServer::Answer{200, {{"Content-Length", "2097152"}}, {}, 2 * 1024 * 1024, false}
-            << "MCP 客户端文件超过 0.5 MB 的上限";
-        QTest::newRow("stalled host") << StreamingServer::Answer{200, {}, {}, 10 * 1024, true}
-                                      << "网络连接超时，请检查网络后重试";
-        QTest::newRow("error page") << StreamingServer::Answer{404, {}, "nope", 4, false} << "服务器返回错误 (404)";
+            << "MCP 客户端文件超过 512.0 KB 的上限";
+        QTest::newRow("stalled host")
+            << StreamingServer::Answer{200, {}, {}, 10 * 1024, true} << "网络连接超时，请检查网络后重试";
+        QTest::newRow("error page") << StreamingServer::Answer{404, {}, "nope", 4, false}
+                                    << "服务器返回错误 (404)";
     }
 
     void theDownloadIsBounded()
@@ -385,11 +397,13 @@ private slots:
         QTest::addColumn<QString>("published");
         QTest::addColumn<QString>("reason");
         QTest::addColumn<bool>("downloaded");
-        QTest::newRow("no checksum published") << clientZip() << QString()
-                                               << "服务器没有公布 MCP 客户端的校验值，无法校验，已停止安装" << false;
-        QTest::newRow("another checksum") << clientZip() << sha256Of("another") << "MCP 客户端校验失败" << true;
+        QTest::newRow("no checksum published")
+            << clientZip() << QString() << "服务器没有公布 MCP 客户端的校验值，无法校验，已停止安装" << false;
+        QTest::newRow("another checksum")
+            << clientZip() << sha256Of("another") << "MCP 客户端校验失败" << true;
         const QByteArray cut = clientZip().chopped(30);
-        QTest::newRow("cut short, its own checksum") << cut << sha256Of(cut) << "MCP 客户端压缩包不完整" << true;
+        QTest::newRow("cut short, its own checksum")
+            << cut << sha256Of(cut) << "MCP 客户端压缩包不完整" << true;
     }
 
     void anArchiveThatCannotBeVerifiedIsNeverRun()
@@ -414,8 +428,9 @@ private slots:
     {
         QTest::addColumn<QByteArray>("first");
         QTest::addColumn<QString>("message");
-        QTest::newRow("wrong CRC") << TestZip().file("vornic-mcp", client(0), S_IFREG | 0755).withWrongCrc().bytes()
-                                   << "AI 分析开启失败：压缩包已损坏：vornic-mcp";
+        QTest::newRow("wrong CRC")
+            << TestZip().file("vornic-mcp", client(0), S_IFREG | 0755).withWrongCrc().bytes()
+            << "AI 分析开启失败：压缩包已损坏：vornic-mcp";
         QTest::newRow("client fails its check") << clientZip(3) << "MCP 客户端不可用，请检查下载地址后重试";
         QTest::newRow("client never answers")
             << TestZip().file("vornic-mcp", "#!/bin/sh\nexec sleep 60\n", S_IFREG | 0755).bytes()
@@ -447,7 +462,8 @@ private slots:
     {
         QVERIFY(McpClientSetup::makeFolder().has_value());
         writeFile(McpClientSetup::clientPath(), client(0));
-        QVERIFY(QFile::setPermissions(McpClientSetup::clientPath(), QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner));
+        QVERIFY(QFile::setPermissions(McpClientSetup::clientPath(),
+                                      QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner));
         open(true);
         clickSwitch();
 
@@ -469,7 +485,8 @@ private:
         QJsonObject config{{"mcp_windows_url", url.toString()}};
         if (!sha256.isEmpty())
             config.insert("mcp_windows_sha256", sha256);
-        StorageUtils::preferences().setValue("wp_config_cache", QString::fromUtf8(QJsonDocument(config).toJson()));
+        StorageUtils::preferences().setValue("wp_config_cache",
+                                             QString::fromUtf8(QJsonDocument(config).toJson()));
         await(WpConfigService::instance().init());
     }
 

@@ -1,8 +1,8 @@
 #include "support/fake_journal_server.h"
 #include "support/streaming_server.h"
+#include "support/test_main.h"
 #include "support/trusted_server.h"
 #include "update_test_env.h"
-#include "support/test_main.h"
 
 #include <QFileInfo>
 #include <QTcpServer>
@@ -284,15 +284,18 @@ private slots:
         QTest::addColumn<bool>("ready");
         // A later offset than the file's end: the whole file again, from its first byte.
         QTest::newRow("claims a later offset")
-            << FakeReply::raw(206, archive().mid(500)).withHeader("Content-Range", "bytes 500-999/1000") << 2 << true;
+            << FakeReply::raw(206, archive().mid(500)).withHeader("Content-Range", "bytes 500-999/1000") << 2
+            << true;
         // The whole file after all: written from the start, not after the 300 bytes.
         QTest::newRow("starts at the first byte")
             << FakeReply::raw(206, archive()).withHeader("Content-Range", "bytes 0-999/1000") << 1 << true;
         QTest::newRow("range of another length")
-            << FakeReply::raw(206, archive().mid(300)).withHeader("Content-Range", "bytes 300-1299/1300") << 2 << true;
+            << FakeReply::raw(206, archive().mid(300)).withHeader("Content-Range", "bytes 300-1299/1300") << 2
+            << true;
         // The header claims byte 300 on, the bytes start at 0: only the checksum can tell.
         QTest::newRow("bytes from the start under a later claim")
-            << FakeReply::raw(206, archive().left(700)).withHeader("Content-Range", "bytes 300-999/1000") << 1 << false;
+            << FakeReply::raw(206, archive().left(700)).withHeader("Content-Range", "bytes 300-999/1000") << 1
+            << false;
     }
 
     void aRangeThatDoesNotContinueTheFileIsNeverAppended()
@@ -315,7 +318,8 @@ private slots:
         QCOMPARE(UpdateTestEnv::archive(), ready ? archive() : QByteArray());
         QCOMPARE(QFile::exists(AppUpdateService::markerPath()), ready);
         if (!ready)
-            QCOMPARE(m_env->service().lastError()->userMessage(), QStringLiteral("下载失败：更新文件校验失败，已删除"));
+            QCOMPARE(m_env->service().lastError()->userMessage(),
+                     QStringLiteral("下载失败：更新文件校验失败，已删除"));
     }
 
     // What a hostile host streams is never written past what is known, or past the cap when nothing is.
@@ -330,8 +334,9 @@ private slots:
             << StreamingServer::Answer{200, {{"Content-Length", "1000"}, {"ETag", "\"v1\""}}, {}, 0, false}
             << AppUpdateService::defaultEnvironment().maxDownloadBytes << qint64(1000)
             << "下载失败：服务器发送的数据多于文件的长度，已删除";
-        QTest::newRow("no length anywhere") << StreamingServer::Answer{405, {}, {}, 0, false} << qint64(64 * 1024)
-                                            << qint64(64 * 1024) << "下载失败：更新文件超过 64.0 KB 的上限，已删除";
+        QTest::newRow("no length anywhere")
+            << StreamingServer::Answer{405, {}, {}, 0, false} << qint64(64 * 1024) << qint64(64 * 1024)
+            << "下载失败：更新文件超过 64.0 KB 的上限，已删除";
     }
 
     void aStreamNeverRunsPastItsLimit()
@@ -346,8 +351,9 @@ private slots:
         host.setAnswer("HEAD", head);
         host.setAnswer("GET", {200, {}, archive(), 4 * 1024 * 1024, false});
         qint64 largest = 0;
-        connect(&host, &StreamingServer::bodySent, this,
-                [&largest] { largest = std::max(largest, QFileInfo(AppUpdateService::archivePath()).size()); });
+        connect(&host, &StreamingServer::bodySent, this, [&largest] {
+            largest = std::max(largest, QFileInfo(AppUpdateService::archivePath()).size());
+        });
 
         AppUpdateService::instance().downloadUpdateInBackground(host.url(kPath).toString());
         QTRY_VERIFY_WITH_TIMEOUT(!m_env->service().isDownloading(), 15000);
@@ -366,11 +372,12 @@ private slots:
         QTest::addColumn<QByteArray>("served");
         QTest::addColumn<FakeReply>("head");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no zip") << body(1000) << FakeReply::raw(405) << "下载失败：更新文件不是完整的压缩包，已删除";
-        QTest::newRow("zip cut short") << archive().left(900) << FakeReply::raw(405)
-                                       << "下载失败：更新文件不是完整的压缩包，已删除";
-        QTest::newRow("length other than HEAD's") << archive().left(900) << headReply(1000)
-                                                  << "下载失败：服务器返回的文件长度前后不一致，已删除";
+        QTest::newRow("no zip") << body(1000) << FakeReply::raw(405)
+                                << "下载失败：更新文件不是完整的压缩包，已删除";
+        QTest::newRow("zip cut short")
+            << archive().left(900) << FakeReply::raw(405) << "下载失败：更新文件不是完整的压缩包，已删除";
+        QTest::newRow("length other than HEAD's")
+            << archive().left(900) << headReply(1000) << "下载失败：服务器返回的文件长度前后不一致，已删除";
     }
 
     void onlyAWholeArchiveIsReady()

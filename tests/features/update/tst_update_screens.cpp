@@ -175,9 +175,9 @@ private slots:
 
     void backgroundUpdateStartsTheDownloadUnderTheOverlay()
     {
-        UpdateTestEnv::useConfig(
-            {{"app_download_url_windows", url()},
-             {"app_download_sha256_windows", QString::fromLatin1(UpdateTestEnv::sha256(UpdateTestEnv::updateArchive()))}});
+        UpdateTestEnv::useConfig({{"app_download_url_windows", url()},
+                                  {"app_download_sha256_windows", QString::fromLatin1(UpdateTestEnv::sha256(
+                                                                      UpdateTestEnv::updateArchive()))}});
         m_server->setReply("HEAD", kScreensPath, FakeReply::raw(405));
         m_server->setReply("GET", kScreensPath, FakeReply::raw(200, UpdateTestEnv::updateArchive()));
         UpdateDialog::show(m_window.get(), false, QStringLiteral("2.1.0"), QString());
