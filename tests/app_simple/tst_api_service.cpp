@@ -494,7 +494,7 @@ void TestApiService::aTrickledReplyEndsAtTheDeadline()
 
     QVERIFY(!accounts.has_value());
     QCOMPARE(accounts.error().kind(), ApiError::Kind::Timeout);
-    QCOMPARE(accounts.error().message(), QStringLiteral("请求超时"));
+    QCOMPARE(accounts.error().message(), QStringLiteral("请求超时，请重试"));
     QVERIFY2(recognised.has_value(), qPrintable(outcome(recognised)));
 }
 
