@@ -1,5 +1,4 @@
 #include "app_simple/services/api_service.h"
-#include "core/network/connect_tunnel.h"
 #include "core/utils/storage_utils.h"
 #include "support/storage_test_env.h"
 #include "support/trusted_server.h"
@@ -25,13 +24,19 @@ FakeReply jsonText(int status, const QByteArray &body, const QByteArray &content
     return FakeReply::raw(status, body, contentType);
 }
 
+// What went wrong, in the reader's words where a reply could not be read.
+QString reasonOf(const ApiError &error)
+{
+    return error.detail().isEmpty() ? error.message() : error.detail();
+}
+
 // The message or the fact of success of any operation result.
 template <typename T> QString outcome(const ApiResult<T> &result)
 {
     if (result)
         return QStringLiteral("ok");
     return result.error().kind() == ApiError::Kind::Parse ? QStringLiteral("parse error")
-                                                          : result.error().message();
+                                                          : reasonOf(result.error());
 }
 
 void setToken(const std::optional<QString> &token)
@@ -78,7 +83,9 @@ private slots:
     void diaryImageUpload();
     void fileNamesCannotBreakTheirHeader();
     void requestsGoThroughTheConnector();
-    void connectorReasonReachesTheCaller();
+    void aClosedPortIsToldInChinese();
+    void unreadableRepliesAreToldInChinese_data();
+    void unreadableRepliesAreToldInChinese();
 
 private:
     ApiService service(std::chrono::milliseconds wait = 5s) const;
@@ -264,8 +271,8 @@ void TestApiService::textDecodings()
     const ApiResult<AccountStatistics> c = QCoro::waitFor(service().getAccountStatistics(1));
     const ApiResult<bool> u = QCoro::waitFor(service().editTradeRecordFee(1, 2));
 
-    QCOMPARE(QString(c.error().message()).remove(QStringLiteral("获取账户统计失败: ")), byContentType);
-    QCOMPARE(u.error().message(), utf8);
+    QCOMPARE(reasonOf(c.error()).remove(QStringLiteral("获取账户统计失败: ")), byContentType);
+    QCOMPARE(reasonOf(u.error()), utf8);
 }
 
 void TestApiService::headersWithAndWithoutToken()
@@ -487,7 +494,7 @@ void TestApiService::aTrickledReplyEndsAtTheDeadline()
 
     QVERIFY(!accounts.has_value());
     QCOMPARE(accounts.error().kind(), ApiError::Kind::Timeout);
-    QCOMPARE(accounts.error().message(), QStringLiteral("请求超时"));
+    QCOMPARE(accounts.error().message(), QStringLiteral("请求超时，请重试"));
     QVERIFY2(recognised.has_value(), qPrintable(outcome(recognised)));
 }
 
@@ -626,7 +633,7 @@ void TestApiService::requestsGoThroughTheConnector()
     QVERIFY(other.requests().isEmpty());
 }
 
-void TestApiService::connectorReasonReachesTheCaller()
+void TestApiService::aClosedPortIsToldInChinese()
 {
     // Given the configured server's port closed
     QTcpServer probe;
@@ -639,11 +646,36 @@ void TestApiService::connectorReasonReachesTheCaller()
 
     const auto result = QCoro::waitFor(ApiService().getAccountListRaw());
 
-    // Then the failure carries why the connector could not reach any address
+    // Then the user reads the fixed text, not the platform's "Connection refused"
     QVERIFY(!result.has_value());
     QCOMPARE(result.error().kind(), ApiError::Kind::Transport);
-    QVERIFY(!result.error().message().isEmpty());
-    QCOMPARE(result.error().message(), ConnectTunnel::shared().lastFailure("127.0.0.1", port));
+    QCOMPARE(result.error().message(), QStringLiteral("网络连接失败，请检查WiFi/网线"));
+}
+
+// Replies that cannot be read are told with one fixed text, without the parser's English or the
+// names of members; a refusal keeps the operation's prefix and the server's message.
+void TestApiService::unreadableRepliesAreToldInChinese_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("message");
+    const QString anomaly = QStringLiteral("服务器返回异常");
+    QTest::newRow("not JSON") << jsonText(200, "<html>busy</html>", "text/html") << anomaly;
+    QTest::newRow("a number that is not one") << jsonText(200, "-x") << anomaly;
+    QTest::newRow("data of another shape") << FakeReply::envelope(QJsonArray{}) << anomaly;
+    QTest::newRow("a refusal") << FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("账户不存在"))
+                               << QStringLiteral("获取账户统计失败: 账户不存在");
+}
+
+void TestApiService::unreadableRepliesAreToldInChinese()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(QString, message);
+    m_rig.server.setReply("POST", route(kStatistics), reply);
+
+    const ApiResult<AccountStatistics> result = QCoro::waitFor(service().getAccountStatistics(1));
+
+    QVERIFY(!result);
+    QCOMPARE(result.error().message(), message);
 }
 
 VORNIC_TEST_GUILESS_MAIN(TestApiService)

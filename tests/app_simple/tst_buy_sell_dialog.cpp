@@ -268,6 +268,16 @@ void TestBuySellDialog::refusals_data()
                                           << QStringList() << true << "" << "" << "";
     row("sell beyond the cash") << 2 << true << -1 << false << 0.0 << "100" << "100" << "" << ""
                                 << QStringList() << false << "" << "" << "";
+    // Beyond the 64-bit thousandths the journal records: refused, never sent as 0.
+    row("price beyond the journal's range")
+        << 1 << true << -1 << false << 1e5 << "99999999999999999999" << "100" << "" << "" << QStringList()
+        << true << "" << "" << "提示|价格超出可记录的范围，请检查输入";
+    row("amount beyond the journal's range")
+        << 2 << true << -1 << false << 1e5 << "100000000000000" << "100000" << "" << "" << QStringList()
+        << false << "" << "" << "提示|成交金额超出可记录的范围，请检查输入";
+    row("fee beyond the journal's range")
+        << 1 << true << -1 << false << 1e5 << "10" << "100" << "99999999999999999999" << "" << QStringList()
+        << true << "" << "" << "提示|手续费超出可记录的范围，请检查输入";
 }
 
 void TestBuySellDialog::refusals()

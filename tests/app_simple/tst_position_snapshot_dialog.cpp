@@ -3,6 +3,7 @@
 #include "app_simple/widgets/position_snapshot_dialog.h"
 #include "app_simple/widgets/snapshot_password_dialog.h"
 #include "import_dialog_rig.h"
+#include "support/shown_widgets.h"
 #include "support/special_files.h"
 #include "support/test_main.h"
 
@@ -284,6 +285,13 @@ void TestPositionSnapshotDialog::refusedInputKeepsWhatWasEnteredAndSendsNothing_
     QTest::newRow("recognised name without code")
         << false << QJsonArray{position("", "腾讯控股", 100, 300)} << 0 << "1000" << ""
         << "请为第1行选择股票";
+    QTest::newRow("cost beyond the journal's range")
+        << false << QJsonArray{position("600519", "贵州茅台", 100, 1e20)} << 0 << "1000" << ""
+        << "第1行的成本价超出可记录的范围，请检查输入";
+    QTest::newRow("total asset beyond the journal's range")
+        << false << one << 0 << "99999999999999999999" << "" << "总资产超出可记录的范围，请检查输入";
+    QTest::newRow("debt beyond the journal's range")
+        << true << one << 0 << "1000" << "99999999999999999999" << "总负债超出可记录的范围，请检查输入";
 }
 
 // Validation comes before the password, so a snapshot found on opening serves to fill the rows.
@@ -696,6 +704,8 @@ void TestPositionSnapshotDialog::recognitionFailuresOfferARetry_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("refused") << FakeReply::envelope(QJsonValue(), 500, QStringLiteral("未识别到持仓"))
                              << "未识别到持仓";
+    QTest::newRow("refused with markup") << FakeReply::envelope(QJsonValue(), 500, QStringLiteral("<b>未识别</b>到持仓"))
+                                         << "<b>未识别</b>到持仓";
     QTest::newRow("refused without a message") << FakeReply::raw(200, R"({"code":500})", "application/json")
                                                << "AI 识别失败";
     QTest::newRow("without data") << FakeReply::envelope(QJsonValue(), 200, QStringLiteral("未找到持仓"))
@@ -722,6 +732,8 @@ void TestPositionSnapshotDialog::recognitionFailuresOfferARetry()
     ImportDialogRig::drop(dialog->findChild<FileDropArea *>("imageDropArea"), {m_rig.file("a.jpeg", "jpg")});
 
     QTRY_COMPARE(ImportDialogRig::shown(dialog, "previewError"), message);
+    // The server's words are drawn as they are, never as markup.
+    QCOMPARE(ShownWidgets::markupDrawn(dialog, message), QStringList());
     QVERIFY(dialog->findChild<QLabel *>("imagePreview")->isVisible());
     ImportDialogRig::click(ImportDialogRig::button(dialog, QStringLiteral("重试")));
     QTRY_VERIFY(!recognizeDialog());

@@ -1,6 +1,9 @@
 #include "support/test_main.h"
+#include "support/test_zip.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,6 +12,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebSocket>
 
@@ -47,6 +51,7 @@ private slots:
     void remoteConfig_isServedInAnEnvelope();
     void remoteConfig_announcesTheLatestVersion_data();
     void remoteConfig_announcesTheLatestVersion();
+    void downloads_publishTheChecksumsOfWhatTheyServe();
     void signIn_data();
     void signIn();
     void token_carriesTheUserClaims();
@@ -65,6 +70,8 @@ private slots:
     void fundTrades_runOverSeveralPages();
     void fundSubscriptionAndRedemption_areBookedAtTheirNav();
     void uploadedPicture_isServedAtItsAddressOnly();
+    void quoteChart_drawsTheStockOfTheCodeWithoutALogin_data();
+    void quoteChart_drawsTheStockOfTheCodeWithoutALogin();
     void pushChannel_announcesWritesToSignedInConnectionsOnly();
     void positions_holdOneStockUnderItsStopPrice();
     void snapshotSave_answersTheFiguresOfTheResult();
@@ -204,6 +211,46 @@ void TestDemoServer::remoteConfig_announcesTheLatestVersion()
     QCOMPARE(config.value("app_version").toString(), announced);
     // Without an update archive there is nothing to download.
     QCOMPARE(config.value("app_download_url_windows").toString(), QString());
+}
+
+// Downloaded code is never run unchecked, so the demo publishes the SHA-256 of the AI tool client and of
+// the update it announces: both features work against it.
+void TestDemoServer::downloads_publishTheChecksumsOfWhatTheyServe()
+{
+    QTemporaryDir scratch;
+    const QString updateZip = scratch.filePath(QStringLiteral("update.zip"));
+    QFile file(updateZip);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(TestZip().file("vornic_notes", "#!/bin/sh\n", S_IFREG | 0755).bytes());
+    file.close();
+    QProcess demo;
+    demo.start(QStringLiteral(VORNIC_DEMO_SERVER_PATH),
+               {"--port", "0", "--announce-version", "9.9.9", "--update-zip", updateZip});
+    QVERIFY2(demo.waitForStarted(10000), qPrintable(demo.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(demo.canReadLine(), 10000);
+    const QString origin
+        = QString::fromUtf8(demo.readLine()).trimmed().mid(QStringLiteral("DEMO_ORIGIN=").size());
+    const auto get = [this](const QString &url) {
+        std::unique_ptr<QNetworkReply> reply(m_manager.get(QNetworkRequest(QUrl(url))));
+        if (!reply->isFinished())
+            QSignalSpy(reply.get(), &QNetworkReply::finished).wait(10000);
+        return reply->readAll();
+    };
+
+    const QJsonObject config = QJsonDocument::fromJson(get(origin + "/wp-json/dedeziver/v1/config"))
+                                   .object()
+                                   .value("data")
+                                   .toObject();
+    QCOMPARE(config.value("app_version").toString(), QStringLiteral("9.9.9"));
+    for (const auto &[url, sha] : {std::pair("mcp_windows_url", "mcp_windows_sha256"),
+                                   std::pair("app_download_url_windows", "app_download_sha256_windows")}) {
+        const QByteArray served = get(config.value(url).toString());
+        QVERIFY2(served.startsWith("PK"), url);
+        QCOMPARE(config.value(sha).toString().toLatin1(),
+                 QCryptographicHash::hash(served, QCryptographicHash::Sha256).toHex());
+    }
+    demo.terminate();
+    QVERIFY(demo.waitForFinished(10000));
 }
 
 void TestDemoServer::signIn_data()
@@ -611,6 +658,38 @@ void TestDemoServer::uploadedPicture_isServedAtItsAddressOnly()
     QSignalSpy(served.get(), &QNetworkReply::finished).wait(10000);
     QCOMPARE(served->readAll(), picture);
     QCOMPARE(send("GET", "/api-trade/uploads/diary/0123456789abcdef0123456789abcdef.png").status, 404);
+}
+
+void TestDemoServer::quoteChart_drawsTheStockOfTheCodeWithoutALogin_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("a held stock") << "600519" << QStringList{"贵州茅台", "1482.50", "昨收", "<svg"};
+    QTest::newRow("an exchange-traded fund, three decimals")
+        << "510300" << QStringList{"沪深300ETF", "4.052"};
+    QTest::newRow("unknown") << "999999" << QStringList{"暂无代码 999999 的行情"};
+    QTest::newRow("no digits") << "" << QStringList{"暂无代码  的行情"};
+}
+
+void TestDemoServer::quoteChart_drawsTheStockOfTheCodeWithoutALogin()
+{
+    QFETCH(QString, code);
+    QFETCH(QStringList, shown);
+    const QUrl url(m_origin + "/basic/h5chart-iframe.html?code=" + code + "&market=&type=r");
+    std::unique_ptr<QNetworkReply> page(m_manager.get(QNetworkRequest(url)));
+    if (!page->isFinished())
+        QSignalSpy(page.get(), &QNetworkReply::finished).wait(10000);
+
+    QCOMPARE(page->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    QVERIFY(page->header(QNetworkRequest::ContentTypeHeader).toString().startsWith("text/html"));
+    const QString html = QString::fromUtf8(page->readAll());
+    for (const QString &text : shown)
+        QVERIFY2(html.contains(text), qPrintable(text));
+    // The same chart on every request.
+    std::unique_ptr<QNetworkReply> again(m_manager.get(QNetworkRequest(url)));
+    if (!again->isFinished())
+        QSignalSpy(again.get(), &QNetworkReply::finished).wait(10000);
+    QCOMPARE(QString::fromUtf8(again->readAll()), html);
 }
 
 void TestDemoServer::pushChannel_announcesWritesToSignedInConnectionsOnly()

@@ -2,6 +2,7 @@
 #include "core/network/diary_image_server.h"
 #include "shared/widgets/floating_note.h"
 #include "core/utils/clock.h"
+#include "support/deferred_reply_releases.h"
 #include "shared/rich_text/clipboard_image.h"
 #include "shared/rich_text/delta_reader.h"
 #include "shared/rich_text/diary_image_compressor.h"
@@ -626,6 +627,32 @@ private slots:
         const QTextLayout *layout = controller->document()->begin().layout();
         QCOMPARE(layout->lineAt(0).textLength(), 9);
         QVERIFY(layout->lineAt(0).height() <= DiaryImageEmbedBuilder::placeholderHeight + 20);
+    }
+
+    // The loader's await resumes inside the reply's finished signal (also inside the abort of a
+    // picture that is too large): the reply must go through the event loop, not at once.
+    void aPictureReplyIsReleasedThroughTheEventLoop_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<DiaryImageLoader::Status>("status");
+        QTest::newRow("loaded") << encoded(flat(40, 30), "PNG") << DiaryImageLoader::Status::Loaded;
+        QTest::newRow("too large, aborted")
+            << QByteArray(DiaryImageLoader::maxBytes + 1, 'x') << DiaryImageLoader::Status::Failed;
+    }
+
+    void aPictureReplyIsReleasedThroughTheEventLoop()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(DiaryImageLoader::Status, status);
+        server().setReply("GET", "/pictures/p.png", FakeReply::raw(200, body, "image/png"));
+        const DeferredReplyReleases releases;
+        DiaryImageLoader loader;
+        const QString address = m_fixture->server->baseOrigin() + "/pictures/p.png";
+
+        loader.picture(address);
+
+        QTRY_COMPARE(loader.picture(address).status, status);
+        QTRY_COMPARE(releases.paths(), QStringList{"/pictures/p.png"});
     }
 
     void aClickOnAPictureOpensItsPreviewWhenAllowed()

@@ -285,6 +285,8 @@ private slots:
         QTest::newRow("no price") << "priceField" << "" << "请输入成交价格";
         QTest::newRow("zero price") << "priceField" << "0" << "请输入有效价格";
         QTest::newRow("negative price") << "priceField" << "-1" << "请输入有效价格";
+        QTest::newRow("price beyond the journal's range")
+            << "priceField" << "99999999999999999999" << "成交价格超出可记录的范围，请检查输入";
         QTest::newRow("no quantity") << "quantityField" << "" << "请输入成交数量";
         QTest::newRow("zero quantity") << "quantityField" << "0" << "请输入有效数量(≥1)";
         QTest::newRow("part share") << "quantityField" << "1.5" << "请输入有效数量(≥1)";

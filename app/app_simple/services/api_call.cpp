@@ -57,11 +57,10 @@ ApiResult<QJsonValue> ApiCall::replyJson(const ApiReply &reply, ApiRequest::Text
         ? ReplyText::utf8(reply.body)
         : ReplyText::byContentType(reply.body, reply.contentType);
     if (!decoded)
-        return std::unexpected(ApiError(ApiError::Kind::Parse,
-                                        QStringLiteral("FormatException: 回复不是有效的文本"), reply.status));
+        return std::unexpected(ApiError::unreadable(QStringLiteral("FormatException: 回复不是有效的文本"), reply.status));
     std::expected<QJsonValue, QString> json = JsonParser::parse(*decoded);
     if (!json)
-        return std::unexpected(ApiError(ApiError::Kind::Parse, json.error(), reply.status));
+        return std::unexpected(ApiError::unreadable(json.error(), reply.status));
     return *json;
 }
 

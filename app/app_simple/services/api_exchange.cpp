@@ -1,10 +1,12 @@
 #include "app_simple/services/api_exchange.h"
 
 #include "core/config/app_config.h"
+#include "core/errors/error_handler.h"
 #include "core/network/connect_tunnel.h"
 #include "core/network/http_transport.h"
 #include "core/network/network_utils.h"
 #include "core/network/query_text.h"
+#include "core/utils/diagnostics.h"
 
 #include <QFile>
 #include <QHttpMultiPart>
@@ -57,25 +59,22 @@ QSslConfiguration sslConfiguration()
     return configuration;
 }
 
+// The user sees the fixed text of the failure's kind; the platform's own reason (and the connector's,
+// for a request through the tunnel) goes to the diagnostic log only.
 ApiError errorOf(const TransportError &error, const QUrl &url, bool throughTunnel)
 {
-    switch (error.kind) {
-    case TransportError::Kind::ConnectionTimeout:
-    case TransportError::Kind::ReceiveTimeout:
-    case TransportError::Kind::WaitTimeout:
-        return ApiError(ApiError::Kind::Timeout, QStringLiteral("请求超时"));
-    case TransportError::Kind::ConnectionFailed:
-        if (throughTunnel) {
-            const QString reason = ConnectTunnel::shared().lastFailure(
-                url.host(), url.port(url.scheme() == QStringLiteral("http") ? 80 : 443));
-            if (!reason.isEmpty())
-                return ApiError(ApiError::Kind::Transport, reason);
-        }
-        break;
-    default:
-        break;
+    QString reason = error.message;
+    if (error.kind == TransportError::Kind::ConnectionFailed && throughTunnel) {
+        const QString tunnelReason = ConnectTunnel::shared().lastFailure(
+            url.host(), url.port(url.scheme() == QStringLiteral("http") ? 80 : 443));
+        if (!tunnelReason.isEmpty())
+            reason = tunnelReason;
     }
-    return ApiError(ApiError::Kind::Transport, error.message);
+    qCDebug(lcDiag).noquote() << "[Api]" << url.path() << "failed:" << reason;
+    const bool timedOut = error.kind == TransportError::Kind::ConnectionTimeout
+        || error.kind == TransportError::Kind::ReceiveTimeout || error.kind == TransportError::Kind::WaitTimeout;
+    return ApiError(timedOut ? ApiError::Kind::Timeout : ApiError::Kind::Transport,
+                    ErrorHandler::transportMessage(error));
 }
 
 std::optional<ApiError> unreadableFile(const ApiRequest &request)
@@ -85,7 +84,8 @@ std::optional<ApiError> unreadableFile(const ApiRequest &request)
     QFile file(request.file->path);
     if (file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return ApiError(ApiError::Kind::Transport, file.errorString());
+    qCDebug(lcDiag).noquote() << "[Api] cannot read" << request.file->path << ":" << file.errorString();
+    return ApiError(ApiError::Kind::Transport, QStringLiteral("无法读取要上传的文件"));
 }
 
 TransportRequest transportRequest(const ApiServer &server, const ApiRequest &request,

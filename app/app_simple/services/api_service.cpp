@@ -81,7 +81,7 @@ QCoro::Task<ApiResult<QList<QJsonObject>>> kLineRowsOf(ApiServer server, QString
     if (!json)
         co_return std::unexpected(json.error());
     if (!json->isObject())
-        co_return std::unexpected(ApiError::conversion(kKLineFailure + QStringLiteral("响应格式异常")));
+        co_return std::unexpected(ApiError(ApiError::Kind::Conversion, kKLineFailure + QStringLiteral("响应格式异常")));
     const QJsonObject object = json->toObject();
     if (!ApiCall::isSuccessCode(object))
         co_return std::unexpected(ApiError(ApiError::Kind::Refused,
@@ -596,11 +596,14 @@ QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getAllTradeRecords(qint64
     constexpr int kPageSize = 50;
     // A server that ignores the page number would hand back its first page for ever.
     constexpr int kMostPages = 1000;
+    // The pages are asked through a copy: the client this was called on may be gone before the last
+    // page is in (a page that held it was closed).
+    const ApiService api = *this;
     QList<QJsonObject> all;
     QList<QJsonObject> previous;
     for (int page = 1; page <= kMostPages; ++page) {
         QCoro::Task<ApiResult<QList<QJsonObject>>> reading =
-            getTradeRecords(accountId, stockCode, std::nullopt, std::nullopt, kPageSize, page);
+            api.getTradeRecords(accountId, stockCode, std::nullopt, std::nullopt, kPageSize, page);
         ApiResult<QList<QJsonObject>> rows = co_await std::move(reading);
         if (!rows)
             co_return std::unexpected(rows.error());
@@ -823,7 +826,7 @@ QCoro::Task<ApiResult<qint64>> ApiService::saveDipPlan(OrderedJsonObject plan) c
 
 ApiResult<QJsonObject> ApiService::parseImportResult(const QJsonValue &data)
 {
-    const ApiError unreadable = ApiError::conversion(QStringLiteral("导入结果无法读取"));
+    const ApiError unreadable(ApiError::Kind::Conversion, QStringLiteral("导入结果无法读取"));
     QJsonValue summary = data;
     if (data.isString()) {
         const std::expected<QJsonValue, QString> parsed = JsonParser::parse(data.toString());

@@ -143,7 +143,7 @@ QWidget *HoldingsRecognizeDialog::buildPickerView()
     auto *area = new QVBoxLayout(m_dropArea);
     area->setSpacing(10);
     area->addStretch();
-    m_dropIcon = new QLabel;
+    m_dropIcon = TextLabel::plain();
     m_dropIcon->setAlignment(Qt::AlignCenter);
     m_dropText = TextLabel::create(QString(), AppTheme::TextStyle::BodyLarge);
     m_dropText->setObjectName(QStringLiteral("dropText"));
@@ -172,7 +172,7 @@ QWidget *HoldingsRecognizeDialog::buildPreviewView()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
 
-    m_preview = new QLabel;
+    m_preview = TextLabel::plain();
     m_preview->setObjectName(QStringLiteral("imagePreview"));
     m_preview->setAlignment(Qt::AlignCenter);
     m_preview->setMinimumHeight(120);

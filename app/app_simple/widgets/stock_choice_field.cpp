@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "app_simple/widgets/stock_search_box.h"
+#include "shared/widgets/text_label.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -34,9 +35,9 @@ StockChoiceField::StockChoiceField(ApiService api, qint64 accountId, bool isFund
                                    QList<QVariantMap> positions, QWidget *parent)
     : QWidget(parent),
       m_positions(std::move(positions)),
-      m_caption(new QLabel),
+      m_caption(TextLabel::plain()),
       m_modes(new QStackedWidget),
-      m_holdingError(new QLabel)
+      m_holdingError(TextLabel::plain())
 {
     m_caption->setFont(AppTheme::font(AppTheme::TextStyle::BodyStrong));
     m_search = new StockSearchBox(std::move(api), accountId, searchOptions(isFund));

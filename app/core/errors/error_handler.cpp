@@ -2,6 +2,7 @@
 
 #include "core/errors/error_presenter.h"
 #include "core/network/http_error.h"
+#include "core/network/transport_error.h"
 
 #include <QJsonObject>
 
@@ -57,6 +58,29 @@ Failure ErrorHandler::handleHttpError(const HttpError &error)
         break;
     }
     return Failure::server(kUnknown);
+}
+
+QString ErrorHandler::transportMessage(const TransportError &error)
+{
+    switch (error.kind) {
+    case TransportError::Kind::ConnectionTimeout:
+    case TransportError::Kind::ReceiveTimeout:
+    case TransportError::Kind::WaitTimeout:
+        return kTimeout;
+    case TransportError::Kind::ConnectionFailed:
+        return kNoConnection;
+    case TransportError::Kind::BadCertificate:
+    case TransportError::Kind::Cancelled:
+    case TransportError::Kind::TooManyRedirects:
+    case TransportError::Kind::Other:
+        break;
+    }
+    return kUnknown;
+}
+
+QString ErrorHandler::unreadableReplyMessage()
+{
+    return kServerAnomaly;
 }
 
 void ErrorHandler::setPresenter(ErrorPresenter *presenter)

@@ -18,6 +18,9 @@ public:
     // when it cannot be made or is not a real folder of this user (a link, or another user's folder):
     // downloads that are started later must never land where someone else can swap them.
     static std::expected<QString, QString> privateFolder(const QString &name);
+    // Makes `path` (with any missing parents) and makes sure it is a real folder of this user with mode
+    // 0700; refused, with the reason, otherwise.
+    static std::expected<void, QString> makePrivate(const QString &path);
 
     // The local AI tool client's folder: ".vornic/vornic-mcp" in the home folder, or relative to the
     // working folder when HOME is not set.

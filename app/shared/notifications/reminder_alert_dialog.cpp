@@ -5,6 +5,7 @@
 #include "shared/widgets/icon_pixmap.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/platform_button.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,11 +32,11 @@ QWidget *titleRow(const QString &title)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    auto *bell = new QLabel;
+    auto *bell = TextLabel::plain();
     bell->setObjectName(QStringLiteral("reminderBell"));
     bell->setPixmap(ringingBell(AppTheme::accent()));
     layout->addWidget(bell);
-    auto *text = new QLabel(title);
+    auto *text = TextLabel::plain(title);
     text->setFont(AppTheme::font(AppTheme::TextStyle::Title));
     layout->addWidget(text, 1);
     return row;
@@ -43,7 +44,7 @@ QWidget *titleRow(const QString &title)
 
 QLabel *messageLine(const QString &line)
 {
-    auto *label = new QLabel(QStringLiteral("• ") + line);
+    auto *label = TextLabel::plain(QStringLiteral("• ") + line);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(AppTheme::font(AppTheme::TextStyle::Body));

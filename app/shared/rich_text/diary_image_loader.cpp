@@ -1,6 +1,7 @@
 #include "shared/rich_text/diary_image_loader.h"
 
 #include "core/config/app_config.h"
+#include "core/network/reply_owner.h"
 
 #include <QBuffer>
 #include <QCoro/QCoroNetworkReply>
@@ -30,7 +31,7 @@ QNetworkRequest requestFor(const QUrl &url)
 // Downloads the bytes at `url`; empty when the download failed or was too large.
 QCoro::Task<QByteArray> download(std::shared_ptr<QNetworkAccessManager> manager, QUrl url)
 {
-    std::unique_ptr<QNetworkReply> reply(manager->get(requestFor(url)));
+    const ReplyOwner reply(manager->get(requestFor(url)));
     QNetworkReply *raw = reply.get();
     QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw](qint64 received, qint64 total) {
         if (received > DiaryImageLoader::maxBytes || total > DiaryImageLoader::maxBytes)

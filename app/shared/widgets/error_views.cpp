@@ -38,7 +38,7 @@ QWidget *errorPanel(OverlayDialog *dialog, const Failure &failure)
     panel->setStyleSheet(
         QStringLiteral("#errorDialogPanel { background: %1; }").arg(AppTheme::css(AppTheme::surface())));
 
-    auto *icon = new QLabel(panel);
+    auto *icon = TextLabel::plain({}, panel);
     icon->setPixmap(errorOutlineIcon(AppTheme::errorRed()));
     auto *title = TextLabel::sized(QStringLiteral("操作失败"), 16, AppTheme::errorRed(), panel);
     auto *titleRow = new QHBoxLayout;

@@ -7,6 +7,7 @@
 #include "core/utils/clock.h"
 #include "shared/formatting/money_text.h"
 #include "shared/navigation/navigator.h"
+#include "shared/validation/money_input.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/overlay_dialog.h"
@@ -52,7 +53,7 @@ std::optional<QString> checkPrice(const QString &text)
     const double price = text.trimmed().toDouble(&ok);
     if (!ok || !(price > 0))
         return QStringLiteral("请输入有效价格");
-    return std::nullopt;
+    return MoneyInput::firstRangeError({{price, QStringLiteral("成交价格")}});
 }
 
 std::optional<QString> checkQuantity(const QString &text)
@@ -79,7 +80,7 @@ QWidget *pair(QWidget *left, QWidget *right)
 
 QLabel *plainText(const QString &text)
 {
-    auto *label = new QLabel(text);
+    auto *label = TextLabel::plain(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;
@@ -341,6 +342,11 @@ void TradeEditPage::submit()
     }
     const double price = m_price->text().trimmed().toDouble();
     const qint64 quantity = m_quantity->text().trimmed().toLongLong();
+    if (const std::optional<QString> tooLarge
+        = MoneyInput::firstRangeError({{price * static_cast<double>(quantity), QStringLiteral("成交金额")}})) {
+        ErrorHandler::showErrorDialog(this, Failure::business(*tooLarge));
+        return;
+    }
     const QString remark = m_remark->text().trimmed();
     m_saving = true;
     m_save->setEnabled(false);

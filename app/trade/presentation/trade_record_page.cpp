@@ -55,7 +55,7 @@ QWidget *centred(QWidget *content)
 
 QLabel *plainMessage(const QString &text)
 {
-    auto *label = new QLabel(text);
+    auto *label = TextLabel::plain(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;

@@ -267,7 +267,7 @@ private slots:
         const auto accepted = await(AiPredictionClient().predictAsync("600519", "a", false));
         QCOMPARE(bool(accepted), succeeds);
         if (!accepted) {
-            QVERIFY(accepted.error().dialogText().startsWith(QStringLiteral("网络请求失败: ")));
+            QCOMPARE(accepted.error().dialogText(), QStringLiteral("网络请求失败: 推演服务的回复无法识别"));
             return;
         }
         if (body.contains("t1")) {
@@ -332,8 +332,19 @@ private slots:
         clock.start();
         const auto preload = await(AiPredictionClient().preload("a", "600519", 200ms));
         QVERIFY(!preload);
-        QCOMPARE(preload.error().dialogText(), QStringLiteral("网络请求失败: 请求超时"));
+        QCOMPARE(preload.error().dialogText(), QStringLiteral("网络请求失败: 请求超时，请重试"));
         QVERIFY(clock.elapsed() < 2900);
+    }
+
+    // The platform's "Connection refused" never reaches the user.
+    void aClosedPortIsToldInChinese()
+    {
+        configure(refusingOrigin(), m_ai.token());
+
+        const auto accepted = await(AiPredictionClient().predictAsync("600519", "a", false));
+
+        QVERIFY(!accepted);
+        QCOMPARE(accepted.error().dialogText(), QStringLiteral("网络请求失败: 网络连接失败，请检查WiFi/网线"));
     }
 
     // Neither the log nor the error texts hold the token, whatever fails.

@@ -354,7 +354,9 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("status") << "/predict_async" << FakeReply::json(QJsonObject{}, 503) << "推演服务返回错误 (HTTP 503)";
         QTest::newRow("no task id") << "/predict_async" << FakeReply::json(QJsonObject{{"status", "queued"}})
-                                    << "网络请求失败: 推演服务的回复缺少 task_id";
+                                    << "网络请求失败: 推演服务的回复无法识别";
+        QTest::newRow("not JSON") << "/predict_async" << FakeReply::raw(200, "<html>busy</html>", "text/html")
+                                  << "网络请求失败: 推演服务的回复无法识别";
         QTest::newRow("failed task") << "/task/task-1" << FakeReply::json(QJsonObject{{"status", "failed"}, {"error", "数据不足"}})
                                      << "推演失败: 数据不足";
     }

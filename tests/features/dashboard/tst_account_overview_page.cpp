@@ -298,7 +298,7 @@ private slots:
         QTest::newRow("HTTP status") << FakeReply::raw(503, "busy") << "Exception: 获取账户总览失败: 503";
         QTest::newRow("unreadable data") << FakeReply::envelope(QStringLiteral("oops")) << "";
         QTest::newRow("not JSON") << FakeReply::raw(200, "<html>", "text/html") << "";
-        QTest::newRow("too slow") << FakeReply::envelope(QJsonArray()).withDelay(2000) << "请求超时";
+        QTest::newRow("too slow") << FakeReply::envelope(QJsonArray()).withDelay(2000) << "请求超时，请重试";
     }
 
     void failuresWithNothingShown()

@@ -8,6 +8,7 @@
 #include "features/dashboard/presentation/review/review_diary_dialog.h"
 #include "features/dashboard/presentation/review/review_stock_row.h"
 #include "support/journal_server_fixture.h"
+#include "support/shown_widgets.h"
 #include "support/test_main.h"
 
 #include <QCheckBox>
@@ -76,6 +77,8 @@ private slots:
     void cleanup();
 
     void tabShowsTheAccountsReviewsWithTheFirstOpen();
+    void serverTextIsShownAsItIs();
+    void dialogToolTipsShowServerTextAsItIs();
     void openStateBelongsToPositionsAcrossReloads();
     void headersTakeTheSentimentsColours_data();
     void headersTakeTheSentimentsColours();
@@ -227,6 +230,47 @@ void ReviewDiaryTest::tabShowsTheAccountsReviewsWithTheFirstOpen()
     QCOMPARE(cards().at(0)->findChild<QLabel *>("reviewRemark")->text(), QStringLiteral("放量上攻"));
     QCOMPARE(cards().at(1)->findChild<QLabel *>("noSuggestions")->text(), QStringLiteral("无个股建议"));
     QCOMPARE(cards().at(0)->findChild<QLabel *>("suggestionBadge")->text(), QStringLiteral("加仓"));
+}
+
+// Everything a card shows comes from the server: drawn as it is, never as markup.
+void ReviewDiaryTest::serverTextIsShownAsItIs()
+{
+    m_reviews = {reviewJson(3, 12, 20240105, "<b>情绪沸点</b>",
+                            {suggestionJson("600519", "<i>贵州茅台</i>", "<u>加仓</u>", "<s>回踩加</s>")},
+                            "<b>放量</b>上攻")};
+    openTab(12);
+    QTRY_COMPARE(cards().size(), 1);
+    QVERIFY(cards().first()->isOpen());
+
+    for (const QString &text : {"<b>情绪沸点</b>", "<i>贵州茅台</i>", "<u>加仓</u>", "<s>回踩加</s>", "<b>放量</b>"}) {
+        QVERIFY2(!ShownWidgets::labelsShowing(cards().first(), text).isEmpty(), qPrintable(text));
+        QCOMPARE(ShownWidgets::markupDrawn(cards().first(), text), QStringList());
+    }
+}
+
+// Stock names and indicators of the positions show in tooltips as they are, never as markup.
+void ReviewDiaryTest::dialogToolTipsShowServerTextAsItIs()
+{
+    server().setReply("POST", positionsPath,
+                      FakeReply::envelope(QJsonArray{QJsonObject{{"id", 1},
+                                                                 {"stockCode", "600519"},
+                                                                 {"stockName", "<b>贵州茅台</b>"},
+                                                                 {"stockIndicators", QJsonArray{"<i>放量突破</i>"}},
+                                                                 {"impulseBuy", 0}}}));
+    server().setReply("GET", stocksPath,
+                      FakeReply::envelope(QJsonArray{
+                          QJsonObject{{"id", 1}, {"stockCode", "600519"}, {"stockName", "<b>贵州茅台</b>"}}}));
+    QPointer<ReviewDiaryDialog> dialog = openDialog(std::nullopt);
+    QTRY_COMPARE(rows(dialog).size(), 1);
+    QTRY_COMPARE(rows(dialog).first()->findChildren<ReviewIndicatorTag *>().size(), 1);
+
+    QStringList tips;
+    for (const QWidget *widget : rows(dialog).first()->findChildren<QWidget *>()) {
+        if (widget->toolTip().contains("<"))
+            tips.append(ShownWidgets::toolTipRead(widget));
+    }
+    tips.sort();
+    QCOMPARE(tips, (QStringList{"<b>贵州茅台</b>", "<i>放量突破</i>"}));
 }
 
 void ReviewDiaryTest::openStateBelongsToPositionsAcrossReloads()

@@ -484,6 +484,8 @@ private slots:
         QTest::newRow("more than held") << 2 << true << "5000.01" << nav << "赎回份额超过持有份额";
         QTest::newRow("all that is held") << 2 << true << "5000" << nav << "";
         QTest::newRow("buy without a NAV") << 1 << true << "10" << std::optional<qint64>() << "";
+        QTest::newRow("amount beyond the journal's range")
+            << 1 << true << "99999999999999999999" << nav << "申购金额超出可记录的范围，请检查输入";
     }
 
     void refusals()

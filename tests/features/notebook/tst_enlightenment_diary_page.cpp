@@ -10,6 +10,7 @@
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/rich_text/rich_text_editor.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "support/shown_widgets.h"
 #include "support/test_main.h"
 
 #include <QBuffer>
@@ -247,6 +248,22 @@ private slots:
         page()->viewDiary(2);
         QCOMPARE(readerTitle(), QStringLiteral("无标题"));
         QVERIFY(!visibleChild<QLabel>(page(), "stockTag"));
+    }
+
+    // Titles, folders and stock tags come from the server: drawn as they are, never as markup.
+    void serverTextIsShownAsItIs()
+    {
+        m_notebook->notes.replace(0, note(1, "<b>MA20</b> 均线突破", delta({QJsonObject{{"insert", "跌破就走\n"}}}),
+                                          "2026-11-28", {"<i>601012</i> 隆基绿能"}, 1));
+        m_notebook->directories.replace(0, QJsonObject{{"id", 1}, {"name", "<u>交易心得</u>"}, {"icon", "📈"}});
+        open(1100);
+        page()->viewDiary(1);
+
+        QCOMPARE(readerTitle(), QStringLiteral("<b>MA20</b> 均线突破"));
+        for (const QString &text : {"<b>MA20</b>", "<i>601012</i>", "<u>交易心得</u>"}) {
+            QVERIFY2(!ShownWidgets::labelsShowing(page(), text).isEmpty(), qPrintable(text));
+            QCOMPARE(ShownWidgets::markupDrawn(page(), text), QStringList());
+        }
     }
 
     void wideFrom720_data()

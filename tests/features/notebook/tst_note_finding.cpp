@@ -6,6 +6,7 @@
 #include "features/notebook/presentation/widgets/note_list_panel.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "support/journal_server_fixture.h"
+#include "support/shown_widgets.h"
 #include "support/test_main.h"
 
 #include <QCheckBox>
@@ -97,6 +98,7 @@ private slots:
 
     void pickerMergesHoldingsAndKeepsTicksAcrossSearches();
     void pickerAppliesOnlyTheReplyForTheCurrentText();
+    void pickerShowsNamesAsTheyAre();
 
 private:
     EnlightenmentDiaryPage *openPage();
@@ -442,6 +444,25 @@ void NoteFindingTest::pickerMergesHoldingsAndKeepsTicksAcrossSearches()
     connect(picker, &QDialog::finished, this, [&] { answered = picker->popResult(); });
     add->click();
     QTRY_COMPARE(answered.toStringList(), (QStringList{"600519 贵州茅台", "600036 招商银行"}));
+}
+
+// Names of held and found stocks come from the server: drawn as they are, never as markup.
+void NoteFindingTest::pickerShowsNamesAsTheyAre()
+{
+    server().setReply("GET", accountsPath, FakeReply::envelope(QJsonArray{QJsonObject{{"id", 1}}}));
+    server().setReply("POST", positionsPath,
+                      FakeReply::envelope(QJsonArray{QJsonObject{{"stockCode", "600519"}, {"stockName", "<b>茅台</b>"}}}));
+    server().setReply("GET", searchPath, FakeReply::envelope(QJsonArray{hit(1, "000001", "<i>平安银行</i>")}));
+    StockPickerDialog *picker = openPicker({});
+    QTRY_VERIFY(!picker->isLoadingHoldings());
+    QVERIFY(!ShownWidgets::labelsShowing(picker, "<b>茅台</b>").isEmpty());
+    QCOMPARE(ShownWidgets::markupDrawn(picker, "<b>茅台</b>"), QStringList());
+
+    picker->searchField()->setText("平安");
+
+    QTRY_COMPARE(picker->listedKeys(), QStringList{"000001 <i>平安银行</i>"});
+    QVERIFY(!ShownWidgets::labelsShowing(picker, "<i>平安银行</i>").isEmpty());
+    QCOMPARE(ShownWidgets::markupDrawn(picker, "<i>平安银行</i>"), QStringList());
 }
 
 void NoteFindingTest::pickerAppliesOnlyTheReplyForTheCurrentText()

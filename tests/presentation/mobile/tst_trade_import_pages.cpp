@@ -131,6 +131,10 @@ private slots:
         QTest::newRow("sell with text for price") << QStringList{"1,abc,100,"} << "第 1 行成交价格必须大于 0";
         QTest::newRow("rows 2 and 3 bad") << QStringList{"0,10,100,", "1,0,100,", "2,,,"}
                                           << "第 2 行成交价格必须大于 0";
+        QTest::newRow("price beyond the journal's range")
+            << QStringList{"0,99999999999999999999,100,"} << "第 1 行成交价格超出可记录的范围，请检查输入";
+        QTest::newRow("dividend beyond the journal's range")
+            << QStringList{"2,,,99999999999999999999"} << "第 1 行（现金分红）金额超出可记录的范围，请检查输入";
     }
 
     void stockRowsAreCheckedInOrderAndOnlyTheFirstFailureIsTold()
@@ -406,6 +410,9 @@ private slots:
         QVERIFY(ImportDialogRig::shown(redemption, "shareLine").isNull());
         ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("确认导入")));
         QCOMPARE(message(open.page), QStringLiteral("第 2 行（现金分红）金额必须大于 0"));
+        input(redemption, "amountInput")->setText(QStringLiteral("99999999999999999999"));
+        ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("确认导入")));
+        QCOMPARE(message(open.page), QStringLiteral("第 2 行（现金分红）金额超出可记录的范围，请检查输入"));
         input(redemption, "amountInput")->setText(QStringLiteral("50"));
         QCOMPARE(m_rig.requestsTo("POST", kFundImport).size(), 0);
 

@@ -17,6 +17,7 @@
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/spinner.h"
+#include "shared/widgets/text_label.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -51,7 +52,7 @@ QToolButton *iconButton(AccountIcons::Shape shape, const QColor &color, const QS
 
 QLabel *messageLabel(const QString &text)
 {
-    auto *label = new QLabel(text);
+    auto *label = TextLabel::plain(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;
@@ -146,7 +147,7 @@ QWidget *AccountEditPage::buildAppBar()
     m_spinner = new Spinner(nullptr, 18);
     m_spinner->setObjectName(QStringLiteral("accountEditSpinner"));
 
-    m_title = new QLabel(isEditing() ? QStringLiteral("编辑账户") : QStringLiteral("新增账户"));
+    m_title = TextLabel::plain(isEditing() ? QStringLiteral("编辑账户") : QStringLiteral("新增账户"));
     m_title->setObjectName(QStringLiteral("pageTitle"));
     m_title->setFont(AppTheme::font(AppTheme::TextStyle::Subtitle));
     m_title->setAlignment(Qt::AlignCenter);

@@ -47,7 +47,7 @@ QLabel *emptyText()
 
 QLabel *messageOf(const QString &text)
 {
-    auto *label = new QLabel(text);
+    auto *label = TextLabel::plain(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;

@@ -1,6 +1,7 @@
 #include "features/ai_prediction/data/ai_prediction_client.h"
 
 #include "core/config/app_config.h"
+#include "core/errors/error_handler.h"
 #include "core/network/http_transport.h"
 #include "core/network/json_parser.h"
 #include "core/network/network_utils.h"
@@ -79,27 +80,6 @@ std::optional<QString> replyText(const QByteArray &body, const QByteArray &conte
     return text;
 }
 
-QString transportReason(const TransportError &error)
-{
-    switch (error.kind) {
-    case TransportError::Kind::ConnectionTimeout:
-    case TransportError::Kind::ReceiveTimeout:
-    case TransportError::Kind::WaitTimeout:
-        return QStringLiteral("请求超时");
-    case TransportError::Kind::BadCertificate:
-        return QStringLiteral("推演服务的证书校验失败");
-    case TransportError::Kind::Cancelled:
-        return QStringLiteral("请求已取消");
-    case TransportError::Kind::TooManyRedirects:
-        return QStringLiteral("推演服务要求转到其他地址，已拒绝");
-    case TransportError::Kind::ConnectionFailed:
-        return QStringLiteral("无法连接推演服务（%1）").arg(error.message);
-    case TransportError::Kind::Other:
-        break;
-    }
-    return error.message;
-}
-
 } // namespace
 
 struct AiPredictionClient::ObjectReply
@@ -153,7 +133,7 @@ QCoro::Task<AiResult<AiPredictionClient::Preload>> AiPredictionClient::preload(Q
     Preload preload;
     const std::optional<WrittenJson> data = reader.object("data");
     if (const auto &error = reader.error())
-        co_return std::unexpected(AiServiceError::failure(*error));
+        co_return std::unexpected(AiServiceError::unreadable(*error));
     if (data) {
         preload.hasData = true;
         preload.prediction = AiReplyReader(*data).value("prediction");
@@ -172,7 +152,7 @@ QCoro::Task<AiResult<AiPredictionClient::Batch>> AiPredictionClient::batchPredic
     AiReplyReader reader(reply->object);
     const std::optional<WrittenJson> results = reader.object("results");
     if (const auto &error = reader.error())
-        co_return std::unexpected(AiServiceError::failure(*error));
+        co_return std::unexpected(AiServiceError::unreadable(*error));
     Batch batch;
     if (results) {
         for (const auto &[symbol, forecast] : results->members())
@@ -202,12 +182,12 @@ QCoro::Task<AiResult<AiPredictionClient::Accepted>> AiPredictionClient::predictA
     accepted.queuePosition = reader.integer("queue_position", 0);
     accepted.message = reader.text("message", QStringLiteral("已加入推演队列"));
     if (const auto &error = reader.error())
-        co_return std::unexpected(AiServiceError::failure(*error));
+        co_return std::unexpected(AiServiceError::unreadable(*error));
     if (accepted.status != QStringLiteral("done")) {
         if (!hasTaskId)
-            co_return std::unexpected(AiServiceError::failure(QStringLiteral("推演服务的回复缺少 task_id")));
+            co_return std::unexpected(AiServiceError::unreadable(QStringLiteral("推演服务的回复缺少 task_id")));
         if (!isUsableTaskId(accepted.taskId))
-            co_return std::unexpected(AiServiceError::failure(QStringLiteral("推演服务返回的 task_id 无效")));
+            co_return std::unexpected(AiServiceError::unreadable(QStringLiteral("推演服务返回的 task_id 无效")));
     }
     co_return accepted;
 }
@@ -231,7 +211,7 @@ QCoro::Task<AiResult<AiPredictionClient::TaskState>> AiPredictionClient::taskSta
     if (state.status == QStringLiteral("failed"))
         state.error = reader.text("error", QStringLiteral("未知错误"));
     if (const auto &error = reader.error())
-        co_return std::unexpected(AiServiceError::failure(*error));
+        co_return std::unexpected(AiServiceError::unreadable(*error));
     co_return state;
 }
 
@@ -282,9 +262,8 @@ AiPredictionClient::call(QByteArray method, QByteArray path, std::optional<QByte
     const TransportResult reply = co_await HttpTransport::sendWithin(*manager, std::move(request), wait,
                                                                      [manager] { manager->deleteLater(); });
     if (!reply) {
-        const QString reason = withoutToken(transportReason(reply.error()));
-        qCDebug(lcDiag).noquote() << "[AI]" << method << path << "failed:" << reason;
-        co_return std::unexpected(AiServiceError::failure(reason));
+        qCDebug(lcDiag).noquote() << "[AI]" << method << path << "failed:" << withoutToken(reply.error().message);
+        co_return std::unexpected(AiServiceError::failure(ErrorHandler::transportMessage(reply.error())));
     }
     if (reply->status != 200) {
         qCDebug(lcDiag).noquote() << "[AI]" << method << path << "answered status" << reply->status;
@@ -292,10 +271,10 @@ AiPredictionClient::call(QByteArray method, QByteArray path, std::optional<QByte
     }
     const std::optional<QString> text = replyText(reply->body, reply->header("Content-Type"));
     if (!text)
-        co_return std::unexpected(AiServiceError::failure(QStringLiteral("推演服务的回复无法按其字符集读取")));
+        co_return std::unexpected(AiServiceError::unreadable(QStringLiteral("推演服务的回复无法按其字符集读取")));
     const std::expected<WrittenJson, QString> json = JsonParser::parseWritten(*text);
     if (!json || !json->isObject())
-        co_return std::unexpected(AiServiceError::failure(QStringLiteral("推演服务的回复不是 JSON 对象")));
+        co_return std::unexpected(AiServiceError::unreadable(QStringLiteral("推演服务的回复不是 JSON 对象")));
     co_return ObjectReply{*json};
 }
 

@@ -21,6 +21,9 @@ struct AiServiceError
     static AiServiceError failure(QString reason);
     // The configured address is plain http to another machine; nothing was sent.
     static AiServiceError unsafeAddress();
+    // A reply that cannot be read: the user sees one fixed reason, `detail` (member names and the
+    // like) goes to the diagnostic log only.
+    static AiServiceError unreadable(const QString &detail);
 
     // The prediction dialog's message: "推演服务返回错误 (HTTP 500)", the unsafe address's own text, or
     // "网络请求失败: " and the reason.

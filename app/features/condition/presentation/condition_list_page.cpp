@@ -44,7 +44,7 @@ QWidget *centred(const QList<QWidget *> &items)
 
 QLabel *iconLabel(PageIcons::Shape shape, const QColor &color, int size)
 {
-    auto *label = new QLabel;
+    auto *label = TextLabel::plain();
     label->setPixmap(PageIcons::pixmap(shape, color, size));
     return label;
 }
@@ -75,7 +75,7 @@ QWidget *indicatorCard(PageIcons::Shape shape, const QString &text)
 
 QLabel *plainText(const QString &text)
 {
-    auto *label = new QLabel(text);
+    auto *label = TextLabel::plain(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;

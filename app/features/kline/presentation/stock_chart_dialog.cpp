@@ -170,7 +170,7 @@ QWidget *StockChartDialog::buildErrorPage()
     page->setObjectName(QStringLiteral("klineErrorPage"));
     auto *layout = new QVBoxLayout(page);
     layout->addStretch();
-    auto *icon = new QLabel;
+    auto *icon = TextLabel::plain();
     icon->setPixmap(KLineIcons::pixmap(KLineIcons::Shape::Error, AppTheme::errorRed(), 40));
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     m_errorText = centredText(QString(), QStringLiteral("klineErrorText"));

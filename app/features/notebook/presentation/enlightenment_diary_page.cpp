@@ -29,6 +29,7 @@
 #include "shared/widgets/divider.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/spinner.h"
+#include "shared/widgets/text_label.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -109,9 +110,9 @@ QWidget *EnlightenmentDiaryPage::buildHeader()
     auto *accentBar = new QFrame;
     accentBar->setFixedSize(4, 20);
     accentBar->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(AppTheme::accent().name()));
-    auto *book = new QLabel;
+    auto *book = TextLabel::plain();
     book->setPixmap(NotebookIcons::pixmap(NotebookIcons::Shape::Book, AppTheme::accent(), 20));
-    auto *title = new QLabel(QStringLiteral("悟道笔记"));
+    auto *title = TextLabel::plain(QStringLiteral("悟道笔记"));
     title->setFont(AppTheme::font(AppTheme::TextStyle::Subtitle));
     auto *close = new QToolButton;
     close->setObjectName(QStringLiteral("closeNotebookButton"));
@@ -138,9 +139,9 @@ QWidget *EnlightenmentDiaryPage::buildHeader()
 QWidget *EnlightenmentDiaryPage::buildErrorView()
 {
     auto *view = new QWidget;
-    auto *icon = new QLabel;
+    auto *icon = TextLabel::plain();
     icon->setPixmap(NotebookIcons::pixmap(NotebookIcons::Shape::Error, AppTheme::errorRed(), 40));
-    m_errorText = new QLabel;
+    m_errorText = TextLabel::plain();
     m_errorText->setObjectName(QStringLiteral("loadError"));
     m_errorText->setWordWrap(true);
     m_errorText->setAlignment(Qt::AlignCenter);

@@ -71,7 +71,7 @@ QWidget *StockPickerDialog::buildPanel()
     panel->setStyleSheet(QStringLiteral("#stockPickerPanel { background: %1; border-radius: 12px; }")
                              .arg(AppTheme::surface().name()));
 
-    auto *chart = new QLabel;
+    auto *chart = TextLabel::plain();
     chart->setPixmap(NotebookIcons::pixmap(NotebookIcons::Shape::Chart, AppTheme::accent(), 20));
     QLabel *title = TextLabel::create(QStringLiteral("选择股票"), AppTheme::TextStyle::Subtitle);
     auto *close = new QToolButton;

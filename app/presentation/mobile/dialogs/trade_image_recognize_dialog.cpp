@@ -194,7 +194,7 @@ QWidget *TradeImageRecognizeDialog::buildTitleRow()
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    auto *icon = new QLabel;
+    auto *icon = TextLabel::plain();
     icon->setPixmap(ImportIcons::pixmap(ImportIcons::Shape::Camera, AppTheme::accent(), 22));
     layout->addWidget(icon);
     auto *heading = new ElidedLabel(title());
@@ -220,7 +220,7 @@ QWidget *TradeImageRecognizeDialog::buildPickerView()
     auto *area = new QVBoxLayout(m_dropArea);
     area->setSpacing(10);
     area->addStretch();
-    m_dropIcon = new QLabel;
+    m_dropIcon = TextLabel::plain();
     m_dropIcon->setAlignment(Qt::AlignCenter);
     m_dropText = TextLabel::create(QString(), AppTheme::TextStyle::BodyLarge);
     m_dropText->setObjectName(QStringLiteral("dropText"));
@@ -254,7 +254,7 @@ QWidget *TradeImageRecognizeDialog::buildPreviewView()
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    m_preview = new QLabel;
+    m_preview = TextLabel::plain();
     m_preview->setObjectName(QStringLiteral("imagePreview"));
     m_preview->setAlignment(Qt::AlignCenter);
     m_preview->setFixedHeight(kPreviewHeight);

@@ -38,6 +38,7 @@ class FittedValue : public QLabel
 public:
     FittedValue(const QString &text, const QColor &colour, bool underlined) : QLabel(text)
     {
+        setTextFormat(Qt::PlainText);
         QFont font = AppTheme::font(AppTheme::TextStyle::Body);
         font.setBold(true);
         font.setPixelSize(kValuePixels);

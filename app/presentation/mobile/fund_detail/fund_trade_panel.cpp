@@ -66,7 +66,7 @@ QWidget *FundTradePanel::buildTitle()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(TextLabel::create(QStringLiteral("交易记录"), AppTheme::TextStyle::BodyStrong));
     layout->addStretch(1);
-    auto *all = new QLabel(QStringLiteral("<a href=\"#\">全部 &gt;</a>"));
+    auto *all = TextLabel::rich(QStringLiteral("<a href=\"#\">全部 &gt;</a>"));
     all->setObjectName(QStringLiteral("tradePanelAll"));
     connect(all, &QLabel::linkActivated, this, &FundTradePanel::allRequested);
     layout->addWidget(all);

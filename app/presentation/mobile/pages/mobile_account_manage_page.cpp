@@ -37,7 +37,7 @@ QColor assetColor(double value)
 
 QLabel *dragHandle()
 {
-    auto *handle = new QLabel;
+    auto *handle = TextLabel::plain();
     handle->setObjectName(QStringLiteral("dragHandle"));
     handle->setPixmap(MobileIcons::pixmap(MobileIcons::Shape::DragHandle, AppTheme::secondaryText(), 22));
     handle->setFixedSize(32, 40);
@@ -64,7 +64,7 @@ QVBoxLayout *nameAndAsset(const Account &account)
 } // namespace
 
 MobileAccountManagePage::MobileAccountManagePage(AccountBloc *bloc, QWidget *parent)
-    : QWidget(parent), m_list(new MobileReorderList), m_empty(new QLabel(QStringLiteral("暂无账户")))
+    : QWidget(parent), m_list(new MobileReorderList), m_empty(TextLabel::plain(QStringLiteral("暂无账户")))
 {
     setObjectName(QStringLiteral("MobileAccountManagePage"));
     setAutoFillBackground(true);

@@ -1,6 +1,7 @@
 #include "presentation/mobile/rules/fund_position_edit_rules.h"
 
 #include "core/utils/money_units.h"
+#include "shared/validation/money_input.h"
 
 #include <cmath>
 
@@ -100,8 +101,12 @@ FundPositionEditRules::correction(const std::optional<QJsonObject> &holding, con
     const Given givenProfit = readField(profit, true);
     if (givenProfit.invalid)
         return std::unexpected(QStringLiteral("持有收益格式不正确"));
-    if (givenAmount.overflow || givenShares.overflow || givenProfit.overflow)
-        return std::unexpected(QStringLiteral("保存失败: 数值超出范围"));
+    if (givenAmount.overflow)
+        return std::unexpected(MoneyInput::tooLarge(QStringLiteral("持有金额")));
+    if (givenShares.overflow)
+        return std::unexpected(MoneyInput::tooLarge(QStringLiteral("持有份额")));
+    if (givenProfit.overflow)
+        return std::unexpected(MoneyInput::tooLarge(QStringLiteral("持有收益")));
     if (!givenAmount.hao && !givenShares.hao && !givenProfit.hao)
         return std::unexpected(QStringLiteral("请先填写要修改的值"));
 

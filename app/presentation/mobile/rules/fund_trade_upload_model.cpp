@@ -1,5 +1,6 @@
 #include "presentation/mobile/rules/fund_trade_upload_model.h"
 
+#include "shared/validation/money_input.h"
 #include "shared/validation/recognition_limit.h"
 
 #include <QJsonArray>
@@ -246,12 +247,18 @@ std::optional<QString> FundTradeUploadModel::checkGroups(const QList<FundUploadG
             if (row.isCashDividend()) {
                 if (!(row.amount() > 0))
                     return prefix + QStringLiteral(" 行（现金分红）金额必须大于 0");
+                if (const auto tooLarge = MoneyInput::firstRangeError({{row.amount(), QStringLiteral("（现金分红）金额")}}))
+                    return prefix + QStringLiteral(" 行") + *tooLarge;
                 continue;
             }
             if (!(row.amount() > 0))
                 return prefix + QStringLiteral(" 行交易金额必须大于 0");
             if (!(row.nav() > 0))
                 return prefix + QStringLiteral(" 行净值必须大于 0");
+            if (const auto tooLarge = MoneyInput::firstRangeError({{row.amount(), QStringLiteral("交易金额")},
+                                                                   {row.nav(), QStringLiteral("净值")},
+                                                                   {row.amount() / row.nav(), QStringLiteral("份额")}}))
+                return prefix + QStringLiteral(" 行") + *tooLarge;
         }
     }
     return std::nullopt;

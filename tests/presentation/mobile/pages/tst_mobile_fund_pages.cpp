@@ -414,6 +414,27 @@ private slots:
         QCOMPARE(m_fixture.server->requestsTo("GET", kTradesPath).size(), 2);
     }
 
+    // The reading of every page goes on after the list is closed; it must not reach into the closed list
+    // (the address sanitizer reports a use after free when it asks the next page through the list's client).
+    void aListClosedBetweenTwoPagesReadsOnWithoutIt()
+    {
+        m_fixture.server->setHandler("GET", kTradesPath, [](const RecordedRequest &request) {
+            const int page = request.queryValue(QStringLiteral("page")).toInt();
+            QJsonArray rows;
+            const QString day = QStringLiteral("2024-0%1-01").arg(page);
+            for (int i = 0; page < 3 && i < 50; ++i)
+                rows.append(QJsonObject{{"tradeType", "买入"}, {"tradeDate", day}});
+            FakeReply reply = FakeReply::envelope(rows);
+            return page == 2 ? reply.withDelay(200) : reply;
+        });
+        auto *page = new MobileFundTradeListPage(3, QStringLiteral("110011.OF"), QStringLiteral("易方达"));
+        show(page);
+        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kTradesPath).size(), 2);
+        delete page;
+        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kTradesPath).size(), 3);
+        QCOMPARE(m_fixture.server->requestsTo("GET", kTradesPath).last().queryValue("page"), QStringLiteral("3"));
+    }
+
     // ---- the holding edit page ----
 
     void editPageShowsTheHolding()

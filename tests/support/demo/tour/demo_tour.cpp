@@ -7,6 +7,7 @@
 #include "features/dashboard/presentation/overview/overview_day_table_data.h"
 #include "features/dashboard/presentation/pages/dashboard_page.h"
 #include "features/dashboard/presentation/pages/position_page.h"
+#include "features/dashboard/presentation/widgets/eastmoney_webview_dialog.h"
 #include "features/dashboard/presentation/widgets/position_cell.h"
 #include "features/dashboard/presentation/widgets/position_columns.h"
 #include "features/dashboard/presentation/widgets/statistics_header.h"
@@ -129,7 +130,7 @@ DemoTour::DemoTour(QWidget *window, Options options)
 
 bool DemoTour::run()
 {
-    return signIn() && showMainScreen() && showKLine() && showOverview() && showNotebook()
+    return signIn() && showMainScreen() && showKLine() && showQuoteChart() && showOverview() && showNotebook()
            && showFundDetail();
 }
 
@@ -164,20 +165,33 @@ bool DemoTour::showMainScreen()
     return filled && save(QStringLiteral("1-main-screen.png"));
 }
 
-// Clicks the name in the first row of the page's table (the first line of its cell) once the account's
-// figures and that row are shown.
-template <typename Page, typename Cell> bool DemoTour::openFirstName(int column, const QString &what)
+// Clicks the first line of the cell of `column` (a name, a code) in the first row of the page's table once
+// the account's figures and that row are shown.
+template <typename Page, typename Cell> bool DemoTour::clickFirstRow(int column, const QString &what)
 {
-    Cell *name = nullptr;
-    if (!waitFor([&] { return figuresShown() && (name = firstCellOf<Page, Cell>(column)) != nullptr; }, what))
+    Cell *cell = nullptr;
+    if (!waitFor([&] { return figuresShown() && (cell = firstCellOf<Page, Cell>(column)) != nullptr; }, what))
         return false;
-    click(name->parentWidget(), name->mapToParent(name->firstLineRect().center()));
+    click(cell->parentWidget(), cell->mapToParent(cell->firstLineRect().center()));
     return true;
+}
+
+// Clicks the close button of the shown dialog and waits until it is gone.
+template <typename Dialog> bool DemoTour::closeShown(const QString &what)
+{
+    const bool closing = press(
+        [] {
+            auto *dialog = shown<Dialog>();
+            return dialog ? dialog->template findChild<QAbstractButton *>(QStringLiteral("closeButton"))
+                          : nullptr;
+        },
+        what + QStringLiteral("'s close button"));
+    return closing && waitFor([] { return !shown<Dialog>(); }, what + QStringLiteral(" to close"));
 }
 
 bool DemoTour::showKLine()
 {
-    if (!openFirstName<PositionPage, PositionCell>(PositionColumns::MarketValue,
+    if (!clickFirstRow<PositionPage, PositionCell>(PositionColumns::MarketValue,
                                                    QStringLiteral("the first position's name")))
         return false;
     const bool drawn = waitFor(
@@ -186,16 +200,29 @@ bool DemoTour::showKLine()
             return chart && !chart->loader()->isLoading() && chart->state().size() > 0;
         },
         QStringLiteral("the k-line chart of the first position"));
-    if (!drawn || !save(QStringLiteral("2-kline.png")))
+    return drawn && save(QStringLiteral("2-kline.png"))
+           && closeShown<StockChartDialog>(QStringLiteral("the k-line chart"));
+}
+
+bool DemoTour::showQuoteChart()
+{
+    if (!clickFirstRow<PositionPage, PositionCell>(PositionColumns::Code,
+                                                   QStringLiteral("the first position's code")))
         return false;
-    const bool closing = press(
+    const bool loaded = waitFor(
         [] {
-            auto *chart = shown<StockChartDialog>();
-            return chart ? chart->findChild<QAbstractButton *>(QStringLiteral("closeButton")) : nullptr;
+            auto *chart = shown<EastMoneyWebViewDialog>();
+            return chart && !chart->isLoading();
         },
-        QStringLiteral("the k-line chart's close button"));
-    return closing
-           && waitFor([] { return !shown<StockChartDialog>(); }, QStringLiteral("the k-line chart to close"));
+        QStringLiteral("the quote chart of the first position"));
+    if (!loaded)
+        return false;
+    if (const QString error = shown<EastMoneyWebViewDialog>()->errorText(); !error.isEmpty()) {
+        m_failure = QStringLiteral("the quote chart did not load: %1").arg(error);
+        return false;
+    }
+    return save(QStringLiteral("3-quote-chart.png"))
+           && closeShown<EastMoneyWebViewDialog>(QStringLiteral("the quote chart"));
 }
 
 bool DemoTour::showOverview()
@@ -210,7 +237,7 @@ bool DemoTour::showOverview()
                    && shown<QWidget>(QStringLiteral("overviewAccountCard"));
         },
         QStringLiteral("the account overview with its cards and days"));
-    return filled && save(QStringLiteral("3-overview.png"));
+    return filled && save(QStringLiteral("4-overview.png"));
 }
 
 bool DemoTour::showNotebook()
@@ -234,7 +261,7 @@ bool DemoTour::showNotebook()
             return title && !title->text().isEmpty();
         },
         QStringLiteral("the first note"));
-    if (!opened || !save(QStringLiteral("4-notebook.png")))
+    if (!opened || !save(QStringLiteral("5-notebook.png")))
         return false;
     const bool closing = press([] { return shown<QAbstractButton>(QStringLiteral("closeNotebookButton")); },
                                QStringLiteral("the notebook's close button"));
@@ -247,7 +274,7 @@ bool DemoTour::showFundDetail()
 {
     if (!selectFundAccount())
         return false;
-    if (!openFirstName<FundPositionPage, FundPositionCell>(
+    if (!clickFirstRow<FundPositionPage, FundPositionCell>(
             FundPositionColumns::Name, QStringLiteral("the fund account's figures and positions")))
         return false;
     const bool filled = waitFor(
@@ -258,7 +285,7 @@ bool DemoTour::showFundDetail()
                        || shown<QWidget>(QStringLiteral("holdingsEmpty")));
         },
         QStringLiteral("the detail page of the first fund"));
-    return filled && save(QStringLiteral("5-fund-detail.png"));
+    return filled && save(QStringLiteral("6-fund-detail.png"));
 }
 
 // Clicks through the account tabs until the selected account is a fund account. The tab row is made anew

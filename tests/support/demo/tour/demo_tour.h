@@ -10,9 +10,9 @@ class QAbstractButton;
 class QWidget;
 
 // Walks through the demo as a new user would, for a machine without a display: signs the demo user in
-// through the sign-in page, then opens the main screen, a held stock's k-line chart, the account overview,
-// the notebook with its newest note and a fund's detail page, each by the click a user makes, waits until
-// each shows its data and saves a picture of the window then.
+// through the sign-in page, then opens the main screen, a held stock's k-line chart and quote chart, the
+// account overview, the notebook with its newest note and a fund's detail page, each by the click a user
+// makes, waits until each shows its data and saves a picture of the window then.
 class DemoTour
 {
 public:
@@ -35,11 +35,13 @@ private:
     bool signIn();
     bool showMainScreen();
     bool showKLine();
+    bool showQuoteChart();
     bool showOverview();
     bool showNotebook();
     bool showFundDetail();
     bool selectFundAccount();
-    template <typename Page, typename Cell> bool openFirstName(int column, const QString &what);
+    template <typename Page, typename Cell> bool clickFirstRow(int column, const QString &what);
+    template <typename Dialog> bool closeShown(const QString &what);
 
     // Lets the application run until `shown` holds; false, with the failure set, when the tour's time is up.
     bool waitFor(const std::function<bool()> &shown, const QString &what);

@@ -24,6 +24,9 @@ const QString kDemoPassword = QStringLiteral("demo1234");
 
 int main(int argc, char **argv)
 {
+    // The tour runs in containers, often as root, where the web engine's sandbox cannot start; the
+    // application itself never turns it off.
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication application(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(VORNIC_VERSION));
     application.setQuitOnLastWindowClosed(false);

@@ -72,7 +72,7 @@ void LoginPage::buildCard()
     layout->setContentsMargins(36, 36, 36, 32);
     layout->setSpacing(14);
 
-    auto *tile = new QLabel(card);
+    auto *tile = TextLabel::plain({}, card);
     tile->setFixedSize(60, 60);
     tile->setAlignment(Qt::AlignCenter);
     tile->setStyleSheet(

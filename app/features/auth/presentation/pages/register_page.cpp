@@ -51,7 +51,7 @@ void RegisterPage::buildCard()
     m_form->setSpacing(14);
     m_form->addWidget(buildBackRow());
 
-    auto *tile = new QLabel(card);
+    auto *tile = TextLabel::plain({}, card);
     tile->setFixedSize(52, 52);
     tile->setAlignment(Qt::AlignCenter);
     tile->setStyleSheet(

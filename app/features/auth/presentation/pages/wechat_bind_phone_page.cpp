@@ -60,7 +60,7 @@ WechatBindPhonePage::WechatBindPhonePage(QString bindToken, AuthBloc *bloc, QWid
     scroll->setWidget(buildForm());
     layout->addWidget(scroll, 1);
 
-    m_snackBar = new QLabel(this);
+    m_snackBar = TextLabel::plain({}, this);
     m_snackBar->setObjectName(QStringLiteral("snackBar"));
     m_snackBar->setStyleSheet(
         QStringLiteral("background: %1; color: %2; padding: 12px 16px; border-radius: 4px;")
@@ -84,7 +84,7 @@ QWidget *WechatBindPhonePage::buildTopBar()
     m_back->setAutoRaise(true);
     m_back->setIcon(
         AuthIcons::icon(AuthIcons::Shape::ArrowBack, AppTheme::textColor(AppTheme::TextStyle::Body), 22));
-    auto *title = new QLabel(QStringLiteral("绑定手机号"), bar);
+    auto *title = TextLabel::plain(QStringLiteral("绑定手机号"), bar);
     title->setObjectName(QStringLiteral("pageTitle"));
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 600;"));
@@ -105,7 +105,7 @@ QWidget *WechatBindPhonePage::buildForm()
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(16);
 
-    auto *logo = new QLabel(form);
+    auto *logo = TextLabel::plain({}, form);
     logo->setFixedSize(72, 72);
     logo->setAlignment(Qt::AlignCenter);
     logo->setPixmap(wechatLogo());

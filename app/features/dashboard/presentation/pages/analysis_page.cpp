@@ -12,6 +12,7 @@
 #include "features/dashboard/presentation/widgets/profit_calendar_panel.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/text_label.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -128,7 +129,7 @@ void AnalysisPage::onBlocState()
 
 void AnalysisPage::showError(const QString &message)
 {
-    auto *text = new QLabel(message);
+    auto *text = TextLabel::plain(message);
     text->setWordWrap(true);
     AdaptiveDialog::show(this, QStringLiteral("加载失败"), text,
                          {{QStringLiteral("确定"), [](OverlayDialog &dialog) { dialog.pop(); }}});

@@ -2,10 +2,10 @@
 
 #include "app/app_theme.h"
 #include "shared/widgets/floating_note.h"
-#include "core/platform/quote_chart_opener.h"
 #include "core/utils/date_utils.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/widgets/dashboard_bloc_link.h"
+#include "features/dashboard/presentation/widgets/eastmoney_webview_dialog.h"
 #include "features/dashboard/presentation/widgets/position_icons.h"
 #include "features/dashboard/presentation/widgets/position_tool_tips.h"
 #include "features/dashboard/presentation/widgets/search_box.h"
@@ -14,6 +14,7 @@
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/table/adaptive_table.h"
 #include "shared/widgets/table/expandable_adaptive_table.h"
+#include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/fluent_table_view.h"
 #include "shared/widgets/table/table_cell_gestures.h"
 #include "shared/widgets/text_label.h"
@@ -33,7 +34,7 @@
 namespace {
 
 constexpr int kRowHeight = 56;
-constexpr int kTradeRowHeight = 48;
+constexpr int kClosedTradeRowHeight = 48;
 constexpr int kExpandIconSize = 18;
 constexpr int kEmptyIconSize = 48;
 constexpr std::chrono::seconds kTradeErrorTime{4};
@@ -359,7 +360,7 @@ void ClosedPositionPage::showWithout(Placeholder placeholder, const QString &mes
             auto *panel = new QWidget;
             auto *layout = new QVBoxLayout(panel);
             layout->addStretch(1);
-            auto *icon = new QLabel;
+            auto *icon = TextLabel::plain();
             icon->setPixmap(PositionIcons::pixmap(PositionIcons::Shape::Inventory, AppTheme::secondaryText(),
                                                   kEmptyIconSize));
             layout->addWidget(icon, 0, Qt::AlignHCenter);
@@ -371,7 +372,7 @@ void ClosedPositionPage::showWithout(Placeholder placeholder, const QString &mes
             break;
         }
         case Placeholder::Error: {
-            auto *text = new QLabel(QStringLiteral("加载失败: ") + message);
+            auto *text = TextLabel::plain(QStringLiteral("加载失败: ") + message);
             text->setObjectName(QStringLiteral("errorText"));
             text->setAlignment(Qt::AlignCenter);
             text->setWordWrap(true);
@@ -479,7 +480,7 @@ QWidget *ClosedPositionPage::buildSubTable(int row)
         none->setObjectName(QStringLiteral("noTradesText"));
         return detailArea(none);
     }
-    auto *table = new AdaptiveTable<TradeRecord>(tradeColumns(), kTradeRowHeight);
+    auto *table = new AdaptiveTable<TradeRecord>(tradeColumns(), kClosedTradeRowHeight);
     table->setObjectName(QStringLiteral("closedTradeTable"));
     table->setProperty("stockCode", code);
     table->setItems(*trades);
@@ -490,7 +491,7 @@ QWidget *ClosedPositionPage::buildSubTable(int row)
     table->view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const int headerHeight = table->view()->horizontalHeader()->minimumHeight();
-    table->setFixedSize(width + 2, headerHeight + int(trades->size()) * kTradeRowHeight + 2);
+    table->setFixedSize(width + 2, headerHeight + int(trades->size()) * kClosedTradeRowHeight + 2);
     return detailArea(table);
 }
 
@@ -500,7 +501,7 @@ void ClosedPositionPage::onCellTapped(int row, int column)
         return;
     const ClosedPosition position = m_shown.at(row);
     if (column == Code) {
-        QuoteChartOpener::open(this, position.stockCode);
+        EastMoneyWebViewDialog::open(this, position.stockCode, position.stockName);
         return;
     }
     if (column == Name)
@@ -525,6 +526,10 @@ QCoro::Task<> ClosedPositionPage::openKLineChart(ClosedPosition position)
 
 QString ClosedPositionPage::toolTipAt(QPoint viewportPosition) const
 {
+    // The cell's own text: PositionToolTips makes it a plain-text tooltip, as the model's tooltip role
+    // already is.
     const QModelIndex index = m_table->view()->indexAt(viewportPosition);
-    return index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();
+    const auto *model = qobject_cast<const FluentTableModel *>(index.model());
+    const std::optional<FluentTableCell> cell = model ? model->cell(index) : std::nullopt;
+    return cell ? cell->toolTip : QString();
 }

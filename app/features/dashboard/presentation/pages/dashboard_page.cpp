@@ -32,6 +32,7 @@
 #include "shared/notifications/notification_bell.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/push_page_or_dialog.h"
+#include "shared/widgets/text_label.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -613,7 +614,7 @@ QCoro::Task<> DashboardPage::showAccountOverview()
 QCoro::Task<> DashboardPage::showNoAccountsDialog()
 {
     QPointer guard(this);
-    auto *text = new QLabel(QStringLiteral("您还没有添加任何账户，请先添加账户后再查看账户总览。"));
+    auto *text = TextLabel::plain(QStringLiteral("您还没有添加任何账户，请先添加账户后再查看账户总览。"));
     text->setWordWrap(true);
     QList<AdaptiveDialogAction> actions{
         {QStringLiteral("取消"), [](OverlayDialog &dialog) { dialog.pop(); }},

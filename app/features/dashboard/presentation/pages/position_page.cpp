@@ -5,10 +5,9 @@
 #include "app_simple/widgets/buy_sell_dialog.h"
 #include "app_simple/widgets/dividend_entry_dialog.h"
 #include "shared/widgets/floating_note.h"
-#include "core/bloc/bloc_registry.h"
-#include "core/platform/quote_chart_opener.h"
 #include "core/services/money_visibility.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/dashboard/presentation/widgets/eastmoney_webview_dialog.h"
 #include "features/dashboard/presentation/widgets/position_cell.h"
 #include "features/dashboard/presentation/widgets/position_icons.h"
 #include "features/dashboard/presentation/widgets/position_report.h"
@@ -442,7 +441,7 @@ QWidget *PositionPage::emptyPanel() const
 {
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
-    auto *icon = new QLabel;
+    auto *icon = TextLabel::plain();
     icon->setPixmap(
         PositionIcons::pixmap(PositionIcons::Shape::Inventory, AppTheme::secondaryText(), emptyIconSize));
     layout->addWidget(icon, 0, Qt::AlignHCenter);
@@ -456,7 +455,7 @@ QWidget *PositionPage::errorPanel(const QString &message)
 {
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
-    auto *text = new QLabel(QStringLiteral("加载失败: ") + message);
+    auto *text = TextLabel::plain(QStringLiteral("加载失败: ") + message);
     text->setFont(AppTheme::font(AppTheme::TextStyle::Body));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
@@ -697,9 +696,9 @@ QCoro::Task<> PositionPage::openPrediction(StockPosition position)
                                                   position.stockCode, position.stockName);
 }
 
-void PositionPage::openQuoteChart(const StockPosition &position)
+QCoro::Task<> PositionPage::openQuoteChart(StockPosition position)
 {
-    QuoteChartOpener::open(this, position.stockCode);
+    co_await EastMoneyWebViewDialog::open(this, position.stockCode, position.stockName);
 }
 
 // --- The user's own order --------------------------------------------------------------------------

@@ -118,7 +118,7 @@ private:
     QCoro::Task<> openStopLoss(StockPosition position);
     QCoro::Task<> openKLineChart(StockPosition position);
     QCoro::Task<> openPrediction(StockPosition position);
-    void openQuoteChart(const StockPosition &position);
+    QCoro::Task<> openQuoteChart(StockPosition position);
 
     // The user's own order.
     QCoro::Task<> showPositionSortOrderDialog();

@@ -72,7 +72,7 @@ ReviewDiaryPage::ReviewDiaryPage(qint64 accountId, ApiService api, QWidget *pare
 QWidget *ReviewDiaryPage::buildErrorView()
 {
     auto *view = new QWidget;
-    auto *icon = new QLabel;
+    auto *icon = TextLabel::plain();
     icon->setPixmap(ReviewIcons::pixmap(ReviewIcons::Shape::Error, AppTheme::errorRed(), 40));
     m_errorText = TextLabel::coloured(QString(), AppTheme::TextStyle::Body, AppTheme::secondaryText());
     m_errorText->setObjectName(QStringLiteral("reviewError"));
@@ -98,7 +98,7 @@ QWidget *ReviewDiaryPage::buildEmptyView()
 {
     auto *view = new QWidget;
     view->setObjectName(QStringLiteral("reviewEmpty"));
-    auto *icon = new QLabel;
+    auto *icon = TextLabel::plain();
     icon->setPixmap(ReviewIcons::pixmap(ReviewIcons::Shape::Book, AppTheme::inactive(), 56));
     QLabel *title = TextLabel::create(QStringLiteral("当前账户暂无复盘日记"), AppTheme::TextStyle::Subtitle);
     QLabel *hint = TextLabel::coloured(QStringLiteral("每日复盘帮助你总结经验，提升交易能力"),

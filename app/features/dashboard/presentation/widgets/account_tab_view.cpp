@@ -13,6 +13,7 @@
 #include "features/dashboard/presentation/widgets/pull_to_refresh.h"
 #include "features/dashboard/presentation/fund_positions/fund_position_page.h"
 #include "shared/widgets/placeholder_page.h"
+#include "shared/widgets/text_label.h"
 
 #include <QCoro/QCoroTimer>
 #include <QLabel>
@@ -73,7 +74,7 @@ AccountTabView::AccountTabView(QWidget *parent)
       m_tabBar(new QTabBar(this)),
       m_body(new QStackedWidget(this)),
       m_pages(new QStackedWidget(m_body)),
-      m_empty(new QLabel(QStringLiteral("没有数据，请先添加数据"), m_body))
+      m_empty(TextLabel::plain(QStringLiteral("没有数据，请先添加数据"), m_body))
 {
     setObjectName(QStringLiteral("AccountTabView"));
     m_tabBar->setObjectName(QStringLiteral("accountTabBar"));

@@ -5,6 +5,8 @@
 #include "shared/widgets/elided_label.h"
 #include "shared/formatting/tolerant_values.h"
 #include "shared/widgets/spinner.h"
+#include "shared/widgets/text_label.h"
+#include "shared/widgets/tool_tip_text.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -37,7 +39,7 @@ double doubleOf(const QJsonObject &record, const char *key)
 
 QLabel *text(const QString &content, AppTheme::TextStyle style, const QColor &colour = {})
 {
-    auto *label = new QLabel(content);
+    auto *label = TextLabel::plain(content);
     label->setFont(AppTheme::font(style));
     if (colour.isValid()) {
         QPalette palette = label->palette();
@@ -311,7 +313,7 @@ QWidget *AdjustmentFundView::fundRow(const QJsonObject &record) const
     date->setFixedWidth(100);
     const QString fundName = record.value(QStringLiteral("stockName")).toString();
     auto *name = new ElidedLabel(fundName);
-    name->setToolTip(fundName);
+    name->setToolTip(ToolTipText::plain(fundName));
     name->setFont(AppTheme::font(AppTheme::TextStyle::Body));
     QLabel *amount = text(figure(record), AppTheme::TextStyle::BodyStrong);
     amount->setObjectName(QStringLiteral("fundFigure"));

@@ -4,6 +4,8 @@
 #include "features/dashboard/presentation/widgets/account_strip.h"
 #include "shared/widgets/icon_pixmap.h"
 #include "shared/widgets/platform_button.h"
+#include "shared/widgets/text_label.h"
+#include "shared/widgets/tool_tip_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,10 +81,10 @@ QWidget *DashboardTopBar::buildFirstRow(QWidget *avatar, QWidget *bell)
     auto *rowWidget = new QWidget(this);
     auto *row = new QHBoxLayout(rowWidget);
     row->setContentsMargins(0, 0, 0, 0);
-    auto *logo = new QLabel(rowWidget);
+    auto *logo = TextLabel::plain({}, rowWidget);
     logo->setPixmap(logoMark(28));
     row->addWidget(logo);
-    auto *name = new QLabel(QStringLiteral("沃尼手账"), rowWidget);
+    auto *name = TextLabel::plain(QStringLiteral("沃尼手账"), rowWidget);
     name->setFont(AppTheme::font(AppTheme::TextStyle::Title));
     row->addWidget(name);
     row->addStretch();
@@ -160,7 +162,7 @@ void DashboardTopBar::rebuildTabs()
         const bool selected = !m_row.showOverview && m_row.selectedId == account.id;
         auto *tab = tabButton(account.accountName, QStringLiteral("accountTab"), selected, strip);
         tab->setText(tab->fontMetrics().elidedText(account.accountName, Qt::ElideRight, maxTabTextWidth));
-        tab->setToolTip(account.accountName);
+        tab->setToolTip(ToolTipText::plain(account.accountName));
         tab->setProperty("accountId", account.id);
         connect(tab, &QPushButton::clicked, this, [this, tab, id = account.id] {
             tab->setChecked(!m_row.showOverview && m_row.selectedId == id);

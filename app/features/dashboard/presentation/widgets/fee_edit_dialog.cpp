@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +28,7 @@ QCoro::Task<std::optional<double>> FeeEditDialog::ask(QWidget *context, QString 
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    auto *caption = new QLabel(QStringLiteral("手续费（元）"));
+    auto *caption = TextLabel::plain(QStringLiteral("手续费（元）"));
     caption->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
     auto *field = new QLineEdit(QString::number(double(totalFee) / 1000, 'f', 3));
     field->setObjectName(QStringLiteral("feeField"));
@@ -35,7 +36,7 @@ QCoro::Task<std::optional<double>> FeeEditDialog::ask(QWidget *context, QString 
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     field->setMinimumHeight(36);
     auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("¥ ")));
+    row->addWidget(TextLabel::plain(QStringLiteral("¥ ")));
     row->addWidget(field, 1);
     layout->addWidget(caption);
     layout->addLayout(row);

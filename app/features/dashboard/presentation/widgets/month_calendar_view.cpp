@@ -4,6 +4,7 @@
 #include "core/utils/clock.h"
 #include "features/dashboard/presentation/widgets/analysis_icons.h"
 #include "features/dashboard/presentation/widgets/profit_calendar_layout.h"
+#include "shared/widgets/text_label.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -38,7 +39,7 @@ MonthCalendarView::MonthCalendarView(const QDate &initial, const QDate &first, c
       m_month(initial.month()),
       m_previous(AnalysisIcons::navButton(AnalysisIcons::Shape::ChevronLeft, this)),
       m_next(AnalysisIcons::navButton(AnalysisIcons::Shape::ChevronRight, this)),
-      m_title(new QLabel(this))
+      m_title(TextLabel::plain({}, this))
 {
     setObjectName(QStringLiteral("MonthCalendarView"));
     m_title->setFont(AppTheme::font(AppTheme::TextStyle::BodyStrong));

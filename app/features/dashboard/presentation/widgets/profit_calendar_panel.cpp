@@ -12,6 +12,7 @@
 #include "features/dashboard/presentation/widgets/profit_month_grid.h"
 #include "shared/widgets/segmented_toggle.h"
 #include "shared/widgets/spinner.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +28,7 @@ constexpr int cardPadding = 16;
 
 QLabel *label(const QString &text, AppTheme::TextStyle style, const QColor &color, QWidget *parent)
 {
-    auto *result = new QLabel(text, parent);
+    auto *result = TextLabel::plain(text, parent);
     result->setFont(AppTheme::font(style));
     QPalette palette = result->palette();
     palette.setColor(QPalette::WindowText, color);

@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/widgets/user_avatar_loader.h"
 
 #include "core/config/app_config.h"
+#include "core/network/reply_owner.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
@@ -58,7 +59,7 @@ QCoro::Task<> UserAvatarLoader::fetch(QString url)
     }
     // The client stays alive until this reply is in, even when the loader goes first.
     const std::shared_ptr<QNetworkAccessManager> manager = m_manager;
-    std::unique_ptr<QNetworkReply> reply(manager->get(requestFor(address)));
+    const ReplyOwner reply(manager->get(requestFor(address)));
     QNetworkReply *raw = reply.get();
     connect(raw, &QNetworkReply::downloadProgress, raw, [raw](qint64 received, qint64 total) {
         if (received > maxBytes || total > maxBytes)

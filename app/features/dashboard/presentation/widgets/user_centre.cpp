@@ -14,6 +14,7 @@
 #include "shared/navigation/navigator.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/text_label.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -70,7 +71,7 @@ QCoro::Task<std::optional<Failure>> forgetSignIn(std::optional<QString> account)
 
 QCoro::Task<bool> confirmSignOut(QWidget *page)
 {
-    auto *message = new QLabel(QStringLiteral("确定要退出当前账号吗？"));
+    auto *message = TextLabel::plain(QStringLiteral("确定要退出当前账号吗？"));
     message->setObjectName(QStringLiteral("confirmText"));
     message->setWordWrap(true);
     const QList<AdaptiveDialogAction> actions{

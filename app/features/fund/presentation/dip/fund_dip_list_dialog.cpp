@@ -291,7 +291,7 @@ QCoro::Task<> FundDipListDialog::openActions(QJsonObject plan)
 
 QCoro::Task<bool> FundDipListDialog::confirm(QString title, QString message)
 {
-    auto *text = new QLabel(message);
+    auto *text = TextLabel::plain(message);
     text->setObjectName(QStringLiteral("confirmMessage"));
     text->setWordWrap(true);
     text->setFont(AppTheme::font(AppTheme::TextStyle::Body));

@@ -23,7 +23,7 @@
 namespace {
 
 constexpr std::chrono::seconds kPickNoticeTime{2};
-constexpr qsizetype kShortestSearch = 2;
+constexpr qsizetype kShortestPickSearch = 2;
 
 enum AreaPage { NoHitsPage, HitsPage };
 
@@ -145,7 +145,7 @@ QWidget *FundPickDialog::buildHitRow(const StockSearchResult &hit, int index)
 void FundPickDialog::onTextChanged(const QString &text)
 {
     const QString trimmed = text.trimmed();
-    if (trimmed.size() < kShortestSearch) {
+    if (trimmed.size() < kShortestPickSearch) {
         m_hits.clear();
         m_searched = false;
         showHits();
@@ -167,7 +167,7 @@ QCoro::Task<> FundPickDialog::search(QString text)
     setSearching(false);
     const QString now = m_field->text().trimmed();
     if (now != text) {
-        if (now.size() >= kShortestSearch)
+        if (now.size() >= kShortestPickSearch)
             search(now);
         co_return;
     }

@@ -1,5 +1,7 @@
 #include "features/fund/presentation/rules/fund_trade_rules.h"
 
+#include "shared/validation/money_input.h"
+
 #include <utility>
 
 namespace {
@@ -199,6 +201,18 @@ std::optional<QString> FundTradeRules::refusal() const
     if (!isBuy() && m_selectedPosition
         && ExactFraction::scaled(m_selectedPosition->holdQuantity, 3) < numberOf(m_sharesText))
         return QStringLiteral("赎回份额超过持有份额");
+    return unrecordableFigure();
+}
+
+// A figure of the request that the journal cannot record in thousandths; such a trade is never sent.
+std::optional<QString> FundTradeRules::unrecordableFigure() const
+{
+    if (!amountYuan().rounded(3))
+        return MoneyInput::tooLarge(isBuy() ? QStringLiteral("申购金额") : QStringLiteral("赎回金额"));
+    if (!estimatedShares().rounded(3))
+        return MoneyInput::tooLarge(isBuy() ? QStringLiteral("确认份额") : QStringLiteral("赎回份额"));
+    if (!estimatedFeeYuan().rounded(3))
+        return MoneyInput::tooLarge(QStringLiteral("手续费"));
     return std::nullopt;
 }
 

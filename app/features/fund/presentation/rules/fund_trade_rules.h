@@ -108,6 +108,7 @@ public:
     static QString tierLabel(const QList<FundRedeemTier> &tiers, int index);
 
 private:
+    std::optional<QString> unrecordableFigure() const;
     // A field's number: its trimmed text as a decimal, 0 when it does not read.
     static ExactFraction numberOf(const QString &text);
     ExactFraction navYuan() const;

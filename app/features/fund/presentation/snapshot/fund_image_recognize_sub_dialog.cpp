@@ -117,7 +117,7 @@ QWidget *FundImageRecognizeSubDialog::buildPickerView()
     connect(m_dropArea, &ImageDropArea::filesDropped, this, &FundImageRecognizeSubDialog::handleDroppedFiles);
     layout->addWidget(m_dropArea);
     // A refused drop is told here as well, so that the user knows why nothing happened.
-    m_pickerError = new QLabel;
+    m_pickerError = TextLabel::plain();
     m_pickerError->setObjectName(QStringLiteral("pickerError"));
     layout->addWidget(FundDialogParts::errorBox(m_pickerError));
     layout->addStretch(1);
@@ -129,7 +129,7 @@ QWidget *FundImageRecognizeSubDialog::buildPreviewView()
     auto *view = new QWidget;
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_preview = new QLabel;
+    m_preview = TextLabel::plain();
     m_preview->setObjectName(QStringLiteral("imagePreview"));
     m_preview->setAlignment(Qt::AlignCenter);
     m_preview->setMinimumSize(1, 1);
@@ -146,7 +146,7 @@ QWidget *FundImageRecognizeSubDialog::buildPreviewView()
     previewLayout->addWidget(other, 0, Qt::AlignRight | Qt::AlignTop);
     previewLayout->addStretch(1);
     layout->addWidget(m_preview, 1);
-    m_previewError = new QLabel;
+    m_previewError = TextLabel::plain();
     m_previewError->setObjectName(QStringLiteral("previewError"));
     m_previewErrorBox = FundDialogParts::errorBox(m_previewError);
     layout->addWidget(m_previewErrorBox);

@@ -160,7 +160,7 @@ QWidget *FundPositionSnapshotDialog::buildSnapshotTab()
     m_rowArea->insertWidget(RowsPage, scroll);
     layout->addWidget(m_rowArea, 1);
 
-    m_errorText = new QLabel;
+    m_errorText = TextLabel::plain();
     m_errorText->setObjectName(QStringLiteral("errorText"));
     QToolButton *dismiss = FundDialogParts::closeButton(12);
     connect(dismiss, &QToolButton::clicked, this, [this] { setError(QString()); });

@@ -131,7 +131,7 @@ QWidget *MobileKLineChart::buildFailedPage()
     QWidget *page = statePage(QStringLiteral("mobileKLineFailed"));
     auto *layout = new QVBoxLayout(page);
     layout->addStretch();
-    auto *icon = new QLabel;
+    auto *icon = TextLabel::plain();
     icon->setPixmap(KLineIcons::pixmap(KLineIcons::Shape::Error, AppTheme::errorRed(), 32));
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     layout->addWidget(TextLabel::sized(QStringLiteral("K线加载失败"), 13, AppTheme::secondaryText()), 0,

@@ -20,7 +20,7 @@ QLabel *figureNumber(const char *name)
 {
     QFont font = AppTheme::font(AppTheme::TextStyle::Title);
     font.setBold(true);
-    auto *number = new QLabel(QStringLiteral("0"));
+    auto *number = TextLabel::plain(QStringLiteral("0"));
     number->setObjectName(QLatin1String(name));
     number->setFont(font);
     number->setAlignment(Qt::AlignCenter);

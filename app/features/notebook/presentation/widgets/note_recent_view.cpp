@@ -28,7 +28,7 @@ QWidget *dateBlock(const QString &dateText)
     block->setFixedWidth(kDateBlockWidth);
     QFont dayFont = AppTheme::font(AppTheme::TextStyle::Title);
     dayFont.setBold(true);
-    auto *day = new QLabel(QString::number(date.day()));
+    auto *day = TextLabel::plain(QString::number(date.day()));
     day->setObjectName(QStringLiteral("noteDay"));
     day->setFont(dayFont);
     day->setAlignment(Qt::AlignCenter);

@@ -20,7 +20,7 @@ constexpr int kDateColumnWidth = 52;
 
 QLabel *codeBadge(const QString &code)
 {
-    auto *badge = new QLabel(code.left(2));
+    auto *badge = TextLabel::plain(code.left(2));
     badge->setObjectName(QStringLiteral("stockBadge"));
     badge->setFixedSize(kBadgeSize, kBadgeSize);
     badge->setAlignment(Qt::AlignCenter);
@@ -78,7 +78,7 @@ QWidget *NoteStockGroup::header(const NoteOrders::StockGroup &group)
     QLabel *count = TextLabel::coloured(QStringLiteral("%1 篇").arg(group.notes.size()), AppTheme::TextStyle::Caption,
                                         AppTheme::secondaryText());
     count->setObjectName(QStringLiteral("stockGroupCount"));
-    m_chevron = new QLabel;
+    m_chevron = TextLabel::plain();
     auto *layout = new QHBoxLayout(header);
     layout->setContentsMargins(4, 8, 4, 8);
     layout->setSpacing(10);
