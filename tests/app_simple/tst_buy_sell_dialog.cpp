@@ -411,8 +411,8 @@ void TestBuySellDialog::answerAfterCloseChangesNothing()
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.first().first().toInt(), int(QDialog::Rejected));
     QTRY_VERIFY(dialog.isNull());
-    // Time for the held answer to come back; it finds no dialog: no note, no second result.
-    QTest::qWait(400);
+    // The held answer comes back and finds no dialog: no note, no second result.
+    QTRY_COMPARE(m_rig.server().answeredTo("POST", BuySellRig::api("/stock/trade/buyOrSell")).size(), 1);
     QVERIFY(!m_rig.window()->findChild<QLabel *>(QStringLiteral("floatingNote")));
 }
 

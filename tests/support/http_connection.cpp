@@ -94,6 +94,7 @@ void HttpConnection::dispatch(RecordedRequest request)
 {
     m_busy = true;
     request.connectionId = m_id;
+    m_current = request;
     const auto reply = m_dispatcher(request);
     const bool headRequest = request.method == QLatin1String("HEAD");
     const bool closeAfter
@@ -112,6 +113,7 @@ void HttpConnection::answer(const FakeReply &reply, bool headRequest, bool close
         return;
     if (reply.dropConnection) {
         m_socket->abort();
+        emit answered(m_current);
         return;
     }
     QByteArray out
@@ -161,6 +163,8 @@ void HttpConnection::refuse(int status, const QByteArray &message)
 
 void HttpConnection::finishExchange(bool closeAfter)
 {
+    m_socket->flush();
+    emit answered(m_current);
     m_busy = false;
     if (closeAfter) {
         m_socket->disconnectFromHost();

@@ -22,6 +22,11 @@ public:
 
     HttpConnection(QTcpSocket *socket, quint64 id, Dispatcher dispatcher, QObject *parent = nullptr);
 
+signals:
+    // The answer to `request` has been handed to the connection whole (its last byte written and
+    // flushed), or the connection was dropped in its place.
+    void answered(const RecordedRequest &request);
+
 private:
     void readAvailable();
     void processNext();
@@ -37,4 +42,6 @@ private:
     Dispatcher m_dispatcher;
     HttpRequestParser m_parser;
     bool m_busy = false;
+    // The request being answered.
+    RecordedRequest m_current;
 };

@@ -187,7 +187,7 @@ private slots:
         QTRY_COMPARE(filters()->accountList()->count(), 2);
         filters()->accountList()->setCurrentIndex(1);
         QTRY_COMPARE(table()->items().size(), 2);
-        QTest::qWait(700);
+        QTRY_COMPARE(rig.server().answeredTo("GET", RecordsPageRig::api(kRecordsListPath)).size(), 2);
         QCOMPARE(table()->items().size(), 2);
         QCOMPARE(table()->items().first().id, 200);
     }

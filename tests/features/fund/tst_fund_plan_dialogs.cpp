@@ -191,7 +191,8 @@ private slots:
                  body.constData());
         QTRY_VERIFY(dialog->findChild<QPushButton *>("planCard2"));
         QTRY_COMPARE(m_fixture.server->requestsTo("POST", kListPath).size(), 2);
-        QTest::qWait(1700); // the late answer of the opening load arrives and must not be drawn
+        // The late answer of the opening load arrives and must not be drawn.
+        QTRY_COMPARE(m_fixture.server->answeredTo("POST", kListPath).size(), 2);
         QVERIFY(dialog->findChild<QPushButton *>("planCard2"));
         QCOMPARE(labelText(dialog->findChild<QWidget *>("planCard0"), "cardTitle"), QStringLiteral("定投计划"));
         QCOMPARE(labelText(dialog, "navValue"), QStringLiteral("1.2000"));

@@ -387,7 +387,7 @@ private slots:
 
         QTRY_VERIFY(!visibleDialog("FundImageRecognizeSubDialog"));
         QTRY_VERIFY(!dialog->findChild<QLabel *>("recognizingText")->isVisible());
-        QTest::qWait(1000);
+        QTRY_COMPARE(m_fixture.server->answeredTo("POST", kRecognizePath).size(), 1);
         QCOMPARE(dialog->rows().size(), 1);
         delete dialog;
     }

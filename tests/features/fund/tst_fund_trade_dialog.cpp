@@ -285,7 +285,7 @@ private slots:
         QTest::mouseClick(hits->viewport(), Qt::LeftButton, {}, hits->visualItemRect(hits->item(0)).center());
         QTRY_COMPARE(label("fundNavValue"), QStringLiteral("2.2220"));
 
-        QTest::qWait(700);
+        QTRY_COMPARE(m_fixture.server->answeredTo("GET", kNavPath).size(), 2);
         QCOMPARE(label("fundNavValue"), QStringLiteral("2.2220"));
         QCOMPARE(m_container->rules().nav(), std::optional<qint64>(2222));
     }

@@ -478,8 +478,7 @@ void NoteFindingTest::pickerAppliesOnlyTheReplyForTheCurrentText()
     picker->searchField()->setText("茅台");
     picker->searchField()->setText("五粮");
     QTRY_COMPARE(picker->listedKeys(), QStringList{"000858 五粮液"});
-    QTRY_COMPARE(server().requestsTo("GET", searchPath).size(), 2);
-    QTest::qWait(600);
+    QTRY_COMPARE(server().answeredTo("GET", searchPath).size(), 2);
     QCOMPARE(picker->listedKeys(), QStringList{"000858 五粮液"});
     QVERIFY(!picker->isSearching());
 }

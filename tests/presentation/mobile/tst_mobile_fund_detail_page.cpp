@@ -239,8 +239,8 @@ private slots:
         closeDialogOf(import);
         QTRY_VERIFY(!page->isLoading());
         QCOMPARE(valueOfCell(page, 3), QStringLiteral("2.00"));
-        // Well past the older answer's delay: it has arrived and was dropped.
-        QTest::qWait(1500);
+        // The older answer has gone out and was dropped.
+        QTRY_COMPARE(server().answeredTo("POST", positionsPath).size(), 2);
         QCOMPARE(valueOfCell(page, 3), QStringLiteral("2.00"));
         QCOMPARE(page->data().position->value("currentMarketValue").toInt(), 2000);
     }

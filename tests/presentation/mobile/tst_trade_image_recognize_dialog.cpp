@@ -261,7 +261,7 @@ private slots:
         QTRY_VERIFY(opened.closed());
         QCOMPARE(opened.outcome(), std::nullopt);
         QTRY_COMPARE(m_rig.requestsTo("POST", kRecognize).size(), 1);
-        QTest::qWait(800);
+        QTRY_COMPARE(m_rig.server().answeredTo("POST", ImportDialogRig::api(kRecognize)).size(), 1);
         QVERIFY(!openDialog());
     }
 

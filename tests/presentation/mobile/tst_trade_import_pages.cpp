@@ -500,8 +500,7 @@ private slots:
         pickDay(row, QDate(2024, 3, 4));
         pickDay(row, QDate(2024, 3, 5));
         QTRY_COMPARE(input(row, "navInput")->text(), QStringLiteral("2.0000"));
-        QTRY_COMPARE(m_rig.requestsTo("GET", kNav).size(), 2);
-        QTest::qWait(900);
+        QTRY_COMPARE(m_rig.server().answeredTo("GET", ImportDialogRig::api(kNav)).size(), 2);
         // then the late answer is dropped
         QCOMPARE(input(row, "navInput")->text(), QStringLiteral("2.0000"));
         QCOMPARE(message(open.page), QStringLiteral("已获取 2024-03-05 净值 2.0000"));
@@ -511,8 +510,7 @@ private slots:
                                     FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", 3000}}).withDelay(500));
         pickDay(row, QDate(2024, 3, 6));
         input(row, "navInput")->setText(QStringLiteral("1.1"));
-        QTRY_COMPARE(m_rig.requestsTo("GET", kNav).size(), 3);
-        QTest::qWait(800);
+        QTRY_COMPARE(m_rig.server().answeredTo("GET", ImportDialogRig::api(kNav)).size(), 3);
         QCOMPARE(input(row, "navInput")->text(), QStringLiteral("1.1"));
 
         // and a row removed before its answer takes nothing down with it
@@ -520,8 +518,7 @@ private slots:
                                     FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", 3000}}).withDelay(300));
         pickDay(row, QDate(2024, 3, 7));
         ImportDialogRig::click(row->findChild<QPushButton *>(QStringLiteral("removeRow")));
-        QTRY_COMPARE(m_rig.requestsTo("GET", kNav).size(), 4);
-        QTest::qWait(500);
+        QTRY_COMPARE(m_rig.server().answeredTo("GET", ImportDialogRig::api(kNav)).size(), 4);
         QCOMPARE(open.page->rowCount(), 0);
     }
 
