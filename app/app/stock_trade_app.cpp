@@ -39,7 +39,6 @@
 
 #include <QLocale>
 #include <QNetworkAccessManager>
-#include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
 
