@@ -43,7 +43,7 @@ constexpr int kCornerRadius = 12;
 // Money in thousandths with three decimals, as the dialog's texts write it.
 QString threeDecimals(qint64 thousandths)
 {
-    return QString::number(static_cast<double>(thousandths) / 1000.0, 'f', 3);
+    return QString::number(MoneyUnits::toUnits(thousandths), 'f', 3);
 }
 
 // A decimal the user typed; none when the text is not a number.

@@ -1,6 +1,7 @@
 #include "features/fund/domain/fund_snapshot_rules.h"
 
 #include "core/utils/json_values.h"
+#include "core/utils/money_units.h"
 #include "shared/validation/money_input.h"
 
 #include <QRegularExpression>
@@ -168,6 +169,6 @@ RecognisedFundRow FundSnapshotRules::recognisedRow(const QJsonObject &entry)
 
 std::pair<QString, QString> FundSnapshotRules::oldFormFigures(double nav, double oldQuantity, double oldCost)
 {
-    const double shares = oldQuantity / 1000;
+    const double shares = MoneyUnits::toUnits(oldQuantity);
     return {figure(nav * shares), figure(shares * (nav - oldCost))};
 }

@@ -1,5 +1,6 @@
 #include "presentation/mobile/fund_detail/fund_detail_series.h"
 
+#include "core/utils/money_units.h"
 #include "presentation/mobile/fund_detail/poly_painter.h"
 #include "shared/formatting/tolerant_values.h"
 
@@ -120,14 +121,15 @@ QMap<qint64, QStringList> FundDetailSeries::tradeDetailByDate(const QList<QJsonO
 QString FundDetailSeries::tradeLine(const QJsonObject &trade)
 {
     const double nav = doubleOf(trade, "navPrice");
-    const QString shares = QString::number(doubleOf(trade, "tradeQuantity") / 1000, 'f', 2);
+    const QString shares = QString::number(MoneyUnits::toUnits(doubleOf(trade, "tradeQuantity")), 'f', 2);
     switch (intOf(trade, "tradeType")) {
     case 1:
         return QStringLiteral("申购 %1 ×%2份").arg(QString::number(nav, 'f', 4), shares);
     case 2:
         return QStringLiteral("赎回 %1 ×%2份").arg(QString::number(nav, 'f', 4), shares);
     case 5:
-        return QStringLiteral("现金分红 ×%1元").arg(QString::number(doubleOf(trade, "tradeAmount") / 1000, 'f', 2));
+        return QStringLiteral("现金分红 ×%1元")
+            .arg(QString::number(MoneyUnits::toUnits(doubleOf(trade, "tradeAmount")), 'f', 2));
     case 6:
         return QStringLiteral("红利再投 ×%1份").arg(shares);
     default:
@@ -162,7 +164,7 @@ QList<FundProfitPoint> FundDetailSeries::profitSeries(const QList<FundNavPoint> 
         if (isImported(trade))
             continue;
         const qint64 day = intOf(trade, "tradeDate");
-        const double shares = doubleOf(trade, "tradeQuantity") / 1000;
+        const double shares = MoneyUnits::toUnits(doubleOf(trade, "tradeQuantity"));
         if (day < 1 || !(shares > 0))
             continue;
         const qint64 type = intOf(trade, "tradeType");

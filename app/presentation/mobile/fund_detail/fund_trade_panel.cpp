@@ -1,6 +1,7 @@
 #include "presentation/mobile/fund_detail/fund_trade_panel.h"
 
 #include "app/app_theme.h"
+#include "core/utils/money_units.h"
 #include "presentation/mobile/fund_detail/fund_detail_series.h"
 #include "shared/widgets/text_label.h"
 
@@ -173,8 +174,10 @@ QString FundTradePanel::typeLabel(qint64 tradeType)
 QString FundTradePanel::figure(const QJsonObject &trade)
 {
     if (FundDetailSeries::intOf(trade, "tradeType") == 5)
-        return QString::number(FundDetailSeries::doubleOf(trade, "tradeAmount") / 1000, 'f', 2) + QStringLiteral("元");
-    return QString::number(FundDetailSeries::doubleOf(trade, "tradeQuantity") / 1000, 'f', 2) + QStringLiteral("份");
+        return QString::number(MoneyUnits::toUnits(FundDetailSeries::doubleOf(trade, "tradeAmount")), 'f', 2)
+               + QStringLiteral("元");
+    return QString::number(MoneyUnits::toUnits(FundDetailSeries::doubleOf(trade, "tradeQuantity")), 'f', 2)
+           + QStringLiteral("份");
 }
 
 QStringList FundTradePanel::shownTexts() const

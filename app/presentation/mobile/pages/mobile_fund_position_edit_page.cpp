@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "core/bloc/bloc_registry.h"
 #include "core/utils/clock.h"
+#include "core/utils/money_units.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/fund/presentation/dip/fund_dip_list_dialog.h"
 #include "features/fund/presentation/show_fund_trade.h"
@@ -322,7 +323,7 @@ void MobileFundPositionEditPage::redraw()
     } else {
         m_firstCard->setText(QStringLiteral("持有份额：")
                              + (m_shares.text.isEmpty() ? QStringLiteral("0.0") : m_shares.text));
-        const double cost = value("averageCost") / 1000;
+        const double cost = MoneyUnits::toUnits(value("averageCost"));
         m_secondCard->setText(QStringLiteral("持仓成本：")
                               + (cost > 0 ? QString::number(cost, 'f', 4) : QStringLiteral("--")));
         m_secondCard->setStyleSheet(plain);

@@ -1,6 +1,7 @@
 #include "presentation/mobile/pages/mobile_fund_trade_import_page.h"
 
 #include "core/utils/clock.h"
+#include "core/utils/money_units.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
 #include "presentation/mobile/pages/fund_trade_import_row.h"
 #include "presentation/mobile/widgets/trade_import_frame.h"
@@ -109,7 +110,8 @@ QCoro::Task<> MobileFundTradeImportPage::lookUpNav(QPointer<FundTradeImportRow> 
         m_frame->showMessage(QStringLiteral("获取净值失败，请手动填写"));
         co_return;
     }
-    const double nav = record->has_value() ? (*record)->value(QStringLiteral("nav")).toDouble() / 1000 : 0.0;
+    const double nav
+        = record->has_value() ? MoneyUnits::toUnits((*record)->value(QStringLiteral("nav")).toDouble()) : 0.0;
     if (nav <= 0) {
         m_frame->showMessage(QStringLiteral("未获取到该日期净值，请手动填写"));
         co_return;

@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "core/bloc/bloc_registry.h"
+#include "core/utils/money_units.h"
 #include "features/account/bloc/account_bloc.h"
 #include "presentation/mobile/compact_account_name.h"
 #include "core/services/mobile_account_scope.h"
@@ -72,7 +73,7 @@ QString dayText(qint64 date)
 
 QString thousandthsText(double value)
 {
-    return QString::number(value / 1000, 'f', 2);
+    return QString::number(MoneyUnits::toUnits(value), 'f', 2);
 }
 
 QPushButton *choiceButton(const QString &text, const QString &objectName, const QString &styleSheet)

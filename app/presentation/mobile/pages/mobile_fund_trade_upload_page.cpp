@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "core/utils/clock.h"
+#include "core/utils/money_units.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
 #include "core/services/mobile_account_scope.h"
 #include "shared/widgets/elided_label.h"
@@ -365,7 +366,7 @@ QCoro::Task<> MobileFundTradeUploadPage::loadLatestNav(quint64 groupId)
     const ApiResult<std::optional<QJsonObject>> reply = co_await std::move(request);
     if (!guard || !reply || !reply->has_value())
         co_return;
-    const double nav = (*reply)->value(QLatin1String("nav")).toDouble() / 1000;
+    const double nav = MoneyUnits::toUnits((*reply)->value(QLatin1String("nav")).toDouble());
     FundUploadGroup *current = m_model.group(groupId);
     if (!(nav > 0) || !current || current->code != code)
         co_return;
@@ -389,7 +390,7 @@ QCoro::Task<> MobileFundTradeUploadPage::autoNavForRow(quint64 rowId)
     const ApiResult<std::optional<QJsonObject>> reply = co_await std::move(request);
     if (!guard || !reply || !reply->has_value())
         co_return;
-    const double nav = (*reply)->value(QLatin1String("nav")).toDouble() / 1000;
+    const double nav = MoneyUnits::toUnits((*reply)->value(QLatin1String("nav")).toDouble());
     FundUploadRow *current = m_model.row(rowId);
     if (!(nav > 0) || !current || current->date != asked.date || current->period != asked.period
         || current->navText != asked.navText)
@@ -427,7 +428,8 @@ QCoro::Task<> MobileFundTradeUploadPage::pickTime(quint64 rowId)
         toast(QStringLiteral("获取净值失败，请手动填写"));
         co_return;
     }
-    const double nav = reply->has_value() ? (*reply)->value(QLatin1String("nav")).toDouble() / 1000 : 0;
+    const double nav
+        = reply->has_value() ? MoneyUnits::toUnits((*reply)->value(QLatin1String("nav")).toDouble()) : 0;
     if (!(nav > 0)) {
         toast(QStringLiteral("未获取到确认日净值，请手动填写"));
         co_return;

@@ -42,7 +42,7 @@ Given readField(const FundPositionEditRules::Field &field, bool negativeAllowed)
 
 QString twoDecimals(double hao)
 {
-    return QString::number(hao / 1000, 'f', 2);
+    return QString::number(MoneyUnits::toUnits(hao), 'f', 2);
 }
 
 } // namespace
@@ -125,7 +125,9 @@ FundPositionEditRules::correction(const std::optional<QJsonObject> &holding, con
 
 StockPosition FundPositionEditRules::toStockPosition(const QJsonObject &holding, qint64 accountId)
 {
-    const auto money = [&holding](const char *key) { return number(holding.value(QLatin1String(key))) / 1000; };
+    const auto money = [&holding](const char *key) {
+        return MoneyUnits::toUnits(number(holding.value(QLatin1String(key))));
+    };
     const auto plain = [&holding](const char *key) { return number(holding.value(QLatin1String(key))); };
     StockPosition position;
     position.id = whole(holding.value(QLatin1String("id")));

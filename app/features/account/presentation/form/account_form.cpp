@@ -1,5 +1,6 @@
 #include "features/account/presentation/form/account_form.h"
 
+#include "core/utils/money_units.h"
 #include "features/account/data/fee_tier_text.h"
 #include "features/account/presentation/form/account_fee_defaults.h"
 #include "shared/formatting/decimal_text.h"
@@ -100,7 +101,7 @@ void AccountForm::fillFromAccount(AccountFormTexts &form, const Account &a)
     form[AccountField::InitialFund] = initialFundText(a.initialFund);
     show(AccountField::CommissionRate, a.commissionRate, 2);
     show(AccountField::StampDutyRate, a.stampDutyRate, 2);
-    show(AccountField::MinCommission, a.minCommission / 1000.0, 3);
+    show(AccountField::MinCommission, MoneyUnits::toUnits(a.minCommission), 3);
     show(AccountField::MarginRate, a.marginRate.value_or(6.0), 2);
     show(AccountField::HkCommissionRate, a.hkCommissionRate, 2);
     show(AccountField::HkMinCommission, a.hkMinCommission, 2);
@@ -140,7 +141,7 @@ void AccountForm::prepareNextAccount(AccountFormTexts &form)
 
 QString AccountForm::initialFundText(double thousandths)
 {
-    return DecimalText::withDecimals(thousandths / 1000.0, 3);
+    return DecimalText::withDecimals(MoneyUnits::toUnits(thousandths), 3);
 }
 
 QString AccountForm::createTimeText(qint64 epochMs)

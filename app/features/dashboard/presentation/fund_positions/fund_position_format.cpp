@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/fund_positions/fund_position_format.h"
 
 #include "app/app_theme.h"
+#include "core/utils/money_units.h"
 #include "domain/entities/trade_record.h"
 #include "features/kline/domain/kline_dates.h"
 #include "shared/formatting/grouped_number.h"
@@ -48,7 +49,7 @@ QString FundPositionFormat::shares(qint64 holdQuantity)
 {
     if (holdQuantity <= 0)
         return QStringLiteral("--");
-    return QString::number(static_cast<double>(holdQuantity) / 1000.0, 'f', 2) + QStringLiteral("份");
+    return QString::number(MoneyUnits::toUnits(holdQuantity), 'f', 2) + QStringLiteral("份");
 }
 
 QString FundPositionFormat::percent(std::optional<double> value)

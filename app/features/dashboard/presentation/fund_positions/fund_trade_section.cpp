@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/fund_positions/fund_trade_section.h"
 
 #include "app/app_theme.h"
+#include "core/utils/money_units.h"
 #include "domain/entities/trade_record.h"
 #include "features/dashboard/presentation/fund_positions/fund_position_format.h"
 #include "shared/widgets/divider.h"
@@ -112,10 +113,10 @@ FundTradeSection::RightEnd FundTradeSection::rightEndOf(const TradeRecord &trade
 {
     RightEnd end;
     if (trade.tradeType != kSubscription && trade.tradeQuantity > 0) {
-        end.shares = QString::number(static_cast<double>(trade.tradeQuantity) / 1000.0, 'f', 2)
+        end.shares = QString::number(MoneyUnits::toUnits(trade.tradeQuantity), 'f', 2)
             + QStringLiteral("份 · ");
     }
-    end.amount = QStringLiteral("¥") + QString::number(trade.tradeAmount / 1000.0, 'f', 2);
+    end.amount = QStringLiteral("¥") + QString::number(MoneyUnits::toUnits(trade.tradeAmount), 'f', 2);
     if (trade.totalFee > 0)
         end.fee = QStringLiteral("  (费¥") + QString::number(trade.totalFee, 'f', 2) + QStringLiteral(")");
     return end;

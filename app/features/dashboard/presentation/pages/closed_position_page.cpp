@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/pages/closed_position_page.h"
 
 #include "app/app_theme.h"
+#include "core/utils/money_units.h"
 #include "shared/widgets/floating_note.h"
 #include "core/utils/date_utils.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
@@ -100,19 +101,19 @@ QList<AdaptiveTableColumn<TradeRecord>> tradeColumns()
          }},
         {.header = QStringLiteral("成交价"), .width = 90, .alignment = right,
          .cellBuilder = [](const TradeRecord &record, int) {
-             return Cell{.text = MoneyText::fromUnits(record.tradePrice / 1000)};
+             return Cell{.text = MoneyText::fromUnits(MoneyUnits::toUnits(record.tradePrice))};
          }},
         {.header = QStringLiteral("数量"), .width = 80, .alignment = right,
          .cellBuilder = [](const TradeRecord &record, int) { return Cell{.text = QString::number(record.tradeQuantity)}; }},
         {.header = QStringLiteral("费用"), .width = 80, .alignment = right,
          .cellBuilder = [](const TradeRecord &record, int) {
-             return Cell{.text = MoneyText::fromUnits(record.totalFee / 1000)};
+             return Cell{.text = MoneyText::fromUnits(MoneyUnits::toUnits(record.totalFee))};
          }},
         {.header = QStringLiteral("盈亏"), .width = 80, .alignment = right,
          .cellBuilder = [isBuy](const TradeRecord &record, int) {
              if (isBuy(record))
                  return Cell{.text = FluentTableCell::emptyText()};
-             return Cell{.text = MoneyText::fromUnits(record.tradeProfit / 1000),
+             return Cell{.text = MoneyText::fromUnits(MoneyUnits::toUnits(record.tradeProfit)),
                          .color = AppTheme::changeColour(record.tradeProfit)};
          }},
         {.header = QStringLiteral("盈亏比例"), .width = 90, .alignment = right,

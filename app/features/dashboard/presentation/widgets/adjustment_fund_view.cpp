@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "app_simple/services/api_service.h"
+#include "core/utils/money_units.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/formatting/tolerant_values.h"
 #include "shared/widgets/spinner.h"
@@ -250,8 +251,10 @@ QString AdjustmentFundView::typeLabel(qint64 tradeType)
 QString AdjustmentFundView::figure(const QJsonObject &record)
 {
     if (intOf(record, "tradeType") == 5)
-        return QString::number(doubleOf(record, "tradeAmount") / 1000, 'f', 2) + QStringLiteral("元");
-    return QString::number(doubleOf(record, "tradeQuantity") / 1000, 'f', 2) + QStringLiteral("份");
+        return QString::number(MoneyUnits::toUnits(doubleOf(record, "tradeAmount")), 'f', 2)
+               + QStringLiteral("元");
+    return QString::number(MoneyUnits::toUnits(doubleOf(record, "tradeQuantity")), 'f', 2)
+           + QStringLiteral("份");
 }
 
 void AdjustmentFundView::selectTab(int tab)

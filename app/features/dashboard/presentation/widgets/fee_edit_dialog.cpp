@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/widgets/fee_edit_dialog.h"
 
 #include "app/app_theme.h"
+#include "core/utils/money_units.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/text_label.h"
@@ -30,7 +31,7 @@ QCoro::Task<std::optional<double>> FeeEditDialog::ask(QWidget *context, QString 
     layout->setSpacing(4);
     auto *caption = TextLabel::plain(QStringLiteral("手续费（元）"));
     caption->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
-    auto *field = new QLineEdit(QString::number(double(totalFee) / 1000, 'f', 3));
+    auto *field = new QLineEdit(QString::number(MoneyUnits::toUnits(totalFee), 'f', 3));
     field->setObjectName(QStringLiteral("feeField"));
     field->setPlaceholderText(QStringLiteral("保留3位小数，如 5.000"));
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);

@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "core/utils/date_utils.h"
+#include "core/utils/money_units.h"
 #include "features/dashboard/presentation/widgets/position_tool_tips.h"
 #include "shared/formatting/money_text.h"
 #include "shared/widgets/table/fluent_table_cell.h"
@@ -27,7 +28,7 @@ int tableWidth()
 
 QString money(double thousandths)
 {
-    return MoneyText::fromUnits(thousandths / 1000);
+    return MoneyText::fromUnits(MoneyUnits::toUnits(thousandths));
 }
 
 bool isBuy(const TradeRecord &record)

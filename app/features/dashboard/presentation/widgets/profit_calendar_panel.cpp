@@ -6,6 +6,7 @@
 #include "core/services/refresh_scheduler.h"
 #include "core/utils/clock.h"
 #include "core/utils/market_hours.h"
+#include "core/utils/money_units.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/dashboard/presentation/widgets/analysis_icons.h"
 #include "features/dashboard/presentation/widgets/profit_day_grid.h"
@@ -276,7 +277,7 @@ void ProfitCalendarPanel::takeReply(View view, int year, int month, const QList<
         qint64 sum = 0;
         for (const ProfitCalendarRow &row : shown)
             sum += row.profit;
-        m_monthTotal = double(sum) / 1000;
+        m_monthTotal = MoneyUnits::toUnits(sum);
     }
     const QList<ProfitCalendarRow> &months = view == View::Day ? yearMonths : shown;
     if (view == View::Month && year != m_today.year())
