@@ -7,6 +7,7 @@
 #include "core/network/diary_image_server.h"
 #include "core/network/json_parser.h"
 #include "core/utils/clock.h"
+#include "core/utils/day_key.h"
 #include "core/utils/json_values.h"
 #include "core/utils/storage_utils.h"
 
@@ -50,8 +51,7 @@ OrderedJsonObject importBody(qint64 accountId, const QString &stockCode, const Q
 
 qint64 todayKey()
 {
-    const QDate today = Clock::today();
-    return today.year() * 10000 + today.month() * 100 + today.day();
+    return DayKey::today();
 }
 
 const QString kKLineFailure = QStringLiteral("获取K线数据失败: ");

@@ -1,4 +1,5 @@
 #include "app/app_theme.h"
+#include "core/utils/day_key.h"
 #include "core/utils/storage_utils.h"
 #include "features/kline/data/kline_chart_loader.h"
 #include "features/kline/domain/kline_axis.h"
@@ -49,7 +50,7 @@ QList<QJsonObject> chartTradingRows(int count, const QDate &last = QDate(2024, 6
     QList<QJsonObject> rows;
     for (int i = 0; i < weekdays.size(); ++i) {
         const double close = 10 + 0.01 * i;
-        rows.append(QJsonObject{{"tradeDate", KLineDates::dayNumber(weekdays[i])},
+        rows.append(QJsonObject{{"tradeDate", DayKey::of(weekdays[i])},
                                 {"open", close - 0.05},
                                 {"high", close + 0.2},
                                 {"low", close - 0.2},

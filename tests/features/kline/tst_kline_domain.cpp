@@ -1,3 +1,4 @@
+#include "core/utils/day_key.h"
 #include "features/kline/data/kline_row_source.h"
 #include "features/kline/data/kline_trade_rows.h"
 #include "features/kline/domain/compact_kline_state.h"
@@ -21,7 +22,7 @@ namespace {
 
 QJsonObject row(const QDate &day, double close, QJsonValue volume = 1000)
 {
-    QJsonObject object{{"tradeDate", KLineDates::dayNumber(day)},
+    QJsonObject object{{"tradeDate", DayKey::of(day)},
                        {"open", close - 0.1},
                        {"high", close + 0.5},
                        {"low", close - 0.5},
@@ -413,7 +414,7 @@ private slots:
         }
         QVERIFY(result);
         QCOMPARE(result->size(), resultRows);
-        QCOMPARE(KLineDates::fromDayNumber(result->last().value("tradeDate").toInteger()), resultEnd);
+        QCOMPARE(DayKey::toDate(result->last().value("tradeDate").toInteger()), resultEnd);
         QCOMPARE(cacheRead, answerRows < 500);
     }
 

@@ -1,5 +1,6 @@
 #include "presentation/mobile/fund_detail/fund_detail_series.h"
 
+#include "core/utils/day_key.h"
 #include "core/utils/money_units.h"
 #include "presentation/mobile/fund_detail/poly_painter.h"
 #include "shared/formatting/tolerant_values.h"
@@ -13,11 +14,6 @@ namespace {
 constexpr qint64 kDayMsecs = 86400000;
 
 } // namespace
-
-qint64 FundDetailSeries::ymdOf(const QDate &date)
-{
-    return qint64(date.year()) * 10000 + date.month() * 100 + date.day();
-}
 
 QDate FundDetailSeries::dateOf(qint64 ymd)
 {
@@ -67,7 +63,7 @@ FundPerfWindow FundDetailSeries::perfSeries(const QList<FundNavPoint> &nav, int 
     FundPerfWindow window;
     if (nav.isEmpty())
         return window;
-    const qint64 cutOff = ymdOf(dateOf(nav.last().day).addDays(-days));
+    const qint64 cutOff = DayKey::of(dateOf(nav.last().day).addDays(-days));
     for (const FundNavPoint &point : nav) {
         if (point.day < cutOff)
             continue;
@@ -197,7 +193,7 @@ QList<FundProfitPoint> FundDetailSeries::profitWindow(const QList<FundProfitPoin
                                                      const QList<FundNavPoint> &nav, int days)
 {
     const qint64 lastDay = nav.isEmpty() ? 0 : nav.last().day;
-    const qint64 cutOff = days != 0 ? ymdOf(dateOf(lastDay).addDays(-days)) : 0;
+    const qint64 cutOff = days != 0 ? DayKey::of(dateOf(lastDay).addDays(-days)) : 0;
     QList<FundProfitPoint> window;
     for (const FundProfitPoint &point : series) {
         if (point.day >= cutOff)
@@ -210,7 +206,7 @@ std::optional<double> FundDetailSeries::changeOver(const QList<FundNavPoint> &na
 {
     if (nav.isEmpty())
         return std::nullopt;
-    const qint64 target = ymdOf(dateOf(nav.last().day).addDays(-spanDays));
+    const qint64 target = DayKey::of(dateOf(nav.last().day).addDays(-spanDays));
     FundNavPoint base = nav.first();
     for (const FundNavPoint &point : nav) {
         if (point.day <= target)

@@ -1,6 +1,7 @@
 #include "presentation/mobile/pages/mobile_fund_trade_import_page.h"
 
 #include "core/utils/clock.h"
+#include "core/utils/day_key.h"
 #include "core/utils/money_units.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
 #include "presentation/mobile/pages/fund_trade_import_row.h"
@@ -100,7 +101,7 @@ QCoro::Task<> MobileFundTradeImportPage::lookUpNav(QPointer<FundTradeImportRow> 
     const QString navWhenAsked = row->navText();
     QPointer guard(this);
     QCoro::Task<ApiResult<std::optional<QJsonObject>>> asking =
-        m_api.getFundNav(m_fundCode, day.year() * 10000 + day.month() * 100 + day.day());
+        m_api.getFundNav(m_fundCode, DayKey::of(day));
     const ApiResult<std::optional<QJsonObject>> record = co_await std::move(asking);
     if (!guard || !isVisible())
         co_return;

@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "core/utils/clock.h"
+#include "core/utils/day_key.h"
 #include "core/utils/money_units.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
 #include "core/services/mobile_account_scope.h"
@@ -415,7 +416,7 @@ QCoro::Task<> MobileFundTradeUploadPage::pickTime(quint64 rowId)
     row->period = choice->period;
     rebuild();
     const FundUploadRow asked = *row;
-    const qint64 day = FundTradeUploadModel::dayKey(FundTradeUploadModel::navDay(asked.date, asked.period, Clock::today()));
+    const qint64 day = DayKey::of(FundTradeUploadModel::navDay(asked.date, asked.period, Clock::today()));
     QCoro::Task<ApiResult<std::optional<QJsonObject>>> request = m_api.getFundNav(group->code, day);
     const ApiResult<std::optional<QJsonObject>> reply = co_await std::move(request);
     if (!guard)

@@ -227,11 +227,6 @@ QDate FundTradeUploadModel::navDay(const QString &date, const QString &period, c
     return day;
 }
 
-qint64 FundTradeUploadModel::dayKey(const QDate &day)
-{
-    return day.year() * 10000LL + day.month() * 100 + day.day();
-}
-
 std::optional<QString> FundTradeUploadModel::checkGroups(const QList<FundUploadGroup> &groups)
 {
     for (const FundUploadGroup &group : groups) {

@@ -83,7 +83,6 @@ public:
     // The day whose NAV a trade gets: the trade day before 3 pm; after 3 pm the next working day
     // (a Friday afternoon gives Monday). A text that is no day counts as today.
     static QDate navDay(const QString &date, const QString &period, const QDate &today);
-    static qint64 dayKey(const QDate &day);
 
     // The first problem among the groups to import, as the page words it; none when all can go.
     static std::optional<QString> checkGroups(const QList<FundUploadGroup> &groups);

@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/fund_positions/fund_position_format.h"
 
 #include "app/app_theme.h"
+#include "core/utils/day_key.h"
 #include "core/utils/money_units.h"
 #include "domain/entities/trade_record.h"
 #include "features/kline/domain/kline_dates.h"
@@ -25,7 +26,7 @@ std::optional<qint64> daysFromTrades(const QList<TradeRecord> &trades, const QDa
     }
     if (earliest == std::numeric_limits<qint64>::max())
         return std::nullopt;
-    const QDate first = KLineDates::fromDayNumber(earliest);
+    const QDate first = DayKey::toDate(earliest);
     if (!first.isValid())
         return std::nullopt;
     return first.daysTo(today);

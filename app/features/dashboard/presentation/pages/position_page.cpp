@@ -4,6 +4,7 @@
 #include "app_simple/services/api_service.h"
 #include "app_simple/widgets/buy_sell_dialog.h"
 #include "app_simple/widgets/dividend_entry_dialog.h"
+#include "core/bloc/bloc_registry.h"
 #include "shared/widgets/floating_note.h"
 #include "core/services/money_visibility.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
@@ -58,18 +59,6 @@ QWidget *centredCell(QWidget *content)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content, 0, Qt::AlignCenter);
     return cell;
-}
-
-QList<QVariantMap> positionMaps(const QList<StockPosition> &positions)
-{
-    QList<QVariantMap> maps;
-    maps.reserve(positions.size());
-    for (const StockPosition &position : positions) {
-        maps.append({{QStringLiteral("stockCode"), position.stockCode},
-                     {QStringLiteral("stockName"), position.stockName},
-                     {QStringLiteral("holdQuantity"), position.holdQuantity}});
-    }
-    return maps;
 }
 
 QList<qint64> positionIds(const QList<StockPosition> &positions)
@@ -631,7 +620,7 @@ QCoro::Task<> PositionPage::openTrade(StockPosition position, int tradeType)
     inputs.availableCash = m_availableCash;
     inputs.isMargin = m_isMargin;
     inputs.currencySymbol = m_currencySymbol;
-    inputs.positions = positionMaps(m_positions);
+    inputs.positions = BuySellDialogInputs::positionsOf(m_positions);
     inputs.etfFeeEnabled = m_etfFeeEnabled;
     inputs.isFund = m_isFund;
     QPointer guard(this);

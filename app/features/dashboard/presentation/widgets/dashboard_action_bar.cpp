@@ -6,6 +6,7 @@
 #include "core/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"
 #include "core/utils/clock.h"
+#include "core/utils/day_key.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/review/review_diary_dialog.h"
 #include "features/dashboard/presentation/widgets/positions_wait.h"
@@ -34,18 +35,6 @@ QStringList labelsFor(bool isFund)
     return {QStringLiteral("买入"), QStringLiteral("卖出"), QStringLiteral("转入/转出"), QStringLiteral("复盘日记")};
 }
 
-QList<QVariantMap> positionMaps(const QList<StockPosition> &positions)
-{
-    QList<QVariantMap> maps;
-    maps.reserve(positions.size());
-    for (const StockPosition &position : positions) {
-        maps.append({{QStringLiteral("stockCode"), position.stockCode},
-                     {QStringLiteral("stockName"), position.stockName},
-                     {QStringLiteral("holdQuantity"), position.holdQuantity}});
-    }
-    return maps;
-}
-
 BuySellDialogInputs tradeInputs(const DashboardAccountFacts &facts, int tradeType,
                                 const QList<StockPosition> &positions)
 {
@@ -55,7 +44,7 @@ BuySellDialogInputs tradeInputs(const DashboardAccountFacts &facts, int tradeTyp
     inputs.availableCash = facts.availableCash;
     inputs.isMargin = facts.isMargin;
     inputs.currencySymbol = facts.currencySymbol;
-    inputs.positions = positionMaps(positions);
+    inputs.positions = BuySellDialogInputs::positionsOf(positions);
     inputs.etfFeeEnabled = facts.etfFeeEnabled;
     inputs.isFund = facts.isFund;
     return inputs;
@@ -104,8 +93,7 @@ std::optional<ReviewDiary> DashboardActionBar::todaysReview(const DashboardBloc 
     const std::optional<ReviewDiariesLoaded> loaded = bloc.latestState<ReviewDiariesLoaded>(accountId);
     if (!loaded)
         return std::nullopt;
-    const QDate today = Clock::now().toLocalTime().date();
-    const qint64 todayKey = today.year() * 10000 + today.month() * 100 + today.day();
+    const qint64 todayKey = DayKey::of(Clock::now().toLocalTime().date());
     for (const ReviewDiary &diary : loaded->diaries) {
         if (diary.reviewDate == todayKey && diary.accountId == accountId)
             return diary;

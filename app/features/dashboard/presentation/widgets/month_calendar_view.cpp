@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "core/utils/clock.h"
+#include "core/utils/day_key.h"
 #include "features/dashboard/presentation/widgets/analysis_icons.h"
 #include "features/dashboard/presentation/widgets/profit_calendar_layout.h"
 #include "shared/widgets/text_label.h"
@@ -124,7 +125,7 @@ QList<MonthCalendarView::Cell> MonthCalendarView::cells() const
         cell.isToday = date == today;
         cell.isInitial = date == m_initial;
         cell.isDisabled = date < m_first || QDateTime(date, QTime(0, 0)) > m_last;
-        cell.hasData = withData.contains(qint64(m_year) * 10000 + m_month * 100 + slot.day);
+        cell.hasData = withData.contains(DayKey::of(date));
         result.append(cell);
     }
     return result;

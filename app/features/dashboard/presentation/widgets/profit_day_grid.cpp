@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/widgets/profit_day_grid.h"
 
 #include "app/app_theme.h"
+#include "core/utils/day_key.h"
 #include "features/dashboard/presentation/widgets/profit_calendar_layout.h"
 
 #include <QPainter>
@@ -61,7 +62,7 @@ QList<ProfitDayGrid::Cell> ProfitDayGrid::cells() const
         cell.rect = QRectF(slot.column * cellWidth, slot.row * cellHeight, cellWidth, cellHeight);
         cell.day = slot.day;
         cell.isToday = m_today == QDate(m_year, m_month, slot.day);
-        const qint64 key = qint64(m_year) * 10000 + m_month * 100 + slot.day;
+        const qint64 key = DayKey::of(QDate(m_year, m_month, slot.day));
         const auto row = m_rows.constFind(key);
         if (row != m_rows.constEnd()) {
             cell.value = ProfitCalendarText::cellValue(*row, m_unit);

@@ -1,5 +1,6 @@
 #include "features/fund/presentation/rules/fund_trade_rules.h"
 
+#include "core/utils/day_key.h"
 #include "shared/validation/money_input.h"
 
 #include <utility>
@@ -103,8 +104,7 @@ QDateTime FundTradeRules::navConfirmDate() const
 
 qint64 FundTradeRules::navDayKey() const
 {
-    const QDate day = navConfirmDate().date();
-    return day.year() * 10000LL + day.month() * 100 + day.day();
+    return DayKey::of(navConfirmDate().date());
 }
 
 std::optional<qint64> FundTradeRules::holdingDays() const
