@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "app_simple/widgets/trade_form_field.h"
 #include "core/bloc/bloc_registry.h"
+#include "core/bloc/root_link.h"
 #include "core/errors/error_handler.h"
 #include "core/utils/clock.h"
 #include "shared/formatting/money_text.h"
@@ -120,6 +121,10 @@ TradeEditPage::TradeEditPage(std::optional<TradeEditArguments> arguments, TradeB
 
     if (bloc)
         attach(*bloc);
+    RootLink::onShow(this, [this](BlocRegistry &blocs) {
+        if (!m_bloc)
+            attach(blocs.get<TradeBloc>());
+    });
 }
 
 QWidget *TradeEditPage::buildAppBar()
@@ -248,15 +253,6 @@ void TradeEditPage::fillFromTrade(const Trade &trade)
     m_remark->setText(trade.remark.value_or(QString()));
     setTradeType(trade.tradeType);
     recomputePreview();
-}
-
-void TradeEditPage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_bloc)
-        return;
-    if (BlocRegistry *registry = BlocRegistry::find(this))
-        attach(registry->get<TradeBloc>());
 }
 
 void TradeEditPage::attach(TradeBloc &bloc)

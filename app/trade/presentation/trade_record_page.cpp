@@ -1,6 +1,7 @@
 #include "trade/presentation/trade_record_page.h"
 
 #include "app/app_theme.h"
+#include "core/bloc/root_link.h"
 #include "shared/widgets/floating_note.h"
 #include "core/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"
@@ -108,6 +109,10 @@ TradeRecordPage::TradeRecordPage(AccountBloc *accountBloc, TradeBloc *tradeBloc,
 
     if (accountBloc && tradeBloc)
         attach(*accountBloc, *tradeBloc);
+    RootLink::onShow(this, [this](BlocRegistry &blocs) {
+        if (!m_accountBloc)
+            attach(blocs.get<AccountBloc>(), blocs.get<TradeBloc>());
+    });
 }
 
 QWidget *TradeRecordPage::buildTableArea()
@@ -140,15 +145,6 @@ QWidget *TradeRecordPage::buildTableArea()
     m_area->addWidget(m_loadingView);
     m_area->addWidget(m_tableView);
     return m_area;
-}
-
-void TradeRecordPage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_accountBloc)
-        return;
-    if (BlocRegistry *registry = BlocRegistry::find(this))
-        attach(registry->get<AccountBloc>(), registry->get<TradeBloc>());
 }
 
 void TradeRecordPage::attach(AccountBloc &accountBloc, TradeBloc &tradeBloc)

@@ -1,6 +1,7 @@
 #include "features/account/presentation/account_list_page.h"
 
 #include "app/app_theme.h"
+#include "core/bloc/root_link.h"
 #include "shared/widgets/floating_note.h"
 #include "core/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"
@@ -82,6 +83,10 @@ AccountListPage::AccountListPage(AccountBloc *bloc, QWidget *parent)
 
     if (bloc)
         attach(*bloc);
+    RootLink::onShow(this, [this](BlocRegistry &blocs) {
+        if (!m_bloc)
+            attach(blocs.get<AccountBloc>());
+    });
 }
 
 QWidget *AccountListPage::buildListView()
@@ -133,15 +138,6 @@ QWidget *AccountListPage::buildBatchButtons()
     }
     layout->addStretch(1);
     return row;
-}
-
-void AccountListPage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!m_bloc) {
-        if (BlocRegistry *registry = BlocRegistry::find(this))
-            attach(registry->get<AccountBloc>());
-    }
 }
 
 void AccountListPage::attach(AccountBloc &bloc)

@@ -30,8 +30,6 @@ public:
 
     const QList<qint64> &selectedIds() const { return m_selectedIds; }
 
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     QWidget *buildListView();

@@ -1,6 +1,7 @@
 #include "features/condition/presentation/condition_add_page.h"
 
 #include "app/app_theme.h"
+#include "core/bloc/root_link.h"
 #include "shared/widgets/floating_note.h"
 #include "core/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"
@@ -73,6 +74,10 @@ ConditionAddPage::ConditionAddPage(std::optional<TradeCondition> condition, Cond
 
     if (bloc)
         attach(*bloc);
+    RootLink::onShow(this, [this](BlocRegistry &blocs) {
+        if (!m_bloc)
+            attach(blocs.get<ConditionBloc>());
+    });
 }
 
 QWidget *ConditionAddPage::buildNameCard()
@@ -106,15 +111,6 @@ QWidget *ConditionAddPage::buildNameCard()
 QString ConditionAddPage::nameError() const
 {
     return m_nameError->isHidden() ? QString() : m_nameError->text();
-}
-
-void ConditionAddPage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_bloc)
-        return;
-    if (BlocRegistry *registry = BlocRegistry::find(this))
-        attach(registry->get<ConditionBloc>());
 }
 
 void ConditionAddPage::attach(ConditionBloc &bloc)

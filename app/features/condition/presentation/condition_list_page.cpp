@@ -1,6 +1,7 @@
 #include "features/condition/presentation/condition_list_page.h"
 
 #include "app/app_theme.h"
+#include "core/bloc/root_link.h"
 #include "shared/widgets/floating_note.h"
 #include "core/bloc/bloc_registry.h"
 #include "features/condition/bloc/condition_bloc.h"
@@ -110,15 +111,10 @@ ConditionListPage::ConditionListPage(ConditionBloc *bloc, QWidget *parent)
 
     if (bloc)
         attach(*bloc);
-}
-
-void ConditionListPage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_bloc)
-        return;
-    if (BlocRegistry *registry = BlocRegistry::find(this))
-        attach(registry->get<ConditionBloc>());
+    RootLink::onShow(this, [this](BlocRegistry &blocs) {
+        if (!m_bloc)
+            attach(blocs.get<ConditionBloc>());
+    });
 }
 
 void ConditionListPage::resizeEvent(QResizeEvent *event)

@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "core/bloc/bloc_registry.h"
+#include "core/bloc/root_link.h"
 #include "core/utils/storage_utils.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/account/presentation/account_edit_page.h"
@@ -85,6 +86,10 @@ MobileAccountManagePage::MobileAccountManagePage(AccountBloc *bloc, QWidget *par
         attach(*bloc);
     redraw();
     loadOrder();
+    RootLink::onShow(this, [this](BlocRegistry &blocs) {
+        if (!m_bloc)
+            attach(blocs.get<AccountBloc>());
+    });
 }
 
 QWidget *MobileAccountManagePage::buildContent()
@@ -142,16 +147,6 @@ QWidget *MobileAccountManagePage::buildTitleBar()
     // Balances the back button so that the title sits in the middle.
     layout->addSpacing(back->sizeHint().width());
     return bar;
-}
-
-// The page looks the bloc up when it is first shown: only then does it sit under the root.
-void MobileAccountManagePage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_bloc)
-        return;
-    if (BlocRegistry *registry = BlocRegistry::find(this))
-        attach(registry->get<AccountBloc>());
 }
 
 void MobileAccountManagePage::attach(AccountBloc &bloc)

@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "core/bloc/bloc_registry.h"
+#include "core/bloc/root_link.h"
 #include "core/utils/clock.h"
 #include "core/utils/money_units.h"
 #include "features/account/bloc/account_bloc.h"
@@ -114,15 +115,10 @@ MobileFundPositionEditPage::MobileFundPositionEditPage(qint64 accountId, const Q
         ensureAccounts(*accountBloc);
     redraw();
     load();
-}
-
-void MobileFundPositionEditPage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_accountsAsked)
-        return;
-    if (BlocRegistry *registry = BlocRegistry::find(this))
-        ensureAccounts(registry->get<AccountBloc>());
+    RootLink::onShow(this, [this](BlocRegistry &blocs) {
+        if (!m_accountsAsked)
+            ensureAccounts(blocs.get<AccountBloc>());
+    });
 }
 
 // The trade dialog applies the account's fee settings, so the account list must be at hand.

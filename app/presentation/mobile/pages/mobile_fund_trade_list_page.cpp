@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "core/bloc/bloc_registry.h"
+#include "core/bloc/root_link.h"
 #include "core/utils/money_units.h"
 #include "features/account/bloc/account_bloc.h"
 #include "presentation/mobile/compact_account_name.h"
@@ -133,15 +134,10 @@ MobileFundTradeListPage::MobileFundTradeListPage(qint64 accountId, const QString
         ensureAccounts(*accountBloc);
     redraw();
     load();
-}
-
-void MobileFundTradeListPage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_accountsAsked)
-        return;
-    if (BlocRegistry *registry = BlocRegistry::find(this))
-        ensureAccounts(registry->get<AccountBloc>());
+    RootLink::onShow(this, [this](BlocRegistry &blocs) {
+        if (!m_accountsAsked)
+            ensureAccounts(blocs.get<AccountBloc>());
+    });
 }
 
 // The fund dialogs opened from the compact pages want the account's settings at hand.

@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "core/bloc/bloc_registry.h"
+#include "core/bloc/root_link.h"
 #include "core/errors/failure.h"
 #include "core/services/wechat_auth_service.h"
 #include "core/services/wp_config_service.h"
@@ -55,6 +56,10 @@ LoginPage::LoginPage(AuthBloc *bloc, QWidget *parent)
     buildCard();
     if (bloc)
         attach(*bloc);
+    RootLink::onShow(this, [this](BlocRegistry &blocs) {
+        if (!m_bloc)
+            attach(blocs.get<AuthBloc>());
+    });
 }
 
 LoginPage::~LoginPage()
@@ -210,16 +215,6 @@ QWidget *LoginPage::buildWechatSection()
     layout->addWidget(m_wechat, 0, Qt::AlignHCenter);
     connect(m_wechat, &QToolButton::clicked, this, &LoginPage::handleWechatLogin);
     return section;
-}
-
-// The page looks the bloc up when it is first shown: only then does it sit under the root.
-void LoginPage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_bloc)
-        return;
-    if (BlocRegistry *registry = BlocRegistry::find(this))
-        attach(registry->get<AuthBloc>());
 }
 
 // The WeChat button depends on the window's width.

@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "core/bloc/bloc_registry.h"
+#include "core/bloc/root_link.h"
 #include "core/errors/failure.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/auth/presentation/dialogs/auth_alerts.h"
@@ -33,6 +34,11 @@ RegisterPage::RegisterPage(AuthBloc *bloc, QWidget *parent)
     buildCard();
     if (bloc)
         attach(*bloc);
+    // The SMS-code control follows the shared countdown, so it is made once the bloc is known.
+    RootLink::onShow(this, [this](BlocRegistry &blocs) {
+        if (!m_bloc)
+            attach(blocs.get<AuthBloc>());
+    });
 }
 
 RegisterPage::~RegisterPage()
@@ -140,16 +146,6 @@ QWidget *RegisterPage::buildBackRow()
     layout->addStretch();
     connect(m_back, &QToolButton::clicked, this, [this] { goTo(QStringLiteral("/auth/login")); });
     return row;
-}
-
-// The SMS-code control follows the shared countdown, so it is made once the bloc is known.
-void RegisterPage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_bloc)
-        return;
-    if (BlocRegistry *registry = BlocRegistry::find(this))
-        attach(registry->get<AuthBloc>());
 }
 
 void RegisterPage::attach(AuthBloc &bloc)

@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "core/bloc/bloc_registry.h"
+#include "core/bloc/root_link.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/auth/presentation/widgets/auth_form_rules.h"
 #include "features/auth/presentation/widgets/auth_style.h"
@@ -71,6 +72,10 @@ WechatBindPhonePage::WechatBindPhonePage(QString bindToken, AuthBloc *bloc, QWid
 
     if (bloc)
         attach(*bloc);
+    RootLink::onShow(this, [this](BlocRegistry &blocs) {
+        if (!m_bloc)
+            attach(blocs.get<AuthBloc>());
+    });
 }
 
 QWidget *WechatBindPhonePage::buildTopBar()
@@ -153,15 +158,6 @@ QWidget *WechatBindPhonePage::buildForm()
     connect(m_send, &QPushButton::clicked, this, &WechatBindPhonePage::sendCode);
     connect(m_confirm, &QPushButton::clicked, this, &WechatBindPhonePage::bind);
     return form;
-}
-
-void WechatBindPhonePage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_bloc)
-        return;
-    if (BlocRegistry *registry = BlocRegistry::find(this))
-        attach(registry->get<AuthBloc>());
 }
 
 void WechatBindPhonePage::resizeEvent(QResizeEvent *event)

@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/fund_positions/fund_position_page.h"
 
 #include "app/app_theme.h"
+#include "core/bloc/root_link.h"
 #include "shared/widgets/floating_note.h"
 #include "core/bloc/bloc_registry.h"
 #include "core/utils/clock.h"
@@ -105,7 +106,13 @@ FundPositionPage::FundPositionPage(qint64 accountId, QString accountName, ApiSer
     connect(m_trades, &FundTradeRows::changed, this, [this] { render(); });
     // Until the first positions state: the body of an empty list.
     showView(View::Empty);
-    startUnderRoot();
+    // The blocs come from the root the page is placed under, which may happen after it was made.
+    RootLink::nowOrOnPlacedOrShown(this, [this](BlocRegistry &blocs) {
+        m_bloc = &blocs.get<DashboardBloc>();
+        connect(m_bloc, &BlocBase::stateChanged, this, &FundPositionPage::onStateChanged);
+        draw(m_bloc->state());
+        loadPositions();
+    });
 }
 
 QWidget *FundPositionPage::buildEmptyHint()
@@ -187,28 +194,6 @@ void FundPositionPage::setUpTable()
     connect(m_gestures, &TableCellGestures::tapped, this, &FundPositionPage::onCellTapped);
     connect(m_gestures, &TableCellGestures::contextMenuRequested, this,
             [this](int row, int, QPoint, QPoint globalPosition) { showContextMenu(row, globalPosition); });
-}
-
-// The blocs come from the root the tab is placed under, which may happen after it was made.
-bool FundPositionPage::event(QEvent *event)
-{
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
-        startUnderRoot();
-    return QWidget::event(event);
-}
-
-void FundPositionPage::startUnderRoot()
-{
-    if (m_started)
-        return;
-    BlocRegistry *registry = BlocRegistry::find(this);
-    if (!registry)
-        return;
-    m_started = true;
-    m_bloc = &registry->get<DashboardBloc>();
-    connect(m_bloc, &BlocBase::stateChanged, this, &FundPositionPage::onStateChanged);
-    draw(m_bloc->state());
-    loadPositions();
 }
 
 void FundPositionPage::setAccount(qint64 accountId, QString accountName)

@@ -56,13 +56,10 @@ signals:
     // say nothing): the account's figures may differ now.
     void changed();
 
-protected:
-    bool event(QEvent *event) override;
 
 private:
     enum class View { Spinner, Error, Empty, Body };
 
-    void startUnderRoot();
     void loadPositions();
     void onStateChanged();
     void draw(const DashboardState &state);
@@ -94,7 +91,6 @@ private:
     qint64 m_accountId;
     QString m_accountName;
     ApiService m_api;
-    bool m_started = false;
     QPointer<DashboardBloc> m_bloc;
     FundPositionOrdering m_ordering;
     FundTradeRows *m_trades;

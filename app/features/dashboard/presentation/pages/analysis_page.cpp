@@ -2,6 +2,7 @@
 
 #include "app_simple/services/api_service.h"
 #include "core/bloc/bloc_registry.h"
+#include "core/bloc/root_link.h"
 #include "core/utils/clock.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/widgets/analysis_chart_card.h"
@@ -57,7 +58,11 @@ AnalysisPage::AnalysisPage(qint64 accountId, qint64 accountType, QWidget *parent
     connect(m_card, &AnalysisChartCard::dateFieldTapped, this, [this](bool startField) { showCalendar(startField); });
     arrange(true);
     renderBody();
-    startUnderRoot();
+    // The blocs come from the root the page is placed under, which may happen after it was made.
+    RootLink::nowOrOnPlacedOrShown(this, [this](BlocRegistry &blocs) {
+        m_bloc = &blocs.get<DashboardBloc>();
+        connect(m_bloc, &BlocBase::stateChanged, this, &AnalysisPage::onBlocState);
+    });
     QTimer::singleShot(0, this, [this] {
         fetchAnalysisData();
         loadStatistics();
@@ -73,26 +78,6 @@ AnalysisPage::~AnalysisPage()
 MonthCalendarPopup *AnalysisPage::calendarPopup() const
 {
     return m_popup;
-}
-
-// The blocs come from the root the page is placed under, which may happen after it was made.
-bool AnalysisPage::event(QEvent *event)
-{
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
-        startUnderRoot();
-    return QWidget::event(event);
-}
-
-void AnalysisPage::startUnderRoot()
-{
-    if (m_started)
-        return;
-    BlocRegistry *registry = BlocRegistry::find(this);
-    if (!registry)
-        return;
-    m_started = true;
-    m_bloc = &registry->get<DashboardBloc>();
-    connect(m_bloc, &BlocBase::stateChanged, this, &AnalysisPage::onBlocState);
 }
 
 void AnalysisPage::resizeEvent(QResizeEvent *event)

@@ -5,6 +5,7 @@
 #include "app_simple/widgets/buy_sell_dialog.h"
 #include "app_simple/widgets/dividend_entry_dialog.h"
 #include "core/bloc/bloc_registry.h"
+#include "core/bloc/root_link.h"
 #include "shared/widgets/floating_note.h"
 #include "core/services/money_visibility.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
@@ -160,7 +161,17 @@ PositionPage::PositionPage(qint64 accountId, double availableCash, bool isMargin
     m_reportTimer.setInterval(defaultReportInterval);
     connect(&m_reportTimer, &QTimer::timeout, this, &PositionPage::reportPositionsToServer);
     setPlaceholder(Placeholder::Spinner);
-    startUnderRoot();
+    // The blocs come from the root the page is placed under, which may happen after it was made.
+    RootLink::nowOrOnPlacedOrShown(this, [this](BlocRegistry &blocs) {
+        m_bloc = &blocs.get<DashboardBloc>();
+        connect(m_bloc, &BlocBase::stateChanged, this, &PositionPage::onStateChanged);
+        // Asked for before the bloc's current state is drawn, which would ask for them itself while it
+        // knows of no positions of the account.
+        loadPositions();
+        draw(m_bloc->state());
+        m_refreshTimer.start();
+        m_reportTimer.start();
+    });
 }
 
 // The expand button and the prediction badge are the page's own controls; the other cells are painted.
@@ -200,32 +211,6 @@ std::chrono::milliseconds PositionPage::reloadInterval() const
 std::chrono::milliseconds PositionPage::reportInterval() const
 {
     return m_reportTimer.intervalAsDuration();
-}
-
-// The blocs come from the root the page is placed under, which may happen after it was made.
-bool PositionPage::event(QEvent *event)
-{
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
-        startUnderRoot();
-    return QWidget::event(event);
-}
-
-void PositionPage::startUnderRoot()
-{
-    if (m_started)
-        return;
-    BlocRegistry *registry = BlocRegistry::find(this);
-    if (!registry)
-        return;
-    m_started = true;
-    m_bloc = &registry->get<DashboardBloc>();
-    connect(m_bloc, &BlocBase::stateChanged, this, &PositionPage::onStateChanged);
-    // Asked for before the bloc's current state is drawn, which would ask for them itself while it
-    // knows of no positions of the account.
-    loadPositions();
-    draw(m_bloc->state());
-    m_refreshTimer.start();
-    m_reportTimer.start();
 }
 
 void PositionPage::loadPositions()

@@ -70,13 +70,10 @@ signals:
     // stop-loss, trades imported from the chart); the main screen reloads its statistics.
     void changed();
 
-protected:
-    bool event(QEvent *event) override;
 
 private:
     enum class Placeholder { Empty, Spinner, Error };
 
-    void startUnderRoot();
     QList<AdaptiveTableColumn<StockPosition>> tableColumns();
     void loadPositions();
     // Marks the positions of `ids` that have dividend records.
@@ -130,7 +127,6 @@ private:
     QString m_currencySymbol;
     bool m_etfFeeEnabled;
     bool m_isFund;
-    bool m_started = false;
     QPointer<DashboardBloc> m_bloc;
     PositionColumns m_columns;
     PositionOrdering m_ordering;
