@@ -239,19 +239,6 @@ std::optional<QJsonArray> storedArray(const QString &key)
     return document.array();
 }
 
-std::optional<qint64> truncated(const QJsonValue &value)
-{
-    if (const auto whole = JsonValues::integer(value))
-        return whole;
-    if (!value.isDouble())
-        return std::nullopt;
-    constexpr double limit = 9223372036854775808.0;
-    const double number = std::trunc(value.toDouble());
-    if (!std::isfinite(number) || number >= limit || number < -limit)
-        return std::nullopt;
-    return static_cast<qint64>(number);
-}
-
 std::optional<QStringList> textsOf(const QJsonArray &array)
 {
     QStringList texts;
@@ -425,7 +412,7 @@ QCoro::Task<std::optional<QList<qint64>>> StorageUtils::getAccountSortOrder()
         co_return std::nullopt;
     QList<qint64> ids;
     for (const QJsonValue &value : *array) {
-        const auto id = truncated(value);
+        const auto id = JsonValues::whole(value);
         if (!id)
             co_return std::nullopt;
         ids.append(*id);

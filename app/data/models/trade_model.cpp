@@ -1,5 +1,6 @@
 #include "data/models/trade_model.h"
 
+#include "core/utils/json_values.h"
 #include "data/models/data_format_error.h"
 #include "data/models/json_reader.h"
 
@@ -74,7 +75,7 @@ bool setWhole(qint64 &field, const QCborValueConstRef &value)
     }
     if (!value.isDouble())
         return false;
-    const auto whole = JsonReader::wholeOf(QJsonValue(value.toDouble()));
+    const auto whole = JsonValues::whole(QJsonValue(value.toDouble()));
     if (!whole)
         return false;
     field = *whole;

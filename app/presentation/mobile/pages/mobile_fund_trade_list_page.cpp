@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "core/bloc/bloc_registry.h"
 #include "core/bloc/root_link.h"
+#include "core/utils/json_values.h"
 #include "core/utils/money_units.h"
 #include "features/account/bloc/account_bloc.h"
 #include "presentation/mobile/compact_account_name.h"
@@ -34,7 +35,7 @@ enum ListPageBody { ListLoading, ListEmpty, ListRows };
 qint64 wholeOf(const QJsonValue &value)
 {
     if (value.isDouble())
-        return std::isfinite(value.toDouble()) ? qint64(std::trunc(value.toDouble())) : 0;
+        return JsonValues::whole(value).value_or(0);
     return value.toString().trimmed().toLongLong();
 }
 
