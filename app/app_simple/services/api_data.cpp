@@ -2,7 +2,6 @@
 
 #include "core/utils/json_values.h"
 
-
 namespace {
 
 ApiError notA(const QString &what)
