@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "app_simple/widgets/buy_condition_section.h"
+#include "domain/entities/trade_type.h"
 #include "shared/widgets/floating_note.h"
 #include "app_simple/widgets/stock_choice_field.h"
 #include "app_simple/widgets/trade_date_field.h"
@@ -35,8 +36,8 @@
 
 namespace {
 
-constexpr int kBuy = 1;
-constexpr int kSell = 2;
+constexpr int kBuy = TradeType::Buy;
+constexpr int kSell = TradeType::Sell;
 constexpr int kHeaderHeight = 52;
 constexpr int kCornerRadius = 12;
 

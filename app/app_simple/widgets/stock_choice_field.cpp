@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "app_simple/widgets/stock_search_box.h"
+#include "domain/entities/trade_type.h"
 #include "shared/widgets/text_label.h"
 
 #include <QComboBox>
@@ -86,7 +87,7 @@ void StockChoiceField::setTradeType(int tradeType)
     if (tradeType == m_tradeType)
         return;
     m_tradeType = tradeType;
-    const bool buy = tradeType == 1;
+    const bool buy = tradeType == TradeType::Buy;
     m_caption->setText(buy ? QStringLiteral("买入") : QStringLiteral("卖出标的"));
     m_modes->setCurrentIndex(buy ? 0 : 1);
     m_holdingError->hide();

@@ -1,5 +1,6 @@
 #include "features/kline/domain/kline_markers.h"
 
+#include "domain/entities/trade_type.h"
 #include "features/kline/domain/kline_dates.h"
 
 #include <QHash>
@@ -57,9 +58,9 @@ QList<TradeMarker> KLineMarkers::build(const KLineSeries &daily, const KLineSeri
 
 QString KLineMarkers::letterOf(int tradeType)
 {
-    if (tradeType == 1)
+    if (tradeType == TradeType::Buy)
         return QStringLiteral("B");
-    if (tradeType == 5)
+    if (tradeType == TradeType::CashDividend)
         return QStringLiteral("X");
     return QStringLiteral("S");
 }

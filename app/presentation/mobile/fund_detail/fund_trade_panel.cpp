@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "core/utils/money_units.h"
+#include "domain/entities/trade_type.h"
 #include "presentation/mobile/fund_detail/fund_detail_series.h"
 #include "shared/widgets/text_label.h"
 
@@ -158,13 +159,13 @@ QList<QJsonObject> FundTradePanel::shownTrades(const QList<QJsonObject> &trades,
 QString FundTradePanel::typeLabel(qint64 tradeType)
 {
     switch (tradeType) {
-    case 1:
+    case TradeType::Buy:
         return QStringLiteral("申购");
-    case 2:
+    case TradeType::Sell:
         return QStringLiteral("赎回");
-    case 5:
+    case TradeType::CashDividend:
         return QStringLiteral("现金分红");
-    case 6:
+    case TradeType::DividendReinvestment:
         return QStringLiteral("红利再投");
     default:
         return QStringLiteral("交易");

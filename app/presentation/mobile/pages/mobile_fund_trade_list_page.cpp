@@ -5,6 +5,7 @@
 #include "core/bloc/root_link.h"
 #include "core/utils/json_values.h"
 #include "core/utils/money_units.h"
+#include "domain/entities/trade_type.h"
 #include "features/account/bloc/account_bloc.h"
 #include "presentation/mobile/compact_account_name.h"
 #include "core/services/mobile_account_scope.h"
@@ -52,13 +53,13 @@ double numberOf(const QJsonValue &value)
 QString kindOf(qint64 tradeType)
 {
     switch (tradeType) {
-    case 1:
+    case TradeType::Buy:
         return QStringLiteral("加仓");
-    case 2:
+    case TradeType::Sell:
         return QStringLiteral("减仓");
-    case 5:
+    case TradeType::CashDividend:
         return QStringLiteral("现金分红");
-    case 6:
+    case TradeType::DividendReinvestment:
         return QStringLiteral("红利再投");
     default:
         return QStringLiteral("其他");

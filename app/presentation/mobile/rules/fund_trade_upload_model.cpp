@@ -1,5 +1,6 @@
 #include "presentation/mobile/rules/fund_trade_upload_model.h"
 
+#include "domain/entities/trade_type.h"
 #include "shared/validation/money_input.h"
 #include "shared/validation/recognition_limit.h"
 
@@ -73,7 +74,8 @@ QString FundTradeUploadModel::typeLabel(int typeIndex)
 
 int FundTradeUploadModel::tradeTypeOf(int typeIndex)
 {
-    static constexpr int types[typeCount] = {1, 2, 1, 5, 6};
+    static constexpr int types[typeCount] = {TradeType::Buy, TradeType::Sell, TradeType::Buy,
+                                             TradeType::CashDividend, TradeType::DividendReinvestment};
     return typeIndex >= 0 && typeIndex < typeCount ? types[typeIndex] : 0;
 }
 

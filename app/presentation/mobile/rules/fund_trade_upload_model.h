@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/network/ordered_json_object.h"
+#include "domain/entities/trade_type.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -26,7 +27,7 @@ struct FundUploadRow
     double amount() const;
     double nav() const;
     int tradeType() const;
-    bool isCashDividend() const { return tradeType() == 5; }
+    bool isCashDividend() const { return tradeType() == TradeType::CashDividend; }
 };
 
 // The rows of one fund, in the order they were recognised.

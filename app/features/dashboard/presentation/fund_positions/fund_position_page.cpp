@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "core/bloc/root_link.h"
+#include "domain/entities/trade_type.h"
 #include "shared/widgets/floating_note.h"
 #include "core/bloc/bloc_registry.h"
 #include "core/utils/clock.h"
@@ -54,8 +55,8 @@ constexpr int kDetailWidth = 760;
 constexpr int kReorderIconSize = 16;
 constexpr std::chrono::seconds kOrderNoteTime{1};
 constexpr std::chrono::seconds kErrorNoteTime{3};
-constexpr int kBuy = 1;
-constexpr int kSell = 2;
+constexpr int kBuy = TradeType::Buy;
+constexpr int kSell = TradeType::Sell;
 
 QWidget *centredIn(QWidget *content)
 {

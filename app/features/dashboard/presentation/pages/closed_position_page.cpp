@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "core/utils/money_units.h"
+#include "domain/entities/trade_type.h"
 #include "shared/widgets/floating_note.h"
 #include "core/utils/date_utils.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
@@ -82,7 +83,7 @@ private:
 
 QString tradeRate(const TradeRecord &record)
 {
-    if (record.tradeType == 1 || record.tradeAmount == 0)
+    if (record.tradeType == TradeType::Buy || record.tradeAmount == 0)
         return FluentTableCell::emptyText();
     const double rate = record.tradeProfit / record.tradeAmount * 100;
     return (rate >= 0 ? QStringLiteral("+") : QString()) + QString::number(rate, 'f', 2) + QLatin1Char('%');
@@ -93,7 +94,7 @@ QList<AdaptiveTableColumn<TradeRecord>> tradeColumns()
     using Cell = FluentTableCell;
     const Qt::Alignment centre = Qt::AlignCenter;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    const auto isBuy = [](const TradeRecord &record) { return record.tradeType == 1; };
+    const auto isBuy = [](const TradeRecord &record) { return record.tradeType == TradeType::Buy; };
     return {
         {.header = QStringLiteral("类型"), .width = 70, .alignment = centre,
          .cellBuilder = [isBuy](const TradeRecord &record, int) {

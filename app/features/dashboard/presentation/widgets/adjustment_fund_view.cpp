@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "app_simple/services/api_service.h"
 #include "core/utils/money_units.h"
+#include "domain/entities/trade_type.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/formatting/tolerant_values.h"
 #include "shared/widgets/spinner.h"
@@ -52,9 +53,9 @@ QLabel *text(const QString &content, AppTheme::TextStyle style, const QColor &co
 
 QColor typeColour(qint64 tradeType)
 {
-    if (tradeType == 1)
+    if (tradeType == TradeType::Buy)
         return AppTheme::rise();
-    if (tradeType == 2)
+    if (tradeType == TradeType::Sell)
         return AppTheme::accent();
     return AppTheme::secondaryText();
 }
@@ -235,13 +236,13 @@ QList<QJsonObject> AdjustmentFundView::filtered() const
 QString AdjustmentFundView::typeLabel(qint64 tradeType)
 {
     switch (tradeType) {
-    case 1:
+    case TradeType::Buy:
         return QStringLiteral("加仓");
-    case 2:
+    case TradeType::Sell:
         return QStringLiteral("减仓");
-    case 5:
+    case TradeType::CashDividend:
         return QStringLiteral("现金分红");
-    case 6:
+    case TradeType::DividendReinvestment:
         return QStringLiteral("红利再投");
     default:
         return QStringLiteral("其他");

@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "app_simple/services/api_service.h"
+#include "domain/entities/trade_type.h"
 #include "shared/widgets/floating_note.h"
 #include "core/utils/date_utils.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
@@ -32,7 +33,7 @@ constexpr std::chrono::seconds kNoticeTime{4};
 
 bool isBuy(const PositionAdjustment &row)
 {
-    return row.tradeType == 1;
+    return row.tradeType == TradeType::Buy;
 }
 
 QWidget *directionBadge(const PositionAdjustment &row)

@@ -7,6 +7,7 @@
 #include "core/errors/error_handler.h"
 #include "core/utils/clock.h"
 #include "core/utils/day_key.h"
+#include "domain/entities/trade_type.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/review/review_diary_dialog.h"
 #include "features/dashboard/presentation/widgets/positions_wait.h"
@@ -202,7 +203,7 @@ QCoro::Task<> DashboardActionBar::fundTrade(DashboardAccountFacts facts, int tra
 {
     QPointer guard(this);
     FundTradeOptions options{.account = facts.account};
-    if (tradeType == 2) {
+    if (tradeType == TradeType::Sell) {
         const std::optional<QList<StockPosition>> positions = co_await positionsOf(*facts.accountId);
         if (!guard)
             co_return;
