@@ -271,15 +271,12 @@ void HoldingsRecognizeDialog::onDropped(const QStringList &paths)
 // every recognition of it.
 void HoldingsRecognizeDialog::choose(const QString &path)
 {
-    std::optional<QString> refusal = unsupportedType(path);
-    if (!refusal)
-        refusal = ImageSizeGuard::check(path);
-    const std::optional<QByteArray> bytes = refusal ? std::nullopt : ImageSizeGuard::read(path);
-    if (!refusal && !bytes)
-        refusal = QStringLiteral("无法读取图片，请重新选择");
-    if (refusal) {
+    const std::optional<QString> wrongType = unsupportedType(path);
+    const std::expected<QByteArray, QString> bytes
+        = wrongType ? std::unexpected(*wrongType) : ImageSizeGuard::readChecked(path);
+    if (!bytes) {
         m_imagePath.reset();
-        setError(*refusal);
+        setError(bytes.error());
         return;
     }
     m_imagePath = path;

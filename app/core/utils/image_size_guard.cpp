@@ -23,3 +23,13 @@ std::optional<QByteArray> ImageSizeGuard::read(const QString &path)
 {
     return PlatformPaths::readRegularFile(path, maxBytes);
 }
+
+std::expected<QByteArray, QString> ImageSizeGuard::readChecked(const QString &path)
+{
+    if (const std::optional<QString> refusal = check(path))
+        return std::unexpected(*refusal);
+    const std::optional<QByteArray> bytes = read(path);
+    if (!bytes)
+        return std::unexpected(QStringLiteral("无法读取图片，请重新选择"));
+    return *bytes;
+}

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <expected>
 #include <optional>
 
 // Refuses a picked picture that is too large to send for recognition, or that is no regular file (a
@@ -19,4 +20,7 @@ public:
     static std::optional<QString> check(const QString &path);
     // The bytes of a regular file of at most maxBytes; none for anything else.
     static std::optional<QByteArray> read(const QString &path);
+    // Both in turn, as a picture chosen for recognition is taken: its bytes, or the message to show
+    // (check's, else "无法读取图片，请重新选择" when it cannot be read).
+    static std::expected<QByteArray, QString> readChecked(const QString &path);
 };

@@ -1,16 +1,15 @@
 #include "shared/rich_text/diary_image_picker.h"
 
 #include "core/network/diary_image_server.h"
-#include "shared/widgets/floating_note.h"
 #include "core/platform/platform_paths.h"
 #include "core/utils/clock.h"
 #include "shared/rich_text/clipboard_image.h"
 #include "shared/rich_text/diary_image_compressor.h"
 #include "shared/rich_text/diary_image_urls.h"
 #include "shared/rich_text/rich_text_controller.h"
-#include "shared/widgets/open_until_finished.h"
+#include "shared/widgets/file_picker.h"
+#include "shared/widgets/floating_note.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 
 #include <chrono>
@@ -20,21 +19,11 @@ namespace {
 constexpr std::chrono::seconds kNoticeTime{2};
 
 // The picked file's path; none when the user cancels.
-QCoro::Task<std::optional<QString>> pickFile(QPointer<QWidget> context)
+QCoro::Task<std::optional<QString>> pickDiaryImageFile(QPointer<QWidget> context)
 {
-    auto *dialog = new QFileDialog(context ? context->window() : nullptr, QStringLiteral("选择图片"));
-    dialog->setObjectName(QStringLiteral("diaryImageFileDialog"));
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(QStringLiteral("图片 (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"));
-    QPointer guard(dialog);
-    const std::optional<int> result = co_await openUntilFinished(dialog);
-    if (!guard)
-        co_return std::nullopt;
-    const QStringList files = guard->selectedFiles();
-    guard->deleteLater();
-    if (result != QDialog::Accepted || files.isEmpty())
-        co_return std::nullopt;
-    co_return files.constFirst();
+    return FilePicker::pickFile(context ? context->window() : nullptr, QStringLiteral("选择图片"),
+                                QStringLiteral("图片 (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"),
+                                QStringLiteral("diaryImageFileDialog"));
 }
 
 // Uploads and inserts; the upload's failure text, empty when it went through. A picture that has
@@ -58,7 +47,7 @@ QCoro::Task<QString> uploadAndInsert(DiaryImageServer server, QPointer<QWidget> 
 QCoro::Task<> DiaryImagePicker::pickAndInsertDiaryImage(DiaryImageServer server, QPointer<QWidget> context,
                                                         QPointer<RichTextController> controller)
 {
-    const std::optional<QString> path = co_await pickFile(context);
+    const std::optional<QString> path = co_await pickDiaryImageFile(context);
     if (path)
         co_await insertPickedFile(server, context, controller, *path);
 }

@@ -6,11 +6,10 @@
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
 #include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/divider.h"
-#include "shared/widgets/open_until_finished.h"
+#include "shared/widgets/file_picker.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -188,14 +187,11 @@ void FundImageRecognizeSubDialog::choose(const QString &path)
 {
     if (path.isEmpty() || m_recognizing)
         return;
-    std::optional<QString> refusal = ImageSizeGuard::check(path);
-    const std::optional<QByteArray> bytes = refusal ? std::nullopt : ImageSizeGuard::read(path);
-    if (!refusal && !bytes)
-        refusal = QStringLiteral("无法读取图片，请重新选择");
-    if (refusal) {
+    const std::expected<QByteArray, QString> bytes = ImageSizeGuard::readChecked(path);
+    if (!bytes) {
         m_image.clear();
         m_imageBytes.clear();
-        setError(*refusal);
+        setError(bytes.error());
         return;
     }
     m_image = path;
@@ -210,20 +206,15 @@ void FundImageRecognizeSubDialog::choose(const QString &path)
 
 QCoro::Task<> FundImageRecognizeSubDialog::pickImage()
 {
-    auto *picker = new QFileDialog(this, QStringLiteral("选择基金持仓截图"));
-    picker->setObjectName(QStringLiteral("recognizeFileDialog"));
-    picker->setFileMode(QFileDialog::ExistingFile);
-    picker->setNameFilter(QStringLiteral("图片 (*.png *.jpg *.jpeg *.webp *.PNG *.JPG *.JPEG *.WEBP)"));
-    QPointer guard(picker);
     QPointer self(this);
-    const std::optional<int> result = co_await openUntilFinished(picker);
-    if (!guard || !self)
+    QCoro::Task<std::optional<QString>> picking
+        = FilePicker::pickFile(this, QStringLiteral("选择基金持仓截图"),
+                               QStringLiteral("图片 (*.png *.jpg *.jpeg *.webp *.PNG *.JPG *.JPEG *.WEBP)"),
+                               QStringLiteral("recognizeFileDialog"));
+    const std::optional<QString> path = co_await std::move(picking);
+    if (!self || !path)
         co_return;
-    const QStringList files = guard->selectedFiles();
-    guard->deleteLater();
-    if (result != QDialog::Accepted || files.isEmpty())
-        co_return;
-    choose(files.constFirst());
+    choose(*path);
 }
 
 QCoro::Task<> FundImageRecognizeSubDialog::run()
