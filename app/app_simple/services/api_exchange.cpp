@@ -4,7 +4,7 @@
 #include "core/errors/error_handler.h"
 #include "core/network/connect_tunnel.h"
 #include "core/network/http_transport.h"
-#include "core/network/network_utils.h"
+#include "core/network/network_managers.h"
 #include "core/network/query_text.h"
 #include "core/utils/diagnostics.h"
 
@@ -114,12 +114,6 @@ TransportRequest transportRequest(const ApiServer &server, const ApiRequest &req
 
 } // namespace
 
-QNetworkAccessManager &ApiExchange::sharedManager()
-{
-    static QNetworkAccessManager *manager = NetworkUtils::createIpv4FirstHttpClient();
-    return *manager;
-}
-
 QCoro::Task<ApiResult<ApiReply>> ApiExchange::send(ApiServer server, ApiRequest request,
                                                    std::optional<QString> token)
 {
@@ -128,7 +122,7 @@ QCoro::Task<ApiResult<ApiReply>> ApiExchange::send(ApiServer server, ApiRequest 
     TransportRequest outgoing = transportRequest(server, request, token);
     const QUrl url = outgoing.url;
     const bool oneShot = request.client == ApiRequest::Client::OneShot;
-    QNetworkAccessManager *manager = oneShot ? new QNetworkAccessManager : &sharedManager();
+    QNetworkAccessManager *manager = oneShot ? new QNetworkAccessManager : &NetworkManagers::journal();
     // A one-shot client lives until its request has really ended, also after the caller gave up.
     const auto release = [manager, oneShot] {
         if (oneShot)

@@ -10,7 +10,6 @@
 
 #include <optional>
 
-class QNetworkAccessManager;
 
 // Puts an ApiRequest on the wire: the URL below the base URL, the bearer token when one is
 // stored, the JSON content type (not on multipart uploads), the client, the wait limit and the
@@ -22,6 +21,4 @@ public:
     static QCoro::Task<ApiResult<ApiReply>> send(ApiServer server, ApiRequest request,
                                                  std::optional<QString> token);
 
-    // The one client of all ApiService instances, made on first use, on the IPv4-first connector.
-    static QNetworkAccessManager &sharedManager();
 };

@@ -1,5 +1,6 @@
 #include "features/settings/mcp_client_install.h"
 
+#include "core/network/network_managers.h"
 #include "core/platform/archive_verifier.h"
 #include "core/platform/platform_paths.h"
 #include "core/platform/staging_folder.h"
@@ -126,8 +127,7 @@ QCoro::Task<std::expected<void, QString>> McpClientInstall::run()
     if (!staging)
         co_return std::unexpected(staging.error());
 
-    QNetworkAccessManager network;
-    FileDownload download(network, staging->filePath(kStagedArchive), limits.download);
+    FileDownload download(NetworkManagers::downloads(), staging->filePath(kStagedArchive), limits.download);
     m_download = &download;
     connect(&download, &FileDownload::progress, this, &McpClientInstall::progress);
     const QPointer<McpClientInstall> guard(this);

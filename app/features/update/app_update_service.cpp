@@ -1,5 +1,6 @@
 #include "features/update/app_update_service.h"
 
+#include "core/network/network_managers.h"
 #include "core/network/reply_owner.h"
 #include "core/platform/archive_verifier.h"
 #include "core/platform/platform_paths.h"
@@ -115,7 +116,6 @@ AppUpdateService &AppUpdateService::instance()
 
 AppUpdateService::AppUpdateService()
     : m_environment(defaultEnvironment())
-    , m_network(std::make_unique<QNetworkAccessManager>())
 {
 }
 
@@ -214,7 +214,7 @@ void AppUpdateService::removeArchive()
 
 QCoro::Task<AppUpdateService::HeadInfo> AppUpdateService::headOf(QUrl url)
 {
-    ReplyOwner reply(DownloadPolicy::watch(m_network->head(DownloadPolicy::requestFor(url)),
+    ReplyOwner reply(DownloadPolicy::watch(NetworkManagers::downloads().head(DownloadPolicy::requestFor(url)),
                                            m_environment.connectLimit, m_environment.receiveLimit));
     m_head = reply.get();
     co_await qCoro(reply.get(), &QNetworkReply::finished);
@@ -294,7 +294,7 @@ QCoro::Task<FileDownload::Result> AppUpdateService::transfer(FileDownload::Reque
 {
     const FileDownload::Limits limits{m_environment.connectLimit, m_environment.receiveLimit,
                                       m_environment.maxDownloadBytes};
-    FileDownload download(*m_network, archivePath(), limits);
+    FileDownload download(NetworkManagers::downloads(), archivePath(), limits);
     m_download = &download;
     connect(&download, &FileDownload::progress, this, [this](qint64 received, qint64 total) {
         if (total > 0)

@@ -11,10 +11,7 @@
 
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <optional>
-
-class QNetworkAccessManager;
 
 // The application side of self-update: downloads the new version's archive in the background (resuming
 // an interrupted download), reports status and progress to the dialog and the overlay, marks the update
@@ -120,7 +117,6 @@ private:
     static bool writeMarker();
 
     Environment m_environment;
-    std::unique_ptr<QNetworkAccessManager> m_network;
     QPointer<QNetworkReply> m_head;
     QPointer<FileDownload> m_download;
     bool m_downloading = false;
