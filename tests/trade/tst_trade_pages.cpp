@@ -139,6 +139,23 @@ private slots:
         QVERIFY(!load.query.hasQueryItem(QStringLiteral("stockCode")));
     }
 
+    // Picked dates and a typed code load nothing by themselves: "筛选" loads with them.
+    void filterLoadsWithThePickedDatesAndTheTypedCode()
+    {
+        openRecords();
+        filters()->setStartDate(QDate(2025, 1, 2));
+        filters()->stockCodeEdit()->setText(QStringLiteral(" SH600519 "));
+        QTest::qWait(50);
+        QCOMPARE(rig.requests("GET", kRecordsListPath).size(), 1);
+        RecordsPageRig::click(records->findChild<QPushButton *>(QStringLiteral("filterButton")));
+        QTRY_COMPARE(rig.requests("GET", kRecordsListPath).size(), 2);
+        const RecordedRequest load = rig.requests("GET", kRecordsListPath).last();
+        QCOMPARE(load.queryValue(QStringLiteral("startDate")), QStringLiteral("2025-01-02"));
+        QCOMPARE(load.queryValue(QStringLiteral("endDate")), QStringLiteral("2025-06-18"));
+        QCOMPARE(load.queryValue(QStringLiteral("stockCode")), QStringLiteral("SH600519"));
+        QCOMPARE(load.queryValue(QStringLiteral("page")), QStringLiteral("1"));
+    }
+
     void aFullPageOffersTheNextAndAFilterChangeGoesBackToPageOne()
     {
         rig.server().setHandler("GET", RecordsPageRig::api(kRecordsListPath), [](const RecordedRequest &request) {
