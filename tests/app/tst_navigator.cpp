@@ -47,6 +47,20 @@ private slots:
         QCOMPARE(navigator.currentRouteName(), QStringLiteral("/y"));
     }
 
+    void theRouteBelowAPageIsThatOfThePagePushedBeforeIt()
+    {
+        Navigator navigator;
+        navigator.pushNamed(QStringLiteral("/list"));
+        navigator.pushNamed(QStringLiteral("/form"));
+        QWidget *form = navigator.currentWidget();
+        QWidget *list = navigator.widget(navigator.indexOf(form) - 1);
+
+        QCOMPARE(navigator.routeNameBelow(form), QStringLiteral("/list"));
+        QCOMPARE(navigator.routeNameBelow(list), QString());
+        QWidget stranger;
+        QCOMPARE(navigator.routeNameBelow(&stranger), QString());
+    }
+
     // Two pages with pending pushes removed in one turn: each push completes once, with no result.
     void pagesRemovedTogetherEachCompleteTheirOwnPush()
     {

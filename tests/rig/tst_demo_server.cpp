@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QWebSocket>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -59,6 +60,7 @@ private slots:
     void journalRoutes_refuseRequestsWithoutAValidToken();
     void accounts_coverAShareMarginHongKongAndFundTypes();
     void statistics_addUpToTheTotalAsset();
+    void positions_showTheirValueLessTheirCostAsTheirProfit();
     void kline_givesDailyRowsOldestFirstForEveryHeldCode();
     void profitCalendar_reachesAYearBackForEveryAccount();
     void everyOperation_answersASignedInUser_data();
@@ -358,6 +360,28 @@ void TestDemoServer::statistics_addUpToTheTotalAsset()
              figures.value("cashBalance").toDouble() + figures.value("totalMarketValue").toDouble());
     const auto unknown = send("POST", "/api-trade/dashboard/accountStatistics?accountId=999", {}, token);
     QVERIFY(unknown.envelope.value("code").toInt() != 200);
+}
+
+// What a holding shows as its profit is its value less its cost, from the start: the ledger works every
+// write's figures out so, and a data set that said otherwise would move the other holdings' profit by a
+// few cents at the first write in their account.
+void TestDemoServer::positions_showTheirValueLessTheirCostAsTheirProfit()
+{
+    for (const QJsonValue &account : data("GET", "/account/list").toArray()) {
+        const qint64 id = account.toObject().value("id").toInteger();
+        // A fund account holds thousandths of a share.
+        const double unit = account.toObject().value("accountType").toInt() == 6 ? 1000 : 1;
+        const QString path = QStringLiteral("/dashboard/positions?accountId=%1").arg(id);
+        for (const QJsonValue &item : data("POST", path).toArray()) {
+            const QJsonObject position = item.toObject();
+            const double quantity = position.value("holdQuantity").toDouble() / unit;
+            const double value = position.value("currentPrice").toDouble() * quantity;
+            const double cost = position.value("averageCost").toDouble() * quantity;
+            QVERIFY2(std::abs(position.value("floatingProfitLoss").toDouble() - std::llround(value - cost)) <= 1,
+                     qPrintable(position.value("stockCode").toString()));
+            QCOMPARE(position.value("currentMarketValue").toDouble(), static_cast<double>(std::llround(value)));
+        }
+    }
 }
 
 void TestDemoServer::kline_givesDailyRowsOldestFirstForEveryHeldCode()

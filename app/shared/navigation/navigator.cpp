@@ -124,6 +124,14 @@ QString Navigator::currentRouteName() const
     return page ? page->property(kRouteName).toString() : QString();
 }
 
+QString Navigator::routeNameBelow(const QWidget *page) const
+{
+    const int index = indexOf(page);
+    if (index < 1)
+        return {};
+    return widget(index - 1)->property(kRouteName).toString();
+}
+
 QWidget *Navigator::pageOf(const QWidget *widget) const
 {
     for (QWidget *current = const_cast<QWidget *>(widget); current; current = current->parentWidget()) {

@@ -46,6 +46,8 @@ public:
     bool canPop() const { return count() > 1; }
 
     QString currentRouteName() const;
+    // The route of the page directly beneath `page` on the stack; empty when there is none.
+    QString routeNameBelow(const QWidget *page) const;
     // The page of this navigator that holds `widget`, or null.
     QWidget *pageOf(const QWidget *widget) const;
 

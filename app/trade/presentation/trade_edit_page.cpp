@@ -408,13 +408,21 @@ void TradeEditPage::resetForNextTrade()
     showPreview();
 }
 
-// "取消" and "返回列表" lead to a fresh trade record page; "取消" leaves this form for it, "返回列表"
-// keeps it beneath.
+// "取消" and "返回列表" lead to the trade record page. Opened from that page, the form goes back to it
+// (the page reloads itself after a save): a second list on the stack would answer every later export
+// and message again, and a saved form left beneath it could send its trade a second time. Opened any
+// other way, "取消" leaves this form for a fresh list and "返回列表" keeps it beneath one.
 void TradeEditPage::backToList(bool keepForm)
 {
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         return;
+    QWidget *page = navigator->pageOf(this);
+    if (page && page == navigator->currentWidget()
+        && navigator->routeNameBelow(page) == QLatin1String("/trade/record")) {
+        navigator->pop();
+        return;
+    }
     if (keepForm)
         navigator->pushNamed(QStringLiteral("/trade/record"));
     else

@@ -93,6 +93,7 @@ TradeRecordPage::TradeRecordPage(AccountBloc *accountBloc, TradeBloc *tradeBloc,
     connect(m_filters, &TradeRecordFilters::tradeTypeChosen, this, &TradeRecordPage::chooseTradeType);
     connect(m_filters, &TradeRecordFilters::startDateRequested, this, [this] { pickStartDate(); });
     connect(m_filters, &TradeRecordFilters::endDateRequested, this, [this] { pickEndDate(); });
+    connect(m_filters, &TradeRecordFilters::filterRequested, this, &TradeRecordPage::loadTradeRecords);
 
     auto *content = new QWidget;
     auto *contentLayout = new QVBoxLayout(content);
