@@ -14,6 +14,7 @@
 #include "shared/widgets/page_app_bar.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/spinner.h"
+#include "shared/widgets/state_view.h"
 #include "shared/widgets/table/fluent_table.h"
 #include "shared/widgets/text_label.h"
 #include "trade/bloc/trade_bloc.h"
@@ -42,16 +43,6 @@ qint64 nextEcho()
 {
     static qint64 last = 0;
     return ++last;
-}
-
-QWidget *centred(QWidget *content)
-{
-    auto *view = new QWidget;
-    auto *layout = new QVBoxLayout(view);
-    layout->addStretch(1);
-    layout->addWidget(content, 0, Qt::AlignHCenter);
-    layout->addStretch(1);
-    return view;
 }
 
 QLabel *plainMessage(const QString &text)
@@ -141,7 +132,7 @@ QWidget *TradeRecordPage::buildTableArea()
     tableLayout->addWidget(m_table, 1);
     tableLayout->addWidget(m_pager);
 
-    m_loadingView = centred(new Spinner);
+    m_loadingView = StateView::loading();
     m_area = new QStackedWidget;
     m_area->addWidget(m_loadingView);
     m_area->addWidget(m_tableView);

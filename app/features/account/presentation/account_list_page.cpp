@@ -13,6 +13,7 @@
 #include "shared/widgets/page_app_bar.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/spinner.h"
+#include "shared/widgets/state_view.h"
 #include "shared/widgets/table/fluent_table.h"
 #include "shared/widgets/text_label.h"
 
@@ -26,16 +27,6 @@
 namespace {
 
 constexpr int kRowHeight = 60;
-
-QWidget *centred(QWidget *content)
-{
-    auto *view = new QWidget;
-    auto *layout = new QVBoxLayout(view);
-    layout->addStretch(1);
-    layout->addWidget(content, 0, Qt::AlignHCenter);
-    layout->addStretch(1);
-    return view;
-}
 
 QLabel *emptyText()
 {
@@ -70,7 +61,7 @@ AccountListPage::AccountListPage(AccountBloc *bloc, QWidget *parent)
     add->setObjectName(QStringLiteral("addAccountButton"));
     bar->addAction(add);
 
-    m_loadingView = centred(new Spinner);
+    m_loadingView = StateView::loading();
     m_listView = buildListView();
     m_body->addWidget(m_loadingView);
     m_body->addWidget(m_listView);

@@ -29,6 +29,7 @@
 #include "shared/widgets/divider.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/spinner.h"
+#include "shared/widgets/state_view.h"
 #include "shared/widgets/text_label.h"
 
 #include <QApplication>
@@ -52,16 +53,6 @@ constexpr int kListWidth = 360;
 constexpr std::chrono::seconds kPinNoticeTime{2};
 const QString kEditorPlaceholder = QStringLiteral("开始写笔记…");
 
-QWidget *centred(QWidget *content)
-{
-    auto *holder = new QWidget;
-    auto *layout = new QVBoxLayout(holder);
-    layout->addStretch();
-    layout->addWidget(content, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    return holder;
-}
-
 } // namespace
 
 EnlightenmentDiaryPage::EnlightenmentDiaryPage(std::optional<qint64> accountId, QWidget *parent)
@@ -77,7 +68,7 @@ EnlightenmentDiaryPage::EnlightenmentDiaryPage(std::optional<qint64> accountId, 
     setStyleSheet(QStringLiteral("#EnlightenmentDiaryPage { background: %1; }").arg(AppTheme::surface().name()));
 
     m_content = new QStackedWidget;
-    m_spinnerView = centred(new Spinner);
+    m_spinnerView = StateView::loading();
     m_errorView = buildErrorView();
     m_readyView = buildReadyView();
     m_content->addWidget(m_spinnerView);

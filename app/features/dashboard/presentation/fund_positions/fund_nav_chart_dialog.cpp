@@ -5,6 +5,7 @@
 #include "features/dashboard/presentation/fund_positions/fund_nav_line_chart.h"
 #include "shared/widgets/page_icons.h"
 #include "shared/widgets/spinner.h"
+#include "shared/widgets/state_view.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
@@ -18,16 +19,6 @@ namespace {
 
 constexpr int kPadding = 16;
 constexpr int kCloseIconSize = 18;
-
-QWidget *centred(QWidget *content)
-{
-    auto *box = new QWidget;
-    auto *layout = new QVBoxLayout(box);
-    layout->addStretch();
-    layout->addWidget(content, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    return box;
-}
 
 } // namespace
 
@@ -71,7 +62,7 @@ QWidget *FundNavChartDialog::buildPanel()
                                           AppTheme::fundTab(AppTheme::FundTab::Muted)));
     auto *area = new QWidget;
     m_area = new QStackedLayout(area);
-    m_area->addWidget(centred(new Spinner));
+    m_area->addWidget(StateView::loading());
     m_notice = TextLabel::coloured(QString(), AppTheme::TextStyle::Body, AppTheme::secondaryText());
     m_notice->setObjectName(QStringLiteral("navNotice"));
     m_notice->setAlignment(Qt::AlignCenter);

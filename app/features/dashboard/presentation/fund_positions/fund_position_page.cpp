@@ -25,7 +25,7 @@
 #include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/push_page_or_dialog.h"
-#include "shared/widgets/spinner.h"
+#include "shared/widgets/state_view.h"
 #include "shared/widgets/table/fluent_table.h"
 #include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/fluent_table_view.h"
@@ -58,16 +58,6 @@ constexpr std::chrono::seconds kErrorNoteTime{3};
 constexpr int kBuy = TradeType::Buy;
 constexpr int kSell = TradeType::Sell;
 
-QWidget *centredIn(QWidget *content)
-{
-    auto *panel = new QWidget;
-    auto *layout = new QVBoxLayout(panel);
-    layout->addStretch();
-    layout->addWidget(content, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    return panel;
-}
-
 // The first line of a cell sits over a second one in the name column: which of the two the pointer is on.
 const FundPositionCell *cellAt(FluentTableView *view, int item, int column)
 {
@@ -96,7 +86,7 @@ FundPositionPage::FundPositionPage(qint64 accountId, QString accountName, ApiSer
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(m_views);
-    m_views->addWidget(centredIn(new Spinner));
+    m_views->addWidget(StateView::loading());
     m_error->setObjectName(QStringLiteral("positionsError"));
     m_error->setAlignment(Qt::AlignCenter);
     m_error->setWordWrap(true);

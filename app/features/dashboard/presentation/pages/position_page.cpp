@@ -25,6 +25,7 @@
 #include "shared/widgets/open_until_finished.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/spinner.h"
+#include "shared/widgets/state_view.h"
 #include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/fluent_table_view.h"
 #include "shared/widgets/table/table_cell_gestures.h"
@@ -79,16 +80,6 @@ QWidget *positionDetailArea(QWidget *content)
     layout->setContentsMargins(40, 8, 0, 16);
     layout->addWidget(content, 0, Qt::AlignLeft);
     return area;
-}
-
-QWidget *centred(QWidget *content)
-{
-    auto *panel = new QWidget;
-    auto *layout = new QVBoxLayout(panel);
-    layout->addStretch();
-    layout->addWidget(content, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    return panel;
 }
 
 template<typename... States>
@@ -403,7 +394,7 @@ void PositionPage::setPlaceholder(Placeholder placeholder, const QString &messag
         m_table->setEmptyWidget(emptyPanel());
         return;
     case Placeholder::Spinner:
-        m_table->setEmptyWidget(spinnerPanel());
+        m_table->setEmptyWidget(StateView::loading());
         return;
     case Placeholder::Error:
         m_table->setEmptyWidget(errorPanel(message));
@@ -422,7 +413,7 @@ QWidget *PositionPage::emptyPanel() const
     QLabel *text = TextLabel::coloured(QStringLiteral("当前账户暂无持仓"), AppTheme::TextStyle::Body,
                                        AppTheme::secondaryText());
     layout->addWidget(text, 0, Qt::AlignHCenter);
-    return centred(content);
+    return StateView::centred(content);
 }
 
 QWidget *PositionPage::errorPanel(const QString &message)
@@ -437,12 +428,7 @@ QWidget *PositionPage::errorPanel(const QString &message)
     layout->addSpacing(12);
     layout->addWidget(new PlatformButton(QStringLiteral("重试"), [this] { loadPositions(); }), 0,
                       Qt::AlignHCenter);
-    return centred(content);
-}
-
-QWidget *PositionPage::spinnerPanel() const
-{
-    return centred(new Spinner);
+    return StateView::centred(content);
 }
 
 QString PositionPage::toolTipAt(QPoint viewportPosition) const

@@ -92,7 +92,6 @@ private:
     void setPlaceholder(Placeholder placeholder, const QString &message = {});
     QWidget *emptyPanel() const;
     QWidget *errorPanel(const QString &message);
-    QWidget *spinnerPanel() const;
     QString toolTipAt(QPoint viewportPosition) const;
 
     // Trades under the rows.

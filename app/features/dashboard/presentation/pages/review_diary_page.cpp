@@ -8,6 +8,7 @@
 #include "features/dashboard/presentation/widgets/dashboard_bloc_link.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/spinner.h"
+#include "shared/widgets/state_view.h"
 #include "shared/widgets/text_label.h"
 
 #include <QLabel>
@@ -17,16 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QWidget *centredView(QWidget *content)
-{
-    auto *holder = new QWidget;
-    auto *layout = new QVBoxLayout(holder);
-    layout->addStretch();
-    layout->addWidget(content, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    return holder;
-}
 
 template<typename S>
 const S *ownState(const DashboardState &state, qint64 accountId)
@@ -58,7 +49,7 @@ ReviewDiaryPage::ReviewDiaryPage(qint64 accountId, ApiService api, QWidget *pare
 
     auto *spinner = new Spinner;
     spinner->setObjectName(QStringLiteral("reviewSpinner"));
-    m_views->addWidget(centredView(spinner));
+    m_views->addWidget(StateView::centred(spinner));
     m_views->addWidget(buildErrorView());
     m_views->addWidget(buildEmptyView());
     m_views->addWidget(scroll);
