@@ -36,7 +36,7 @@ QCoro::Task<QString> uploadAndInsert(DiaryImageServer server, QPointer<QWidget> 
     if (!uploaded.address)
         co_return uploaded.failure;
     if (DiaryImagePicker::insertImageEmbed(controller, *uploaded.address))
-        DiaryImagePicker::showToast(context, QStringLiteral("图片已插入"));
+        FloatingNote::showAlone(context, QStringLiteral("图片已插入"), kNoticeTime);
     else
         DiaryImageUrls::deleteDiaryImages(server, {*uploaded.address});
     co_return QString();
@@ -56,21 +56,21 @@ QCoro::Task<> DiaryImagePicker::insertPickedFile(DiaryImageServer server, QPoint
                                                  QPointer<RichTextController> controller, QString path)
 {
     if (QFileInfo(path).size() > maxBytes) {
-        showToast(context, QStringLiteral("单张图片不能超过10MB"));
+        FloatingNote::showAlone(context, QStringLiteral("单张图片不能超过10MB"), kNoticeTime);
         co_return;
     }
     // Only a regular file is read, and no further than the limit: a pipe or a device named like a
     // picture reports no size and would block or never end.
     const std::optional<QByteArray> bytes = PlatformPaths::readRegularFile(path, maxBytes);
     if (!bytes) {
-        showToast(context, QStringLiteral("读取图片失败"));
+        FloatingNote::showAlone(context, QStringLiteral("读取图片失败"), kNoticeTime);
         co_return;
     }
-    showToast(context, QStringLiteral("图片上传中…"));
+    FloatingNote::showAlone(context, QStringLiteral("图片上传中…"), kNoticeTime);
     const QString failure
         = co_await uploadAndInsert(server, context, controller, *bytes, QFileInfo(path).fileName());
     if (!failure.isEmpty())
-        showToast(context, QStringLiteral("图片上传失败: ") + failure);
+        FloatingNote::showAlone(context, QStringLiteral("图片上传失败: ") + failure, kNoticeTime);
 }
 
 QCoro::Task<bool> DiaryImagePicker::pasteImageFromClipboard(DiaryImageServer server,
@@ -83,14 +83,14 @@ QCoro::Task<bool> DiaryImagePicker::pasteImageFromClipboard(DiaryImageServer ser
     if (!picture)
         co_return false;
     if (picture->bytes.size() > maxBytes) {
-        showToast(context, QStringLiteral("剪贴板图片过大（超过10MB）"));
+        FloatingNote::showAlone(context, QStringLiteral("剪贴板图片过大（超过10MB）"), kNoticeTime);
         co_return true;
     }
-    showToast(context, QStringLiteral("图片上传中…"));
+    FloatingNote::showAlone(context, QStringLiteral("图片上传中…"), kNoticeTime);
     const QString failure = co_await uploadAndInsert(server, context, controller, picture->bytes,
                                                      clipboardFileName(Clock::nowMsecs()));
     if (!failure.isEmpty())
-        showToast(context, QStringLiteral("粘贴图片失败: ") + failure);
+        FloatingNote::showAlone(context, QStringLiteral("粘贴图片失败: ") + failure, kNoticeTime);
     co_return true;
 }
 
@@ -111,17 +111,4 @@ bool DiaryImagePicker::insertImageEmbed(RichTextController *controller, const QS
 QString DiaryImagePicker::clipboardFileName(qint64 epochMsecs)
 {
     return QStringLiteral("clipboard_%1.png").arg(epochMsecs);
-}
-
-// The newest notice takes the place of the one before, as a notice bar does.
-void DiaryImagePicker::showToast(QWidget *context, const QString &message)
-{
-    if (!context)
-        return;
-    const auto shownNotices = context->window()->findChildren<FloatingNote *>(Qt::FindDirectChildrenOnly);
-    for (FloatingNote *shown : shownNotices) {
-        shown->hide();
-        shown->deleteLater();
-    }
-    FloatingNote::show(context, message, kNoticeTime);
 }

@@ -37,7 +37,4 @@ public:
 
     // "clipboard_" followed by the epoch milliseconds and ".png".
     static QString clipboardFileName(qint64 epochMsecs);
-
-    // A notice at the bottom of the context's window for 2 seconds; nothing without a context.
-    static void showToast(QWidget *context, const QString &message);
 };

@@ -23,6 +23,18 @@ FloatingNote *FloatingNote::show(QWidget *host, const QString &text, std::chrono
     return note;
 }
 
+FloatingNote *FloatingNote::showAlone(QWidget *host, const QString &text, std::chrono::milliseconds duration)
+{
+    if (!host)
+        return nullptr;
+    const auto shown = host->window()->findChildren<FloatingNote *>(Qt::FindDirectChildrenOnly);
+    for (FloatingNote *note : shown) {
+        note->hide();
+        note->deleteLater();
+    }
+    return show(host, text, duration);
+}
+
 FloatingNote::FloatingNote(QWidget *window, const QString &text, Tone tone) : QLabel(text, window)
 {
     setObjectName(QStringLiteral("floatingNote"));

@@ -17,6 +17,10 @@ public:
     static FloatingNote *show(QWidget *host, const QString &text,
                               std::chrono::milliseconds duration = std::chrono::seconds(2),
                               Tone tone = Tone::Plain);
+    // The same in place of every note the window shows now: notes of one flow that follow each other
+    // quickly ("上传中…", then the result) never pile up.
+    static FloatingNote *showAlone(QWidget *host, const QString &text,
+                                   std::chrono::milliseconds duration = std::chrono::seconds(2));
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
