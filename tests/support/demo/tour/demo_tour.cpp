@@ -16,6 +16,7 @@
 #include "features/kline/data/kline_chart_loader.h"
 #include "features/kline/presentation/stock_chart_dialog.h"
 #include "features/notebook/presentation/enlightenment_diary_page.h"
+#include "support/note_list_probe.h"
 #include "presentation/mobile/pages/mobile_fund_detail_page.h"
 #include "shared/widgets/table/fluent_table_base.h"
 #include "shared/widgets/table/fluent_table_model.h"
@@ -106,16 +107,17 @@ bool figuresShown()
     return header && header->display().loaded && !header->display().loading;
 }
 
-// The note row nearest the top of the list.
-QWidget *topNoteRow(QWidget *notebook)
+// The first note of the list the notebook shows, with the point in the list's viewport where it is.
+std::optional<std::pair<QWidget *, QPoint>> topNote(QWidget *notebook)
 {
-    QWidget *top = nullptr;
-    for (QWidget *row : notebook->findChildren<QWidget *>(QStringLiteral("noteRow"))) {
-        if (row->isVisible()
-            && (!top || row->mapTo(notebook, QPoint()).y() < top->mapTo(notebook, QPoint()).y()))
-            top = row;
-    }
-    return top;
+    NoteListView *list = NoteListProbe::shownList(notebook);
+    const QList<NoteListRow> rows = NoteListProbe::rows(notebook);
+    if (!list || rows.isEmpty())
+        return std::nullopt;
+    const std::optional<QRect> rect = NoteListProbe::rowRect(notebook, rows.first().noteId);
+    if (!rect)
+        return std::nullopt;
+    return std::pair<QWidget *, QPoint>(list->viewport(), rect->center());
 }
 
 } // namespace
@@ -218,16 +220,16 @@ bool DemoTour::showNotebook()
     if (!press([] { return shown<QAbstractButton>(QStringLiteral("notebookButton")); },
                QStringLiteral("the notebook button")))
         return false;
-    QWidget *row = nullptr;
+    std::optional<std::pair<QWidget *, QPoint>> note;
     if (!waitFor(
             [&] {
                 auto *notebook = shown<EnlightenmentDiaryPage>();
-                row = notebook ? topNoteRow(notebook) : nullptr;
-                return row != nullptr;
+                note = notebook ? topNote(notebook) : std::nullopt;
+                return note.has_value();
             },
             QStringLiteral("the notebook's notes")))
         return false;
-    click(row);
+    click(note->first, note->second);
     const bool opened = waitFor(
         [] {
             auto *title = shown<QLabel>(QStringLiteral("readerTitle"));
