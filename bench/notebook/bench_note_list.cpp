@@ -11,6 +11,7 @@
 // run in which a list painted nothing is an error.
 #include "app_simple/models/enlightenment_diary.h"
 #include "features/notebook/presentation/widgets/note_list_panel.h"
+#include "support/paint_counter.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -101,21 +102,6 @@ QStringList titlesOf(const QList<EnlightenmentDiary> &list)
     return titles;
 }
 
-// Counts the paints a widget gets.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 // A shown top-level window of the list's size holding `content`.
 struct Window
 {
@@ -153,10 +139,7 @@ struct RecentList
         Window::settle();
         view = panel->findChild<QWidget *>(QStringLiteral("noteRecentView"))
                    ->findChild<QAbstractItemView *>(QStringLiteral("noteList"));
-        if (view)
-            view->viewport()->installEventFilter(&paints);
-        else
-            panel->installEventFilter(&paints);
+        paints.watch(view ? view->viewport() : static_cast<QWidget *>(panel));
     }
 
     BenchClock::duration show(const QList<EnlightenmentDiary> &list, std::optional<qint64> selected = {})
@@ -179,7 +162,7 @@ struct PlainList
     PlainList() : view(new QListView), window(view)
     {
         view->setModel(&model);
-        view->viewport()->installEventFilter(&paints);
+        paints.watch(view->viewport());
     }
 
     BenchClock::duration show(const QStringList &titles)
@@ -195,15 +178,6 @@ struct PlainList
     Window window;
     PaintCounter paints;
 };
-
-bool paintedEveryTime(benchmark::State &state, int paints, int times)
-{
-    if (paints >= times)
-        return true;
-    const std::string message = QStringLiteral("%1 paints for %2 lists").arg(paints).arg(times).toStdString();
-    state.SkipWithError(message.c_str());
-    return false;
-}
 
 // First paint of "最近更新" with N notes against the plain list view with their titles, in turn.
 void BM_RecentFirstPaintRatio(benchmark::State &state)
@@ -223,7 +197,7 @@ void BM_RecentFirstPaintRatio(benchmark::State &state)
         turn = 1 - turn;
         ++shown;
     }
-    if (!paintedEveryTime(state, recent.paints.paints, shown) || !paintedEveryTime(state, plain.paints.paints, shown))
+    if (!recent.paints.paintedAtLeast(state, shown) || !plain.paints.paintedAtLeast(state, shown))
         return;
     state.counters["recent_to_listview"] = seconds(subject) / seconds(reference);
     state.counters["recent_ms"] = seconds(subject) * 1000 / shown;
@@ -263,7 +237,7 @@ void BM_ClickNote(benchmark::State &state)
     QObject::connect(recent.panel, &NoteListPanel::noteChosen, recent.panel,
                      [&](qint64 id) { recent.panel->setNotes(list, id); });
     const std::array rows{1, 3};
-    const int paintsBefore = recent.paints.paints;
+    const int paintsBefore = recent.paints.paints();
     int turn = 0;
     int clicks = 0;
     BenchClock::duration spent{};
@@ -276,7 +250,7 @@ void BM_ClickNote(benchmark::State &state)
         turn = 1 - turn;
         ++clicks;
     }
-    if (!paintedEveryTime(state, recent.paints.paints - paintsBefore, clicks))
+    if (!recent.paints.paintedAtLeast(state, clicks, paintsBefore))
         return;
     state.counters["click_ms"] = seconds(spent) * 1000 / clicks;
     state.counters["click_frames"] = seconds(spent) * 1000 / clicks / 16;
