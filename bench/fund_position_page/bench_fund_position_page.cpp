@@ -1,3 +1,8 @@
+// The fund positions tab (FundPositionPage) with 1,000 funds against the stock positions tab
+// (PositionPage, the yardstick here: a table already measured against a plain QTableView) with the same
+// rows, each in a 1440 x 900 window offscreen: a delivered positions state to the first paint (two
+// different lists in turn, each read anew; a run that paints nothing is an error), a re-sort by a column
+// title, and the pointer moving across twelve rows.
 #include "app/bloc_registry.h"
 #include "core/config/app_config.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"

@@ -1,3 +1,7 @@
+// The positions tab (PositionPage) with 1,000 positions in a 1440 x 900 window, offscreen: a delivered
+// positions state to the first paint (two different lists in turn, each read anew; a run that paints
+// nothing is an error), a re-sort by a column title, and the sort alone. Its baseline is the plain
+// QTableView of bench/adaptive_table, which measures the table it is built on.
 #include "app/bloc_registry.h"
 #include "core/config/app_config.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
