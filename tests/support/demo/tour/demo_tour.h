@@ -37,6 +37,7 @@ private:
     bool showKLine();
     bool showOverview();
     bool showNotebook();
+    bool browseRecentNotes();
     bool showFundDetail();
     bool selectFundAccount();
     template <typename Page, typename Cell> bool openFirstName(int column, const QString &what);

@@ -74,6 +74,22 @@ void NoteListView::mouseReleaseEvent(QMouseEvent *event)
         emit noteChosen(*row.noteId);
 }
 
+void NoteListView::doItemsLayout()
+{
+    m_laidOutWidth = viewport()->width();
+    QListView::doItemsLayout();
+}
+
+// The rows' heights follow the width (previews and tags wrap), but a list view lays its rows out again
+// only when its height changes: a scroll bar that comes or goes, or a narrower panel, changes the
+// viewport's width alone, and the rows would keep the heights of the width before.
+void NoteListView::updateGeometries()
+{
+    QListView::updateGeometries();
+    if (viewport()->width() != m_laidOutWidth)
+        doItemsLayout();
+}
+
 // The pointing hand over what takes a click, as over a button.
 void NoteListView::mouseMoveEvent(QMouseEvent *event)
 {

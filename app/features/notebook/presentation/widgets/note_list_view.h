@@ -19,6 +19,7 @@ public:
     explicit NoteListView(QWidget *parent = nullptr);
 
     void setRows(QList<NoteListRow> rows);
+    void doItemsLayout() override;
     NoteListModel *rows() const { return m_model; }
 
 signals:
@@ -31,6 +32,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void updateGeometries() override;
 
 private:
     // The row whose card is under `point` of the viewport, or an invalid index.
@@ -39,4 +41,5 @@ private:
     NoteListModel *m_model;
     NoteRowDelegate *m_delegate;
     QPersistentModelIndex m_pressed;
+    int m_laidOutWidth = -1;
 };
