@@ -85,7 +85,7 @@ void paintLines(QImage &image, const QList<QLineF> &segments)
     image.fill(Qt::white);
     QPainter canvas(&image);
     canvas.setRenderHint(QPainter::Antialiasing);
-    canvas.setPen(QPen(AppTheme::fundChart(AppTheme::FundChart::Series), 1.6));
+    canvas.setPen(QPen(AppTheme::fundChart(AppTheme::FundChart::Series), 1.6, Qt::SolidLine, Qt::RoundCap));
     canvas.drawLines(segments);
 }
 
