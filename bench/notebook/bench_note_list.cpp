@@ -27,6 +27,7 @@
 
 #include <array>
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -204,23 +205,31 @@ void BM_RecentFirstPaintRatio(benchmark::State &state)
     state.counters["listview_ms"] = seconds(reference) * 1000 / shown;
 }
 
+using NoteLists = std::array<QList<EnlightenmentDiary>, 2>;
+
+// Two panels, each given its two lists in turn, one after the other within each iteration: the time
+// each panel took.
+std::pair<BenchClock::duration, BenchClock::duration> showInTurn(benchmark::State &state, const NoteLists &first,
+                                                                 const NoteLists &second)
+{
+    RecentList firstList;
+    RecentList secondList;
+    std::pair<BenchClock::duration, BenchClock::duration> spent{};
+    int turn = 0;
+    for (auto _ : state) {
+        spent.first += firstList.show(first.at(turn));
+        spent.second += secondList.show(second.at(turn));
+        turn = 1 - turn;
+    }
+    return spent;
+}
+
 // The cost per note of a first paint at 2,000 notes over that at 100, both in one loop: a linear
 // list keeps it at 1 or below (the fixed cost of a paint spreads over more notes).
 void BM_RecentGrowth(benchmark::State &state)
 {
-    const std::array small{notes(100, 0), notes(100, 1)};
-    const std::array large{notes(2000, 0), notes(2000, 1)};
-    RecentList smallList;
-    RecentList largeList;
-    BenchClock::duration smallTime{};
-    BenchClock::duration largeTime{};
-    int turn = 0;
-    for (auto _ : state) {
-        smallTime += smallList.show(small.at(turn));
-        largeTime += largeList.show(large.at(turn));
-        turn = 1 - turn;
-    }
-    state.counters["growth_per_note"] = (seconds(largeTime) / 2000) / (seconds(smallTime) / 100);
+    const auto [small, large] = showInTurn(state, {notes(100, 0), notes(100, 1)}, {notes(2000, 0), notes(2000, 1)});
+    state.counters["growth_per_note"] = (seconds(large) / 2000) / (seconds(small) / 100);
 }
 
 // A click on a note of 2,000 (two notes in turn): the panel is given the same notes with the clicked
@@ -260,18 +269,9 @@ void BM_ClickNote(benchmark::State &state)
 // its place, in turn.
 void BM_BigNoteRatio(benchmark::State &state)
 {
-    const std::array small{notes(2000, 0), notes(2000, 1)};
-    const std::array big{withBigNote(small[0]), withBigNote(small[1])};
-    RecentList smallList;
-    RecentList bigList;
-    BenchClock::duration smallTime{};
-    BenchClock::duration bigTime{};
-    int turn = 0;
-    for (auto _ : state) {
-        smallTime += smallList.show(small.at(turn));
-        bigTime += bigList.show(big.at(turn));
-        turn = 1 - turn;
-    }
+    const NoteLists small{notes(2000, 0), notes(2000, 1)};
+    const NoteLists big{withBigNote(small[0]), withBigNote(small[1])};
+    const auto [smallTime, bigTime] = showInTurn(state, small, big);
     state.counters["big_to_small"] = seconds(bigTime) / seconds(smallTime);
     state.counters["big_note_mb"] = double(big[0].first().content.toUtf8().size()) / (1024 * 1024);
 }
