@@ -10,7 +10,6 @@
 #include "support/note_list_probe.h"
 #include "support/test_main.h"
 
-#include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -468,19 +467,17 @@ QStringList NoteFindingTest::pickerRows(StockPickerDialog *picker) const
 {
     QTest::qWait(1);
     QStringList rows;
-    for (QWidget *row : visible<QWidget>(picker, "stockPickerRow")) {
-        const auto *box = row->findChild<QCheckBox *>("stockTick");
-        rows.append(row->findChild<QLabel *>("stockSubtitle")->text() + (box->isChecked() ? "✓" : "")
-                    + (box->isEnabled() ? "" : "×"));
-    }
+    for (const NoteListRow &row : NoteListProbe::rows(picker, {NoteListProbe::Kind::StockPick}))
+        rows.append(row.caption + (row.selected ? "✓" : "") + (row.disabled ? "×" : ""));
     return rows;
 }
 
+// A click in the middle of the stock's row, as on its tick.
 void NoteFindingTest::tick(StockPickerDialog *picker, const QString &code)
 {
-    for (QWidget *row : visible<QWidget>(picker, "stockPickerRow")) {
-        if (row->findChild<QLabel *>("stockCode")->text() == code) {
-            row->findChild<QCheckBox *>("stockTick")->click();
+    for (const NoteListRow &row : NoteListProbe::rows(picker, {NoteListProbe::Kind::StockPick})) {
+        if (row.title == code) {
+            QVERIFY(NoteListProbe::clickRow(picker, std::nullopt, row.key));
             return;
         }
     }
@@ -510,6 +507,8 @@ void NoteFindingTest::pickerMergesHoldingsAndKeepsTicksAcrossSearches()
     StockPickerDialog *picker = openPicker({"300750 宁德时代"});
     QTRY_VERIFY(!picker->isLoadingHoldings());
     QCOMPARE(pickerRows(picker), (QStringList{"贵州茅台", "宁德时代（已添加）✓×"}));
+    QVERIFY(NoteListProbe::clickRow(picker, std::nullopt, "300750 宁德时代"));
+    QCOMPARE(picker->selectedKeys(), QStringList());
     auto *add = picker->findChild<QPushButton *>("addStocksButton");
     QVERIFY(!add->isEnabled());
     tick(picker, "600519");
@@ -522,12 +521,8 @@ void NoteFindingTest::pickerMergesHoldingsAndKeepsTicksAcrossSearches()
     QCOMPARE(add->text(), QStringLiteral("添加(2)"));
     picker->searchField()->setText("无此股");
     QTRY_VERIFY(!picker->isSearching());
-    QTRY_VERIFY(visible<QLabel>(picker, QString()).size() > 0);
     QCOMPARE(picker->listedKeys(), QStringList());
-    bool hintShown = false;
-    for (QLabel *label : visible<QLabel>(picker, QString()))
-        hintShown = hintShown || label->text() == QStringLiteral("无匹配结果");
-    QVERIFY(hintShown);
+    QCOMPARE(NoteListProbe::titles(picker, {NoteListProbe::Kind::Hint}), QStringList{"无匹配结果"});
     QVariant answered;
     connect(picker, &QDialog::finished, this, [&] { answered = picker->popResult(); });
     add->click();

@@ -22,22 +22,27 @@ struct NoteListRow
         Divider,
         // A centred grey line in place of rows ("暂无笔记").
         Hint,
+        // A stock of the picker: its tick, the code over the name.
+        StockPick,
     };
 
     Kind kind = Kind::Hint;
     std::optional<qint64> noteId;
-    // The note's title ("无标题" when empty), the group's name, or the hint.
+    // The note's title ("无标题" when empty), the group's name, the hint, or the picked stock's code.
     QString title;
     QString preview;
     // The day of the month, the calendar's date line, the short date or the group's code.
     QString date;
-    // "12月" under the day of a recent card; "n 篇" of a group.
+    // "12月" under the day of a recent card; "n 篇" of a group; the picked stock's name line.
     QString caption;
     QStringList stocks;
-    // A group's stock key.
+    // A group's or a picked stock's key.
     QString key;
     bool pinned = false;
+    // The open note, or a ticked stock.
     bool selected = false;
+    // A stock the note already has: shown ticked and faded, and takes no click.
+    bool disabled = false;
     // A group's state; a stock note that ends its group's notes.
     bool open = false;
     bool endsGroup = false;

@@ -20,7 +20,8 @@ NoteListView::NoteListView(QWidget *parent)
     setModel(m_model);
     setItemDelegate(m_delegate);
     setFrameShape(QFrame::NoFrame);
-    viewport()->setAutoFillBackground(false);
+    // The ground of the window behind the rows, as a scroll area's.
+    viewport()->setBackgroundRole(QPalette::Window);
     setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::NoFocus);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -64,6 +65,10 @@ void NoteListView::mouseReleaseEvent(QMouseEvent *event)
     const NoteListRow &row = m_model->row(pressed.row());
     if (row.kind == NoteListRow::Kind::StockHeader) {
         emit groupToggled(row.key);
+        return;
+    }
+    if (row.kind == NoteListRow::Kind::StockPick) {
+        emit stockPicked(row.key);
         return;
     }
     if (!row.noteId)

@@ -10,8 +10,8 @@ class NoteRowDelegate;
 
 // The scrolling list of one of the notebook's views: rows of notes, stock groups or a hint, drawn by
 // NoteRowDelegate from NoteListModel, so that a list of thousands of notes costs only the rows on
-// screen. A click released on the card it was pressed on chooses the note (or opens and closes a
-// group); on the pin of a recent card it asks to pin or unpin the note.
+// screen. A click released on the card it was pressed on chooses the note (opens and closes a group,
+// ticks a stock); on the pin of a recent card it asks to pin or unpin the note.
 class NoteListView : public QListView
 {
     Q_OBJECT
@@ -26,6 +26,7 @@ signals:
     void noteChosen(qint64 id);
     void pinToggled(qint64 id);
     void groupToggled(const QString &key);
+    void stockPicked(const QString &key);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -9,6 +9,8 @@
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QToolTip>
 
 #include <cmath>
@@ -51,6 +53,10 @@ constexpr int kStockNoteGap = 6;
 constexpr int kStockNoteLineGap = 2;
 constexpr int kGroupBottom = 4;
 constexpr int kHintPadding = 24;
+// A stock of the picker: its padding, the gap after the tick and the fading of a fixed one.
+constexpr QMargins kPickPadding(4, 6, 4, 6);
+constexpr int kPickGap = 10;
+constexpr double kFixedOpacity = 0.4;
 
 QFont boldFont(AppTheme::TextStyle style)
 {
@@ -174,6 +180,8 @@ int NoteRowDelegate::bodyHeight(const NoteListRow &row, int bodyWidth) const
         return 1;
     case Kind::Hint:
         return kHintPadding + m_bodyHeight + kHintPadding;
+    case Kind::StockPick:
+        return kPickPadding.top() + m_titleHeight + m_captionHeight + kPickPadding.bottom();
     }
     return 0;
 }
@@ -256,6 +264,9 @@ void NoteRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         break;
     case Kind::Hint:
         drawLine(painter, area, row.title, m_body, AppTheme::secondaryText(), Qt::AlignCenter);
+        break;
+    case Kind::StockPick:
+        paintStockPick(painter, area, row);
         break;
     }
     painter->restore();
@@ -394,10 +405,34 @@ void NoteRowDelegate::paintStockNote(QPainter *painter, const QRect &area, const
                  row.preview, m_caption, AppTheme::secondaryText());
 }
 
+// The style's check box, then the code over the name; a fixed stock faded.
+void NoteRowDelegate::paintStockPick(QPainter *painter, const QRect &area, const NoteListRow &row) const
+{
+    if (row.disabled)
+        painter->setOpacity(kFixedOpacity);
+    const QRect inner = area.marginsRemoved(kPickPadding);
+    QStyle *style = m_view->style();
+    const int tickWidth = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_view);
+    const int tickHeight = style->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, m_view);
+    QStyleOptionButton tick;
+    tick.initFrom(m_view);
+    tick.rect = QRect(inner.x(), inner.y() + (inner.height() - tickHeight) / 2, tickWidth, tickHeight);
+    tick.state = (row.disabled ? QStyle::State_None : QStyle::State_Enabled)
+                 | (row.selected ? QStyle::State_On : QStyle::State_Off);
+    style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &tick, painter, m_view);
+    const int textX = tick.rect.right() + 1 + kPickGap;
+    const int textWidth = inner.right() + 1 - textX;
+    const QPalette::ColorGroup group = row.disabled ? QPalette::Disabled : QPalette::Active;
+    drawLine(painter, QRect(textX, inner.y(), textWidth, m_titleHeight), row.title, m_title,
+             m_view->palette().color(group, QPalette::WindowText));
+    drawLine(painter, QRect(textX, inner.y() + m_titleHeight, textWidth, m_captionHeight), row.caption, m_caption,
+             AppTheme::secondaryText());
+}
+
 QRect NoteRowDelegate::clickArea(const QRect &itemRect, const QModelIndex &index) const
 {
-    const Kind kind = model(index)->row(index.row()).kind;
-    if (kind == Kind::Divider || kind == Kind::Hint)
+    const NoteListRow &row = model(index)->row(index.row());
+    if (row.kind == Kind::Divider || row.kind == Kind::Hint || row.disabled)
         return {};
     return body(itemRect, index);
 }

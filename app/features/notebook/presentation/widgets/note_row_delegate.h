@@ -54,6 +54,7 @@ private:
     void paintTags(QPainter *painter, const QRect &area, const QStringList &keys) const;
     void paintStockHeader(QPainter *painter, const QRect &area, const NoteListRow &row) const;
     void paintStockNote(QPainter *painter, const QRect &area, const NoteListRow &row) const;
+    void paintStockPick(QPainter *painter, const QRect &area, const NoteListRow &row) const;
 
     QAbstractItemView *m_view;
     QFont m_day;

@@ -94,6 +94,21 @@ NoteListRow NoteRowFactory::divider()
     return row;
 }
 
+// The code over the name (the code again without one), the name marked "（已添加）" for a fixed key.
+NoteListRow NoteRowFactory::stockPick(const QString &key, bool ticked, bool fixed)
+{
+    const QString code = NoteOrders::codeOf(key);
+    const QString name = NoteOrders::nameOf(key);
+    NoteListRow row;
+    row.kind = NoteListRow::Kind::StockPick;
+    row.key = key;
+    row.title = code;
+    row.caption = fixed ? name + QStringLiteral("（已添加）") : (name.isEmpty() ? code : name);
+    row.selected = ticked || fixed;
+    row.disabled = fixed;
+    return row;
+}
+
 NoteListRow NoteRowFactory::hint(const QString &text)
 {
     NoteListRow row;

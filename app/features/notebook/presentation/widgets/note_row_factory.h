@@ -25,6 +25,8 @@ public:
     NoteListRow stockNote(const EnlightenmentDiary &note);
     static NoteListRow stockHeader(const NoteOrders::StockGroup &group, bool open);
     static NoteListRow divider();
+    // A stock of the picker: `key` is "code name", `ticked` its tick, `fixed` a key the note has.
+    static NoteListRow stockPick(const QString &key, bool ticked, bool fixed);
     static NoteListRow hint(const QString &text);
 
     // Starts a new list: previews of notes left out of it are forgotten once it is made.
