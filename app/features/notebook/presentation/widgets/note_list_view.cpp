@@ -23,7 +23,6 @@ NoteListView::NoteListView(QWidget *parent)
     // The ground of the window behind the rows, as a scroll area's.
     viewport()->setBackgroundRole(QPalette::Window);
     setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setResizeMode(QListView::Adjust);
