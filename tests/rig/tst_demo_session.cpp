@@ -61,8 +61,9 @@ private slots:
         QVERIFY2(session.exitStatus() == QProcess::NormalExit && session.exitCode() == 0, qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("there is no display")), qPrintable(output));
         QVERIFY2(output.contains(QDir(folder).absolutePath()), qPrintable(output));
-        const QStringList screens{"1-main-screen.png", "2-kline.png",    "3-quote-chart.png",
-                                  "4-overview.png",    "5-notebook.png", "6-fund-detail.png"};
+        const QStringList screens{"1-main-screen.png", "2-kline.png",           "3-quote-chart.png",
+                                  "4-overview.png",    "5-notebook-recent.png", "5-notebook.png",
+                                  "6-fund-detail.png"};
         QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), screens);
         for (const QString &screen : screens) {
             const QImage picture(QDir(folder).filePath(screen));

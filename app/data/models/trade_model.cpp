@@ -140,7 +140,8 @@ std::optional<Trade> TradeModel::readWellFormed(const QJsonObject &json)
     Trade trade;
     unsigned seen = 0;
     qsizetype next = 0;
-    for (auto it = members.constBegin(); it != members.constEnd(); ++it) {
+    const auto end = members.constEnd();
+    for (auto it = members.constBegin(); it != end; ++it) {
         const QCborValue name = it.key();
         for (qsizetype k = next; k < keyCount; ++k) {
             if (name != keysInOrder[k].name)

@@ -16,6 +16,7 @@ DemoAreas::DemoAreas(DemoStore &store)
       m_accounts(store, m_ledger, m_market),
       m_accountEdits(store, m_ledger),
       m_reviews(store),
+      m_notebook(store),
       m_plans(store),
       m_quoteChart(m_market)
 {

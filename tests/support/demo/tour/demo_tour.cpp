@@ -17,12 +17,15 @@
 #include "features/kline/data/kline_chart_loader.h"
 #include "features/kline/presentation/stock_chart_dialog.h"
 #include "features/notebook/presentation/enlightenment_diary_page.h"
+#include "support/note_list_probe.h"
 #include "presentation/mobile/pages/mobile_fund_detail_page.h"
 #include "shared/widgets/table/fluent_table_base.h"
 #include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/fluent_table_view.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QWheelEvent>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -107,16 +110,17 @@ bool figuresShown()
     return header && header->display().loaded && !header->display().loading;
 }
 
-// The note row nearest the top of the list.
-QWidget *topNoteRow(QWidget *notebook)
+// The first note of the list the notebook shows, with the point in the list's viewport where it is.
+std::optional<std::pair<QWidget *, QPoint>> topNote(QWidget *notebook)
 {
-    QWidget *top = nullptr;
-    for (QWidget *row : notebook->findChildren<QWidget *>(QStringLiteral("noteRow"))) {
-        if (row->isVisible()
-            && (!top || row->mapTo(notebook, QPoint()).y() < top->mapTo(notebook, QPoint()).y()))
-            top = row;
-    }
-    return top;
+    NoteListView *list = NoteListProbe::shownList(notebook);
+    const QList<NoteListRow> rows = NoteListProbe::rows(notebook);
+    if (!list || rows.isEmpty())
+        return std::nullopt;
+    const std::optional<QRect> rect = NoteListProbe::rowRect(notebook, rows.first().noteId);
+    if (!rect)
+        return std::nullopt;
+    return std::pair<QWidget *, QPoint>(list->viewport(), rect->center());
 }
 
 } // namespace
@@ -245,29 +249,88 @@ bool DemoTour::showNotebook()
     if (!press([] { return shown<QAbstractButton>(QStringLiteral("notebookButton")); },
                QStringLiteral("the notebook button")))
         return false;
-    QWidget *row = nullptr;
+    std::optional<std::pair<QWidget *, QPoint>> note;
     if (!waitFor(
             [&] {
                 auto *notebook = shown<EnlightenmentDiaryPage>();
-                row = notebook ? topNoteRow(notebook) : nullptr;
-                return row != nullptr;
+                note = notebook ? topNote(notebook) : std::nullopt;
+                return note.has_value();
             },
             QStringLiteral("the notebook's notes")))
         return false;
-    click(row);
+    click(note->first, note->second);
     const bool opened = waitFor(
         [] {
             auto *title = shown<QLabel>(QStringLiteral("readerTitle"));
             return title && !title->text().isEmpty();
         },
         QStringLiteral("the first note"));
-    if (!opened || !save(QStringLiteral("5-notebook.png")))
+    if (!opened || !save(QStringLiteral("5-notebook.png")) || !browseRecentNotes())
         return false;
     const bool closing = press([] { return shown<QAbstractButton>(QStringLiteral("closeNotebookButton")); },
                                QStringLiteral("the notebook's close button"));
     return closing
            && waitFor([] { return !shown<EnlightenmentDiaryPage>(); },
                       QStringLiteral("the notebook to close"));
+}
+
+// "最近更新" scrolled down by wheel notches as a user would, and a note there opened; how long the list
+// took to scroll and the note to open is printed, so a long notebook (the demo server's --notes) shows
+// any stall.
+bool DemoTour::browseRecentNotes()
+{
+    if (!press([] {
+            for (auto *segment : QApplication::allWidgets()) {
+                auto *button = qobject_cast<QAbstractButton *>(segment);
+                if (button && button->isVisible() && button->property("tabKey").toString() == QLatin1String("recent"))
+                    return button;
+            }
+            return static_cast<QAbstractButton *>(nullptr);
+        },
+        QStringLiteral("the switch to 最近更新")))
+        return false;
+    auto *notebook = shown<EnlightenmentDiaryPage>();
+    NoteListView *list = nullptr;
+    if (!waitFor([&] { return notebook && (list = NoteListProbe::shownList(notebook)) != nullptr; },
+                 QStringLiteral("the list of 最近更新")))
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    constexpr int notches = 60;
+    const QPointF middle = QRectF(list->viewport()->rect()).center();
+    for (int notch = 0; notch < notches; ++notch) {
+        QWheelEvent wheel(middle, list->viewport()->mapToGlobal(middle), {}, QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list->viewport(), &wheel);
+        QApplication::processEvents();
+    }
+    const qint64 scrolled = timer.elapsed();
+    const QModelIndex index = list->indexAt(middle.toPoint());
+    const QString title = index.data().toString();
+    if (!index.isValid()) {
+        m_failure = QStringLiteral("no note in the middle of the scrolled list");
+        return false;
+    }
+    timer.restart();
+    const QPoint clicked = list->visualRect(index).center();
+    click(list->viewport(), clicked);
+    const bool opened = waitFor(
+        [&] {
+            auto *shownTitle = shown<QLabel>(QStringLiteral("readerTitle"));
+            return shownTitle && shownTitle->text() == title;
+        },
+        QStringLiteral("the note opened from the scrolled list"));
+    if (!opened)
+        return false;
+    // The list stays as it was clicked: its rows were laid out at the width they are shown at.
+    if (list->indexAt(clicked).data().toString() != title) {
+        m_failure = QStringLiteral("the list moved under the pointer when \"%1\" was opened").arg(title);
+        return false;
+    }
+    std::printf("demo tour: %lld notes; %d wheel notches in %lld ms; \"%s\" opened in %lld ms\n",
+                qlonglong(list->model()->rowCount()), notches, scrolled, qPrintable(title), timer.elapsed());
+    std::fflush(stdout);
+    return save(QStringLiteral("5-notebook-recent.png"));
 }
 
 bool DemoTour::showFundDetail()

@@ -38,6 +38,7 @@ private:
     bool showQuoteChart();
     bool showOverview();
     bool showNotebook();
+    bool browseRecentNotes();
     bool showFundDetail();
     bool selectFundAccount();
     template <typename Page, typename Cell> bool clickFirstRow(int column, const QString &what);
