@@ -7,6 +7,8 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 if(NOT VORNIC_UPDATER_ONLY)
     find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network WebSockets Sql Svg DBus HttpServer Test
                  Concurrent)
+    # Linked by the web view plugin alone (webview/), never by the application library.
+    find_package(Qt6 6.4 REQUIRED COMPONENTS WebEngineWidgets)
     find_package(QCoro6 REQUIRED COMPONENTS Core Network WebSockets)
     find_package(Qt6Keychain REQUIRED)
     find_package(OpenSSL REQUIRED)

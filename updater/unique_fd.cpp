@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <unistd.h>
+#include <utility>
 
 namespace updater {
 
@@ -13,6 +14,20 @@ UniqueFd::UniqueFd(int descriptor)
 UniqueFd::~UniqueFd()
 {
     close();
+}
+
+UniqueFd::UniqueFd(UniqueFd&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1))
+{
+}
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        descriptor_ = std::exchange(other.descriptor_, -1);
+    }
+    return *this;
 }
 
 int UniqueFd::get() const

@@ -11,6 +11,9 @@ public:
     ~UniqueFd();
     UniqueFd(const UniqueFd&) = delete;
     UniqueFd& operator=(const UniqueFd&) = delete;
+    // Moving hands the descriptor over: a walk down folders keeps only the folder it stands in open.
+    UniqueFd(UniqueFd&& other) noexcept;
+    UniqueFd& operator=(UniqueFd&& other) noexcept;
 
     int get() const;
     bool isOpen() const;

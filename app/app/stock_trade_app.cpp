@@ -1,10 +1,10 @@
 #include "app/stock_trade_app.h"
 
 #include "app/app_theme.h"
-#include "app/bloc_registry.h"
+#include "core/bloc/bloc_registry.h"
 #include "core/config/app_config.h"
 #include "core/network/shared_http_client.h"
-#include "core/services/account_data_cache.h"
+#include "app_simple/services/account_data_cache.h"
 #include "core/services/push_service.h"
 #include "core/services/wp_config_service.h"
 #include "core/utils/storage_utils.h"
@@ -39,7 +39,6 @@
 
 #include <QLocale>
 #include <QNetworkAccessManager>
-#include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
 

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/navigator.h"
+#include "shared/navigation/navigator.h"
 
 class BlocRegistry;
 

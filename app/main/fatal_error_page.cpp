@@ -1,6 +1,7 @@
 #include "main/fatal_error_page.h"
 
 #include "app/app_theme.h"
+#include "shared/widgets/text_label.h"
 
 #include <QLabel>
 #include <QStyle>
@@ -14,11 +15,11 @@ FatalErrorPage::FatalErrorPage(const QString &errorText, QWidget *parent)
     layout->setContentsMargins(24, 24, 24, 24);
     layout->addStretch();
 
-    auto *icon = new QLabel(this);
+    auto *icon = TextLabel::plain({}, this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(64, 64));
     layout->addWidget(icon, 0, Qt::AlignHCenter);
 
-    auto *title = new QLabel(QStringLiteral("启动失败"), this);
+    auto *title = TextLabel::plain(QStringLiteral("启动失败"), this);
     title->setObjectName(QStringLiteral("fatalErrorTitle"));
     QFont titleFont = title->font();
     titleFont.setPixelSize(20);
@@ -26,7 +27,7 @@ FatalErrorPage::FatalErrorPage(const QString &errorText, QWidget *parent)
     title->setFont(titleFont);
     layout->addWidget(title, 0, Qt::AlignHCenter);
 
-    auto *text = new QLabel(errorText, this);
+    auto *text = TextLabel::plain(errorText, this);
     text->setObjectName(QStringLiteral("fatalErrorText"));
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);

@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "main/init_status.h"
 #include "shared/widgets/spinner.h"
+#include "shared/widgets/text_label.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -23,21 +24,21 @@ LoadingPage::LoadingPage(QWidget *parent)
     auto *spinner = new Spinner(this);
     layout->addWidget(spinner, 0, Qt::AlignHCenter);
 
-    auto *title = new QLabel(QStringLiteral("沃尼手账"), this);
+    auto *title = TextLabel::plain(QStringLiteral("沃尼手账"), this);
     QFont titleFont = title->font();
     titleFont.setPixelSize(20);
     titleFont.setBold(true);
     title->setFont(titleFont);
     layout->addWidget(title, 0, Qt::AlignHCenter);
 
-    m_message = new QLabel(this);
+    m_message = TextLabel::plain({}, this);
     m_message->setObjectName(QStringLiteral("loadingMessage"));
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setStyleSheet(
         QStringLiteral("color: %1; font-size: 14px;").arg(AppTheme::css(AppTheme::faintText())));
     layout->addWidget(m_message, 0, Qt::AlignHCenter);
 
-    m_counter = new QLabel(this);
+    m_counter = TextLabel::plain({}, this);
     m_counter->setObjectName(QStringLiteral("loadingCounter"));
     m_counter->setStyleSheet(
         QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(AppTheme::inactive())));

@@ -1,3 +1,7 @@
+// The wide account overview (card strip, day table, scrubber) with 10 accounts of 60 trading days in a
+// 1440 x 900 window, offscreen: a loaded list to the first paint, and one wheel step over the day lines,
+// each against the plain-Qt baseline of a QTableView over a table model of the same 60 x 50 cells in a
+// window of the same size, in turn in one loop; counter overview_to_tableview.
 #include "core/config/app_config.h"
 #include "features/dashboard/presentation/overview/account_overview.h"
 #include "features/dashboard/presentation/overview/account_overview_model.h"

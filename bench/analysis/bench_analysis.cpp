@@ -1,3 +1,10 @@
+// The analysis tab's painted parts, offscreen, from delivered data to the first paint, each against a
+// bare QWidget of the same size in the same run:
+// - the daily-profit chart (DailyProfitChart, a year of points) against the fastest plain-Qt drawing of
+//   the same points: QPainter::drawLines of their segments with the chart's pen (2.5 px, round caps,
+//   antialiased), which is how the chart strokes its line; counter chart_to_bare;
+// - the profit calendar's day grid (ProfitDayGrid, a month of rows) against drawText of the same day
+//   numbers and value texts into a five-column grid; counter grid_to_bare.
 #include "app/app_theme.h"
 #include "app_simple/models/profit_calendar_row.h"
 #include "core/utils/clock.h"
@@ -7,7 +14,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPolygonF>
+#include <QLineF>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -51,8 +58,9 @@ QHash<qint64, ProfitCalendarRow> monthOfRows(int seed)
     return rows;
 }
 
-// The baseline of the chart: the same points scaled into the same area and drawn as one polyline.
-class BarePolyline : public QWidget
+// The baseline of the chart: the same points scaled into the same area and drawn as line segments with
+// the chart's pen.
+class BareLines : public QWidget
 {
 public:
     void setPoints(const QList<AccountAnalysis> &points)
@@ -73,15 +81,19 @@ protected:
             [](const AccountAnalysis &a, const AccountAnalysis &b) { return a.dailyProfit < b.dailyProfit; });
         const double min = low->dailyProfit;
         const double spread = std::max(1.0, high->dailyProfit - min);
-        QPolygonF line;
-        line.reserve(m_points.size());
+        QList<QLineF> segments;
+        segments.reserve(m_points.size());
+        QPointF previous;
         for (qsizetype i = 0; i < m_points.size(); ++i) {
-            line.append({double(i) * width() / double(m_points.size() - 1),
-                         height() - (m_points.at(i).dailyProfit - min) / spread * height()});
+            const QPointF point(double(i) * width() / double(m_points.size() - 1),
+                                height() - (m_points.at(i).dailyProfit - min) / spread * height());
+            if (i > 0)
+                segments.append(QLineF(previous, point));
+            previous = point;
         }
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(AppTheme::accent(), 2.5));
-        painter.drawPolyline(line);
+        painter.setPen(QPen(AppTheme::accent(), 2.5, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLines(segments);
     }
 
 private:
@@ -148,7 +160,7 @@ void deliverToChart(DailyProfitChart &chart, const QList<AccountAnalysis> &point
     chart.repaint();
 }
 
-void deliverToBarePolyline(BarePolyline &bare, const QList<AccountAnalysis> &points)
+void deliverToBareLines(BareLines &bare, const QList<AccountAnalysis> &points)
 {
     bare.setPoints(points);
     bare.repaint();
@@ -198,14 +210,14 @@ void BM_ChartHoverRepaint(benchmark::State &state)
     state.counters["touched"] = chart.touchedIndex().value_or(-1);
 }
 
-void BM_BarePolylineYear(benchmark::State &state)
+void BM_BareLinesYear(benchmark::State &state)
 {
-    BarePolyline bare;
+    BareLines bare;
     showAt(bare, chartSize);
     const std::array lists{yearOfPoints(0), yearOfPoints(1)};
     int turn = 0;
     for (auto _ : state) {
-        deliverToBarePolyline(bare, lists.at(turn));
+        deliverToBareLines(bare, lists.at(turn));
         turn = 1 - turn;
     }
 }
@@ -261,11 +273,11 @@ void runRatio(benchmark::State &state, Subject &subject, Baseline &baseline, con
 void BM_ChartToBareRatio(benchmark::State &state)
 {
     DailyProfitChart chart;
-    BarePolyline bare;
+    BareLines bare;
     showAt(chart, chartSize);
     showAt(bare, chartSize);
     runRatio(state, chart, bare, std::array{yearOfPoints(0), yearOfPoints(1)}, deliverToChart,
-             deliverToBarePolyline, "chart_to_bare");
+             deliverToBareLines, "chart_to_bare");
 }
 
 void BM_DayGridToBareRatio(benchmark::State &state)
@@ -282,7 +294,7 @@ void BM_DayGridToBareRatio(benchmark::State &state)
 
 BENCHMARK(BM_ChartYearToFirstPaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChartHoverRepaint)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BarePolylineYear)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareLinesYear)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChartToBareRatio)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DayGridMonthToFirstPaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareCellTextsMonth)->Unit(benchmark::kMicrosecond);

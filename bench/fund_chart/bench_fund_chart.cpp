@@ -1,3 +1,7 @@
+// The fund detail page's performance chart (PolyPainter: grid, labels, three years of daily NAVs as a
+// percentage curve, trade and dividend marks, the cost line and a crosshair with its tooltip) painted
+// into a QImage, against the plain-Qt baseline of the fastest drawing of the same curve: QPainter::drawLines
+// of the same 1,095 points' segments with the chart's own pen, antialiased, on the same image.
 #include "app/app_theme.h"
 #include "presentation/mobile/fund_detail/poly_painter.h"
 
@@ -51,8 +55,8 @@ PolyPainter::Inputs inputs()
     return inputs;
 }
 
-// The same points where the chart puts them, for the bare polyline.
-QPolygonF points(const PolyPainter::Inputs &inputs)
+// The segments between the same points where the chart puts them, for the bare lines.
+QList<QLineF> points(const PolyPainter::Inputs &inputs)
 {
     QPolygonF polygon;
     const double width = imageSize.width() - PolyPainter::perfLeft - PolyPainter::perfRight;
@@ -61,7 +65,11 @@ QPolygonF points(const PolyPainter::Inputs &inputs)
     for (qsizetype i = 0; i < inputs.values.size(); ++i)
         polygon.append({PolyPainter::perfLeft + double(i) * width / double(inputs.values.size() - 1),
                         PolyPainter::perfTop + (*hi - inputs.values.at(i)) * height / (*hi - *lo)});
-    return polygon;
+    QList<QLineF> segments;
+    segments.reserve(polygon.size());
+    for (qsizetype i = 1; i < polygon.size(); ++i)
+        segments.append(QLineF(polygon.at(i - 1), polygon.at(i)));
+    return segments;
 }
 
 void paintChart(QImage &image, const PolyPainter &painter)
@@ -71,13 +79,14 @@ void paintChart(QImage &image, const PolyPainter &painter)
     painter.paint(canvas, imageSize);
 }
 
-void paintPolyline(QImage &image, const QPolygonF &polygon)
+// The chart's pen for its curve.
+void paintLines(QImage &image, const QList<QLineF> &segments)
 {
     image.fill(Qt::white);
     QPainter canvas(&image);
     canvas.setRenderHint(QPainter::Antialiasing);
-    canvas.setPen(QPen(Qt::blue, 1.6));
-    canvas.drawPolyline(polygon);
+    canvas.setPen(QPen(AppTheme::fundChart(AppTheme::FundChart::Series), 1.6, Qt::SolidLine, Qt::RoundCap));
+    canvas.drawLines(segments);
 }
 
 double seconds(std::chrono::steady_clock::duration elapsed)
@@ -93,19 +102,19 @@ void BM_ChartPaint(benchmark::State &bench)
         paintChart(image, painter);
 }
 
-void BM_BarePolyline(benchmark::State &bench)
+void BM_BareLines(benchmark::State &bench)
 {
-    const QPolygonF polygon = points(inputs());
+    const QList<QLineF> segments = points(inputs());
     QImage image(imageSize, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : bench)
-        paintPolyline(image, polygon);
+        paintLines(image, segments);
 }
 
-// Both in turn in one loop; the counter is the chart's time divided by the bare polyline's.
-void BM_ChartToPolylineRatio(benchmark::State &bench)
+// Both in turn in one loop; the counter is the chart's time divided by the bare lines'.
+void BM_ChartToLinesRatio(benchmark::State &bench)
 {
     const PolyPainter painter(inputs());
-    const QPolygonF polygon = points(painter.inputs());
+    const QList<QLineF> segments = points(painter.inputs());
     QImage image(imageSize, QImage::Format_ARGB32_Premultiplied);
     std::chrono::steady_clock::duration chartTime{};
     std::chrono::steady_clock::duration lineTime{};
@@ -113,19 +122,19 @@ void BM_ChartToPolylineRatio(benchmark::State &bench)
         const auto start = std::chrono::steady_clock::now();
         paintChart(image, painter);
         const auto middle = std::chrono::steady_clock::now();
-        paintPolyline(image, polygon);
+        paintLines(image, segments);
         const auto end = std::chrono::steady_clock::now();
         chartTime += middle - start;
         lineTime += end - middle;
     }
-    bench.counters["chart_to_polyline"] = seconds(chartTime) / std::max(seconds(lineTime), 1e-12);
+    bench.counters["chart_to_lines"] = seconds(chartTime) / std::max(seconds(lineTime), 1e-12);
 }
 
 } // namespace
 
 BENCHMARK(BM_ChartPaint)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BarePolyline)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChartToPolylineRatio)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartToLinesRatio)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

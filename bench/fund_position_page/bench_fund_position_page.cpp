@@ -1,15 +1,21 @@
-#include "app/bloc_registry.h"
+// The fund positions tab (FundPositionPage) with 1,000 funds against the stock positions tab
+// (PositionPage, the yardstick here: a table already measured against a plain QTableView) with the same
+// rows, each in a 1440 x 900 window offscreen: a delivered positions state to the first paint (two
+// different lists in turn, each read anew; a run that paints nothing is an error), a re-sort by a column
+// title, and the pointer moving across twelve rows.
+#include "core/bloc/bloc_registry.h"
 #include "core/config/app_config.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/pages/position_page.h"
 #include "features/dashboard/presentation/widgets/position_columns.h"
-#include "features/fund/presentation/positions/fund_position_columns.h"
-#include "features/fund/presentation/positions/fund_position_page.h"
+#include "features/dashboard/presentation/fund_positions/fund_position_columns.h"
+#include "features/dashboard/presentation/fund_positions/fund_position_page.h"
 #include "shared/widgets/table/fluent_table_base.h"
 #include "shared/widgets/table/fluent_table_header.h"
 #include "shared/widgets/table/fluent_table_view.h"
 #include "support/bench_home.h"
 #include "support/instant_positions_repository.h"
+#include "support/paint_counter.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -102,10 +108,22 @@ struct Screen
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // A positions load to its paint: the bloc's handler and the repository's answer run as the event
+    // loop turns, the loaded state is drawn and the table painted.
     void load()
     {
+        const StockPosition *before = shownRows().constData();
         bloc().add(FetchPositions{accountId});
+        for (int turn = 0; turn < maxTurns && shownRows().constData() == before; ++turn)
+            QCoreApplication::processEvents();
         settle();
+    }
+
+    const QList<StockPosition> &shownRows() const
+    {
+        if (auto *fund = qobject_cast<FundPositionPage *>(page))
+            return fund->shownPositions();
+        return static_cast<PositionPage *>(page)->positions();
     }
 
     void clickTitle(int column)
@@ -129,6 +147,7 @@ struct Screen
         }
     }
 
+    static constexpr int maxTurns = 1000;
     QWidget root;
     QWidget *page = nullptr;
 };
@@ -140,12 +159,22 @@ std::array<int, 2> sortTitles(Tab tab)
     return {PositionColumns::MarketValue, PositionColumns::FloatingProfit};
 }
 
-// A positions state of 1,000 rows reaches the tab, which lays out the table and paints.
+// A positions state of 1,000 rows reaches the tab, which lays out the table and paints. The two lists
+// of the repository come in turn, so every delivery is a new state; a run with fewer paints than
+// deliveries is an error.
 void BM_StateToFirstPaint(benchmark::State &state, Tab tab)
 {
     Screen screen(tab);
-    for (auto _ : state)
+    screen.load();
+    PaintCounter paints(screen.table()->view()->viewport());
+    int deliveries = 0;
+    for (auto _ : state) {
         screen.load();
+        ++deliveries;
+    }
+    if (!paints.paintedAtLeast(state, deliveries))
+        return;
+    state.counters["paints_per_delivery"] = double(paints.paints()) / deliveries;
 }
 
 // A click on another column title: the rows sorted by it, the table laid out again and painted.

@@ -1,3 +1,5 @@
+// The local k-line cache: 10,000 daily rows (about 1 MB of JSON) saved and read back, the read against
+// the plain-Qt baseline QJsonDocument::fromJson of the same text, in turn in one loop; counter ratio.
 #include "core/utils/storage_utils.h"
 #include "support/bench_home.h"
 

@@ -1,4 +1,9 @@
+// The desktop k-line chart's own painting (KLineChartPainter, 2,500 daily candles, averages, volume and
+// trade letters) into a QImage, against Qt Charts (QCandlestickSeries in a QChart) drawing the same
+// candles into the same image, and a zoom step of each; counter qtcharts_to_own (Qt Charts' time over
+// ours). The yardstick is a whole chart, not a bare line, so no cheaper line drawing flatters it.
 #include "app/app_theme.h"
+#include "core/utils/day_key.h"
 #include "features/kline/domain/kline_chart_state.h"
 #include "features/kline/domain/kline_dates.h"
 #include "features/kline/presentation/kline_chart_painter.h"
@@ -36,7 +41,7 @@ KLineSeries dailySeries()
             continue;
         const double open = close * (1 + std::sin(i * 0.71) * 0.01);
         close = open * (1 + std::sin(i * 0.37) * 0.02 + 0.0004);
-        rows.append(QJsonObject{{"tradeDate", KLineDates::dayNumber(day)},
+        rows.append(QJsonObject{{"tradeDate", DayKey::of(day)},
                                 {"open", open},
                                 {"high", std::max(open, close) * 1.01},
                                 {"low", std::min(open, close) * 0.99},
@@ -52,7 +57,7 @@ QList<TradeRecord> trades(const KLineSeries &daily)
     for (int i = 20; i < daily.size(); i += 60) {
         TradeRecord record;
         record.tradeType = (i / 60) % 2 ? 2 : 1;
-        record.tradeDate = KLineDates::dayNumber(daily.dates.at(i));
+        record.tradeDate = DayKey::of(daily.dates.at(i));
         record.tradePrice = daily.candles.at(i).close;
         records.append(record);
     }

@@ -1,8 +1,12 @@
+// A long formatted note (3,000 lines, 75 pictures, 530 KB) read into a rich-text document and written
+// back, against the plain-Qt baseline QJsonDocument::fromJson of the same content plus
+// QTextDocument::setPlainText of its plain text, in turn in one loop; counter note_to_baseline. The
+// note lists' benchmarks are in bench_note_list.cpp; this file holds the program's main.
 #include "features/notebook/domain/note_content.h"
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/rich_text/delta_reader.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -179,7 +183,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

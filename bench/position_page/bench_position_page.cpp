@@ -1,4 +1,8 @@
-#include "app/bloc_registry.h"
+// The positions tab (PositionPage) with 1,000 positions in a 1440 x 900 window, offscreen: a delivered
+// positions state to the first paint (two different lists in turn, each read anew; a run that paints
+// nothing is an error), a re-sort by a column title, and the sort alone. Its baseline is the plain
+// QTableView of bench/adaptive_table, which measures the table it is built on.
+#include "core/bloc/bloc_registry.h"
 #include "core/config/app_config.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/pages/position_page.h"
@@ -9,6 +13,7 @@
 #include "shared/widgets/table/fluent_table_view.h"
 #include "support/bench_home.h"
 #include "support/instant_positions_repository.h"
+#include "support/paint_counter.h"
 
 #include <QApplication>
 #include <QTcpServer>
@@ -86,6 +91,17 @@ struct Screen
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // A positions load to its paint: the bloc's handler and the repository's answer run as the event
+    // loop turns, the loaded state is drawn and the table painted.
+    void load()
+    {
+        const StockPosition *before = page->positions().constData();
+        bloc().add(FetchPositions{accountId});
+        for (int turn = 0; turn < maxTurns && page->positions().constData() == before; ++turn)
+            QCoreApplication::processEvents();
+        settle();
+    }
+
     void clickTitle(int column)
     {
         FluentTableHeader *header = table()->view()->header();
@@ -93,27 +109,35 @@ struct Screen
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     }
 
+    static constexpr int maxTurns = 1000;
     QWidget root;
     PositionPage *page = nullptr;
 };
 
 // A positions state of 1,000 rows reaches the tab, which lays out the table and paints.
+// The two lists of the repository come in turn, so every delivery is a new state that paints; a run
+// with fewer paints than deliveries is an error.
 void BM_PositionsStateToFirstPaint(benchmark::State &state)
 {
     Screen screen;
+    screen.load();
+    PaintCounter paints(screen.table()->view()->viewport());
+    int deliveries = 0;
     for (auto _ : state) {
-        screen.bloc().add(FetchPositions{accountId});
-        screen.settle();
+        screen.load();
+        ++deliveries;
     }
+    if (!paints.paintedAtLeast(state, deliveries))
+        return;
     state.counters["rows"] = double(screen.page->positions().size());
+    state.counters["paints_per_delivery"] = double(paints.paints()) / deliveries;
 }
 
 // A click on another column title: the rows sorted by it, the table laid out again and painted.
 void BM_ResortByColumnTitle(benchmark::State &state)
 {
     Screen screen;
-    screen.bloc().add(FetchPositions{accountId});
-    screen.settle();
+    screen.load();
     const std::array<int, 2> titles{PositionColumns::MarketValue, PositionColumns::FloatingProfit};
     int turn = 0;
     for (auto _ : state) {

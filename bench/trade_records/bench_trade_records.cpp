@@ -1,3 +1,7 @@
+// Decoding a page of trade records (10,000 trades, 2.1 MB): the reply's bytes through the shared client's
+// JSON parsing, the envelope and the trade list's reader to the list of Trade, against the plain-Qt
+// baseline QJsonDocument::fromJson of the same bytes; counter decode_to_parse. Freeing a result is left
+// out of every timing (the parsed reply's too), and each decoding starts with the other's result freed.
 #include "core/network/json_parser.h"
 #include "data/models/base_response.h"
 #include "data/models/tolerant_list.h"
@@ -60,10 +64,19 @@ QList<Trade> readTrades(const QJsonObject &reply)
 }
 
 // What a list reply's bytes go through on their way to the trade repository: the shared client's JSON
-// parsing, then the envelope and the trades.
-QList<Trade> decodeTrades(const QByteArray &bytes)
+// parsing, then the envelope and the trades. The parsed reply is handed back with the trades, so that
+// its freeing, like the baseline's document's, is left out of the timing.
+struct Decoded
 {
-    return readTrades(JsonParser::parse(bytes)->toObject());
+    QJsonValue reply;
+    QList<Trade> trades;
+};
+
+Decoded decodeTrades(const QByteArray &bytes)
+{
+    Decoded decoded{*JsonParser::parse(bytes), {}};
+    decoded.trades = readTrades(decoded.reply.toObject());
+    return decoded;
 }
 
 // Both measures time what is made from the bytes; freeing the result is left out of the timing, since it
@@ -84,15 +97,15 @@ void BM_QJsonDocumentParse(benchmark::State &state)
 void BM_DecodeTradeRecords(benchmark::State &state)
 {
     const QByteArray bytes = replyBytes();
-    if (decodeTrades(bytes).size() != recordCount) {
+    if (decodeTrades(bytes).trades.size() != recordCount) {
         state.SkipWithError("not every trade was read");
         return;
     }
     for (auto _ : state) {
-        QList<Trade> trades = decodeTrades(bytes);
-        benchmark::DoNotOptimize(trades);
+        Decoded decoded = decodeTrades(bytes);
+        benchmark::DoNotOptimize(decoded);
         state.PauseTiming();
-        trades = QList<Trade>();
+        decoded = Decoded();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
@@ -111,28 +124,45 @@ void BM_ReadTradesFromParsedReply(benchmark::State &state)
     }
 }
 
-// Both decodings in turn within each iteration, so that the ratio holds even on a busy machine whose
-// speed drifts between separate benchmarks. Reported as the counter decode_to_parse.
+// Both decodings within each iteration, in turn first, so that the ratio holds even on a busy machine
+// whose speed drifts between separate benchmarks, and neither pays for the other's order. Each starts
+// with the other's result freed: a decoding timed while the baseline's document is still held would
+// take fresh pages from the system that the baseline got back from the allocator. Reported as the
+// counter decode_to_parse.
 void BM_DecodeToParseRatio(benchmark::State &state)
 {
     using Clock = std::chrono::steady_clock;
     const QByteArray bytes = replyBytes();
     Clock::duration parsing{};
     Clock::duration decoding{};
-    for (auto _ : state) {
+    auto parse = [&] {
         const auto start = Clock::now();
         QJsonDocument document = QJsonDocument::fromJson(bytes);
         benchmark::DoNotOptimize(document);
-        const auto parsed = Clock::now();
-        QList<Trade> trades = decodeTrades(bytes);
-        benchmark::DoNotOptimize(trades);
-        const auto decoded = Clock::now();
-        parsing += parsed - start;
-        decoding += decoded - parsed;
+        parsing += Clock::now() - start;
         state.PauseTiming();
         document = QJsonDocument();
-        trades = QList<Trade>();
         state.ResumeTiming();
+    };
+    auto decode = [&] {
+        const auto start = Clock::now();
+        Decoded decoded = decodeTrades(bytes);
+        benchmark::DoNotOptimize(decoded);
+        decoding += Clock::now() - start;
+        state.PauseTiming();
+        decoded = Decoded();
+        state.ResumeTiming();
+    };
+    bool parseFirst = true;
+    for (auto _ : state) {
+        if (parseFirst) {
+            parse();
+            decode();
+        } else {
+            decode();
+            parse();
+        }
+        parseFirst = !parseFirst;
     }
     state.counters["decode_to_parse"] = std::chrono::duration<double>(decoding).count()
                                         / std::chrono::duration<double>(parsing).count();

@@ -1,4 +1,4 @@
-#include "app/navigator.h"
+#include "shared/navigation/navigator.h"
 #include "support/test_main.h"
 
 #include <QCoro/QCoroTask>
@@ -45,6 +45,20 @@ private slots:
         QVERIFY(!result->isValid());
         QCOMPARE(navigator.count(), 1);
         QCOMPARE(navigator.currentRouteName(), QStringLiteral("/y"));
+    }
+
+    void theRouteBelowAPageIsThatOfThePagePushedBeforeIt()
+    {
+        Navigator navigator;
+        navigator.pushNamed(QStringLiteral("/list"));
+        navigator.pushNamed(QStringLiteral("/form"));
+        QWidget *form = navigator.currentWidget();
+        QWidget *list = navigator.widget(navigator.indexOf(form) - 1);
+
+        QCOMPARE(navigator.routeNameBelow(form), QStringLiteral("/list"));
+        QCOMPARE(navigator.routeNameBelow(list), QString());
+        QWidget stranger;
+        QCOMPARE(navigator.routeNameBelow(&stranger), QString());
     }
 
     // Two pages with pending pushes removed in one turn: each push completes once, with no result.

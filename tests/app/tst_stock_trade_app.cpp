@@ -1,5 +1,5 @@
-#include "app/bloc_registry.h"
 #include "app/stock_trade_app.h"
+#include "core/bloc/bloc_registry.h"
 #include "features/about/app_about_dialog.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/account/presentation/account_edit_page.h"
@@ -11,8 +11,8 @@
 #include "features/update/update_progress_holder.h"
 #include "features/update/update_progress_overlay.h"
 #include "shared/widgets/placeholder_page.h"
-#include "trade/bloc/trade_bloc.h"
 #include "support/test_main.h"
+#include "trade/bloc/trade_bloc.h"
 
 #include <QDialog>
 #include <QFile>

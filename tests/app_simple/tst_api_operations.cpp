@@ -108,12 +108,19 @@ QString text(const QList<TradeCondition> &conditions)
     return parts.join(u',');
 }
 
+// What went wrong, in the reader's words where a reply could not be read (the user sees the fixed
+// text, which a test of its own checks).
+QString reportedError(const ApiError &error)
+{
+    return QStringLiteral("error: ") + (error.detail().isEmpty() ? error.message() : error.detail());
+}
+
 template <typename T> QString outcome(QCoro::Task<ApiResult<T>> task)
 {
     const ApiResult<T> result = QCoro::waitFor(std::move(task));
     if (result)
         return text(*result);
-    return QStringLiteral("error: ") + result.error().message();
+    return reportedError(result.error());
 }
 
 OrderedJsonObject item(const QString &code, double amount)
@@ -797,7 +804,7 @@ void TestApiOperations::kLineCandidates()
 
     const QString seen = rows
         ? QStringLiteral("%1 from %2").arg(rows->size()).arg(rows->first()["close"].toInt())
-        : QStringLiteral("error: ") + rows.error().message();
+        : reportedError(rows.error());
     QCOMPARE(seen, result);
     QStringList codes;
     for (const RecordedRequest &request : m_rig.server.requests()) {

@@ -1,5 +1,4 @@
 #include "app_simple/services/api_service.h"
-#include "core/network/connect_tunnel.h"
 #include "core/utils/storage_utils.h"
 #include "support/storage_test_env.h"
 #include "support/trusted_server.h"
@@ -25,13 +24,19 @@ FakeReply jsonText(int status, const QByteArray &body, const QByteArray &content
     return FakeReply::raw(status, body, contentType);
 }
 
+// What went wrong, in the reader's words where a reply could not be read.
+QString reasonOf(const ApiError &error)
+{
+    return error.detail().isEmpty() ? error.message() : error.detail();
+}
+
 // The message or the fact of success of any operation result.
 template <typename T> QString outcome(const ApiResult<T> &result)
 {
     if (result)
         return QStringLiteral("ok");
     return result.error().kind() == ApiError::Kind::Parse ? QStringLiteral("parse error")
-                                                          : result.error().message();
+                                                          : reasonOf(result.error());
 }
 
 void setToken(const std::optional<QString> &token)
@@ -60,6 +65,8 @@ private slots:
     void textDecodings_data();
     void textDecodings();
     void headersWithAndWithoutToken();
+    void aTokenThatIsNotOneLineOfTextIsNone_data();
+    void aTokenThatIsNotOneLineOfTextIsNone();
     void operationsNeedingTokenDoNotSend();
     void queriesAreWrittenInOrder();
     void queryValuesStayOneValue();
@@ -67,6 +74,7 @@ private slots:
     void dipPlanActionPathAndLabel();
     void waitsEndWithoutCancelling();
     void operationsWithoutWaitOutlastTheOthers();
+    void aTrickledReplyEndsAtTheDeadline();
     void deliveryNoteUpload();
     void unreadableImportSummaries_data();
     void unreadableImportSummaries();
@@ -75,7 +83,9 @@ private slots:
     void diaryImageUpload();
     void fileNamesCannotBreakTheirHeader();
     void requestsGoThroughTheConnector();
-    void connectorReasonReachesTheCaller();
+    void aClosedPortIsToldInChinese();
+    void unreadableRepliesAreToldInChinese_data();
+    void unreadableRepliesAreToldInChinese();
 
 private:
     ApiService service(std::chrono::milliseconds wait = 5s) const;
@@ -261,8 +271,8 @@ void TestApiService::textDecodings()
     const ApiResult<AccountStatistics> c = QCoro::waitFor(service().getAccountStatistics(1));
     const ApiResult<bool> u = QCoro::waitFor(service().editTradeRecordFee(1, 2));
 
-    QCOMPARE(QString(c.error().message()).remove(QStringLiteral("获取账户统计失败: ")), byContentType);
-    QCOMPARE(u.error().message(), utf8);
+    QCOMPARE(reasonOf(c.error()).remove(QStringLiteral("获取账户统计失败: ")), byContentType);
+    QCOMPARE(reasonOf(u.error()), utf8);
 }
 
 void TestApiService::headersWithAndWithoutToken()
@@ -278,6 +288,35 @@ void TestApiService::headersWithAndWithoutToken()
     QVERIFY(QCoro::waitFor(service().getAccountListRaw()).has_value());
     QVERIFY(!m_rig.server.lastRequest().hasHeader("Authorization"));
     QCOMPARE(m_rig.server.lastRequest().header("Content-Type"), QByteArray("application/json"));
+}
+
+void TestApiService::aTokenThatIsNotOneLineOfTextIsNone_data()
+{
+    QTest::addColumn<QString>("token");
+    QTest::newRow("line break at the end") << QStringLiteral("tok\n");
+    QTest::newRow("a header after it") << QStringLiteral("tok\r\nX-Injected: 1");
+    QTest::newRow("tab") << QStringLiteral("t\tok");
+    QTest::newRow("nul") << QStringLiteral("tok") + QChar(0);
+    QTest::newRow("not ASCII") << QStringLiteral("令牌");
+}
+
+// Given a stored token that cannot stand in one header line, then requests go without it and keep
+// their bodies, and an operation that needs a token asks for a sign-in without sending anything.
+void TestApiService::aTokenThatIsNotOneLineOfTextIsNone()
+{
+    QFETCH(QString, token);
+    setToken(token);
+    m_rig.server.setReply("POST", route("/fund/dip/list"), FakeReply::envelope(QJsonArray{}));
+
+    QVERIFY(QCoro::waitFor(service().getDipPlans(7, std::nullopt)).has_value());
+    const auto quotes = QCoro::waitFor(service().getStockQuotes({"600519"}));
+
+    const RecordedRequest seen = m_rig.server.lastRequest();
+    QVERIFY(!seen.hasHeader("Authorization"));
+    QVERIFY(!seen.hasHeader("X-Injected"));
+    QCOMPARE(seen.jsonBody().toObject(), (QJsonObject{{"accountId", 7}}));
+    QCOMPARE(quotes.error().kind(), ApiError::Kind::MissingToken);
+    QCOMPARE(m_rig.server.requests().size(), 1);
 }
 
 void TestApiService::operationsNeedingTokenDoNotSend()
@@ -436,6 +475,29 @@ void TestApiService::operationsWithoutWaitOutlastTheOthers()
     QCOMPARE(QCoro::waitFor(api.getAccountListRaw())->size(), 1);
 }
 
+// Given a server that sends a byte every 50 ms, so that no limit on silence ever runs out, then an
+// operation ends at the whole-reply deadline; one with a longer wait of its own keeps that wait.
+void TestApiService::aTrickledReplyEndsAtTheDeadline()
+{
+    QCOMPARE(ApiService::Timeouts().reply, 60s);
+    const QByteArray body = QJsonDocument(QJsonObject{{"code", 200}, {"data", QJsonArray{}}}).toJson();
+    m_rig.server.setReply("GET", route(kAccounts), jsonText(200, body).trickled(50));
+    m_rig.server.setReply("POST", route("/stock/trade/ai/recognize-trade"),
+                          FakeReply::envelope(QJsonObject{{"records", QJsonArray{}}}).withDelay(1000));
+    ApiService::Timeouts timeouts;
+    timeouts.reply = 500ms;
+    timeouts.recognition = 10s;
+    const ApiService api(m_rig.config.baseUrl(), timeouts);
+
+    const auto accounts = QCoro::waitFor(api.getAccountListRaw());
+    const auto recognised = QCoro::waitFor(api.recognizeTradeFromImage(6, "aGk=", "jpeg"));
+
+    QVERIFY(!accounts.has_value());
+    QCOMPARE(accounts.error().kind(), ApiError::Kind::Timeout);
+    QCOMPARE(accounts.error().message(), QStringLiteral("请求超时，请重试"));
+    QVERIFY2(recognised.has_value(), qPrintable(outcome(recognised)));
+}
+
 void TestApiService::deliveryNoteUpload()
 {
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/交割单-XXXXXX.csv"));
@@ -571,7 +633,7 @@ void TestApiService::requestsGoThroughTheConnector()
     QVERIFY(other.requests().isEmpty());
 }
 
-void TestApiService::connectorReasonReachesTheCaller()
+void TestApiService::aClosedPortIsToldInChinese()
 {
     // Given the configured server's port closed
     QTcpServer probe;
@@ -584,11 +646,36 @@ void TestApiService::connectorReasonReachesTheCaller()
 
     const auto result = QCoro::waitFor(ApiService().getAccountListRaw());
 
-    // Then the failure carries why the connector could not reach any address
+    // Then the user reads the fixed text, not the platform's "Connection refused"
     QVERIFY(!result.has_value());
     QCOMPARE(result.error().kind(), ApiError::Kind::Transport);
-    QVERIFY(!result.error().message().isEmpty());
-    QCOMPARE(result.error().message(), ConnectTunnel::shared().lastFailure("127.0.0.1", port));
+    QCOMPARE(result.error().message(), QStringLiteral("网络连接失败，请检查WiFi/网线"));
+}
+
+// Replies that cannot be read are told with one fixed text, without the parser's English or the
+// names of members; a refusal keeps the operation's prefix and the server's message.
+void TestApiService::unreadableRepliesAreToldInChinese_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("message");
+    const QString anomaly = QStringLiteral("服务器返回异常");
+    QTest::newRow("not JSON") << jsonText(200, "<html>busy</html>", "text/html") << anomaly;
+    QTest::newRow("a number that is not one") << jsonText(200, "-x") << anomaly;
+    QTest::newRow("data of another shape") << FakeReply::envelope(QJsonArray{}) << anomaly;
+    QTest::newRow("a refusal") << FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("账户不存在"))
+                               << QStringLiteral("获取账户统计失败: 账户不存在");
+}
+
+void TestApiService::unreadableRepliesAreToldInChinese()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(QString, message);
+    m_rig.server.setReply("POST", route(kStatistics), reply);
+
+    const ApiResult<AccountStatistics> result = QCoro::waitFor(service().getAccountStatistics(1));
+
+    QVERIFY(!result);
+    QCOMPARE(result.error().message(), message);
 }
 
 VORNIC_TEST_GUILESS_MAIN(TestApiService)

@@ -268,6 +268,16 @@ void TestBuySellDialog::refusals_data()
                                           << QStringList() << true << "" << "" << "";
     row("sell beyond the cash") << 2 << true << -1 << false << 0.0 << "100" << "100" << "" << ""
                                 << QStringList() << false << "" << "" << "";
+    // Beyond the 64-bit thousandths the journal records: refused, never sent as 0.
+    row("price beyond the journal's range")
+        << 1 << true << -1 << false << 1e5 << "99999999999999999999" << "100" << "" << "" << QStringList()
+        << true << "" << "" << "提示|价格超出可记录的范围，请检查输入";
+    row("amount beyond the journal's range")
+        << 2 << true << -1 << false << 1e5 << "100000000000000" << "100000" << "" << "" << QStringList()
+        << false << "" << "" << "提示|成交金额超出可记录的范围，请检查输入";
+    row("fee beyond the journal's range")
+        << 1 << true << -1 << false << 1e5 << "10" << "100" << "99999999999999999999" << "" << QStringList()
+        << true << "" << "" << "提示|手续费超出可记录的范围，请检查输入";
 }
 
 void TestBuySellDialog::refusals()
@@ -401,8 +411,8 @@ void TestBuySellDialog::answerAfterCloseChangesNothing()
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.first().first().toInt(), int(QDialog::Rejected));
     QTRY_VERIFY(dialog.isNull());
-    // Time for the held answer to come back; it finds no dialog: no note, no second result.
-    QTest::qWait(400);
+    // The held answer comes back and finds no dialog: no note, no second result.
+    QTRY_COMPARE(m_rig.server().answeredTo("POST", BuySellRig::api("/stock/trade/buyOrSell")).size(), 1);
     QVERIFY(!m_rig.window()->findChild<QLabel *>(QStringLiteral("floatingNote")));
 }
 

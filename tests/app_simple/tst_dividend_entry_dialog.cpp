@@ -112,6 +112,10 @@ private slots:
         QTest::newRow("text") << 1 << "abc" << "请输入有效的正数";
         QTest::newRow("NaN") << 1 << "NaN" << "请输入有效的正数";
         QTest::newRow("infinite") << 2 << "inf" << "请输入有效的正数";
+        QTest::newRow("cash beyond the journal's range")
+            << 1 << "99999999999999999999" << "分红金额超出可记录的范围，请检查输入";
+        QTest::newRow("shares beyond the journal's range")
+            << 2 << "99999999999999999999" << "送股数量超出可记录的范围，请检查输入";
     }
 
     void badAmountsAreToldAndSendNothing()

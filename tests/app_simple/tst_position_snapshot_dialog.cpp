@@ -3,6 +3,8 @@
 #include "app_simple/widgets/position_snapshot_dialog.h"
 #include "app_simple/widgets/snapshot_password_dialog.h"
 #include "import_dialog_rig.h"
+#include "support/shown_widgets.h"
+#include "support/special_files.h"
 #include "support/test_main.h"
 
 #include <QJsonArray>
@@ -66,8 +68,11 @@ private slots:
     void aFailedSaveKeepsTheRowsForAnotherTry();
     void closingGivesWhetherItSaved();
     void recognisedRowsAreAddedAndTheEmptyTotalFilled();
+    void aRecognitionAddsAtMostTwoHundredRows();
     void recognitionRefusesWhatItCannotSend_data();
     void recognitionRefusesWhatItCannotSend();
+    void aPipeOrADeviceNamedLikeAPictureIsNeverRead_data();
+    void aPipeOrADeviceNamedLikeAPictureIsNeverRead();
     void recognitionFailuresOfferARetry_data();
     void recognitionFailuresOfferARetry();
     void aPickedPictureIsSentWithTheTypeOfItsName();
@@ -280,6 +285,13 @@ void TestPositionSnapshotDialog::refusedInputKeepsWhatWasEnteredAndSendsNothing_
     QTest::newRow("recognised name without code")
         << false << QJsonArray{position("", "腾讯控股", 100, 300)} << 0 << "1000" << ""
         << "请为第1行选择股票";
+    QTest::newRow("cost beyond the journal's range")
+        << false << QJsonArray{position("600519", "贵州茅台", 100, 1e20)} << 0 << "1000" << ""
+        << "第1行的成本价超出可记录的范围，请检查输入";
+    QTest::newRow("total asset beyond the journal's range")
+        << false << one << 0 << "99999999999999999999" << "" << "总资产超出可记录的范围，请检查输入";
+    QTest::newRow("debt beyond the journal's range")
+        << true << one << 0 << "1000" << "99999999999999999999" << "总负债超出可记录的范围，请检查输入";
 }
 
 // Validation comes before the password, so a snapshot found on opening serves to fill the rows.
@@ -601,6 +613,28 @@ void TestPositionSnapshotDialog::recognisedRowsAreAddedAndTheEmptyTotalFilled()
     QVERIFY(m_rig.requestsTo("POST", kSnapshot).isEmpty());
 }
 
+// Given an answer listing a thousand positions (fifty thousand froze the window for minutes), then
+// the first two hundred become rows and the message says how many were left out.
+void TestPositionSnapshotDialog::aRecognitionAddsAtMostTwoHundredRows()
+{
+    QJsonArray positions;
+    for (int index = 0; index < 1000; ++index)
+        positions.append(position(QString::number(600000 + index), QStringLiteral("股票"), 100, 10.5));
+    m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize),
+                            FakeReply::envelope(QJsonObject{{"positions", positions}}));
+    open(inputs());
+    HoldingsRecognizeDialog *dialog = openRecognition();
+    QVERIFY(dialog);
+
+    ImportDialogRig::drop(dialog->findChild<FileDropArea *>("imageDropArea"),
+                          {m_rig.file(QStringLiteral("持仓.png"), "png-bytes")});
+
+    QTRY_VERIFY(!recognizeDialog());
+    QTRY_COMPARE(rows().size(), 200);
+    QCOMPARE(rowField(199, "stockSearchEdit")->text(), QStringLiteral("股票 (600199)"));
+    QCOMPARE(error(), QStringLiteral("识别结果超过 200 条，另有 800 条未添加"));
+}
+
 void TestPositionSnapshotDialog::recognitionRefusesWhatItCannotSend_data()
 {
     QTest::addColumn<QString>("name");
@@ -640,12 +674,38 @@ void TestPositionSnapshotDialog::recognitionRefusesWhatItCannotSend()
     QCOMPARE(field("totalAssetField")->text(), QString());
 }
 
+void TestPositionSnapshotDialog::aPipeOrADeviceNamedLikeAPictureIsNeverRead_data()
+{
+    SpecialFiles::addPictureLikeRows();
+}
+
+// Both report a length of 0 and so passed the size check; the pipe then blocked the window for ever
+// and the device was read to no end.
+void TestPositionSnapshotDialog::aPipeOrADeviceNamedLikeAPictureIsNeverRead()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir folder;
+    const QString path = SpecialFiles::make(kind, folder.path(), QStringLiteral("持仓.png"));
+    QVERIFY(!path.isEmpty());
+    open(inputs());
+    HoldingsRecognizeDialog *dialog = openRecognition();
+    QVERIFY(dialog);
+
+    ImportDialogRig::drop(dialog->findChild<FileDropArea *>("imageDropArea"), {path});
+
+    QCOMPARE(ImportDialogRig::shown(dialog, "pickerError"), QStringLiteral("所选的不是图片文件，请重新选择"));
+    QVERIFY(dialog->findChild<FileDropArea *>("imageDropArea")->isVisible());
+    QVERIFY(m_rig.requestsTo("POST", kRecognize).isEmpty());
+}
+
 void TestPositionSnapshotDialog::recognitionFailuresOfferARetry_data()
 {
     QTest::addColumn<FakeReply>("reply");
     QTest::addColumn<QString>("message");
     QTest::newRow("refused") << FakeReply::envelope(QJsonValue(), 500, QStringLiteral("未识别到持仓"))
                              << "未识别到持仓";
+    QTest::newRow("refused with markup") << FakeReply::envelope(QJsonValue(), 500, QStringLiteral("<b>未识别</b>到持仓"))
+                                         << "<b>未识别</b>到持仓";
     QTest::newRow("refused without a message") << FakeReply::raw(200, R"({"code":500})", "application/json")
                                                << "AI 识别失败";
     QTest::newRow("without data") << FakeReply::envelope(QJsonValue(), 200, QStringLiteral("未找到持仓"))
@@ -672,6 +732,8 @@ void TestPositionSnapshotDialog::recognitionFailuresOfferARetry()
     ImportDialogRig::drop(dialog->findChild<FileDropArea *>("imageDropArea"), {m_rig.file("a.jpeg", "jpg")});
 
     QTRY_COMPARE(ImportDialogRig::shown(dialog, "previewError"), message);
+    // The server's words are drawn as they are, never as markup.
+    QCOMPARE(ShownWidgets::markupDrawn(dialog, message), QStringList());
     QVERIFY(dialog->findChild<QLabel *>("imagePreview")->isVisible());
     ImportDialogRig::click(ImportDialogRig::button(dialog, QStringLiteral("重试")));
     QTRY_VERIFY(!recognizeDialog());

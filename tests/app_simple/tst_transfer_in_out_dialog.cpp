@@ -238,7 +238,8 @@ void TestTransferInOutDialog::refusedAmounts_data()
     QTest::newRow("out with no balance") << 2 << 0.0 << "0.001" << "转出金额必须小于可用余额";
     QTest::newRow("out of a balance known only in floating point")
         << 2 << 0.1 + 0.2 << "0.3" << "转出金额必须小于可用余额";
-    QTest::newRow("beyond what thousandths can hold") << 1 << 0.0 << "99999999999999" << "请输入有效金额";
+    QTest::newRow("beyond what thousandths can hold") << 1 << 0.0 << "99999999999999"
+                                                      << "金额超出可记录的范围，请检查输入";
 }
 
 void TestTransferInOutDialog::refusedAmounts()

@@ -1,4 +1,5 @@
 #include "core/utils/jwt_utils.h"
+#include "domain/entities/user.h"
 #include "support/test_main.h"
 
 #include <QJsonDocument>
@@ -56,7 +57,7 @@ private slots:
     {
         QFETCH(QString, token);
         QCOMPARE(JwtUtils::parsePayload(token), std::nullopt);
-        QCOMPARE(JwtUtils::parseUserFromToken(token), std::nullopt);
+        QCOMPARE(User::fromToken(token), std::nullopt);
     }
 
     // The payload part's length decides how many "=" are added before decoding.
@@ -109,10 +110,10 @@ private slots:
     void userFromToken()
     {
         const QByteArray complete = R"({"id":7,"userName":"u","points":3,"sub":"u","iat":1,"exp":2})";
-        const auto user = JwtUtils::parseUserFromToken(tokenFor(complete));
+        const auto user = User::fromToken(tokenFor(complete));
         QVERIFY(user);
         QCOMPARE(user->id(), 7);
-        QCOMPARE(JwtUtils::parseUserFromToken(tokenFor(R"({"id":7,"userName":"u","sub":"u","iat":1,"exp":2})")),
+        QCOMPARE(User::fromToken(tokenFor(R"({"id":7,"userName":"u","sub":"u","iat":1,"exp":2})")),
                  std::nullopt);
     }
 };

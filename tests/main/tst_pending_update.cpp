@@ -1,7 +1,9 @@
 #include "features/update/app_update_service.h"
 #include "support/storage_test_env.h"
 #include "support/test_main.h"
+#include "support/test_zip.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,6 +22,19 @@ QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray updateZip(const QByteArray &program = "new version")
+{
+    return TestZip().file("vornic_notes", program, S_IFREG | 0755).bytes();
+}
+
+// An archive as the download leaves it when it is ready: beside it the checksum it was verified with.
+void writeReadyArchive(const QByteArray &zip = updateZip())
+{
+    write(AppUpdateService::archivePath(), zip);
+    write(AppUpdateService::checksumPath(),
+          QCryptographicHash::hash(zip, QCryptographicHash::Sha256).toHex());
 }
 
 } // namespace
@@ -69,7 +84,7 @@ private slots:
     {
         // No installer in the install folder's assets: the leftovers go, the archive stays.
         write(AppUpdateService::markerPath());
-        write(AppUpdateService::archivePath());
+        writeReadyArchive();
         QVERIFY(QDir(m_install->path()).mkpath(QStringLiteral("update/sub")));
         write(m_install->filePath(QStringLiteral("update/sub/file")));
         write(m_install->filePath(QStringLiteral("update_restart.bat")));
@@ -90,7 +105,7 @@ private slots:
     {
         const QString arguments = installFakeUpdater();
         write(AppUpdateService::markerPath());
-        write(AppUpdateService::archivePath());
+        writeReadyArchive();
 
         QCOMPARE(await(AppUpdateService::checkAndApplyPendingUpdate()), true);
 
@@ -104,7 +119,7 @@ private slots:
     void installNowMarksTheUpdateAndHandsItOver()
     {
         const QString arguments = installFakeUpdater();
-        write(AppUpdateService::archivePath());
+        writeReadyArchive();
 
         await(AppUpdateService::instance().restartWithUpdate());
 
@@ -121,6 +136,50 @@ private slots:
 
         QCOMPARE(m_ended, 0);
         QVERIFY(!QFile::exists(AppUpdateService::markerPath()));
+    }
+
+    // Between the download and the hand-over the archive changed, or was never verified: it is checked
+    // again right before `updater` would get it, and neither installed nor kept.
+    void anArchiveThatIsNoLongerTheVerifiedOneIsNotHandedOver_data()
+    {
+        QTest::addColumn<QByteArray>("archive");
+        QTest::addColumn<bool>("recorded");
+        QTest::newRow("other bytes") << updateZip("other version") << true;
+        QTest::newRow("cut short") << updateZip().chopped(10) << true;
+        QTest::newRow("never verified") << updateZip() << false;
+    }
+
+    void anArchiveThatIsNoLongerTheVerifiedOneIsNotHandedOver()
+    {
+        QFETCH(QByteArray, archive);
+        QFETCH(bool, recorded);
+        installFakeUpdater();
+        write(AppUpdateService::markerPath());
+        writeReadyArchive();
+        write(AppUpdateService::archivePath(), archive);
+        if (!recorded)
+            QVERIFY(QFile::remove(AppUpdateService::checksumPath()));
+
+        QCOMPARE(await(AppUpdateService::checkAndApplyPendingUpdate()), false);
+
+        QCOMPARE(m_ended, 0);
+        QVERIFY(!QFile::exists(AppUpdateService::archivePath()));
+        QVERIFY(!QFile::exists(AppUpdateService::markerPath()));
+    }
+
+    void installNowWithAChangedArchiveSaysSo()
+    {
+        installFakeUpdater();
+        writeReadyArchive();
+        write(AppUpdateService::archivePath(), updateZip("other version"));
+
+        await(AppUpdateService::instance().restartWithUpdate());
+
+        QCOMPARE(m_ended, 0);
+        QVERIFY(!QFile::exists(AppUpdateService::archivePath()));
+        QVERIFY(!QFile::exists(AppUpdateService::markerPath()));
+        QCOMPARE(AppUpdateService::instance().lastError()->userMessage(),
+                 QStringLiteral("下载失败：更新文件校验失败，已删除"));
     }
 
 private:

@@ -10,8 +10,10 @@
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
+#include <stdexcept>
 
 using namespace std::chrono_literals;
 
@@ -130,7 +132,16 @@ private slots:
         // can take longer than the limit.
         for (int i = 0; i < 5; ++i)
             steps[i].action = {};
-        steps[5].action = []() -> QCoro::Task<> { co_await QCoro::sleepFor(1h); };
+        // Far beyond the limit; the test ends it early.
+        QTimer release;
+        release.setSingleShot(true);
+        release.start(1h);
+        const auto ended = std::make_shared<bool>(false);
+        steps[5].action = [&release, ended]() -> QCoro::Task<> {
+            co_await qCoro(release).waitForTimeout();
+            *ended = true;
+            throw std::runtime_error("released by the test");
+        };
         run.sequence->setSteps(steps);
         run.sequence->setTimeLimit(200ms);
 
@@ -141,6 +152,11 @@ private slots:
         QCOMPARE(run.fatalText(), QStringLiteral("Initialization timed out after 0.2s"));
         QVERIFY(run.window->isVisible());
         QCOMPARE(run.seen.last().message, QStringLiteral("3/7 加载首页主题..."));
+        // The step ends before the test (failing, so that no later step starts): one still waiting when the
+        // program exits is a leak to the sanitizer build. Its late end changes nothing.
+        release.start(0);
+        QTRY_VERIFY(*ended);
+        QCOMPARE(run.fatalText(), QStringLiteral("Initialization timed out after 0.2s"));
     }
 
     void aFailureAfterTheRootWasReplacedShowsNothing()

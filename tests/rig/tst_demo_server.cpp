@@ -1,6 +1,9 @@
 #include "support/test_main.h"
+#include "support/test_zip.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,9 +12,11 @@
 #include <QProcess>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebSocket>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -45,6 +50,9 @@ private slots:
     void cleanupTestCase();
 
     void remoteConfig_isServedInAnEnvelope();
+    void remoteConfig_announcesTheLatestVersion_data();
+    void remoteConfig_announcesTheLatestVersion();
+    void downloads_publishTheChecksumsOfWhatTheyServe();
     void signIn_data();
     void signIn();
     void token_carriesTheUserClaims();
@@ -52,6 +60,7 @@ private slots:
     void journalRoutes_refuseRequestsWithoutAValidToken();
     void accounts_coverAShareMarginHongKongAndFundTypes();
     void statistics_addUpToTheTotalAsset();
+    void positions_showTheirValueLessTheirCostAsTheirProfit();
     void kline_givesDailyRowsOldestFirstForEveryHeldCode();
     void profitCalendar_reachesAYearBackForEveryAccount();
     void everyOperation_answersASignedInUser_data();
@@ -63,6 +72,8 @@ private slots:
     void fundTrades_runOverSeveralPages();
     void fundSubscriptionAndRedemption_areBookedAtTheirNav();
     void uploadedPicture_isServedAtItsAddressOnly();
+    void quoteChart_drawsTheStockOfTheCodeWithoutALogin_data();
+    void quoteChart_drawsTheStockOfTheCodeWithoutALogin();
     void pushChannel_announcesWritesToSignedInConnectionsOnly();
     void positions_holdOneStockUnderItsStopPrice();
     void snapshotSave_answersTheFiguresOfTheResult();
@@ -173,6 +184,77 @@ void TestDemoServer::remoteConfig_isServedInAnEnvelope()
     QVERIFY(config.value("ai_image_auto_compress").isBool());
 }
 
+void TestDemoServer::remoteConfig_announcesTheLatestVersion_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("announced");
+
+    QTest::newRow("the build's own by default") << QStringList() << QStringLiteral(VORNIC_PROJECT_VERSION);
+    QTest::newRow("the one asked for") << QStringList{"--announce-version", "9.9.9"} << QStringLiteral("9.9.9");
+}
+
+void TestDemoServer::remoteConfig_announcesTheLatestVersion()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, announced);
+    QProcess server;
+    server.start(QStringLiteral(VORNIC_DEMO_SERVER_PATH), QStringList{"--port", "0"} + arguments);
+    QVERIFY2(server.waitForStarted(10000), qPrintable(server.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 10000);
+    const QString origin = QString::fromUtf8(server.readLine()).trimmed().section('=', 1);
+
+    std::unique_ptr<QNetworkReply> reply(m_manager.get(QNetworkRequest(QUrl(origin + "/wp-json/dedeziver/v1/config"))));
+    if (!reply->isFinished())
+        QSignalSpy(reply.get(), &QNetworkReply::finished).wait(10000);
+    const auto config = QJsonDocument::fromJson(reply->readAll()).object().value("data").toObject();
+    server.terminate();
+    server.waitForFinished(10000);
+
+    QCOMPARE(config.value("app_version").toString(), announced);
+    // Without an update archive there is nothing to download.
+    QCOMPARE(config.value("app_download_url_windows").toString(), QString());
+}
+
+// Downloaded code is never run unchecked, so the demo publishes the SHA-256 of the AI tool client and of
+// the update it announces: both features work against it.
+void TestDemoServer::downloads_publishTheChecksumsOfWhatTheyServe()
+{
+    QTemporaryDir scratch;
+    const QString updateZip = scratch.filePath(QStringLiteral("update.zip"));
+    QFile file(updateZip);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(TestZip().file("vornic_notes", "#!/bin/sh\n", S_IFREG | 0755).bytes());
+    file.close();
+    QProcess demo;
+    demo.start(QStringLiteral(VORNIC_DEMO_SERVER_PATH),
+               {"--port", "0", "--announce-version", "9.9.9", "--update-zip", updateZip});
+    QVERIFY2(demo.waitForStarted(10000), qPrintable(demo.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(demo.canReadLine(), 10000);
+    const QString origin
+        = QString::fromUtf8(demo.readLine()).trimmed().mid(QStringLiteral("DEMO_ORIGIN=").size());
+    const auto get = [this](const QString &url) {
+        std::unique_ptr<QNetworkReply> reply(m_manager.get(QNetworkRequest(QUrl(url))));
+        if (!reply->isFinished())
+            QSignalSpy(reply.get(), &QNetworkReply::finished).wait(10000);
+        return reply->readAll();
+    };
+
+    const QJsonObject config = QJsonDocument::fromJson(get(origin + "/wp-json/dedeziver/v1/config"))
+                                   .object()
+                                   .value("data")
+                                   .toObject();
+    QCOMPARE(config.value("app_version").toString(), QStringLiteral("9.9.9"));
+    for (const auto &[url, sha] : {std::pair("mcp_windows_url", "mcp_windows_sha256"),
+                                   std::pair("app_download_url_windows", "app_download_sha256_windows")}) {
+        const QByteArray served = get(config.value(url).toString());
+        QVERIFY2(served.startsWith("PK"), url);
+        QCOMPARE(config.value(sha).toString().toLatin1(),
+                 QCryptographicHash::hash(served, QCryptographicHash::Sha256).toHex());
+    }
+    demo.terminate();
+    QVERIFY(demo.waitForFinished(10000));
+}
+
 void TestDemoServer::signIn_data()
 {
     QTest::addColumn<QString>("path");
@@ -278,6 +360,28 @@ void TestDemoServer::statistics_addUpToTheTotalAsset()
              figures.value("cashBalance").toDouble() + figures.value("totalMarketValue").toDouble());
     const auto unknown = send("POST", "/api-trade/dashboard/accountStatistics?accountId=999", {}, token);
     QVERIFY(unknown.envelope.value("code").toInt() != 200);
+}
+
+// What a holding shows as its profit is its value less its cost, from the start: the ledger works every
+// write's figures out so, and a data set that said otherwise would move the other holdings' profit by a
+// few cents at the first write in their account.
+void TestDemoServer::positions_showTheirValueLessTheirCostAsTheirProfit()
+{
+    for (const QJsonValue &account : data("GET", "/account/list").toArray()) {
+        const qint64 id = account.toObject().value("id").toInteger();
+        // A fund account holds thousandths of a share.
+        const double unit = account.toObject().value("accountType").toInt() == 6 ? 1000 : 1;
+        const QString path = QStringLiteral("/dashboard/positions?accountId=%1").arg(id);
+        for (const QJsonValue &item : data("POST", path).toArray()) {
+            const QJsonObject position = item.toObject();
+            const double quantity = position.value("holdQuantity").toDouble() / unit;
+            const double value = position.value("currentPrice").toDouble() * quantity;
+            const double cost = position.value("averageCost").toDouble() * quantity;
+            QVERIFY2(std::abs(position.value("floatingProfitLoss").toDouble() - std::llround(value - cost)) <= 1,
+                     qPrintable(position.value("stockCode").toString()));
+            QCOMPARE(position.value("currentMarketValue").toDouble(), static_cast<double>(std::llround(value)));
+        }
+    }
 }
 
 void TestDemoServer::kline_givesDailyRowsOldestFirstForEveryHeldCode()
@@ -578,6 +682,38 @@ void TestDemoServer::uploadedPicture_isServedAtItsAddressOnly()
     QSignalSpy(served.get(), &QNetworkReply::finished).wait(10000);
     QCOMPARE(served->readAll(), picture);
     QCOMPARE(send("GET", "/api-trade/uploads/diary/0123456789abcdef0123456789abcdef.png").status, 404);
+}
+
+void TestDemoServer::quoteChart_drawsTheStockOfTheCodeWithoutALogin_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("a held stock") << "600519" << QStringList{"贵州茅台", "1482.50", "昨收", "<svg"};
+    QTest::newRow("an exchange-traded fund, three decimals")
+        << "510300" << QStringList{"沪深300ETF", "4.052"};
+    QTest::newRow("unknown") << "999999" << QStringList{"暂无代码 999999 的行情"};
+    QTest::newRow("no digits") << "" << QStringList{"暂无代码  的行情"};
+}
+
+void TestDemoServer::quoteChart_drawsTheStockOfTheCodeWithoutALogin()
+{
+    QFETCH(QString, code);
+    QFETCH(QStringList, shown);
+    const QUrl url(m_origin + "/basic/h5chart-iframe.html?code=" + code + "&market=&type=r");
+    std::unique_ptr<QNetworkReply> page(m_manager.get(QNetworkRequest(url)));
+    if (!page->isFinished())
+        QSignalSpy(page.get(), &QNetworkReply::finished).wait(10000);
+
+    QCOMPARE(page->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    QVERIFY(page->header(QNetworkRequest::ContentTypeHeader).toString().startsWith("text/html"));
+    const QString html = QString::fromUtf8(page->readAll());
+    for (const QString &text : shown)
+        QVERIFY2(html.contains(text), qPrintable(text));
+    // The same chart on every request.
+    std::unique_ptr<QNetworkReply> again(m_manager.get(QNetworkRequest(url)));
+    if (!again->isFinished())
+        QSignalSpy(again.get(), &QNetworkReply::finished).wait(10000);
+    QCOMPARE(QString::fromUtf8(again->readAll()), html);
 }
 
 void TestDemoServer::pushChannel_announcesWritesToSignedInConnectionsOnly()

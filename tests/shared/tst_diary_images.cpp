@@ -1,7 +1,8 @@
 #include "app_simple/services/api_service.h"
-#include "app_simple/widgets/floating_note.h"
+#include "core/network/diary_image_server.h"
+#include "shared/widgets/floating_note.h"
 #include "core/utils/clock.h"
-#include "support/journal_server_fixture.h"
+#include "support/deferred_reply_releases.h"
 #include "shared/rich_text/clipboard_image.h"
 #include "shared/rich_text/delta_reader.h"
 #include "shared/rich_text/diary_image_compressor.h"
@@ -14,6 +15,8 @@
 #include "shared/rich_text/rich_text_editor.h"
 #include "shared/rich_text/rich_text_format.h"
 #include "support/demo/demo_multipart.h"
+#include "support/journal_server_fixture.h"
+#include "support/special_files.h"
 #include "support/test_main.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -34,6 +37,12 @@
 #include <QTest>
 
 namespace {
+
+// The journal server's picture store as the editor reaches it, on the server configured now.
+DiaryImageServer imageStore()
+{
+    return ApiService().diaryImageServer();
+}
 
 const QString uploadPath = JournalServerFixture::api("/enlightenment/diary/upload-image");
 const QString deletePicturesPath = JournalServerFixture::api("/enlightenment/diary/delete-images");
@@ -274,16 +283,16 @@ private slots:
 
     void deletingPicturesSendsOneRequestOrNone()
     {
-        await(DiaryImageUrls::deleteDiaryImages(ApiService(), {}));
+        await(DiaryImageUrls::deleteDiaryImages(imageStore(), {}));
         QCOMPARE(server().requestsTo("POST", deletePicturesPath).size(), 0);
-        await(DiaryImageUrls::deleteDiaryImages(ApiService(), {"https://x/1.png", "https://x/2.png"}));
+        await(DiaryImageUrls::deleteDiaryImages(imageStore(), {"https://x/1.png", "https://x/2.png"}));
         const auto requests = server().requestsTo("POST", deletePicturesPath);
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.first().jsonBody().toObject(),
                  (QJsonObject{{"urls", QJsonArray{"https://x/1.png", "https://x/2.png"}}}));
         // A refusal is swallowed.
         server().setReply("POST", deletePicturesPath, FakeReply::envelope(QJsonValue::Null, 500, "失败"));
-        await(DiaryImageUrls::deleteDiaryImages(ApiService(), {"https://x/3.png"}));
+        await(DiaryImageUrls::deleteDiaryImages(imageStore(), {"https://x/3.png"}));
     }
 
     void clipboardPictures_data()
@@ -380,7 +389,7 @@ private slots:
         RichTextController *controller = controllerWith("abcdef", &owner);
         controller->updateSelection(RichTextSelection::collapsed(2));
 
-        DiaryImagePicker::pickAndInsertDiaryImage(ApiService(), m_page.get(), controller);
+        DiaryImagePicker::pickAndInsertDiaryImage(imageStore(), m_page.get(), controller);
         QFileDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = m_page->findChild<QFileDialog *>("diaryImageFileDialog")));
         dialog->selectFile(path);
@@ -401,7 +410,7 @@ private slots:
     {
         QObject owner;
         RichTextController *controller = controllerWith("abc", &owner);
-        DiaryImagePicker::pickAndInsertDiaryImage(ApiService(), m_page.get(), controller);
+        DiaryImagePicker::pickAndInsertDiaryImage(imageStore(), m_page.get(), controller);
         QFileDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = m_page->findChild<QFileDialog *>("diaryImageFileDialog")));
         static_cast<QDialog *>(dialog)->reject();
@@ -438,7 +447,7 @@ private slots:
         QObject owner;
         RichTextController *controller = controllerWith("abc", &owner);
 
-        await(DiaryImagePicker::insertPickedFile(ApiService(), m_page.get(), controller, path));
+        await(DiaryImagePicker::insertPickedFile(imageStore(), m_page.get(), controller, path));
 
         QCOMPARE(shownNotices(m_page.get()), QStringList{notice});
         QCOMPARE(server().requestsTo("POST", uploadPath).size(), uploads);
@@ -451,6 +460,25 @@ private slots:
         }
     }
 
+    void aPipeOrADeviceNamedLikeAPictureIsNeverRead_data() { SpecialFiles::addPictureLikeRows(); }
+
+    // Both report a length of 0 and so passed the limit; the pipe then blocked the editor for ever and
+    // the device was read to no end.
+    void aPipeOrADeviceNamedLikeAPictureIsNeverRead()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir folder;
+        const QString path = SpecialFiles::make(kind, folder.path(), QStringLiteral("x.png"));
+        QVERIFY(!path.isEmpty());
+        QObject owner;
+        RichTextController *controller = controllerWith("abc", &owner);
+
+        await(DiaryImagePicker::insertPickedFile(imageStore(), m_page.get(), controller, path));
+
+        QCOMPARE(shownNotices(m_page.get()), QStringList{QStringLiteral("读取图片失败")});
+        QCOMPARE(server().requestsTo("POST", uploadPath).size(), 0);
+    }
+
     void aPastedPictureIsNamedByTheClock()
     {
         Clock::setFixed(QDateTime::fromMSecsSinceEpoch(1700000000123));
@@ -461,7 +489,7 @@ private slots:
         RichTextController *controller = controllerWith("abc", &owner);
         controller->updateSelection(RichTextSelection::collapsed(1));
 
-        QVERIFY(await(DiaryImagePicker::pasteImageFromClipboard(ApiService(), m_page.get(), controller)));
+        QVERIFY(await(DiaryImagePicker::pasteImageFromClipboard(imageStore(), m_page.get(), controller)));
 
         QCOMPARE(DemoMultipart::file(server().lastRequest())->fileName, QStringLiteral("clipboard_1700000000123.png"));
         QCOMPARE(controller->plainText(), QStringLiteral("a\uFFFCbc\n"));
@@ -499,7 +527,7 @@ private slots:
         QObject owner;
         RichTextController *controller = controllerWith("abc", &owner);
 
-        QCOMPARE(await(DiaryImagePicker::pasteImageFromClipboard(ApiService(), m_page.get(), controller)), dealtWith);
+        QCOMPARE(await(DiaryImagePicker::pasteImageFromClipboard(imageStore(), m_page.get(), controller)), dealtWith);
 
         QCOMPARE(shownNotices(m_page.get()), notice.isEmpty() ? QStringList() : QStringList{notice});
         QCOMPARE(server().requestsTo("POST", uploadPath).size(), uploads);
@@ -517,7 +545,7 @@ private slots:
         setClipboard(data);
         QObject owner;
         RichTextController *first = controllerWith("abc", &owner);
-        auto paste = DiaryImagePicker::pasteImageFromClipboard(ApiService(), m_page.get(), first);
+        auto paste = DiaryImagePicker::pasteImageFromClipboard(imageStore(), m_page.get(), first);
         QTRY_COMPARE(server().requestsTo("POST", uploadPath).size(), 1);
         delete first;
         RichTextController *next = controllerWith("other note", &owner);
@@ -542,7 +570,7 @@ private slots:
         auto *page = new QWidget;
         QObject owner;
         RichTextController *controller = controllerWith("abc", &owner);
-        auto paste = DiaryImagePicker::pasteImageFromClipboard(ApiService(), page, controller);
+        auto paste = DiaryImagePicker::pasteImageFromClipboard(imageStore(), page, controller);
         QTRY_COMPARE(server().requestsTo("POST", uploadPath).size(), 1);
         delete page;
 
@@ -599,6 +627,32 @@ private slots:
         const QTextLayout *layout = controller->document()->begin().layout();
         QCOMPARE(layout->lineAt(0).textLength(), 9);
         QVERIFY(layout->lineAt(0).height() <= DiaryImageEmbedBuilder::placeholderHeight + 20);
+    }
+
+    // The loader's await resumes inside the reply's finished signal (also inside the abort of a
+    // picture that is too large): the reply must go through the event loop, not at once.
+    void aPictureReplyIsReleasedThroughTheEventLoop_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<DiaryImageLoader::Status>("status");
+        QTest::newRow("loaded") << encoded(flat(40, 30), "PNG") << DiaryImageLoader::Status::Loaded;
+        QTest::newRow("too large, aborted")
+            << QByteArray(DiaryImageLoader::maxBytes + 1, 'x') << DiaryImageLoader::Status::Failed;
+    }
+
+    void aPictureReplyIsReleasedThroughTheEventLoop()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(DiaryImageLoader::Status, status);
+        server().setReply("GET", "/pictures/p.png", FakeReply::raw(200, body, "image/png"));
+        const DeferredReplyReleases releases;
+        DiaryImageLoader loader;
+        const QString address = m_fixture->server->baseOrigin() + "/pictures/p.png";
+
+        loader.picture(address);
+
+        QTRY_COMPARE(loader.picture(address).status, status);
+        QTRY_COMPARE(releases.paths(), QStringList{"/pictures/p.png"});
     }
 
     void aClickOnAPictureOpensItsPreviewWhenAllowed()

@@ -5,6 +5,7 @@
 #include "shared/widgets/table/fluent_table_view.h"
 
 #include "app/app_theme.h"
+#include "support/shown_widgets.h"
 #include "support/test_main.h"
 
 #include <QLabel>
@@ -107,6 +108,7 @@ private slots:
     void tableWidth();
     void rightDragPansTheColumns();
     void headerIsPinnedAndCellsAreFormatted();
+    void cellToolTipsShowTheirTextAsItIs();
     void expandedRowShowsItsDetailDirectlyBeneath();
     void expandedRowsWithoutBuilderShowNothing();
     void detailFollowsItsItemWhenSorted();
@@ -231,6 +233,24 @@ void TestFluentTable::headerIsPinnedAndCellsAreFormatted()
     QCOMPARE(column(view, 1).at(12), QStringLiteral("12.00"));
     QCOMPARE(column(view, 2).at(12), QStringLiteral("13"));
     QCOMPARE(view->header()->sectionSize(1), 300);
+}
+
+// A cell's tooltip of server text reads on screen as it is: Qt takes a tooltip that looks like markup
+// for markup.
+void TestFluentTable::cellToolTipsShowTheirTextAsItIs()
+{
+    auto *table = new FluentTable<Holding>(
+        {{.header = QStringLiteral("备注"), .width = 300, .cellBuilder = [](const Holding &h, int) {
+              return FluentTableCell{.text = h.code, .toolTip = h.code};
+          }}},
+        48);
+    table->setItems({{QStringLiteral("<b>止损</b>"), 0}, {QStringLiteral("plain"), 0}});
+    Host host(table, {400, 300});
+    const QAbstractItemModel *model = table->view()->model();
+
+    QCOMPARE(ShownWidgets::toolTipRead(model->index(0, 0).data(Qt::ToolTipRole).toString()),
+             QStringLiteral("<b>止损</b>"));
+    QCOMPARE(model->index(1, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("plain"));
 }
 
 void TestFluentTable::expandedRowShowsItsDetailDirectlyBeneath()

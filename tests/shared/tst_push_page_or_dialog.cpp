@@ -1,7 +1,7 @@
 #include "shared/widgets/push_page_or_dialog.h"
 #include "shared/widgets/overlay_dialog.h"
 
-#include "app/navigator.h"
+#include "shared/navigation/navigator.h"
 #include "support/test_main.h"
 
 #include <QPixmapCache>
@@ -9,11 +9,14 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <optional>
 
 namespace {
 
-QCoro::Task<> keepResult(QCoro::Task<QVariant> task, std::optional<QVariant> *result)
+// The result is shared: a dialog a test leaves open answers after the test has returned, once its host
+// is gone.
+QCoro::Task<> keepResult(QCoro::Task<QVariant> task, std::shared_ptr<std::optional<QVariant>> result)
 {
     *result = co_await std::move(task);
 }
@@ -64,9 +67,9 @@ void TestPushPageOrDialog::pageSize()
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     auto *pushed = new ImportPage;
-    std::optional<QVariant> result;
+    const auto result = std::make_shared<std::optional<QVariant>>();
 
-    auto task = keepResult(pushPageOrDialog(&host, pushed), &result);
+    auto task = keepResult(pushPageOrDialog(&host, pushed), result);
 
     QTRY_VERIFY(pushed->isVisible());
     QCOMPARE(pushed->size(), page);
@@ -79,14 +82,14 @@ void TestPushPageOrDialog::pagePoppingItselfCompletesWithItsResult()
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     QPointer<ImportPage> pushed = new ImportPage;
-    std::optional<QVariant> result;
+    const auto result = std::make_shared<std::optional<QVariant>>();
 
-    auto task = keepResult(pushPageOrDialog(&host, pushed), &result);
+    auto task = keepResult(pushPageOrDialog(&host, pushed), result);
     QTRY_VERIFY(pushed->isVisible());
     QTest::mouseClick(pushed->findChild<QPushButton *>(), Qt::LeftButton);
 
-    QTRY_VERIFY(result.has_value());
-    QCOMPARE(*result, QVariant(true));
+    QTRY_VERIFY(result->has_value());
+    QCOMPARE(**result, QVariant(true));
     QTRY_VERIFY(!pushed);
     QTRY_VERIFY(!host.findChild<OverlayDialog *>());
 }
@@ -97,15 +100,15 @@ void TestPushPageOrDialog::clickOutsideCompletesWithNothing()
     host.resize(1200, 800);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
-    std::optional<QVariant> result;
+    const auto result = std::make_shared<std::optional<QVariant>>();
 
-    auto task = keepResult(pushPageOrDialog(&host, new ImportPage), &result);
+    auto task = keepResult(pushPageOrDialog(&host, new ImportPage), result);
     auto *dialog = host.findChild<OverlayDialog *>();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(10, 400));
 
-    QTRY_VERIFY(result.has_value());
-    QVERIFY(!result->isValid());
+    QTRY_VERIFY(result->has_value());
+    QVERIFY(!(*result)->isValid());
 }
 
 // Qt keeps pieces of a dialog's controls in its pixmap cache under keys of those very widgets, which no

@@ -120,26 +120,46 @@ RecordedRequest FakeJournalServer::lastRequest() const
     return m_requests.isEmpty() ? RecordedRequest() : m_requests.last();
 }
 
-QList<RecordedRequest> FakeJournalServer::requestsTo(const QString &method, const QString &path) const
+namespace {
+
+QList<RecordedRequest> requestsMatching(const QList<RecordedRequest> &requests, const QString &method,
+                                        const QString &path)
 {
     QList<RecordedRequest> matching;
-    for (const auto &request : m_requests) {
+    for (const auto &request : requests) {
         if (request.method.compare(method, Qt::CaseInsensitive) == 0 && request.path == path)
             matching.append(request);
     }
     return matching;
 }
 
+} // namespace
+
+QList<RecordedRequest> FakeJournalServer::requestsTo(const QString &method, const QString &path) const
+{
+    return requestsMatching(m_requests, method, path);
+}
+
+QList<RecordedRequest> FakeJournalServer::answeredTo(const QString &method, const QString &path) const
+{
+    return requestsMatching(m_answered, method, path);
+}
+
 void FakeJournalServer::clearRequests()
 {
     m_requests.clear();
+    m_answered.clear();
 }
 
 void FakeJournalServer::acceptConnections()
 {
     while (auto *socket = m_server->nextPendingConnection()) {
         const auto dispatcher = [this](const RecordedRequest &request) { return answer(request); };
-        new HttpConnection(socket, ++m_lastConnectionId, dispatcher, this);
+        auto *connection = new HttpConnection(socket, ++m_lastConnectionId, dispatcher, this);
+        connect(connection, &HttpConnection::answered, this, [this](const RecordedRequest &request) {
+            m_answered.append(request);
+            emit replySent(request);
+        });
     }
 }
 

@@ -59,10 +59,15 @@ public:
     RecordedRequest lastRequest() const;
     QList<RecordedRequest> requestsTo(const QString &method, const QString &path) const;
     void clearRequests();
+    // The requests whose answers have gone out, in the order they went (see replySent).
+    QList<RecordedRequest> answeredTo(const QString &method, const QString &path) const;
 
 signals:
     // Emitted before the answer is chosen, so a slot sees every request as it arrives.
     void requestReceived(const RecordedRequest &request);
+    // Emitted once the answer to a request has gone out whole (or its connection was dropped), late
+    // answers included: a test of a late answer waits for this rather than for a time.
+    void replySent(const RecordedRequest &request);
 
 private:
     using RouteKey = std::pair<QString, QString>;
@@ -84,5 +89,6 @@ private:
     std::map<RouteKey, Handler> m_prefixRoutes;
     Handler m_fallback;
     QList<RecordedRequest> m_requests;
+    QList<RecordedRequest> m_answered;
     quint64 m_lastConnectionId = 0;
 };

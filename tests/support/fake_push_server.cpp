@@ -114,6 +114,18 @@ bool FakePushServer::sendToLatest(const QString &text)
     return true;
 }
 
+bool FakePushServer::sendToLatest(const QString &text, quint64 frameBytes)
+{
+    auto *socket = latestOpen();
+    if (!socket)
+        return false;
+    const quint64 usual = socket->outgoingFrameSize();
+    socket->setOutgoingFrameSize(frameBytes);
+    socket->sendTextMessage(text);
+    socket->setOutgoingFrameSize(usual);
+    return true;
+}
+
 bool FakePushServer::sendBinaryToLatest(const QByteArray &bytes)
 {
     auto *socket = latestOpen();
@@ -139,6 +151,15 @@ bool FakePushServer::dropLatest()
     if (!socket)
         return false;
     socket->abort();
+    return true;
+}
+
+bool FakePushServer::closeLatest()
+{
+    auto *socket = latestOpen();
+    if (!socket)
+        return false;
+    socket->close();
     return true;
 }
 

@@ -44,10 +44,14 @@ public:
     void sendToAll(const QString &text);
     // False when no connection is open.
     bool sendToLatest(const QString &text);
+    // The text as one message cut into frames of at most `frameBytes` (one frame when it fits).
+    bool sendToLatest(const QString &text, quint64 frameBytes);
     bool sendBinaryToLatest(const QByteArray &bytes);
     // Cuts connections without a closing handshake, as a lost network would.
     void dropAll();
     bool dropLatest();
+    // Ends the latest connection with a closing handshake, as a server that hangs up would.
+    bool closeLatest();
 
 signals:
     void clientConnected(const QUrl &requestUrl);

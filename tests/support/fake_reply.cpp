@@ -82,6 +82,12 @@ FakeReply &FakeReply::withDelay(int ms)
     return *this;
 }
 
+FakeReply &FakeReply::trickled(int msPerByte)
+{
+    trickleMs = msPerByte;
+    return *this;
+}
+
 QByteArray FakeReply::header(const QByteArray &name) const
 {
     for (const auto &entry : headers) {

@@ -22,6 +22,9 @@ struct FakeReply
     int delayMs = 0;
     // Close the connection without answering (after the delay, if any).
     bool dropConnection = false;
+    // After the headers the body goes out one byte every this many milliseconds, as a server
+    // would send it that never lets a limit on silence run out.
+    int trickleMs = 0;
 
     // The JSON text of any value, Content-Type "application/json" without a charset.
     static FakeReply json(const QJsonValue &value, int status = 200);
@@ -38,6 +41,7 @@ struct FakeReply
     FakeReply &withoutHeader(const QByteArray &name);
     FakeReply &withStatus(int newStatus);
     FakeReply &withDelay(int ms);
+    FakeReply &trickled(int msPerByte);
 
     QByteArray header(const QByteArray &name) const;
     bool hasHeader(const QByteArray &name) const;

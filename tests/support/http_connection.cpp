@@ -4,6 +4,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 QByteArray reasonPhrase(int status)
@@ -92,6 +94,7 @@ void HttpConnection::dispatch(RecordedRequest request)
 {
     m_busy = true;
     request.connectionId = m_id;
+    m_current = request;
     const auto reply = m_dispatcher(request);
     const bool headRequest = request.method == QLatin1String("HEAD");
     const bool closeAfter
@@ -110,6 +113,7 @@ void HttpConnection::answer(const FakeReply &reply, bool headRequest, bool close
         return;
     if (reply.dropConnection) {
         m_socket->abort();
+        emit answered(m_current);
         return;
     }
     QByteArray out
@@ -122,10 +126,33 @@ void HttpConnection::answer(const FakeReply &reply, bool headRequest, bool close
     if (!reply.hasHeader("Connection"))
         out += closeAfter ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
     out += "\r\n";
-    if (!noBody && !headRequest)
+    const bool withBody = !noBody && !headRequest;
+    if (withBody && reply.trickleMs > 0) {
+        m_socket->write(out);
+        trickle(reply.body, reply.trickleMs, closeAfter);
+        return;
+    }
+    if (withBody)
         out += reply.body;
     m_socket->write(out);
     finishExchange(closeAfter);
+}
+
+// One byte per tick; the exchange ends with the last byte, or with the connection.
+void HttpConnection::trickle(const QByteArray &body, int msPerByte, bool closeAfter)
+{
+    auto *timer = new QTimer(this);
+    auto sent = std::make_shared<qsizetype>(0);
+    connect(timer, &QTimer::timeout, this, [this, timer, body, sent, closeAfter] {
+        if (!isOpen() || *sent >= body.size()) {
+            timer->deleteLater();
+            if (isOpen())
+                finishExchange(closeAfter);
+            return;
+        }
+        m_socket->write(body.mid((*sent)++, 1));
+    });
+    timer->start(msPerByte);
 }
 
 void HttpConnection::refuse(int status, const QByteArray &message)
@@ -136,6 +163,8 @@ void HttpConnection::refuse(int status, const QByteArray &message)
 
 void HttpConnection::finishExchange(bool closeAfter)
 {
+    m_socket->flush();
+    emit answered(m_current);
     m_busy = false;
     if (closeAfter) {
         m_socket->disconnectFromHost();

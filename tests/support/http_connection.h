@@ -22,11 +22,17 @@ public:
 
     HttpConnection(QTcpSocket *socket, quint64 id, Dispatcher dispatcher, QObject *parent = nullptr);
 
+signals:
+    // The answer to `request` has been handed to the connection whole (its last byte written and
+    // flushed), or the connection was dropped in its place.
+    void answered(const RecordedRequest &request);
+
 private:
     void readAvailable();
     void processNext();
     void dispatch(RecordedRequest request);
     void answer(const FakeReply &reply, bool headRequest, bool closeAfter);
+    void trickle(const QByteArray &body, int msPerByte, bool closeAfter);
     void refuse(int status, const QByteArray &message);
     void finishExchange(bool closeAfter);
     bool isOpen() const;
@@ -36,4 +42,6 @@ private:
     Dispatcher m_dispatcher;
     HttpRequestParser m_parser;
     bool m_busy = false;
+    // The request being answered.
+    RecordedRequest m_current;
 };

@@ -81,15 +81,15 @@ public:
         SharedHttpClient::resetClient(options);
     }
 
-    // An origin on loopback where nothing listens: connections to it are refused.
-    static QString refusingOrigin()
+    // A port on loopback where nothing listens: connections to it are refused.
+    static quint16 refusingPort()
     {
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
-        const quint16 port = probe.serverPort();
-        probe.close();
-        return QStringLiteral("https://127.0.0.1:%1").arg(port);
+        return probe.serverPort();
     }
+
+    static QString refusingOrigin() { return QStringLiteral("https://127.0.0.1:%1").arg(refusingPort()); }
 
     // The server's path of an endpoint below the base path.
     static QString api(const QString &path) { return QStringLiteral("/api-trade") + path; }

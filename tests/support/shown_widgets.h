@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QTextDocument>
 #include <QWidget>
 
 // Finding what the windows show, as a user sees it: dialogs by object name, the floating notes, buttons and
@@ -39,6 +40,48 @@ inline QAbstractButton *visibleButton(const QString &text)
             return button;
     }
     return nullptr;
+}
+
+// The texts of the labels under `root` that draw `text` as markup rather than as it is: a label guesses
+// rich text unless told otherwise, and "<b>x</b>" from a server would lose its tags.
+inline QStringList markupDrawn(const QWidget *root, const QString &text)
+{
+    QStringList drawn;
+    for (const QLabel *label : root->findChildren<QLabel *>()) {
+        if (!label->text().contains(text))
+            continue;
+        const Qt::TextFormat format = label->textFormat();
+        if (format == Qt::RichText || format == Qt::MarkdownText
+            || (format == Qt::AutoText && Qt::mightBeRichText(label->text())))
+            drawn.append(label->text());
+    }
+    return drawn;
+}
+
+// The texts of the labels under `root` that show `text`, as it is or within a longer text.
+inline QStringList labelsShowing(const QWidget *root, const QString &text)
+{
+    QStringList shown;
+    for (const QLabel *label : root->findChildren<QLabel *>()) {
+        if (label->text().contains(text))
+            shown.append(label->text());
+    }
+    return shown;
+}
+
+// What a tooltip reads on screen: a tooltip that looks like markup is drawn as markup.
+inline QString toolTipRead(const QString &tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
+}
+
+inline QString toolTipRead(const QWidget *widget)
+{
+    return toolTipRead(widget->toolTip());
 }
 
 inline QString labelText(QWidget *within, const QString &name)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "app/bloc_registry.h"
-#include "app/navigator.h"
+#include "core/bloc/bloc_registry.h"
 #include "core/config/app_config.h"
 #include "core/utils/clock.h"
 #include "data/repositories/account_repository_impl.h"
@@ -10,6 +9,7 @@
 #include "features/condition/bloc/condition_bloc.h"
 #include "features/condition/data/datasources/condition_remote_data_source_impl.h"
 #include "features/condition/data/repositories/condition_repository_impl.h"
+#include "shared/navigation/navigator.h"
 #include "support/error_dialog_probe.h"
 #include "support/journal_server_fixture.h"
 #include "trade/bloc/trade_bloc.h"

@@ -139,6 +139,23 @@ private slots:
         QVERIFY(!load.query.hasQueryItem(QStringLiteral("stockCode")));
     }
 
+    // Picked dates and a typed code load nothing by themselves: "筛选" loads with them.
+    void filterLoadsWithThePickedDatesAndTheTypedCode()
+    {
+        openRecords();
+        filters()->setStartDate(QDate(2025, 1, 2));
+        filters()->stockCodeEdit()->setText(QStringLiteral(" SH600519 "));
+        QTest::qWait(50);
+        QCOMPARE(rig.requests("GET", kRecordsListPath).size(), 1);
+        RecordsPageRig::click(records->findChild<QPushButton *>(QStringLiteral("filterButton")));
+        QTRY_COMPARE(rig.requests("GET", kRecordsListPath).size(), 2);
+        const RecordedRequest load = rig.requests("GET", kRecordsListPath).last();
+        QCOMPARE(load.queryValue(QStringLiteral("startDate")), QStringLiteral("2025-01-02"));
+        QCOMPARE(load.queryValue(QStringLiteral("endDate")), QStringLiteral("2025-06-18"));
+        QCOMPARE(load.queryValue(QStringLiteral("stockCode")), QStringLiteral("SH600519"));
+        QCOMPARE(load.queryValue(QStringLiteral("page")), QStringLiteral("1"));
+    }
+
     void aFullPageOffersTheNextAndAFilterChangeGoesBackToPageOne()
     {
         rig.server().setHandler("GET", RecordsPageRig::api(kRecordsListPath), [](const RecordedRequest &request) {
@@ -187,7 +204,7 @@ private slots:
         QTRY_COMPARE(filters()->accountList()->count(), 2);
         filters()->accountList()->setCurrentIndex(1);
         QTRY_COMPARE(table()->items().size(), 2);
-        QTest::qWait(700);
+        QTRY_COMPARE(rig.server().answeredTo("GET", RecordsPageRig::api(kRecordsListPath)).size(), 2);
         QCOMPARE(table()->items().size(), 2);
         QCOMPARE(table()->items().first().id, 200);
     }
@@ -285,6 +302,8 @@ private slots:
         QTest::newRow("no price") << "priceField" << "" << "请输入成交价格";
         QTest::newRow("zero price") << "priceField" << "0" << "请输入有效价格";
         QTest::newRow("negative price") << "priceField" << "-1" << "请输入有效价格";
+        QTest::newRow("price beyond the journal's range")
+            << "priceField" << "99999999999999999999" << "成交价格超出可记录的范围，请检查输入";
         QTest::newRow("no quantity") << "quantityField" << "" << "请输入成交数量";
         QTest::newRow("zero quantity") << "quantityField" << "0" << "请输入有效数量(≥1)";
         QTest::newRow("part share") << "quantityField" << "1.5" << "请输入有效数量(≥1)";
@@ -364,6 +383,50 @@ private slots:
         QVERIFY(RecordsPageRig::answer(QStringLiteral("交易记录更新成功"), QStringLiteral("返回列表")));
         QTRY_COMPARE(rig.navigator->currentRouteName(), QStringLiteral("/trade/record"));
         QVERIFY(form);
+    }
+
+    // The form opened from the list goes back to that list: a second list (or a saved form) left on the
+    // stack would answer the next export twice and could send the saved trade again.
+    void leavingTheFormReturnsToTheListBeneath_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("返回列表 after saving") << true;
+        QTest::newRow("取消") << false;
+    }
+
+    void leavingTheFormReturnsToTheListBeneath()
+    {
+        QFETCH(bool, save);
+        rig.routes.insert(QStringLiteral("/stock/trade/buyOrSell"), [](const QVariant &argument) {
+            return new TradeEditPage(argument.value<TradeEditArguments>());
+        });
+        rig.server().setReply("POST", RecordsPageRig::api(kRecordsCreatePath), FakeReply::envelope(recordJson(9)));
+        rig.server().setReply("POST", RecordsPageRig::api(kRecordsExportPath),
+                              FakeReply::envelope(QStringLiteral("/exports/1.xlsx")));
+        openRecords();
+        const int pagesBefore = rig.navigator->count();
+        RecordsPageRig::click(records->findChild<QPushButton *>(QStringLiteral("manualEntryButton")));
+        QTRY_COMPARE(rig.navigator->currentRouteName(), QStringLiteral("/stock/trade/buyOrSell"));
+        form = qobject_cast<TradeEditPage *>(rig.navigator->currentWidget());
+        QVERIFY(form);
+        if (save) {
+            fillValidTrade();
+            RecordsPageRig::click(form->saveButton());
+            QVERIFY(RecordsPageRig::answerWhenShown(QStringLiteral("交易记录创建成功"), QStringLiteral("返回列表")));
+        } else {
+            RecordsPageRig::click(form->findChild<QPushButton *>(QStringLiteral("cancelTradeButton")));
+        }
+        QTRY_VERIFY(!form);
+        QCOMPARE(rig.navigator->currentWidget(), records.data());
+        QCOMPARE(rig.navigator->count(), pagesBefore);
+
+        RecordsPageRig::click(records->findChild<QPushButton *>(QStringLiteral("exportButton")));
+        const QString shown = QStringLiteral("交易记录已导出至：/exports/1.xlsx");
+        QTRY_VERIFY(RecordsPageRig::dialogWith(shown));
+        QVERIFY(RecordsPageRig::answer(shown, QStringLiteral("确定")));
+        QTest::qWait(50);
+        QVERIFY(!RecordsPageRig::dialogWith(shown));
+        QCOMPARE(rig.requests("POST", kRecordsCreatePath).size(), save ? 1 : 0);
     }
 
     void aRefusedSaveKeepsTheForm()

@@ -24,14 +24,14 @@ ApiCall::Outcome refused(const ReplyRule &rule, ApiError error)
 
 } // namespace
 
-QCoro::Task<ApiCall::Outcome> ApiCall::run(QString baseUrl, ApiRequest request, ReplyRule rule)
+QCoro::Task<ApiCall::Outcome> ApiCall::run(ApiServer server, ApiRequest request, ReplyRule rule)
 {
     const std::optional<QString> token = co_await StorageUtils::getToken();
     if (request.tokenRequired && (!token || token->isEmpty()))
         co_return failed(rule, ApiError(ApiError::Kind::MissingToken, QStringLiteral("未登录，请先登录")));
     const ApiRequest::Text text = request.text;
     const ApiResult<ApiReply> reply
-        = co_await ApiExchange::send(std::move(baseUrl), std::move(request), token);
+        = co_await ApiExchange::send(std::move(server), std::move(request), token);
     if (!reply)
         co_return failed(rule, reply.error());
     if (reply->status != 200) {
@@ -57,11 +57,10 @@ ApiResult<QJsonValue> ApiCall::replyJson(const ApiReply &reply, ApiRequest::Text
         ? ReplyText::utf8(reply.body)
         : ReplyText::byContentType(reply.body, reply.contentType);
     if (!decoded)
-        return std::unexpected(ApiError(ApiError::Kind::Parse,
-                                        QStringLiteral("FormatException: 回复不是有效的文本"), reply.status));
+        return std::unexpected(ApiError::unreadable(QStringLiteral("FormatException: 回复不是有效的文本"), reply.status));
     std::expected<QJsonValue, QString> json = JsonParser::parse(*decoded);
     if (!json)
-        return std::unexpected(ApiError(ApiError::Kind::Parse, json.error(), reply.status));
+        return std::unexpected(ApiError::unreadable(json.error(), reply.status));
     return *json;
 }
 

@@ -3,6 +3,7 @@
 #include "app_simple/services/api_data.h"
 #include "app_simple/services/api_reply.h"
 #include "app_simple/services/api_request.h"
+#include "app_simple/services/api_server.h"
 #include "app_simple/services/reply_rule.h"
 
 #include <QCoro/QCoroTask>
@@ -27,14 +28,14 @@ public:
     };
 
     template <typename T>
-    static QCoro::Task<ApiResult<T>> call(QString baseUrl, ApiRequest request, ReplyRule rule,
+    static QCoro::Task<ApiResult<T>> call(ApiServer server, ApiRequest request, ReplyRule rule,
                                           ApiData::Reader<T> read, T empty = T{})
     {
-        const Outcome outcome = co_await run(std::move(baseUrl), std::move(request), rule);
+        const Outcome outcome = co_await run(std::move(server), std::move(request), rule);
         co_return finish<T>(outcome, rule, read, std::move(empty));
     }
 
-    static QCoro::Task<Outcome> run(QString baseUrl, ApiRequest request, ReplyRule rule);
+    static QCoro::Task<Outcome> run(ApiServer server, ApiRequest request, ReplyRule rule);
 
     // The reply bytes as text (U or C) and then as a JSON object.
     static ApiResult<QJsonValue> replyJson(const ApiReply &reply, ApiRequest::Text text);

@@ -1,6 +1,6 @@
 #include "app_simple/services/api_data.h"
 
-#include <cmath>
+#include "core/utils/json_values.h"
 
 namespace {
 
@@ -47,15 +47,10 @@ ApiResult<qint64> ApiData::integer(const QJsonValue &data)
 {
     if (!data.isDouble())
         return std::unexpected(notA(QStringLiteral("数字")));
-    const qint64 exact = data.toInteger(std::numeric_limits<qint64>::min());
-    if (exact != std::numeric_limits<qint64>::min())
-        return exact;
-    // A number beyond the 64-bit integers names no id or count; cutting it to one is undefined.
-    const double whole = std::trunc(data.toDouble());
-    constexpr double limit = 9223372036854775808.0;
-    if (!std::isfinite(whole) || whole >= limit || whole < -limit)
+    const std::optional<qint64> whole = JsonValues::whole(data);
+    if (!whole)
         return std::unexpected(notA(QStringLiteral("整数")));
-    return static_cast<qint64>(whole);
+    return *whole;
 }
 
 ApiResult<std::optional<qint64>> ApiData::optionalInteger(const QJsonValue &data)

@@ -1,5 +1,7 @@
 #include "app_simple/services/api_error.h"
 
+#include "core/errors/error_handler.h"
+
 #include <utility>
 
 ApiError::ApiError(Kind kind, QString message, std::optional<int> status)
@@ -9,9 +11,18 @@ ApiError::ApiError(Kind kind, QString message, std::optional<int> status)
 {
 }
 
-ApiError ApiError::conversion(QString message)
+ApiError ApiError::conversion(QString detail)
 {
-    return ApiError(Kind::Conversion, std::move(message));
+    ApiError error(Kind::Conversion, ErrorHandler::unreadableReplyMessage());
+    error.m_detail = std::move(detail);
+    return error;
+}
+
+ApiError ApiError::unreadable(QString detail, int status)
+{
+    ApiError error(Kind::Parse, ErrorHandler::unreadableReplyMessage(), status);
+    error.m_detail = std::move(detail);
+    return error;
 }
 
 QString ApiError::printed() const

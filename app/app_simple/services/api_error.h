@@ -21,7 +21,10 @@ public:
 
     ApiError(Kind kind, QString message, std::optional<int> status = std::nullopt);
 
-    static ApiError conversion(QString message);
+    // A reply that was read but is not of the shape asked for; `detail` names what is wrong.
+    static ApiError conversion(QString detail);
+    // A reply that is no text or no JSON; `detail` is the reader's reason.
+    static ApiError unreadable(QString detail, int status);
 
     Kind kind() const { return m_kind; }
     const QString &message() const { return m_message; }
@@ -30,6 +33,9 @@ public:
     QString printed() const;
     // The HTTP status where there was a reply.
     std::optional<int> status() const { return m_status; }
+    // Why a reply could not be read, in the reader's terms (member names, offsets), for diagnostics;
+    // the user sees only the fixed message. Empty for the other kinds.
+    const QString &detail() const { return m_detail; }
 
     bool operator==(const ApiError &) const = default;
 
@@ -37,6 +43,7 @@ private:
     Kind m_kind;
     QString m_message;
     std::optional<int> m_status;
+    QString m_detail;
 };
 
 template <typename T> using ApiResult = std::expected<T, ApiError>;

@@ -1,15 +1,19 @@
 #include "app_simple/services/api_exchange.h"
 
 #include "core/config/app_config.h"
+#include "core/errors/error_handler.h"
 #include "core/network/connect_tunnel.h"
 #include "core/network/http_transport.h"
-#include "core/network/network_utils.h"
+#include "core/network/network_managers.h"
 #include "core/network/query_text.h"
+#include "core/utils/diagnostics.h"
 
 #include <QFile>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QSslConfiguration>
+
+#include <algorithm>
 
 namespace {
 
@@ -58,25 +62,22 @@ std::optional<QSslConfiguration> sslConfiguration()
     return configuration;
 }
 
+// The user sees the fixed text of the failure's kind; the platform's own reason (and the connector's,
+// for a request through the tunnel) goes to the diagnostic log only.
 ApiError errorOf(const TransportError &error, const QUrl &url, bool throughTunnel)
 {
-    switch (error.kind) {
-    case TransportError::Kind::ConnectionTimeout:
-    case TransportError::Kind::ReceiveTimeout:
-    case TransportError::Kind::WaitTimeout:
-        return ApiError(ApiError::Kind::Timeout, QStringLiteral("请求超时"));
-    case TransportError::Kind::ConnectionFailed:
-        if (throughTunnel) {
-            const QString reason = ConnectTunnel::shared().lastFailure(
-                url.host(), url.port(url.scheme() == QStringLiteral("http") ? 80 : 443));
-            if (!reason.isEmpty())
-                return ApiError(ApiError::Kind::Transport, reason);
-        }
-        break;
-    default:
-        break;
+    QString reason = error.message;
+    if (error.kind == TransportError::Kind::ConnectionFailed && throughTunnel) {
+        const QString tunnelReason = ConnectTunnel::shared().lastFailure(
+            url.host(), url.port(url.scheme() == QStringLiteral("http") ? 80 : 443));
+        if (!tunnelReason.isEmpty())
+            reason = tunnelReason;
     }
-    return ApiError(ApiError::Kind::Transport, error.message);
+    qCDebug(lcDiag).noquote() << "[Api]" << url.path() << "failed:" << reason;
+    const bool timedOut = error.kind == TransportError::Kind::ConnectionTimeout
+        || error.kind == TransportError::Kind::ReceiveTimeout || error.kind == TransportError::Kind::WaitTimeout;
+    return ApiError(timedOut ? ApiError::Kind::Timeout : ApiError::Kind::Transport,
+                    ErrorHandler::transportMessage(error));
 }
 
 std::optional<ApiError> unreadableFile(const ApiRequest &request)
@@ -86,15 +87,16 @@ std::optional<ApiError> unreadableFile(const ApiRequest &request)
     QFile file(request.file->path);
     if (file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return ApiError(ApiError::Kind::Transport, file.errorString());
+    qCDebug(lcDiag).noquote() << "[Api] cannot read" << request.file->path << ":" << file.errorString();
+    return ApiError(ApiError::Kind::Transport, QStringLiteral("无法读取要上传的文件"));
 }
 
-TransportRequest transportRequest(const QString &baseUrl, const ApiRequest &request,
+TransportRequest transportRequest(const ApiServer &server, const ApiRequest &request,
                                   const std::optional<QString> &token)
 {
     TransportRequest outgoing;
     outgoing.method = request.method;
-    outgoing.url = QueryText::withQuery(baseUrl + request.path, request.encodedQuery);
+    outgoing.url = QueryText::withQuery(server.baseUrl + request.path, request.encodedQuery);
     // No stored token: no header, rather than a "Bearer null" the server would only refuse.
     if (token && !token->isEmpty())
         outgoing.headers.append({"Authorization", "Bearer " + token->toUtf8()});
@@ -106,27 +108,24 @@ TransportRequest transportRequest(const QString &baseUrl, const ApiRequest &requ
         outgoing.body = request.jsonBody;
     }
     outgoing.stallTimeout = request.stallLimit;
+    if (!request.stallLimit)
+        outgoing.replyDeadline
+            = std::max(server.replyDeadline, request.waitLimit.value_or(server.replyDeadline));
     outgoing.sslConfiguration = sslConfiguration();
     return outgoing;
 }
 
 } // namespace
 
-QNetworkAccessManager &ApiExchange::sharedManager()
-{
-    static QNetworkAccessManager *manager = NetworkUtils::createIpv4FirstHttpClient();
-    return *manager;
-}
-
-QCoro::Task<ApiResult<ApiReply>> ApiExchange::send(QString baseUrl, ApiRequest request,
+QCoro::Task<ApiResult<ApiReply>> ApiExchange::send(ApiServer server, ApiRequest request,
                                                    std::optional<QString> token)
 {
     if (const std::optional<ApiError> fileError = unreadableFile(request))
         co_return std::unexpected(*fileError);
-    TransportRequest outgoing = transportRequest(baseUrl, request, token);
+    TransportRequest outgoing = transportRequest(server, request, token);
     const QUrl url = outgoing.url;
     const bool oneShot = request.client == ApiRequest::Client::OneShot;
-    QNetworkAccessManager *manager = oneShot ? new QNetworkAccessManager : &sharedManager();
+    QNetworkAccessManager *manager = oneShot ? new QNetworkAccessManager : &NetworkManagers::journal();
     // A one-shot client lives until its request has really ended, also after the caller gave up.
     const auto release = [manager, oneShot] {
         if (oneShot)

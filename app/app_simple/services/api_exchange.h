@@ -3,22 +3,22 @@
 #include "app_simple/services/api_error.h"
 #include "app_simple/services/api_reply.h"
 #include "app_simple/services/api_request.h"
+#include "app_simple/services/api_server.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
 
 #include <optional>
 
-class QNetworkAccessManager;
 
 // Puts an ApiRequest on the wire: the URL below the base URL, the bearer token when one is
-// stored, the JSON content type (not on multipart uploads), the client and the wait limit.
+// stored, the JSON content type (not on multipart uploads), the client, the wait limit and the
+// server's reply deadline (a longer wait of the request's own stands instead; an upload that ends
+// only when it stalls has none).
 class ApiExchange
 {
 public:
-    static QCoro::Task<ApiResult<ApiReply>> send(QString baseUrl, ApiRequest request,
+    static QCoro::Task<ApiResult<ApiReply>> send(ApiServer server, ApiRequest request,
                                                  std::optional<QString> token);
 
-    // The one client of all ApiService instances, made on first use, on the IPv4-first connector.
-    static QNetworkAccessManager &sharedManager();
 };

@@ -4,6 +4,7 @@
 #include "core/network/json_parser.h"
 #include "core/utils/json_values.h"
 #include "data/models/data_format_error.h"
+#include "domain/entities/trade_type.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -37,10 +38,10 @@ ApiResult<qint64> integerMemberOrZero(const QJsonObject &object, const QString &
 // buy sent as 1 is not shown as an unknown trade.
 int tradeTypeCode(const QJsonValue &value)
 {
-    static const QMap<QString, int> codes = {{QStringLiteral("买入"), 1},
-                                             {QStringLiteral("卖出"), 2},
-                                             {QStringLiteral("现金分红"), 5},
-                                             {QStringLiteral("红利再投"), 6}};
+    static const QMap<QString, int> codes = {{QStringLiteral("买入"), TradeType::Buy},
+                                             {QStringLiteral("卖出"), TradeType::Sell},
+                                             {QStringLiteral("现金分红"), TradeType::CashDividend},
+                                             {QStringLiteral("红利再投"), TradeType::DividendReinvestment}};
     if (value.isString())
         return codes.value(value.toString(), 0);
     for (const int code : codes) {

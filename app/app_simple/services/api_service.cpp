@@ -4,8 +4,10 @@
 #include "app_simple/services/api_exchange.h"
 #include "app_simple/services/api_readers.h"
 #include "core/config/app_config.h"
+#include "core/network/diary_image_server.h"
 #include "core/network/json_parser.h"
 #include "core/utils/clock.h"
+#include "core/utils/day_key.h"
 #include "core/utils/json_values.h"
 #include "core/utils/storage_utils.h"
 
@@ -49,8 +51,7 @@ OrderedJsonObject importBody(qint64 accountId, const QString &stockCode, const Q
 
 qint64 todayKey()
 {
-    const QDate today = Clock::today();
-    return today.year() * 10000 + today.month() * 100 + today.day();
+    return DayKey::today();
 }
 
 const QString kKLineFailure = QStringLiteral("获取K线数据失败: ");
@@ -65,12 +66,12 @@ QCoro::Task<ApiResult<Unit>> failWithoutRequest(ApiError error)
 }
 
 // One k-line request: its rows, or the failure to remember.
-QCoro::Task<ApiResult<QList<QJsonObject>>> kLineRowsOf(QString baseUrl, QString code, int limit,
+QCoro::Task<ApiResult<QList<QJsonObject>>> kLineRowsOf(ApiServer server, QString code, int limit,
                                                        std::optional<QString> token)
 {
     ApiRequest request = ApiRequest::get(QStringLiteral("/stock/base/kline"));
     request.queryUriComponent("stockCode", code).query("limit", limit);
-    const ApiResult<ApiReply> reply = co_await ApiExchange::send(baseUrl, std::move(request), token);
+    const ApiResult<ApiReply> reply = co_await ApiExchange::send(server, std::move(request), token);
     if (!reply)
         co_return std::unexpected(reply.error());
     if (reply->status != 200)
@@ -80,7 +81,7 @@ QCoro::Task<ApiResult<QList<QJsonObject>>> kLineRowsOf(QString baseUrl, QString 
     if (!json)
         co_return std::unexpected(json.error());
     if (!json->isObject())
-        co_return std::unexpected(ApiError::conversion(kKLineFailure + QStringLiteral("响应格式异常")));
+        co_return std::unexpected(ApiError(ApiError::Kind::Conversion, kKLineFailure + QStringLiteral("响应格式异常")));
     const QJsonObject object = json->toObject();
     if (!ApiCall::isSuccessCode(object))
         co_return std::unexpected(ApiError(ApiError::Kind::Refused,
@@ -88,7 +89,7 @@ QCoro::Task<ApiResult<QList<QJsonObject>>> kLineRowsOf(QString baseUrl, QString 
     co_return ApiReaders::kLineRows(object.value(QStringLiteral("data")));
 }
 
-QCoro::Task<ApiResult<QList<QJsonObject>>> kLineData(QString baseUrl, QString stockCode, int limit)
+QCoro::Task<ApiResult<QList<QJsonObject>>> kLineData(ApiServer server, QString stockCode, int limit)
 {
     const std::optional<QString> token = co_await StorageUtils::getToken();
     const QString trimmed = stockCode.trimmed();
@@ -99,7 +100,7 @@ QCoro::Task<ApiResult<QList<QJsonObject>>> kLineData(QString baseUrl, QString st
     QList<QJsonObject> best;
     std::optional<ApiError> failure;
     for (const QString &candidate : candidates) {
-        const ApiResult<QList<QJsonObject>> rows = co_await kLineRowsOf(baseUrl, candidate, limit, token);
+        const ApiResult<QList<QJsonObject>> rows = co_await kLineRowsOf(server, candidate, limit, token);
         if (!rows)
             failure = rows.error();
         else if (rows->size() > best.size())
@@ -125,10 +126,10 @@ QCoro::Task<QMap<QString, QStringList>> buyIndicators(ApiService api, qint64 acc
     co_return ApiReaders::buyIndicators(*positions);
 }
 
-QCoro::Task<ApiResult<QString>> uploadImage(QString baseUrl, ApiRequest request)
+QCoro::Task<ApiResult<QString>> uploadImage(ApiServer server, ApiRequest request)
 {
     const std::optional<QString> token = co_await StorageUtils::getToken();
-    const ApiResult<ApiReply> reply = co_await ApiExchange::send(baseUrl, std::move(request), token);
+    const ApiResult<ApiReply> reply = co_await ApiExchange::send(server, std::move(request), token);
     if (!reply)
         co_return std::unexpected(reply.error());
     const QString failedWithStatus = QStringLiteral("图片上传失败: ") + QString::number(reply->status);
@@ -149,8 +150,22 @@ QCoro::Task<ApiResult<QString>> uploadImage(QString baseUrl, ApiRequest request)
         co_return std::unexpected(
             ApiError(ApiError::Kind::Refused, QStringLiteral("图片上传失败：服务器未返回地址"), 200));
     if (!address.startsWith(QStringLiteral("http")))
-        co_return baseUrl + address;
+        co_return server.baseUrl + address;
     co_return address;
+}
+
+// Coroutines of their own, taking the client by value: a lambda's captures would not outlive its call.
+QCoro::Task<DiaryImageServer::Upload> uploadForEditor(ApiService api, QByteArray bytes, QString fileName)
+{
+    const ApiResult<QString> address = co_await api.uploadDiaryImage(std::move(bytes), std::move(fileName));
+    if (!address)
+        co_return DiaryImageServer::Upload{.address = std::nullopt, .failure = address.error().printed()};
+    co_return DiaryImageServer::Upload{.address = *address, .failure = QString()};
+}
+
+QCoro::Task<> removeForEditor(ApiService api, QStringList urls)
+{
+    co_await api.deleteDiaryImages(std::move(urls));
 }
 
 } // namespace
@@ -164,7 +179,7 @@ ApiService::ApiService(QString baseUrl) : ApiService(std::move(baseUrl), Timeout
 }
 
 ApiService::ApiService(QString baseUrl, Timeouts timeouts)
-    : m_baseUrl(std::move(baseUrl)),
+    : m_server{std::move(baseUrl), timeouts.reply},
       m_timeouts(timeouts)
 {
 }
@@ -172,14 +187,14 @@ ApiService::ApiService(QString baseUrl, Timeouts timeouts)
 QCoro::Task<ApiResult<AccountStatistics>> ApiService::getAccountStatistics(qint64 accountId) const
 {
     return ApiCall::call<AccountStatistics>(
-        m_baseUrl,
+        m_server,
         ApiRequest::post(QStringLiteral("/dashboard/accountStatistics")).query("accountId", accountId),
         ReplyRule::strict(QStringLiteral("获取账户统计失败: ")), ApiData::model<AccountStatistics>);
 }
 
 QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getAccountOverview(bool force) const
 {
-    return ApiCall::call<QList<QJsonObject>>(m_baseUrl,
+    return ApiCall::call<QList<QJsonObject>>(m_server,
                                              ApiRequest::get(QStringLiteral("/dashboard/accountOverview"))
                                                  .query("days", 60)
                                                  .queryIf(force, "force", 1)
@@ -192,7 +207,7 @@ QCoro::Task<ApiResult<Unit>> ApiService::setPositionStopLoss(qint64 positionId,
                                                              std::optional<double> stopLossPrice,
                                                              std::optional<double> stopLossRatio) const
 {
-    return ApiCall::call<Unit>(m_baseUrl,
+    return ApiCall::call<Unit>(m_server,
                                ApiRequest::post(QStringLiteral("/dashboard/position/stopLoss"))
                                    .query("positionId", positionId)
                                    .queryIfSet("stopLossPrice", stopLossPrice)
@@ -207,20 +222,20 @@ ApiService::getStockQuotes(QStringList codes) const
     if (codes.isEmpty())
         return []() -> QCoro::Task<ApiResult<Quotes>> { co_return Quotes{}; }();
     return ApiCall::call<Quotes>(
-        m_baseUrl,
+        m_server,
         ApiRequest::get(QStringLiteral("/dashboard/quotes")).query("codes", codes.join(u',')).requireToken(),
         ReplyRule::quiet(), ApiReaders::quotes);
 }
 
 QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getAccountListRaw() const
 {
-    return ApiCall::call<QList<QJsonObject>>(m_baseUrl, ApiRequest::get(QStringLiteral("/account/list")),
+    return ApiCall::call<QList<QJsonObject>>(m_server, ApiRequest::get(QStringLiteral("/account/list")),
                                              ReplyRule::quiet(), ApiData::objectListOrEmpty);
 }
 
 QCoro::Task<ApiResult<QJsonObject>> ApiService::verifyAccountPassword(QString password) const
 {
-    return ApiCall::call<QJsonObject>(m_baseUrl,
+    return ApiCall::call<QJsonObject>(m_server,
                                       ApiRequest::post(QStringLiteral("/account/verifyPassword"))
                                           .body(OrderedJsonObject().add(QStringLiteral("password"), password))
                                           .requireToken(),
@@ -238,7 +253,7 @@ ApiService::savePositionSnapshot(qint64 accountId, QList<OrderedJsonObject> posi
         .addOrNull(QStringLiteral("totalMarketValue"), totalMarketValue)
         .add(QStringLiteral("positions"), positions);
     return ApiCall::call<QJsonObject>(
-        m_baseUrl,
+        m_server,
         ApiRequest::post(QStringLiteral("/account/snapshot"))
             .query("accountId", accountId)
             .body(body)
@@ -250,14 +265,14 @@ ApiService::savePositionSnapshot(qint64 accountId, QList<OrderedJsonObject> posi
 QCoro::Task<ApiResult<bool>> ApiService::submitTrade(TradeTransaction transaction) const
 {
     return ApiCall::call<bool>(
-        m_baseUrl, ApiRequest::post(QStringLiteral("/stock/trade/buyOrSell")).body(transaction.toJson()),
+        m_server, ApiRequest::post(QStringLiteral("/stock/trade/buyOrSell")).body(transaction.toJson()),
         ReplyRule::strict(QStringLiteral("提交交易失败: ")), ApiData::succeeded);
 }
 
 QCoro::Task<ApiResult<bool>> ApiService::editTradeRecordFee(qint64 id, qint64 totalFee) const
 {
     return ApiCall::call<bool>(
-        m_baseUrl,
+        m_server,
         ApiRequest::put(QStringLiteral("/stock/trade/edit"))
             .query("id", id)
             .body(OrderedJsonObject().add(QStringLiteral("totalFee"), totalFee))
@@ -281,7 +296,7 @@ QCoro::Task<ApiResult<qint64>> ApiService::calculateTradeFee(qint64 accountId, q
     if (stockName && !stockName->isEmpty())
         request.queryComponent("stockName", *stockName);
     request.queryIfSet("etfFlag", etfFlag).queryIf(quantity > 0, "quantity", quantity);
-    return ApiCall::call<qint64>(m_baseUrl, std::move(request),
+    return ApiCall::call<qint64>(m_server, std::move(request),
                                  ReplyRule::strict(QStringLiteral("计算手续费失败: ")), ApiData::integer);
 }
 
@@ -296,7 +311,7 @@ QCoro::Task<ApiResult<QJsonObject>> ApiService::recognizePositionFromImage(int a
         .add(QStringLiteral("accountType"), accountType)
         .add(QStringLiteral("currencySymbol"), currencySymbol);
     return ApiCall::call<QJsonObject>(
-        m_baseUrl,
+        m_server,
         ApiRequest::post(QStringLiteral("/stock/trade/ai/recognize-position"))
             .body(body)
             .oneShot()
@@ -313,7 +328,7 @@ QCoro::Task<ApiResult<QJsonObject>> ApiService::recognizeTradeFromImage(int acco
         .add(QStringLiteral("imageType"), imageType)
         .add(QStringLiteral("accountType"), accountType);
     return ApiCall::call<QJsonObject>(
-        m_baseUrl,
+        m_server,
         ApiRequest::post(QStringLiteral("/stock/trade/ai/recognize-trade"))
             .body(body)
             .utf8Text()
@@ -327,7 +342,7 @@ QCoro::Task<ApiResult<QList<StockSearchResult>>> ApiService::searchStock(qint64 
                                                                          QString stockStr) const
 {
     return ApiCall::call<QList<StockSearchResult>>(
-        m_baseUrl,
+        m_server,
         ApiRequest::get(QStringLiteral("/stock/base/search"))
             .query("accountId", accountId)
             .queryUriComponent("stockStr", stockStr),
@@ -337,7 +352,7 @@ QCoro::Task<ApiResult<QList<StockSearchResult>>> ApiService::searchStock(qint64 
 QCoro::Task<ApiResult<std::optional<qint64>>> ApiService::getLatestStockPrice(QString stockCode) const
 {
     return ApiCall::call<std::optional<qint64>>(
-        m_baseUrl,
+        m_server,
         ApiRequest::get(QStringLiteral("/stock/base/latestPrice")).queryUriComponent("stockCode", stockCode),
         ReplyRule::quiet(), ApiData::optionalInteger);
 }
@@ -345,7 +360,7 @@ QCoro::Task<ApiResult<std::optional<qint64>>> ApiService::getLatestStockPrice(QS
 QCoro::Task<ApiResult<QList<EnlightenmentDirectory>>> ApiService::getEnlightenmentDirectories() const
 {
     return ApiCall::call<QList<EnlightenmentDirectory>>(
-        m_baseUrl, ApiRequest::get(QStringLiteral("/enlightenment/diary/directory/list")).utf8Text(),
+        m_server, ApiRequest::get(QStringLiteral("/enlightenment/diary/directory/list")).utf8Text(),
         ReplyRule::strict(QStringLiteral("加载目录失败: ")),
         [](const QJsonValue &data) { return ApiData::modelList<EnlightenmentDirectory>(data, true); });
 }
@@ -353,14 +368,14 @@ QCoro::Task<ApiResult<QList<EnlightenmentDirectory>>> ApiService::getEnlightenme
 QCoro::Task<ApiResult<qint64>> ApiService::addEnlightenmentDiary(EnlightenmentDiary diary) const
 {
     return ApiCall::call<qint64>(
-        m_baseUrl,
+        m_server,
         ApiRequest::post(QStringLiteral("/enlightenment/diary/add")).body(diary.toSaveJson()).utf8Text(),
         ReplyRule::strict(QStringLiteral("新增悟道日记失败: ")), ApiData::integer);
 }
 
 QCoro::Task<ApiResult<QString>> ApiService::uploadDiaryImage(QByteArray bytes, QString fileName) const
 {
-    return uploadImage(m_baseUrl,
+    return uploadImage(m_server,
                        ApiRequest::post(QStringLiteral("/enlightenment/diary/upload-image"))
                            .multipart({}, {fileName, QString(), std::move(bytes)})
                            .oneShot());
@@ -368,7 +383,7 @@ QCoro::Task<ApiResult<QString>> ApiService::uploadDiaryImage(QByteArray bytes, Q
 
 QCoro::Task<ApiResult<QStringList>> ApiService::getSuppressedReminderTypes(QString date) const
 {
-    return ApiCall::call<QStringList>(m_baseUrl,
+    return ApiCall::call<QStringList>(m_server,
                                       ApiRequest::get(QStringLiteral("/reminder/suppress/list"))
                                           .query("date", date)
                                           .query("platform", QStringLiteral("pc"))
@@ -384,7 +399,7 @@ QCoro::Task<ApiResult<bool>> ApiService::saveReminderSuppress(QString type, QStr
     body.add(QStringLiteral("type"), type)
         .add(QStringLiteral("date"), date)
         .add(QStringLiteral("platform"), "pc");
-    return ApiCall::call<bool>(m_baseUrl,
+    return ApiCall::call<bool>(m_server,
                                ApiRequest::post(QStringLiteral("/reminder/suppress"))
                                    .body(body)
                                    .requireToken()
@@ -396,7 +411,7 @@ QCoro::Task<ApiResult<bool>> ApiService::saveReminderSuppress(QString type, QStr
 QCoro::Task<ApiResult<bool>> ApiService::transferInOut(FundTransfer transfer) const
 {
     return ApiCall::call<bool>(
-        m_baseUrl, ApiRequest::post(QStringLiteral("/stock/fund/transferInOut")).body(transfer.toJson()),
+        m_server, ApiRequest::post(QStringLiteral("/stock/fund/transferInOut")).body(transfer.toJson()),
         ReplyRule::strict(QStringLiteral("资金转入/转出失败: ")), ApiData::succeeded);
 }
 
@@ -407,7 +422,7 @@ QCoro::Task<ApiResult<QJsonObject>> ApiService::importDeliveryOrder(QString file
         = {{QStringLiteral("accountId"), QString::number(accountId)},
            {QStringLiteral("useAI"), useAI ? QStringLiteral("true") : QStringLiteral("false")}};
     return ApiCall::call<QJsonObject>(
-        m_baseUrl,
+        m_server,
         ApiRequest::post(QStringLiteral("/delivery-order/import/new"))
             .multipart(fields, {QFileInfo(filePath).fileName(), filePath, {}})
             .oneShot()
@@ -423,7 +438,7 @@ QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getDipPlans(qint64 accoun
     if (fundCode && !fundCode->isEmpty())
         body.add(QStringLiteral("fundCode"), *fundCode);
     return ApiCall::call<QList<QJsonObject>>(
-        m_baseUrl, ApiRequest::post(QStringLiteral("/fund/dip/list")).body(body).utf8Text(),
+        m_server, ApiRequest::post(QStringLiteral("/fund/dip/list")).body(body).utf8Text(),
         ReplyRule::strictDefault(QStringLiteral("获取定投计划失败: ")), [](const QJsonValue &data) {
             if (!data.isArray())
                 return ApiResult<QList<QJsonObject>>(std::unexpected(ApiData::refusedWithoutData()));
@@ -438,7 +453,7 @@ QCoro::Task<ApiResult<Unit>> ApiService::dipPlanAction(QString action, qint64 id
         return failWithoutRequest(
             ApiError(ApiError::Kind::Refused, dipActionLabel(action) + QStringLiteral("失败: 不支持的操作")));
     }
-    return ApiCall::call<Unit>(m_baseUrl,
+    return ApiCall::call<Unit>(m_server,
                                ApiRequest::post(QStringLiteral("/fund/dip/") + ApiRequest::segment(action))
                                    .body(OrderedJsonObject().add(QStringLiteral("id"), id))
                                    .utf8Text(),
@@ -448,7 +463,7 @@ QCoro::Task<ApiResult<Unit>> ApiService::dipPlanAction(QString action, qint64 id
 
 QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getConfirmations() const
 {
-    return ApiCall::call<QList<QJsonObject>>(m_baseUrl,
+    return ApiCall::call<QList<QJsonObject>>(m_server,
                                              ApiRequest::get(QStringLiteral("/dashboard/confirmations")),
                                              ReplyRule::quiet(), ApiReaders::confirmations);
 }
@@ -458,7 +473,7 @@ QCoro::Task<ApiResult<qint64>> ApiService::toggleConfirmation(qint64 accountId, 
 {
     const ReplyRule rule = refusal == Refusal::AsError ? ReplyRule::strict(QStringLiteral("确认失败: "))
                                                        : ReplyRule::quiet();
-    return ApiCall::call<qint64>(m_baseUrl,
+    return ApiCall::call<qint64>(m_server,
                                  ApiRequest::post(QStringLiteral("/dashboard/toggleConfirmation"))
                                      .query("accountId", accountId)
                                      .query("dateKey", dateKey),
@@ -468,7 +483,7 @@ QCoro::Task<ApiResult<qint64>> ApiService::toggleConfirmation(qint64 accountId, 
 QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getProfitCalendar(qint64 accountId, int year,
                                                                          int month, QString type) const
 {
-    return ApiCall::call<QList<QJsonObject>>(m_baseUrl,
+    return ApiCall::call<QList<QJsonObject>>(m_server,
                                              ApiRequest::get(QStringLiteral("/dashboard/profitCalendar"))
                                                  .query("accountId", accountId)
                                                  .query("year", year)
@@ -481,7 +496,7 @@ QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getProfitCalendar(qint64 
 QCoro::Task<ApiResult<qint64>> ApiService::recalculateSnapshots(qint64 accountId) const
 {
     return ApiCall::call<qint64>(
-        m_baseUrl,
+        m_server,
         ApiRequest::post(QStringLiteral("/dashboard/recalculateSnapshots")).query("accountId", accountId),
         ReplyRule::strict(QStringLiteral("重算资产快照失败: ")), ApiReaders::snapshotCount);
 }
@@ -489,7 +504,7 @@ QCoro::Task<ApiResult<qint64>> ApiService::recalculateSnapshots(qint64 accountId
 QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getPositionsRaw(qint64 accountId) const
 {
     return ApiCall::call<QList<QJsonObject>>(
-        m_baseUrl, ApiRequest::post(QStringLiteral("/dashboard/positions")).query("accountId", accountId),
+        m_server, ApiRequest::post(QStringLiteral("/dashboard/positions")).query("accountId", accountId),
         ReplyRule::quiet(), ApiData::objectListOrEmpty);
 }
 
@@ -502,7 +517,7 @@ ApiService::getStockBuyIndicators(qint64 accountId, std::optional<QList<QJsonObj
 QCoro::Task<ApiResult<Unit>> ApiService::updatePositionFirstBuyTime(qint64 positionId,
                                                                     qint64 firstBuyTime) const
 {
-    return ApiCall::call<Unit>(m_baseUrl,
+    return ApiCall::call<Unit>(m_server,
                                ApiRequest::post(QStringLiteral("/dashboard/position/firstBuyTime"))
                                    .query("positionId", positionId)
                                    .query("firstBuyTime", firstBuyTime),
@@ -515,7 +530,7 @@ QCoro::Task<ApiResult<Unit>> ApiService::updateFundPosition(qint64 positionId,
                                                             std::optional<qint64> qtyHao,
                                                             std::optional<qint64> costHao) const
 {
-    return ApiCall::call<Unit>(m_baseUrl,
+    return ApiCall::call<Unit>(m_server,
                                ApiRequest::post(QStringLiteral("/dashboard/position/fundEdit"))
                                    .query("positionId", positionId)
                                    .queryIfSet("amountHao", amountHao)
@@ -528,14 +543,14 @@ QCoro::Task<ApiResult<Unit>> ApiService::updateFundPosition(qint64 positionId,
 QCoro::Task<ApiResult<QList<Stock>>> ApiService::getAccountStocks(qint64 accountId) const
 {
     return ApiCall::call<QList<Stock>>(
-        m_baseUrl, ApiRequest::get(QStringLiteral("/account/stock/list")).query("accountId", accountId),
+        m_server, ApiRequest::get(QStringLiteral("/account/stock/list")).query("accountId", accountId),
         ReplyRule::strict(QStringLiteral("Failed to load stocks: ")),
         [](const QJsonValue &data) { return ApiData::modelList<Stock>(data, false); });
 }
 
 QCoro::Task<ApiResult<QJsonObject>> ApiService::clearAccountData(qint64 accountId) const
 {
-    return ApiCall::call<QJsonObject>(m_baseUrl,
+    return ApiCall::call<QJsonObject>(m_server,
                                       ApiRequest::deleteResource(QStringLiteral("/account/clearData"))
                                           .query("id", accountId)
                                           .requireToken(),
@@ -545,14 +560,14 @@ QCoro::Task<ApiResult<QJsonObject>> ApiService::clearAccountData(qint64 accountI
 QCoro::Task<ApiResult<std::optional<QJsonObject>>> ApiService::getPositionSnapshot(qint64 accountId) const
 {
     return ApiCall::call<std::optional<QJsonObject>>(
-        m_baseUrl,
+        m_server,
         ApiRequest::get(QStringLiteral("/account/snapshot")).query("accountId", accountId).requireToken(),
         ReplyRule::strict(QStringLiteral("读取持仓快照失败: ")), ApiReaders::optionalObject);
 }
 
 QCoro::Task<ApiResult<QJsonObject>> ApiService::getCurrentUser() const
 {
-    return ApiCall::call<QJsonObject>(m_baseUrl, ApiRequest::get(QStringLiteral("/user/current")),
+    return ApiCall::call<QJsonObject>(m_server, ApiRequest::get(QStringLiteral("/user/current")),
                                       ReplyRule::quiet(), ApiData::object);
 }
 
@@ -563,7 +578,7 @@ QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getTradeRecords(qint64 ac
                                                                        int pageSize, int page) const
 {
     return ApiCall::call<QList<QJsonObject>>(
-        m_baseUrl,
+        m_server,
         ApiRequest::get(QStringLiteral("/stock/trade/list"))
             .query("accountId", accountId)
             .query("page", page)
@@ -581,11 +596,14 @@ QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getAllTradeRecords(qint64
     constexpr int kPageSize = 50;
     // A server that ignores the page number would hand back its first page for ever.
     constexpr int kMostPages = 1000;
+    // The pages are asked through a copy: the client this was called on may be gone before the last
+    // page is in (a page that held it was closed).
+    const ApiService api = *this;
     QList<QJsonObject> all;
     QList<QJsonObject> previous;
     for (int page = 1; page <= kMostPages; ++page) {
         QCoro::Task<ApiResult<QList<QJsonObject>>> reading =
-            getTradeRecords(accountId, stockCode, std::nullopt, std::nullopt, kPageSize, page);
+            api.getTradeRecords(accountId, stockCode, std::nullopt, std::nullopt, kPageSize, page);
         ApiResult<QList<QJsonObject>> rows = co_await std::move(reading);
         if (!rows)
             co_return std::unexpected(rows.error());
@@ -602,7 +620,7 @@ QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getAllTradeRecords(qint64
 QCoro::Task<ApiResult<bool>> ApiService::fundImport(qint64 accountId, QString stockCode, QString stockName,
                                                     QList<OrderedJsonObject> items) const
 {
-    return ApiCall::call<bool>(m_baseUrl,
+    return ApiCall::call<bool>(m_server,
                                ApiRequest::post(QStringLiteral("/stock/trade/fund/import"))
                                    .body(importBody(accountId, stockCode, stockName, items))
                                    .utf8Text(),
@@ -614,7 +632,7 @@ QCoro::Task<ApiResult<bool>> ApiService::stockTradeImport(qint64 accountId, QStr
                                                           QString stockName,
                                                           QList<OrderedJsonObject> items) const
 {
-    return ApiCall::call<bool>(m_baseUrl,
+    return ApiCall::call<bool>(m_server,
                                ApiRequest::post(QStringLiteral("/stock/trade/stock/import"))
                                    .body(importBody(accountId, stockCode, stockName, items))
                                    .utf8Text(),
@@ -627,7 +645,7 @@ QCoro::Task<ApiResult<bool>> ApiService::saveFundSnapshot(qint64 accountId,
 {
     OrderedJsonObject body;
     body.add(QStringLiteral("accountId"), accountId).add(QStringLiteral("items"), items);
-    return ApiCall::call<bool>(m_baseUrl,
+    return ApiCall::call<bool>(m_server,
                                ApiRequest::post(QStringLiteral("/stock/trade/fund/snapshot")).body(body),
                                ReplyRule::strict(QStringLiteral("保存基金快照失败: ")), ApiData::succeeded);
 }
@@ -636,7 +654,7 @@ QCoro::Task<ApiResult<QList<StockSearchResult>>> ApiService::searchFund(qint64 a
                                                                         QString stockStr) const
 {
     return ApiCall::call<QList<StockSearchResult>>(
-        m_baseUrl,
+        m_server,
         ApiRequest::get(QStringLiteral("/stock/base/fund/search"))
             .query("accountId", accountId)
             .queryUriComponent("stockStr", stockStr),
@@ -646,12 +664,12 @@ QCoro::Task<ApiResult<QList<StockSearchResult>>> ApiService::searchFund(qint64 a
 
 QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getKLineData(QString stockCode, int limit) const
 {
-    return kLineData(m_baseUrl, std::move(stockCode), limit);
+    return kLineData(m_server, std::move(stockCode), limit);
 }
 
 QCoro::Task<ApiResult<std::optional<QJsonObject>>> ApiService::getFundNav(QString code, qint64 date) const
 {
-    return ApiCall::call<std::optional<QJsonObject>>(m_baseUrl,
+    return ApiCall::call<std::optional<QJsonObject>>(m_server,
                                                      ApiRequest::get(QStringLiteral("/stock/base/fund/nav"))
                                                          .query("code", code)
                                                          .query("date", date)
@@ -662,7 +680,7 @@ QCoro::Task<ApiResult<std::optional<QJsonObject>>> ApiService::getFundNav(QStrin
 QCoro::Task<ApiResult<QJsonObject>> ApiService::getFundPortfolio(QString code) const
 {
     return ApiCall::call<QJsonObject>(
-        m_baseUrl, ApiRequest::get(QStringLiteral("/stock/base/fund/portfolio")).query("code", code),
+        m_server, ApiRequest::get(QStringLiteral("/stock/base/fund/portfolio")).query("code", code),
         ReplyRule::strict(QStringLiteral("获取基金持仓失败: ")), ApiReaders::fundPortfolio);
 }
 
@@ -670,7 +688,7 @@ QCoro::Task<ApiResult<std::optional<QJsonObject>>> ApiService::getTodayReviewMar
 {
     const qint64 today = todayKey();
     return ApiCall::call<std::optional<QJsonObject>>(
-        m_baseUrl, ApiRequest::post(QStringLiteral("/dashboard/reviewDiaries")), ReplyRule::quiet(),
+        m_server, ApiRequest::post(QStringLiteral("/dashboard/reviewDiaries")), ReplyRule::quiet(),
         [today](const QJsonValue &data) { return ApiReaders::reviewOfDay(data, today); });
 }
 
@@ -678,7 +696,7 @@ QCoro::Task<ApiResult<bool>> ApiService::hasTodayReview(qint64 accountId) const
 {
     const qint64 today = todayKey();
     return ApiCall::call<bool>(
-        m_baseUrl, ApiRequest::post(QStringLiteral("/dashboard/reviewDiaries")).query("accountId", accountId),
+        m_server, ApiRequest::post(QStringLiteral("/dashboard/reviewDiaries")).query("accountId", accountId),
         ReplyRule::strict(QStringLiteral("查询今日复盘失败: ")), [today](const QJsonValue &data) -> ApiResult<bool> {
             const ApiResult<std::optional<QJsonObject>> review = ApiReaders::reviewOfDay(data, today);
             if (!review)
@@ -690,13 +708,13 @@ QCoro::Task<ApiResult<bool>> ApiService::hasTodayReview(qint64 accountId) const
 QCoro::Task<ApiResult<qint64>> ApiService::addReviewLog(ReviewDiary diary) const
 {
     return ApiCall::call<qint64>(
-        m_baseUrl, ApiRequest::post(QStringLiteral("/review/log/add")).body(reviewBody(diary)),
+        m_server, ApiRequest::post(QStringLiteral("/review/log/add")).body(reviewBody(diary)),
         ReplyRule::strict(QStringLiteral("Failed to add review log: ")), ApiReaders::wholeNumber);
 }
 
 QCoro::Task<ApiResult<Unit>> ApiService::updateReviewLog(qint64 id, ReviewDiary diary) const
 {
-    return ApiCall::call<Unit>(m_baseUrl,
+    return ApiCall::call<Unit>(m_server,
                                ApiRequest::put(idSegment(QStringLiteral("/review/log/update/"), id))
                                    .body(reviewBody(diary)),
                                ReplyRule::strict(QStringLiteral("修改复盘日记失败: ")), ApiData::nothing);
@@ -704,7 +722,7 @@ QCoro::Task<ApiResult<Unit>> ApiService::updateReviewLog(qint64 id, ReviewDiary 
 
 QCoro::Task<ApiResult<qint64>> ApiService::addEnlightenmentDirectory(QString name) const
 {
-    return ApiCall::call<qint64>(m_baseUrl,
+    return ApiCall::call<qint64>(m_server,
                                  ApiRequest::post(QStringLiteral("/enlightenment/diary/directory/add"))
                                      .body(OrderedJsonObject().add(QStringLiteral("name"), name))
                                      .utf8Text(),
@@ -714,7 +732,7 @@ QCoro::Task<ApiResult<qint64>> ApiService::addEnlightenmentDirectory(QString nam
 QCoro::Task<ApiResult<Unit>> ApiService::deleteEnlightenmentDirectory(qint64 id) const
 {
     return ApiCall::call<Unit>(
-        m_baseUrl,
+        m_server,
         ApiRequest::post(idSegment(QStringLiteral("/enlightenment/diary/directory/delete/"), id)).utf8Text(),
         ReplyRule::strict(QStringLiteral("删除目录失败: ")), ApiData::nothing);
 }
@@ -722,14 +740,14 @@ QCoro::Task<ApiResult<Unit>> ApiService::deleteEnlightenmentDirectory(qint64 id)
 QCoro::Task<ApiResult<QList<EnlightenmentDiary>>> ApiService::getEnlightenmentDiaries() const
 {
     return ApiCall::call<QList<EnlightenmentDiary>>(
-        m_baseUrl, ApiRequest::get(QStringLiteral("/enlightenment/diary/list")).utf8Text(),
+        m_server, ApiRequest::get(QStringLiteral("/enlightenment/diary/list")).utf8Text(),
         ReplyRule::strict(QStringLiteral("加载悟道日记失败: ")),
         [](const QJsonValue &data) { return ApiData::modelList<EnlightenmentDiary>(data, true); });
 }
 
 QCoro::Task<ApiResult<Unit>> ApiService::updateEnlightenmentDiary(qint64 id, EnlightenmentDiary diary) const
 {
-    return ApiCall::call<Unit>(m_baseUrl,
+    return ApiCall::call<Unit>(m_server,
                                ApiRequest::put(idSegment(QStringLiteral("/enlightenment/diary/update/"), id))
                                    .body(diary.toSaveJson())
                                    .utf8Text(),
@@ -739,7 +757,7 @@ QCoro::Task<ApiResult<Unit>> ApiService::updateEnlightenmentDiary(qint64 id, Enl
 QCoro::Task<ApiResult<Unit>> ApiService::deleteEnlightenmentDiary(qint64 id) const
 {
     return ApiCall::call<Unit>(
-        m_baseUrl, ApiRequest::post(idSegment(QStringLiteral("/enlightenment/diary/delete/"), id)).utf8Text(),
+        m_server, ApiRequest::post(idSegment(QStringLiteral("/enlightenment/diary/delete/"), id)).utf8Text(),
         ReplyRule::strict(QStringLiteral("删除悟道日记失败: ")), ApiData::nothing);
 }
 
@@ -749,7 +767,7 @@ QCoro::Task<ApiResult<QList<EnlightenmentDiary>>> ApiService::pinEnlightenmentDi
     OrderedJsonObject body;
     body.add(QStringLiteral("id"), id).add(QStringLiteral("pinned"), pinned);
     return ApiCall::call<QList<EnlightenmentDiary>>(
-        m_baseUrl, ApiRequest::post(QStringLiteral("/enlightenment/diary/pin")).body(body).utf8Text(),
+        m_server, ApiRequest::post(QStringLiteral("/enlightenment/diary/pin")).body(body).utf8Text(),
         ReplyRule::strict(QStringLiteral("置顶操作失败: ")),
         [](const QJsonValue &data) { return ApiData::modelList<EnlightenmentDiary>(data, true); });
 }
@@ -757,7 +775,7 @@ QCoro::Task<ApiResult<QList<EnlightenmentDiary>>> ApiService::pinEnlightenmentDi
 QCoro::Task<ApiResult<Unit>> ApiService::deleteDiaryImages(QStringList urls) const
 {
     return ApiCall::call<Unit>(
-        m_baseUrl,
+        m_server,
         ApiRequest::post(QStringLiteral("/enlightenment/diary/delete-images"))
             .body(OrderedJsonObject().add(QStringLiteral("urls"), urls))
             .utf8Text(),
@@ -767,7 +785,7 @@ QCoro::Task<ApiResult<Unit>> ApiService::deleteDiaryImages(QStringList urls) con
 
 QCoro::Task<ApiResult<QList<TradeCondition>>> ApiService::getTradeConditions() const
 {
-    return ApiCall::call<QList<TradeCondition>>(m_baseUrl,
+    return ApiCall::call<QList<TradeCondition>>(m_server,
                                                 ApiRequest::get(QStringLiteral("/trade/condition/list")),
                                                 ReplyRule::quiet(), ApiReaders::tradeConditions);
 }
@@ -775,14 +793,14 @@ QCoro::Task<ApiResult<QList<TradeCondition>>> ApiService::getTradeConditions() c
 QCoro::Task<ApiResult<QJsonObject>> ApiService::addDividend(OrderedJsonObject dividend) const
 {
     return ApiCall::call<QJsonObject>(
-        m_baseUrl, ApiRequest::post(QStringLiteral("/stock/dividend/add")).body(dividend).requireToken(),
+        m_server, ApiRequest::post(QStringLiteral("/stock/dividend/add")).body(dividend).requireToken(),
         ReplyRule::raw(QStringLiteral("录入除权失败: ")), ApiData::object);
 }
 
 QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getDividendList(qint64 positionId) const
 {
     return ApiCall::call<QList<QJsonObject>>(
-        m_baseUrl,
+        m_server,
         ApiRequest::get(idSegment(QStringLiteral("/stock/dividend/list/"), positionId)).requireToken(),
         ReplyRule::quiet(), ApiReaders::objectListIfList);
 }
@@ -790,7 +808,7 @@ QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getDividendList(qint64 po
 QCoro::Task<ApiResult<QJsonObject>> ApiService::clearDeliveryOrderRecords(qint64 accountId) const
 {
     return ApiCall::call<QJsonObject>(
-        m_baseUrl,
+        m_server,
         ApiRequest::deleteResource(QStringLiteral("/delivery-order/clear")).query("accountId", accountId),
         ReplyRule::strictOwn(QStringLiteral("清理失败: "), QStringLiteral("清理失败")), ApiData::object);
 }
@@ -798,7 +816,7 @@ QCoro::Task<ApiResult<QJsonObject>> ApiService::clearDeliveryOrderRecords(qint64
 QCoro::Task<ApiResult<qint64>> ApiService::saveDipPlan(OrderedJsonObject plan) const
 {
     return ApiCall::call<qint64>(
-        m_baseUrl, ApiRequest::post(QStringLiteral("/fund/dip/save")).body(plan).utf8Text(),
+        m_server, ApiRequest::post(QStringLiteral("/fund/dip/save")).body(plan).utf8Text(),
         ReplyRule::strictDefault(QStringLiteral("保存定投计划失败: ")), [](const QJsonValue &data) {
             if (ApiData::isAbsent(data))
                 return ApiResult<qint64>(std::unexpected(ApiData::refusedWithoutData()));
@@ -808,7 +826,7 @@ QCoro::Task<ApiResult<qint64>> ApiService::saveDipPlan(OrderedJsonObject plan) c
 
 ApiResult<QJsonObject> ApiService::parseImportResult(const QJsonValue &data)
 {
-    const ApiError unreadable = ApiError::conversion(QStringLiteral("导入结果无法读取"));
+    const ApiError unreadable(ApiError::Kind::Conversion, QStringLiteral("导入结果无法读取"));
     QJsonValue summary = data;
     if (data.isString()) {
         const std::expected<QJsonValue, QString> parsed = JsonParser::parse(data.toString());
@@ -856,4 +874,12 @@ QString ApiService::dipActionLabel(const QString &action)
     if (action == QStringLiteral("paid"))
         return QStringLiteral("记期已投");
     return QStringLiteral("定投计划操作");
+}
+
+DiaryImageServer ApiService::diaryImageServer() const
+{
+    return {.upload = [api = *this](QByteArray bytes, QString fileName) {
+                return uploadForEditor(api, std::move(bytes), std::move(fileName));
+            },
+            .remove = [api = *this](QStringList urls) { return removeForEditor(api, std::move(urls)); }};
 }

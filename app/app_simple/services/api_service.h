@@ -8,6 +8,7 @@
 #include "app_simple/models/stock_search_result.h"
 #include "app_simple/models/trade_transaction.h"
 #include "app_simple/services/api_error.h"
+#include "app_simple/services/api_server.h"
 #include "core/errors/result.h"
 #include "core/network/ordered_json_object.h"
 #include "data/models/trade_condition.h"
@@ -23,18 +24,19 @@
 #include <chrono>
 #include <optional>
 
-// The hand-written client of the journal server. An instance holds only its base URL (and the
-// waits of the operations that have one); every instance shares one HTTP client built on the
-// IPv4-first connector, except the operations that use a client of their own. Each operation
-// reads the login token afresh, so a sign-in or sign-out counts from the next call.
+// The hand-written client of the journal server. An instance holds only its base URL and its
+// waits (the whole-reply deadline, and the waits of the operations that have one); every instance shares one
+// HTTP client built on the IPv4-first connector, except the operations that use a client of their own. Each
+// operation reads the login token afresh, so a sign-in or sign-out counts from the next call.
 //
 // An operation is one ApiCall: the request, its ReplyRule and a reader of `data`, e.g.
 //
 //   return ApiCall::call<AccountStatistics>(
-//       m_baseUrl, ApiRequest::post("/dashboard/accountStatistics").query("accountId", accountId),
+//       m_server, ApiRequest::post("/dashboard/accountStatistics").query("accountId", accountId),
 //       ReplyRule::strict("获取账户统计失败: "), ApiData::model<AccountStatistics>);
 //
 // Operations never throw: they yield the result or an ApiError whose message a screen shows.
+struct DiaryImageServer;
 class ApiService
 {
 public:
@@ -46,6 +48,9 @@ public:
         std::chrono::milliseconds reminderSuppress{5000};
         // A delivery-note import has no time limit, but one whose bytes stopped moving ends.
         std::chrono::milliseconds uploadStall{300000};
+        // Every other reply must be whole within this (or the operation's own longer wait): a
+        // server that sends a byte now and then would otherwise never let the operation end.
+        std::chrono::milliseconds reply{60000};
     };
 
     // The configured journal server.
@@ -53,7 +58,7 @@ public:
     explicit ApiService(QString baseUrl);
     ApiService(QString baseUrl, Timeouts timeouts);
 
-    const QString &baseUrl() const { return m_baseUrl; }
+    const QString &baseUrl() const { return m_server.baseUrl; }
     const Timeouts &timeouts() const { return m_timeouts; }
 
     // Dashboard, account and user.
@@ -161,6 +166,8 @@ public:
     QCoro::Task<ApiResult<Unit>> deleteDiaryImages(QStringList urls) const;
     // The uploaded picture's absolute address.
     QCoro::Task<ApiResult<QString>> uploadDiaryImage(QByteArray bytes, QString fileName) const;
+    // The two above for the rich-text editor, which does not know this client.
+    DiaryImageServer diaryImageServer() const;
     // `date` is the local day as yyyyMMdd.
     QCoro::Task<ApiResult<QStringList>> getSuppressedReminderTypes(QString date) const;
     QCoro::Task<ApiResult<bool>> saveReminderSuppress(QString type, QString date) const;
@@ -190,6 +197,6 @@ public:
     static QString dipActionLabel(const QString &action);
 
 private:
-    QString m_baseUrl;
+    ApiServer m_server;
     Timeouts m_timeouts;
 };

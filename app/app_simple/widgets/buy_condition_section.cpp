@@ -4,6 +4,7 @@
 #include "app_simple/widgets/flow_layout.h"
 #include "app_simple/widgets/indicator_chip.h"
 #include "core/utils/storage_utils.h"
+#include "shared/widgets/text_label.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -78,9 +79,9 @@ QWidget *BuyConditionSection::buildTitle()
     auto *row = new QHBoxLayout(title);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    auto *caption = new QLabel(QStringLiteral("买入条件 *"));
+    auto *caption = TextLabel::plain(QStringLiteral("买入条件 *"));
     caption->setFont(AppTheme::font(AppTheme::TextStyle::Subtitle));
-    auto *hint = new QLabel(QStringLiteral("冲动买入可不选条件"));
+    auto *hint = TextLabel::plain(QStringLiteral("冲动买入可不选条件"));
     hint->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
     hint->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::secondaryText().name()));
     row->addWidget(caption);
@@ -204,7 +205,7 @@ QWidget *BuyConditionSection::buildGroup(const QString &title, const QStringList
     auto *layout = new QVBoxLayout(group);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    auto *caption = new QLabel(title);
+    auto *caption = TextLabel::plain(title);
     caption->setFont(AppTheme::font(AppTheme::TextStyle::BodyStrong));
     caption->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
     layout->addWidget(caption);

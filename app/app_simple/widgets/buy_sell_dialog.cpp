@@ -2,7 +2,8 @@
 
 #include "app/app_theme.h"
 #include "app_simple/widgets/buy_condition_section.h"
-#include "app_simple/widgets/floating_note.h"
+#include "domain/entities/trade_type.h"
+#include "shared/widgets/floating_note.h"
 #include "app_simple/widgets/stock_choice_field.h"
 #include "app_simple/widgets/trade_date_field.h"
 #include "app_simple/widgets/trade_fee_field.h"
@@ -11,6 +12,7 @@
 #include "app_simple/widgets/trade_remark_field.h"
 #include "core/utils/money_units.h"
 #include "core/utils/storage_utils.h"
+#include "shared/validation/money_input.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/overlay_dialog.h"
@@ -34,15 +36,15 @@
 
 namespace {
 
-constexpr int kBuy = 1;
-constexpr int kSell = 2;
+constexpr int kBuy = TradeType::Buy;
+constexpr int kSell = TradeType::Sell;
 constexpr int kHeaderHeight = 52;
 constexpr int kCornerRadius = 12;
 
 // Money in thousandths with three decimals, as the dialog's texts write it.
 QString threeDecimals(qint64 thousandths)
 {
-    return QString::number(static_cast<double>(thousandths) / 1000.0, 'f', 3);
+    return QString::number(MoneyUnits::toUnits(thousandths), 'f', 3);
 }
 
 // A decimal the user typed; none when the text is not a number.
@@ -183,8 +185,8 @@ QWidget *BuySellDialog::buildHeader()
     row->setSpacing(10);
     m_headerMark = new QWidget;
     m_headerMark->setFixedSize(4, 20);
-    m_headerIcon = new QLabel;
-    m_title = new QLabel;
+    m_headerIcon = TextLabel::plain();
+    m_title = TextLabel::plain();
     m_title->setObjectName(QStringLiteral("dialogTitle"));
     m_title->setFont(AppTheme::font(AppTheme::TextStyle::Subtitle));
     auto *close = new QPushButton(QStringLiteral("✕"));
@@ -323,9 +325,9 @@ QWidget *BuySellDialog::buildAmountCard()
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(14, 10, 14, 10);
     layout->setSpacing(4);
-    auto *caption = new QLabel(QStringLiteral("交易金额"));
+    auto *caption = TextLabel::plain(QStringLiteral("交易金额"));
     caption->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
-    m_amount = new QLabel;
+    m_amount = TextLabel::plain();
     m_amount->setObjectName(QStringLiteral("amountText"));
     m_amount->setFont(AppTheme::font(AppTheme::TextStyle::Title));
     layout->addWidget(caption);
@@ -544,14 +546,16 @@ void BuySellDialog::fetchCalculatedFee()
 {
     const double price = decimalOf(m_price->text()).value_or(0);
     const qint64 quantity = wholeOf(m_quantity->text()).value_or(0);
-    if (price <= 0 || quantity <= 0) {
+    // An amount the journal cannot record has no fee to estimate; saving it is refused.
+    const std::optional<qint64> amount = MoneyUnits::toThousandths(price * static_cast<double>(quantity));
+    if (price <= 0 || quantity <= 0 || !amount) {
         m_fee->clear();
         return;
     }
     const std::optional<StockSearchResult> stock = stockToTrade();
     TradeFeeField::Query query;
     query.accountId = m_inputs.accountId;
-    query.tradeAmount = thousandthsOr0(price * static_cast<double>(quantity));
+    query.tradeAmount = *amount;
     query.tradeType = m_tradeType;
     if (stock) {
         query.stockCode = stock->stockCode;
@@ -596,6 +600,10 @@ QCoro::Task<> BuySellDialog::saveTrade(bool isImpulse)
     if (!formValid || !stock) {
         showMessage(QStringLiteral("提示"), stock ? QStringLiteral("请完整填写所有必填项")
                                                   : QStringLiteral("请选择股票/ETF"));
+        co_return;
+    }
+    if (const std::optional<QString> tooLarge = unrecordableAmount()) {
+        showMessage(QStringLiteral("提示"), *tooLarge);
         co_return;
     }
     if (buy && !isImpulse && !m_conditions->chosenId()) {
@@ -656,6 +664,18 @@ std::optional<QString> BuySellDialog::uncheckedGroups() const
     return groups.join(QStringLiteral("和")) + QStringLiteral("必须至少各勾选一项后再提交。");
 }
 
+// The first typed or computed amount that the journal cannot record; such a trade is never sent.
+std::optional<QString> BuySellDialog::unrecordableAmount() const
+{
+    const double price = decimalOf(m_price->text()).value_or(0);
+    const double quantity = static_cast<double>(wholeOf(m_quantity->text()).value_or(0));
+    return MoneyInput::firstRangeError({{price, QStringLiteral("价格")},
+                                        {price * quantity, QStringLiteral("成交金额")},
+                                        {decimalOf(m_stopLoss->text()).value_or(0), QStringLiteral("止损价")},
+                                        {decimalOf(m_stopProfit->text()).value_or(0), QStringLiteral("止盈价")},
+                                        {decimalOf(m_fee->text()).value_or(0), QStringLiteral("手续费")}});
+}
+
 // Compared in thousandths, as the server keeps money, so that 100.000 + 5.000 against 105.000
 // is enough and against 104.999 is not.
 std::optional<QString> BuySellDialog::cashShortage() const
@@ -704,7 +724,7 @@ TradeTransaction BuySellDialog::buildTransaction(const StockSearchResult &stock,
 
 void BuySellDialog::showMessage(const QString &title, const QString &text)
 {
-    auto *content = new QLabel(text);
+    auto *content = TextLabel::plain(text);
     content->setObjectName(QStringLiteral("messageText"));
     content->setWordWrap(true);
     AdaptiveDialog::show(this, title, content,

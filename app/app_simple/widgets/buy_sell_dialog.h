@@ -68,6 +68,7 @@ private:
     bool validateForm();
     std::optional<QString> uncheckedGroups() const;
     std::optional<QString> cashShortage() const;
+    std::optional<QString> unrecordableAmount() const;
     TradeTransaction buildTransaction(const StockSearchResult &stock, bool isImpulse) const;
     void showMessage(const QString &title, const QString &text);
 

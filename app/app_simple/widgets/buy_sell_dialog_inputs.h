@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/entities/stock_position.h"
+
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -20,4 +22,7 @@ struct BuySellDialogInputs
     QList<QVariantMap> positions; // each with "stockCode", "stockName", "holdQuantity"
     bool etfFeeEnabled = false;
     bool isFund = false;
+
+    // The positions as `positions` holds them.
+    static QList<QVariantMap> positionsOf(const QList<StockPosition> &held);
 };

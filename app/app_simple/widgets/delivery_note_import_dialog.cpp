@@ -34,7 +34,7 @@ const QString kClearConfirmation = QStringLiteral(
 
 QLabel *messageText(const QString &text)
 {
-    auto *label = new QLabel(text);
+    auto *label = TextLabel::plain(text);
     label->setObjectName(QStringLiteral("dialogMessage"));
     label->setWordWrap(true);
     label->setFont(AppTheme::font(AppTheme::TextStyle::Body));
@@ -195,7 +195,7 @@ QWidget *DeliveryNoteImportDialog::buildInputArea()
     auto *area = new QVBoxLayout(m_dropArea);
     area->setSpacing(6);
     area->addStretch();
-    m_dropIcon = new QLabel;
+    m_dropIcon = TextLabel::plain();
     m_dropIcon->setAlignment(Qt::AlignCenter);
     m_dropText = TextLabel::create(QString(), AppTheme::TextStyle::BodyLarge);
     m_dropText->setObjectName(QStringLiteral("dropText"));

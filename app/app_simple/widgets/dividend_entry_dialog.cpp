@@ -1,13 +1,15 @@
 #include "app_simple/widgets/dividend_entry_dialog.h"
 
 #include "app/app_theme.h"
-#include "app_simple/widgets/floating_note.h"
+#include "shared/widgets/floating_note.h"
 #include "app_simple/widgets/trade_date_picker.h"
 #include "app_simple/widgets/trade_icons.h"
 #include "core/network/ordered_json_object.h"
 #include "core/utils/clock.h"
+#include "shared/validation/money_input.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/dialog_panel.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,7 +35,7 @@ OverlayDialog::PanelConstraints constraintsFor(const QWidget *parent)
 
 QLabel *label(const QString &text, AppTheme::TextStyle style, const QColor &colour = {})
 {
-    auto *result = new QLabel(text);
+    auto *result = TextLabel::plain(text);
     result->setFont(AppTheme::font(style));
     if (colour.isValid()) {
         QPalette palette = result->palette();
@@ -133,7 +135,7 @@ QWidget *DividendEntryDialog::buildHeader()
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    auto *icon = new QLabel;
+    auto *icon = TextLabel::plain();
     icon->setPixmap(TradeIcons::wallet(AppTheme::accent(), 20));
     layout->addWidget(icon);
     layout->addWidget(label(QStringLiteral("录入除权"), AppTheme::TextStyle::Subtitle));
@@ -188,7 +190,7 @@ QWidget *DividendEntryDialog::buildDateRow()
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(10, 6, 10, 6);
     layout->setSpacing(8);
-    auto *icon = new QLabel;
+    auto *icon = TextLabel::plain();
     icon->setPixmap(TradeIcons::calendar(AppTheme::secondaryText(), 16));
     m_dateText = label(QString(), AppTheme::TextStyle::Body);
     m_dateText->setObjectName(QStringLiteral("exDateText"));
@@ -305,6 +307,11 @@ QCoro::Task<> DividendEntryDialog::save()
     const std::optional<double> amount = number(amountText);
     if (!amount || !std::isfinite(*amount) || *amount <= 0) {
         showError(QStringLiteral("请输入有效的正数"));
+        co_return;
+    }
+    const QString amountName = m_type == cashDividend ? QStringLiteral("分红金额") : QStringLiteral("送股数量");
+    if (const std::optional<QString> tooLarge = MoneyInput::firstRangeError({{*amount, amountName}})) {
+        showError(*tooLarge);
         co_return;
     }
     const QString remark = m_remark->text().trimmed();

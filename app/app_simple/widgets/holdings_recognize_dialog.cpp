@@ -12,7 +12,7 @@
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -143,7 +143,7 @@ QWidget *HoldingsRecognizeDialog::buildPickerView()
     auto *area = new QVBoxLayout(m_dropArea);
     area->setSpacing(10);
     area->addStretch();
-    m_dropIcon = new QLabel;
+    m_dropIcon = TextLabel::plain();
     m_dropIcon->setAlignment(Qt::AlignCenter);
     m_dropText = TextLabel::create(QString(), AppTheme::TextStyle::BodyLarge);
     m_dropText->setObjectName(QStringLiteral("dropText"));
@@ -172,7 +172,7 @@ QWidget *HoldingsRecognizeDialog::buildPreviewView()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
 
-    m_preview = new QLabel;
+    m_preview = TextLabel::plain();
     m_preview->setObjectName(QStringLiteral("imagePreview"));
     m_preview->setAlignment(Qt::AlignCenter);
     m_preview->setMinimumHeight(120);
@@ -266,21 +266,25 @@ void HoldingsRecognizeDialog::onDropped(const QStringList &paths)
     choose(paths.first());
 }
 
-// A picture is refused, before anything of it is read, when its type is not taken or it is too large;
-// the picker then shows the message.
+// A picture is refused, before anything of it is read, when its type is not taken, it is too large
+// or it is no regular file; the picker then shows the message. It is read once, for the preview and
+// every recognition of it.
 void HoldingsRecognizeDialog::choose(const QString &path)
 {
-    std::optional<QString> refusal = unsupportedType(path);
-    if (!refusal)
-        refusal = ImageSizeGuard::check(path);
-    if (refusal) {
+    const std::optional<QString> wrongType = unsupportedType(path);
+    const std::expected<QByteArray, QString> bytes
+        = wrongType ? std::unexpected(*wrongType) : ImageSizeGuard::readChecked(path);
+    if (!bytes) {
         m_imagePath.reset();
-        setError(*refusal);
+        setError(bytes.error());
         return;
     }
     m_imagePath = path;
+    m_imageBytes = *bytes;
     m_error.clear();
-    QImageReader reader(path);
+    QBuffer buffer(&m_imageBytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QImage image = reader.read();
     m_preview->setPixmap(image.isNull() ? QPixmap()
@@ -300,15 +304,7 @@ QCoro::Task<> HoldingsRecognizeDialog::recognizeImage()
     m_error.clear();
     refresh();
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_recognizing = false;
-        setError(QStringLiteral("无法读取图片: ") + file.errorString());
-        co_return;
-    }
-    const QString image = QString::fromLatin1(file.readAll().toBase64());
-    file.close();
-
+    const QString image = QString::fromLatin1(m_imageBytes.toBase64());
     QPointer guard(this);
     const ApiResult<QJsonObject> reply = co_await m_api.recognizePositionFromImage(
         m_accountType, m_currencySymbol, image, ImageUploadCompressor::typeByName(path));

@@ -3,6 +3,7 @@
 #include "app_simple/services/api_service.h"
 #include "shared/widgets/overlay_dialog.h"
 
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -53,6 +54,7 @@ private:
     int m_accountType;
     QString m_currencySymbol;
     std::optional<QString> m_imagePath;
+    QByteArray m_imageBytes;
     bool m_recognizing = false;
     bool m_picking = false;
     QString m_error;

@@ -48,7 +48,7 @@ ImportResultCard::ImportResultCard(const QJsonObject &summary, QWidget *parent) 
     layout->setSpacing(4);
 
     auto *title = new QHBoxLayout;
-    auto *mark = new QLabel;
+    auto *mark = TextLabel::plain();
     mark->setPixmap(ImportIcons::pixmap(ImportIcons::Shape::CheckCircle, AppTheme::success(), 22));
     title->addWidget(mark);
     QLabel *done = TextLabel::coloured(QStringLiteral("导入完成"), AppTheme::TextStyle::Subtitle, AppTheme::success());

@@ -10,6 +10,8 @@
 #include "app_simple/widgets/snapshot_row_editor.h"
 #include "app_simple/widgets/snapshot_rows.h"
 #include "core/utils/json_values.h"
+#include "shared/validation/money_input.h"
+#include "shared/validation/recognition_limit.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
 
@@ -23,8 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-enum View { InputView, ResultView };
 
 const QString kCreditHint = QStringLiteral(
     "请打开券商App，填写当前总资产、总负债和每只股票的持仓数量、成本价。系统将自动计算可用资金、净资产等数据。");
@@ -252,14 +252,14 @@ QWidget *PositionSnapshotDialog::buildCards()
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    m_marketValue = new QLabel;
+    m_marketValue = TextLabel::plain();
     m_marketValue->setObjectName(QStringLiteral("marketValueCard"));
-    m_floatingProfit = new QLabel;
+    m_floatingProfit = TextLabel::plain();
     m_floatingProfit->setObjectName(QStringLiteral("floatingProfitCard"));
     layout->addWidget(card(QStringLiteral("总市值(波动)"), m_marketValue), 1);
     layout->addWidget(card(QStringLiteral("浮动盈亏(波动)"), m_floatingProfit), 1);
     if (m_inputs.isCredit) {
-        m_debtCard = new QLabel;
+        m_debtCard = TextLabel::plain();
         m_debtCard->setObjectName(QStringLiteral("debtCard"));
         layout->addWidget(card(QStringLiteral("总负债"), m_debtCard), 1);
     }
@@ -326,7 +326,7 @@ QWidget *PositionSnapshotDialog::buildResultView(const QJsonObject &result)
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(48, 24, 48, 16);
     layout->setSpacing(8);
-    auto *mark = new QLabel;
+    auto *mark = TextLabel::plain();
     mark->setPixmap(ImportIcons::pixmap(ImportIcons::Shape::CheckCircle, AppTheme::success(), 56));
     mark->setAlignment(Qt::AlignCenter);
     layout->addWidget(mark);
@@ -519,7 +519,7 @@ void PositionSnapshotDialog::applyRecognized(const RecognizedHoldings &holdings)
     }
     if (holdings.totalAsset > 0 && m_totalAsset->text().isEmpty())
         m_totalAsset->setText(QString::number(holdings.totalAsset, 'f', 2));
-    m_error.clear();
+    m_error = RecognitionLimit::droppedText(holdings.dropped);
     refresh();
     fetchAllQuotes();
 }
@@ -540,6 +540,13 @@ QCoro::Task<> PositionSnapshotDialog::save()
     const std::expected<QList<OrderedJsonObject>, QString> positions = SnapshotRows::positionsToSave(m_rows);
     if (!positions) {
         setError(positions.error());
+        co_return;
+    }
+    if (const std::optional<QString> tooLarge = MoneyInput::firstRangeError(
+            {{SnapshotRows::number(m_totalAsset->text()), QStringLiteral("总资产")},
+             {m_totalDebt ? SnapshotRows::number(m_totalDebt->text()) : 0.0, QStringLiteral("总负债")},
+             {SnapshotRows::marketValue(m_rows), QStringLiteral("持仓市值")}})) {
+        setError(*tooLarge);
         co_return;
     }
     if (m_earlier == Earlier::None) {

@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "app_simple/models/review_marks.h"
+#include "shared/widgets/tool_tip_text.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -20,7 +21,7 @@ ReviewIndicatorTag::ReviewIndicatorTag(const QString &indicator, Kind kind, QWid
 {
     setObjectName(kind == Kind::Impulse ? QStringLiteral("impulseTag") : QStringLiteral("indicatorTag"));
     setText(kind == Kind::Impulse ? ReviewMarks::impulseIndicator : ReviewMarks::shortName(indicator));
-    setToolTip(kind == Kind::Impulse ? ReviewMarks::impulseIndicator : indicator);
+    setToolTip(ToolTipText::plain(kind == Kind::Impulse ? ReviewMarks::impulseIndicator : indicator));
     QFont small = AppTheme::font(AppTheme::TextStyle::Caption);
     small.setPixelSize(11);
     setFont(small);

@@ -1,5 +1,7 @@
 #include "app_simple/widgets/snapshot_rows.h"
 
+#include "shared/validation/money_input.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -90,6 +92,10 @@ std::expected<QList<OrderedJsonObject>, QString> SnapshotRows::positionsToSave(c
         const std::optional<double> cost = parsedNumber(row.costText);
         if (!cost)
             return std::unexpected(QStringLiteral("第%1行的成本价须为数字").arg(place));
+        if (const std::optional<QString> tooLarge = MoneyInput::firstRangeError(
+                {{*cost, QStringLiteral("第%1行的成本价").arg(place)},
+                 {*cost * static_cast<double>(*quantity), QStringLiteral("第%1行的持仓金额").arg(place)}}))
+            return std::unexpected(*tooLarge);
         positions.append(OrderedJsonObject()
                              .add(QStringLiteral("stockCode"), row.stockCode.trimmed())
                              .add(QStringLiteral("stockName"), row.stockName.trimmed())

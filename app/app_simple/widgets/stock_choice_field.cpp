@@ -2,6 +2,8 @@
 
 #include "app/app_theme.h"
 #include "app_simple/widgets/stock_search_box.h"
+#include "domain/entities/trade_type.h"
+#include "shared/widgets/text_label.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -34,9 +36,9 @@ StockChoiceField::StockChoiceField(ApiService api, qint64 accountId, bool isFund
                                    QList<QVariantMap> positions, QWidget *parent)
     : QWidget(parent),
       m_positions(std::move(positions)),
-      m_caption(new QLabel),
+      m_caption(TextLabel::plain()),
       m_modes(new QStackedWidget),
-      m_holdingError(new QLabel)
+      m_holdingError(TextLabel::plain())
 {
     m_caption->setFont(AppTheme::font(AppTheme::TextStyle::BodyStrong));
     m_search = new StockSearchBox(std::move(api), accountId, searchOptions(isFund));
@@ -85,7 +87,7 @@ void StockChoiceField::setTradeType(int tradeType)
     if (tradeType == m_tradeType)
         return;
     m_tradeType = tradeType;
-    const bool buy = tradeType == 1;
+    const bool buy = tradeType == TradeType::Buy;
     m_caption->setText(buy ? QStringLiteral("买入") : QStringLiteral("卖出标的"));
     m_modes->setCurrentIndex(buy ? 0 : 1);
     m_holdingError->hide();

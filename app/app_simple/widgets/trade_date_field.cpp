@@ -4,6 +4,7 @@
 #include "app_simple/widgets/trade_date_picker.h"
 #include "app_simple/widgets/trade_icons.h"
 #include "core/utils/clock.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,7 +13,7 @@
 TradeDateField::TradeDateField(QWidget *parent)
     : QFrame(parent),
       m_dateTime(Clock::now()),
-      m_text(new QLabel)
+      m_text(TextLabel::plain())
 {
     setObjectName(QStringLiteral("tradeDateField"));
     setCursor(Qt::PointingHandCursor);
@@ -20,10 +21,10 @@ TradeDateField::TradeDateField(QWidget *parent)
     setStyleSheet(QStringLiteral("#tradeDateField { background: %1; border: 1px solid %2;"
                                  " border-radius: 6px; }")
                       .arg(AppTheme::surface().name(), AppTheme::divider().name()));
-    auto *icon = new QLabel;
+    auto *icon = TextLabel::plain();
     icon->setPixmap(TradeIcons::calendar(AppTheme::secondaryText(), 16));
     m_text->setObjectName(QStringLiteral("tradeDateText"));
-    auto *tag = new QLabel(QStringLiteral("选择"));
+    auto *tag = TextLabel::plain(QStringLiteral("选择"));
     tag->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
     tag->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 2px 6px;")
                            .arg(AppTheme::accent().name(), AppTheme::hoverBackground().name()));

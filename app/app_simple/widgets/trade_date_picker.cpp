@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "app_simple/widgets/trade_icons.h"
+#include "shared/widgets/text_label.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -91,12 +92,12 @@ QWidget *TradeDatePicker::buildTimeRow()
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(4, 0, 4, 0);
     layout->setSpacing(6);
-    auto *clock = new QLabel;
+    auto *clock = TextLabel::plain();
     clock->setPixmap(TradeIcons::clock(AppTheme::secondaryText(), 16));
     layout->addWidget(clock);
-    layout->addWidget(new QLabel(QStringLiteral("时间")));
+    layout->addWidget(TextLabel::plain(QStringLiteral("时间")));
     layout->addWidget(m_hours);
-    layout->addWidget(new QLabel(QStringLiteral(" : ")));
+    layout->addWidget(TextLabel::plain(QStringLiteral(" : ")));
     layout->addWidget(m_minutes);
     layout->addStretch(1);
     auto *confirm = new QPushButton(QStringLiteral("确定"));

@@ -1,6 +1,7 @@
 #include "app_simple/widgets/trade_fee_field.h"
 
 #include "app_simple/widgets/trade_form_field.h"
+#include "core/utils/money_units.h"
 #include "shared/widgets/spinner.h"
 
 #include <QEvent>
@@ -67,7 +68,7 @@ QCoro::Task<> TradeFeeField::runEstimate(Query query, quint64 request)
         co_return;
     // Without an estimate for this amount the older figure would be sent as if it were one;
     // an empty field leaves the fee to the server instead.
-    m_field->setText(fee ? QString::number(*fee / 1000.0, 'f', 3) : QString());
+    m_field->setText(fee ? QString::number(MoneyUnits::toUnits(*fee), 'f', 3) : QString());
     setBusy(false);
 }
 

@@ -1,6 +1,7 @@
 #include "app_simple/widgets/trade_form_field.h"
 
 #include "app/app_theme.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,11 +23,11 @@ const QRegularExpression &TradeFormField::digitsPattern()
 
 TradeFormField::TradeFormField(const QString &label, const QString &hint, QWidget *parent)
     : QWidget(parent),
-      m_note(new QLabel),
+      m_note(TextLabel::plain()),
       m_edit(new QLineEdit),
-      m_error(new QLabel)
+      m_error(TextLabel::plain())
 {
-    auto *caption = new QLabel(label);
+    auto *caption = TextLabel::plain(label);
     caption->setFont(AppTheme::font(AppTheme::TextStyle::BodyStrong));
     m_note->setObjectName(QStringLiteral("fieldNote"));
     m_note->setFont(AppTheme::font(AppTheme::TextStyle::Caption));

@@ -1,6 +1,7 @@
 #include "app_simple/widgets/trade_remark_field.h"
 
 #include "app/app_theme.h"
+#include "shared/widgets/text_label.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -16,9 +17,9 @@ constexpr int kVisibleLines = 3;
 TradeRemarkField::TradeRemarkField(QWidget *parent)
     : QWidget(parent),
       m_edit(new QPlainTextEdit),
-      m_counter(new QLabel)
+      m_counter(TextLabel::plain())
 {
-    auto *caption = new QLabel(QStringLiteral("备注"));
+    auto *caption = TextLabel::plain(QStringLiteral("备注"));
     caption->setFont(AppTheme::font(AppTheme::TextStyle::BodyStrong));
     m_edit->setObjectName(QStringLiteral("remarkEdit"));
     m_edit->setPlaceholderText(QStringLiteral("可选"));

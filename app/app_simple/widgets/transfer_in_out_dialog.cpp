@@ -4,6 +4,7 @@
 #include "app_simple/widgets/transfer_type_button.h"
 #include "core/utils/clock.h"
 #include "core/utils/money_units.h"
+#include "shared/validation/money_input.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/divider.h"
@@ -134,7 +135,7 @@ void showNotice(QWidget *window, const QString &text)
 {
     if (!window)
         return;
-    auto *notice = new QLabel(text, window);
+    auto *notice = TextLabel::plain(text, window);
     notice->setObjectName(QStringLiteral("transferNotice"));
     notice->setFont(AppTheme::font(AppTheme::TextStyle::Body));
     QColor ground = AppTheme::textColor(AppTheme::TextStyle::Body);
@@ -301,7 +302,7 @@ QWidget *TransferInOutDialog::buildAmountCard()
     auto *titleLayout = new QHBoxLayout(titleRow);
     titleLayout->setContentsMargins(0, 0, 0, 0);
     titleLayout->setSpacing(8);
-    m_amountMark = new QLabel;
+    m_amountMark = TextLabel::plain();
     m_amountMark->setFixedSize(4, 16);
     m_amountTitle = TextLabel::create(QStringLiteral("金额"), AppTheme::TextStyle::BodyStrong);
     titleLayout->addWidget(m_amountMark);
@@ -349,7 +350,7 @@ QWidget *TransferInOutDialog::buildAmountCard()
     auto *balanceLayout = new QHBoxLayout(m_balanceLine);
     balanceLayout->setContentsMargins(0, 0, 0, 0);
     balanceLayout->setSpacing(6);
-    auto *info = new QLabel;
+    auto *info = TextLabel::plain();
     info->setPixmap(drawnIcon(AppTheme::secondaryText(), false));
     auto *balance
         = TextLabel::create(QStringLiteral("可用余额 ¥") + QString::number(m_availableBalance, 'f', 3),
@@ -379,7 +380,7 @@ QWidget *TransferInOutDialog::buildDateTimeCard()
     auto *rowLayout = new QHBoxLayout(m_dateTimeRow);
     rowLayout->setContentsMargins(4, 0, 4, 0);
     rowLayout->setSpacing(10);
-    auto *icon = new QLabel;
+    auto *icon = TextLabel::plain();
     icon->setPixmap(drawnIcon(AppTheme::secondaryText(), true));
     m_dateTimeText = TextLabel::create(QString(), AppTheme::TextStyle::BodyLarge);
     m_dateTimeText->setObjectName(QStringLiteral("dateTimeText"));
@@ -498,8 +499,10 @@ std::optional<QString> TransferInOutDialog::amountError() const
         return QStringLiteral("请输入金额");
     bool isNumber = false;
     const double amount = text.toDouble(&isNumber);
-    if (!isNumber || !std::isfinite(amount) || amount <= 0 || amount > kLargestAmount)
+    if (!isNumber || !std::isfinite(amount) || amount <= 0)
         return QStringLiteral("请输入有效金额");
+    if (amount > kLargestAmount)
+        return MoneyInput::tooLarge(QStringLiteral("金额"));
     // Compared in thousandths, as the amount travels: a balance computed in floating point must not let
     // an amount equal to it slip through.
     if (m_fundType == transferOut

@@ -88,7 +88,7 @@ AppConfig AppConfig::defaults()
     AppConfig config;
     config.serverOrigin = QStringLiteral("https://trade.vornic.example");
     config.configOrigin = QStringLiteral("https://www.vornic.example");
-    config.aiBaseUrl = QStringLiteral("http://ai.vornic.example:16888");
+    config.aiBaseUrl = QStringLiteral("https://ai.vornic.example:16888");
     config.quoteChartHost = QStringLiteral("https://quote.vornic.example");
     config.mcpDownloadHost = QStringLiteral("https://download.vornic.example");
     return config;

@@ -15,7 +15,7 @@ struct AppConfig
 {
     QString serverOrigin;         // journal server, e.g. "https://trade.example.com"
     QString configOrigin;         // host of the remote configuration document
-    QString aiBaseUrl;            // AI prediction service on its own host; port 16888 when none is given
+    QString aiBaseUrl;            // AI prediction service: https, or http on loopback (port 16888 by default)
     QString aiToken;              // bearer token of the AI service (a secret: empty by default)
     QString wechatAppId;
     QString wechatUniversalLink;

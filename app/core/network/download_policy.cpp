@@ -5,11 +5,13 @@
 #include <QHostAddress>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
 
 const char kUnsafeRedirect[] = "vornicUnsafeRedirect";
+const char kTimedOut[] = "vornicTimedOut";
 
 } // namespace
 
@@ -50,4 +52,27 @@ void DownloadPolicy::guardRedirects(QNetworkReply *reply)
 bool DownloadPolicy::wasUnsafeRedirect(const QNetworkReply *reply)
 {
     return reply->property(kUnsafeRedirect).toBool();
+}
+
+// Qt 6.4 reports no requestSent for a GET, so the connect limit ends at the first sign of an answer.
+QNetworkReply *DownloadPolicy::watch(QNetworkReply *reply, std::chrono::milliseconds connect,
+                                     std::chrono::milliseconds receive)
+{
+    auto *limit = new QTimer(reply);
+    limit->setSingleShot(true);
+    QObject::connect(limit, &QTimer::timeout, reply, [reply] {
+        reply->setProperty(kTimedOut, true);
+        reply->abort();
+    });
+    limit->start(connect);
+    const auto restart = [limit, receive] { limit->start(receive); };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, limit, restart);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, limit, restart);
+    guardRedirects(reply);
+    return reply;
+}
+
+bool DownloadPolicy::timedOut(const QNetworkReply *reply)
+{
+    return reply->property(kTimedOut).toBool();
 }

@@ -109,6 +109,7 @@ QCoro::Task<HttpResult> HttpClient::transmit(HttpRequest request)
     outgoing.body = request.body;
     outgoing.connectTimeout = m_options.connectTimeout;
     outgoing.receiveTimeout = m_options.receiveTimeout;
+    outgoing.replyDeadline = m_options.replyDeadline;
     outgoing.maxRedirects = m_options.maxRedirects;
     // Without authorities of its own the platform's default is the configuration; making one loads the
     // TLS library, which a plain connection does not need.

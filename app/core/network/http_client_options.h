@@ -18,6 +18,8 @@ struct HttpClientOptions
     QString baseUrl;
     std::optional<std::chrono::milliseconds> connectTimeout;
     std::optional<std::chrono::milliseconds> receiveTimeout;
+    // The whole reply, however it trickles in (TransportRequest::replyDeadline).
+    std::optional<std::chrono::milliseconds> replyDeadline;
     // A reply is a success when minValidStatus <= status <= maxValidStatus.
     int minValidStatus = 200;
     int maxValidStatus = 299;

@@ -2,6 +2,7 @@
 
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroSignal>
+#include <QDeadlineTimer>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -69,8 +70,17 @@ QTimer *singleShotTimer(QNetworkReply *reply, std::chrono::milliseconds interval
 // the server took the request: the request written (Qt reports that for a body only, not for a GET),
 // or the first bytes of the answer. From then on the receive limit counts silence between bytes, so
 // a long reply that keeps coming never times out.
-void watchTimeouts(QNetworkReply *reply, const TransportRequest &request, const Expiry &expiry)
+void watchTimeouts(QNetworkReply *reply, const TransportRequest &request, const Expiry &expiry,
+                   std::optional<std::chrono::milliseconds> deadline)
 {
+    if (deadline) {
+        QTimer *wholeTimer = singleShotTimer(reply, *deadline, Kind::ReceiveTimeout, expiry);
+        if (request.multipart)
+            QObject::connect(reply, &QNetworkReply::requestSent, wholeTimer, qOverload<>(&QTimer::start));
+        else
+            wholeTimer->start();
+        QObject::connect(reply, &QNetworkReply::finished, wholeTimer, &QTimer::stop);
+    }
     QTimer *receiveTimer = nullptr;
     if (request.receiveTimeout)
         receiveTimer = singleShotTimer(reply, *request.receiveTimeout, Kind::ReceiveTimeout, expiry);
@@ -181,10 +191,18 @@ signals:
 
 QCoro::Task<TransportResult> HttpTransport::send(QNetworkAccessManager &manager, TransportRequest request)
 {
+    const QDeadlineTimer deadline(request.replyDeadline.value_or(std::chrono::milliseconds(0)));
     for (int redirects = 0;; ++redirects) {
+        std::optional<std::chrono::milliseconds> remaining;
+        if (request.replyDeadline) {
+            remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
+            if (remaining->count() <= 0)
+                co_return std::unexpected(
+                    TransportError{Kind::ReceiveTimeout, QStringLiteral("Request timed out")});
+        }
         QPointer<QNetworkReply> reply = start(manager, request);
         auto expiry = std::make_shared<std::optional<Kind>>();
-        watchTimeouts(reply, request, expiry);
+        watchTimeouts(reply, request, expiry, remaining);
         co_await qCoro(reply.get()).waitForFinished();
         if (!reply)
             co_return std::unexpected(

@@ -19,7 +19,8 @@ using TransportResult = std::expected<RawReply, TransportError>;
 // 301/302/303/307/308, never from https to http (that reply is handed back as it is), and the
 // Authorization header is dropped when the next hop is another origin. Connect and receive
 // time-outs abort the request and say which one it was: the connect limit covers the connection
-// until the server takes the request, the receive limit the silence allowed between bytes.
+// until the server takes the request, the receive limit the silence allowed between bytes, and the
+// reply deadline the whole exchange (a receive time-out too).
 class HttpTransport
 {
 public:

@@ -4,8 +4,9 @@ class ConnectTunnel;
 class QNetworkAccessManager;
 class QNetworkProxy;
 class QObject;
+class QString;
 
-// Clients built on the IPv4-first connector.
+// Clients built on the IPv4-first connector, and what counts as this machine itself.
 class NetworkUtils
 {
 public:
@@ -16,4 +17,8 @@ public:
 
     // The proxy of the process-wide tunnel, for sockets (the push channel).
     static QNetworkProxy ipv4FirstProxy();
+
+    // "localhost" or a loopback address (127.0.0.0/8, ::1): the only hosts that plain http or ws may
+    // reach, since nothing sent there crosses a network.
+    static bool isLoopbackHost(const QString &host);
 };

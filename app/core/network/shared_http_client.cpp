@@ -13,6 +13,8 @@ namespace {
 
 constexpr std::chrono::seconds kConnectTimeout{15};
 constexpr std::chrono::seconds kReceiveTimeout{15};
+// Journal replies are small: one that is still coming after a minute is being trickled.
+constexpr std::chrono::seconds kReplyDeadline{60};
 
 std::shared_ptr<HttpClient> &storedClient()
 {
@@ -40,6 +42,7 @@ HttpClientOptions SharedHttpClient::defaultOptions()
     options.baseUrl = config.baseUrl();
     options.connectTimeout = kConnectTimeout;
     options.receiveTimeout = kReceiveTimeout;
+    options.replyDeadline = kReplyDeadline;
     options.minValidStatus = 200;
     options.maxValidStatus = 399;
     options.maxRedirects = 2;

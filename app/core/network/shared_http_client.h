@@ -7,9 +7,10 @@
 class HttpClient;
 
 // The one HTTP client of the generated server clients and the settings synchronisation: base URL
-// of the journal server, 15-second connect and receive time-outs, statuses 200 to 399 valid, at
-// most two redirects, and the chain TokenInterceptor, RetryInterceptor, LogInterceptor, then
-// SessionInterceptor, which tells SessionRejection of every reply that refuses the token.
+// of the journal server, 15-second connect and receive time-outs, 60 seconds for the whole reply,
+// statuses 200 to 399 valid, at most two redirects, and the chain TokenInterceptor,
+// RetryInterceptor, LogInterceptor, then SessionInterceptor, which tells SessionRejection of every
+// reply that refuses the token.
 class SharedHttpClient
 {
 public:

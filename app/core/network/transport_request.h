@@ -30,6 +30,11 @@ struct TransportRequest
     // No byte sent or received for this long, from the start to the end of the reply, aborts the
     // request as a receive time-out: an upload that stopped moving ends instead of hanging.
     std::optional<std::chrono::milliseconds> stallTimeout;
+    // The whole exchange, redirects included, must have ended within this long or it is aborted as a
+    // receive time-out: the receive limit alone lets a server that sends a byte now and then hold the
+    // caller forever. A multipart upload counts from when it has been sent, so a slow line can take
+    // as long as the upload needs.
+    std::optional<std::chrono::milliseconds> replyDeadline;
     int maxRedirects = 5;
     // None: the platform's default configuration. Optional rather than null: Qt's QSslConfiguration
     // loads the TLS library as soon as one is made, even an empty one, which a plain request must not.

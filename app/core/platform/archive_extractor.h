@@ -3,15 +3,38 @@
 #include <QString>
 
 #include <expected>
+#include <functional>
+#include <optional>
 
-// Unpacks a zip archive into a folder, in process. Every entry name is checked first (the installer's
-// rule: no links, no absolute names, no ".." parts), so nothing lands outside the folder; files keep the
-// permission bits the archive records (execute bits included, never setuid, setgid or sticky), are
-// written without following a link at their place, and replace files of the same name.
+// Unpacks a zip archive into a folder, in process. Nothing is written before every entry name is checked
+// (the installer's rule: no links, no absolute names, no ".." parts) and the sizes the entries declare are
+// known to fit: their sum within the limit and within the free space of the folder's disk. Each folder
+// on the way to a file is opened relative to its parent without following a link, so nothing lands
+// outside the folder even when a link already sits inside it. An entry is stopped at the size it
+// declares; an entry that holds more, or fails its CRC, refuses the archive.
+//
+// A refused archive may leave part of itself in the folder: unpack into a staging folder of its own
+// (`StagingFolder`) and move the files into place only when the whole archive was good.
+//
+// Files keep the permission bits the archive records (execute bits included, never setuid, setgid or
+// sticky) and replace files of the same name.
 class ArchiveExtractor
 {
 public:
+    // Free bytes on the disk of a folder; none when unknown.
+    using FreeSpace = std::function<std::optional<quint64>(const QString &folder)>;
+
+    struct Limits
+    {
+        // The most the entries may declare in all.
+        quint64 maxUnpackedBytes = 0;
+        // The file system's own figure when empty.
+        FreeSpace freeSpace;
+    };
+
     // Nothing, or the reason the archive could not be unpacked (the archive is unreadable, an entry is
-    // unsafe, or a file cannot be written).
-    static std::expected<void, QString> extract(const QString &archive, const QString &folder);
+    // unsafe or lies about its size, the files would not fit, or a file cannot be written).
+    static std::expected<void, QString> extract(const QString &archive, const QString &folder,
+                                                const Limits &limits);
+    static std::optional<quint64> systemFreeSpace(const QString &folder);
 };

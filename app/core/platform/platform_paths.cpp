@@ -15,17 +15,26 @@ std::expected<QString, QString> PlatformPaths::privateFolder(const QString &name
         return std::unexpected(QStringLiteral("没有可用的缓存目录"));
     const QString root = QDir(base).filePath(QStringLiteral("vornic"));
     const QString folder = QDir(root).filePath(name);
-    if (!QDir().mkpath(folder))
-        return std::unexpected(QStringLiteral("无法创建目录"));
     for (const QString &path : {root, folder}) {
-        struct stat info {};
-        const QByteArray native = QFile::encodeName(path);
-        if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
-            return std::unexpected(QStringLiteral("目录不属于当前用户"));
-        if ((info.st_mode & 0777) != 0700 && ::chmod(native.constData(), 0700) != 0)
-            return std::unexpected(QStringLiteral("无法设置目录权限"));
+        if (const auto made = makePrivate(path); !made)
+            return std::unexpected(made.error());
     }
     return folder;
+}
+
+std::expected<void, QString> PlatformPaths::makePrivate(const QString &path)
+{
+    if (!QDir().mkpath(path))
+        return std::unexpected(QStringLiteral("无法创建目录"));
+    struct stat info
+    {
+    };
+    const QByteArray native = QFile::encodeName(path);
+    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        return std::unexpected(QStringLiteral("目录不属于当前用户"));
+    if ((info.st_mode & 0777) != 0700 && ::chmod(native.constData(), 0700) != 0)
+        return std::unexpected(QStringLiteral("无法设置目录权限"));
+    return {};
 }
 
 QString PlatformPaths::mcpFolder()
@@ -53,4 +62,25 @@ std::unique_ptr<QFile> PlatformPaths::openForWriting(const QString &path, bool a
         return nullptr;
     }
     return file;
+}
+
+std::optional<QByteArray> PlatformPaths::readRegularFile(const QString &path, qint64 maxBytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxBytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.read(info.st_size);
+    if (bytes.size() != info.st_size)
+        return std::nullopt;
+    return bytes;
 }

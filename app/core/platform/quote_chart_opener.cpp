@@ -2,6 +2,7 @@
 
 #include "core/config/app_config.h"
 #include "core/errors/error_handler.h"
+#include "core/network/download_policy.h"
 
 #include <QDesktopServices>
 #include <QRegularExpression>
@@ -16,8 +17,9 @@ QString firstDigits(const QString &stockCode)
     return digits.match(stockCode).captured();
 }
 
-// "quote.example.com", "quote.example.com:8443" or "https://quote.example.com/": the host and port.
-QString hostOf(const QString &setting)
+// "quote.example.com", "quote.example.com:8443" or "https://quote.example.com/": scheme, host and port,
+// https when none is written.
+QUrl originOf(const QString &setting)
 {
     const QString trimmed = setting.trimmed();
     const QUrl url = QUrl::fromUserInput(trimmed.contains(QLatin1String("://"))
@@ -25,7 +27,11 @@ QString hostOf(const QString &setting)
                                              : QStringLiteral("https://") + trimmed);
     if (!url.isValid() || url.host().isEmpty())
         return {};
-    return url.port() > 0 ? url.host() + QLatin1Char(':') + QString::number(url.port()) : url.host();
+    QUrl origin;
+    origin.setScheme(url.scheme());
+    origin.setHost(url.host());
+    origin.setPort(url.port());
+    return origin;
 }
 
 void showFailure(QWidget *context, const QString &reason)
@@ -37,12 +43,15 @@ void showFailure(QWidget *context, const QString &reason)
 
 QUrl QuoteChartOpener::chartUrl(const QString &stockCode)
 {
-    const QString host = hostOf(AppConfig::current().quoteChartHost);
-    if (host.isEmpty())
+    QUrl origin = originOf(AppConfig::current().quoteChartHost);
+    if (origin.isEmpty())
         return {};
+    // The rule downloads follow: plain http only from this machine itself.
+    if (!DownloadPolicy::isAllowed(origin))
+        origin.setScheme(QStringLiteral("https"));
     // Written out as the page expects it, with the empty market key kept.
-    return QUrl(QStringLiteral("https://") + host + chartPath + QStringLiteral("?code=")
-                    + firstDigits(stockCode) + QStringLiteral("&market=&type=r"),
+    return QUrl(origin.toString() + chartPath + QStringLiteral("?code=") + firstDigits(stockCode)
+                    + QStringLiteral("&market=&type=r"),
                 QUrl::StrictMode);
 }
 

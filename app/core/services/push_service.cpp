@@ -3,10 +3,10 @@
 #include "core/config/app_config.h"
 #include "core/network/json_parser.h"
 #include "core/network/network_utils.h"
+#include "core/utils/clock.h"
 #include "core/utils/diagnostics.h"
 #include "core/utils/storage_utils.h"
 
-#include <QHostAddress>
 #include <QNetworkProxy>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
@@ -16,14 +16,6 @@ namespace {
 
 // A socket that is closed politely gets this long for the closing handshake before it is cut.
 constexpr std::chrono::seconds kCloseGrace{3};
-
-bool isLoopback(const QString &host)
-{
-    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
 
 QSslConfiguration tlsConfiguration()
 {
@@ -72,7 +64,7 @@ std::optional<QUrl> PushService::endpoint(const QString &origin, const QString &
     const QUrl base(origin);
     const QString scheme = base.scheme().toLower();
     const bool allowed = scheme == QLatin1String("wss")
-                         || (scheme == QLatin1String("ws") && isLoopback(base.host()));
+                         || (scheme == QLatin1String("ws") && NetworkUtils::isLoopbackHost(base.host()));
     if (!base.isValid() || base.host().isEmpty() || !allowed)
         return std::nullopt;
     QString text = base.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
@@ -153,6 +145,10 @@ void PushService::openSocket(const QUrl &url)
     socket->setProxy(NetworkUtils::ipv4FirstProxy());
     if (url.scheme() == QLatin1String("wss"))
         socket->setSslConfiguration(tlsConfiguration());
+    // Qt keeps a frame of any size in memory until it is whole; one a message could never need ends
+    // the connection when its header arrives.
+    socket->setMaxAllowedIncomingFrameSize(maxMessageBytes);
+    socket->setMaxAllowedIncomingMessageSize(maxMessageBytes);
     connect(socket, &QWebSocket::connected, this, &PushService::onHandshakeDone);
     connect(socket, &QWebSocket::textMessageReceived, this, &PushService::onText);
     const auto lost = [this, socket] {
@@ -166,7 +162,7 @@ void PushService::openSocket(const QUrl &url)
 
 void PushService::onHandshakeDone()
 {
-    m_attempts = 0;
+    m_connectedAt = Clock::nowMsecs();
     qCDebug(lcDiag) << "[Push] connected";
     emit connected();
 }
@@ -182,6 +178,9 @@ void PushService::onText(const QString &text)
 
 void PushService::scheduleReconnect()
 {
+    // Only a connection that lasted starts the waits again: a handshake alone proves nothing.
+    if (m_connectedAt && Clock::nowMsecs() - *m_connectedAt >= m_options.stableAfter.count())
+        m_attempts = 0;
     dropSocket();
     if (m_stopped || m_reconnectTimer.isActive())
         return;
@@ -197,6 +196,7 @@ void PushService::dropSocket()
 {
     QWebSocket *socket = m_socket.data();
     m_socket = nullptr;
+    m_connectedAt.reset();
     if (!socket)
         return;
     socket->disconnect(this);
@@ -213,6 +213,7 @@ void PushService::closeSocket()
         return;
     }
     m_socket = nullptr;
+    m_connectedAt.reset();
     socket->disconnect(this);
     connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
     QTimer::singleShot(kCloseGrace, socket, [socket] {

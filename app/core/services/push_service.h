@@ -16,7 +16,9 @@ class QWebSocket;
 // The push channel: one web socket to the journal server's push endpoint while the application is in
 // the foreground. Every text frame that holds a JSON object goes out on `events`; other frames are
 // dropped. A lost or failed connection is tried again after 1, 2, 4 ... seconds, at most 60, and the
-// wait starts again at 1 second once a handshake has completed.
+// wait starts again at 1 second only after a connection that stayed up for `Options::stableAfter`: a
+// server that completes the handshake and hangs up at once backs off like one that refuses. A frame
+// or message larger than `maxMessageBytes` ends the connection before it is read.
 //
 //     connect(&PushService::instance(), &PushService::events, this, &Page::onPushMessage);
 //     PushService::instance().start();   // the start-up sequence, and the window gaining focus
@@ -32,9 +34,13 @@ public:
     {
         // How long one second of the reconnect back-off lasts; tests shorten or stretch it.
         std::chrono::milliseconds backoffSecond{1000};
+        // How long a connection must have stayed up (by Clock) for its loss to start the waits again.
+        std::chrono::milliseconds stableAfter{30000};
     };
 
     static constexpr int maxBackoffSeconds = 60;
+    // The server's messages are a type and an id or two; this leaves them plenty of room.
+    static constexpr quint64 maxMessageBytes = 64 * 1024;
 
     static PushService &instance();
 
@@ -64,7 +70,7 @@ public:
     bool isConnected() const;
     bool isReconnectPending() const { return m_reconnectTimer.isActive(); }
 
-    // The wait before a reconnect after `attempts` reconnects without a completed handshake.
+    // The wait before a reconnect after `attempts` reconnects without a connection that stayed up.
     static int backoffSeconds(int attempts);
     // The push endpoint of `origin` for `token` (percent-encoded); none when the origin is not "wss",
     // or "ws" on loopback.
@@ -92,6 +98,8 @@ private:
     QTimer m_reconnectTimer;
     QDeadlineTimer m_hold;
     int m_attempts = 0;
+    // When the current connection's handshake completed (Clock milliseconds); none before that.
+    std::optional<qint64> m_connectedAt;
     bool m_stopped = true;
     // The token is being read for a connection: a start() meanwhile lets that connection go on.
     bool m_readingToken = false;

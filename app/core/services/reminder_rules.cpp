@@ -1,6 +1,7 @@
 #include "core/services/reminder_rules.h"
 
 #include "core/utils/json_values.h"
+#include "core/utils/money_units.h"
 
 #include <cmath>
 
@@ -24,7 +25,7 @@ std::optional<double> number(const QJsonObject &json, const QString &key)
 // Thousandths on the wire to currency units; a missing figure counts as 0.
 double units(const QJsonObject &json, const QString &key)
 {
-    return number(json, key).value_or(0) / 1000;
+    return MoneyUnits::toUnits(number(json, key).value_or(0));
 }
 
 QString fixed(double value, int decimals)
@@ -44,7 +45,7 @@ std::optional<double> stopPrice(const QJsonObject &position)
     const auto thousandths = number(position, QStringLiteral("stopLossPrice"));
     if (!thousandths)
         return std::nullopt;
-    const double price = *thousandths / 1000;
+    const double price = MoneyUnits::toUnits(*thousandths);
     if (price <= 0 || price >= ReminderRules::noStopLossPrice)
         return std::nullopt;
     return price;

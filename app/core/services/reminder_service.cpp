@@ -1,7 +1,7 @@
 #include "core/services/reminder_service.h"
 
 #include "core/services/notification_center.h"
-#include "core/services/reminder_alert_dialog.h"
+#include "core/services/reminder_alerts.h"
 #include "core/services/reminder_rules.h"
 #include "core/services/tray_service.h"
 #include "core/utils/clock.h"
@@ -47,13 +47,6 @@ bool unsetStopLossReminderDue()
            && !isToday(StorageUtils::getLastUnsetStopLossRemindDate()) && !silencedToday(kUnsetStopLoss);
 }
 
-// A server that answered, even with a refusal, ends only the check that asked; a request that got no
-// readable answer ends the run.
-bool failedInTransport(const ApiError &error)
-{
-    return error.kind() != ApiError::Kind::Refused && error.kind() != ApiError::Kind::Status;
-}
-
 void logEarlyEnd(bool checkDone)
 {
     if (!checkDone)
@@ -67,7 +60,19 @@ bool inStopLossWindow()
     return ReminderRules::isInWindow(Clock::now().time(), start, end);
 }
 
+// Set while the library loads, by the shared UI layer (ReminderAlertDialog).
+ReminderAlerts *&reminderAlerts()
+{
+    static ReminderAlerts *alerts = nullptr;
+    return alerts;
+}
+
 } // namespace
+
+void ReminderService::setAlerts(ReminderAlerts *alerts)
+{
+    reminderAlerts() = alerts;
+}
 
 ReminderService &ReminderService::instance()
 {
@@ -78,7 +83,7 @@ ReminderService &ReminderService::instance()
 ReminderService::ReminderService(QObject *parent) : ReminderService(Options{}, parent) {}
 
 ReminderService::ReminderService(Options options, QObject *parent)
-    : QObject(parent), m_options(std::move(options))
+    : QObject(parent), m_options(std::move(options)), m_journal(ReminderJournal::make())
 {
     if (!m_options.tray)
         m_options.tray = &TrayService::instance();
@@ -115,7 +120,9 @@ void ReminderService::stop()
 QCoro::Task<> ReminderService::syncSuppressFromServer()
 {
     const QString today = StorageUtils::todayDayKey();
-    const ApiResult<QStringList> types = co_await m_api.getSuppressedReminderTypes(today);
+    if (!m_journal)
+        co_return;
+    const ReminderJournal::Reply<QStringList> types = co_await m_journal->suppressedReminderTypes(today);
     if (!types)
         co_return;
     for (const QString &type : *types)
@@ -140,7 +147,7 @@ QCoro::Task<> ReminderService::runSignedInChecks()
 {
     QPointer guard(this);
     const std::optional<QString> token = co_await StorageUtils::getToken();
-    if (!guard || m_stopped || !token || token->isEmpty())
+    if (!guard || m_stopped || !token || token->isEmpty() || !m_journal)
         co_return;
     const bool reviewDone = co_await checkReviewReminder();
     if (!guard || !reviewDone || m_stopped) {
@@ -161,7 +168,7 @@ QCoro::Task<bool> ReminderService::checkReviewReminder()
     if (!reviewReminderDue())
         co_return true;
     QPointer guard(this);
-    const ApiResult<QList<QJsonObject>> accounts = co_await m_api.getAccountListRaw();
+    const ReminderJournal::Reply<QList<QJsonObject>> accounts = co_await m_journal->accounts();
     if (!guard || !accounts)
         co_return false;
     if (m_stopped || accounts->isEmpty())
@@ -172,11 +179,12 @@ QCoro::Task<bool> ReminderService::checkReviewReminder()
         const auto id = ReminderRules::id(account);
         if (!id)
             continue;
-        const ApiResult<bool> reviewed = co_await m_api.hasTodayReview(*id);
+        const ReminderJournal::Reply<bool> reviewed = co_await m_journal->hasTodayReview(*id);
         if (!guard)
             co_return false;
+        // A server that answered, even with a refusal, ends only this check; no readable answer ends the run.
         if (!reviewed)
-            co_return !failedInTransport(reviewed.error());
+            co_return reviewed.error() == ReminderJournal::Failure::Answered;
         if (*reviewed)
             co_return true;
     }
@@ -199,7 +207,7 @@ QCoro::Task<bool> ReminderService::checkUnsetStopLoss()
     if (!unsetStopLossReminderDue())
         co_return true;
     QPointer guard(this);
-    const ApiResult<QList<QJsonObject>> accounts = co_await m_api.getAccountListRaw();
+    const ReminderJournal::Reply<QList<QJsonObject>> accounts = co_await m_journal->accounts();
     if (!guard || !accounts)
         co_return false;
     if (m_stopped || accounts->isEmpty())
@@ -211,7 +219,7 @@ QCoro::Task<bool> ReminderService::checkUnsetStopLoss()
         const auto id = ReminderRules::id(account);
         if (!id)
             continue;
-        const ApiResult<QList<QJsonObject>> positions = co_await m_api.getPositionsRaw(*id);
+        const ReminderJournal::Reply<QList<QJsonObject>> positions = co_await m_journal->positions(*id);
         if (!guard)
             co_return false;
         if (!positions)
@@ -246,7 +254,7 @@ QCoro::Task<bool> ReminderService::checkStopLossAndDrawdown()
         co_return true;
     const std::optional<double> threshold = StorageUtils::getAccountDrawdownAlertPct();
     QPointer guard(this);
-    const ApiResult<QList<QJsonObject>> accounts = co_await m_api.getAccountListRaw();
+    const ReminderJournal::Reply<QList<QJsonObject>> accounts = co_await m_journal->accounts();
     if (!guard || !accounts)
         co_return false;
     if (m_stopped || accounts->isEmpty())
@@ -280,7 +288,7 @@ QCoro::Task<bool> ReminderService::checkStopLossAndDrawdown()
 QCoro::Task<bool> ReminderService::checkPositions(qint64 accountId, qint64 dailyLimit, QStringList &messages)
 {
     QPointer guard(this);
-    const ApiResult<QList<QJsonObject>> positions = co_await m_api.getPositionsRaw(accountId);
+    const ReminderJournal::Reply<QList<QJsonObject>> positions = co_await m_journal->positions(accountId);
     if (!guard || !positions)
         co_return false;
     if (m_stopped)
@@ -314,13 +322,14 @@ QCoro::Task<> ReminderService::checkDrawdown(QString accountName, qint64 account
     if (m_drawdownAlerted.contains(key) || m_stopped)
         co_return;
     QPointer guard(this);
-    const ApiResult<AccountStatistics> statistics = co_await m_api.getAccountStatistics(accountId);
-    if (!guard || m_stopped || !statistics || statistics->isNewHigh)
+    const ReminderJournal::Reply<ReminderJournal::Drawdown> drawdown
+        = co_await m_journal->drawdown(accountId);
+    if (!guard || m_stopped || !drawdown || drawdown->isNewHigh)
         co_return;
-    if (statistics->drawdownRate < threshold)
+    if (drawdown->rate < threshold)
         co_return;
     m_drawdownAlerted.insert(key);
-    const QString message = ReminderRules::drawdownMessage(accountName, statistics->drawdownRate, threshold);
+    const QString message = ReminderRules::drawdownMessage(accountName, drawdown->rate, threshold);
     messages.append(message);
     NotificationCenter::instance().add(message, QStringLiteral("回撤提醒"), NotifType::drawdown);
     countAlert();
@@ -337,10 +346,10 @@ void ReminderService::remind(const QString &type, const QString &trayText, const
     if (m_options.tray->isInitialized())
         m_options.tray->startFlashing(trayText);
     QWidget *context = m_options.dialogContext ? m_options.dialogContext() : nullptr;
-    if (!context)
+    if (!context || !reminderAlerts())
         return;
     QPointer guard(this);
-    ReminderAlertDialog::open(context, title, lines, [guard, type] {
+    reminderAlerts()->open(context, title, lines, [guard, type] {
         if (guard)
             guard->silenceToday(type);
     });
@@ -350,5 +359,6 @@ void ReminderService::silenceToday(const QString &type)
 {
     const QString today = StorageUtils::todayDayKey();
     StorageUtils::saveReminderSuppressToday(type, today);
-    m_api.saveReminderSuppress(type, today);
+    if (m_journal)
+        m_journal->saveReminderSuppress(type, today);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app_simple/services/api_service.h"
+#include "core/services/reminder_journal.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
@@ -12,7 +12,9 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
+class ReminderAlerts;
 class TrayService;
 class QWidget;
 
@@ -40,6 +42,8 @@ public:
     };
 
     static ReminderService &instance();
+    // How alerts are shown: the shared UI layer sets it when the library loads.
+    static void setAlerts(ReminderAlerts *alerts);
 
     // Both talk to the journal server configured when they are made.
     explicit ReminderService(QObject *parent = nullptr);
@@ -86,7 +90,7 @@ private:
     void countAlert();
 
     Options m_options;
-    ApiService m_api;
+    std::unique_ptr<ReminderJournal> m_journal;
     QTimer m_firstCheck;
     QTimer m_timer;
     bool m_started = false;

@@ -1,5 +1,7 @@
 #include "core/utils/image_size_guard.h"
 
+#include "core/platform/platform_paths.h"
+
 #include <QFileInfo>
 
 std::optional<QString> ImageSizeGuard::check(const QString &path)
@@ -7,9 +9,27 @@ std::optional<QString> ImageSizeGuard::check(const QString &path)
     const QFileInfo file(path);
     if (!file.exists())
         return std::nullopt;
+    // Anything but a regular file reports a length of 0 and would pass the limit.
+    if (!file.isFile())
+        return QStringLiteral("所选的不是图片文件，请重新选择");
     const double megabytes = static_cast<double>(file.size()) / 1048576.0;
     if (megabytes <= maxMegabytes)
         return std::nullopt;
     return QStringLiteral("图片过大（%1MB，上限 %2MB），请压缩或裁剪后再上传")
         .arg(QString::number(megabytes, 'f', 1), QString::number(maxMegabytes, 'f', 1));
+}
+
+std::optional<QByteArray> ImageSizeGuard::read(const QString &path)
+{
+    return PlatformPaths::readRegularFile(path, maxBytes);
+}
+
+std::expected<QByteArray, QString> ImageSizeGuard::readChecked(const QString &path)
+{
+    if (const std::optional<QString> refusal = check(path))
+        return std::unexpected(*refusal);
+    const std::optional<QByteArray> bytes = read(path);
+    if (!bytes)
+        return std::unexpected(QStringLiteral("无法读取图片，请重新选择"));
+    return *bytes;
 }

@@ -1,16 +1,26 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
+#include <expected>
 #include <optional>
 
-// Refuses a picked picture that is too large to send for recognition, before anything is read.
+// Refuses a picked picture that is too large to send for recognition, or that is no regular file (a
+// pipe or a link to a device named like a picture), before anything is read; and reads one within
+// the same bounds.
 class ImageSizeGuard
 {
 public:
     static constexpr double maxMegabytes = 5.0;
+    static constexpr qint64 maxBytes = qint64(maxMegabytes * 1048576);
 
-    // The message to show for a file over the limit; none when the file may be used or its length
-    // cannot be read (the reading step reports that later).
+    // The message to show for a file over the limit or one that is no regular file; none when the
+    // file may be used or does not exist (the reading step reports that later).
     static std::optional<QString> check(const QString &path);
+    // The bytes of a regular file of at most maxBytes; none for anything else.
+    static std::optional<QByteArray> read(const QString &path);
+    // Both in turn, as a picture chosen for recognition is taken: its bytes, or the message to show
+    // (check's, else "无法读取图片，请重新选择" when it cannot be read).
+    static std::expected<QByteArray, QString> readChecked(const QString &path);
 };

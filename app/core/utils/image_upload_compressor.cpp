@@ -1,9 +1,9 @@
 #include "core/utils/image_upload_compressor.h"
 
+#include "core/platform/platform_paths.h"
 #include "core/services/wp_config_service.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -22,10 +22,11 @@ struct FileBytes
 
 std::optional<FileBytes> readBytes(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes
+        = PlatformPaths::readRegularFile(path, ImageUploadCompressor::maxFileBytes);
+    if (!bytes)
         return std::nullopt;
-    return FileBytes{file.readAll(), ImageUploadCompressor::typeByName(path)};
+    return FileBytes{*bytes, ImageUploadCompressor::typeByName(path)};
 }
 
 // The server accepts these three formats; anything else is re-encoded so the bytes match their type.

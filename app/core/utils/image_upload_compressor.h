@@ -24,6 +24,9 @@ class ImageUploadCompressor
 public:
     static constexpr int maxLongSide = 1568;
     static constexpr int jpegQuality = 85;
+    // A dropped picture passes no size check; it is read only when it is a regular file of at most
+    // this many bytes, far above any screenshot.
+    static constexpr qint64 maxFileBytes = 64 * 1048576;
 
     // Shrinks only when the remote configuration's automatic compression switch is on.
     static QCoro::Task<UploadImage> compressForUpload(QString path);

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QVariant>
 
+#include <cmath>
 #include <limits>
 
 std::optional<qint64> JsonValues::integer(const QJsonValue &value)
@@ -15,6 +16,22 @@ std::optional<qint64> JsonValues::integer(const QJsonValue &value)
     if (number.typeId() != QMetaType::LongLong)
         return std::nullopt;
     return number.toLongLong();
+}
+
+std::optional<qint64> JsonValues::whole(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const qint64 sentinel = std::numeric_limits<qint64>::min();
+    const qint64 exact = value.toInteger(sentinel);
+    if (exact != sentinel)
+        return exact;
+    // A number beyond the 64-bit integers names no id or count; cutting it to one is undefined.
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    const double truncated = std::trunc(value.toDouble());
+    if (!std::isfinite(truncated) || truncated >= limit || truncated < -limit)
+        return std::nullopt;
+    return static_cast<qint64>(truncated);
 }
 
 bool JsonValues::optionalText(const QJsonValue &value, std::optional<QString> &into)

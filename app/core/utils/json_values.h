@@ -12,6 +12,9 @@ public:
     // A JSON number without a fraction that fits 64 bits; anything else (text, fraction, bool) is none.
     // The parser keeps such numbers exact, so ids above 2^53 survive.
     static std::optional<qint64> integer(const QJsonValue &value);
+    // A JSON number's whole part (a fraction dropped) when it fits 64 bits, whole numbers read exactly (ids
+    // above 2^53 included); anything else (text, bool, a number beyond 64 bits) is none.
+    static std::optional<qint64> whole(const QJsonValue &value);
 
     // An optional text member: missing and null both read as none. False, with `into` left as it was,
     // when the value is there but not a text.

@@ -56,11 +56,3 @@ std::optional<QJsonObject> JwtUtils::parsePayload(const QString &token)
         return std::nullopt;
     return document.object();
 }
-
-std::optional<User> JwtUtils::parseUserFromToken(const QString &token)
-{
-    const auto payload = parsePayload(token);
-    if (!payload)
-        return std::nullopt;
-    return User::fromPayload(*payload);
-}

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "domain/entities/user.h"
-
 #include <QJsonObject>
 #include <QString>
 
@@ -15,7 +13,4 @@ public:
     // The payload (middle part) as a JSON object, or none for anything that is not three
     // dot-separated parts with a Base64url-encoded UTF-8 JSON object in the middle.
     static std::optional<QJsonObject> parsePayload(const QString &token);
-
-    // The user described by the payload, or none when the payload is unreadable or incomplete.
-    static std::optional<User> parseUserFromToken(const QString &token);
 };

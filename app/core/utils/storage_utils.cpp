@@ -18,6 +18,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -272,19 +273,6 @@ std::optional<QJsonArray> storedArray(const QString &key)
     return document.array();
 }
 
-std::optional<qint64> truncated(const QJsonValue &value)
-{
-    if (const auto whole = JsonValues::integer(value))
-        return whole;
-    if (!value.isDouble())
-        return std::nullopt;
-    constexpr double limit = 9223372036854775808.0;
-    const double number = std::trunc(value.toDouble());
-    if (!std::isfinite(number) || number >= limit || number < -limit)
-        return std::nullopt;
-    return static_cast<qint64>(number);
-}
-
 std::optional<QStringList> textsOf(const QJsonArray &array)
 {
     QStringList texts;
@@ -305,10 +293,22 @@ QString orderKey(const QString &kind, qint64 userId, qint64 accountId)
 
 // --- Token -------------------------------------------------------------------------------------
 
+// The token goes into an HTTP header line as it is: a line break would end the header block early
+// (the request then reaches the server without its body) and another control character or a
+// non-ASCII one is no bearer token either. Such a token counts as none, so the user signs in again.
+std::optional<QString> usable(std::optional<QString> token)
+{
+    if (!token)
+        return token;
+    const bool printable = std::all_of(token->cbegin(), token->cend(),
+                                       [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+    return printable ? token : std::nullopt;
+}
+
 // A copy: a coroutine that co_returns a longer-lived lvalue has it moved from by QCoro's promise.
 std::optional<QString> knownToken()
 {
-    return state().knownToken.value_or(std::nullopt);
+    return usable(state().knownToken.value_or(std::nullopt));
 }
 
 void rememberToken(std::optional<QString> token)
@@ -333,7 +333,7 @@ QCoro::Task<std::optional<QString>> readStoredToken()
     const std::optional<QString> token
         = stored.status == SecureStore::Status::Ok ? std::optional<QString>(stored.value) : std::nullopt;
     state().knownToken = token;
-    co_return token;
+    co_return usable(token);
 }
 
 // A token left in the preferences by an older version moves to the secure store. If the move fails
@@ -490,7 +490,7 @@ QCoro::Task<std::optional<QList<qint64>>> StorageUtils::getAccountSortOrder()
         co_return std::nullopt;
     QList<qint64> ids;
     for (const QJsonValue &value : *array) {
-        const auto id = truncated(value);
+        const auto id = JsonValues::whole(value);
         if (!id)
             co_return std::nullopt;
         ids.append(*id);

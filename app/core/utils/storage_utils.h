@@ -63,7 +63,8 @@ public:
     // The token read or saved in this run is kept in memory for the run (the secure store stays the
     // only place it is stored; a sign-out or a new sign-in replaces it), so a slow secure store
     // never signs the user out. A read the secure store does not answer in time gives none for
-    // that call only. When the store cannot take a token, it lives for this run only.
+    // that call only. When the store cannot take a token, it lives for this run only. A token that
+    // is not one line of printable ASCII text is given as none (it could not be sent in a header).
     // Callers that ask while the store is being read wait for that read.
     static QCoro::Task<std::optional<QString>> getToken();
     static QCoro::Task<> saveToken(QString token);

@@ -1,5 +1,6 @@
 #include "data/models/account_model.h"
 
+#include "core/utils/money_units.h"
 #include "data/models/data_format_error.h"
 #include "data/models/json_reader.h"
 
@@ -14,7 +15,7 @@ constexpr double maxEpochMsecs = 8.64e15;
 
 double thousandthsOr0(JsonReader &json, const char *key)
 {
-    return json.numberOr(key, 0) / 1000.0;
+    return MoneyUnits::toUnits(json.numberOr(key, 0));
 }
 
 std::optional<QString> formattedCreateTime(JsonReader &json)

@@ -1,5 +1,6 @@
 #include "data/models/closed_position_model.h"
 
+#include "core/utils/money_units.h"
 #include "data/models/data_format_error.h"
 #include "data/models/json_reader.h"
 
@@ -30,6 +31,6 @@ ClosedPositionModel ClosedPositionModel::fromJson(const QJsonObject &object)
     c.stockIndicators = json.optionalTextList("stockIndicators");
     c.tradeRemark = json.optionalText("tradeRemark");
     // Truncated to whole thousandths before the division: 12,345.9 gives 12.345.
-    c.currentPrice = static_cast<double>(json.wholeOr("currentPrice", 0)) / 1000.0;
+    c.currentPrice = MoneyUnits::toUnits(json.wholeOr("currentPrice", 0));
     return DataFormatError::valueOf(json.result(std::move(model)));
 }

@@ -1,12 +1,16 @@
 #include "data/models/envelope_conversion.h"
 
 #include "core/errors/error_handler.h"
+#include "core/utils/diagnostics.h"
 
 Failure EnvelopeConversion::failureOf(const RemoteError &error, const CatchAll &catchAll)
 {
     if (error.isHttpError())
         return ErrorHandler::handleHttpError(error.httpError());
-    return failureOfKind(catchAll.kind, catchAll.prefix + error.readError().message);
+    // The reader's text names members ("字段 code 应为数字"): it goes to the diagnostic log, the user
+    // reads the fixed text.
+    qCDebug(lcDiag).noquote() << "[Api] unreadable reply:" << error.readError().message;
+    return failureOfKind(catchAll.kind, catchAll.prefix + ErrorHandler::unreadableReplyMessage());
 }
 
 Failure EnvelopeConversion::failureOfKind(Failure::Kind kind, QString msg)

@@ -1,5 +1,7 @@
 #include "data/models/json_reader.h"
 
+#include "core/utils/json_values.h"
+
 #include <QJsonArray>
 #include <QLatin1String>
 
@@ -8,7 +10,6 @@
 
 namespace {
 
-constexpr double int64Limit = 9223372036854775808.0; // 2^63
 
 bool isMissing(const QJsonValue &value)
 {
@@ -82,22 +83,7 @@ std::optional<qint64> JsonReader::integerOf(const QJsonValue &value)
     const double number = value.toDouble();
     if (std::trunc(number) != number)
         return std::nullopt;
-    return wholeOf(value);
-}
-
-std::optional<qint64> JsonReader::wholeOf(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    // Whole numbers are held exactly as integers (ids above 2^53 included).
-    const qint64 sentinel = std::numeric_limits<qint64>::min();
-    const qint64 exact = value.toInteger(sentinel);
-    if (exact != sentinel)
-        return exact;
-    const double truncated = std::trunc(value.toDouble());
-    if (!std::isfinite(truncated) || truncated >= int64Limit || truncated < -int64Limit)
-        return std::nullopt;
-    return static_cast<qint64>(truncated);
+    return JsonValues::whole(value);
 }
 
 QString JsonReader::typeName(const QJsonValue &value)
@@ -162,7 +148,7 @@ qint64 JsonReader::integer(const char *key)
 
 qint64 JsonReader::whole(const char *key)
 {
-    return requiredMember(key, wholeOf, "数字").value_or(0);
+    return requiredMember(key, JsonValues::whole, "数字").value_or(0);
 }
 
 double JsonReader::number(const char *key)
@@ -207,7 +193,7 @@ std::optional<qint64> JsonReader::optionalInteger(const char *key)
 
 std::optional<qint64> JsonReader::optionalWhole(const char *key)
 {
-    return optionalMember(key, wholeOf, "数字");
+    return optionalMember(key, JsonValues::whole, "数字");
 }
 
 std::optional<double> JsonReader::optionalNumber(const char *key)

@@ -61,8 +61,6 @@ public:
 
     // An integral JSON number that fits 64 bits, or none.
     static std::optional<qint64> integerOf(const QJsonValue &value);
-    // A whole number of any JSON number, or none when the value is no number or out of range.
-    static std::optional<qint64> wholeOf(const QJsonValue &value);
     // JSON type names as the error texts use them.
     static QString typeName(const QJsonValue &value);
 

@@ -1,5 +1,6 @@
 #include "data/models/position_adjustment_model.h"
 
+#include "core/utils/money_units.h"
 #include "data/models/data_format_error.h"
 #include "data/models/json_reader.h"
 
@@ -13,7 +14,7 @@ PositionAdjustmentModel PositionAdjustmentModel::fromJson(const QJsonObject &obj
     a.stockName = json.text("stockName");
     a.tradeType = json.whole("tradeType");
     a.tradeQuantity = json.whole("tradeQuantity");
-    a.tradePrice = static_cast<double>(json.whole("tradePrice")) / 1000.0;
+    a.tradePrice = MoneyUnits::toUnits(json.whole("tradePrice"));
     a.totalFee = json.whole("totalFee");
     a.tradeDate = json.whole("tradeDate");
     a.tradeRemark = json.optionalText("tradeRemark");

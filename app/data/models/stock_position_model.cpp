@@ -1,6 +1,7 @@
 #include "data/models/stock_position_model.h"
 
 #include "core/utils/clock.h"
+#include "core/utils/money_units.h"
 #include "data/models/data_format_error.h"
 #include "data/models/json_reader.h"
 
@@ -25,18 +26,18 @@ StockPositionModel StockPositionModel::fromJson(const QJsonObject &object)
     p.shares = json.wholeOr("shares", 0);
     model.m_currentPrice = json.numberOr("currentPrice", 0);
     model.m_currentMarketValue = json.numberOr("currentMarketValue", 0);
-    p.currentMarketValue = model.m_currentMarketValue / 1000.0;
-    p.floatingProfitLoss = json.numberOr("floatingProfitLoss", 0) / 1000.0;
+    p.currentMarketValue = MoneyUnits::toUnits(model.m_currentMarketValue);
+    p.floatingProfitLoss = MoneyUnits::toUnits(json.numberOr("floatingProfitLoss", 0));
     p.floatingProfitLossRate = json.numberOr("floatingProfitLossRate", 0);
     p.holdQuantity = json.wholeOr("holdQuantity", 0);
-    p.averageCost = json.numberOr("averageCost", 0) / 1000.0;
+    p.averageCost = MoneyUnits::toUnits(json.numberOr("averageCost", 0));
     p.todayPctChg = json.numberOr("todayPctChg", 0);
-    p.todayProfitLoss = static_cast<double>(json.wholeOr("todayProfitLoss", 0)) / 1000.0;
+    p.todayProfitLoss = MoneyUnits::toUnits(json.wholeOr("todayProfitLoss", 0));
     p.positionRatio = json.numberOr("positionRatio", 0);
     p.tradeRemark = json.optionalText("tradeRemark");
     p.impulseBuy = json.wholeOr("impulseBuy", 0);
     if (const auto stopLoss = json.optionalNumber("stopLossPrice"))
-        p.stopLossPrice = *stopLoss / 1000.0;
+        p.stopLossPrice = MoneyUnits::toUnits(*stopLoss);
     p.stopLossRatio = json.optionalNumber("stopLossRatio");
     p.fundPct1W = json.optionalNumber("fundPct1W");
     p.fundPct1M = json.optionalNumber("fundPct1M");
@@ -58,6 +59,6 @@ StockPosition StockPositionModel::toEntity() const
     double price = m_currentPrice;
     if (!(price > 0))
         price = m_currentMarketValue / static_cast<double>(p.holdQuantity);
-    p.currentPrice = std::isfinite(price) ? price / 1000.0 : 0.0;
+    p.currentPrice = std::isfinite(price) ? MoneyUnits::toUnits(price) : 0.0;
     return p;
 }

@@ -15,8 +15,8 @@
 
 // A list payload read item by item where one unreadable item must not hide the others: the item is left
 // out and noted. `received` is how many items the server sent, readable or not (a full page stays full).
-// A non-empty list of which no item can be read is a reply of another form altogether: that raises the
-// first item's DataFormatError, so that it is reported instead of shown as an empty list.
+// A non-empty list of which no item can be read is, by default, a reply of another form altogether: that
+// raises the first item's DataFormatError, so that it is reported instead of shown as an empty list.
 template<typename Entity>
 struct TolerantList
 {
@@ -24,9 +24,12 @@ struct TolerantList
     qsizetype received = 0;
     QStringList skipped;
 
+    // What a non-empty list of which no item can be read gives.
+    enum class NoneReadable { Refused, Empty };
+
     // `readOne(object)` gives the entity of one item or raises DataFormatError.
     template<typename ReadOne>
-    static TolerantList read(const QJsonArray &array, ReadOne readOne)
+    static TolerantList read(const QJsonArray &array, ReadOne readOne, NoneReadable none = NoneReadable::Refused)
     {
         TolerantList list;
         list.received = array.size();
@@ -42,7 +45,7 @@ struct TolerantList
                 list.skipped.append(error.message());
             }
         }
-        if (list.received > 0 && list.items.isEmpty())
+        if (none == NoneReadable::Refused && list.received > 0 && list.items.isEmpty())
             throw DataFormatError(list.skipped.constFirst());
         for (const QString &reason : std::as_const(list.skipped))
             qCDebug(lcDiag).noquote() << QStringLiteral("[Journal] 跳过无法读取的列表项：") + reason;
@@ -51,13 +54,14 @@ struct TolerantList
 
     // The reader of a list payload: an array read as above, anything else an empty list.
     template<typename ReadOne>
-    static std::function<std::expected<TolerantList, ReadError>(const QJsonValue &)> payload(ReadOne readOne)
+    static std::function<std::expected<TolerantList, ReadError>(const QJsonValue &)>
+    payload(ReadOne readOne, NoneReadable none = NoneReadable::Refused)
     {
-        return [readOne](const QJsonValue &data) -> std::expected<TolerantList, ReadError> {
+        return [readOne, none](const QJsonValue &data) -> std::expected<TolerantList, ReadError> {
             if (!data.isArray())
                 return TolerantList{};
             try {
-                return read(data.toArray(), readOne);
+                return read(data.toArray(), readOne, none);
             } catch (const DataFormatError &error) {
                 return std::unexpected(ReadError{error.message()});
             }

@@ -1,5 +1,6 @@
 #include "data/models/trade_model.h"
 
+#include "core/utils/json_values.h"
 #include "data/models/data_format_error.h"
 #include "data/models/json_reader.h"
 
@@ -74,7 +75,7 @@ bool setWhole(qint64 &field, const QCborValueConstRef &value)
     }
     if (!value.isDouble())
         return false;
-    const auto whole = JsonReader::wholeOf(QJsonValue(value.toDouble()));
+    const auto whole = JsonValues::whole(QJsonValue(value.toDouble()));
     if (!whole)
         return false;
     field = *whole;
@@ -139,7 +140,8 @@ std::optional<Trade> TradeModel::readWellFormed(const QJsonObject &json)
     Trade trade;
     unsigned seen = 0;
     qsizetype next = 0;
-    for (auto it = members.constBegin(); it != members.constEnd(); ++it) {
+    const auto end = members.constEnd();
+    for (auto it = members.constBegin(); it != end; ++it) {
         const QCborValue name = it.key();
         for (qsizetype k = next; k < keyCount; ++k) {
             if (name != keysInOrder[k].name)

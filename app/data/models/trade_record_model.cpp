@@ -9,7 +9,7 @@ namespace {
 
 qint64 wholeOr0(JsonReader &json, const char *key)
 {
-    return JsonReader::wholeOf(json.value(key)).value_or(0);
+    return JsonValues::whole(json.value(key)).value_or(0);
 }
 
 double realOr0(JsonReader &json, const char *key)

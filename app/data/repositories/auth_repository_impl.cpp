@@ -1,7 +1,7 @@
 #include "data/repositories/auth_repository_impl.h"
 
 #include "core/services/settings_sync_service.h"
-#include "core/utils/jwt_utils.h"
+#include "domain/entities/user.h"
 #include "core/utils/storage_utils.h"
 #include "data/datasources/auth_local_datasource.h"
 #include "data/datasources/auth_remote_datasource.h"
@@ -58,7 +58,7 @@ std::optional<QString> rememberedAccount(const std::optional<QString> &token)
 {
     if (!token)
         return std::nullopt;
-    const std::optional<User> user = JwtUtils::parseUserFromToken(*token);
+    const std::optional<User> user = User::fromToken(*token);
     if (!user)
         return std::nullopt;
     if (user->phone() && !user->phone()->isEmpty())
@@ -223,7 +223,7 @@ QCoro::Task<Result<User>> AuthRepositoryImpl::getUserInfo()
     const Result<std::optional<QString>> token = co_await m_local->getToken();
     if (!token)
         co_return std::unexpected(token.error());
-    const std::optional<User> user = JwtUtils::parseUserFromToken(token->value_or(QString()));
+    const std::optional<User> user = User::fromToken(token->value_or(QString()));
     if (!user)
         co_return std::unexpected(Failure::business(QStringLiteral("登录信息无法读取，请重新登录")));
     co_return *user;

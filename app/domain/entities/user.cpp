@@ -1,6 +1,7 @@
 #include "domain/entities/user.h"
 
 #include "core/utils/json_values.h"
+#include "core/utils/jwt_utils.h"
 
 namespace {
 
@@ -36,4 +37,12 @@ std::optional<User> User::fromPayload(const QJsonObject &payload)
     user.m_iat = *iat;
     user.m_exp = *exp;
     return user;
+}
+
+std::optional<User> User::fromToken(const QString &token)
+{
+    const std::optional<QJsonObject> payload = JwtUtils::parsePayload(token);
+    if (!payload)
+        return std::nullopt;
+    return fromPayload(*payload);
 }

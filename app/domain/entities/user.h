@@ -13,6 +13,9 @@ public:
     // Builds the user from the decoded payload; none when a required member is missing, null or of
     // another JSON type (an integer given as text or as a fraction included). Never a partial user.
     static std::optional<User> fromPayload(const QJsonObject &payload);
+    // The user described by a login token's payload (JwtUtils::parsePayload), or none when the payload
+    // is unreadable or incomplete.
+    static std::optional<User> fromToken(const QString &token);
 
     qint64 id() const { return m_id; }
     const QString &userName() const { return m_userName; }

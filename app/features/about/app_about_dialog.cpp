@@ -1,7 +1,7 @@
 #include "features/about/app_about_dialog.h"
 
 #include "app/app_theme.h"
-#include "app_simple/widgets/floating_note.h"
+#include "shared/widgets/floating_note.h"
 #include "core/services/wp_config_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/time_limit.h"
@@ -223,7 +223,7 @@ QWidget *AppAboutDialog::buildIntro(QWidget *parent)
     auto *intro = new QWidget(parent);
     auto *layout = new QVBoxLayout(intro);
     layout->setSpacing(4);
-    auto *logo = new QLabel(intro);
+    auto *logo = TextLabel::plain({}, intro);
     logo->setPixmap(roundedLogo(72));
     layout->addWidget(logo, 0, Qt::AlignHCenter);
     layout->addWidget(TextLabel::create(kProductName, AppTheme::TextStyle::TitleLarge, intro), 0, Qt::AlignHCenter);
@@ -387,7 +387,7 @@ QCoro::Task<> AppAboutDialog::showKefu()
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("kefuContent"));
     auto *layout = new QVBoxLayout(content);
-    auto *image = new QLabel(content);
+    auto *image = TextLabel::plain({}, content);
     const QPixmap picture(assetPath(QStringLiteral("assets/images/kefu.png")));
     if (!picture.isNull())
         image->setPixmap(picture.scaled(250, 250, Qt::KeepAspectRatio, Qt::SmoothTransformation));

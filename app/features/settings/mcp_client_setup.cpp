@@ -6,12 +6,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include <sys/stat.h>
-
 namespace {
+
+bool isRealFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && !info.isSymLink();
+}
 
 QByteArray jsonString(const QString &text)
 {
@@ -31,9 +36,23 @@ QString McpClientSetup::clientPath()
     return QDir(folder()).filePath(PlatformPaths::mcpClientName());
 }
 
-QString McpClientSetup::archivePath()
+QString McpClientSetup::installedMarkPath()
 {
-    return QDir(folder()).filePath(QStringLiteral("vornic-mcp.zip"));
+    return QDir(folder()).filePath(QStringLiteral(".vornic-mcp-installed"));
+}
+
+bool McpClientSetup::isInstalled()
+{
+    return isRealFile(installedMarkPath()) && isRealFile(clientPath());
+}
+
+void McpClientSetup::removeClient()
+{
+    const QFileInfo info(folder());
+    if (info.isSymLink())
+        QFile::remove(folder());
+    else
+        QDir(folder()).removeRecursively();
 }
 
 QString McpClientSetup::configPath()
@@ -59,9 +78,8 @@ QByteArray McpClientSetup::configText(const QString &command, const QString &api
 
 std::expected<void, QString> McpClientSetup::makeFolder()
 {
-    if (!QDir().mkpath(folder()))
-        return std::unexpected(QStringLiteral("无法创建目录 %1").arg(folder()));
-    ::chmod(QFile::encodeName(folder()).constData(), 0700);
+    if (const auto made = PlatformPaths::makePrivate(folder()); !made)
+        return std::unexpected(made.error() + QStringLiteral("：") + folder());
     return {};
 }
 

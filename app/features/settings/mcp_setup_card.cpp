@@ -1,12 +1,9 @@
 #include "features/settings/mcp_setup_card.h"
 
 #include "app/app_theme.h"
-#include "app_simple/widgets/floating_note.h"
-#include "core/network/download_policy.h"
-#include "core/network/reply_owner.h"
-#include "core/platform/archive_extractor.h"
-#include "core/services/wp_config_service.h"
+#include "shared/widgets/floating_note.h"
 #include "core/utils/storage_utils.h"
+#include "features/settings/mcp_client_install.h"
 #include "features/settings/mcp_client_setup.h"
 #include "features/settings/settings_rows.h"
 #include "shared/widgets/clamped_label.h"
@@ -14,17 +11,14 @@
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/toggle_switch.h"
+#include "shared/widgets/tool_tip_text.h"
 
 #include <QClipboard>
-#include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroProcess>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
@@ -38,13 +32,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString kFailurePrefix = QStringLiteral("AI 分析开启失败：");
-
-bool writeArchive(const QByteArray &bytes)
-{
-    QFile::remove(McpClientSetup::archivePath());
-    QFile file(McpClientSetup::archivePath());
-    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
 
 } // namespace
 
@@ -175,7 +162,7 @@ void McpSetupCard::showState()
     const QString head = QStringLiteral("已就绪（") + m_version + QStringLiteral("）");
     const QString text = m_configPath.isEmpty() ? head : head + QStringLiteral("· 配置：") + m_configPath;
     m_readyText->setText(text);
-    m_readyText->setToolTip(text);
+    m_readyText->setToolTip(ToolTipText::plain(text));
     m_copyRow->setVisible(ready && !m_configPath.isEmpty());
 }
 
@@ -216,11 +203,13 @@ QCoro::Task<> McpSetupCard::setUp()
     }
     m_busy = true;
     showState();
-    if (!QFile::exists(McpClientSetup::clientPath())) {
-        const bool unpacked = co_await download();
-        if (!guard || !unpacked)
+    if (!McpClientSetup::isInstalled()) {
+        const bool installed = co_await download();
+        if (!guard || !installed)
             co_return;
     }
+    // A client that does not start or answer in time is removed with its folder: the next switch-on
+    // downloads it again instead of trying the same broken files.
     QProcess process;
     process.setProgram(McpClientSetup::clientPath());
     process.setArguments({QStringLiteral("--version")});
@@ -229,13 +218,19 @@ QCoro::Task<> McpSetupCard::setUp()
     if (!guard)
         co_return;
     if (!started) {
-        fail(kFailurePrefix + process.errorString());
+        McpClientSetup::removeClient();
+        fail(kFailurePrefix + QStringLiteral("MCP 客户端无法启动"));
         co_return;
     }
-    co_await qCoro(process).waitForFinished(std::chrono::minutes(2));
+    const bool finished = co_await qCoro(process).waitForFinished(McpClientInstall::limits().check);
+    if (!finished) {
+        process.kill();
+        co_await qCoro(process).waitForFinished(McpClientInstall::limits().check);
+    }
     if (!guard)
         co_return;
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        McpClientSetup::removeClient();
         showMessage(QStringLiteral("MCP 客户端不可用，请检查下载地址后重试"));
         m_enabled = false;
         m_busy = false;
@@ -256,51 +251,28 @@ QCoro::Task<> McpSetupCard::setUp()
     showMessage(QStringLiteral("AI 分析已就绪（") + m_version + QStringLiteral("），配置已生成"));
 }
 
-// Downloads and unpacks the client; false, with the failure shown, when that did not work or the page
-// was closed meanwhile.
+// Installs the client; false, with the failure shown, when that did not work or the page was closed
+// meanwhile (which ends the download).
 QCoro::Task<bool> McpSetupCard::download()
 {
     const QPointer<McpSetupCard> guard(this);
     m_downloading = true;
     m_progress = 0;
     showState();
-    if (const auto made = McpClientSetup::makeFolder(); !made) {
-        fail(kFailurePrefix + made.error());
-        co_return false;
-    }
-    const QUrl url(WpConfigService::instance().mcpWindowsUrl());
-    if (!DownloadPolicy::isAllowed(url)) {
-        fail(kFailurePrefix + QStringLiteral("下载地址必须是 https 地址"));
-        co_return false;
-    }
-    QNetworkAccessManager network;
-    ReplyOwner reply(network.get(DownloadPolicy::requestFor(url)));
-    connect(reply.get(), &QNetworkReply::downloadProgress, this, &McpSetupCard::showDownloadProgress);
-    DownloadPolicy::guardRedirects(reply.get());
-    co_await qCoro(reply.get()).waitForFinished(std::chrono::hours(24));
+    McpClientInstall install;
+    connect(&install, &McpClientInstall::progress, this, &McpSetupCard::showDownloadProgress);
+    connect(&install, &McpClientInstall::unpacking, this, [this] {
+        m_downloading = false;
+        showState();
+    });
+    connect(this, &QObject::destroyed, &install, &McpClientInstall::abort, Qt::QueuedConnection);
+    const std::expected<void, QString> installed = co_await install.run();
     if (!guard)
         co_return false;
     m_downloading = false;
     showState();
-    if (reply->error() != QNetworkReply::NoError) {
-        fail(kFailurePrefix + (DownloadPolicy::wasUnsafeRedirect(reply.get()) ? QStringLiteral("下载地址跳转到了不安全的地址")
-                                                                                 : reply->errorString()));
-        co_return false;
-    }
-    const QByteArray archive = reply->readAll();
-    const QString expected = WpConfigService::instance().mcpWindowsSha256();
-    if (!expected.isEmpty() && QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex() != expected.toLatin1()) {
-        fail(kFailurePrefix + QStringLiteral("MCP 客户端校验失败"));
-        co_return false;
-    }
-    if (!writeArchive(archive)) {
-        fail(kFailurePrefix + QStringLiteral("无法保存下载的文件"));
-        co_return false;
-    }
-    const auto unpacked = ArchiveExtractor::extract(McpClientSetup::archivePath(), McpClientSetup::folder());
-    QFile::remove(McpClientSetup::archivePath());
-    if (!unpacked) {
-        fail(kFailurePrefix + unpacked.error());
+    if (!installed) {
+        fail(kFailurePrefix + installed.error());
         co_return false;
     }
     co_return true;

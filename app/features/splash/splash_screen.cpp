@@ -1,12 +1,12 @@
 #include "features/splash/splash_screen.h"
 
-#include "app/navigator.h"
 #include "core/services/settings_sync_service.h"
 #include "core/services/wp_config_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/diagnostics.h"
 #include "core/utils/storage_utils.h"
 #include "features/update/update_dialog.h"
+#include "shared/navigation/navigator.h"
 #include "shared/widgets/spinner.h"
 
 #include <QJsonDocument>

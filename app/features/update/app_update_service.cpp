@@ -1,35 +1,37 @@
 #include "features/update/app_update_service.h"
 
-#include "core/network/download_policy.h"
+#include "core/network/network_managers.h"
 #include "core/network/reply_owner.h"
+#include "core/platform/archive_verifier.h"
 #include "core/platform/platform_paths.h"
 #include "core/services/wp_config_service.h"
 #include "core/utils/app_shutdown.h"
+#include "core/utils/byte_size.h"
 #include "core/utils/clock.h"
 #include "core/utils/diagnostics.h"
 
 #include <QCoreApplication>
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-const char kTimedOut[] = "vornicTimedOut";
 const QString kArchiveName = QStringLiteral("vornic_update.zip");
+const QString kChecksumName = QStringLiteral("vornic_update.sha256");
 const QString kMarkerName = QStringLiteral("update_ready.txt");
 const QString kUpdaterFolder = QStringLiteral("MardenoUpdater");
 const QString kUpdaterName = QStringLiteral("updater");
+const QString kVerifyFailed = QStringLiteral("更新文件校验失败，已删除");
 constexpr std::chrono::milliseconds kHandOverPause = 200ms;
 
 // The size of a regular file at `path`; 0 when there is none (a link there is removed: it is not ours).
@@ -43,23 +45,16 @@ qint64 existingSize(const QString &path)
     return info.isFile() ? info.size() : 0;
 }
 
-std::optional<int> statusOf(QNetworkReply *reply)
+PcUpdateError errorOf(const FileDownload::Result &result)
 {
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    return status.isValid() ? std::optional(status.toInt()) : std::nullopt;
-}
-
-PcUpdateError errorOf(QNetworkReply *reply)
-{
-    const std::optional<int> status = statusOf(reply);
-    const QString message = reply->errorString();
-    if (reply->property(kTimedOut).toBool())
-        return {QStringLiteral("timeout"), message, status};
-    if (DownloadPolicy::wasUnsafeRedirect(reply))
-        return {QStringLiteral("unknown"), QStringLiteral("下载地址跳转到了不安全的地址"), status};
-    switch (reply->error()) {
+    const QString &message = result.errorString;
+    if (result.timedOut)
+        return {QStringLiteral("timeout"), message, result.status};
+    if (result.unsafeRedirect)
+        return {QStringLiteral("unknown"), QStringLiteral("下载地址跳转到了不安全的地址"), result.status};
+    switch (result.error) {
     case QNetworkReply::SslHandshakeFailedError:
-        return {QStringLiteral("ssl"), message, status};
+        return {QStringLiteral("ssl"), message, result.status};
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::HostNotFoundError:
@@ -69,54 +64,49 @@ PcUpdateError errorOf(QNetworkReply *reply)
     case QNetworkReply::ProxyConnectionRefusedError:
     case QNetworkReply::ProxyConnectionClosedError:
     case QNetworkReply::ProxyNotFoundError:
-        return {QStringLiteral("network"), message, status};
+        return {QStringLiteral("network"), message, result.status};
     default:
         break;
     }
-    if (status)
-        return PcUpdateError::fromStatus(*status, message);
-    return {QStringLiteral("unknown"), message, status};
+    if (result.status)
+        return PcUpdateError::fromStatus(*result.status, message);
+    return {QStringLiteral("unknown"), message, result.status};
 }
 
-qint64 positiveLength(const QByteArray &header)
+PcUpdateError updateRefusal(const QString &message)
 {
-    bool ok = false;
-    const qint64 length = header.trimmed().toLongLong(&ok);
-    return ok && length > 0 ? length : 0;
+    return {QStringLiteral("unknown"), message, std::nullopt};
 }
 
-// The whole length from "bytes 300-999/1000"; 0 when the header is not of that form.
-qint64 rangeTotal(const QByteArray &header)
+QString updateVerifyFailure(ArchiveVerifier::Problem problem)
 {
-    static const QRegularExpression pattern(QStringLiteral(R"(bytes \d+-\d+/(\d+))"));
-    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(header));
-    return match.hasMatch() ? match.captured(1).toLongLong() : 0;
+    switch (problem) {
+    case ArchiveVerifier::Problem::NoChecksum:
+        return QStringLiteral("服务器没有公布更新文件的校验值，无法校验，不会安装");
+    case ArchiveVerifier::Problem::NotWhole:
+    case ArchiveVerifier::Problem::Unreadable:
+        return QStringLiteral("更新文件不是完整的压缩包，已删除");
+    case ArchiveVerifier::Problem::Mismatch:
+        break;
+    }
+    return kVerifyFailed;
 }
 
-QByteArray sha256Of(const QString &path)
+QString recordedChecksum()
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return {};
-    return hash.result().toHex();
+    QFile file(AppUpdateService::checksumPath());
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.read(256)).trimmed() : QString();
+}
+
+bool writeChecksum(const QString &checksum)
+{
+    const std::unique_ptr<QFile> file
+        = PlatformPaths::openForWriting(AppUpdateService::checksumPath(), false);
+    const QByteArray text = checksum.trimmed().toLower().toLatin1() + '\n';
+    return file && file->write(text) == text.size() && file->flush();
 }
 
 } // namespace
-
-// What one GET of the archive has done so far; lives in the download's frame.
-struct AppUpdateService::Transfer
-{
-    QString archive;
-    qint64 localSize = 0;
-    qint64 headTotal = 0;
-    qint64 total = 0;
-    qint64 received = 0;
-    std::unique_ptr<QFile> file;
-    bool fileFailed = false;
-};
 
 AppUpdateService &AppUpdateService::instance()
 {
@@ -126,7 +116,6 @@ AppUpdateService &AppUpdateService::instance()
 
 AppUpdateService::AppUpdateService()
     : m_environment(defaultEnvironment())
-    , m_network(std::make_unique<QNetworkAccessManager>())
 {
 }
 
@@ -163,16 +152,15 @@ QString AppUpdateService::archivePath()
     return folder ? QDir(*folder).filePath(kArchiveName) : QString();
 }
 
+QString AppUpdateService::checksumPath()
+{
+    const QString archive = archivePath();
+    return archive.isEmpty() ? QString() : QFileInfo(archive).dir().filePath(kChecksumName);
+}
+
 QString AppUpdateService::formatSize(qint64 bytes)
 {
-    constexpr double kib = 1024.0;
-    if (bytes < 1024)
-        return QStringLiteral("%1 B").arg(bytes);
-    if (bytes < 1024 * 1024)
-        return QStringLiteral("%1 KB").arg(bytes / kib, 0, 'f', 1);
-    if (bytes >= 1024LL * 1024 * 1024)
-        return QStringLiteral("%1 GB").arg(bytes / (kib * kib * kib), 0, 'f', 1);
-    return QStringLiteral("%1 MB").arg(bytes / (kib * kib), 0, 'f', 1);
+    return ByteSize::text(bytes);
 }
 
 bool AppUpdateService::isUpdateReady() const
@@ -205,98 +193,43 @@ void AppUpdateService::setProgress(const QString &text, double fraction)
 void AppUpdateService::fail(std::optional<PcUpdateError> error, bool deleteArchive)
 {
     m_downloading = false;
-    m_reply.clear();
+    m_head.clear();
+    m_download.clear();
     m_lastError = std::move(error);
     if (m_lastError)
         qCDebug(lcDiag) << "[Update] download failed:" << m_lastError->kind << m_lastError->statusCode.value_or(0);
-    if (deleteArchive) {
-        const QString archive = archivePath();
-        if (!archive.isEmpty())
-            QFile::remove(archive);
-    }
+    if (deleteArchive)
+        removeArchive();
     setStatus(PcUpdateStatus::Failed);
 }
 
-// Connecting may take the connect limit; after that the reply may stay silent for the receive limit.
-// A redirect is followed only to an address the download rules allow.
-QNetworkReply *AppUpdateService::watched(QNetworkReply *reply)
+void AppUpdateService::removeArchive()
 {
-    auto *limit = new QTimer(reply);
-    limit->setSingleShot(true);
-    connect(limit, &QTimer::timeout, reply, [reply] {
-        reply->setProperty(kTimedOut, true);
-        reply->abort();
-    });
-    limit->start(m_environment.connectLimit);
-    const std::chrono::milliseconds receiveLimit = m_environment.receiveLimit;
-    const auto restart = [limit, receiveLimit] { limit->start(receiveLimit); };
-    connect(reply, &QNetworkReply::metaDataChanged, limit, restart);
-    connect(reply, &QNetworkReply::downloadProgress, limit, restart);
-    DownloadPolicy::guardRedirects(reply);
-    return reply;
+    const QString archive = archivePath();
+    if (archive.isEmpty())
+        return;
+    QFile::remove(archive);
+    QFile::remove(checksumPath());
 }
 
 QCoro::Task<AppUpdateService::HeadInfo> AppUpdateService::headOf(QUrl url)
 {
-    ReplyOwner reply(watched(m_network->head(DownloadPolicy::requestFor(url))));
-    m_reply = reply.get();
+    ReplyOwner reply(DownloadPolicy::watch(NetworkManagers::downloads().head(DownloadPolicy::requestFor(url)),
+                                           m_environment.connectLimit, m_environment.receiveLimit));
+    m_head = reply.get();
     co_await qCoro(reply.get(), &QNetworkReply::finished);
     HeadInfo info;
     if (reply->error() != QNetworkReply::NoError)
         co_return info;
-    info.total = positiveLength(reply->rawHeader("Content-Length"));
+    bool ok = false;
+    const qint64 length = reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
+    info.total = ok && length > 0 ? length : 0;
     // A weak validator cannot guard a byte range.
     const QByteArray etag = reply->rawHeader("ETag");
     info.validator = etag.startsWith("W/") ? QByteArray() : etag;
     if (info.validator.isEmpty())
         info.validator = reply->rawHeader("Last-Modified");
     co_return info;
-}
-
-void AppUpdateService::beginTransfer(QNetworkReply *reply, Transfer *transfer)
-{
-    const int status = statusOf(reply).value_or(0);
-    if (transfer->file || status < 200 || status > 299)
-        return;
-    if (status == 200 && transfer->localSize > 0) {
-        QFile::remove(transfer->archive);
-        transfer->localSize = 0;
-    }
-    if (status == 206)
-        transfer->total = rangeTotal(reply->rawHeader("Content-Range"));
-    if (transfer->total == 0)
-        transfer->total = transfer->headTotal;
-    if (transfer->total == 0 && status != 206)
-        transfer->total = positiveLength(reply->rawHeader("Content-Length"));
-    transfer->received = transfer->localSize;
-    transfer->file = PlatformPaths::openForWriting(transfer->archive, transfer->localSize > 0);
-    if (!transfer->file) {
-        transfer->fileFailed = true;
-        reply->abort();
-    }
-}
-
-// Nothing of the transfer may be touched after abort(): the download may have ended inside it.
-void AppUpdateService::receive(QNetworkReply *reply, Transfer *transfer)
-{
-    const QByteArray chunk = reply->readAll();
-    if (!transfer->file || chunk.isEmpty())
-        return;
-    if (transfer->file->write(chunk) != chunk.size()) {
-        transfer->fileFailed = true;
-        reply->abort();
-        return;
-    }
-    transfer->received += chunk.size();
-    if (transfer->total > 0)
-        setProgress(formatSize(transfer->received) + QStringLiteral(" / ") + formatSize(transfer->total),
-                    double(transfer->received) / double(transfer->total));
-}
-
-void AppUpdateService::attach(QNetworkReply *reply, Transfer *transfer)
-{
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply, transfer] { beginTransfer(reply, transfer); });
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply, transfer] { receive(reply, transfer); });
 }
 
 QCoro::Task<> AppUpdateService::downloadUpdateInBackground(QString url)
@@ -309,7 +242,13 @@ QCoro::Task<> AppUpdateService::downloadUpdateInBackground(QString url)
     setStatus(PcUpdateStatus::Downloading);
     const QUrl address(url);
     if (!DownloadPolicy::isAllowed(address)) {
-        fail(PcUpdateError{QStringLiteral("unknown"), QStringLiteral("下载地址必须是 https 地址"), std::nullopt}, false);
+        fail(updateRefusal(QStringLiteral("下载地址必须是 https 地址")), false);
+        co_return;
+    }
+    // Downloaded code that cannot be checked is never installed, so without a published checksum
+    // nothing is fetched either.
+    if (WpConfigService::instance().appDownloadSha256Windows().isEmpty()) {
+        fail(updateRefusal(updateVerifyFailure(ArchiveVerifier::Problem::NoChecksum)), false);
         co_return;
     }
     const QString archive = archivePath();
@@ -322,93 +261,129 @@ QCoro::Task<> AppUpdateService::downloadUpdateInBackground(QString url)
     if (generation != m_generation)
         co_return;
 
-    auto transfer = std::make_unique<Transfer>();
-    transfer->archive = archive;
-    transfer->headTotal = head.total;
-    transfer->localSize = existingSize(archive);
-    if (head.total > 0 && transfer->localSize == head.total) {
+    FileDownload::Request request;
+    request.url = address;
+    request.validator = head.validator;
+    request.knownTotal = head.total;
+    request.resumeFrom = existingSize(archive);
+    if (head.total > 0 && request.resumeFrom == head.total) {
         setProgress(QStringLiteral("文件已完整，跳过下载..."), 1.0);
-        markReady();
+        co_await markReady(generation);
         co_return;
     }
     // Without a validator a resumed file could join the start of one version to the end of another.
-    if ((head.total > 0 && transfer->localSize > head.total) || head.validator.isEmpty()) {
-        QFile::remove(archive);
-        transfer->localSize = 0;
+    if ((head.total > 0 && request.resumeFrom > head.total) || head.validator.isEmpty()) {
+        removeArchive();
+        request.resumeFrom = 0;
     }
-    QNetworkRequest request = DownloadPolicy::requestFor(address);
-    if (transfer->localSize > 0) {
-        request.setRawHeader("Range", "bytes=" + QByteArray::number(transfer->localSize) + "-");
-        request.setRawHeader("If-Range", head.validator);
-    }
-    ReplyOwner reply(watched(m_network->get(request)));
-    m_reply = reply.get();
-    attach(reply.get(), transfer.get());
-    co_await qCoro(reply.get(), &QNetworkReply::finished);
+    FileDownload::Result result = co_await transfer(request);
     if (generation != m_generation)
         co_return;
-    if (!transfer->fileFailed && reply->isOpen() && reply->bytesAvailable() > 0)
-        receive(reply.get(), transfer.get());
-    const bool written = transfer->file && transfer->file->flush();
-    transfer->file.reset();
-    finishTransfer(reply.get(), *transfer, written);
+    if (result.outcome == FileDownload::Outcome::RangeMismatch && request.resumeFrom > 0) {
+        // The server's range does not continue the file: the whole file again, from its first byte.
+        removeArchive();
+        request.resumeFrom = 0;
+        result = co_await transfer(request);
+        if (generation != m_generation)
+            co_return;
+    }
+    co_await finishTransfer(result, generation);
 }
 
-void AppUpdateService::finishTransfer(QNetworkReply *reply, const Transfer &transfer, bool written)
+QCoro::Task<FileDownload::Result> AppUpdateService::transfer(FileDownload::Request request)
 {
-    if (transfer.fileFailed) {
-        fail(std::nullopt, true);
-        return;
-    }
-    if (reply->error() != QNetworkReply::NoError) {
-        const PcUpdateError error = errorOf(reply);
+    const FileDownload::Limits limits{m_environment.connectLimit, m_environment.receiveLimit,
+                                      m_environment.maxDownloadBytes};
+    FileDownload download(NetworkManagers::downloads(), archivePath(), limits);
+    m_download = &download;
+    connect(&download, &FileDownload::progress, this, [this](qint64 received, qint64 total) {
+        if (total > 0)
+            setProgress(formatSize(received) + QStringLiteral(" / ") + formatSize(total),
+                        double(received) / double(total));
+    });
+    co_return co_await download.get(request);
+}
+
+QCoro::Task<> AppUpdateService::finishTransfer(FileDownload::Result result, quint64 generation)
+{
+    using Outcome = FileDownload::Outcome;
+    switch (result.outcome) {
+    case Outcome::Complete:
+        co_await markReady(generation);
+        co_return;
+    case Outcome::Failed: {
+        const PcUpdateError error = errorOf(result);
         fail(error, error.kind == QLatin1String("network") || error.kind == QLatin1String("timeout"));
-        return;
+        co_return;
     }
-    if (!written) {
+    case Outcome::WriteFailed:
         fail(std::nullopt, true);
-        return;
+        co_return;
+    case Outcome::Short:
+        fail(PcUpdateError{QStringLiteral("network"), QStringLiteral("连接提前关闭"), result.status}, true);
+        co_return;
+    case Outcome::PastLength:
+        fail(updateRefusal(QStringLiteral("服务器发送的数据多于文件的长度，已删除")), true);
+        co_return;
+    case Outcome::OverCap:
+        fail(updateRefusal(QStringLiteral("更新文件超过 %1 的上限，已删除")
+                               .arg(formatSize(m_environment.maxDownloadBytes))),
+             true);
+        co_return;
+    case Outcome::RangeMismatch:
+    case Outcome::LengthMismatch:
+        fail(updateRefusal(QStringLiteral("服务器返回的文件长度前后不一致，已删除")), true);
+        co_return;
     }
-    if (transfer.total > 0 && transfer.received != transfer.total) {
-        fail(PcUpdateError{QStringLiteral("network"), QStringLiteral("连接提前关闭"), statusOf(reply)}, true);
-        return;
-    }
-    markReady();
 }
 
-void AppUpdateService::markReady()
+// Ready means whole and verified: the archive matches the published checksum and reads as a whole zip
+// archive. The check runs off the event loop, since hashing a large archive would freeze the window.
+QCoro::Task<> AppUpdateService::markReady(quint64 generation)
 {
-    const QString expected = WpConfigService::instance().appDownloadSha256Windows();
-    if (!expected.isEmpty() && sha256Of(archivePath()) != expected.toLatin1()) {
-        fail(PcUpdateError{QStringLiteral("unknown"), QStringLiteral("更新文件校验失败，已删除"), std::nullopt}, true);
-        return;
+    const QString published = WpConfigService::instance().appDownloadSha256Windows();
+    QFuture<std::expected<void, ArchiveVerifier::Problem>> check
+        = QtConcurrent::run(&ArchiveVerifier::verify, archivePath(), published);
+    const std::expected<void, ArchiveVerifier::Problem> verified = co_await check;
+    if (generation != m_generation)
+        co_return;
+    if (!verified) {
+        fail(updateRefusal(updateVerifyFailure(verified.error())), true);
+        co_return;
+    }
+    if (!writeChecksum(published)) {
+        fail(std::nullopt, true);
+        co_return;
     }
     setProgress(QStringLiteral("更新已就绪"), 1.0);
     if (!writeMarker()) {
         fail(std::nullopt, true);
-        return;
+        co_return;
     }
     m_downloading = false;
-    m_reply.clear();
+    m_head.clear();
+    m_download.clear();
     setStatus(PcUpdateStatus::Ready);
 }
 
 void AppUpdateService::cancelDownload()
 {
     ++m_generation;
-    const QPointer<QNetworkReply> reply = m_reply;
-    m_reply.clear();
-    if (reply)
-        reply->abort();
+    const QPointer<QNetworkReply> head = m_head;
+    const QPointer<FileDownload> download = m_download;
+    m_head.clear();
+    m_download.clear();
+    if (head)
+        head->abort();
+    if (download)
+        download->abort();
     m_downloading = false;
     setStatus(PcUpdateStatus::Idle);
 }
 
 QCoro::Task<> AppUpdateService::cleanupPartialDownload()
 {
-    const QString archive = archivePath();
-    if (!archive.isEmpty())
-        QFile::remove(archive);
+    removeArchive();
     m_lastError.reset();
     co_return;
 }
@@ -446,15 +421,24 @@ std::optional<QString> AppUpdateService::makeUpdaterCopy() const
     return target;
 }
 
-QCoro::Task<bool> AppUpdateService::applyNow()
+// The archive is checked once more right before `updater` gets it, against the checksum it was verified
+// with when it became ready: whatever changed it since is never installed.
+QCoro::Task<AppUpdateService::HandOver> AppUpdateService::applyNow()
 {
     const std::optional<QString> updater = makeUpdaterCopy();
     if (!updater)
-        co_return false;
+        co_return HandOver::NotStarted;
     const QString archive = archivePath();
     if (archive.isEmpty() || !QFile::exists(archive)) {
         cleanupAfterFailedHandOver();
-        co_return false;
+        co_return HandOver::NotStarted;
+    }
+    QFuture<std::expected<void, ArchiveVerifier::Problem>> check
+        = QtConcurrent::run(&ArchiveVerifier::verify, archive, recordedChecksum());
+    const std::expected<void, ArchiveVerifier::Problem> verified = co_await check;
+    if (!verified) {
+        removeArchive();
+        co_return HandOver::Refused;
     }
     QProcess process;
     process.setProgram(*updater);
@@ -463,11 +447,11 @@ QCoro::Task<bool> AppUpdateService::applyNow()
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     if (!process.startDetached())
-        co_return false;
+        co_return HandOver::NotStarted;
     co_await QCoro::sleepFor(kHandOverPause);
     if (m_environment.endProcess)
         m_environment.endProcess();
-    co_return true;
+    co_return HandOver::Started;
 }
 
 // Leaves the archive: a new download of the same length then completes at once.
@@ -491,16 +475,20 @@ QCoro::Task<bool> AppUpdateService::checkAndApplyPendingUpdate()
         QFile::remove(markerPath());
         co_return false;
     }
-    QCoro::Task<bool> handOver = instance().applyNow();
-    if (co_await std::move(handOver))
+    QCoro::Task<HandOver> handOver = instance().applyNow();
+    if (co_await std::move(handOver) == HandOver::Started)
         co_return true;
     cleanupAfterFailedHandOver();
     co_return false;
 }
 
+// A refused archive is reported like a failed download, so the overlay says why nothing was installed.
 QCoro::Task<> AppUpdateService::restartWithUpdate()
 {
     writeMarker();
-    QCoro::Task<bool> handOver = applyNow();
-    co_await std::move(handOver);
+    QCoro::Task<HandOver> handOver = applyNow();
+    if (co_await std::move(handOver) != HandOver::Refused)
+        co_return;
+    cleanupAfterFailedHandOver();
+    fail(updateRefusal(kVerifyFailed), true);
 }

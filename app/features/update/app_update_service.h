@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/file_download.h"
 #include "features/update/pc_update_error.h"
 #include "features/update/pc_update_status.h"
 
@@ -10,11 +11,7 @@
 
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <optional>
-
-class QNetworkAccessManager;
-class QNetworkReply;
 
 // The application side of self-update: downloads the new version's archive in the background (resuming
 // an interrupted download), reports status and progress to the dialog and the overlay, marks the update
@@ -22,8 +19,11 @@ class QNetworkReply;
 //
 // The archive lives in a private folder of the user's own (mode 0700), never in the shared temporary
 // folder; it comes only over https with the usual certificate checks (plain http only from a loopback
-// address), and it is "ready" only when every byte of the known length arrived and, when the remote
-// configuration names one, its SHA-256 matches.
+// address), streamed to the file and never past its known length or the size cap. It is "ready" only when
+// its length matches where one is known, it is a whole zip archive and it matches the SHA-256 the remote
+// configuration publishes; without a published checksum nothing is downloaded or installed. The checksum
+// it was verified with is kept beside it, and the archive is checked against it again right before it is
+// handed to `updater`.
 class AppUpdateService : public QObject
 {
     Q_OBJECT
@@ -34,8 +34,10 @@ public:
         QString installFolder;
         QString hostExecutable;
         std::function<void()> endProcess;
-        std::chrono::milliseconds connectLimit{30000};
-        std::chrono::milliseconds receiveLimit{1800000};
+        std::chrono::milliseconds connectLimit = DownloadPolicy::kConnectLimit;
+        std::chrono::milliseconds receiveLimit = DownloadPolicy::kReceiveLimit;
+        // The most an update archive may hold, well above the program's own size.
+        qint64 maxDownloadBytes = qint64(1024) * 1024 * 1024;
     };
 
     static AppUpdateService &instance();
@@ -55,7 +57,7 @@ public:
     QCoro::Task<> downloadUpdateInBackground(QString url);
     // Stops a running download; its partial archive stays for a later resume.
     void cancelDownload();
-    // Deletes the archive and forgets the last error.
+    // Deletes the archive (with its recorded checksum) and forgets the last error.
     QCoro::Task<> cleanupPartialDownload();
 
     bool isDownloading() const { return m_downloading; }
@@ -73,6 +75,8 @@ public:
     static QString markerPath();
     // Empty when the private folder cannot be used.
     static QString archivePath();
+    // The SHA-256 the ready archive was verified with, beside it.
+    static QString checksumPath();
 
     // 1024-based: "512 B", "1.5 KB", "1.0 MB", "2.0 GB".
     static QString formatSize(qint64 bytes);
@@ -88,7 +92,12 @@ private:
         qint64 total = 0;
         QByteArray validator;
     };
-    struct Transfer;
+    enum class HandOver {
+        Started,
+        NotStarted,
+        // The archive is no longer the one that was verified: it is deleted, nothing is installed.
+        Refused,
+    };
 
     AppUpdateService();
     ~AppUpdateService() override;
@@ -97,21 +106,19 @@ private:
     void setProgress(const QString &text, double fraction);
     void fail(std::optional<PcUpdateError> error, bool deleteArchive);
     QCoro::Task<HeadInfo> headOf(QUrl url);
-    QNetworkReply *watched(QNetworkReply *reply);
-    void attach(QNetworkReply *reply, Transfer *transfer);
-    void beginTransfer(QNetworkReply *reply, Transfer *transfer);
-    void receive(QNetworkReply *reply, Transfer *transfer);
-    void finishTransfer(QNetworkReply *reply, const Transfer &transfer, bool written);
-    void markReady();
+    QCoro::Task<FileDownload::Result> transfer(FileDownload::Request request);
+    QCoro::Task<> finishTransfer(FileDownload::Result result, quint64 generation);
+    QCoro::Task<> markReady(quint64 generation);
 
-    QCoro::Task<bool> applyNow();
+    QCoro::Task<HandOver> applyNow();
     std::optional<QString> makeUpdaterCopy() const;
+    static void removeArchive();
     static void cleanupAfterFailedHandOver();
     static bool writeMarker();
 
     Environment m_environment;
-    std::unique_ptr<QNetworkAccessManager> m_network;
-    QPointer<QNetworkReply> m_reply;
+    QPointer<QNetworkReply> m_head;
+    QPointer<FileDownload> m_download;
     bool m_downloading = false;
     // Changes at each start and each cancel, so that the end of a cancelled download changes nothing.
     quint64 m_generation = 0;

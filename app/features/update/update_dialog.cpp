@@ -7,22 +7,23 @@
 #include "features/update/app_update_service.h"
 #include "features/update/update_progress_holder.h"
 #include "shared/widgets/open_until_finished.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 QLabel *versionBadge(const QString &installed, const QString &latest, QWidget *parent)
 {
-    auto *badge = new QLabel(parent);
+    auto *badge = TextLabel::rich({}, parent);
     badge->setObjectName(QStringLiteral("versionBadge"));
-    badge->setTextFormat(Qt::RichText);
     badge->setText(
         QStringLiteral("<span style='color:%1;text-decoration:line-through'>v%2</span>"
                        " &rarr; <b style='font-size:20px'>v%3</b>")
@@ -35,7 +36,7 @@ QWidget *notesBox(const QString &notes, QWidget *parent)
     auto *scroll = new QScrollArea(parent);
     scroll->setMaximumHeight(180);
     scroll->setWidgetResizable(true);
-    auto *text = new QLabel(notes, scroll);
+    auto *text = TextLabel::plain(notes, scroll);
     text->setObjectName(QStringLiteral("updateNotes"));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -65,10 +66,10 @@ UpdateDialog::UpdateDialog(bool forced, const QString &latest, const QString &no
     auto *layout = new QVBoxLayout(this);
 
     auto *titleRow = new QHBoxLayout;
-    auto *icon = new QLabel(this);
+    auto *icon = TextLabel::plain({}, this);
     icon->setPixmap(style()->standardIcon(forced ? QStyle::SP_MessageBoxWarning : QStyle::SP_BrowserReload)
                         .pixmap(20, 20));
-    auto *title = new QLabel(windowTitle(), this);
+    auto *title = TextLabel::plain(windowTitle(), this);
     title->setObjectName(QStringLiteral("updateTitle"));
     title->setFont(AppTheme::font(AppTheme::TextStyle::Subtitle));
     titleRow->addWidget(icon);
@@ -81,11 +82,11 @@ UpdateDialog::UpdateDialog(bool forced, const QString &latest, const QString &no
     contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLayout->addWidget(versionBadge(WpConfigService::instance().localAppVersion(), latest, content));
     if (!notes.isEmpty()) {
-        contentLayout->addWidget(new QLabel(QStringLiteral("更新内容:"), content));
+        contentLayout->addWidget(TextLabel::plain(QStringLiteral("更新内容:"), content));
         contentLayout->addWidget(notesBox(notes, content));
     }
     if (!downloadUrl.isEmpty()) {
-        auto *hint = new QLabel(QStringLiteral("后台下载完成后，下次启动程序时自动更新"), content);
+        auto *hint = TextLabel::plain(QStringLiteral("后台下载完成后，下次启动程序时自动更新"), content);
         hint->setObjectName(QStringLiteral("downloadHint"));
         contentLayout->addWidget(hint);
     }

@@ -1,7 +1,6 @@
 #include "presentation/shells/windows_shell.h"
 
-#include "app/bloc_registry.h"
-#include "app/navigator.h"
+#include "core/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"
 #include "core/network/session_rejection.h"
 #include "core/services/push_service.h"
@@ -9,6 +8,7 @@
 #include "core/services/tray_service.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/dashboard/presentation/pages/dashboard_page.h"
+#include "shared/navigation/navigator.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -3,9 +3,9 @@
 #include "app/app_theme.h"
 #include "core/services/notification_center.h"
 #include "core/services/tray_service.h"
-#include "features/ai_prediction/presentation/kronos_prediction_dialog.h"
 #include "shared/notifications/bell_glyph.h"
 #include "shared/notifications/notification_panel.h"
+#include "shared/navigation/area_routes.h"
 
 #include <QJsonObject>
 #include <QMouseEvent>
@@ -169,5 +169,8 @@ void NotificationBell::openPrediction(const QJsonObject &payload)
         market = QStringLiteral("a");
     if (stockCode.isEmpty() || stockName.isEmpty())
         return;
-    KronosPredictionDialog::open(this, stockCode, stockName, market);
+    AreaRoutes::open(AreaRoutes::aiPrediction, this,
+                     {{QStringLiteral("stockCode"), stockCode},
+                      {QStringLiteral("stockName"), stockName},
+                      {QStringLiteral("market"), market}});
 }

@@ -111,7 +111,7 @@ QWidget *NotificationList::emptyState()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addStretch(1);
-    auto *icon = new QLabel(empty);
+    auto *icon = TextLabel::plain({}, empty);
     icon->setPixmap(silentBell(AppTheme::disabledText(), devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);

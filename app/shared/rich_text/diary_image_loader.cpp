@@ -1,6 +1,8 @@
 #include "shared/rich_text/diary_image_loader.h"
 
 #include "core/config/app_config.h"
+#include "core/network/network_managers.h"
+#include "core/network/reply_owner.h"
 
 #include <QBuffer>
 #include <QCoro/QCoroNetworkReply>
@@ -31,9 +33,9 @@ QNetworkRequest requestFor(const QUrl &url)
 }
 
 // Downloads the bytes at `url`; empty when the download failed or was too large.
-QCoro::Task<QByteArray> download(std::shared_ptr<QNetworkAccessManager> manager, QUrl url)
+QCoro::Task<QByteArray> download(QUrl url)
 {
-    std::unique_ptr<QNetworkReply> reply(manager->get(requestFor(url)));
+    const ReplyOwner reply(NetworkManagers::pictures().get(requestFor(url)));
     QNetworkReply *raw = reply.get();
     QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw](qint64 received, qint64 total) {
         if (received > DiaryImageLoader::maxBytes || total > DiaryImageLoader::maxBytes)
@@ -65,7 +67,7 @@ QImage decode(const QByteArray &bytes, int limit, bool widthOnly)
 } // namespace
 
 DiaryImageLoader::DiaryImageLoader(QObject *parent)
-    : QObject(parent), m_manager(std::make_shared<QNetworkAccessManager>())
+    : QObject(parent)
 {
 }
 
@@ -95,7 +97,7 @@ DiaryImageLoader::Picture DiaryImageLoader::picture(const QString &address)
 QCoro::Task<> DiaryImageLoader::fetch(QString address)
 {
     QPointer guard(this);
-    const QByteArray bytes = co_await download(m_manager, QUrl(address));
+    const QByteArray bytes = co_await download(QUrl(address));
     if (!guard)
         co_return;
     const QImage image = decode(bytes, decodeWidth, true);
@@ -107,6 +109,6 @@ QCoro::Task<DiaryImageLoader::FullPicture> DiaryImageLoader::loadFull(QString ad
 {
     if (!isWebAddress(address))
         co_return FullPicture{};
-    const QByteArray bytes = co_await download(m_manager, QUrl(address));
+    const QByteArray bytes = co_await download(QUrl(address));
     co_return FullPicture{decode(bytes, previewLongSide, false)};
 }

@@ -6,10 +6,6 @@
 #include <QObject>
 #include <QString>
 
-#include <memory>
-
-class QNetworkAccessManager;
-
 // Loads the pictures that notes show, once per address for as long as it lives (a notebook keeps
 // one while it is open). Only http and https addresses are fetched, without any credential; a
 // picture is decoded at most 1080 pixels wide, which bounds the memory each one takes, and one
@@ -54,6 +50,5 @@ signals:
 private:
     QCoro::Task<> fetch(QString address);
 
-    std::shared_ptr<QNetworkAccessManager> m_manager;
     QHash<QString, Picture> m_pictures;
 };

@@ -1,16 +1,15 @@
 #include "shared/rich_text/diary_image_picker.h"
 
-#include "app_simple/services/api_service.h"
-#include "app_simple/widgets/floating_note.h"
+#include "core/network/diary_image_server.h"
+#include "core/platform/platform_paths.h"
 #include "core/utils/clock.h"
 #include "shared/rich_text/clipboard_image.h"
 #include "shared/rich_text/diary_image_compressor.h"
 #include "shared/rich_text/diary_image_urls.h"
 #include "shared/rich_text/rich_text_controller.h"
-#include "shared/widgets/open_until_finished.h"
+#include "shared/widgets/file_picker.h"
+#include "shared/widgets/floating_note.h"
 
-#include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 
 #include <chrono>
@@ -20,69 +19,62 @@ namespace {
 constexpr std::chrono::seconds kNoticeTime{2};
 
 // The picked file's path; none when the user cancels.
-QCoro::Task<std::optional<QString>> pickFile(QPointer<QWidget> context)
+QCoro::Task<std::optional<QString>> pickDiaryImageFile(QPointer<QWidget> context)
 {
-    auto *dialog = new QFileDialog(context ? context->window() : nullptr, QStringLiteral("选择图片"));
-    dialog->setObjectName(QStringLiteral("diaryImageFileDialog"));
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(QStringLiteral("图片 (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"));
-    QPointer guard(dialog);
-    const std::optional<int> result = co_await openUntilFinished(dialog);
-    if (!guard)
-        co_return std::nullopt;
-    const QStringList files = guard->selectedFiles();
-    guard->deleteLater();
-    if (result != QDialog::Accepted || files.isEmpty())
-        co_return std::nullopt;
-    co_return files.constFirst();
+    return FilePicker::pickFile(context ? context->window() : nullptr, QStringLiteral("选择图片"),
+                                QStringLiteral("图片 (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"),
+                                QStringLiteral("diaryImageFileDialog"));
 }
 
 // Uploads and inserts; the upload's failure text, empty when it went through. A picture that has
 // nowhere to go any more is deleted from the server again.
-QCoro::Task<QString> uploadAndInsert(ApiService api, QPointer<QWidget> context, QPointer<RichTextController> controller,
-                                     QByteArray bytes, QString name)
+QCoro::Task<QString> uploadAndInsert(DiaryImageServer server, QPointer<QWidget> context,
+                                     QPointer<RichTextController> controller, QByteArray bytes, QString name)
 {
     const DiaryUploadCandidate candidate = co_await DiaryImageCompressor::prepareUploadBytes(bytes, name);
-    const ApiResult<QString> address = co_await api.uploadDiaryImage(candidate.bytes, candidate.name);
-    if (!address)
-        co_return address.error().printed();
-    if (DiaryImagePicker::insertImageEmbed(controller, *address))
-        DiaryImagePicker::showToast(context, QStringLiteral("图片已插入"));
+    const DiaryImageServer::Upload uploaded = co_await server.upload(candidate.bytes, candidate.name);
+    if (!uploaded.address)
+        co_return uploaded.failure;
+    if (DiaryImagePicker::insertImageEmbed(controller, *uploaded.address))
+        FloatingNote::showAlone(context, QStringLiteral("图片已插入"), kNoticeTime);
     else
-        DiaryImageUrls::deleteDiaryImages(api, {*address});
+        DiaryImageUrls::deleteDiaryImages(server, {*uploaded.address});
     co_return QString();
 }
 
 } // namespace
 
-QCoro::Task<> DiaryImagePicker::pickAndInsertDiaryImage(ApiService api, QPointer<QWidget> context,
+QCoro::Task<> DiaryImagePicker::pickAndInsertDiaryImage(DiaryImageServer server, QPointer<QWidget> context,
                                                         QPointer<RichTextController> controller)
 {
-    const std::optional<QString> path = co_await pickFile(context);
+    const std::optional<QString> path = co_await pickDiaryImageFile(context);
     if (path)
-        co_await insertPickedFile(api, context, controller, *path);
+        co_await insertPickedFile(server, context, controller, *path);
 }
 
-QCoro::Task<> DiaryImagePicker::insertPickedFile(ApiService api, QPointer<QWidget> context,
+QCoro::Task<> DiaryImagePicker::insertPickedFile(DiaryImageServer server, QPointer<QWidget> context,
                                                  QPointer<RichTextController> controller, QString path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        showToast(context, QStringLiteral("读取图片失败"));
+    if (QFileInfo(path).size() > maxBytes) {
+        FloatingNote::showAlone(context, QStringLiteral("单张图片不能超过10MB"), kNoticeTime);
         co_return;
     }
-    if (file.size() > maxBytes) {
-        showToast(context, QStringLiteral("单张图片不能超过10MB"));
+    // Only a regular file is read, and no further than the limit: a pipe or a device named like a
+    // picture reports no size and would block or never end.
+    const std::optional<QByteArray> bytes = PlatformPaths::readRegularFile(path, maxBytes);
+    if (!bytes) {
+        FloatingNote::showAlone(context, QStringLiteral("读取图片失败"), kNoticeTime);
         co_return;
     }
-    const QByteArray bytes = file.readAll();
-    showToast(context, QStringLiteral("图片上传中…"));
-    const QString failure = co_await uploadAndInsert(api, context, controller, bytes, QFileInfo(path).fileName());
+    FloatingNote::showAlone(context, QStringLiteral("图片上传中…"), kNoticeTime);
+    const QString failure
+        = co_await uploadAndInsert(server, context, controller, *bytes, QFileInfo(path).fileName());
     if (!failure.isEmpty())
-        showToast(context, QStringLiteral("图片上传失败: ") + failure);
+        FloatingNote::showAlone(context, QStringLiteral("图片上传失败: ") + failure, kNoticeTime);
 }
 
-QCoro::Task<bool> DiaryImagePicker::pasteImageFromClipboard(ApiService api, QPointer<QWidget> context,
+QCoro::Task<bool> DiaryImagePicker::pasteImageFromClipboard(DiaryImageServer server,
+                                                            QPointer<QWidget> context,
                                                             QPointer<RichTextController> controller)
 {
     if (!context)
@@ -91,14 +83,14 @@ QCoro::Task<bool> DiaryImagePicker::pasteImageFromClipboard(ApiService api, QPoi
     if (!picture)
         co_return false;
     if (picture->bytes.size() > maxBytes) {
-        showToast(context, QStringLiteral("剪贴板图片过大（超过10MB）"));
+        FloatingNote::showAlone(context, QStringLiteral("剪贴板图片过大（超过10MB）"), kNoticeTime);
         co_return true;
     }
-    showToast(context, QStringLiteral("图片上传中…"));
-    const QString failure = co_await uploadAndInsert(api, context, controller, picture->bytes,
+    FloatingNote::showAlone(context, QStringLiteral("图片上传中…"), kNoticeTime);
+    const QString failure = co_await uploadAndInsert(server, context, controller, picture->bytes,
                                                      clipboardFileName(Clock::nowMsecs()));
     if (!failure.isEmpty())
-        showToast(context, QStringLiteral("粘贴图片失败: ") + failure);
+        FloatingNote::showAlone(context, QStringLiteral("粘贴图片失败: ") + failure, kNoticeTime);
     co_return true;
 }
 
@@ -119,17 +111,4 @@ bool DiaryImagePicker::insertImageEmbed(RichTextController *controller, const QS
 QString DiaryImagePicker::clipboardFileName(qint64 epochMsecs)
 {
     return QStringLiteral("clipboard_%1.png").arg(epochMsecs);
-}
-
-// The newest notice takes the place of the one before, as a notice bar does.
-void DiaryImagePicker::showToast(QWidget *context, const QString &message)
-{
-    if (!context)
-        return;
-    const auto shownNotices = context->window()->findChildren<FloatingNote *>(Qt::FindDirectChildrenOnly);
-    for (FloatingNote *shown : shownNotices) {
-        shown->hide();
-        shown->deleteLater();
-    }
-    FloatingNote::show(context, message, kNoticeTime);
 }

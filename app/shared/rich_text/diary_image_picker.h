@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QString>
 
-class ApiService;
+struct DiaryImageServer;
 class QWidget;
 class RichTextController;
 
@@ -21,14 +21,14 @@ class DiaryImagePicker
 public:
     static constexpr qsizetype maxBytes = 10485760;
 
-    static QCoro::Task<> pickAndInsertDiaryImage(ApiService api, QPointer<QWidget> context,
+    static QCoro::Task<> pickAndInsertDiaryImage(DiaryImageServer server, QPointer<QWidget> context,
                                                  QPointer<RichTextController> controller);
     // The part after the file picker: reads the picked file and goes on as above.
-    static QCoro::Task<> insertPickedFile(ApiService api, QPointer<QWidget> context,
+    static QCoro::Task<> insertPickedFile(DiaryImageServer server, QPointer<QWidget> context,
                                           QPointer<RichTextController> controller, QString path);
     // True when the paste was dealt with (a picture was put in, or the user was told why not), false
     // when the clipboard holds no picture.
-    static QCoro::Task<bool> pasteImageFromClipboard(ApiService api, QPointer<QWidget> context,
+    static QCoro::Task<bool> pasteImageFromClipboard(DiaryImageServer server, QPointer<QWidget> context,
                                                      QPointer<RichTextController> controller);
 
     // Puts the picture in place of the selection (at the start without one) and the cursor right after
@@ -37,7 +37,4 @@ public:
 
     // "clipboard_" followed by the epoch milliseconds and ".png".
     static QString clipboardFileName(qint64 epochMsecs);
-
-    // A notice at the bottom of the context's window for 2 seconds; nothing without a context.
-    static void showToast(QWidget *context, const QString &message);
 };

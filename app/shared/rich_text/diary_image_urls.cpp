@@ -1,6 +1,6 @@
 #include "shared/rich_text/diary_image_urls.h"
 
-#include "app_simple/services/api_service.h"
+#include "core/network/diary_image_server.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,9 +22,9 @@ QStringList DiaryImageUrls::extractImageUrlsFromDelta(const QString &content)
     return urls;
 }
 
-QCoro::Task<> DiaryImageUrls::deleteDiaryImages(ApiService api, QStringList urls)
+QCoro::Task<> DiaryImageUrls::deleteDiaryImages(DiaryImageServer server, QStringList urls)
 {
     if (urls.isEmpty())
         co_return;
-    co_await api.deleteDiaryImages(urls);
+    co_await server.remove(urls);
 }

@@ -3,7 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QStringList>
 
-class ApiService;
+struct DiaryImageServer;
 
 // The uploaded pictures of a note, for deleting them with the note.
 class DiaryImageUrls
@@ -15,5 +15,5 @@ public:
     static QStringList extractImageUrlsFromDelta(const QString &content);
 
     // Asks the server to delete the pictures; nothing is sent for none, and every failure is ignored.
-    static QCoro::Task<> deleteDiaryImages(ApiService api, QStringList urls);
+    static QCoro::Task<> deleteDiaryImages(DiaryImageServer server, QStringList urls);
 };

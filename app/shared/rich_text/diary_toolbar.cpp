@@ -1,6 +1,6 @@
 #include "shared/rich_text/diary_toolbar.h"
 
-#include "app_simple/services/api_service.h"
+#include "core/network/diary_image_server.h"
 #include "shared/rich_text/diary_image_picker.h"
 #include "shared/rich_text/diary_toolbar_button.h"
 #include "shared/rich_text/header_menu_button.h"
@@ -11,13 +11,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-DiaryToolbar *DiaryToolbar::buildDiaryToolbar(const ApiService &api, QWidget *context,
+DiaryToolbar *DiaryToolbar::buildDiaryToolbar(const DiaryImageServer &server, QWidget *context,
                                               RichTextController *controller)
 {
     QPointer<QWidget> page(context);
     QPointer<RichTextController> guarded(controller);
-    return new DiaryToolbar(controller, [api, page, guarded] {
-        DiaryImagePicker::pickAndInsertDiaryImage(api, page, guarded);
+    return new DiaryToolbar(controller, [server, page, guarded] {
+        DiaryImagePicker::pickAndInsertDiaryImage(server, page, guarded);
     });
 }
 

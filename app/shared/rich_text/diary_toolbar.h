@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-class ApiService;
+struct DiaryImageServer;
 class DiaryToolbarButton;
 class HeaderMenuButton;
 class RichTextController;
@@ -22,8 +22,8 @@ class DiaryToolbar : public QWidget
 {
     Q_OBJECT
 public:
-    // The toolbar of `controller`; "插入图片" picks a picture over `context` and uploads it with `api`.
-    static DiaryToolbar *buildDiaryToolbar(const ApiService &api, QWidget *context,
+    // The toolbar of `controller`; "插入图片" picks a picture over `context` and uploads it to `server`.
+    static DiaryToolbar *buildDiaryToolbar(const DiaryImageServer &server, QWidget *context,
                                            RichTextController *controller);
 
     DiaryToolbar(RichTextController *controller, std::function<void()> insertPicture, QWidget *parent = nullptr);

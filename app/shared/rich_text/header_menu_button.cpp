@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "shared/rich_text/diary_toolbar.h"
 #include "shared/rich_text/rich_text_controller.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +12,7 @@
 HeaderMenuButton::HeaderMenuButton(RichTextController *controller, QWidget *parent)
     : QToolButton(parent),
       m_controller(controller),
-      m_label(new QLabel(this))
+      m_label(TextLabel::plain({}, this))
 {
     setObjectName(QStringLiteral("headerMenuButton"));
     setToolTip(QStringLiteral("标题"));

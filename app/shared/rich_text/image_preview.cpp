@@ -4,6 +4,7 @@
 #include "shared/rich_text/diary_image_loader.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/spinner.h"
+#include "shared/widgets/text_label.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -36,7 +37,7 @@ void ImagePreview::showImagePreview(QWidget *context, const QString &address, Di
 ImagePreview::ImagePreview(DiaryImageLoader *loader)
     : m_loader(loader),
       m_spinner(new Spinner(this)),
-      m_failure(new QLabel(QStringLiteral("图片加载失败"), this))
+      m_failure(TextLabel::plain(QStringLiteral("图片加载失败"), this))
 {
     setObjectName(QStringLiteral("imagePreview"));
     QPalette colours = palette();

@@ -26,26 +26,31 @@ void ClampedLabel::setColor(const QColor &color)
 
 QStringList ClampedLabel::linesAt(int width) const
 {
-    if (m_text.isEmpty() || width <= 0)
+    return lines(m_text, font(), m_maxLines, width);
+}
+
+QStringList ClampedLabel::lines(const QString &text, const QFont &font, int maxLines, int width)
+{
+    if (text.isEmpty() || width <= 0)
         return {};
-    QTextLayout layout(m_text, font());
+    QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     QStringList lines;
     layout.beginLayout();
-    while (lines.size() < m_maxLines) {
+    while (lines.size() < maxLines) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
         line.setLineWidth(width);
-        const bool last = lines.size() == m_maxLines - 1;
+        const bool last = lines.size() == maxLines - 1;
         const int end = line.textStart() + line.textLength();
-        if (last && end < m_text.size()) {
-            lines.append(fontMetrics().elidedText(m_text.mid(line.textStart()).simplified(), Qt::ElideRight, width));
+        if (last && end < text.size()) {
+            lines.append(QFontMetrics(font).elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width));
             break;
         }
-        lines.append(m_text.mid(line.textStart(), line.textLength()).trimmed());
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
     }
     layout.endLayout();
     return lines;

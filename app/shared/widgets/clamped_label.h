@@ -17,6 +17,8 @@ public:
     void setColor(const QColor &color);
     // The lines drawn at `width`.
     QStringList linesAt(int width) const;
+    // The lines of `text` in `font` at `width`, as a label of `maxLines` lines draws them.
+    static QStringList lines(const QString &text, const QFont &font, int maxLines, int width);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

@@ -1,6 +1,7 @@
 #include "shared/widgets/dialog_panel.h"
 
 #include "app/app_theme.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,7 +50,7 @@ QWidget *DialogPanel::build(QWidget *title, QWidget *content, const QList<QWidge
 
 QLabel *DialogPanel::title(const QString &text)
 {
-    auto *label = new QLabel(text);
+    auto *label = TextLabel::plain(text);
     label->setObjectName(QStringLiteral("dialogTitle"));
     label->setFont(AppTheme::font(AppTheme::TextStyle::Title));
     label->setWordWrap(true);

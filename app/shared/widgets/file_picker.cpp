@@ -5,10 +5,11 @@
 #include <QFileDialog>
 #include <QPointer>
 
-QCoro::Task<std::optional<QString>> FilePicker::pickFile(QWidget *context, QString title, QString filter)
+QCoro::Task<std::optional<QString>> FilePicker::pickFile(QWidget *context, QString title, QString filter,
+                                                        QString objectName)
 {
     QPointer<QFileDialog> dialog = new QFileDialog(context, title, QString(), filter);
-    dialog->setObjectName(QStringLiteral("filePicker"));
+    dialog->setObjectName(objectName);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     const std::optional<int> result = co_await openUntilFinished(dialog);

@@ -13,6 +13,7 @@ class FilePicker
 {
 public:
     // `filter` as QFileDialog takes it ("图片 (*.png *.jpg)"). Completes with the chosen file's path,
-    // or none when the user cancelled or the dialog went away.
-    static QCoro::Task<std::optional<QString>> pickFile(QWidget *context, QString title, QString filter);
+    // or none when the user cancelled or the dialog went away. The dialog is named `objectName`.
+    static QCoro::Task<std::optional<QString>> pickFile(QWidget *context, QString title, QString filter,
+                                                        QString objectName = QStringLiteral("filePicker"));
 };

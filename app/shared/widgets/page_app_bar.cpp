@@ -1,8 +1,9 @@
 #include "shared/widgets/page_app_bar.h"
 
 #include "app/app_theme.h"
-#include "app/navigator.h"
+#include "shared/navigation/navigator.h"
 #include "shared/widgets/page_icons.h"
+#include "shared/widgets/text_label.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -30,7 +31,7 @@ QToolButton *iconButton(PageIcons::Shape shape, const QString &name, const QStri
 
 PageAppBar::PageAppBar(const QString &title, TitlePlacement placement, QWidget *parent)
     : QWidget(parent),
-      m_title(new QLabel(title)),
+      m_title(TextLabel::plain(title)),
       m_back(iconButton(PageIcons::Shape::Back, QStringLiteral("appBarBack"), QStringLiteral("返回"))),
       m_actions(new QHBoxLayout)
 {

@@ -1,4 +1,5 @@
 #include "shared/widgets/placeholder_page.h"
+#include "shared/widgets/text_label.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -8,7 +9,7 @@ PlaceholderPage::PlaceholderPage(const QString &screenName, QWidget *parent)
 {
     setObjectName(screenName);
     auto *layout = new QVBoxLayout(this);
-    auto *label = new QLabel(screenName, this);
+    auto *label = TextLabel::plain(screenName, this);
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(label);
 }

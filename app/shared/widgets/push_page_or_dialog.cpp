@@ -1,6 +1,6 @@
 #include "shared/widgets/push_page_or_dialog.h"
 
-#include "app/navigator.h"
+#include "shared/navigation/navigator.h"
 #include "shared/widgets/overlay_dialog.h"
 
 #include <QPointer>

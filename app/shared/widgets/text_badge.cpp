@@ -1,12 +1,13 @@
 #include "shared/widgets/text_badge.h"
 
 #include "app/app_theme.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 
 TextBadge::TextBadge(const QString &text, const QColor &ground, Qt::Alignment alignment, QWidget *parent)
-    : QWidget(parent), m_label(new QLabel(text)), m_ground(ground)
+    : QWidget(parent), m_label(TextLabel::plain(text)), m_ground(ground)
 {
     m_label->setObjectName(QStringLiteral("badgeText"));
     m_label->setTextFormat(Qt::PlainText);

@@ -2,9 +2,23 @@
 
 #include <QLabel>
 
-QLabel *TextLabel::create(const QString &text, AppTheme::TextStyle style, QWidget *parent)
+QLabel *TextLabel::plain(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel *TextLabel::rich(const QString &markup, QWidget *parent)
+{
+    auto *label = new QLabel(markup, parent);
+    label->setTextFormat(Qt::RichText);
+    return label;
+}
+
+QLabel *TextLabel::create(const QString &text, AppTheme::TextStyle style, QWidget *parent)
+{
+    QLabel *label = plain(text, parent);
     label->setFont(AppTheme::font(style));
     return label;
 }
@@ -33,7 +47,7 @@ QLabel *TextLabel::sized(const QString &text, int pixelSize, const QColor &color
 QLabel *TextLabel::styled(const QString &text, const QString &styleSheet, QWidget *parent,
                           Qt::Alignment alignment)
 {
-    auto *label = new QLabel(text, parent);
+    QLabel *label = plain(text, parent);
     label->setAlignment(alignment);
     label->setStyleSheet(styleSheet);
     return label;

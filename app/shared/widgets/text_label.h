@@ -9,10 +9,17 @@ class QLabel;
 class QString;
 class QWidget;
 
-// The labels the screens build over and over, in the theme's fonts.
+// The labels the screens build over and over, in the theme's fonts. Every one of them shows its text
+// as plain text: a QLabel guesses rich text, and a server's or user's "<b>x</b>" would be drawn as
+// markup. Only rich() takes markup, which the program builds itself.
 class TextLabel
 {
 public:
+    // A label of plain text in the font around it; in place of a bare QLabel.
+    static QLabel *plain(const QString &text = {}, QWidget *parent = nullptr);
+    // The program's own markup (a link, a bold mark); every server or user value in it goes through
+    // QString::toHtmlEscaped.
+    static QLabel *rich(const QString &markup, QWidget *parent = nullptr);
     // In the font of `style`, in the colour around it.
     static QLabel *create(const QString &text, AppTheme::TextStyle style, QWidget *parent = nullptr);
     // In the font of `style` and `color`.

@@ -2,6 +2,7 @@
 
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/text_label.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -31,7 +32,7 @@ QCoro::Task<std::optional<QTime>> TimePickDialog::pick(QWidget *context, QTime s
     layout->setContentsMargins(0, 8, 0, 8);
     layout->addStretch(1);
     layout->addWidget(hours);
-    layout->addWidget(new QLabel(QStringLiteral(":")));
+    layout->addWidget(TextLabel::plain(QStringLiteral(":")));
     layout->addWidget(minutes);
     layout->addStretch(1);
     const QList<AdaptiveDialogAction> actions{

@@ -20,6 +20,8 @@ constexpr int kTextPadding = 20;
 TransientMessageBar::TransientMessageBar(QWidget *page, std::chrono::milliseconds duration) : QLabel(page)
 {
     setObjectName(QStringLiteral("messageBar"));
+    // Messages carry the server's words.
+    setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setAlignment(Qt::AlignCenter);
     setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px; padding: 10px 16px; }")

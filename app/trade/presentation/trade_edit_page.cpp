@@ -1,12 +1,14 @@
 #include "trade/presentation/trade_edit_page.h"
 
 #include "app/app_theme.h"
-#include "app/bloc_registry.h"
-#include "app/navigator.h"
 #include "app_simple/widgets/trade_form_field.h"
+#include "core/bloc/bloc_registry.h"
+#include "core/bloc/root_link.h"
 #include "core/errors/error_handler.h"
 #include "core/utils/clock.h"
 #include "shared/formatting/money_text.h"
+#include "shared/navigation/navigator.h"
+#include "shared/validation/money_input.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/overlay_dialog.h"
@@ -52,7 +54,7 @@ std::optional<QString> checkPrice(const QString &text)
     const double price = text.trimmed().toDouble(&ok);
     if (!ok || !(price > 0))
         return QStringLiteral("请输入有效价格");
-    return std::nullopt;
+    return MoneyInput::firstRangeError({{price, QStringLiteral("成交价格")}});
 }
 
 std::optional<QString> checkQuantity(const QString &text)
@@ -79,7 +81,7 @@ QWidget *pair(QWidget *left, QWidget *right)
 
 QLabel *plainText(const QString &text)
 {
-    auto *label = new QLabel(text);
+    auto *label = TextLabel::plain(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;
@@ -119,6 +121,10 @@ TradeEditPage::TradeEditPage(std::optional<TradeEditArguments> arguments, TradeB
 
     if (bloc)
         attach(*bloc);
+    RootLink::onShow(this, [this](BlocRegistry &blocs) {
+        if (!m_bloc)
+            attach(blocs.get<TradeBloc>());
+    });
 }
 
 QWidget *TradeEditPage::buildAppBar()
@@ -249,15 +255,6 @@ void TradeEditPage::fillFromTrade(const Trade &trade)
     recomputePreview();
 }
 
-void TradeEditPage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_bloc)
-        return;
-    if (BlocRegistry *registry = BlocRegistry::find(this))
-        attach(registry->get<TradeBloc>());
-}
-
 void TradeEditPage::attach(TradeBloc &bloc)
 {
     if (m_bloc)
@@ -341,6 +338,11 @@ void TradeEditPage::submit()
     }
     const double price = m_price->text().trimmed().toDouble();
     const qint64 quantity = m_quantity->text().trimmed().toLongLong();
+    if (const std::optional<QString> tooLarge
+        = MoneyInput::firstRangeError({{price * static_cast<double>(quantity), QStringLiteral("成交金额")}})) {
+        ErrorHandler::showErrorDialog(this, Failure::business(*tooLarge));
+        return;
+    }
     const QString remark = m_remark->text().trimmed();
     m_saving = true;
     m_save->setEnabled(false);
@@ -406,13 +408,21 @@ void TradeEditPage::resetForNextTrade()
     showPreview();
 }
 
-// "取消" and "返回列表" lead to a fresh trade record page; "取消" leaves this form for it, "返回列表"
-// keeps it beneath.
+// "取消" and "返回列表" lead to the trade record page. Opened from that page, the form goes back to it
+// (the page reloads itself after a save): a second list on the stack would answer every later export
+// and message again, and a saved form left beneath it could send its trade a second time. Opened any
+// other way, "取消" leaves this form for a fresh list and "返回列表" keeps it beneath one.
 void TradeEditPage::backToList(bool keepForm)
 {
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         return;
+    QWidget *page = navigator->pageOf(this);
+    if (page && page == navigator->currentWidget()
+        && navigator->routeNameBelow(page) == QLatin1String("/trade/record")) {
+        navigator->pop();
+        return;
+    }
     if (keepForm)
         navigator->pushNamed(QStringLiteral("/trade/record"));
     else

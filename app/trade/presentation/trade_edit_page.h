@@ -35,8 +35,6 @@ public:
     QStringList previewTexts() const;
     PlatformButton *saveButton() const { return m_save; }
 
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     QWidget *buildAppBar();

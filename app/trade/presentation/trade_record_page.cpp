@@ -1,18 +1,20 @@
 #include "trade/presentation/trade_record_page.h"
 
 #include "app/app_theme.h"
-#include "app/bloc_registry.h"
-#include "app/navigator.h"
-#include "app_simple/widgets/floating_note.h"
+#include "core/bloc/root_link.h"
+#include "shared/widgets/floating_note.h"
+#include "core/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"
 #include "core/utils/clock.h"
 #include "features/account/bloc/account_bloc.h"
+#include "shared/navigation/navigator.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/page_app_bar.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/spinner.h"
+#include "shared/widgets/state_view.h"
 #include "shared/widgets/table/fluent_table.h"
 #include "shared/widgets/text_label.h"
 #include "trade/bloc/trade_bloc.h"
@@ -43,19 +45,9 @@ qint64 nextEcho()
     return ++last;
 }
 
-QWidget *centred(QWidget *content)
-{
-    auto *view = new QWidget;
-    auto *layout = new QVBoxLayout(view);
-    layout->addStretch(1);
-    layout->addWidget(content, 0, Qt::AlignHCenter);
-    layout->addStretch(1);
-    return view;
-}
-
 QLabel *plainMessage(const QString &text)
 {
-    auto *label = new QLabel(text);
+    auto *label = TextLabel::plain(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;
@@ -92,6 +84,7 @@ TradeRecordPage::TradeRecordPage(AccountBloc *accountBloc, TradeBloc *tradeBloc,
     connect(m_filters, &TradeRecordFilters::tradeTypeChosen, this, &TradeRecordPage::chooseTradeType);
     connect(m_filters, &TradeRecordFilters::startDateRequested, this, [this] { pickStartDate(); });
     connect(m_filters, &TradeRecordFilters::endDateRequested, this, [this] { pickEndDate(); });
+    connect(m_filters, &TradeRecordFilters::filterRequested, this, &TradeRecordPage::loadTradeRecords);
 
     auto *content = new QWidget;
     auto *contentLayout = new QVBoxLayout(content);
@@ -108,6 +101,10 @@ TradeRecordPage::TradeRecordPage(AccountBloc *accountBloc, TradeBloc *tradeBloc,
 
     if (accountBloc && tradeBloc)
         attach(*accountBloc, *tradeBloc);
+    RootLink::onShow(this, [this](BlocRegistry &blocs) {
+        if (!m_accountBloc)
+            attach(blocs.get<AccountBloc>(), blocs.get<TradeBloc>());
+    });
 }
 
 QWidget *TradeRecordPage::buildTableArea()
@@ -135,20 +132,11 @@ QWidget *TradeRecordPage::buildTableArea()
     tableLayout->addWidget(m_table, 1);
     tableLayout->addWidget(m_pager);
 
-    m_loadingView = centred(new Spinner);
+    m_loadingView = StateView::loading();
     m_area = new QStackedWidget;
     m_area->addWidget(m_loadingView);
     m_area->addWidget(m_tableView);
     return m_area;
-}
-
-void TradeRecordPage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_accountBloc)
-        return;
-    if (BlocRegistry *registry = BlocRegistry::find(this))
-        attach(registry->get<AccountBloc>(), registry->get<TradeBloc>());
 }
 
 void TradeRecordPage::attach(AccountBloc &accountBloc, TradeBloc &tradeBloc)

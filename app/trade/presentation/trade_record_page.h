@@ -37,8 +37,6 @@ public:
     int currentPage() const { return m_page; }
     TradeRecordFilters *filters() const { return m_filters; }
 
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     struct Filters

@@ -23,7 +23,7 @@ enum class Scenario {
     UntrustedServer, // the server's certificate is not trusted
 };
 
-const QString kPath = QStringLiteral("/dashboard/positions");
+const QString kPositionsPath = QStringLiteral("/dashboard/positions");
 
 } // namespace
 
@@ -72,10 +72,10 @@ HttpResult TestErrorHandler::run(Scenario scenario, const FakeReply &reply)
     QTcpServer silent;
     switch (scenario) {
     case Scenario::Reply:
-        m_rig.server.setReply("POST", m_rig.apiPath(kPath), reply);
+        m_rig.server.setReply("POST", m_rig.apiPath(kPositionsPath), reply);
         break;
     case Scenario::ReceiveSilence:
-        m_rig.server.setReply("POST", m_rig.apiPath(kPath), FakeReply::envelope(1).withDelay(5000));
+        m_rig.server.setReply("POST", m_rig.apiPath(kPositionsPath), FakeReply::envelope(1).withDelay(5000));
         break;
     case Scenario::ConnectSilence:
         silent.listen(QHostAddress::LocalHost, 0);
@@ -89,11 +89,11 @@ HttpResult TestErrorHandler::run(Scenario scenario, const FakeReply &reply)
     }
     case Scenario::UntrustedServer:
         options.extraCaCertificates.clear();
-        m_rig.server.setReply("POST", m_rig.apiPath(kPath), FakeReply::envelope(1));
+        m_rig.server.setReply("POST", m_rig.apiPath(kPositionsPath), FakeReply::envelope(1));
         break;
     }
     SharedHttpClient::resetClient(options);
-    return QCoro::waitFor(SharedHttpClient::instance().post(kPath, {{"accountId", "1"}}));
+    return QCoro::waitFor(SharedHttpClient::instance().post(kPositionsPath, {{"accountId", "1"}}));
 }
 
 void TestErrorHandler::mapsErrorsOfTheSharedClient_data()

@@ -1,9 +1,24 @@
 #include "core/utils/image_size_guard.h"
+#include "support/special_files.h"
 #include "support/test_main.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// "shot.png" of `length` bytes 'p' in `dir`; empty when it could not be written.
+QString fileOfLength(const QTemporaryDir &dir, qint64 length)
+{
+    const QString path = dir.filePath(QStringLiteral("shot.png"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(length, 'p')) != length)
+        return {};
+    return path;
+}
+
+} // namespace
 
 class ImageSizeGuardTest : public QObject
 {
@@ -23,26 +38,47 @@ private slots:
                                  << QStringLiteral("图片过大（7.5MB，上限 5.0MB），请压缩或裁剪后再上传");
     }
 
+    // What passes the check is read whole; nothing past the limit is read at all.
     void limitsTheFileSize()
     {
         QFETCH(qint64, length);
         QFETCH(QString, message);
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("shot.png"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.resize(length));
-        file.close();
+        const QString path = fileOfLength(dir, length);
+        QVERIFY(!path.isEmpty());
 
         const std::optional<QString> result = ImageSizeGuard::check(path);
+        const std::optional<QByteArray> bytes = ImageSizeGuard::read(path);
 
         QCOMPARE(result.value_or(QString()), message);
+        QCOMPARE(bytes,
+                 message.isEmpty() ? std::optional<QByteArray>(QByteArray(length, 'p')) : std::nullopt);
     }
 
     void aMissingFileIsLeftToTheReader()
     {
         QTemporaryDir dir;
         QCOMPARE(ImageSizeGuard::check(dir.filePath(QStringLiteral("gone.jpg"))), std::nullopt);
+        QCOMPARE(ImageSizeGuard::read(dir.filePath(QStringLiteral("gone.jpg"))), std::nullopt);
+    }
+
+    void whatIsNoRegularFileIsRefusedAndNeverRead_data()
+    {
+        SpecialFiles::addPictureLikeRows();
+        QTest::newRow("folder") << QStringLiteral("folder");
+    }
+
+    // Each of them reports a length of 0; reading the pipe would wait for ever, the device never end.
+    void whatIsNoRegularFileIsRefusedAndNeverRead()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = SpecialFiles::make(kind, dir.path(), QStringLiteral("x.png"));
+        QVERIFY(!path.isEmpty());
+
+        QCOMPARE(ImageSizeGuard::check(path),
+                 std::optional<QString>(QStringLiteral("所选的不是图片文件，请重新选择")));
+        QCOMPARE(ImageSizeGuard::read(path), std::nullopt);
     }
 };
 

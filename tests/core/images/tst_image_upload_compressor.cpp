@@ -1,4 +1,5 @@
 #include "core/utils/image_upload_compressor.h"
+#include "support/special_files.h"
 #include "support/test_main.h"
 
 #include <QBuffer>
@@ -156,6 +157,20 @@ private slots:
         const UploadImage upload =
             ImageUploadCompressor::compress(dir.filePath(QStringLiteral("gone.webp")), true);
         QCOMPARE(upload, (UploadImage{QByteArray(), QStringLiteral("webp")}));
+    }
+
+    void whatIsNoRegularFileGivesNoBytes_data() { SpecialFiles::addPictureLikeRows(); }
+
+    // A dropped picture is not size-checked; still, a pipe would block the read and a device never end it.
+    void whatIsNoRegularFileGivesNoBytes()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = SpecialFiles::make(kind, dir.path(), QStringLiteral("x.png"));
+        QVERIFY(!path.isEmpty());
+
+        QCOMPARE(ImageUploadCompressor::compress(path, true),
+                 (UploadImage{QByteArray(), QStringLiteral("png")}));
     }
 };
 

@@ -124,23 +124,23 @@ void TestEnvelope::readsListOperations_data()
     QTest::newRow("another code") << json(envelopeText(
         "500", "[]")) << Result<QList<qint64>>(std::unexpected(Failure::business(QStringLiteral("m"), 500)));
     QTest::newRow("code as text") << json(R"({"code":"200","msg":"m","data":[]})")
-                                  << readFailure(QStringLiteral("数据格式错误：字段 code 应为数字"));
+                                  << readFailure(QStringLiteral("服务器返回异常"));
     QTest::newRow("code beyond the integers") << json(envelopeText("1e300", "[]"))
-                                              << readFailure(QStringLiteral("数据格式错误：字段 code 超出范围"));
+                                              << readFailure(QStringLiteral("服务器返回异常"));
     QTest::newRow("no msg") << json(R"({"code":200,"data":[]})")
-                            << readFailure(QStringLiteral("数据格式错误：字段 msg 应为文本"));
+                            << readFailure(QStringLiteral("服务器返回异常"));
     QTest::newRow("second element a number") << json(envelopeText("200", R"([{"id":1,"title":"a"},2])"))
-                                             << readFailure(QStringLiteral("数据格式错误：列表元素应为对象"));
+                                             << readFailure(QStringLiteral("服务器返回异常"));
     QTest::newRow("model member of another type")
         << json(envelopeText("200", R"([{"id":"1","title":"a"}])"))
-        << readFailure(QStringLiteral("数据格式错误：字段 id 应为整数"));
+        << readFailure(QStringLiteral("服务器返回异常"));
     QTest::newRow("body a JSON array")
         << json("[1]") << Result<QList<qint64>>(std::unexpected(Failure::server(unknown)));
     QTest::newRow("JSON object sent as plain text")
         << FakeReply::raw(200, envelopeText("200", "[]"), "text/plain")
         << Result<QList<qint64>>(std::unexpected(Failure::server(unknown)));
     QTest::newRow("empty body") << json({})
-                                << readFailure(QStringLiteral("Null check operator used on a null value"));
+                                << readFailure(QStringLiteral("服务器返回异常"));
     QTest::newRow("refused status") << FakeReply::json(
         QJsonObject{{"msg", QStringLiteral("请先登录")}},
         401) << Result<QList<qint64>>(std::unexpected(Failure::business(QStringLiteral("请先登录"), 401)));

@@ -73,7 +73,8 @@ private:
 };
 
 TransportResult sendTo(const QUrl &url, const QByteArray &method, std::chrono::milliseconds connectLimit,
-                       std::chrono::milliseconds receiveLimit)
+                       std::chrono::milliseconds receiveLimit,
+                       std::optional<std::chrono::milliseconds> deadline = std::nullopt)
 {
     QNetworkAccessManager manager;
     TransportRequest request;
@@ -85,13 +86,15 @@ TransportResult sendTo(const QUrl &url, const QByteArray &method, std::chrono::m
     }
     request.connectTimeout = connectLimit;
     request.receiveTimeout = receiveLimit;
+    request.replyDeadline = deadline;
     return QCoro::waitFor(HttpTransport::send(manager, std::move(request)));
 }
 
 } // namespace
 
 // The connect limit covers the connection only; the receive limit is the silence allowed between
-// bytes. A reply that keeps coming may take far longer than either, whatever the method.
+// bytes. A reply that keeps coming may take far longer than either, whatever the method, up to the
+// deadline of the whole exchange.
 class TstHttpTransport : public QObject
 {
     Q_OBJECT
@@ -137,6 +140,26 @@ private slots:
 
         const TransportResult result = sendTo(server.url(), method, 2000ms, 300ms);
 
+        QVERIFY(!result.has_value());
+        QCOMPARE(int(result.error().kind), int(TransportError::Kind::ReceiveTimeout));
+    }
+
+    void aReplyThatKeepsComingEndsAtTheDeadline_data() { aReplyThatKeepsComingOutlastsBothLimits_data(); }
+
+    // A server that sends a byte now and then keeps the limit on silence from ever running out; the
+    // deadline ends the exchange all the same.
+    void aReplyThatKeepsComingEndsAtTheDeadline()
+    {
+        QFETCH(QByteArray, method);
+        // Given a reply of 400 bytes, one every 50 ms
+        TricklingServer server;
+        server.body = QByteArray(400, 'x');
+        QVERIFY(server.listen());
+
+        // When the whole reply may take 600 ms
+        const TransportResult result = sendTo(server.url(), method, 2000ms, 2000ms, 600ms);
+
+        // Then it ends as a receive time-out long before the last byte
         QVERIFY(!result.has_value());
         QCOMPARE(int(result.error().kind), int(TransportError::Kind::ReceiveTimeout));
     }

@@ -8,6 +8,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
 
@@ -53,6 +54,7 @@ private slots:
     void neverRedirectsFromHttpsToHttp();
     void decodesRepliesByContentType_data();
     void decodesRepliesByContentType();
+    void aTrickledReplyEndsAtTheDeadline();
 
 private:
     TrustedServer m_rig;
@@ -183,6 +185,16 @@ void TestSharedHttpClient::sendsTokenAndJsonContentType_data()
                                   << QByteArray("Bearer abc");
     QTest::newRow("no token") << std::optional<QString>() << QByteArray();
     QTest::newRow("empty token") << std::optional<QString>(QString()) << QByteArray();
+    // Not one line of printable text: the header block would end early and the body go missing.
+    QTest::newRow("token ending in a line break")
+        << std::optional<QString>(QStringLiteral("abc\n")) << QByteArray();
+    QTest::newRow("token with a header after it")
+        << std::optional<QString>(QStringLiteral("abc\r\nX-Injected: 1")) << QByteArray();
+    QTest::newRow("token with a tab") << std::optional<QString>(QStringLiteral("a\tbc")) << QByteArray();
+    QTest::newRow("token with a nul")
+        << std::optional<QString>(QStringLiteral("abc") + QChar(0)) << QByteArray();
+    QTest::newRow("token that is not ASCII")
+        << std::optional<QString>(QStringLiteral("令牌")) << QByteArray();
 }
 
 void TestSharedHttpClient::sendsTokenAndJsonContentType()
@@ -202,6 +214,7 @@ void TestSharedHttpClient::sendsTokenAndJsonContentType()
     QCOMPARE(seen.header("Authorization"), authorization);
     QCOMPARE(seen.header("Content-Type"), QByteArray("application/json;charset=UTF-8"));
     QCOMPARE(seen.jsonBody().toObject().value("a").toInt(), 1);
+    QVERIFY(!seen.hasHeader("X-Injected"));
 }
 
 void TestSharedHttpClient::sendsQueryAndBelowBaseUrl()
@@ -298,6 +311,26 @@ void TestSharedHttpClient::decodesRepliesByContentType()
 
     QVERIFY(result.has_value());
     QCOMPARE(result->data, data);
+}
+
+// Given a server that sends its reply one byte every 50 ms, never silent for the 15 s the receive
+// limit allows, then the request ends at the whole-reply deadline with the time-out message.
+void TestSharedHttpClient::aTrickledReplyEndsAtTheDeadline()
+{
+    QCOMPARE(SharedHttpClient::defaultOptions().replyDeadline, std::optional<std::chrono::milliseconds>(60s));
+    HttpClientOptions options = SharedHttpClient::defaultOptions();
+    options.replyDeadline = 500ms;
+    SharedHttpClient::resetClient(options);
+    const QByteArray body = QJsonDocument(QJsonObject{{"code", 200}, {"data", QString(200, u'x')}}).toJson();
+    m_rig.server.setReply("GET", m_rig.apiPath(kPath),
+                          FakeReply::raw(200, body, "application/json").trickled(50));
+
+    const HttpResult result = fetch(HttpRequest::get(kPath));
+
+    QVERIFY(!result.has_value());
+    QCOMPARE(result.error().kind(), HttpError::Kind::ReceiveTimeout);
+    QCOMPARE(ErrorHandler::handleHttpError(result.error()),
+             Failure::network(QStringLiteral("请求超时，请重试")));
 }
 
 VORNIC_TEST_GUILESS_MAIN(TestSharedHttpClient)

@@ -1,23 +1,12 @@
 #include "core/config/app_config.h"
 #include "core/platform/quote_chart_opener.h"
+#include "support/browser_stand_in.h"
 #include "support/test_main.h"
 
-#include <QDesktopServices>
 #include <QDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
-
-// Stands in for the browser: every https address handed to the desktop lands here.
-class Browser : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
 
 class QuoteChartOpenerTest : public QObject
 {
@@ -29,13 +18,11 @@ private slots:
         AppConfig config = AppConfig::defaults();
         config.quoteChartHost = QStringLiteral("quote.example.com");
         AppConfig::setCurrent(config);
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_browser, "open");
         m_browser.opened.clear();
     }
 
     void cleanup()
     {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         QList<QPointer<QWidget>> dialogs;
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             if (qobject_cast<QDialog *>(widget))
@@ -66,7 +53,8 @@ private slots:
         QCOMPARE(url.toString(), "https://quote.example.com/basic/h5chart-iframe.html?" + query);
     }
 
-    // The host may be written with or without its scheme; the page is always asked for over HTTPS.
+    // The host may be written with or without its scheme; the page is asked for over HTTPS, plain http
+    // only on this machine (the demo's chart page), as downloads are.
     void theHostSettingMayCarryASchemeAndPort_data()
     {
         QTest::addColumn<QString>("setting");
@@ -75,6 +63,14 @@ private slots:
         QTest::newRow("with https and a slash") << "https://quote.example.com/" << "https://quote.example.com";
         QTest::newRow("with a port") << "quote.example.com:8443" << "https://quote.example.com:8443";
         QTest::newRow("plain http becomes https") << "http://quote.example.com" << "https://quote.example.com";
+        QTest::newRow("another scheme becomes https") << "ftp://quote.example.com"
+                                                      << "https://quote.example.com";
+        QTest::newRow("plain http on loopback") << "http://127.0.0.1:8080/"
+                                                << "http://127.0.0.1:8080";
+        QTest::newRow("plain http on localhost") << "http://localhost:8080"
+                                                 << "http://localhost:8080";
+        QTest::newRow("loopback-looking name") << "http://127.0.0.1.example.com"
+                                               << "https://127.0.0.1.example.com";
     }
 
     void theHostSettingMayCarryASchemeAndPort()
@@ -129,7 +125,7 @@ private:
         return {};
     }
 
-    Browser m_browser;
+    BrowserStandIn m_browser;
 };
 
 VORNIC_TEST_MAIN(QuoteChartOpenerTest)

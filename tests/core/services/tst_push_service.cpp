@@ -1,5 +1,6 @@
 #include "core/config/app_config.h"
 #include "core/services/push_service.h"
+#include "core/utils/clock.h"
 #include "core/utils/storage_utils.h"
 #include "support/fake_push_server.h"
 #include "support/storage_test_env.h"
@@ -32,6 +33,17 @@ quint16 freePort()
 
 QStringList logLines;
 
+const QDateTime kMorning(QDate(2024, 3, 4), QTime(10, 0));
+constexpr std::chrono::milliseconds kStableAfter = 30s;
+
+const QString kUnpadded = QStringLiteral(R"({"type":"CONFIG_UPDATED","pad":""})");
+
+// A JSON object of exactly `bytes` bytes of UTF-8, its "pad" filling what kUnpadded leaves.
+QString objectOfSize(qsizetype bytes)
+{
+    return QString(kUnpadded).insert(kUnpadded.size() - 2, QString(bytes - kUnpadded.size(), u'x'));
+}
+
 void keepLog(QtMsgType, const QMessageLogContext &, const QString &message)
 {
     logLines.append(message);
@@ -56,6 +68,10 @@ private slots:
     void tokenArrivesIntactAndIsNeverLogged();
     void onlyTextFramesHoldingAnObjectBecomeEvents();
     void failuresBackOffAndAHandshakeResetsTheWait();
+    void onlyAConnectionThatStayedUpStartsTheWaitsAgain_data();
+    void onlyAConnectionThatStayedUpStartsTheWaitsAgain();
+    void oversizedMessagesEndTheConnectionUnread_data();
+    void oversizedMessagesEndTheConnectionUnread();
     void stopDuringTheWaitCancelsTheReconnect();
     void startAfterStopBeginsTheWaitAgain();
     void startWhileAReconnectWaitsConnectsAtOnce();
@@ -93,6 +109,7 @@ void TestPushService::init()
 void TestPushService::cleanup()
 {
     AppConfig::setCurrent(AppConfig::defaults());
+    Clock::reset();
 }
 
 void TestPushService::pointAt(const QString &origin)
@@ -107,6 +124,7 @@ std::unique_ptr<PushService> TestPushService::makeService(std::chrono::milliseco
 {
     PushService::Options options;
     options.backoffSecond = backoffSecond;
+    options.stableAfter = kStableAfter;
     return std::make_unique<PushService>(options);
 }
 
@@ -254,9 +272,10 @@ void TestPushService::onlyTextFramesHoldingAnObjectBecomeEvents()
 }
 
 // Given a server that is down at first, when it comes up, then the waits grow while it is down and
-// start again at one second after the connection it accepted is lost.
+// start again at one second after the connection it accepted, which stayed up, is lost.
 void TestPushService::failuresBackOffAndAHandshakeResetsTheWait()
 {
+    Clock::setFixed(kMorning);
     const quint16 port = freePort();
     pointAt(QStringLiteral("wss://127.0.0.1:%1").arg(port));
     const auto service = makeService(1ms);
@@ -274,11 +293,101 @@ void TestPushService::failuresBackOffAndAHandshakeResetsTheWait()
     QVERIFY2(server.listen(port), qPrintable(server.errorString()));
     QVERIFY(connected.wait(10000));
     waits.clear();
+    Clock::advance(kStableAfter.count());
     server.dropAll();
 
     QTRY_VERIFY(!waits.isEmpty());
     QCOMPARE(waits.first().first().toInt(), 1);
     QTRY_COMPARE(server.connectCount(), 2);
+}
+
+void TestPushService::onlyAConnectionThatStayedUpStartsTheWaitsAgain_data()
+{
+    QTest::addColumn<qint64>("uptime");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("hangs up at once") << qint64(0) << QList<int>{1, 2, 4, 8, 16, 32, 60, 60};
+    QTest::newRow("hangs up just short of settling")
+        << qint64(kStableAfter.count() - 1) << QList<int>{1, 2, 4, 8, 16, 32, 60, 60};
+    QTest::newRow("hangs up once settled")
+        << qint64(kStableAfter.count()) << QList<int>{1, 1, 1, 1, 1, 1, 1, 1};
+}
+
+// Given a server that completes every handshake and then closes the connection, when the connection
+// was up for `uptime` (by the clock), then the waits between connections are `expected`.
+void TestPushService::onlyAConnectionThatStayedUpStartsTheWaitsAgain()
+{
+    QFETCH(qint64, uptime);
+    QFETCH(QList<int>, expected);
+    Clock::setFixed(kMorning);
+    const auto server = listeningServer();
+    QVERIFY(server);
+    FakePushServer *peer = server.get();
+    connect(peer, &FakePushServer::clientConnected, peer, [peer] { peer->closeLatest(); });
+    const auto service = makeService(1ms);
+    connect(service.get(), &PushService::connected, this, [uptime] { Clock::advance(uptime); });
+    QSignalSpy waits(service.get(), &PushService::reconnectScheduled);
+
+    service->start();
+
+    QTRY_VERIFY_WITH_TIMEOUT(waits.size() >= expected.size(), 20000);
+    service->stop();
+    QList<int> seconds;
+    for (qsizetype index = 0; index < expected.size(); ++index)
+        seconds.append(waits.at(index).first().toInt());
+    QCOMPARE(seconds, expected);
+    // Every one of those connections completed its handshake.
+    QVERIFY(server->connectCount() >= expected.size());
+}
+
+void TestPushService::oversizedMessagesEndTheConnectionUnread_data()
+{
+    const auto limit = qsizetype(PushService::maxMessageBytes);
+    QTest::addColumn<qsizetype>("bytes");
+    QTest::addColumn<quint64>("frameBytes");
+    QTest::addColumn<bool>("delivered");
+    const qsizetype mebibyte = 1024 * 1024;
+    QTest::newRow("one frame over the limit") << mebibyte << quint64(mebibyte) << false;
+    QTest::newRow("a frame one byte over") << limit + 1 << quint64(limit + 1) << false;
+    QTest::newRow("small frames adding up over the limit") << mebibyte << quint64(16 * 1024) << false;
+    QTest::newRow("the largest message in one frame") << limit << quint64(limit) << true;
+    QTest::newRow("the largest message in small frames") << limit << quint64(1024) << true;
+}
+
+// Given a connected channel, when the server sends a message of `bytes` in frames of `frameBytes`,
+// then it becomes an event only within the limit; past it the connection ends and is made again.
+void TestPushService::oversizedMessagesEndTheConnectionUnread()
+{
+    QFETCH(qsizetype, bytes);
+    QFETCH(quint64, frameBytes);
+    QFETCH(bool, delivered);
+    const auto server = listeningServer();
+    QVERIFY(server);
+    const auto service = makeService(1ms);
+    QSignalSpy connected(service.get(), &PushService::connected);
+    QSignalSpy waits(service.get(), &PushService::reconnectScheduled);
+    QSignalSpy events(service.get(), &PushService::events);
+    service->start();
+    QVERIFY(connected.wait(10000));
+    QTRY_COMPARE(server->openConnectionCount(), 1);
+
+    const QString message = objectOfSize(bytes);
+    QCOMPARE(message.toUtf8().size(), bytes);
+    QVERIFY(server->sendToLatest(message, frameBytes));
+
+    if (delivered) {
+        QTRY_COMPARE(events.size(), 1);
+        QCOMPARE(events.first().first().toJsonObject().value("pad").toString().size(),
+                 bytes - kUnpadded.size());
+        QVERIFY(service->isConnected());
+        QVERIFY(waits.isEmpty());
+        return;
+    }
+    QVERIFY(waits.wait(10000));
+    QTRY_COMPARE(server->connectCount(), 2);
+    QTRY_COMPARE(server->openConnectionCount(), 1);
+    QVERIFY(server->sendToLatest(R"({"type":"CONFIG_UPDATED"})"));
+    QTRY_COMPARE(events.size(), 1);
+    QCOMPARE(events.first().first().toJsonObject(), (QJsonObject{{"type", "CONFIG_UPDATED"}}));
 }
 
 void TestPushService::stopDuringTheWaitCancelsTheReconnect()

@@ -4,6 +4,9 @@
 #include <QCoro/QCoroTimer>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
+
+#include <memory>
 
 using namespace std::chrono_literals;
 
@@ -26,14 +29,26 @@ private slots:
     {
         QFETCH(int, taskMs);
         QFETCH(bool, inTime);
-        auto task = [](int ms) -> QCoro::Task<> {
+        QTimer end;
+        end.setSingleShot(true);
+        const auto ended = std::make_shared<bool>(false);
+        auto task = [](int ms, QTimer *end, std::shared_ptr<bool> ended) -> QCoro::Task<> {
             if (ms == -2)
                 throw std::runtime_error("broken");
-            if (ms >= 0)
-                co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
-        }(taskMs);
+            if (ms >= 0) {
+                end->start(ms);
+                co_await qCoro(end).waitForTimeout();
+            }
+            *ended = true;
+        }(taskMs, &end, ended);
 
         QCOMPARE(QCoro::waitFor(TimeLimit::await(std::move(task), 100ms)), inTime);
+        // A task the limit gave up on runs on. It is ended here: one still waiting when the program exits
+        // is a leak to the sanitizer build.
+        if (taskMs == -2)
+            return;
+        end.start(0);
+        QTRY_VERIFY(*ended);
     }
 };
 

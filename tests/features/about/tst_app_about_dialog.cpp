@@ -1,4 +1,4 @@
-#include "app_simple/widgets/floating_note.h"
+#include "shared/widgets/floating_note.h"
 #include "core/services/wp_config_service.h"
 #include "core/utils/clock.h"
 #include "features/about/app_about_dialog.h"

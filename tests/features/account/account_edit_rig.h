@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/bloc_registry.h"
-#include "app/navigator.h"
+#include "core/bloc/bloc_registry.h"
 #include "core/utils/clock.h"
 #include "data/repositories/account_repository_impl.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/account/presentation/account_edit_page.h"
 #include "features/account/presentation/widgets/account_form_view.h"
 #include "features/account/presentation/widgets/account_text_field.h"
+#include "shared/navigation/navigator.h"
 #include "support/journal_server_fixture.h"
 
 #include <QAbstractButton>

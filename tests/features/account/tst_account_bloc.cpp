@@ -242,6 +242,7 @@ private slots:
 
     // Replies that cannot be read: the list fails as a server fault, the other operations as refusals,
     // each with the reading error's text and no code.
+    // Told with the fixed text: the reader's words name members, which the user never sees.
     void unreadableReplies_data()
     {
         QTest::addColumn<QString>("event");
@@ -251,18 +252,18 @@ private slots:
         QJsonObject nameless = accountJson(2, "x");
         nameless.remove("accountName");
         QTest::newRow("list, no account readable") << "list" << FakeReply::envelope(QJsonArray{nameless})
-                                                   << Failure::Kind::Server << "accountName";
+                                                   << Failure::Kind::Server << "服务器返回异常";
         QTest::newRow("list, code as text")
             << "list" << FakeReply::raw(200, R"({"code":"200","msg":"","data":[]})", "application/json")
-            << Failure::Kind::Server << "code";
+            << Failure::Kind::Server << "服务器返回异常";
         QTest::newRow("list, no msg")
             << "list" << FakeReply::json(QJsonObject{{"code", 200}, {"data", QJsonArray{}}})
-            << Failure::Kind::Server << "msg";
+            << Failure::Kind::Server << "服务器返回异常";
         QTest::newRow("list, empty body") << "list" << FakeReply::raw(200, {}, "application/json")
-                                          << Failure::Kind::Server << "null";
+                                          << Failure::Kind::Server << "服务器返回异常";
         QTest::newRow("create, account without id")
             << "create" << FakeReply::envelope(QJsonObject{{"accountName", "x"}}) << Failure::Kind::Business
-            << "id";
+            << "服务器返回异常";
         QTest::newRow("delete, data a number")
             << "delete" << FakeReply::envelope(3) << Failure::Kind::Business << "";
     }

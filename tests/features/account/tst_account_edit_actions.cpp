@@ -5,7 +5,7 @@
 #include "data/models/account_model.h"
 #include "features/account/presentation/dialogs/account_password_dialog.h"
 #include "features/account/presentation/widgets/create_time_sheet.h"
-#include "presentation/mobile/mobile_account_scope.h"
+#include "core/services/mobile_account_scope.h"
 #include "support/test_main.h"
 
 #include <QCalendarWidget>
@@ -189,8 +189,7 @@ private slots:
         QTest::keyClick(window, Qt::Key_Escape);
 
         QTRY_VERIFY(!window || !window->isVisible());
-        QTRY_COMPARE(rig().requests("POST", verifyPath).size(), 1);
-        QTest::qWait(500);
+        QTRY_COMPARE(rig().server().answeredTo("POST", verifyPath).size(), 1);
         QVERIFY(rig().requests("DELETE", AccountEditRig::editPath).isEmpty());
         QVERIFY(!AccountEditRig::dialogWith(QStringLiteral("删除成功")));
         QVERIFY(rig().page);
@@ -274,7 +273,7 @@ private slots:
         QTRY_COMPARE(rig().requests("DELETE", clearPath).size(), 1);
 
         rig().close();
-        QTest::qWait(500);
+        QTRY_COMPARE(rig().server().answeredTo("DELETE", clearPath).size(), 1);
 
         QCOMPARE(MobileAccountScope::dataVersion().value(), version);
         QVERIFY(!AccountEditRig::dialogWith(QStringLiteral("清空成功")));

@@ -47,6 +47,22 @@ const QByteArray fundAccount = R"({"id":3,"accountName":"天天基金","initialF
     "fundRedeemRules":"[{'days':7,'rate':1.5},{'days':999999,'rate':0.0}]","fundManageRate":1.2,
     "fundCustodyRate":0.2,"fundMinSubscribe":10000,"fundSharePrecision":4})";
 
+// Presses the remove button of every row, the last shown one first, as a user would.
+void removeEveryTier(FeeTierEditor *editor)
+{
+    QVERIFY(editor);
+    while (!editor->rows().isEmpty()) {
+        QAbstractButton *remove = nullptr;
+        for (QAbstractButton *candidate : editor->findChildren<QAbstractButton *>(QStringLiteral("removeTierButton"))) {
+            if (candidate->isVisible())
+                remove = candidate;
+        }
+        QVERIFY(remove);
+        AccountEditRig::click(remove);
+    }
+    QVERIFY(editor->findChild<QLabel *>(QStringLiteral("emptyTiers"))->isVisible());
+}
+
 } // namespace
 
 class AccountEditPageTest : public QObject
@@ -159,17 +175,7 @@ private slots:
         auto *redeem = rig().page->findChild<FeeTierEditor *>(QStringLiteral("redeemTiers"));
         QCOMPARE(redeem->rows().size(), 4);
         // The user removes the defaults and types three tiers out of order.
-        for (int removed = 0; removed < 4; ++removed) {
-            QAbstractButton *remove = nullptr;
-            const auto buttons = redeem->findChildren<QAbstractButton *>(QStringLiteral("removeTierButton"));
-            for (QAbstractButton *candidate : buttons) {
-                if (candidate->isVisible())
-                    remove = candidate;
-            }
-            QVERIFY(remove);
-            AccountEditRig::click(remove);
-        }
-        QVERIFY(redeem->findChild<QLabel *>(QStringLiteral("emptyTiers"))->isVisible());
+        removeEveryTier(redeem);
         for (const auto &[days, rate] : {std::pair{"30", "0.5"}, std::pair{"7", "1.5"}, std::pair{"999999", "0"}}) {
             AccountEditRig::click(redeem->addButton());
             QLineEdit *period = redeem->findChildren<QLineEdit *>(QStringLiteral("tierPeriod")).last();
@@ -222,6 +228,47 @@ private slots:
         const QJsonObject body = rig().lastBody("POST", AccountEditRig::editPath);
         QCOMPARE(body.value("fundFeeMode").toInt(), 3);
         QVERIFY(!body.contains("fundBackendRates"));
+    }
+
+    // The server keeps what an edit leaves out: tiers the user removed go as an empty list, while an
+    // account that never had tiers still sends none.
+    void removingEveryTierClearsThem_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QString>("otherMember");
+        QTest::addColumn<QString>("otherSent"); // empty: left out
+        const QByteArray bothKinds = R"({"id":4,"accountName":"后端基金","initialFund":0,"accountType":6,
+            "fundFeeMode":2,"fundBackendRates":"[{'years':1,'rate':1.2},{'years':999,'rate':0.0}]",
+            "fundRedeemRules":"[{'days':7,'rate':1.5},{'days':999999,'rate':0.0}]"})";
+        QTest::newRow("redemption tiers removed")
+            << bothKinds << "redeemTiers" << "fundRedeemRules" << "fundBackendRates"
+            << R"([{"years":1,"rate":1.2},{"years":999,"rate":0.0}])";
+        QTest::newRow("back-end tiers removed")
+            << bothKinds << "backendTiers" << "fundBackendRates" << "fundRedeemRules"
+            << R"([{"days":7,"rate":1.5},{"days":999999,"rate":0.0}])";
+        QTest::newRow("redemption tiers removed, none stored of the other kind")
+            << fundAccount << "redeemTiers" << "fundRedeemRules" << "fundBackendRates" << QString();
+    }
+
+    void removingEveryTierClearsThem()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, editor);
+        QFETCH(QString, member);
+        QFETCH(QString, otherMember);
+        QFETCH(QString, otherSent);
+        rig().open(storedAccount(stored));
+        AccountEditRig::click(rig().button<ToggleSwitch>(QStringLiteral("fundFeeSwitch")));
+        removeEveryTier(rig().page->findChild<FeeTierEditor *>(editor));
+
+        rig().save();
+
+        QTRY_COMPARE(rig().requests("PUT", AccountEditRig::editPath).size(), 1);
+        const QJsonObject body = rig().lastBody("PUT", AccountEditRig::editPath);
+        QCOMPARE(body.value(member), QJsonValue(QStringLiteral("[]")));
+        QCOMPARE(body.value(otherMember), otherSent.isEmpty() ? QJsonValue(QJsonValue::Undefined) : QJsonValue(otherSent));
     }
 
     void importingLaterSendsNoInitialFund()

@@ -555,6 +555,13 @@ private slots:
         QTest::newRow("zero minimum is fine") << int(AccountField::MinCommission) << "0" << "";
         QTest::newRow("negative minimum") << int(AccountField::MinCommission) << "-1" << "请输入大于等于0的有效数值";
         QTest::newRow("letters in ETF") << int(AccountField::EtfClearingRate) << "abc" << "请输入大于等于0的有效数值";
+        const QString tooLarge = QStringLiteral("金额超出可记录的范围，请检查输入");
+        QTest::newRow("fund beyond the journal's range")
+            << int(AccountField::InitialFund) << "99999999999999999999" << tooLarge;
+        QTest::newRow("minimum beyond the journal's range")
+            << int(AccountField::MinCommission) << "99999999999999999999" << tooLarge;
+        QTest::newRow("a large rate is no amount")
+            << int(AccountField::CommissionRate) << "99999999999999999999" << "";
     }
 
     void shownFieldsAreChecked()

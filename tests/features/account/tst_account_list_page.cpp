@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QSignalSpy>
+#include <QTimer>
 
 namespace {
 
@@ -144,41 +145,87 @@ private slots:
         QTRY_VERIFY(table()->isVisible());
     }
 
-    void batchDeleteDisablesThenDeletesEachAfterConfirming()
+    // The status change is answered late on purpose: no delete may reach the server before it is, and
+    // the user sees one summary of the whole batch.
+    void batchDeleteDisablesThenDeletesEachInTurn_data()
     {
-        open();
-        for (const qint64 id : {2, 1, 3})
-            rowBox(id)->click();
-        QStringList successes;
-        AccountBloc &bloc = rig.bloc<AccountBloc>();
-        connect(&bloc, &BlocBase::stateChanged, this, [&successes, &bloc] {
-            if (const auto *success = std::get_if<AccountOperationSuccess>(&bloc.state()))
-                successes.append(success->message);
+        QTest::addColumn<FakeReply>("statusReply");
+        QTest::addColumn<qint64>("refusedId"); // 0: every delete succeeds
+        QTest::addColumn<QStringList>("deletedInOrder");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QList<qint64>>("stillTicked");
+        const FakeReply disabled = FakeReply::envelope(QJsonArray{});
+        const FakeReply refused = FakeReply::envelope(QJsonValue(), 403, QStringLiteral("无权访问该账户"));
+        QTest::newRow("all deleted") << disabled << qint64(0) << QStringList{"2", "1"}
+                                     << QStringLiteral("已删除 2 个账户") << QString() << QList<qint64>{};
+        QTest::newRow("one refused") << disabled << qint64(2) << QStringList{"2", "1"} << QString()
+                                     << QStringLiteral("提示：已删除 1 个账户，1 个删除失败：无权访问该账户")
+                                     << QList<qint64>{2};
+        QTest::newRow("status change refused") << refused << qint64(0) << QStringList{} << QString()
+                                               << QStringLiteral("提示：无权访问该账户") << QList<qint64>{2, 1};
+    }
+
+    void batchDeleteDisablesThenDeletesEachInTurn()
+    {
+        QFETCH(FakeReply, statusReply);
+        QFETCH(qint64, refusedId);
+        QFETCH(QStringList, deletedInOrder);
+        QFETCH(QString, note);
+        QFETCH(QString, error);
+        QFETCH(QList<qint64>, stillTicked);
+        constexpr int statusDelayMs = 300;
+        qsizetype deletesBeforeStatusAnswered = -1;
+        rig.server().setHandler("POST", RecordsPageRig::api(statusPath), [&](const RecordedRequest &) {
+            // Started before the server's own timer of the same length, so it runs first.
+            QTimer::singleShot(statusDelayMs, this, [&] {
+                deletesBeforeStatusAnswered = rig.requests("DELETE", deletePath).size();
+            });
+            return FakeReply(statusReply).withDelay(statusDelayMs);
         });
+        rig.server().setHandler("DELETE", RecordsPageRig::api(deletePath), [refusedId](const RecordedRequest &request) {
+            if (request.queryValue(QStringLiteral("id")) == QString::number(refusedId))
+                return FakeReply::envelope(QJsonValue(), 403, QStringLiteral("无权访问该账户"));
+            return FakeReply::envelope(QJsonValue());
+        });
+        open();
+        for (const qint64 id : {2, 1})
+            rowBox(id)->click();
+        int outcomes = 0;
+        AccountBloc &bloc = rig.bloc<AccountBloc>();
+        connect(&bloc, &BlocBase::stateChanged, this, [&outcomes, &bloc] {
+            outcomes += std::holds_alternative<AccountOperationSuccess>(bloc.state())
+                || std::holds_alternative<AccountBatchDeleted>(bloc.state())
+                || std::holds_alternative<AccountFailure>(bloc.state());
+        });
+
         RecordsPageRig::click(button(QStringLiteral("batchDelete")));
         const QString warning = QStringLiteral("删除后账户所有交易记录、持仓数据将永久删除，且无法恢复，是否继续？");
-        QTRY_VERIFY(RecordsPageRig::dialogWith(warning));
-        QVERIFY(RecordsPageRig::answer(warning, QStringLiteral("确认删除")));
-        QTRY_COMPARE(rig.requests("DELETE", deletePath).size(), 3);
+        QVERIFY(RecordsPageRig::answerWhenShown(warning, QStringLiteral("确认删除")));
+
+        QTRY_VERIFY(deletesBeforeStatusAnswered >= 0);
+        QCOMPARE(deletesBeforeStatusAnswered, 0);
+        QTRY_COMPARE(rig.requests("DELETE", deletePath).size(), deletedInOrder.size());
+        QTRY_COMPARE(outcomes, 1);
         QCOMPARE(rig.requests("POST", statusPath).size(), 1);
-        const QList<RecordedRequest> all = rig.server().requests();
-        qsizetype statusAt = -1;
+        const QJsonObject status = rig.requests("POST", statusPath).first().jsonBody().toObject();
+        QCOMPARE(status.value("ids").toArray(), (QJsonArray{2, 1}));
+        QCOMPARE(status.value("status").toInt(), 0);
         QStringList deleted;
-        for (qsizetype i = 0; i < all.size(); ++i) {
-            if (all.at(i).path == RecordsPageRig::api(statusPath))
-                statusAt = i;
-            if (all.at(i).method == QStringLiteral("DELETE")) {
-                QVERIFY(statusAt >= 0);
-                deleted.append(all.at(i).queryValue(QStringLiteral("id")));
-            }
+        for (const RecordedRequest &request : rig.requests("DELETE", deletePath))
+            deleted.append(request.queryValue(QStringLiteral("id")));
+        QCOMPARE(deleted, deletedInOrder);
+        QTRY_COMPARE(RecordsPageRig::errorDialogText(), error);
+        QTRY_COMPARE(page->selectedIds(), stillTicked);
+        if (!deletedInOrder.isEmpty()) {
+            // Some accounts went: the list is read again, with the ones still there ticked.
+            QTRY_COMPARE(rig.requests("GET", kAccountListPath).size(), 2);
+            QTRY_VERIFY(table()->isVisible());
+            for (const qint64 id : stillTicked)
+                QVERIFY(rowBox(id)->isChecked());
         }
-        QCOMPARE(deleted.size(), 3);
-        QCOMPARE(QSet<QString>(deleted.cbegin(), deleted.cend()), (QSet<QString>{"2", "1", "3"}));
-        // Equal states in a row reach the listeners once: the three deletes' answers may arrive as one.
-        QTRY_VERIFY(successes.contains(QStringLiteral("账户删除成功")));
-        QCOMPARE(successes.first(), QStringLiteral("账户批量禁用成功"));
-        QTRY_VERIFY(rig.requests("GET", kAccountListPath).size() >= 2);
-        QVERIFY(page->selectedIds().isEmpty());
+        QCOMPARE(rig.notes(), note.isEmpty() ? QStringList() : QStringList{note});
+        QCOMPARE(outcomes, 1);
     }
 
     void cancellingTheDeleteSendsNothing()

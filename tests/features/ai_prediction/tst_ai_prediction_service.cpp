@@ -4,6 +4,7 @@
 #include "features/ai_prediction/bloc/ai_task_table.h"
 #include "features/ai_prediction/data/ai_prediction_client.h"
 #include "support/fake_ai_service.h"
+#include "support/recording_proxy.h"
 #include "support/storage_test_env.h"
 #include "support/test_main.h"
 
@@ -135,7 +136,7 @@ private slots:
     void anAddressWithoutPortUsesTheServicePort()
     {
         AppConfig config = AppConfig::defaults();
-        config.aiBaseUrl = QStringLiteral("http://ai.example");
+        config.aiBaseUrl = QStringLiteral("http://localhost");
         config.aiToken = QStringLiteral("t");
         QVERIFY(AiPredictionClient(config).isConfigured());
         config.aiToken.clear();
@@ -143,6 +144,56 @@ private slots:
         config.aiToken = QStringLiteral("t");
         config.aiBaseUrl = QStringLiteral("ftp://ai.example");
         QVERIFY(!AiPredictionClient(config).isConfigured());
+    }
+
+    void onlyAnAddressThatKeepsTheTokenPrivateIsUsed_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("safe");
+        QTest::newRow("http to a private address") << "http://10.1.2.3" << false;
+        QTest::newRow("http to a named host") << "http://ai.example.com:16888" << false;
+        QTest::newRow("http to a public address") << "HTTP://8.8.8.8:80/ai" << false;
+        QTest::newRow("https to a private address") << "https://10.1.2.3" << true;
+        QTest::newRow("https to a named host") << "https://ai.example.com:16888" << true;
+        QTest::newRow("http to a loopback address") << "http://127.0.0.2:16888" << true;
+        QTest::newRow("http to localhost") << "http://localhost" << true;
+        QTest::newRow("http to the IPv6 loopback") << "http://[::1]:16888" << true;
+    }
+
+    // Every call carries the bearer token: plain http to another machine would send it in the clear.
+    // Given such an address, every call fails naming it, and nothing reaches the network (the proxy).
+    void onlyAnAddressThatKeepsTheTokenPrivateIsUsed()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, safe);
+        AppConfig config = AppConfig::defaults();
+        config.aiBaseUrl = address;
+        config.aiToken = m_ai.token();
+        const AiPredictionClient client(config);
+        QCOMPARE(client.isConfigured(), safe);
+        QCOMPARE(client.isUnsafe(), !safe);
+        if (safe)
+            return;
+        RecordingProxy network;
+        QVERIFY(network.isListening());
+
+        const QList<AiServiceError> errors{
+            await(client.preload("a", "600519", 5s)).error(),
+            await(client.batchPredict({"600519"}, 5s)).error(),
+            await(client.predictAsync("600519", "a", false)).error(),
+            await(client.taskStatus("task-1")).error(),
+            await(client.fetchAndPredict("600519", "a")).error(),
+        };
+        await(client.reportPositions({{"600519", "a"}}));
+
+        for (const AiServiceError &error : errors) {
+            QCOMPARE(error.kind, AiServiceError::Kind::UnsafeAddress);
+            QCOMPARE(
+                error.dialogText(),
+                QStringLiteral("推演服务地址不安全：只能使用 https，或本机的 http 地址；未发送任何内容"));
+        }
+        QCOMPARE(network.connectionCount(), 0);
+        QVERIFY(m_ai.requests().isEmpty());
     }
 
     void segmentsArePercentEncoded()
@@ -216,7 +267,7 @@ private slots:
         const auto accepted = await(AiPredictionClient().predictAsync("600519", "a", false));
         QCOMPARE(bool(accepted), succeeds);
         if (!accepted) {
-            QVERIFY(accepted.error().dialogText().startsWith(QStringLiteral("网络请求失败: ")));
+            QCOMPARE(accepted.error().dialogText(), QStringLiteral("网络请求失败: 推演服务的回复无法识别"));
             return;
         }
         if (body.contains("t1")) {
@@ -281,8 +332,19 @@ private slots:
         clock.start();
         const auto preload = await(AiPredictionClient().preload("a", "600519", 200ms));
         QVERIFY(!preload);
-        QCOMPARE(preload.error().dialogText(), QStringLiteral("网络请求失败: 请求超时"));
+        QCOMPARE(preload.error().dialogText(), QStringLiteral("网络请求失败: 请求超时，请重试"));
         QVERIFY(clock.elapsed() < 2900);
+    }
+
+    // The platform's "Connection refused" never reaches the user.
+    void aClosedPortIsToldInChinese()
+    {
+        configure(refusingOrigin(), m_ai.token());
+
+        const auto accepted = await(AiPredictionClient().predictAsync("600519", "a", false));
+
+        QVERIFY(!accepted);
+        QCOMPARE(accepted.error().dialogText(), QStringLiteral("网络请求失败: 网络连接失败，请检查WiFi/网线"));
     }
 
     // Neither the log nor the error texts hold the token, whatever fails.

@@ -8,6 +8,7 @@
 #include "features/ai_prediction/presentation/prediction_chart_view.h"
 #include "support/fake_ai_service.h"
 #include "support/journal_server_fixture.h"
+#include "support/recording_proxy.h"
 #include "support/test_main.h"
 
 #include <QAbstractButton>
@@ -353,7 +354,9 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("status") << "/predict_async" << FakeReply::json(QJsonObject{}, 503) << "推演服务返回错误 (HTTP 503)";
         QTest::newRow("no task id") << "/predict_async" << FakeReply::json(QJsonObject{{"status", "queued"}})
-                                    << "网络请求失败: 推演服务的回复缺少 task_id";
+                                    << "网络请求失败: 推演服务的回复无法识别";
+        QTest::newRow("not JSON") << "/predict_async" << FakeReply::raw(200, "<html>busy</html>", "text/html")
+                                  << "网络请求失败: 推演服务的回复无法识别";
         QTest::newRow("failed task") << "/task/task-1" << FakeReply::json(QJsonObject{{"status", "failed"}, {"error", "数据不足"}})
                                      << "推演失败: 数据不足";
     }
@@ -374,6 +377,25 @@ private slots:
         buttonIn(m_dialog.get(), QStringLiteral("重试"))->click();
         QTRY_COMPARE(m_dialog->view(), View::Queue);
         QCOMPARE(m_ai.requestsTo("POST", "/predict_async").last().jsonBody().toObject().value("force_refresh"), QJsonValue(true));
+    }
+
+    // Given a plain-http address on another host, which would carry the token in the clear, then the
+    // dialog names the address as unsafe and nothing reaches the network (the proxy) or the service.
+    void anUnsafeAddressIsNamedAndNothingIsSent()
+    {
+        RecordingProxy network;
+        QVERIFY(network.isListening());
+        AppConfig config = AppConfig::current();
+        config.aiBaseUrl = QStringLiteral("http://10.1.2.3");
+        AppConfig::setCurrent(config);
+
+        open();
+
+        QTRY_COMPARE(m_dialog->view(), View::Error);
+        QCOMPARE(m_dialog->errorText(),
+                 QStringLiteral("推演服务地址不安全：只能使用 https，或本机的 http 地址；未发送任何内容"));
+        QCOMPARE(network.connectionCount(), 0);
+        QVERIFY(m_ai.requests().isEmpty());
     }
 
     // Failed polls double the period up to its limit; another status changes nothing, and a poll that

@@ -124,7 +124,7 @@ private slots:
         QTest::newRow("status 401") << FakeReply::json(QJsonObject{{"msg", "请先登录"}}, 401)
                                     << "BusinessFailure 请先登录 401";
         QTest::newRow("token of another type")
-            << FakeReply::envelope(42) << "BusinessFailure 数据格式错误：data 应为文本";
+            << FakeReply::envelope(42) << "BusinessFailure 服务器返回异常";
     }
 
     void signInRepliesThatCannotSignIn()
@@ -146,7 +146,7 @@ private slots:
         QTest::newRow("unknown") << FakeReply::envelope(false) << "false";
         QTest::newRow("no data") << FakeReply::envelope(QJsonValue::Null) << "false";
         QTest::newRow("text") << FakeReply::envelope(QStringLiteral("yes"))
-                              << "BusinessFailure 数据格式错误：data 应为布尔值";
+                              << "BusinessFailure 服务器返回异常";
     }
 
     void existenceCheck()
@@ -168,7 +168,7 @@ private slots:
                                FakeReply::envelope(QStringLiteral("ok")));
 
         QCOMPARE(outcome(await(m_repository->sendCaptcha(kPhone, QStringLiteral("login")))),
-                 QStringLiteral("BusinessFailure 数据格式错误：data 应为布尔值"));
+                 QStringLiteral("BusinessFailure 服务器返回异常"));
     }
 
     void aPollAnswerWithoutTokenStoresNothing()

@@ -2,8 +2,8 @@
 #include "auth_test_rig.h"
 #include "auth_ui.h"
 
-#include "app/bloc_registry.h"
 #include "app/stock_trade_app.h"
+#include "core/bloc/bloc_registry.h"
 #include "core/utils/clock.h"
 #include "features/auth/presentation/dialogs/sign_in_code_dialog.h"
 #include "features/auth/presentation/pages/login_page.h"

@@ -2,10 +2,10 @@
 #include "auth_test_rig.h"
 #include "auth_ui.h"
 
-#include "app/bloc_registry.h"
 #include "app/stock_trade_app.h"
-#include "core/services/wp_config_service.h"
+#include "core/bloc/bloc_registry.h"
 #include "core/platform/unavailable_wechat_sdk.h"
+#include "core/services/wp_config_service.h"
 #include "features/auth/presentation/dialogs/pc_wechat_login_dialog.h"
 #include "features/auth/presentation/pages/login_page.h"
 #include "features/auth/presentation/pages/wechat_bind_phone_page.h"

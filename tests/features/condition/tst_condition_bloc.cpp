@@ -2,6 +2,7 @@
 #include "features/condition/data/datasources/condition_remote_data_source_impl.h"
 #include "features/condition/data/repositories/condition_repository_impl.h"
 #include "core/network/session_rejection.h"
+#include "support/deferred_reply_releases.h"
 #include "support/journal_server_fixture.h"
 #include "support/state_recorder.h"
 #include "support/test_main.h"
@@ -99,6 +100,21 @@ private slots:
         const RecordedRequest request = m_fixture.server->lastRequest();
         QCOMPARE(request.header("Authorization"), QByteArray("Bearer ") + JournalServerFixture::token);
         QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
+    }
+
+    // The client's await resumes inside the reply's finished signal: the reply must go through the
+    // event loop, not at once.
+    void theReplyIsReleasedThroughTheEventLoop()
+    {
+        m_fixture.server->setReply("GET", listPath, FakeReply::envelope(QJsonArray{}));
+        const DeferredReplyReleases releases;
+        auto bloc = makeBloc();
+        StateRecorder recorder(*bloc);
+
+        bloc->add(FetchConditionsEvent{});
+
+        QTRY_COMPARE(recorder.count(), 2);
+        QTRY_COMPARE(releases.paths(), QStringList{listPath});
     }
 
     void operationsSucceedWithTheirMessages_data()
@@ -240,23 +256,23 @@ private slots:
         QCOMPARE(failure.code(), code);
     }
 
-    // Replies that cannot be read fail with the reading error's text and no code.
+    // Replies that cannot be read fail with the fixed text (never the reader's member names) and no code.
     void unreadableRepliesFailWithTheErrorText_data()
     {
         QTest::addColumn<QString>("event");
         QTest::addColumn<FakeReply>("reply");
         QTest::addColumn<QString>("contained");
         QTest::newRow("list, data null")
-            << "fetch" << FakeReply::envelope(QJsonValue::Null) << "条件列表应为数组";
+            << "fetch" << FakeReply::envelope(QJsonValue::Null) << "服务器返回异常";
         QTest::newRow("list, HTML with status 200") << "fetch" << FakeReply::raw(200, htmlPage, "text/html")
-                                                    << "不是有效的 JSON";
-        QTest::newRow("list, no msg") << "fetch" << FakeReply::json(QJsonObject{{"code", 500}}) << "msg";
-        QTest::newRow("list, every condition odd") << "fetch" << FakeReply::envelope(QJsonArray{1}) << "对象";
-        QTest::newRow("add, id as text") << "add" << FakeReply::envelope("15") << "整数";
+                                                    << "服务器返回异常";
+        QTest::newRow("list, no msg") << "fetch" << FakeReply::json(QJsonObject{{"code", 500}}) << "服务器返回异常";
+        QTest::newRow("list, every condition odd") << "fetch" << FakeReply::envelope(QJsonArray{1}) << "服务器返回异常";
+        QTest::newRow("add, id as text") << "add" << FakeReply::envelope("15") << "服务器返回异常";
         QTest::newRow("update, HTTP 502 page") << "update" << FakeReply::raw(502, htmlPage, "text/html")
-                                               << "不是有效的 JSON";
+                                               << "服务器返回异常";
         QTest::newRow("delete, msg a number")
-            << "delete" << FakeReply::json(QJsonObject{{"msg", 7}}, 400) << "msg";
+            << "delete" << FakeReply::json(QJsonObject{{"msg", 7}}, 400) << "服务器返回异常";
     }
 
     void unreadableRepliesFailWithTheErrorText()
@@ -313,7 +329,7 @@ private slots:
         QCOMPARE(failure.msg(), QStringLiteral("请求超时，请重试"));
     }
 
-    void aRefusedConnectionShowsThePlatformsText()
+    void aRefusedConnectionIsToldInChinese()
     {
         m_fixture.pointAt(JournalServerFixture::refusingOrigin());
         auto bloc = makeBloc();
@@ -324,7 +340,7 @@ private slots:
         QTRY_COMPARE(recorder.count(), 2);
         const Failure failure = recorder.at<ConditionFailure>(1).failure;
         QCOMPARE(failure.kind(), Failure::Kind::Business);
-        QVERIFY2(failure.msg().contains("refused", Qt::CaseInsensitive), qPrintable(failure.msg()));
+        QCOMPARE(failure.msg(), QStringLiteral("网络连接失败，请检查WiFi/网线"));
     }
 
     // A second operation while the first runs shows no second loading state; both results arrive.
@@ -358,6 +374,22 @@ private slots:
 
         QCOMPARE(m_fixture.server->lastRequest().header("Authorization"),
                  QByteArray("Bearer next.token.value"));
+    }
+
+    // At a new run the token is read from the secure store first. A data source let go meanwhile must
+    // not be read after that wait (the address sanitizer reports a use after free); the request goes out.
+    void aRequestOutlivesItsDataSource()
+    {
+        m_fixture.server->setReply("GET", listPath, FakeReply::envelope(QJsonArray{conditionJson(1, "A")}));
+        m_fixture.newRun();
+        auto remote = std::make_shared<ConditionRemoteDataSourceImpl>(std::make_shared<QNetworkAccessManager>(),
+                                                                      AppConfig::current().baseUrl());
+        QCoro::Task<QList<TradeCondition>> listing = remote->getConditions();
+        remote.reset();
+        const QList<TradeCondition> conditions = await(std::move(listing));
+        QCOMPARE(conditions.size(), 1);
+        QCOMPARE(m_fixture.server->lastRequest().header("Authorization"),
+                 QByteArray("Bearer ") + JournalServerFixture::token);
     }
 
 private:

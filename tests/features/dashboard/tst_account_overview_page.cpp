@@ -265,7 +265,8 @@ private slots:
         rig().host.reset();
         QTRY_VERIFY(joinedDone);
         // Nothing of the closed page's load is stored.
-        QTest::qWait(600);
+        QTRY_COMPARE(rig().fixture.server->answeredTo("GET", AccountOverviewRig::overviewPath()).size(),
+                     rig().overviewRequests().size());
         QCOMPARE(AccountOverviewStore::memoryCopy(AccountOverviewRig::userId)->size(), 2);
     }
 
@@ -298,7 +299,7 @@ private slots:
         QTest::newRow("HTTP status") << FakeReply::raw(503, "busy") << "Exception: 获取账户总览失败: 503";
         QTest::newRow("unreadable data") << FakeReply::envelope(QStringLiteral("oops")) << "";
         QTest::newRow("not JSON") << FakeReply::raw(200, "<html>", "text/html") << "";
-        QTest::newRow("too slow") << FakeReply::envelope(QJsonArray()).withDelay(2000) << "请求超时";
+        QTest::newRow("too slow") << FakeReply::envelope(QJsonArray()).withDelay(2000) << "请求超时，请重试";
     }
 
     void failuresWithNothingShown()
@@ -376,7 +377,7 @@ private slots:
         QCOMPARE(toggle.queryValue("accountId"), QStringLiteral("1"));
         QCOMPARE(toggle.queryValue("dateKey"), QStringLiteral("20300110"));
         if (kept) {
-            QTest::qWait(500);
+            QTRY_COMPARE(rig().fixture.server->answeredTo("POST", AccountOverviewRig::togglePath()).size(), 1);
             QVERIFY(rig().model().isConfirmed(1, 20300110));
         } else {
             QTRY_VERIFY(!rig().model().isConfirmed(1, 20300110));

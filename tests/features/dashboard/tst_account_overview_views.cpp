@@ -233,6 +233,33 @@ private slots:
         QVERIFY(!grid()->isVisible());
     }
 
+    // Reopened in the same run, the overview draws its first list (the run's memory copy) with the folds
+    // saved meanwhile, while the server has not answered yet.
+    void aReopenedOverviewShowsItsFoldsAtOnce()
+    {
+        for (const char *key : {"account_overview_table", "account_overview_collapsed",
+                                "account_overview_table_col_collapsed"})
+            StorageUtils::preferences().remove(QLatin1String(key));
+        rig().accounts = {AccountOverviewRig::account(1, "甲"), AccountOverviewRig::account(2, "乙")};
+        openLoaded();
+        QTest::mouseClick(table()->titleBar(), Qt::LeftButton);
+        wide()->cardStrip()->cards().at(1)->findChild<QToolButton *>("overviewCardFold")->click();
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->foldControlRect(0).center());
+        rig().host.reset();
+        rig().overviewDelay = 3000;
+
+        rig().open();
+
+        QTRY_VERIFY(page()->wideView() && !rig().model().items().isEmpty());
+        QVERIFY(rig().model().isFetching());
+        QTRY_VERIFY(table()->titleBar()->isVisible());
+        QVERIFY(!grid()->isVisible());
+        QCOMPARE(wide()->cardStrip()->cards().at(0)->width(), OverviewAccountCard::openWidth);
+        QCOMPARE(wide()->cardStrip()->cards().at(1)->width(), OverviewAccountCard::foldedWidth);
+        QVERIFY(rig().model().isColumnCollapsed(1));
+        QVERIFY(rig().model().isFetching());
+    }
+
     void accountsWithoutRowsSaySo()
     {
         rig().accounts = {AccountOverviewRig::account(1, "甲", 1, 0)};

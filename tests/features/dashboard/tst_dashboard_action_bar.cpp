@@ -1,8 +1,6 @@
-#include "support/error_dialog_probe.h"
-#include "app/bloc_registry.h"
-#include "app/navigator.h"
 #include "app_simple/widgets/buy_sell_dialog.h"
 #include "app_simple/widgets/transfer_in_out_dialog.h"
+#include "core/bloc/bloc_registry.h"
 #include "core/utils/clock.h"
 #include "data/repositories/dashboard_repository_impl.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
@@ -10,7 +8,9 @@
 #include "features/dashboard/presentation/widgets/dashboard_action_bar.h"
 #include "features/dashboard/presentation/widgets/sell_position_selector.h"
 #include "features/fund/presentation/fund_trade_container.h"
+#include "shared/navigation/navigator.h"
 #include "shared/widgets/placeholder_page.h"
+#include "support/error_dialog_probe.h"
 #include "support/journal_server_fixture.h"
 #include "support/test_main.h"
 
@@ -340,7 +340,7 @@ void TestDashboardActionBar::savedSellShowsAdjustmentsAndReloads()
     selectAccount(12);
     QSignalSpy tabs(m_bar, &DashboardActionBar::tabSelectionRequested);
     QSignalSpy refreshes(m_bar, &DashboardActionBar::tabRefreshRequested);
-    QSignalSpy statistics(m_bar, &DashboardActionBar::statisticsReloadRequested);
+    QSignalSpy statistics(m_bar, &DashboardActionBar::accountDataChanged);
     click(1);
     QTRY_VERIFY(selector() && selector()->isVisible());
 
@@ -372,7 +372,7 @@ void TestDashboardActionBar::buyReloadsOnlyAfterASave()
     loadPositionsOf(12);
     selectAccount(12);
     QSignalSpy tabs(m_bar, &DashboardActionBar::tabSelectionRequested);
-    QSignalSpy statistics(m_bar, &DashboardActionBar::statisticsReloadRequested);
+    QSignalSpy statistics(m_bar, &DashboardActionBar::accountDataChanged);
 
     click(0);
 
@@ -412,7 +412,7 @@ void TestDashboardActionBar::savedTransferShowsCashRecordsAndReloads()
     selectAccount(12);
     QSignalSpy tabs(m_bar, &DashboardActionBar::tabSelectionRequested);
     QSignalSpy refreshes(m_bar, &DashboardActionBar::tabRefreshRequested);
-    QSignalSpy statistics(m_bar, &DashboardActionBar::statisticsReloadRequested);
+    QSignalSpy statistics(m_bar, &DashboardActionBar::accountDataChanged);
 
     click(2);
 
@@ -441,7 +441,7 @@ void TestDashboardActionBar::closedTransferReloadsNothing()
 {
     selectAccount(12);
     QSignalSpy tabs(m_bar, &DashboardActionBar::tabSelectionRequested);
-    QSignalSpy statistics(m_bar, &DashboardActionBar::statisticsReloadRequested);
+    QSignalSpy statistics(m_bar, &DashboardActionBar::accountDataChanged);
     click(2);
     QTRY_VERIFY(m_window->findChild<TransferInOutDialog *>());
 
@@ -475,7 +475,7 @@ void TestDashboardActionBar::fundTradeReloadsAfterASave()
                                FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", 1200}, {"date", 20260305}}));
     m_fixture.server->setReply("POST", tradePath, FakeReply::envelope(true));
     selectAccount(30, true);
-    QSignalSpy statistics(m_bar, &DashboardActionBar::statisticsReloadRequested);
+    QSignalSpy statistics(m_bar, &DashboardActionBar::accountDataChanged);
 
     click(place);
 
@@ -498,10 +498,12 @@ void TestDashboardActionBar::fundTradeReloadsAfterASave()
     QCOMPARE(m_fixture.server->requestsTo("POST", tradePath).size(), saved ? 1 : 0);
 }
 
+// The plan list tells nothing of what it saved: the open tab and the figures are read again after it.
 void TestDashboardActionBar::investmentPlansRefreshTheOpenTab()
 {
     selectAccount(30, true);
     QSignalSpy refreshes(m_bar, &DashboardActionBar::openTabRefreshRequested);
+    QSignalSpy changes(m_bar, &DashboardActionBar::accountDataChanged);
 
     click(2);
 
@@ -510,6 +512,8 @@ void TestDashboardActionBar::investmentPlansRefreshTheOpenTab()
     QVERIFY(refreshes.isEmpty());
     plans->reject();
     QTRY_COMPARE(refreshes.count(), 1);
+    QTRY_COMPARE(changes.count(), 1);
+    QCOMPARE(changes.first().first().toLongLong(), 30);
 }
 
 void TestDashboardActionBar::todaysReviewLookUp_data()

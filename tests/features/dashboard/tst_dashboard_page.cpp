@@ -1,18 +1,18 @@
 #include "support/error_dialog_probe.h"
 #include "tst_dashboard_page_rig.h"
 
-#include "app/navigator.h"
 #include "core/services/push_service.h"
 #include "core/services/refresh_scheduler.h"
-#include "features/dashboard/presentation/pages/account_overview_page.h"
 #include "features/account/presentation/account_edit_page.h"
 #include "features/account/presentation/widgets/account_form_view.h"
+#include "features/dashboard/presentation/pages/account_overview_page.h"
 #include "features/dashboard/presentation/widgets/account_sort_order_dialog.h"
 #include "features/dashboard/presentation/widgets/order_card.h"
 #include "features/dashboard/presentation/widgets/sort_order_store.h"
 #include "features/dashboard/presentation/widgets/statistics_loader.h"
-#include "shared/widgets/reorderable_card_list.h"
 #include "presentation/mobile/pages/mobile_account_manage_page.h"
+#include "shared/navigation/navigator.h"
+#include "shared/widgets/reorderable_card_list.h"
 #include "support/test_main.h"
 
 #include <QAbstractButton>
@@ -620,6 +620,50 @@ private slots:
         QTRY_COMPARE(rig().statisticsRequestsFor(1), 1);
         for (const char *path : {"/dashboard/accountAnalysis", "/dashboard/reviewDiaries"})
             QTRY_COMPARE(rig().server().requestsTo("POST", DashboardPageRig::api(path)).size(), 1);
+    }
+
+    // Account management and the trade records are pages of their own on the root navigator, opened by
+    // route; coming back reads the accounts, the figures and the tabs again.
+    void journalPagesOpenByRouteAndReloadOnReturn_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("route");
+        QTest::newRow("账户管理") << "accountListButton" << "账户管理" << "/account/list";
+        QTest::newRow("交易记录") << "tradeRecordsButton" << "交易记录" << "/trade/record";
+    }
+
+    void journalPagesOpenByRouteAndReloadOnReturn()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, text);
+        QFETCH(QString, route);
+        openOnThreeAccounts();
+        Navigator *navigator = Navigator::of(page());
+        QHash<QString, Navigator::RouteBuilder> routes;
+        for (const QString &name : {QStringLiteral("/account/list"), QStringLiteral("/trade/record")}) {
+            routes.insert(name, [name](const QVariant &) {
+                auto *standIn = new QWidget;
+                standIn->setObjectName(name);
+                return standIn;
+            });
+        }
+        navigator->setRoutes(routes);
+        rig().server().clearRequests();
+        auto *entry = page()->findChild<QPushButton *>(button);
+        QVERIFY(entry && entry->isVisible());
+        QCOMPARE(entry->text(), text);
+
+        click(entry);
+
+        QTRY_COMPARE(navigator->currentRouteName(), route);
+        QVERIFY(!page()->isVisible());
+        navigator->pop();
+        QTRY_VERIFY(page()->isVisible());
+        QTRY_COMPARE(enabledAccountListRequests(), 1);
+        QTRY_COMPARE(rig().statisticsRequestsFor(1), 1);
+        for (const char *path : {"/dashboard/positions", "/dashboard/accountAnalysis", "/dashboard/reviewDiaries"})
+            QTRY_VERIFY2(!rig().server().requestsTo("POST", DashboardPageRig::api(path)).isEmpty(), path);
     }
 
     // A saved edit drops the account's cached lists, reloads every tab, the figures and the list.

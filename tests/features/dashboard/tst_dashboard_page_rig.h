@@ -1,8 +1,7 @@
 #pragma once
 
-#include "app/bloc_registry.h"
-#include "app/navigator.h"
-#include "core/services/account_data_cache.h"
+#include "core/bloc/bloc_registry.h"
+#include "app_simple/services/account_data_cache.h"
 #include "core/utils/clock.h"
 #include "core/utils/storage_utils.h"
 #include "data/datasources/auth_local_datasource.h"
@@ -18,6 +17,7 @@
 #include "features/condition/data/repositories/condition_repository_impl.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/pages/dashboard_page.h"
+#include "shared/navigation/navigator.h"
 #include "support/journal_server_fixture.h"
 #include "trade/bloc/trade_bloc.h"
 

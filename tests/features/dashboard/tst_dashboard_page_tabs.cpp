@@ -90,6 +90,39 @@ class DashboardPageTabsTest : public QObject
         return int(m_rig->server().requestsTo("POST", DashboardPageRig::api(path)).size());
     }
 
+    // Each account holds one position, whose id is the account's id times ten plus one.
+    void serveOnePositionPerAccount()
+    {
+        rig().server().setHandler("POST", DashboardPageRig::api("/dashboard/positions"),
+                                  [](const RecordedRequest &request) {
+                                      const qint64 accountId = request.queryValue("accountId").toLongLong();
+                                      return FakeReply::envelope(QJsonArray{QJsonObject{
+                                          {"id", accountId * 10 + 1},
+                                          {"accountId", accountId},
+                                          {"stockCode", "600519"},
+                                          {"stockName", "贵州茅台"},
+                                          {"firstBuyTime", qint64(1700000000000)},
+                                          {"holdQuantity", 100}}});
+                                  });
+    }
+
+    int positionsRequestsFor(qint64 accountId) const
+    {
+        int count = 0;
+        for (const RecordedRequest &request :
+             m_rig->server().requestsTo("POST", DashboardPageRig::api("/dashboard/positions")))
+            count += request.queryValue("accountId").toLongLong() == accountId ? 1 : 0;
+        return count;
+    }
+
+    // The dividend look-ups of the account's position: a holdings tab asks for them once it has shown
+    // its first positions, so every positions request of its start has been sent by then.
+    int dividendLookUpsFor(qint64 accountId) const
+    {
+        const QString path = DashboardPageRig::api(QStringLiteral("/stock/dividend/list/%1").arg(accountId * 10 + 1));
+        return int(m_rig->server().requestsTo("GET", path).size());
+    }
+
 private slots:
     void init()
     {
@@ -177,7 +210,7 @@ private slots:
 
         emit actionBar->tabRefreshRequested(index);
         // A reload known to send, after which the one above has been handled.
-        emit actionBar->statisticsReloadRequested();
+        emit actionBar->accountDataChanged(accountId);
 
         // The analysis tab reads the statistics itself too, and the profit calendar with GET requests.
         QTRY_VERIFY(rig().statisticsRequestsFor(accountId) >= 1);
@@ -227,6 +260,35 @@ private slots:
         select(1);
         QCOMPARE(tabView()->currentIndex(), 0);
         QCOMPARE(tabView()->titles(), kStockTitles);
+    }
+
+    // The holdings tab of a stock account sends one positions request when it is made: at start, on
+    // every return to the account, and when it is first opened while another tab's list is the bloc's
+    // state.
+    void oneHoldingsTabOnePositionsRequest()
+    {
+        serveOnePositionPerAccount();
+        rig().accounts = QJsonArray{DashboardPageRig::account(1, "甲账户"), DashboardPageRig::account(2, "乙账户"),
+                                    DashboardPageRig::account(3, "丙账户")};
+        rig().open();
+        QTRY_COMPARE(dividendLookUpsFor(1), 1);
+        QCOMPARE(positionsRequestsFor(1), 1);
+
+        select(2);
+        QTRY_COMPARE(dividendLookUpsFor(2), 1);
+        QCOMPARE(positionsRequestsFor(2), 1);
+        select(1);
+        QTRY_COMPARE(dividendLookUpsFor(1), 2);
+        QCOMPARE(positionsRequestsFor(1), 2);
+
+        tabView()->setCurrentIndex(2);
+        select(3);
+        QTRY_VERIFY(rig().dashboardBloc().latestState<AdjustmentsLoaded>(3).has_value());
+        QCOMPARE(positionsRequestsFor(3), 0);
+        tabView()->setCurrentIndex(0);
+        QTRY_COMPARE(dividendLookUpsFor(3), 1);
+        QCOMPARE(positionsRequestsFor(3), 1);
+        QCOMPARE(positionsRequestsFor(1) + positionsRequestsFor(2), 3);
     }
 
     // The holdings tab is made for the selected account with its own facts, cash included.

@@ -3,6 +3,7 @@
 #include "core/utils/storage_utils.h"
 #include "features/dashboard/bloc/forecast_warm_up.h"
 #include "support/fake_ai_service.h"
+#include "support/recording_proxy.h"
 #include "support/storage_test_env.h"
 #include "support/test_main.h"
 
@@ -257,6 +258,25 @@ private slots:
         m_warmUp->preloadPredictionsForPositions(forecastHeldCodes({"600519"}));
 
         QTRY_COMPARE(m_ai.batches(), Batches{{"600519"}});
+    }
+
+    // Given a plain-http address on another host, which would carry the token in the clear, then
+    // nothing reaches the network (the proxy), and nothing counts as asked.
+    void anUnsafeAddressAsksNothing()
+    {
+        RecordingProxy network;
+        QVERIFY(network.isListening());
+        AppConfig config = AppConfig::current();
+        config.aiBaseUrl = QStringLiteral("http://10.1.2.3:16888");
+        AppConfig::setCurrent(config);
+        m_warmUp->preloadPredictionsForPositions(forecastHeldCodes({"600519"}));
+        QTest::qWait(100);
+
+        configureService(m_ai.token());
+        m_warmUp->preloadPredictionsForPositions(forecastHeldCodes({"600519"}));
+
+        QTRY_COMPARE(m_ai.batches(), Batches{{"600519"}});
+        QCOMPARE(network.connectionCount(), 0);
     }
 
     void noPositionsAskNothing()

@@ -23,6 +23,9 @@
 #include <QTemporaryDir>
 #include <QToolTip>
 #include <QTest>
+#include <QTimer>
+
+#include <memory>
 
 using namespace std::chrono_literals;
 using Status = PostImportProgressController::StepStatus;
@@ -429,12 +432,23 @@ private slots:
         int completions = 0;
         QList<int> barValues;
         PostImportProgressController::Timing timing;
-        timing.pause = [&barValues](std::chrono::milliseconds duration) -> QCoro::Task<> {
+        // The run's last pause lasts until the test ends it: a wait still running when the program exits is
+        // a leak to the sanitizer build.
+        QTimer lastPause;
+        lastPause.setSingleShot(true);
+        const auto lastPauseEnded = std::make_shared<bool>(false);
+        timing.pause = [&barValues, &lastPause,
+                        lastPauseEnded](std::chrono::milliseconds duration) -> QCoro::Task<> {
             if (auto *overlay = PostImportProgressHolder::current())
                 barValues.append(overlay->findChild<QProgressBar *>("progressBar")->value());
             // The run stops before it closes, so that its finished look can be read
-            if (duration == 500ms)
-                co_await QCoro::sleepFor(100000ms);
+            if (duration == 500ms) {
+                // Kept in the frame: the captures go with the controller, which is gone when the pause ends.
+                const std::shared_ptr<bool> ended = lastPauseEnded;
+                lastPause.start(100s);
+                co_await qCoro(lastPause).waitForTimeout();
+                *ended = true;
+            }
         };
 
         PostImportProgressOverlay *overlay
@@ -460,6 +474,8 @@ private slots:
         QTest::mouseClick(visible<QPushButton>(overlay, "progressDoneButton"), Qt::LeftButton);
         QTRY_COMPARE(completions, 1);
         QTRY_VERIFY(!PostImportProgressHolder::current());
+        lastPause.start(0);
+        QTRY_VERIFY(*lastPauseEnded);
     }
 
     // "完成" tapped while the finished run waits its last moment ends it; the run's own end that follows

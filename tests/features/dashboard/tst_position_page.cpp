@@ -71,14 +71,14 @@ private slots:
         m_rig.open();
         QTRY_VERIFY(m_rig.visibleButton(QStringLiteral("重试")));
         QVERIFY(m_rig.visibleLabel(QStringLiteral("加载失败: 未知错误")));
-        // The bloc's load and the dividend look-up.
-        QTRY_COMPARE(m_rig.positionRequests(), 2);
+        // The bloc's load only: the dividend look-up takes the ids of the positions it delivers.
+        QCOMPARE(m_rig.positionRequests(), 1);
         m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "000001")});
 
         QTest::mouseClick(m_rig.visibleButton(QStringLiteral("重试")), Qt::LeftButton);
 
         QTRY_COMPARE(m_rig.codes(), QStringList{"000001"});
-        QCOMPARE(m_rig.positionRequests(), 3);
+        QCOMPARE(m_rig.positionRequests(), 2);
     }
 
     // Three clicks on a title: descending, ascending, then the server's order again. Equal values keep
@@ -475,15 +475,14 @@ private slots:
         m_rig.open();
         QCOMPARE(m_rig.page->reloadInterval(), std::chrono::milliseconds(300000));
         QTRY_COMPARE(m_rig.codes(), QStringList{"600519"});
-        // The bloc's load and the dividend look-up.
-        QTRY_COMPARE(m_rig.positionRequests(), 2);
+        QCOMPARE(m_rig.positionRequests(), 1);
         m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "600519"),
                                         PositionPageRig::position(2, "000001")});
 
         m_rig.page->setReloadInterval(std::chrono::milliseconds(20));
 
         QTRY_COMPARE(m_rig.codes(), (QStringList{"600519", "000001"}));
-        QTRY_VERIFY(m_rig.positionRequests() >= 4);
+        QTRY_VERIFY(m_rig.positionRequests() >= 3);
         const auto requests = m_rig.fixture.server->requestsTo("POST", PositionPageRig::positionsPath);
         for (const RecordedRequest &request : requests)
             QCOMPARE(request.queryValue("accountId"), QStringLiteral("12"));

@@ -5,6 +5,7 @@
 #include "data/models/trade_record_model.h"
 #include "features/ai_prediction/presentation/kronos_prediction_dialog.h"
 #include "features/dashboard/presentation/pages/closed_position_page.h"
+#include "features/dashboard/presentation/widgets/eastmoney_webview_dialog.h"
 #include "features/dashboard/presentation/widgets/order_card.h"
 #include "features/dashboard/presentation/widgets/position_sort_order_dialog.h"
 #include "features/dashboard/presentation/widgets/position_trade_table.h"
@@ -15,20 +16,19 @@
 #include "shared/widgets/table/adaptive_table.h"
 #include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/table_cell_gestures.h"
+#include "support/browser_stand_in.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
 #include <QDeadlineTimer>
-#include <QDesktopServices>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSignalSpy>
-#include <QToolButton>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 using Columns = PositionColumns;
 
@@ -122,17 +122,6 @@ QAbstractButton *buttonNamed(QWidget *parent, const QString &name)
     return parent ? parent->findChild<QAbstractButton *>(name) : nullptr;
 }
 
-// Stands in for the browser.
-class Browser : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
-
 } // namespace
 
 class PositionPageActionsTest : public QObject
@@ -143,7 +132,6 @@ private slots:
     void init()
     {
         QVERIFY2(m_rig.start(), qPrintable(m_rig.errorString()));
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_browser, "open");
         m_browser.opened.clear();
         // Each stock's trades carry a price of its own: 1000 times the last digit of its code.
         m_rig.fixture.server->setHandler("POST", PositionPageRig::tradeRecordsPath, [](const RecordedRequest &r) {
@@ -157,7 +145,6 @@ private slots:
 
     void cleanup()
     {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         // Deleting a dialog may delete others with it.
         QList<QPointer<QWidget>> dialogs;
         for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -399,17 +386,49 @@ private slots:
 
     // --- Row actions ------------------------------------------------------------------------------
 
+    // The chart shows in the window; closing it leaves the table as it was.
     void aTapOnTheCodeOpensTheQuoteChart()
     {
+        serveQuoteChart();
         m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "sz000001")});
         m_rig.open();
         QTRY_COMPARE(m_rig.codes(), QStringList{"sz000001"});
 
         QTest::mouseClick(m_rig.view()->viewport(), Qt::LeftButton, {}, cellCentre(0, Columns::Code));
 
-        QTRY_COMPARE(m_browser.opened.size(), 1);
-        QCOMPARE(m_browser.opened.first().path(), QStringLiteral("/basic/h5chart-iframe.html"));
-        QCOMPARE(m_browser.opened.first().query(), QStringLiteral("code=000001&market=&type=r"));
+        QTRY_VERIFY(quoteChart());
+        const QPointer<EastMoneyWebViewDialog> chart = quoteChart();
+        QCOMPARE(chart->stockCode(), QStringLiteral("sz000001"));
+        QCOMPARE(chart->stockName(), QStringLiteral("股票sz000001"));
+        QCOMPARE(chart->chartUrl().path(), QStringLiteral("/basic/h5chart-iframe.html"));
+        QCOMPARE(chart->chartUrl().query(), QStringLiteral("code=000001&market=&type=r"));
+        QTRY_VERIFY(!chart->isLoading());
+        QTest::mouseClick(chart->findChild<QToolButton *>("closeButton"), Qt::LeftButton);
+        QTRY_VERIFY(!chart);
+        QVERIFY(m_rig.view()->isVisible());
+        QCOMPARE(m_rig.codes(), QStringList{"sz000001"});
+        QVERIFY(m_browser.opened.isEmpty());
+    }
+
+    void aTapOnAClosedPositionsCodeOpensTheQuoteChart()
+    {
+        serveQuoteChart();
+        m_rig.fixture.server->setReply("POST", kClosedPath,
+                                       FakeReply::envelope(QJsonArray{closedPosition(9, "600003")}));
+        m_rig.root->show();
+        auto *closed = new ClosedPositionPage(PositionPageRig::accountId);
+        m_rig.root->layout()->addWidget(closed);
+        closed->show();
+        QTRY_COMPARE(closed->shownRows().size(), 1);
+
+        auto *view = closed->findChild<FluentTableView *>();
+        const auto *closedModel = qobject_cast<const FluentTableModel *>(view->model());
+        const QRect code = view->visualRect(closedModel->index(closedModel->rowOfItem(0), 1));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, code.center());
+
+        QTRY_VERIFY(quoteChart());
+        QCOMPARE(quoteChart()->stockName(), QStringLiteral("已清600003"));
+        QCOMPARE(quoteChart()->chartUrl().query(), QStringLiteral("code=600003&market=&type=r"));
     }
 
     void aTapOnTheNameOfARowNeverExpandedHandsNoTrades()
@@ -530,10 +549,10 @@ private slots:
         QCOMPARE(m_rig.fixture.server->requestsTo("POST", kStopLossPath).first().rawQuery,
                  QStringLiteral("positionId=5"));
         QTRY_VERIFY(m_rig.positionRequests() > before);
-        QCOMPARE(changed.size(), 0);
+        QCOMPARE(changed.size(), 1);
     }
 
-    // A dividend reloads the positions and the dividend markers, not the main screen's figures.
+    // A dividend reloads the positions and the dividend markers, and the main screen's figures.
     void aSavedDividendReloadsPositionsAndMarkers()
     {
         m_rig.servePositions(QJsonArray{PositionPageRig::position(5, "600519")});
@@ -559,7 +578,7 @@ private slots:
         QCOMPARE(sent.value("positionId").toInteger(), 5);
         QCOMPARE(sent.value("accountId").toInteger(), PositionPageRig::accountId);
         QTRY_COMPARE(markerCount(), 1);
-        QCOMPARE(changed.size(), 0);
+        QCOMPARE(changed.size(), 1);
     }
 
 private:
@@ -747,8 +766,23 @@ private:
         return cell ? int(cell->content().markers.size()) : -1;
     }
 
+    // The quote-chart page on the rig's plain-http loopback server.
+    void serveQuoteChart()
+    {
+        m_rig.ai->setReply("GET", QStringLiteral("/basic/h5chart-iframe.html"),
+                           FakeReply::raw(200, "<html><body>chart</body></html>", "text/html"));
+        AppConfig config = AppConfig::current();
+        config.quoteChartHost = m_rig.ai->baseOrigin();
+        AppConfig::setCurrent(config);
+    }
+
+    static EastMoneyWebViewDialog *quoteChart()
+    {
+        return openDialog<EastMoneyWebViewDialog>(QStringLiteral("eastMoneyWebViewDialog"));
+    }
+
     PositionPageRig m_rig;
-    Browser m_browser;
+    BrowserStandIn m_browser;
     QJsonArray m_dividends;
 };
 

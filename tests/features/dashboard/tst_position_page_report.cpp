@@ -1,6 +1,7 @@
 #include "features/dashboard/position_page_rig.h"
 
 #include "features/dashboard/presentation/widgets/position_report.h"
+#include "support/recording_proxy.h"
 #include "support/test_main.h"
 
 #include <QJsonDocument>
@@ -136,10 +137,27 @@ private slots:
         QVERIFY(m_rig.ai->requestsTo("POST", PositionPageRig::reportPath).isEmpty());
     }
 
-    void nothingIsReportedWithoutAServiceToken()
+    void nothingIsReportedWithoutAUsableService_data()
     {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("token");
+        QTest::newRow("no service token") << QString() << QString();
+        // Plain http to another host would carry the token in the clear.
+        QTest::newRow("unsafe address")
+            << "http://10.1.2.3:16888" << QString::fromLatin1(PositionPageRig::aiToken);
+    }
+
+    // However often a report is due, none reaches the service or the network (the proxy).
+    void nothingIsReportedWithoutAUsableService()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, token);
+        RecordingProxy network;
+        QVERIFY(network.isListening());
         AppConfig config = AppConfig::current();
-        config.aiToken.clear();
+        if (!address.isEmpty())
+            config.aiBaseUrl = address;
+        config.aiToken = token;
         AppConfig::setCurrent(config);
         m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "600519")});
         m_rig.open();
@@ -150,6 +168,7 @@ private slots:
         m_rig.page->setReloadInterval(20ms);
 
         QTRY_VERIFY(m_rig.positionRequests() >= loads + 4);
+        QCOMPARE(network.connectionCount(), 0);
         QVERIFY(m_rig.ai->requestsTo("POST", PositionPageRig::reportPath).isEmpty());
     }
 

@@ -1,5 +1,5 @@
-#include "app/bloc_registry.h"
 #include "app_simple/widgets/review_indicator_tag.h"
+#include "core/bloc/bloc_registry.h"
 #include "core/utils/clock.h"
 #include "data/repositories/dashboard_repository_impl.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
@@ -8,6 +8,7 @@
 #include "features/dashboard/presentation/review/review_diary_dialog.h"
 #include "features/dashboard/presentation/review/review_stock_row.h"
 #include "support/journal_server_fixture.h"
+#include "support/shown_widgets.h"
 #include "support/test_main.h"
 
 #include <QCheckBox>
@@ -76,11 +77,15 @@ private slots:
     void cleanup();
 
     void tabShowsTheAccountsReviewsWithTheFirstOpen();
+    void serverTextIsShownAsItIs();
+    void dialogToolTipsShowServerTextAsItIs();
     void openStateBelongsToPositionsAcrossReloads();
     void headersTakeTheSentimentsColours_data();
     void headersTakeTheSentimentsColours();
     void chipsShowTheCurrentIndicatorsGreyedAsStored();
     void emptyAndFailedLoads();
+    void anUnreadableReviewIsLeftOut_data();
+    void anUnreadableReviewIsLeftOut();
     void anotherAccountsListNeverShows();
 
     void newReviewStartsFromTodaysMarketOnlyWhereUntouched();
@@ -227,6 +232,47 @@ void ReviewDiaryTest::tabShowsTheAccountsReviewsWithTheFirstOpen()
     QCOMPARE(cards().at(0)->findChild<QLabel *>("suggestionBadge")->text(), QStringLiteral("加仓"));
 }
 
+// Everything a card shows comes from the server: drawn as it is, never as markup.
+void ReviewDiaryTest::serverTextIsShownAsItIs()
+{
+    m_reviews = {reviewJson(3, 12, 20240105, "<b>情绪沸点</b>",
+                            {suggestionJson("600519", "<i>贵州茅台</i>", "<u>加仓</u>", "<s>回踩加</s>")},
+                            "<b>放量</b>上攻")};
+    openTab(12);
+    QTRY_COMPARE(cards().size(), 1);
+    QVERIFY(cards().first()->isOpen());
+
+    for (const QString &text : {"<b>情绪沸点</b>", "<i>贵州茅台</i>", "<u>加仓</u>", "<s>回踩加</s>", "<b>放量</b>"}) {
+        QVERIFY2(!ShownWidgets::labelsShowing(cards().first(), text).isEmpty(), qPrintable(text));
+        QCOMPARE(ShownWidgets::markupDrawn(cards().first(), text), QStringList());
+    }
+}
+
+// Stock names and indicators of the positions show in tooltips as they are, never as markup.
+void ReviewDiaryTest::dialogToolTipsShowServerTextAsItIs()
+{
+    server().setReply("POST", positionsPath,
+                      FakeReply::envelope(QJsonArray{QJsonObject{{"id", 1},
+                                                                 {"stockCode", "600519"},
+                                                                 {"stockName", "<b>贵州茅台</b>"},
+                                                                 {"stockIndicators", QJsonArray{"<i>放量突破</i>"}},
+                                                                 {"impulseBuy", 0}}}));
+    server().setReply("GET", stocksPath,
+                      FakeReply::envelope(QJsonArray{
+                          QJsonObject{{"id", 1}, {"stockCode", "600519"}, {"stockName", "<b>贵州茅台</b>"}}}));
+    QPointer<ReviewDiaryDialog> dialog = openDialog(std::nullopt);
+    QTRY_COMPARE(rows(dialog).size(), 1);
+    QTRY_COMPARE(rows(dialog).first()->findChildren<ReviewIndicatorTag *>().size(), 1);
+
+    QStringList tips;
+    for (const QWidget *widget : rows(dialog).first()->findChildren<QWidget *>()) {
+        if (widget->toolTip().contains("<"))
+            tips.append(ShownWidgets::toolTipRead(widget));
+    }
+    tips.sort();
+    QCOMPARE(tips, (QStringList{"<b>贵州茅台</b>", "<i>放量突破</i>"}));
+}
+
 void ReviewDiaryTest::openStateBelongsToPositionsAcrossReloads()
 {
     for (int id = 1; id <= 4; ++id)
@@ -293,6 +339,8 @@ void ReviewDiaryTest::chipsShowTheCurrentIndicatorsGreyedAsStored()
     openTab(12);
     QTRY_COMPARE(cards().size(), 1);
     QTRY_COMPARE(cards().value(0) ? cards().value(0)->findChildren<ReviewIndicatorTag *>().size() : 0, 4);
+    // The indicators and the impulse flags come from one positions request.
+    QCOMPARE(server().requestsTo("POST", positionsPath).size(), 1);
     const QList<QWidget *> chips = cards().first()->findChildren<QWidget *>("suggestionChip");
     QCOMPARE(chips.size(), 3);
     QList<ReviewIndicatorTag *> tags = chips.at(0)->findChildren<ReviewIndicatorTag *>();
@@ -323,6 +371,45 @@ void ReviewDiaryTest::emptyAndFailedLoads()
     server().setReply("POST", diariesPath, FakeReply::envelope(QJsonArray{reviewJson(5, 13, 20240105, "平稳")}));
     other->findChild<QPushButton *>("reloadButton")->click();
     QTRY_COMPARE(other->cards().size(), 1);
+}
+
+void ReviewDiaryTest::anUnreadableReviewIsLeftOut_data()
+{
+    QTest::addColumn<QJsonObject>("unreadable");
+    QJsonObject review = reviewJson(2, 12, 20240104, "平稳");
+    for (const char *member : {"userId", "partitionKey", "createTime", "isDeleted", "marketSentiment"}) {
+        QJsonObject missing = review;
+        missing.remove(QLatin1String(member));
+        QTest::addRow("without %s", member) << missing;
+    }
+    QJsonObject wrongType = review;
+    wrongType.insert("isPublic", "否");
+    QTest::newRow("isPublic as text") << wrongType;
+    QJsonObject badSuggestions = review;
+    badSuggestions.insert("stockSuggestions", "[1, 2");
+    QTest::newRow("suggestions not JSON") << badSuggestions;
+    QJsonObject suggestionOfNumbers = review;
+    suggestionOfNumbers.insert("stockSuggestions", QJsonArray{7});
+    QTest::newRow("a suggestion that is no object") << suggestionOfNumbers;
+}
+
+// A review the client cannot read is left out: the others stay on the tab, and alone it leaves the tab
+// without reviews rather than failed.
+void ReviewDiaryTest::anUnreadableReviewIsLeftOut()
+{
+    QFETCH(QJsonObject, unreadable);
+    m_reviews = {reviewJson(3, 12, 20240105, "平稳"), unreadable, reviewJson(1, 12, 20240103, "贪婪")};
+    ReviewDiaryPage *page = openTab(12);
+    QTRY_COMPARE(page->cards().size(), 2);
+    QCOMPARE(page->cards().at(0)->property("reviewId").toLongLong(), 3);
+    QCOMPARE(page->cards().at(1)->property("reviewId").toLongLong(), 1);
+
+    unreadable.insert("accountId", 13);
+    m_reviews = {unreadable};
+    page = openTab(13);
+
+    QTRY_VERIFY(page->findChild<QWidget *>("reviewEmpty")->isVisible());
+    QVERIFY(!page->findChild<QLabel *>("reviewError")->isVisible());
 }
 
 // Until the bloc answers for this account, another account's list never shows.

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <memory>
+
 Q_DECLARE_METATYPE(std::optional<double>)
 
 namespace {
@@ -68,6 +70,8 @@ private slots:
         QTest::newRow("ratio 100") << "" << "100" << "止损比例应为 0-100 之间的数字";
         QTest::newRow("ratio 0") << "" << "0" << "止损比例应为 0-100 之间的数字";
         QTest::newRow("both wrong: the price is told") << "x" << "200" << "止损价格格式不正确";
+        QTest::newRow("price beyond the journal's range")
+            << "99999999999999999999" << "" << "止损价格超出可记录的范围，请检查输入";
         QTest::newRow("ratio 99.99") << "" << "99.99" << "";
         QTest::newRow("price only") << " 9.8 " << "" << "";
     }
@@ -132,36 +136,36 @@ private slots:
         QFETCH(QString, price);
         QFETCH(QString, ratio);
         QFETCH(QString, query);
-        bool saved = false;
-        openStopLoss(position(9.8, std::nullopt), &saved);
+        const auto saved = std::make_shared<bool>(false);
+        openStopLoss(position(9.8, std::nullopt), saved);
         auto *dialog = ShownWidgets::visibleDialog("StopLossDialog");
         dialog->findChild<QLineEdit *>("priceField")->setText(price);
         dialog->findChild<QLineEdit *>("ratioField")->setText(ratio);
 
         QTest::mouseClick(dialog->findChild<QPushButton *>("saveButton"), Qt::LeftButton);
 
-        QTRY_VERIFY(saved);
+        QTRY_VERIFY(*saved);
         QCOMPARE(m_fixture.server->requestsTo("POST", kStopLossPath).first().rawQuery, query);
         QVERIFY(m_fixture.server->requestsTo("POST", kStopLossPath).first().body.isEmpty());
     }
 
     void theClearSendsNeitherValueWhateverIsTyped()
     {
-        bool saved = false;
-        openStopLoss(position(9.8, 5), &saved);
+        const auto saved = std::make_shared<bool>(false);
+        openStopLoss(position(9.8, 5), saved);
         auto *dialog = ShownWidgets::visibleDialog("StopLossDialog");
         dialog->findChild<QLineEdit *>("priceField")->setText(QStringLiteral("12"));
 
         QTest::mouseClick(dialog->findChild<QPushButton *>("clearButton"), Qt::LeftButton);
 
-        QTRY_VERIFY(saved);
+        QTRY_VERIFY(*saved);
         QCOMPARE(m_fixture.server->requestsTo("POST", kStopLossPath).first().rawQuery, QStringLiteral("positionId=31"));
     }
 
     void badInputIsToldAndSendsNothing()
     {
-        bool saved = false;
-        openStopLoss(position(std::nullopt, std::nullopt), &saved);
+        const auto saved = std::make_shared<bool>(false);
+        openStopLoss(position(std::nullopt, std::nullopt), saved);
         auto *dialog = ShownWidgets::visibleDialog("StopLossDialog");
         dialog->findChild<QLineEdit *>("ratioField")->setText(QStringLiteral("100"));
 
@@ -176,8 +180,8 @@ private slots:
     void aRefusalIsToldAndTheDialogStaysOpen()
     {
         m_fixture.server->setReply("POST", kStopLossPath, FakeReply::envelope(QJsonValue::Null, 500, "持仓不存在"));
-        bool saved = false;
-        openStopLoss(position(std::nullopt, std::nullopt), &saved);
+        const auto saved = std::make_shared<bool>(false);
+        openStopLoss(position(std::nullopt, std::nullopt), saved);
         auto *dialog = ShownWidgets::visibleDialog("StopLossDialog");
         dialog->findChild<QLineEdit *>("priceField")->setText(QStringLiteral("9.5"));
 
@@ -187,7 +191,7 @@ private slots:
         QVERIFY(dialog->isVisible());
         QVERIFY(dialog->findChild<QPushButton *>("saveButton")->isEnabled());
         QCOMPARE(dialog->findChild<QLineEdit *>("priceField")->text(), QStringLiteral("9.5"));
-        QVERIFY(!saved);
+        QVERIFY(!*saved);
     }
 
     // --- Fee correction ---------------------------------------------------------------------------
@@ -268,11 +272,13 @@ private slots:
     }
 
 private:
-    void openStopLoss(StockPosition held, bool *saved)
+    // `saved` tells whether the dialog saved. It is shared: a dialog a test leaves open answers after that
+    // test has ended, when the window goes.
+    void openStopLoss(StockPosition held, std::shared_ptr<bool> saved)
     {
-        [](QWidget *context, StockPosition held, bool *saved) -> QCoro::Task<> {
+        [](QWidget *context, StockPosition held, std::shared_ptr<bool> saved) -> QCoro::Task<> {
             *saved = co_await StopLossDialog::open(context, ApiService(), held);
-        }(m_window.get(), std::move(held), saved);
+        }(m_window.get(), std::move(held), std::move(saved));
         QTRY_VERIFY(ShownWidgets::visibleDialog("StopLossDialog"));
     }
 

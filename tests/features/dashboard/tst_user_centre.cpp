@@ -1,6 +1,6 @@
-#include "app/bloc_registry.h"
 #include "app/stock_trade_app.h"
-#include "core/services/account_data_cache.h"
+#include "core/bloc/bloc_registry.h"
+#include "app_simple/services/account_data_cache.h"
 #include "core/services/wp_config_service.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/auth/auth_test_rig.h"
@@ -16,6 +16,7 @@
 #include "features/dashboard/presentation/widgets/user_centre.h"
 #include "features/dashboard/presentation/widgets/user_menu_panel.h"
 #include "shared/widgets/spinner.h"
+#include "support/deferred_reply_releases.h"
 #include "support/test_main.h"
 
 #include <QBuffer>
@@ -295,6 +296,32 @@ private slots:
         QCOMPARE(loader.picture(avatar.avatarUrl()).status, UserAvatarLoader::Status::Loaded);
         // The picture's host is not the journal server's business: no credential goes there.
         QVERIFY(m_rig->server.requestsTo("GET", "/avatar/me.png").first().header("Authorization").isEmpty());
+    }
+
+    // The loader's await resumes inside the reply's finished signal (also inside the abort of a
+    // picture that is too large): the reply must go through the event loop, not at once.
+    void anAvatarReplyIsReleasedThroughTheEventLoop_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<UserAvatarLoader::Status>("status");
+        QTest::newRow("loaded") << pngBytes() << UserAvatarLoader::Status::Loaded;
+        QTest::newRow("too large, aborted")
+            << QByteArray(UserAvatarLoader::maxBytes + 1, 'x') << UserAvatarLoader::Status::Failed;
+    }
+
+    void anAvatarReplyIsReleasedThroughTheEventLoop()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(UserAvatarLoader::Status, status);
+        m_rig->server.setReply("GET", "/avatar/me.png", FakeReply::raw(200, body, "image/png"));
+        const DeferredReplyReleases releases;
+        UserAvatarLoader loader;
+        const QString address = m_rig->server.url("/avatar/me.png").toString();
+
+        loader.picture(address);
+
+        QTRY_COMPARE(loader.picture(address).status, status);
+        QTRY_COMPARE(releases.paths(), QStringList{"/avatar/me.png"});
     }
 
     void anAvatarThatCannotBeLoadedShowsTheBrokenPicture_data()

@@ -191,12 +191,61 @@ private slots:
                  body.constData());
         QTRY_VERIFY(dialog->findChild<QPushButton *>("planCard2"));
         QTRY_COMPARE(m_fixture.server->requestsTo("POST", kListPath).size(), 2);
-        QTest::qWait(1700); // the late answer of the opening load arrives and must not be drawn
+        // The late answer of the opening load arrives and must not be drawn.
+        QTRY_COMPARE(m_fixture.server->answeredTo("POST", kListPath).size(), 2);
         QVERIFY(dialog->findChild<QPushButton *>("planCard2"));
         QCOMPARE(labelText(dialog->findChild<QWidget *>("planCard0"), "cardTitle"), QStringLiteral("定投计划"));
         QCOMPARE(labelText(dialog, "navValue"), QStringLiteral("1.2000"));
         QCOMPARE(labelText(dialog, "navDate"), QStringLiteral("净值 01-22"));
         delete dialog;
+    }
+
+    // The head names the fund beside its code, whether a plan is made, changed or listed.
+    void theHeadShowsTheWholeFundName_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<bool>("withPlan");
+        QTest::addColumn<QString>("name");
+        const QString usual = QStringLiteral("招商中证白酒指数(LOF)A");
+        QTest::newRow("new plan") << "editor" << false << usual;
+        QTest::newRow("changed plan") << "editor" << true << usual;
+        QTest::newRow("one fund's plans") << "list" << false << usual;
+        QTest::newRow("a name longer than the line") << "editor" << false << usual.repeated(6);
+    }
+
+    void theHeadShowsTheWholeFundName()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(bool, withPlan);
+        QFETCH(QString, name);
+        std::unique_ptr<QWidget> shown;
+        if (dialog == QLatin1String("list")) {
+            shown.reset(new FundDipListDialog(m_window.get(), 5, ApiService(), QStringLiteral("161725"), name));
+        } else {
+            std::optional<QJsonObject> plan;
+            if (withPlan)
+                plan = planObject(R"({"id": 9, "cycleType": "week", "executeDay": "3", "planAmount": 500000})");
+            shown.reset(new FundDipEditDialog(m_window.get(), ApiService(), 5, QStringLiteral("161725"), name, plan));
+        }
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+
+        auto *nameLabel = shown->findChild<QLabel *>(QStringLiteral("fundName"));
+        QVERIFY(nameLabel);
+        QCOMPARE(nameLabel->text(), name);
+        QCOMPARE(labelText(shown.get(), "fundCode"), QStringLiteral("(161725)"));
+        QTRY_VERIFY(nameLabel->isVisible());
+        auto *codeLabel = shown->findChild<QLabel *>(QStringLiteral("fundCode"));
+        QTRY_VERIFY(codeLabel->width() >= codeLabel->fontMetrics().horizontalAdvance(codeLabel->text()));
+        const int nameWidth = nameLabel->fontMetrics().horizontalAdvance(name);
+        if (nameWidth < shown->width() / 2) {
+            QTRY_VERIFY2(nameLabel->width() >= nameWidth,
+                         qPrintable(QStringLiteral("the name is %1 px wide").arg(nameLabel->width())));
+        } else {
+            // Cut with an ellipsis, beside the whole code.
+            QTRY_VERIFY(nameLabel->width() > shown->width() / 3);
+            QVERIFY(codeLabel->geometry().right() <= codeLabel->parentWidget()->width());
+        }
     }
 
     void editorRefusalsAndSaveFailure()

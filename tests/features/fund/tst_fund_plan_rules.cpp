@@ -238,6 +238,8 @@ private slots:
         QTest::newRow("zero") << "0" << true << "请输入有效的定投金额";
         QTest::newRow("negative") << "-5" << true << "请输入有效的定投金额";
         QTest::newRow("word") << "abc" << true << "请输入有效的定投金额";
+        QTest::newRow("beyond the journal's range")
+            << "99999999999999999999" << true << "定投金额超出可记录的范围，请检查输入";
         QTest::newRow("no date") << "100" << false << "请选择下次定投时间";
     }
 
@@ -327,6 +329,9 @@ private slots:
             << QList{row(QStringLiteral("005827"), QStringLiteral("10"), QStringLiteral("1")),
                      row(QStringLiteral("蓝筹 (005827)"), QStringLiteral("5"), QStringLiteral("1"))}
             << "第 2 行与第 1 行是同一只基金，请合并为一行";
+        QTest::newRow("amount beyond the journal's range")
+            << QList{row(QStringLiteral("005827"), QStringLiteral("99999999999999999999"), QStringLiteral("1"))}
+            << "第 1 行持有金额超出可记录的范围，请检查输入";
         QTest::newRow("nothing") << QList{row(QString(), QString(), QString())} << "请至少添加一只基金";
         QTest::newRow("no rows") << QList<FundSnapshotRowInput>() << "请至少添加一只基金";
     }

@@ -1,11 +1,11 @@
 #include "app/app_theme.h"
 #include "domain/entities/trade_record.h"
-#include "features/fund/presentation/positions/fund_nav_chart_geometry.h"
-#include "features/fund/presentation/positions/fund_position_columns.h"
-#include "features/fund/presentation/positions/fund_position_format.h"
-#include "features/fund/presentation/positions/fund_position_ordering.h"
-#include "features/fund/presentation/positions/fund_trade_rows.h"
-#include "features/fund/presentation/positions/fund_trade_section.h"
+#include "features/dashboard/presentation/fund_positions/fund_nav_chart_geometry.h"
+#include "features/dashboard/presentation/fund_positions/fund_position_columns.h"
+#include "features/dashboard/presentation/fund_positions/fund_position_format.h"
+#include "features/dashboard/presentation/fund_positions/fund_position_ordering.h"
+#include "features/dashboard/presentation/fund_positions/fund_trade_rows.h"
+#include "features/dashboard/presentation/fund_positions/fund_trade_section.h"
 #include "support/test_main.h"
 
 #include <QJsonObject>

@@ -3,6 +3,7 @@
 #include "features/fund/presentation/snapshot/fund_snapshot_row_card.h"
 #include "support/journal_server_fixture.h"
 #include "support/shown_widgets.h"
+#include "support/special_files.h"
 #include "support/test_main.h"
 
 #include <QDir>
@@ -169,10 +170,8 @@ private slots:
     void recognisedRowsAreAppended()
     {
         QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("SHOT.PNG"));
-        QImage(4, 4, QImage::Format_RGB32).save(path, "PNG");
-        auto *dialog = new FundPositionSnapshotDialog(m_window.get(), ApiService(), 5, QStringLiteral("基金"));
-        dialog->show();
+        const QString path = picture(folder, QStringLiteral("SHOT.PNG"));
+        FundPositionSnapshotDialog *dialog = shownDialog();
         QTRY_COMPARE(dialog->rows().size(), 1);
 
         dialog->findChild<QPushButton *>("uploadButton")->click();
@@ -281,6 +280,53 @@ private slots:
         QCOMPARE(FundImageRecognizeSubDialog::formatRefusal(path).value_or(QString()), refusal);
     }
 
+    // Given an answer listing a thousand holdings, then the first two hundred become rows and the
+    // message says how many were left out.
+    void aRecognitionAddsAtMostTwoHundredRows()
+    {
+        QJsonArray positions;
+        for (int index = 0; index < 1000; ++index)
+            positions.append(QJsonObject{
+                {"stockCode", QString::number(110000 + index)}, {"stockName", "基金"}, {"amount", 10}});
+        m_fixture.server->setReply("POST", kRecognizePath,
+                                   FakeReply::envelope(QJsonObject{{"positions", positions}}));
+        QTemporaryDir folder;
+        FundPositionSnapshotDialog *dialog = shownDialog();
+        QTRY_COMPARE(dialog->rows().size(), 1);
+
+        dialog->findChild<QPushButton *>("uploadButton")->click();
+        FundImageRecognizeSubDialog *recognition = nullptr;
+        QTRY_VERIFY(
+            (recognition = visibleDialog<FundImageRecognizeSubDialog>("FundImageRecognizeSubDialog")));
+        recognition->handleDroppedFiles({QUrl::fromLocalFile(picture(folder, QStringLiteral("shot.png")))});
+
+        QTRY_COMPARE(dialog->rows().size(), 201);
+        QCOMPARE(fieldText(dialog->rows().at(200), "fundField"), QStringLiteral("基金 (110199)"));
+        QTRY_COMPARE(labelText(dialog, "errorText"),
+                     QStringLiteral("识别结果超过 200 条，另有 800 条未添加"));
+        delete dialog;
+    }
+
+    void aPipeOrADeviceNamedLikeAPictureIsNeverRead_data() { SpecialFiles::addPictureLikeRows(); }
+
+    // Nothing guarded this dialog: the pipe blocked the window for ever and the device was read to no end.
+    void aPipeOrADeviceNamedLikeAPictureIsNeverRead()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir folder;
+        const QString path = SpecialFiles::make(kind, folder.path(), QStringLiteral("holdings.png"));
+        QVERIFY(!path.isEmpty());
+        auto *dialog = new FundImageRecognizeSubDialog(m_window.get(), ApiService());
+        dialog->show();
+
+        dialog->handleDroppedFiles({QUrl::fromLocalFile(path)});
+
+        QCOMPARE(labelText(dialog, "pickerError"), QStringLiteral("所选的不是图片文件，请重新选择"));
+        QVERIFY(dialog->findChild<QLabel *>("pickerError")->isVisible());
+        QVERIFY(m_fixture.server->requestsTo("POST", kRecognizePath).isEmpty());
+        delete dialog;
+    }
+
     void aRefusedDropAFailureAndRetry()
     {
         QTemporaryDir folder;
@@ -341,12 +387,28 @@ private slots:
 
         QTRY_VERIFY(!visibleDialog("FundImageRecognizeSubDialog"));
         QTRY_VERIFY(!dialog->findChild<QLabel *>("recognizingText")->isVisible());
-        QTest::qWait(1000);
+        QTRY_COMPARE(m_fixture.server->answeredTo("POST", kRecognizePath).size(), 1);
         QCOMPARE(dialog->rows().size(), 1);
         delete dialog;
     }
 
 private:
+    // A snapshot dialog of a fund account, shown; it loads the saved snapshot and starts with one row.
+    FundPositionSnapshotDialog *shownDialog()
+    {
+        auto *dialog
+            = new FundPositionSnapshotDialog(m_window.get(), ApiService(), 5, QStringLiteral("基金"));
+        dialog->show();
+        return dialog;
+    }
+
+    static QString picture(const QTemporaryDir &folder, const QString &name)
+    {
+        const QString path = folder.filePath(name);
+        QImage(4, 4, QImage::Format_RGB32).save(path, "PNG");
+        return path;
+    }
+
     JournalServerFixture m_fixture;
     std::unique_ptr<QWidget> m_window;
 };

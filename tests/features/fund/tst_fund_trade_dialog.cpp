@@ -285,7 +285,7 @@ private slots:
         QTest::mouseClick(hits->viewport(), Qt::LeftButton, {}, hits->visualItemRect(hits->item(0)).center());
         QTRY_COMPARE(label("fundNavValue"), QStringLiteral("2.2220"));
 
-        QTest::qWait(700);
+        QTRY_COMPARE(m_fixture.server->answeredTo("GET", kNavPath).size(), 2);
         QCOMPARE(label("fundNavValue"), QStringLiteral("2.2220"));
         QCOMPARE(m_container->rules().nav(), std::optional<qint64>(2222));
     }
@@ -559,6 +559,30 @@ private slots:
             labels.append(tier->text());
         QCOMPARE(labels, QStringList({"持有天数 ≤ 30天", "30天 ≤ 持有天数 ≤ 365天"}));
         QCOMPARE(label("redeemHolding"), QStringLiteral("持有 100 天 · 0.3000%"));
+    }
+
+    // A class C fund account buys at the NAV without a fee, whatever subscription rate it keeps.
+    void aClassCFundAccountPaysNoSubscriptionFee()
+    {
+        Account account;
+        account.id = 7;
+        account.accountType = 6;
+        account.fundFeeMode = 3;
+        account.fundSubscribeRate = 1.5;
+        openWith(1, {.account = account, .initialFundCode = QStringLiteral("000001"),
+                     .initialFundName = QStringLiteral("一号C")});
+        QTRY_COMPARE(label("fundNavValue"), QStringLiteral("1.2500"));
+        QTest::keyClicks(edit("fundAmountEdit"), "10000");
+
+        QCOMPARE(label("buyRateText"), QStringLiteral("0.00%"));
+        QCOMPARE(summary(), QStringList({"¥10000.00", "8000.00 份", "¥0.00"}));
+        QTest::mouseClick(confirmButton(), Qt::LeftButton);
+
+        QTRY_COMPARE(m_result, std::optional<std::optional<bool>>(true));
+        const QJsonObject sent = m_fixture.server->requestsTo("POST", kTradePath).first().jsonBody().toObject();
+        QCOMPARE(sent.value("totalFee").toInteger(), 0);
+        QCOMPARE(sent.value("tradeQuantity").toInteger(), 8000000);
+        QCOMPARE(sent.value("tradeAmount").toInteger(), 10000000);
     }
 
     // A holding whose first buy is unknown is charged the first tier, never the 0 % one.

@@ -237,23 +237,47 @@ private slots:
         QCOMPARE(settings.redeemTiers.first().ratePercent, number(firstRate.toLatin1()));
     }
 
+    // Only the subscription fee goes with class C: the redemption tiers stay the account's.
+    void aClassCAccountKeepsItsRedemptionTiers()
+    {
+        Account account = fundAccount(1.5, QStringLiteral(R"([{"days":30,"rate":0.5},{"days":7,"rate":1.2}])"));
+        account.fundFeeMode = 3;
+
+        const FundFeeSettings settings = FundFeeSettings::of(account);
+
+        QCOMPARE(settings.defaultBuyRate, number("0"));
+        QCOMPARE(daysOf(settings.redeemTiers), (QList<qint64>{7, 30}));
+        QCOMPARE(settings.redeemTiers.first().ratePercent, number("1.2"));
+    }
+
     void buyRates_data()
     {
         QTest::addColumn<std::optional<double>>("subscribeRate");
+        QTest::addColumn<std::optional<qint64>>("feeMode");
         QTest::addColumn<QString>("fraction");
-        QTest::newRow("0.12 %") << std::optional<double>(0.12) << "0.0012";
-        QTest::newRow("1.5 %") << std::optional<double>(1.5) << "0.015";
-        QTest::newRow("0") << std::optional<double>(0) << "0.0015";
-        QTest::newRow("negative") << std::optional<double>(-1) << "0.0015";
-        QTest::newRow("no account") << std::optional<double>() << "0.0015";
+        const std::optional<qint64> noMode;
+        QTest::newRow("0.12 %") << std::optional<double>(0.12) << noMode << "0.0012";
+        QTest::newRow("1.5 %") << std::optional<double>(1.5) << noMode << "0.015";
+        QTest::newRow("0") << std::optional<double>(0) << noMode << "0.0015";
+        QTest::newRow("negative") << std::optional<double>(-1) << noMode << "0.0015";
+        QTest::newRow("no account") << std::optional<double>() << noMode << "0.0015";
+        QTest::newRow("class A, 1.5 %") << std::optional<double>(1.5) << std::optional<qint64>(1) << "0.015";
+        QTest::newRow("class B, 1.5 %") << std::optional<double>(1.5) << std::optional<qint64>(2) << "0.015";
+        // Class C funds charge no subscription fee, whatever rate the account keeps.
+        QTest::newRow("class C, 1.5 %") << std::optional<double>(1.5) << std::optional<qint64>(3) << "0";
+        QTest::newRow("class C, no rate") << std::optional<double>(0) << std::optional<qint64>(3) << "0";
     }
 
     void buyRates()
     {
         QFETCH(std::optional<double>, subscribeRate);
+        QFETCH(std::optional<qint64>, feeMode);
         QFETCH(QString, fraction);
-        const std::optional<Account> account
-            = subscribeRate ? std::optional<Account>(fundAccount(*subscribeRate, std::nullopt)) : std::nullopt;
+        std::optional<Account> account;
+        if (subscribeRate) {
+            account = fundAccount(*subscribeRate, std::nullopt);
+            account->fundFeeMode = feeMode;
+        }
 
         const FundFeeSettings settings = FundFeeSettings::of(account);
 
@@ -460,6 +484,8 @@ private slots:
         QTest::newRow("more than held") << 2 << true << "5000.01" << nav << "赎回份额超过持有份额";
         QTest::newRow("all that is held") << 2 << true << "5000" << nav << "";
         QTest::newRow("buy without a NAV") << 1 << true << "10" << std::optional<qint64>() << "";
+        QTest::newRow("amount beyond the journal's range")
+            << 1 << true << "99999999999999999999" << nav << "申购金额超出可记录的范围，请检查输入";
     }
 
     void refusals()

@@ -1,8 +1,9 @@
-#include "app/navigator.h"
+#include "app/app_theme.h"
+#include "core/utils/day_key.h"
 #include "core/utils/storage_utils.h"
 #include "features/kline/data/kline_chart_loader.h"
-#include "features/kline/domain/kline_dates.h"
 #include "features/kline/domain/kline_axis.h"
+#include "features/kline/domain/kline_dates.h"
 #include "features/kline/presentation/kline_chart_painter.h"
 #include "features/kline/presentation/kline_period_toolbar.h"
 #include "features/kline/presentation/kline_price_area.h"
@@ -13,8 +14,8 @@
 #include "features/kline/presentation/mobile/mobile_kline_chart.h"
 #include "features/kline/presentation/mobile/mobile_kline_chart_area.h"
 #include "features/kline/presentation/stock_chart_dialog.h"
-#include "app/app_theme.h"
 #include "presentation/mobile/pages/mobile_stock_trade_import_page.h"
+#include "shared/navigation/navigator.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "support/journal_server_fixture.h"
 #include "support/test_main.h"
@@ -49,7 +50,7 @@ QList<QJsonObject> chartTradingRows(int count, const QDate &last = QDate(2024, 6
     QList<QJsonObject> rows;
     for (int i = 0; i < weekdays.size(); ++i) {
         const double close = 10 + 0.01 * i;
-        rows.append(QJsonObject{{"tradeDate", KLineDates::dayNumber(weekdays[i])},
+        rows.append(QJsonObject{{"tradeDate", DayKey::of(weekdays[i])},
                                 {"open", close - 0.05},
                                 {"high", close + 0.2},
                                 {"low", close - 0.2},
@@ -459,13 +460,14 @@ private slots:
         QCOMPARE(prices.at(1).text, QString::number(frame.maxY, 'f', 2));
 
         const auto dates = KLineChartPainter::dateLabels(frame, state.display().dates, state.period(),
-                                                         state.window().count(), KLineChartState::dateBandHeight,
-                                                         10, bounds);
+                                                         state.window(), KLineChartState::dateBandHeight, 10, bounds);
         QVERIFY(dates.size() >= 2);
         QVERIFY(inside(dates, bounds));
         QVERIFY(!touch(dates));
-        QCOMPARE(dates.first().text, KLineAxis::dateLabel(state.display().dates, frame.minX, state.period()));
-        QCOMPARE(dates.last().text, KLineAxis::dateLabel(state.display().dates, frame.maxX, state.period()));
+        const QList<QDate> &shown = state.display().dates;
+        QCOMPARE(dates.first().text, KLineAxis::dateText(shown.at(state.window().start()), state.period()));
+        QCOMPARE(dates.last().text,
+                 KLineAxis::dateText(shown.at(state.window().lastIndex(state.size())), state.period()));
     }
 
     // The highest price is written on the area's top edge: its label must start below it, whole.

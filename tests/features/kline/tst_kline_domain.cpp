@@ -1,3 +1,4 @@
+#include "core/utils/day_key.h"
 #include "features/kline/data/kline_row_source.h"
 #include "features/kline/data/kline_trade_rows.h"
 #include "features/kline/domain/compact_kline_state.h"
@@ -9,6 +10,7 @@
 #include "features/kline/domain/kline_markers.h"
 #include "features/kline/domain/position_figures.h"
 #include "features/kline/domain/trade_list_row.h"
+#include "features/kline/presentation/kline_chart_painter.h"
 #include "features/kline/presentation/stock_chart_dialog.h"
 #include "support/test_main.h"
 
@@ -20,7 +22,7 @@ namespace {
 
 QJsonObject row(const QDate &day, double close, QJsonValue volume = 1000)
 {
-    QJsonObject object{{"tradeDate", KLineDates::dayNumber(day)},
+    QJsonObject object{{"tradeDate", DayKey::of(day)},
                        {"open", close - 0.1},
                        {"high", close + 0.5},
                        {"low", close - 0.5},
@@ -171,7 +173,8 @@ private slots:
         QFETCH(qint64, day);
         QFETCH(QDate, candleDate);
         const KLineSeries display = KLineAggregation::forPeriod(days(120), KLinePeriod(period));
-        const QList<TradeMarker> markers = KLineMarkers::build(display, KLinePeriod(period), {trade(1, day, 12.345)});
+        const QList<TradeMarker> markers
+            = KLineMarkers::build(days(120), display, KLinePeriod(period), {trade(1, day, 12.345)});
         if (!candleDate.isValid()) {
             QVERIFY(markers.isEmpty());
             return;
@@ -179,6 +182,107 @@ private slots:
         QCOMPARE(markers.size(), 1);
         QCOMPARE(display.dates[int(markers[0].x)], candleDate);
         QCOMPARE(markers[0].priceText, QStringLiteral("12.35"));
+    }
+
+    // A trade stands on the candle that holds the trading day the daily chart puts it on: its own, else
+    // the nearest within 30 days (the earlier at equal distance). The days are the weekdays of 2024-05-06
+    // to 2024-06-28 without the holiday Monday 2024-06-10.
+    void markersGoWhereTheDailyChartPutsThem_data()
+    {
+        QTest::addColumn<int>("period");
+        QTest::addColumn<QList<TradeRecord>>("trades");
+        QTest::addColumn<QStringList>("placed");
+        const int day = int(KLinePeriod::Day);
+        const int week = int(KLinePeriod::Week);
+        const int month = int(KLinePeriod::Month);
+        QTest::newRow("a buy and a sell in one week")
+            << week << QList<TradeRecord>{trade(1, 20240611), trade(2, 20240613)}
+            << QStringList{"2024-06-10 B", "2024-06-10 S"};
+        QTest::newRow("a buy on the first trading day of a week without its Monday")
+            << week << QList<TradeRecord>{trade(1, 20240611)} << QStringList{"2024-06-10 B"};
+        QTest::newRow("a buy on the last trading day of a week")
+            << week << QList<TradeRecord>{trade(1, 20240614)} << QStringList{"2024-06-10 B"};
+        QTest::newRow("Friday and the Monday after it")
+            << week << QList<TradeRecord>{trade(1, 20240607), trade(2, 20240617)}
+            << QStringList{"2024-06-03 B", "2024-06-17 S"};
+        QTest::newRow("on the holiday Monday, by day") << day << QList<TradeRecord>{trade(1, 20240610)}
+                                                       << QStringList{"2024-06-11 B"};
+        QTest::newRow("on the holiday Monday, by week") << week << QList<TradeRecord>{trade(1, 20240610)}
+                                                        << QStringList{"2024-06-10 B"};
+        QTest::newRow("on a Saturday, by week") << week << QList<TradeRecord>{trade(1, 20240615)}
+                                                << QStringList{"2024-06-10 B"};
+        QTest::newRow("on a Sunday, by day") << day << QList<TradeRecord>{trade(2, 20240616)}
+                                             << QStringList{"2024-06-17 S"};
+        QTest::newRow("on a Sunday, by week") << week << QList<TradeRecord>{trade(1, 20240526), trade(2, 20240616)}
+                                              << QStringList{"2024-05-27 B", "2024-06-17 S"};
+        QTest::newRow("on the Sunday before the holiday, as far from Friday as from Tuesday")
+            << week << QList<TradeRecord>{trade(1, 20240609)} << QStringList{"2024-06-03 B"};
+        QTest::newRow("in the week before the first day") << week << QList<TradeRecord>{trade(1, 20240502)}
+                                                          << QStringList{"2024-05-06 B"};
+        QTest::newRow("on a Saturday the first, by month") << month << QList<TradeRecord>{trade(1, 20240601)}
+                                                           << QStringList{"2024-05-01 B"};
+        QTest::newRow("in the month before the first day") << month << QList<TradeRecord>{trade(1, 20240428)}
+                                                           << QStringList{"2024-05-01 B"};
+        QTest::newRow("a buy, a sell and a dividend in one month")
+            << month << QList<TradeRecord>{trade(1, 20240603), trade(2, 20240628), trade(5, 20240614)}
+            << QStringList{"2024-06-01 B", "2024-06-01 S", "2024-06-01 X"};
+        QTest::newRow("more than 30 days out, by week") << week << QList<TradeRecord>{trade(1, 20240405)}
+                                                        << QStringList{};
+    }
+
+    void markersGoWhereTheDailyChartPutsThem()
+    {
+        QFETCH(int, period);
+        QFETCH(QList<TradeRecord>, trades);
+        QFETCH(QStringList, placed);
+        QList<QJsonObject> rows;
+        for (QDate date(2024, 5, 6); date <= QDate(2024, 6, 28); date = date.addDays(1)) {
+            if (date.dayOfWeek() <= 5 && date != QDate(2024, 6, 10))
+                rows.append(row(date, 10));
+        }
+        KLineChartState state;
+        state.setData(series(rows), trades);
+        state.setPeriod(KLinePeriod(period));
+
+        QStringList shown;
+        for (const TradeMarker &marker : state.markers())
+            shown.append(state.display().dates.at(qsizetype(marker.x)).toString(Qt::ISODate) + u' ' + marker.letter);
+        QCOMPARE(shown, placed);
+    }
+
+    // A marker's letter stands below a buy's price, above a sell's and on a dividend's, and is moved back
+    // into the plot (230 px high, prices 10 to 20) where it would leave it.
+    void markerLettersStayInsideThePlot_data()
+    {
+        QTest::addColumn<QString>("letter");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("centreY");
+        const double half = 8;
+        QTest::newRow("a buy") << "B" << 15.0 << 115.0 + 18;
+        QTest::newRow("a sell") << "S" << 15.0 << 115.0 - 18;
+        QTest::newRow("a dividend") << "X" << 15.0 << 115.0;
+        QTest::newRow("a buy at the lowest price") << "B" << 10.0 << 230 - half;
+        QTest::newRow("a sell at the highest price") << "S" << 20.0 << half;
+        QTest::newRow("a buy a little under the plot") << "B" << 9.0 << 230 - half;
+        QTest::newRow("a buy far under the plot") << "B" << 5.0 << -1.0;
+        QTest::newRow("a sell far over the plot") << "S" << 25.0 << -1.0;
+    }
+
+    void markerLettersStayInsideThePlot()
+    {
+        QFETCH(QString, letter);
+        QFETCH(double, price);
+        QFETCH(double, centreY);
+        const KLineChartPainter::Frame frame{QRectF(60, 0, 930, 230), -0.5, 9.5, 10, 20};
+
+        const std::optional<QPointF> centre
+            = KLineChartPainter::markerCentre(frame, {4, price, letter, QString()}, QSizeF(10, 16));
+
+        QCOMPARE(centre.has_value(), centreY >= 0);
+        if (centre) {
+            QCOMPARE(centre->x(), 60 + 4.5 * 93);
+            QCOMPARE(centre->y(), centreY);
+        }
     }
 
     void lettersFollowTheType()
@@ -310,7 +414,7 @@ private slots:
         }
         QVERIFY(result);
         QCOMPARE(result->size(), resultRows);
-        QCOMPARE(KLineDates::fromDayNumber(result->last().value("tradeDate").toInteger()), resultEnd);
+        QCOMPARE(DayKey::toDate(result->last().value("tradeDate").toInteger()), resultEnd);
         QCOMPARE(cacheRead, answerRows < 500);
     }
 
@@ -361,10 +465,81 @@ private slots:
         QCOMPARE(KLineAxis::dateLabelInterval(KLinePeriod::Week, 13), 4);
         QCOMPARE(KLineAxis::dateLabelInterval(KLinePeriod::Month, 13), 3);
         QCOMPARE(KLineAxis::dateLabelInterval(KLinePeriod::Month, 37), 6);
-        const QList<QDate> dates{{2024, 3, 5}, {2024, 3, 6}};
-        QCOMPARE(KLineAxis::dateLabel(dates, 0.4, KLinePeriod::Day), QStringLiteral("3/5"));
-        QCOMPARE(KLineAxis::dateLabel(dates, 7, KLinePeriod::Month), QStringLiteral("2024/03"));
-        QCOMPARE(KLineAxis::dateLabel({}, 0, KLinePeriod::Day), QString());
+        QCOMPARE(KLineAxis::dateText(QDate(2024, 3, 5), KLinePeriod::Day), QStringLiteral("3/5"));
+        QCOMPARE(KLineAxis::dateText(QDate(2024, 3, 4), KLinePeriod::Week), QStringLiteral("3/4"));
+        QCOMPARE(KLineAxis::dateText(QDate(2024, 3, 1), KLinePeriod::Month), QStringLiteral("2024/03"));
+    }
+
+    // The ends of the window and the multiples of the interval between them, each candle once.
+    void dateLabelsStandOnCandlesOnce_data()
+    {
+        using Indices = QList<qsizetype>;
+        QTest::addColumn<qsizetype>("first");
+        QTest::addColumn<qsizetype>("count");
+        QTest::addColumn<qsizetype>("size");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<Indices>("indices");
+        QTest::newRow("narrowest window after a zoom")
+            << qsizetype(12) << qsizetype(10) << qsizetype(300) << 1 << Indices{12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+        QTest::newRow("window starting on a multiple")
+            << qsizetype(15) << qsizetype(20) << qsizetype(300) << 5 << Indices{15, 20, 25, 30, 34};
+        QTest::newRow("window ending on a multiple")
+            << qsizetype(11) << qsizetype(20) << qsizetype(300) << 5 << Indices{11, 15, 20, 25, 30};
+        QTest::newRow("oldest candles") << qsizetype(0) << qsizetype(120) << qsizetype(300) << 30
+                                        << Indices{0, 30, 60, 90, 119};
+        QTest::newRow("weeks") << qsizetype(7) << qsizetype(45) << qsizetype(60) << 8
+                               << Indices{7, 8, 16, 24, 32, 40, 48, 51};
+        QTest::newRow("window beyond the newest") << qsizetype(295) << qsizetype(10) << qsizetype(300) << 1
+                                                  << Indices{295, 296, 297, 298, 299};
+        QTest::newRow("one candle") << qsizetype(0) << qsizetype(10) << qsizetype(1) << 1 << Indices{0};
+        QTest::newRow("no candles") << qsizetype(0) << qsizetype(10) << qsizetype(0) << 1 << Indices{};
+    }
+
+    void dateLabelsStandOnCandlesOnce()
+    {
+        QFETCH(qsizetype, first);
+        QFETCH(qsizetype, count);
+        QFETCH(qsizetype, size);
+        QFETCH(int, interval);
+        QFETCH(QList<qsizetype>, indices);
+        QCOMPARE(KLineAxis::dateLabelIndices(first, count, size, interval), indices);
+    }
+
+    // Zoomed in step by step with the wheel at the left, the middle and the right of the plot, in every
+    // period: the axis never writes a date twice.
+    void noDateIsWrittenTwiceWhileZooming_data()
+    {
+        QTest::addColumn<int>("period");
+        QTest::addColumn<double>("pointer");
+        for (const auto &[name, period] : {std::pair{"days", KLinePeriod::Day}, std::pair{"weeks", KLinePeriod::Week},
+                                           std::pair{"months", KLinePeriod::Month}}) {
+            for (const double pointer : {80.0, 500.0, 980.0})
+                QTest::addRow("%s, pointer at %d", name, int(pointer)) << int(period) << pointer;
+        }
+    }
+
+    void noDateIsWrittenTwiceWhileZooming()
+    {
+        QFETCH(int, period);
+        QFETCH(double, pointer);
+        KLineChartState state;
+        state.setData(days(2600), {});
+        state.setPeriod(KLinePeriod(period));
+        const QRectF area(0, 0, layerWidth, 260);
+        const double width = KLineChartState::plotWidth(layerWidth);
+        for (int step = 0; step < 40 && state.onZoom(pointer, -30, layerWidth); ++step) {
+            const KLineChartPainter::Frame frame{QRectF(KLineChartState::plotLeft, 0, width, 230),
+                                                 state.bounds().minX, state.gapMaxX(width), state.bounds().minY,
+                                                 state.bounds().maxY};
+            QStringList texts;
+            for (const KLineChartPainter::Label &label : KLineChartPainter::dateLabels(
+                     frame, state.display().dates, state.period(), state.window(), 30, 10, area))
+                texts.append(label.text);
+            QVERIFY2(texts.removeDuplicates() == 0,
+                     qPrintable(QStringLiteral("window %1+%2: ").arg(state.window().start()).arg(state.window().count())
+                                + texts.join(u' ')));
+        }
+        QCOMPARE(state.window().count(), KLineWindow::minCount);
     }
 
     void oneCandleFillsItsSlot()

@@ -1,6 +1,7 @@
-#include "app_simple/widgets/floating_note.h"
+#include "shared/widgets/floating_note.h"
 #include "core/utils/clock.h"
 #include "support/journal_server_fixture.h"
+#include "support/note_list_probe.h"
 #include "features/notebook/presentation/enlightenment_diary_page.h"
 #include "features/notebook/presentation/stock_picker_dialog.h"
 #include "features/notebook/presentation/widgets/note_editor_panel.h"
@@ -10,6 +11,7 @@
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/rich_text/rich_text_editor.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "support/shown_widgets.h"
 #include "support/test_main.h"
 
 #include <QBuffer>
@@ -249,6 +251,22 @@ private slots:
         QVERIFY(!visibleChild<QLabel>(page(), "stockTag"));
     }
 
+    // Titles, folders and stock tags come from the server: drawn as they are, never as markup.
+    void serverTextIsShownAsItIs()
+    {
+        m_notebook->notes.replace(0, note(1, "<b>MA20</b> 均线突破", delta({QJsonObject{{"insert", "跌破就走\n"}}}),
+                                          "2026-11-28", {"<i>601012</i> 隆基绿能"}, 1));
+        m_notebook->directories.replace(0, QJsonObject{{"id", 1}, {"name", "<u>交易心得</u>"}, {"icon", "📈"}});
+        open(1100);
+        page()->viewDiary(1);
+
+        QCOMPARE(readerTitle(), QStringLiteral("<b>MA20</b> 均线突破"));
+        for (const QString &text : {"<b>MA20</b>", "<i>601012</i>", "<u>交易心得</u>"}) {
+            QVERIFY2(!ShownWidgets::labelsShowing(page(), text).isEmpty(), qPrintable(text));
+            QCOMPARE(ShownWidgets::markupDrawn(page(), text), QStringList());
+        }
+    }
+
     void wideFrom720_data()
     {
         QTest::addColumn<int>("width");
@@ -273,7 +291,8 @@ private slots:
         open(600);
         QVERIFY(visibleChild<QWidget>(page(), "noteListPanel"));
         QVERIFY(!visibleChild<QWidget>(page(), "noteReaderPanel"));
-        QTest::mouseClick(row(1), Qt::LeftButton);
+        QTRY_VERIFY(NoteListProbe::rowRect(page(), 1));
+        QVERIFY(NoteListProbe::clickNote(page(), 1));
         QTRY_VERIFY(visibleChild<QWidget>(page(), "noteReaderPanel"));
         QVERIFY(!visibleChild<QWidget>(page(), "noteListPanel"));
         visibleChild<QPushButton>(page(), "backToListButton")->click();
@@ -288,7 +307,8 @@ private slots:
         page()->viewDiary(1);
         page()->enterEdit();
         editor()->titleField()->setText("改了一半");
-        QTest::mouseClick(row(3), Qt::LeftButton);
+        QTRY_VERIFY(NoteListProbe::rowRect(page(), 3));
+        QVERIFY(NoteListProbe::clickNote(page(), 3));
         QTRY_COMPARE(page()->selectedId(), std::optional<qint64>(3));
         QVERIFY(!page()->isEditing());
         QVERIFY(!visibleDialog());
@@ -735,29 +755,10 @@ private:
         emit folders->activated(index);
     }
 
-    // The row of a note once the list has settled (new rows show, the old ones go, after a turn of the loop).
-    QWidget *row(qint64 id) const
-    {
-        QWidget *found = nullptr;
-        (void)QTest::qWaitFor([&] {
-            for (QWidget *candidate : page()->findChildren<QWidget *>("noteRow")) {
-                if (candidate->isVisible() && candidate->property("noteId").toLongLong() == id)
-                    found = candidate;
-            }
-            return found != nullptr;
-        });
-        return found;
-    }
-
     QStringList rowTitles() const
     {
         QTest::qWait(1);
-        QStringList titles;
-        for (QWidget *candidate : page()->findChildren<QWidget *>("noteRow")) {
-            if (candidate->isVisible())
-                titles.append(candidate->findChild<QLabel *>("noteTitle")->text());
-        }
-        return titles;
+        return NoteListProbe::titles(page());
     }
 
     QString readerTitle() const { return visibleChild<QLabel>(page(), "readerTitle")->text(); }

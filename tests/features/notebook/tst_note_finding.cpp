@@ -1,19 +1,22 @@
 #include "core/utils/clock.h"
 #include "features/notebook/domain/note_calendar.h"
 #include "features/notebook/domain/note_orders.h"
+#include "features/notebook/domain/note_preview.h"
 #include "features/notebook/presentation/enlightenment_diary_page.h"
 #include "features/notebook/presentation/stock_picker_dialog.h"
 #include "features/notebook/presentation/widgets/note_list_panel.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "support/journal_server_fixture.h"
+#include "support/note_list_probe.h"
+#include "support/shown_widgets.h"
 #include "support/test_main.h"
 
-#include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QTest>
@@ -89,14 +92,19 @@ private slots:
     void streakEndsAtTheLatestNote();
     void monthsMoveAcrossYearEndsAndClearThePick();
     void recentAndStockOrders();
+    void previewReadsTheHeadOfTheContent_data();
+    void previewReadsTheHeadOfTheContent();
 
     void theFolderFilterCountsOnlyItsNotes();
     void pinningReordersAfterTheReply();
+    void aClickOnACardOpensItsNoteAndOnThePinPinsIt();
+    void aChoiceKeepsTheListsPlaceAndTheGroupsChosen();
     void foldersAreMadeTrimmedAndBlankNamesSendNothing();
     void deletingTheFilteredFolderResetsTheFilter();
 
     void pickerMergesHoldingsAndKeepsTicksAcrossSearches();
     void pickerAppliesOnlyTheReplyForTheCurrentText();
+    void pickerShowsNamesAsTheyAre();
 
 private:
     EnlightenmentDiaryPage *openPage();
@@ -247,6 +255,37 @@ void NoteFindingTest::recentAndStockOrders()
     QCOMPARE(groups.at(1).name, QStringLiteral("贵州茅台"));
 }
 
+void NoteFindingTest::previewReadsTheHeadOfTheContent_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("preview");
+    const QString image = QString(QChar::ObjectReplacementCharacter);
+    QTest::newRow("lines of a Delta")
+        << R"([{"insert":"标题"},{"insert":"\n","attributes":{"header":1}},{"insert":"正文\n"}])" << "标题 正文";
+    QTest::newRow("a picture is one character")
+        << R"([{"insert":"看图"},{"insert":{"image":"https://x/a.jpg"}},{"insert":"\n"}])" << "看图" + image;
+    QTest::newRow("escapes, a carriage return dropped")
+        << R"([{"attributes":{"bold":true},"insert":"\"引号\"\u4e2d\r\n  空白\t后\n"}])"
+        << "\"引号\"中 空白 后";
+    QTest::newRow("plain words") << "  这是一段纯文字\n第二行 " << "这是一段纯文字 第二行";
+    QTest::newRow("not a Delta") << "[1,2]" << "[1,2]";
+    QTest::newRow("no text") << "" << "";
+    QTest::newRow("a cut head keeps what it read") << R"([{"insert":"开头\n"},{"insert":"未完)" << "开头 未完";
+    const QString longLine = QString(1000, QChar(u'字'));
+    QTest::newRow("a long text gives a few lines' worth")
+        << QStringLiteral(R"([{"insert":"%1\n"}])").arg(longLine) << longLine.left(NotePreview::maxChars);
+    QString huge = R"([{"insert":"报告开头\n"},{"insert":")" + QString(NotePreview::maxRead, QChar(u' '))
+                   + R"(尾部\n"}])";
+    QTest::newRow("only the head is read") << huge << "报告开头";
+}
+
+void NoteFindingTest::previewReadsTheHeadOfTheContent()
+{
+    QFETCH(QString, content);
+    QFETCH(QString, preview);
+    QCOMPARE(NotePreview::text(content), preview);
+}
+
 // Dots, figures, lists and groups count the folder's notes; the folders' own counts stay whole.
 void NoteFindingTest::theFolderFilterCountsOnlyItsNotes()
 {
@@ -258,19 +297,22 @@ void NoteFindingTest::theFolderFilterCountsOnlyItsNotes()
     QCOMPARE(panel->findChild<QLabel *>("totalCount")->text(), QStringLiteral("4"));
     page->selectDir(1);
     QCOMPARE(panel->tab(), NoteListPanel::recentTab);
-    QTRY_COMPARE(visible<QWidget>(panel, "noteRow").size(), 2);
+    QTRY_COMPARE(NoteListProbe::rows(panel).size(), 2);
     panel->switchTab(NoteListPanel::calendarTab);
     QCOMPARE(panel->findChild<QLabel *>("monthCount")->text(), QStringLiteral("2"));
     QCOMPARE(panel->findChild<QLabel *>("totalCount")->text(), QStringLiteral("2"));
-    QTRY_COMPARE(visible<QWidget>(panel, "noteRow").size(), 2);
+    QTRY_COMPARE(NoteListProbe::rows(panel).size(), 2);
     panel->switchTab(NoteListPanel::stockTab);
-    QTRY_COMPARE(visible<QWidget>(panel, "stockGroup").size(), 2);
+    QTRY_COMPARE(NoteListProbe::rows(panel, {NoteListProbe::Kind::StockHeader}).size(), 2);
     QCOMPARE(page->dirCount(std::nullopt), 4);
     QCOMPARE(page->dirCount(2), 1);
-    QStringList counts;
-    for (QLabel *count : visible<QLabel>(page, "folderCount"))
-        counts.append(count->text());
-    QCOMPARE(counts, (QStringList{"4", "2", "1"}));
+    auto counts = [&] {
+        QStringList shown;
+        for (QLabel *count : visible<QLabel>(page, "folderCount"))
+            shown.append(count->text());
+        return shown;
+    };
+    QTRY_COMPARE(counts(), (QStringList{"4", "2", "1"}));
 }
 
 void NoteFindingTest::pinningReordersAfterTheReply()
@@ -283,12 +325,7 @@ void NoteFindingTest::pinningReordersAfterTheReply()
     });
     EnlightenmentDiaryPage *page = openPage();
     page->listPanel()->switchTab(NoteListPanel::recentTab);
-    auto titles = [&] {
-        QStringList shown;
-        for (QWidget *row : visible<QWidget>(page->listPanel(), "noteRow"))
-            shown.append(row->findChild<QLabel *>("noteTitle")->text());
-        return shown;
-    };
+    auto titles = [&] { return NoteListProbe::titles(page->listPanel()); };
     QCOMPARE(titles().value(0), QStringLiteral("复盘一"));
     page->togglePin(4);
     QCOMPARE(titles().value(0), QStringLiteral("复盘一"));
@@ -296,6 +333,60 @@ void NoteFindingTest::pinningReordersAfterTheReply()
     const QJsonObject sent = server().requestsTo("POST", pinPath).first().jsonBody().toObject();
     QCOMPARE(sent, (QJsonObject{{"id", 4}, {"pinned", true}}));
     QCOMPARE(server().requestsTo("GET", kFindingDirectoriesPath).size(), 1);
+}
+
+// The list is driven where the user clicks: the middle of a card opens its note, the pin on it pins it.
+void NoteFindingTest::aClickOnACardOpensItsNoteAndOnThePinPinsIt()
+{
+    server().setHandler("POST", pinPath, [this](const RecordedRequest &) { return FakeReply::envelope(m_notes); });
+    EnlightenmentDiaryPage *page = openPage();
+    page->listPanel()->switchTab(NoteListPanel::recentTab);
+    QTRY_VERIFY(NoteListProbe::rowRect(page, 3));
+    QVERIFY(NoteListProbe::clickPin(page, 3));
+    QTRY_COMPARE(server().requestsTo("POST", pinPath).size(), 1);
+    QCOMPARE(server().requestsTo("POST", pinPath).first().jsonBody().toObject(),
+             (QJsonObject{{"id", 3}, {"pinned", true}}));
+    QCOMPARE(page->selectedId(), std::nullopt);
+    QVERIFY(NoteListProbe::clickNote(page, 3));
+    QCOMPARE(page->selectedId(), std::optional<qint64>(3));
+    QCOMPARE(visible<QLabel>(page, "readerTitle").value(0)->text(), QStringLiteral("读书"));
+    QList<NoteListRow> rows = NoteListProbe::rows(page);
+    QCOMPARE(rows.size(), 4);
+    for (const NoteListRow &row : rows)
+        QCOMPARE(row.selected, row.noteId == 3);
+}
+
+// Choosing a note changes the selection in place: the list stays where it was scrolled, and the stock
+// groups the user opened or closed stay so.
+void NoteFindingTest::aChoiceKeepsTheListsPlaceAndTheGroupsChosen()
+{
+    for (int id = 5; id <= 40; ++id)
+        m_notes.append(noteJson(id, QStringLiteral("旧笔记%1").arg(id), "2025-12-01", QJsonValue::Null,
+                                {"300750 宁德时代"}));
+    EnlightenmentDiaryPage *page = openPage();
+    page->listPanel()->switchTab(NoteListPanel::recentTab);
+    NoteListView *list = NoteListProbe::shownList(page);
+    QVERIFY(list);
+    QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
+    QVERIFY(NoteListProbe::rowRect(page, 40));
+    const int scrolled = list->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+    QVERIFY(NoteListProbe::clickNote(page, 40));
+    QCOMPARE(page->selectedId(), std::optional<qint64>(40));
+    QTest::qWait(1);
+    QCOMPARE(list->verticalScrollBar()->value(), scrolled);
+
+    page->listPanel()->switchTab(NoteListPanel::stockTab);
+    const QString moutai = QStringLiteral("600519 贵州茅台");
+    QCOMPARE(NoteListProbe::titles(page, {NoteListProbe::Kind::StockHeader}),
+             (QStringList{"宁德时代", "贵州茅台", "平安银行"}));
+    QVERIFY(NoteListProbe::clickGroup(page, moutai));
+    QVERIFY(!NoteListProbe::titles(page).contains("杂记"));
+    QVERIFY(NoteListProbe::clickNote(page, 1));
+    QCOMPARE(page->selectedId(), std::optional<qint64>(1));
+    QVERIFY(!NoteListProbe::titles(page).contains("杂记"));
+    QVERIFY(NoteListProbe::clickGroup(page, moutai));
+    QVERIFY(NoteListProbe::titles(page).contains("杂记"));
 }
 
 void NoteFindingTest::foldersAreMadeTrimmedAndBlankNamesSendNothing()
@@ -378,19 +469,17 @@ QStringList NoteFindingTest::pickerRows(StockPickerDialog *picker) const
 {
     QTest::qWait(1);
     QStringList rows;
-    for (QWidget *row : visible<QWidget>(picker, "stockPickerRow")) {
-        const auto *box = row->findChild<QCheckBox *>("stockTick");
-        rows.append(row->findChild<QLabel *>("stockSubtitle")->text() + (box->isChecked() ? "✓" : "")
-                    + (box->isEnabled() ? "" : "×"));
-    }
+    for (const NoteListRow &row : NoteListProbe::rows(picker, {NoteListProbe::Kind::StockPick}))
+        rows.append(row.caption + (row.selected ? "✓" : "") + (row.disabled ? "×" : ""));
     return rows;
 }
 
+// A click in the middle of the stock's row, as on its tick.
 void NoteFindingTest::tick(StockPickerDialog *picker, const QString &code)
 {
-    for (QWidget *row : visible<QWidget>(picker, "stockPickerRow")) {
-        if (row->findChild<QLabel *>("stockCode")->text() == code) {
-            row->findChild<QCheckBox *>("stockTick")->click();
+    for (const NoteListRow &row : NoteListProbe::rows(picker, {NoteListProbe::Kind::StockPick})) {
+        if (row.title == code) {
+            QVERIFY(NoteListProbe::clickRow(picker, std::nullopt, row.key));
             return;
         }
     }
@@ -420,6 +509,8 @@ void NoteFindingTest::pickerMergesHoldingsAndKeepsTicksAcrossSearches()
     StockPickerDialog *picker = openPicker({"300750 宁德时代"});
     QTRY_VERIFY(!picker->isLoadingHoldings());
     QCOMPARE(pickerRows(picker), (QStringList{"贵州茅台", "宁德时代（已添加）✓×"}));
+    QVERIFY(NoteListProbe::clickRow(picker, std::nullopt, "300750 宁德时代"));
+    QCOMPARE(picker->selectedKeys(), QStringList());
     auto *add = picker->findChild<QPushButton *>("addStocksButton");
     QVERIFY(!add->isEnabled());
     tick(picker, "600519");
@@ -432,16 +523,45 @@ void NoteFindingTest::pickerMergesHoldingsAndKeepsTicksAcrossSearches()
     QCOMPARE(add->text(), QStringLiteral("添加(2)"));
     picker->searchField()->setText("无此股");
     QTRY_VERIFY(!picker->isSearching());
-    QTRY_VERIFY(visible<QLabel>(picker, QString()).size() > 0);
     QCOMPARE(picker->listedKeys(), QStringList());
-    bool hintShown = false;
-    for (QLabel *label : visible<QLabel>(picker, QString()))
-        hintShown = hintShown || label->text() == QStringLiteral("无匹配结果");
-    QVERIFY(hintShown);
+    QCOMPARE(NoteListProbe::titles(picker, {NoteListProbe::Kind::Hint}), QStringList{"无匹配结果"});
     QVariant answered;
     connect(picker, &QDialog::finished, this, [&] { answered = picker->popResult(); });
     add->click();
     QTRY_COMPARE(answered.toStringList(), (QStringList{"600519 贵州茅台", "600036 招商银行"}));
+}
+
+namespace {
+
+// The name lines of the picker's shown stocks, as its list paints them.
+QStringList pickCaptions(QWidget *picker)
+{
+    QStringList captions;
+    for (const NoteListRow &row : NoteListProbe::rows(picker, {NoteListProbe::Kind::StockPick}))
+        captions.append(row.caption);
+    return captions;
+}
+
+} // namespace
+
+// Names of held and found stocks come from the server: drawn as they are, never as markup.
+void NoteFindingTest::pickerShowsNamesAsTheyAre()
+{
+    server().setReply("GET", accountsPath, FakeReply::envelope(QJsonArray{QJsonObject{{"id", 1}}}));
+    server().setReply("POST", positionsPath,
+                      FakeReply::envelope(QJsonArray{QJsonObject{{"stockCode", "600519"}, {"stockName", "<b>茅台</b>"}}}));
+    server().setReply("GET", searchPath, FakeReply::envelope(QJsonArray{hit(1, "000001", "<i>平安银行</i>")}));
+    StockPickerDialog *picker = openPicker({});
+    QTRY_VERIFY(!picker->isLoadingHoldings());
+    // The list's rows are painted with their text as it is; no label beside them takes it for markup.
+    QVERIFY(pickCaptions(picker).contains(QStringLiteral("<b>茅台</b>")));
+    QCOMPARE(ShownWidgets::markupDrawn(picker, "<b>茅台</b>"), QStringList());
+
+    picker->searchField()->setText("平安");
+
+    QTRY_COMPARE(picker->listedKeys(), QStringList{"000001 <i>平安银行</i>"});
+    QVERIFY(pickCaptions(picker).contains(QStringLiteral("<i>平安银行</i>")));
+    QCOMPARE(ShownWidgets::markupDrawn(picker, "<i>平安银行</i>"), QStringList());
 }
 
 void NoteFindingTest::pickerAppliesOnlyTheReplyForTheCurrentText()
@@ -457,8 +577,7 @@ void NoteFindingTest::pickerAppliesOnlyTheReplyForTheCurrentText()
     picker->searchField()->setText("茅台");
     picker->searchField()->setText("五粮");
     QTRY_COMPARE(picker->listedKeys(), QStringList{"000858 五粮液"});
-    QTRY_COMPARE(server().requestsTo("GET", searchPath).size(), 2);
-    QTest::qWait(600);
+    QTRY_COMPARE(server().answeredTo("GET", searchPath).size(), 2);
     QCOMPARE(picker->listedKeys(), QStringList{"000858 五粮液"});
     QVERIFY(!picker->isSearching());
 }

@@ -37,7 +37,7 @@ T *findAnywhere(const QString &name)
     return nullptr;
 }
 
-QPushButton *buttonWithText(QWidget *root, const QString &text)
+QPushButton *settingsButtonWithText(QWidget *root, const QString &text)
 {
     for (QPushButton *button : root->findChildren<QPushButton *>()) {
         if (button->text() == text)
@@ -309,7 +309,7 @@ private:
         hours->setCurrentIndex(hour);
         QWidget *dialog = hours->window();
         dialog->findChild<QComboBox *>(QStringLiteral("timePickMinute"))->setCurrentIndex(minute);
-        QTest::mouseClick(buttonWithText(dialog, QStringLiteral("确定")), Qt::LeftButton);
+        QTest::mouseClick(settingsButtonWithText(dialog, QStringLiteral("确定")), Qt::LeftButton);
         QTRY_VERIFY(!findAnywhere<QComboBox>(QStringLiteral("timePickHour")));
     }
 
@@ -318,7 +318,7 @@ private:
         QComboBox *hours = openPicker(chip);
         QVERIFY(hours);
         hours->setCurrentIndex(3);
-        QTest::mouseClick(buttonWithText(hours->window(), QStringLiteral("取消")), Qt::LeftButton);
+        QTest::mouseClick(settingsButtonWithText(hours->window(), QStringLiteral("取消")), Qt::LeftButton);
         QTRY_VERIFY(!findAnywhere<QComboBox>(QStringLiteral("timePickHour")));
     }
 

@@ -1,7 +1,8 @@
 #include "support/fake_journal_server.h"
+#include "support/streaming_server.h"
+#include "support/test_main.h"
 #include "support/trusted_server.h"
 #include "update_test_env.h"
-#include "support/test_main.h"
 
 #include <QFileInfo>
 #include <QTcpServer>
@@ -11,6 +12,12 @@ namespace {
 
 const QString kPath = QStringLiteral("/download/vornic_update.zip");
 
+QByteArray archive()
+{
+    return UpdateTestEnv::updateArchive();
+}
+
+// Bytes that are no archive.
 QByteArray body(int size)
 {
     QByteArray bytes;
@@ -51,12 +58,12 @@ private slots:
     void aCompleteDownloadIsMarkedReady()
     {
         m_server->setReply("HEAD", kPath, headReply(1000));
-        m_server->setReply("GET", kPath, FakeReply::raw(200, body(1000), "application/zip"));
+        m_server->setReply("GET", kPath, FakeReply::raw(200, archive(), "application/zip"));
 
         download();
 
         QCOMPARE(m_env->statuses, (QList{PcUpdateStatus::Downloading, PcUpdateStatus::Ready}));
-        QCOMPARE(UpdateTestEnv::archive(), body(1000));
+        QCOMPARE(UpdateTestEnv::archive(), archive());
         QCOMPARE(m_env->texts.last(), QStringLiteral("更新已就绪"));
         QVERIFY(m_env->texts.contains(QStringLiteral("1000 B / 1000 B")));
         QCOMPARE(m_env->readyHooks, 1);
@@ -74,7 +81,7 @@ private slots:
 
     void aCompleteArchiveOnDiskSkipsTheDownload()
     {
-        UpdateTestEnv::writeArchive(body(1000));
+        UpdateTestEnv::writeArchive(archive());
         m_server->setReply("HEAD", kPath, headReply(1000));
 
         download();
@@ -87,10 +94,10 @@ private slots:
 
     void aPartialArchiveIsResumedWithItsValidator()
     {
-        UpdateTestEnv::writeArchive(body(1000).left(300));
+        UpdateTestEnv::writeArchive(archive().left(300));
         m_server->setReply("HEAD", kPath, headReply(1000));
         m_server->setReply("GET", kPath,
-                           FakeReply::raw(206, body(1000).mid(300), "application/zip")
+                           FakeReply::raw(206, archive().mid(300), "application/zip")
                                .withHeader("Content-Range", "bytes 300-999/1000"));
 
         download();
@@ -99,7 +106,7 @@ private slots:
         QCOMPARE(get.header("Range"), QByteArray("bytes=300-"));
         QCOMPARE(get.header("If-Range"), QByteArray("\"v1\""));
         QCOMPARE(m_env->statuses.last(), PcUpdateStatus::Ready);
-        QCOMPARE(UpdateTestEnv::archive(), body(1000));
+        QCOMPARE(UpdateTestEnv::archive(), archive());
         QVERIFY(m_env->fractions.first() > 0.3);
         QCOMPARE(m_env->fractions.last(), 1.0);
     }
@@ -109,7 +116,7 @@ private slots:
         QTest::addColumn<QByteArray>("local");
         QTest::addColumn<QByteArray>("etag");
         QTest::addColumn<bool>("ranged");
-        QTest::newRow("range ignored") << body(1000).left(300) << QByteArray("\"v1\"") << true;
+        QTest::newRow("range ignored") << archive().left(300) << QByteArray("\"v1\"") << true;
         QTest::newRow("no validator") << QByteArray("zzz") << QByteArray() << false;
         QTest::newRow("local file larger") << body(1500) << QByteArray("\"v1\"") << false;
     }
@@ -121,20 +128,20 @@ private slots:
         QFETCH(bool, ranged);
         UpdateTestEnv::writeArchive(local);
         m_server->setReply("HEAD", kPath, headReply(1000, etag));
-        m_server->setReply("GET", kPath, FakeReply::raw(200, body(1000), "application/zip"));
+        m_server->setReply("GET", kPath, FakeReply::raw(200, archive(), "application/zip"));
 
         download();
 
         QCOMPARE(m_server->requestsTo("GET", kPath).first().header("Range").isEmpty(), !ranged);
         QCOMPARE(m_env->statuses.last(), PcUpdateStatus::Ready);
-        QCOMPARE(UpdateTestEnv::archive(), body(1000));
+        QCOMPARE(UpdateTestEnv::archive(), archive());
     }
 
     void anEarlyCloseIsNeverReady()
     {
         m_server->setReply("HEAD", kPath, headReply(1000));
         m_server->setReply("GET", kPath,
-                           FakeReply::raw(200, body(400), "application/zip")
+                           FakeReply::raw(200, archive().left(400), "application/zip")
                                .withHeader("Content-Length", "1000")
                                .withHeader("Connection", "close"));
 
@@ -157,10 +164,9 @@ private slots:
     void theArchiveMustMatchTheAnnouncedHash()
     {
         QFETCH(bool, matches);
-        UpdateTestEnv::useConfig(
-            {{"app_download_sha256_windows", QString::fromLatin1(UpdateTestEnv::sha256(matches ? body(1000) : body(999)))}});
+        UpdateTestEnv::publishChecksumOf(matches ? archive() : body(999));
         m_server->setReply("HEAD", kPath, headReply(1000));
-        m_server->setReply("GET", kPath, FakeReply::raw(200, body(1000), "application/zip"));
+        m_server->setReply("GET", kPath, FakeReply::raw(200, archive(), "application/zip"));
 
         download();
 
@@ -238,19 +244,19 @@ private slots:
     {
         TrustedServer trusted;
         QVERIFY(trusted.start());
-        trusted.server.setReply("HEAD", kPath, headReply(100));
-        trusted.server.setReply("GET", kPath, FakeReply::raw(200, body(100)));
+        trusted.server.setReply("HEAD", kPath, headReply(1000));
+        trusted.server.setReply("GET", kPath, FakeReply::raw(200, archive()));
 
         AppUpdateService::instance().downloadUpdateInBackground(trusted.server.url(kPath).toString());
 
         QTRY_VERIFY(!m_env->service().isDownloading());
         QCOMPARE(m_env->statuses.last(), PcUpdateStatus::Ready);
-        QCOMPARE(UpdateTestEnv::archive(), body(100));
+        QCOMPARE(UpdateTestEnv::archive(), archive());
     }
 
     void aCancelledDownloadKeepsItsPartialArchive()
     {
-        UpdateTestEnv::writeArchive(body(1000).left(300));
+        UpdateTestEnv::writeArchive(archive().left(300));
         m_server->setReply("HEAD", kPath, headReply(1000));
         m_server->setReply("GET", kPath, FakeReply::raw(206, body(700)).withDelay(4000));
 
@@ -262,11 +268,149 @@ private slots:
 
         QVERIFY(!m_env->service().isDownloading());
         QCOMPARE(m_env->statuses, (QList{PcUpdateStatus::Downloading, PcUpdateStatus::Idle}));
-        QCOMPARE(UpdateTestEnv::archive(), body(300));
+        QCOMPARE(UpdateTestEnv::archive(), archive().left(300));
         QVERIFY(!m_env->service().lastError());
 
         await(m_env->service().cleanupPartialDownload());
         QVERIFY(!QFile::exists(AppUpdateService::archivePath()));
+    }
+
+    // The local file holds the archive's first 300 bytes; the server answers the range with bytes that do
+    // not continue it.
+    void aRangeThatDoesNotContinueTheFileIsNeverAppended_data()
+    {
+        QTest::addColumn<FakeReply>("ranged");
+        QTest::addColumn<int>("gets");
+        QTest::addColumn<bool>("ready");
+        // A later offset than the file's end: the whole file again, from its first byte.
+        QTest::newRow("claims a later offset")
+            << FakeReply::raw(206, archive().mid(500)).withHeader("Content-Range", "bytes 500-999/1000") << 2
+            << true;
+        // The whole file after all: written from the start, not after the 300 bytes.
+        QTest::newRow("starts at the first byte")
+            << FakeReply::raw(206, archive()).withHeader("Content-Range", "bytes 0-999/1000") << 1 << true;
+        QTest::newRow("range of another length")
+            << FakeReply::raw(206, archive().mid(300)).withHeader("Content-Range", "bytes 300-1299/1300") << 2
+            << true;
+        // The header claims byte 300 on, the bytes start at 0: only the checksum can tell.
+        QTest::newRow("bytes from the start under a later claim")
+            << FakeReply::raw(206, archive().left(700)).withHeader("Content-Range", "bytes 300-999/1000") << 1
+            << false;
+    }
+
+    void aRangeThatDoesNotContinueTheFileIsNeverAppended()
+    {
+        QFETCH(FakeReply, ranged);
+        QFETCH(int, gets);
+        QFETCH(bool, ready);
+        UpdateTestEnv::writeArchive(archive().left(300));
+        m_server->setReply("HEAD", kPath, headReply(1000));
+        m_server->enqueueReply("GET", kPath, ranged);
+        m_server->setReply("GET", kPath, FakeReply::raw(200, archive()));
+
+        download();
+
+        const QList<RecordedRequest> requests = m_server->requestsTo("GET", kPath);
+        QCOMPARE(requests.size(), gets);
+        QCOMPARE(requests.first().header("Range"), QByteArray("bytes=300-"));
+        QVERIFY(requests.last().header("Range").isEmpty() || gets == 1);
+        QCOMPARE(m_env->statuses.last(), ready ? PcUpdateStatus::Ready : PcUpdateStatus::Failed);
+        QCOMPARE(UpdateTestEnv::archive(), ready ? archive() : QByteArray());
+        QCOMPARE(QFile::exists(AppUpdateService::markerPath()), ready);
+        if (!ready)
+            QCOMPARE(m_env->service().lastError()->userMessage(),
+                     QStringLiteral("下载失败：更新文件校验失败，已删除"));
+    }
+
+    // What a hostile host streams is never written past what is known, or past the cap when nothing is.
+    void aStreamNeverRunsPastItsLimit_data()
+    {
+        QTest::addColumn<StreamingServer::Answer>("head");
+        QTest::addColumn<qint64>("cap");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<QString>("message");
+        // The archive's own bytes come first, then a megabyte more than HEAD announced.
+        QTest::newRow("past the length HEAD gave")
+            << StreamingServer::Answer{200, {{"Content-Length", "1000"}, {"ETag", "\"v1\""}}, {}, 0, false}
+            << AppUpdateService::defaultEnvironment().maxDownloadBytes << qint64(1000)
+            << "下载失败：服务器发送的数据多于文件的长度，已删除";
+        QTest::newRow("no length anywhere")
+            << StreamingServer::Answer{405, {}, {}, 0, false} << qint64(64 * 1024) << qint64(64 * 1024)
+            << "下载失败：更新文件超过 64.0 KB 的上限，已删除";
+    }
+
+    void aStreamNeverRunsPastItsLimit()
+    {
+        QFETCH(StreamingServer::Answer, head);
+        QFETCH(qint64, cap);
+        QFETCH(qint64, limit);
+        QFETCH(QString, message);
+        m_env->setMaxDownload(cap);
+        StreamingServer host;
+        QVERIFY(host.listen());
+        host.setAnswer("HEAD", head);
+        host.setAnswer("GET", {200, {}, archive(), 4 * 1024 * 1024, false});
+        qint64 largest = 0;
+        connect(&host, &StreamingServer::bodySent, this, [&largest] {
+            largest = std::max(largest, QFileInfo(AppUpdateService::archivePath()).size());
+        });
+
+        AppUpdateService::instance().downloadUpdateInBackground(host.url(kPath).toString());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_env->service().isDownloading(), 15000);
+
+        QCOMPARE(m_env->statuses.last(), PcUpdateStatus::Failed);
+        QCOMPARE(m_env->service().lastError()->userMessage(), message);
+        QVERIFY2(largest <= limit, qPrintable(QString::number(largest)));
+        QVERIFY(!QFile::exists(AppUpdateService::archivePath()));
+        QVERIFY(!QFile::exists(AppUpdateService::markerPath()));
+    }
+
+    // Ready means whole: the length that is known, a zip whose central directory reads, and the
+    // published checksum, here always the checksum of exactly the bytes served.
+    void onlyAWholeArchiveIsReady_data()
+    {
+        QTest::addColumn<QByteArray>("served");
+        QTest::addColumn<FakeReply>("head");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no zip") << body(1000) << FakeReply::raw(405)
+                                << "下载失败：更新文件不是完整的压缩包，已删除";
+        QTest::newRow("zip cut short")
+            << archive().left(900) << FakeReply::raw(405) << "下载失败：更新文件不是完整的压缩包，已删除";
+        QTest::newRow("length other than HEAD's")
+            << archive().left(900) << headReply(1000) << "下载失败：服务器返回的文件长度前后不一致，已删除";
+    }
+
+    void onlyAWholeArchiveIsReady()
+    {
+        QFETCH(QByteArray, served);
+        QFETCH(FakeReply, head);
+        QFETCH(QString, message);
+        UpdateTestEnv::publishChecksumOf(served);
+        m_server->setReply("HEAD", kPath, head);
+        m_server->setReply("GET", kPath, FakeReply::raw(200, served));
+
+        download();
+
+        QCOMPARE(m_env->statuses.last(), PcUpdateStatus::Failed);
+        QCOMPARE(m_env->service().lastError()->userMessage(), message);
+        QVERIFY(!QFile::exists(AppUpdateService::archivePath()));
+        QVERIFY(!QFile::exists(AppUpdateService::markerPath()));
+        QCOMPARE(m_env->readyHooks, 0);
+    }
+
+    void withoutAPublishedChecksumNothingIsDownloaded()
+    {
+        UpdateTestEnv::useConfig({});
+        m_server->setReply("HEAD", kPath, headReply(1000));
+        m_server->setReply("GET", kPath, FakeReply::raw(200, archive()));
+
+        download();
+
+        QCOMPARE(m_env->statuses.last(), PcUpdateStatus::Failed);
+        QCOMPARE(m_env->service().lastError()->userMessage(),
+                 QStringLiteral("下载失败：服务器没有公布更新文件的校验值，无法校验，不会安装"));
+        QVERIFY(m_server->requests().isEmpty());
+        QVERIFY(!QFile::exists(AppUpdateService::markerPath()));
     }
 
     void sizesAreWritten_data()

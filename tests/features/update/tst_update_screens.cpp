@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(labelText("panelTitle"), QStringLiteral("下载失败"));
         QCOMPARE(labelText("failureText"), QStringLiteral("服务器返回错误 (404)"));
 
-        m_server->setReply("GET", kScreensPath, FakeReply::raw(200, QByteArray(50, 'z')));
+        m_server->setReply("GET", kScreensPath, FakeReply::raw(200, UpdateTestEnv::updateArchive()));
         click("actionButton");
         QTRY_COMPARE(overlay()->status(), PcUpdateStatus::Ready);
         QCOMPARE(m_server->requestsTo("GET", kScreensPath).size(), 2);
@@ -183,9 +183,11 @@ private slots:
 
     void backgroundUpdateStartsTheDownloadUnderTheOverlay()
     {
-        UpdateTestEnv::useConfig({{"app_download_url_windows", url()}});
+        UpdateTestEnv::useConfig({{"app_download_url_windows", url()},
+                                  {"app_download_sha256_windows", QString::fromLatin1(UpdateTestEnv::sha256(
+                                                                      UpdateTestEnv::updateArchive()))}});
         m_server->setReply("HEAD", kScreensPath, FakeReply::raw(405));
-        m_server->setReply("GET", kScreensPath, FakeReply::raw(200, QByteArray(10, 'z')));
+        m_server->setReply("GET", kScreensPath, FakeReply::raw(200, UpdateTestEnv::updateArchive()));
         UpdateDialog::show(m_window.get(), false, QStringLiteral("2.1.0"), QString());
         QTRY_VERIFY(updateDialog());
         QVERIFY(updateDialog()->findChild<QLabel *>("downloadHint"));
@@ -195,7 +197,7 @@ private slots:
         QTRY_VERIFY(!updateDialog());
         QVERIFY(UpdateProgressHolder::isShown());
         QTRY_COMPARE(overlay()->status(), PcUpdateStatus::Ready);
-        QCOMPARE(UpdateTestEnv::archive(), QByteArray(10, 'z'));
+        QCOMPARE(UpdateTestEnv::archive(), UpdateTestEnv::updateArchive());
     }
 
     void skipTodayStoresTheDayKey()
@@ -250,6 +252,20 @@ private slots:
         QTRY_VERIFY(outcome.has_value());
         QCOMPARE(*outcome, choice);
         QTRY_VERIFY(!updateDialog());
+    }
+
+    // A dialog that goes with its window never finishes; whoever waits for it still gets an answer (no
+    // choice) instead of waiting for the rest of the run.
+    void aDialogGoneWithItsWindowEndsTheWait()
+    {
+        QCoro::Task<std::optional<bool>> shown
+            = UpdateDialog::show(m_window.get(), false, QStringLiteral("2.1.0"), QString());
+        QTRY_VERIFY(updateDialog());
+
+        m_window.reset();
+
+        QTRY_VERIFY(shown.isReady());
+        QCOMPARE(QCoro::waitFor(std::move(shown)), std::optional<bool>());
     }
 
     void aForcedUpdateWithoutAddressOffersQuitAndStaysOpen()

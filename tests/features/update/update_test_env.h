@@ -3,6 +3,7 @@
 #include "core/services/wp_config_service.h"
 #include "features/update/app_update_service.h"
 #include "support/storage_test_env.h"
+#include "support/test_zip.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -10,20 +11,16 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
-// A scratch home and install folder for the update service, a remote configuration of the test's choice,
-// and what the service reported while the test ran.
+// A scratch home and install folder for the update service, a remote configuration of the test's choice
+// (by default one that publishes the checksum of `updateArchive()`), and what the service reported while
+// the test ran.
 class UpdateTestEnv : public QObject
 {
 public:
     UpdateTestEnv()
     {
         m_storage.start();
-        AppUpdateService::Environment environment = AppUpdateService::defaultEnvironment();
-        environment.installFolder = m_install.path();
-        environment.endProcess = [this] { ++ended; };
-        environment.connectLimit = std::chrono::seconds(5);
-        environment.receiveLimit = std::chrono::seconds(5);
-        service().setEnvironment(environment);
+        service().setEnvironment(scratchEnvironment());
         service().setReadyHook([this] { ++readyHooks; });
         connect(&service(), &AppUpdateService::pcStatusChanged, this,
                 [this](PcUpdateStatus status) { statuses << status; });
@@ -31,7 +28,7 @@ public:
                 [this](double fraction) { fractions << fraction; });
         connect(&service(), &AppUpdateService::pcProgressTextChanged, this,
                 [this](const QString &text) { texts << text; });
-        useConfig({});
+        publishChecksumOf(updateArchive());
     }
 
     ~UpdateTestEnv() override
@@ -46,11 +43,16 @@ public:
 
     void setLimits(std::chrono::milliseconds connect, std::chrono::milliseconds receive)
     {
-        AppUpdateService::Environment environment = AppUpdateService::defaultEnvironment();
-        environment.installFolder = m_install.path();
-        environment.endProcess = [this] { ++ended; };
+        AppUpdateService::Environment environment = scratchEnvironment();
         environment.connectLimit = connect;
         environment.receiveLimit = receive;
+        service().setEnvironment(environment);
+    }
+
+    void setMaxDownload(qint64 bytes)
+    {
+        AppUpdateService::Environment environment = scratchEnvironment();
+        environment.maxDownloadBytes = bytes;
         service().setEnvironment(environment);
     }
 
@@ -59,6 +61,19 @@ public:
         StorageUtils::preferences().setValue("wp_config_cache",
                                              QString::fromUtf8(QJsonDocument(document).toJson()));
         await(WpConfigService::instance().init());
+    }
+
+    // A whole update archive of exactly 1000 bytes.
+    static QByteArray updateArchive()
+    {
+        static const QByteArray zip
+            = TestZip().file("vornic_notes", QByteArray(300, 'n'), S_IFREG | 0755).paddedTo(1000).bytes();
+        return zip;
+    }
+
+    static void publishChecksumOf(const QByteArray &bytes)
+    {
+        useConfig({{"app_download_sha256_windows", QString::fromLatin1(sha256(bytes))}});
     }
 
     static QByteArray sha256(const QByteArray &bytes)
@@ -88,6 +103,16 @@ public:
     int ended = 0;
 
 private:
+    AppUpdateService::Environment scratchEnvironment()
+    {
+        AppUpdateService::Environment environment = AppUpdateService::defaultEnvironment();
+        environment.installFolder = m_install.path();
+        environment.endProcess = [this] { ++ended; };
+        environment.connectLimit = std::chrono::seconds(5);
+        environment.receiveLimit = std::chrono::seconds(5);
+        return environment;
+    }
+
     StorageTestEnv m_storage;
     QTemporaryDir m_install;
 };

@@ -1,4 +1,5 @@
 #include "app/app_theme.h"
+#include "core/utils/day_key.h"
 #include "presentation/mobile/fund_detail/fund_detail_data.h"
 #include "presentation/mobile/fund_detail/fund_detail_series.h"
 #include "presentation/mobile/fund_detail/fund_header_figures.h"
@@ -35,7 +36,7 @@ QList<FundNavPoint> daily(const QDate &first, const QList<double> &values)
 {
     QList<FundNavPoint> list;
     for (qsizetype i = 0; i < values.size(); ++i)
-        list.append({FundDetailSeries::ymdOf(first.addDays(i)), values.at(i)});
+        list.append({DayKey::of(first.addDays(i)), values.at(i)});
     return list;
 }
 
@@ -75,7 +76,7 @@ PolyPainter::Inputs perfInputs(int count)
     QList<qint64> dates;
     for (int i = 0; i < count; ++i) {
         inputs.values.append(1.0 + 0.01 * i);
-        dates.append(FundDetailSeries::ymdOf(QDate(2025, 1, 1).addDays(i)));
+        dates.append(DayKey::of(QDate(2025, 1, 1).addDays(i)));
     }
     inputs.dates = dates;
     return inputs;

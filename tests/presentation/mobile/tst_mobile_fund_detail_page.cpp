@@ -12,6 +12,7 @@
 #include "shared/widgets/transient_message_bar.h"
 #include "support/journal_server_fixture.h"
 #include "support/open_dialogs.h"
+#include "support/shown_widgets.h"
 #include "support/test_main.h"
 
 #include <QApplication>
@@ -238,8 +239,8 @@ private slots:
         closeDialogOf(import);
         QTRY_VERIFY(!page->isLoading());
         QCOMPARE(valueOfCell(page, 3), QStringLiteral("2.00"));
-        // Well past the older answer's delay: it has arrived and was dropped.
-        QTest::qWait(1500);
+        // The older answer has gone out and was dropped.
+        QTRY_COMPARE(server().answeredTo("POST", positionsPath).size(), 2);
         QCOMPARE(valueOfCell(page, 3), QStringLiteral("2.00"));
         QCOMPARE(page->data().position->value("currentMarketValue").toInt(), 2000);
     }
@@ -306,6 +307,22 @@ private slots:
         QTRY_VERIFY((chart = OpenDialogs::find<MobileHoldingKLinePage>()));
         QCOMPARE(chart->findChild<QLabel *>(QStringLiteral("holdingKLineMarket"))->text(), QStringLiteral("HK 00700"));
         closeDialogOf(chart);
+    }
+
+    // Names and messages of the server: drawn as they are, never as markup.
+    void holdingNamesAndFailuresAreShownAsTheyAre()
+    {
+        server().setReply("GET", portfolioPath,
+                          FakeReply::envelope(QJsonObject{{"list", QJsonArray{holding("<b>腾讯控股</b>", "00700", "HK", 8, 1)}}}));
+        MobileFundDetailPage *page = open();
+        QTRY_VERIFY(page->findChild<QWidget *>(QStringLiteral("holdingsRows")));
+        QVERIFY(!ShownWidgets::labelsShowing(page, "<b>腾讯控股</b>").isEmpty());
+        QCOMPARE(ShownWidgets::markupDrawn(page, "<b>腾讯控股</b>"), QStringList());
+
+        server().setReply("GET", portfolioPath, FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("<i>暂不可用</i>")));
+        MobileFundDetailPage *failed = open();
+        QTRY_VERIFY(labelText(failed, QStringLiteral("holdingsEmptyText")).contains("<i>暂不可用</i>"));
+        QCOMPARE(ShownWidgets::markupDrawn(failed, "<i>暂不可用</i>"), QStringList());
     }
 
     void aHoldingsFailureOffersARetry()

@@ -1,6 +1,7 @@
 #include "app_simple/import_dialog_rig.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
 #include "support/open_dialogs.h"
+#include "support/special_files.h"
 #include "support/test_main.h"
 
 #include <QCoroTask>
@@ -220,6 +221,30 @@ private slots:
         QCOMPARE(m_rig.requestsTo("POST", kRecognize).size(), 0);
     }
 
+    void aPipeOrADeviceNamedLikeAPictureIsNeverRead_data() { SpecialFiles::addPictureLikeRows(); }
+
+    // Both report a length of 0: the picked one passed the size check, and the dropped one, which is
+    // not size-checked, blocked the window (the pipe) or was read to no end (the device).
+    void aPipeOrADeviceNamedLikeAPictureIsNeverRead()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir folder;
+        const QString path = SpecialFiles::make(kind, folder.path(), QStringLiteral("trades.png"));
+        QVERIFY(!path.isEmpty());
+        OpenRecognition opened(m_rig.window.get(), Kind::Stock);
+        QTRY_VERIFY(dropArea());
+
+        ImportDialogRig::click(static_cast<QWidget *>(dropArea()));
+        ImportDialogRig::pickInFileDialog(path);
+        QTRY_COMPARE(ImportDialogRig::shown(openDialog(), "pickerError"),
+                     QStringLiteral("所选的不是图片文件，请重新选择"));
+        FileDrop::drop(dropArea(), {path});
+
+        QTRY_COMPARE(ImportDialogRig::shown(openDialog(), "previewError"), QStringLiteral("读取图片失败"));
+        QCOMPARE(m_rig.requestsTo("POST", kRecognize).size(), 0);
+        QVERIFY(!opened.closed());
+    }
+
     void closingWhileTheServerReadsGivesNothing()
     {
         m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize),
@@ -236,7 +261,7 @@ private slots:
         QTRY_VERIFY(opened.closed());
         QCOMPARE(opened.outcome(), std::nullopt);
         QTRY_COMPARE(m_rig.requestsTo("POST", kRecognize).size(), 1);
-        QTest::qWait(800);
+        QTRY_COMPARE(m_rig.server().answeredTo("POST", ImportDialogRig::api(kRecognize)).size(), 1);
         QVERIFY(!openDialog());
     }
 

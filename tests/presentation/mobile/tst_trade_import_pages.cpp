@@ -131,6 +131,10 @@ private slots:
         QTest::newRow("sell with text for price") << QStringList{"1,abc,100,"} << "第 1 行成交价格必须大于 0";
         QTest::newRow("rows 2 and 3 bad") << QStringList{"0,10,100,", "1,0,100,", "2,,,"}
                                           << "第 2 行成交价格必须大于 0";
+        QTest::newRow("price beyond the journal's range")
+            << QStringList{"0,99999999999999999999,100,"} << "第 1 行成交价格超出可记录的范围，请检查输入";
+        QTest::newRow("dividend beyond the journal's range")
+            << QStringList{"2,,,99999999999999999999"} << "第 1 行（现金分红）金额超出可记录的范围，请检查输入";
     }
 
     void stockRowsAreCheckedInOrderAndOnlyTheFirstFailureIsTold()
@@ -264,6 +268,43 @@ private slots:
         QCOMPARE(message(open.page), QStringLiteral("第 2 行成交数量必须大于 0"));
     }
 
+    void aRecognitionAddsAtMostTwoHundredRows_data()
+    {
+        QTest::addColumn<bool>("fund");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("stock")
+            << false << "已识别 200 条交易记录，请核对后导入；识别结果超过 200 条，另有 800 条未添加";
+        QTest::newRow("fund")
+            << true << "已回填 200 条交易记录，请核对后导入；识别结果超过 200 条，另有 800 条未添加";
+    }
+
+    // Given an answer listing a thousand trades, then the first two hundred become rows and the message
+    // says how many were left out.
+    void aRecognitionAddsAtMostTwoHundredRows()
+    {
+        QFETCH(bool, fund);
+        QFETCH(QString, message);
+        QJsonArray records;
+        for (int index = 0; index < 1000; ++index) {
+            records.append(
+                fund ? record("申购", "2024-05-06", {{"navPrice", 1.05}, {"tradeAmount", 2100}})
+                     : record("买入", "2024-05-06", {{"tradePrice", 12.5}, {"tradeQuantity", 100}}));
+        }
+        const QJsonObject reply = fund ? QJsonObject{{"fundCode", "005827"}, {"records", records}}
+                                       : QJsonObject{{"stockCode", "600036"}, {"records", records}};
+        m_rig.server().setReply("POST", ImportDialogRig::api(kImportRecognize), FakeReply::envelope(reply));
+        QWidget *page = fund ? static_cast<QWidget *>(fundPage()) : stockPage();
+        OpenPage open(m_rig.window.get(), page);
+        QVERIFY(QTest::qWaitForWindowExposed(page->window()));
+
+        recognise(page);
+
+        QTRY_COMPARE(::message(page), message);
+        QCOMPARE(fund ? static_cast<MobileFundTradeImportPage *>(page)->rowCount()
+                      : static_cast<MobileStockTradeImportPage *>(page)->rowCount(),
+                 200);
+    }
+
     void aReplyWithoutRecordsAddsNothing()
     {
         m_rig.server().setReply("POST", ImportDialogRig::api(kImportRecognize),
@@ -369,6 +410,9 @@ private slots:
         QVERIFY(ImportDialogRig::shown(redemption, "shareLine").isNull());
         ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("确认导入")));
         QCOMPARE(message(open.page), QStringLiteral("第 2 行（现金分红）金额必须大于 0"));
+        input(redemption, "amountInput")->setText(QStringLiteral("99999999999999999999"));
+        ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("确认导入")));
+        QCOMPARE(message(open.page), QStringLiteral("第 2 行（现金分红）金额超出可记录的范围，请检查输入"));
         input(redemption, "amountInput")->setText(QStringLiteral("50"));
         QCOMPARE(m_rig.requestsTo("POST", kFundImport).size(), 0);
 
@@ -456,8 +500,7 @@ private slots:
         pickDay(row, QDate(2024, 3, 4));
         pickDay(row, QDate(2024, 3, 5));
         QTRY_COMPARE(input(row, "navInput")->text(), QStringLiteral("2.0000"));
-        QTRY_COMPARE(m_rig.requestsTo("GET", kNav).size(), 2);
-        QTest::qWait(900);
+        QTRY_COMPARE(m_rig.server().answeredTo("GET", ImportDialogRig::api(kNav)).size(), 2);
         // then the late answer is dropped
         QCOMPARE(input(row, "navInput")->text(), QStringLiteral("2.0000"));
         QCOMPARE(message(open.page), QStringLiteral("已获取 2024-03-05 净值 2.0000"));
@@ -467,8 +510,7 @@ private slots:
                                     FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", 3000}}).withDelay(500));
         pickDay(row, QDate(2024, 3, 6));
         input(row, "navInput")->setText(QStringLiteral("1.1"));
-        QTRY_COMPARE(m_rig.requestsTo("GET", kNav).size(), 3);
-        QTest::qWait(800);
+        QTRY_COMPARE(m_rig.server().answeredTo("GET", ImportDialogRig::api(kNav)).size(), 3);
         QCOMPARE(input(row, "navInput")->text(), QStringLiteral("1.1"));
 
         // and a row removed before its answer takes nothing down with it
@@ -476,8 +518,7 @@ private slots:
                                     FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", 3000}}).withDelay(300));
         pickDay(row, QDate(2024, 3, 7));
         ImportDialogRig::click(row->findChild<QPushButton *>(QStringLiteral("removeRow")));
-        QTRY_COMPARE(m_rig.requestsTo("GET", kNav).size(), 4);
-        QTest::qWait(500);
+        QTRY_COMPARE(m_rig.server().answeredTo("GET", ImportDialogRig::api(kNav)).size(), 4);
         QCOMPARE(open.page->rowCount(), 0);
     }
 

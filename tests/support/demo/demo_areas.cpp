@@ -5,18 +5,20 @@
 #include "support/fake_journal_server.h"
 
 DemoAreas::DemoAreas(DemoStore &store)
-    : m_market(store)
-    , m_ledger(store, m_market)
-    , m_history(store)
-    , m_dashboard(store, m_ledger, m_market, m_history)
-    , m_trades(store, m_ledger, m_market)
-    , m_records(store, m_ledger)
-    , m_cash(store, m_ledger)
-    , m_stocks(store, m_market)
-    , m_accounts(store, m_ledger, m_market)
-    , m_accountEdits(store, m_ledger)
-    , m_reviews(store)
-    , m_plans(store)
+    : m_market(store),
+      m_ledger(store, m_market),
+      m_history(store),
+      m_dashboard(store, m_ledger, m_market, m_history),
+      m_trades(store, m_ledger, m_market),
+      m_records(store, m_ledger),
+      m_cash(store, m_ledger),
+      m_stocks(store, m_market),
+      m_accounts(store, m_ledger, m_market),
+      m_accountEdits(store, m_ledger),
+      m_reviews(store),
+      m_notebook(store),
+      m_plans(store),
+      m_quoteChart(m_market)
 {
 }
 
@@ -37,6 +39,7 @@ void DemoAreas::install(FakeJournalServer &server, DemoRouter::SignedIn signedIn
     m_notebook.install(router);
     m_plans.install(router);
     m_settings.install(router);
+    m_quoteChart.install(server);
 }
 
 bool DemoAreas::load(QString *error)

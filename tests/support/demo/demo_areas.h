@@ -9,6 +9,7 @@
 #include "demo_market.h"
 #include "demo_notebook_routes.h"
 #include "demo_plan_routes.h"
+#include "demo_quote_chart.h"
 #include "demo_record_routes.h"
 #include "demo_review_routes.h"
 #include "demo_router.h"
@@ -21,7 +22,7 @@ class FakeJournalServer;
 
 // The journal endpoints of every area beyond sign-in, the account list and the position and trade lists,
 // with the data behind them: the market, the bookkeeping of trades and cash, the made-up account history,
-// the review diary, the notebook and the investment plans.
+// the review diary, the notebook and the investment plans; and the outside quote-chart page.
 class DemoAreas
 {
 public:
@@ -48,4 +49,5 @@ private:
     DemoNotebookRoutes m_notebook;
     DemoPlanRoutes m_plans;
     DemoSettingsRoutes m_settings;
+    DemoQuoteChart m_quoteChart;
 };

@@ -3,14 +3,11 @@
 #include "demo_store.h"
 
 #include "support/fake_journal_server.h"
+#include "support/test_zip.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
-
-#include <sys/stat.h>
-#include <zip.h>
 
 namespace {
 
@@ -24,23 +21,10 @@ const QByteArray kMcpClient = "#!/bin/sh\n"
 
 QByteArray packClient(QString *error)
 {
-    QTemporaryDir folder;
-    const QByteArray path = QFile::encodeName(folder.filePath(QStringLiteral("mcp.zip")));
-    int code = 0;
-    zip_t *archive = zip_open(path.constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!archive) {
-        *error = QStringLiteral("cannot create the MCP archive");
-        return {};
-    }
-    zip_source_t *source = zip_source_buffer(archive, kMcpClient.constData(), kMcpClient.size(), 0);
-    const zip_int64_t index = zip_file_add(archive, "vornic-mcp", source, ZIP_FL_OVERWRITE);
-    zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, zip_uint32_t(S_IFREG | 0755) << 16);
-    if (zip_close(archive) != 0) {
+    const QByteArray zip = TestZip().file("vornic-mcp", kMcpClient, S_IFREG | 0755).bytes();
+    if (zip.isEmpty())
         *error = QStringLiteral("cannot write the MCP archive");
-        return {};
-    }
-    QFile file(QString::fromUtf8(path));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return zip;
 }
 
 QByteArray etagOf(const QByteArray &bytes)
@@ -82,9 +66,9 @@ void DemoDownloads::announce(DemoStore &store, const QString &origin, const QStr
     };
     store.setConfigValue(QStringLiteral("mcp_windows_url"), origin + kMcpPath);
     store.setConfigValue(QStringLiteral("mcp_windows_sha256"), hash(m_mcpArchive));
-    if (m_update.isEmpty() || version.isEmpty())
-        return;
     store.setConfigValue(QStringLiteral("app_version"), version);
+    if (m_update.isEmpty())
+        return;
     store.setConfigValue(QStringLiteral("app_download_url_windows"), origin + kUpdatePath);
     store.setConfigValue(QStringLiteral("app_download_sha256_windows"), hash(m_update));
 }

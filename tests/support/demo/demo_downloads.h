@@ -15,11 +15,11 @@ class FakeJournalServer;
 class DemoDownloads
 {
 public:
-    // `updateZip` may be empty: no update is announced.
+    // `updateZip` may be empty: no update is offered.
     bool load(const QString &updateZip, QString *error);
     void install(FakeJournalServer &server);
-    // Puts the addresses (under `origin`) and hashes into the configuration; `version` is announced only
-    // with an update archive.
+    // Puts the addresses (under `origin`) and hashes into the configuration, and `version` as the latest;
+    // the update archive's address only when there is one.
     void announce(DemoStore &store, const QString &origin, const QString &version) const;
 
 private:

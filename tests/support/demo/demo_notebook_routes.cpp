@@ -1,5 +1,7 @@
 #include "demo_notebook_routes.h"
 
+#include "demo_store.h"
+
 #include "demo_data.h"
 #include "demo_lists.h"
 #include "demo_multipart.h"
@@ -50,6 +52,8 @@ FakeReply done()
 
 } // namespace
 
+DemoNotebookRoutes::DemoNotebookRoutes(const DemoStore &store) : m_store(store) {}
+
 bool DemoNotebookRoutes::load(QString *error)
 {
     const auto notebook = DemoData::object(QStringLiteral("notebook.json"), error);
@@ -57,7 +61,31 @@ bool DemoNotebookRoutes::load(QString *error)
         return false;
     m_directories = notebook->value("directories").toArray();
     m_notes = notebook->value("diaries").toArray();
+    padNotes(m_store.notePadding());
     return true;
+}
+
+// Each made-up note takes the text, stocks and folder of one of the data set's notes in turn, its own
+// title and a day before the last, one day per note.
+void DemoNotebookRoutes::padNotes(int count)
+{
+    const QJsonArray models = m_notes;
+    if (models.isEmpty())
+        return;
+    const QDate newest(2026, 12, 14);
+    for (qsizetype index = m_notes.size(); index < count; ++index) {
+        QJsonObject made = models.at(index % models.size()).toObject();
+        const QDate day = newest.addDays(-index);
+        const qint64 time = day.startOfDay(Qt::UTC).toMSecsSinceEpoch();
+        made.insert("id", 100000 + index);
+        made.insert("title", QStringLiteral("演示笔记 %1").arg(index + 1));
+        made.insert("isPinned", 0);
+        made.insert("diaryDate", time);
+        made.insert("dateStr", day.toString(Qt::ISODate));
+        made.insert("createTime", time);
+        made.insert("updateTime", time);
+        m_notes.append(made);
+    }
 }
 
 void DemoNotebookRoutes::install(DemoRouter &router)

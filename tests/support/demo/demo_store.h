@@ -49,6 +49,10 @@ public:
     // Fills the account up to `count` positions with made-up holdings modelled on its own first one, to
     // try the screens with a long list.
     void padPositions(qint64 accountId, int count);
+    // How many notes the notebook serves at least: its own, then made-up ones modelled on them, to try
+    // the notebook with a long list.
+    void padNotes(int count) { m_notePadding = count; }
+    int notePadding() const { return m_notePadding; }
 
 private:
     QJsonObject withDerivedFigures(QJsonObject account) const;
@@ -58,6 +62,7 @@ private:
     QJsonObject m_user;
     QJsonArray m_accounts;
     QJsonArray m_positions;
+    int m_notePadding = 0;
     QJsonArray m_trades;
     QJsonObject m_kline;
     std::function<void(qint64)> m_onAccountChanged;

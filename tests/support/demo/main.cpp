@@ -46,8 +46,11 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     parser.addOption({"port", "Port to listen on; 0 picks a free one.", "N", "0"});
     parser.addOption({"positions", "Fill the A-share account up to N positions (made-up holdings).", "N", "0"});
-    parser.addOption({"announce-version", "Announce version V as the latest, with the archive of --update-zip.", "V"});
-    parser.addOption({"update-zip", "The update archive to hand out for --announce-version.", "PATH"});
+    parser.addOption({"notes", "Fill the notebook up to N notes (made-up notes), e.g. 2000.", "N", "0"});
+    // The build's own version by default, so that "关于我们" shows the running version as the latest.
+    parser.addOption({"announce-version", "Announce version V as the latest (default: this build's).", "V",
+                      QStringLiteral(VORNIC_VERSION)});
+    parser.addOption({"update-zip", "The update archive to hand out as the announced version.", "PATH"});
     parser.process(app);
 
     const auto port = portOption(parser);
@@ -62,6 +65,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     store.padPositions(1, parser.value("positions").toInt());
+    store.padNotes(parser.value("notes").toInt());
     FakeJournalServer server(FakeJournalServer::Scheme::Http);
     DemoRoutes routes(store);
     routes.install(server);

@@ -27,13 +27,14 @@ DashboardRemoteDatasource::DashboardRemoteDatasource()
 
 template<typename Entity, typename ReadOne>
 QCoro::Task<EnvelopeReply<TolerantList<Entity>>> DashboardRemoteDatasource::postForList(
-    QString path, qint64 accountId, QList<HttpRequest::QueryItem> more, ReadOne readOne)
+    QString path, qint64 accountId, QList<HttpRequest::QueryItem> more, ReadOne readOne,
+    typename TolerantList<Entity>::NoneReadable none)
 {
     HttpRequest request = HttpRequest::post(path);
     request.addQuery(QStringLiteral("accountId"), accountId);
     request.query.append(more);
     co_return co_await EnvelopeRequest::send<TolerantList<Entity>>(
-        SharedHttpClient::instance(), std::move(request), TolerantList<Entity>::payload(readOne));
+        SharedHttpClient::instance(), std::move(request), TolerantList<Entity>::payload(readOne, none));
 }
 
 QCoro::Task<EnvelopeReply<TolerantList<StockPosition>>>
@@ -74,8 +75,11 @@ QCoro::Task<EnvelopeReply<TolerantList<ClosedPosition>>> DashboardRemoteDatasour
 QCoro::Task<EnvelopeReply<TolerantList<ReviewDiary>>>
 DashboardRemoteDatasource::getReviewDiaries(qint64 accountId)
 {
+    // The reviews are the user's own writing, often only a few: one the client cannot read is left out
+    // even when it is the only one, and the tab shows the rest (or that there is none) rather than an
+    // error in place of them all.
     return postForList<ReviewDiary>(QStringLiteral("/dashboard/reviewDiaries"), accountId, {},
-                                    &entityOf<ReviewDiaryModel>);
+                                    &entityOf<ReviewDiaryModel>, TolerantList<ReviewDiary>::NoneReadable::Empty);
 }
 
 QCoro::Task<EnvelopeReply<TolerantList<TradeRecord>>> DashboardRemoteDatasource::getTradeRecordsByStock(

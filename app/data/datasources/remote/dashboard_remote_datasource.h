@@ -34,7 +34,7 @@ public:
 private:
     // POST `path` with the account's id and any further query values, read as a list of entities.
     template<typename Entity, typename ReadOne>
-    static QCoro::Task<EnvelopeReply<TolerantList<Entity>>> postForList(QString path, qint64 accountId,
-                                                                        QList<HttpRequest::QueryItem> more,
-                                                                        ReadOne readOne);
+    static QCoro::Task<EnvelopeReply<TolerantList<Entity>>>
+    postForList(QString path, qint64 accountId, QList<HttpRequest::QueryItem> more, ReadOne readOne,
+                typename TolerantList<Entity>::NoneReadable none = TolerantList<Entity>::NoneReadable::Refused);
 };

@@ -1,6 +1,19 @@
 #include "features/account/bloc/account_bloc.h"
 
+#include <optional>
 #include <utility>
+
+namespace {
+
+QString batchDeleteSummary(qsizetype deleted, qsizetype failed, const std::optional<Failure> &firstFailure)
+{
+    const QString done = QStringLiteral("已删除 %1 个账户").arg(deleted);
+    if (failed == 0 || !firstFailure)
+        return done;
+    return QStringLiteral("%1，%2 个删除失败：%3").arg(done).arg(failed).arg(firstFailure->msg());
+}
+
+} // namespace
 
 AccountBloc::AccountBloc(std::shared_ptr<AccountRepository> repository, QObject *parent)
     : Bloc(AccountInitial{}, parent), m_repository(std::move(repository))
@@ -64,4 +77,40 @@ QCoro::Task<> AccountBloc::handle(AccountBatchUpdateStatusEvent event)
                 first = accounts.constFirst();
             return AccountOperationSuccess{message, first};
         });
+}
+
+// One request at a time: a delete sent before the status change is answered could reach the server
+// first and make the status change fail on an account that is already gone. A failed status change
+// deletes nothing; a failed delete does not stop the others.
+QCoro::Task<> AccountBloc::handle(AccountBatchDeleteEvent event)
+{
+    const auto repository = m_repository;
+    const Guard guard = requestGuard();
+    requestStarted();
+    emitState(AccountLoading{});
+    const Result<QList<Account>> disabled = co_await repository->batchUpdateStatus(event.ids, 0);
+    if (!guard)
+        co_return;
+    if (!disabled) {
+        emitState(AccountFailure{disabled.error()});
+        requestEnded();
+        co_return;
+    }
+    AccountBatchDeleted outcome;
+    std::optional<Failure> firstFailure;
+    for (const qint64 id : event.ids) {
+        const Result<Unit> deleted = co_await repository->deleteAccount(id);
+        if (!guard)
+            co_return;
+        if (deleted) {
+            outcome.deletedIds.append(id);
+            continue;
+        }
+        outcome.failedIds.append(id);
+        if (!firstFailure)
+            firstFailure = deleted.error();
+    }
+    outcome.message = batchDeleteSummary(outcome.deletedIds.size(), outcome.failedIds.size(), firstFailure);
+    emitState(std::move(outcome));
+    requestEnded();
 }

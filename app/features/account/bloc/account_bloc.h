@@ -8,7 +8,8 @@
 #include <memory>
 
 // Application-wide bloc of the brokerage accounts: each event gives AccountLoading and then exactly one
-// of AccountListSuccess, AccountOperationSuccess or AccountFailure.
+// of AccountListSuccess, AccountOperationSuccess, AccountBatchDeleted (a batch delete's one outcome) or
+// AccountFailure.
 class AccountBloc : public Bloc<AccountEvent, AccountState>
 {
     Q_OBJECT
@@ -24,6 +25,7 @@ private:
     QCoro::Task<> handle(AccountEditEvent event);
     QCoro::Task<> handle(AccountDeleteEvent event);
     QCoro::Task<> handle(AccountBatchUpdateStatusEvent event);
+    QCoro::Task<> handle(AccountBatchDeleteEvent event);
 
     // Shared with the requests in flight.
     std::shared_ptr<AccountRepository> m_repository;

@@ -48,5 +48,14 @@ struct AccountBatchUpdateStatusEvent
     bool operator==(const AccountBatchUpdateStatusEvent &) const = default;
 };
 
+// Disables the accounts, and once that is answered deletes them one after the other, in this order: an
+// account whose delete fails is at least out of use, and no delete can overtake the status change.
+struct AccountBatchDeleteEvent
+{
+    QList<qint64> ids;
+
+    bool operator==(const AccountBatchDeleteEvent &) const = default;
+};
+
 using AccountEvent = std::variant<AccountGetListEvent, AccountCreateEvent, AccountEditEvent,
-                                  AccountDeleteEvent, AccountBatchUpdateStatusEvent>;
+                                  AccountDeleteEvent, AccountBatchUpdateStatusEvent, AccountBatchDeleteEvent>;

@@ -36,6 +36,18 @@ struct AccountOperationSuccess
     bool operator==(const AccountOperationSuccess &) const = default;
 };
 
+// A batch delete ran to its end: `message` sums it up for the user ("已删除 2 个账户", or with the number
+// that failed and the first failure's reason); `failedIds` are the accounts still there, in the order
+// they were asked for.
+struct AccountBatchDeleted
+{
+    QString message;
+    QList<qint64> deletedIds;
+    QList<qint64> failedIds;
+
+    bool operator==(const AccountBatchDeleted &) const = default;
+};
+
 struct AccountFailure
 {
     Failure failure;
@@ -44,4 +56,4 @@ struct AccountFailure
 };
 
 using AccountState = std::variant<AccountInitial, AccountLoading, AccountListSuccess, AccountOperationSuccess,
-                                  AccountFailure>;
+                                  AccountBatchDeleted, AccountFailure>;

@@ -1,9 +1,8 @@
 #include "features/account/presentation/account_edit_page.h"
 
 #include "app/app_theme.h"
-#include "app/bloc_registry.h"
-#include "app/navigator.h"
 #include "app_simple/widgets/trade_date_picker.h"
+#include "core/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"
 #include "core/utils/clock.h"
 #include "features/account/bloc/account_bloc.h"
@@ -13,10 +12,12 @@
 #include "features/account/presentation/widgets/account_icons.h"
 #include "features/account/presentation/widgets/account_text_field.h"
 #include "features/account/presentation/widgets/create_time_sheet.h"
-#include "presentation/mobile/mobile_account_scope.h"
+#include "core/services/mobile_account_scope.h"
+#include "shared/navigation/navigator.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/spinner.h"
+#include "shared/widgets/text_label.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -51,7 +52,7 @@ QToolButton *iconButton(AccountIcons::Shape shape, const QColor &color, const QS
 
 QLabel *messageLabel(const QString &text)
 {
-    auto *label = new QLabel(text);
+    auto *label = TextLabel::plain(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;
@@ -146,7 +147,7 @@ QWidget *AccountEditPage::buildAppBar()
     m_spinner = new Spinner(nullptr, 18);
     m_spinner->setObjectName(QStringLiteral("accountEditSpinner"));
 
-    m_title = new QLabel(isEditing() ? QStringLiteral("编辑账户") : QStringLiteral("新增账户"));
+    m_title = TextLabel::plain(isEditing() ? QStringLiteral("编辑账户") : QStringLiteral("新增账户"));
     m_title->setObjectName(QStringLiteral("pageTitle"));
     m_title->setFont(AppTheme::font(AppTheme::TextStyle::Subtitle));
     m_title->setAlignment(Qt::AlignCenter);

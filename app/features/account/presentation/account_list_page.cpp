@@ -1,17 +1,19 @@
 #include "features/account/presentation/account_list_page.h"
 
 #include "app/app_theme.h"
-#include "app/bloc_registry.h"
-#include "app/navigator.h"
-#include "app_simple/widgets/floating_note.h"
+#include "core/bloc/root_link.h"
+#include "shared/widgets/floating_note.h"
+#include "core/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/account/presentation/widgets/account_list_columns.h"
+#include "shared/navigation/navigator.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/page_app_bar.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/spinner.h"
+#include "shared/widgets/state_view.h"
 #include "shared/widgets/table/fluent_table.h"
 #include "shared/widgets/text_label.h"
 
@@ -26,16 +28,6 @@ namespace {
 
 constexpr int kRowHeight = 60;
 
-QWidget *centred(QWidget *content)
-{
-    auto *view = new QWidget;
-    auto *layout = new QVBoxLayout(view);
-    layout->addStretch(1);
-    layout->addWidget(content, 0, Qt::AlignHCenter);
-    layout->addStretch(1);
-    return view;
-}
-
 QLabel *emptyText()
 {
     auto *label = TextLabel::coloured(QStringLiteral("暂无账户数据，点击“新增账户”创建"), AppTheme::TextStyle::Body,
@@ -47,7 +39,7 @@ QLabel *emptyText()
 
 QLabel *messageOf(const QString &text)
 {
-    auto *label = new QLabel(text);
+    auto *label = TextLabel::plain(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;
@@ -69,7 +61,7 @@ AccountListPage::AccountListPage(AccountBloc *bloc, QWidget *parent)
     add->setObjectName(QStringLiteral("addAccountButton"));
     bar->addAction(add);
 
-    m_loadingView = centred(new Spinner);
+    m_loadingView = StateView::loading();
     m_listView = buildListView();
     m_body->addWidget(m_loadingView);
     m_body->addWidget(m_listView);
@@ -82,6 +74,10 @@ AccountListPage::AccountListPage(AccountBloc *bloc, QWidget *parent)
 
     if (bloc)
         attach(*bloc);
+    RootLink::onShow(this, [this](BlocRegistry &blocs) {
+        if (!m_bloc)
+            attach(blocs.get<AccountBloc>());
+    });
 }
 
 QWidget *AccountListPage::buildListView()
@@ -135,15 +131,6 @@ QWidget *AccountListPage::buildBatchButtons()
     return row;
 }
 
-void AccountListPage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!m_bloc) {
-        if (BlocRegistry *registry = BlocRegistry::find(this))
-            attach(registry->get<AccountBloc>());
-    }
-}
-
 void AccountListPage::attach(AccountBloc &bloc)
 {
     if (m_bloc)
@@ -167,15 +154,28 @@ void AccountListPage::onAccountState()
     const AccountState state = m_bloc->state();
     if (const auto *success = std::get_if<AccountOperationSuccess>(&state)) {
         FloatingNote::show(this, success->message);
-        QTimer::singleShot(0, this, [this] {
-            loadAccounts();
-            m_selectedIds.clear();
-            redraw();
-        });
+        reloadKeeping({});
+    } else if (const auto *deleted = std::get_if<AccountBatchDeleted>(&state)) {
+        if (deleted->failedIds.isEmpty())
+            FloatingNote::show(this, deleted->message);
+        else
+            ErrorHandler::showErrorDialog(this, Failure::business(deleted->message));
+        reloadKeeping(deleted->failedIds);
     } else if (const auto *failure = std::get_if<AccountFailure>(&state)) {
         ErrorHandler::showErrorDialog(this, failure->failure);
     }
     redraw();
+}
+
+// After a change the list is read again; `stillSelected` stay ticked (the accounts a batch could not
+// delete, so that the user can try them again).
+void AccountListPage::reloadKeeping(QList<qint64> stillSelected)
+{
+    QTimer::singleShot(0, this, [this, stillSelected = std::move(stillSelected)] {
+        loadAccounts();
+        m_selectedIds = stillSelected;
+        redraw();
+    });
 }
 
 const QList<Account> *AccountListPage::listedAccounts() const
@@ -261,17 +261,13 @@ void AccountListPage::batchOperate(Operation operation)
     m_bloc->add(AccountBatchUpdateStatusEvent{m_selectedIds, operation == Operation::Enable ? 1 : 0});
 }
 
-// The accounts are disabled first, so that one whose delete fails is at least out of use.
 QCoro::Task<> AccountListPage::confirmBatchDelete()
 {
     QPointer guard(this);
     const bool confirmed = co_await confirmDelete();
     if (!guard || !confirmed || !m_bloc || m_selectedIds.isEmpty())
         co_return;
-    const QList<qint64> ids = m_selectedIds;
-    m_bloc->add(AccountBatchUpdateStatusEvent{ids, 0});
-    for (const qint64 id : ids)
-        m_bloc->add(AccountDeleteEvent{id});
+    m_bloc->add(AccountBatchDeleteEvent{m_selectedIds});
 }
 
 QCoro::Task<> AccountListPage::confirmRowDelete(Account account)

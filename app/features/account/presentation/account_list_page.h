@@ -17,7 +17,8 @@ class FluentTable;
 // or not, in a table with per-row "编辑" and "删除", ticked rows for "批量启用", "批量禁用" and
 // "批量删除", and "新增账户". It keeps no accounts of its own: the body follows the application's
 // AccountBloc, and every successful change (its own or the editor's) shows its message, reloads the
-// list and empties the selection.
+// list and empties the selection. A batch delete ends in one summary and keeps the accounts it could
+// not delete ticked.
 class AccountListPage : public QWidget
 {
     Q_OBJECT
@@ -29,14 +30,13 @@ public:
 
     const QList<qint64> &selectedIds() const { return m_selectedIds; }
 
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     QWidget *buildListView();
     QWidget *buildBatchButtons();
     void attach(AccountBloc &bloc);
     void onAccountState();
+    void reloadKeeping(QList<qint64> stillSelected);
     void redraw();
     void showErrorView(const QString &message);
     const QList<Account> *listedAccounts() const;

@@ -1,14 +1,16 @@
 #include "features/ai_prediction/data/ai_prediction_client.h"
 
 #include "core/config/app_config.h"
+#include "core/errors/error_handler.h"
 #include "core/network/http_transport.h"
 #include "core/network/json_parser.h"
+#include "core/network/network_utils.h"
 #include "core/network/ordered_json_object.h"
 #include "core/network/reply_text.h"
 #include "core/network/written_json.h"
 #include "core/utils/diagnostics.h"
 #include "features/ai_prediction/data/ai_reply_reader.h"
-#include "features/dashboard/bloc/dashboard_bloc.h"
+#include "domain/entities/market_code.h"
 
 #include <QNetworkAccessManager>
 #include <QStringDecoder>
@@ -18,14 +20,30 @@ namespace {
 
 const QString https = QStringLiteral("https");
 
-// Scheme, host, port and any path prefix of the configured address, without a trailing slash; empty
-// when the address cannot be used.
-QString originOf(const QString &address)
+// The configured address: an http or https URL with a host.
+QUrl serviceUrl(const QString &address)
 {
-    QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QStringLiteral("http") && scheme != https))
         return {};
+    return url;
+}
+
+// Every call carries the bearer token: plain http may only reach this machine itself.
+bool isSafe(const QUrl &url)
+{
+    return url.scheme().toLower() == https || NetworkUtils::isLoopbackHost(url.host());
+}
+
+// Scheme, host, port and any path prefix of the configured address, without a trailing slash; empty
+// when the address cannot be used or is not safe.
+QString originOf(const QString &address)
+{
+    QUrl url = serviceUrl(address);
+    if (url.isEmpty() || !isSafe(url))
+        return {};
+    const QString scheme = url.scheme().toLower();
     if (scheme == QStringLiteral("http") && url.port() < 0)
         url.setPort(AiPredictionClient::defaultPort);
     url.setQuery(QString());
@@ -62,27 +80,6 @@ std::optional<QString> replyText(const QByteArray &body, const QByteArray &conte
     return text;
 }
 
-QString transportReason(const TransportError &error)
-{
-    switch (error.kind) {
-    case TransportError::Kind::ConnectionTimeout:
-    case TransportError::Kind::ReceiveTimeout:
-    case TransportError::Kind::WaitTimeout:
-        return QStringLiteral("请求超时");
-    case TransportError::Kind::BadCertificate:
-        return QStringLiteral("推演服务的证书校验失败");
-    case TransportError::Kind::Cancelled:
-        return QStringLiteral("请求已取消");
-    case TransportError::Kind::TooManyRedirects:
-        return QStringLiteral("推演服务要求转到其他地址，已拒绝");
-    case TransportError::Kind::ConnectionFailed:
-        return QStringLiteral("无法连接推演服务（%1）").arg(error.message);
-    case TransportError::Kind::Other:
-        break;
-    }
-    return error.message;
-}
-
 } // namespace
 
 struct AiPredictionClient::ObjectReply
@@ -98,6 +95,7 @@ AiPredictionClient::AiPredictionClient()
 AiPredictionClient::AiPredictionClient(const AppConfig &config)
     : m_origin(originOf(config.aiBaseUrl))
     , m_token(config.aiToken)
+    , m_unsafe(!serviceUrl(config.aiBaseUrl).isEmpty() && m_origin.isEmpty())
 {
     if (m_origin.startsWith(https + u':'))
         m_ssl = config.sslConfiguration();
@@ -110,7 +108,7 @@ bool AiPredictionClient::isConfigured() const
 
 QString AiPredictionClient::symbolOf(const QString &stockCode)
 {
-    return DashboardBloc::codeDigits(stockCode);
+    return MarketCode::digits(stockCode);
 }
 
 bool AiPredictionClient::isUsableTaskId(const QString &taskId)
@@ -135,7 +133,7 @@ QCoro::Task<AiResult<AiPredictionClient::Preload>> AiPredictionClient::preload(Q
     Preload preload;
     const std::optional<WrittenJson> data = reader.object("data");
     if (const auto &error = reader.error())
-        co_return std::unexpected(AiServiceError::failure(*error));
+        co_return std::unexpected(AiServiceError::unreadable(*error));
     if (data) {
         preload.hasData = true;
         preload.prediction = AiReplyReader(*data).value("prediction");
@@ -154,7 +152,7 @@ QCoro::Task<AiResult<AiPredictionClient::Batch>> AiPredictionClient::batchPredic
     AiReplyReader reader(reply->object);
     const std::optional<WrittenJson> results = reader.object("results");
     if (const auto &error = reader.error())
-        co_return std::unexpected(AiServiceError::failure(*error));
+        co_return std::unexpected(AiServiceError::unreadable(*error));
     Batch batch;
     if (results) {
         for (const auto &[symbol, forecast] : results->members())
@@ -184,12 +182,12 @@ QCoro::Task<AiResult<AiPredictionClient::Accepted>> AiPredictionClient::predictA
     accepted.queuePosition = reader.integer("queue_position", 0);
     accepted.message = reader.text("message", QStringLiteral("已加入推演队列"));
     if (const auto &error = reader.error())
-        co_return std::unexpected(AiServiceError::failure(*error));
+        co_return std::unexpected(AiServiceError::unreadable(*error));
     if (accepted.status != QStringLiteral("done")) {
         if (!hasTaskId)
-            co_return std::unexpected(AiServiceError::failure(QStringLiteral("推演服务的回复缺少 task_id")));
+            co_return std::unexpected(AiServiceError::unreadable(QStringLiteral("推演服务的回复缺少 task_id")));
         if (!isUsableTaskId(accepted.taskId))
-            co_return std::unexpected(AiServiceError::failure(QStringLiteral("推演服务返回的 task_id 无效")));
+            co_return std::unexpected(AiServiceError::unreadable(QStringLiteral("推演服务返回的 task_id 无效")));
     }
     co_return accepted;
 }
@@ -213,7 +211,7 @@ QCoro::Task<AiResult<AiPredictionClient::TaskState>> AiPredictionClient::taskSta
     if (state.status == QStringLiteral("failed"))
         state.error = reader.text("error", QStringLiteral("未知错误"));
     if (const auto &error = reader.error())
-        co_return std::unexpected(AiServiceError::failure(*error));
+        co_return std::unexpected(AiServiceError::unreadable(*error));
     co_return state;
 }
 
@@ -243,6 +241,8 @@ QCoro::Task<> AiPredictionClient::reportPositions(QList<HeldSymbol> positions) c
 QCoro::Task<AiResult<AiPredictionClient::ObjectReply>>
 AiPredictionClient::call(QByteArray method, QByteArray path, std::optional<QByteArray> body, Wait wait) const
 {
+    if (m_unsafe)
+        co_return std::unexpected(AiServiceError::unsafeAddress());
     if (!isConfigured())
         co_return std::unexpected(AiServiceError::failure(QStringLiteral("推演服务未配置")));
     TransportRequest request;
@@ -262,9 +262,8 @@ AiPredictionClient::call(QByteArray method, QByteArray path, std::optional<QByte
     const TransportResult reply = co_await HttpTransport::sendWithin(*manager, std::move(request), wait,
                                                                      [manager] { manager->deleteLater(); });
     if (!reply) {
-        const QString reason = withoutToken(transportReason(reply.error()));
-        qCDebug(lcDiag).noquote() << "[AI]" << method << path << "failed:" << reason;
-        co_return std::unexpected(AiServiceError::failure(reason));
+        qCDebug(lcDiag).noquote() << "[AI]" << method << path << "failed:" << withoutToken(reply.error().message);
+        co_return std::unexpected(AiServiceError::failure(ErrorHandler::transportMessage(reply.error())));
     }
     if (reply->status != 200) {
         qCDebug(lcDiag).noquote() << "[AI]" << method << path << "answered status" << reply->status;
@@ -272,10 +271,10 @@ AiPredictionClient::call(QByteArray method, QByteArray path, std::optional<QByte
     }
     const std::optional<QString> text = replyText(reply->body, reply->header("Content-Type"));
     if (!text)
-        co_return std::unexpected(AiServiceError::failure(QStringLiteral("推演服务的回复无法按其字符集读取")));
+        co_return std::unexpected(AiServiceError::unreadable(QStringLiteral("推演服务的回复无法按其字符集读取")));
     const std::expected<WrittenJson, QString> json = JsonParser::parseWritten(*text);
     if (!json || !json->isObject())
-        co_return std::unexpected(AiServiceError::failure(QStringLiteral("推演服务的回复不是 JSON 对象")));
+        co_return std::unexpected(AiServiceError::unreadable(QStringLiteral("推演服务的回复不是 JSON 对象")));
     co_return ObjectReply{*json};
 }
 

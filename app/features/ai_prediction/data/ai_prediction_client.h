@@ -20,8 +20,10 @@ class WrittenJson;
 
 // The one client of the AI prediction service, for the prediction dialog, its background polling, the
 // dashboard's forecast warm-up and the positions tab's report of held codes. The address and bearer
-// token come from AppConfig; an http address without a port means port 16888, an https one is checked
-// against the platform's and the deployment's certificate authorities.
+// token come from AppConfig; an https address is checked against the platform's and the deployment's
+// certificate authorities. Plain http, which would carry the token in the clear, is taken only for
+// this machine itself (port 16888 when none is given); any other http address is unsafe: every call
+// fails with AiServiceError::unsafeAddress() and sends nothing.
 //
 // A call counts only with HTTP status 200 and a JSON object read by the stated member types, within its
 // time-out; anything else is an AiServiceError. Path segments are percent-encoded, and a task id that
@@ -90,8 +92,10 @@ public:
     AiPredictionClient();
     explicit AiPredictionClient(const AppConfig &config);
 
-    // An address with a host and the http or https scheme, and a token.
+    // A safe address (https, or http on loopback) with a host, and a token.
     bool isConfigured() const;
+    // The address is an http one to another machine.
+    bool isUnsafe() const { return m_unsafe; }
 
     QCoro::Task<AiResult<Preload>> preload(QString market, QString symbol, Wait wait) const;
     QCoro::Task<AiResult<Batch>> batchPredict(QStringList symbols, Wait wait) const;
@@ -115,5 +119,6 @@ private:
 
     QString m_origin;
     QString m_token;
+    bool m_unsafe = false;
     std::optional<QSslConfiguration> m_ssl;
 };

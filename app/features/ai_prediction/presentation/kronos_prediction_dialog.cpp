@@ -9,6 +9,7 @@
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
+#include "shared/navigation/area_routes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +21,14 @@
 
 #include <algorithm>
 #include <cmath>
+
+// The notification bell opens the forecast by name: it lies below the areas.
+const AreaRoutes::Dialog kAiPredictionRoute(AreaRoutes::aiPrediction, [](QWidget *context,
+                                                                         const QVariantMap &arguments) {
+    return KronosPredictionDialog::open(context, arguments.value(QStringLiteral("stockCode")).toString(),
+                                        arguments.value(QStringLiteral("stockName")).toString(),
+                                        arguments.value(QStringLiteral("market")).toString());
+});
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "features/ai_prediction/presentation/prediction_chart.h"
 #include "shared/widgets/text_label.h"
+#include "shared/widgets/tool_tip_text.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
@@ -52,7 +53,7 @@ QWidget *legendItem(const QColor &colour, const QString &label, QWidget *parent)
     auto *row = new QHBoxLayout(item);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    auto *square = new QLabel(item);
+    auto *square = TextLabel::plain({}, item);
     square->setFixedSize(12, 12);
     square->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(colour.name(QColor::HexArgb)));
     row->addWidget(square);
@@ -186,7 +187,7 @@ void PredictionChartView::fillInfoBar(const std::optional<QJsonObject> &payload,
         m_infoItems->addWidget(item);
         return item;
     };
-    chip(QString(), PredictionCandles::shortModelName(info.model))->setToolTip(QStringLiteral("模型: ") + info.model);
+    chip(QString(), PredictionCandles::shortModelName(info.model))->setToolTip(ToolTipText::plain(QStringLiteral("模型: ") + info.model));
     chip(QStringLiteral("来源"), PredictionCandles::sourceLabel(info.source));
     const int history = series.contextCount >= 1 ? series.contextCount : series.historyCount;
     chip(QStringLiteral("历史"), QString::number(history) + QStringLiteral("根"));

@@ -1,13 +1,14 @@
 #include "features/condition/presentation/condition_add_page.h"
 
 #include "app/app_theme.h"
-#include "app/bloc_registry.h"
-#include "app/navigator.h"
-#include "app_simple/widgets/floating_note.h"
+#include "core/bloc/root_link.h"
+#include "shared/widgets/floating_note.h"
+#include "core/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"
 #include "features/auth/presentation/widgets/auth_style.h"
 #include "features/condition/bloc/condition_bloc.h"
 #include "features/condition/presentation/widgets/condition_rows_card.h"
+#include "shared/navigation/navigator.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/page_app_bar.h"
 #include "shared/widgets/text_label.h"
@@ -73,6 +74,10 @@ ConditionAddPage::ConditionAddPage(std::optional<TradeCondition> condition, Cond
 
     if (bloc)
         attach(*bloc);
+    RootLink::onShow(this, [this](BlocRegistry &blocs) {
+        if (!m_bloc)
+            attach(blocs.get<ConditionBloc>());
+    });
 }
 
 QWidget *ConditionAddPage::buildNameCard()
@@ -106,15 +111,6 @@ QWidget *ConditionAddPage::buildNameCard()
 QString ConditionAddPage::nameError() const
 {
     return m_nameError->isHidden() ? QString() : m_nameError->text();
-}
-
-void ConditionAddPage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_bloc)
-        return;
-    if (BlocRegistry *registry = BlocRegistry::find(this))
-        attach(registry->get<ConditionBloc>());
 }
 
 void ConditionAddPage::attach(ConditionBloc &bloc)

@@ -35,8 +35,6 @@ public:
     QString nameError() const;
     BusyButton *saveButton() const { return m_save; }
 
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     QWidget *buildNameCard();

@@ -1,8 +1,9 @@
 #include "features/condition/presentation/condition_list_page.h"
 
 #include "app/app_theme.h"
-#include "app/bloc_registry.h"
-#include "app_simple/widgets/floating_note.h"
+#include "core/bloc/root_link.h"
+#include "shared/widgets/floating_note.h"
+#include "core/bloc/bloc_registry.h"
 #include "features/condition/bloc/condition_bloc.h"
 #include "features/condition/presentation/condition_add_page.h"
 #include "features/condition/presentation/widgets/condition_chip.h"
@@ -44,7 +45,7 @@ QWidget *centred(const QList<QWidget *> &items)
 
 QLabel *iconLabel(PageIcons::Shape shape, const QColor &color, int size)
 {
-    auto *label = new QLabel;
+    auto *label = TextLabel::plain();
     label->setPixmap(PageIcons::pixmap(shape, color, size));
     return label;
 }
@@ -75,7 +76,7 @@ QWidget *indicatorCard(PageIcons::Shape shape, const QString &text)
 
 QLabel *plainText(const QString &text)
 {
-    auto *label = new QLabel(text);
+    auto *label = TextLabel::plain(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;
@@ -110,15 +111,10 @@ ConditionListPage::ConditionListPage(ConditionBloc *bloc, QWidget *parent)
 
     if (bloc)
         attach(*bloc);
-}
-
-void ConditionListPage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_bloc)
-        return;
-    if (BlocRegistry *registry = BlocRegistry::find(this))
-        attach(registry->get<ConditionBloc>());
+    RootLink::onShow(this, [this](BlocRegistry &blocs) {
+        if (!m_bloc)
+            attach(blocs.get<ConditionBloc>());
+    });
 }
 
 void ConditionListPage::resizeEvent(QResizeEvent *event)

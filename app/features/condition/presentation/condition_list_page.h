@@ -29,7 +29,6 @@ public:
     PlatformButton *addButton() const { return m_add; }
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

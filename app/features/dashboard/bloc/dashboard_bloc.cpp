@@ -1,5 +1,6 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
 
+#include "domain/entities/market_code.h"
 #include "features/dashboard/bloc/forecast_warm_up.h"
 #include "features/dashboard/bloc/kline_warm_up.h"
 
@@ -81,31 +82,6 @@ struct ReviewDiariesKind
     static auto fetch(DashboardRepository &repository, qint64 id) { return repository.getReviewDiaries(id); }
     static Loaded loaded(qint64 id, QList<ReviewDiary> list) { return {id, std::move(list)}; }
 };
-
-bool isAsciiLetter(QChar c)
-{
-    return (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-        || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
-}
-
-// An exchange prefix followed by the code's digits ("sh600519", "HK00700").
-bool hasExchangePrefix(const QString &lowerCode, QLatin1String prefix)
-{
-    return lowerCode.startsWith(prefix) && lowerCode.size() > prefix.size()
-        && lowerCode.at(prefix.size()).isDigit();
-}
-
-// Shanghai and Shenzhen funds by the leading digits of their codes.
-QString marketOfDigits(const QString &digits)
-{
-    for (const char *etf : {"510", "159", "588"}) {
-        if (digits.startsWith(QLatin1String(etf)))
-            return QStringLiteral("etf");
-    }
-    if (digits.startsWith(QLatin1String("50")) || digits.startsWith(QLatin1String("56")))
-        return QStringLiteral("fund");
-    return QStringLiteral("a");
-}
 
 } // namespace
 
@@ -235,32 +211,7 @@ void DashboardBloc::reset()
     Bloc::reset();
 }
 
-QString DashboardBloc::codeDigits(const QString &stockCode)
-{
-    QString digits;
-    for (const QChar c : stockCode) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits.append(c);
-    }
-    return digits;
-}
-
 QString DashboardBloc::detectMarket(const QString &stockCode)
 {
-    if (stockCode.isEmpty())
-        return QStringLiteral("a");
-    const QString lower = stockCode.toLower();
-    const QString digits = codeDigits(stockCode);
-    // Exchange-prefixed codes are told by their prefix before the letter rule would call them US tickers.
-    for (const char *prefix : {"sh", "sz", "bj"}) {
-        if (hasExchangePrefix(lower, QLatin1String(prefix)))
-            return marketOfDigits(digits);
-    }
-    if (hasExchangePrefix(lower, QLatin1String("hk")))
-        return QStringLiteral("hk");
-    if (isAsciiLetter(stockCode.at(0)))
-        return QStringLiteral("us");
-    if (digits.size() == 5 && lower.contains(QLatin1String("hk")))
-        return QStringLiteral("hk");
-    return marketOfDigits(digits);
+    return MarketCode::detect(stockCode);
 }

@@ -53,10 +53,9 @@ public:
     // Forgets every cached list and the history as well.
     void reset() override;
 
-    // The market of a code as the AI prediction service names it: "a", "us", "hk", "etf" or "fund".
+    // The market of a code as the AI prediction service names it: "a", "us", "hk", "etf" or "fund"
+    // (MarketCode's rule, offered where the journal's screens look for it).
     static QString detectMarket(const QString &stockCode);
-    // The digits of a code in their order, without its prefix or anything else: "sh600519" gives "600519".
-    static QString codeDigits(const QString &stockCode);
 
 protected:
     QCoro::Task<> onEvent(DashboardEvent event) override;

@@ -1,6 +1,7 @@
 #include "features/fund/domain/dip_pay_dates.h"
 
 #include "core/utils/clock.h"
+#include "core/utils/day_key.h"
 #include "shared/formatting/tolerant_values.h"
 
 #include <QStringList>
@@ -17,7 +18,7 @@ QList<qint64> daily(const QDate &today)
 {
     QList<qint64> dates;
     for (int ahead = 1; ahead <= DipPayDates::candidateCount; ++ahead)
-        dates.append(DipPayDates::ymd(today.addDays(ahead)));
+        dates.append(DayKey::of(today.addDays(ahead)));
     return dates;
 }
 
@@ -29,7 +30,7 @@ QList<qint64> weekly(const QDate &today, int weekday, int stepDays)
     const QDate first = today.addDays((weekday - today.dayOfWeek() + 6) % 7 + 1);
     QList<qint64> dates;
     for (int index = 0; index < DipPayDates::candidateCount; ++index)
-        dates.append(DipPayDates::ymd(first.addDays(qint64(index) * stepDays)));
+        dates.append(DayKey::of(first.addDays(qint64(index) * stepDays)));
     return dates;
 }
 
@@ -46,7 +47,7 @@ QList<qint64> monthly(const QDate &today, int day)
     QList<qint64> dates;
     for (int index = 0; index < DipPayDates::candidateCount; ++index) {
         const QDate shown = month.addMonths(index);
-        dates.append(DipPayDates::ymd(
+        dates.append(DayKey::of(
             QDate(shown.year(), shown.month(), cappedDay(day, shown.year(), shown.month()))));
     }
     return dates;
@@ -73,11 +74,6 @@ QList<qint64> DipPayDates::candidates(const QString &cycleType, int executeDay)
     return candidates(cycleType, executeDay, Clock::now().toLocalTime());
 }
 
-qint64 DipPayDates::ymd(const QDate &date)
-{
-    return qint64(date.year()) * 10000 + date.month() * 100 + date.day();
-}
-
 int DipPayDates::daysInMonth(int year, int month)
 {
     return QDate(year, month, 1).daysInMonth();
@@ -95,11 +91,6 @@ QString DipPayDates::weekName(int day)
 
 QString DipPayDates::weekNameOf(qint64 ymd)
 {
-    const qint64 year = ymd / 10000;
-    const qint64 month = (ymd % 10000) / 100;
-    const qint64 day = ymd % 100;
-    if (year < 1 || year > 9999)
-        return QString();
-    const QDate date = QDate(int(year), 1, 1).addMonths(int(month) - 1).addDays(day - 1);
+    const QDate date = DayKey::toDate(ymd);
     return date.isValid() ? weekName(date.dayOfWeek()) : QString();
 }

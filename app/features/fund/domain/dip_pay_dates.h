@@ -19,7 +19,6 @@ public:
     // The same from the application's clock.
     static QList<qint64> candidates(const QString &cycleType, int executeDay);
 
-    static qint64 ymd(const QDate &date);
     static int daysInMonth(int year, int month);
     // "2025-01-22" for 20250122; any other number as its digits ("0" for 0).
     static QString dateText(qint64 ymd);

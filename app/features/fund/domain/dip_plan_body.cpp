@@ -1,6 +1,9 @@
 #include "features/fund/domain/dip_plan_body.h"
 
 #include "shared/formatting/decimal_text.h"
+#include "shared/validation/money_input.h"
+
+#include <cmath>
 
 const QString DipPlanBody::invalidAmount = QStringLiteral("请输入有效的定投金额");
 const QString DipPlanBody::missingPayDate = QStringLiteral("请选择下次定投时间");
@@ -9,7 +12,15 @@ std::expected<OrderedJsonObject, QString> DipPlanBody::build(const DipPlanDraft 
 {
     // An amount that rounds to no thousandth would record a plan of nothing.
     const std::optional<qint64> planAmount = DecimalText::toThousandths(draft.amountText);
-    if (!planAmount || *planAmount <= 0)
+    if (!planAmount) {
+        // A number that reads but does not fit is told as such, not as a mistyped amount.
+        bool isNumber = false;
+        const double typed = draft.amountText.trimmed().toDouble(&isNumber);
+        if (isNumber && std::isfinite(typed) && typed > 0)
+            return std::unexpected(MoneyInput::tooLarge(QStringLiteral("定投金额")));
+        return std::unexpected(invalidAmount);
+    }
+    if (*planAmount <= 0)
         return std::unexpected(invalidAmount);
     if (!draft.nextPayDate)
         return std::unexpected(missingPayDate);

@@ -1,6 +1,7 @@
 #include "features/fund/domain/dip_plan_record.h"
 
 #include "core/utils/json_values.h"
+#include "core/utils/money_units.h"
 #include "shared/formatting/tolerant_values.h"
 
 #include <cmath>
@@ -63,7 +64,7 @@ QString DipPlanRecord::amountText(const QJsonObject &plan)
     const QJsonValue value = plan.value(QLatin1String("planAmount"));
     if (!value.isDouble() || value.toDouble() <= 0)
         return QString();
-    return QString::number(value.toDouble() / 1000, 'f', 2);
+    return QString::number(MoneyUnits::toUnits(value.toDouble()), 'f', 2);
 }
 
 double DipPlanRecord::feeRate(const std::optional<QJsonObject> &plan)
@@ -86,10 +87,10 @@ bool DipPlanRecord::isRunning(const QJsonObject &plan)
 
 double DipPlanRecord::planAmount(const QJsonObject &plan)
 {
-    return decimal(plan.value(QLatin1String("planAmount"))) / 1000;
+    return MoneyUnits::toUnits(decimal(plan.value(QLatin1String("planAmount"))));
 }
 
 double DipPlanRecord::totalAmount(const QJsonObject &plan)
 {
-    return decimal(plan.value(QLatin1String("totalAmount"))) / 1000;
+    return MoneyUnits::toUnits(decimal(plan.value(QLatin1String("totalAmount"))));
 }

@@ -1,6 +1,8 @@
 #include "features/fund/domain/fund_snapshot_rules.h"
 
 #include "core/utils/json_values.h"
+#include "core/utils/money_units.h"
+#include "shared/validation/money_input.h"
 
 #include <QRegularExpression>
 
@@ -95,6 +97,9 @@ std::expected<QList<FundSnapshotItem>, QString> FundSnapshotRules::items(QList<F
         const std::optional<double> profit = number(row.profitText);
         if (!profit)
             return std::unexpected(rowRefusal(rowNumber, QStringLiteral("请输入正确的持有收益")));
+        if (const std::optional<QString> tooLarge = MoneyInput::firstRangeError(
+                {{*amount, QStringLiteral("持有金额")}, {*profit, QStringLiteral("持有收益")}}))
+            return std::unexpected(rowRefusal(rowNumber, *tooLarge));
         for (int earlier = 0; earlier < items.size(); ++earlier) {
             if (items.at(earlier).stockCode.compare(row.code, Qt::CaseInsensitive) == 0) {
                 return std::unexpected(rowRefusal(rowNumber, QStringLiteral("与第 ") + QString::number(rowOfItem.at(earlier))
@@ -164,6 +169,6 @@ RecognisedFundRow FundSnapshotRules::recognisedRow(const QJsonObject &entry)
 
 std::pair<QString, QString> FundSnapshotRules::oldFormFigures(double nav, double oldQuantity, double oldCost)
 {
-    const double shares = oldQuantity / 1000;
+    const double shares = MoneyUnits::toUnits(oldQuantity);
     return {figure(nav * shares), figure(shares * (nav - oldCost))};
 }

@@ -42,7 +42,7 @@ QColor tradeColour(bool isBuy)
 
 QWidget *tintedIcon(Shape shape, const QColor &colour)
 {
-    auto *square = new QLabel;
+    auto *square = TextLabel::plain();
     square->setFixedSize(40, 40);
     square->setAlignment(Qt::AlignCenter);
     QColor tint = colour;

@@ -104,11 +104,13 @@ QCoro::Task<QList<TradeRecord>> KLineChartLoader::fetchTradeRecords()
 }
 
 // One request after a cache hit. What it brings is stored even when the chart has been closed
-// meanwhile; only a chart still shown takes it.
+// meanwhile; only a chart still shown takes it. So everything read after the answer is copied
+// before the request: the loader may be gone by then.
 QCoro::Task<> KLineChartLoader::runSilentUpdate()
 {
     QPointer guard(this);
     const QString code = m_source.stockCode;
+    const KLineRowSource::UpdateRule rule = m_source.updateRule;
     const KLineSeries shownAtStart = m_daily;
     QCoro::Task<ApiResult<QList<QJsonObject>>> request = ApiService().getKLineData(code, KLineRowSource::rowLimit);
     const ApiResult<QList<QJsonObject>> answer = co_await std::move(request);
@@ -116,7 +118,7 @@ QCoro::Task<> KLineChartLoader::runSilentUpdate()
         co_return;
     const KLineSeries shown = guard ? m_daily : shownAtStart;
     const std::optional<QList<QJsonObject>> rows = KLineRowSource::silentResult(
-        *answer, shown, m_source.updateRule,
+        *answer, shown, rule,
         [code] { return StorageUtils::getKLineData(code).value_or(QList<QJsonObject>()); });
     if (!rows)
         co_return;

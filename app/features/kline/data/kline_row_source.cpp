@@ -1,5 +1,6 @@
 #include "features/kline/data/kline_row_source.h"
 
+#include "core/utils/day_key.h"
 #include "core/utils/json_values.h"
 #include "core/utils/storage_utils.h"
 #include "features/kline/domain/kline_dates.h"
@@ -27,7 +28,7 @@ std::optional<QDate> lastDateOf(const QList<QJsonObject> &rows)
     const std::optional<qint64> day = JsonValues::integer(rows.last().value(QLatin1String("tradeDate")));
     if (!day)
         return std::nullopt;
-    const QDate date = KLineDates::fromDayNumber(*day);
+    const QDate date = DayKey::toDate(*day);
     if (!date.isValid())
         return std::nullopt;
     return date;

@@ -1,5 +1,6 @@
 #include "features/kline/data/kline_trade_rows.h"
 
+#include "core/utils/day_key.h"
 #include "core/utils/json_values.h"
 #include "data/models/data_format_error.h"
 #include "data/models/trade_record_model.h"
@@ -186,7 +187,7 @@ QList<TradeRecord> KLineTradeRows::fromPositionTab(QList<TradeRecord> records)
 {
     for (TradeRecord &record : records) {
         const QDate day = QDateTime::fromMSecsSinceEpoch(record.tradeDate).date();
-        record.tradeDate = day.isValid() ? KLineDates::dayNumber(day) : 0;
+        record.tradeDate = day.isValid() ? DayKey::of(day) : 0;
         record.tradePrice /= 1000;
         record.tradeAmount /= 1000;
         record.tradeProfit /= 1000;

@@ -33,6 +33,21 @@ int KLineAxis::dateLabelInterval(KLinePeriod period, int visibleCount)
     return 1;
 }
 
+QList<qsizetype> KLineAxis::dateLabelIndices(qsizetype first, qsizetype count, qsizetype size, int interval)
+{
+    const qsizetype from = std::max<qsizetype>(first, 0);
+    const qsizetype to = std::min(first + count, size) - 1;
+    if (from > to)
+        return {};
+    QList<qsizetype> indices{from};
+    const qsizetype step = std::max(interval, 1);
+    for (qsizetype index = (from / step + 1) * step; index < to; index += step)
+        indices.append(index);
+    if (to > from)
+        indices.append(to);
+    return indices;
+}
+
 QList<double> KLineAxis::ticks(double min, double max, double step)
 {
     QList<double> values{min};
@@ -57,19 +72,9 @@ double KLineAxis::bodyWidth(double plotWidth, double span)
     return std::clamp(plotWidth / span * 0.7, 1.0, 8.0);
 }
 
-QString KLineAxis::dateLabel(const QList<QDate> &dates, double x, KLinePeriod period)
+QString KLineAxis::dateText(const QDate &date, KLinePeriod period)
 {
-    if (dates.isEmpty())
-        return {};
-    const QDate &date = dates.at(nearestIndex(x, dates.size()));
     if (period == KLinePeriod::Month)
         return QStringLiteral("%1/%2").arg(date.year()).arg(date.month(), 2, 10, QLatin1Char('0'));
     return QStringLiteral("%1/%2").arg(date.month()).arg(date.day());
-}
-
-qsizetype KLineAxis::nearestIndex(double x, qsizetype size)
-{
-    if (size <= 0)
-        return 0;
-    return std::clamp<qsizetype>(qsizetype(std::llround(x)), 0, size - 1);
 }

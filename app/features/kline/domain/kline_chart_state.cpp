@@ -59,7 +59,7 @@ void KLineChartState::applyPeriod()
         return;
     clearHover();
     m_display = KLineAggregation::forPeriod(m_daily, m_period);
-    m_markers = KLineMarkers::build(m_display, m_period, m_records);
+    m_markers = KLineMarkers::build(m_daily, m_display, m_period, m_records);
     m_averages = MovingAverages::of(m_display.candles);
     m_window.reset(size(), newestCount);
     m_bounds = KLineBounds::of(m_display, m_window);

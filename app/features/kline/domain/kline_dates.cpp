@@ -2,21 +2,6 @@
 
 #include <QStringList>
 
-QDate KLineDates::fromDayNumber(qint64 dayNumber)
-{
-    const qint64 year = dayNumber / 10000;
-    const qint64 month = (dayNumber % 10000) / 100;
-    const qint64 day = dayNumber % 100;
-    if (year < 1 || year > 9999)
-        return {};
-    return QDate(int(year), 1, 1).addMonths(int(month) - 1).addDays(day - 1);
-}
-
-qint64 KLineDates::dayNumber(const QDate &date)
-{
-    return qint64(date.year()) * 10000 + date.month() * 100 + date.day();
-}
-
 QDate KLineDates::parseTradeDate(qint64 dayNumber)
 {
     const qint64 year = dayNumber / 10000;

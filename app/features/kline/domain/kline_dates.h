@@ -9,10 +9,6 @@
 class KLineDates
 {
 public:
-    // The local date of a row's day number; a month or day beyond its range rolls over into the next
-    // month or year, as a calendar that counts on does. Invalid for a year below 1.
-    static QDate fromDayNumber(qint64 dayNumber);
-    static qint64 dayNumber(const QDate &date);
     // A trade's day number as a date: 1970-01-01 unless the year is above 0, the month 1 to 12 and the
     // day 1 to 31.
     static QDate parseTradeDate(qint64 dayNumber);

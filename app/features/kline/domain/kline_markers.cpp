@@ -1,5 +1,6 @@
 #include "features/kline/domain/kline_markers.h"
 
+#include "domain/entities/trade_type.h"
 #include "features/kline/domain/kline_dates.h"
 
 #include <QHash>
@@ -8,55 +9,48 @@
 
 namespace {
 
-std::optional<qsizetype> nearbyCandle(const QHash<QString, qsizetype> &byKey, const QDate &date,
-                                      KLinePeriod period)
+using DayIndex = QHash<QDate, qsizetype>;
+
+DayIndex indexOfDates(const QList<QDate> &dates)
 {
-    for (int i = 1; i <= KLineMarkers::reachDays; ++i) {
-        for (const int offset : {-i, i}) {
-            const auto found = byKey.constFind(KLineDates::periodKey(date.addDays(offset), period));
-            if (found != byKey.constEnd())
+    DayIndex byDate;
+    byDate.reserve(dates.size());
+    for (qsizetype i = 0; i < dates.size(); ++i)
+        byDate.insert(dates.at(i), i);
+    return byDate;
+}
+
+// The daily candle of the trading day a trade of `date` belongs to.
+std::optional<qsizetype> tradingDayOf(const DayIndex &days, const QDate &date)
+{
+    for (int distance = 0; distance <= KLineMarkers::reachDays; ++distance) {
+        for (const int offset : {-distance, distance}) {
+            const auto found = days.constFind(date.addDays(offset));
+            if (found != days.constEnd())
                 return *found;
         }
     }
     return std::nullopt;
 }
 
-std::optional<qsizetype> candleOfMonth(const KLineSeries &display, const QDate &date)
-{
-    for (qsizetype i = 0; i < display.size(); ++i) {
-        const QDate &candleDate = display.dates.at(i);
-        if (candleDate.year() == date.year() && candleDate.month() == date.month())
-            return i;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
-QList<TradeMarker> KLineMarkers::build(const KLineSeries &display, KLinePeriod period,
+QList<TradeMarker> KLineMarkers::build(const KLineSeries &daily, const KLineSeries &display, KLinePeriod period,
                                        const QList<TradeRecord> &records)
 {
     QList<TradeMarker> markers;
     if (records.isEmpty() || display.isEmpty())
         return markers;
-    QHash<QString, qsizetype> byKey;
-    byKey.reserve(display.size());
-    for (qsizetype i = 0; i < display.size(); ++i)
-        byKey.insert(KLineDates::fmtDate(display.dates.at(i)), i);
-
+    const DayIndex days = indexOfDates(daily.dates);
+    const DayIndex candles = indexOfDates(display.dates);
     for (const TradeRecord &record : records) {
-        const QDate date = KLineDates::parseTradeDate(record.tradeDate);
-        std::optional<qsizetype> index;
-        const auto found = byKey.constFind(KLineDates::periodKey(date, period));
-        if (found != byKey.constEnd())
-            index = *found;
-        else if (period == KLinePeriod::Month)
-            index = candleOfMonth(display, date);
-        else
-            index = nearbyCandle(byKey, date, period);
-        if (!index)
+        const std::optional<qsizetype> day = tradingDayOf(days, KLineDates::parseTradeDate(record.tradeDate));
+        if (!day)
             continue;
-        markers.append({double(*index), record.tradePrice, letterOf(record.tradeType),
+        const auto candle = candles.constFind(KLineDates::periodStart(daily.dates.at(*day), period));
+        if (candle == candles.constEnd())
+            continue;
+        markers.append({double(*candle), record.tradePrice, letterOf(record.tradeType),
                         QString::number(record.tradePrice, 'f', 2)});
     }
     return markers;
@@ -64,9 +58,9 @@ QList<TradeMarker> KLineMarkers::build(const KLineSeries &display, KLinePeriod p
 
 QString KLineMarkers::letterOf(int tradeType)
 {
-    if (tradeType == 1)
+    if (tradeType == TradeType::Buy)
         return QStringLiteral("B");
-    if (tradeType == 5)
+    if (tradeType == TradeType::CashDividend)
         return QStringLiteral("X");
     return QStringLiteral("S");
 }

@@ -1,5 +1,6 @@
 #include "features/kline/domain/kline_series.h"
 
+#include "core/utils/day_key.h"
 #include "core/utils/json_values.h"
 #include "features/kline/domain/kline_dates.h"
 
@@ -36,7 +37,7 @@ std::expected<KLineSeries, QString> KLineSeries::fromRows(const QList<QJsonObjec
         const std::optional<qint64> day = JsonValues::integer(row.value(QLatin1String("tradeDate")));
         if (!day)
             return std::unexpected(rowError(i, "的tradeDate不是整数"));
-        const QDate date = KLineDates::fromDayNumber(*day);
+        const QDate date = DayKey::toDate(*day);
         if (!date.isValid())
             return std::unexpected(rowError(i, "的tradeDate不是日期"));
         const QJsonValue open = row.value(QLatin1String("open"));

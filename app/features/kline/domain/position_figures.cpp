@@ -1,5 +1,6 @@
 #include "features/kline/domain/position_figures.h"
 
+#include "domain/entities/trade_type.h"
 #include "features/kline/domain/kline_dates.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ double PositionFigures::realizedPL(const QList<TradeRecord> &records)
 {
     double sum = 0;
     for (const TradeRecord &record : records) {
-        if (record.tradeType == 2)
+        if (record.tradeType == TradeType::Sell)
             sum += record.tradeProfit;
     }
     return sum;

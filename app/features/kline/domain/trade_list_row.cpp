@@ -1,5 +1,6 @@
 #include "features/kline/domain/trade_list_row.h"
 
+#include "domain/entities/trade_type.h"
 #include "features/kline/domain/kline_dates.h"
 #include "features/kline/domain/position_figures.h"
 
@@ -22,7 +23,7 @@ QList<TradeListRow> TradeListRow::of(const QList<TradeRecord> &records)
 
 TradeListRow TradeListRow::of(const TradeRecord &record)
 {
-    const bool buy = record.tradeType == 1;
+    const bool buy = record.tradeType == TradeType::Buy;
     return {buy,
             buy ? QStringLiteral("买") : QStringLiteral("卖"),
             KLineDates::parseTradeDate(record.tradeDate).toString(QStringLiteral("yyyy-MM-dd")),

@@ -231,7 +231,7 @@ void KLineChartPainter::paintPriceArea(QPainter &painter, const QRectF &area, co
     paintBorder(painter, frame);
     paintLabels(painter, priceLabels(frame, step, KLineChartState::plotLeft, kAxisPixelSize, area), kAxisPixelSize);
     paintLabels(painter,
-                dateLabels(frame, state.display().dates, state.period(), state.window().count(),
+                dateLabels(frame, state.display().dates, state.period(), state.window(),
                            KLineChartState::dateBandHeight, kAxisPixelSize, area),
                 kAxisPixelSize);
     const QList<KLineCandle> candles = state.visibleCandles();
@@ -322,24 +322,22 @@ QList<KLineChartPainter::Label> KLineChartPainter::priceLabels(const Frame &fram
 }
 
 QList<KLineChartPainter::Label> KLineChartPainter::dateLabels(const Frame &frame, const QList<QDate> &dates,
-                                                             KLinePeriod period, int visibleCount,
+                                                             KLinePeriod period, const KLineWindow &window,
                                                              double bandHeight, int pixelSize,
                                                              const QRectF &bounds)
 {
     QList<Label> labels;
-    if (dates.isEmpty())
-        return labels;
     // Labels at the ends may reach a little beyond the plot, over the price band and the right margin.
     const QRectF band = QRectF(frame.plot.left() - 30, frame.plot.bottom(), frame.plot.width() + 34, bandHeight)
                             .intersected(bounds);
-    const QList<double> values = KLineAxis::ticks(frame.minX, frame.maxX,
-                                                  KLineAxis::dateLabelInterval(period, visibleCount));
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        QString text = KLineAxis::dateLabel(dates, values.at(i), period);
+    const QList<qsizetype> indices = KLineAxis::dateLabelIndices(
+        window.start(), window.count(), dates.size(), KLineAxis::dateLabelInterval(period, window.count()));
+    for (qsizetype i = 0; i < indices.size(); ++i) {
+        QString text = KLineAxis::dateText(dates.at(indices.at(i)), period);
         const QSizeF size = KLineTextCache::text(text, pixelSize).size();
-        const QPointF centre(frame.px(values.at(i)), band.center().y());
+        const QPointF centre(frame.px(double(indices.at(i))), band.center().y());
         const QRectF box = keptInside(QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size), band);
-        const bool newest = i + 1 == values.size();
+        const bool newest = i + 1 == indices.size();
         if (!newest && !labels.isEmpty() && touches(box, labels.last().rect, kDateGap))
             continue;
         while (newest && !labels.isEmpty() && touches(box, labels.last().rect, kDateGap))
@@ -462,27 +460,40 @@ void KLineChartPainter::paintMarkers(QPainter &painter, const Frame &frame, cons
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setFont(KLineTextCache::font(kMarkerPixelSize, QFont::Bold));
     for (const TradeMarker &marker : markers) {
-        const double x = frame.px(marker.x) - frame.plot.left();
-        const double y = frame.py(marker.price) - frame.plot.top();
-        if (x < -kMarkerReach || x > frame.plot.width() + kMarkerReach || y < -kMarkerReach
-            || y > frame.plot.height() + kMarkerReach)
-            continue;
-        double offset = 0;
-        QColor colour = AppTheme::kLine(AppTheme::KLine::Dividend);
-        if (marker.letter == QLatin1String("B")) {
-            offset = kMarkerOffset;
-            colour = AppTheme::rise();
-        } else if (marker.letter != QLatin1String("X")) {
-            offset = -kMarkerOffset;
-            colour = AppTheme::fall();
-        }
         const QStaticText &letter = KLineTextCache::text(marker.letter, kMarkerPixelSize, QFont::Bold);
         const QSizeF size = letter.size();
-        const QPointF centre(frame.plot.left() + x, frame.plot.top() + y + offset);
+        const std::optional<QPointF> centre = markerCentre(frame, marker, size);
+        if (!centre)
+            continue;
+        QColor colour = AppTheme::kLine(AppTheme::KLine::Dividend);
+        if (marker.letter == QLatin1String("B"))
+            colour = AppTheme::rise();
+        else if (marker.letter != QLatin1String("X"))
+            colour = AppTheme::fall();
         painter.setPen(colour);
-        painter.drawStaticText(centre - QPointF(size.width() / 2, size.height() / 2), letter);
+        painter.drawStaticText(*centre - QPointF(size.width() / 2, size.height() / 2), letter);
     }
     painter.restore();
+}
+
+std::optional<QPointF> KLineChartPainter::markerCentre(const Frame &frame, const TradeMarker &marker,
+                                                       QSizeF letterSize)
+{
+    const double x = frame.px(marker.x);
+    const double y = frame.py(marker.price);
+    const QRectF &plot = frame.plot;
+    if (x < plot.left() - kMarkerReach || x > plot.right() + kMarkerReach || y < plot.top() - kMarkerReach
+        || y > plot.bottom() + kMarkerReach)
+        return std::nullopt;
+    double offset = 0;
+    if (marker.letter == QLatin1String("B"))
+        offset = kMarkerOffset;
+    else if (marker.letter != QLatin1String("X"))
+        offset = -kMarkerOffset;
+    const double half = letterSize.height() / 2;
+    if (plot.height() <= letterSize.height())
+        return QPointF(x, y + offset);
+    return QPointF(x, std::clamp(y + offset, plot.top() + half, plot.bottom() - half));
 }
 
 void KLineChartPainter::paintVolumeBars(QPainter &painter, const Frame &frame, const KLineSeries &series,

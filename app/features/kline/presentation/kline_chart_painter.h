@@ -7,8 +7,14 @@
 
 #include <QList>
 #include <QDate>
+#include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
+
+#include <optional>
+
+class KLineWindow;
 
 class KLineChartState;
 class QColor;
@@ -59,10 +65,12 @@ public:
     // and every step between; all inside `bounds`, and a step label that would touch another is left out.
     static QList<Label> priceLabels(const Frame &frame, double step, double bandWidth, int pixelSize,
                                     const QRectF &bounds);
-    // Date labels centred under the plot in a band `bandHeight` high, inside `bounds`; a label that would
+    // Date labels under the plot in a band `bandHeight` high, inside `bounds`: under the candles of
+    // `window` that KLineAxis::dateLabelIndices names, each centred on its candle; a label that would
     // touch the one before is left out, except the newest, which the ones before it give way to.
     static QList<Label> dateLabels(const Frame &frame, const QList<QDate> &dates, KLinePeriod period,
-                                   int visibleCount, double bandHeight, int pixelSize, const QRectF &bounds);
+                                   const KLineWindow &window, double bandHeight, int pixelSize,
+                                   const QRectF &bounds);
     static void paintLabels(QPainter &painter, const QList<Label> &labels, int pixelSize);
     static void paintCandles(QPainter &painter, const Frame &frame, const QList<KLineCandle> &candles,
                              double bodyWidth);
@@ -70,6 +78,11 @@ public:
     static void paintCloseLine(QPainter &painter, const Frame &frame, const QList<KLineCandle> &candles);
     static void paintAverages(QPainter &painter, const Frame &frame, const MovingAverages &averages);
     static void paintMarkers(QPainter &painter, const Frame &frame, const QList<TradeMarker> &markers);
+    // Where a marker's letter of `letterSize` is centred: below its price for a buy, above it for a
+    // sell, on it for a dividend, and moved back just inside the plot where it would leave it (a buy at
+    // the window's lowest price would else stand under the plot, where the clip takes it away). None for
+    // a marker more than 40 px beside or beyond the plot.
+    static std::optional<QPointF> markerCentre(const Frame &frame, const TradeMarker &marker, QSizeF letterSize);
     // Bars of the candles first ... first + count - 1 standing on the bottom of `frame.plot`.
     static void paintVolumeBars(QPainter &painter, const Frame &frame, const KLineSeries &series, int first,
                                 int count, qint64 volumeMax);

@@ -14,7 +14,7 @@ namespace {
 
 constexpr KLinePeriod kPeriods[] = {KLinePeriod::Day, KLinePeriod::Week, KLinePeriod::Month};
 
-QString chipStyle(bool chosen)
+QString periodChipStyle(bool chosen)
 {
     const QColor ground = chosen ? AppTheme::kLine(AppTheme::KLine::PeriodChosen) : AppTheme::subtleBackground();
     const QColor text = chosen ? AppTheme::onAccent() : AppTheme::textColor(AppTheme::TextStyle::Body);
@@ -101,5 +101,5 @@ void KLinePeriodToolbar::setState(int candleCount, KLinePeriod period, bool refr
     m_periodName->setText(kLinePeriodName(period));
     m_refreshPages->setCurrentIndex(refreshing ? 1 : 0);
     for (KLinePeriod each : kPeriods)
-        chip(each)->setStyleSheet(chipStyle(each == period));
+        chip(each)->setStyleSheet(periodChipStyle(each == period));
 }

@@ -12,13 +12,13 @@
 #include "features/kline/presentation/kline_trade_list.h"
 #include "features/kline/presentation/kline_volume_area.h"
 #include "features/kline/presentation/stock_chart_overlay.h"
-#include "presentation/mobile/pages/mobile_stock_trade_import_page.h"
 #include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/push_page_or_dialog.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
+#include "shared/navigation/area_routes.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -30,6 +30,8 @@
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -110,11 +112,16 @@ QSize StockChartDialog::sizeFor(QSize window)
     return {width, height};
 }
 
-QCoro::Task<> StockChartDialog::open(QWidget *context, Arguments arguments)
+QCoro::Task<bool> StockChartDialog::open(QWidget *context, Arguments arguments)
 {
     auto *dialog = new StockChartOverlay(context);
-    dialog->setPanel(new StockChartDialog(std::move(arguments)));
+    auto *chart = new StockChartDialog(std::move(arguments));
+    // The chart goes with the overlay when it closes; the flag outlives both.
+    const auto imported = std::make_shared<bool>(false);
+    connect(chart, &StockChartDialog::tradesImported, chart, [imported] { *imported = true; });
+    dialog->setPanel(chart);
     co_await dialog->showForResult();
+    co_return *imported;
 }
 
 QWidget *StockChartDialog::buildTitleBar()
@@ -163,7 +170,7 @@ QWidget *StockChartDialog::buildErrorPage()
     page->setObjectName(QStringLiteral("klineErrorPage"));
     auto *layout = new QVBoxLayout(page);
     layout->addStretch();
-    auto *icon = new QLabel;
+    auto *icon = TextLabel::plain();
     icon->setPixmap(KLineIcons::pixmap(KLineIcons::Shape::Error, AppTheme::errorRed(), 40));
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     m_errorText = centredText(QString(), QStringLiteral("klineErrorText"));
@@ -341,9 +348,13 @@ QCoro::Task<> StockChartDialog::editFirstBuyTime()
 QCoro::Task<> StockChartDialog::openTradeImport()
 {
     QPointer guard(this);
-    auto *page = new MobileStockTradeImportPage(m_arguments.accountId, m_arguments.stockCode, m_arguments.stockName);
+    QWidget *page = AreaRoutes::build(AreaRoutes::stockTradeImport,
+                                      {{QStringLiteral("accountId"), m_arguments.accountId},
+                                       {QStringLiteral("stockCode"), m_arguments.stockCode},
+                                       {QStringLiteral("stockName"), m_arguments.stockName}});
     const QVariant imported = co_await pushPageOrDialog(this, page);
     if (!guard || !imported.toBool())
         co_return;
+    emit tradesImported();
     m_loader->reloadAfterImport();
 }

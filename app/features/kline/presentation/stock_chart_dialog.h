@@ -44,8 +44,8 @@ public:
 
     // 1000 x 800 in a window larger than that, else 95 % of its width and 88 % of its height.
     static QSize sizeFor(QSize window);
-    // Completes when the dialog is closed.
-    static QCoro::Task<> open(QWidget *context, Arguments arguments);
+    // Completes when the dialog is closed: true when trades were imported while it was open.
+    static QCoro::Task<bool> open(QWidget *context, Arguments arguments);
 
     const Arguments &arguments() const { return m_arguments; }
     const KLineChartState &state() const { return m_state; }
@@ -54,6 +54,10 @@ public:
     int rebuildCount() const { return m_rebuilds; }
     // The first-buy day the user set in this dialog, local midnight in epoch milliseconds (0 = none).
     qint64 firstBuyOverride() const { return m_firstBuyOverride; }
+
+signals:
+    // Trades of the stock were imported into the account.
+    void tradesImported();
 
 protected:
     bool event(QEvent *event) override;

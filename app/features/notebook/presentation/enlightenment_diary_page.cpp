@@ -1,12 +1,12 @@
 #include "features/notebook/presentation/enlightenment_diary_page.h"
 
 #include "app/app_theme.h"
-#include "app/navigator.h"
-#include "app_simple/widgets/floating_note.h"
 #include "app_simple/services/api_service.h"
+#include "core/network/diary_image_server.h"
+#include "shared/widgets/floating_note.h"
 #include "core/utils/clock.h"
-#include "features/notebook/domain/note_title_rule.h"
 #include "features/notebook/domain/note_content.h"
+#include "features/notebook/domain/note_title_rule.h"
 #include "features/notebook/presentation/note_date_picker.h"
 #include "features/notebook/presentation/notebook_alerts.h"
 #include "features/notebook/presentation/paste_key_filter.h"
@@ -18,6 +18,7 @@
 #include "features/notebook/presentation/widgets/note_list_panel.h"
 #include "features/notebook/presentation/widgets/note_reader_panel.h"
 #include "features/notebook/presentation/widgets/notebook_icons.h"
+#include "shared/navigation/navigator.h"
 #include "shared/rich_text/diary_image_embed_builder.h"
 #include "shared/rich_text/diary_image_loader.h"
 #include "shared/rich_text/diary_image_picker.h"
@@ -28,6 +29,8 @@
 #include "shared/widgets/divider.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/spinner.h"
+#include "shared/widgets/state_view.h"
+#include "shared/widgets/text_label.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -50,16 +53,6 @@ constexpr int kListWidth = 360;
 constexpr std::chrono::seconds kPinNoticeTime{2};
 const QString kEditorPlaceholder = QStringLiteral("开始写笔记…");
 
-QWidget *centred(QWidget *content)
-{
-    auto *holder = new QWidget;
-    auto *layout = new QVBoxLayout(holder);
-    layout->addStretch();
-    layout->addWidget(content, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    return holder;
-}
-
 } // namespace
 
 EnlightenmentDiaryPage::EnlightenmentDiaryPage(std::optional<qint64> accountId, QWidget *parent)
@@ -75,7 +68,7 @@ EnlightenmentDiaryPage::EnlightenmentDiaryPage(std::optional<qint64> accountId, 
     setStyleSheet(QStringLiteral("#EnlightenmentDiaryPage { background: %1; }").arg(AppTheme::surface().name()));
 
     m_content = new QStackedWidget;
-    m_spinnerView = centred(new Spinner);
+    m_spinnerView = StateView::loading();
     m_errorView = buildErrorView();
     m_readyView = buildReadyView();
     m_content->addWidget(m_spinnerView);
@@ -108,9 +101,9 @@ QWidget *EnlightenmentDiaryPage::buildHeader()
     auto *accentBar = new QFrame;
     accentBar->setFixedSize(4, 20);
     accentBar->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(AppTheme::accent().name()));
-    auto *book = new QLabel;
+    auto *book = TextLabel::plain();
     book->setPixmap(NotebookIcons::pixmap(NotebookIcons::Shape::Book, AppTheme::accent(), 20));
-    auto *title = new QLabel(QStringLiteral("悟道笔记"));
+    auto *title = TextLabel::plain(QStringLiteral("悟道笔记"));
     title->setFont(AppTheme::font(AppTheme::TextStyle::Subtitle));
     auto *close = new QToolButton;
     close->setObjectName(QStringLiteral("closeNotebookButton"));
@@ -137,9 +130,9 @@ QWidget *EnlightenmentDiaryPage::buildHeader()
 QWidget *EnlightenmentDiaryPage::buildErrorView()
 {
     auto *view = new QWidget;
-    auto *icon = new QLabel;
+    auto *icon = TextLabel::plain();
     icon->setPixmap(NotebookIcons::pixmap(NotebookIcons::Shape::Error, AppTheme::errorRed(), 40));
-    m_errorText = new QLabel;
+    m_errorText = TextLabel::plain();
     m_errorText->setObjectName(QStringLiteral("loadError"));
     m_errorText->setWordWrap(true);
     m_errorText->setAlignment(Qt::AlignCenter);
@@ -419,7 +412,8 @@ void EnlightenmentDiaryPage::startEditor(const EnlightenmentDiary *note)
     }
     m_savingSession.reset();
     m_editor->setDirectories(m_directories);
-    m_editor->start(draft, m_isNew, m_quill, DiaryToolbar::buildDiaryToolbar(*m_api, this, m_quill));
+    m_editor->start(draft, m_isNew, m_quill,
+                    DiaryToolbar::buildDiaryToolbar(m_api->diaryImageServer(), this, m_quill));
 }
 
 void EnlightenmentDiaryPage::cancelEdit()
@@ -517,7 +511,7 @@ QCoro::Task<> EnlightenmentDiaryPage::deleteDiary()
         NotebookAlerts::toast(this, QStringLiteral("删除失败: ") + deleted.error().printed());
         co_return;
     }
-    DiaryImageUrls::deleteDiaryImages(*m_api, pictures);
+    DiaryImageUrls::deleteDiaryImages(m_api->diaryImageServer(), pictures);
     if (m_selectedId == id && !m_editing) {
         m_selectedId.reset();
         clearQuill();
@@ -623,7 +617,8 @@ bool EnlightenmentDiaryPage::takesPasteKey(QObject *target) const
 QCoro::Task<> EnlightenmentDiaryPage::handlePaste()
 {
     QPointer<RichTextController> controller = m_quill;
-    const bool pictureDealtWith = co_await DiaryImagePicker::pasteImageFromClipboard(*m_api, this, controller);
+    const bool pictureDealtWith
+        = co_await DiaryImagePicker::pasteImageFromClipboard(m_api->diaryImageServer(), this, controller);
     if (pictureDealtWith || !controller || controller->isReadOnly())
         co_return;
     const QString text = QApplication::clipboard()->text();

@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/text_label.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -12,7 +13,7 @@ namespace {
 
 QLabel *messageLabel(const QString &message, const char *name)
 {
-    auto *label = new QLabel(message);
+    auto *label = TextLabel::plain(message);
     label->setObjectName(QLatin1String(name));
     label->setWordWrap(true);
     label->setFont(AppTheme::font(AppTheme::TextStyle::BodyLarge));

@@ -3,16 +3,14 @@
 #include "app/app_theme.h"
 #include "core/utils/json_values.h"
 #include "features/notebook/domain/note_orders.h"
-#include "features/notebook/presentation/widgets/note_click_frame.h"
-#include "features/notebook/presentation/widgets/note_scroll_list.h"
+#include "features/notebook/presentation/widgets/note_list_view.h"
+#include "features/notebook/presentation/widgets/note_row_factory.h"
 #include "features/notebook/presentation/widgets/notebook_icons.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 
-#include <QCheckBox>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QJsonObject>
 #include <QLabel>
@@ -71,7 +69,7 @@ QWidget *StockPickerDialog::buildPanel()
     panel->setStyleSheet(QStringLiteral("#stockPickerPanel { background: %1; border-radius: 12px; }")
                              .arg(AppTheme::surface().name()));
 
-    auto *chart = new QLabel;
+    auto *chart = TextLabel::plain();
     chart->setPixmap(NotebookIcons::pixmap(NotebookIcons::Shape::Chart, AppTheme::accent(), 20));
     QLabel *title = TextLabel::create(QStringLiteral("选择股票"), AppTheme::TextStyle::Subtitle);
     auto *close = new QToolButton;
@@ -108,7 +106,8 @@ QWidget *StockPickerDialog::buildPanel()
     m_caption->setObjectName(QStringLiteral("listCaption"));
     m_holdingsSpinner = new Spinner;
     m_holdingsSpinner->setObjectName(QStringLiteral("holdingsSpinner"));
-    m_list = new NoteScrollList(nullptr, 0);
+    m_list = new NoteListView;
+    connect(m_list, &NoteListView::stockPicked, this, &StockPickerDialog::toggle);
 
     m_add = new PlatformButton(QStringLiteral("添加"), {}, true);
     m_add->setObjectName(QStringLiteral("addStocksButton"));
@@ -231,13 +230,14 @@ void StockPickerDialog::refresh()
     const bool loading = m_loadingHoldings && !searchListed;
     m_holdingsSpinner->setVisible(loading);
     m_list->setVisible(!loading);
-    m_list->clear();
+    QList<NoteListRow> rows;
     if (m_noMatch)
-        m_list->addHint(QStringLiteral("无匹配结果"));
+        rows.append(NoteRowFactory::hint(QStringLiteral("无匹配结果")));
     else if (!searchListed && m_holdings.isEmpty())
-        m_list->addHint(QStringLiteral("暂无持仓"));
+        rows.append(NoteRowFactory::hint(QStringLiteral("暂无持仓")));
     for (const QString &listed : listedKeys())
-        m_list->add(row(listed));
+        rows.append(NoteRowFactory::stockPick(listed, m_selected.contains(listed), m_excluded.contains(listed)));
+    m_list->setRows(std::move(rows));
 
     const bool any = !m_selected.isEmpty();
     m_add->setText(any ? QStringLiteral("添加(%1)").arg(m_selected.size()) : QStringLiteral("添加"));
@@ -245,40 +245,4 @@ void StockPickerDialog::refresh()
         m_add->setOnPressed([this] { pop(m_selected); });
     else
         m_add->setOnPressed({});
-}
-
-QWidget *StockPickerDialog::row(const QString &listedKey)
-{
-    const bool excluded = m_excluded.contains(listedKey);
-    const QString code = NoteOrders::codeOf(listedKey);
-    const QString name = NoteOrders::nameOf(listedKey);
-    auto *row = new NoteClickFrame([this, listedKey] { toggle(listedKey); });
-    row->setObjectName(QStringLiteral("stockPickerRow"));
-    row->setProperty("stockKey", listedKey);
-    auto *tick = new QCheckBox;
-    tick->setObjectName(QStringLiteral("stockTick"));
-    tick->setChecked(excluded || m_selected.contains(listedKey));
-    tick->setEnabled(!excluded);
-    connect(tick, &QCheckBox::clicked, this, [this, listedKey] { toggle(listedKey); });
-    auto *codeLabel = TextLabel::create(code, AppTheme::TextStyle::BodyStrong);
-    codeLabel->setObjectName(QStringLiteral("stockCode"));
-    const QString subtitle = excluded ? name + QStringLiteral("（已添加）") : (name.isEmpty() ? code : name);
-    QLabel *subtitleLabel = TextLabel::coloured(subtitle, AppTheme::TextStyle::Caption, AppTheme::secondaryText());
-    subtitleLabel->setObjectName(QStringLiteral("stockSubtitle"));
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(0);
-    texts->addWidget(codeLabel);
-    texts->addWidget(subtitleLabel);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(4, 6, 4, 6);
-    layout->setSpacing(10);
-    layout->addWidget(tick);
-    layout->addLayout(texts, 1);
-    if (excluded) {
-        row->setEnabled(false);
-        auto *faded = new QGraphicsOpacityEffect(row);
-        faded->setOpacity(0.4);
-        row->setGraphicsEffect(faded);
-    }
-    return row;
 }

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class NoteScrollList;
+class NoteListView;
 class PlatformButton;
 class QLabel;
 class QLineEdit;
@@ -50,7 +50,6 @@ private:
     QCoro::Task<> doSearch(QString text);
     void toggle(const QString &key);
     void refresh();
-    QWidget *row(const QString &key);
     static void addOnce(KeyedNames &into, const QString &key, const QString &name);
 
     ApiService m_api;
@@ -69,6 +68,6 @@ private:
     Spinner *m_searchSpinner = nullptr;
     QLabel *m_caption = nullptr;
     Spinner *m_holdingsSpinner = nullptr;
-    NoteScrollList *m_list = nullptr;
+    NoteListView *m_list = nullptr;
     PlatformButton *m_add = nullptr;
 };

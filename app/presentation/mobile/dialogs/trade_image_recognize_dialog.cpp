@@ -3,9 +3,10 @@
 #include "app/app_theme.h"
 #include "app_simple/widgets/import_dialog_parts.h"
 #include "app_simple/widgets/import_icons.h"
+#include "core/platform/platform_paths.h"
 #include "core/utils/image_size_guard.h"
 #include "core/utils/image_upload_compressor.h"
-#include "presentation/mobile/widgets/elided_label.h"
+#include "shared/widgets/elided_label.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/file_drop_area.h"
 #include "shared/widgets/file_picker.h"
@@ -13,6 +14,7 @@
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 
+#include <QBuffer>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -44,9 +46,17 @@ QColor blend(const QColor &from, const QColor &to, qreal share)
 }
 
 // The picture at the preview's height (narrower when it is very wide), with rounded corners.
+// Read as the upload reads it: a pipe or a device named like a picture is not even opened for long.
 QPixmap previewOf(const QString &path, int maxWidth)
 {
-    QImageReader reader(path);
+    const std::optional<QByteArray> bytes
+        = PlatformPaths::readRegularFile(path, ImageUploadCompressor::maxFileBytes);
+    if (!bytes)
+        return {};
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QImage image = reader.read();
     if (image.isNull())
@@ -184,7 +194,7 @@ QWidget *TradeImageRecognizeDialog::buildTitleRow()
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    auto *icon = new QLabel;
+    auto *icon = TextLabel::plain();
     icon->setPixmap(ImportIcons::pixmap(ImportIcons::Shape::Camera, AppTheme::accent(), 22));
     layout->addWidget(icon);
     auto *heading = new ElidedLabel(title());
@@ -210,7 +220,7 @@ QWidget *TradeImageRecognizeDialog::buildPickerView()
     auto *area = new QVBoxLayout(m_dropArea);
     area->setSpacing(10);
     area->addStretch();
-    m_dropIcon = new QLabel;
+    m_dropIcon = TextLabel::plain();
     m_dropIcon->setAlignment(Qt::AlignCenter);
     m_dropText = TextLabel::create(QString(), AppTheme::TextStyle::BodyLarge);
     m_dropText->setObjectName(QStringLiteral("dropText"));
@@ -244,7 +254,7 @@ QWidget *TradeImageRecognizeDialog::buildPreviewView()
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    m_preview = new QLabel;
+    m_preview = TextLabel::plain();
     m_preview->setObjectName(QStringLiteral("imagePreview"));
     m_preview->setAlignment(Qt::AlignCenter);
     m_preview->setFixedHeight(kPreviewHeight);

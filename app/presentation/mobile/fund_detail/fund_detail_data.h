@@ -2,6 +2,8 @@
 
 #include "presentation/mobile/fund_detail/fund_detail_series.h"
 
+#include "core/utils/money_units.h"
+
 #include <QJsonObject>
 #include <QList>
 
@@ -18,7 +20,7 @@ struct FundDetailData
     // A money figure of the position (thousandths on the wire) in yuan; 0 without a position.
     double positionMoney(const char *key) const
     {
-        return position ? FundDetailSeries::doubleOf(*position, key) / 1000 : 0;
+        return position ? MoneyUnits::toUnits(FundDetailSeries::doubleOf(*position, key)) : 0;
     }
     // A figure of the position as it stands (percentages); 0 without a position.
     double positionRate(const char *key) const

@@ -1,5 +1,7 @@
 #include "presentation/mobile/fund_detail/fund_detail_series.h"
 
+#include "core/utils/day_key.h"
+#include "core/utils/money_units.h"
 #include "presentation/mobile/fund_detail/poly_painter.h"
 #include "shared/formatting/tolerant_values.h"
 
@@ -12,11 +14,6 @@ namespace {
 constexpr qint64 kDayMsecs = 86400000;
 
 } // namespace
-
-qint64 FundDetailSeries::ymdOf(const QDate &date)
-{
-    return qint64(date.year()) * 10000 + date.month() * 100 + date.day();
-}
 
 QDate FundDetailSeries::dateOf(qint64 ymd)
 {
@@ -66,7 +63,7 @@ FundPerfWindow FundDetailSeries::perfSeries(const QList<FundNavPoint> &nav, int 
     FundPerfWindow window;
     if (nav.isEmpty())
         return window;
-    const qint64 cutOff = ymdOf(dateOf(nav.last().day).addDays(-days));
+    const qint64 cutOff = DayKey::of(dateOf(nav.last().day).addDays(-days));
     for (const FundNavPoint &point : nav) {
         if (point.day < cutOff)
             continue;
@@ -120,14 +117,15 @@ QMap<qint64, QStringList> FundDetailSeries::tradeDetailByDate(const QList<QJsonO
 QString FundDetailSeries::tradeLine(const QJsonObject &trade)
 {
     const double nav = doubleOf(trade, "navPrice");
-    const QString shares = QString::number(doubleOf(trade, "tradeQuantity") / 1000, 'f', 2);
+    const QString shares = QString::number(MoneyUnits::toUnits(doubleOf(trade, "tradeQuantity")), 'f', 2);
     switch (intOf(trade, "tradeType")) {
     case 1:
         return QStringLiteral("申购 %1 ×%2份").arg(QString::number(nav, 'f', 4), shares);
     case 2:
         return QStringLiteral("赎回 %1 ×%2份").arg(QString::number(nav, 'f', 4), shares);
     case 5:
-        return QStringLiteral("现金分红 ×%1元").arg(QString::number(doubleOf(trade, "tradeAmount") / 1000, 'f', 2));
+        return QStringLiteral("现金分红 ×%1元")
+            .arg(QString::number(MoneyUnits::toUnits(doubleOf(trade, "tradeAmount")), 'f', 2));
     case 6:
         return QStringLiteral("红利再投 ×%1份").arg(shares);
     default:
@@ -162,7 +160,7 @@ QList<FundProfitPoint> FundDetailSeries::profitSeries(const QList<FundNavPoint> 
         if (isImported(trade))
             continue;
         const qint64 day = intOf(trade, "tradeDate");
-        const double shares = doubleOf(trade, "tradeQuantity") / 1000;
+        const double shares = MoneyUnits::toUnits(doubleOf(trade, "tradeQuantity"));
         if (day < 1 || !(shares > 0))
             continue;
         const qint64 type = intOf(trade, "tradeType");
@@ -195,7 +193,7 @@ QList<FundProfitPoint> FundDetailSeries::profitWindow(const QList<FundProfitPoin
                                                      const QList<FundNavPoint> &nav, int days)
 {
     const qint64 lastDay = nav.isEmpty() ? 0 : nav.last().day;
-    const qint64 cutOff = days != 0 ? ymdOf(dateOf(lastDay).addDays(-days)) : 0;
+    const qint64 cutOff = days != 0 ? DayKey::of(dateOf(lastDay).addDays(-days)) : 0;
     QList<FundProfitPoint> window;
     for (const FundProfitPoint &point : series) {
         if (point.day >= cutOff)
@@ -208,7 +206,7 @@ std::optional<double> FundDetailSeries::changeOver(const QList<FundNavPoint> &na
 {
     if (nav.isEmpty())
         return std::nullopt;
-    const qint64 target = ymdOf(dateOf(nav.last().day).addDays(-spanDays));
+    const qint64 target = DayKey::of(dateOf(nav.last().day).addDays(-spanDays));
     FundNavPoint base = nav.first();
     for (const FundNavPoint &point : nav) {
         if (point.day <= target)

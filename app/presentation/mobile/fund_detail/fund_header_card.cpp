@@ -1,7 +1,7 @@
 #include "presentation/mobile/fund_detail/fund_header_card.h"
 
 #include "app/app_theme.h"
-#include "presentation/mobile/widgets/elided_label.h"
+#include "shared/widgets/elided_label.h"
 #include "shared/widgets/text_label.h"
 
 #include <QGridLayout>
@@ -38,6 +38,7 @@ class FittedValue : public QLabel
 public:
     FittedValue(const QString &text, const QColor &colour, bool underlined) : QLabel(text)
     {
+        setTextFormat(Qt::PlainText);
         QFont font = AppTheme::font(AppTheme::TextStyle::Body);
         font.setBold(true);
         font.setPixelSize(kValuePixels);

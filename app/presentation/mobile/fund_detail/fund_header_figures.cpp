@@ -1,7 +1,8 @@
 #include "presentation/mobile/fund_detail/fund_header_figures.h"
 
+#include "core/utils/money_units.h"
 #include "presentation/mobile/fund_detail/fund_detail_data.h"
-#include "presentation/mobile/theme/md.h"
+#include "shared/compact/md.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ QList<FundHeaderFigures::Cell> FundHeaderFigures::cells(const FundDetailData &da
 {
     const QString day = data.nav.isEmpty() ? QStringLiteral("--") : FundDetailSeries::shortDayText(data.nav.last().day);
     const double marketValue = data.positionMoney("currentMarketValue");
-    const double shares = double(data.position ? FundDetailSeries::intOf(*data.position, "holdQuantity") : 0) / 1000;
+    const double shares
+        = MoneyUnits::toUnits(data.position ? FundDetailSeries::intOf(*data.position, "holdQuantity") : 0);
     const double ratio = data.positionRate("positionRatio");
     const double cost = data.positionMoney("averageCost");
     const qint64 firstBuy = data.position ? FundDetailSeries::intOf(*data.position, "firstBuyTime") : 0;

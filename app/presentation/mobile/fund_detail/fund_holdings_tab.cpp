@@ -155,7 +155,7 @@ QWidget *FundHoldingsTab::emptyView(const QString &error)
     card->setObjectName(QStringLiteral("holdingsEmpty"));
     card->setFixedHeight(kHoldingsEmptyHeight);
     const bool failed = !error.isEmpty();
-    auto *icon = new QLabel;
+    auto *icon = TextLabel::plain();
     icon->setPixmap(PageIcons::pixmap(PageIcons::Shape::Chart, failed ? AppTheme::errorRed() : AppTheme::faintText(), 40));
     layout->addStretch(1);
     layout->addWidget(icon, 0, Qt::AlignHCenter);
@@ -167,7 +167,7 @@ QWidget *FundHoldingsTab::emptyView(const QString &error)
     text->setWordWrap(true);
     layout->addWidget(text);
     if (failed) {
-        auto *retry = new QLabel(QStringLiteral("<a href=\"#\">点击重试</a>"));
+        auto *retry = TextLabel::rich(QStringLiteral("<a href=\"#\">点击重试</a>"));
         retry->setObjectName(QStringLiteral("holdingsRetry"));
         connect(retry, &QLabel::linkActivated, this, &FundHoldingsTab::retry);
         layout->addWidget(retry, 0, Qt::AlignHCenter);
@@ -223,7 +223,7 @@ QWidget *FundHoldingsTab::holdingRow(const QJsonObject &holding, int index, doub
     layout->setContentsMargins(0, 8, 0, 8);
 
     const QColor colour = rankColour(index);
-    auto *badge = new QLabel(QString::number(index + 1));
+    auto *badge = TextLabel::plain(QString::number(index + 1));
     badge->setFixedSize(18, 18);
     badge->setAlignment(Qt::AlignCenter);
     badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 3px; font-size: 11px;")

@@ -88,7 +88,7 @@ QWidget *FundPerfTab::buildTableCard()
                                QStringLiteral("暂无净值数据"));
     m_table->setObjectName(QStringLiteral("navTable"));
     layout->addWidget(m_table);
-    auto *history = new QLabel(QStringLiteral("<a href=\"#\">查看历史净值 &gt;</a>"));
+    auto *history = TextLabel::rich(QStringLiteral("<a href=\"#\">查看历史净值 &gt;</a>"));
     history->setObjectName(QStringLiteral("navHistoryLink"));
     history->setAlignment(Qt::AlignCenter);
     history->setStyleSheet(QStringLiteral("padding: 8px;"));

@@ -1,6 +1,8 @@
 #include "presentation/mobile/fund_detail/fund_trade_panel.h"
 
 #include "app/app_theme.h"
+#include "core/utils/money_units.h"
+#include "domain/entities/trade_type.h"
 #include "presentation/mobile/fund_detail/fund_detail_series.h"
 #include "shared/widgets/text_label.h"
 
@@ -66,7 +68,7 @@ QWidget *FundTradePanel::buildTitle()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(TextLabel::create(QStringLiteral("交易记录"), AppTheme::TextStyle::BodyStrong));
     layout->addStretch(1);
-    auto *all = new QLabel(QStringLiteral("<a href=\"#\">全部 &gt;</a>"));
+    auto *all = TextLabel::rich(QStringLiteral("<a href=\"#\">全部 &gt;</a>"));
     all->setObjectName(QStringLiteral("tradePanelAll"));
     connect(all, &QLabel::linkActivated, this, &FundTradePanel::allRequested);
     layout->addWidget(all);
@@ -157,13 +159,13 @@ QList<QJsonObject> FundTradePanel::shownTrades(const QList<QJsonObject> &trades,
 QString FundTradePanel::typeLabel(qint64 tradeType)
 {
     switch (tradeType) {
-    case 1:
+    case TradeType::Buy:
         return QStringLiteral("申购");
-    case 2:
+    case TradeType::Sell:
         return QStringLiteral("赎回");
-    case 5:
+    case TradeType::CashDividend:
         return QStringLiteral("现金分红");
-    case 6:
+    case TradeType::DividendReinvestment:
         return QStringLiteral("红利再投");
     default:
         return QStringLiteral("交易");
@@ -173,8 +175,10 @@ QString FundTradePanel::typeLabel(qint64 tradeType)
 QString FundTradePanel::figure(const QJsonObject &trade)
 {
     if (FundDetailSeries::intOf(trade, "tradeType") == 5)
-        return QString::number(FundDetailSeries::doubleOf(trade, "tradeAmount") / 1000, 'f', 2) + QStringLiteral("元");
-    return QString::number(FundDetailSeries::doubleOf(trade, "tradeQuantity") / 1000, 'f', 2) + QStringLiteral("份");
+        return QString::number(MoneyUnits::toUnits(FundDetailSeries::doubleOf(trade, "tradeAmount")), 'f', 2)
+               + QStringLiteral("元");
+    return QString::number(MoneyUnits::toUnits(FundDetailSeries::doubleOf(trade, "tradeQuantity")), 'f', 2)
+           + QStringLiteral("份");
 }
 
 QStringList FundTradePanel::shownTexts() const

@@ -151,12 +151,19 @@ void PolyPainter::paintPerf(QPainter &canvas, const QSizeF &size) const
     if (lo < 0 && hi > 0)
         dashH(canvas, QPen(rule, 1), yAt(0), width);
     if (n > 1) {
-        QPainterPath path(QPointF(xAt(0), yAt(percents.first())));
-        for (qsizetype i = 1; i < n; ++i)
-            path.lineTo(xAt(i), yAt(percents.at(i)));
-        canvas.setPen(QPen(AppTheme::fundChart(AppTheme::FundChart::Series), 1.6));
+        // Separate segments with round caps look like one line with round joins and stroke several times
+        // faster than a path of a thousand points.
+        QList<QLineF> segments;
+        segments.reserve(n);
+        QPointF previous(xAt(0), yAt(percents.first()));
+        for (qsizetype i = 1; i < n; ++i) {
+            const QPointF point(xAt(i), yAt(percents.at(i)));
+            segments.append(QLineF(previous, point));
+            previous = point;
+        }
+        canvas.setPen(QPen(AppTheme::fundChart(AppTheme::FundChart::Series), 1.6, Qt::SolidLine, Qt::RoundCap));
         canvas.setBrush(Qt::NoBrush);
-        canvas.drawPath(path);
+        canvas.drawLines(segments);
     }
     if (costPercent)
         dashH(canvas, QPen(AppTheme::fundChart(AppTheme::FundChart::Cost), 1.2), yAt(*costPercent), width);

@@ -139,12 +139,14 @@ void FundTradeImportRow::setNavText(const QString &text)
 std::optional<QString> FundTradeImportRow::problem() const
 {
     if (m_tradeType == cashDividend)
-        return amount() > 0 ? std::nullopt : std::optional(QStringLiteral(" 行（现金分红）金额必须大于 0"));
+        return amount() > 0 ? TradeImportParts::rowRangeError({{amount(), QStringLiteral("（现金分红）金额")}})
+                            : std::optional(QStringLiteral(" 行（现金分红）金额必须大于 0"));
     if (nav() <= 0)
         return QStringLiteral(" 行净值必须大于 0");
     if (amount() <= 0)
         return QStringLiteral(" 行交易金额必须大于 0");
-    return std::nullopt;
+    return TradeImportParts::rowRangeError(
+        {{nav(), QStringLiteral("净值")}, {amount(), QStringLiteral("交易金额")}, {amount() / nav(), QStringLiteral("份额")}});
 }
 
 OrderedJsonObject FundTradeImportRow::importItem() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/network/ordered_json_object.h"
+#include "domain/entities/trade_type.h"
 
 #include <QCoro/QCoroTask>
 #include <QFrame>
@@ -21,10 +22,10 @@ class FundTradeImportRow : public QFrame
     Q_OBJECT
 public:
     // The server's trade type codes, in the order of the choice.
-    static constexpr int subscription = 1;
-    static constexpr int redemption = 2;
-    static constexpr int cashDividend = 5;
-    static constexpr int reinvestment = 6;
+    static constexpr int subscription = TradeType::Buy;
+    static constexpr int redemption = TradeType::Sell;
+    static constexpr int cashDividend = TradeType::CashDividend;
+    static constexpr int reinvestment = TradeType::DividendReinvestment;
 
     struct Draft
     {

@@ -1,13 +1,14 @@
 #include "presentation/mobile/pages/mobile_account_manage_page.h"
 
 #include "app/app_theme.h"
-#include "app/bloc_registry.h"
-#include "app/navigator.h"
+#include "core/bloc/bloc_registry.h"
+#include "core/bloc/root_link.h"
 #include "core/utils/storage_utils.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/account/presentation/account_edit_page.h"
-#include "presentation/mobile/widgets/elided_label.h"
-#include "presentation/mobile/widgets/mobile_icons.h"
+#include "shared/widgets/elided_label.h"
+#include "shared/compact/mobile_icons.h"
+#include "shared/navigation/navigator.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/push_page_or_dialog.h"
@@ -37,7 +38,7 @@ QColor assetColor(double value)
 
 QLabel *dragHandle()
 {
-    auto *handle = new QLabel;
+    auto *handle = TextLabel::plain();
     handle->setObjectName(QStringLiteral("dragHandle"));
     handle->setPixmap(MobileIcons::pixmap(MobileIcons::Shape::DragHandle, AppTheme::secondaryText(), 22));
     handle->setFixedSize(32, 40);
@@ -64,7 +65,7 @@ QVBoxLayout *nameAndAsset(const Account &account)
 } // namespace
 
 MobileAccountManagePage::MobileAccountManagePage(AccountBloc *bloc, QWidget *parent)
-    : QWidget(parent), m_list(new MobileReorderList), m_empty(new QLabel(QStringLiteral("暂无账户")))
+    : QWidget(parent), m_list(new MobileReorderList), m_empty(TextLabel::plain(QStringLiteral("暂无账户")))
 {
     setObjectName(QStringLiteral("MobileAccountManagePage"));
     setAutoFillBackground(true);
@@ -85,6 +86,10 @@ MobileAccountManagePage::MobileAccountManagePage(AccountBloc *bloc, QWidget *par
         attach(*bloc);
     redraw();
     loadOrder();
+    RootLink::onShow(this, [this](BlocRegistry &blocs) {
+        if (!m_bloc)
+            attach(blocs.get<AccountBloc>());
+    });
 }
 
 QWidget *MobileAccountManagePage::buildContent()
@@ -142,16 +147,6 @@ QWidget *MobileAccountManagePage::buildTitleBar()
     // Balances the back button so that the title sits in the middle.
     layout->addSpacing(back->sizeHint().width());
     return bar;
-}
-
-// The page looks the bloc up when it is first shown: only then does it sit under the root.
-void MobileAccountManagePage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_bloc)
-        return;
-    if (BlocRegistry *registry = BlocRegistry::find(this))
-        attach(registry->get<AccountBloc>());
 }
 
 void MobileAccountManagePage::attach(AccountBloc &bloc)

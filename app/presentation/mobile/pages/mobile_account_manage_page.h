@@ -33,8 +33,6 @@ public:
     static QList<Account> sortAccounts(const QList<Account> &accounts,
                                        const std::optional<QList<qint64>> &order);
 
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     QWidget *buildTitleBar();

@@ -1,15 +1,17 @@
 #include "presentation/mobile/pages/mobile_fund_position_edit_page.h"
 
 #include "app/app_theme.h"
-#include "app/bloc_registry.h"
+#include "core/bloc/bloc_registry.h"
+#include "core/bloc/root_link.h"
 #include "core/utils/clock.h"
+#include "core/utils/money_units.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/fund/presentation/dip/fund_dip_list_dialog.h"
 #include "features/fund/presentation/show_fund_trade.h"
 #include "features/fund/presentation/snapshot/fund_position_snapshot_dialog.h"
 #include "presentation/mobile/compact_account_name.h"
-#include "presentation/mobile/mobile_account_scope.h"
-#include "presentation/mobile/theme/md.h"
+#include "core/services/mobile_account_scope.h"
+#include "shared/compact/md.h"
 #include "presentation/mobile/widgets/value_edit_dialog.h"
 #include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/page_app_bar.h"
@@ -113,15 +115,10 @@ MobileFundPositionEditPage::MobileFundPositionEditPage(qint64 accountId, const Q
         ensureAccounts(*accountBloc);
     redraw();
     load();
-}
-
-void MobileFundPositionEditPage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_accountsAsked)
-        return;
-    if (BlocRegistry *registry = BlocRegistry::find(this))
-        ensureAccounts(registry->get<AccountBloc>());
+    RootLink::onShow(this, [this](BlocRegistry &blocs) {
+        if (!m_accountsAsked)
+            ensureAccounts(blocs.get<AccountBloc>());
+    });
 }
 
 // The trade dialog applies the account's fee settings, so the account list must be at hand.
@@ -322,7 +319,7 @@ void MobileFundPositionEditPage::redraw()
     } else {
         m_firstCard->setText(QStringLiteral("持有份额：")
                              + (m_shares.text.isEmpty() ? QStringLiteral("0.0") : m_shares.text));
-        const double cost = value("averageCost") / 1000;
+        const double cost = MoneyUnits::toUnits(value("averageCost"));
         m_secondCard->setText(QStringLiteral("持仓成本：")
                               + (cost > 0 ? QString::number(cost, 'f', 4) : QStringLiteral("--")));
         m_secondCard->setStyleSheet(plain);

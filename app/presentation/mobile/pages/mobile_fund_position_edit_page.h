@@ -38,8 +38,6 @@ public:
     // The page's account in the loaded account list; none before the list is there.
     std::optional<Account> readAccount() const;
 
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     QWidget *buildNotice();

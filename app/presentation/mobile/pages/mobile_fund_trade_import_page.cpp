@@ -1,9 +1,12 @@
 #include "presentation/mobile/pages/mobile_fund_trade_import_page.h"
 
 #include "core/utils/clock.h"
+#include "core/utils/day_key.h"
+#include "core/utils/money_units.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
 #include "presentation/mobile/pages/fund_trade_import_row.h"
 #include "presentation/mobile/widgets/trade_import_frame.h"
+#include "shared/validation/recognition_limit.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -71,7 +74,9 @@ void MobileFundTradeImportPage::refresh()
 void MobileFundTradeImportPage::applyResult(const QJsonObject &reply)
 {
     int added = 0;
-    for (const QJsonValue &record : reply.value(QStringLiteral("records")).toArray()) {
+    const RecognitionLimit::Taken taken
+        = RecognitionLimit::take(reply.value(QStringLiteral("records")).toArray());
+    for (const QJsonValue &record : taken.rows) {
         if (!record.isObject())
             continue;
         if (const std::optional<FundTradeImportRow::Draft> draft = FundTradeImportRow::fromRecognised(record.toObject())) {
@@ -80,8 +85,10 @@ void MobileFundTradeImportPage::applyResult(const QJsonObject &reply)
         }
     }
     refresh();
-    m_frame->showMessage(added > 0 ? QStringLiteral("已回填 %1 条交易记录，请核对后导入").arg(added)
-                                   : QStringLiteral("未识别到交易记录"));
+    m_frame->showMessage(RecognitionLimit::withDropped(
+        added > 0 ? QStringLiteral("已回填 %1 条交易记录，请核对后导入").arg(added)
+                  : QStringLiteral("未识别到交易记录"),
+        taken.dropped));
 }
 
 // A reply counts only while its row still stands on the asked day with the NAV it had when asked: a
@@ -94,7 +101,7 @@ QCoro::Task<> MobileFundTradeImportPage::lookUpNav(QPointer<FundTradeImportRow> 
     const QString navWhenAsked = row->navText();
     QPointer guard(this);
     QCoro::Task<ApiResult<std::optional<QJsonObject>>> asking =
-        m_api.getFundNav(m_fundCode, day.year() * 10000 + day.month() * 100 + day.day());
+        m_api.getFundNav(m_fundCode, DayKey::of(day));
     const ApiResult<std::optional<QJsonObject>> record = co_await std::move(asking);
     if (!guard || !isVisible())
         co_return;
@@ -104,7 +111,8 @@ QCoro::Task<> MobileFundTradeImportPage::lookUpNav(QPointer<FundTradeImportRow> 
         m_frame->showMessage(QStringLiteral("获取净值失败，请手动填写"));
         co_return;
     }
-    const double nav = record->has_value() ? (*record)->value(QStringLiteral("nav")).toDouble() / 1000 : 0.0;
+    const double nav
+        = record->has_value() ? MoneyUnits::toUnits((*record)->value(QStringLiteral("nav")).toDouble()) : 0.0;
     if (nav <= 0) {
         m_frame->showMessage(QStringLiteral("未获取到该日期净值，请手动填写"));
         co_return;

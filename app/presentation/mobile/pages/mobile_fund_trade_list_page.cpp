@@ -1,12 +1,16 @@
 #include "presentation/mobile/pages/mobile_fund_trade_list_page.h"
 
 #include "app/app_theme.h"
-#include "app/bloc_registry.h"
+#include "core/bloc/bloc_registry.h"
+#include "core/bloc/root_link.h"
+#include "core/utils/json_values.h"
+#include "core/utils/money_units.h"
+#include "domain/entities/trade_type.h"
 #include "features/account/bloc/account_bloc.h"
 #include "presentation/mobile/compact_account_name.h"
-#include "presentation/mobile/mobile_account_scope.h"
+#include "core/services/mobile_account_scope.h"
 #include "presentation/mobile/pages/mobile_fund_trade_import_page.h"
-#include "presentation/mobile/widgets/elided_label.h"
+#include "shared/widgets/elided_label.h"
 #include "shared/widgets/page_app_bar.h"
 #include "shared/widgets/push_page_or_dialog.h"
 #include "shared/widgets/spinner.h"
@@ -32,7 +36,7 @@ enum ListPageBody { ListLoading, ListEmpty, ListRows };
 qint64 wholeOf(const QJsonValue &value)
 {
     if (value.isDouble())
-        return std::isfinite(value.toDouble()) ? qint64(std::trunc(value.toDouble())) : 0;
+        return JsonValues::whole(value).value_or(0);
     return value.toString().trimmed().toLongLong();
 }
 
@@ -49,13 +53,13 @@ double numberOf(const QJsonValue &value)
 QString kindOf(qint64 tradeType)
 {
     switch (tradeType) {
-    case 1:
+    case TradeType::Buy:
         return QStringLiteral("加仓");
-    case 2:
+    case TradeType::Sell:
         return QStringLiteral("减仓");
-    case 5:
+    case TradeType::CashDividend:
         return QStringLiteral("现金分红");
-    case 6:
+    case TradeType::DividendReinvestment:
         return QStringLiteral("红利再投");
     default:
         return QStringLiteral("其他");
@@ -72,7 +76,7 @@ QString dayText(qint64 date)
 
 QString thousandthsText(double value)
 {
-    return QString::number(value / 1000, 'f', 2);
+    return QString::number(MoneyUnits::toUnits(value), 'f', 2);
 }
 
 QPushButton *choiceButton(const QString &text, const QString &objectName, const QString &styleSheet)
@@ -132,15 +136,10 @@ MobileFundTradeListPage::MobileFundTradeListPage(qint64 accountId, const QString
         ensureAccounts(*accountBloc);
     redraw();
     load();
-}
-
-void MobileFundTradeListPage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_accountsAsked)
-        return;
-    if (BlocRegistry *registry = BlocRegistry::find(this))
-        ensureAccounts(registry->get<AccountBloc>());
+    RootLink::onShow(this, [this](BlocRegistry &blocs) {
+        if (!m_accountsAsked)
+            ensureAccounts(blocs.get<AccountBloc>());
+    });
 }
 
 // The fund dialogs opened from the compact pages want the account's settings at hand.

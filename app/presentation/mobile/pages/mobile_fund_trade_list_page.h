@@ -32,8 +32,6 @@ public:
     QCoro::Task<> load();
     QCoro::Task<> openAdd();
 
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     QWidget *buildFundLine();

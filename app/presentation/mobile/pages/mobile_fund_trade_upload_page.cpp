@@ -2,12 +2,15 @@
 
 #include "app/app_theme.h"
 #include "core/utils/clock.h"
+#include "core/utils/day_key.h"
+#include "core/utils/money_units.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
-#include "presentation/mobile/mobile_account_scope.h"
-#include "presentation/mobile/widgets/elided_label.h"
+#include "core/services/mobile_account_scope.h"
+#include "shared/widgets/elided_label.h"
 #include "presentation/mobile/widgets/time_picker_dialog.h"
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/transient_message_bar.h"
+#include "shared/navigation/area_routes.h"
 
 #include <QDoubleValidator>
 #include <QHBoxLayout>
@@ -20,6 +23,13 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+// The fund snapshot dialog shows this page as a tab by name: it lies below the compact pages.
+const AreaRoutes::Page kFundTradeUploadRoute(AreaRoutes::fundTradeUpload, [](const QVariantMap &arguments) {
+    const QVariant accountId = arguments.value(QStringLiteral("accountId"));
+    return new MobileFundTradeUploadPage(accountId.isValid() ? std::optional<qint64>(accountId.toLongLong())
+                                                             : std::nullopt);
+});
 
 namespace {
 
@@ -357,7 +367,7 @@ QCoro::Task<> MobileFundTradeUploadPage::loadLatestNav(quint64 groupId)
     const ApiResult<std::optional<QJsonObject>> reply = co_await std::move(request);
     if (!guard || !reply || !reply->has_value())
         co_return;
-    const double nav = (*reply)->value(QLatin1String("nav")).toDouble() / 1000;
+    const double nav = MoneyUnits::toUnits((*reply)->value(QLatin1String("nav")).toDouble());
     FundUploadGroup *current = m_model.group(groupId);
     if (!(nav > 0) || !current || current->code != code)
         co_return;
@@ -381,7 +391,7 @@ QCoro::Task<> MobileFundTradeUploadPage::autoNavForRow(quint64 rowId)
     const ApiResult<std::optional<QJsonObject>> reply = co_await std::move(request);
     if (!guard || !reply || !reply->has_value())
         co_return;
-    const double nav = (*reply)->value(QLatin1String("nav")).toDouble() / 1000;
+    const double nav = MoneyUnits::toUnits((*reply)->value(QLatin1String("nav")).toDouble());
     FundUploadRow *current = m_model.row(rowId);
     if (!(nav > 0) || !current || current->date != asked.date || current->period != asked.period
         || current->navText != asked.navText)
@@ -406,7 +416,7 @@ QCoro::Task<> MobileFundTradeUploadPage::pickTime(quint64 rowId)
     row->period = choice->period;
     rebuild();
     const FundUploadRow asked = *row;
-    const qint64 day = FundTradeUploadModel::dayKey(FundTradeUploadModel::navDay(asked.date, asked.period, Clock::today()));
+    const qint64 day = DayKey::of(FundTradeUploadModel::navDay(asked.date, asked.period, Clock::today()));
     QCoro::Task<ApiResult<std::optional<QJsonObject>>> request = m_api.getFundNav(group->code, day);
     const ApiResult<std::optional<QJsonObject>> reply = co_await std::move(request);
     if (!guard)
@@ -419,7 +429,8 @@ QCoro::Task<> MobileFundTradeUploadPage::pickTime(quint64 rowId)
         toast(QStringLiteral("获取净值失败，请手动填写"));
         co_return;
     }
-    const double nav = reply->has_value() ? (*reply)->value(QLatin1String("nav")).toDouble() / 1000 : 0;
+    const double nav
+        = reply->has_value() ? MoneyUnits::toUnits((*reply)->value(QLatin1String("nav")).toDouble()) : 0;
     if (!(nav > 0)) {
         toast(QStringLiteral("未获取到确认日净值，请手动填写"));
         co_return;

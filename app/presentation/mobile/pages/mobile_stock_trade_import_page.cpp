@@ -4,6 +4,8 @@
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
 #include "presentation/mobile/pages/stock_trade_import_row.h"
 #include "presentation/mobile/widgets/trade_import_frame.h"
+#include "shared/navigation/area_routes.h"
+#include "shared/validation/recognition_limit.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -11,6 +13,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+// The k-line dialog opens this page by name: it lies below the compact pages.
+const AreaRoutes::Page kStockTradeImportRoute(AreaRoutes::stockTradeImport, [](const QVariantMap &arguments) {
+    return new MobileStockTradeImportPage(arguments.value(QStringLiteral("accountId")).toLongLong(),
+                                          arguments.value(QStringLiteral("stockCode")).toString(),
+                                          arguments.value(QStringLiteral("stockName")).toString());
+});
 
 MobileStockTradeImportPage::MobileStockTradeImportPage(qint64 accountId, const QString &stockCode,
                                                        const QString &stockName, QWidget *parent)
@@ -74,7 +83,9 @@ void MobileStockTradeImportPage::refresh()
 void MobileStockTradeImportPage::applyResult(const QJsonObject &reply)
 {
     int added = 0;
-    for (const QJsonValue &record : reply.value(QStringLiteral("records")).toArray()) {
+    const RecognitionLimit::Taken taken
+        = RecognitionLimit::take(reply.value(QStringLiteral("records")).toArray());
+    for (const QJsonValue &record : taken.rows) {
         if (!record.isObject())
             continue;
         if (const std::optional<StockTradeImportRow::Draft> draft = StockTradeImportRow::fromRecognised(record.toObject())) {
@@ -83,8 +94,10 @@ void MobileStockTradeImportPage::applyResult(const QJsonObject &reply)
         }
     }
     refresh();
-    m_frame->showMessage(added > 0 ? QStringLiteral("已识别 %1 条交易记录，请核对后导入").arg(added)
-                                   : QStringLiteral("未识别到交易记录"));
+    m_frame->showMessage(RecognitionLimit::withDropped(
+        added > 0 ? QStringLiteral("已识别 %1 条交易记录，请核对后导入").arg(added)
+                  : QStringLiteral("未识别到交易记录"),
+        taken.dropped));
 }
 
 QCoro::Task<> MobileStockTradeImportPage::pickImageAndRecognize()

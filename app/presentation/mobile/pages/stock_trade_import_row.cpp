@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "presentation/mobile/widgets/trade_import_parts.h"
+#include "shared/widgets/text_label.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -66,7 +67,7 @@ StockTradeImportRow::StockTradeImportRow(const Draft &draft, QWidget *parent)
     m_price->setText(draft.price);
     m_quantity = TradeImportParts::decimalInput(QStringLiteral("quantityInput"));
     m_quantity->setText(draft.quantity);
-    m_product = new QLabel;
+    m_product = TextLabel::plain();
     m_product->setObjectName(QStringLiteral("productCell"));
     m_product->setMinimumWidth(80);
     m_tradeFields = new QWidget;
@@ -145,12 +146,13 @@ double StockTradeImportRow::amount() const
 std::optional<QString> StockTradeImportRow::problem() const
 {
     if (m_type == Dividend)
-        return amount() > 0 ? std::nullopt : std::optional(QStringLiteral(" 行（现金分红）金额必须大于 0"));
+        return amount() > 0 ? TradeImportParts::rowRangeError({{amount(), QStringLiteral("（现金分红）金额")}})
+                            : std::optional(QStringLiteral(" 行（现金分红）金额必须大于 0"));
     if (price() <= 0)
         return QStringLiteral(" 行成交价格必须大于 0");
     if (quantity() <= 0)
         return QStringLiteral(" 行成交数量必须大于 0");
-    return std::nullopt;
+    return TradeImportParts::rowRangeError({{price(), QStringLiteral("成交价格")}, {price() * quantity(), QStringLiteral("成交金额")}});
 }
 
 OrderedJsonObject StockTradeImportRow::importItem() const

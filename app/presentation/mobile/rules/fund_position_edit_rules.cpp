@@ -1,6 +1,7 @@
 #include "presentation/mobile/rules/fund_position_edit_rules.h"
 
 #include "core/utils/money_units.h"
+#include "shared/validation/money_input.h"
 
 #include <cmath>
 
@@ -41,7 +42,7 @@ Given readField(const FundPositionEditRules::Field &field, bool negativeAllowed)
 
 QString twoDecimals(double hao)
 {
-    return QString::number(hao / 1000, 'f', 2);
+    return QString::number(MoneyUnits::toUnits(hao), 'f', 2);
 }
 
 } // namespace
@@ -100,8 +101,12 @@ FundPositionEditRules::correction(const std::optional<QJsonObject> &holding, con
     const Given givenProfit = readField(profit, true);
     if (givenProfit.invalid)
         return std::unexpected(QStringLiteral("持有收益格式不正确"));
-    if (givenAmount.overflow || givenShares.overflow || givenProfit.overflow)
-        return std::unexpected(QStringLiteral("保存失败: 数值超出范围"));
+    if (givenAmount.overflow)
+        return std::unexpected(MoneyInput::tooLarge(QStringLiteral("持有金额")));
+    if (givenShares.overflow)
+        return std::unexpected(MoneyInput::tooLarge(QStringLiteral("持有份额")));
+    if (givenProfit.overflow)
+        return std::unexpected(MoneyInput::tooLarge(QStringLiteral("持有收益")));
     if (!givenAmount.hao && !givenShares.hao && !givenProfit.hao)
         return std::unexpected(QStringLiteral("请先填写要修改的值"));
 
@@ -120,7 +125,9 @@ FundPositionEditRules::correction(const std::optional<QJsonObject> &holding, con
 
 StockPosition FundPositionEditRules::toStockPosition(const QJsonObject &holding, qint64 accountId)
 {
-    const auto money = [&holding](const char *key) { return number(holding.value(QLatin1String(key))) / 1000; };
+    const auto money = [&holding](const char *key) {
+        return MoneyUnits::toUnits(number(holding.value(QLatin1String(key))));
+    };
     const auto plain = [&holding](const char *key) { return number(holding.value(QLatin1String(key))); };
     StockPosition position;
     position.id = whole(holding.value(QLatin1String("id")));

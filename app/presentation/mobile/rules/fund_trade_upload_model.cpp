@@ -1,5 +1,9 @@
 #include "presentation/mobile/rules/fund_trade_upload_model.h"
 
+#include "domain/entities/trade_type.h"
+#include "shared/validation/money_input.h"
+#include "shared/validation/recognition_limit.h"
+
 #include <QJsonArray>
 #include <QRegularExpression>
 
@@ -70,7 +74,8 @@ QString FundTradeUploadModel::typeLabel(int typeIndex)
 
 int FundTradeUploadModel::tradeTypeOf(int typeIndex)
 {
-    static constexpr int types[typeCount] = {1, 2, 1, 5, 6};
+    static constexpr int types[typeCount] = {TradeType::Buy, TradeType::Sell, TradeType::Buy,
+                                             TradeType::CashDividend, TradeType::DividendReinvestment};
     return typeIndex >= 0 && typeIndex < typeCount ? types[typeIndex] : 0;
 }
 
@@ -100,7 +105,10 @@ FundTradeUploadModel::Added FundTradeUploadModel::applyRecognizeResult(const QJs
 {
     Added added;
     QList<FundUploadRow> rows;
-    for (const QJsonValue &record : reply.value(QLatin1String("records")).toArray()) {
+    const RecognitionLimit::Taken taken
+        = RecognitionLimit::take(reply.value(QLatin1String("records")).toArray());
+    added.dropped = taken.dropped;
+    for (const QJsonValue &record : taken.rows) {
         if (!record.isObject())
             continue;
         if (std::optional<FundUploadRow> row = parseRow(record.toObject()))
@@ -134,10 +142,12 @@ FundTradeUploadModel::Added FundTradeUploadModel::applyRecognizeResult(const QJs
 QString FundTradeUploadModel::recognizeMessage(const Added &added)
 {
     if (added.rowsRead == 0)
-        return QStringLiteral("未识别到交易记录");
+        return RecognitionLimit::withDropped(QStringLiteral("未识别到交易记录"), added.dropped);
     if (added.rowsCounted == 0)
-        return QStringLiteral("未识别到基金信息，请确认截图清晰完整或换一张截图");
-    return QStringLiteral("已识别 %1 条交易记录，已按基金自动分类").arg(added.rowsCounted);
+        return RecognitionLimit::withDropped(
+            QStringLiteral("未识别到基金信息，请确认截图清晰完整或换一张截图"), added.dropped);
+    return RecognitionLimit::withDropped(
+        QStringLiteral("已识别 %1 条交易记录，已按基金自动分类").arg(added.rowsCounted), added.dropped);
 }
 
 FundUploadGroup &FundTradeUploadModel::groupFor(const QString &code, const QString &name, bool *created)
@@ -219,11 +229,6 @@ QDate FundTradeUploadModel::navDay(const QString &date, const QString &period, c
     return day;
 }
 
-qint64 FundTradeUploadModel::dayKey(const QDate &day)
-{
-    return day.year() * 10000LL + day.month() * 100 + day.day();
-}
-
 std::optional<QString> FundTradeUploadModel::checkGroups(const QList<FundUploadGroup> &groups)
 {
     for (const FundUploadGroup &group : groups) {
@@ -239,12 +244,18 @@ std::optional<QString> FundTradeUploadModel::checkGroups(const QList<FundUploadG
             if (row.isCashDividend()) {
                 if (!(row.amount() > 0))
                     return prefix + QStringLiteral(" 行（现金分红）金额必须大于 0");
+                if (const auto tooLarge = MoneyInput::firstRangeError({{row.amount(), QStringLiteral("（现金分红）金额")}}))
+                    return prefix + QStringLiteral(" 行") + *tooLarge;
                 continue;
             }
             if (!(row.amount() > 0))
                 return prefix + QStringLiteral(" 行交易金额必须大于 0");
             if (!(row.nav() > 0))
                 return prefix + QStringLiteral(" 行净值必须大于 0");
+            if (const auto tooLarge = MoneyInput::firstRangeError({{row.amount(), QStringLiteral("交易金额")},
+                                                                   {row.nav(), QStringLiteral("净值")},
+                                                                   {row.amount() / row.nav(), QStringLiteral("份额")}}))
+                return prefix + QStringLiteral(" 行") + *tooLarge;
         }
     }
     return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/network/ordered_json_object.h"
+#include "domain/entities/trade_type.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -26,7 +27,7 @@ struct FundUploadRow
     double amount() const;
     double nav() const;
     int tradeType() const;
-    bool isCashDividend() const { return tradeType() == 5; }
+    bool isCashDividend() const { return tradeType() == TradeType::CashDividend; }
 };
 
 // The rows of one fund, in the order they were recognised.
@@ -52,12 +53,13 @@ public:
     // 1 buy, 2 sell, 5 cash dividend, 6 reinvested dividend; a periodic investment is a buy.
     static int tradeTypeOf(int typeIndex);
 
-    // What a recognition added: the rows taken, the new groups whose latest NAV is wanted and the
-    // rows whose own NAV is wanted.
+    // What a recognition added: the rows taken, the new groups whose latest NAV is wanted, the
+    // rows whose own NAV is wanted, and the records past RecognitionLimit::maxRows left out.
     struct Added
     {
         int rowsRead = 0;
         int rowsCounted = 0;
+        int dropped = 0;
         QList<quint64> groupsWantingLatestNav;
         QList<quint64> rowsWantingNav;
     };
@@ -82,7 +84,6 @@ public:
     // The day whose NAV a trade gets: the trade day before 3 pm; after 3 pm the next working day
     // (a Friday afternoon gives Monday). A text that is no day counts as today.
     static QDate navDay(const QString &date, const QString &period, const QDate &today);
-    static qint64 dayKey(const QDate &day);
 
     // The first problem among the groups to import, as the page words it; none when all can go.
     static std::optional<QString> checkGroups(const QList<FundUploadGroup> &groups);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presentation/mobile/widgets/mobile_icons.h"
+#include "shared/compact/mobile_icons.h"
 
 #include <QAbstractButton>
 

@@ -1,10 +1,10 @@
 #include "presentation/mobile/widgets/trade_import_frame.h"
 
 #include "app/app_theme.h"
-#include "app/navigator.h"
 #include "app_simple/widgets/import_dialog_parts.h"
 #include "app_simple/widgets/import_icons.h"
-#include "presentation/mobile/widgets/elided_label.h"
+#include "shared/widgets/elided_label.h"
+#include "shared/navigation/navigator.h"
 #include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/page_app_bar.h"
 #include "shared/widgets/page_icons.h"

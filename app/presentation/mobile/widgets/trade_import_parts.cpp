@@ -105,6 +105,14 @@ bool TradeImportParts::isDayText(const QString &text)
     return day.match(text).hasMatch();
 }
 
+std::optional<QString> TradeImportParts::rowRangeError(std::initializer_list<MoneyInput::Field> fields)
+{
+    const std::optional<QString> tooLarge = MoneyInput::firstRangeError(fields);
+    if (!tooLarge)
+        return std::nullopt;
+    return QStringLiteral(" 行") + *tooLarge;
+}
+
 double TradeImportParts::jsonNumber(const QJsonObject &record, const QString &key)
 {
     const QJsonValue value = record.value(key);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/validation/money_input.h"
+
 #include <QCoro/QCoroTask>
 #include <QDate>
 #include <QString>
@@ -36,6 +38,8 @@ public:
     static bool isDayText(const QString &text);
     // The record's member when it is a JSON number; 0 for text, null or a missing member.
     static double jsonNumber(const QJsonObject &record, const QString &key);
+    // " 行" and the message of the first of `fields` the journal cannot record, for a row's problem.
+    static std::optional<QString> rowRangeError(std::initializer_list<MoneyInput::Field> fields);
     // A recognised number into an input: with `decimals` places when greater than 0, else nothing.
     static QString filled(double value, int decimals);
 };

@@ -4,6 +4,7 @@
 #include "shared/widgets/right_drag_scroll.h"
 #include "shared/widgets/table/fluent_table_header.h"
 #include "shared/widgets/table/fluent_table_view.h"
+#include "shared/widgets/text_label.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -15,7 +16,7 @@ namespace {
 
 QWidget *defaultEmptyWidget()
 {
-    auto *label = new QLabel(QStringLiteral("暂无数据"));
+    auto *label = TextLabel::plain(QStringLiteral("暂无数据"));
     label->setAlignment(Qt::AlignCenter);
     label->setFont(AppTheme::font(AppTheme::TextStyle::Body));
     QPalette palette = label->palette();

@@ -1,6 +1,7 @@
 #include "shared/widgets/table/fluent_table_model.h"
 
 #include "app/app_theme.h"
+#include "shared/widgets/tool_tip_text.h"
 
 #include <algorithm>
 #include <numeric>
@@ -118,7 +119,7 @@ QVariant FluentTableModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return content->text;
     case Qt::ToolTipRole:
-        return content->toolTip.isEmpty() ? QVariant() : QVariant(content->toolTip);
+        return content->toolTip.isEmpty() ? QVariant() : QVariant(ToolTipText::plain(content->toolTip));
     default:
         return content->color.isValid() ? content->color : AppTheme::textColor(AppTheme::TextStyle::Body);
     }

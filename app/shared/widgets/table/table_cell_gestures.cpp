@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 
 TableCellGestures::TableCellGestures(FluentTableView *view, QObject *parent)
-    : QObject(parent), m_view(view)
+    : QObject(parent), m_view(view), m_viewport(view->viewport())
 {
     m_hold.setSingleShot(true);
     m_hold.setInterval(defaultHoldTime);
@@ -45,7 +45,9 @@ TableCellGestures::Cell TableCellGestures::cellAt(QPoint viewportPosition) const
 
 bool TableCellGestures::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_view || watched != m_view->viewport())
+    // The viewport still sends events while it is destroyed, when the view around it is no view any
+    // more: which events are ours is told by the viewport alone.
+    if (!m_viewport || watched != m_viewport)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
@@ -68,7 +70,7 @@ bool TableCellGestures::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Leave:
         m_hold.stop();
         m_pressActive = false;
-        m_view->viewport()->unsetCursor();
+        m_viewport->unsetCursor();
         break;
     default:
         break;

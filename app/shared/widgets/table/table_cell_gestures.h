@@ -9,6 +9,7 @@
 #include <functional>
 
 class FluentTableView;
+class QWidget;
 
 // Taps, long presses and context-menu requests on the data cells of a FluentTable, told by the
 // item's index, the column and the point in the cell. Detail blocks and cell widgets that take the
@@ -54,6 +55,7 @@ private:
     void onContextMenu(QPoint viewportPosition);
 
     QPointer<FluentTableView> m_view;
+    QPointer<QWidget> m_viewport;
     std::function<bool(int, int, QPoint)> m_hotSpot;
     QTimer m_hold;
     Cell m_pressed;

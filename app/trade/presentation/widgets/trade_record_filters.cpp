@@ -79,8 +79,8 @@ QWidget *TradeRecordFilters::buildSecondRow()
     m_end = dateEdit(QStringLiteral("endDate"), &m_endAction);
     connect(m_startAction, &QAction::triggered, this, &TradeRecordFilters::startDateRequested);
     connect(m_endAction, &QAction::triggered, this, &TradeRecordFilters::endDateRequested);
-    // Kept as the page has it: the filters take effect at the next load, and this button starts none.
-    m_filter = new PlatformButton(QStringLiteral("筛选"), {});
+    // Picked dates and a typed code load nothing by themselves: this button loads with them.
+    m_filter = new PlatformButton(QStringLiteral("筛选"), [this] { emit filterRequested(); });
     m_filter->setObjectName(QStringLiteral("filterButton"));
     m_filter->setMinimumHeight(kFieldHeight);
 

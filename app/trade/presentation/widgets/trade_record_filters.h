@@ -14,8 +14,8 @@ class QLineEdit;
 class PlatformButton;
 
 // The two filter rows of the trade record page: "所属账户", "股票代码" and "交易类型" above, the
-// read-only "开始日期" and "结束日期" with their calendar buttons and the inert "筛选" below. It only
-// shows values and reports choices; the page decides what loads.
+// read-only "开始日期" and "结束日期" with their calendar buttons and "筛选" below. It only shows values
+// and reports choices; the page decides what loads.
 class TradeRecordFilters : public QWidget
 {
     Q_OBJECT
@@ -45,6 +45,7 @@ signals:
     void tradeTypeChosen(const QString &tradeType);
     void startDateRequested();
     void endDateRequested();
+    void filterRequested();
 
 private:
     QWidget *buildFirstRow();

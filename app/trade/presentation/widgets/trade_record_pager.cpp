@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "shared/widgets/text_button.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,7 +10,7 @@
 TradeRecordPager::TradeRecordPager(QWidget *parent)
     : QWidget(parent),
       m_previous(new TextButton(QStringLiteral("上一页"), AppTheme::accent())),
-      m_page(new QLabel),
+      m_page(TextLabel::plain()),
       m_next(new TextButton(QStringLiteral("下一页"), AppTheme::accent()))
 {
     m_previous->setObjectName(QStringLiteral("previousPage"));

@@ -158,7 +158,9 @@ private slots:
             {row(0, "2024-02-30"), " 行交易日期无效"},
             {row(3, "2024-05-10", "0"), " 行（现金分红）金额必须大于 0"},
             {row(1, "2024-05-10", "abc"), " 行交易金额必须大于 0"},
-            {row(0, "2024-05-10", "10"), " 行净值必须大于 0"}};
+            {row(0, "2024-05-10", "10"), " 行净值必须大于 0"},
+            {row(0, "2024-05-10", "99999999999999999999", "1"), " 行交易金额超出可记录的范围，请检查输入"},
+            {row(3, "2024-05-10", "99999999999999999999"), " 行（现金分红）金额超出可记录的范围，请检查输入"}};
         for (const auto &[wrong, ending] : cases) {
             FundUploadGroup bad = group;
             bad.rows.append(wrong);
@@ -228,6 +230,8 @@ private slots:
         QTest::newRow("bad shares") << true << "1" << "x" << "" << "持有份额格式不正确";
         QTest::newRow("bad profit") << true << "" << "" << "1..2" << "持有收益格式不正确";
         QTest::newRow("nothing given") << true << "" << "" << "" << "请先填写要修改的值";
+        QTest::newRow("amount beyond the journal's range")
+            << true << "99999999999999999999" << "" << "" << "持有金额超出可记录的范围，请检查输入";
     }
 
     void refusals()

@@ -1,29 +1,33 @@
-#include "app/navigator.h"
 #include "data/repositories/account_repository_impl.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/fund/presentation/fund_trade_container.h"
 #include "features/fund/presentation/rules/fund_trade_rules.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
-#include "presentation/mobile/mobile_account_scope.h"
+#include "core/services/mobile_account_scope.h"
 #include "presentation/mobile/pages/mobile_fund_position_edit_page.h"
 #include "presentation/mobile/pages/mobile_fund_trade_import_page.h"
 #include "presentation/mobile/pages/mobile_fund_trade_list_page.h"
 #include "presentation/mobile/pages/mobile_fund_trade_upload_page.h"
+#include "shared/navigation/navigator.h"
+#include "shared/widgets/file_drop_area.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/segmented_toggle.h"
 #include "shared/widgets/transient_message_bar.h"
+#include "support/file_drop.h"
 #include "support/journal_server_fixture.h"
 #include "support/open_dialogs.h"
 #include "support/test_main.h"
 
 #include <QCalendarWidget>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -134,6 +138,39 @@ private slots:
         QTRY_COMPARE(navInputs(page), (QStringList{"1.8312", "1.2090", "1.2080", "分红"}));
         // Neither the given NAV nor the dividend asked for one.
         QCOMPARE(m_fixture.server->requestsTo("GET", kNavPath).size(), 4);
+    }
+
+    // Given an answer listing a thousand trades of as many funds, each of which asks the server for
+    // NAVs, then the first two hundred are grouped and looked up, and the message says how many were
+    // left out.
+    void aRecognitionAddsAtMostTwoHundredRows()
+    {
+        QJsonArray records;
+        for (int index = 0; index < 1000; ++index) {
+            records.append(QJsonObject{{"tradeType", "申购"},
+                                       {"tradeDate", "2024-05-06"},
+                                       {"tradeAmount", 100},
+                                       {"fundCode", QString::number(100000 + index)}});
+        }
+        m_fixture.server->setReply("POST", JournalServerFixture::api("/stock/trade/ai/recognize-trade"),
+                                   FakeReply::envelope(QJsonObject{{"records", records}}));
+        QTemporaryDir folder;
+        const QString picture = folder.filePath(QStringLiteral("trades.png"));
+        QImage(4, 4, QImage::Format_RGB32).save(picture, "PNG");
+        MobileFundTradeUploadPage *page = uploadPage();
+        Messages messages(page);
+
+        page->findChild<QPushButton *>("uploadBox")->click();
+        FileDropArea *area = nullptr;
+        QTRY_VERIFY((area = OpenDialogs::find<FileDropArea>(QStringLiteral("imageDropArea"))));
+        FileDrop::drop(area, {picture});
+
+        QTRY_COMPARE(messages.last(),
+                     QStringLiteral(
+                         "已识别 200 条交易记录，已按基金自动分类；识别结果超过 200 条，另有 800 条未添加"));
+        QCOMPARE(page->model().groups().size(), 200);
+        // One latest NAV per fund and one NAV per row.
+        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kNavPath).size(), 400);
     }
 
     // A NAV answer for a row whose NAV was typed meanwhile leaves the typed one.
@@ -375,6 +412,27 @@ private slots:
         Navigator::of(import)->pop(true);
         QTRY_COMPARE(messages.last(), QStringLiteral("加载交易记录失败: Exception: 获取交易记录失败: 无权限"));
         QCOMPARE(m_fixture.server->requestsTo("GET", kTradesPath).size(), 2);
+    }
+
+    // The reading of every page goes on after the list is closed; it must not reach into the closed list
+    // (the address sanitizer reports a use after free when it asks the next page through the list's client).
+    void aListClosedBetweenTwoPagesReadsOnWithoutIt()
+    {
+        m_fixture.server->setHandler("GET", kTradesPath, [](const RecordedRequest &request) {
+            const int page = request.queryValue(QStringLiteral("page")).toInt();
+            QJsonArray rows;
+            const QString day = QStringLiteral("2024-0%1-01").arg(page);
+            for (int i = 0; page < 3 && i < 50; ++i)
+                rows.append(QJsonObject{{"tradeType", "买入"}, {"tradeDate", day}});
+            FakeReply reply = FakeReply::envelope(rows);
+            return page == 2 ? reply.withDelay(200) : reply;
+        });
+        auto *page = new MobileFundTradeListPage(3, QStringLiteral("110011.OF"), QStringLiteral("易方达"));
+        show(page);
+        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kTradesPath).size(), 2);
+        delete page;
+        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kTradesPath).size(), 3);
+        QCOMPARE(m_fixture.server->requestsTo("GET", kTradesPath).last().queryValue("page"), QStringLiteral("3"));
     }
 
     // ---- the holding edit page ----

@@ -1,4 +1,4 @@
-#include "presentation/mobile/theme/md.h"
+#include "shared/compact/md.h"
 #include "support/test_main.h"
 
 #include <QTest>

@@ -4,6 +4,7 @@
 #include "features/account/presentation/widgets/account_icons.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/text_label.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -53,7 +54,7 @@ AccountPasswordDialog::AccountPasswordDialog(Purpose purpose, const QString &acc
     : QWidget(parent),
       m_api(std::move(api)),
       m_password(new QLineEdit),
-      m_error(new QLabel),
+      m_error(TextLabel::plain()),
       m_cancel(new QPushButton(QStringLiteral("取消"))),
       m_confirm(nullptr)
 {
@@ -63,17 +64,17 @@ AccountPasswordDialog::AccountPasswordDialog(Purpose purpose, const QString &acc
     ground.setColor(QPalette::Window, AppTheme::surface());
     setPalette(ground);
 
-    auto *title = new QLabel(prompt.title);
+    auto *title = TextLabel::plain(prompt.title);
     title->setObjectName(QStringLiteral("passwordDialogTitle"));
     title->setFont(AppTheme::font(AppTheme::TextStyle::Title));
     title->setStyleSheet(QStringLiteral("color: %1;").arg(prompt.color.name()));
 
-    auto *message = new QLabel(prompt.message);
+    auto *message = TextLabel::plain(prompt.message);
     message->setObjectName(QStringLiteral("passwordDialogMessage"));
     message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
 
-    auto *label = new QLabel(QStringLiteral("登录密码"));
+    auto *label = TextLabel::plain(QStringLiteral("登录密码"));
     label->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
     m_password->setObjectName(QStringLiteral("passwordField"));
     m_password->setEchoMode(QLineEdit::Password);

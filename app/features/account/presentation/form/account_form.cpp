@@ -1,5 +1,6 @@
 #include "features/account/presentation/form/account_form.h"
 
+#include "core/utils/money_units.h"
 #include "features/account/data/fee_tier_text.h"
 #include "features/account/presentation/form/account_fee_defaults.h"
 #include "shared/formatting/decimal_text.h"
@@ -41,6 +42,16 @@ std::optional<QString> trimmedOrNone(const QString &text)
 {
     const QString trimmed = text.trimmed();
     return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+}
+
+// No rows is no text, except where the edited account had tiers of that kind: the server keeps a
+// member that a request leaves out, so the user's removal of every row goes as an empty list.
+std::optional<QString> tiersToSend(std::optional<QString> written, const std::optional<Account> &editing,
+                                   std::optional<QString> Account::*stored, FeeTierText::Kind kind)
+{
+    if (written || !editing || FeeTierText::read((*editing).*stored, kind).isEmpty())
+        return written;
+    return FeeTierText::emptyList();
 }
 
 qint64 createTimeOf(const Account &account, qint64 nowMs)
@@ -90,7 +101,7 @@ void AccountForm::fillFromAccount(AccountFormTexts &form, const Account &a)
     form[AccountField::InitialFund] = initialFundText(a.initialFund);
     show(AccountField::CommissionRate, a.commissionRate, 2);
     show(AccountField::StampDutyRate, a.stampDutyRate, 2);
-    show(AccountField::MinCommission, a.minCommission / 1000.0, 3);
+    show(AccountField::MinCommission, MoneyUnits::toUnits(a.minCommission), 3);
     show(AccountField::MarginRate, a.marginRate.value_or(6.0), 2);
     show(AccountField::HkCommissionRate, a.hkCommissionRate, 2);
     show(AccountField::HkMinCommission, a.hkMinCommission, 2);
@@ -130,7 +141,7 @@ void AccountForm::prepareNextAccount(AccountFormTexts &form)
 
 QString AccountForm::initialFundText(double thousandths)
 {
-    return DecimalText::withDecimals(thousandths / 1000.0, 3);
+    return DecimalText::withDecimals(MoneyUnits::toUnits(thousandths), 3);
 }
 
 QString AccountForm::createTimeText(qint64 epochMs)
@@ -202,8 +213,11 @@ void AccountForm::addFundValues(AccountFormValues &v, const AccountFormTexts &fo
         v.fundSubscribeFlatFee = number(form, AccountField::FundSubscribeFlatFee);
         v.fundFlatFeeThreshold = number(form, AccountField::FundFlatFeeThreshold);
         const bool backendShown = form.fundFeeMode == 2;
-        v.fundBackendRates = FeeTierText::write(form.backendTiers, FeeTierText::Kind::Backend, !backendShown);
-        v.fundRedeemRules = FeeTierText::write(form.redeemTiers, FeeTierText::Kind::Redemption);
+        v.fundBackendRates
+            = tiersToSend(FeeTierText::write(form.backendTiers, FeeTierText::Kind::Backend, !backendShown), editing,
+                          &Account::fundBackendRates, FeeTierText::Kind::Backend);
+        v.fundRedeemRules = tiersToSend(FeeTierText::write(form.redeemTiers, FeeTierText::Kind::Redemption), editing,
+                                        &Account::fundRedeemRules, FeeTierText::Kind::Redemption);
         v.fundServiceRate = number(form, AccountField::FundServiceRate);
         v.fundManageRate = number(form, AccountField::FundManageRate);
         v.fundCustodyRate = number(form, AccountField::FundCustodyRate);

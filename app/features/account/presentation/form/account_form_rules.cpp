@@ -2,6 +2,7 @@
 
 #include "features/account/presentation/form/account_form_texts.h"
 #include "shared/validation/form_validation_mixin.h"
+#include "shared/validation/money_input.h"
 
 namespace {
 
@@ -65,6 +66,28 @@ bool isShownOnType(AccountField field, const AccountFormTexts &form)
     }
 }
 
+// Fields the account carries as money in thousandths; the others are rates and texts.
+bool isMoney(AccountField field)
+{
+    switch (field) {
+    case AccountField::InitialFund:
+    case AccountField::MinCommission:
+    case AccountField::HkMinCommission:
+    case AccountField::HkPlatformFee:
+    case AccountField::UsMinCommission:
+    case AccountField::UsMinPlatform:
+    case AccountField::UsMinClearing:
+    case AccountField::EtfMinCommission:
+    case AccountField::FundSubscribeMinFee:
+    case AccountField::FundFlatFeeThreshold:
+    case AccountField::FundSubscribeFlatFee:
+    case AccountField::FundMinSubscribe:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 bool AccountFormRules::isCardShown(Card card, const AccountFormTexts &form)
@@ -115,6 +138,15 @@ bool AccountFormRules::areTiersShown(FeeTierText::Kind kind, const AccountFormTe
 }
 
 std::optional<QString> AccountFormRules::check(AccountField field, const AccountFormTexts &form, bool editing)
+{
+    const std::optional<QString> message = checkText(field, form, editing);
+    if (message || !isMoney(field) || (field == AccountField::InitialFund && isInitialFundReadOnly(form, editing)))
+        return message;
+    // The field passed as a number; it is sent in thousandths, which it must fit.
+    return MoneyInput::firstRangeError({{form[field].trimmed().toDouble(), QStringLiteral("金额")}});
+}
+
+std::optional<QString> AccountFormRules::checkText(AccountField field, const AccountFormTexts &form, bool editing)
 {
     const QString &text = form[field];
     switch (field) {

@@ -29,4 +29,8 @@ public:
 
     // True when every shown field and tier row passes.
     static bool isValid(const AccountFormTexts &form, bool editing);
+
+private:
+    // The message of a text that is no acceptable number or name.
+    static std::optional<QString> checkText(AccountField field, const AccountFormTexts &form, bool editing);
 };

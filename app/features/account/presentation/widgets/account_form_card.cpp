@@ -1,20 +1,21 @@
 #include "features/account/presentation/widgets/account_form_card.h"
 
 #include "app/app_theme.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
 AccountFormCard::AccountFormCard(const QPixmap &icon, const QString &title, QWidget *parent)
-    : QFrame(parent), m_title(new QLabel(title)), m_rows(new QVBoxLayout)
+    : QFrame(parent), m_title(TextLabel::plain(title)), m_rows(new QVBoxLayout)
 {
     setStyleSheet(QStringLiteral("AccountFormCard { background: %1; border: 1px solid %2; border-radius: 10px; }")
                       .arg(AppTheme::surface().name(), AppTheme::divider().name()));
 
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
-    auto *iconLabel = new QLabel;
+    auto *iconLabel = TextLabel::plain();
     iconLabel->setPixmap(icon);
     header->addWidget(iconLabel);
     m_title->setFont(AppTheme::font(AppTheme::TextStyle::Subtitle));

@@ -10,6 +10,7 @@
 #include "features/account/presentation/widgets/account_type_selector.h"
 #include "features/account/presentation/widgets/fee_tier_editor.h"
 #include "app_simple/widgets/trade_icons.h"
+#include "shared/widgets/text_label.h"
 #include "shared/widgets/toggle_switch.h"
 
 #include <QButtonGroup>
@@ -79,7 +80,7 @@ const QString fundIntroText = QStringLiteral(
 
 QLabel *textLabel(const QString &text, AppTheme::TextStyle style, const QColor &color)
 {
-    auto *label = new QLabel(text);
+    auto *label = TextLabel::plain(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(AppTheme::font(style));
@@ -241,7 +242,7 @@ QWidget *AccountFormView::buildFundExpander()
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 4, 0, 4);
     layout->setSpacing(8);
-    m_fundExpandArrow = new QLabel;
+    m_fundExpandArrow = TextLabel::plain();
     layout->addWidget(m_fundExpandArrow);
     auto *title = textLabel(QStringLiteral("费率设置（可选）"), AppTheme::TextStyle::BodyStrong,
                             AppTheme::textColor(AppTheme::TextStyle::Body));
@@ -301,7 +302,7 @@ QWidget *AccountFormView::buildInfoBox()
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(6);
     auto *header = new QHBoxLayout;
-    auto *icon = new QLabel;
+    auto *icon = TextLabel::plain();
     icon->setPixmap(AccountIcons::pixmap(AccountIcons::Shape::Info, AppTheme::accent(), 18));
     header->addWidget(icon);
     header->addWidget(textLabel(QStringLiteral("费率说明"), AppTheme::TextStyle::BodyStrong, AppTheme::accent()), 1);

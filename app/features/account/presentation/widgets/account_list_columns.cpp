@@ -1,6 +1,7 @@
 #include "features/account/presentation/widgets/account_list_columns.h"
 
 #include "app/app_theme.h"
+#include "core/utils/money_units.h"
 #include "shared/formatting/money_text.h"
 #include "shared/widgets/table/row_action_buttons.h"
 #include "shared/widgets/text_badge.h"
@@ -43,7 +44,7 @@ QList<FluentTableColumn<Account>> AccountListColumns::build(Actions actions)
          .cellBuilder = [](const Account &account, int) { return textCell(account.accountName); }},
         {.header = QStringLiteral("初始资金"), .width = 120, .alignment = right,
          .cellBuilder = [](const Account &account, int) {
-             return textCell(MoneyText::fromUnits(account.initialFund / 1000));
+             return textCell(MoneyText::fromUnits(MoneyUnits::toUnits(account.initialFund)));
          }},
         {.header = QStringLiteral("当前市值"), .width = 120, .alignment = right,
          .cellBuilder = [](const Account &account, int) {
@@ -55,7 +56,7 @@ QList<FluentTableColumn<Account>> AccountListColumns::build(Actions actions)
          .cellBuilder = [](const Account &account, int) { return textCell(commissionText(account.commissionRate)); }},
         {.header = QStringLiteral("最低手续费"), .width = 100, .alignment = right,
          .cellBuilder = [](const Account &account, int) {
-             return textCell(MoneyText::fromUnits(account.minCommission / 1000));
+             return textCell(MoneyText::fromUnits(MoneyUnits::toUnits(account.minCommission)));
          }},
         {.header = QStringLiteral("状态"), .width = 80, .alignment = centre,
          .cellWidgetBuilder = [](const Account &account, int) -> QWidget * {

@@ -1,6 +1,7 @@
 #include "features/account/presentation/widgets/account_text_field.h"
 
 #include "app/app_theme.h"
+#include "shared/widgets/text_label.h"
 
 #include <QAction>
 #include <QEvent>
@@ -14,7 +15,7 @@ namespace {
 
 QLabel *caption(const QColor &color)
 {
-    auto *label = new QLabel;
+    auto *label = TextLabel::plain();
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(AppTheme::font(AppTheme::TextStyle::Caption));

@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/text_label.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -59,7 +60,7 @@ QWidget *captioned(const QString &caption, QComboBox *list)
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    auto *label = new QLabel(caption);
+    auto *label = TextLabel::plain(caption);
     label->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
     layout->addWidget(label);
     layout->addWidget(list);
@@ -73,7 +74,7 @@ CreateTimeSheet::CreateTimeSheet(const QDateTime &initial, const QDate &today, Q
       m_calendar(new QCalendarWidget),
       m_hours(twoDigitList(24, initial.time().hour(), QStringLiteral("hourList"))),
       m_minutes(twoDigitList(60, initial.time().minute(), QStringLiteral("minuteList"))),
-      m_summary(new QLabel),
+      m_summary(TextLabel::plain()),
       m_day(initial.date())
 {
     setObjectName(QStringLiteral("createTimeSheet"));
@@ -146,7 +147,7 @@ QWidget *CreateTimeSheet::buildHeader()
     layout->setContentsMargins(0, 0, 0, 0);
     auto *cancel = headerButton(QStringLiteral("取消"), QStringLiteral("sheetCancel"));
     auto *confirm = headerButton(QStringLiteral("确定"), QStringLiteral("sheetConfirm"));
-    auto *title = new QLabel(QStringLiteral("选择日期和时间"));
+    auto *title = TextLabel::plain(QStringLiteral("选择日期和时间"));
     title->setFont(AppTheme::font(AppTheme::TextStyle::Subtitle));
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(cancel);
@@ -163,7 +164,7 @@ QWidget *CreateTimeSheet::buildTimeLists()
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    auto *heading = new QLabel(QStringLiteral("选择时间"));
+    auto *heading = TextLabel::plain(QStringLiteral("选择时间"));
     heading->setFont(AppTheme::font(AppTheme::TextStyle::BodyStrong));
     layout->addWidget(heading);
     auto *lists = new QHBoxLayout;

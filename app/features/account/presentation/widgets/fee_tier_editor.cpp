@@ -4,6 +4,7 @@
 #include "features/account/presentation/form/account_form_rules.h"
 #include "features/account/presentation/widgets/account_icons.h"
 #include "features/account/presentation/widgets/account_text_field.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,7 +37,7 @@ KindTexts textsOf(FeeTierText::Kind kind)
 
 QLabel *wrappedLabel(const QString &text, AppTheme::TextStyle style, const QColor &color)
 {
-    auto *label = new QLabel(text);
+    auto *label = TextLabel::plain(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(AppTheme::font(style));

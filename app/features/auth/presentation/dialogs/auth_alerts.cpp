@@ -4,6 +4,7 @@
 #include "core/errors/failure.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/text_label.h"
 
 #include <QLabel>
 
@@ -17,7 +18,7 @@ void AuthAlerts::show(QWidget *context, const QString &title, const QString &tex
                                 action();
                         }});
     }
-    auto *content = new QLabel(text);
+    auto *content = TextLabel::plain(text);
     content->setObjectName(QStringLiteral("alertText"));
     content->setWordWrap(true);
     AdaptiveDialog::show(context, title, content, actions);

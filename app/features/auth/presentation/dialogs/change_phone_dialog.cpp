@@ -4,6 +4,7 @@
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/auth/presentation/widgets/auth_style.h"
 #include "features/auth/presentation/widgets/auth_text_field.h"
+#include "shared/widgets/text_label.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -28,7 +29,7 @@ ChangePhoneDialog::ChangePhoneDialog(AuthBloc &bloc, const QString &maskedCurren
     : SecurityDialog(bloc, QStringLiteral("changePhoneDialog"), QStringLiteral("修改手机号"), parent)
 {
     if (!maskedCurrentPhone.isEmpty()) {
-        auto *current = new QLabel(QStringLiteral("当前手机号：") + maskedCurrentPhone, this);
+        auto *current = TextLabel::plain(QStringLiteral("当前手机号：") + maskedCurrentPhone, this);
         current->setObjectName(QStringLiteral("currentPhone"));
         current->setStyleSheet(
             QStringLiteral("color: %1; font-size: 13px;").arg(AppTheme::secondaryText().name()));

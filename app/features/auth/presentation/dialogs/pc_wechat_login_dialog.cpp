@@ -1,13 +1,14 @@
 #include "features/auth/presentation/dialogs/pc_wechat_login_dialog.h"
 
 #include "app/app_theme.h"
-#include "app/navigator.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/auth/presentation/pages/wechat_bind_phone_page.h"
 #include "features/auth/presentation/widgets/auth_icons.h"
 #include "features/auth/presentation/widgets/auth_style.h"
 #include "features/auth/presentation/widgets/qr_code_view.h"
+#include "shared/navigation/navigator.h"
 #include "shared/widgets/spinner.h"
+#include "shared/widgets/text_label.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -76,7 +77,7 @@ PcWechatLoginDialog::PcWechatLoginDialog(AuthBloc &bloc, QWidget *page)
     layout->setContentsMargins(28, 28, 28, 28);
     layout->setSpacing(16);
     auto *titleRow = new QHBoxLayout;
-    auto *title = new QLabel(QStringLiteral("微信扫码登录"), this);
+    auto *title = TextLabel::plain(QStringLiteral("微信扫码登录"), this);
     title->setObjectName(QStringLiteral("dialogTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
     auto *close = new QToolButton(this);
@@ -135,9 +136,9 @@ QWidget *PcWechatLoginDialog::buildCodeBody()
     layout->addWidget(frame, 0, Qt::AlignHCenter);
 
     auto *hint = new QHBoxLayout;
-    auto *logo = new QLabel(body);
+    auto *logo = TextLabel::plain({}, body);
     logo->setPixmap(wechatLogo(28));
-    auto *text = new QLabel(QStringLiteral("请使用微信扫一扫"), body);
+    auto *text = TextLabel::plain(QStringLiteral("请使用微信扫一扫"), body);
     text->setObjectName(QStringLiteral("scanHint"));
     hint->addStretch();
     hint->addWidget(logo);
@@ -153,7 +154,7 @@ QWidget *PcWechatLoginDialog::buildFailureBody()
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 24, 0, 24);
     layout->setSpacing(16);
-    m_failure = new QLabel(body);
+    m_failure = TextLabel::plain({}, body);
     m_failure->setObjectName(QStringLiteral("failureMessage"));
     m_failure->setWordWrap(true);
     m_failure->setAlignment(Qt::AlignCenter);

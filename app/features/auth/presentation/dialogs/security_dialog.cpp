@@ -9,6 +9,7 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/platform_button.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,10 +32,10 @@ QWidget *successPanel(OverlayDialog *dialog, const QString &text)
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(24, 24, 24, 16);
     layout->setSpacing(16);
-    auto *title = new QLabel(QStringLiteral("修改成功"), panel);
+    auto *title = TextLabel::plain(QStringLiteral("修改成功"), panel);
     title->setFont(AppTheme::font(AppTheme::TextStyle::Title));
     layout->addWidget(title);
-    auto *message = new QLabel(text, panel);
+    auto *message = TextLabel::plain(text, panel);
     message->setObjectName(QStringLiteral("successText"));
     message->setWordWrap(true);
     layout->addWidget(message);
@@ -57,7 +58,7 @@ SecurityDialog::SecurityDialog(AuthBloc &bloc, const QString &objectName, const 
     setFixedWidth(kDialogWidth);
     setStyleSheet(QStringLiteral("QDialog { background: %1; }").arg(AppTheme::css(AppTheme::surface())));
 
-    auto *heading = new QLabel(title, this);
+    auto *heading = TextLabel::plain(title, this);
     heading->setObjectName(QStringLiteral("dialogTitle"));
     heading->setAlignment(Qt::AlignCenter);
     heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600;"));

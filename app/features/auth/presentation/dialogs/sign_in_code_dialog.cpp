@@ -7,6 +7,7 @@
 #include "features/auth/presentation/widgets/auth_style.h"
 #include "features/auth/presentation/widgets/auth_text_field.h"
 #include "shared/widgets/busy_button.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -68,7 +69,7 @@ SignInCodeDialog::SignInCodeDialog(Kind kind, AuthBloc &bloc, const QString &pho
     content->setMaximumWidth(400);
     auto *form = new QVBoxLayout(content);
     form->setSpacing(12);
-    auto *explanation = new QLabel(texts.explanation, content);
+    auto *explanation = TextLabel::plain(texts.explanation, content);
     explanation->setObjectName(QStringLiteral("explanation"));
     explanation->setWordWrap(true);
     explanation->setStyleSheet(
@@ -120,7 +121,7 @@ SignInCodeDialog::SignInCodeDialog(Kind kind, AuthBloc &bloc, const QString &pho
     m_submit = actions.submit;
 
     auto *layout = new QVBoxLayout(this);
-    auto *title = new QLabel(texts.title, this);
+    auto *title = TextLabel::plain(texts.title, this);
     title->setObjectName(QStringLiteral("dialogTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600;"));
     layout->addWidget(title);

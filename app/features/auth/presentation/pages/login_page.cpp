@@ -1,8 +1,8 @@
 #include "features/auth/presentation/pages/login_page.h"
 
 #include "app/app_theme.h"
-#include "app/bloc_registry.h"
-#include "app/navigator.h"
+#include "core/bloc/bloc_registry.h"
+#include "core/bloc/root_link.h"
 #include "core/errors/failure.h"
 #include "core/services/wechat_auth_service.h"
 #include "core/services/wp_config_service.h"
@@ -16,6 +16,7 @@
 #include "features/auth/presentation/widgets/auth_style.h"
 #include "features/auth/presentation/widgets/auth_text_field.h"
 #include "features/auth/presentation/widgets/password_field.h"
+#include "shared/navigation/navigator.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/text_label.h"
@@ -55,6 +56,10 @@ LoginPage::LoginPage(AuthBloc *bloc, QWidget *parent)
     buildCard();
     if (bloc)
         attach(*bloc);
+    RootLink::onShow(this, [this](BlocRegistry &blocs) {
+        if (!m_bloc)
+            attach(blocs.get<AuthBloc>());
+    });
 }
 
 LoginPage::~LoginPage()
@@ -72,7 +77,7 @@ void LoginPage::buildCard()
     layout->setContentsMargins(36, 36, 36, 32);
     layout->setSpacing(14);
 
-    auto *tile = new QLabel(card);
+    auto *tile = TextLabel::plain({}, card);
     tile->setFixedSize(60, 60);
     tile->setAlignment(Qt::AlignCenter);
     tile->setStyleSheet(
@@ -210,16 +215,6 @@ QWidget *LoginPage::buildWechatSection()
     layout->addWidget(m_wechat, 0, Qt::AlignHCenter);
     connect(m_wechat, &QToolButton::clicked, this, &LoginPage::handleWechatLogin);
     return section;
-}
-
-// The page looks the bloc up when it is first shown: only then does it sit under the root.
-void LoginPage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_bloc)
-        return;
-    if (BlocRegistry *registry = BlocRegistry::find(this))
-        attach(registry->get<AuthBloc>());
 }
 
 // The WeChat button depends on the window's width.

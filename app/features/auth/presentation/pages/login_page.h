@@ -31,7 +31,6 @@ public:
     bool isCodeMode() const { return m_codeMode; }
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

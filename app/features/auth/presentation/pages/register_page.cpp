@@ -1,8 +1,8 @@
 #include "features/auth/presentation/pages/register_page.h"
 
 #include "app/app_theme.h"
-#include "app/bloc_registry.h"
-#include "app/navigator.h"
+#include "core/bloc/bloc_registry.h"
+#include "core/bloc/root_link.h"
 #include "core/errors/failure.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/auth/presentation/dialogs/auth_alerts.h"
@@ -11,6 +11,7 @@
 #include "features/auth/presentation/widgets/auth_text_field.h"
 #include "features/auth/presentation/widgets/captcha_widget.h"
 #include "features/auth/presentation/widgets/password_field.h"
+#include "shared/navigation/navigator.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/text_label.h"
 
@@ -33,6 +34,11 @@ RegisterPage::RegisterPage(AuthBloc *bloc, QWidget *parent)
     buildCard();
     if (bloc)
         attach(*bloc);
+    // The SMS-code control follows the shared countdown, so it is made once the bloc is known.
+    RootLink::onShow(this, [this](BlocRegistry &blocs) {
+        if (!m_bloc)
+            attach(blocs.get<AuthBloc>());
+    });
 }
 
 RegisterPage::~RegisterPage()
@@ -51,7 +57,7 @@ void RegisterPage::buildCard()
     m_form->setSpacing(14);
     m_form->addWidget(buildBackRow());
 
-    auto *tile = new QLabel(card);
+    auto *tile = TextLabel::plain({}, card);
     tile->setFixedSize(52, 52);
     tile->setAlignment(Qt::AlignCenter);
     tile->setStyleSheet(
@@ -140,16 +146,6 @@ QWidget *RegisterPage::buildBackRow()
     layout->addStretch();
     connect(m_back, &QToolButton::clicked, this, [this] { goTo(QStringLiteral("/auth/login")); });
     return row;
-}
-
-// The SMS-code control follows the shared countdown, so it is made once the bloc is known.
-void RegisterPage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_bloc)
-        return;
-    if (BlocRegistry *registry = BlocRegistry::find(this))
-        attach(registry->get<AuthBloc>());
 }
 
 void RegisterPage::attach(AuthBloc &bloc)

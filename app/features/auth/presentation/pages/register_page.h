@@ -23,8 +23,6 @@ public:
     explicit RegisterPage(AuthBloc *bloc = nullptr, QWidget *parent = nullptr);
     ~RegisterPage() override;
 
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     void buildCard();

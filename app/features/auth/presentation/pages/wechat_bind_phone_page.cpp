@@ -1,12 +1,13 @@
 #include "features/auth/presentation/pages/wechat_bind_phone_page.h"
 
 #include "app/app_theme.h"
-#include "app/bloc_registry.h"
-#include "app/navigator.h"
+#include "core/bloc/bloc_registry.h"
+#include "core/bloc/root_link.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/auth/presentation/widgets/auth_form_rules.h"
 #include "features/auth/presentation/widgets/auth_style.h"
 #include "features/auth/presentation/widgets/auth_text_field.h"
+#include "shared/navigation/navigator.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/text_label.h"
 
@@ -60,7 +61,7 @@ WechatBindPhonePage::WechatBindPhonePage(QString bindToken, AuthBloc *bloc, QWid
     scroll->setWidget(buildForm());
     layout->addWidget(scroll, 1);
 
-    m_snackBar = new QLabel(this);
+    m_snackBar = TextLabel::plain({}, this);
     m_snackBar->setObjectName(QStringLiteral("snackBar"));
     m_snackBar->setStyleSheet(
         QStringLiteral("background: %1; color: %2; padding: 12px 16px; border-radius: 4px;")
@@ -71,6 +72,10 @@ WechatBindPhonePage::WechatBindPhonePage(QString bindToken, AuthBloc *bloc, QWid
 
     if (bloc)
         attach(*bloc);
+    RootLink::onShow(this, [this](BlocRegistry &blocs) {
+        if (!m_bloc)
+            attach(blocs.get<AuthBloc>());
+    });
 }
 
 QWidget *WechatBindPhonePage::buildTopBar()
@@ -84,7 +89,7 @@ QWidget *WechatBindPhonePage::buildTopBar()
     m_back->setAutoRaise(true);
     m_back->setIcon(
         AuthIcons::icon(AuthIcons::Shape::ArrowBack, AppTheme::textColor(AppTheme::TextStyle::Body), 22));
-    auto *title = new QLabel(QStringLiteral("绑定手机号"), bar);
+    auto *title = TextLabel::plain(QStringLiteral("绑定手机号"), bar);
     title->setObjectName(QStringLiteral("pageTitle"));
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 600;"));
@@ -105,7 +110,7 @@ QWidget *WechatBindPhonePage::buildForm()
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(16);
 
-    auto *logo = new QLabel(form);
+    auto *logo = TextLabel::plain({}, form);
     logo->setFixedSize(72, 72);
     logo->setAlignment(Qt::AlignCenter);
     logo->setPixmap(wechatLogo());
@@ -153,15 +158,6 @@ QWidget *WechatBindPhonePage::buildForm()
     connect(m_send, &QPushButton::clicked, this, &WechatBindPhonePage::sendCode);
     connect(m_confirm, &QPushButton::clicked, this, &WechatBindPhonePage::bind);
     return form;
-}
-
-void WechatBindPhonePage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_bloc)
-        return;
-    if (BlocRegistry *registry = BlocRegistry::find(this))
-        attach(registry->get<AuthBloc>());
 }
 
 void WechatBindPhonePage::resizeEvent(QResizeEvent *event)

@@ -26,7 +26,6 @@ public:
     QString bindToken() const { return m_bindToken; }
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "features/auth/presentation/widgets/auth_style.h"
+#include "shared/widgets/text_label.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -9,9 +10,9 @@
 
 AuthTextField::AuthTextField(const QString &label, AuthIcons::Shape icon, const QString &hint,
                              QWidget *parent)
-    : QWidget(parent), m_edit(new QLineEdit(this)), m_error(new QLabel(this))
+    : QWidget(parent), m_edit(new QLineEdit(this)), m_error(TextLabel::plain({}, this))
 {
-    auto *title = new QLabel(label, this);
+    auto *title = TextLabel::plain(label, this);
     title->setObjectName(QStringLiteral("fieldLabel"));
     title->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(AppTheme::secondaryText().name()));
 

@@ -1,8 +1,11 @@
 #include "features/condition/data/datasources/condition_remote_data_source_impl.h"
 
 #include "core/config/app_config.h"
+#include "core/errors/error_handler.h"
 #include "core/errors/failure.h"
+#include "core/network/reply_owner.h"
 #include "core/network/session_rejection.h"
+#include "core/network/transport_error.h"
 #include "core/utils/storage_utils.h"
 #include "data/models/data_format_error.h"
 #include "data/models/json_reader.h"
@@ -29,12 +32,8 @@ QJsonObject decodedObject(const QByteArray &body)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError)
-        throw DataFormatError(QStringLiteral("回复不是有效的 JSON：%1（位置 %2）")
-                                  .arg(error.errorString())
-                                  .arg(error.offset));
-    if (!document.isObject())
-        throw DataFormatError(QStringLiteral("回复应为 JSON 对象"));
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        throw DataFormatError(ErrorHandler::unreadableReplyMessage());
     return document.object();
 }
 
@@ -89,19 +88,26 @@ ConditionRemoteDataSourceImpl::ConditionRemoteDataSourceImpl(std::shared_ptr<QNe
 QCoro::Task<ConditionRemoteDataSourceImpl::Reply> ConditionRemoteDataSourceImpl::send(
     QByteArray method, QString path, std::optional<QByteArray> body)
 {
-    const std::optional<QString> token = co_await StorageUtils::getToken();
-    const QNetworkRequest request = requestFor(QUrl(m_baseUrl + path), token, m_timeout);
-    // The client stays alive until this reply is in, whoever lets go of the data source meanwhile.
+    // Everything of the data source is taken before the first wait: whoever lets go of it meanwhile,
+    // the client stays alive until this reply is in.
+    const QUrl url(m_baseUrl + path);
+    const std::chrono::milliseconds timeout = m_timeout;
     const std::shared_ptr<QNetworkAccessManager> client = m_client;
-    std::unique_ptr<QNetworkReply> reply(body ? client->sendCustomRequest(request, method, *body)
-                                              : client->sendCustomRequest(request, method));
+    const std::optional<QString> token = co_await StorageUtils::getToken();
+    const QNetworkRequest request = requestFor(url, token, timeout);
+    const ReplyOwner reply(body ? client->sendCustomRequest(request, method, *body)
+                                : client->sendCustomRequest(request, method));
     co_await qCoro(reply.get()).waitForFinished();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         if (timedOut(reply->error()))
             throw Failure::network(QStringLiteral("请求超时，请重试"));
-        throw std::runtime_error(reply->errorString().toStdString());
+        const auto kind = reply->error() == QNetworkReply::SslHandshakeFailedError
+            ? TransportError::Kind::BadCertificate
+            : TransportError::Kind::ConnectionFailed;
+        throw std::runtime_error(
+            ErrorHandler::transportMessage(TransportError{kind, reply->errorString()}).toStdString());
     }
     Reply answer{status.toInt(), reply->readAll()};
     // A refused token signs the user out from here too, like a refusal to any other journal request.

@@ -1,12 +1,22 @@
 #include "features/condition/data/repositories/condition_repository_impl.h"
 
+#include "core/errors/error_handler.h"
+#include "core/utils/diagnostics.h"
+#include "data/models/data_format_error.h"
+
 #include <exception>
 #include <utility>
 
 namespace {
 
+// A reply that cannot be read is told with the fixed text; its reading error names members and goes
+// to the diagnostic log.
 Failure failureOf(const std::exception &error)
 {
+    if (dynamic_cast<const DataFormatError *>(&error)) {
+        qCDebug(lcDiag).noquote() << "[Condition] unreadable reply:" << QString::fromUtf8(error.what());
+        return Failure::business(ErrorHandler::unreadableReplyMessage());
+    }
     return Failure::business(QString::fromUtf8(error.what()));
 }
 

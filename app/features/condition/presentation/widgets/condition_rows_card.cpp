@@ -21,7 +21,7 @@ ConditionRowsCard::ConditionRowsCard(const QString &title, PageIcons::Shape icon
     m_add->setIcon(PageIcons::icon(PageIcons::Shape::Add, AppTheme::accent(), 16));
     connect(m_add, &QPushButton::clicked, this, &ConditionRowsCard::addRow);
 
-    auto *iconLabel = new QLabel;
+    auto *iconLabel = TextLabel::plain();
     iconLabel->setPixmap(PageIcons::pixmap(icon, AppTheme::accent(), 20));
     auto *head = new QHBoxLayout;
     head->setSpacing(8);

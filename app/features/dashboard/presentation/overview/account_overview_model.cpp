@@ -145,10 +145,12 @@ QCoro::Task<> AccountOverviewModel::runLoad(LoadRequest request)
     loadConfirmations();
 }
 
-// The memory copy of this run, else today's saved reply, else the spinner.
+// The memory copy of this run, else today's saved reply, else the spinner. Either shows with the saved
+// folds and order: a page made anew has none of its own, and would show unfolded until the server answers.
 void AccountOverviewModel::showKeptList(std::optional<qint64> userId)
 {
-    if (const auto kept = AccountOverviewStore::memoryCopy(userId); kept && !kept->isEmpty()) {
+    if (auto kept = AccountOverviewStore::memoryCopy(userId); kept && !kept->isEmpty()) {
+        applySavedGroups(*kept);
         showList(*kept);
         return;
     }

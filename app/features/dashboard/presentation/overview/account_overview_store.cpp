@@ -4,7 +4,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSettings>
 #include <QStringList>
 
 namespace {

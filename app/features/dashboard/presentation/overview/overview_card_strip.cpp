@@ -135,6 +135,10 @@ bool OverviewCardStrip::eventFilter(QObject *watched, QEvent *event)
     const int card = cardOfHandle(watched);
     if (card < 0)
         return QWidget::eventFilter(watched, event);
+    // A handle's other events (paint, enter, leave…) are no mouse events.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return QWidget::eventFilter(watched, event);
     auto *handle = static_cast<QWidget *>(watched);
     const auto *mouse = static_cast<QMouseEvent *>(event);
     switch (event->type()) {

@@ -5,6 +5,7 @@
 #include "features/dashboard/presentation/overview/overview_date_column.h"
 #include "features/dashboard/presentation/overview/overview_day_grid.h"
 #include "features/dashboard/presentation/overview/overview_widgets.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,7 +26,7 @@ OverviewDayTable::OverviewDayTable(AccountOverviewModel *model, QWidget *parent)
     : QWidget(parent),
       m_model(model),
       m_body(new QStackedWidget(this)),
-      m_noDays(new QLabel(QStringLiteral("暂无快照数据（每个交易日收盘后生成）"))),
+      m_noDays(TextLabel::plain(QStringLiteral("暂无快照数据（每个交易日收盘后生成）"))),
       m_dateColumn(new OverviewDateColumn),
       m_grid(new OverviewDayGrid(model))
 {
@@ -106,7 +107,7 @@ QWidget *OverviewDayTable::buildTitleBar()
     row->addWidget(OverviewWidgets::text(QStringLiteral("横向滚轮（触控板/shift+滚轮）"),
                                          OverviewWidgets::captionFont(), AppTheme::disabledText(), m_titleBar));
     row->addStretch(1);
-    m_arrow = new QLabel(m_titleBar);
+    m_arrow = TextLabel::plain({}, m_titleBar);
     m_arrow->setObjectName(QStringLiteral("overviewTableArrow"));
     row->addWidget(m_arrow);
     return m_titleBar;

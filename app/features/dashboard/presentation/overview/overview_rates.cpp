@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "core/utils/clock.h"
+#include "core/utils/day_key.h"
 #include "features/dashboard/presentation/overview/account_overview.h"
 
 double OverviewRates::correctedDailyRate(const AccountOverview *account, const OverviewDailyRow &row,
@@ -30,8 +31,7 @@ bool OverviewRates::isDrawdownAlarm(const OverviewDailyRow &row, const OverviewD
 
 qint64 OverviewRates::todayKey()
 {
-    const QDate today = Clock::today();
-    return today.year() * 10000 + today.month() * 100 + today.day();
+    return DayKey::today();
 }
 
 QColor OverviewRates::signColor(double value)

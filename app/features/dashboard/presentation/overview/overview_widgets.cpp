@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/overview/overview_widgets.h"
 
-#include "presentation/mobile/widgets/elided_label.h"
+#include "shared/widgets/elided_label.h"
+#include "shared/widgets/text_label.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -28,7 +29,7 @@ void OverviewWidgets::setColor(QLabel *label, const QColor &color)
 
 QLabel *OverviewWidgets::text(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = TextLabel::plain(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     setColor(label, color);
@@ -45,7 +46,7 @@ QLabel *OverviewWidgets::line(const QString &text, const QFont &font, const QCol
 
 QLabel *OverviewWidgets::icon(OverviewIcons::Shape shape, const QColor &color, int size, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = TextLabel::plain({}, parent);
     label->setPixmap(OverviewIcons::pixmap(shape, color, size));
     label->setFixedSize(size, size);
     return label;

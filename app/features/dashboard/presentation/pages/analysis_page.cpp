@@ -1,7 +1,8 @@
 #include "features/dashboard/presentation/pages/analysis_page.h"
 
-#include "app/bloc_registry.h"
 #include "app_simple/services/api_service.h"
+#include "core/bloc/bloc_registry.h"
+#include "core/bloc/root_link.h"
 #include "core/utils/clock.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/widgets/analysis_chart_card.h"
@@ -12,6 +13,7 @@
 #include "features/dashboard/presentation/widgets/profit_calendar_panel.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/text_label.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -56,7 +58,11 @@ AnalysisPage::AnalysisPage(qint64 accountId, qint64 accountType, QWidget *parent
     connect(m_card, &AnalysisChartCard::dateFieldTapped, this, [this](bool startField) { showCalendar(startField); });
     arrange(true);
     renderBody();
-    startUnderRoot();
+    // The blocs come from the root the page is placed under, which may happen after it was made.
+    RootLink::nowOrOnPlacedOrShown(this, [this](BlocRegistry &blocs) {
+        m_bloc = &blocs.get<DashboardBloc>();
+        connect(m_bloc, &BlocBase::stateChanged, this, &AnalysisPage::onBlocState);
+    });
     QTimer::singleShot(0, this, [this] {
         fetchAnalysisData();
         loadStatistics();
@@ -72,26 +78,6 @@ AnalysisPage::~AnalysisPage()
 MonthCalendarPopup *AnalysisPage::calendarPopup() const
 {
     return m_popup;
-}
-
-// The blocs come from the root the page is placed under, which may happen after it was made.
-bool AnalysisPage::event(QEvent *event)
-{
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
-        startUnderRoot();
-    return QWidget::event(event);
-}
-
-void AnalysisPage::startUnderRoot()
-{
-    if (m_started)
-        return;
-    BlocRegistry *registry = BlocRegistry::find(this);
-    if (!registry)
-        return;
-    m_started = true;
-    m_bloc = &registry->get<DashboardBloc>();
-    connect(m_bloc, &BlocBase::stateChanged, this, &AnalysisPage::onBlocState);
 }
 
 void AnalysisPage::resizeEvent(QResizeEvent *event)
@@ -128,7 +114,7 @@ void AnalysisPage::onBlocState()
 
 void AnalysisPage::showError(const QString &message)
 {
-    auto *text = new QLabel(message);
+    auto *text = TextLabel::plain(message);
     text->setWordWrap(true);
     AdaptiveDialog::show(this, QStringLiteral("加载失败"), text,
                          {{QStringLiteral("确定"), [](OverlayDialog &dialog) { dialog.pop(); }}});

@@ -58,11 +58,9 @@ public:
     AnalysisSeriesSource *seriesSource() const { return m_source; }
 
 protected:
-    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void startUnderRoot();
     void onBlocState();
     void selectRange(const QString &key);
     QCoro::Task<> fetchAnalysisData();
@@ -91,7 +89,6 @@ private:
     int m_calendarGeneration = 0;
     bool m_wide = true;
     bool m_arranged = false;
-    bool m_started = false;
     quint64 m_buildSerial = 0;
     quint64 m_statisticsSerial = 0;
     quint64 m_popupSerial = 0;

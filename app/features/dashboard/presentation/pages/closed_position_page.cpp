@@ -1,11 +1,13 @@
 #include "features/dashboard/presentation/pages/closed_position_page.h"
 
 #include "app/app_theme.h"
-#include "app_simple/widgets/floating_note.h"
-#include "core/platform/quote_chart_opener.h"
+#include "core/utils/money_units.h"
+#include "domain/entities/trade_type.h"
+#include "shared/widgets/floating_note.h"
 #include "core/utils/date_utils.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/widgets/dashboard_bloc_link.h"
+#include "features/dashboard/presentation/widgets/eastmoney_webview_dialog.h"
 #include "features/dashboard/presentation/widgets/position_icons.h"
 #include "features/dashboard/presentation/widgets/position_tool_tips.h"
 #include "features/dashboard/presentation/widgets/search_box.h"
@@ -14,6 +16,7 @@
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/table/adaptive_table.h"
 #include "shared/widgets/table/expandable_adaptive_table.h"
+#include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/fluent_table_view.h"
 #include "shared/widgets/table/table_cell_gestures.h"
 #include "shared/widgets/text_label.h"
@@ -23,6 +26,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,7 +36,7 @@
 namespace {
 
 constexpr int kRowHeight = 56;
-constexpr int kTradeRowHeight = 48;
+constexpr int kClosedTradeRowHeight = 48;
 constexpr int kExpandIconSize = 18;
 constexpr int kEmptyIconSize = 48;
 constexpr std::chrono::seconds kTradeErrorTime{4};
@@ -79,7 +83,7 @@ private:
 
 QString tradeRate(const TradeRecord &record)
 {
-    if (record.tradeType == 1 || record.tradeAmount == 0)
+    if (record.tradeType == TradeType::Buy || record.tradeAmount == 0)
         return FluentTableCell::emptyText();
     const double rate = record.tradeProfit / record.tradeAmount * 100;
     return (rate >= 0 ? QStringLiteral("+") : QString()) + QString::number(rate, 'f', 2) + QLatin1Char('%');
@@ -90,7 +94,7 @@ QList<AdaptiveTableColumn<TradeRecord>> tradeColumns()
     using Cell = FluentTableCell;
     const Qt::Alignment centre = Qt::AlignCenter;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    const auto isBuy = [](const TradeRecord &record) { return record.tradeType == 1; };
+    const auto isBuy = [](const TradeRecord &record) { return record.tradeType == TradeType::Buy; };
     return {
         {.header = QStringLiteral("类型"), .width = 70, .alignment = centre,
          .cellBuilder = [isBuy](const TradeRecord &record, int) {
@@ -98,19 +102,19 @@ QList<AdaptiveTableColumn<TradeRecord>> tradeColumns()
          }},
         {.header = QStringLiteral("成交价"), .width = 90, .alignment = right,
          .cellBuilder = [](const TradeRecord &record, int) {
-             return Cell{.text = MoneyText::fromUnits(record.tradePrice / 1000)};
+             return Cell{.text = MoneyText::fromUnits(MoneyUnits::toUnits(record.tradePrice))};
          }},
         {.header = QStringLiteral("数量"), .width = 80, .alignment = right,
          .cellBuilder = [](const TradeRecord &record, int) { return Cell{.text = QString::number(record.tradeQuantity)}; }},
         {.header = QStringLiteral("费用"), .width = 80, .alignment = right,
          .cellBuilder = [](const TradeRecord &record, int) {
-             return Cell{.text = MoneyText::fromUnits(record.totalFee / 1000)};
+             return Cell{.text = MoneyText::fromUnits(MoneyUnits::toUnits(record.totalFee))};
          }},
         {.header = QStringLiteral("盈亏"), .width = 80, .alignment = right,
          .cellBuilder = [isBuy](const TradeRecord &record, int) {
              if (isBuy(record))
                  return Cell{.text = FluentTableCell::emptyText()};
-             return Cell{.text = MoneyText::fromUnits(record.tradeProfit / 1000),
+             return Cell{.text = MoneyText::fromUnits(MoneyUnits::toUnits(record.tradeProfit)),
                          .color = AppTheme::changeColour(record.tradeProfit)};
          }},
         {.header = QStringLiteral("盈亏比例"), .width = 90, .alignment = right,
@@ -358,7 +362,7 @@ void ClosedPositionPage::showWithout(Placeholder placeholder, const QString &mes
             auto *panel = new QWidget;
             auto *layout = new QVBoxLayout(panel);
             layout->addStretch(1);
-            auto *icon = new QLabel;
+            auto *icon = TextLabel::plain();
             icon->setPixmap(PositionIcons::pixmap(PositionIcons::Shape::Inventory, AppTheme::secondaryText(),
                                                   kEmptyIconSize));
             layout->addWidget(icon, 0, Qt::AlignHCenter);
@@ -370,7 +374,7 @@ void ClosedPositionPage::showWithout(Placeholder placeholder, const QString &mes
             break;
         }
         case Placeholder::Error: {
-            auto *text = new QLabel(QStringLiteral("加载失败: ") + message);
+            auto *text = TextLabel::plain(QStringLiteral("加载失败: ") + message);
             text->setObjectName(QStringLiteral("errorText"));
             text->setAlignment(Qt::AlignCenter);
             text->setWordWrap(true);
@@ -478,7 +482,7 @@ QWidget *ClosedPositionPage::buildSubTable(int row)
         none->setObjectName(QStringLiteral("noTradesText"));
         return detailArea(none);
     }
-    auto *table = new AdaptiveTable<TradeRecord>(tradeColumns(), kTradeRowHeight);
+    auto *table = new AdaptiveTable<TradeRecord>(tradeColumns(), kClosedTradeRowHeight);
     table->setObjectName(QStringLiteral("closedTradeTable"));
     table->setProperty("stockCode", code);
     table->setItems(*trades);
@@ -489,7 +493,7 @@ QWidget *ClosedPositionPage::buildSubTable(int row)
     table->view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const int headerHeight = table->view()->horizontalHeader()->minimumHeight();
-    table->setFixedSize(width + 2, headerHeight + int(trades->size()) * kTradeRowHeight + 2);
+    table->setFixedSize(width + 2, headerHeight + int(trades->size()) * kClosedTradeRowHeight + 2);
     return detailArea(table);
 }
 
@@ -499,20 +503,35 @@ void ClosedPositionPage::onCellTapped(int row, int column)
         return;
     const ClosedPosition position = m_shown.at(row);
     if (column == Code) {
-        QuoteChartOpener::open(this, position.stockCode);
+        EastMoneyWebViewDialog::open(this, position.stockCode, position.stockName);
         return;
     }
-    if (column == Name) {
-        StockChartHandOver::openKLineChart(this, {.stockCode = position.stockCode,
-                                                  .stockName = position.stockName,
-                                                  .accountId = m_accountId,
-                                                  .trades = m_trades.trades(position.stockCode),
-                                                  .position = std::nullopt});
-    }
+    if (column == Name)
+        openKLineChart(position);
+}
+
+QCoro::Task<> ClosedPositionPage::openKLineChart(ClosedPosition position)
+{
+    QPointer guard(this);
+    StockChartHandOver::KLineChart chart{.stockCode = position.stockCode,
+                                         .stockName = position.stockName,
+                                         .accountId = m_accountId,
+                                         .trades = m_trades.trades(position.stockCode),
+                                         .position = std::nullopt};
+    const bool imported = co_await StockChartHandOver::openKLineChart(this, std::move(chart));
+    if (!guard || !imported)
+        co_return;
+    if (DashboardBloc *bloc = m_link->bloc())
+        bloc->add(FetchClosedPositions{m_accountId});
+    emit changed();
 }
 
 QString ClosedPositionPage::toolTipAt(QPoint viewportPosition) const
 {
+    // The cell's own text: PositionToolTips makes it a plain-text tooltip, as the model's tooltip role
+    // already is.
     const QModelIndex index = m_table->view()->indexAt(viewportPosition);
-    return index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();
+    const auto *model = qobject_cast<const FluentTableModel *>(index.model());
+    const std::optional<FluentTableCell> cell = model ? model->cell(index) : std::nullopt;
+    return cell ? cell->toolTip : QString();
 }

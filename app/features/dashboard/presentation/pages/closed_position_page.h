@@ -4,6 +4,7 @@
 #include "features/dashboard/bloc/dashboard_state.h"
 #include "features/dashboard/presentation/widgets/trade_records_by_stock.h"
 
+#include <QCoro/QCoroTask>
 #include <QHash>
 #include <QList>
 #include <QWidget>
@@ -21,7 +22,8 @@ class ExpandableAdaptiveTable;
 // realised profit and rate, the current price, when it was opened and closed, the conditions recorded
 // with its trades and its remark; filtered by profit or loss and searched by code or name. A row
 // expands to the trades of its stock, kept under the stock's code; the code opens the outside quote
-// chart and the name the k-line chart.
+// chart and the name the k-line chart, where trades may be imported: that reloads the list and is
+// reported as a change of the account.
 class ClosedPositionPage : public QWidget
 {
     Q_OBJECT
@@ -36,6 +38,10 @@ public:
     TableCellGestures *gestures() const { return m_gestures; }
 
     static QString rateText(const ClosedPosition &row);
+
+signals:
+    // Trades of the account were imported from the chart.
+    void changed();
 
 private:
     enum class Placeholder { None, Spinner, Empty, Error };
@@ -54,6 +60,7 @@ private:
     QWidget *buildSubTable(int row);
     QHash<int, bool> expandedRows() const;
     void onCellTapped(int row, int column);
+    QCoro::Task<> openKLineChart(ClosedPosition position);
     QString toolTipAt(QPoint viewportPosition) const;
 
     qint64 m_accountId;

@@ -1,16 +1,15 @@
 #include "features/dashboard/presentation/pages/dashboard_page.h"
 
-#include "app/bloc_registry.h"
-#include "app/navigator.h"
-#include "app_simple/widgets/floating_note.h"
+#include "shared/widgets/floating_note.h"
+#include "core/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"
 #include "core/errors/failure.h"
 #include "core/services/push_service.h"
 #include "core/services/refresh_scheduler.h"
 #include "core/utils/market_hours.h"
 #include "core/utils/storage_utils.h"
-#include "features/account/bloc/account_bloc.h"
 #include "features/about/app_about_dialog.h"
+#include "features/account/bloc/account_bloc.h"
 #include "features/account/presentation/account_edit_page.h"
 #include "features/condition/bloc/condition_bloc.h"
 #include "features/condition/presentation/condition_list_page.h"
@@ -29,9 +28,11 @@
 #include "features/notebook/presentation/enlightenment_diary_page.h"
 #include "features/settings/settings_page.h"
 #include "presentation/mobile/pages/mobile_account_manage_page.h"
+#include "shared/navigation/navigator.h"
 #include "shared/notifications/notification_bell.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/push_page_or_dialog.h"
+#include "shared/widgets/text_label.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -150,12 +151,14 @@ void DashboardPage::buildContent()
     m_actionBar = new DashboardActionBar([this] { return selectedAccountFacts(); }, m_main);
     column->addWidget(m_actionBar);
 
-    const auto reloadSelected = [this] {
+    // Every part that saved a change of an account's data on the server reports it here, and the
+    // header follows the server's figures of that account.
+    connect(m_tabView, &AccountTabView::accountDataChanged, m_statistics, &StatisticsLoader::reloadChanged);
+    connect(m_actionBar, &DashboardActionBar::accountDataChanged, m_statistics, &StatisticsLoader::reloadChanged);
+    connect(m_tabView, &AccountTabView::statisticsReloadRequested, this, [this] {
         if (m_selectedAccountId)
             loadAccountStatistics(*m_selectedAccountId);
-    };
-    connect(m_tabView, &AccountTabView::statisticsReloadRequested, this, reloadSelected);
-    connect(m_actionBar, &DashboardActionBar::statisticsReloadRequested, this, reloadSelected);
+    });
     connect(m_actionBar, &DashboardActionBar::tabSelectionRequested, m_tabView,
             &AccountTabView::setCurrentIndex);
     connect(m_actionBar, &DashboardActionBar::tabRefreshRequested, this, &DashboardPage::refreshSpecificTab);
@@ -164,9 +167,7 @@ void DashboardPage::buildContent()
 
     m_importFlow = new ImportDataFlow(this, [this] { return selectedAccountFacts(); });
     connect(m_importFlow, &ImportDataFlow::accountListReloadRequested, this, &DashboardPage::requestAccountList);
-    connect(m_importFlow, &ImportDataFlow::statisticsReloadRequested, this,
-            [this](qint64 accountId) { loadAccountStatistics(accountId); });
-    connect(m_importFlow, &ImportDataFlow::selectedStatisticsReloadRequested, this, reloadSelected);
+    connect(m_importFlow, &ImportDataFlow::accountDataChanged, m_statistics, &StatisticsLoader::reloadChanged);
 }
 
 // Each top bar is made when its layout is first shown: a window that never narrows below 720 pixels
@@ -194,6 +195,8 @@ void DashboardPage::connectWideTopBar()
     connect(m_topBar, &DashboardTopBar::conditionsClicked, this, [this] { openConditions(); });
     connect(m_topBar, &DashboardTopBar::notebookClicked, this, [this] { openNotebook(); });
     connect(m_topBar, &DashboardTopBar::importClicked, m_importFlow, &ImportDataFlow::open);
+    connect(m_topBar, &DashboardTopBar::tradeRecordsClicked, this,
+            [this] { openJournalPage(QStringLiteral("/trade/record")); });
     connect(m_topBar, &DashboardTopBar::settingsClicked, this,
             [this] { openDialog(new SettingsPage, kSettingsSize); });
     connect(m_topBar, &DashboardTopBar::aboutClicked, this,
@@ -202,6 +205,8 @@ void DashboardPage::connectWideTopBar()
     connect(m_topBar, &DashboardTopBar::accountClicked, this, &DashboardPage::switchAccount);
     connect(m_topBar, &DashboardTopBar::sortOrderClicked, this, [this] { openAccountOrder(); });
     connect(m_topBar, &DashboardTopBar::accountSettingsClicked, this, [this] { openAccountSettings(); });
+    connect(m_topBar, &DashboardTopBar::accountListClicked, this,
+            [this] { openJournalPage(QStringLiteral("/account/list")); });
     connect(m_topBar, &DashboardTopBar::addAccountClicked, this, [this] { openAddAccount(); });
 }
 
@@ -582,7 +587,7 @@ QCoro::Task<> DashboardPage::openAccountSettings()
         const qint64 accountId = *m_selectedAccountId;
         BlocRegistry::of(this).get<DashboardBloc>().clearAccountCache(accountId);
         refreshAllTabs();
-        loadAccountStatistics(accountId);
+        m_statistics->reloadChanged(accountId);
     }
     requestAccountList();
 }
@@ -608,14 +613,31 @@ QCoro::Task<> DashboardPage::openAccountManagement()
     if (!guard)
         co_return;
     co_await reloadSortOrder();
-    if (!guard)
+    if (guard)
+        reloadAfterJournalChanges();
+}
+
+// The account management and trade record pages take the whole window; whatever they changed
+// (accounts, their trades) is read again when the user comes back.
+QCoro::Task<> DashboardPage::openJournalPage(QString route)
+{
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator || !navigator->hasRoute(route))
         co_return;
+    QPointer guard(this);
+    co_await navigator->pushNamed(route);
+    if (guard)
+        reloadAfterJournalChanges();
+}
+
+void DashboardPage::reloadAfterJournalChanges()
+{
     if (m_selectedAccountId)
         BlocRegistry::of(this).get<DashboardBloc>().clearAccountCache(*m_selectedAccountId);
     requestAccountList();
     refreshAllTabs();
     if (m_selectedAccountId)
-        loadAccountStatistics(*m_selectedAccountId);
+        m_statistics->reloadChanged(*m_selectedAccountId);
 }
 
 QCoro::Task<> DashboardPage::showAccountOverview()
@@ -630,7 +652,7 @@ QCoro::Task<> DashboardPage::showAccountOverview()
 QCoro::Task<> DashboardPage::showNoAccountsDialog()
 {
     QPointer guard(this);
-    auto *text = new QLabel(QStringLiteral("您还没有添加任何账户，请先添加账户后再查看账户总览。"));
+    auto *text = TextLabel::plain(QStringLiteral("您还没有添加任何账户，请先添加账户后再查看账户总览。"));
     text->setWordWrap(true);
     QList<AdaptiveDialogAction> actions{
         {QStringLiteral("取消"), [](OverlayDialog &dialog) { dialog.pop(); }},

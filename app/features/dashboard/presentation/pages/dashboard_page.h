@@ -95,6 +95,8 @@ private:
     QCoro::Task<> openAccountSettings();
     QCoro::Task<> openAddAccount();
     QCoro::Task<> openAccountManagement();
+    QCoro::Task<> openJournalPage(QString route);
+    void reloadAfterJournalChanges();
     QCoro::Task<> showAccountOverview();
     QCoro::Task<> showNoAccountsDialog();
     void onOverviewTab();

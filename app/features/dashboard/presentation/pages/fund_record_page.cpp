@@ -8,6 +8,7 @@
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/table/adaptive_table.h"
+#include "shared/widgets/text_label.h"
 
 #include <QLabel>
 #include <QStackedWidget>
@@ -44,7 +45,7 @@ FundRecordPage::FundRecordPage(qint64 accountId, QWidget *parent)
       m_search(new SearchBox(QStringLiteral("搜索方式 / 备注"), SearchBox::Clear::TextButton)),
       m_body(new QStackedWidget),
       m_spinner(new QWidget),
-      m_errorText(new QLabel),
+      m_errorText(TextLabel::plain()),
       m_error(new QWidget),
       m_table(new AdaptiveTable<FundRecord>(columns(), kFundRowHeight))
 {
@@ -59,7 +60,7 @@ FundRecordPage::FundRecordPage(qint64 accountId, QWidget *parent)
     errorLayout->addWidget(m_errorText);
     errorLayout->addWidget(new PlatformButton(QStringLiteral("重试"), [this] { load(); }), 0, Qt::AlignCenter);
     errorLayout->addStretch(1);
-    auto *empty = new QLabel(QStringLiteral("暂无资金记录"));
+    auto *empty = TextLabel::plain(QStringLiteral("暂无资金记录"));
     empty->setObjectName(QStringLiteral("emptyText"));
     empty->setAlignment(Qt::AlignCenter);
     empty->setFont(AppTheme::font(AppTheme::TextStyle::Body));

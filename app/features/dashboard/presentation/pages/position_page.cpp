@@ -1,14 +1,15 @@
 #include "features/dashboard/presentation/pages/position_page.h"
 
 #include "app/app_theme.h"
-#include "app/bloc_registry.h"
 #include "app_simple/services/api_service.h"
 #include "app_simple/widgets/buy_sell_dialog.h"
 #include "app_simple/widgets/dividend_entry_dialog.h"
-#include "app_simple/widgets/floating_note.h"
-#include "core/platform/quote_chart_opener.h"
+#include "core/bloc/bloc_registry.h"
+#include "core/bloc/root_link.h"
+#include "shared/widgets/floating_note.h"
 #include "core/services/money_visibility.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/dashboard/presentation/widgets/eastmoney_webview_dialog.h"
 #include "features/dashboard/presentation/widgets/position_cell.h"
 #include "features/dashboard/presentation/widgets/position_icons.h"
 #include "features/dashboard/presentation/widgets/position_report.h"
@@ -24,10 +25,11 @@
 #include "shared/widgets/open_until_finished.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/spinner.h"
+#include "shared/widgets/state_view.h"
 #include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/fluent_table_view.h"
-#include "shared/widgets/text_label.h"
 #include "shared/widgets/table/table_cell_gestures.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QJsonObject>
@@ -38,6 +40,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,16 +63,13 @@ QWidget *centredCell(QWidget *content)
     return cell;
 }
 
-QList<QVariantMap> positionMaps(const QList<StockPosition> &positions)
+QList<qint64> positionIds(const QList<StockPosition> &positions)
 {
-    QList<QVariantMap> maps;
-    maps.reserve(positions.size());
-    for (const StockPosition &position : positions) {
-        maps.append({{QStringLiteral("stockCode"), position.stockCode},
-                     {QStringLiteral("stockName"), position.stockName},
-                     {QStringLiteral("holdQuantity"), position.holdQuantity}});
-    }
-    return maps;
+    QList<qint64> ids;
+    ids.reserve(positions.size());
+    for (const StockPosition &position : positions)
+        ids.append(position.id);
+    return ids;
 }
 
 // The detail area under an expanded row, inset as the trades are.
@@ -80,16 +80,6 @@ QWidget *positionDetailArea(QWidget *content)
     layout->setContentsMargins(40, 8, 0, 16);
     layout->addWidget(content, 0, Qt::AlignLeft);
     return area;
-}
-
-QWidget *centred(QWidget *content)
-{
-    auto *panel = new QWidget;
-    auto *layout = new QVBoxLayout(panel);
-    layout->addStretch();
-    layout->addWidget(content, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    return panel;
 }
 
 template<typename... States>
@@ -162,7 +152,17 @@ PositionPage::PositionPage(qint64 accountId, double availableCash, bool isMargin
     m_reportTimer.setInterval(defaultReportInterval);
     connect(&m_reportTimer, &QTimer::timeout, this, &PositionPage::reportPositionsToServer);
     setPlaceholder(Placeholder::Spinner);
-    startUnderRoot();
+    // The blocs come from the root the page is placed under, which may happen after it was made.
+    RootLink::nowOrOnPlacedOrShown(this, [this](BlocRegistry &blocs) {
+        m_bloc = &blocs.get<DashboardBloc>();
+        connect(m_bloc, &BlocBase::stateChanged, this, &PositionPage::onStateChanged);
+        // Asked for before the bloc's current state is drawn, which would ask for them itself while it
+        // knows of no positions of the account.
+        loadPositions();
+        draw(m_bloc->state());
+        m_refreshTimer.start();
+        m_reportTimer.start();
+    });
 }
 
 // The expand button and the prediction badge are the page's own controls; the other cells are painted.
@@ -204,31 +204,6 @@ std::chrono::milliseconds PositionPage::reportInterval() const
     return m_reportTimer.intervalAsDuration();
 }
 
-// The blocs come from the root the page is placed under, which may happen after it was made.
-bool PositionPage::event(QEvent *event)
-{
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
-        startUnderRoot();
-    return QWidget::event(event);
-}
-
-void PositionPage::startUnderRoot()
-{
-    if (m_started)
-        return;
-    BlocRegistry *registry = BlocRegistry::find(this);
-    if (!registry)
-        return;
-    m_started = true;
-    m_bloc = &registry->get<DashboardBloc>();
-    connect(m_bloc, &BlocBase::stateChanged, this, &PositionPage::onStateChanged);
-    draw(m_bloc->state());
-    loadPositions();
-    loadDividendRecords();
-    m_refreshTimer.start();
-    m_reportTimer.start();
-}
-
 void PositionPage::loadPositions()
 {
     if (!m_bloc)
@@ -237,24 +212,15 @@ void PositionPage::loadPositions()
     m_bloc->add(FetchPositions{m_accountId});
 }
 
-QCoro::Task<> PositionPage::loadDividendRecords(bool forceRefresh)
+// The ids are those of the positions the bloc delivered: reading the positions once more for them
+// would send the account's positions request twice.
+QCoro::Task<> PositionPage::loadDividendRecords(QList<qint64> ids)
 {
-    if (m_dividendLoaded && !forceRefresh)
-        co_return;
     QPointer guard(this);
     const ApiService api;
-    const auto raw = co_await api.getPositionsRaw(m_accountId);
-    if (!guard || !raw)
-        co_return;
-    QList<qint64> ids;
     std::vector<QCoro::Task<ApiResult<QList<QJsonObject>>>> lists;
-    for (const QJsonObject &position : *raw) {
-        const QJsonValue id = position.value(QStringLiteral("id"));
-        if (!id.isDouble())
-            continue;
-        ids.append(id.toInteger());
-        lists.push_back(api.getDividendList(ids.constLast()));
-    }
+    for (const qint64 id : ids)
+        lists.push_back(api.getDividendList(id));
     // All requests are under way; a failure of any one leaves the markers as they were.
     QSet<qint64> marked;
     bool failed = false;
@@ -266,7 +232,6 @@ QCoro::Task<> PositionPage::loadDividendRecords(bool forceRefresh)
     }
     if (!guard || failed)
         co_return;
-    m_dividendLoaded = true;
     m_columns.setDividendPositionIds(marked);
     refreshCells();
 }
@@ -386,6 +351,8 @@ void PositionPage::showPositions(const QList<StockPosition> &rows)
         codes.insert(position.stockCode);
     m_trades.keepOnly(codes);
     readManualOrder();
+    if (std::exchange(m_dividendsWanted, false))
+        loadDividendRecords(positionIds(rows));
     render();
 }
 
@@ -427,7 +394,7 @@ void PositionPage::setPlaceholder(Placeholder placeholder, const QString &messag
         m_table->setEmptyWidget(emptyPanel());
         return;
     case Placeholder::Spinner:
-        m_table->setEmptyWidget(spinnerPanel());
+        m_table->setEmptyWidget(StateView::loading());
         return;
     case Placeholder::Error:
         m_table->setEmptyWidget(errorPanel(message));
@@ -439,21 +406,21 @@ QWidget *PositionPage::emptyPanel() const
 {
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
-    auto *icon = new QLabel;
+    auto *icon = TextLabel::plain();
     icon->setPixmap(
         PositionIcons::pixmap(PositionIcons::Shape::Inventory, AppTheme::secondaryText(), emptyIconSize));
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     QLabel *text = TextLabel::coloured(QStringLiteral("当前账户暂无持仓"), AppTheme::TextStyle::Body,
                                        AppTheme::secondaryText());
     layout->addWidget(text, 0, Qt::AlignHCenter);
-    return centred(content);
+    return StateView::centred(content);
 }
 
 QWidget *PositionPage::errorPanel(const QString &message)
 {
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
-    auto *text = new QLabel(QStringLiteral("加载失败: ") + message);
+    auto *text = TextLabel::plain(QStringLiteral("加载失败: ") + message);
     text->setFont(AppTheme::font(AppTheme::TextStyle::Body));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
@@ -461,12 +428,7 @@ QWidget *PositionPage::errorPanel(const QString &message)
     layout->addSpacing(12);
     layout->addWidget(new PlatformButton(QStringLiteral("重试"), [this] { loadPositions(); }), 0,
                       Qt::AlignHCenter);
-    return centred(content);
-}
-
-QWidget *PositionPage::spinnerPanel() const
-{
-    return centred(new Spinner);
+    return StateView::centred(content);
 }
 
 QString PositionPage::toolTipAt(QPoint viewportPosition) const
@@ -629,7 +591,7 @@ QCoro::Task<> PositionPage::openTrade(StockPosition position, int tradeType)
     inputs.availableCash = m_availableCash;
     inputs.isMargin = m_isMargin;
     inputs.currencySymbol = m_currencySymbol;
-    inputs.positions = positionMaps(m_positions);
+    inputs.positions = BuySellDialogInputs::positionsOf(m_positions);
     inputs.etfFeeEnabled = m_etfFeeEnabled;
     inputs.isFund = m_isFund;
     QPointer guard(this);
@@ -658,26 +620,34 @@ QCoro::Task<> PositionPage::openDividend(StockPosition position)
     if (!guard || !saved.toBool())
         co_return;
     loadPositions();
-    loadDividendRecords(true);
+    loadDividendRecords(positionIds(m_loadedRows));
+    emit changed();
 }
 
 QCoro::Task<> PositionPage::openStopLoss(StockPosition position)
 {
     QPointer guard(this);
     const bool saved = co_await StopLossDialog::open(this, ApiService(), position);
-    if (guard && saved)
-        loadPositions();
+    if (!guard || !saved)
+        co_return;
+    loadPositions();
+    emit changed();
 }
 
 // The trades go with the stock they were loaded for, none when its row was never expanded.
 QCoro::Task<> PositionPage::openKLineChart(StockPosition position)
 {
+    QPointer guard(this);
     StockChartHandOver::KLineChart chart{.stockCode = position.stockCode,
                                          .stockName = position.stockName,
                                          .accountId = m_accountId,
                                          .trades = m_trades.trades(position.stockCode),
                                          .position = position};
-    co_await StockChartHandOver::openKLineChart(this, std::move(chart));
+    const bool imported = co_await StockChartHandOver::openKLineChart(this, std::move(chart));
+    if (!guard || !imported)
+        co_return;
+    loadPositions();
+    emit changed();
 }
 
 QCoro::Task<> PositionPage::openPrediction(StockPosition position)
@@ -686,9 +656,9 @@ QCoro::Task<> PositionPage::openPrediction(StockPosition position)
                                                   position.stockCode, position.stockName);
 }
 
-void PositionPage::openQuoteChart(const StockPosition &position)
+QCoro::Task<> PositionPage::openQuoteChart(StockPosition position)
 {
-    QuoteChartOpener::open(this, position.stockCode);
+    co_await EastMoneyWebViewDialog::open(this, position.stockCode, position.stockName);
 }
 
 // --- The user's own order --------------------------------------------------------------------------

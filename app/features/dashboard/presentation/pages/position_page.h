@@ -35,7 +35,8 @@ class TableCellGestures;
 // A row expands to the trades of its stock, loaded once through the bloc and kept under the stock's
 // code, so that they stay with the stock when the rows move. The code opens the outside quote chart,
 // the name the k-line chart, a long press on either the stop-loss dialog, and a right click the menu of
-// trades, stop-loss, chart and dividend; every dialog that saved makes the tab reload.
+// trades, stop-loss, chart and dividend; every dialog that saved makes the tab reload and is reported
+// as a change of the account.
 class PositionPage : public QWidget
 {
     Q_OBJECT
@@ -65,19 +66,18 @@ public:
     std::chrono::milliseconds reportInterval() const;
 
 signals:
-    // A dialog opened from the tab saved a trade; the main screen reloads its statistics.
+    // A dialog opened from the tab saved a change of the account's data (a trade, a dividend, a
+    // stop-loss, trades imported from the chart); the main screen reloads its statistics.
     void changed();
 
-protected:
-    bool event(QEvent *event) override;
 
 private:
     enum class Placeholder { Empty, Spinner, Error };
 
-    void startUnderRoot();
     QList<AdaptiveTableColumn<StockPosition>> tableColumns();
     void loadPositions();
-    QCoro::Task<> loadDividendRecords(bool forceRefresh = false);
+    // Marks the positions of `ids` that have dividend records.
+    QCoro::Task<> loadDividendRecords(QList<qint64> ids);
     QCoro::Task<> readManualOrder();
     void reportPositionsToServer();
 
@@ -92,7 +92,6 @@ private:
     void setPlaceholder(Placeholder placeholder, const QString &message = {});
     QWidget *emptyPanel() const;
     QWidget *errorPanel(const QString &message);
-    QWidget *spinnerPanel() const;
     QString toolTipAt(QPoint viewportPosition) const;
 
     // Trades under the rows.
@@ -115,7 +114,7 @@ private:
     QCoro::Task<> openStopLoss(StockPosition position);
     QCoro::Task<> openKLineChart(StockPosition position);
     QCoro::Task<> openPrediction(StockPosition position);
-    void openQuoteChart(const StockPosition &position);
+    QCoro::Task<> openQuoteChart(StockPosition position);
 
     // The user's own order.
     QCoro::Task<> showPositionSortOrderDialog();
@@ -127,7 +126,6 @@ private:
     QString m_currencySymbol;
     bool m_etfFeeEnabled;
     bool m_isFund;
-    bool m_started = false;
     QPointer<DashboardBloc> m_bloc;
     PositionColumns m_columns;
     PositionOrdering m_ordering;
@@ -147,7 +145,8 @@ private:
     bool m_readingOrder = false;
     std::optional<Placeholder> m_placeholder;
     QString m_placeholderMessage;
-    bool m_dividendLoaded = false;
+    // The markers are read once, for the first positions the page shows, and again after a dividend.
+    bool m_dividendsWanted = true;
 
     QTimer m_refreshTimer;
     QTimer m_reportTimer;

@@ -8,6 +8,7 @@
 #include "features/dashboard/presentation/widgets/dashboard_bloc_link.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/spinner.h"
+#include "shared/widgets/state_view.h"
 #include "shared/widgets/text_label.h"
 
 #include <QLabel>
@@ -17,16 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QWidget *centredView(QWidget *content)
-{
-    auto *holder = new QWidget;
-    auto *layout = new QVBoxLayout(holder);
-    layout->addStretch();
-    layout->addWidget(content, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    return holder;
-}
 
 template<typename S>
 const S *ownState(const DashboardState &state, qint64 accountId)
@@ -58,7 +49,7 @@ ReviewDiaryPage::ReviewDiaryPage(qint64 accountId, ApiService api, QWidget *pare
 
     auto *spinner = new Spinner;
     spinner->setObjectName(QStringLiteral("reviewSpinner"));
-    m_views->addWidget(centredView(spinner));
+    m_views->addWidget(StateView::centred(spinner));
     m_views->addWidget(buildErrorView());
     m_views->addWidget(buildEmptyView());
     m_views->addWidget(scroll);
@@ -66,14 +57,13 @@ ReviewDiaryPage::ReviewDiaryPage(qint64 accountId, ApiService api, QWidget *pare
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_views);
     showView(View::Spinner);
-    loadBuyIndicators();
-    loadImpulseBuyMap();
+    loadPositionMarks();
 }
 
 QWidget *ReviewDiaryPage::buildErrorView()
 {
     auto *view = new QWidget;
-    auto *icon = new QLabel;
+    auto *icon = TextLabel::plain();
     icon->setPixmap(ReviewIcons::pixmap(ReviewIcons::Shape::Error, AppTheme::errorRed(), 40));
     m_errorText = TextLabel::coloured(QString(), AppTheme::TextStyle::Body, AppTheme::secondaryText());
     m_errorText->setObjectName(QStringLiteral("reviewError"));
@@ -99,7 +89,7 @@ QWidget *ReviewDiaryPage::buildEmptyView()
 {
     auto *view = new QWidget;
     view->setObjectName(QStringLiteral("reviewEmpty"));
-    auto *icon = new QLabel;
+    auto *icon = TextLabel::plain();
     icon->setPixmap(ReviewIcons::pixmap(ReviewIcons::Shape::Book, AppTheme::inactive(), 56));
     QLabel *title = TextLabel::create(QStringLiteral("当前账户暂无复盘日记"), AppTheme::TextStyle::Subtitle);
     QLabel *hint = TextLabel::coloured(QStringLiteral("每日复盘帮助你总结经验，提升交易能力"),
@@ -213,23 +203,18 @@ void ReviewDiaryPage::showView(View view)
     m_views->setCurrentIndex(int(view));
 }
 
-QCoro::Task<> ReviewDiaryPage::loadBuyIndicators()
-{
-    QPointer guard(this);
-    const QMap<QString, QStringList> indicators = co_await m_api.getStockBuyIndicators(m_accountId);
-    if (!guard || indicators.isEmpty())
-        co_return;
-    m_buyIndicators = indicators;
-    if (!m_diaries.isEmpty())
-        buildCards();
-}
-
-QCoro::Task<> ReviewDiaryPage::loadImpulseBuyMap()
+QCoro::Task<> ReviewDiaryPage::loadPositionMarks()
 {
     QPointer guard(this);
     const ApiResult<QList<QJsonObject>> positions = co_await m_api.getPositionsRaw(m_accountId);
     if (!guard || !positions)
         co_return;
+    // Read from the positions given: no request of its own.
+    const QMap<QString, QStringList> indicators = co_await m_api.getStockBuyIndicators(m_accountId, *positions);
+    if (!guard)
+        co_return;
+    if (!indicators.isEmpty())
+        m_buyIndicators = indicators;
     m_impulse = ReviewMarks::impulseFlags(*positions);
     if (!m_diaries.isEmpty())
         buildCards();

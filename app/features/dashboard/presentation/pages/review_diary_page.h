@@ -45,8 +45,8 @@ private:
     void showView(View view);
     QWidget *buildErrorView();
     QWidget *buildEmptyView();
-    QCoro::Task<> loadBuyIndicators();
-    QCoro::Task<> loadImpulseBuyMap();
+    // The stocks' indicators and impulse-buy flags of the cards, both from one positions request.
+    QCoro::Task<> loadPositionMarks();
 
     qint64 m_accountId;
     ApiService m_api;

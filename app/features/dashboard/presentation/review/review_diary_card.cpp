@@ -29,7 +29,7 @@ QColor withAlpha(QColor colour, qreal share)
 QWidget *sectionLabel(ReviewIcons::Shape shape, const QString &text)
 {
     auto *label = new QWidget;
-    auto *icon = new QLabel;
+    auto *icon = TextLabel::plain();
     icon->setPixmap(ReviewIcons::pixmap(shape, AppTheme::secondaryText(), 14));
     QLabel *caption = TextLabel::coloured(text, AppTheme::TextStyle::Caption, AppTheme::secondaryText());
     auto *layout = new QHBoxLayout(label);
@@ -43,7 +43,7 @@ QWidget *sectionLabel(ReviewIcons::Shape shape, const QString &text)
 
 QLabel *sentimentBadge(const QString &sentiment, const QColor &colour, const QColor &ground)
 {
-    auto *badge = new QLabel(sentiment);
+    auto *badge = TextLabel::plain(sentiment);
     badge->setObjectName(QStringLiteral("sentimentBadge"));
     badge->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
     badge->setStyleSheet(QStringLiteral("#sentimentBadge { color: %1; background: %2; border: 1px solid %3;"
@@ -102,7 +102,7 @@ QWidget *ReviewDiaryCard::buildHeader(const ReviewDiary &review)
 
     QFont dateFont = AppTheme::font(AppTheme::TextStyle::BodyLarge);
     dateFont.setBold(true);
-    auto *date = new QLabel(ReviewTones::dateText(review.reviewDate));
+    auto *date = TextLabel::plain(ReviewTones::dateText(review.reviewDate));
     date->setObjectName(QStringLiteral("reviewDate"));
     date->setFont(dateFont);
     auto *firstLine = new QHBoxLayout;
@@ -138,7 +138,7 @@ QWidget *ReviewDiaryCard::buildBody(const ReviewDiary &review, const QMap<QStrin
     layout->setSpacing(8);
     if (!review.reviewRemark.isEmpty()) {
         layout->addWidget(sectionLabel(ReviewIcons::Shape::Note, QStringLiteral("复盘备注")));
-        auto *remark = new QLabel(review.reviewRemark);
+        auto *remark = TextLabel::plain(review.reviewRemark);
         remark->setObjectName(QStringLiteral("reviewRemark"));
         remark->setWordWrap(true);
         remark->setFont(AppTheme::font(AppTheme::TextStyle::Body));

@@ -7,6 +7,7 @@
 #include "features/dashboard/presentation/review/review_choices.h"
 #include "features/dashboard/presentation/review/review_drag_grip.h"
 #include "shared/widgets/text_label.h"
+#include "shared/widgets/tool_tip_text.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -31,7 +32,7 @@ ReviewStockRow::ReviewStockRow(const Content &content, QWidget *parent)
     name->setObjectName(QStringLiteral("rowStockName"));
     name->setFixedWidth(kNameWidth);
     name->setText(name->fontMetrics().elidedText(content.stockName, Qt::ElideRight, kNameWidth));
-    name->setToolTip(content.stockName);
+    name->setToolTip(ToolTipText::plain(content.stockName));
     buildSuggestion(content.suggestion);
 
     auto *layout = new QHBoxLayout(this);

@@ -18,7 +18,7 @@ QLabel *planBadge(const QString &suggestion)
     const QColor colour = ReviewTones::suggestionColour(suggestion);
     QColor ground = colour;
     ground.setAlpha(26);
-    auto *badge = new QLabel(suggestion.isEmpty() ? QStringLiteral("—") : suggestion);
+    auto *badge = TextLabel::plain(suggestion.isEmpty() ? QStringLiteral("—") : suggestion);
     badge->setObjectName(QStringLiteral("suggestionBadge"));
     QFont font = AppTheme::font(AppTheme::TextStyle::Caption);
     font.setBold(true);
@@ -70,7 +70,7 @@ ReviewSuggestionChip::ReviewSuggestionChip(const StockSuggestion &suggestion, co
     const bool named = !suggestion.stockName.isEmpty();
     QFont nameFont = AppTheme::font(AppTheme::TextStyle::Body);
     nameFont.setWeight(QFont::DemiBold);
-    auto *name = new QLabel(named ? suggestion.stockName : suggestion.stockCode);
+    auto *name = TextLabel::plain(named ? suggestion.stockName : suggestion.stockCode);
     name->setObjectName(QStringLiteral("suggestionStock"));
     name->setFont(nameFont);
     auto *head = new QHBoxLayout;

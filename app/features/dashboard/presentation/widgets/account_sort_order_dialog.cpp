@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/widgets/account_sort_order_dialog.h"
 
+#include "core/utils/money_units.h"
 #include "features/dashboard/presentation/widgets/order_card.h"
 
 #include <cmath>
@@ -66,7 +67,8 @@ QString AccountSortOrderDialog::subtitleOf(const Account &account)
 {
     QString subtitle = kindOf(account);
     if (account.initialFund > 0)
-        subtitle += QStringLiteral(" · 本金 ") + QString::number(std::llround(account.initialFund / 1000))
+        subtitle += QStringLiteral(" · 本金 ")
+                    + QString::number(std::llround(MoneyUnits::toUnits(account.initialFund)))
             + QStringLiteral("元");
     return subtitle;
 }

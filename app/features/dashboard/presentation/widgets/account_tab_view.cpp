@@ -1,18 +1,19 @@
 #include "features/dashboard/presentation/widgets/account_tab_view.h"
 
 #include "app/app_theme.h"
-#include "app/bloc_registry.h"
+#include "core/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
-#include "features/dashboard/presentation/pages/analysis_page.h"
 #include "features/dashboard/presentation/pages/adjustment_page.h"
+#include "features/dashboard/presentation/pages/analysis_page.h"
 #include "features/dashboard/presentation/pages/closed_position_page.h"
-#include "features/dashboard/presentation/pages/review_diary_page.h"
 #include "features/dashboard/presentation/pages/fund_record_page.h"
 #include "features/dashboard/presentation/pages/position_page.h"
+#include "features/dashboard/presentation/pages/review_diary_page.h"
 #include "features/dashboard/presentation/widgets/pull_to_refresh.h"
-#include "features/fund/presentation/positions/fund_position_page.h"
+#include "features/dashboard/presentation/fund_positions/fund_position_page.h"
 #include "shared/widgets/placeholder_page.h"
+#include "shared/widgets/text_label.h"
 
 #include <QCoro/QCoroTimer>
 #include <QLabel>
@@ -22,6 +23,7 @@
 
 #include <chrono>
 #include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -72,7 +74,7 @@ AccountTabView::AccountTabView(QWidget *parent)
       m_tabBar(new QTabBar(this)),
       m_body(new QStackedWidget(this)),
       m_pages(new QStackedWidget(m_body)),
-      m_empty(new QLabel(QStringLiteral("没有数据，请先添加数据"), m_body))
+      m_empty(TextLabel::plain(QStringLiteral("没有数据，请先添加数据"), m_body))
 {
     setObjectName(QStringLiteral("AccountTabView"));
     m_tabBar->setObjectName(QStringLiteral("accountTabBar"));
@@ -263,26 +265,26 @@ void AccountTabView::showTab(int index)
 QWidget *AccountTabView::createPage(int index)
 {
     const qint64 accountId = *m_facts.accountId;
+    // A page belongs to one account, so its changes are that account's whatever is selected later.
+    const auto reportChanges = [this, accountId](auto *page) {
+        connect(page, &std::remove_pointer_t<decltype(page)>::changed, this,
+                [this, accountId] { emit accountDataChanged(accountId); });
+        return page;
+    };
     if (index == 0 && m_facts.isFund)
-        return new FundPositionPage(accountId, m_facts.accountName, ApiService());
-    if (index == 0) {
-        auto *positions = new PositionPage(accountId, m_facts.availableCash, m_facts.isMargin,
-                                           m_facts.currencySymbol, m_facts.etfFeeEnabled, false);
-        connect(positions, &PositionPage::changed, this, &AccountTabView::statisticsReloadRequested);
-        return positions;
-    }
+        return reportChanges(new FundPositionPage(accountId, m_facts.accountName, ApiService()));
+    if (index == 0)
+        return reportChanges(new PositionPage(accountId, m_facts.availableCash, m_facts.isMargin,
+                                              m_facts.currencySymbol, m_facts.etfFeeEnabled, false));
     if (index == 1)
         return new AnalysisPage(accountId, m_facts.accountType);
     const QString title = m_tabBar->tabText(index);
-    if (title == QStringLiteral("调仓记录")) {
-        auto *adjustments = new AdjustmentPage(accountId, m_facts.isFund);
-        connect(adjustments, &AdjustmentPage::changed, this, &AccountTabView::statisticsReloadRequested);
-        return adjustments;
-    }
+    if (title == QStringLiteral("调仓记录"))
+        return reportChanges(new AdjustmentPage(accountId, m_facts.isFund));
     if (title == QStringLiteral("资金记录"))
         return new FundRecordPage(accountId);
     if (title == QStringLiteral("已清仓股票") || title == QStringLiteral("已清仓基金"))
-        return new ClosedPositionPage(accountId);
+        return reportChanges(new ClosedPositionPage(accountId));
     if (title == kReviewDiary)
         return new ReviewDiaryPage(accountId);
     return new PlaceholderPage(title);

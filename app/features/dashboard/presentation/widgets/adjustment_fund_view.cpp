@@ -2,9 +2,13 @@
 
 #include "app/app_theme.h"
 #include "app_simple/services/api_service.h"
-#include "presentation/mobile/widgets/elided_label.h"
+#include "core/utils/money_units.h"
+#include "domain/entities/trade_type.h"
+#include "shared/widgets/elided_label.h"
 #include "shared/formatting/tolerant_values.h"
 #include "shared/widgets/spinner.h"
+#include "shared/widgets/text_label.h"
+#include "shared/widgets/tool_tip_text.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -37,7 +41,7 @@ double doubleOf(const QJsonObject &record, const char *key)
 
 QLabel *text(const QString &content, AppTheme::TextStyle style, const QColor &colour = {})
 {
-    auto *label = new QLabel(content);
+    auto *label = TextLabel::plain(content);
     label->setFont(AppTheme::font(style));
     if (colour.isValid()) {
         QPalette palette = label->palette();
@@ -49,9 +53,9 @@ QLabel *text(const QString &content, AppTheme::TextStyle style, const QColor &co
 
 QColor typeColour(qint64 tradeType)
 {
-    if (tradeType == 1)
+    if (tradeType == TradeType::Buy)
         return AppTheme::rise();
-    if (tradeType == 2)
+    if (tradeType == TradeType::Sell)
         return AppTheme::accent();
     return AppTheme::secondaryText();
 }
@@ -232,13 +236,13 @@ QList<QJsonObject> AdjustmentFundView::filtered() const
 QString AdjustmentFundView::typeLabel(qint64 tradeType)
 {
     switch (tradeType) {
-    case 1:
+    case TradeType::Buy:
         return QStringLiteral("加仓");
-    case 2:
+    case TradeType::Sell:
         return QStringLiteral("减仓");
-    case 5:
+    case TradeType::CashDividend:
         return QStringLiteral("现金分红");
-    case 6:
+    case TradeType::DividendReinvestment:
         return QStringLiteral("红利再投");
     default:
         return QStringLiteral("其他");
@@ -248,8 +252,10 @@ QString AdjustmentFundView::typeLabel(qint64 tradeType)
 QString AdjustmentFundView::figure(const QJsonObject &record)
 {
     if (intOf(record, "tradeType") == 5)
-        return QString::number(doubleOf(record, "tradeAmount") / 1000, 'f', 2) + QStringLiteral("元");
-    return QString::number(doubleOf(record, "tradeQuantity") / 1000, 'f', 2) + QStringLiteral("份");
+        return QString::number(MoneyUnits::toUnits(doubleOf(record, "tradeAmount")), 'f', 2)
+               + QStringLiteral("元");
+    return QString::number(MoneyUnits::toUnits(doubleOf(record, "tradeQuantity")), 'f', 2)
+           + QStringLiteral("份");
 }
 
 void AdjustmentFundView::selectTab(int tab)
@@ -311,7 +317,7 @@ QWidget *AdjustmentFundView::fundRow(const QJsonObject &record) const
     date->setFixedWidth(100);
     const QString fundName = record.value(QStringLiteral("stockName")).toString();
     auto *name = new ElidedLabel(fundName);
-    name->setToolTip(fundName);
+    name->setToolTip(ToolTipText::plain(fundName));
     name->setFont(AppTheme::font(AppTheme::TextStyle::Body));
     QLabel *amount = text(figure(record), AppTheme::TextStyle::BodyStrong);
     amount->setObjectName(QStringLiteral("fundFigure"));

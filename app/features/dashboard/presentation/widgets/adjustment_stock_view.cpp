@@ -1,9 +1,9 @@
 #include "features/dashboard/presentation/widgets/adjustment_stock_view.h"
 
 #include "app/app_theme.h"
-#include "core/utils/money_units.h"
 #include "app_simple/services/api_service.h"
-#include "app_simple/widgets/floating_note.h"
+#include "domain/entities/trade_type.h"
+#include "shared/widgets/floating_note.h"
 #include "core/utils/date_utils.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/widgets/dashboard_bloc_link.h"
@@ -11,6 +11,7 @@
 #include "features/dashboard/presentation/widgets/position_icons.h"
 #include "features/dashboard/presentation/widgets/search_box.h"
 #include "shared/formatting/money_text.h"
+#include "shared/validation/money_input.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/table/adaptive_table.h"
@@ -32,12 +33,12 @@ constexpr std::chrono::seconds kNoticeTime{4};
 
 bool isBuy(const PositionAdjustment &row)
 {
-    return row.tradeType == 1;
+    return row.tradeType == TradeType::Buy;
 }
 
 QWidget *directionBadge(const PositionAdjustment &row)
 {
-    auto *badge = new QLabel(AdjustmentStockView::directionText(row));
+    auto *badge = TextLabel::plain(AdjustmentStockView::directionText(row));
     badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     badge->setAlignment(Qt::AlignCenter);
     badge->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
@@ -109,10 +110,10 @@ AdjustmentStockView::AdjustmentStockView(qint64 accountId, QWidget *parent)
       m_link(new DashboardBlocLink(this, [this](DashboardBloc &bloc) { start(bloc); })),
       m_search(new SearchBox(QStringLiteral("搜索股票名称 / 代码"), SearchBox::Clear::TextButton,
                              QStringLiteral("输入名称或代码搜索调仓记录"))),
-      m_count(new QLabel),
+      m_count(TextLabel::plain()),
       m_body(new QStackedWidget),
       m_spinner(new QWidget),
-      m_errorText(new QLabel),
+      m_errorText(TextLabel::plain()),
       m_error(new QWidget),
       m_table(new AdaptiveTable<PositionAdjustment>(adjustmentColumns(), kAdjustmentRowHeight))
 {
@@ -254,9 +255,9 @@ QCoro::Task<> AdjustmentStockView::editFee(PositionAdjustment row)
     const std::optional<double> fee = co_await FeeEditDialog::ask(this, row.stockName, row.totalFee);
     if (!guard || !fee)
         co_return;
-    const std::optional<qint64> feeThousandths = MoneyUnits::toThousandths(*fee);
+    const std::expected<qint64, QString> feeThousandths = MoneyInput::thousandths(*fee, QStringLiteral("手续费"));
     if (!feeThousandths) {
-        FloatingNote::show(this, QStringLiteral("修改失败：手续费超出范围"), kNoticeTime);
+        FloatingNote::show(this, feeThousandths.error(), kNoticeTime);
         co_return;
     }
     const ApiService api;

@@ -7,6 +7,7 @@
 #include "features/dashboard/presentation/widgets/daily_profit_chart.h"
 #include "shared/widgets/segmented_toggle.h"
 #include "shared/widgets/spinner.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,7 +22,7 @@ constexpr int headerIconSize = 20;
 
 QLabel *label(const QString &text, AppTheme::TextStyle style, const QColor &color, QWidget *parent)
 {
-    auto *result = new QLabel(text, parent);
+    auto *result = TextLabel::plain(text, parent);
     result->setFont(AppTheme::font(style));
     QPalette palette = result->palette();
     palette.setColor(QPalette::WindowText, color);
@@ -79,7 +80,7 @@ QWidget *AnalysisChartCard::buildHeader()
     today->setSpacing(4);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(6);
-    m_icon = new QLabel(header);
+    m_icon = TextLabel::plain({}, header);
     m_title = label(QString(), AppTheme::TextStyle::Body, AppTheme::secondaryText(), header);
     m_title->setObjectName(QStringLiteral("todayTitle"));
     titleRow->addWidget(m_icon);
@@ -146,7 +147,7 @@ QWidget *AnalysisChartCard::buildEmptyState()
     panel->setObjectName(QStringLiteral("analysisEmptyState"));
     auto *layout = new QVBoxLayout(panel);
     layout->setSpacing(8);
-    auto *icon = new QLabel(panel);
+    auto *icon = TextLabel::plain({}, panel);
     icon->setPixmap(AnalysisIcons::pixmap(AnalysisIcons::Shape::BarChart, AppTheme::disabledText(), 48));
     layout->addStretch();
     layout->addWidget(icon, 0, Qt::AlignHCenter);

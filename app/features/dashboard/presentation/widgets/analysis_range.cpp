@@ -49,7 +49,3 @@ QDate AnalysisRange::normalised(int year, int month, int day)
     return QDate(wholeYear, monthOfYear, 1).addDays(day - 1);
 }
 
-qint64 AnalysisRange::dayKey(const QDate &date)
-{
-    return qint64(date.year()) * 10000 + date.month() * 100 + date.day();
-}

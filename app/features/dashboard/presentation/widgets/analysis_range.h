@@ -44,6 +44,5 @@ public:
     // running into the next month: (2026, 2, 31) is 3 March 2026.
     static QDate normalised(int year, int month, int day);
 
-    static qint64 dayKey(const QDate &date);
     static int monthKey(int year, int month) { return year * 100 + month; }
 };

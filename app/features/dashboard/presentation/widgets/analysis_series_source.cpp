@@ -2,6 +2,7 @@
 
 #include "app_simple/services/api_service.h"
 #include "core/utils/clock.h"
+#include "core/utils/day_key.h"
 #include "features/dashboard/presentation/widgets/analysis_range.h"
 
 #include <QMap>
@@ -53,7 +54,7 @@ QCoro::Task<std::optional<QList<AccountAnalysis>>> AnalysisSeriesSource::build(Q
         m_monthCache.insert(it.key(), it.value());
 
     // Every kept month, not only those of the range, so that the pop-up's dots know all of them.
-    const qint64 todayKey = AnalysisRange::dayKey(today);
+    const qint64 todayKey = DayKey::of(today);
     QMap<qint64, qint64> profits;
     for (const QList<ProfitCalendarRow> &rows : std::as_const(m_monthCache)) {
         for (const ProfitCalendarRow &row : rows) {
@@ -63,8 +64,8 @@ QCoro::Task<std::optional<QList<AccountAnalysis>>> AnalysisSeriesSource::build(Q
     }
     addDataDays(profits.keys());
 
-    const qint64 startKey = AnalysisRange::dayKey(start);
-    const qint64 endKey = AnalysisRange::dayKey(end);
+    const qint64 startKey = DayKey::of(start);
+    const qint64 endKey = DayKey::of(end);
     QList<AccountAnalysis> points;
     for (auto it = profits.lowerBound(startKey); it != profits.cend() && it.key() <= endKey; ++it)
         points.append(AccountAnalysis{it.key(), double(it.value())});

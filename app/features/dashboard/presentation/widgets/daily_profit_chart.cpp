@@ -204,7 +204,10 @@ void DailyProfitChart::paintChart(QPainter &painter, const Frame &frame, const Q
     QLinearGradient fade(0, plot.top(), 0, plot.bottom());
     fade.setColorAt(0, top);
     fade.setColorAt(1, bottom);
+    // The line is drawn over the fill's upper edge, so the fill needs no smoothing of its own.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillPath(area, fade);
+    painter.setRenderHint(QPainter::Antialiasing);
 
     // Separate segments with round caps look like one line with round joins and stroke several times
     // faster than a polyline of hundreds of points.

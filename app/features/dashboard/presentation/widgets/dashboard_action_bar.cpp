@@ -1,11 +1,13 @@
 #include "features/dashboard/presentation/widgets/dashboard_action_bar.h"
 
-#include "app/bloc_registry.h"
 #include "app_simple/services/api_service.h"
 #include "app_simple/widgets/buy_sell_dialog.h"
 #include "app_simple/widgets/transfer_in_out_dialog.h"
+#include "core/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"
 #include "core/utils/clock.h"
+#include "core/utils/day_key.h"
+#include "domain/entities/trade_type.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/review/review_diary_dialog.h"
 #include "features/dashboard/presentation/widgets/positions_wait.h"
@@ -34,18 +36,6 @@ QStringList labelsFor(bool isFund)
     return {QStringLiteral("买入"), QStringLiteral("卖出"), QStringLiteral("转入/转出"), QStringLiteral("复盘日记")};
 }
 
-QList<QVariantMap> positionMaps(const QList<StockPosition> &positions)
-{
-    QList<QVariantMap> maps;
-    maps.reserve(positions.size());
-    for (const StockPosition &position : positions) {
-        maps.append({{QStringLiteral("stockCode"), position.stockCode},
-                     {QStringLiteral("stockName"), position.stockName},
-                     {QStringLiteral("holdQuantity"), position.holdQuantity}});
-    }
-    return maps;
-}
-
 BuySellDialogInputs tradeInputs(const DashboardAccountFacts &facts, int tradeType,
                                 const QList<StockPosition> &positions)
 {
@@ -55,7 +45,7 @@ BuySellDialogInputs tradeInputs(const DashboardAccountFacts &facts, int tradeTyp
     inputs.availableCash = facts.availableCash;
     inputs.isMargin = facts.isMargin;
     inputs.currencySymbol = facts.currencySymbol;
-    inputs.positions = positionMaps(positions);
+    inputs.positions = BuySellDialogInputs::positionsOf(positions);
     inputs.etfFeeEnabled = facts.etfFeeEnabled;
     inputs.isFund = facts.isFund;
     return inputs;
@@ -104,8 +94,7 @@ std::optional<ReviewDiary> DashboardActionBar::todaysReview(const DashboardBloc 
     const std::optional<ReviewDiariesLoaded> loaded = bloc.latestState<ReviewDiariesLoaded>(accountId);
     if (!loaded)
         return std::nullopt;
-    const QDate today = Clock::now().toLocalTime().date();
-    const qint64 todayKey = today.year() * 10000 + today.month() * 100 + today.day();
+    const qint64 todayKey = DayKey::of(Clock::now().toLocalTime().date());
     for (const ReviewDiary &diary : loaded->diaries) {
         if (diary.reviewDate == todayKey && diary.accountId == accountId)
             return diary;
@@ -193,7 +182,7 @@ QCoro::Task<> DashboardActionBar::trade(BuySellDialogInputs inputs)
         co_return;
     bloc().add(FetchPositions{accountId});
     bloc().add(FetchClosedPositions{accountId});
-    emit statisticsReloadRequested();
+    emit accountDataChanged(accountId);
 }
 
 QCoro::Task<> DashboardActionBar::transfer(DashboardAccountFacts facts)
@@ -206,7 +195,7 @@ QCoro::Task<> DashboardActionBar::transfer(DashboardAccountFacts facts)
     emit tabSelectionRequested(fundRecordsTab);
     emit tabRefreshRequested(fundRecordsTab);
     if (guard)
-        emit statisticsReloadRequested();
+        emit accountDataChanged(*facts.accountId);
 }
 
 // A redemption offers the holdings the bloc last delivered for the account (none when they cannot load).
@@ -214,7 +203,7 @@ QCoro::Task<> DashboardActionBar::fundTrade(DashboardAccountFacts facts, int tra
 {
     QPointer guard(this);
     FundTradeOptions options{.account = facts.account};
-    if (tradeType == 2) {
+    if (tradeType == TradeType::Sell) {
         const std::optional<QList<StockPosition>> positions = co_await positionsOf(*facts.accountId);
         if (!guard)
             co_return;
@@ -225,16 +214,20 @@ QCoro::Task<> DashboardActionBar::fundTrade(DashboardAccountFacts facts, int tra
     if (!guard || saved != true)
         co_return;
     bloc().add(FetchPositions{*facts.accountId});
-    emit statisticsReloadRequested();
+    emit accountDataChanged(*facts.accountId);
 }
 
-// Whatever the plan list did, the open tab is refreshed after it.
+// The plan list saves as it goes and says nothing of it: whatever it did, the open tab and the
+// account's figures are read again after it.
 QCoro::Task<> DashboardActionBar::fundPlans(DashboardAccountFacts facts)
 {
     QPointer guard(this);
     co_await FundDipListDialog::open(this, *facts.accountId, ApiService());
+    if (!guard)
+        co_return;
+    emit openTabRefreshRequested();
     if (guard)
-        emit openTabRefreshRequested();
+        emit accountDataChanged(*facts.accountId);
 }
 
 QCoro::Task<> DashboardActionBar::reviewDiary(DashboardAccountFacts facts)

@@ -48,7 +48,8 @@ signals:
     void tabSelectionRequested(int index);
     void tabRefreshRequested(int index);
     void openTabRefreshRequested();
-    void statisticsReloadRequested();
+    // A flow saved a change of the account's data on the server.
+    void accountDataChanged(qint64 accountId);
 
 private:
     void onClicked(int place);

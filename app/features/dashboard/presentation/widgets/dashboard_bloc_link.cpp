@@ -1,32 +1,15 @@
 #include "features/dashboard/presentation/widgets/dashboard_bloc_link.h"
 
-#include "app/bloc_registry.h"
+#include "core/bloc/bloc_registry.h"
+#include "core/bloc/root_link.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 
-#include <QEvent>
 #include <QWidget>
 
-DashboardBlocLink::DashboardBlocLink(QWidget *page, std::function<void(DashboardBloc &)> ready)
-    : QObject(page), m_page(page), m_ready(std::move(ready))
+DashboardBlocLink::DashboardBlocLink(QWidget *page, std::function<void(DashboardBloc &)> ready) : QObject(page)
 {
-    page->installEventFilter(this);
-}
-
-bool DashboardBlocLink::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_page && (event->type() == QEvent::ParentChange || event->type() == QEvent::Show))
-        tryLink();
-    return QObject::eventFilter(watched, event);
-}
-
-void DashboardBlocLink::tryLink()
-{
-    if (m_bloc)
-        return;
-    BlocRegistry *registry = BlocRegistry::find(m_page);
-    if (!registry)
-        return;
-    m_bloc = &registry->get<DashboardBloc>();
-    m_page->removeEventFilter(this);
-    m_ready(*m_bloc);
+    RootLink::onPlacedOrShown(page, [this, ready = std::move(ready)](BlocRegistry &blocs) {
+        m_bloc = &blocs.get<DashboardBloc>();
+        ready(*m_bloc);
+    });
 }

@@ -9,7 +9,7 @@ class DashboardBloc;
 class QWidget;
 
 // Finds the application's DashboardBloc for a tab page as soon as the page sits under the root (which
-// may be after the page was made) and then calls `ready` with it, once.
+// may be after the page was made; RootLink) and then calls `ready` with it, once.
 class DashboardBlocLink : public QObject
 {
     Q_OBJECT
@@ -19,13 +19,6 @@ public:
     // None until the page is under the root.
     DashboardBloc *bloc() const { return m_bloc; }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void tryLink();
-
-    QWidget *m_page;
-    std::function<void(DashboardBloc &)> m_ready;
     QPointer<DashboardBloc> m_bloc;
 };

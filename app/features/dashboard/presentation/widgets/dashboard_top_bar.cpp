@@ -5,6 +5,8 @@
 #include "features/dashboard/presentation/widgets/position_icons.h"
 #include "shared/widgets/icon_pixmap.h"
 #include "shared/widgets/platform_button.h"
+#include "shared/widgets/text_label.h"
+#include "shared/widgets/tool_tip_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -94,10 +96,10 @@ QWidget *DashboardTopBar::buildFirstRow(QWidget *avatar, QWidget *bell)
     auto *rowWidget = new QWidget(this);
     auto *row = new QHBoxLayout(rowWidget);
     row->setContentsMargins(0, 0, 0, 0);
-    auto *logo = new QLabel(rowWidget);
+    auto *logo = TextLabel::plain({}, rowWidget);
     logo->setPixmap(logoMark(28));
     row->addWidget(logo);
-    auto *name = new QLabel(QStringLiteral("沃尼手账"), rowWidget);
+    auto *name = TextLabel::plain(QStringLiteral("沃尼手账"), rowWidget);
     name->setFont(AppTheme::font(AppTheme::TextStyle::Title));
     row->addWidget(name);
     row->addStretch();
@@ -142,6 +144,14 @@ QWidget *DashboardTopBar::buildSecondRow()
                                         false, ButtonSize::small, rowWidget);
     settings->setObjectName(QStringLiteral("accountSettingsButton"));
     row->addWidget(settings);
+    auto *manage = new PlatformButton(QStringLiteral("账户管理"), [this] { emit accountListClicked(); }, false,
+                                      ButtonSize::small, rowWidget);
+    manage->setObjectName(QStringLiteral("accountListButton"));
+    row->addWidget(manage);
+    auto *trades = new PlatformButton(QStringLiteral("交易记录"), [this] { emit tradeRecordsClicked(); }, false,
+                                      ButtonSize::small, rowWidget);
+    trades->setObjectName(QStringLiteral("tradeRecordsButton"));
+    row->addWidget(trades);
     auto *add = new PlatformButton(QStringLiteral("添加账户"), [this] { emit addAccountClicked(); }, true,
                                    ButtonSize::small, rowWidget);
     add->setObjectName(QStringLiteral("addAccountButton"));
@@ -167,7 +177,7 @@ void DashboardTopBar::rebuildTabs()
         const bool selected = !m_row.showOverview && m_row.selectedId == account.id;
         auto *tab = tabButton(account.accountName, QStringLiteral("accountTab"), selected, strip);
         tab->setText(tab->fontMetrics().elidedText(account.accountName, Qt::ElideRight, maxTabTextWidth));
-        tab->setToolTip(account.accountName);
+        tab->setToolTip(ToolTipText::plain(account.accountName));
         tab->setProperty("accountId", account.id);
         connect(tab, &QPushButton::clicked, this, [this, tab, id = account.id] {
             tab->setChecked(!m_row.showOverview && m_row.selectedId == id);

@@ -9,7 +9,8 @@ class AccountStrip;
 // The wide layout's top bar. First row: the product mark and name, the condition, notebook and import
 // buttons, and on the right the avatar, the notification bell, settings and About. Second row, while
 // an account list is known: the overview pseudo-tab and one tab per account in a row that scrolls
-// sideways, then the account order, account settings and add-account buttons.
+// sideways, then the account order, account settings, account management, trade records and
+// add-account buttons.
 class DashboardTopBar : public QWidget
 {
     Q_OBJECT
@@ -31,6 +32,8 @@ signals:
     void accountClicked(qint64 accountId);
     void sortOrderClicked();
     void accountSettingsClicked();
+    void accountListClicked();
+    void tradeRecordsClicked();
     void addAccountClicked();
 
 private:

@@ -1,8 +1,10 @@
 #include "features/dashboard/presentation/widgets/fee_edit_dialog.h"
 
 #include "app/app_theme.h"
+#include "core/utils/money_units.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,15 +29,15 @@ QCoro::Task<std::optional<double>> FeeEditDialog::ask(QWidget *context, QString 
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    auto *caption = new QLabel(QStringLiteral("手续费（元）"));
+    auto *caption = TextLabel::plain(QStringLiteral("手续费（元）"));
     caption->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
-    auto *field = new QLineEdit(QString::number(double(totalFee) / 1000, 'f', 3));
+    auto *field = new QLineEdit(QString::number(MoneyUnits::toUnits(totalFee), 'f', 3));
     field->setObjectName(QStringLiteral("feeField"));
     field->setPlaceholderText(QStringLiteral("保留3位小数，如 5.000"));
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     field->setMinimumHeight(36);
     auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("¥ ")));
+    row->addWidget(TextLabel::plain(QStringLiteral("¥ ")));
     row->addWidget(field, 1);
     layout->addWidget(caption);
     layout->addLayout(row);

@@ -1,9 +1,9 @@
 #include "features/dashboard/presentation/widgets/import_data_flow.h"
 
-#include "app/bloc_registry.h"
 #include "app_simple/widgets/delivery_note_import_dialog.h"
-#include "app_simple/widgets/floating_note.h"
+#include "shared/widgets/floating_note.h"
 #include "app_simple/widgets/position_snapshot_dialog.h"
+#include "core/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
@@ -54,7 +54,7 @@ QCoro::Task<> ImportDataFlow::importFundSnapshot(DashboardAccountFacts facts)
     if (!guard || !saved)
         co_return;
     emit accountListReloadRequested();
-    emit statisticsReloadRequested(*facts.accountId);
+    emit accountDataChanged(*facts.accountId);
     dashboardBloc().add(FetchPositions{*facts.accountId});
 }
 
@@ -118,7 +118,7 @@ QCoro::Task<> ImportDataFlow::recalculateThenReload(qint64 accountId)
         FloatingNote::show(m_page, recalculated.error().message() + QStringLiteral("，页面数据可能不是最新的"),
                            std::chrono::seconds(4));
     emit accountListReloadRequested();
-    emit statisticsReloadRequested(accountId);
+    emit accountDataChanged(accountId);
     if (!guard)
         co_return;
     dashboardBloc().add(FetchPositions{accountId});
@@ -132,11 +132,12 @@ QCoro::Task<> ImportDataFlow::importDeliveryNote(DashboardAccountFacts facts)
     const bool imported = co_await DeliveryNoteImportDialog::run(ApiService(), inputs, m_page);
     if (!guard || !imported)
         co_return;
+    const qint64 accountId = *facts.accountId;
     PostImportProgressHolder::show(
-        m_page, *facts.accountId, &dashboardBloc(),
-        [guard] {
+        m_page, accountId, &dashboardBloc(),
+        [guard, accountId] {
             if (guard)
-                emit guard->selectedStatisticsReloadRequested();
+                emit guard->accountDataChanged(accountId);
         },
         m_timing);
 }

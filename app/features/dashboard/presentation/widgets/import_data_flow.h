@@ -34,9 +34,9 @@ public:
 
 signals:
     void accountListReloadRequested();
-    void statisticsReloadRequested(qint64 accountId);
-    // The statistics of whichever account is selected when the post-import progress ends.
-    void selectedStatisticsReloadRequested();
+    // An import saved a change of the account's data on the server; after a delivery note this comes
+    // when the post-import progress ends.
+    void accountDataChanged(qint64 accountId);
 
 private:
     QCoro::Task<> run();

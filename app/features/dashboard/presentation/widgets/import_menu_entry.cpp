@@ -61,7 +61,7 @@ ImportMenuEntry::ImportMenuEntry(const Look &look, QWidget *parent) : QFrame(par
     layout->setContentsMargins(14, 10, 14, 10);
     layout->addLayout(texts, 1);
     if (look.locked) {
-        auto *lock = new QLabel;
+        auto *lock = TextLabel::plain();
         lock->setObjectName(QStringLiteral("entryLock"));
         lock->setPixmap(ImportIcons::pixmap(ImportIcons::Shape::Lock, AppTheme::disabledText(), 18));
         layout->addWidget(lock);

@@ -2,8 +2,10 @@
 
 #include "app/app_theme.h"
 #include "core/utils/clock.h"
+#include "core/utils/day_key.h"
 #include "features/dashboard/presentation/widgets/analysis_icons.h"
 #include "features/dashboard/presentation/widgets/profit_calendar_layout.h"
+#include "shared/widgets/text_label.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -38,7 +40,7 @@ MonthCalendarView::MonthCalendarView(const QDate &initial, const QDate &first, c
       m_month(initial.month()),
       m_previous(AnalysisIcons::navButton(AnalysisIcons::Shape::ChevronLeft, this)),
       m_next(AnalysisIcons::navButton(AnalysisIcons::Shape::ChevronRight, this)),
-      m_title(new QLabel(this))
+      m_title(TextLabel::plain({}, this))
 {
     setObjectName(QStringLiteral("MonthCalendarView"));
     m_title->setFont(AppTheme::font(AppTheme::TextStyle::BodyStrong));
@@ -123,7 +125,7 @@ QList<MonthCalendarView::Cell> MonthCalendarView::cells() const
         cell.isToday = date == today;
         cell.isInitial = date == m_initial;
         cell.isDisabled = date < m_first || QDateTime(date, QTime(0, 0)) > m_last;
-        cell.hasData = withData.contains(qint64(m_year) * 10000 + m_month * 100 + slot.day);
+        cell.hasData = withData.contains(DayKey::of(date));
         result.append(cell);
     }
     return result;

@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "features/dashboard/presentation/widgets/position_icons.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,7 +14,7 @@ constexpr int kHandleSize = 20;
 
 QLabel *text(const QString &content, int pixelSize, QFont::Weight weight, const QColor &colour)
 {
-    auto *label = new QLabel(content);
+    auto *label = TextLabel::plain(content);
     QFont font = AppTheme::font(AppTheme::TextStyle::Body);
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
@@ -28,7 +29,7 @@ QLabel *text(const QString &content, int pixelSize, QFont::Weight weight, const 
 
 OrderCard::OrderCard(const QString &title, const QString &subtitle, QWidget *parent)
     : QFrame(parent),
-      m_handle(new QLabel),
+      m_handle(TextLabel::plain()),
       m_place(text(QString(), 12, QFont::Normal, AppTheme::disabledText()))
 {
     setObjectName(QStringLiteral("orderCard"));

@@ -5,6 +5,7 @@
 #include "features/dashboard/presentation/widgets/position_icons.h"
 #include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/reorderable_card_list.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,9 +44,9 @@ QWidget *OrderDialog::buildTitle(const QString &text) const
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    auto *icon = new QLabel;
+    auto *icon = TextLabel::plain();
     icon->setPixmap(PositionIcons::pixmap(PositionIcons::Shape::Reorder, AppTheme::accent(), kTitleIconSize));
-    auto *title = new QLabel(text);
+    auto *title = TextLabel::plain(text);
     title->setObjectName(QStringLiteral("dialogTitle"));
     QFont font = AppTheme::font(AppTheme::TextStyle::Subtitle);
     font.setPixelSize(17);
@@ -58,7 +59,7 @@ QWidget *OrderDialog::buildTitle(const QString &text) const
 QWidget *OrderDialog::buildContent(const Texts &texts, const QList<OrderCard *> &cards)
 {
     if (cards.isEmpty()) {
-        auto *empty = new QLabel(texts.empty);
+        auto *empty = TextLabel::plain(texts.empty);
         empty->setObjectName(QStringLiteral("emptyText"));
         empty->setAlignment(Qt::AlignCenter);
         empty->setFont(AppTheme::font(AppTheme::TextStyle::Body));

@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/widgets/position_report.h"
 
+#include "domain/entities/market_code.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 
 namespace {
@@ -34,7 +35,7 @@ QString PositionReport::symbolOf(const QString &stockCode)
         return code.mid(usPrefix.size()).trimmed();
     if (DashboardBloc::detectMarket(code) == QStringLiteral("us"))
         return code;
-    const QString digits = DashboardBloc::codeDigits(code);
+    const QString digits = MarketCode::digits(code);
     return digits.isEmpty() ? code : digits;
 }
 

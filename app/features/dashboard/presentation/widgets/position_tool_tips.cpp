@@ -1,4 +1,5 @@
 #include "features/dashboard/presentation/widgets/position_tool_tips.h"
+#include "shared/widgets/tool_tip_text.h"
 
 #include <QMouseEvent>
 #include <QToolTip>
@@ -62,7 +63,7 @@ void PositionToolTips::show()
     if (!m_surface || m_pending.isEmpty())
         return;
     m_shown = m_pending;
-    QToolTip::showText(m_surface->mapToGlobal(m_position), m_shown, m_surface);
+    QToolTip::showText(m_surface->mapToGlobal(m_position), ToolTipText::plain(m_shown), m_surface);
 }
 
 void PositionToolTips::hide()

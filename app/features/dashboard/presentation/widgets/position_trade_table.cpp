@@ -2,6 +2,8 @@
 
 #include "app/app_theme.h"
 #include "core/utils/date_utils.h"
+#include "core/utils/money_units.h"
+#include "domain/entities/trade_type.h"
 #include "features/dashboard/presentation/widgets/position_tool_tips.h"
 #include "shared/formatting/money_text.h"
 #include "shared/widgets/table/fluent_table_cell.h"
@@ -27,17 +29,17 @@ int tableWidth()
 
 QString money(double thousandths)
 {
-    return MoneyText::fromUnits(thousandths / 1000);
+    return MoneyText::fromUnits(MoneyUnits::toUnits(thousandths));
 }
 
 bool isBuy(const TradeRecord &record)
 {
-    return record.tradeType == 1;
+    return record.tradeType == TradeType::Buy;
 }
 
 bool hasRate(const TradeRecord &record)
 {
-    return record.tradeType == 2 && record.tradeAmount != 0;
+    return record.tradeType == TradeType::Sell && record.tradeAmount != 0;
 }
 
 double rateOf(const TradeRecord &record)

@@ -102,7 +102,7 @@ QWidget *PostImportProgressContent::buildHeader()
     auto *layout = new QHBoxLayout(header);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    m_headerIcon = new QLabel;
+    m_headerIcon = TextLabel::plain();
     m_headerIcon->setObjectName(QStringLiteral("progressHeaderIcon"));
     m_title = TextLabel::create(QString(), AppTheme::TextStyle::Subtitle);
     m_title->setObjectName(QStringLiteral("progressTitle"));
@@ -136,7 +136,7 @@ QWidget *PostImportProgressContent::buildStepList()
         rowLayout->setContentsMargins(0, 0, 0, 0);
         rowLayout->setSpacing(10);
         StepRow parts;
-        parts.icon = new QLabel;
+        parts.icon = TextLabel::plain();
         parts.icon->setObjectName(QStringLiteral("stepIcon"));
         parts.icon->setFixedSize(kProgressIconSize, kProgressIconSize);
         parts.spinner = new Spinner(row, 14);
@@ -184,7 +184,7 @@ QWidget *PostImportProgressContent::buildFloating()
     layout->setSpacing(8);
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
-    auto *icon = new QLabel;
+    auto *icon = TextLabel::plain();
     icon->setPixmap(ImportIcons::pixmap(Shape::Sync, AppTheme::accent(), 16));
     m_floatingText = TextLabel::create(QString(), AppTheme::TextStyle::Body);
     m_floatingText->setObjectName(QStringLiteral("floatingStep"));

@@ -1,17 +1,19 @@
 #include "features/dashboard/presentation/widgets/profit_calendar_panel.h"
 
 #include "app/app_theme.h"
-#include "app/bloc_registry.h"
 #include "app_simple/services/api_service.h"
+#include "core/bloc/bloc_registry.h"
 #include "core/services/refresh_scheduler.h"
 #include "core/utils/clock.h"
 #include "core/utils/market_hours.h"
+#include "core/utils/money_units.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/dashboard/presentation/widgets/analysis_icons.h"
 #include "features/dashboard/presentation/widgets/profit_day_grid.h"
 #include "features/dashboard/presentation/widgets/profit_month_grid.h"
 #include "shared/widgets/segmented_toggle.h"
 #include "shared/widgets/spinner.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +29,7 @@ constexpr int cardPadding = 16;
 
 QLabel *label(const QString &text, AppTheme::TextStyle style, const QColor &color, QWidget *parent)
 {
-    auto *result = new QLabel(text, parent);
+    auto *result = TextLabel::plain(text, parent);
     result->setFont(AppTheme::font(style));
     QPalette palette = result->palette();
     palette.setColor(QPalette::WindowText, color);
@@ -275,7 +277,7 @@ void ProfitCalendarPanel::takeReply(View view, int year, int month, const QList<
         qint64 sum = 0;
         for (const ProfitCalendarRow &row : shown)
             sum += row.profit;
-        m_monthTotal = double(sum) / 1000;
+        m_monthTotal = MoneyUnits::toUnits(sum);
     }
     const QList<ProfitCalendarRow> &months = view == View::Day ? yearMonths : shown;
     if (view == View::Month && year != m_today.year())

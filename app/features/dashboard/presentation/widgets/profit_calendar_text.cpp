@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/widgets/profit_calendar_text.h"
 
 #include "app/app_theme.h"
+#include "core/utils/money_units.h"
 
 QString ProfitCalendarText::cellValue(const ProfitCalendarRow &row, Unit unit)
 {
@@ -10,7 +11,7 @@ QString ProfitCalendarText::cellValue(const ProfitCalendarRow &row, Unit unit)
 QString ProfitCalendarText::yuan(qint64 profit)
 {
     const QString sign = profit >= 0 ? QStringLiteral("+") : QString();
-    return sign + QString::number(double(profit) / 1000, 'f', 3);
+    return sign + QString::number(MoneyUnits::toUnits(profit), 'f', 3);
 }
 
 QString ProfitCalendarText::rate(double rate)

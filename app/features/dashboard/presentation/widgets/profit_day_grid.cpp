@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/widgets/profit_day_grid.h"
 
 #include "app/app_theme.h"
+#include "core/utils/day_key.h"
 #include "features/dashboard/presentation/widgets/profit_calendar_layout.h"
 
 #include <QPainter>
@@ -14,6 +15,10 @@ constexpr double cellInset = 2;
 constexpr double cornerRadius = 6;
 constexpr double kDayDiscDiameter = 22;
 constexpr double valueHeight = 16;
+// A value narrower than its line by this much is drawn whole without being measured as a text.
+constexpr double kFitMargin = 2;
+// Two colours of ground at one size, and a resize.
+constexpr qsizetype kGroundsKept = 4;
 
 QFont numberFont()
 {
@@ -61,7 +66,7 @@ QList<ProfitDayGrid::Cell> ProfitDayGrid::cells() const
         cell.rect = QRectF(slot.column * cellWidth, slot.row * cellHeight, cellWidth, cellHeight);
         cell.day = slot.day;
         cell.isToday = m_today == QDate(m_year, m_month, slot.day);
-        const qint64 key = qint64(m_year) * 10000 + m_month * 100 + slot.day;
+        const qint64 key = DayKey::of(QDate(m_year, m_month, slot.day));
         const auto row = m_rows.constFind(key);
         if (row != m_rows.constEnd()) {
             cell.value = ProfitCalendarText::cellValue(*row, m_unit);
@@ -71,6 +76,66 @@ QList<ProfitDayGrid::Cell> ProfitDayGrid::cells() const
         result.append(cell);
     }
     return result;
+}
+
+// The laid-out day numbers and measured characters hold for the fonts they were made with.
+void ProfitDayGrid::forgetTextsOfAnotherFont()
+{
+    const QFont font = numberFont();
+    if (font == m_textFont)
+        return;
+    m_textFont = font;
+    m_dayTexts = {};
+    m_charWidths.clear();
+}
+
+const QStaticText &ProfitDayGrid::dayText(int day)
+{
+    QStaticText &text = m_dayTexts.at(std::clamp(day, 0, int(m_dayTexts.size()) - 1));
+    if (text.text().isEmpty()) {
+        text.setText(QString::number(day));
+        text.setTextFormat(Qt::PlainText);
+        text.prepare(QTransform(), numberFont());
+    }
+    return text;
+}
+
+// A rounded ground drawn once per colour and cell size: stroking the antialiased corners of every
+// cell again was a third of a paint.
+const QPixmap &ProfitDayGrid::ground(const QColor &colour, const QSizeF &size)
+{
+    const qreal ratio = devicePixelRatioF();
+    for (const Ground &known : std::as_const(m_grounds)) {
+        if (known.colour == colour && known.size == size && known.pixmap.devicePixelRatio() == ratio)
+            return known.pixmap;
+    }
+    if (m_grounds.size() >= kGroundsKept)
+        m_grounds.removeFirst();
+    QPixmap pixmap((size * ratio).toSize().grownBy(QMargins(0, 0, 1, 1)));
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawRoundedRect(QRectF(QPointF(), size), cornerRadius, cornerRadius);
+    painter.end();
+    m_grounds.append({colour, size, pixmap});
+    return m_grounds.constLast().pixmap;
+}
+
+// The advance of a value summed over its characters, each measured once: the values are figures,
+// which no font kerns.
+qreal ProfitDayGrid::valueWidth(const QString &text, const QFontMetricsF &metrics)
+{
+    qreal width = 0;
+    for (const QChar c : text) {
+        auto known = m_charWidths.constFind(c);
+        if (known == m_charWidths.cend())
+            known = m_charWidths.insert(c, metrics.horizontalAdvance(c));
+        width += *known;
+    }
+    return width;
 }
 
 QSize ProfitDayGrid::sizeHint() const
@@ -86,6 +151,7 @@ QSize ProfitDayGrid::minimumSizeHint() const
 // In passes of one kind, so that the painter changes its font twice rather than twice per cell.
 void ProfitDayGrid::paintEvent(QPaintEvent *)
 {
+    forgetTextsOfAnotherFont();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QList<Cell> all = cells();
@@ -94,10 +160,8 @@ void ProfitDayGrid::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     for (const Cell &cell : all) {
         const QRectF box = cell.rect.adjusted(cellInset, cellInset, -cellInset, -cellInset);
-        if (cell.background) {
-            painter.setBrush(*cell.background);
-            painter.drawRoundedRect(box, cornerRadius, cornerRadius);
-        }
+        if (cell.background)
+            painter.drawPixmap(box.topLeft(), ground(*cell.background, box.size()));
         const double blockHeight = kDayDiscDiameter + (cell.value ? valueHeight : 0);
         const double top = box.top() + std::max(0.0, (box.height() - blockHeight) / 2);
         const double left = box.center().x() - kDayDiscDiameter / 2;
@@ -109,10 +173,12 @@ void ProfitDayGrid::paintEvent(QPaintEvent *)
     }
 
     painter.setFont(numberFont());
-    const QColor dayText = AppTheme::textColor(AppTheme::TextStyle::Body);
+    const QColor dayColour = AppTheme::textColor(AppTheme::TextStyle::Body);
     for (qsizetype index = 0; index < all.size(); ++index) {
-        painter.setPen(all.at(index).isToday ? AppTheme::onAccent() : dayText);
-        painter.drawText(discs.at(index), Qt::AlignCenter, QString::number(all.at(index).day));
+        painter.setPen(all.at(index).isToday ? AppTheme::onAccent() : dayColour);
+        const QStaticText &number = dayText(all.at(index).day);
+        const QSizeF size = number.size();
+        painter.drawStaticText(discs.at(index).center() - QPointF(size.width() / 2, size.height() / 2), number);
     }
 
     const QFont value = valueFont();
@@ -125,6 +191,8 @@ void ProfitDayGrid::paintEvent(QPaintEvent *)
         painter.setPen(cell.valueColor);
         const QRectF line(cell.rect.left() + cellInset + 2, discs.at(index).bottom(),
                           cell.rect.width() - 2 * cellInset - 4, valueHeight);
-        painter.drawText(line, Qt::AlignCenter, valueMetrics.elidedText(*cell.value, Qt::ElideRight, line.width()));
+        const bool fits = valueWidth(*cell.value, valueMetrics) <= line.width() - kFitMargin;
+        painter.drawText(line, Qt::AlignCenter,
+                         fits ? *cell.value : valueMetrics.elidedText(*cell.value, Qt::ElideRight, line.width()));
     }
 }

@@ -5,12 +5,18 @@
 
 #include <QColor>
 #include <QDate>
+#include <QFont>
 #include <QHash>
 #include <QList>
+#include <QPixmap>
 #include <QRectF>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 
+class QFontMetricsF;
+
+#include <array>
 #include <optional>
 
 // The trading days of one month, Monday to Friday in five columns, each cell with its day number (in a
@@ -45,9 +51,26 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    struct Ground
+    {
+        QColor colour;
+        QSizeF size;
+        QPixmap pixmap;
+    };
+
+    void forgetTextsOfAnotherFont();
+    const QStaticText &dayText(int day);
+    const QPixmap &ground(const QColor &colour, const QSizeF &size);
+    qreal valueWidth(const QString &text, const QFontMetricsF &metrics);
+
     int m_year = 2000;
     int m_month = 1;
     QDate m_today;
     QHash<qint64, ProfitCalendarRow> m_rows;
     ProfitCalendarText::Unit m_unit = ProfitCalendarText::Unit::Yuan;
+    // The day numbers laid out once: they are the same in every month.
+    QFont m_textFont;
+    std::array<QStaticText, 32> m_dayTexts;
+    QList<Ground> m_grounds;
+    QHash<QChar, qreal> m_charWidths;
 };

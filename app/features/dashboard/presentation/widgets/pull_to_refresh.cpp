@@ -34,6 +34,9 @@ PullToRefresh::PullToRefresh(QWidget *content, bool scrollBox, std::function<QCo
 
 bool PullToRefresh::eventFilter(QObject *watched, QEvent *event)
 {
+    // Every event of the content passes here; only a press or release is a mouse event.
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
+        return QWidget::eventFilter(watched, event);
     const auto *mouse = static_cast<QMouseEvent *>(event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:

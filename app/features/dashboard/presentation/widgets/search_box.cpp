@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "features/dashboard/presentation/widgets/position_icons.h"
 #include "shared/widgets/dialog_panel.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,7 +48,7 @@ SearchBox::SearchBox(const QString &hint, Clear clear, const QString &idleNote, 
     layout->addWidget(m_field);
     layout->addWidget(m_clear);
     if (!idleNote.isEmpty()) {
-        m_note = new QLabel(idleNote);
+        m_note = TextLabel::plain(idleNote);
         m_note->setObjectName(QStringLiteral("searchNote"));
         m_note->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
         QPalette palette = m_note->palette();

@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/widgets/sell_position_selector.h"
 
 #include "app/app_theme.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,10 +20,10 @@ QWidget *rowOf(const StockPosition &position)
     auto *layout = new QVBoxLayout(row);
     layout->setContentsMargins(16, 10, 16, 10);
     layout->setSpacing(2);
-    auto *name = new QLabel(position.stockName + QStringLiteral(" (") + position.stockCode
+    auto *name = TextLabel::plain(position.stockName + QStringLiteral(" (") + position.stockCode
                             + QLatin1Char(')'));
     name->setFont(AppTheme::font(AppTheme::TextStyle::BodyStrong));
-    auto *quantity = new QLabel(QStringLiteral("持仓: ") + QString::number(position.holdQuantity)
+    auto *quantity = TextLabel::plain(QStringLiteral("持仓: ") + QString::number(position.holdQuantity)
                                 + QStringLiteral(" 股"));
     quantity->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
     quantity->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::secondaryText())));
@@ -61,7 +62,7 @@ QWidget *SellPositionSelector::buildPanel()
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(kPadding, kPadding, kPadding, 16);
     layout->setSpacing(12);
-    auto *title = new QLabel(QStringLiteral("请选择要卖出的股票"));
+    auto *title = TextLabel::plain(QStringLiteral("请选择要卖出的股票"));
     title->setFont(AppTheme::font(AppTheme::TextStyle::Title));
     layout->addWidget(title);
     layout->addWidget(buildList(), 1);

@@ -4,7 +4,7 @@
 
 namespace {
 
-QString money(double value)
+QString figureMoney(double value)
 {
     return QString::number(value, 'f', 3);
 }
@@ -42,19 +42,19 @@ StatisticsFigures StatisticsFigures::fromStatistics(const AccountStatistics &s, 
     StatisticsFigures f;
     f.todayRateValue = todayRateOf(s, accountType);
     f.yesterdayReturn = yesterdayReturnOf(s);
-    f.todayProfit = money(s.todayProfitLoss);
+    f.todayProfit = figureMoney(s.todayProfitLoss);
     f.todayRate = percent(f.todayRateValue);
-    f.totalProfit = money(s.totalProfitLoss);
-    f.holdingProfit = money(s.holdingProfitLoss);
-    f.netAsset = money(s.netAsset);
+    f.totalProfit = figureMoney(s.totalProfitLoss);
+    f.holdingProfit = figureMoney(s.holdingProfitLoss);
+    f.netAsset = figureMoney(s.netAsset);
     f.positionRatio = percent(s.positionRatio);
-    f.totalAsset = money(s.totalAsset);
-    f.totalMarketValue = money(s.totalMarketValue);
-    f.cashBalance = money(s.cashBalance);
-    f.tradeFees = money(s.totalTradeFee);
+    f.totalAsset = figureMoney(s.totalAsset);
+    f.totalMarketValue = figureMoney(s.totalMarketValue);
+    f.cashBalance = figureMoney(s.cashBalance);
+    f.tradeFees = figureMoney(s.totalTradeFee);
     f.netValue = QString::number(s.netValue, 'f', 4);
-    f.totalDebt = money(s.marginAmount);
-    f.marginFee = money(s.marginFee);
+    f.totalDebt = figureMoney(s.marginAmount);
+    f.marginFee = figureMoney(s.marginFee);
     f.availableCash = s.cashBalance;
     f.totalDebtAmount = s.marginAmount;
     f.drawdownRate = s.drawdownRate;

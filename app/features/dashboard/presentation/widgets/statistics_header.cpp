@@ -70,7 +70,7 @@ QPixmap clockPixmap(const QColor &color, int size)
 
 QLabel *iconLabel(const QPixmap &pixmap, QWidget *parent)
 {
-    auto *icon = new QLabel(parent);
+    auto *icon = TextLabel::plain({}, parent);
     icon->setPixmap(pixmap);
     return icon;
 }

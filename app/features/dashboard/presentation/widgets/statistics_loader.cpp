@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/widgets/statistics_loader.h"
 
-#include "core/services/account_data_cache.h"
+#include "app_simple/services/account_data_cache.h"
 
 #include <QCoro/QCoroTimer>
 #include <QPointer>
@@ -26,6 +26,13 @@ void StatisticsLoader::load(qint64 accountId, bool silent)
         return;
     }
     run({accountId, silent});
+}
+
+void StatisticsLoader::reloadChanged(qint64 accountId)
+{
+    AccountDataCache::instance().forget(accountId);
+    if (accountId == m_selected)
+        load(accountId);
 }
 
 void StatisticsLoader::reset()

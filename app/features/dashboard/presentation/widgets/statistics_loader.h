@@ -29,6 +29,10 @@ public:
 
     void setSelectedAccount(std::optional<qint64> accountId);
     void load(qint64 accountId, bool silent = false);
+    // The account's figures changed on the server (a trade, a dividend, a transfer, an import...): its
+    // cached entry goes, and the selected account loads visibly, so that the header never shows the
+    // figures from before the change again. Another account loads when it is next selected.
+    void reloadChanged(qint64 accountId);
     // Blanks the figures.
     void reset();
     // Fetches, one after the other, the statistics of the listed accounts that have no fresh cache

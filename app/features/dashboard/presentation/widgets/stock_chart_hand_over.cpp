@@ -4,15 +4,16 @@
 #include "features/kline/data/kline_trade_rows.h"
 #include "features/kline/presentation/stock_chart_dialog.h"
 
-QCoro::Task<> StockChartHandOver::openKLineChart(QWidget *context, KLineChart chart)
+QCoro::Task<bool> StockChartHandOver::openKLineChart(QWidget *context, KLineChart chart)
 {
     std::optional<QList<TradeRecord>> trades;
     if (chart.trades)
         trades = KLineTradeRows::fromPositionTab(*chart.trades);
     // Made before it is awaited: g++ 12 destroys the temporaries of a co_await's expression twice.
-    QCoro::Task<> showing = StockChartDialog::open(
+    QCoro::Task<bool> showing = StockChartDialog::open(
         context, {chart.stockCode, chart.stockName, chart.accountId, std::move(trades), std::move(chart.position)});
-    co_await std::move(showing);
+    const bool imported = co_await std::move(showing);
+    co_return imported;
 }
 
 QCoro::Task<> StockChartHandOver::openAiPrediction(QWidget *context, QString market, QString stockCode,

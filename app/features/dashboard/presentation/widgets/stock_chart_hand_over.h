@@ -25,8 +25,8 @@ public:
         std::optional<StockPosition> position;
     };
 
-    // Completes when the chart is closed.
-    static QCoro::Task<> openKLineChart(QWidget *context, KLineChart chart);
+    // Completes when the chart is closed: true when trades of the account were imported from it.
+    static QCoro::Task<bool> openKLineChart(QWidget *context, KLineChart chart);
     // `market` as the AI service names it ("a", "us", "hk", "etf", "fund").
     static QCoro::Task<> openAiPrediction(QWidget *context, QString market, QString stockCode,
                                           QString stockName);

@@ -1,9 +1,11 @@
 #include "features/dashboard/presentation/widgets/stop_loss_dialog.h"
 
 #include "app/app_theme.h"
-#include "app_simple/widgets/floating_note.h"
+#include "shared/widgets/floating_note.h"
+#include "shared/validation/money_input.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/dialog_panel.h"
+#include "shared/widgets/text_label.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,7 +18,7 @@
 namespace {
 
 constexpr std::chrono::seconds kNoticeTime{4};
-constexpr int kPanelPadding = 48;
+constexpr int kStopLossPanelPadding = 48;
 constexpr int kSmallRing = 14;
 
 std::optional<double> positiveNumber(const QString &text)
@@ -30,7 +32,7 @@ std::optional<double> positiveNumber(const QString &text)
 
 QLabel *greyText(const QString &text, int pixelSize)
 {
-    auto *label = new QLabel(text);
+    auto *label = TextLabel::plain(text);
     QFont font = AppTheme::font(AppTheme::TextStyle::Caption);
     font.setPixelSize(pixelSize);
     label->setFont(font);
@@ -48,7 +50,7 @@ QWidget *labelledField(const QString &label, const QString &hint, QLineEdit *fie
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    auto *title = new QLabel(label);
+    auto *title = TextLabel::plain(label);
     title->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
     field->setPlaceholderText(hint);
     field->setMinimumHeight(36);
@@ -77,7 +79,7 @@ QCoro::Task<bool> StopLossDialog::open(QWidget *context, ApiService api, StockPo
 }
 
 StopLossDialog::StopLossDialog(QWidget *context, ApiService api, StockPosition position)
-    : OverlayDialog(context, {.maxWidth = contentWidth + kPanelPadding, .maxHeight = 756}),
+    : OverlayDialog(context, {.maxWidth = contentWidth + kStopLossPanelPadding, .maxHeight = 756}),
       m_api(std::move(api)),
       m_position(std::move(position))
 {
@@ -144,6 +146,9 @@ std::expected<StopLossDialog::Values, QString> StopLossDialog::read(const QStrin
         values.price = positiveNumber(price);
         if (!values.price)
             return std::unexpected(QStringLiteral("止损价格格式不正确"));
+        if (const std::optional<QString> tooLarge
+            = MoneyInput::firstRangeError({{*values.price, QStringLiteral("止损价格")}}))
+            return std::unexpected(*tooLarge);
     }
     if (!ratio.isEmpty()) {
         values.ratio = positiveNumber(ratio);

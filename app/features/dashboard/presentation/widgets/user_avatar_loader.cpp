@@ -1,6 +1,8 @@
 #include "features/dashboard/presentation/widgets/user_avatar_loader.h"
 
 #include "core/config/app_config.h"
+#include "core/network/network_managers.h"
+#include "core/network/reply_owner.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
@@ -37,7 +39,7 @@ QNetworkRequest requestFor(const QUrl &url)
 } // namespace
 
 UserAvatarLoader::UserAvatarLoader(QObject *parent)
-    : QObject(parent), m_manager(std::make_shared<QNetworkAccessManager>())
+    : QObject(parent)
 {
 }
 
@@ -59,9 +61,7 @@ QCoro::Task<> UserAvatarLoader::fetch(QString url)
         settle(url, Picture{Status::Failed, {}});
         co_return;
     }
-    // The client stays alive until this reply is in, even when the loader goes first.
-    const std::shared_ptr<QNetworkAccessManager> manager = m_manager;
-    std::unique_ptr<QNetworkReply> reply(manager->get(requestFor(address)));
+    const ReplyOwner reply(NetworkManagers::pictures().get(requestFor(address)));
     QNetworkReply *raw = reply.get();
     connect(raw, &QNetworkReply::downloadProgress, raw, [raw](qint64 received, qint64 total) {
         if (received > maxBytes || total > maxBytes)

@@ -6,10 +6,6 @@
 #include <QPixmap>
 #include <QString>
 
-#include <memory>
-
-class QNetworkAccessManager;
-
 // Downloads the avatar pictures of the user centre, once per address, for every avatar that shows
 // them. Only http and https addresses are fetched, without any credential, and a picture larger
 // than 5 MiB counts as one that cannot be loaded.
@@ -40,6 +36,5 @@ private:
     QCoro::Task<> fetch(QString url);
     void settle(const QString &url, Picture picture);
 
-    std::shared_ptr<QNetworkAccessManager> m_manager;
     QHash<QString, Picture> m_pictures;
 };

@@ -1,19 +1,20 @@
 #include "features/dashboard/presentation/widgets/user_centre.h"
 
-#include "app/bloc_registry.h"
-#include "app/navigator.h"
+#include "core/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"
 #include "core/errors/failure.h"
 #include "core/services/notification_center.h"
-#include "core/utils/jwt_utils.h"
+#include "domain/entities/user.h"
 #include "core/utils/storage_utils.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/auth/presentation/dialogs/change_password_dialog.h"
 #include "features/auth/presentation/dialogs/change_phone_dialog.h"
 #include "features/dashboard/presentation/widgets/user_avatar_loader.h"
 #include "features/dashboard/presentation/widgets/user_menu_panel.h"
+#include "shared/navigation/navigator.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/text_label.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -44,7 +45,7 @@ QCoro::Task<std::optional<QString>> accountToRemember(UserProfile profile)
     if (const auto known = nonEmpty(profile.email))
         co_return known;
     const std::optional<QString> token = co_await storedToken();
-    const std::optional<User> user = token ? JwtUtils::parseUserFromToken(*token) : std::nullopt;
+    const std::optional<User> user = token ? User::fromToken(*token) : std::nullopt;
     if (!user)
         co_return std::nullopt;
     if (const auto phone = nonEmpty(user->phone()))
@@ -70,7 +71,7 @@ QCoro::Task<std::optional<Failure>> forgetSignIn(std::optional<QString> account)
 
 QCoro::Task<bool> confirmSignOut(QWidget *page)
 {
-    auto *message = new QLabel(QStringLiteral("确定要退出当前账号吗？"));
+    auto *message = TextLabel::plain(QStringLiteral("确定要退出当前账号吗？"));
     message->setObjectName(QStringLiteral("confirmText"));
     message->setWordWrap(true);
     const QList<AdaptiveDialogAction> actions{
@@ -140,7 +141,7 @@ QCoro::Task<> UserCentre::loadProfile()
     const std::optional<QString> token = co_await storedToken();
     if (!guard)
         co_return;
-    const std::optional<User> user = token && !token->isEmpty() ? JwtUtils::parseUserFromToken(*token)
+    const std::optional<User> user = token && !token->isEmpty() ? User::fromToken(*token)
                                                                  : std::nullopt;
     if (user) {
         m_profile.takeFromToken(*user);

@@ -25,7 +25,7 @@ constexpr int kEntryHeight = 44;
 
 QLabel *iconLabel(AuthIcons::Shape shape, const QColor &color, int size)
 {
-    auto *label = new QLabel;
+    auto *label = TextLabel::plain();
     label->setPixmap(AuthIcons::pixmap(shape, color, size));
     label->setFixedSize(size, size);
     return label;

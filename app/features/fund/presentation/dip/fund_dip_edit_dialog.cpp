@@ -1,7 +1,7 @@
 #include "features/fund/presentation/dip/fund_dip_edit_dialog.h"
 
 #include "app/app_theme.h"
-#include "app_simple/widgets/floating_note.h"
+#include "shared/widgets/floating_note.h"
 #include "features/fund/domain/dip_pay_dates.h"
 #include "features/fund/domain/dip_plan_body.h"
 #include "features/fund/domain/dip_plan_record.h"

@@ -1,7 +1,7 @@
 #include "features/fund/presentation/dip/fund_dip_list_dialog.h"
 
 #include "app/app_theme.h"
-#include "app_simple/widgets/floating_note.h"
+#include "shared/widgets/floating_note.h"
 #include "features/fund/domain/dip_plan_record.h"
 #include "features/fund/domain/dip_plan_texts.h"
 #include "features/fund/presentation/dip/dip_plan_action_sheet.h"
@@ -291,7 +291,7 @@ QCoro::Task<> FundDipListDialog::openActions(QJsonObject plan)
 
 QCoro::Task<bool> FundDipListDialog::confirm(QString title, QString message)
 {
-    auto *text = new QLabel(message);
+    auto *text = TextLabel::plain(message);
     text->setObjectName(QStringLiteral("confirmMessage"));
     text->setWordWrap(true);
     text->setFont(AppTheme::font(AppTheme::TextStyle::Body));

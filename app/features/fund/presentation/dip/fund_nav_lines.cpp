@@ -1,7 +1,7 @@
 #include "features/fund/presentation/dip/fund_nav_lines.h"
 
 #include "app/app_theme.h"
-#include "presentation/mobile/widgets/elided_label.h"
+#include "shared/widgets/elided_label.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
@@ -25,6 +25,9 @@ FundNavLines::Labels FundNavLines::addTo(QVBoxLayout *layout, const QString &fun
     auto *name = new ElidedLabel(fundName);
     name->setObjectName(QStringLiteral("fundName"));
     name->setFont(AppTheme::font(AppTheme::TextStyle::BodyStrong));
+    // Its whole width while the line has room, the spacer taking only what is left; an elided name only
+    // when the line is too narrow. (An ignored size hint would leave all of the room to the spacer.)
+    name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     nameLine->addWidget(name);
     nameLine->addWidget(named(TextLabel::create(QLatin1Char('(') + bareCode + QLatin1Char(')'),
                                                 AppTheme::TextStyle::BodyStrong),

@@ -1,10 +1,10 @@
 #include "features/fund/presentation/dip/fund_pick_dialog.h"
 
 #include "app/app_theme.h"
-#include "app_simple/widgets/floating_note.h"
+#include "shared/widgets/floating_note.h"
 #include "features/fund/domain/dip_plan_texts.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
-#include "presentation/mobile/widgets/elided_label.h"
+#include "shared/widgets/elided_label.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
@@ -23,7 +23,7 @@
 namespace {
 
 constexpr std::chrono::seconds kPickNoticeTime{2};
-constexpr qsizetype kShortestSearch = 2;
+constexpr qsizetype kShortestPickSearch = 2;
 
 enum AreaPage { NoHitsPage, HitsPage };
 
@@ -145,7 +145,7 @@ QWidget *FundPickDialog::buildHitRow(const StockSearchResult &hit, int index)
 void FundPickDialog::onTextChanged(const QString &text)
 {
     const QString trimmed = text.trimmed();
-    if (trimmed.size() < kShortestSearch) {
+    if (trimmed.size() < kShortestPickSearch) {
         m_hits.clear();
         m_searched = false;
         showHits();
@@ -167,7 +167,7 @@ QCoro::Task<> FundPickDialog::search(QString text)
     setSearching(false);
     const QString now = m_field->text().trimmed();
     if (now != text) {
-        if (now.size() >= kShortestSearch)
+        if (now.size() >= kShortestPickSearch)
             search(now);
         co_return;
     }

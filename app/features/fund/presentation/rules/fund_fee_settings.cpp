@@ -5,13 +5,22 @@
 
 #include <algorithm>
 
+namespace {
+
+// "C类 免申购费": the fund charges a yearly service fee instead of a subscription fee.
+constexpr qint64 kFeeModeNoSubscriptionFee = 3;
+
+} // namespace
+
 FundFeeSettings FundFeeSettings::of(const std::optional<Account> &account)
 {
     FundFeeSettings settings{defaultBuyRateFraction(), defaultTiers()};
     if (!account)
         return settings;
     const std::optional<ExactFraction> percent = ExactFraction::fromDouble(account->fundSubscribeRate);
-    if (percent && percent->isPositive())
+    if (account->fundFeeMode == kFeeModeNoSubscriptionFee)
+        settings.defaultBuyRate = ExactFraction::integer(0);
+    else if (percent && percent->isPositive())
         settings.defaultBuyRate = *percent / ExactFraction::integer(100);
     if (const auto tiers = readTiers(account->fundRedeemRules))
         settings.redeemTiers = *tiers;

@@ -18,8 +18,9 @@ struct FundFeeSettings
     ExactFraction defaultBuyRate; // a fraction: 0.0015 is 0.15 %
     QList<FundRedeemTier> redeemTiers; // ascending by days, never empty
 
-    // The account's subscription rate when it is above 0, else 0.15 %; its redemption tiers when its
-    // text reads, else the default tiers. Without an account, the defaults.
+    // The account's subscription rate when it is above 0, else 0.15 %, and 0 for an account whose fee
+    // mode is 3 (class C, no subscription fee); its redemption tiers when its text reads, else the
+    // default tiers. Without an account, the defaults.
     static FundFeeSettings of(const std::optional<Account> &account);
 
     // 7 days 1.5 %, 30 days 0.75 %, 365 days 0.5 %, 730 days 0.25 %, 999999 days 0 %.

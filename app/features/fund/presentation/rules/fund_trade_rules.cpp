@@ -1,5 +1,8 @@
 #include "features/fund/presentation/rules/fund_trade_rules.h"
 
+#include "core/utils/day_key.h"
+#include "shared/validation/money_input.h"
+
 #include <utility>
 
 namespace {
@@ -101,8 +104,7 @@ QDateTime FundTradeRules::navConfirmDate() const
 
 qint64 FundTradeRules::navDayKey() const
 {
-    const QDate day = navConfirmDate().date();
-    return day.year() * 10000LL + day.month() * 100 + day.day();
+    return DayKey::of(navConfirmDate().date());
 }
 
 std::optional<qint64> FundTradeRules::holdingDays() const
@@ -199,6 +201,18 @@ std::optional<QString> FundTradeRules::refusal() const
     if (!isBuy() && m_selectedPosition
         && ExactFraction::scaled(m_selectedPosition->holdQuantity, 3) < numberOf(m_sharesText))
         return QStringLiteral("赎回份额超过持有份额");
+    return unrecordableFigure();
+}
+
+// A figure of the request that the journal cannot record in thousandths; such a trade is never sent.
+std::optional<QString> FundTradeRules::unrecordableFigure() const
+{
+    if (!amountYuan().rounded(3))
+        return MoneyInput::tooLarge(isBuy() ? QStringLiteral("申购金额") : QStringLiteral("赎回金额"));
+    if (!estimatedShares().rounded(3))
+        return MoneyInput::tooLarge(isBuy() ? QStringLiteral("确认份额") : QStringLiteral("赎回份额"));
+    if (!estimatedFeeYuan().rounded(3))
+        return MoneyInput::tooLarge(QStringLiteral("手续费"));
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include "app_simple/models/trade_transaction.h"
 #include "core/utils/exact_fraction.h"
 #include "domain/entities/stock_position.h"
+#include "domain/entities/trade_type.h"
 #include "features/fund/presentation/rules/fund_fee_settings.h"
 
 #include <QDateTime>
@@ -19,8 +20,8 @@
 class FundTradeRules
 {
 public:
-    static constexpr int subscription = 1;
-    static constexpr int redemption = 2;
+    static constexpr int subscription = TradeType::Buy;
+    static constexpr int redemption = TradeType::Sell;
 
     enum class Period { BeforeThree, AfterThree };
 
@@ -108,6 +109,7 @@ public:
     static QString tierLabel(const QList<FundRedeemTier> &tiers, int index);
 
 private:
+    std::optional<QString> unrecordableFigure() const;
     // A field's number: its trimmed text as a decimal, 0 when it does not read.
     static ExactFraction numberOf(const QString &text);
     ExactFraction navYuan() const;

@@ -1,16 +1,15 @@
 #include "features/fund/presentation/snapshot/fund_image_recognize_sub_dialog.h"
 
 #include "app/app_theme.h"
+#include "core/utils/image_size_guard.h"
 #include "features/fund/presentation/snapshot/image_drop_area.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
 #include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/divider.h"
-#include "shared/widgets/open_until_finished.h"
+#include "shared/widgets/file_picker.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 
-#include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -117,7 +116,7 @@ QWidget *FundImageRecognizeSubDialog::buildPickerView()
     connect(m_dropArea, &ImageDropArea::filesDropped, this, &FundImageRecognizeSubDialog::handleDroppedFiles);
     layout->addWidget(m_dropArea);
     // A refused drop is told here as well, so that the user knows why nothing happened.
-    m_pickerError = new QLabel;
+    m_pickerError = TextLabel::plain();
     m_pickerError->setObjectName(QStringLiteral("pickerError"));
     layout->addWidget(FundDialogParts::errorBox(m_pickerError));
     layout->addStretch(1);
@@ -129,7 +128,7 @@ QWidget *FundImageRecognizeSubDialog::buildPreviewView()
     auto *view = new QWidget;
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_preview = new QLabel;
+    m_preview = TextLabel::plain();
     m_preview->setObjectName(QStringLiteral("imagePreview"));
     m_preview->setAlignment(Qt::AlignCenter);
     m_preview->setMinimumSize(1, 1);
@@ -146,7 +145,7 @@ QWidget *FundImageRecognizeSubDialog::buildPreviewView()
     previewLayout->addWidget(other, 0, Qt::AlignRight | Qt::AlignTop);
     previewLayout->addStretch(1);
     layout->addWidget(m_preview, 1);
-    m_previewError = new QLabel;
+    m_previewError = TextLabel::plain();
     m_previewError->setObjectName(QStringLiteral("previewError"));
     m_previewErrorBox = FundDialogParts::errorBox(m_previewError);
     layout->addWidget(m_previewErrorBox);
@@ -182,33 +181,40 @@ void FundImageRecognizeSubDialog::handleDroppedFiles(const QList<QUrl> &urls)
     choose(path);
 }
 
+// The picture is read once, within the size guard's bounds, for the preview and every recognition:
+// a pipe or a device named like a picture is refused before anything of it is read.
 void FundImageRecognizeSubDialog::choose(const QString &path)
 {
     if (path.isEmpty() || m_recognizing)
         return;
+    const std::expected<QByteArray, QString> bytes = ImageSizeGuard::readChecked(path);
+    if (!bytes) {
+        m_image.clear();
+        m_imageBytes.clear();
+        setError(bytes.error());
+        return;
+    }
     m_image = path;
-    m_preview->setPixmap(QPixmap(path).scaled(QSize(dialogWidth - 40, dialogHeight - 160), Qt::KeepAspectRatio,
-                                              Qt::SmoothTransformation));
+    m_imageBytes = *bytes;
+    QPixmap preview;
+    preview.loadFromData(m_imageBytes);
+    m_preview->setPixmap(preview.scaled(QSize(dialogWidth - 40, dialogHeight - 160), Qt::KeepAspectRatio,
+                                        Qt::SmoothTransformation));
     setError(QString());
     run();
 }
 
 QCoro::Task<> FundImageRecognizeSubDialog::pickImage()
 {
-    auto *picker = new QFileDialog(this, QStringLiteral("选择基金持仓截图"));
-    picker->setObjectName(QStringLiteral("recognizeFileDialog"));
-    picker->setFileMode(QFileDialog::ExistingFile);
-    picker->setNameFilter(QStringLiteral("图片 (*.png *.jpg *.jpeg *.webp *.PNG *.JPG *.JPEG *.WEBP)"));
-    QPointer guard(picker);
     QPointer self(this);
-    const std::optional<int> result = co_await openUntilFinished(picker);
-    if (!guard || !self)
+    QCoro::Task<std::optional<QString>> picking
+        = FilePicker::pickFile(this, QStringLiteral("选择基金持仓截图"),
+                               QStringLiteral("图片 (*.png *.jpg *.jpeg *.webp *.PNG *.JPG *.JPEG *.WEBP)"),
+                               QStringLiteral("recognizeFileDialog"));
+    const std::optional<QString> path = co_await std::move(picking);
+    if (!self || !path)
         co_return;
-    const QStringList files = guard->selectedFiles();
-    guard->deleteLater();
-    if (result != QDialog::Accepted || files.isEmpty())
-        co_return;
-    choose(files.constFirst());
+    choose(*path);
 }
 
 QCoro::Task<> FundImageRecognizeSubDialog::run()
@@ -219,14 +225,7 @@ QCoro::Task<> FundImageRecognizeSubDialog::run()
     m_error.clear();
     showView();
     QPointer guard(this);
-    QFile file(m_image);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_recognizing = false;
-        setError(QStringLiteral("无法读取图片: ") + file.errorString());
-        co_return;
-    }
-    const QString image = QString::fromLatin1(file.readAll().toBase64());
-    file.close();
+    const QString image = QString::fromLatin1(m_imageBytes.toBase64());
     const ApiResult<QJsonObject> reply = co_await m_api.recognizePositionFromImage(
         kFundAccountType, QStringLiteral("¥"), image, imageTypeOf(m_image));
     if (!guard)

@@ -5,12 +5,13 @@
 #include "features/fund/presentation/snapshot/fund_image_recognize_sub_dialog.h"
 #include "features/fund/presentation/snapshot/fund_snapshot_row_card.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
-#include "presentation/mobile/pages/mobile_fund_trade_upload_page.h"
+#include "shared/validation/recognition_limit.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
+#include "shared/navigation/area_routes.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -79,7 +80,8 @@ FundPositionSnapshotDialog::FundPositionSnapshotDialog(QWidget *context, ApiServ
     tabs->setObjectName(QStringLiteral("snapshotTabs"));
     tabs->addTab(buildSnapshotTab(), QStringLiteral("持仓快照"));
     // The compact multi-fund trade import; it reports nothing back to this dialog.
-    tabs->addTab(new MobileFundTradeUploadPage(m_accountId), QStringLiteral("基金交易记录导入"));
+    tabs->addTab(AreaRoutes::build(AreaRoutes::fundTradeUpload, {{QStringLiteral("accountId"), m_accountId}}),
+                 QStringLiteral("基金交易记录导入"));
     layout->addWidget(tabs, 1);
     setPanel(panel);
     showState();
@@ -158,7 +160,7 @@ QWidget *FundPositionSnapshotDialog::buildSnapshotTab()
     m_rowArea->insertWidget(RowsPage, scroll);
     layout->addWidget(m_rowArea, 1);
 
-    m_errorText = new QLabel;
+    m_errorText = TextLabel::plain();
     m_errorText->setObjectName(QStringLiteral("errorText"));
     QToolButton *dismiss = FundDialogParts::closeButton(12);
     connect(dismiss, &QToolButton::clicked, this, [this] { setError(QString()); });
@@ -269,10 +271,13 @@ QCoro::Task<> FundPositionSnapshotDialog::recognizeScreenshot()
         co_return;
     m_recognizing = false;
     if (reply) {
-        for (const QJsonValue &entry : reply->value(QLatin1String("positions")).toArray()) {
+        const RecognitionLimit::Taken taken
+            = RecognitionLimit::take(reply->value(QLatin1String("positions")).toArray());
+        for (const QJsonValue &entry : taken.rows) {
             if (entry.isObject())
                 addRow()->fill(FundSnapshotRules::recognisedRow(entry.toObject()));
         }
+        setError(RecognitionLimit::droppedText(taken.dropped));
     }
     showState();
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr qsizetype kShortestSearch = 2;
+constexpr qsizetype kShortestFundRowSearch = 2;
 constexpr int kResultListHeight = 160;
 
 QLineEdit *field(const QString &objectName, const QString &hint)
@@ -179,7 +179,7 @@ void FundSnapshotRowCard::onFundTextChanged(const QString &text)
     if (m_filling)
         return;
     const QString trimmed = text.trimmed();
-    if (trimmed.size() < kShortestSearch) {
+    if (trimmed.size() < kShortestFundRowSearch) {
         m_wanted.clear();
         return;
     }

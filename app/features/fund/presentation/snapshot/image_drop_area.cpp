@@ -26,7 +26,7 @@ ImageDropArea::ImageDropArea(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(10);
     layout->addStretch(1);
-    m_icon = new QLabel;
+    m_icon = TextLabel::plain();
     m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(m_icon, 0, Qt::AlignHCenter);
     m_title = TextLabel::create(QString(), AppTheme::TextStyle::Body);

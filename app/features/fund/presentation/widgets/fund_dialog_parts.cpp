@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "features/fund/presentation/widgets/fund_card_button.h"
+#include "shared/widgets/text_label.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -53,7 +54,7 @@ QToolButton *FundDialogParts::closeButton(int iconSize)
 
 QLabel *FundDialogParts::icon(FundScreenIcons::Shape shape, const QColor &color, int size)
 {
-    auto *label = new QLabel;
+    auto *label = TextLabel::plain();
     label->setPixmap(FundScreenIcons::pixmap(shape, color, size));
     label->setFixedSize(size, size);
     return label;

@@ -5,6 +5,7 @@
 #include "features/fund/presentation/widgets/fund_trade_style.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
+#include "shared/widgets/tool_tip_text.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -29,7 +30,7 @@ QWidget *hitRow(const StockSearchResult &hit, int width)
     texts->setSpacing(2);
     QLabel *name = TextLabel::create(QString(), AppTheme::TextStyle::Body);
     name->setText(name->fontMetrics().elidedText(hit.stockName, Qt::ElideRight, std::max(80, width - 60)));
-    name->setToolTip(hit.stockName);
+    name->setToolTip(ToolTipText::plain(hit.stockName));
     QLabel *code = TextLabel::coloured(hit.stockCode, AppTheme::TextStyle::Caption, AppTheme::secondaryText());
     texts->addWidget(name);
     texts->addWidget(code);

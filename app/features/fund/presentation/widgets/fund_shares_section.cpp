@@ -116,7 +116,7 @@ QWidget *FundSharesSection::buildTiers(const FundTradeRules &rules)
 FundSharesSection::TierRow FundSharesSection::buildTierRow(const FundTradeRules &rules, int index)
 {
     QHBoxLayout *row = nullptr;
-    TierRow tier{FundTradeStyle::pressableRow(&row), new QLabel, nullptr, nullptr};
+    TierRow tier{FundTradeStyle::pressableRow(&row), TextLabel::plain(), nullptr, nullptr};
     tier.button->setObjectName(QStringLiteral("tierRow%1").arg(index));
     tier.button->setFlat(false);
     row->setContentsMargins(10, 6, 10, 6);

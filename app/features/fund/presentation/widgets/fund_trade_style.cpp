@@ -55,7 +55,7 @@ void FundTradeStyle::passClicks(QWidget *child)
 
 QLabel *FundTradeStyle::chip(const QString &text, const QColor &color, const QColor &background)
 {
-    auto *label = new QLabel;
+    auto *label = TextLabel::plain();
     setChip(label, text, color, background);
     return label;
 }
@@ -70,7 +70,7 @@ void FundTradeStyle::setChip(QLabel *chip, const QString &text, const QColor &co
 
 QLabel *FundTradeStyle::icon(const QPixmap &pixmap)
 {
-    auto *label = new QLabel;
+    auto *label = TextLabel::plain();
     label->setPixmap(pixmap);
     label->setFixedSize(pixmap.deviceIndependentSize().toSize());
     return label;

@@ -18,7 +18,7 @@ using Shape = FundTradeIcons::Shape;
 FundTradeTimeRow::FundTradeTimeRow(bool isBuy, QWidget *parent)
     : QPushButton(parent),
       m_day(TextLabel::create(QString(), AppTheme::TextStyle::BodyStrong)),
-      m_period(new QLabel),
+      m_period(TextLabel::plain()),
       m_confirmDay(TextLabel::coloured(QString(), AppTheme::TextStyle::Body, AppTheme::caution()))
 {
     setObjectName(QStringLiteral("tradeTimeRow"));

@@ -1,10 +1,10 @@
 #include "features/kline/presentation/mobile/mobile_holding_kline_page.h"
 
 #include "app/app_theme.h"
-#include "app/navigator.h"
 #include "features/kline/presentation/mobile/mobile_kline_chart.h"
-#include "presentation/mobile/widgets/elided_label.h"
-#include "presentation/mobile/widgets/mobile_icons.h"
+#include "shared/widgets/elided_label.h"
+#include "shared/compact/mobile_icons.h"
+#include "shared/navigation/navigator.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 #include "features/kline/domain/position_figures.h"
 #include "features/kline/presentation/kline_icons.h"
 #include "features/kline/presentation/mobile/mobile_kline_chart_area.h"
-#include "presentation/mobile/theme/md.h"
+#include "shared/compact/md.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 
@@ -131,7 +131,7 @@ QWidget *MobileKLineChart::buildFailedPage()
     QWidget *page = statePage(QStringLiteral("mobileKLineFailed"));
     auto *layout = new QVBoxLayout(page);
     layout->addStretch();
-    auto *icon = new QLabel;
+    auto *icon = TextLabel::plain();
     icon->setPixmap(KLineIcons::pixmap(KLineIcons::Shape::Error, AppTheme::errorRed(), 32));
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     layout->addWidget(TextLabel::sized(QStringLiteral("K线加载失败"), 13, AppTheme::secondaryText()), 0,

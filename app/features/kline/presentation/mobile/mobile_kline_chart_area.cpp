@@ -182,7 +182,7 @@ void MobileKLineChartArea::paintChart(QPainter &painter)
         kCompactAxisPixelSize);
     KLineChartPainter::paintLabels(painter,
                                    KLineChartPainter::dateLabels(frame, m_state.display().dates, m_state.period(),
-                                                                 m_state.window().count(),
+                                                                 m_state.window(),
                                                                  CompactKLineState::dateBandHeight, kCompactAxisPixelSize,
                                                                  chart),
                                    kCompactAxisPixelSize);

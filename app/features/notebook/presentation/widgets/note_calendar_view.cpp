@@ -5,9 +5,7 @@
 #include "features/notebook/domain/note_calendar.h"
 #include "features/notebook/domain/note_dates.h"
 #include "features/notebook/presentation/widgets/note_calendar_grid.h"
-#include "features/notebook/presentation/widgets/note_click_frame.h"
-#include "features/notebook/presentation/widgets/note_row_parts.h"
-#include "features/notebook/presentation/widgets/note_scroll_list.h"
+#include "features/notebook/presentation/widgets/note_list_view.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
@@ -20,7 +18,7 @@ QLabel *figureNumber(const char *name)
 {
     QFont font = AppTheme::font(AppTheme::TextStyle::Title);
     font.setBold(true);
-    auto *number = new QLabel(QStringLiteral("0"));
+    auto *number = TextLabel::plain(QStringLiteral("0"));
     number->setObjectName(QLatin1String(name));
     number->setFont(font);
     number->setAlignment(Qt::AlignCenter);
@@ -36,10 +34,11 @@ NoteCalendarView::NoteCalendarView(QWidget *parent)
       m_monthCount(figureNumber("monthCount")),
       m_streak(figureNumber("streakCount")),
       m_total(figureNumber("totalCount")),
-      m_list(new NoteScrollList)
+      m_list(new NoteListView)
 {
     setObjectName(QStringLiteral("noteCalendarView"));
     connect(m_grid, &NoteCalendarGrid::dayTapped, this, &NoteCalendarView::dayTapped);
+    connect(m_list, &NoteListView::noteChosen, this, &NoteCalendarView::noteChosen);
 
     auto *figures = new QHBoxLayout;
     figures->setContentsMargins(12, 4, 12, 4);
@@ -81,37 +80,7 @@ void NoteCalendarView::showMonth(const QList<EnlightenmentDiary> &notes, const Q
     m_streak->setText(QString::number(NoteCalendar::streak(notes)));
     m_total->setText(QString::number(notes.size()));
 
-    m_list->clear();
     const QList<EnlightenmentDiary> shown
         = NoteCalendar::latestFirst(picked ? NoteCalendar::ofDay(notes, *picked) : ofMonth);
-    if (shown.isEmpty()) {
-        m_list->addHint(QStringLiteral("暂无笔记"));
-        return;
-    }
-    for (const EnlightenmentDiary &note : shown)
-        m_list->add(card(note, note.id && note.id == selectedId));
-}
-
-QWidget *NoteCalendarView::card(const EnlightenmentDiary &note, bool selected)
-{
-    const std::optional<qint64> id = note.id;
-    auto *card = new NoteClickFrame([this, id] {
-        if (id)
-            emit noteChosen(*id);
-    });
-    card->setObjectName(QStringLiteral("noteRow"));
-    card->setProperty("noteId", id ? QVariant(*id) : QVariant());
-    card->setProperty("selected", selected);
-    card->setStyleSheet(NoteRowParts::cardStyle("noteRow", selected));
-    auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(12, 10, 12, 10);
-    layout->setSpacing(4);
-    layout->addWidget(NoteRowParts::line(NoteDates::fmtCn(note.dateStr), AppTheme::TextStyle::Caption,
-                                         AppTheme::secondaryText(), "noteDate"));
-    layout->addWidget(NoteRowParts::title(note));
-    if (QWidget *preview = NoteRowParts::preview(note, 2))
-        layout->addWidget(preview);
-    if (QWidget *tags = NoteRowParts::stockTags(note.stocks))
-        layout->addWidget(tags);
-    return card;
+    m_list->setRows(m_rows.cards(shown, NoteListRow::Kind::DayCard, selectedId));
 }

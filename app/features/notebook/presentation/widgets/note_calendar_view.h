@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_simple/models/enlightenment_diary.h"
+#include "features/notebook/presentation/widgets/note_row_factory.h"
 
 #include <QDate>
 #include <QList>
@@ -9,7 +10,7 @@
 #include <optional>
 
 class NoteCalendarGrid;
-class NoteScrollList;
+class NoteListView;
 class QLabel;
 
 // The calendar view of the notebook's list panel: the month grid, the figures "本月笔记", "连续复盘"
@@ -25,6 +26,7 @@ public:
                    std::optional<qint64> selectedId);
 
     NoteCalendarGrid *grid() const { return m_grid; }
+    NoteListView *list() const { return m_list; }
 
 signals:
     void dayTapped(const QString &dayKey);
@@ -32,11 +34,11 @@ signals:
 
 private:
     QWidget *figure(QLabel *number, const QString &caption);
-    QWidget *card(const EnlightenmentDiary &note, bool selected);
 
     NoteCalendarGrid *m_grid;
     QLabel *m_monthCount;
     QLabel *m_streak;
     QLabel *m_total;
-    NoteScrollList *m_list;
+    NoteListView *m_list;
+    NoteRowFactory m_rows;
 };

@@ -7,6 +7,7 @@
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/rich_text/rich_text_editor.h"
 #include "shared/widgets/platform_button.h"
+#include "shared/widgets/text_label.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -35,7 +36,7 @@ QWidget *stockChip(const QString &key, std::function<void()> remove)
     chip->setStyleSheet(QStringLiteral("#stockChip { background: %1; border: 1px solid %2; border-radius: 12px; }"
                                        " QLabel { color: %2; background: transparent; }")
                             .arg(AppTheme::stockTagBackground().name(), AppTheme::stockTag().name()));
-    auto *text = new QLabel(key);
+    auto *text = TextLabel::plain(key);
     text->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
     auto *cross = new QToolButton;
     cross->setObjectName(QStringLiteral("removeStockButton"));
@@ -57,14 +58,14 @@ QWidget *stockChip(const QString &key, std::function<void()> remove)
 
 NoteEditorPanel::NoteEditorPanel(QWidget *parent)
     : QWidget(parent),
-      m_banner(new QLabel),
+      m_banner(TextLabel::plain()),
       m_title(new QLineEdit),
-      m_dateText(new QLabel),
+      m_dateText(TextLabel::plain()),
       m_folder(new QComboBox),
       m_stocks(new QWidget),
       m_toolbarSlot(new QVBoxLayout),
       m_editor(new RichTextEditor),
-      m_length(new QLabel),
+      m_length(TextLabel::plain()),
       m_save(new PlatformButton(QStringLiteral("保存"), {}, true))
 {
     setObjectName(QStringLiteral("noteEditorPanel"));
@@ -91,7 +92,7 @@ NoteEditorPanel::NoteEditorPanel(QWidget *parent)
                                .arg(AppTheme::divider().name(), AppTheme::surface().name()));
     auto *dateLayout = new QHBoxLayout(dateBox);
     dateLayout->setContentsMargins(10, 6, 12, 6);
-    auto *calendarIcon = new QLabel;
+    auto *calendarIcon = TextLabel::plain();
     calendarIcon->setPixmap(NotebookIcons::pixmap(NotebookIcons::Shape::Calendar, AppTheme::secondaryText(), 14));
     m_dateText->setObjectName(QStringLiteral("dateText"));
     dateLayout->addWidget(calendarIcon);

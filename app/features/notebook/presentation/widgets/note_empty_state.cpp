@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "features/notebook/presentation/widgets/notebook_icons.h"
+#include "shared/widgets/text_label.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -11,12 +12,12 @@ NoteEmptyState::NoteEmptyState(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("noteEmptyState"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#noteEmptyState { background: %1; }").arg(AppTheme::subtleBackground().name()));
-    auto *icon = new QLabel;
+    auto *icon = TextLabel::plain();
     icon->setPixmap(NotebookIcons::pixmap(NotebookIcons::Shape::Book, AppTheme::disabledText(), 64));
-    auto *title = new QLabel(QStringLiteral("选择一篇笔记开始阅读"));
+    auto *title = TextLabel::plain(QStringLiteral("选择一篇笔记开始阅读"));
     title->setFont(AppTheme::font(AppTheme::TextStyle::Subtitle));
     title->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::textColor(AppTheme::TextStyle::Body).name()));
-    auto *hint = new QLabel(QStringLiteral("从左侧列表或日历中选择，或新建一篇笔记"));
+    auto *hint = TextLabel::plain(QStringLiteral("从左侧列表或日历中选择，或新建一篇笔记"));
     hint->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
     hint->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::secondaryText().name()));
     auto *layout = new QVBoxLayout(this);

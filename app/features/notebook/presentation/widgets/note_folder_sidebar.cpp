@@ -3,7 +3,8 @@
 #include "app/app_theme.h"
 #include "features/notebook/presentation/widgets/note_click_frame.h"
 #include "features/notebook/presentation/widgets/notebook_icons.h"
-#include "presentation/mobile/widgets/elided_label.h"
+#include "shared/widgets/elided_label.h"
+#include "shared/widgets/text_label.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -28,7 +29,7 @@ QPushButton *sidebarButton(const QString &text, const QColor &ground, const char
 
 QLabel *countBadge(int count)
 {
-    auto *badge = new QLabel(QString::number(count));
+    auto *badge = TextLabel::plain(QString::number(count));
     badge->setObjectName(QStringLiteral("folderCount"));
     badge->setAlignment(Qt::AlignCenter);
     badge->setMinimumWidth(22);
@@ -54,7 +55,7 @@ NoteFolderSidebar::NoteFolderSidebar(QWidget *parent) : QWidget(parent), m_rows(
     connect(addFolder, &QPushButton::clicked, this, &NoteFolderSidebar::addFolderRequested);
     connect(newNote, &QPushButton::clicked, this, &NoteFolderSidebar::newNoteRequested);
 
-    auto *caption = new QLabel(QStringLiteral("我的目录"));
+    auto *caption = TextLabel::plain(QStringLiteral("我的目录"));
     QFont captionFont = AppTheme::font(AppTheme::TextStyle::Caption);
     captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 2);
     caption->setFont(captionFont);
@@ -110,7 +111,7 @@ QWidget *NoteFolderSidebar::row(const NoteFolderEntry &entry, bool selected)
     row->setStyleSheet(QStringLiteral("#folderRow { background: %1; border-radius: 6px; }")
                            .arg(selected ? AppTheme::css(tint) : QStringLiteral("transparent")));
     const QColor labelColour = selected ? AppTheme::onAccent() : AppTheme::sidebarText();
-    auto *icon = new QLabel(entry.icon);
+    auto *icon = TextLabel::plain(entry.icon);
     icon->setStyleSheet(QStringLiteral("background: transparent;"));
     auto *name = new ElidedLabel(entry.name);
     name->setObjectName(QStringLiteral("folderName"));

@@ -9,6 +9,7 @@
 #include "features/notebook/presentation/widgets/note_stock_view.h"
 #include "features/notebook/presentation/widgets/notebook_icons.h"
 #include "shared/widgets/platform_button.h"
+#include "shared/widgets/text_label.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -91,7 +92,7 @@ QWidget *NoteListPanel::buildMonthRow()
     QToolButton *next = monthButton(NotebookIcons::Shape::ChevronRight, "nextMonthButton");
     connect(previous, &QToolButton::clicked, this, [this] { changeMonth(-1); });
     connect(next, &QToolButton::clicked, this, [this] { changeMonth(1); });
-    m_monthTitle = new QLabel;
+    m_monthTitle = TextLabel::plain();
     m_monthTitle->setObjectName(QStringLiteral("monthTitle"));
     m_monthTitle->setFont(AppTheme::font(AppTheme::TextStyle::Subtitle));
     m_monthTitle->setAlignment(Qt::AlignCenter);

@@ -8,6 +8,7 @@
 #include "features/notebook/presentation/widgets/stock_tag.h"
 #include "shared/rich_text/rich_text_editor.h"
 #include "shared/widgets/platform_button.h"
+#include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,8 +33,8 @@ PlatformButton *headButton(const QString &text, NotebookIcons::Shape shape, cons
 
 NoteReaderPanel::NoteReaderPanel(QWidget *parent)
     : QWidget(parent),
-      m_title(new QLabel),
-      m_facts(new QLabel),
+      m_title(TextLabel::plain()),
+      m_facts(TextLabel::plain()),
       m_tags(new QWidget),
       m_body(new RichTextEditor)
 {

@@ -1,0 +1,105 @@
+#include "features/dashboard/presentation/fund_positions/fund_nav_chart_dialog.h"
+
+#include "app/app_theme.h"
+#include "features/dashboard/presentation/fund_positions/fund_nav_chart_geometry.h"
+#include "features/dashboard/presentation/fund_positions/fund_nav_line_chart.h"
+#include "shared/widgets/page_icons.h"
+#include "shared/widgets/spinner.h"
+#include "shared/widgets/state_view.h"
+#include "shared/widgets/text_label.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPadding = 16;
+constexpr int kCloseIconSize = 18;
+
+} // namespace
+
+QCoro::Task<> FundNavChartDialog::open(QWidget *context, ApiService api, StockPosition position)
+{
+    auto *dialog = new FundNavChartDialog(context, std::move(api), std::move(position));
+    co_await dialog->showForResult();
+}
+
+FundNavChartDialog::FundNavChartDialog(QWidget *context, ApiService api, StockPosition position)
+    : OverlayDialog(context, {.maxWidth = dialogWidth, .maxHeight = dialogHeight, .fill = true}),
+      m_api(std::move(api)),
+      m_position(std::move(position))
+{
+    setObjectName(QStringLiteral("FundNavChartDialog"));
+    setPanel(buildPanel());
+    load();
+}
+
+QWidget *FundNavChartDialog::buildPanel()
+{
+    auto *panel = new QWidget;
+    panel->setFixedSize(dialogWidth, dialogHeight);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    layout->setSpacing(4);
+    auto *titleRow = new QHBoxLayout;
+    QLabel *title = TextLabel::create(m_position.stockName + QStringLiteral(" 净值走势"),
+                                      AppTheme::TextStyle::Subtitle);
+    title->setObjectName(QStringLiteral("navChartTitle"));
+    titleRow->addWidget(title, 1);
+    auto *close = new QToolButton;
+    close->setObjectName(QStringLiteral("closeButton"));
+    close->setAutoRaise(true);
+    close->setCursor(Qt::PointingHandCursor);
+    close->setIcon(PageIcons::icon(PageIcons::Shape::Close, AppTheme::secondaryText(), kCloseIconSize));
+    connect(close, &QToolButton::clicked, this, [this] { pop(); });
+    titleRow->addWidget(close);
+    layout->addLayout(titleRow);
+    layout->addWidget(TextLabel::coloured(m_position.stockCode, AppTheme::TextStyle::Caption,
+                                          AppTheme::fundTab(AppTheme::FundTab::Muted)));
+    auto *area = new QWidget;
+    m_area = new QStackedLayout(area);
+    m_area->addWidget(StateView::loading());
+    m_notice = TextLabel::coloured(QString(), AppTheme::TextStyle::Body, AppTheme::secondaryText());
+    m_notice->setObjectName(QStringLiteral("navNotice"));
+    m_notice->setAlignment(Qt::AlignCenter);
+    m_notice->setWordWrap(true);
+    m_area->addWidget(m_notice);
+    layout->addWidget(area, 1);
+    return panel;
+}
+
+QString FundNavChartDialog::notice() const
+{
+    return m_area->currentWidget() == m_notice ? m_notice->text() : QString();
+}
+
+QCoro::Task<> FundNavChartDialog::load()
+{
+    QPointer guard(this);
+    QCoro::Task<ApiResult<QList<QJsonObject>>> asking = m_api.getKLineData(m_position.stockCode, rowLimit);
+    const ApiResult<QList<QJsonObject>> rows = co_await std::move(asking);
+    if (!guard)
+        co_return;
+    if (!rows) {
+        showNotice(QStringLiteral("加载失败: ") + rows.error().printed());
+        co_return;
+    }
+    QList<double> values = FundNavChartGeometry::navValues(*rows);
+    if (values.isEmpty()) {
+        showNotice(QStringLiteral("暂无净值数据"));
+        co_return;
+    }
+    auto *chart = new FundNavLineChart(std::move(values));
+    m_area->addWidget(chart);
+    m_area->setCurrentWidget(chart);
+}
+
+void FundNavChartDialog::showNotice(const QString &text)
+{
+    m_notice->setText(text);
+    m_area->setCurrentWidget(m_notice);
+}

@@ -1,0 +1,115 @@
+#include "features/dashboard/presentation/fund_positions/fund_position_format.h"
+
+#include "app/app_theme.h"
+#include "core/utils/day_key.h"
+#include "core/utils/money_units.h"
+#include "domain/entities/trade_record.h"
+#include "features/kline/domain/kline_dates.h"
+#include "shared/formatting/grouped_number.h"
+#include "shared/formatting/tolerant_values.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr qint64 kDayMs = 86'400'000;
+constexpr double kHundredMillion = 100'000'000.0;
+constexpr double kTenThousand = 10'000.0;
+
+std::optional<qint64> daysFromTrades(const QList<TradeRecord> &trades, const QDate &today)
+{
+    qint64 earliest = std::numeric_limits<qint64>::max();
+    for (const TradeRecord &trade : trades) {
+        if (trade.tradeDate > 0 && trade.tradeDate < 99'999'999)
+            earliest = std::min(earliest, trade.tradeDate);
+    }
+    if (earliest == std::numeric_limits<qint64>::max())
+        return std::nullopt;
+    const QDate first = DayKey::toDate(earliest);
+    if (!first.isValid())
+        return std::nullopt;
+    return first.daysTo(today);
+}
+
+} // namespace
+
+QString FundPositionFormat::money(double value)
+{
+    const QString digits = GroupedNumber::text(std::abs(value), 2);
+    return (value < 0 ? QStringLiteral("-¥") : QStringLiteral("¥")) + digits;
+}
+
+QString FundPositionFormat::signedMoney(double value)
+{
+    const QString digits = QString::number(std::abs(value), 'f', 2);
+    return (value >= 0 ? QStringLiteral("+¥") : QStringLiteral("¥")) + digits;
+}
+
+QString FundPositionFormat::shares(qint64 holdQuantity)
+{
+    if (holdQuantity <= 0)
+        return QStringLiteral("--");
+    return QString::number(MoneyUnits::toUnits(holdQuantity), 'f', 2) + QStringLiteral("份");
+}
+
+QString FundPositionFormat::percent(std::optional<double> value)
+{
+    if (!value)
+        return QStringLiteral("--");
+    const QString sign = *value >= 0 ? QStringLiteral("+") : QString();
+    return sign + QString::number(*value, 'f', 2) + QStringLiteral("%");
+}
+
+QString FundPositionFormat::nav(double value)
+{
+    return value > 0 ? QString::number(value, 'f', 4) : QStringLiteral("--");
+}
+
+QString FundPositionFormat::scale(std::optional<double> value)
+{
+    if (!value || !(*value > 0))
+        return QStringLiteral("--");
+    if (*value >= kHundredMillion)
+        return QString::number(*value / kHundredMillion, 'f', 2) + QStringLiteral("亿");
+    if (*value >= kTenThousand)
+        return QString::number(*value / kTenThousand, 'f', 2) + QStringLiteral("万");
+    return QString::number(*value, 'f', 0);
+}
+
+QColor FundPositionFormat::valueColour(std::optional<double> value)
+{
+    if (value && *value > 0)
+        return AppTheme::fundTab(AppTheme::FundTab::Gain);
+    if (value && *value < 0)
+        return AppTheme::fundTab(AppTheme::FundTab::Loss);
+    return AppTheme::fundTab(AppTheme::FundTab::Flat);
+}
+
+qint64 FundPositionFormat::holdDays(const HoldDaysInput &input, const QDateTime &now)
+{
+    const qint64 elapsed = now.toMSecsSinceEpoch() - input.firstBuyTime;
+    if (input.firstBuyTime > 0 && elapsed >= kDayMs)
+        return std::max<qint64>(1, elapsed / kDayMs);
+    if (input.trades && !input.trades->isEmpty() && !input.tradesMayMissFirst) {
+        const std::optional<qint64> days = daysFromTrades(*input.trades, now.date());
+        if (days && *days > 0)
+            return *days;
+    }
+    return input.holdingDays;
+}
+
+QString FundPositionFormat::holdDaysText(qint64 days)
+{
+    return QStringLiteral("已持") + QString::number(days) + QStringLiteral("天");
+}
+
+bool FundPositionFormat::needsTradeRows(qint64 firstBuyTime, const QDateTime &now)
+{
+    return firstBuyTime < 1 || now.toMSecsSinceEpoch() - firstBuyTime < kDayMs;
+}
+
+QString FundPositionFormat::tradeDay(qint64 yyyymmdd)
+{
+    return TolerantValues::formatDayKey(yyyymmdd);
+}

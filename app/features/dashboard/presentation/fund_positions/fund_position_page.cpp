@@ -1,0 +1,533 @@
+#include "features/dashboard/presentation/fund_positions/fund_position_page.h"
+
+#include "app/app_theme.h"
+#include "core/bloc/root_link.h"
+#include "domain/entities/trade_type.h"
+#include "shared/widgets/floating_note.h"
+#include "core/bloc/bloc_registry.h"
+#include "core/utils/clock.h"
+#include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/dashboard/presentation/widgets/position_icons.h"
+#include "features/dashboard/presentation/widgets/pull_to_refresh.h"
+#include "features/dashboard/presentation/widgets/sort_order_store.h"
+#include "features/fund/presentation/dip/fund_dip_list_dialog.h"
+#include "features/dashboard/presentation/fund_positions/fund_nav_chart_dialog.h"
+#include "features/dashboard/presentation/fund_positions/fund_position_cell.h"
+#include "features/dashboard/presentation/fund_positions/fund_position_columns.h"
+#include "features/dashboard/presentation/fund_positions/fund_position_format.h"
+#include "features/dashboard/presentation/fund_positions/fund_position_row_menu.h"
+#include "features/dashboard/presentation/fund_positions/fund_position_sort_order_dialog.h"
+#include "features/dashboard/presentation/fund_positions/fund_trade_rows.h"
+#include "features/dashboard/presentation/fund_positions/fund_trade_section.h"
+#include "features/fund/presentation/show_fund_trade.h"
+#include "presentation/mobile/pages/mobile_fund_detail_page.h"
+#include "shared/widgets/date_picker_dialog.h"
+#include "shared/widgets/dialog_panel.h"
+#include "shared/widgets/divider.h"
+#include "shared/widgets/push_page_or_dialog.h"
+#include "shared/widgets/state_view.h"
+#include "shared/widgets/table/fluent_table.h"
+#include "shared/widgets/table/fluent_table_model.h"
+#include "shared/widgets/table/fluent_table_view.h"
+#include "shared/widgets/table/table_cell_gestures.h"
+#include "shared/widgets/text_label.h"
+
+#include <QCoro/QCoroTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+namespace {
+
+constexpr int kPageMargin = 16;
+constexpr int kRowHeight = 60;
+constexpr int kCountLineHeight = 38;
+constexpr int kEmptyHintTop = 120;
+constexpr int kExpandIconSize = 18;
+constexpr int kDetailWidth = 760;
+constexpr int kReorderIconSize = 16;
+constexpr std::chrono::seconds kOrderNoteTime{1};
+constexpr std::chrono::seconds kErrorNoteTime{3};
+constexpr int kBuy = TradeType::Buy;
+constexpr int kSell = TradeType::Sell;
+
+// The first line of a cell sits over a second one in the name column: which of the two the pointer is on.
+const FundPositionCell *cellAt(FluentTableView *view, int item, int column)
+{
+    const auto *model = qobject_cast<const FluentTableModel *>(view->model());
+    if (!model)
+        return nullptr;
+    return qobject_cast<const FundPositionCell *>(view->indexWidget(model->index(model->rowOfItem(item), column)));
+}
+
+} // namespace
+
+FundPositionPage::FundPositionPage(qint64 accountId, QString accountName, ApiService api, QWidget *parent)
+    : QWidget(parent),
+      m_accountId(accountId),
+      m_accountName(std::move(accountName)),
+      m_api(std::move(api)),
+      m_trades(new FundTradeRows(accountId, m_api, this)),
+      m_views(new QStackedLayout),
+      m_error(TextLabel::coloured(QString(), AppTheme::TextStyle::Body, AppTheme::errorRed())),
+      m_count(TextLabel::coloured(QString(), AppTheme::TextStyle::Caption, AppTheme::secondaryText())),
+      m_orderButton(DialogPanel::textButton(QStringLiteral("排列顺序"), AppTheme::accent())),
+      m_table(new FluentTable<StockPosition>({}, kRowHeight)),
+      m_gestures(new TableCellGestures(m_table->view(), this))
+{
+    setObjectName(QStringLiteral("FundPositionPage"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(m_views);
+    m_views->addWidget(StateView::loading());
+    m_error->setObjectName(QStringLiteral("positionsError"));
+    m_error->setAlignment(Qt::AlignCenter);
+    m_error->setWordWrap(true);
+    m_views->addWidget(m_error);
+    m_views->addWidget(buildEmptyHint());
+    m_views->addWidget(buildBody());
+    setUpTable();
+    connect(m_trades, &FundTradeRows::changed, this, [this] { render(); });
+    // Until the first positions state: the body of an empty list.
+    showView(View::Empty);
+    // The blocs come from the root the page is placed under, which may happen after it was made.
+    RootLink::nowOrOnPlacedOrShown(this, [this](BlocRegistry &blocs) {
+        m_bloc = &blocs.get<DashboardBloc>();
+        connect(m_bloc, &BlocBase::stateChanged, this, &FundPositionPage::onStateChanged);
+        draw(m_bloc->state());
+        loadPositions();
+    });
+}
+
+QWidget *FundPositionPage::buildEmptyHint()
+{
+    auto *hint = new QWidget;
+    hint->setObjectName(QStringLiteral("emptyHint"));
+    auto *layout = new QVBoxLayout(hint);
+    layout->setContentsMargins(0, kEmptyHintTop, 0, 0);
+    layout->setSpacing(6);
+    for (const QString &line : {QStringLiteral("暂无基金持仓"), QStringLiteral("请点击底部「同步加仓」录入申购记录")}) {
+        QLabel *label = TextLabel::coloured(line, AppTheme::TextStyle::Body, AppTheme::secondaryText());
+        label->setAlignment(Qt::AlignCenter);
+        layout->addWidget(label);
+    }
+    layout->addStretch();
+    return new PullToRefresh(hint, true, [this] { return pullRefresh(); });
+}
+
+QWidget *FundPositionPage::buildBody()
+{
+    auto *body = new QWidget;
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(kPageMargin, 0, kPageMargin, 0);
+    layout->setSpacing(0);
+    auto *countLine = new QWidget;
+    countLine->setFixedHeight(kCountLineHeight);
+    auto *countLayout = new QHBoxLayout(countLine);
+    countLayout->setContentsMargins(0, 0, 0, 0);
+    m_count->setObjectName(QStringLiteral("fundCount"));
+    countLayout->addWidget(m_count);
+    countLayout->addStretch();
+    m_orderButton->setObjectName(QStringLiteral("fundOrderButton"));
+    m_orderButton->setIcon(PositionIcons::pixmap(PositionIcons::Shape::Reorder, AppTheme::accent(), kReorderIconSize));
+    connect(m_orderButton, &QPushButton::clicked, this, [this] { showPositionSortOrderDialog(); });
+    countLayout->addWidget(m_orderButton);
+    layout->addWidget(countLine);
+    auto *pull = new PullToRefresh(m_table, false, [this] { return pullRefresh(); });
+    // The rows take the mouse; a pull counts only with the list at its top.
+    m_table->view()->viewport()->installEventFilter(pull);
+    layout->addWidget(pull, 1);
+    return body;
+}
+
+void FundPositionPage::setUpTable()
+{
+    QList<FluentTableColumn<StockPosition>> columns;
+    for (int column = 0; column < FundPositionColumns::count; ++column) {
+        FluentTableColumn<StockPosition> spec;
+        spec.header = FundPositionColumns::header(column);
+        spec.width = FundPositionColumns::width(column);
+        spec.alignment = column == FundPositionColumns::Action ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter;
+        if (column == FundPositionColumns::Action) {
+            spec.cellWidgetBuilder = [this](const StockPosition &position, int) { return expandButton(position); };
+            columns.append(spec);
+            continue;
+        }
+        spec.cellWidgetBuilder = [this, column](const StockPosition &position, int) -> QWidget * {
+            return new FundPositionCell(FundPositionColumns::content(column, position, holdDaysText(position)));
+        };
+        // The tab orders the rows itself; a comparison only makes the header answer clicks.
+        const QString key = FundPositionOrdering::sortKeyOf(column);
+        spec.lessThan = [key](const StockPosition &left, const StockPosition &right) {
+            return FundPositionOrdering::compare(key, left, right) < 0;
+        };
+        columns.append(spec);
+    }
+    m_table->setSortedByCaller(true);
+    m_table->view()->setExpandedRowGround(AppTheme::fundTab(AppTheme::FundTab::Expanded));
+    m_table->setColumns(std::move(columns));
+    m_table->setDetailBuilder([this](int row) { return buildDetail(row); });
+    connect(m_table, &FluentTableBase::sortChanged, this, [this](int column, Qt::SortOrder order) {
+        if (column < 0)
+            m_ordering.clearSort();
+        else
+            m_ordering.setSort(FundPositionOrdering::sortKeyOf(column), order == Qt::AscendingOrder);
+        render();
+    });
+    m_gestures->setHotSpot([this](int row, int column, QPoint inCell) { return answersPointer(row, column, inCell); });
+    connect(m_gestures, &TableCellGestures::tapped, this, &FundPositionPage::onCellTapped);
+    connect(m_gestures, &TableCellGestures::contextMenuRequested, this,
+            [this](int row, int, QPoint, QPoint globalPosition) { showContextMenu(row, globalPosition); });
+}
+
+void FundPositionPage::setAccount(qint64 accountId, QString accountName)
+{
+    m_accountId = accountId;
+    m_accountName = std::move(accountName);
+    m_trades->setAccount(accountId);
+    m_expanded.clear();
+    m_ordering.clearSort();
+    m_ordering.setManualOrder(std::nullopt);
+    m_table->setSort(-1, Qt::DescendingOrder);
+    m_loaded.clear();
+    render();
+    loadManualSortOrder();
+    loadPositions();
+}
+
+void FundPositionPage::loadPositions()
+{
+    if (m_bloc)
+        m_bloc->add(FetchPositions{m_accountId});
+}
+
+void FundPositionPage::onStateChanged()
+{
+    if (m_bloc)
+        draw(m_bloc->state());
+}
+
+void FundPositionPage::draw(const DashboardState &state)
+{
+    if (const auto *loading = std::get_if<PositionsLoading>(&state); loading && loading->accountId == m_accountId) {
+        showView(View::Spinner);
+        return;
+    }
+    if (const auto *error = std::get_if<PositionsError>(&state); error && error->accountId == m_accountId) {
+        m_error->setText(QStringLiteral("加载失败：") + error->message);
+        showView(View::Error);
+        return;
+    }
+    if (const auto *loaded = std::get_if<PositionsLoaded>(&state); loaded && loaded->accountId == m_accountId)
+        takePositions(loaded->positions);
+}
+
+void FundPositionPage::takePositions(const QList<StockPosition> &positions)
+{
+    m_loaded = positions;
+    QSet<QString> codes;
+    for (const StockPosition &position : positions)
+        codes.insert(position.stockCode);
+    m_trades->keepOnly(codes);
+    if (!m_ordering.manualOrder())
+        loadManualSortOrder();
+    render();
+    showView(View::Body);
+    QTimer::singleShot(0, this, &FundPositionPage::autoLoadTrades);
+}
+
+// Funds whose hold days can come only from their trades get them loaded.
+void FundPositionPage::autoLoadTrades()
+{
+    const QDateTime now = Clock::now();
+    for (const StockPosition &position : std::as_const(m_loaded)) {
+        if (m_firstBuyOverrides.contains(position.stockCode))
+            continue;
+        if (FundPositionFormat::needsTradeRows(position.firstBuyTime, now))
+            m_trades->load(position.stockCode);
+    }
+}
+
+QCoro::Task<> FundPositionPage::loadManualSortOrder()
+{
+    if (m_readingOrder)
+        co_return;
+    m_readingOrder = true;
+    QPointer guard(this);
+    const qint64 accountId = m_accountId;
+    QCoro::Task<std::optional<QStringList>> reading = SortOrderStore::fundPositionOrder(accountId);
+    const std::optional<QStringList> codes = co_await std::move(reading);
+    if (!guard)
+        co_return;
+    m_readingOrder = false;
+    if (!codes || codes->isEmpty() || accountId != m_accountId)
+        co_return;
+    m_ordering.setManualOrder(*codes);
+    render();
+}
+
+void FundPositionPage::render()
+{
+    m_shown = m_ordering.apply(m_loaded);
+    m_count->setText(QStringLiteral("共 ") + QString::number(m_shown.size()) + QStringLiteral(" 只基金持仓"));
+    QHash<int, bool> expandedRows;
+    for (int row = 0; row < m_shown.size(); ++row) {
+        if (m_expanded.contains(m_shown.at(row).stockCode))
+            expandedRows.insert(row, true);
+    }
+    m_table->setExpandedRows(expandedRows);
+    m_table->setItems(m_shown);
+    if (m_views->currentIndex() == static_cast<int>(View::Empty)
+        || m_views->currentIndex() == static_cast<int>(View::Body))
+        showView(m_shown.isEmpty() ? View::Empty : View::Body);
+}
+
+void FundPositionPage::showView(View view)
+{
+    if (view == View::Body || view == View::Empty)
+        view = m_shown.isEmpty() ? View::Empty : View::Body;
+    m_views->setCurrentIndex(static_cast<int>(view));
+}
+
+QString FundPositionPage::holdDaysText(const StockPosition &position) const
+{
+    const FundTradeRows::Rows *rows = m_trades->rows(position.stockCode);
+    const FundPositionFormat::HoldDaysInput input{
+        .firstBuyTime = m_firstBuyOverrides.value(position.stockCode, position.firstBuyTime),
+        .trades = rows ? &rows->trades : nullptr,
+        .tradesMayMissFirst = rows && rows->mayMissFirst,
+        // The position counts its days from its first buy time; without one they would run from 1970.
+        .holdingDays = position.firstBuyTime > 0 ? position.holdingDays : 0};
+    return FundPositionFormat::holdDaysText(FundPositionFormat::holdDays(input, Clock::now()));
+}
+
+// --- Rows -----------------------------------------------------------------------------------------
+
+QWidget *FundPositionPage::expandButton(const StockPosition &position)
+{
+    auto *cell = new QWidget;
+    auto *layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *button = new QToolButton;
+    button->setObjectName(QStringLiteral("expandButton"));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIconSize(QSize(kExpandIconSize, kExpandIconSize));
+    const bool expanded = m_expanded.contains(position.stockCode);
+    button->setIcon(PositionIcons::pixmap(expanded ? PositionIcons::Shape::Minus : PositionIcons::Shape::Plus,
+                                          AppTheme::accent(), kExpandIconSize));
+    button->setToolTip(expanded ? QStringLiteral("收起") : QStringLiteral("展开"));
+    const QString code = position.stockCode;
+    // After the click: redrawing the rows replaces the button that was clicked.
+    connect(button, &QToolButton::clicked, this, [this, code] {
+        QMetaObject::invokeMethod(this, [this, code] { toggleExpand(code); }, Qt::QueuedConnection);
+    });
+    layout->addWidget(button, 0, Qt::AlignCenter);
+    return cell;
+}
+
+void FundPositionPage::toggleExpand(const QString &code)
+{
+    if (m_expanded.remove(code)) {
+        render();
+        return;
+    }
+    m_expanded.insert(code);
+    render();
+    m_trades->load(code);
+}
+
+QWidget *FundPositionPage::buildDetail(int row)
+{
+    if (row < 0 || row >= m_shown.size())
+        return nullptr;
+    const StockPosition position = m_shown.at(row);
+    const FundTradeRows::Rows *rows = m_trades->rows(position.stockCode);
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("fundDetailPanel"));
+    auto *outer = new QHBoxLayout(panel);
+    outer->setContentsMargins(24, 4, 0, 4);
+    // Narrower than the table, so that the amounts at the right end show without scrolling.
+    auto *content = new QWidget;
+    content->setFixedWidth(kDetailWidth);
+    outer->addWidget(content);
+    outer->addStretch();
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(new FundTradeSection(m_trades->isLoading(position.stockCode), rows ? &rows->trades : nullptr));
+    layout->addWidget(Divider::horizontal());
+    auto *navLine = new QHBoxLayout;
+    navLine->addWidget(TextLabel::coloured(QStringLiteral("净值走势"), AppTheme::TextStyle::Caption,
+                                           AppTheme::secondaryText()));
+    navLine->addStretch();
+    QPushButton *chart = DialogPanel::textButton(QStringLiteral("查看走势 →"), AppTheme::accent());
+    chart->setObjectName(QStringLiteral("navChartButton"));
+    connect(chart, &QPushButton::clicked, this, [this, position] { showNavChart(position); });
+    navLine->addWidget(chart);
+    layout->addLayout(navLine);
+    return panel;
+}
+
+bool FundPositionPage::answersPointer(int row, int column, QPoint inCell) const
+{
+    if (column != FundPositionColumns::Name)
+        return false;
+    const FundPositionCell *cell = cellAt(m_table->view(), row, column);
+    return cell && (cell->firstLineRect().contains(inCell) || cell->secondLineRect().contains(inCell));
+}
+
+void FundPositionPage::onCellTapped(int row, int column, QPoint inCell)
+{
+    if (row < 0 || row >= m_shown.size() || column != FundPositionColumns::Name)
+        return;
+    const FundPositionCell *cell = cellAt(m_table->view(), row, column);
+    if (!cell)
+        return;
+    const StockPosition position = m_shown.at(row);
+    if (cell->firstLineRect().contains(inCell))
+        openFundDetail(position.stockCode, position.stockName);
+    else if (cell->secondLineRect().contains(inCell))
+        changeBuyTime(position);
+}
+
+void FundPositionPage::showContextMenu(int row, QPoint globalPosition)
+{
+    if (row < 0 || row >= m_shown.size())
+        return;
+    const StockPosition position = m_shown.at(row);
+    FundPositionRowMenu::popup(this, globalPosition,
+                               {.buy = [this, position] { openFundTrade(position, kBuy); },
+                                .sell = [this, position] { openFundTrade(position, kSell); },
+                                .plans = [this, position] { openPlans(position); }});
+}
+
+QCoro::Task<> FundPositionPage::pullRefresh()
+{
+    if (m_table->view()->verticalScrollBar()->value() > 0 && m_views->currentIndex() == static_cast<int>(View::Body))
+        co_return;
+    loadPositions();
+    co_await QCoro::sleepFor(std::chrono::milliseconds(pullPause));
+}
+
+// --- Dialogs ----------------------------------------------------------------------------------------
+
+QCoro::Task<> FundPositionPage::showPositionSortOrderDialog()
+{
+    if (m_shown.isEmpty())
+        co_return;
+    const QPointer<FundPositionPage> guard(this);
+    const qint64 accountId = m_accountId;
+    FundPositionSortOrderDialog::SaveCodes save = [guard, accountId](QStringList codes) -> QCoro::Task<> {
+        const QPointer<FundPositionPage> page = guard;
+        QCoro::Task<bool> saving = SortOrderStore::saveFundPositionOrder(accountId, codes);
+        const bool stored = co_await std::move(saving);
+        if (!page || page->m_accountId != accountId)
+            co_return;
+        page->m_ordering.setManualOrder(codes);
+        page->m_ordering.clearSort();
+        page->m_table->setSort(-1, Qt::DescendingOrder);
+        page->render();
+        FloatingNote::show(page, stored ? QStringLiteral("持仓排列顺序已保存")
+                                        : QStringLiteral("持仓排列顺序未能保存，仅在本次运行中有效"),
+                           kOrderNoteTime);
+    };
+    co_await FundPositionSortOrderDialog::open(this, m_shown, std::move(save));
+}
+
+QCoro::Task<> FundPositionPage::changeBuyTime(StockPosition position)
+{
+    QPointer guard(this);
+    const QDate today = Clock::today();
+    const QDate shown = position.firstBuyTime >= 1 ? QDateTime::fromMSecsSinceEpoch(position.firstBuyTime).date()
+                                                   : today;
+    QCoro::Task<std::optional<QDate>> picking = DatePickerDialog::pick(
+        this, {.first = QDate(2000, 1, 1),
+               .last = today,
+               .shown = shown,
+               .objectName = QStringLiteral("firstBuyDatePicker"),
+               .accent = std::nullopt,
+               .title = QStringLiteral("选择首次买入日期")});
+    const std::optional<QDate> picked = co_await std::move(picking);
+    if (!guard || !picked)
+        co_return;
+    const qint64 firstBuy = QDateTime(*picked, QTime(0, 0)).toMSecsSinceEpoch();
+    QCoro::Task<ApiResult<Unit>> sending = m_api.updatePositionFirstBuyTime(position.id, firstBuy);
+    const ApiResult<Unit> sent = co_await std::move(sending);
+    if (!guard)
+        co_return;
+    if (!sent) {
+        FloatingNote::show(this, QStringLiteral("修改失败: ") + sent.error().printed(), kErrorNoteTime,
+                           FloatingNote::Tone::Error);
+        co_return;
+    }
+    m_firstBuyOverrides.insert(position.stockCode, firstBuy);
+    render();
+    loadPositions();
+    emit changed();
+}
+
+// The compact detail page is built elsewhere; until it is, a placeholder naming it stands in, carrying
+// what the page is handed.
+QWidget *FundPositionPage::fundDetailPage(const QString &code, const QString &name) const
+{
+    return new MobileFundDetailPage(m_accountId, code, name);
+}
+
+QCoro::Task<> FundPositionPage::openFundDetail(QString code, QString name)
+{
+    QPointer guard(this);
+    QCoro::Task<QVariant> showing = pushPageOrDialog(this, fundDetailPage(code, name));
+    co_await std::move(showing);
+    if (!guard)
+        co_return;
+    // The hold days follow the reloaded position again.
+    m_firstBuyOverrides.remove(code);
+    loadPositions();
+    render();
+    emit changed();
+}
+
+QCoro::Task<> FundPositionPage::showNavChart(StockPosition position)
+{
+    co_await FundNavChartDialog::open(this, m_api, std::move(position));
+}
+
+QCoro::Task<> FundPositionPage::openFundTrade(StockPosition position, int tradeType)
+{
+    QPointer guard(this);
+    FundTradeOptions options;
+    options.initialFundCode = position.stockCode;
+    options.initialFundName = position.stockName;
+    // A redemption offers this account's funds as last loaded, never a list of another account.
+    if (tradeType == kSell)
+        options.positions = m_loaded;
+    QCoro::Task<std::optional<bool>> trading
+        = showFundTrade(this, m_accountId, m_accountName, m_api, tradeType, std::move(options));
+    const std::optional<bool> recorded = co_await std::move(trading);
+    if (!guard)
+        co_return;
+    loadPositions();
+    render();
+    if (recorded == true)
+        emit changed();
+}
+
+QCoro::Task<> FundPositionPage::openPlans(StockPosition position)
+{
+    QPointer guard(this);
+    QCoro::Task<> showing = FundDipListDialog::open(this, m_accountId, m_api, position.stockCode, position.stockName);
+    co_await std::move(showing);
+    if (!guard)
+        co_return;
+    loadPositions();
+    render();
+    emit changed();
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "app_simple/services/api_service.h"
+#include "domain/entities/stock_position.h"
+#include "features/dashboard/bloc/dashboard_state.h"
+#include "features/dashboard/presentation/fund_positions/fund_position_ordering.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+
+class DashboardBloc;
+class FundTradeRows;
+class QLabel;
+class QPushButton;
+class QStackedLayout;
+class TableCellGestures;
+template<typename T>
+class FluentTable;
+
+// The first tab of an off-exchange fund account: the funds it holds in a fourteen-column table,
+// sortable by any data column or kept in the user's own order (stored per user and account). A row
+// expands to the fund's trades and a link to its NAV chart; the name opens the fund's detail page,
+// the hold days a picker of the first buy date, and a right click the menu of "加仓", "减仓" and "定投".
+//
+// The rows come from the application-wide DashboardBloc: only this account's positions states are
+// drawn, and another tab's state leaves the tab as it is. The tab reloads at its start, on a pull, and
+// after every first-buy change, detail page and menu action; it has no timer. Each of those that may
+// have changed the account's data on the server is reported by `changed`.
+class FundPositionPage : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int pullPause = 300;
+
+    FundPositionPage(qint64 accountId, QString accountName, ApiService api, QWidget *parent = nullptr);
+
+    qint64 accountId() const { return m_accountId; }
+    // The same tab for another account: trades, expansions, sort and saved order start over.
+    void setAccount(qint64 accountId, QString accountName);
+
+    // The positions in display order.
+    const QList<StockPosition> &shownPositions() const { return m_shown; }
+    const FundPositionOrdering &ordering() const { return m_ordering; }
+    FundTradeRows *tradeRows() const { return m_trades; }
+    FluentTable<StockPosition> *table() const { return m_table; }
+    bool isExpanded(const QString &code) const { return m_expanded.contains(code); }
+    QString holdDaysText(const StockPosition &position) const;
+
+signals:
+    // A saved trade or first-buy day, or a closed plan list or detail page (both save as they go and
+    // say nothing): the account's figures may differ now.
+    void changed();
+
+
+private:
+    enum class View { Spinner, Error, Empty, Body };
+
+    void loadPositions();
+    void onStateChanged();
+    void draw(const DashboardState &state);
+    void takePositions(const QList<StockPosition> &positions);
+    void autoLoadTrades();
+    QCoro::Task<> loadManualSortOrder();
+    void render();
+    void showView(View view);
+
+    QWidget *buildBody();
+    QWidget *buildEmptyHint();
+    void setUpTable();
+    QWidget *expandButton(const StockPosition &position);
+    QWidget *buildDetail(int row);
+    QCoro::Task<> pullRefresh();
+    void toggleExpand(const QString &code);
+    void onCellTapped(int row, int column, QPoint inCell);
+    bool answersPointer(int row, int column, QPoint inCell) const;
+    void showContextMenu(int row, QPoint globalPosition);
+
+    QCoro::Task<> showPositionSortOrderDialog();
+    QCoro::Task<> changeBuyTime(StockPosition position);
+    QCoro::Task<> openFundDetail(QString code, QString name);
+    QWidget *fundDetailPage(const QString &code, const QString &name) const;
+    QCoro::Task<> showNavChart(StockPosition position);
+    QCoro::Task<> openFundTrade(StockPosition position, int tradeType);
+    QCoro::Task<> openPlans(StockPosition position);
+
+    qint64 m_accountId;
+    QString m_accountName;
+    ApiService m_api;
+    QPointer<DashboardBloc> m_bloc;
+    FundPositionOrdering m_ordering;
+    FundTradeRows *m_trades;
+    QSet<QString> m_expanded;
+    QHash<QString, qint64> m_firstBuyOverrides;
+    bool m_readingOrder = false;
+
+    // The account's latest positions as the server sent them, and in display order.
+    QList<StockPosition> m_loaded;
+    QList<StockPosition> m_shown;
+
+    QStackedLayout *m_views;
+    QLabel *m_error;
+    QLabel *m_count;
+    QPushButton *m_orderButton;
+    FluentTable<StockPosition> *m_table;
+    TableCellGestures *m_gestures;
+};

@@ -1,0 +1,16 @@
+#include "features/dashboard/presentation/fund_positions/fund_position_row_menu.h"
+
+#include "app/app_theme.h"
+#include "features/dashboard/presentation/widgets/row_menu.h"
+
+QMenu *FundPositionRowMenu::popup(QWidget *owner, QPoint globalPosition, Actions actions)
+{
+    constexpr int kLabelWidth = 90;
+    RowMenu menu(owner, QStringLiteral("fundPositionMenu"), kLabelWidth);
+    menu.add(PositionIcons::Shape::AddCircle, AppTheme::fundTab(AppTheme::FundTab::Gain), QStringLiteral("加仓"),
+             std::move(actions.buy));
+    menu.add(PositionIcons::Shape::RemoveCircle, AppTheme::fundTab(AppTheme::FundTab::Loss), QStringLiteral("减仓"),
+             std::move(actions.sell));
+    menu.add(PositionIcons::Shape::Wallet, AppTheme::accent(), QStringLiteral("定投"), std::move(actions.plans));
+    return menu.popup(globalPosition);
+}

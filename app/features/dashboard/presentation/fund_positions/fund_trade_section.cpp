@@ -1,0 +1,150 @@
+#include "features/dashboard/presentation/fund_positions/fund_trade_section.h"
+
+#include "app/app_theme.h"
+#include "core/utils/money_units.h"
+#include "domain/entities/trade_record.h"
+#include "features/dashboard/presentation/fund_positions/fund_position_format.h"
+#include "shared/widgets/divider.h"
+#include "shared/widgets/spinner.h"
+#include "shared/widgets/text_label.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kBadgeSize = 22;
+constexpr int kTradeRowHeight = 34;
+constexpr int kSpinnerSize = 18;
+constexpr int kSubscription = 1;
+
+QLabel *badgeLabel(const FundTradeSection::Badge &badge)
+{
+    QColor ground = badge.colour;
+    ground.setAlphaF(0.12);
+    QLabel *label = TextLabel::styled(
+        badge.letter,
+        QStringLiteral("QLabel { background: %1; color: %2; border-radius: 4px; font-weight: bold; font-size: 12px; }")
+            .arg(AppTheme::css(ground), AppTheme::css(badge.colour)),
+        nullptr, Qt::AlignCenter);
+    label->setObjectName(QStringLiteral("tradeBadge"));
+    label->setFixedSize(kBadgeSize, kBadgeSize);
+    return label;
+}
+
+QWidget *rowList(const QList<TradeRecord> &trades, QWidget *(*buildRow)(const TradeRecord &))
+{
+    auto *list = new QWidget;
+    auto *layout = new QVBoxLayout(list);
+    layout->setContentsMargins(0, 0, 0, 8);
+    layout->setSpacing(0);
+    for (qsizetype index = 0; index < trades.size(); ++index) {
+        if (index > 0)
+            layout->addWidget(Divider::horizontal());
+        layout->addWidget(buildRow(trades.at(index)));
+    }
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("tradeRowsScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(list);
+    scroll->setFixedHeight(std::min(FundTradeSection::maxListHeight, list->sizeHint().height()));
+    return scroll;
+}
+
+} // namespace
+
+FundTradeSection::FundTradeSection(bool loading, const QList<TradeRecord> *trades, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("fundTradeSection"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 8, 0, 0);
+    layout->setSpacing(6);
+    if (loading) {
+        layout->addWidget(new Spinner(nullptr, kSpinnerSize), 0, Qt::AlignHCenter);
+        return;
+    }
+    const qsizetype count = trades ? trades->size() : 0;
+    auto *header = new QHBoxLayout;
+    header->setSpacing(8);
+    QLabel *title = TextLabel::sized(QStringLiteral("交易记录"), 12,
+                                     AppTheme::fundTab(AppTheme::FundTab::Title), nullptr, true);
+    header->addWidget(title);
+    if (count > 0) {
+        QLabel *counted = TextLabel::sized(QString::number(count) + QStringLiteral("条"), 12,
+                                           AppTheme::fundTab(AppTheme::FundTab::Muted));
+        counted->setObjectName(QStringLiteral("tradeCount"));
+        header->addWidget(counted);
+    }
+    header->addStretch();
+    layout->addLayout(header);
+    if (count == 0) {
+        QLabel *none = TextLabel::sized(QStringLiteral("暂无交易记录（期初导入的持仓无BS点）"), 12,
+                                        AppTheme::fundTab(AppTheme::FundTab::Muted));
+        none->setObjectName(QStringLiteral("noTradesText"));
+        none->setAlignment(Qt::AlignCenter);
+        layout->addWidget(none);
+        return;
+    }
+    layout->addWidget(rowList(*trades, &FundTradeSection::buildRow));
+}
+
+FundTradeSection::Badge FundTradeSection::badgeOf(int tradeType)
+{
+    switch (tradeType) {
+    case 1:
+        return {QStringLiteral("B"), AppTheme::fundTab(AppTheme::FundTab::Gain), QStringLiteral("申购")};
+    case 2:
+        return {QStringLiteral("S"), AppTheme::fundTab(AppTheme::FundTab::Loss), QStringLiteral("赎回")};
+    case 5:
+        return {QStringLiteral("息"), AppTheme::fundTab(AppTheme::FundTab::Dividend), QStringLiteral("现金分红")};
+    case 6:
+        return {QStringLiteral("再"), AppTheme::fundTab(AppTheme::FundTab::Reinvest), QStringLiteral("红利再投")};
+    default:
+        return {QStringLiteral("·"), AppTheme::fundTab(AppTheme::FundTab::Muted), QStringLiteral("其他")};
+    }
+}
+
+FundTradeSection::RightEnd FundTradeSection::rightEndOf(const TradeRecord &trade)
+{
+    RightEnd end;
+    if (trade.tradeType != kSubscription && trade.tradeQuantity > 0) {
+        end.shares = QString::number(MoneyUnits::toUnits(trade.tradeQuantity), 'f', 2)
+            + QStringLiteral("份 · ");
+    }
+    end.amount = QStringLiteral("¥") + QString::number(MoneyUnits::toUnits(trade.tradeAmount), 'f', 2);
+    if (trade.totalFee > 0)
+        end.fee = QStringLiteral("  (费¥") + QString::number(trade.totalFee, 'f', 2) + QStringLiteral(")");
+    return end;
+}
+
+QWidget *FundTradeSection::buildRow(const TradeRecord &trade)
+{
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("fundTradeRow"));
+    row->setFixedHeight(kTradeRowHeight);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 12, 0);
+    layout->setSpacing(10);
+    const Badge badge = badgeOf(trade.tradeType);
+    layout->addWidget(badgeLabel(badge));
+    const QColor muted = AppTheme::fundTab(AppTheme::FundTab::Muted);
+    layout->addWidget(TextLabel::sized(FundPositionFormat::tradeDay(trade.tradeDate), 12, muted));
+    layout->addWidget(TextLabel::sized(badge.label, 12, AppTheme::fundTab(AppTheme::FundTab::Title)));
+    layout->addStretch();
+    const RightEnd end = rightEndOf(trade);
+    auto *rightEnd = new QHBoxLayout;
+    rightEnd->setSpacing(0);
+    if (!end.shares.isEmpty())
+        rightEnd->addWidget(TextLabel::sized(end.shares, 11, muted));
+    rightEnd->addWidget(TextLabel::sized(end.amount, 12, AppTheme::fundTab(AppTheme::FundTab::Title), nullptr, true));
+    if (!end.fee.isEmpty())
+        rightEnd->addWidget(TextLabel::sized(end.fee, 11, muted));
+    layout->addLayout(rightEnd);
+    row->setAccessibleName(end.shares + end.amount + end.fee);
+    return row;
+}

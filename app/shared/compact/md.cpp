@@ -1,0 +1,34 @@
+#include "shared/compact/md.h"
+
+#include "app/app_theme.h"
+
+#include <QLocale>
+
+namespace {
+
+// "#,##0.000": comma-grouped thousands, a point and three decimals, whatever the user's locale.
+QString money3(double value)
+{
+    static const QLocale grouping(QLocale::English, QLocale::UnitedStates);
+    return grouping.toString(value, 'f', 3);
+}
+
+} // namespace
+
+QString MD::signedMoney(double value)
+{
+    return value > 0 ? QStringLiteral("+") + money3(value) : money3(value);
+}
+
+QString MD::signedPct(double value)
+{
+    const QString sign = value > 0 ? QStringLiteral("+") : QString();
+    return sign + QString::number(value, 'f', 2) + QStringLiteral("%");
+}
+
+QList<BoxShadow> MD::shadow()
+{
+    QColor color = AppTheme::compactIcon();
+    color.setAlphaF(0.04f);
+    return {BoxShadow{color, QPointF(0, 3), 20}};
+}

@@ -1,0 +1,94 @@
+#include "shared/notifications/reminder_alert_dialog.h"
+
+#include "app/app_theme.h"
+#include "core/services/reminder_service.h"
+#include "shared/widgets/icon_pixmap.h"
+#include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/platform_button.h"
+#include "shared/widgets/text_label.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kBellSize = 22;
+
+// A bell with two short strokes beside it: it is ringing.
+QPixmap ringingBell(const QColor &color)
+{
+    return IconPixmap::fromSvg(
+        QStringLiteral(R"(<g fill="none" stroke="C" stroke-width="2" stroke-linecap="round"
+             stroke-linejoin="round">
+             <path d="M6 16V11a6 6 0 0 1 12 0v5l1.5 2h-15z"/><path d="M10 20.5a2 2 0 0 0 4 0"/>
+             <path d="M3 7.5a9 9 0 0 1 2.5-4M21 7.5a9 9 0 0 0-2.5-4"/></g>)"),
+        color, kBellSize);
+}
+
+QWidget *titleRow(const QString &title)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    auto *bell = TextLabel::plain();
+    bell->setObjectName(QStringLiteral("reminderBell"));
+    bell->setPixmap(ringingBell(AppTheme::accent()));
+    layout->addWidget(bell);
+    auto *text = TextLabel::plain(title);
+    text->setFont(AppTheme::font(AppTheme::TextStyle::Title));
+    layout->addWidget(text, 1);
+    return row;
+}
+
+QLabel *messageLine(const QString &line)
+{
+    auto *label = TextLabel::plain(QStringLiteral("• ") + line);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(AppTheme::font(AppTheme::TextStyle::Body));
+    return label;
+}
+
+QWidget *panel(OverlayDialog *dialog, const QString &title, const QStringList &lines,
+               const std::function<void()> &silenceToday)
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("reminderAlertPanel"));
+    panel->setStyleSheet(QStringLiteral("#reminderAlertPanel { background: %1; }")
+                             .arg(AppTheme::surface().name(QColor::HexArgb)));
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(24, 24, 24, 20);
+    layout->setSpacing(12);
+    layout->addWidget(titleRow(title));
+    for (const QString &line : lines)
+        layout->addWidget(messageLine(line));
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    buttons->addWidget(new PlatformButton(QStringLiteral("今日不再提醒"), [dialog, silenceToday] {
+        silenceToday();
+        dialog->pop();
+    }));
+    buttons->addWidget(new PlatformButton(
+        QStringLiteral("下次再说"), [dialog] { dialog->pop(); }, true));
+    layout->addSpacing(4);
+    layout->addLayout(buttons);
+    return panel;
+}
+
+// The reminder service opens its alerts through this from the moment the library is loaded.
+ReminderAlertDialog reminderAlertDialog;
+const bool kReminderAlertsInstalled = (ReminderService::setAlerts(&reminderAlertDialog), true);
+
+} // namespace
+
+void ReminderAlertDialog::open(QWidget *context, const QString &title, const QStringList &lines,
+                               std::function<void()> silenceToday)
+{
+    auto *dialog = new OverlayDialog(context, {.maxWidth = 420, .maxHeight = 600});
+    dialog->setObjectName(QStringLiteral("reminderAlertDialog"));
+    dialog->setPanel(panel(dialog, title, lines, silenceToday));
+    dialog->showForResult();
+}

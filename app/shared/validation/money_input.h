@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <expected>
+#include <initializer_list>
+#include <optional>
+
+// The one check of typed amounts against what the journal can record. Money travels as a 64-bit
+// count of thousandths; an amount beyond that is refused where it was typed, with a message naming
+// its field, and is never sent as 0 or as anything else.
+class MoneyInput
+{
+public:
+    // A typed amount in units and the name of its field ("价格").
+    struct Field
+    {
+        double units = 0;
+        QString name;
+    };
+
+    // `units` in thousandths, or the message for the field `name`.
+    static std::expected<qint64, QString> thousandths(double units, const QString &name);
+    // The message for the first of `fields` that cannot be recorded; none when all can.
+    static std::optional<QString> firstRangeError(std::initializer_list<Field> fields);
+    // "价格超出可记录的范围，请检查输入".
+    static QString tooLarge(const QString &name);
+};

@@ -1,0 +1,73 @@
+#include "shared/widgets/floating_note.h"
+
+#include "app/app_theme.h"
+
+#include <QEvent>
+#include <QTimer>
+
+namespace {
+
+constexpr int kBottomMargin = 24;
+
+} // namespace
+
+FloatingNote *FloatingNote::show(QWidget *host, const QString &text, std::chrono::milliseconds duration,
+                                 Tone tone)
+{
+    if (!host)
+        return nullptr;
+    auto *note = new FloatingNote(host->window(), text, tone);
+    note->QLabel::show();
+    note->raise();
+    QTimer::singleShot(duration, note, &QObject::deleteLater);
+    return note;
+}
+
+FloatingNote *FloatingNote::showAlone(QWidget *host, const QString &text, std::chrono::milliseconds duration)
+{
+    if (!host)
+        return nullptr;
+    const auto shown = host->window()->findChildren<FloatingNote *>(Qt::FindDirectChildrenOnly);
+    for (FloatingNote *note : shown) {
+        note->hide();
+        note->deleteLater();
+    }
+    return show(host, text, duration);
+}
+
+FloatingNote::FloatingNote(QWidget *window, const QString &text, Tone tone) : QLabel(text, window)
+{
+    setObjectName(QStringLiteral("floatingNote"));
+    // Server messages end up here: they are shown as they are, never read as markup.
+    setTextFormat(Qt::PlainText);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFont(AppTheme::font(AppTheme::TextStyle::Body));
+    QColor background = AppTheme::textColor(AppTheme::TextStyle::Body);
+    background.setAlpha(220);
+    QColor foreground = AppTheme::onAccent();
+    if (tone == Tone::Error) {
+        background = AppTheme::errorBackground();
+        foreground = AppTheme::errorRed();
+    } else if (tone == Tone::Success) {
+        background = AppTheme::success();
+    }
+    setStyleSheet(QStringLiteral("#floatingNote { background: %1; color: %2; border-radius: 6px;"
+                                 " padding: 10px 18px; }")
+                      .arg(background.name(QColor::HexArgb), foreground.name()));
+    window->installEventFilter(this);
+    place();
+}
+
+bool FloatingNote::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place();
+    return QLabel::eventFilter(watched, event);
+}
+
+void FloatingNote::place()
+{
+    adjustSize();
+    const QWidget *window = parentWidget();
+    move((window->width() - width()) / 2, window->height() - height() - kBottomMargin);
+}

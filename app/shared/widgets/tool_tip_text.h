@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// A tooltip of a server's or user's text. Qt guesses rich text in tooltips (Qt::mightBeRichText), so a
+// name like "<b>MA20</b>" would be drawn in bold with its tags gone; such a text is handed over as
+// markup that shows it as it is. Any other text stays unchanged.
+class ToolTipText
+{
+public:
+    static QString plain(const QString &text);
+};

@@ -1,0 +1,815 @@
+#include "core/bloc/bloc_registry.h"
+#include "core/utils/clock.h"
+#include "core/utils/storage_utils.h"
+#include "data/repositories/dashboard_repository_impl.h"
+#include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/dashboard/presentation/widgets/order_card.h"
+#include "features/dashboard/presentation/widgets/sort_order_store.h"
+#include "features/fund/presentation/dip/fund_dip_list_dialog.h"
+#include "features/fund/presentation/fund_trade_container.h"
+#include "features/dashboard/presentation/fund_positions/fund_nav_chart_dialog.h"
+#include "features/dashboard/presentation/fund_positions/fund_nav_line_chart.h"
+#include "features/dashboard/presentation/fund_positions/fund_position_cell.h"
+#include "features/dashboard/presentation/fund_positions/fund_position_columns.h"
+#include "features/dashboard/presentation/fund_positions/fund_position_page.h"
+#include "features/dashboard/presentation/fund_positions/fund_position_sort_order_dialog.h"
+#include "features/dashboard/presentation/fund_positions/fund_trade_rows.h"
+#include "features/dashboard/presentation/fund_positions/fund_trade_section.h"
+#include "presentation/mobile/pages/mobile_fund_detail_page.h"
+#include "shared/widgets/reorderable_card_list.h"
+#include "shared/widgets/spinner.h"
+#include "shared/widgets/table/fluent_table.h"
+#include "shared/widgets/table/fluent_table_header.h"
+#include "shared/widgets/table/fluent_table_model.h"
+#include "shared/widgets/table/fluent_table_view.h"
+#include "support/journal_server_fixture.h"
+#include "support/open_dialogs.h"
+#include "support/shown_widgets.h"
+#include "support/storage_test_env.h"
+#include "support/test_main.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QJsonArray>
+#include <QMenu>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using Columns = FundPositionColumns;
+using namespace ShownWidgets;
+
+namespace {
+
+constexpr qint64 kFundAccount = 31;
+constexpr qint64 kOtherAccount = 32;
+const QString kPositionsPath = JournalServerFixture::api("/dashboard/positions");
+const QString kFundTradeListPath = JournalServerFixture::api("/stock/trade/list");
+const QString kKLinePath = JournalServerFixture::api("/stock/base/kline");
+const QString kFirstBuyPath = JournalServerFixture::api("/dashboard/position/firstBuyTime");
+const QDateTime kPageNow(QDate(2026, 3, 2), QTime(10, 0));
+
+QJsonObject fund(qint64 id, const QString &code, const QJsonObject &fields = {})
+{
+    QJsonObject json{{"id", id},
+                     {"stockCode", code},
+                     {"stockName", QStringLiteral("基金") + code},
+                     {"accountId", kFundAccount},
+                     {"firstBuyTime", kPageNow.addDays(-40).toMSecsSinceEpoch()},
+                     {"holdQuantity", 12345},
+                     {"currentPrice", 1500},
+                     {"currentMarketValue", 1234567891},
+                     {"floatingProfitLoss", -12300},
+                     {"floatingProfitLossRate", -0.85},
+                     {"holdingDays", 7},
+                     {"todayPctChg", 0.5},
+                     {"todayProfitLoss", 0}};
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        json.insert(it.key(), it.value());
+    return json;
+}
+
+// A row of the trade list as the server sends it.
+QJsonObject listRow(const QString &day, const QString &type = QStringLiteral("买入"), int deleted = 0)
+{
+    return {{"tradeType", type}, {"tradeDate", day + QStringLiteral(" 10:00:00")}, {"quantity", 1000},
+            {"amount", 1500.0},  {"totalFee", 7.5},                                {"isDeleted", deleted}};
+}
+
+QString tokenWithId(int id)
+{
+    const QByteArray payload = QStringLiteral(R"({"id":%1})").arg(id).toUtf8().toBase64(
+        QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    return QStringLiteral("eyJhbGciOiJIUzI1NiJ9.%1.c2ln").arg(QString::fromLatin1(payload));
+}
+
+} // namespace
+
+class FundPositionPageTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY2(m_fixture.start(), qPrintable(m_fixture.errorString()));
+        Clock::setFixed(kPageNow);
+        m_root = std::make_unique<QWidget>();
+        auto *registry = new BlocRegistry(m_root.get());
+        registry->provide<DashboardBloc>(
+            [] { return new DashboardBloc(std::make_shared<DashboardRepositoryImpl>()); });
+        new QVBoxLayout(m_root.get());
+        m_root->resize(1400, 800);
+        server().setReply("GET", kFundTradeListPath, FakeReply::envelope(QJsonArray{}));
+    }
+
+    void cleanup()
+    {
+        QList<QPointer<QWidget>> dialogs;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget != m_root.get() && qobject_cast<QDialog *>(widget))
+                dialogs.append(widget);
+        }
+        for (const QPointer<QWidget> &dialog : dialogs)
+            delete dialog.data();
+        for (const QString &key : StorageUtils::preferences().allKeys()) {
+            if (key.startsWith(QLatin1String("pc_sort_")))
+                StorageUtils::preferences().remove(key);
+        }
+        m_root.reset();
+        m_fixture.stop();
+        Clock::reset();
+        SortOrderStore::forgetUnsaved();
+    }
+
+    // --- Positions states --------------------------------------------------------------------------
+
+    void aLoadShowsTheSpinnerThenTheRows()
+    {
+        servePositions({fund(1, "000001"), fund(2, "000002")}, 300);
+        open();
+        QTRY_VERIFY(visibleSpinner());
+        QTRY_COMPARE(codes(), (QStringList{"000001", "000002"}));
+        QCOMPARE(labelText(m_page, "fundCount"), QStringLiteral("共 2 只基金持仓"));
+        QCOMPARE(firstLines(Columns::MarketValue).first(), QStringLiteral("¥1,234,567.89"));
+        QCOMPARE(secondLines(Columns::MarketValue).first(), QStringLiteral("12.35份"));
+        QCOMPARE(firstLines(Columns::HoldingProfit).first(), QStringLiteral("¥12.30"));
+        QCOMPARE(firstLines(Columns::Nav).first(), QStringLiteral("1.5000"));
+        QCOMPARE(firstLines(Columns::Week).first(), QStringLiteral("--"));
+        QCOMPARE(m_page->table()->view()->header()->length() >= Columns::tableWidth, true);
+    }
+
+    void aFailureShowsItsMessage()
+    {
+        server().setReply("POST", kPositionsPath, FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙")));
+        open();
+        QTRY_VERIFY(std::holds_alternative<PositionsError>(bloc().state()));
+        const QString message = std::get<PositionsError>(bloc().state()).message;
+        QVERIFY(!message.isEmpty());
+        QTRY_VERIFY(visibleLabel(QStringLiteral("加载失败：") + message));
+        QVERIFY(!m_page->table()->isVisible());
+    }
+
+    // Another tab's state leaves the rows, their sort and expansion alone.
+    void anotherTabsStateChangesNothing()
+    {
+        servePositions({fund(1, "000001", {{"fundPct1W", 1.0}}), fund(2, "000002", {{"fundPct1W", 2.0}})});
+        open();
+        QTRY_COMPARE(codes(), (QStringList{"000001", "000002"}));
+        clickHeader(Columns::Week);
+        toggle(0);
+        QTRY_VERIFY(m_page->isExpanded("000002"));
+
+        bloc().add(FetchAnalysis{kFundAccount, QStringLiteral("7day")});
+        QTRY_VERIFY(!std::holds_alternative<AnalysisLoading>(bloc().state()));
+
+        QCOMPARE(codes(), (QStringList{"000002", "000001"}));
+        QVERIFY(m_page->isExpanded("000002"));
+        QVERIFY(m_page->table()->isVisible());
+    }
+
+    void noFundsShowTheHintAndAPullReloads()
+    {
+        servePositions({});
+        open();
+        QTRY_VERIFY(visibleLabel(QStringLiteral("暂无基金持仓")));
+        QVERIFY(visibleLabel(QStringLiteral("请点击底部「同步加仓」录入申购记录")));
+        QVERIFY(!m_page->findChild<QWidget *>("fundCount")->isVisible());
+        QTRY_COMPARE(positionRequests(), 1);
+
+        auto *hint = m_page->findChild<QWidget *>("emptyHint");
+        auto *area = qobject_cast<QScrollArea *>(hint->parentWidget()->parentWidget());
+        QVERIFY(area);
+        pull(area->viewport());
+
+        QTRY_COMPARE(positionRequests(), 2);
+    }
+
+    void aPullOverTheRowsReloads()
+    {
+        servePositions({fund(1, "000001")});
+        open();
+        QTRY_COMPARE(codes(), QStringList{"000001"});
+        const qsizetype before = positionRequests();
+        pull(view()->viewport());
+        QTRY_COMPARE(positionRequests(), before + 1);
+    }
+
+    // --- Sorting and the user's order ----------------------------------------------------------------
+
+    void theWeekHeaderCyclesDescendingAscendingAndOff()
+    {
+        // The middle fund has no week return: it sorts as 0.
+        servePositions({fund(1, "000001"), fund(2, "000002", {{"fundPct1W", 1.0}}),
+                        fund(3, "000003", {{"fundPct1W", -2.0}})});
+        open();
+        const QStringList server{"000001", "000002", "000003"};
+        QTRY_COMPARE(codes(), server);
+        clickHeader(Columns::Week);
+        QCOMPARE(codes(), (QStringList{"000002", "000001", "000003"}));
+        QCOMPARE(m_page->ordering().sortColumn(), std::optional<QString>("pct1w"));
+        QVERIFY(!m_page->ordering().ascending());
+        clickHeader(Columns::Week);
+        QCOMPARE(codes(), (QStringList{"000003", "000001", "000002"}));
+        QVERIFY(m_page->ordering().ascending());
+        clickHeader(Columns::Week);
+        QCOMPARE(codes(), server);
+        QCOMPARE(m_page->ordering().sortColumn(), std::nullopt);
+        // "操作" does not sort.
+        clickHeader(Columns::Action);
+        QCOMPARE(m_page->ordering().sortColumn(), std::nullopt);
+    }
+
+    void theStoredOrderSkipsGoneFundsAndAppendsNewOnes()
+    {
+        await(StorageUtils::saveToken(tokenWithId(5)));
+        await(StorageUtils::saveFundSortOrder(kFundAccount, {"000003", "999999", "000001"}));
+        servePositions({fund(1, "000001"), fund(2, "000002"), fund(3, "000003"), fund(4, "000004")});
+        open();
+        QTRY_COMPARE(codes(), (QStringList{"000003", "000001", "000002", "000004"}));
+    }
+
+    void savingAnOrderStoresItAndClearsTheColumnSort()
+    {
+        await(StorageUtils::saveToken(tokenWithId(5)));
+        servePositions({fund(1, "000001"), fund(2, "000002"), fund(3, "000003"), fund(4, "000004"),
+                        fund(5, "000005")});
+        open();
+        QTRY_COMPARE(codes().size(), 5);
+        clickHeader(Columns::Name);
+        QCOMPARE(codes(), (QStringList{"000005", "000004", "000003", "000002", "000001"}));
+        clickHeader(Columns::Name);
+        QTest::mouseClick(m_page->findChild<QAbstractButton *>("fundOrderButton"), Qt::LeftButton);
+        FundPositionSortOrderDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = visibleDialog<FundPositionSortOrderDialog>("FundPositionSortOrderDialog")));
+        QCOMPARE(cardTitles(dialog), (QStringList{"基金000001|000001|#1", "基金000002|000002|#2",
+                                                  "基金000003|000003|#3", "基金000004|000004|#4",
+                                                  "基金000005|000005|#5"}));
+
+        dialog->list()->moveCard(2, 0);
+        QCOMPARE(cardTitles(dialog), (QStringList{"基金000003|000003|#1", "基金000001|000001|#2",
+                                                  "基金000002|000002|#3", "基金000004|000004|#4",
+                                                  "基金000005|000005|#5"}));
+        QTest::mouseClick(dialog->findChild<QAbstractButton *>("saveButton"), Qt::LeftButton);
+
+        QTRY_VERIFY(!visibleDialog("FundPositionSortOrderDialog"));
+        const QStringList saved{"000003", "000001", "000002", "000004", "000005"};
+        QTRY_COMPARE(codes(), saved);
+        QCOMPARE(m_page->ordering().sortColumn(), std::nullopt);
+        QCOMPARE(m_page->table()->sortColumn(), -1);
+        QTRY_VERIFY(noteShown(QStringLiteral("持仓排列顺序已保存")));
+        QCOMPARE(await(StorageUtils::getFundSortOrder(kFundAccount)), std::optional<QStringList>(saved));
+        // Stock positions keep an order of their own.
+        QCOMPARE(await(StorageUtils::getPositionSortOrder(kFundAccount)), std::nullopt);
+    }
+
+    void cancellingTheOrderChangesNothing()
+    {
+        await(StorageUtils::saveToken(tokenWithId(5)));
+        servePositions({fund(1, "000001"), fund(2, "000002")});
+        open();
+        QTRY_COMPARE(codes().size(), 2);
+        QTest::mouseClick(m_page->findChild<QAbstractButton *>("fundOrderButton"), Qt::LeftButton);
+        FundPositionSortOrderDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = visibleDialog<FundPositionSortOrderDialog>("FundPositionSortOrderDialog")));
+        dialog->list()->moveCard(1, 0);
+        QTest::mouseClick(dialog->findChild<QAbstractButton *>("cancelButton"), Qt::LeftButton);
+        QTRY_VERIFY(!visibleDialog("FundPositionSortOrderDialog"));
+        QCOMPARE(codes(), (QStringList{"000001", "000002"}));
+        QCOMPARE(await(StorageUtils::getFundSortOrder(kFundAccount)), std::nullopt);
+    }
+
+    void anEmptyOrderDialogSaysSo()
+    {
+        m_root->show();
+        auto *dialog = new FundPositionSortOrderDialog(m_root.get(), {}, std::make_shared<std::optional<QStringList>>());
+        QCOMPARE(labelText(dialog, "emptyText"), QStringLiteral("暂无持仓"));
+        delete dialog;
+    }
+
+    // --- Another account ---------------------------------------------------------------------------
+
+    void anotherAccountStartsOver()
+    {
+        servePositions({fund(1, "000001", {{"fundPct1W", 1.0}}), fund(2, "000002", {{"fundPct1W", 2.0}})});
+        open();
+        QTRY_COMPARE(codes().size(), 2);
+        clickHeader(Columns::Week);
+        toggle(0);
+        QTRY_VERIFY(m_page->tradeRows()->rows("000002"));
+
+        servePositions({fund(7, "000007", {{"accountId", kOtherAccount}})});
+        m_page->setAccount(kOtherAccount, QStringLiteral("另一账户"));
+
+        QTRY_COMPARE(codes(), QStringList{"000007"});
+        QCOMPARE(server().requestsTo("POST", kPositionsPath).last().queryValue("accountId"),
+                 QString::number(kOtherAccount));
+        QCOMPARE(m_page->ordering().sortColumn(), std::nullopt);
+        QVERIFY(!m_page->isExpanded("000002"));
+        QVERIFY(!m_page->tradeRows()->rows("000002"));
+    }
+
+    // --- Hold days and trade rows ------------------------------------------------------------------
+
+    // Only funds without a usable first buy time load their trades by themselves.
+    void holdDaysComeFromTheTradesWhenNoFirstBuyIsKnown()
+    {
+        serveTradesByCode();
+        servePositions({fund(1, "000001", {{"firstBuyTime", 0}}),
+                        fund(2, "000002"),
+                        fund(3, "000003", {{"firstBuyTime", kPageNow.addSecs(-3 * 3600).toMSecsSinceEpoch()},
+                                           {"holdingDays", 0}})});
+        open();
+        QTRY_COMPARE(codes().size(), 3);
+        QTRY_COMPARE(tradeRequests().size(), 2);
+        QStringList asked = tradeRequests();
+        asked.sort();
+        QCOMPARE(asked, (QStringList{"000001", "000003"}));
+        QTRY_COMPARE(holdDays(), (QStringList{"已持30天", "已持40天", "已持0天"}));
+        const RecordedRequest request = server().requestsTo("GET", kFundTradeListPath).first();
+        QCOMPARE(request.queryValue("pageSize"), QStringLiteral("50"));
+        QCOMPARE(request.queryValue("page"), QStringLiteral("1"));
+        QCOMPARE(request.queryValue("accountId"), QString::number(kFundAccount));
+    }
+
+    void whileTheyLoadTheHoldingDaysShow()
+    {
+        server().setReply("GET", kFundTradeListPath, FakeReply::envelope(QJsonArray{listRow("2026-01-31")}).withDelay(400));
+        servePositions({fund(1, "000001", {{"firstBuyTime", 0}})});
+        open();
+        QTRY_COMPARE(tradeRequests().size(), 1);
+        // Without a first buy time the position's own days would count from 1970.
+        QCOMPARE(holdDays(), QStringList{"已持0天"});
+        QTRY_COMPARE(holdDays(), QStringList{"已持30天"});
+    }
+
+    // Expanding a fund whose automatic load still runs starts no second load.
+    void oneLoadPerFundAndTheSection()
+    {
+        server().setHandler("GET", kFundTradeListPath, [](const RecordedRequest &) {
+            QJsonObject unreadable = listRow("2026-02-01");
+            unreadable.insert("remark", 5);
+            return FakeReply::envelope(QJsonArray{listRow("2026-02-10", QStringLiteral("卖出")),
+                                                  listRow("2026-01-05"), listRow("2026-01-20", "买入", 1),
+                                                  unreadable, listRow("2026-02-20", QStringLiteral("红利再投"))})
+                .withDelay(400);
+        });
+        servePositions({fund(1, "000001", {{"firstBuyTime", 0}})});
+        open();
+        QTRY_COMPARE(tradeRequests().size(), 1);
+        toggle(0);
+        QTRY_VERIFY(detail(0));
+        QVERIFY(detail(0)->findChild<Spinner *>());
+        QCOMPARE(labelText(detail(0), "tradeCount"), QStringLiteral("<no tradeCount>"));
+
+        QTRY_COMPARE(labelText(detail(0), "tradeCount"), QStringLiteral("3条"));
+        QCOMPARE(tradeRequests().size(), 1);
+        QStringList rows;
+        for (QWidget *row : detail(0)->findChildren<QWidget *>("fundTradeRow"))
+            rows.append(row->findChild<QLabel *>("tradeBadge")->text() + u' ' + row->accessibleName());
+        QCOMPARE(rows, (QStringList{"B ¥1500.00  (费¥7.50)", "S 1.00份 · ¥1500.00  (费¥7.50)",
+                                    "再 1.00份 · ¥1500.00  (费¥7.50)"}));
+        // Collapsing and expanding again loads again.
+        toggle(0);
+        QTRY_VERIFY(!m_page->isExpanded("000001"));
+        toggle(0);
+        QTRY_COMPARE(tradeRequests().size(), 2);
+    }
+
+    void aFailedLoadShowsNoTrades()
+    {
+        server().setReply("GET", kFundTradeListPath, FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("坏了")));
+        servePositions({fund(1, "000001", {{"firstBuyTime", 0}})});
+        open();
+        QTRY_COMPARE(codes().size(), 1);
+        toggle(0);
+        QTRY_COMPARE(labelText(detail(0), "noTradesText"), QStringLiteral("暂无交易记录（期初导入的持仓无BS点）"));
+        QCOMPARE(holdDays(), QStringList{"已持0天"});
+        QVERIFY(!noteShown(QStringLiteral("坏了")));
+    }
+
+    // --- First buy date ----------------------------------------------------------------------------
+
+    void aNewFirstBuyDateShowsAtOnceAndReloads()
+    {
+        server().setReply("POST", kFirstBuyPath, FakeReply::envelope(QJsonValue::Null));
+        servePositions({fund(9, "000001")});
+        open();
+        QTRY_COMPARE(holdDays(), QStringList{"已持40天"});
+        const qsizetype before = positionRequests();
+
+        clickSecondLine(0);
+        QCalendarWidget *calendar = nullptr;
+        QTRY_VERIFY((calendar = visibleCalendar()));
+        QVERIFY(visibleLabel(QStringLiteral("选择首次买入日期"), calendar->window()));
+        QCOMPARE(calendar->selectedDate(), kPageNow.addDays(-40).date());
+        QCOMPARE(calendar->maximumDate(), kPageNow.date());
+        QCOMPARE(calendar->minimumDate(), QDate(2000, 1, 1));
+        calendar->setSelectedDate(kPageNow.date().addDays(-10));
+        QTest::mouseClick(visibleButton(QStringLiteral("确定")), Qt::LeftButton);
+
+        QTRY_COMPARE(server().requestsTo("POST", kFirstBuyPath).size(), 1);
+        const RecordedRequest sent = server().requestsTo("POST", kFirstBuyPath).first();
+        QCOMPARE(sent.queryValue("positionId"), QStringLiteral("9"));
+        QCOMPARE(sent.queryValue("firstBuyTime"),
+                 QString::number(QDateTime(kPageNow.date().addDays(-10), QTime(0, 0)).toMSecsSinceEpoch()));
+        QTRY_COMPARE(holdDays(), QStringList{"已持10天"});
+        QTRY_VERIFY(positionRequests() > before);
+        // The reloaded position still says 40 days back: the change stays until the detail page closes.
+        QTRY_VERIFY(m_page->table()->isVisible());
+        QCOMPARE(holdDays(), QStringList{"已持10天"});
+    }
+
+    void aRefusedFirstBuyDateSaysWhy()
+    {
+        server().setReply("POST", kFirstBuyPath, FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("无权修改")));
+        servePositions({fund(9, "000001")});
+        open();
+        QTRY_COMPARE(holdDays(), QStringList{"已持40天"});
+        clickSecondLine(0);
+        QTRY_VERIFY(visibleCalendar());
+        visibleCalendar()->setSelectedDate(kPageNow.date().addDays(-10));
+        QTest::mouseClick(visibleButton(QStringLiteral("确定")), Qt::LeftButton);
+
+        QTRY_VERIFY(noteStartingWith(QStringLiteral("修改失败: ")));
+        QVERIFY(noteStartingWith(QStringLiteral("修改失败: "))->text().contains(QStringLiteral("无权修改")));
+        QCOMPARE(holdDays(), QStringList{"已持40天"});
+    }
+
+    // --- Detail page, menu and chart -----------------------------------------------------------------
+
+    void theNameOpensTheDetailPageAndItsCloseReloads()
+    {
+        server().setReply("POST", kFirstBuyPath, FakeReply::envelope(QJsonValue::Null));
+        servePositions({fund(9, "000001")});
+        open();
+        QTRY_COMPARE(codes().size(), 1);
+        clickSecondLine(0);
+        QTRY_VERIFY(visibleCalendar());
+        visibleCalendar()->setSelectedDate(kPageNow.date().addDays(-10));
+        QTest::mouseClick(visibleButton(QStringLiteral("确定")), Qt::LeftButton);
+        QTRY_COMPARE(holdDays(), QStringList{"已持10天"});
+        const qsizetype before = positionRequests();
+
+        clickFirstLine(0);
+        MobileFundDetailPage *detailPage = nullptr;
+        QTRY_VERIFY((detailPage = OpenDialogs::find<MobileFundDetailPage>()));
+        QStringList texts;
+        for (const QLabel *label : detailPage->findChildren<QLabel *>())
+            texts.append(label->text());
+        QVERIFY2(texts.contains(QStringLiteral("000001")) && texts.contains(QStringLiteral("基金000001")),
+                 qPrintable(texts.join(QLatin1Char('|'))));
+        QTest::keyClick(detailPage->window(), Qt::Key_Escape);
+
+        QTRY_VERIFY(!OpenDialogs::find<MobileFundDetailPage>());
+        QTRY_VERIFY(positionRequests() > before);
+        QTRY_COMPARE(holdDays(), QStringList{"已持40天"});
+    }
+
+    void theMenuOffersItsThreeEntries()
+    {
+        servePositions({fund(1, "000001")});
+        open();
+        QTRY_COMPARE(codes().size(), 1);
+        rightClick(cellCentre(0, Columns::Scale));
+        QTRY_VERIFY(menu());
+        QStringList entries;
+        for (QAction *action : menu()->actions())
+            entries.append(action->text());
+        QCOMPARE(entries, (QStringList{"加仓", "减仓", "定投"}));
+    }
+
+    // A redemption offers this account's funds as last loaded, the clicked one chosen; a
+    // subscription offers none. Every close reloads.
+    void theTradeEntriesOpenTheFundTrade_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<int>("choices");
+        QTest::newRow("加仓") << 0 << -1;
+        QTest::newRow("减仓") << 1 << 3;
+    }
+
+    void theTradeEntriesOpenTheFundTrade()
+    {
+        QFETCH(int, entry);
+        QFETCH(int, choices);
+        servePositions({fund(1, "000001"), fund(2, "000002"), fund(3, "000003")});
+        open();
+        QTRY_COMPARE(codes().size(), 3);
+        const qsizetype before = positionRequests();
+
+        choose(1, entry);
+
+        FundTradeContainer *container = nullptr;
+        QTRY_VERIFY((container = openTradeContainer()));
+        auto *choice = container->findChild<QComboBox *>("fundPositionChoice");
+        if (choices < 0) {
+            QVERIFY(!choice);
+        } else {
+            QVERIFY(choice);
+            QCOMPARE(choice->count(), choices);
+            QCOMPARE(choice->currentData().toString(), QStringLiteral("000002"));
+        }
+        QCOMPARE(container->rules().isBuy(), entry == 0);
+        QTest::mouseClick(container->findChild<QAbstractButton *>("closeButton"), Qt::LeftButton);
+
+        QTRY_VERIFY(!openTradeContainer());
+        QTRY_VERIFY(positionRequests() > before);
+    }
+
+    void thePlanEntryOpensTheFundsPlans()
+    {
+        servePositions({fund(1, "000001"), fund(2, "000002")});
+        open();
+        QTRY_COMPARE(codes().size(), 2);
+        const qsizetype before = positionRequests();
+
+        choose(0, 2);
+
+        FundDipListDialog *plans = nullptr;
+        QTRY_VERIFY((plans = visibleDialog<FundDipListDialog>("FundDipListDialog")));
+        QTest::keyClick(plans, Qt::Key_Escape);
+
+        QTRY_VERIFY(!visibleDialog("FundDipListDialog"));
+        QTRY_VERIFY(positionRequests() > before);
+    }
+
+    void theNavChartDrawsTheNumericCloses()
+    {
+        server().setReply("GET", kKLinePath,
+                          FakeReply::envelope(QJsonArray{QJsonObject{{"tradeDate", 20260227}, {"close", 1.2}},
+                                                         QJsonObject{{"tradeDate", 20260228}, {"close", "x"}},
+                                                         QJsonObject{{"tradeDate", 20260301}, {"close", 1.3}}}));
+        FundNavChartDialog *dialog = openNavChart();
+        QVERIFY(dialog);
+        FundNavLineChart *chart = nullptr;
+        QTRY_VERIFY((chart = dialog->findChild<FundNavLineChart *>()));
+        QCOMPARE(chart->values(), (QList<double>{1.2, 1.3}));
+        QCOMPARE(labelText(dialog, "navChartTitle"), QStringLiteral("基金000001 净值走势"));
+        // The positions load also warms the k-line cache; the chart asks for its own 2000 rows.
+        QStringList asked;
+        for (const RecordedRequest &request : server().requestsTo("GET", kKLinePath))
+            asked.append(request.queryValue("stockCode") + u'/' + request.queryValue("limit"));
+        QVERIFY2(asked.contains(QStringLiteral("000001/2000")), qPrintable(asked.join(u',')));
+    }
+
+    void theNavChartSaysWhenItHasNothing_data()
+    {
+        QTest::addColumn<QJsonArray>("rows");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("text closes") << QJsonArray{QJsonObject{{"tradeDate", 20260301}, {"close", "1.3"}}}
+                                     << "暂无净值数据";
+        QTest::newRow("no rows") << QJsonArray{} << "加载失败: ";
+    }
+
+    void theNavChartSaysWhenItHasNothing()
+    {
+        QFETCH(QJsonArray, rows);
+        QFETCH(QString, notice);
+        server().setReply("GET", kKLinePath, FakeReply::envelope(rows));
+        FundNavChartDialog *dialog = openNavChart();
+        QVERIFY(dialog);
+        QTRY_VERIFY(!dialog->notice().isEmpty());
+        QVERIFY2(dialog->notice().startsWith(notice), qPrintable(dialog->notice()));
+        QVERIFY(!dialog->findChild<FundNavLineChart *>());
+    }
+
+private:
+    FakeJournalServer &server() { return *m_fixture.server; }
+    DashboardBloc &bloc() { return BlocRegistry::of(m_root.get()).get<DashboardBloc>(); }
+
+    void servePositions(const QJsonArray &positions, int delayMs = 0)
+    {
+        server().setReply("POST", kPositionsPath, FakeReply::envelope(positions).withDelay(delayMs));
+    }
+
+    // Each fund's trades start on a day of their own: 000001 thirty days back, 000003 today.
+    void serveTradesByCode()
+    {
+        server().setHandler("GET", kFundTradeListPath, [](const RecordedRequest &request) {
+            const QString code = request.queryValue("stockCode");
+            if (code == QLatin1String("000001"))
+                return FakeReply::envelope(QJsonArray{listRow("2026-02-10"), listRow("2026-01-31")});
+            return FakeReply::envelope(QJsonArray{listRow("2026-03-02")});
+        });
+    }
+
+    void open()
+    {
+        m_page = new FundPositionPage(kFundAccount, QStringLiteral("基金账户"), ApiService());
+        m_root->layout()->addWidget(m_page);
+        m_root->show();
+    }
+
+    qsizetype positionRequests() { return server().requestsTo("POST", kPositionsPath).size(); }
+
+    QStringList tradeRequests()
+    {
+        QStringList codes;
+        for (const RecordedRequest &request : server().requestsTo("GET", kFundTradeListPath))
+            codes.append(request.queryValue("stockCode"));
+        return codes;
+    }
+
+    FluentTableView *view() const { return m_page->table()->view(); }
+    const FluentTableModel *model() const { return qobject_cast<const FluentTableModel *>(view()->model()); }
+
+    FundPositionCell *cell(int item, int column) const
+    {
+        return qobject_cast<FundPositionCell *>(view()->indexWidget(model()->index(model()->rowOfItem(item), column)));
+    }
+
+    QStringList codes() const
+    {
+        QStringList result;
+        for (const StockPosition &position : m_page->shownPositions())
+            result.append(position.stockCode);
+        return result;
+    }
+
+    QStringList firstLines(int column) const
+    {
+        QStringList lines;
+        for (int item = 0; item < m_page->shownPositions().size(); ++item)
+            lines.append(cell(item, column) ? cell(item, column)->content().firstText() : QStringLiteral("<none>"));
+        return lines;
+    }
+
+    QStringList secondLines(int column) const
+    {
+        QStringList lines;
+        for (int item = 0; item < m_page->shownPositions().size(); ++item)
+            lines.append(cell(item, column) ? cell(item, column)->content().secondText() : QStringLiteral("<none>"));
+        return lines;
+    }
+
+    QStringList holdDays() const
+    {
+        QStringList days;
+        for (const QString &line : secondLines(Columns::Name))
+            days.append(line.section(QStringLiteral(" · "), 1));
+        return days;
+    }
+
+    QRect cellRect(int item, int column) const
+    {
+        return view()->visualRect(model()->index(model()->rowOfItem(item), column));
+    }
+
+    QPoint cellCentre(int item, int column) const { return cellRect(item, column).center(); }
+
+    void clickFirstLine(int item) const
+    {
+        const QPoint at = cellRect(item, Columns::Name).topLeft() + cell(item, Columns::Name)->firstLineRect().center();
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    void clickSecondLine(int item) const
+    {
+        const QRect line = cell(item, Columns::Name)->secondLineRect();
+        const QPoint at = cellRect(item, Columns::Name).topLeft() + QPoint(line.left() + 10, line.center().y());
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    void clickHeader(int column) const
+    {
+        FluentTableHeader *header = view()->header();
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, 20);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    void toggle(int item) const
+    {
+        QTRY_VERIFY(view()->indexWidget(model()->index(model()->rowOfItem(item), Columns::Action)));
+        QWidget *action = view()->indexWidget(model()->index(model()->rowOfItem(item), Columns::Action));
+        QTest::mouseClick(action->findChild<QToolButton *>("expandButton"), Qt::LeftButton);
+        QTest::qWait(0);
+    }
+
+    QWidget *detail(int item) const
+    {
+        const int row = model()->rowOfItem(item) + 1;
+        if (row >= model()->rowCount() || !model()->isDetailRow(row))
+            return nullptr;
+        return view()->indexWidget(model()->index(row, 0));
+    }
+
+    // Dragged down from a point that answers no tap.
+    static void pull(QWidget *surface, QPoint from = QPoint(1000, 10))
+    {
+        QTest::mousePress(surface, Qt::LeftButton, {}, from);
+        QTest::mouseMove(surface, from + QPoint(0, 80));
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, from + QPoint(0, 80));
+    }
+
+    void rightClick(QPoint at) const
+    {
+        QWidget *viewport = view()->viewport();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &event);
+    }
+
+    QMenu *menu() const
+    {
+        QMenu *found = m_page->findChild<QMenu *>("fundPositionMenu");
+        return found && found->isVisible() ? found : nullptr;
+    }
+
+    void choose(int item, int entry) const
+    {
+        rightClick(cellCentre(item, Columns::Week));
+        QTRY_VERIFY(menu());
+        const QPointer<QMenu> shown = menu();
+        shown->actions().at(entry)->trigger();
+        if (shown)
+            shown->close();
+    }
+
+    FundNavChartDialog *openNavChart()
+    {
+        servePositions({fund(1, "000001")});
+        open();
+        if (!QTest::qWaitFor([this] { return codes().size() == 1; }))
+            return nullptr;
+        toggle(0);
+        if (!QTest::qWaitFor([this] { return detail(0) && detail(0)->findChild<QAbstractButton *>("navChartButton"); }))
+            return nullptr;
+        QTest::mouseClick(detail(0)->findChild<QAbstractButton *>("navChartButton"), Qt::LeftButton);
+        FundNavChartDialog *dialog = nullptr;
+        const bool shown
+            = QTest::qWaitFor([&dialog] { return (dialog = visibleDialog<FundNavChartDialog>("FundNavChartDialog")); });
+        return shown ? dialog : nullptr;
+    }
+
+    static FundTradeContainer *openTradeContainer()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (!widget->isVisible())
+                continue;
+            if (auto *container = widget->findChild<FundTradeContainer *>())
+                return container;
+        }
+        return nullptr;
+    }
+
+    static QCalendarWidget *visibleCalendar()
+    {
+        for (QWidget *widget : QApplication::allWidgets()) {
+            auto *calendar = qobject_cast<QCalendarWidget *>(widget);
+            if (calendar && calendar->isVisible() && calendar->objectName() == QLatin1String("firstBuyDatePicker"))
+                return calendar;
+        }
+        return nullptr;
+    }
+
+    bool visibleSpinner() const
+    {
+        for (QWidget *child : m_page->findChildren<QWidget *>()) {
+            if (child->isVisible() && QString::fromLatin1(child->metaObject()->className()) == QLatin1String("Spinner"))
+                return true;
+        }
+        return false;
+    }
+
+    QLabel *visibleLabel(const QString &text, QWidget *within = nullptr) const
+    {
+        QWidget *scope = within ? within : m_page;
+        for (QLabel *label : scope->findChildren<QLabel *>()) {
+            if (label->isVisible() && label->text() == text)
+                return label;
+        }
+        return nullptr;
+    }
+
+    static QLabel *noteStartingWith(const QString &text)
+    {
+        for (QWidget *widget : QApplication::allWidgets()) {
+            auto *label = qobject_cast<QLabel *>(widget);
+            if (label && label->objectName() == QLatin1String("floatingNote") && label->isVisible()
+                && label->text().startsWith(text))
+                return label;
+        }
+        return nullptr;
+    }
+
+    static QStringList cardTitles(FundPositionSortOrderDialog *dialog)
+    {
+        QStringList texts;
+        for (int index = 0; index < dialog->list()->count(); ++index) {
+            auto *card = qobject_cast<OrderCard *>(dialog->list()->cardAt(index));
+            texts.append(card->findChild<QLabel *>("orderCardTitle")->text() + u'|'
+                         + card->findChild<QLabel *>("orderCardSubtitle")->text() + u'|' + card->placeText());
+        }
+        return texts;
+    }
+
+    JournalServerFixture m_fixture;
+    std::unique_ptr<QWidget> m_root;
+    FundPositionPage *m_page = nullptr;
+};
+
+VORNIC_TEST_MAIN(FundPositionPageTest)
+#include "tst_fund_position_page.moc"

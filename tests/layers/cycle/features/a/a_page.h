@@ -1,0 +1,3 @@
+#pragma once
+
+#include "features/b/b_page.h"

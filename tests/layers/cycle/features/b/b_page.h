@@ -1,0 +1,3 @@
+#pragma once
+
+#include "features/a/a_page.h"

@@ -1,0 +1,429 @@
+#include "demo_tour.h"
+
+#include "window_picture.h"
+
+#include "features/auth/presentation/widgets/auth_text_field.h"
+#include "features/dashboard/presentation/overview/overview_day_grid.h"
+#include "features/dashboard/presentation/overview/overview_day_table_data.h"
+#include "features/dashboard/presentation/pages/dashboard_page.h"
+#include "features/dashboard/presentation/pages/position_page.h"
+#include "features/dashboard/presentation/widgets/eastmoney_webview_dialog.h"
+#include "features/dashboard/presentation/widgets/position_cell.h"
+#include "features/dashboard/presentation/widgets/position_columns.h"
+#include "features/dashboard/presentation/widgets/statistics_header.h"
+#include "features/dashboard/presentation/fund_positions/fund_position_cell.h"
+#include "features/dashboard/presentation/fund_positions/fund_position_columns.h"
+#include "features/dashboard/presentation/fund_positions/fund_position_page.h"
+#include "features/kline/data/kline_chart_loader.h"
+#include "features/kline/presentation/stock_chart_dialog.h"
+#include "features/notebook/presentation/enlightenment_diary_page.h"
+#include "support/note_list_probe.h"
+#include "presentation/mobile/pages/mobile_fund_detail_page.h"
+#include "shared/widgets/table/fluent_table_base.h"
+#include "shared/widgets/table/fluent_table_model.h"
+#include "shared/widgets/table/fluent_table_view.h"
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QWheelEvent>
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// The first widget of a kind (and name, when given) that is on screen, in any of the application's
+// windows.
+template <typename T> T *shown(const QString &name = QString())
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        if (auto *itself = qobject_cast<T *>(window);
+            itself && (name.isEmpty() || window->objectName() == name))
+            return itself;
+        for (T *child : window->findChildren<T *>(name)) {
+            if (child->isVisible())
+                return child;
+        }
+    }
+    return nullptr;
+}
+
+// Widgets shown or made by the last answer are shown and laid out on the next turn of the event loop;
+// a click or a picture waits for that turn, as a person's hand and eye do.
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+void click(QWidget *widget, QPoint at = QPoint())
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
+}
+
+void type(AuthTextField *field, const QString &text)
+{
+    field->lineEdit()->setFocus();
+    QTest::keyClicks(field->lineEdit(), text);
+}
+
+// The table's first row, where the cell of `column` is on screen.
+template <typename Cell> Cell *firstCell(FluentTableBase *table, int column)
+{
+    FluentTableView *view = table ? table->view() : nullptr;
+    const auto *model = view ? qobject_cast<const FluentTableModel *>(view->model()) : nullptr;
+    if (!model || model->rowCount() == 0)
+        return nullptr;
+    auto *cell = qobject_cast<Cell *>(view->indexWidget(model->index(model->rowOfItem(0), column)));
+    return cell && cell->isVisible() ? cell : nullptr;
+}
+
+// The first row's cell of `column` in the table of the shown page `Page`.
+template <typename Page, typename Cell> Cell *firstCellOf(int column)
+{
+    auto *page = shown<Page>();
+    return page ? firstCell<Cell>(page->template findChild<FluentTableBase *>(), column) : nullptr;
+}
+
+// A reminder that comes up meanwhile (a stop price reached during market hours) is closed as a user
+// would close it, so that it covers none of the screens.
+void closeReminders()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->objectName() == QLatin1String("reminderAlertDialog"))
+            QTest::keyClick(window, Qt::Key_Escape);
+    }
+}
+
+// The selected account's figures are in, with no load of them running.
+bool figuresShown()
+{
+    auto *header = shown<StatisticsHeader>();
+    return header && header->display().loaded && !header->display().loading;
+}
+
+// The first note of the list the notebook shows, with the point in the list's viewport where it is.
+std::optional<std::pair<QWidget *, QPoint>> topNote(QWidget *notebook)
+{
+    NoteListView *list = NoteListProbe::shownList(notebook);
+    const QList<NoteListRow> rows = NoteListProbe::rows(notebook);
+    if (!list || rows.isEmpty())
+        return std::nullopt;
+    const std::optional<QRect> rect = NoteListProbe::rowRect(notebook, rows.first().noteId);
+    if (!rect)
+        return std::nullopt;
+    return std::pair<QWidget *, QPoint>(list->viewport(), rect->center());
+}
+
+} // namespace
+
+DemoTour::DemoTour(QWidget *window, Options options)
+    : m_window(window),
+      m_options(std::move(options)),
+      m_deadline(std::chrono::seconds(m_options.limitSeconds))
+{
+}
+
+bool DemoTour::run()
+{
+    return signIn() && showMainScreen() && showKLine() && showQuoteChart() && showOverview() && showNotebook()
+           && showFundDetail();
+}
+
+bool DemoTour::signIn()
+{
+    AuthTextField *phone = nullptr;
+    AuthTextField *password = nullptr;
+    QAbstractButton *login = nullptr;
+    if (!waitFor(
+            [&] {
+                phone = shown<AuthTextField>(QStringLiteral("phoneField"));
+                password = shown<AuthTextField>(QStringLiteral("passwordField"));
+                login = shown<QAbstractButton>(QStringLiteral("loginButton"));
+                return phone && password && login;
+            },
+            QStringLiteral("the sign-in page")))
+        return false;
+    type(phone, m_options.phone);
+    type(password, m_options.password);
+    click(login);
+    std::printf("demo tour: signing in as %s\n", qPrintable(m_options.phone));
+    return true;
+}
+
+bool DemoTour::showMainScreen()
+{
+    const bool filled = waitFor(
+        [] {
+            return figuresShown() && firstCellOf<PositionPage, PositionCell>(PositionColumns::MarketValue);
+        },
+        QStringLiteral("the main screen with the account's figures and positions"));
+    return filled && save(QStringLiteral("1-main-screen.png"));
+}
+
+// Clicks the first line of the cell of `column` (a name, a code) in the first row of the page's table once
+// the account's figures and that row are shown.
+template <typename Page, typename Cell> bool DemoTour::clickFirstRow(int column, const QString &what)
+{
+    Cell *cell = nullptr;
+    if (!waitFor([&] { return figuresShown() && (cell = firstCellOf<Page, Cell>(column)) != nullptr; }, what))
+        return false;
+    click(cell->parentWidget(), cell->mapToParent(cell->firstLineRect().center()));
+    return true;
+}
+
+// Clicks the close button of the shown dialog and waits until it is gone.
+template <typename Dialog> bool DemoTour::closeShown(const QString &what)
+{
+    const bool closing = press(
+        [] {
+            auto *dialog = shown<Dialog>();
+            return dialog ? dialog->template findChild<QAbstractButton *>(QStringLiteral("closeButton"))
+                          : nullptr;
+        },
+        what + QStringLiteral("'s close button"));
+    return closing && waitFor([] { return !shown<Dialog>(); }, what + QStringLiteral(" to close"));
+}
+
+bool DemoTour::showKLine()
+{
+    if (!clickFirstRow<PositionPage, PositionCell>(PositionColumns::MarketValue,
+                                                   QStringLiteral("the first position's name")))
+        return false;
+    const bool drawn = waitFor(
+        [] {
+            auto *chart = shown<StockChartDialog>();
+            return chart && !chart->loader()->isLoading() && chart->state().size() > 0;
+        },
+        QStringLiteral("the k-line chart of the first position"));
+    return drawn && save(QStringLiteral("2-kline.png"))
+           && closeShown<StockChartDialog>(QStringLiteral("the k-line chart"));
+}
+
+bool DemoTour::showQuoteChart()
+{
+    if (!clickFirstRow<PositionPage, PositionCell>(PositionColumns::Code,
+                                                   QStringLiteral("the first position's code")))
+        return false;
+    const bool loaded = waitFor(
+        [] {
+            auto *chart = shown<EastMoneyWebViewDialog>();
+            return chart && !chart->isLoading();
+        },
+        QStringLiteral("the quote chart of the first position"));
+    if (!loaded)
+        return false;
+    if (const QString error = shown<EastMoneyWebViewDialog>()->errorText(); !error.isEmpty()) {
+        m_failure = QStringLiteral("the quote chart did not load: %1").arg(error);
+        return false;
+    }
+    return save(QStringLiteral("3-quote-chart.png"))
+           && closeShown<EastMoneyWebViewDialog>(QStringLiteral("the quote chart"));
+}
+
+bool DemoTour::showOverview()
+{
+    if (!press([] { return shown<QAbstractButton>(QStringLiteral("overviewTab")); },
+               QStringLiteral("the overview tab")))
+        return false;
+    const bool filled = waitFor(
+        [] {
+            auto *days = shown<OverviewDayGrid>();
+            return days && days->data().dayCount() > 0
+                   && shown<QWidget>(QStringLiteral("overviewAccountCard"));
+        },
+        QStringLiteral("the account overview with its cards and days"));
+    return filled && save(QStringLiteral("4-overview.png"));
+}
+
+bool DemoTour::showNotebook()
+{
+    if (!press([] { return shown<QAbstractButton>(QStringLiteral("notebookButton")); },
+               QStringLiteral("the notebook button")))
+        return false;
+    std::optional<std::pair<QWidget *, QPoint>> note;
+    if (!waitFor(
+            [&] {
+                auto *notebook = shown<EnlightenmentDiaryPage>();
+                note = notebook ? topNote(notebook) : std::nullopt;
+                return note.has_value();
+            },
+            QStringLiteral("the notebook's notes")))
+        return false;
+    click(note->first, note->second);
+    const bool opened = waitFor(
+        [] {
+            auto *title = shown<QLabel>(QStringLiteral("readerTitle"));
+            return title && !title->text().isEmpty();
+        },
+        QStringLiteral("the first note"));
+    if (!opened || !save(QStringLiteral("5-notebook.png")) || !browseRecentNotes())
+        return false;
+    const bool closing = press([] { return shown<QAbstractButton>(QStringLiteral("closeNotebookButton")); },
+                               QStringLiteral("the notebook's close button"));
+    return closing
+           && waitFor([] { return !shown<EnlightenmentDiaryPage>(); },
+                      QStringLiteral("the notebook to close"));
+}
+
+// "最近更新" scrolled down by wheel notches as a user would, and a note there opened; how long the list
+// took to scroll and the note to open is printed, so a long notebook (the demo server's --notes) shows
+// any stall.
+bool DemoTour::browseRecentNotes()
+{
+    if (!press([] {
+            for (auto *segment : QApplication::allWidgets()) {
+                auto *button = qobject_cast<QAbstractButton *>(segment);
+                if (button && button->isVisible() && button->property("tabKey").toString() == QLatin1String("recent"))
+                    return button;
+            }
+            return static_cast<QAbstractButton *>(nullptr);
+        },
+        QStringLiteral("the switch to 最近更新")))
+        return false;
+    auto *notebook = shown<EnlightenmentDiaryPage>();
+    NoteListView *list = nullptr;
+    if (!waitFor([&] { return notebook && (list = NoteListProbe::shownList(notebook)) != nullptr; },
+                 QStringLiteral("the list of 最近更新")))
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    constexpr int notches = 60;
+    const QPointF middle = QRectF(list->viewport()->rect()).center();
+    for (int notch = 0; notch < notches; ++notch) {
+        QWheelEvent wheel(middle, list->viewport()->mapToGlobal(middle), {}, QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list->viewport(), &wheel);
+        QApplication::processEvents();
+    }
+    const qint64 scrolled = timer.elapsed();
+    const QModelIndex index = list->indexAt(middle.toPoint());
+    const QString title = index.data().toString();
+    if (!index.isValid()) {
+        m_failure = QStringLiteral("no note in the middle of the scrolled list");
+        return false;
+    }
+    timer.restart();
+    const QPoint clicked = list->visualRect(index).center();
+    click(list->viewport(), clicked);
+    const bool opened = waitFor(
+        [&] {
+            auto *shownTitle = shown<QLabel>(QStringLiteral("readerTitle"));
+            return shownTitle && shownTitle->text() == title;
+        },
+        QStringLiteral("the note opened from the scrolled list"));
+    if (!opened)
+        return false;
+    // The list stays as it was clicked: its rows were laid out at the width they are shown at.
+    if (list->indexAt(clicked).data().toString() != title) {
+        m_failure = QStringLiteral("the list moved under the pointer when \"%1\" was opened").arg(title);
+        return false;
+    }
+    std::printf("demo tour: %lld notes; %d wheel notches in %lld ms; \"%s\" opened in %lld ms\n",
+                qlonglong(list->model()->rowCount()), notches, scrolled, qPrintable(title), timer.elapsed());
+    std::fflush(stdout);
+    return save(QStringLiteral("5-notebook-recent.png"));
+}
+
+bool DemoTour::showFundDetail()
+{
+    if (!selectFundAccount())
+        return false;
+    if (!clickFirstRow<FundPositionPage, FundPositionCell>(
+            FundPositionColumns::Name, QStringLiteral("the fund account's figures and positions")))
+        return false;
+    const bool filled = waitFor(
+        [] {
+            auto *detail = shown<MobileFundDetailPage>();
+            return detail && !detail->isLoading() && !shown<QWidget>(QStringLiteral("holdingsLoading"))
+                   && (shown<QWidget>(QStringLiteral("holdingsRows"))
+                       || shown<QWidget>(QStringLiteral("holdingsEmpty")));
+        },
+        QStringLiteral("the detail page of the first fund"));
+    return filled && save(QStringLiteral("6-fund-detail.png"));
+}
+
+// Clicks through the account tabs until the selected account is a fund account. The tab row is made anew
+// after each click, so each tab is looked up again by its account.
+bool DemoTour::selectFundAccount()
+{
+    auto *dashboard = shown<DashboardPage>();
+    if (!dashboard) {
+        m_failure = QStringLiteral("the main screen went away");
+        return false;
+    }
+    const auto tabOf = [dashboard](qint64 id) -> QAbstractButton * {
+        for (QAbstractButton *tab :
+             dashboard->findChildren<QAbstractButton *>(QStringLiteral("accountTab"))) {
+            if (tab->isVisible() && tab->property("accountId").toLongLong() == id)
+                return tab;
+        }
+        return nullptr;
+    };
+    QList<qint64> accounts;
+    for (QAbstractButton *tab : dashboard->findChildren<QAbstractButton *>(QStringLiteral("accountTab"))) {
+        if (tab->isVisible())
+            accounts.append(tab->property("accountId").toLongLong());
+    }
+    for (const qint64 id : accounts) {
+        QAbstractButton *tab = nullptr;
+        if (!waitFor([&] { return (tab = tabOf(id)) != nullptr; }, QStringLiteral("the account tabs")))
+            return false;
+        click(tab);
+        if (!waitFor([&] { return dashboard->selectedAccountId() == id; },
+                     QStringLiteral("an account tab to open")))
+            return false;
+        if (dashboard->selectedAccountFacts().isFund)
+            return true;
+    }
+    m_failure = QStringLiteral("no fund account among the account tabs");
+    return false;
+}
+
+bool DemoTour::waitFor(const std::function<bool()> &shown, const QString &what)
+{
+    const bool reached = QTest::qWaitFor(
+        [&] {
+            closeReminders();
+            if (!shown())
+                return false;
+            // What is found after the settling turn is what gets clicked or pictured.
+            settle();
+            return shown();
+        },
+        int(std::max<qint64>(0, m_deadline.remainingTime())));
+    if (!reached)
+        m_failure = QStringLiteral("%1 did not show within %2 s").arg(what).arg(m_options.limitSeconds);
+    return reached;
+}
+
+bool DemoTour::press(const std::function<QAbstractButton *()> &find, const QString &what)
+{
+    QAbstractButton *button = nullptr;
+    if (!waitFor([&] { return (button = find()) != nullptr; }, what))
+        return false;
+    click(button);
+    return true;
+}
+
+bool DemoTour::save(const QString &fileName)
+{
+    settle();
+    const QString path = QDir(m_options.folder).filePath(fileName);
+    if (!WindowPicture::take(m_window).save(path)) {
+        m_failure = QStringLiteral("cannot write %1").arg(path);
+        return false;
+    }
+    m_saved.append(path);
+    std::printf("demo tour: saved %s\n", qPrintable(path));
+    std::fflush(stdout);
+    return true;
+}
