@@ -121,8 +121,8 @@ void TestPushPageOrDialog::aClosedDialogLeavesNothingInThePixmapCache()
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     QPointer<ImportPage> pushed = new ImportPage;
-    std::optional<QVariant> result;
-    auto task = keepResult(pushPageOrDialog(&host, pushed), &result);
+    auto result = std::make_shared<std::optional<QVariant>>();
+    auto task = keepResult(pushPageOrDialog(&host, pushed), result);
     QTRY_VERIFY(pushed->isVisible());
     const QString piece = QStringLiteral("a piece of the open dialog");
     QVERIFY(QPixmapCache::insert(piece, QPixmap(8, 8)));
