@@ -2,8 +2,8 @@
 
 #include "app_simple/services/account_data_cache.h"
 
-#include <QCoro/QCoroTimer>
 #include <QPointer>
+#include <QTimer>
 
 #include <utility>
 
@@ -115,19 +115,31 @@ bool StatisticsLoader::visibleRequestWaits(qint64 accountId) const
     return m_pending && m_pending->accountId == accountId && !m_pending->silent;
 }
 
-QCoro::Task<> StatisticsLoader::preloadOtherAccounts(QList<qint64> accountIds, qint64 selectedId)
+void StatisticsLoader::preloadOtherAccounts(QList<qint64> accountIds, qint64 selectedId)
+{
+    accountIds.removeAll(selectedId);
+    m_preloadQueue = accountIds;
+    if (!m_preloading)
+        preloadNext();
+}
+
+// The pause between two requests is a timer of the loader's rather than an awaited sleep: a loader
+// destroyed during the pause (the application quitting) then leaves no coroutine waiting for ever.
+QCoro::Task<> StatisticsLoader::preloadNext()
 {
     QPointer guard(this);
-    for (const qint64 accountId : accountIds) {
-        if (accountId == selectedId || AccountDataCache::instance().statsOf(accountId))
+    while (!m_preloadQueue.isEmpty()) {
+        const qint64 accountId = m_preloadQueue.takeFirst();
+        if (AccountDataCache::instance().statsOf(accountId))
             continue;
+        m_preloading = true;
         const ApiResult<AccountStatistics> result = co_await m_api.getAccountStatistics(accountId);
         if (!guard)
             co_return;
         if (result)
             AccountDataCache::instance().put(accountId, *result);
-        co_await QCoro::sleepFor(preloadPause);
-        if (!guard)
-            co_return;
+        QTimer::singleShot(preloadPause, this, &StatisticsLoader::preloadNext);
+        co_return;
     }
+    m_preloading = false;
 }

@@ -35,9 +35,10 @@ public:
     void reloadChanged(qint64 accountId);
     // Blanks the figures.
     void reset();
-    // Fetches, one after the other, the statistics of the listed accounts that have no fresh cache
-    // entry, except the selected one, into the cache only. Failures are skipped.
-    QCoro::Task<> preloadOtherAccounts(QList<qint64> accountIds, qint64 selectedId);
+    // Fetches, one after the other with a pause between them, the statistics of the listed accounts
+    // that have no fresh cache entry, except the selected one, into the cache only. Failures are
+    // skipped; a new list replaces what is left of the last one.
+    void preloadOtherAccounts(QList<qint64> accountIds, qint64 selectedId);
 
     // The selected account's figures, once a reply or cache entry of that account was applied.
     std::optional<AccountStatistics> statistics() const;
@@ -61,6 +62,7 @@ private:
     QCoro::Task<> run(Request request);
     void finish(const Request &request, const ApiResult<AccountStatistics> &result);
     bool visibleRequestWaits(qint64 accountId) const;
+    QCoro::Task<> preloadNext();
 
     ApiService m_api;
     std::optional<qint64> m_selected;
@@ -69,4 +71,6 @@ private:
     std::optional<qint64> m_loadingAccount;
     std::optional<Request> m_running;
     std::optional<Request> m_pending;
+    QList<qint64> m_preloadQueue;
+    bool m_preloading = false;
 };
