@@ -101,6 +101,25 @@ private slots:
         QCOMPARE(box->size(), 0);
     }
 
+    // A box keeps its entries for as long as the program runs: a value grown by appending (a JSON
+    // document's text) must not keep the room it grew into.
+    void aValueIsKeptWithoutSpareRoom()
+    {
+        auto store = BoxStore::open(newFile());
+        LocalBox *box = store->openBox(QStringLiteral("plain"));
+        QVERIFY(box);
+        QByteArray grown;
+        for (int row = 0; row < 1000; ++row)
+            grown += "{\"close\":12.34},";
+        QVERIFY(grown.capacity() > grown.size());
+        QVERIFY(box->put(QStringLiteral("k"), grown));
+        grown = QByteArray();
+        const std::optional<QByteArray> kept = box->value(QStringLiteral("k"));
+        QVERIFY(kept);
+        QCOMPARE(kept->size(), 16 * 1000);
+        QCOMPARE(kept->capacity(), kept->size());
+    }
+
     void encryptedValuesAreNotOnDiskInClear()
     {
         const QString file = newFile();

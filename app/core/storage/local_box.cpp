@@ -47,7 +47,12 @@ bool LocalBox::put(const QString &key, const QByteArray &value)
         qCWarning(lcDiag) << "[Boxes] write failed in" << m_name << query.lastError().text();
         return false;
     }
-    m_entries.insert(key, value);
+    // A value built by appending (a JSON document's text) brings up to as much spare capacity as it
+    // has content; the box keeps it for as long as the program runs, so it keeps an exact copy.
+    QByteArray kept = value;
+    if (kept.capacity() > kept.size())
+        kept.squeeze();
+    m_entries.insert(key, kept);
     return true;
 }
 
