@@ -1,6 +1,7 @@
 #include "features/dashboard/bloc/kline_warm_up.h"
 
 #include "app_simple/services/api_service.h"
+#include "core/platform/free_heap_pages.h"
 #include "core/utils/clock.h"
 #include "core/utils/storage_utils.h"
 
@@ -35,8 +36,13 @@ void KLineWarmUp::fetchNext()
     const std::optional<QString> code = takeNextCode();
     if (!code) {
         m_running = false;
+        // Each answer held up to ten thousand rows, parsed and then dropped once stored: their memory
+        // is free now but would stay resident.
+        if (std::exchange(m_fetchedThisRun, false))
+            releaseFreeHeapPages();
         return;
     }
+    m_fetchedThisRun = true;
     fetchAndStore(*code).then([guard = QPointer(this)](bool stored) {
         if (!guard)
             return;
