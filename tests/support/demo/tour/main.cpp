@@ -14,16 +14,31 @@
 
 #include <cstdio>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#endif
+
 namespace {
 
 // The demo data's user (tests/support/demo/data/user.json), as the README names it.
 const QString kDemoPhone = QStringLiteral("13800000000");
 const QString kDemoPassword = QStringLiteral("demo1234");
 
+// Under the sanitizers: the virtual display's software GL driver, which the web engine's window brings in,
+// unloads itself at exit, before the leak check; the blocks it keeps for the process then look leaked, under
+// no module's name. Kept loaded, they stay reachable from its own data, as they are in a normal run.
+void keepSoftwareGlDriverLoaded()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_LAZY | RTLD_NODELETE);
+#endif
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    keepSoftwareGlDriverLoaded();
     // The tour runs in containers, often as root, where the web engine's sandbox cannot start; the
     // application itself never turns it off.
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
