@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(bytes.decoded.size(), 32);
 
         // An entry sealed with that key by this run is still readable by the next one.
-        StorageUtils::resetForTests({m_env->service(), std::chrono::seconds(5)});
+        StorageUtils::resetForTests({m_env->service(), m_env->timeLimit()});
         {
             auto store = BoxStore::open(m_env->boxFile());
             LocalBox *box = store->openBox(QStringLiteral("account_config"), BoxCipher::fromKey(bytes.decoded));
@@ -139,7 +139,7 @@ private slots:
     void anEncryptedBoxThatDoesNotOpenIsMadeAgainEmpty()
     {
         await(StorageUtils::saveKLineData(QStringLiteral("600519"), someRows()));
-        StorageUtils::resetForTests({m_env->service(), std::chrono::seconds(5)});
+        StorageUtils::resetForTests({m_env->service(), m_env->timeLimit()});
         QVERIFY(insertRaw(m_env->boxFile(), QStringLiteral("delivery_note_draft"), QStringLiteral("k"), "garbage"));
         QCOMPARE(rowCount(m_env->boxFile(), QStringLiteral("delivery_note_draft")), 1);
 
@@ -197,7 +197,7 @@ private slots:
     void foreignKLineEntriesReadAsNone()
     {
         QFETCH(QByteArray, stored);
-        StorageUtils::resetForTests({m_env->service(), std::chrono::seconds(5)});
+        StorageUtils::resetForTests({m_env->service(), m_env->timeLimit()});
         QVERIFY(insertRaw(m_env->boxFile(), QStringLiteral("kline_data_cache"), QStringLiteral("600519"), stored));
         QVERIFY(insertRaw(m_env->boxFile(), QStringLiteral("kline_data_cache"), QStringLiteral("600036"),
                           QJsonDocument(QJsonArray{someRows()[0]}).toJson()));
@@ -241,7 +241,7 @@ private slots:
     void foreignFundEntriesReadAsNone()
     {
         QFETCH(QByteArray, stored);
-        StorageUtils::resetForTests({m_env->service(), std::chrono::seconds(5)});
+        StorageUtils::resetForTests({m_env->service(), m_env->timeLimit()});
         QVERIFY(insertRaw(m_env->boxFile(), QStringLiteral("kline_data_cache"), QStringLiteral("fund_kline_1"), stored));
         await(StorageUtils::init());
         QCOMPARE(StorageUtils::getFundKLineData(QStringLiteral("1")), std::nullopt);
@@ -290,7 +290,7 @@ private slots:
     void foreignForecastEntriesReadAsNone()
     {
         QFETCH(QByteArray, stored);
-        StorageUtils::resetForTests({m_env->service(), std::chrono::seconds(5)});
+        StorageUtils::resetForTests({m_env->service(), m_env->timeLimit()});
         QVERIFY(insertRaw(m_env->boxFile(), QStringLiteral("prediction_cache"), QStringLiteral("1"), stored));
         await(StorageUtils::init());
         QCOMPARE(StorageUtils::getPrediction(QStringLiteral("1")), std::nullopt);
@@ -330,7 +330,7 @@ private slots:
 
     void aStoreFileThatIsNotADatabaseIsReplaced()
     {
-        StorageUtils::resetForTests({m_env->service(), std::chrono::seconds(5)});
+        StorageUtils::resetForTests({m_env->service(), m_env->timeLimit()});
         QFile::remove(m_env->boxFile() + QStringLiteral("-wal"));
         QFile::remove(m_env->boxFile() + QStringLiteral("-shm"));
         QFile file(m_env->boxFile());
@@ -352,7 +352,7 @@ private slots:
             rows.append(QJsonObject{{"tradeDate", 20200101 + row}, {"close", row}});
         for (int code = 0; code < 20; ++code)
             await(StorageUtils::saveKLineData(QString::number(600000 + code), rows));
-        StorageUtils::resetForTests({m_env->service(), std::chrono::seconds(5)});
+        StorageUtils::resetForTests({m_env->service(), m_env->timeLimit()});
         QVERIFY(!QFile::exists(m_env->boxFile() + QStringLiteral("-wal")));
         QFile file(m_env->boxFile());
         QVERIFY(file.size() > 16 * 4096);
@@ -373,7 +373,7 @@ private slots:
     // run are still remembered in memory.
     void withoutABoxStoreEveryCacheOperationIsHarmless()
     {
-        StorageUtils::resetForTests({m_env->service(), std::chrono::seconds(5)});
+        StorageUtils::resetForTests({m_env->service(), m_env->timeLimit()});
         for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
             QFile::remove(m_env->boxFile() + suffix);
         QVERIFY(QDir().mkpath(m_env->boxFile())); // nothing can open a folder as the store

@@ -278,7 +278,7 @@ private slots:
         QFETCH(QByteArray, line);
         QFETCH(Getter, getter);
         QFETCH(QVariant, expected);
-        StorageUtils::resetForTests({m_env->service(), std::chrono::seconds(5)});
+        StorageUtils::resetForTests({m_env->service(), m_env->timeLimit()});
         writePreferenceFile(m_env->preferencesFile(), line);
         m_env->start();
         QCOMPARE(getter(), expected);
@@ -286,7 +286,7 @@ private slots:
 
     void aDamagedFileStillOpens()
     {
-        StorageUtils::resetForTests({m_env->service(), std::chrono::seconds(5)});
+        StorageUtils::resetForTests({m_env->service(), m_env->timeLimit()});
         writePreferenceFile(m_env->preferencesFile(), QByteArray("\x01\x02\xff\nsetting_home_theme=\"light\nx"));
         m_env->start();
         QVERIFY(StorageUtils::isInitialized());

@@ -111,6 +111,8 @@ public:
     }
 
     const QString &service() const { return m_service; }
+    // As long as the store may take to answer: one keyring serves every test running at once.
+    std::chrono::milliseconds timeLimit() const { return m_timeLimit; }
     SecureStore secureStore() const { return SecureStore(m_service, m_timeLimit); }
     QString root() const { return m_root.path(); }
     QString preferencesFile() const { return m_root.filePath(QStringLiteral("config/vornic/preferences.ini")); }
