@@ -141,7 +141,9 @@ void FileDownload::receive()
         stop(m_total > 0 ? Outcome::PastLength : Outcome::OverCap);
         return;
     }
-    if (m_file->write(chunk) != chunk.size()) {
+    // Flushed as it comes: what arrived is on disk (a resumed download starts from the file's size), and
+    // a full disk stops the download at once rather than when it ends.
+    if (m_file->write(chunk) != chunk.size() || !m_file->flush()) {
         stop(Outcome::WriteFailed);
         return;
     }
