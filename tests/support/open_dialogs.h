@@ -3,6 +3,8 @@
 #include "shared/widgets/overlay_dialog.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QPushButton>
 
 // What a user sees in the overlay dialogs open over the windows: a widget of a kind (by object name
@@ -41,6 +43,19 @@ inline QPushButton *button(const QString &text)
         }
     }
     return nullptr;
+}
+
+// Deletes every dialog left open at the end of a test, except `keep`. Deleting a dialog may delete others
+// with it, hence the guarded list.
+inline void closeAllBut(const QWidget *keep)
+{
+    QList<QPointer<QWidget>> dialogs;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget != keep && qobject_cast<QDialog *>(widget))
+            dialogs.append(widget);
+    }
+    for (const QPointer<QWidget> &dialog : dialogs)
+        delete dialog.data();
 }
 
 } // namespace OpenDialogs

@@ -5,6 +5,7 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/widgets/order_card.h"
 #include "features/dashboard/presentation/widgets/sort_order_store.h"
+#include "features/dashboard/saved_sort_orders.h"
 #include "features/fund/presentation/dip/fund_dip_list_dialog.h"
 #include "features/fund/presentation/fund_trade_container.h"
 #include "features/dashboard/presentation/fund_positions/fund_nav_chart_dialog.h"
@@ -108,17 +109,8 @@ private slots:
 
     void cleanup()
     {
-        QList<QPointer<QWidget>> dialogs;
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (widget != m_root.get() && qobject_cast<QDialog *>(widget))
-                dialogs.append(widget);
-        }
-        for (const QPointer<QWidget> &dialog : dialogs)
-            delete dialog.data();
-        for (const QString &key : StorageUtils::preferences().allKeys()) {
-            if (key.startsWith(QLatin1String("pc_sort_")))
-                StorageUtils::preferences().remove(key);
-        }
+        OpenDialogs::closeAllBut(m_root.get());
+        forgetSavedSortOrders();
         m_root.reset();
         m_fixture.stop();
         Clock::reset();

@@ -11,6 +11,7 @@
 #include "features/dashboard/presentation/widgets/position_trade_table.h"
 #include "features/dashboard/presentation/widgets/sort_order_store.h"
 #include "features/dashboard/presentation/widgets/stop_loss_dialog.h"
+#include "features/dashboard/saved_sort_orders.h"
 #include "features/kline/presentation/stock_chart_dialog.h"
 #include "shared/widgets/reorderable_card_list.h"
 #include "shared/widgets/table/adaptive_table.h"
@@ -18,6 +19,7 @@
 #include "shared/widgets/table/table_cell_gestures.h"
 #include "support/browser_stand_in.h"
 #include "support/shown_widgets.h"
+#include "support/open_dialogs.h"
 #include "support/test_main.h"
 
 #include <QAbstractButton>
@@ -145,19 +147,8 @@ private slots:
 
     void cleanup()
     {
-        // Deleting a dialog may delete others with it.
-        QList<QPointer<QWidget>> dialogs;
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (widget != m_rig.root.get() && qobject_cast<QDialog *>(widget))
-                dialogs.append(widget);
-        }
-        for (const QPointer<QWidget> &dialog : dialogs)
-            delete dialog.data();
-        // The storage lives as long as the test program: no test sees another's saved order.
-        for (const QString &key : StorageUtils::preferences().allKeys()) {
-            if (key.startsWith(QLatin1String("pc_sort_")))
-                StorageUtils::preferences().remove(key);
-        }
+        OpenDialogs::closeAllBut(m_rig.root.get());
+        forgetSavedSortOrders();
         m_rig.stop();
         SortOrderStore::forgetUnsaved();
     }
