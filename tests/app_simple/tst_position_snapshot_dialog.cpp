@@ -3,8 +3,8 @@
 #include "app_simple/widgets/position_snapshot_dialog.h"
 #include "app_simple/widgets/snapshot_password_dialog.h"
 #include "import_dialog_rig.h"
+#include "support/non_regular_files.h"
 #include "support/shown_widgets.h"
-#include "support/special_files.h"
 #include "support/test_main.h"
 
 #include <QJsonArray>
@@ -676,7 +676,7 @@ void TestPositionSnapshotDialog::recognitionRefusesWhatItCannotSend()
 
 void TestPositionSnapshotDialog::aPipeOrADeviceNamedLikeAPictureIsNeverRead_data()
 {
-    SpecialFiles::addPictureLikeRows();
+    NonRegularFiles::addPictureLikeRows();
 }
 
 // Both report a length of 0 and so passed the size check; the pipe then blocked the window for ever
@@ -685,7 +685,7 @@ void TestPositionSnapshotDialog::aPipeOrADeviceNamedLikeAPictureIsNeverRead()
 {
     QFETCH(QString, kind);
     QTemporaryDir folder;
-    const QString path = SpecialFiles::make(kind, folder.path(), QStringLiteral("持仓.png"));
+    const QString path = NonRegularFiles::make(kind, folder.path(), QStringLiteral("持仓.png"));
     QVERIFY(!path.isEmpty());
     open(inputs());
     HoldingsRecognizeDialog *dialog = openRecognition();

@@ -16,7 +16,7 @@
 #include "shared/rich_text/rich_text_format.h"
 #include "support/demo/demo_multipart.h"
 #include "support/journal_server_fixture.h"
-#include "support/special_files.h"
+#include "support/non_regular_files.h"
 #include "support/test_main.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -460,7 +460,7 @@ private slots:
         }
     }
 
-    void aPipeOrADeviceNamedLikeAPictureIsNeverRead_data() { SpecialFiles::addPictureLikeRows(); }
+    void aPipeOrADeviceNamedLikeAPictureIsNeverRead_data() { NonRegularFiles::addPictureLikeRows(); }
 
     // Both report a length of 0 and so passed the limit; the pipe then blocked the editor for ever and
     // the device was read to no end.
@@ -468,7 +468,7 @@ private slots:
     {
         QFETCH(QString, kind);
         QTemporaryDir folder;
-        const QString path = SpecialFiles::make(kind, folder.path(), QStringLiteral("x.png"));
+        const QString path = NonRegularFiles::make(kind, folder.path(), QStringLiteral("x.png"));
         QVERIFY(!path.isEmpty());
         QObject owner;
         RichTextController *controller = controllerWith("abc", &owner);

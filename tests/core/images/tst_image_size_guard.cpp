@@ -1,5 +1,5 @@
 #include "core/utils/image_size_guard.h"
-#include "support/special_files.h"
+#include "support/non_regular_files.h"
 #include "support/test_main.h"
 
 #include <QFile>
@@ -64,7 +64,7 @@ private slots:
 
     void whatIsNoRegularFileIsRefusedAndNeverRead_data()
     {
-        SpecialFiles::addPictureLikeRows();
+        NonRegularFiles::addPictureLikeRows();
         QTest::newRow("folder") << QStringLiteral("folder");
     }
 
@@ -73,7 +73,7 @@ private slots:
     {
         QFETCH(QString, kind);
         QTemporaryDir dir;
-        const QString path = SpecialFiles::make(kind, dir.path(), QStringLiteral("x.png"));
+        const QString path = NonRegularFiles::make(kind, dir.path(), QStringLiteral("x.png"));
         QVERIFY(!path.isEmpty());
 
         QCOMPARE(ImageSizeGuard::check(path),

@@ -1,5 +1,5 @@
 #include "core/utils/image_upload_compressor.h"
-#include "support/special_files.h"
+#include "support/non_regular_files.h"
 #include "support/test_main.h"
 
 #include <QBuffer>
@@ -159,14 +159,14 @@ private slots:
         QCOMPARE(upload, (UploadImage{QByteArray(), QStringLiteral("webp")}));
     }
 
-    void whatIsNoRegularFileGivesNoBytes_data() { SpecialFiles::addPictureLikeRows(); }
+    void whatIsNoRegularFileGivesNoBytes_data() { NonRegularFiles::addPictureLikeRows(); }
 
     // A dropped picture is not size-checked; still, a pipe would block the read and a device never end it.
     void whatIsNoRegularFileGivesNoBytes()
     {
         QFETCH(QString, kind);
         QTemporaryDir dir;
-        const QString path = SpecialFiles::make(kind, dir.path(), QStringLiteral("x.png"));
+        const QString path = NonRegularFiles::make(kind, dir.path(), QStringLiteral("x.png"));
         QVERIFY(!path.isEmpty());
 
         QCOMPARE(ImageUploadCompressor::compress(path, true),

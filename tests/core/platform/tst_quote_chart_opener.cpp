@@ -1,6 +1,7 @@
 #include "core/config/app_config.h"
 #include "core/platform/quote_chart_opener.h"
 #include "support/browser_stand_in.h"
+#include "support/open_dialogs.h"
 #include "support/test_main.h"
 
 #include <QDialog>
@@ -23,13 +24,7 @@ private slots:
 
     void cleanup()
     {
-        QList<QPointer<QWidget>> dialogs;
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (qobject_cast<QDialog *>(widget))
-                dialogs.append(widget);
-        }
-        for (const QPointer<QWidget> &dialog : dialogs)
-            delete dialog.data();
+        OpenDialogs::closeAllBut(nullptr);
     }
 
     void theAddressCarriesTheCodesFirstDigits_data()

@@ -8,6 +8,7 @@
 #include "features/dashboard/presentation/widgets/adjustment_fund_view.h"
 #include "features/dashboard/presentation/widgets/adjustment_stock_view.h"
 #include "features/dashboard/presentation/widgets/search_box.h"
+#include "support/open_dialogs.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
 
@@ -91,14 +92,7 @@ private slots:
 
     void cleanup()
     {
-        // Deleting a dialog may delete others with it.
-        QList<QPointer<QWidget>> dialogs;
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (widget != m_rig.root.get() && qobject_cast<QDialog *>(widget))
-                dialogs.append(widget);
-        }
-        for (const QPointer<QWidget> &dialog : dialogs)
-            delete dialog.data();
+        OpenDialogs::closeAllBut(m_rig.root.get());
         m_rig.stop();
     }
 

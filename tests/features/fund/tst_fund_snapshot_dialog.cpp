@@ -2,8 +2,8 @@
 #include "features/fund/presentation/snapshot/fund_position_snapshot_dialog.h"
 #include "features/fund/presentation/snapshot/fund_snapshot_row_card.h"
 #include "support/journal_server_fixture.h"
+#include "support/non_regular_files.h"
 #include "support/shown_widgets.h"
-#include "support/special_files.h"
 #include "support/test_main.h"
 
 #include <QDir>
@@ -307,14 +307,14 @@ private slots:
         delete dialog;
     }
 
-    void aPipeOrADeviceNamedLikeAPictureIsNeverRead_data() { SpecialFiles::addPictureLikeRows(); }
+    void aPipeOrADeviceNamedLikeAPictureIsNeverRead_data() { NonRegularFiles::addPictureLikeRows(); }
 
     // Nothing guarded this dialog: the pipe blocked the window for ever and the device was read to no end.
     void aPipeOrADeviceNamedLikeAPictureIsNeverRead()
     {
         QFETCH(QString, kind);
         QTemporaryDir folder;
-        const QString path = SpecialFiles::make(kind, folder.path(), QStringLiteral("holdings.png"));
+        const QString path = NonRegularFiles::make(kind, folder.path(), QStringLiteral("holdings.png"));
         QVERIFY(!path.isEmpty());
         auto *dialog = new FundImageRecognizeSubDialog(m_window.get(), ApiService());
         dialog->show();

@@ -1,7 +1,7 @@
 #include "app_simple/import_dialog_rig.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
+#include "support/non_regular_files.h"
 #include "support/open_dialogs.h"
-#include "support/special_files.h"
 #include "support/test_main.h"
 
 #include <QCoroTask>
@@ -221,7 +221,7 @@ private slots:
         QCOMPARE(m_rig.requestsTo("POST", kRecognize).size(), 0);
     }
 
-    void aPipeOrADeviceNamedLikeAPictureIsNeverRead_data() { SpecialFiles::addPictureLikeRows(); }
+    void aPipeOrADeviceNamedLikeAPictureIsNeverRead_data() { NonRegularFiles::addPictureLikeRows(); }
 
     // Both report a length of 0: the picked one passed the size check, and the dropped one, which is
     // not size-checked, blocked the window (the pipe) or was read to no end (the device).
@@ -229,7 +229,7 @@ private slots:
     {
         QFETCH(QString, kind);
         QTemporaryDir folder;
-        const QString path = SpecialFiles::make(kind, folder.path(), QStringLiteral("trades.png"));
+        const QString path = NonRegularFiles::make(kind, folder.path(), QStringLiteral("trades.png"));
         QVERIFY(!path.isEmpty());
         OpenRecognition opened(m_rig.window.get(), Kind::Stock);
         QTRY_VERIFY(dropArea());

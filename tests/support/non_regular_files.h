@@ -10,7 +10,7 @@
 // Files that are no regular files but carry a picture's name, as a hostile folder would offer them:
 // a pipe nobody writes to (opening it to read waits for a writer for ever), a link to a device that
 // never ends, and a folder.
-namespace SpecialFiles {
+namespace NonRegularFiles {
 
 // `kind` is "pipe", "device" or "folder"; the path made in `folder`, empty when it could not be made.
 inline QString make(const QString &kind, const QString &folder, const QString &name)
@@ -34,4 +34,4 @@ inline void addPictureLikeRows()
     QTest::newRow("link to a device") << QStringLiteral("device");
 }
 
-} // namespace SpecialFiles
+} // namespace NonRegularFiles
