@@ -332,6 +332,28 @@ private slots:
         QCOMPARE(tabView()->page(0), positions.data());
     }
 
+    // The account row keeps its place while the list is on its way: the list's arrival fills the row and
+    // moves nothing beneath it.
+    void theAccountListFillsItsRowWithoutMovingTheScreen()
+    {
+        rig().accounts = QJsonArray{DashboardPageRig::account(1, "甲账户"), DashboardPageRig::account(2, "乙账户")};
+        const QString listPath = DashboardPageRig::api(QStringLiteral("/account/list"));
+        rig().server().setHandler("GET", listPath, [this](const RecordedRequest &) {
+            FakeReply reply = FakeReply::envelope(rig().accounts);
+            return reply.withDelay(500);
+        });
+        rig().open();
+        auto *header = page()->findChild<QWidget *>(QStringLiteral("StatisticsHeader"));
+        QVERIFY(header);
+        QTRY_VERIFY(header->isVisible() && header->height() > 0);
+        QTRY_VERIFY(!rig().server().requestsTo("GET", listPath).isEmpty());
+        QVERIFY(rig().accountButtons().isEmpty());
+        const int headerTop = header->mapTo(page(), QPoint()).y();
+
+        QTRY_VERIFY(!rig().accountButtons().isEmpty());
+        QCOMPARE(header->mapTo(page(), QPoint()).y(), headerTop);
+    }
+
     void theLayoutSwitchesAt720Pixels_data()
     {
         QTest::addColumn<int>("width");

@@ -242,7 +242,7 @@ void ReviewDiaryTest::serverTextIsShownAsItIs()
     QTRY_COMPARE(cards().size(), 1);
     QVERIFY(cards().first()->isOpen());
 
-    for (const QString &text : {"<b>情绪沸点</b>", "<i>贵州茅台</i>", "<u>加仓</u>", "<s>回踩加</s>", "<b>放量</b>"}) {
+    for (const QString text : {"<b>情绪沸点</b>", "<i>贵州茅台</i>", "<u>加仓</u>", "<s>回踩加</s>", "<b>放量</b>"}) {
         QVERIFY2(!ShownWidgets::labelsShowing(cards().first(), text).isEmpty(), qPrintable(text));
         QCOMPARE(ShownWidgets::markupDrawn(cards().first(), text), QStringList());
     }

@@ -370,7 +370,9 @@ void PositionPage::render()
     m_showingRows = !m_positions.isEmpty();
     m_count->setText(QStringLiteral("共 ") + QString::number(m_positions.size()) + QStringLiteral(" 只持仓"));
     m_toolbar->setVisible(m_showingRows);
-    setPlaceholder(Placeholder::Empty);
+    // The table shows its placeholder only without rows; with rows, making it would be work nobody sees.
+    if (!m_showingRows)
+        setPlaceholder(Placeholder::Empty);
     m_table->setExpandedRows(expandedRows());
     m_table->setItems(m_positions);
 }

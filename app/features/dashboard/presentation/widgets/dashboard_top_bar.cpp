@@ -63,6 +63,11 @@ DashboardTopBar::DashboardTopBar(QWidget *avatar, QWidget *bell, QWidget *parent
     column->setContentsMargins(16, 8, 16, 0);
     column->addWidget(buildFirstRow(avatar, bell));
     m_secondRow = buildSecondRow();
+    // The row keeps its place while the account list loads, so that the list's arrival fills it instead
+    // of moving everything beneath down.
+    QSizePolicy keepPlace = m_secondRow->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    m_secondRow->setSizePolicy(keepPlace);
     m_secondRow->hide();
     column->addWidget(m_secondRow);
 }
