@@ -304,6 +304,57 @@ private slots:
         QVERIFY(!m_header->findChild<QWidget *>(QStringLiteral("drawdownLine")));
     }
 
+    // New figures of the same make-up change the labels there are: the header is not made again, and every
+    // text and colour follows the figures.
+    void newFiguresChangeTheLabelsInPlace_data()
+    {
+        QTest::addColumn<bool>("compact");
+        QTest::newRow("wide") << false;
+        QTest::newRow("compact") << true;
+    }
+
+    void newFiguresChangeTheLabelsInPlace()
+    {
+        QFETCH(bool, compact);
+        m_header->setCompact(compact);
+        m_header->setDisplay(displayOf(QJsonObject{{"todayProfitLoss", 7}, {"totalProfitRate", 4}}, 1));
+        QLabel *today = valueLabel(QStringLiteral("今日盈亏"));
+        QVERIFY(today);
+        const auto *drawdown = m_header->findChild<QLabel *>(compact ? "drawdownText" : "cardDrawdown");
+        QVERIFY(drawdown);
+
+        m_header->setDisplay(displayOf(QJsonObject{{"todayProfitLoss", -2.5}, {"totalProfitRate", -3.2}}, 1));
+
+        QCOMPARE(valueLabel(QStringLiteral("今日盈亏")), today);
+        QCOMPARE(today->text(), QStringLiteral("¥-2.500"));
+        QCOMPARE(today->palette().color(QPalette::WindowText), AppTheme::fall());
+        QCOMPARE(m_header->findChild<QLabel *>(compact ? "drawdownText" : "cardDrawdown"), drawdown);
+        QCOMPARE(drawdown->text(), QStringLiteral("账户总亏损3.20%"));
+        QCOMPARE(drawdown->palette().color(QPalette::WindowText), AppTheme::fall());
+    }
+
+    // A loading display and back: the compact drawdown line goes and comes, and the card's figures follow.
+    void loadingAndLoadedAgain()
+    {
+        const HeaderDisplay loaded = displayOf(QJsonObject{{"netAsset", 9}, {"totalProfitRate", -3.2}}, 1);
+        HeaderDisplay loading = loaded;
+        loading.loading = true;
+        m_header->setDisplay(loaded);
+        m_header->setDisplay(loading);
+        QCOMPARE(labelText(QStringLiteral("netAssetValue")), QStringLiteral("..."));
+        QCOMPARE(labelText(QStringLiteral("cardDrawdown")), QStringLiteral("--"));
+
+        m_header->setDisplay(loaded);
+        QCOMPARE(labelText(QStringLiteral("netAssetValue")), QStringLiteral("¥9.000"));
+        QCOMPARE(labelText(QStringLiteral("cardDrawdown")), QStringLiteral("账户总亏损3.20%"));
+
+        m_header->setCompact(true);
+        m_header->setDisplay(loading);
+        QVERIFY(!m_header->findChild<QWidget *>(QStringLiteral("drawdownLine")));
+        m_header->setDisplay(loaded);
+        QCOMPARE(labelText(QStringLiteral("drawdownText")), QStringLiteral("账户总亏损3.20%"));
+    }
+
     void theWideHeaderNamesTheDailyUpdate()
     {
         QCOMPARE(labelText(QStringLiteral("updateNote")), QStringLiteral("每天收盘后17:30更新收盘价"));

@@ -55,6 +55,13 @@ QLabel *label(const QString &text, AppTheme::TextStyle style, const QColor &colo
     return result;
 }
 
+void setColour(QLabel *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
 QPixmap clockPixmap(const QColor &color, int size)
 {
     QPixmap pixmap = IconPixmap::blank(size);
@@ -93,6 +100,10 @@ void StatisticsHeader::setDisplay(const Display &display)
     if (display == m_display)
         return;
     m_display = display;
+    if (m_content && makeUp() == m_builtMakeUp) {
+        showFigures();
+        return;
+    }
     rebuild();
 }
 
@@ -113,8 +124,41 @@ void StatisticsHeader::rebuild()
         m_content->setParent(nullptr);
         m_content->deleteLater();
     }
+    m_cellValues.clear();
+    m_netAsset = m_totalProfit = m_cardDrawdown = m_drawdownIcon = m_drawdownText = nullptr;
     m_content = m_compact ? buildCompact() : buildWide();
+    m_builtMakeUp = makeUp();
+    showFigures();
     layout()->addWidget(m_content);
+}
+
+QStringList StatisticsHeader::makeUp() const
+{
+    QStringList parts{m_compact ? QStringLiteral("compact") : QStringLiteral("wide")};
+    if (m_compact && m_display.loaded && !m_display.loading)
+        parts.append(QStringLiteral("drawdownLine"));
+    for (const Cell &cell : firstRow() + secondRow())
+        parts.append(cell.caption);
+    return parts;
+}
+
+void StatisticsHeader::showFigures()
+{
+    const QList<Cell> cells = firstRow() + secondRow();
+    for (qsizetype i = 0; i < cells.size() && i < m_cellValues.size(); ++i)
+        showCell(m_cellValues.at(i), cells.at(i));
+    showCardFigures();
+    showDrawdownLine();
+}
+
+QList<StatisticsHeader::Cell> StatisticsHeader::firstRow() const
+{
+    return m_compact ? compactFirstRow() : wideFirstRow();
+}
+
+QList<StatisticsHeader::Cell> StatisticsHeader::secondRow() const
+{
+    return m_compact ? compactSecondRow() : wideSecondRow();
 }
 
 QWidget *StatisticsHeader::buildWide()
@@ -124,7 +168,7 @@ QWidget *StatisticsHeader::buildWide()
     column->setContentsMargins(16, 12, 16, 4);
     auto *row = new QHBoxLayout;
     row->addWidget(buildWideCard());
-    row->addWidget(buildRows(wideFirstRow(), wideSecondRow()), 1);
+    row->addWidget(buildRows(firstRow(), secondRow()), 1);
     column->addLayout(row);
     column->addWidget(buildUpdateNote());
     return wide;
@@ -132,7 +176,6 @@ QWidget *StatisticsHeader::buildWide()
 
 QWidget *StatisticsHeader::buildWideCard()
 {
-    const StatisticsFigures &f = m_display.figures;
     auto *card = new QWidget(this);
     card->setObjectName(QStringLiteral("netAssetCard"));
     card->setAutoFillBackground(true);
@@ -155,26 +198,38 @@ QWidget *StatisticsHeader::buildWideCard()
     title->addStretch();
     column->addLayout(title);
 
-    column->addWidget(label(cardAmount(f.netAsset), AppTheme::TextStyle::TitleLarge, cardTone(f.netAsset),
-                            QStringLiteral("netAssetValue"), card));
+    m_netAsset = label({}, AppTheme::TextStyle::TitleLarge, neutral(), QStringLiteral("netAssetValue"), card);
+    column->addWidget(m_netAsset);
 
     auto *details = new QHBoxLayout;
     auto *profit = new QVBoxLayout;
     profit->addWidget(label(QStringLiteral("累计盈亏"), AppTheme::TextStyle::Caption, AppTheme::secondaryText(),
                             QStringLiteral("cardCaption"), card));
-    profit->addWidget(label(cardAmount(f.totalProfit), AppTheme::TextStyle::BodyStrong,
-                            cardTone(f.totalProfit), QStringLiteral("cardTotalProfit"), card));
+    m_totalProfit = label({}, AppTheme::TextStyle::BodyStrong, neutral(), QStringLiteral("cardTotalProfit"), card);
+    profit->addWidget(m_totalProfit);
     details->addLayout(profit);
     auto *drawdown = new QVBoxLayout;
     drawdown->addWidget(label(QStringLiteral("回撤比例"), AppTheme::TextStyle::Caption,
                               AppTheme::secondaryText(), QStringLiteral("cardCaption"), card));
-    const bool known = m_display.loaded && !m_display.loading;
-    drawdown->addWidget(label(known ? f.drawdownText() : kMissing, AppTheme::TextStyle::BodyStrong,
-                              known ? toneColor(f.drawdownTone()) : neutral(), QStringLiteral("cardDrawdown"),
-                              card));
+    m_cardDrawdown = label({}, AppTheme::TextStyle::BodyStrong, neutral(), QStringLiteral("cardDrawdown"), card);
+    drawdown->addWidget(m_cardDrawdown);
     details->addLayout(drawdown);
     column->addLayout(details);
     return card;
+}
+
+void StatisticsHeader::showCardFigures()
+{
+    if (!m_netAsset)
+        return;
+    const StatisticsFigures &f = m_display.figures;
+    m_netAsset->setText(cardAmount(f.netAsset));
+    setColour(m_netAsset, cardTone(f.netAsset));
+    m_totalProfit->setText(cardAmount(f.totalProfit));
+    setColour(m_totalProfit, cardTone(f.totalProfit));
+    const bool known = m_display.loaded && !m_display.loading;
+    m_cardDrawdown->setText(known ? f.drawdownText() : kMissing);
+    setColour(m_cardDrawdown, known ? toneColor(f.drawdownTone()) : neutral());
 }
 
 QWidget *StatisticsHeader::buildCompact()
@@ -182,7 +237,7 @@ QWidget *StatisticsHeader::buildCompact()
     auto *compact = new QWidget(this);
     auto *column = new QVBoxLayout(compact);
     column->setContentsMargins(12, 8, 12, 4);
-    column->addWidget(buildRows(compactFirstRow(), compactSecondRow()));
+    column->addWidget(buildRows(firstRow(), secondRow()));
     if (m_display.loaded && !m_display.loading)
         column->addWidget(buildDrawdownLine());
     return compact;
@@ -190,19 +245,29 @@ QWidget *StatisticsHeader::buildCompact()
 
 QWidget *StatisticsHeader::buildDrawdownLine()
 {
-    const StatisticsFigures &f = m_display.figures;
-    const QColor color = toneColor(f.drawdownTone());
     auto *line = new QWidget(this);
     line->setObjectName(QStringLiteral("drawdownLine"));
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(iconLabel(AuthIcons::pixmap(AuthIcons::Shape::TrendingUp, color, 14), line));
+    m_drawdownIcon = TextLabel::plain({}, line);
+    row->addWidget(m_drawdownIcon);
     row->addWidget(label(QStringLiteral("回撤比例"), AppTheme::TextStyle::Caption, AppTheme::secondaryText(),
                          QStringLiteral("drawdownCaption"), line));
-    row->addWidget(
-        label(f.drawdownText(), AppTheme::TextStyle::Caption, color, QStringLiteral("drawdownText"), line));
+    m_drawdownText = label({}, AppTheme::TextStyle::Caption, neutral(), QStringLiteral("drawdownText"), line);
+    row->addWidget(m_drawdownText);
     row->addStretch();
     return line;
+}
+
+void StatisticsHeader::showDrawdownLine()
+{
+    if (!m_drawdownText)
+        return;
+    const StatisticsFigures &f = m_display.figures;
+    const QColor color = toneColor(f.drawdownTone());
+    m_drawdownIcon->setPixmap(AuthIcons::pixmap(AuthIcons::Shape::TrendingUp, color, 14));
+    m_drawdownText->setText(f.drawdownText());
+    setColour(m_drawdownText, color);
 }
 
 QWidget *StatisticsHeader::buildUpdateNote()
@@ -239,11 +304,17 @@ QWidget *StatisticsHeader::buildCell(const Cell &cell)
     column->setSpacing(2);
     column->addWidget(label(cell.caption, AppTheme::TextStyle::Caption, AppTheme::secondaryText(),
                             QStringLiteral("statCaption"), widget));
-    const bool missing = cell.value.isEmpty() || cell.value == kMissing;
-    const QColor color = cell.isProfit && !missing ? profitColor(cell.value) : neutral();
-    column->addWidget(
-        label(cellText(cell), AppTheme::TextStyle::BodyStrong, color, QStringLiteral("statValue"), widget));
+    QLabel *value = label({}, AppTheme::TextStyle::BodyStrong, neutral(), QStringLiteral("statValue"), widget);
+    column->addWidget(value);
+    m_cellValues.append(value);
     return widget;
+}
+
+void StatisticsHeader::showCell(QLabel *value, const Cell &cell) const
+{
+    const bool missing = cell.value.isEmpty() || cell.value == kMissing;
+    value->setText(cellText(cell));
+    setColour(value, cell.isProfit && !missing ? profitColor(cell.value) : neutral());
 }
 
 QString StatisticsHeader::cellText(const Cell &cell) const

@@ -2,8 +2,12 @@
 
 #include "features/dashboard/presentation/widgets/statistics_figures.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+
+class QLabel;
 
 // The selected account's figures above its tabs: in the wide layout a card with the net asset, the
 // total profit and the drawdown beside a grid of ten figures; in the compact layout two rows of
@@ -41,6 +45,15 @@ private:
     };
 
     void rebuild();
+    // What the header's make-up depends on: the layout, the captions and the compact drawdown line. New
+    // figures of the same make-up change the texts of the labels there are instead of making them again.
+    QStringList makeUp() const;
+    void showFigures();
+    void showCell(QLabel *value, const Cell &cell) const;
+    void showCardFigures();
+    void showDrawdownLine();
+    QList<Cell> firstRow() const;
+    QList<Cell> secondRow() const;
     QWidget *buildWide();
     QWidget *buildWideCard();
     QWidget *buildCompact();
@@ -62,4 +75,12 @@ private:
     Display m_display;
     bool m_compact = false;
     QWidget *m_content = nullptr;
+    QStringList m_builtMakeUp;
+    // The labels of m_content that show figures; the cells' in the order of firstRow() and secondRow().
+    QList<QLabel *> m_cellValues;
+    QLabel *m_netAsset = nullptr;
+    QLabel *m_totalProfit = nullptr;
+    QLabel *m_cardDrawdown = nullptr;
+    QLabel *m_drawdownIcon = nullptr;
+    QLabel *m_drawdownText = nullptr;
 };
