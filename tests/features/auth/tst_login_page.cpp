@@ -35,9 +35,12 @@ class LoginPageTest : public QObject
         type(edit(m_page, "passwordField"), password);
     }
 
+    // The main screen follows once the token is in the secure store, which may take as long as the
+    // store's time limit while one keyring answers every test running at once.
     void expectSignedInWith(const QString &token)
     {
-        QTRY_COMPARE(navigator()->currentRouteName(), QStringLiteral("/dashboard"));
+        QTRY_COMPARE_WITH_TIMEOUT(navigator()->currentRouteName(), QStringLiteral("/dashboard"),
+                                  int(m_rig->storage.timeLimit().count()));
         const auto stored = await(m_rig->storage.secureStore().read(QStringLiteral("jwt_token")));
         QCOMPARE(stored.value, token);
     }

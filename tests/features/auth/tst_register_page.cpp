@@ -95,7 +95,9 @@ private slots:
 
         QTRY_VERIFY(dialogShowing(QStringLiteral("账户注册成功，即将进入系统")));
         click(buttonWithText(dialogShowing(QStringLiteral("账户注册成功")), QStringLiteral("确认进入系统")));
-        QTRY_COMPARE(navigator()->currentRouteName(), QStringLiteral("/dashboard"));
+        // The main screen follows once the token is in the secure store (see tst_login_page).
+        QTRY_COMPARE_WITH_TIMEOUT(navigator()->currentRouteName(), QStringLiteral("/dashboard"),
+                                  int(m_rig->storage.timeLimit().count()));
         const auto stored = await(m_rig->storage.secureStore().read(QStringLiteral("jwt_token")));
         QCOMPARE(stored.value, QStringLiteral("token-reg"));
         const QJsonObject body = m_rig->requestsTo("POST", "/user/register").first().jsonBody().toObject();
