@@ -27,10 +27,15 @@ QLabel *TextLabel::coloured(const QString &text, AppTheme::TextStyle style, cons
                             QWidget *parent)
 {
     QLabel *label = create(text, style, parent);
+    setColour(label, color);
+    return label;
+}
+
+void TextLabel::setColour(QLabel *label, const QColor &color)
+{
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
-    return label;
 }
 
 QLabel *TextLabel::sized(const QString &text, int pixelSize, const QColor &color, QWidget *parent, bool bold)

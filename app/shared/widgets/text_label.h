@@ -22,6 +22,8 @@ public:
     static QLabel *rich(const QString &markup, QWidget *parent = nullptr);
     // In the font of `style`, in the colour around it.
     static QLabel *create(const QString &text, AppTheme::TextStyle style, QWidget *parent = nullptr);
+    // Draws the label's text in `color` from now on.
+    static void setColour(QLabel *label, const QColor &color);
     // In the font of `style` and `color`.
     static QLabel *coloured(const QString &text, AppTheme::TextStyle style, const QColor &color,
                             QWidget *parent = nullptr);

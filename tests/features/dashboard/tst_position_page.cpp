@@ -64,6 +64,21 @@ private slots:
             QVERIFY(!(label->isVisible() && label->text().startsWith(QStringLiteral("共 "))));
     }
 
+    // The last position sold: a reload without rows shows the empty panel where the table was.
+    void aReloadWithoutRowsShowsTheEmptyPanel()
+    {
+        m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "600519")});
+        m_rig.open();
+        QTRY_COMPARE(m_rig.codes(), QStringList{"600519"});
+        QVERIFY(!m_rig.visibleLabel(QStringLiteral("当前账户暂无持仓")));
+        m_rig.servePositions(QJsonArray{});
+
+        m_rig.page->setReloadInterval(std::chrono::milliseconds(20));
+
+        QTRY_VERIFY(m_rig.visibleLabel(QStringLiteral("当前账户暂无持仓")));
+        QVERIFY(!m_rig.visibleLabel(QStringLiteral("共 1 只持仓")));
+    }
+
     void aFailedLoadShowsTheErrorAndRetryLoadsAgain()
     {
         m_rig.fixture.server->setReply("POST", PositionPageRig::positionsPath,

@@ -55,13 +55,6 @@ QLabel *label(const QString &text, AppTheme::TextStyle style, const QColor &colo
     return result;
 }
 
-void setColour(QLabel *label, const QColor &color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
 QPixmap clockPixmap(const QColor &color, int size)
 {
     QPixmap pixmap = IconPixmap::blank(size);
@@ -100,8 +93,9 @@ void StatisticsHeader::setDisplay(const Display &display)
     if (display == m_display)
         return;
     m_display = display;
-    if (m_content && makeUp() == m_builtMakeUp) {
-        showFigures();
+    const QList<Cell> shown = cells();
+    if (m_content && makeUp(shown) == m_builtMakeUp) {
+        showFigures(shown);
         return;
     }
     rebuild();
@@ -127,28 +121,33 @@ void StatisticsHeader::rebuild()
     m_cellValues.clear();
     m_netAsset = m_totalProfit = m_cardDrawdown = m_drawdownIcon = m_drawdownText = nullptr;
     m_content = m_compact ? buildCompact() : buildWide();
-    m_builtMakeUp = makeUp();
-    showFigures();
+    const QList<Cell> shown = cells();
+    m_builtMakeUp = makeUp(shown);
+    showFigures(shown);
     layout()->addWidget(m_content);
 }
 
-QStringList StatisticsHeader::makeUp() const
+QStringList StatisticsHeader::makeUp(const QList<Cell> &shown) const
 {
     QStringList parts{m_compact ? QStringLiteral("compact") : QStringLiteral("wide")};
     if (m_compact && m_display.loaded && !m_display.loading)
         parts.append(QStringLiteral("drawdownLine"));
-    for (const Cell &cell : firstRow() + secondRow())
+    for (const Cell &cell : shown)
         parts.append(cell.caption);
     return parts;
 }
 
-void StatisticsHeader::showFigures()
+void StatisticsHeader::showFigures(const QList<Cell> &shown)
 {
-    const QList<Cell> cells = firstRow() + secondRow();
-    for (qsizetype i = 0; i < cells.size() && i < m_cellValues.size(); ++i)
-        showCell(m_cellValues.at(i), cells.at(i));
+    for (qsizetype i = 0; i < shown.size() && i < m_cellValues.size(); ++i)
+        showCell(m_cellValues.at(i), shown.at(i));
     showCardFigures();
     showDrawdownLine();
+}
+
+QList<StatisticsHeader::Cell> StatisticsHeader::cells() const
+{
+    return firstRow() + secondRow();
 }
 
 QList<StatisticsHeader::Cell> StatisticsHeader::firstRow() const
@@ -224,12 +223,12 @@ void StatisticsHeader::showCardFigures()
         return;
     const StatisticsFigures &f = m_display.figures;
     m_netAsset->setText(cardAmount(f.netAsset));
-    setColour(m_netAsset, cardTone(f.netAsset));
+    TextLabel::setColour(m_netAsset, cardTone(f.netAsset));
     m_totalProfit->setText(cardAmount(f.totalProfit));
-    setColour(m_totalProfit, cardTone(f.totalProfit));
+    TextLabel::setColour(m_totalProfit, cardTone(f.totalProfit));
     const bool known = m_display.loaded && !m_display.loading;
     m_cardDrawdown->setText(known ? f.drawdownText() : kMissing);
-    setColour(m_cardDrawdown, known ? toneColor(f.drawdownTone()) : neutral());
+    TextLabel::setColour(m_cardDrawdown, known ? toneColor(f.drawdownTone()) : neutral());
 }
 
 QWidget *StatisticsHeader::buildCompact()
@@ -267,7 +266,7 @@ void StatisticsHeader::showDrawdownLine()
     const QColor color = toneColor(f.drawdownTone());
     m_drawdownIcon->setPixmap(AuthIcons::pixmap(AuthIcons::Shape::TrendingUp, color, 14));
     m_drawdownText->setText(f.drawdownText());
-    setColour(m_drawdownText, color);
+    TextLabel::setColour(m_drawdownText, color);
 }
 
 QWidget *StatisticsHeader::buildUpdateNote()
@@ -314,7 +313,7 @@ void StatisticsHeader::showCell(QLabel *value, const Cell &cell) const
 {
     const bool missing = cell.value.isEmpty() || cell.value == kMissing;
     value->setText(cellText(cell));
-    setColour(value, cell.isProfit && !missing ? profitColor(cell.value) : neutral());
+    TextLabel::setColour(value, cell.isProfit && !missing ? profitColor(cell.value) : neutral());
 }
 
 QString StatisticsHeader::cellText(const Cell &cell) const

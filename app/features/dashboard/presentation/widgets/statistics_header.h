@@ -47,11 +47,13 @@ private:
     void rebuild();
     // What the header's make-up depends on: the layout, the captions and the compact drawdown line. New
     // figures of the same make-up change the texts of the labels there are instead of making them again.
-    QStringList makeUp() const;
-    void showFigures();
+    QStringList makeUp(const QList<Cell> &shown) const;
+    void showFigures(const QList<Cell> &shown);
     void showCell(QLabel *value, const Cell &cell) const;
     void showCardFigures();
     void showDrawdownLine();
+    // The grid's cells in the order they are made: the first row, then the second.
+    QList<Cell> cells() const;
     QList<Cell> firstRow() const;
     QList<Cell> secondRow() const;
     QWidget *buildWide();
@@ -76,7 +78,7 @@ private:
     bool m_compact = false;
     QWidget *m_content = nullptr;
     QStringList m_builtMakeUp;
-    // The labels of m_content that show figures; the cells' in the order of firstRow() and secondRow().
+    // The labels of m_content that show figures; the cells' in the order of cells().
     QList<QLabel *> m_cellValues;
     QLabel *m_netAsset = nullptr;
     QLabel *m_totalProfit = nullptr;
