@@ -8,7 +8,9 @@
 // Prints, in kB: main_rss (the main screen once it has settled), then for each cycle of the four screens
 // the resident size the program holds (after malloc_trim) and the heap in use after it (cycle=N rss=...
 // heap=...). With VORNIC_BENCH_OBJECTS it also lists, on standard error, the classes whose number of
-// live QObjects changed from the first cycle to the last. Exits 2 when a screen cannot be driven.
+// live QObjects changed from the first cycle to the last; with VORNIC_BENCH_SMAPS naming a file, it writes
+// its mappings (/proc/self/smaps) there when it measures the main screen. Exits 2 when a screen cannot be
+// driven.
 // Arguments: [cycles (21)] [stock account] [fund account], the account tabs' names in the demo data.
 #include "live_objects.h"
 #include "loaded_app.h"
@@ -20,6 +22,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QSet>
@@ -301,6 +304,12 @@ int main(int argc, char **argv)
     settle(1500ms, 15s);
     std::printf("main_rss=%lld\n", MemoryFigures::residentKb());
     std::fflush(stdout);
+    if (qEnvironmentVariableIsSet("VORNIC_BENCH_SMAPS")) {
+        QFile in(QStringLiteral("/proc/self/smaps"));
+        QFile out(qEnvironmentVariable("VORNIC_BENCH_SMAPS"));
+        if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
+            out.write(in.readAll());
+    }
 
     if (cycles == 0)
         std::_Exit(0);
