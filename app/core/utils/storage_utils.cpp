@@ -122,6 +122,7 @@ using MaybeNumber = PreferenceKey<std::optional<double>>;
 
 const MaybeText lastAccount{QStringLiteral("last_account")};
 const MaybeWhole lastSelectedAccountId{QStringLiteral("last_selected_account_id")};
+const MaybeWhole lastShownAccountId{QStringLiteral("last_shown_account_id")};
 const MaybeWhole lastBuyConditionId{QStringLiteral("last_buy_condition_id")};
 
 const MaybeNumber windowWidth{QStringLiteral("window_width")};
@@ -567,6 +568,18 @@ QCoro::Task<> StorageUtils::saveLastSelectedAccountId(qint64 id)
 {
     save(Keys::lastSelectedAccountId, std::optional(id));
     co_return;
+}
+
+std::optional<qint64> StorageUtils::lastShownAccountId()
+{
+    return read(Keys::lastShownAccountId);
+}
+
+// Most starts show the account of the start before: a write (a file replaced on disk) only for a change.
+void StorageUtils::saveLastShownAccountId(qint64 id)
+{
+    if (lastShownAccountId() != id)
+        save(Keys::lastShownAccountId, std::optional(id));
 }
 
 QCoro::Task<std::optional<qint64>> StorageUtils::getLastBuyConditionId()

@@ -90,6 +90,10 @@ public:
     static QCoro::Task<> saveLastAccount(QString account);
     static QCoro::Task<std::optional<qint64>> getLastSelectedAccountId();
     static QCoro::Task<> saveLastSelectedAccountId(qint64 id);
+    // The account the main screen showed last, whichever way it was chosen: the start asks for its
+    // holdings while the account list loads.
+    static std::optional<qint64> lastShownAccountId();
+    static void saveLastShownAccountId(qint64 id);
     static QCoro::Task<std::optional<qint64>> getLastBuyConditionId();
     static QCoro::Task<> saveLastBuyConditionId(qint64 id);
 

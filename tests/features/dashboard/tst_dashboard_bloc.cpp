@@ -171,6 +171,44 @@ private slots:
         QCOMPARE(m_recorder->at<PositionsLoaded>(3).positions.first().id, 700);
     }
 
+    // A prefetched answer stands in for the request of the next positions load, if that load is for its
+    // account and comes within ten seconds; any positions load ends it.
+    void aPrefetchServesTheNextLoadOfItsAccount_data()
+    {
+        QTest::addColumn<QList<qint64>>("loads");
+        QTest::addColumn<qint64>("laterMsecs");
+        QTest::addColumn<int>("requestsFor12");
+        QTest::newRow("its account next") << QList<qint64>{12} << qint64(0) << 1;
+        QTest::newRow("ten seconds on") << QList<qint64>{12} << qint64(10'000) << 1;
+        QTest::newRow("older than ten seconds") << QList<qint64>{12} << qint64(10'001) << 2;
+        QTest::newRow("another account first") << QList<qint64>{7, 12} << qint64(0) << 2;
+    }
+
+    void aPrefetchServesTheNextLoadOfItsAccount()
+    {
+        QFETCH(QList<qint64>, loads);
+        QFETCH(qint64, laterMsecs);
+        QFETCH(int, requestsFor12);
+        m_fixture.server->setHandler("POST", positionsPath, &positionsOfAccount);
+        Clock::setFixed(QDateTime(QDate(2030, 1, 7), QTime(10, 0)));
+
+        m_bloc->prefetchPositions(12);
+        QTRY_COMPARE(m_fixture.server->requestsTo("POST", positionsPath).size(), 1);
+        QCOMPARE(m_recorder->count(), 0);
+        Clock::advance(laterMsecs);
+        for (const qint64 account : loads) {
+            const qsizetype before = m_recorder->count();
+            m_bloc->add(FetchPositions{account});
+            QTRY_COMPARE(m_recorder->count(), before + 2);
+            QCOMPARE(m_recorder->at<PositionsLoaded>(before + 1).positions.first().id, account * 100);
+        }
+
+        int asked = 0;
+        for (const RecordedRequest &request : m_fixture.server->requestsTo("POST", positionsPath))
+            asked += request.queryValue("accountId").toLongLong() == 12 ? 1 : 0;
+        QCOMPARE(asked, requestsFor12);
+    }
+
     // Overlapping loads of two accounts each end in their own account's cache entry.
     void aSecondAccountsLoadNeverReplacesTheFirstAccountsList()
     {

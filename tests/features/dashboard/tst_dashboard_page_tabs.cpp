@@ -291,6 +291,50 @@ private slots:
         QCOMPARE(positionsRequestsFor(1) + positionsRequestsFor(2), 3);
     }
 
+    // The holdings of the account shown last are asked for with the account list, and its tab, made once
+    // the list is in, shows them without asking again. A guess that misses costs its one request: the
+    // first holdings shown end it, so a later visit to that account asks afresh.
+    void theAccountShownLastHasItsHoldingsAskedForWithTheList_data()
+    {
+        QTest::addColumn<qint64>("shownLast");
+        QTest::addColumn<qint64>("remembered");
+        QTest::addColumn<qint64>("selected");
+        QTest::newRow("the guess is shown") << qint64(2) << qint64(2) << qint64(2);
+        QTest::newRow("the guess is not shown") << qint64(3) << qint64(0) << qint64(1);
+    }
+
+    void theAccountShownLastHasItsHoldingsAskedForWithTheList()
+    {
+        QFETCH(qint64, shownLast);
+        QFETCH(qint64, remembered);
+        QFETCH(qint64, selected);
+        serveOnePositionPerAccount();
+        rig().accounts = QJsonArray{DashboardPageRig::account(1, "甲账户"), DashboardPageRig::account(2, "乙账户"),
+                                    DashboardPageRig::account(3, "丙账户")};
+        const QString listPath = DashboardPageRig::api(QStringLiteral("/account/list"));
+        rig().server().setHandler("GET", listPath, [this](const RecordedRequest &) {
+            return FakeReply::envelope(rig().accounts).withDelay(500);
+        });
+        StorageUtils::saveLastShownAccountId(shownLast);
+        if (remembered)
+            await(StorageUtils::saveLastSelectedAccountId(remembered));
+
+        rig().open();
+        QTRY_COMPARE(positionsRequestsFor(shownLast), 1);
+        QVERIFY(rig().accountButtons().isEmpty());
+
+        QTRY_COMPARE(dividendLookUpsFor(selected), 1);
+        QCOMPARE(positionsRequestsFor(selected), 1);
+        QCOMPARE(qobject_cast<PositionPage *>(tabView()->page(0))->accountId(), selected);
+        QCOMPARE(StorageUtils::lastShownAccountId().value_or(-1), selected);
+        if (shownLast == selected)
+            return;
+        select(shownLast);
+        QTRY_COMPARE(dividendLookUpsFor(shownLast), 1);
+        QCOMPARE(positionsRequestsFor(shownLast), 2);
+        QCOMPARE(StorageUtils::lastShownAccountId().value_or(-1), shownLast);
+    }
+
     // The holdings tab is made for the selected account with its own facts, cash included.
     void theHoldingsTabBelongsToTheSelectedAccount()
     {

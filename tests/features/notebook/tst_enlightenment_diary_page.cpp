@@ -261,7 +261,7 @@ private slots:
         page()->viewDiary(1);
 
         QCOMPARE(readerTitle(), QStringLiteral("<b>MA20</b> 均线突破"));
-        for (const QString &text : {"<b>MA20</b>", "<i>601012</i>", "<u>交易心得</u>"}) {
+        for (const QString text : {"<b>MA20</b>", "<i>601012</i>", "<u>交易心得</u>"}) {
             QVERIFY2(!ShownWidgets::labelsShowing(page(), text).isEmpty(), qPrintable(text));
             QCOMPARE(ShownWidgets::markupDrawn(page(), text), QStringList());
         }

@@ -1,5 +1,6 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
 
+#include "core/utils/clock.h"
 #include "domain/entities/market_code.h"
 #include "features/dashboard/bloc/forecast_warm_up.h"
 #include "features/dashboard/bloc/kline_warm_up.h"
@@ -9,6 +10,8 @@
 namespace {
 
 const QString unknownError = QStringLiteral("未知错误");
+// A prefetched answer older than this is not shown: the holdings may have changed since.
+constexpr qint64 kPositionsAheadLifeMsecs = 10'000;
 const QString sevenDays = QStringLiteral("7day");
 
 QString accountKey(const char *kind, qint64 accountId)
@@ -83,6 +86,13 @@ struct ReviewDiariesKind
     static Loaded loaded(qint64 id, QList<ReviewDiary> list) { return {id, std::move(list)}; }
 };
 
+// Holds the repository until the answer is in, also when the bloc goes first.
+QCoro::Task<Result<QList<StockPosition>>> positionsOf(std::shared_ptr<DashboardRepository> repository,
+                                                      qint64 accountId)
+{
+    co_return co_await repository->getPositions(accountId);
+}
+
 } // namespace
 
 DashboardBloc::DashboardBloc(std::shared_ptr<DashboardRepository> repository, QObject *parent)
@@ -129,7 +139,7 @@ QCoro::Task<> DashboardBloc::loadList(qint64 accountId)
     else
         emitState(typename Kind::Loading{accountId});
 
-    auto result = co_await Kind::fetch(*repository, accountId);
+    auto result = co_await fetch<Kind>(*repository, accountId);
     if (!guard)
         co_return;
     if (!result) {
@@ -143,6 +153,23 @@ QCoro::Task<> DashboardBloc::loadList(qint64 accountId)
     const DashboardState loaded = Kind::loaded(accountId, std::move(*result));
     m_stateCache.insert(key, loaded);
     emitState(loaded);
+}
+
+template<typename Kind>
+auto DashboardBloc::fetch(DashboardRepository &repository, qint64 accountId)
+{
+    if constexpr (std::is_same_v<Kind, PositionsKind>) {
+        std::optional<PositionsAhead> ahead = std::exchange(m_positionsAhead, std::nullopt);
+        if (ahead && ahead->accountId == accountId
+            && Clock::nowMsecs() - ahead->askedAtMsecs <= kPositionsAheadLifeMsecs)
+            return std::move(ahead->answer);
+    }
+    return Kind::fetch(repository, accountId);
+}
+
+void DashboardBloc::prefetchPositions(qint64 accountId)
+{
+    m_positionsAhead = PositionsAhead{accountId, Clock::nowMsecs(), positionsOf(m_repository, accountId)};
 }
 
 QCoro::Task<> DashboardBloc::handle(FetchPositions event)
@@ -202,12 +229,15 @@ void DashboardBloc::clearAccountCache(qint64 accountId)
     m_stateCache.removeIf([&](const QHash<QString, DashboardState>::iterator it) {
         return it.key().endsWith(suffix) || it.key().startsWith(analysisPrefix);
     });
+    if (m_positionsAhead && m_positionsAhead->accountId == accountId)
+        m_positionsAhead.reset();
 }
 
 void DashboardBloc::reset()
 {
     m_stateCache.clear();
     m_stateHistory.clear();
+    m_positionsAhead.reset();
     Bloc::reset();
 }
 

@@ -48,6 +48,11 @@ public:
     template<typename S>
     std::optional<S> latestState(qint64 accountId) const;
 
+    // Asks for the account's positions ahead of its holdings tab, as the main screen does while its account
+    // list loads: the next positions load takes this answer instead of asking again, if it is for this
+    // account and comes within a few seconds. Any positions load ends it.
+    void prefetchPositions(qint64 accountId);
+
     // Forgets every cached list of the account; the current state and the history stay.
     void clearAccountCache(qint64 accountId);
     // Forgets every cached list and the history as well.
@@ -73,6 +78,9 @@ private:
     QCoro::Task<> handle(FetchReviewDiaries event);
     QCoro::Task<> handle(FetchTradeRecords event);
 
+    template<typename Kind>
+    auto fetch(DashboardRepository &repository, qint64 accountId);
+
     // Neither is waited for; both report nothing and begin once the positions handler has finished.
     void startWarmUps(const QList<StockPosition> &positions);
 
@@ -81,6 +89,14 @@ private:
     ForecastWarmUp *m_forecastWarmUp;
     QHash<QString, DashboardState> m_stateCache;
     QList<DashboardState> m_stateHistory;
+
+    struct PositionsAhead
+    {
+        qint64 accountId;
+        qint64 askedAtMsecs;
+        QCoro::Task<Result<QList<StockPosition>>> answer;
+    };
+    std::optional<PositionsAhead> m_positionsAhead;
 };
 
 template<typename S>

@@ -236,6 +236,10 @@ QCoro::Task<> DashboardPage::restoreRememberedAccountThenLoad()
     m_accountSortOrder = order;
     m_preferencesRead = true;
     requestAccountList();
+    // The holdings of the account shown last come while the list loads: its tab, made once the list is
+    // in, shows them without asking again.
+    if (const std::optional<qint64> likely = StorageUtils::lastShownAccountId())
+        BlocRegistry::of(this).get<DashboardBloc>().prefetchPositions(*likely);
     refreshAccountRows();
 }
 
@@ -300,6 +304,7 @@ void DashboardPage::makeFirstSelection()
     const Account &chosen = remembered ? *remembered : m_accounts->first();
     m_selectedAccountId = chosen.id;
     m_selectedAccountName = chosen.accountName;
+    StorageUtils::saveLastShownAccountId(chosen.id);
     m_statistics->setSelectedAccount(chosen.id);
     refreshViews();
     loadAccountStatistics(chosen.id);
@@ -315,6 +320,7 @@ void DashboardPage::switchAccount(qint64 accountId)
     m_selectedAccountName = (clicked ? *clicked : m_accounts->first()).accountName;
     StorageUtils::saveLastSelectedAccountId(accountId);
     m_rememberedAccountId = accountId;
+    StorageUtils::saveLastShownAccountId(accountId);
     m_statistics->setSelectedAccount(accountId);
     refreshViews();
     loadAccountStatistics(accountId);

@@ -155,10 +155,11 @@ PositionPage::PositionPage(qint64 accountId, double availableCash, bool isMargin
     // The blocs come from the root the page is placed under, which may happen after it was made.
     RootLink::nowOrOnPlacedOrShown(this, [this](BlocRegistry &blocs) {
         m_bloc = &blocs.get<DashboardBloc>();
-        connect(m_bloc, &BlocBase::stateChanged, this, &PositionPage::onStateChanged);
         // Asked for before the bloc's current state is drawn, which would ask for them itself while it
-        // knows of no positions of the account.
+        // knows of no positions of the account. The states the request brings at once (an answer that
+        // came ahead) are drawn once, as the current state, not once as they come and again after.
         loadPositions();
+        connect(m_bloc, &BlocBase::stateChanged, this, &PositionPage::onStateChanged);
         draw(m_bloc->state());
         m_refreshTimer.start();
         m_reportTimer.start();
