@@ -1,5 +1,9 @@
+#include "app/app_theme.h"
 #include "shared/widgets/platform_button.h"
 #include "support/test_main.h"
+
+#include <QCursor>
+#include <QImage>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -17,6 +21,8 @@ private slots:
     void losingTheActionDisablesTheButton();
     void primaryAndOutlinedAreEquallyTall();
     void iconIsDrawnAt14PixelsBesideTheLabel();
+    void drawsItsColours_data();
+    void drawsItsColours();
 };
 
 void TestPlatformButton::sizes_data()
@@ -116,6 +122,63 @@ void TestPlatformButton::iconIsDrawnAt14PixelsBesideTheLabel()
 
     QCOMPARE(withIcon.iconSize(), QSize(14, 14));
     QVERIFY(withIcon.sizeHint().width() >= plain.sizeHint().width() + 14);
+}
+
+// The border in the accent colour (or the disabled colour), the fill by kind and state, and the label in
+// its colour, as a user sees them; the pointer over the button darkens a primary one and tints an outlined one.
+void TestPlatformButton::drawsItsColours_data()
+{
+    QTest::addColumn<bool>("primary");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("pointerOver");
+    QTest::addColumn<QColor>("border");
+    QTest::addColumn<QColor>("fill");
+    QTest::addColumn<QColor>("label");
+
+    const QColor accent = AppTheme::accent();
+    const QColor disabled = AppTheme::disabledBackground();
+    QTest::newRow("primary") << true << true << false << accent << accent << AppTheme::onAccent();
+    QTest::newRow("primary, pointer over") << true << true << true << accent << accent.darker(110)
+                                           << AppTheme::onAccent();
+    QTest::newRow("outlined") << false << true << false << accent << AppTheme::surface() << accent;
+    QTest::newRow("outlined, pointer over") << false << true << true << accent << AppTheme::hoverBackground()
+                                            << accent;
+    QTest::newRow("disabled") << true << false << false << disabled << disabled << AppTheme::disabledText();
+    QTest::newRow("disabled, pointer over") << false << false << true << disabled << disabled
+                                            << AppTheme::disabledText();
+}
+
+void TestPlatformButton::drawsItsColours()
+{
+    QFETCH(bool, primary);
+    QFETCH(bool, enabled);
+    QFETCH(bool, pointerOver);
+    QFETCH(QColor, border);
+    QFETCH(QColor, fill);
+    QFETCH(QColor, label);
+    // The pointer starts away from where the button will be.
+    QCursor::setPos(0, 0);
+    QWidget window;
+    auto *button = new PlatformButton(QStringLiteral("一"), enabled ? std::function<void()>([] {}) : nullptr,
+                                      primary, ButtonSize::large, &window);
+    button->resize(button->sizeHint());
+    button->move(20, 20);
+    window.resize(200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (pointerOver)
+        QTest::mouseMove(button, button->rect().center());
+    QTRY_COMPARE(button->underMouse(), pointerOver);
+
+    const QImage image = button->grab().toImage();
+    QCOMPARE(image.pixel(0, 0), border.rgb());
+    QCOMPARE(image.pixel(image.width() - 1, image.height() - 1), border.rgb());
+    QCOMPARE(image.pixel(2, 2), fill.rgb());
+    QSet<QRgb> inLabel;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            inLabel.insert(image.pixel(x, y));
+    QVERIFY2(inLabel.contains(label.rgb()), "no pixel of the label's colour");
 }
 
 VORNIC_TEST_MAIN(TestPlatformButton)

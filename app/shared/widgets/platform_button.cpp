@@ -2,7 +2,17 @@
 
 #include "app/app_theme.h"
 
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+
+#include <algorithm>
+
 namespace {
+
+// Between the icon and the label: a button's size leaves 4 px, as Qt's own buttons do, of which the label
+// takes the last 2 (where the style-sheet look of earlier versions drew it).
+constexpr int kIconSpacing = 4;
+constexpr int kLabelGapAfterIcon = 2;
 
 } // namespace
 
@@ -18,7 +28,8 @@ PlatformButton::PlatformButton(const QString &text, std::function<void()> onPres
             m_onPressed();
     });
     setOnPressed(std::move(onPressed));
-    applyStyle();
+    // Its hover background follows the pointer.
+    setAttribute(Qt::WA_Hover);
 }
 
 void PlatformButton::setOnPressed(std::function<void()> onPressed)
@@ -27,24 +38,69 @@ void PlatformButton::setOnPressed(std::function<void()> onPressed)
     setEnabled(static_cast<bool>(m_onPressed));
 }
 
-// The border sits inside the inner space, so that a button is its label plus twice the padding,
-// whatever its look.
-void PlatformButton::applyStyle()
+// Painted here rather than by a style sheet: a style sheet of its own gives every button a style-sheet
+// style that parses and matches its rules when the button is polished and again on every paint, which made
+// the buttons of the main screen a noticeable part of the start. The look is the one such a sheet gave: a
+// 1 px border in the accent colour inside the inner space (so a button is its label plus twice the
+// padding, whatever its look), square corners, the label and an optional 14 px icon centred.
+QSize PlatformButton::sizeHint() const
 {
-    const QMargins padding = buttonPadding(m_size);
+    ensurePolished();
+    const QString label = text().isEmpty() ? QStringLiteral("XXXX") : text();
+    QSize content = fontMetrics().size(Qt::TextShowMnemonic, label);
+    if (!icon().isNull()) {
+        content.rwidth() += iconSize().width() + kIconSpacing;
+        content.setHeight(std::max(content.height(), iconSize().height()));
+    }
+    return content.grownBy(buttonPadding(m_size));
+}
+
+QSize PlatformButton::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void PlatformButton::paintEvent(QPaintEvent *)
+{
     const QColor accent = AppTheme::accent();
-    const QColor background = m_isPrimary ? accent : AppTheme::surface();
-    const QColor hovered = m_isPrimary ? accent.darker(110) : AppTheme::hoverBackground();
-    const QColor label = m_isPrimary ? AppTheme::onAccent() : accent;
-    const QString sheet = QStringLiteral(
-        "PlatformButton { border: 1px solid %1; border-radius: 0; padding: %2px %3px;"
-        " background: %4; color: %5; }"
-        " PlatformButton:hover { background: %6; }"
-        " PlatformButton:disabled { border-color: %7; background: %7; color: %8; }");
-    setStyleSheet(sheet.arg(AppTheme::css(accent))
-                      .arg(padding.top() - 1)
-                      .arg(padding.left() - 1)
-                      .arg(AppTheme::css(background), AppTheme::css(label), AppTheme::css(hovered),
-                           AppTheme::css(AppTheme::disabledBackground()),
-                           AppTheme::css(AppTheme::disabledText())));
+    QColor border = accent;
+    QColor background = m_isPrimary ? accent : AppTheme::surface();
+    QColor label = m_isPrimary ? AppTheme::onAccent() : accent;
+    if (!isEnabled()) {
+        border = AppTheme::disabledBackground();
+        background = border;
+        label = AppTheme::disabledText();
+    } else if (underMouse()) {
+        background = m_isPrimary ? accent.darker(110) : AppTheme::hoverBackground();
+    }
+    QPainter painter(this);
+    painter.fillRect(rect(), background);
+    painter.setPen(border);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+
+    const QRect inner = rect().marginsRemoved(buttonPadding(m_size));
+    QRect textArea = inner;
+    int flags = Qt::AlignVCenter | Qt::TextShowMnemonic;
+    if (icon().isNull()) {
+        flags |= Qt::AlignHCenter;
+    } else {
+        const QPixmap pixmap = icon().pixmap(iconSize(), devicePixelRatio(),
+                                             isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        const QSize shown = pixmap.deviceIndependentSize().toSize();
+        int width = shown.width();
+        if (!text().isEmpty())
+            width += fontMetrics().boundingRect(inner, flags, text()).width() + kIconSpacing;
+        const QRect iconArea(inner.x() + (inner.width() - width) / 2, inner.y() + (inner.height() - shown.height()) / 2,
+                             shown.width(), shown.height());
+        painter.drawPixmap(iconArea, pixmap);
+        flags |= Qt::AlignLeft;
+        textArea.setLeft(iconArea.right() + 1 + kLabelGapAfterIcon);
+    }
+    painter.setPen(label);
+    painter.drawText(textArea, flags, text());
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
 }

@@ -27,8 +27,13 @@ public:
     bool isPrimary() const { return m_isPrimary; }
     ButtonSize buttonSize() const { return m_size; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
-    void applyStyle();
 
     std::function<void()> m_onPressed;
     bool m_isPrimary;
