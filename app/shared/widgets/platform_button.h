@@ -34,7 +34,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-
     std::function<void()> m_onPressed;
     bool m_isPrimary;
     ButtonSize m_size;
