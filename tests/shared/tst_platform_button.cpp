@@ -131,20 +131,25 @@ void TestPlatformButton::drawsItsColours_data()
     QTest::addColumn<bool>("primary");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<bool>("pointerOver");
+    QTest::addColumn<QColor>("ink");
     QTest::addColumn<QColor>("border");
     QTest::addColumn<QColor>("fill");
     QTest::addColumn<QColor>("label");
 
     const QColor accent = AppTheme::accent();
     const QColor disabled = AppTheme::disabledBackground();
-    QTest::newRow("primary") << true << true << false << accent << accent << AppTheme::onAccent();
-    QTest::newRow("primary, pointer over") << true << true << true << accent << accent.darker(110)
+    const QColor red = AppTheme::errorRed();
+    QTest::newRow("primary") << true << true << false << QColor() << accent << accent << AppTheme::onAccent();
+    QTest::newRow("primary, pointer over") << true << true << true << QColor() << accent << accent.darker(110)
                                            << AppTheme::onAccent();
-    QTest::newRow("outlined") << false << true << false << accent << AppTheme::surface() << accent;
-    QTest::newRow("outlined, pointer over") << false << true << true << accent << AppTheme::hoverBackground()
-                                            << accent;
-    QTest::newRow("disabled") << true << false << false << disabled << disabled << AppTheme::disabledText();
-    QTest::newRow("disabled, pointer over") << false << false << true << disabled << disabled
+    QTest::newRow("outlined") << false << true << false << QColor() << accent << AppTheme::surface() << accent;
+    QTest::newRow("outlined, pointer over") << false << true << true << QColor() << accent
+                                            << AppTheme::hoverBackground() << accent;
+    QTest::newRow("outlined in red") << false << true << false << red << red << AppTheme::surface() << red;
+    QTest::newRow("primary in red") << true << true << false << red << red << red << AppTheme::onAccent();
+    QTest::newRow("disabled") << true << false << false << QColor() << disabled << disabled
+                              << AppTheme::disabledText();
+    QTest::newRow("disabled, pointer over") << false << false << true << QColor() << disabled << disabled
                                             << AppTheme::disabledText();
 }
 
@@ -153,6 +158,7 @@ void TestPlatformButton::drawsItsColours()
     QFETCH(bool, primary);
     QFETCH(bool, enabled);
     QFETCH(bool, pointerOver);
+    QFETCH(QColor, ink);
     QFETCH(QColor, border);
     QFETCH(QColor, fill);
     QFETCH(QColor, label);
@@ -161,6 +167,8 @@ void TestPlatformButton::drawsItsColours()
     QWidget window;
     auto *button = new PlatformButton(QStringLiteral("一"), enabled ? std::function<void()>([] {}) : nullptr,
                                       primary, ButtonSize::large, &window);
+    if (ink.isValid())
+        button->setInk(ink);
     button->resize(button->sizeHint());
     button->move(20, 20);
     window.resize(200, 100);

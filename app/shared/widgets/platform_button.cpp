@@ -18,7 +18,7 @@ constexpr int kLabelGapAfterIcon = 2;
 
 PlatformButton::PlatformButton(const QString &text, std::function<void()> onPressed, bool isPrimary,
                                ButtonSize size, QWidget *parent)
-    : QPushButton(text, parent), m_isPrimary(isPrimary), m_size(size)
+    : QPushButton(text, parent), m_isPrimary(isPrimary), m_ink(AppTheme::accent()), m_size(size)
 {
     setCursor(Qt::PointingHandCursor);
     setIconSize(QSize(14, 14));
@@ -43,6 +43,12 @@ void PlatformButton::setOnPressed(std::function<void()> onPressed)
 // the buttons of the main screen a noticeable part of the start. The look is the one such a sheet gave: a
 // 1 px border in the accent colour inside the inner space (so a button is its label plus twice the
 // padding, whatever its look), square corners, the label and an optional 14 px icon centred.
+void PlatformButton::setInk(const QColor &ink)
+{
+    m_ink = ink;
+    update();
+}
+
 QSize PlatformButton::sizeHint() const
 {
     ensurePolished();
@@ -62,16 +68,15 @@ QSize PlatformButton::minimumSizeHint() const
 
 void PlatformButton::paintEvent(QPaintEvent *)
 {
-    const QColor accent = AppTheme::accent();
-    QColor border = accent;
-    QColor background = m_isPrimary ? accent : AppTheme::surface();
-    QColor label = m_isPrimary ? AppTheme::onAccent() : accent;
+    QColor border = m_ink;
+    QColor background = m_isPrimary ? m_ink : AppTheme::surface();
+    QColor label = m_isPrimary ? AppTheme::onAccent() : m_ink;
     if (!isEnabled()) {
         border = AppTheme::disabledBackground();
         background = border;
         label = AppTheme::disabledText();
     } else if (underMouse()) {
-        background = m_isPrimary ? accent.darker(110) : AppTheme::hoverBackground();
+        background = m_isPrimary ? m_ink.darker(110) : AppTheme::hoverBackground();
     }
     QPainter painter(this);
     painter.fillRect(rect(), background);

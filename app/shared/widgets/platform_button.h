@@ -2,6 +2,7 @@
 
 #include "shared/widgets/button_size.h"
 
+#include <QColor>
 #include <QPushButton>
 
 #include <functional>
@@ -15,7 +16,8 @@
 //     save->setText(QStringLiteral("保存中..."));
 //     save->setOnPressed({});
 //
-// An icon (setIcon) is drawn at 14 px before the label.
+// An icon (setIcon) is drawn at 14 px before the label. The button draws itself: its look comes from its
+// kind, size and ink (setInk, e.g. red for a destructive action), never from a style sheet set on it.
 class PlatformButton : public QPushButton
 {
     Q_OBJECT
@@ -26,6 +28,8 @@ public:
     void setOnPressed(std::function<void()> onPressed);
     bool isPrimary() const { return m_isPrimary; }
     ButtonSize buttonSize() const { return m_size; }
+    // The colour of the border and label (outlined) or of the fill (primary); the accent colour by default.
+    void setInk(const QColor &ink);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -36,5 +40,6 @@ protected:
 private:
     std::function<void()> m_onPressed;
     bool m_isPrimary;
+    QColor m_ink;
     ButtonSize m_size;
 };

@@ -22,10 +22,7 @@ PlatformButton *headButton(const QString &text, NotebookIcons::Shape shape, cons
     auto *button = new PlatformButton(text, std::move(action), false, ButtonSize::small);
     button->setObjectName(QLatin1String(name));
     button->setIcon(QIcon(NotebookIcons::pixmap(shape, ink, 14)));
-    if (ink != AppTheme::accent())
-        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px solid %1; background: %2;"
-                                             " padding: 5px 11px; } QPushButton:hover { background: %3; }")
-                                  .arg(ink.name(), AppTheme::surface().name(), AppTheme::hoverBackground().name()));
+    button->setInk(ink);
     return button;
 }
 
