@@ -1,5 +1,7 @@
 #include "app/app_theme.h"
 
+#include "app/app_style.h"
+
 #include <QApplication>
 #include <QPalette>
 
@@ -560,6 +562,8 @@ QFont AppTheme::tableHeaderFont()
 
 void AppTheme::apply()
 {
+    if (!qobject_cast<AppStyle *>(QApplication::style()))
+        QApplication::setStyle(new AppStyle);
     QApplication::setFont(font(TextStyle::Body));
     QPalette palette = QApplication::palette();
     palette.setColor(QPalette::Highlight, accent());

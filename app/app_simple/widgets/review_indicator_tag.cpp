@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr int kHeight = 20;
-constexpr int kPadding = 6;
-constexpr int kMark = 10;
-constexpr int kGap = 3;
+constexpr int kTagHeight = 20;
+constexpr int kTagPadding = 6;
+constexpr int kTagMark = 10;
+constexpr int kTagGap = 3;
 
 } // namespace
 
@@ -35,7 +35,8 @@ void ReviewIndicatorTag::setActive(bool active)
 
 QSize ReviewIndicatorTag::sizeHint() const
 {
-    return {kPadding + kMark + kGap + fontMetrics().horizontalAdvance(text()) + kPadding, kHeight};
+    const int textWidth = fontMetrics().horizontalAdvance(text());
+    return {kTagPadding + kTagMark + kTagGap + textWidth + kTagPadding, kTagHeight};
 }
 
 void ReviewIndicatorTag::paintEvent(QPaintEvent *)
@@ -52,7 +53,7 @@ void ReviewIndicatorTag::paintEvent(QPaintEvent *)
     painter.setBrush(ground);
     painter.drawRoundedRect(box, 4, 4);
 
-    const QRectF mark(kPadding, (height() - kMark) / 2.0, kMark, kMark);
+    const QRectF mark(kTagPadding, (height() - kTagMark) / 2.0, kTagMark, kTagMark);
     painter.setPen(QPen(colour, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     if (impulse) {
         QPainterPath bolt;
@@ -76,6 +77,7 @@ void ReviewIndicatorTag::paintEvent(QPaintEvent *)
         painter.drawLine(QPointF(mark.left() + 1.5, mark.center().y()), QPointF(mark.right() - 1.5, mark.center().y()));
     }
     painter.setPen(colour);
-    painter.drawText(QRectF(mark.right() + kGap, 0, width() - mark.right() - kGap - kPadding, height()),
+    const qreal textLeft = mark.right() + kTagGap;
+    painter.drawText(QRectF(textLeft, 0, width() - textLeft - kTagPadding, height()),
                      Qt::AlignVCenter | Qt::AlignLeft, text());
 }

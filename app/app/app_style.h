@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QPalette>
+#include <QProxyStyle>
+
+// The desktop's own style, with one change: a scroll bar is drawn under a palette that every scroll bar
+// of the same colours shares.
+//
+// Fusion caches the pieces of a scroll bar as pixmaps named after the palette's cache key, and every
+// widget that resolves a palette of its own (any widget under a style sheet) has a new key. Each dialog
+// opened would then add entries that nothing asks for again, and Qt keeps their names for good.
+class AppStyle : public QProxyStyle
+{
+    Q_OBJECT
+
+public:
+    // `base` (the desktop's own style when none is given) becomes the style's own.
+    explicit AppStyle(QStyle *base = nullptr);
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget) const override;
+
+private:
+    const QPalette &shared(const QPalette &palette) const;
+
+    // One palette per distinct set of colours seen on a scroll bar: a handful in the whole application.
+    mutable QList<QPalette> m_palettes;
+};
