@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "app_simple/widgets/stock_search_box.h"
 #include "domain/entities/trade_type.h"
+#include "shared/widgets/choice_box.h"
 #include "shared/widgets/text_label.h"
 
 #include <QComboBox>
@@ -71,7 +72,7 @@ QWidget *StockChoiceField::buildHoldingList()
                 .arg(AppTheme::disabledBackground().name(), AppTheme::secondaryText().name()));
         return empty;
     }
-    m_holdings = new QComboBox;
+    m_holdings = new ChoiceBox;
     m_holdings->setObjectName(QStringLiteral("holdingCombo"));
     m_holdings->setMinimumHeight(34);
     m_holdings->setPlaceholderText(QStringLiteral("请选择持仓标的"));

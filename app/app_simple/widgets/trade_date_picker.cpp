@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "app_simple/widgets/trade_icons.h"
+#include "shared/widgets/choice_box.h"
 #include "shared/widgets/text_label.h"
 
 #include <QCalendarWidget>
@@ -23,16 +24,6 @@ constexpr int kCardWidth = 340;
 constexpr int kCalendarHeight = 300;
 constexpr int kGapBelowAnchor = 4;
 
-QComboBox *twoDigitList(int count, int current, const QString &name)
-{
-    auto *list = new QComboBox;
-    list->setObjectName(name);
-    for (int value = 0; value < count; ++value)
-        list->addItem(QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')));
-    list->setCurrentIndex(current);
-    return list;
-}
-
 } // namespace
 
 TradeDatePicker::TradeDatePicker(QWidget *host, const QRect &anchor, const QDateTime &tradeDate,
@@ -40,8 +31,8 @@ TradeDatePicker::TradeDatePicker(QWidget *host, const QRect &anchor, const QDate
     : QWidget(host),
       m_card(new QFrame(this)),
       m_calendar(new QCalendarWidget),
-      m_hours(twoDigitList(24, tradeDate.time().hour(), QStringLiteral("hourList"))),
-      m_minutes(twoDigitList(60, tradeDate.time().minute(), QStringLiteral("minuteList"))),
+      m_hours(ChoiceBox::twoDigits(24, tradeDate.time().hour(), QStringLiteral("hourList"))),
+      m_minutes(ChoiceBox::twoDigits(60, tradeDate.time().minute(), QStringLiteral("minuteList"))),
       m_workingDay(tradeDate.date())
 {
     setObjectName(QStringLiteral("tradeDatePicker"));

@@ -1,33 +1,19 @@
 #include "shared/widgets/time_pick_dialog.h"
 
 #include "shared/widgets/adaptive_dialog.h"
+#include "shared/widgets/choice_box.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/text_label.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-
-namespace {
-
-QComboBox *twoDigitList(int count, int current, const QString &name)
-{
-    auto *list = new QComboBox;
-    list->setObjectName(name);
-    for (int value = 0; value < count; ++value)
-        list->addItem(QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')));
-    list->setCurrentIndex(current);
-    return list;
-}
-
-} // namespace
 
 QCoro::Task<std::optional<QTime>> TimePickDialog::pick(QWidget *context, QTime shown)
 {
     const QTime start = shown.isValid() ? shown : QTime(0, 0);
     auto *content = new QWidget;
-    auto *hours = twoDigitList(24, start.hour(), QStringLiteral("timePickHour"));
-    auto *minutes = twoDigitList(60, start.minute(), QStringLiteral("timePickMinute"));
+    auto *hours = ChoiceBox::twoDigits(24, start.hour(), QStringLiteral("timePickHour"));
+    auto *minutes = ChoiceBox::twoDigits(60, start.minute(), QStringLiteral("timePickMinute"));
     auto *layout = new QHBoxLayout(content);
     layout->setContentsMargins(0, 8, 0, 8);
     layout->addStretch(1);

@@ -14,6 +14,7 @@
 #include "features/fund/presentation/widgets/fund_trade_style.h"
 #include "features/fund/presentation/widgets/fund_trade_summary.h"
 #include "features/fund/presentation/widgets/fund_trade_time_row.h"
+#include "shared/widgets/choice_box.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/text_label.h"
 
@@ -182,7 +183,7 @@ QWidget *FundTradeContainer::buildFundChoice()
     layout->setContentsMargins(0, 0, 0, 0);
     if (m_positions.isEmpty())
         return holder;
-    m_positionChoice = new QComboBox;
+    m_positionChoice = new ChoiceBox;
     m_positionChoice->setObjectName(QStringLiteral("fundPositionChoice"));
     m_positionChoice->setMinimumHeight(38);
     for (const StockPosition &position : std::as_const(m_positions))

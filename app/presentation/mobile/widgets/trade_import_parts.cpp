@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "core/utils/clock.h"
+#include "shared/widgets/choice_box.h"
 #include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/text_label.h"
 
@@ -52,7 +53,7 @@ QLineEdit *TradeImportParts::decimalInput(const QString &objectName)
 
 QComboBox *TradeImportParts::typeChoice(const QStringList &labels)
 {
-    auto *choice = new QComboBox;
+    auto *choice = new ChoiceBox;
     choice->setObjectName(QStringLiteral("typeChoice"));
     choice->addItems(labels);
     choice->setFixedHeight(kControlHeight);

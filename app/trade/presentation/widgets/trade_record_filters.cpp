@@ -1,6 +1,7 @@
 #include "trade/presentation/widgets/trade_record_filters.h"
 
 #include "app/app_theme.h"
+#include "shared/widgets/choice_box.h"
 #include "shared/widgets/page_icons.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
@@ -32,7 +33,7 @@ QWidget *captioned(const QString &caption, QWidget *control)
 } // namespace
 
 TradeRecordFilters::TradeRecordFilters(QWidget *parent)
-    : QWidget(parent), m_accounts(new QComboBox), m_code(new QLineEdit), m_types(new QComboBox)
+    : QWidget(parent), m_accounts(new ChoiceBox), m_code(new QLineEdit), m_types(new ChoiceBox)
 {
     setObjectName(QStringLiteral("tradeRecordFilters"));
     auto *layout = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 #include "features/account/presentation/widgets/create_time_sheet.h"
 
 #include "app/app_theme.h"
+#include "shared/widgets/choice_box.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/text_label.h"
 
@@ -23,16 +24,6 @@ constexpr int cornerRadius = 16;
 // How far a press on the sheet must be dragged down to close it.
 constexpr int swipeDistance = 80;
 const QDate earliestDay(2000, 1, 1);
-
-QComboBox *twoDigitList(int count, int current, const QString &name)
-{
-    auto *list = new QComboBox;
-    list->setObjectName(name);
-    for (int value = 0; value < count; ++value)
-        list->addItem(QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')));
-    list->setCurrentIndex(current);
-    return list;
-}
 
 QFrame *divider()
 {
@@ -72,8 +63,8 @@ QWidget *captioned(const QString &caption, QComboBox *list)
 CreateTimeSheet::CreateTimeSheet(const QDateTime &initial, const QDate &today, QWidget *parent)
     : QWidget(parent),
       m_calendar(new QCalendarWidget),
-      m_hours(twoDigitList(24, initial.time().hour(), QStringLiteral("hourList"))),
-      m_minutes(twoDigitList(60, initial.time().minute(), QStringLiteral("minuteList"))),
+      m_hours(ChoiceBox::twoDigits(24, initial.time().hour(), QStringLiteral("hourList"))),
+      m_minutes(ChoiceBox::twoDigits(60, initial.time().minute(), QStringLiteral("minuteList"))),
       m_summary(TextLabel::plain()),
       m_day(initial.date())
 {

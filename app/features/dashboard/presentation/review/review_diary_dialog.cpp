@@ -9,6 +9,7 @@
 #include "app_simple/models/review_marks.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/busy_button.h"
+#include "shared/widgets/choice_box.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/spinner.h"
@@ -173,7 +174,7 @@ QWidget *ReviewDiaryDialog::buildFormSection()
     m_descriptionError->hide();
     connect(m_description, &QPlainTextEdit::textChanged, this, &ReviewDiaryDialog::limitDescription);
 
-    m_sentimentBox = new QComboBox;
+    m_sentimentBox = new ChoiceBox;
     m_sentimentBox->setObjectName(QStringLiteral("sentimentBox"));
     m_sentimentBox->setPlaceholderText(QStringLiteral("请选择"));
     m_sentimentBox->setMinimumHeight(34);

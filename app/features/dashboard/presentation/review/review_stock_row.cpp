@@ -6,6 +6,7 @@
 #include "app_simple/widgets/review_indicator_tag.h"
 #include "features/dashboard/presentation/review/review_choices.h"
 #include "features/dashboard/presentation/review/review_drag_grip.h"
+#include "shared/widgets/choice_box.h"
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/tool_tip_text.h"
 
@@ -109,7 +110,7 @@ void ReviewStockRow::dragRemark(int dy)
 
 void ReviewStockRow::buildSuggestion(const QString &suggestion)
 {
-    m_suggestion = new QComboBox;
+    m_suggestion = new ChoiceBox;
     m_suggestion->setObjectName(QStringLiteral("suggestionBox"));
     m_suggestion->setFixedSize(kSuggestionWidth, 32);
     m_suggestion->setPlaceholderText(QStringLiteral("请选择"));

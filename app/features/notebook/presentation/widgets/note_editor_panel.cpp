@@ -6,6 +6,7 @@
 #include "shared/rich_text/diary_toolbar.h"
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/rich_text/rich_text_editor.h"
+#include "shared/widgets/choice_box.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
 
@@ -61,7 +62,7 @@ NoteEditorPanel::NoteEditorPanel(QWidget *parent)
       m_banner(TextLabel::plain()),
       m_title(new QLineEdit),
       m_dateText(TextLabel::plain()),
-      m_folder(new QComboBox),
+      m_folder(new ChoiceBox),
       m_stocks(new QWidget),
       m_toolbarSlot(new QVBoxLayout),
       m_editor(new RichTextEditor),
