@@ -1,5 +1,6 @@
 #include "app/app_style.h"
 
+#include <QApplication>
 #include <QStyleOptionSlider>
 
 #include <algorithm>
@@ -11,6 +12,12 @@ constexpr qsizetype kMostPalettes = 32;
 } // namespace
 
 AppStyle::AppStyle(QStyle *base) : QProxyStyle(base) {}
+
+void AppStyle::install()
+{
+    if (!qobject_cast<AppStyle *>(QApplication::style()))
+        QApplication::setStyle(new AppStyle);
+}
 
 void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
                                   QPainter *painter, const QWidget *widget) const

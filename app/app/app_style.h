@@ -18,6 +18,9 @@ public:
     // `base` (the desktop's own style when none is given) becomes the style's own.
     explicit AppStyle(QStyle *base = nullptr);
 
+    // Makes this the application's style, once.
+    static void install();
+
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
                             const QWidget *widget) const override;
 

@@ -1,7 +1,5 @@
 #include "app/app_theme.h"
 
-#include "app/app_style.h"
-
 #include <QApplication>
 #include <QPalette>
 
@@ -562,8 +560,6 @@ QFont AppTheme::tableHeaderFont()
 
 void AppTheme::apply()
 {
-    if (!qobject_cast<AppStyle *>(QApplication::style()))
-        QApplication::setStyle(new AppStyle);
     QApplication::setFont(font(TextStyle::Body));
     QPalette palette = QApplication::palette();
     palette.setColor(QPalette::Highlight, accent());

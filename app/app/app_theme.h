@@ -164,7 +164,6 @@ public:
     static QFont tableCellFont();
     static QFont tableHeaderFont();
 
-    // Sets the application style, font (with a CJK fallback where the preferred family is missing) and
-    // palette.
+    // Sets the application font (with a CJK fallback where the preferred family is missing) and palette.
     static void apply();
 };

@@ -1,5 +1,6 @@
 #include "app/stock_trade_app.h"
 
+#include "app/app_style.h"
 #include "app/app_theme.h"
 #include "core/bloc/bloc_registry.h"
 #include "core/config/app_config.h"
@@ -116,6 +117,7 @@ StockTradeApp::StockTradeApp(QWidget *parent)
     setObjectName(QStringLiteral("stockTradeApp"));
     setWindowTitle(title);
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    AppStyle::install();
     AppTheme::apply();
 
     m_blocs = new BlocRegistry(this);

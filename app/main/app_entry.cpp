@@ -1,5 +1,6 @@
 #include "main/app_entry.h"
 
+#include "app/app_style.h"
 #include "app/app_theme.h"
 #include "app/stock_trade_app.h"
 #include "core/services/push_service.h"
@@ -46,6 +47,7 @@ QCoro::Task<> appMain(QPointer<QWidget> window)
     ModalBackdrop::install();
     // The theme's font from the loading page on: the start-up then loads the one font family the main
     // screen uses, instead of the desktop's default family first.
+    AppStyle::install();
     AppTheme::apply();
     auto *startup = new StartupSequence(window, [] { return new StockTradeApp; }, window);
     startup->start();
