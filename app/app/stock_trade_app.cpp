@@ -1,7 +1,7 @@
 #include "app/stock_trade_app.h"
 
-#include "app/app_style.h"
-#include "app/app_theme.h"
+#include "shared/theme/app_style.h"
+#include "shared/theme/app_theme.h"
 #include "core/bloc/bloc_registry.h"
 #include "core/config/app_config.h"
 #include "core/network/shared_http_client.h"
@@ -28,7 +28,7 @@
 #include "features/condition/presentation/condition_list_page.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/overview/account_overview_store.h"
-#include "features/dashboard/presentation/widgets/sort_order_store.h"
+#include "features/dashboard/presentation/common/sort_order_store.h"
 #include "features/settings/mcp_client_setup.h"
 #include "features/splash/splash_screen.h"
 #include "features/update/app_update_service.h"

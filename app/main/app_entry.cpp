@@ -1,7 +1,7 @@
 #include "main/app_entry.h"
 
-#include "app/app_style.h"
-#include "app/app_theme.h"
+#include "shared/theme/app_style.h"
+#include "shared/theme/app_theme.h"
 #include "app/stock_trade_app.h"
 #include "core/services/push_service.h"
 #include "core/utils/diagnostics.h"

@@ -1,6 +1,6 @@
 #include "main/loading_page.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "main/init_status.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"

@@ -1,7 +1,7 @@
 // The shared adaptive table: a reset with new rows and its paint, against the plain-Qt baseline of a
 // QTableView over a model of the same cells at the same size, in turn in one loop; counter
 // adaptive_to_plain.
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/table/adaptive_table.h"
 #include "shared/widgets/table/fluent_table_view.h"
 #include "shared/widgets/table/fluent_table_model.h"

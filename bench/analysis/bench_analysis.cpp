@@ -5,11 +5,11 @@
 //   antialiased), which is how the chart strokes its line; counter chart_to_bare;
 // - the profit calendar's day grid (ProfitDayGrid, a month of rows) against drawText of the same day
 //   numbers and value texts into a five-column grid; counter grid_to_bare.
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "app_simple/models/profit_calendar_row.h"
 #include "core/utils/clock.h"
-#include "features/dashboard/presentation/widgets/daily_profit_chart.h"
-#include "features/dashboard/presentation/widgets/profit_day_grid.h"
+#include "features/dashboard/presentation/analysis/daily_profit_chart.h"
+#include "features/dashboard/presentation/calendar/profit_day_grid.h"
 
 #include <QApplication>
 #include <QMouseEvent>

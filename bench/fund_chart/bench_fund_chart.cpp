@@ -2,7 +2,7 @@
 // percentage curve, trade and dividend marks, the cost line and a crosshair with its tooltip) painted
 // into a QImage, against the plain-Qt baseline of the fastest drawing of the same curve: QPainter::drawLines
 // of the same 1,095 points' segments with the chart's own pen, antialiased, on the same image.
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "presentation/mobile/fund_detail/poly_painter.h"
 
 #include <QApplication>

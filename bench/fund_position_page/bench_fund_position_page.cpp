@@ -7,7 +7,7 @@
 #include "core/config/app_config.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/pages/position_page.h"
-#include "features/dashboard/presentation/widgets/position_columns.h"
+#include "features/dashboard/presentation/positions/position_columns.h"
 #include "features/dashboard/presentation/fund_positions/fund_position_columns.h"
 #include "features/dashboard/presentation/fund_positions/fund_position_page.h"
 #include "shared/widgets/table/fluent_table_base.h"

@@ -2,7 +2,7 @@
 // trade letters) into a QImage, against Qt Charts (QCandlestickSeries in a QChart) drawing the same
 // candles into the same image, and a zoom step of each; counter qtcharts_to_own (Qt Charts' time over
 // ours). The yardstick is a whole chart, not a bare line, so no cheaper line drawing flatters it.
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/utils/day_key.h"
 #include "features/kline/domain/kline_chart_state.h"
 #include "features/kline/domain/kline_dates.h"

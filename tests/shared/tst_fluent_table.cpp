@@ -4,7 +4,7 @@
 #include "shared/widgets/table/fluent_table_header.h"
 #include "shared/widgets/table/fluent_table_view.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
 

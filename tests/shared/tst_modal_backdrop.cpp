@@ -1,7 +1,7 @@
 #include "shared/widgets/modal_backdrop.h"
 #include "shared/widgets/overlay_dialog.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "support/test_main.h"
 
 #include <QDialog>

@@ -1,5 +1,5 @@
 #include "features/ai_prediction/presentation/kronos_prediction_dialog.h"
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/services/notification_center.h"
 #include "core/services/tray_service.h"
 #include "core/utils/clock.h"

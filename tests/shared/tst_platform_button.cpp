@@ -1,4 +1,4 @@
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/platform_button.h"
 #include "support/test_main.h"
 

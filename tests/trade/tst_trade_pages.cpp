@@ -1,4 +1,4 @@
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "app_simple/widgets/trade_form_field.h"
 #include "shared/widgets/table/fluent_table.h"
 #include "shared/widgets/table/fluent_table_view.h"

@@ -1,6 +1,6 @@
 #include "app_simple/widgets/buy_condition_section.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "app_simple/widgets/flow_layout.h"
 #include "app_simple/widgets/indicator_chip.h"
 #include "core/utils/storage_utils.h"

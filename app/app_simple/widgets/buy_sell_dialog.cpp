@@ -1,6 +1,6 @@
 #include "app_simple/widgets/buy_sell_dialog.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "app_simple/widgets/buy_condition_section.h"
 #include "domain/entities/trade_type.h"
 #include "shared/widgets/floating_note.h"

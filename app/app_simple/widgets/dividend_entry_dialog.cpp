@@ -1,6 +1,6 @@
 #include "app_simple/widgets/dividend_entry_dialog.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/floating_note.h"
 #include "app_simple/widgets/trade_date_picker.h"
 #include "app_simple/widgets/trade_icons.h"

@@ -1,6 +1,6 @@
 #include "app_simple/widgets/import_dialog_parts.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "app_simple/widgets/import_result_card.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "app_simple/widgets/import_icons.h"
 #include "shared/widgets/text_label.h"
 

@@ -1,6 +1,6 @@
 #include "app_simple/widgets/position_snapshot_dialog.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "app_simple/services/api_data.h"
 #include "app_simple/widgets/holdings_recognize_dialog.h"
 #include "app_simple/widgets/import_dialog_parts.h"

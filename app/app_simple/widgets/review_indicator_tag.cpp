@@ -1,6 +1,6 @@
 #include "app_simple/widgets/review_indicator_tag.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "app_simple/models/review_marks.h"
 #include "shared/widgets/tool_tip_text.h"
 

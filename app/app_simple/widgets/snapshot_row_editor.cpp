@@ -1,6 +1,6 @@
 #include "app_simple/widgets/snapshot_row_editor.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "app_simple/widgets/snapshot_row.h"
 #include "app_simple/widgets/stock_search_box.h"
 

@@ -1,6 +1,6 @@
 #include "app_simple/widgets/stock_choice_field.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "app_simple/widgets/stock_search_box.h"
 #include "domain/entities/trade_type.h"
 #include "shared/widgets/choice_box.h"

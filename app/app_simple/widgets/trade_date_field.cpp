@@ -1,6 +1,6 @@
 #include "app_simple/widgets/trade_date_field.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "app_simple/widgets/trade_date_picker.h"
 #include "app_simple/widgets/trade_icons.h"
 #include "core/utils/clock.h"

@@ -1,6 +1,6 @@
 #include "app_simple/widgets/trade_date_picker.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "app_simple/widgets/trade_icons.h"
 #include "shared/widgets/choice_box.h"
 #include "shared/widgets/text_label.h"

@@ -1,6 +1,6 @@
 #include "app_simple/widgets/trade_remark_field.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/text_label.h"
 
 #include <QLabel>

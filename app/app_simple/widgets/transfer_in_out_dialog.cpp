@@ -1,6 +1,6 @@
 #include "app_simple/widgets/transfer_in_out_dialog.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "app_simple/widgets/transfer_type_button.h"
 #include "core/utils/clock.h"
 #include "core/utils/money_units.h"

@@ -1,6 +1,6 @@
 #include "app_simple/widgets/transfer_type_button.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "features/about/app_about_dialog.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/floating_note.h"
 #include "core/services/wp_config_service.h"
 #include "core/utils/clock.h"

@@ -1,6 +1,6 @@
 #include "features/settings/mcp_setup_card.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/floating_note.h"
 #include "core/utils/storage_utils.h"
 #include "features/settings/mcp_client_install.h"

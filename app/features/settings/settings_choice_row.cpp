@@ -1,6 +1,6 @@
 #include "features/settings/settings_choice_row.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/settings/settings_rows.h"
 
 #include <QHBoxLayout>

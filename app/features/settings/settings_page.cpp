@@ -1,6 +1,6 @@
 #include "features/settings/settings_page.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/services/reminder_rules.h"
 #include "core/services/settings_sync_service.h"
 #include "core/services/tray_service.h"

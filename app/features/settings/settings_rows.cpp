@@ -1,6 +1,6 @@
 #include "features/settings/settings_rows.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/text_label.h"
 
 #include "shared/widgets/icon_pixmap.h"

@@ -1,6 +1,6 @@
 #include "features/update/update_dialog.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/services/wp_config_service.h"
 #include "core/utils/app_shutdown.h"
 #include "core/utils/storage_utils.h"

@@ -1,6 +1,6 @@
 #include "features/update/update_progress_overlay.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/update/app_update_service.h"
 #include "features/update/update_progress_holder.h"
 #include "shared/widgets/icon_pixmap.h"

@@ -1,6 +1,6 @@
 #include "shared/compact/md.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 
 #include <QLocale>
 

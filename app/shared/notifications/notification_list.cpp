@@ -1,6 +1,6 @@
 #include "shared/notifications/notification_list.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/services/notification_center.h"
 #include "shared/notifications/bell_glyph.h"
 #include "shared/widgets/text_label.h"

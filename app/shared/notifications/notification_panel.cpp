@@ -1,6 +1,6 @@
 #include "shared/notifications/notification_panel.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/services/notification_center.h"
 #include "shared/notifications/notification_list.h"
 #include "shared/widgets/divider.h"

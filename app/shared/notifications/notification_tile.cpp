@@ -1,6 +1,6 @@
 #include "shared/notifications/notification_tile.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/services/notification_center.h"
 #include "shared/notifications/notification_time_text.h"
 #include "shared/widgets/elided_lines.h"

@@ -1,6 +1,6 @@
 #include "shared/notifications/reminder_alert_dialog.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/services/reminder_service.h"
 #include "shared/widgets/icon_pixmap.h"
 #include "shared/widgets/overlay_dialog.h"

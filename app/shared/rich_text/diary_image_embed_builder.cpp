@@ -1,6 +1,6 @@
 #include "shared/rich_text/diary_image_embed_builder.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/rich_text/diary_image_loader.h"
 #include "shared/rich_text/rich_text_format.h"
 #include "shared/rich_text/rich_text_styler.h"

@@ -1,6 +1,6 @@
 #include "shared/rich_text/diary_toolbar_button.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/rich_text/rich_text_icons.h"
 
 namespace {

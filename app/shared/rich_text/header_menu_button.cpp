@@ -1,6 +1,6 @@
 #include "shared/rich_text/header_menu_button.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/rich_text/diary_toolbar.h"
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/widgets/text_label.h"

@@ -1,6 +1,6 @@
 #include "shared/rich_text/image_preview.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/rich_text/diary_image_loader.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/spinner.h"

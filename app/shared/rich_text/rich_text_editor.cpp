@@ -1,6 +1,6 @@
 #include "shared/rich_text/rich_text_editor.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/rich_text/diary_image_embed_builder.h"
 #include "shared/rich_text/image_preview.h"
 #include "shared/rich_text/rich_text_controller.h"

@@ -1,6 +1,6 @@
 #include "shared/widgets/blocking_progress_dialog.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 

@@ -1,6 +1,6 @@
 #include "shared/widgets/busy_button.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/spinner.h"
 
 BusyButton::BusyButton(const QString &text, int ringDiameter, QWidget *parent)

@@ -1,6 +1,6 @@
 #include "shared/widgets/dialog_panel.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "shared/widgets/error_views.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/errors/error_handler.h"
 #include "shared/widgets/icon_pixmap.h"
 #include "shared/widgets/overlay_dialog.h"

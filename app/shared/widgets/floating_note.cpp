@@ -1,6 +1,6 @@
 #include "shared/widgets/floating_note.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 
 #include <QEvent>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "shared/widgets/modal_backdrop.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 
 #include <QApplication>
 #include <QDialog>

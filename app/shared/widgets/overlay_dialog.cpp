@@ -1,6 +1,6 @@
 #include "shared/widgets/overlay_dialog.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/modal_backdrop.h"
 #include "shared/widgets/open_until_finished.h"
 

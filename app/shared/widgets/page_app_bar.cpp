@@ -1,6 +1,6 @@
 #include "shared/widgets/page_app_bar.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/navigation/navigator.h"
 #include "shared/widgets/page_icons.h"
 #include "shared/widgets/text_label.h"

@@ -1,6 +1,6 @@
 #include "shared/widgets/segmented_toggle.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>

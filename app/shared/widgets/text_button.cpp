@@ -1,6 +1,6 @@
 #include "shared/widgets/text_button.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 
 TextButton::TextButton(const QString &text, const QColor &color, QWidget *parent) : QPushButton(text, parent)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 
 #include <QtGlobal>
 

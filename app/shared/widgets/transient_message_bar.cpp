@@ -1,6 +1,6 @@
 #include "shared/widgets/transient_message_bar.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 
 #include <QEvent>
 

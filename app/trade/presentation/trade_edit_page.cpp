@@ -1,6 +1,6 @@
 #include "trade/presentation/trade_edit_page.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "app_simple/widgets/trade_form_field.h"
 #include "core/bloc/bloc_registry.h"
 #include "core/bloc/root_link.h"

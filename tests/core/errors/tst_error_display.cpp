@@ -1,5 +1,5 @@
 #include "support/error_dialog_probe.h"
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/errors/error_handler.h"
 #include "support/test_main.h"
 

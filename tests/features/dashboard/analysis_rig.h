@@ -8,7 +8,7 @@
 #include "features/account/bloc/account_bloc.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/pages/analysis_page.h"
-#include "features/dashboard/presentation/widgets/profit_calendar_panel.h"
+#include "features/dashboard/presentation/calendar/profit_calendar_panel.h"
 #include "support/journal_server_fixture.h"
 
 #include <QHash>

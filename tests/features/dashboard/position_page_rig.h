@@ -7,7 +7,7 @@
 #include "data/repositories/dashboard_repository_impl.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/pages/position_page.h"
-#include "features/dashboard/presentation/widgets/position_cell.h"
+#include "features/dashboard/presentation/positions/position_cell.h"
 #include "shared/widgets/table/fluent_table_base.h"
 #include "shared/widgets/table/fluent_table_header.h"
 #include "shared/widgets/table/fluent_table_view.h"

@@ -6,7 +6,7 @@
 #include "features/dashboard/presentation/overview/overview_rates.h"
 #include "features/dashboard/presentation/overview/overview_totals.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "support/test_main.h"
 
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "account_overview_rig.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 
 #include "features/dashboard/presentation/overview/overview_account_card.h"
 #include "features/dashboard/presentation/overview/overview_card_strip.h"

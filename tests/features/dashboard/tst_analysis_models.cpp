@@ -1,9 +1,9 @@
 #include "app_simple/models/profit_calendar_row.h"
-#include "app/app_theme.h"
-#include "features/dashboard/presentation/widgets/analysis_range.h"
-#include "features/dashboard/presentation/widgets/daily_profit_chart_model.h"
-#include "features/dashboard/presentation/widgets/profit_calendar_layout.h"
-#include "features/dashboard/presentation/widgets/profit_calendar_text.h"
+#include "shared/theme/app_theme.h"
+#include "features/dashboard/presentation/analysis/analysis_range.h"
+#include "features/dashboard/presentation/analysis/daily_profit_chart_model.h"
+#include "features/dashboard/presentation/calendar/profit_calendar_layout.h"
+#include "features/dashboard/presentation/calendar/profit_calendar_text.h"
 #include "support/test_main.h"
 
 #include <QJsonDocument>

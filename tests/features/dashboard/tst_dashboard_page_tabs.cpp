@@ -2,9 +2,9 @@
 
 #include "features/dashboard/presentation/pages/analysis_page.h"
 #include "features/dashboard/presentation/pages/position_page.h"
-#include "features/dashboard/presentation/widgets/account_tab_view.h"
-#include "features/dashboard/presentation/widgets/dashboard_action_bar.h"
-#include "features/dashboard/presentation/widgets/pull_to_refresh.h"
+#include "features/dashboard/presentation/pages/account_tab_view.h"
+#include "features/dashboard/presentation/actions/dashboard_action_bar.h"
+#include "features/dashboard/presentation/common/pull_to_refresh.h"
 #include "shared/widgets/placeholder_page.h"
 #include "support/test_main.h"
 

@@ -1,5 +1,5 @@
 #include "core/config/app_config.h"
-#include "features/dashboard/presentation/widgets/eastmoney_webview_dialog.h"
+#include "features/dashboard/presentation/quote_chart/eastmoney_webview_dialog.h"
 #include "support/browser_stand_in.h"
 #include "support/journal_server_fixture.h"
 #include "support/shown_widgets.h"

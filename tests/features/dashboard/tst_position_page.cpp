@@ -1,6 +1,6 @@
 #include "features/dashboard/position_page_rig.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/spinner.h"
 #include "support/test_main.h"
 

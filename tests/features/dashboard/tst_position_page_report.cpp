@@ -1,6 +1,6 @@
 #include "features/dashboard/position_page_rig.h"
 
-#include "features/dashboard/presentation/widgets/position_report.h"
+#include "features/dashboard/presentation/positions/position_report.h"
 #include "support/recording_proxy.h"
 #include "support/test_main.h"
 

@@ -1,8 +1,8 @@
 #include "analysis_rig.h"
 
-#include "app/app_theme.h"
-#include "features/dashboard/presentation/widgets/profit_day_grid.h"
-#include "features/dashboard/presentation/widgets/profit_month_grid.h"
+#include "shared/theme/app_theme.h"
+#include "features/dashboard/presentation/calendar/profit_day_grid.h"
+#include "features/dashboard/presentation/calendar/profit_month_grid.h"
 #include "shared/widgets/segmented_toggle.h"
 #include "support/test_main.h"
 

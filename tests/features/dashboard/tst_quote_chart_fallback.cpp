@@ -1,6 +1,6 @@
 #include "core/config/app_config.h"
 #include "core/platform/web_view_loader.h"
-#include "features/dashboard/presentation/widgets/eastmoney_webview_dialog.h"
+#include "features/dashboard/presentation/quote_chart/eastmoney_webview_dialog.h"
 #include "support/browser_stand_in.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"

@@ -1,6 +1,6 @@
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/services/money_visibility.h"
-#include "features/dashboard/presentation/widgets/statistics_header.h"
+#include "features/dashboard/presentation/header/statistics_header.h"
 #include "support/storage_test_env.h"
 #include "support/test_main.h"
 

@@ -1,13 +1,13 @@
 #include "features/dashboard/position_page_rig.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 
 #include "features/dashboard/presentation/pages/adjustment_page.h"
 #include "features/dashboard/presentation/pages/closed_position_page.h"
 #include "features/dashboard/presentation/pages/fund_record_page.h"
-#include "features/dashboard/presentation/widgets/adjustment_fund_view.h"
-#include "features/dashboard/presentation/widgets/adjustment_stock_view.h"
-#include "features/dashboard/presentation/widgets/search_box.h"
+#include "features/dashboard/presentation/records/adjustment_fund_view.h"
+#include "features/dashboard/presentation/records/adjustment_stock_view.h"
+#include "features/dashboard/presentation/common/search_box.h"
 #include "support/open_dialogs.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"

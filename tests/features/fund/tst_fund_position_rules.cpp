@@ -1,4 +1,4 @@
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "domain/entities/trade_record.h"
 #include "features/dashboard/presentation/fund_positions/fund_nav_chart_geometry.h"
 #include "features/dashboard/presentation/fund_positions/fund_position_columns.h"

@@ -1,4 +1,4 @@
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/utils/day_key.h"
 #include "core/utils/storage_utils.h"
 #include "features/kline/data/kline_chart_loader.h"

@@ -1,4 +1,4 @@
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/utils/day_key.h"
 #include "presentation/mobile/fund_detail/fund_detail_data.h"
 #include "presentation/mobile/fund_detail/fund_detail_series.h"

@@ -1,4 +1,4 @@
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/bloc/bloc_registry.h"
 #include "data/repositories/account_repository_impl.h"
 #include "features/account/bloc/account_bloc.h"

@@ -1,6 +1,6 @@
 #include "features/account/presentation/account_edit_page.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "app_simple/widgets/trade_date_picker.h"
 #include "core/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"

@@ -1,6 +1,6 @@
 #include "features/ai_prediction/presentation/ai_prediction_helper.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/utils/storage_utils.h"
 #include "features/ai_prediction/presentation/kronos_prediction_dialog.h"
 #include "shared/widgets/adaptive_dialog.h"

@@ -1,6 +1,6 @@
 #include "features/ai_prediction/presentation/kronos_prediction_dialog.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "app_simple/services/api_service.h"
 #include "core/utils/storage_utils.h"
 #include "features/ai_prediction/bloc/ai_task_table.h"

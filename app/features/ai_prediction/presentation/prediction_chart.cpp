@@ -1,6 +1,6 @@
 #include "features/ai_prediction/presentation/prediction_chart.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "features/ai_prediction/presentation/prediction_chart_view.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/ai_prediction/presentation/prediction_chart.h"
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/tool_tip_text.h"

@@ -1,6 +1,6 @@
 #include "features/fund/presentation/fund_trade_container.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "app_simple/services/api_service.h"
 #include "core/utils/clock.h"
 #include "features/fund/presentation/fund_nav_lookup.h"

@@ -1,6 +1,6 @@
 #include "features/kline/presentation/kline_period_toolbar.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/kline/presentation/kline_icons.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"

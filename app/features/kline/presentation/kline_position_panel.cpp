@@ -1,6 +1,6 @@
 #include "features/kline/presentation/kline_position_panel.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/text_label.h"
 
 #include <QEvent>

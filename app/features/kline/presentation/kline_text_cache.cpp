@@ -1,6 +1,6 @@
 #include "features/kline/presentation/kline_text_cache.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 
 #include <QHash>
 

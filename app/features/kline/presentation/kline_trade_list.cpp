@@ -1,6 +1,6 @@
 #include "features/kline/presentation/kline_trade_list.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/kline/domain/trade_list_row.h"
 #include "features/kline/presentation/kline_icons.h"
 #include "features/kline/presentation/kline_trade_table.h"

@@ -1,6 +1,6 @@
 #include "features/kline/presentation/stock_chart_dialog.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "app_simple/services/api_service.h"
 #include "core/utils/clock.h"
 #include "features/kline/data/kline_chart_loader.h"

@@ -1,6 +1,6 @@
 #include "features/notebook/presentation/enlightenment_diary_page.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "app_simple/services/api_service.h"
 #include "core/network/diary_image_server.h"
 #include "shared/widgets/floating_note.h"

@@ -1,6 +1,6 @@
 #include "features/notebook/presentation/notebook_alerts.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/text_label.h"

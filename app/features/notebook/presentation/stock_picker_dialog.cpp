@@ -1,6 +1,6 @@
 #include "features/notebook/presentation/stock_picker_dialog.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/utils/json_values.h"
 #include "features/notebook/domain/note_orders.h"
 #include "features/notebook/presentation/widgets/note_list_view.h"

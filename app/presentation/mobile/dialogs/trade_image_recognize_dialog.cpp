@@ -1,6 +1,6 @@
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "app_simple/widgets/import_dialog_parts.h"
 #include "app_simple/widgets/import_icons.h"
 #include "core/platform/platform_paths.h"

@@ -1,6 +1,6 @@
 #include "presentation/mobile/fund_detail/fund_card.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 
 #include <QFrame>
 #include <QScrollArea>

@@ -1,6 +1,6 @@
 #include "presentation/mobile/fund_detail/fund_header_card.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/text_label.h"
 

@@ -1,6 +1,6 @@
 #include "presentation/mobile/fund_detail/fund_profit_tab.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "presentation/mobile/fund_detail/fund_card.h"
 #include "presentation/mobile/fund_detail/fund_day_table.h"
 #include "presentation/mobile/fund_detail/fund_detail_data.h"

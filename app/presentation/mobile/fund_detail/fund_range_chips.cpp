@@ -1,6 +1,6 @@
 #include "presentation/mobile/fund_detail/fund_range_chips.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "presentation/mobile/fund_detail/fund_trade_panel.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/utils/money_units.h"
 #include "domain/entities/trade_type.h"
 #include "presentation/mobile/fund_detail/fund_detail_series.h"

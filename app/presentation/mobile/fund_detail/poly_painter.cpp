@@ -1,6 +1,6 @@
 #include "presentation/mobile/fund_detail/poly_painter.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/formatting/tolerant_values.h"
 
 #include <QFontMetricsF>

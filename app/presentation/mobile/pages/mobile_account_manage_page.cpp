@@ -1,6 +1,6 @@
 #include "presentation/mobile/pages/mobile_account_manage_page.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/bloc/bloc_registry.h"
 #include "core/bloc/root_link.h"
 #include "core/utils/storage_utils.h"

@@ -1,6 +1,6 @@
 #include "presentation/mobile/pages/mobile_fund_detail_page.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/utils/clock.h"
 #include "features/kline/presentation/mobile/mobile_holding_kline_page.h"
 #include "presentation/mobile/fund_detail/fund_header_card.h"

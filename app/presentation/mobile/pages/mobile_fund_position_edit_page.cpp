@@ -1,6 +1,6 @@
 #include "presentation/mobile/pages/mobile_fund_position_edit_page.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/bloc/bloc_registry.h"
 #include "core/bloc/root_link.h"
 #include "core/utils/clock.h"

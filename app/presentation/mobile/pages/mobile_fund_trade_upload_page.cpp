@@ -1,6 +1,6 @@
 #include "presentation/mobile/pages/mobile_fund_trade_upload_page.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/utils/clock.h"
 #include "core/utils/day_key.h"
 #include "core/utils/money_units.h"

@@ -1,6 +1,6 @@
 #include "presentation/mobile/pages/stock_trade_import_row.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "presentation/mobile/widgets/trade_import_parts.h"
 #include "shared/widgets/text_label.h"
 

@@ -1,6 +1,6 @@
 #include "presentation/mobile/widgets/mobile_account_selector.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "presentation/mobile/widgets/mobile_account_tab.h"
 #include "presentation/mobile/widgets/mobile_icon_button.h"
 

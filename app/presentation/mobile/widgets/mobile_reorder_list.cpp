@@ -1,6 +1,6 @@
 #include "presentation/mobile/widgets/mobile_reorder_list.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 
 #include <QMouseEvent>
 #include <QScrollArea>

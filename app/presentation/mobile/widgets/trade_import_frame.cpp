@@ -1,6 +1,6 @@
 #include "presentation/mobile/widgets/trade_import_frame.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "app_simple/widgets/import_dialog_parts.h"
 #include "app_simple/widgets/import_icons.h"
 #include "shared/widgets/elided_label.h"

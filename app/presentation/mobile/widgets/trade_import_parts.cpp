@@ -1,6 +1,6 @@
 #include "presentation/mobile/widgets/trade_import_parts.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/utils/clock.h"
 #include "shared/widgets/choice_box.h"
 #include "shared/widgets/date_picker_dialog.h"

@@ -1,6 +1,6 @@
 #include "shared/widgets/table/fluent_table_base.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/right_drag_scroll.h"
 #include "shared/widgets/table/fluent_table_header.h"
 #include "shared/widgets/table/fluent_table_view.h"

@@ -1,6 +1,6 @@
 #include "shared/widgets/table/fluent_table_model.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/tool_tip_text.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "shared/widgets/table/row_action_buttons.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/text_button.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "trade/presentation/widgets/trade_record_filters.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/choice_box.h"
 #include "shared/widgets/page_icons.h"
 #include "shared/widgets/platform_button.h"

@@ -1,6 +1,6 @@
 #include "trade/presentation/widgets/trade_record_pager.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/text_button.h"
 #include "shared/widgets/text_label.h"
 

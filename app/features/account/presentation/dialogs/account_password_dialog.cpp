@@ -1,6 +1,6 @@
 #include "features/account/presentation/dialogs/account_password_dialog.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/account/presentation/widgets/account_icons.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/overlay_dialog.h"

@@ -1,6 +1,6 @@
 #include "features/account/presentation/widgets/account_form_view.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/account/presentation/form/account_fee_defaults.h"
 #include "features/account/presentation/form/account_form.h"
 #include "features/account/presentation/form/account_form_rules.h"

@@ -1,6 +1,6 @@
 #include "features/account/presentation/widgets/account_list_columns.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/utils/money_units.h"
 #include "shared/formatting/money_text.h"
 #include "shared/widgets/table/row_action_buttons.h"

@@ -1,6 +1,6 @@
 #include "features/account/presentation/widgets/account_text_field.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/text_label.h"
 
 #include <QAction>

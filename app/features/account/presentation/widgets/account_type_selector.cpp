@@ -1,6 +1,6 @@
 #include "features/account/presentation/widgets/account_type_selector.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/account/presentation/widgets/account_icons.h"
 #include "features/account/presentation/widgets/account_type_card.h"
 

@@ -1,6 +1,6 @@
 #include "features/account/presentation/widgets/create_time_sheet.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/choice_box.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/text_label.h"

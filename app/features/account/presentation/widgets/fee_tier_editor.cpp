@@ -1,6 +1,6 @@
 #include "features/account/presentation/widgets/fee_tier_editor.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/account/presentation/form/account_form_rules.h"
 #include "features/account/presentation/widgets/account_icons.h"
 #include "features/account/presentation/widgets/account_text_field.h"

@@ -1,6 +1,6 @@
 #include "features/auth/presentation/dialogs/change_phone_dialog.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/auth/presentation/widgets/auth_style.h"
 #include "features/auth/presentation/widgets/auth_text_field.h"

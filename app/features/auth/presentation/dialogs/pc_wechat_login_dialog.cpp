@@ -1,6 +1,6 @@
 #include "features/auth/presentation/dialogs/pc_wechat_login_dialog.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/auth/presentation/pages/wechat_bind_phone_page.h"
 #include "features/auth/presentation/widgets/auth_icons.h"

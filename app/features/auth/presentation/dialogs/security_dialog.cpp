@@ -1,6 +1,6 @@
 #include "features/auth/presentation/dialogs/security_dialog.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/errors/error_handler.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/auth/presentation/widgets/auth_form_rules.h"

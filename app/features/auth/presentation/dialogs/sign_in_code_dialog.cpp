@@ -1,6 +1,6 @@
 #include "features/auth/presentation/dialogs/sign_in_code_dialog.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/auth/presentation/dialogs/auth_alerts.h"
 #include "features/auth/presentation/widgets/auth_form_rules.h"

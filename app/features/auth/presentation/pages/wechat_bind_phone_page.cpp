@@ -1,6 +1,6 @@
 #include "features/auth/presentation/pages/wechat_bind_phone_page.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/bloc/bloc_registry.h"
 #include "core/bloc/root_link.h"
 #include "features/auth/bloc/auth_bloc.h"

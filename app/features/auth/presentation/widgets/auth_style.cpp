@@ -1,6 +1,6 @@
 #include "features/auth/presentation/widgets/auth_style.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/busy_button.h"
 
 #include <QFrame>

@@ -1,6 +1,6 @@
 #include "features/auth/presentation/widgets/password_field.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/auth/presentation/widgets/auth_style.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "features/auth/presentation/widgets/qr_code_view.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 
 #include <QPainter>
 

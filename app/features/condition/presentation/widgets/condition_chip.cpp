@@ -1,6 +1,6 @@
 #include "features/condition/presentation/widgets/condition_chip.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 
 ConditionChip::ConditionChip(const QString &name, bool selected, QWidget *parent)
     : QPushButton(name, parent), m_selected(selected)

@@ -1,6 +1,6 @@
 #include "features/condition/presentation/widgets/condition_rows_card.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/text_button.h"
 #include "shared/widgets/text_label.h"
 

@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/fund_positions/fund_nav_line_chart.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/dashboard/presentation/fund_positions/fund_nav_chart_geometry.h"
 
 #include <QFontMetricsF>

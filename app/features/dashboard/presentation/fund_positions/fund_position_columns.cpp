@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/fund_positions/fund_position_columns.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/dashboard/presentation/fund_positions/fund_position_format.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/fund_positions/fund_position_format.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/utils/day_key.h"
 #include "core/utils/money_units.h"
 #include "domain/entities/trade_record.h"

@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/fund_positions/fund_position_ordering.h"
 
-#include "features/dashboard/presentation/widgets/position_ordering.h"
+#include "features/dashboard/presentation/positions/position_ordering.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "features/dashboard/presentation/fund_positions/fund_position_row_menu.h"
 
-#include "app/app_theme.h"
-#include "features/dashboard/presentation/widgets/row_menu.h"
+#include "shared/theme/app_theme.h"
+#include "features/dashboard/presentation/common/row_menu.h"
 
 QMenu *FundPositionRowMenu::popup(QWidget *owner, QPoint globalPosition, Actions actions)
 {

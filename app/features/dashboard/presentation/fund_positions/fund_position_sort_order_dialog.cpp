@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/fund_positions/fund_position_sort_order_dialog.h"
 
-#include "features/dashboard/presentation/widgets/order_card.h"
+#include "features/dashboard/presentation/common/order_card.h"
 
 namespace {
 

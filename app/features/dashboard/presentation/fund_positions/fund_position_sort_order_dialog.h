@@ -1,7 +1,7 @@
 #pragma once
 
 #include "domain/entities/stock_position.h"
-#include "features/dashboard/presentation/widgets/order_dialog.h"
+#include "features/dashboard/presentation/common/order_dialog.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/overview/overview_card_strip.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/dashboard/presentation/overview/account_overview_model.h"
 #include "features/dashboard/presentation/overview/overview_account_card.h"
 #include "features/dashboard/presentation/overview/overview_widgets.h"

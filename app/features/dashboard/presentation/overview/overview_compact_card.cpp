@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/overview/overview_compact_card.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/dashboard/presentation/overview/account_overview_model.h"
 #include "features/dashboard/presentation/overview/overview_day_box.h"
 #include "features/dashboard/presentation/overview/overview_figure_grid.h"

@@ -1,12 +1,12 @@
 #include "features/dashboard/presentation/overview/overview_compact_view.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/dashboard/presentation/overview/overview_compact_card.h"
 #include "features/dashboard/presentation/overview/overview_format.h"
 #include "features/dashboard/presentation/overview/overview_rates.h"
 #include "features/dashboard/presentation/overview/overview_totals.h"
 #include "features/dashboard/presentation/overview/overview_widgets.h"
-#include "features/dashboard/presentation/widgets/pull_to_refresh.h"
+#include "features/dashboard/presentation/common/pull_to_refresh.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/overview/overview_day_cells.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/dashboard/presentation/overview/overview_day_table_data.h"
 #include "features/dashboard/presentation/overview/overview_format.h"
 #include "features/dashboard/presentation/overview/overview_rates.h"

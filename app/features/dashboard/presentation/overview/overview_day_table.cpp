@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/overview/overview_day_table.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/dashboard/presentation/overview/account_overview_model.h"
 #include "features/dashboard/presentation/overview/overview_date_column.h"
 #include "features/dashboard/presentation/overview/overview_day_grid.h"

@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/overview/overview_detail_view.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "domain/entities/account.h"
 #include "features/dashboard/presentation/overview/account_overview_model.h"
 #include "features/dashboard/presentation/overview/overview_day_box.h"

@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/overview/overview_figure_grid.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/dashboard/presentation/overview/overview_widgets.h"
 
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/overview/overview_fold_arrow.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/dashboard/presentation/overview/overview_icons.h"
 
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/overview/overview_rates.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/utils/clock.h"
 #include "core/utils/day_key.h"
 #include "features/dashboard/presentation/overview/account_overview.h"

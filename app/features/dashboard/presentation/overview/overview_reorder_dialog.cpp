@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/overview/overview_reorder_dialog.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/dashboard/presentation/overview/overview_format.h"
 #include "features/dashboard/presentation/overview/overview_widgets.h"
 #include "presentation/mobile/widgets/mobile_reorder_list.h"

@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/pages/account_overview_page.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/dashboard/presentation/overview/overview_compact_view.h"
 #include "features/dashboard/presentation/overview/overview_detail_view.h"
 #include "features/dashboard/presentation/overview/overview_reorder_dialog.h"

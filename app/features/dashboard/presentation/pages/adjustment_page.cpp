@@ -1,7 +1,7 @@
 #include "features/dashboard/presentation/pages/adjustment_page.h"
 
-#include "features/dashboard/presentation/widgets/adjustment_fund_view.h"
-#include "features/dashboard/presentation/widgets/adjustment_stock_view.h"
+#include "features/dashboard/presentation/records/adjustment_fund_view.h"
+#include "features/dashboard/presentation/records/adjustment_stock_view.h"
 
 #include <QVBoxLayout>
 

@@ -2,7 +2,7 @@
 
 #include "domain/entities/closed_position.h"
 #include "features/dashboard/bloc/dashboard_state.h"
-#include "features/dashboard/presentation/widgets/trade_records_by_stock.h"
+#include "features/dashboard/presentation/positions/trade_records_by_stock.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>

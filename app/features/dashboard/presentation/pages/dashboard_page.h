@@ -2,8 +2,8 @@
 
 #include "app_simple/services/api_service.h"
 #include "domain/entities/account.h"
-#include "features/dashboard/presentation/widgets/account_row_state.h"
-#include "features/dashboard/presentation/widgets/dashboard_account_facts.h"
+#include "features/dashboard/presentation/header/account_row_state.h"
+#include "features/dashboard/presentation/common/dashboard_account_facts.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>

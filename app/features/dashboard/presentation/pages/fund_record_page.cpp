@@ -1,10 +1,10 @@
 #include "features/dashboard/presentation/pages/fund_record_page.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/utils/date_utils.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
-#include "features/dashboard/presentation/widgets/dashboard_bloc_link.h"
-#include "features/dashboard/presentation/widgets/search_box.h"
+#include "features/dashboard/presentation/common/dashboard_bloc_link.h"
+#include "features/dashboard/presentation/common/search_box.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/table/adaptive_table.h"

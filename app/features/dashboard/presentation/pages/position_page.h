@@ -2,9 +2,9 @@
 
 #include "domain/entities/stock_position.h"
 #include "features/dashboard/bloc/dashboard_state.h"
-#include "features/dashboard/presentation/widgets/position_columns.h"
-#include "features/dashboard/presentation/widgets/position_ordering.h"
-#include "features/dashboard/presentation/widgets/trade_records_by_stock.h"
+#include "features/dashboard/presentation/positions/position_columns.h"
+#include "features/dashboard/presentation/positions/position_ordering.h"
+#include "features/dashboard/presentation/positions/trade_records_by_stock.h"
 #include "shared/widgets/table/expandable_adaptive_table.h"
 
 #include <QCoro/QCoroTask>

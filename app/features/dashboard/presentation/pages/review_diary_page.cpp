@@ -1,11 +1,11 @@
 #include "features/dashboard/presentation/pages/review_diary_page.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "app_simple/models/review_marks.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/review/review_diary_card.h"
 #include "features/dashboard/presentation/review/review_icons.h"
-#include "features/dashboard/presentation/widgets/dashboard_bloc_link.h"
+#include "features/dashboard/presentation/common/dashboard_bloc_link.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/state_view.h"

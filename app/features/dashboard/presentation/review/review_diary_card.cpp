@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/review/review_diary_card.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "app_simple/widgets/flow_layout.h"
 #include "features/dashboard/presentation/review/review_icons.h"
 #include "features/dashboard/presentation/review/review_suggestion_chip.h"

@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/review/review_diary_dialog.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/utils/clock.h"
 #include "data/models/json_reader.h"
 #include "features/dashboard/presentation/review/review_choices.h"

@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/review/review_drag_grip.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>

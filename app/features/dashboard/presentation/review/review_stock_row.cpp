@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/review/review_stock_row.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "app_simple/models/review_marks.h"
 #include "app_simple/widgets/flow_layout.h"
 #include "app_simple/widgets/review_indicator_tag.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kNameWidth = 100;
+constexpr int kReviewNameWidth = 100;
 constexpr int kIndicatorWidth = 240;
 constexpr int kRemarkWidth = 180;
 constexpr int kSuggestionWidth = 130;
@@ -31,8 +31,8 @@ ReviewStockRow::ReviewStockRow(const Content &content, QWidget *parent)
     setObjectName(QStringLiteral("reviewStockRow"));
     QLabel *name = TextLabel::create(QString(), AppTheme::TextStyle::Body);
     name->setObjectName(QStringLiteral("rowStockName"));
-    name->setFixedWidth(kNameWidth);
-    name->setText(name->fontMetrics().elidedText(content.stockName, Qt::ElideRight, kNameWidth));
+    name->setFixedWidth(kReviewNameWidth);
+    name->setText(name->fontMetrics().elidedText(content.stockName, Qt::ElideRight, kReviewNameWidth));
     name->setToolTip(ToolTipText::plain(content.stockName));
     buildSuggestion(content.suggestion);
 

@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/review/review_suggestion_chip.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "app_simple/models/review_marks.h"
 #include "app_simple/widgets/flow_layout.h"
 #include "app_simple/widgets/review_indicator_tag.h"

@@ -1,6 +1,6 @@
 #include "features/fund/presentation/dip/dip_cycle_picker.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/fund/domain/dip_pay_dates.h"
 #include "features/fund/domain/dip_plan_texts.h"
 #include "shared/widgets/dialog_panel.h"

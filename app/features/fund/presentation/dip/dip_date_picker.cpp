@@ -1,6 +1,6 @@
 #include "features/fund/presentation/dip/dip_date_picker.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/fund/domain/dip_plan_texts.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
 #include "shared/widgets/dialog_panel.h"

@@ -1,6 +1,6 @@
 #include "features/fund/presentation/dip/dip_plan_card.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/fund/domain/dip_plan_record.h"
 #include "features/fund/domain/dip_plan_texts.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"

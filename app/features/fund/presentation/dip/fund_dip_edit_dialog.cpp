@@ -1,6 +1,6 @@
 #include "features/fund/presentation/dip/fund_dip_edit_dialog.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/floating_note.h"
 #include "features/fund/domain/dip_pay_dates.h"
 #include "features/fund/domain/dip_plan_body.h"

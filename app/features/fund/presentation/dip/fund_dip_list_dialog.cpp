@@ -1,6 +1,6 @@
 #include "features/fund/presentation/dip/fund_dip_list_dialog.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/floating_note.h"
 #include "features/fund/domain/dip_plan_record.h"
 #include "features/fund/domain/dip_plan_texts.h"

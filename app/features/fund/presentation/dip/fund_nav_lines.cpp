@@ -1,6 +1,6 @@
 #include "features/fund/presentation/dip/fund_nav_lines.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/text_label.h"
 

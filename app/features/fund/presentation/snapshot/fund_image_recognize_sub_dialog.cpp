@@ -1,6 +1,6 @@
 #include "features/fund/presentation/snapshot/fund_image_recognize_sub_dialog.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/utils/image_size_guard.h"
 #include "features/fund/presentation/snapshot/image_drop_area.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"

@@ -1,6 +1,6 @@
 #include "features/fund/presentation/snapshot/fund_position_snapshot_dialog.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/fund/domain/fund_snapshot_rules.h"
 #include "features/fund/presentation/snapshot/fund_image_recognize_sub_dialog.h"
 #include "features/fund/presentation/snapshot/fund_snapshot_row_card.h"

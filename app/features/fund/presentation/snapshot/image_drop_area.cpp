@@ -1,6 +1,6 @@
 #include "features/fund/presentation/snapshot/image_drop_area.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
 #include "shared/widgets/text_label.h"
 

@@ -1,6 +1,6 @@
 #include "features/fund/presentation/widgets/fund_buy_rate_editor.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/fund/presentation/rules/fund_trade_rules.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/leading_match_filter.h"

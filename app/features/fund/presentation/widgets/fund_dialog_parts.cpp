@@ -1,6 +1,6 @@
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/fund/presentation/widgets/fund_card_button.h"
 #include "shared/widgets/text_label.h"
 

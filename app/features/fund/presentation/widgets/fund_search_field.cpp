@@ -1,6 +1,6 @@
 #include "features/fund/presentation/widgets/fund_search_field.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/fund/presentation/widgets/fund_trade_icons.h"
 #include "features/fund/presentation/widgets/fund_trade_style.h"
 #include "shared/widgets/spinner.h"

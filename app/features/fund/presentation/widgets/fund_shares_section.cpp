@@ -1,6 +1,6 @@
 #include "features/fund/presentation/widgets/fund_shares_section.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/fund/presentation/rules/fund_trade_rules.h"
 #include "features/fund/presentation/widgets/fund_amount_section.h"
 #include "features/fund/presentation/widgets/fund_trade_icons.h"

@@ -1,6 +1,6 @@
 #include "features/fund/presentation/widgets/fund_trade_icons.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/icon_pixmap.h"
 
 namespace {

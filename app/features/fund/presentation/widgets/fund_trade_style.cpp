@@ -1,6 +1,6 @@
 #include "features/fund/presentation/widgets/fund_trade_style.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>

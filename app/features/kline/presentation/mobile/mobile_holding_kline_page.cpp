@@ -1,6 +1,6 @@
 #include "features/kline/presentation/mobile/mobile_holding_kline_page.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/kline/presentation/mobile/mobile_kline_chart.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/compact/mobile_icons.h"

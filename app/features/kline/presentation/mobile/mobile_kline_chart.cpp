@@ -1,6 +1,6 @@
 #include "features/kline/presentation/mobile/mobile_kline_chart.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/kline/data/kline_chart_loader.h"
 #include "features/kline/domain/position_figures.h"
 #include "features/kline/presentation/kline_icons.h"

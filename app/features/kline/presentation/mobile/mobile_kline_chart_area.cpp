@@ -1,6 +1,6 @@
 #include "features/kline/presentation/mobile/mobile_kline_chart_area.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/kline/domain/compact_kline_state.h"
 #include "features/kline/domain/kline_axis.h"
 #include "features/kline/presentation/kline_chart_painter.h"

@@ -1,6 +1,6 @@
 #include "features/notebook/presentation/widgets/note_editor_panel.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "app_simple/widgets/flow_layout.h"
 #include "features/notebook/presentation/widgets/notebook_icons.h"
 #include "shared/rich_text/diary_toolbar.h"

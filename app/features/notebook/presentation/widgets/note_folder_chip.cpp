@@ -1,6 +1,6 @@
 #include "features/notebook/presentation/widgets/note_folder_chip.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 
 #include <QMouseEvent>
 

@@ -1,6 +1,6 @@
 #include "features/notebook/presentation/widgets/note_folder_chip_bar.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/notebook/presentation/widgets/note_folder_chip.h"
 #include "features/notebook/presentation/widgets/notebook_icons.h"
 

@@ -1,6 +1,6 @@
 #include "features/notebook/presentation/widgets/note_folder_sidebar.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/notebook/presentation/widgets/note_click_frame.h"
 #include "features/notebook/presentation/widgets/notebook_icons.h"
 #include "shared/widgets/elided_label.h"

@@ -1,6 +1,6 @@
 #include "features/notebook/presentation/widgets/note_list_panel.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "core/utils/clock.h"
 #include "features/notebook/domain/note_calendar.h"
 #include "features/notebook/domain/note_dates.h"

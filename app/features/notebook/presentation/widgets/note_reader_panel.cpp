@@ -1,6 +1,6 @@
 #include "features/notebook/presentation/widgets/note_reader_panel.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "app_simple/widgets/flow_layout.h"
 #include "features/notebook/domain/note_content.h"
 #include "features/notebook/domain/note_dates.h"

@@ -1,6 +1,6 @@
 #include "features/notebook/presentation/widgets/note_row_delegate.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 #include "features/notebook/presentation/widgets/note_list_model.h"
 #include "features/notebook/presentation/widgets/notebook_icons.h"
 #include "shared/widgets/clamped_label.h"

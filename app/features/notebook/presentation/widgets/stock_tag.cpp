@@ -1,6 +1,6 @@
 #include "features/notebook/presentation/widgets/stock_tag.h"
 
-#include "app/app_theme.h"
+#include "shared/theme/app_theme.h"
 
 StockTag::StockTag(const QString &stockKey, QWidget *parent) : QLabel(stockKey, parent)
 {

@@ -1,0 +1,98 @@
+#include "features/dashboard/presentation/analysis/analysis_series_source.h"
+
+#include "app_simple/services/api_service.h"
+#include "core/utils/clock.h"
+#include "core/utils/day_key.h"
+#include "features/dashboard/presentation/analysis/analysis_range.h"
+
+#include <QMap>
+#include <QPointer>
+
+#include <vector>
+
+namespace {
+
+const QString dayType = QStringLiteral("day");
+
+} // namespace
+
+AnalysisSeriesSource::AnalysisSeriesSource(qint64 accountId, QObject *parent)
+    : QObject(parent), m_accountId(accountId)
+{
+}
+
+QCoro::Task<std::optional<QList<AccountAnalysis>>> AnalysisSeriesSource::build(QDate start, QDate end)
+{
+    QPointer guard(this);
+    const QDate today = Clock::today();
+    const int currentMonth = AnalysisRange::monthKey(today.year(), today.month());
+    const ApiService api;
+    struct Pending
+    {
+        int monthKey;
+        QCoro::Task<ApiResult<QList<QJsonObject>>> reply;
+    };
+    std::vector<Pending> pending;
+    for (const int key : AnalysisRange::monthKeys(start, end)) {
+        if (!m_monthCache.contains(key) || key == currentMonth)
+            pending.push_back({key, api.getProfitCalendar(m_accountId, key / 100, key % 100, dayType)});
+        m_requestedMonths.insert(key);
+    }
+    // All requests are under way; the replies are kept only when every one of them came.
+    QHash<int, QList<ProfitCalendarRow>> replies;
+    bool failed = false;
+    for (Pending &request : pending) {
+        const ApiResult<QList<QJsonObject>> reply = co_await std::move(request.reply);
+        if (reply)
+            replies.insert(request.monthKey, ProfitCalendarRow::readRows(*reply));
+        else
+            failed = true;
+    }
+    if (!guard || failed)
+        co_return std::nullopt;
+    for (auto it = replies.cbegin(); it != replies.cend(); ++it)
+        m_monthCache.insert(it.key(), it.value());
+
+    // Every kept month, not only those of the range, so that the pop-up's dots know all of them.
+    const qint64 todayKey = DayKey::of(today);
+    QMap<qint64, qint64> profits;
+    for (const QList<ProfitCalendarRow> &rows : std::as_const(m_monthCache)) {
+        for (const ProfitCalendarRow &row : rows) {
+            if (row.dateKey != todayKey)
+                profits.insert(row.dateKey, row.profit);
+        }
+    }
+    addDataDays(profits.keys());
+
+    const qint64 startKey = DayKey::of(start);
+    const qint64 endKey = DayKey::of(end);
+    QList<AccountAnalysis> points;
+    for (auto it = profits.lowerBound(startKey); it != profits.cend() && it.key() <= endKey; ++it)
+        points.append(AccountAnalysis{it.key(), double(it.value())});
+    co_return points;
+}
+
+QCoro::Task<> AnalysisSeriesSource::loadMonthDays(int year, int month)
+{
+    const int key = AnalysisRange::monthKey(year, month);
+    if (m_requestedMonths.contains(key))
+        co_return;
+    m_requestedMonths.insert(key);
+    QPointer guard(this);
+    const ApiService api;
+    const ApiResult<QList<QJsonObject>> reply = co_await api.getProfitCalendar(m_accountId, year, month, dayType);
+    if (!guard || !reply)
+        co_return;
+    QList<qint64> days;
+    for (const ProfitCalendarRow &row : ProfitCalendarRow::readRows(*reply))
+        days.append(row.dateKey);
+    addDataDays(days);
+}
+
+void AnalysisSeriesSource::addDataDays(const QList<qint64> &days)
+{
+    QSet<qint64> next = m_dataDays.value();
+    for (const qint64 day : days)
+        next.insert(day);
+    m_dataDays.set(std::move(next));
+}

@@ -1,0 +1,54 @@
+#include "features/dashboard/presentation/calendar/profit_calendar_text.h"
+
+#include "shared/theme/app_theme.h"
+#include "core/utils/money_units.h"
+
+QString ProfitCalendarText::cellValue(const ProfitCalendarRow &row, Unit unit)
+{
+    return unit == Unit::Yuan ? yuan(row.profit) : rate(row.profitRate);
+}
+
+QString ProfitCalendarText::yuan(qint64 profit)
+{
+    const QString sign = profit >= 0 ? QStringLiteral("+") : QString();
+    return sign + QString::number(MoneyUnits::toUnits(profit), 'f', 3);
+}
+
+QString ProfitCalendarText::rate(double rate)
+{
+    const QString sign = rate >= 0 ? QStringLiteral("+") : QString();
+    return sign + QString::number(rate, 'f', 2) + QLatin1Char('%');
+}
+
+QString ProfitCalendarText::summaryAmount(double amount)
+{
+    const QString sign = amount >= 0 ? QStringLiteral("+") : QString();
+    return sign + QStringLiteral("¥") + QString::number(amount, 'f', 3);
+}
+
+QColor ProfitCalendarText::valueColor(qint64 profit)
+{
+    if (profit >= 1)
+        return AppTheme::rise();
+    if (profit < 0)
+        return AppTheme::fall();
+    return AppTheme::secondaryText();
+}
+
+std::optional<QColor> ProfitCalendarText::background(qint64 profit)
+{
+    if (profit >= 1)
+        return AppTheme::riseBackground();
+    if (profit < 0)
+        return AppTheme::fallBackground();
+    return std::nullopt;
+}
+
+QColor ProfitCalendarText::figureColor(double figure)
+{
+    if (figure > 0)
+        return AppTheme::rise();
+    if (figure < 0)
+        return AppTheme::fall();
+    return AppTheme::secondaryText();
+}

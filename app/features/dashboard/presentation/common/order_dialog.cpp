@@ -1,0 +1,101 @@
+#include "features/dashboard/presentation/common/order_dialog.h"
+
+#include "shared/theme/app_theme.h"
+#include "features/dashboard/presentation/common/order_card.h"
+#include "features/dashboard/presentation/positions/position_icons.h"
+#include "shared/widgets/dialog_panel.h"
+#include "shared/widgets/reorderable_card_list.h"
+#include "shared/widgets/text_label.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kCardSpacing = 6;
+constexpr int kPanelPadding = 48;
+constexpr int kTitleIconSize = 20;
+
+} // namespace
+
+OrderDialog::OrderDialog(QWidget *context, const Texts &texts, QList<OrderCard *> cards, Save onSave)
+    : OverlayDialog(context, {.maxWidth = texts.contentSize.width() + kPanelPadding, .maxHeight = 756}),
+      m_save(std::move(onSave)),
+      m_cards(std::move(cards))
+{
+    for (int index = 0; index < m_cards.size(); ++index)
+        m_order.append(index);
+    m_cancel = DialogPanel::textButton(QStringLiteral("取消"), AppTheme::secondaryText());
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_saveButton = new QPushButton(texts.save);
+    m_saveButton->setObjectName(QStringLiteral("saveButton"));
+    DialogPanel::styleFilled(m_saveButton);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
+    setPanel(DialogPanel::build(buildTitle(texts.title), buildContent(texts, m_cards),
+                                {m_cancel, m_saveButton}));
+}
+
+QWidget *OrderDialog::buildTitle(const QString &text) const
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    auto *icon = TextLabel::plain();
+    icon->setPixmap(PositionIcons::pixmap(PositionIcons::Shape::Reorder, AppTheme::accent(), kTitleIconSize));
+    auto *title = TextLabel::plain(text);
+    title->setObjectName(QStringLiteral("dialogTitle"));
+    QFont font = AppTheme::font(AppTheme::TextStyle::Subtitle);
+    font.setPixelSize(17);
+    title->setFont(font);
+    layout->addWidget(icon);
+    layout->addWidget(title, 1);
+    return row;
+}
+
+QWidget *OrderDialog::buildContent(const Texts &texts, const QList<OrderCard *> &cards)
+{
+    if (cards.isEmpty()) {
+        auto *empty = TextLabel::plain(texts.empty);
+        empty->setObjectName(QStringLiteral("emptyText"));
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setFont(AppTheme::font(AppTheme::TextStyle::Body));
+        QPalette palette = empty->palette();
+        palette.setColor(QPalette::WindowText, AppTheme::secondaryText());
+        empty->setPalette(palette);
+        empty->setFixedSize(texts.contentSize);
+        return empty;
+    }
+    m_list = new ReorderableCardList(kCardSpacing);
+    m_list->setFixedSize(texts.contentSize);
+    for (OrderCard *card : cards)
+        m_list->addCard(card, card->handle());
+    connect(m_list, &ReorderableCardList::cardMoved, this, [this](int from, int to) {
+        m_order.move(from, to);
+        m_cards.move(from, to);
+        renumber();
+    });
+    renumber();
+    return m_list;
+}
+
+void OrderDialog::renumber()
+{
+    for (int place = 0; place < m_cards.size(); ++place)
+        m_cards.at(place)->setPlace(place + 1);
+}
+
+QCoro::Task<> OrderDialog::save()
+{
+    QPointer guard(this);
+    m_saveButton->setEnabled(false);
+    m_cancel->setEnabled(false);
+    // The callback's captures must outlive the dialog, which may be closed while it saves.
+    const Save save = m_save;
+    co_await save(m_order);
+    if (guard)
+        pop(true);
+}

@@ -1,0 +1,74 @@
+#include "features/dashboard/presentation/header/account_sort_order_dialog.h"
+
+#include "core/utils/money_units.h"
+#include "features/dashboard/presentation/common/order_card.h"
+
+#include <cmath>
+
+namespace {
+
+const QSize kContentSize(380, 420);
+
+QString kindOf(const Account &account)
+{
+    switch (account.accountType.value_or(1)) {
+    case 3:
+        return QStringLiteral("融资");
+    case 4:
+        return QStringLiteral("港股");
+    case 5:
+        return QStringLiteral("美股");
+    case 6:
+        return QStringLiteral("基金");
+    default:
+        return QStringLiteral("A股");
+    }
+}
+
+QList<OrderCard *> cardsOf(const QList<Account> &accounts)
+{
+    QList<OrderCard *> cards;
+    for (const Account &account : accounts)
+        cards.append(new OrderCard(account.accountName, AccountSortOrderDialog::subtitleOf(account)));
+    return cards;
+}
+
+OrderDialog::Save idsInOrder(QList<Account> accounts, AccountSortOrderDialog::SaveIds save)
+{
+    return [accounts, save](QList<int> order) -> QCoro::Task<> {
+        QList<qint64> ids;
+        for (const int index : order)
+            ids.append(accounts.at(index).id);
+        co_await save(ids);
+    };
+}
+
+} // namespace
+
+QCoro::Task<bool> AccountSortOrderDialog::open(QWidget *context, QList<Account> accounts, SaveIds save)
+{
+    auto *dialog = new AccountSortOrderDialog(context, std::move(accounts), std::move(save));
+    const QVariant saved = co_await dialog->showForResult();
+    co_return saved.toBool();
+}
+
+AccountSortOrderDialog::AccountSortOrderDialog(QWidget *context, QList<Account> accounts, SaveIds save)
+    : OrderDialog(context,
+                  {.title = QStringLiteral("账户排列顺序"),
+                   .empty = QStringLiteral("暂无账户"),
+                   .save = QStringLiteral("保存"),
+                   .contentSize = kContentSize},
+                  cardsOf(accounts), idsInOrder(accounts, std::move(save)))
+{
+    setObjectName(QStringLiteral("AccountSortOrderDialog"));
+}
+
+QString AccountSortOrderDialog::subtitleOf(const Account &account)
+{
+    QString subtitle = kindOf(account);
+    if (account.initialFund > 0)
+        subtitle += QStringLiteral(" · 本金 ")
+                    + QString::number(std::llround(MoneyUnits::toUnits(account.initialFund)))
+            + QStringLiteral("元");
+    return subtitle;
+}

@@ -1,0 +1,95 @@
+#include "features/dashboard/presentation/header/statistics_figures.h"
+
+#include <cmath>
+
+namespace {
+
+QString figureMoney(double value)
+{
+    return QString::number(value, 'f', 3);
+}
+
+QString percent(double value)
+{
+    return QString::number(value, 'f', 2) + QLatin1Char('%');
+}
+
+bool isMarginCapable(qint64 accountType)
+{
+    return accountType == 3 || accountType == 4 || accountType == 5;
+}
+
+// A margin account's own rate counts borrowed money out: the day's profit over what the net asset
+// was before it. The server's rate stands when that base is not positive.
+double todayRateOf(const AccountStatistics &s, qint64 accountType)
+{
+    if (!isMarginCapable(accountType) || s.netAsset == 0)
+        return s.todayIncreaseRate;
+    const double base = s.netAsset - s.todayProfitLoss;
+    return base > 0 ? s.todayProfitLoss / base * 100 : s.todayIncreaseRate;
+}
+
+double yesterdayReturnOf(const AccountStatistics &s)
+{
+    const double base = s.totalAsset - s.todayProfitLoss;
+    return base > 0 ? s.todayProfitLoss / base * 100 : 0;
+}
+
+} // namespace
+
+StatisticsFigures StatisticsFigures::fromStatistics(const AccountStatistics &s, qint64 accountType)
+{
+    StatisticsFigures f;
+    f.todayRateValue = todayRateOf(s, accountType);
+    f.yesterdayReturn = yesterdayReturnOf(s);
+    f.todayProfit = figureMoney(s.todayProfitLoss);
+    f.todayRate = percent(f.todayRateValue);
+    f.totalProfit = figureMoney(s.totalProfitLoss);
+    f.holdingProfit = figureMoney(s.holdingProfitLoss);
+    f.netAsset = figureMoney(s.netAsset);
+    f.positionRatio = percent(s.positionRatio);
+    f.totalAsset = figureMoney(s.totalAsset);
+    f.totalMarketValue = figureMoney(s.totalMarketValue);
+    f.cashBalance = figureMoney(s.cashBalance);
+    f.tradeFees = figureMoney(s.totalTradeFee);
+    f.netValue = QString::number(s.netValue, 'f', 4);
+    f.totalDebt = figureMoney(s.marginAmount);
+    f.marginFee = figureMoney(s.marginFee);
+    f.availableCash = s.cashBalance;
+    f.totalDebtAmount = s.marginAmount;
+    f.drawdownRate = s.drawdownRate;
+    f.totalReturnRate = s.totalProfitRate;
+    f.isNewHigh = s.isNewHigh;
+    return f;
+}
+
+QString StatisticsFigures::signedRate(double rate)
+{
+    return (rate >= 0 ? QStringLiteral("+") : QString()) + percent(rate);
+}
+
+QString StatisticsFigures::drawdownText() const
+{
+    if (isNewHigh)
+        return QStringLiteral("账户今日上涨") + percent(todayRateValue);
+    if (totalReturnRate >= 0)
+        return QLatin1Char('-') + percent(drawdownRate);
+    return QStringLiteral("账户总亏损") + percent(std::abs(totalReturnRate));
+}
+
+StatisticsFigures::Tone StatisticsFigures::drawdownTone() const
+{
+    if (isNewHigh)
+        return Tone::Gain;
+    return totalReturnRate < 0 ? Tone::Loss : Tone::Neutral;
+}
+
+QString StatisticsFigures::yesterdayReturnText() const
+{
+    return todayProfit.isEmpty() ? QStringLiteral("--") : signedRate(yesterdayReturn);
+}
+
+QString StatisticsFigures::totalReturnText() const
+{
+    return totalProfit.isEmpty() ? QStringLiteral("--") : signedRate(totalReturnRate);
+}

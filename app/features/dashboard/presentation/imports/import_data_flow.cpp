@@ -1,0 +1,148 @@
+#include "features/dashboard/presentation/imports/import_data_flow.h"
+
+#include "app_simple/widgets/delivery_note_import_dialog.h"
+#include "shared/widgets/floating_note.h"
+#include "app_simple/widgets/position_snapshot_dialog.h"
+#include "core/bloc/bloc_registry.h"
+#include "core/errors/error_handler.h"
+#include "features/account/bloc/account_bloc.h"
+#include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/dashboard/presentation/imports/import_data_menu.h"
+#include "features/dashboard/presentation/imports/post_import_progress_holder.h"
+#include "features/fund/presentation/snapshot/fund_position_snapshot_dialog.h"
+#include "shared/widgets/blocking_progress_dialog.h"
+
+#include <QPointer>
+
+#include <chrono>
+
+ImportDataFlow::ImportDataFlow(QWidget *page, FactsSource facts)
+    : QObject(page), m_page(page), m_facts(std::move(facts))
+{
+    setObjectName(QStringLiteral("importDataFlow"));
+}
+
+void ImportDataFlow::open()
+{
+    if (m_busy)
+        return;
+    m_busy = true;
+    run();
+}
+
+QCoro::Task<> ImportDataFlow::run()
+{
+    QPointer guard(this);
+    const DashboardAccountFacts facts = m_facts ? m_facts() : DashboardAccountFacts{};
+    if (!facts.accountId)
+        ErrorHandler::showErrorDialog(m_page, Failure::business(QStringLiteral("请先选择一个账户")));
+    else if (facts.isFund)
+        co_await importFundSnapshot(facts);
+    else
+        co_await importStock(facts);
+    if (guard)
+        m_busy = false;
+}
+
+// A fund account's import is its holdings snapshot; a save reloads what it changed.
+QCoro::Task<> ImportDataFlow::importFundSnapshot(DashboardAccountFacts facts)
+{
+    QPointer guard(this);
+    const ApiService api;
+    QCoro::Task<bool> snapshot = FundPositionSnapshotDialog::open(m_page, api, *facts.accountId, facts.accountName);
+    const bool saved = co_await std::move(snapshot);
+    if (!guard || !saved)
+        co_return;
+    emit accountListReloadRequested();
+    emit accountDataChanged(*facts.accountId);
+    dashboardBloc().add(FetchPositions{*facts.accountId});
+}
+
+QCoro::Task<> ImportDataFlow::importStock(DashboardAccountFacts facts)
+{
+    QPointer guard(this);
+    const bool snapshotPresent = co_await hasSnapshot(*facts.accountId);
+    if (!guard)
+        co_return;
+    const QString choice = co_await ImportDataMenu::choose(m_page, snapshotPresent);
+    if (!guard)
+        co_return;
+    if (choice == ImportDataMenu::snapshotChoice)
+        co_await enterSnapshot(facts);
+    else if (choice == ImportDataMenu::deliveryChoice && snapshotPresent)
+        co_await importDeliveryNote(facts);
+}
+
+// Asked afresh at every opening; a failed request counts as no snapshot, which keeps the delivery note
+// locked.
+QCoro::Task<bool> ImportDataFlow::hasSnapshot(qint64 accountId)
+{
+    const ApiService api;
+    const ApiResult<std::optional<QJsonObject>> snapshot = co_await api.getPositionSnapshot(accountId);
+    if (!snapshot || !*snapshot)
+        co_return false;
+    const QJsonValue totalAsset = (*snapshot)->value(QStringLiteral("totalAsset"));
+    co_return !totalAsset.isUndefined() && !totalAsset.isNull();
+}
+
+QCoro::Task<> ImportDataFlow::enterSnapshot(DashboardAccountFacts facts)
+{
+    QPointer guard(this);
+    PositionSnapshotDialog::Inputs inputs;
+    inputs.accountId = *facts.accountId;
+    inputs.accountName = facts.accountName;
+    inputs.isCredit = facts.isMargin;
+    inputs.accountType = facts.accountType;
+    inputs.currencySymbol = facts.currencySymbol;
+    const bool saved = co_await PositionSnapshotDialog::run(ApiService(), inputs, m_page);
+    if (!guard || !saved)
+        co_return;
+    co_await recalculateThenReload(*facts.accountId);
+}
+
+// The reloads follow whatever the recalculation gave; a failure is said without stopping anything.
+QCoro::Task<> ImportDataFlow::recalculateThenReload(qint64 accountId)
+{
+    QPointer guard(this);
+    QPointer<BlockingProgressDialog> progress = new BlockingProgressDialog(QStringLiteral("正在重算数据..."), m_page);
+    progress->open();
+    const ApiService api;
+    const ApiResult<qint64> recalculated = co_await api.recalculateSnapshots(accountId);
+    if (progress) {
+        progress->pop();
+        progress->deleteLater();
+    }
+    if (!guard)
+        co_return;
+    if (!recalculated)
+        FloatingNote::show(m_page, recalculated.error().message() + QStringLiteral("，页面数据可能不是最新的"),
+                           std::chrono::seconds(4));
+    emit accountListReloadRequested();
+    emit accountDataChanged(accountId);
+    if (!guard)
+        co_return;
+    dashboardBloc().add(FetchPositions{accountId});
+    dashboardBloc().add(FetchAnalysis{accountId, QStringLiteral("7day")});
+}
+
+QCoro::Task<> ImportDataFlow::importDeliveryNote(DashboardAccountFacts facts)
+{
+    QPointer guard(this);
+    const DeliveryNoteImportDialog::Inputs inputs{*facts.accountId, facts.accountName, facts.isMargin};
+    const bool imported = co_await DeliveryNoteImportDialog::run(ApiService(), inputs, m_page);
+    if (!guard || !imported)
+        co_return;
+    const qint64 accountId = *facts.accountId;
+    PostImportProgressHolder::show(
+        m_page, accountId, &dashboardBloc(),
+        [guard, accountId] {
+            if (guard)
+                emit guard->accountDataChanged(accountId);
+        },
+        m_timing);
+}
+
+DashboardBloc &ImportDataFlow::dashboardBloc() const
+{
+    return BlocRegistry::of(m_page).get<DashboardBloc>();
+}

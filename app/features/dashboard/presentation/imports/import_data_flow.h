@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app_simple/services/api_service.h"
+#include "features/dashboard/presentation/common/dashboard_account_facts.h"
+#include "features/dashboard/presentation/imports/post_import_progress_controller.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+
+#include <functional>
+
+class DashboardBloc;
+class QWidget;
+
+// What "导入数据" of the main screen does for the selected account: a fund account opens its holdings
+// snapshot; a stock account asks the server whether it has a position snapshot and offers the import
+// menu, then recalculates and reloads after a saved snapshot, or runs the post-import progress after a
+// delivery-note import. It asks the page for the account's facts when it starts and tells the page what
+// to reload.
+class ImportDataFlow : public QObject
+{
+    Q_OBJECT
+public:
+    using FactsSource = std::function<DashboardAccountFacts()>;
+
+    // `page` is the main screen: dialogs open over its window and the blocs are found through it.
+    ImportDataFlow(QWidget *page, FactsSource facts);
+
+    // One flow at a time: a second click while one runs does nothing.
+    void open();
+
+    // How the post-import progress paces its steps; tests shorten it.
+    void setProgressTiming(PostImportProgressController::Timing timing) { m_timing = std::move(timing); }
+
+signals:
+    void accountListReloadRequested();
+    // An import saved a change of the account's data on the server; after a delivery note this comes
+    // when the post-import progress ends.
+    void accountDataChanged(qint64 accountId);
+
+private:
+    QCoro::Task<> run();
+    QCoro::Task<> importFundSnapshot(DashboardAccountFacts facts);
+    QCoro::Task<> importStock(DashboardAccountFacts facts);
+    QCoro::Task<bool> hasSnapshot(qint64 accountId);
+    QCoro::Task<> enterSnapshot(DashboardAccountFacts facts);
+    QCoro::Task<> recalculateThenReload(qint64 accountId);
+    QCoro::Task<> importDeliveryNote(DashboardAccountFacts facts);
+    DashboardBloc &dashboardBloc() const;
+
+    QWidget *m_page;
+    FactsSource m_facts;
+    PostImportProgressController::Timing m_timing;
+    bool m_busy = false;
+};

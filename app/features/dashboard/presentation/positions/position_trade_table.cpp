@@ -1,0 +1,230 @@
+#include "features/dashboard/presentation/positions/position_trade_table.h"
+
+#include "shared/theme/app_theme.h"
+#include "core/utils/date_utils.h"
+#include "core/utils/money_units.h"
+#include "domain/entities/trade_type.h"
+#include "features/dashboard/presentation/positions/position_tool_tips.h"
+#include "shared/formatting/money_text.h"
+#include "shared/widgets/table/fluent_table_cell.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <array>
+#include <numeric>
+
+namespace {
+
+enum TradeColumn { TradeKind, TradePrice, TradeQuantity, TradeFee, TradeProfit, TradeProfitRate, TradeDate, TradeMarketConditions,
+    TradeStockConditions, TradeRemark };
+
+constexpr std::array<int, 10> kWidths{42, 72, 55, 62, 75, 72, 160, 85, 85, 85};
+constexpr int kInset = 6;
+constexpr int kHeaderRule = 2;
+
+int tableWidth()
+{
+    return std::accumulate(kWidths.cbegin(), kWidths.cend(), 0);
+}
+
+QString money(double thousandths)
+{
+    return MoneyText::fromUnits(MoneyUnits::toUnits(thousandths));
+}
+
+bool isBuy(const TradeRecord &record)
+{
+    return record.tradeType == TradeType::Buy;
+}
+
+bool hasRate(const TradeRecord &record)
+{
+    return record.tradeType == TradeType::Sell && record.tradeAmount != 0;
+}
+
+double rateOf(const TradeRecord &record)
+{
+    return record.tradeProfit / record.tradeAmount * 100;
+}
+
+QString conditions(const std::optional<QStringList> &list)
+{
+    if (!list || list->isEmpty())
+        return FluentTableCell::emptyText();
+    return list->join(QStringLiteral(", "));
+}
+
+QFont cellFont(int pixelSize, QFont::Weight weight)
+{
+    QFont font = AppTheme::font(AppTheme::TextStyle::Body);
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    return font;
+}
+
+} // namespace
+
+PositionTradeTable::PositionTradeTable(QList<TradeRecord> records, QWidget *parent)
+    : QWidget(parent), m_records(std::move(records))
+{
+    setObjectName(QStringLiteral("PositionTradeTable"));
+    setMouseTracking(true);
+    setFixedSize(sizeHint());
+    new PositionToolTips(this, [this](QPoint position) {
+        const auto cell = cellAt(position);
+        if (!cell || cell->first < 0)
+            return QString();
+        return cellToolTip(m_records.at(cell->first), cell->second);
+    }, this);
+}
+
+QStringList PositionTradeTable::headers()
+{
+    return {QStringLiteral("类型"),     QStringLiteral("成交价"),   QStringLiteral("数量"),
+            QStringLiteral("费用"),     QStringLiteral("盈亏"),     QStringLiteral("盈亏比例"),
+            QStringLiteral("调仓日期"), QStringLiteral("大盘条件"), QStringLiteral("个股条件"),
+            QStringLiteral("备注")};
+}
+
+QString PositionTradeTable::cellText(const TradeRecord &record, int column)
+{
+    switch (column) {
+    case TradeKind:
+        return isBuy(record) ? QStringLiteral("买入") : QStringLiteral("卖出");
+    case TradePrice:
+        return money(record.tradePrice);
+    case TradeQuantity:
+        return QString::number(record.tradeQuantity);
+    case TradeFee:
+        return money(record.totalFee);
+    case TradeProfit:
+        return isBuy(record) ? FluentTableCell::emptyText() : money(record.tradeProfit);
+    case TradeProfitRate:
+        if (!hasRate(record))
+            return FluentTableCell::emptyText();
+        return (rateOf(record) >= 0 ? QStringLiteral("+") : QString()) + QString::number(rateOf(record), 'f', 2)
+            + QLatin1Char('%');
+    case TradeDate:
+        return DateUtils::formatUnixTimestamp(record.tradeDate);
+    case TradeMarketConditions:
+        return conditions(record.marketIndicators);
+    case TradeStockConditions:
+        return conditions(record.stockIndicators);
+    case TradeRemark:
+        return record.tradeRemark.value_or(FluentTableCell::emptyText());
+    }
+    return {};
+}
+
+QString PositionTradeTable::cellToolTip(const TradeRecord &record, int column)
+{
+    const std::optional<QStringList> &list =
+        column == TradeMarketConditions ? record.marketIndicators : record.stockIndicators;
+    if ((column != TradeMarketConditions && column != TradeStockConditions) || !list || list->isEmpty())
+        return {};
+    return list->join(QLatin1Char('\n'));
+}
+
+QColor PositionTradeTable::cellColour(const TradeRecord &record, int column) const
+{
+    switch (column) {
+    case TradeKind:
+        return isBuy(record) ? AppTheme::rise() : AppTheme::fall();
+    case TradeProfit:
+        if (!isBuy(record))
+            return AppTheme::changeColour(record.tradeProfit);
+        break;
+    case TradeProfitRate:
+        if (hasRate(record))
+            return AppTheme::changeColour(rateOf(record));
+        break;
+    default:
+        break;
+    }
+    return AppTheme::textColor(AppTheme::TextStyle::Body);
+}
+
+std::optional<std::pair<int, int>> PositionTradeTable::cellAt(QPoint position) const
+{
+    if (!rect().contains(position))
+        return std::nullopt;
+    int column = -1;
+    for (int x = 0, index = 0; index < int(kWidths.size()); x += kWidths[index], ++index) {
+        if (position.x() >= x && position.x() < x + kWidths[index])
+            column = index;
+    }
+    if (column < 0)
+        return std::nullopt;
+    const int below = position.y() - headerHeight - kHeaderRule;
+    if (below < 0)
+        return std::pair(-1, column);
+    const int row = below / rowHeight;
+    if (row >= m_records.size())
+        return std::nullopt;
+    return std::pair(row, column);
+}
+
+QSize PositionTradeTable::sizeHint() const
+{
+    return {tableWidth() + 2, headerHeight + kHeaderRule + int(m_records.size()) * rowHeight + 1};
+}
+
+void PositionTradeTable::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const int width = tableWidth();
+    painter.fillRect(QRect(0, 0, width, headerHeight), AppTheme::subtleBackground());
+    painter.fillRect(QRect(0, headerHeight, width, kHeaderRule), AppTheme::divider());
+    painter.setFont(cellFont(11, QFont::DemiBold));
+    painter.setPen(AppTheme::secondaryText());
+    const QStringList titles = headers();
+    for (int column = 0, x = 0; column < titles.size(); x += kWidths[column], ++column) {
+        const QRect box(x + kInset, 0, kWidths[column] - 2 * kInset, headerHeight);
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, titles.at(column));
+    }
+
+    const QFont plain = cellFont(12, QFont::Normal);
+    const QFont bold = cellFont(12, QFont::Bold);
+    for (int row = 0; row < m_records.size(); ++row) {
+        const int top = headerHeight + kHeaderRule + row * rowHeight;
+        painter.fillRect(QRect(0, top, width, rowHeight),
+                         row == m_hoveredRow ? AppTheme::hoverBackground() : AppTheme::surface());
+        if (row + 1 < m_records.size())
+            painter.fillRect(QRect(0, top + rowHeight - 1, width, 1), AppTheme::divider());
+        const TradeRecord &record = m_records.at(row);
+        for (int column = 0, x = 0; column < int(kWidths.size()); x += kWidths[column], ++column) {
+            painter.setFont(column == TradeKind ? bold : plain);
+            painter.setPen(cellColour(record, column));
+            const QRect box(x + kInset, top, kWidths[column] - 2 * kInset, rowHeight);
+            const QString text =
+                painter.fontMetrics().elidedText(cellText(record, column), Qt::ElideRight, box.width());
+            painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
+        }
+    }
+    painter.setPen(AppTheme::divider());
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(0, 0, width, height() - 1));
+}
+
+void PositionTradeTable::mouseMoveEvent(QMouseEvent *event)
+{
+    const auto cell = cellAt(event->position().toPoint());
+    setHoveredRow(cell ? cell->first : -1);
+    QWidget::mouseMoveEvent(event);
+}
+
+// Leaving clears only the row still pointed at.
+void PositionTradeTable::leaveEvent(QEvent *event)
+{
+    setHoveredRow(-1);
+    QWidget::leaveEvent(event);
+}
+
+void PositionTradeTable::setHoveredRow(int row)
+{
+    if (row == m_hoveredRow)
+        return;
+    m_hoveredRow = row;
+    update();
+}

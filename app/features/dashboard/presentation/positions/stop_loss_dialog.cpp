@@ -1,0 +1,191 @@
+#include "features/dashboard/presentation/positions/stop_loss_dialog.h"
+
+#include "shared/theme/app_theme.h"
+#include "shared/widgets/floating_note.h"
+#include "shared/validation/money_input.h"
+#include "shared/widgets/busy_button.h"
+#include "shared/widgets/dialog_panel.h"
+#include "shared/widgets/text_label.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr std::chrono::seconds kStopLossNoticeTime{4};
+constexpr int kStopLossPanelPadding = 48;
+constexpr int kSmallRing = 14;
+
+std::optional<double> positiveNumber(const QString &text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value <= 0)
+        return std::nullopt;
+    return value;
+}
+
+QLabel *greyText(const QString &text, int pixelSize)
+{
+    auto *label = TextLabel::plain(text);
+    QFont font = AppTheme::font(AppTheme::TextStyle::Caption);
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    label->setWordWrap(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, AppTheme::secondaryText());
+    label->setPalette(palette);
+    return label;
+}
+
+// An outlined field with its label above it and the hint inside.
+QWidget *labelledField(const QString &label, const QString &hint, QLineEdit *field)
+{
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    auto *title = TextLabel::plain(label);
+    title->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
+    field->setPlaceholderText(hint);
+    field->setMinimumHeight(36);
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; padding: 0 8px; }"
+                                        " QLineEdit:focus { border-color: %2; }")
+                             .arg(AppTheme::divider().darker(115).name(), AppTheme::accent().name()));
+    layout->addWidget(title);
+    layout->addWidget(field);
+    return box;
+}
+
+QString title(const StockPosition &position)
+{
+    return QStringLiteral("止损提醒 — ") + position.stockName + QLatin1Char('(') + position.stockCode
+        + QLatin1Char(')');
+}
+
+} // namespace
+
+QCoro::Task<bool> StopLossDialog::open(QWidget *context, ApiService api, StockPosition position)
+{
+    auto *dialog = new StopLossDialog(context, std::move(api), std::move(position));
+    const QVariant saved = co_await dialog->showForResult();
+    co_return saved.toBool();
+}
+
+StopLossDialog::StopLossDialog(QWidget *context, ApiService api, StockPosition position)
+    : OverlayDialog(context, {.maxWidth = contentWidth + kStopLossPanelPadding, .maxHeight = 756}),
+      m_api(std::move(api)),
+      m_position(std::move(position))
+{
+    setObjectName(QStringLiteral("StopLossDialog"));
+    QList<QWidget *> buttons;
+    // Offered whenever a value is stored, even 0.
+    if (m_position.stopLossPrice || m_position.stopLossRatio) {
+        m_clear = DialogPanel::textButton(QStringLiteral("清除止损"), AppTheme::errorRed());
+        m_clear->setObjectName(QStringLiteral("clearButton"));
+        connect(m_clear, &QPushButton::clicked, this, [this] { save(true); });
+        buttons.append(m_clear);
+    }
+    m_cancel = DialogPanel::textButton(QStringLiteral("取消"));
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_save = new BusyButton(QStringLiteral("保存"), kSmallRing);
+    m_save->setObjectName(QStringLiteral("saveButton"));
+    DialogPanel::styleFilled(m_save);
+    connect(m_save, &QPushButton::clicked, this, [this] { save(false); });
+    buttons.append(m_cancel);
+    buttons.append(m_save);
+
+    QLabel *heading = DialogPanel::title(title(m_position));
+    QFont font = heading->font();
+    font.setPixelSize(16);
+    heading->setFont(font);
+    setPanel(DialogPanel::build(heading, buildContent(), buttons));
+}
+
+QWidget *StopLossDialog::buildContent()
+{
+    auto *content = new QWidget;
+    content->setFixedWidth(contentWidth);
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(greyText(QStringLiteral("现价：") + QString::number(m_position.currentPrice, 'f', 3)
+                                   + QStringLiteral(" 元    成本：")
+                                   + QString::number(m_position.averageCost, 'f', 3) + QStringLiteral(" 元"),
+                               12));
+    m_price = new QLineEdit(m_position.stopLossPrice ? QString::number(*m_position.stopLossPrice, 'f', 3)
+                                                     : QString());
+    m_price->setObjectName(QStringLiteral("priceField"));
+    m_ratio = new QLineEdit(m_position.stopLossRatio ? QString::number(*m_position.stopLossRatio, 'f', 2)
+                                                     : QString());
+    m_ratio->setObjectName(QStringLiteral("ratioField"));
+    layout->addWidget(labelledField(QStringLiteral("止损价格（元）"), QStringLiteral("股价跌破该价格时提醒"), m_price));
+    layout->addWidget(
+        labelledField(QStringLiteral("止损比例（%）"), QStringLiteral("相对成本价下跌该比例时提醒"), m_ratio));
+    layout->addWidget(
+        greyText(QStringLiteral("两项可任填其一；触发条件满足时 App 将弹出提醒（Windows 托盘闪动）。"), 11));
+    return content;
+}
+
+std::expected<StopLossDialog::Values, QString> StopLossDialog::read(const QString &priceText,
+                                                                    const QString &ratioText)
+{
+    const QString price = priceText.trimmed();
+    const QString ratio = ratioText.trimmed();
+    if (price.isEmpty() && ratio.isEmpty())
+        return std::unexpected(QStringLiteral("请至少填写止损价格或止损比例"));
+    Values values;
+    if (!price.isEmpty()) {
+        values.price = positiveNumber(price);
+        if (!values.price)
+            return std::unexpected(QStringLiteral("止损价格格式不正确"));
+        if (const std::optional<QString> tooLarge
+            = MoneyInput::firstRangeError({{*values.price, QStringLiteral("止损价格")}}))
+            return std::unexpected(*tooLarge);
+    }
+    if (!ratio.isEmpty()) {
+        values.ratio = positiveNumber(ratio);
+        if (!values.ratio || *values.ratio >= 100)
+            return std::unexpected(QStringLiteral("止损比例应为 0-100 之间的数字"));
+    }
+    return values;
+}
+
+QCoro::Task<> StopLossDialog::save(bool clear)
+{
+    Values values;
+    if (!clear) {
+        const auto typed = read(m_price->text(), m_ratio->text());
+        if (!typed) {
+            FloatingNote::show(this, typed.error(), kStopLossNoticeTime);
+            co_return;
+        }
+        values = *typed;
+    }
+    QPointer guard(this);
+    setSaving(true);
+    const auto saved = co_await m_api.setPositionStopLoss(m_position.id, values.price, values.ratio);
+    if (!guard)
+        co_return;
+    if (saved) {
+        pop(true);
+        co_return;
+    }
+    setSaving(false);
+    FloatingNote::show(this, QStringLiteral("保存失败：") + saved.error().printed(), kStopLossNoticeTime);
+}
+
+void StopLossDialog::setSaving(bool saving)
+{
+    m_save->setBusy(saving);
+    m_cancel->setEnabled(!saving);
+    if (m_clear)
+        m_clear->setEnabled(!saving);
+}

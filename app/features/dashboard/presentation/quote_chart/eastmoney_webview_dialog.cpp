@@ -1,0 +1,204 @@
+#include "features/dashboard/presentation/quote_chart/eastmoney_webview_dialog.h"
+
+#include "shared/theme/app_theme.h"
+#include "shared/widgets/floating_note.h"
+#include "core/platform/quote_chart_opener.h"
+#include "core/platform/web_view_loader.h"
+#include "core/platform/web_view_plugin.h"
+#include "shared/widgets/divider.h"
+#include "shared/widgets/page_icons.h"
+#include "shared/widgets/spinner.h"
+#include "shared/widgets/text_label.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <chrono>
+#include <expected>
+
+namespace {
+
+constexpr int kQuoteChartTitleSize = 15;
+constexpr int kQuoteChartCloseIconSize = 20;
+constexpr int kQuoteChartErrorIconSize = 48;
+constexpr auto kBrowserNoteTime = std::chrono::seconds(4);
+
+// The panel is as high as the share of the window the dialog asks for, whatever it shows (a wrapped error
+// text would otherwise make it as low as the text); the dialog covers the window.
+class QuoteChartPanel : public QWidget
+{
+public:
+    bool hasHeightForWidth() const override { return false; }
+    QSize sizeHint() const override
+    {
+        const int height = parentWidget() ? parentWidget()->height() : 0;
+        return {EastMoneyWebViewDialog::dialogWidth, height * EastMoneyWebViewDialog::heightPercent / 100};
+    }
+};
+
+// The browser shows the chart where the window cannot; the note says why the window does not.
+void showChartInBrowser(QWidget *context, const QString &stockCode, const QString &why)
+{
+    if (!QuoteChartOpener::open(context, stockCode))
+        return;
+    FloatingNote::show(context, QStringLiteral("窗口内无法显示行情图（%1），已在浏览器中打开").arg(why),
+                       kBrowserNoteTime);
+}
+
+} // namespace
+
+QCoro::Task<> EastMoneyWebViewDialog::open(QWidget *context, QString stockCode, QString stockName)
+{
+    const QUrl chartUrl = QuoteChartOpener::chartUrl(stockCode);
+    if (!chartUrl.isValid()) {
+        // Says that no quote-chart address is set.
+        QuoteChartOpener::open(context, stockCode);
+        co_return;
+    }
+    const std::expected<WebViewPlugin *, QString> webViews = WebViewLoader::plugin();
+    if (!webViews) {
+        showChartInBrowser(context, stockCode, webViews.error());
+        co_return;
+    }
+    auto *dialog = new EastMoneyWebViewDialog(context, std::move(stockCode), std::move(stockName), chartUrl,
+                                              **webViews);
+    co_await dialog->showForResult();
+}
+
+EastMoneyWebViewDialog::EastMoneyWebViewDialog(QWidget *context, QString stockCode, QString stockName,
+                                               QUrl chartUrl, WebViewPlugin &webViews)
+    : OverlayDialog(context, {.maxWidth = dialogWidth, .maxHeight = QWIDGETSIZE_MAX}),
+      m_stockCode(std::move(stockCode)),
+      m_stockName(std::move(stockName)),
+      m_chartUrl(std::move(chartUrl))
+{
+    setObjectName(QStringLiteral("eastMoneyWebViewDialog"));
+    // Nothing the page reports counts once the dialog is closing.
+    connect(this, &QDialog::finished, this, [this] { m_closed = true; });
+    setPanel(buildPanel(webViews));
+}
+
+QWidget *EastMoneyWebViewDialog::buildPanel(WebViewPlugin &webViews)
+{
+    auto *panel = new QuoteChartPanel;
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, AppTheme::surface());
+    panel->setPalette(palette);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildHeader());
+    layout->addWidget(Divider::horizontal());
+    auto *body = new QWidget;
+    m_body = new QStackedLayout(body);
+    m_body->addWidget(buildPage(webViews));
+    layout->addWidget(body, 1);
+    return panel;
+}
+
+QWidget *EastMoneyWebViewDialog::buildHeader()
+{
+    auto *header = new QWidget;
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(16, 10, 10, 10);
+    QLabel *title = TextLabel::sized(m_stockName + QStringLiteral("（") + m_stockCode + QStringLiteral("）"),
+                                     kQuoteChartTitleSize, AppTheme::textColor(AppTheme::TextStyle::Body),
+                                     nullptr, true);
+    title->setObjectName(QStringLiteral("quoteChartTitle"));
+    title->setTextFormat(Qt::PlainText);
+    row->addWidget(title, 1);
+    auto *close = new QToolButton;
+    close->setObjectName(QStringLiteral("closeButton"));
+    close->setAutoRaise(true);
+    close->setCursor(Qt::PointingHandCursor);
+    close->setIconSize(QSize(kQuoteChartCloseIconSize, kQuoteChartCloseIconSize));
+    close->setIcon(
+        PageIcons::icon(PageIcons::Shape::Close, AppTheme::secondaryText(), kQuoteChartCloseIconSize));
+    connect(close, &QToolButton::clicked, this, [this] { pop(); });
+    row->addWidget(close);
+    return header;
+}
+
+// The web view with the spinner over its middle.
+QWidget *EastMoneyWebViewDialog::buildPage(WebViewPlugin &webViews)
+{
+    auto *page = new QWidget;
+    auto *layers = new QGridLayout(page);
+    layers->setContentsMargins(0, 0, 0, 0);
+    QPointer guard(this);
+    // A failed dialog stays as it is until it is closed.
+    const auto shown = [guard] { return guard && !guard->m_closed && guard->m_errorText.isEmpty(); };
+    WebViewPlugin::Events events;
+    events.loadStarted = [guard, shown] {
+        if (shown())
+            guard->setLoading(true);
+    };
+    events.loadFinished = [guard, shown] {
+        if (shown())
+            guard->setLoading(false);
+    };
+    events.loadFailed = [guard, shown](const QString &description) {
+        if (shown())
+            guard->fail(description);
+    };
+    events.engineFailed = [guard, shown] {
+        if (shown())
+            guard->handToBrowser();
+    };
+    QWidget *view = webViews.createView(m_chartUrl, std::move(events), page);
+    view->setObjectName(QStringLiteral("chartView"));
+    layers->addWidget(view, 0, 0);
+    m_spinner = new Spinner;
+    m_spinner->setObjectName(QStringLiteral("chartSpinner"));
+    layers->addWidget(m_spinner, 0, 0, Qt::AlignCenter);
+    m_spinner->raise();
+    return page;
+}
+
+QWidget *EastMoneyWebViewDialog::buildErrorPanel()
+{
+    auto *panel = new QWidget;
+    auto *column = new QVBoxLayout(panel);
+    column->addStretch();
+    auto *icon = new QLabel;
+    icon->setPixmap(
+        PageIcons::pixmap(PageIcons::Shape::Error, AppTheme::errorRed(), kQuoteChartErrorIconSize));
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    QLabel *text = TextLabel::create(QStringLiteral("加载失败：") + m_errorText, AppTheme::TextStyle::Body);
+    text->setObjectName(QStringLiteral("loadError"));
+    text->setTextFormat(Qt::PlainText);
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    column->addWidget(text);
+    column->addStretch();
+    return panel;
+}
+
+void EastMoneyWebViewDialog::setLoading(bool loading)
+{
+    m_loading = loading;
+    m_spinner->setVisible(loading);
+}
+
+// The page is replaced for good: there is no retry.
+void EastMoneyWebViewDialog::fail(const QString &description)
+{
+    m_errorText = description;
+    setLoading(false);
+    QWidget *errorPanel = buildErrorPanel();
+    m_body->addWidget(errorPanel);
+    m_body->setCurrentWidget(errorPanel);
+}
+
+void EastMoneyWebViewDialog::handToBrowser()
+{
+    QWidget *window = parentWidget();
+    const QString stockCode = m_stockCode;
+    pop();
+    showChartInBrowser(window, stockCode, QStringLiteral("网页组件异常退出"));
+}

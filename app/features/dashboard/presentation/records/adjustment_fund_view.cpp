@@ -1,0 +1,329 @@
+#include "features/dashboard/presentation/records/adjustment_fund_view.h"
+
+#include "shared/theme/app_theme.h"
+#include "app_simple/services/api_service.h"
+#include "core/utils/money_units.h"
+#include "domain/entities/trade_type.h"
+#include "shared/widgets/elided_label.h"
+#include "shared/formatting/tolerant_values.h"
+#include "shared/widgets/spinner.h"
+#include "shared/widgets/text_label.h"
+#include "shared/widgets/tool_tip_text.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QStringList kTabs{QStringLiteral("全部交易"), QStringLiteral("进行中")};
+const QStringList kChips{QStringLiteral("全部"), QStringLiteral("加仓"), QStringLiteral("减仓"),
+                         QStringLiteral("定投"), QStringLiteral("转换")};
+
+qint64 intOf(const QJsonObject &record, const char *key)
+{
+    return TolerantValues::toInt(record.value(QLatin1String(key)).toVariant());
+}
+
+double doubleOf(const QJsonObject &record, const char *key)
+{
+    return TolerantValues::toDouble(record.value(QLatin1String(key)).toVariant());
+}
+
+QLabel *text(const QString &content, AppTheme::TextStyle style, const QColor &colour = {})
+{
+    auto *label = TextLabel::plain(content);
+    label->setFont(AppTheme::font(style));
+    if (colour.isValid()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        label->setPalette(palette);
+    }
+    return label;
+}
+
+QColor typeColour(qint64 tradeType)
+{
+    if (tradeType == TradeType::Buy)
+        return AppTheme::rise();
+    if (tradeType == TradeType::Sell)
+        return AppTheme::accent();
+    return AppTheme::secondaryText();
+}
+
+constexpr int kTabBarWidth = 24;
+constexpr int kTabBarHeight = 3;
+
+// One of the two tabs: bold over a short accent bar when selected; a click selects it.
+class TabLabel : public QLabel
+{
+public:
+    TabLabel(const QString &text, std::function<void()> onClick) : QLabel(text), m_onClick(std::move(onClick))
+    {
+        setCursor(Qt::PointingHandCursor);
+        setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        setContentsMargins(0, 0, 0, kTabBarHeight + 5);
+    }
+
+    void setSelected(bool selected)
+    {
+        QFont shown = AppTheme::font(AppTheme::TextStyle::BodyLarge);
+        shown.setBold(selected);
+        setFont(shown);
+        m_selected = selected;
+        update();
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            m_onClick();
+    }
+
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLabel::paintEvent(event);
+        if (!m_selected)
+            return;
+        QPainter painter(this);
+        painter.fillRect(QRect((width() - kTabBarWidth) / 2, height() - kTabBarHeight, kTabBarWidth, kTabBarHeight),
+                         AppTheme::accent());
+    }
+
+private:
+    std::function<void()> m_onClick;
+    bool m_selected = false;
+};
+
+} // namespace
+
+AdjustmentFundView::AdjustmentFundView(qint64 accountId, QWidget *parent)
+    : QWidget(parent),
+      m_accountId(accountId),
+      m_chipGroup(new QButtonGroup(this)),
+      m_body(new QStackedWidget),
+      m_spinner(new QWidget),
+      m_emptyText(text(QString(), AppTheme::TextStyle::Body, AppTheme::secondaryText())),
+      m_list(new QWidget),
+      m_listLayout(new QVBoxLayout(m_list))
+{
+    setObjectName(QStringLiteral("AdjustmentFundView"));
+    auto *spinnerLayout = new QVBoxLayout(m_spinner);
+    spinnerLayout->addWidget(new Spinner, 0, Qt::AlignCenter);
+    m_emptyText->setObjectName(QStringLiteral("emptyText"));
+    m_emptyText->setAlignment(Qt::AlignCenter);
+    m_listLayout->setContentsMargins(0, 0, 0, 0);
+    m_listLayout->setSpacing(6);
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(m_list);
+    m_body->addWidget(m_spinner);
+    m_body->addWidget(m_emptyText);
+    m_body->addWidget(scroll);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 16);
+    layout->setSpacing(10);
+    layout->addWidget(buildTabs());
+    layout->addWidget(buildChips());
+    layout->addWidget(m_body, 1);
+    selectTab(0);
+    selectChip(0);
+    loadFundRecords();
+}
+
+QWidget *AdjustmentFundView::buildTabs()
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(24);
+    for (int tab = 0; tab < kTabs.size(); ++tab) {
+        auto *label = new TabLabel(kTabs.at(tab), [this, tab] { selectTab(tab); });
+        label->setObjectName(QStringLiteral("fundTab%1").arg(tab));
+        layout->addWidget(label);
+        m_tabs.append(label);
+    }
+    layout->addStretch(1);
+    return row;
+}
+
+QWidget *AdjustmentFundView::buildChips()
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    for (int chip = 0; chip < kChips.size(); ++chip) {
+        auto *button = new QPushButton(kChips.at(chip));
+        button->setObjectName(QStringLiteral("fundChip%1").arg(chip));
+        button->setCheckable(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 14px; padding: 4px 14px;"
+                                             " background: %2; }"
+                                             " QPushButton:checked { background: %3; border-color: %4; color: %4; }")
+                                  .arg(AppTheme::divider().name(), AppTheme::surface().name(),
+                                       AppTheme::hoverBackground().name(), AppTheme::accent().name()));
+        m_chipGroup->addButton(button, chip);
+        layout->addWidget(button);
+    }
+    layout->addStretch(1);
+    connect(m_chipGroup, &QButtonGroup::idClicked, this, &AdjustmentFundView::selectChip);
+    return row;
+}
+
+void AdjustmentFundView::reload()
+{
+    loadFundRecords();
+}
+
+// Every page of 50, until a page comes back short; only the newest reading counts.
+QCoro::Task<> AdjustmentFundView::loadFundRecords()
+{
+    const quint64 generation = ++m_generation;
+    m_loading = true;
+    refreshBody();
+    QPointer guard(this);
+    const ApiService api;
+    const qint64 accountId = m_accountId;
+    QList<QJsonObject> records;
+    bool failed = false;
+    for (int page = 1; page <= pageLimit; ++page) {
+        const auto rows = co_await api.getTradeRecords(accountId, std::nullopt, std::nullopt, std::nullopt, pageSize, page);
+        if (!guard || generation != m_generation)
+            co_return;
+        if (!rows) {
+            failed = true;
+            break;
+        }
+        records.append(*rows);
+        if (rows->size() < pageSize)
+            break;
+    }
+    m_loading = false;
+    if (!failed)
+        m_records = records;
+    refreshBody();
+}
+
+QList<QJsonObject> AdjustmentFundView::filtered() const
+{
+    if (m_chip > 2)
+        return {};
+    QList<QJsonObject> kept;
+    for (const QJsonObject &record : m_records) {
+        const qint64 type = intOf(record, "tradeType");
+        if (m_chip == 0 || type == m_chip)
+            kept.append(record);
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const QJsonObject &left, const QJsonObject &right) {
+        return intOf(left, "tradeDate") > intOf(right, "tradeDate");
+    });
+    return kept;
+}
+
+QString AdjustmentFundView::typeLabel(qint64 tradeType)
+{
+    switch (tradeType) {
+    case TradeType::Buy:
+        return QStringLiteral("加仓");
+    case TradeType::Sell:
+        return QStringLiteral("减仓");
+    case TradeType::CashDividend:
+        return QStringLiteral("现金分红");
+    case TradeType::DividendReinvestment:
+        return QStringLiteral("红利再投");
+    default:
+        return QStringLiteral("其他");
+    }
+}
+
+QString AdjustmentFundView::figure(const QJsonObject &record)
+{
+    if (intOf(record, "tradeType") == 5)
+        return QString::number(MoneyUnits::toUnits(doubleOf(record, "tradeAmount")), 'f', 2)
+               + QStringLiteral("元");
+    return QString::number(MoneyUnits::toUnits(doubleOf(record, "tradeQuantity")), 'f', 2)
+           + QStringLiteral("份");
+}
+
+void AdjustmentFundView::selectTab(int tab)
+{
+    m_tab = tab;
+    for (int index = 0; index < m_tabs.size(); ++index)
+        static_cast<TabLabel *>(m_tabs.at(index))->setSelected(index == tab);
+    refreshBody();
+}
+
+void AdjustmentFundView::selectChip(int chip)
+{
+    m_chip = chip;
+    m_chipGroup->button(chip)->setChecked(true);
+    refreshBody();
+}
+
+void AdjustmentFundView::refreshBody()
+{
+    if (m_loading) {
+        m_body->setCurrentWidget(m_spinner);
+        return;
+    }
+    if (m_tab == 1) {
+        m_emptyText->setText(QStringLiteral("暂无进行中的交易"));
+        m_body->setCurrentWidget(m_emptyText);
+        return;
+    }
+    const QList<QJsonObject> rows = filtered();
+    if (rows.isEmpty()) {
+        m_emptyText->setText(QStringLiteral("暂无调仓记录"));
+        m_body->setCurrentWidget(m_emptyText);
+        return;
+    }
+    while (QLayoutItem *item = m_listLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const QJsonObject &record : rows)
+        m_listLayout->addWidget(fundRow(record));
+    m_listLayout->addStretch(1);
+    m_body->setCurrentIndex(2);
+}
+
+QWidget *AdjustmentFundView::fundRow(const QJsonObject &record) const
+{
+    const qint64 type = intOf(record, "tradeType");
+    auto *row = new QFrame;
+    row->setObjectName(QStringLiteral("fundRow"));
+    row->setStyleSheet(QStringLiteral("#fundRow { background: %1; border: 1px solid %2; border-radius: 6px; }")
+                           .arg(AppTheme::surface().name(), AppTheme::divider().name()));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(12, 10, 12, 10);
+    layout->setSpacing(8);
+    QLabel *typeText = text(typeLabel(type), AppTheme::TextStyle::BodyStrong, typeColour(type));
+    typeText->setFixedWidth(52);
+    QLabel *date = text(TolerantValues::formatDayKey(intOf(record, "tradeDate")), AppTheme::TextStyle::Caption,
+                        AppTheme::secondaryText());
+    date->setFixedWidth(100);
+    const QString fundName = record.value(QStringLiteral("stockName")).toString();
+    auto *name = new ElidedLabel(fundName);
+    name->setToolTip(ToolTipText::plain(fundName));
+    name->setFont(AppTheme::font(AppTheme::TextStyle::Body));
+    QLabel *amount = text(figure(record), AppTheme::TextStyle::BodyStrong);
+    amount->setObjectName(QStringLiteral("fundFigure"));
+    layout->addWidget(typeText);
+    layout->addWidget(date);
+    layout->addWidget(name, 1);
+    layout->addWidget(amount);
+    return row;
+}

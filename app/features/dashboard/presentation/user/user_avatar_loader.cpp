@@ -1,0 +1,83 @@
+#include "features/dashboard/presentation/user/user_avatar_loader.h"
+
+#include "core/config/app_config.h"
+#include "core/network/network_managers.h"
+#include "core/network/reply_owner.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QUrl>
+
+namespace {
+
+constexpr int kTransferTimeoutMsecs = 15000;
+
+bool isWebAddress(const QUrl &url)
+{
+    return url.isValid() && !url.host().isEmpty()
+        && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+}
+
+QNetworkRequest requestFor(const QUrl &url)
+{
+    QNetworkRequest request(url);
+    request.setTransferTimeout(kTransferTimeoutMsecs);
+    // Without authorities of the deployment's own the platform's default applies: making a
+    // configuration loads the TLS library, which a plain address does not need.
+    const QList<QSslCertificate> extra = AppConfig::current().extraCaCertificates();
+    if (extra.isEmpty())
+        return request;
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.addCaCertificates(extra);
+    request.setSslConfiguration(ssl);
+    return request;
+}
+
+} // namespace
+
+UserAvatarLoader::UserAvatarLoader(QObject *parent)
+    : QObject(parent)
+{
+}
+
+UserAvatarLoader::Picture UserAvatarLoader::picture(const QString &url)
+{
+    const auto known = m_pictures.constFind(url);
+    if (known != m_pictures.constEnd())
+        return *known;
+    m_pictures.insert(url, Picture{});
+    fetch(url);
+    return m_pictures.value(url);
+}
+
+QCoro::Task<> UserAvatarLoader::fetch(QString url)
+{
+    QPointer guard(this);
+    const QUrl address(url);
+    if (!isWebAddress(address)) {
+        settle(url, Picture{Status::Failed, {}});
+        co_return;
+    }
+    const ReplyOwner reply(NetworkManagers::pictures().get(requestFor(address)));
+    QNetworkReply *raw = reply.get();
+    connect(raw, &QNetworkReply::downloadProgress, raw, [raw](qint64 received, qint64 total) {
+        if (received > maxBytes || total > maxBytes)
+            raw->abort();
+    });
+    co_await qCoro(raw).waitForFinished();
+    if (!guard)
+        co_return;
+    QPixmap pixmap;
+    if (reply->error() == QNetworkReply::NoError)
+        pixmap.loadFromData(reply->readAll());
+    settle(url, pixmap.isNull() ? Picture{Status::Failed, {}} : Picture{Status::Loaded, pixmap});
+}
+
+void UserAvatarLoader::settle(const QString &url, Picture picture)
+{
+    m_pictures.insert(url, std::move(picture));
+    emit changed();
+}
