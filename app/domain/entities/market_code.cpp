@@ -1,5 +1,7 @@
 #include "domain/entities/market_code.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 bool isAsciiLetter(QChar c)
@@ -57,4 +59,29 @@ QString MarketCode::detect(const QString &stockCode)
     if (codeDigits.size() == 5 && lower.contains(QLatin1String("hk")))
         return QStringLiteral("hk");
     return marketOfDigits(codeDigits);
+}
+
+QString MarketCode::bare(const QString &stockCode)
+{
+    static const QRegularExpression underscoredMarket(QStringLiteral("^(?:hk|us)_"),
+                                                      QRegularExpression::CaseInsensitiveOption);
+    // Without an underscore a market mark is taken off only before digits: "SHOP" is a ticker.
+    static const QRegularExpression joinedMarket(QStringLiteral("^(?:sh|sz|bj|hk)(?=\\d+$)"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression marketSuffix(QStringLiteral("\\.(?:sh|ss|sz|bj|hk|us|of)$"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    QString code = stockCode.trimmed();
+    code.remove(underscoredMarket);
+    code.remove(marketSuffix);
+    code.remove(joinedMarket);
+    return code.toUpper();
+}
+
+bool MarketCode::isKnownForm(const QString &stockCode)
+{
+    // Marks are letters, digits, points and underscores: anything else is no part of a code.
+    static const QRegularExpression codeCharacters(QStringLiteral("^[A-Za-z0-9._]+$"));
+    static const QRegularExpression bareForms(QStringLiteral("^(?:\\d{5,6}|[A-Z]{1,5}(?:\\.[A-Z])?)$"));
+    const QString code = stockCode.trimmed();
+    return codeCharacters.match(code).hasMatch() && bareForms.match(bare(code)).hasMatch();
 }

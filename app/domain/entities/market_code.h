@@ -11,4 +11,12 @@ public:
     static QString detect(const QString &stockCode);
     // The digits of a code in their order, without its prefix or anything else: "sh600519" gives "600519".
     static QString digits(const QString &stockCode);
+    // The code without its market marks, in capitals: a leading "hk_" or "us_", a trailing ".SH", ".SS",
+    // ".SZ", ".BJ", ".HK", ".US" or ".OF", and a leading "sh", "sz", "bj" or "hk" before digits only
+    // ("sz000001" and "000001.SZ" give "000001"; the ticker "SHOP" stays whole).
+    static QString bare(const QString &stockCode);
+    // Whether `stockCode` has a form the journal's codes take here, as the stock search lists them and
+    // the imports read them: six digits (Shanghai, Shenzhen, Beijing, funds), five (Hong Kong) or a US
+    // ticker of letters, each with or without the market marks above. Blanks around it do not count.
+    static bool isKnownForm(const QString &stockCode);
 };

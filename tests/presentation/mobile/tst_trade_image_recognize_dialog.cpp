@@ -1,4 +1,5 @@
 #include "app_simple/import_dialog_rig.h"
+#include "domain/entities/market_code.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
 #include "support/non_regular_files.h"
 #include "support/open_dialogs.h"
@@ -321,11 +322,11 @@ private slots:
 
     void bareCodesLeaveTickersThatLookLikeMarkets()
     {
-        QCOMPARE(TradeImageRecognizeDialog::bareCode(QStringLiteral("SHOP")), QStringLiteral("SHOP"));
-        QCOMPARE(TradeImageRecognizeDialog::bareCode(QStringLiteral("usb")), QStringLiteral("USB"));
-        QCOMPARE(TradeImageRecognizeDialog::bareCode(QStringLiteral("sz000001")), QStringLiteral("000001"));
-        QCOMPARE(TradeImageRecognizeDialog::bareCode(QStringLiteral("BJ430047")), QStringLiteral("430047"));
-        QCOMPARE(TradeImageRecognizeDialog::bareCode(QStringLiteral("005827.OF")), QStringLiteral("005827"));
+        QCOMPARE(MarketCode::bare(QStringLiteral("SHOP")), QStringLiteral("SHOP"));
+        QCOMPARE(MarketCode::bare(QStringLiteral("usb")), QStringLiteral("USB"));
+        QCOMPARE(MarketCode::bare(QStringLiteral("sz000001")), QStringLiteral("000001"));
+        QCOMPARE(MarketCode::bare(QStringLiteral("BJ430047")), QStringLiteral("430047"));
+        QCOMPARE(MarketCode::bare(QStringLiteral("005827.OF")), QStringLiteral("005827"));
     }
 
     void theFundDialogRefusesOnlyAFundTheServerKnows_data()

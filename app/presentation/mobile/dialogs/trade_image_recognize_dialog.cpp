@@ -6,6 +6,7 @@
 #include "core/platform/platform_paths.h"
 #include "core/utils/image_size_guard.h"
 #include "core/utils/image_upload_compressor.h"
+#include "domain/entities/market_code.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/file_drop_area.h"
@@ -22,7 +23,6 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -138,22 +138,6 @@ TradeImageRecognizeDialog::TradeImageRecognizeDialog(QWidget *context, ApiServic
     setPanel(buildPanel());
     ImportDialogParts::withoutDefaultButtons(panel());
     refresh();
-}
-
-QString TradeImageRecognizeDialog::bareCode(const QString &code)
-{
-    static const QRegularExpression underscoredMarket(QStringLiteral("^(?:hk|us)_"),
-                                                      QRegularExpression::CaseInsensitiveOption);
-    // Without an underscore a market mark is taken off only before digits: "SHOP" is a ticker.
-    static const QRegularExpression joinedMarket(QStringLiteral("^(?:sh|sz|bj|hk)(?=\\d+$)"),
-                                                 QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression marketSuffix(QStringLiteral("\\.(?:sh|ss|sz|bj|hk|us|of)$"),
-                                                 QRegularExpression::CaseInsensitiveOption);
-    QString bare = code.trimmed();
-    bare.remove(underscoredMarket);
-    bare.remove(marketSuffix);
-    bare.remove(joinedMarket);
-    return bare.toUpper();
 }
 
 QString TradeImageRecognizeDialog::title() const
@@ -429,7 +413,7 @@ QCoro::Task<TradeImageRecognizeDialog::CodeCheck> TradeImageRecognizeDialog::che
     QString recognised = textOf(reply.value(QStringLiteral("stockCode")));
     if (!reply.contains(QStringLiteral("stockCode")) || reply.value(QStringLiteral("stockCode")).isNull())
         recognised = textOf(reply.value(QStringLiteral("fundCode")));
-    if (recognised.isEmpty() || bareCode(recognised) == bareCode(m_target.code))
+    if (recognised.isEmpty() || MarketCode::bare(recognised) == MarketCode::bare(m_target.code))
         co_return CodeCheck{std::move(reply), {}};
     co_return CodeCheck{{}, QStringLiteral("非该股票（识别到代码 ") + recognised +
                                 QStringLiteral("），请上传本股票交易记录截图")};

@@ -55,10 +55,6 @@ public:
 
     TradeImageRecognizeDialog(QWidget *context, ApiService api, Target target);
 
-    // A code without its market marks ("sh600036", "600036.SH", "hk_00700", "us_AAPL", "005827.OF"),
-    // in capitals, so that one security written in two forms compares equal.
-    static QString bareCode(const QString &code);
-
 private:
     struct CodeCheck;
 
