@@ -127,6 +127,16 @@ void TestBuySellDialog::requestBody_data()
                       R"("tradePrice":10000,"tradeQuantity":100,"tradeAmount":1000000,"stopLossPrice":0,)"
                       R"("stopProfitPrice":0,"totalFee":5000,"tradeDate":%DATE%,"marketIndicators":[],)"
                       R"("stockIndicators":[],"tradeRemark":"","impulseBuy":1,"conditionId":11})");
+    // The one remark limit of the program counts characters as they are seen: an emoji is one.
+    const QString keptRemark = QString(50, QChar(u'备')) + QStringLiteral("😀").repeated(150);
+    QTest::newRow("remark cut at the remark limit")
+        << 1 << false << "600519" << "贵州茅台" << "10" << "100" << "" << "" << keptRemark + QStringLiteral("多出")
+        << "" << QStringList() << true
+        << QByteArray(R"({"accountId":7,"stockCode":"600519","stockName":"贵州茅台","tradeType":1,)"
+                      R"("tradePrice":10000,"tradeQuantity":100,"tradeAmount":1000000,"stopLossPrice":0,)"
+                      R"("stopProfitPrice":0,"totalFee":5000,"tradeDate":%DATE%,"marketIndicators":[],)"
+                      R"("stockIndicators":[],"tradeRemark":")")
+               + keptRemark.toUtf8() + QByteArray(R"(","impulseBuy":1})");
     QTest::newRow("emptied fee field sends no fee")
         << 1 << false << "600519" << "贵州茅台" << "10" << "100" << "" << "-" << "" << "" << QStringList()
         << true

@@ -9,6 +9,7 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/icon_pixmap.h"
+#include "shared/widgets/remark_counter.h"
 #include "shared/widgets/text_label.h"
 
 #include <QCalendarWidget>
@@ -21,7 +22,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
-#include <QTextBoundaryFinder>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -105,28 +105,6 @@ QPixmap drawnIcon(const QColor &color, bool calendar)
         painter.drawPoint(QPointF(9, 5.5));
     }
     return pixmap;
-}
-
-int graphemeCount(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
-
-QString firstGraphemes(const QString &text, int limit)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (int i = 0; i < limit; ++i) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            break;
-        end = next;
-    }
-    return text.left(end);
 }
 
 // A dark rounded note near the bottom of the window that goes by itself: the dialog that shows it
@@ -405,17 +383,11 @@ QWidget *TransferInOutDialog::buildRemarkCard()
     m_remark->setTabChangesFocus(true);
     const int lineHeight = m_remark->fontMetrics().lineSpacing();
     m_remark->setFixedHeight(lineHeight * 3 + 16);
-    connect(m_remark, &QPlainTextEdit::textChanged, this, &TransferInOutDialog::limitRemark);
-
-    m_remarkCounter
-        = TextLabel::create(QStringLiteral("0/%1").arg(remarkLimit), AppTheme::TextStyle::Caption);
-    m_remarkCounter->setObjectName(QStringLiteral("remarkCounter"));
-    m_remarkCounter->setAlignment(Qt::AlignRight);
 
     auto *body = new QVBoxLayout;
     body->setSpacing(4);
     body->addWidget(m_remark);
-    body->addWidget(m_remarkCounter);
+    body->addWidget(new RemarkCounter(m_remark));
     return titledContent(TextLabel::create(QStringLiteral("备注（可选）"), AppTheme::TextStyle::BodyStrong),
                          body);
 }
@@ -455,19 +427,6 @@ void TransferInOutDialog::fillAmount(int amount)
     if (m_saving)
         return;
     m_amount->setText(QString::number(amount));
-}
-
-void TransferInOutDialog::limitRemark()
-{
-    const QString text = m_remark->toPlainText();
-    int count = graphemeCount(text);
-    if (count > remarkLimit) {
-        QSignalBlocker blocker(m_remark);
-        m_remark->setPlainText(firstGraphemes(text, remarkLimit));
-        m_remark->moveCursor(QTextCursor::End);
-        count = remarkLimit;
-    }
-    m_remarkCounter->setText(QStringLiteral("%1/%2").arg(count).arg(remarkLimit));
 }
 
 void TransferInOutDialog::showDateTime()

@@ -26,7 +26,6 @@ class TransferInOutDialog : public OverlayDialog
 public:
     static constexpr int transferIn = 1;
     static constexpr int transferOut = 2;
-    static constexpr int remarkLimit = 200;
     static constexpr int noticeMsecs = 2000;
 
     // `availableBalance` is the account's cash in currency units, as the statistics header shows it.
@@ -50,7 +49,6 @@ private:
 
     void selectType(int fundType);
     void fillAmount(int amount);
-    void limitRemark();
     QCoro::Task<> selectDateThenTime();
     QCoro::Task<> saveTransfer();
     std::optional<QString> amountError() const;
@@ -82,6 +80,5 @@ private:
     QPushButton *m_dateTimeRow = nullptr;
     QLabel *m_dateTimeText = nullptr;
     QPlainTextEdit *m_remark = nullptr;
-    QLabel *m_remarkCounter = nullptr;
     BusyButton *m_confirm = nullptr;
 };

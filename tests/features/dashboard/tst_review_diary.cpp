@@ -96,6 +96,8 @@ private slots:
     void anEditWithoutLoadedStocksKeepsTheStoredPlans();
     void aFailedSaveStaysOpenAndADoublePressSendsOnce();
     void descriptionStopsAt500AndTheGripAtItsBounds();
+    void stockNotesKeepTheSharedRemarkLimit_data();
+    void stockNotesKeepTheSharedRemarkLimit();
 
 private:
     void servePositions();
@@ -644,6 +646,54 @@ void ReviewDiaryTest::descriptionStopsAt500AndTheGripAtItsBounds()
     QCOMPARE(row->remarkBox()->height(), 32);
     row->dragRemark(40);
     QCOMPARE(row->remarkBox()->height(), 72);
+}
+
+// A stock's note keeps the one remark limit of the program, with its counter: typed past it, or stored
+// longer before there was one, it is cut, and the cut note is what is saved.
+void ReviewDiaryTest::stockNotesKeepTheSharedRemarkLimit_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("typed") << false;
+    QTest::newRow("stored longer") << true;
+}
+
+void ReviewDiaryTest::stockNotesKeepTheSharedRemarkLimit()
+{
+    QFETCH(bool, stored);
+    const QString kept = QString(50, QChar(u'注')) + QStringLiteral("😀").repeated(150);
+    const QString tooLong = kept + QStringLiteral("多出的字");
+    std::optional<ReviewDiary> review;
+    if (stored) {
+        review.emplace();
+        review->id = 43;
+        StockSuggestion maotai;
+        maotai.stockCode = QStringLiteral("600519");
+        maotai.stockName = QStringLiteral("贵州茅台");
+        maotai.addDescription = tooLong;
+        review->stockSuggestions = {maotai};
+    }
+    QPointer<ReviewDiaryDialog> dialog = openDialog(review);
+    QTRY_COMPARE(rows(dialog).size(), 2);
+    QPlainTextEdit *note = rows(dialog).at(0)->remarkBox();
+    if (!stored) {
+        note->setFocus();
+        QTest::sendKeyEvent(QTest::Click, note, Qt::Key_unknown, tooLong, Qt::NoModifier);
+    }
+    QCOMPARE(note->toPlainText(), kept);
+    const QLabel *counter = rows(dialog).at(0)->findChild<QLabel *>(QStringLiteral("remarkCounter"));
+    QVERIFY(counter && counter->isVisible());
+    QCOMPARE(counter->text(), QStringLiteral("200/200"));
+
+    rows(dialog).at(0)->suggestionBox()->setCurrentIndex(1);
+    rows(dialog).at(1)->suggestionBox()->setCurrentIndex(4);
+    fill(dialog, QStringLiteral("大盘放量"), 3);
+    dialog->findChild<QPushButton *>("saveReviewButton")->click();
+    const QString method = stored ? QStringLiteral("PUT") : QStringLiteral("POST");
+    const QString path = stored ? updatePrefix + "43" : addPath;
+    QTRY_COMPARE(server().requestsTo(method, path).size(), 1);
+    const QJsonArray sent
+        = server().requestsTo(method, path).first().jsonBody().toObject().value("stockSuggestions").toArray();
+    QCOMPARE(sent.at(0).toObject().value("addDescription").toString(), kept);
 }
 
 VORNIC_TEST_MAIN(ReviewDiaryTest)

@@ -12,6 +12,7 @@
 #include "shared/widgets/choice_box.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/platform_button.h"
+#include "shared/widgets/remark_counter.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 
@@ -306,6 +307,9 @@ void ReviewDiaryDialog::rebuildTable()
                                         suggestion.suggestion,
                                         m_rowHeights.value(place, ReviewStockRow::minRemarkHeight)};
         auto *row = new ReviewStockRow(content);
+        // The box keeps the remark limit: a longer stored note is saved as the box shows it.
+        if (RemarkCounter::length(content.addDescription) > RemarkCounter::maxLength)
+            m_suggestions[place].addDescription = row->remarkBox()->toPlainText();
         connect(row, &ReviewStockRow::indicatorToggled, this,
                 [this, code](const QString &indicator) { toggleIndicator(code, indicator); });
         connect(row, &ReviewStockRow::descriptionEdited, this,

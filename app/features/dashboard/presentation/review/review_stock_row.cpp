@@ -7,6 +7,7 @@
 #include "features/dashboard/presentation/review/review_choices.h"
 #include "features/dashboard/presentation/review/review_drag_grip.h"
 #include "shared/widgets/choice_box.h"
+#include "shared/widgets/remark_counter.h"
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/tool_tip_text.h"
 
@@ -93,8 +94,10 @@ QWidget *ReviewStockRow::buildRemark(const Content &content)
     auto *cell = new QWidget;
     auto *stack = new QGridLayout(cell);
     stack->setContentsMargins(0, 0, 0, 0);
+    stack->setVerticalSpacing(2);
     stack->addWidget(m_remark, 0, 0);
     stack->addWidget(grip, 0, 0, Qt::AlignRight | Qt::AlignBottom);
+    stack->addWidget(new RemarkCounter(m_remark), 1, 0);
     return cell;
 }
 

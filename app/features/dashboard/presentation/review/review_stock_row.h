@@ -8,7 +8,7 @@ class QPlainTextEdit;
 
 // One held stock in the review dialog's table: its name, its buy indicators (the impulse mark first,
 // then one switchable tag each), the "备注" box that its corner grip resizes between 32 and 200 pixels,
-// and the plan menu tinted by the chosen plan. The row reports every change; the dialog keeps the data.
+// with the remark limit's counter under it, and the plan menu tinted by the chosen plan. The row reports every change; the dialog keeps the data.
 class ReviewStockRow : public QWidget
 {
     Q_OBJECT
