@@ -116,6 +116,10 @@ private slots:
             << 1 << "99999999999999999999" << "分红金额超出可记录的范围，请检查输入";
         QTest::newRow("shares beyond the journal's range")
             << 2 << "99999999999999999999" << "送股数量超出可记录的范围，请检查输入";
+        QTest::newRow("cash finer than a thousandth") << 1 << "1.23456" << "分红金额最多保留三位小数";
+        QTest::newRow("cash finer than a thousandth, written with an exponent")
+            << 1 << "1.5e-4" << "分红金额最多保留三位小数";
+        QTest::newRow("part of a share") << 2 << "1.5" << "送股数量须为整数";
     }
 
     void badAmountsAreToldAndSendNothing()
@@ -151,6 +155,53 @@ private slots:
                                       R"("dividendType":1,"dividendAmount":150.0,"exDate":%1,"remark":"2025年度分红"})")
                            .arg(kOpened.toMSecsSinceEpoch())
                            .toUtf8());
+    }
+
+    // Trailing zeros carry no precision; the amount goes out as it was typed, never rounded.
+    void amountsWithinTheirPrecisionTravel_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<double>("sent");
+        QTest::newRow("cash to the thousandth") << 1 << "1.234" << 1.234;
+        QTest::newRow("cash with trailing zeros") << 1 << "1.23400" << 1.234;
+        QTest::newRow("whole shares written with a point") << 2 << "100.0" << 100.0;
+    }
+
+    void amountsWithinTheirPrecisionTravel()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, amount);
+        QFETCH(double, sent);
+        auto *dialog = open();
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("typeChip%1").arg(type)), Qt::LeftButton);
+        amountField(dialog)->setText(amount);
+
+        QTest::mouseClick(confirm(dialog), Qt::LeftButton);
+
+        QTRY_VERIFY(m_done);
+        const QJsonObject body = m_fixture.server->requestsTo("POST", kDividendPath).first().jsonBody().toObject();
+        QCOMPARE(body.value("dividendAmount").toDouble(), sent);
+    }
+
+    // The remark keeps the one remark limit of the program, with its counter.
+    void theRemarkKeepsTheSharedLimit()
+    {
+        auto *dialog = open();
+        amountField(dialog)->setText(QStringLiteral("150"));
+        auto *remark = dialog->findChild<QLineEdit *>("remarkField");
+        const QString kept = QString(50, QChar(u'红')) + QStringLiteral("😀").repeated(150);
+        remark->setFocus();
+        QTest::sendKeyEvent(QTest::Click, remark, Qt::Key_unknown, kept + QStringLiteral("多出"), Qt::NoModifier);
+
+        QCOMPARE(remark->text(), kept);
+        auto *counter = dialog->findChild<QLabel *>("remarkCounter");
+        QVERIFY(counter && counter->isVisible());
+        QCOMPARE(counter->text(), QStringLiteral("200/200"));
+        QTest::mouseClick(confirm(dialog), Qt::LeftButton);
+        QTRY_VERIFY(m_done);
+        const QJsonObject body = m_fixture.server->requestsTo("POST", kDividendPath).first().jsonBody().toObject();
+        QCOMPARE(body.value("remark").toString(), kept);
     }
 
     void aRemarkOfBlanksTravelsAsNull()

@@ -6,9 +6,11 @@
 #include "app_simple/widgets/trade_icons.h"
 #include "core/network/ordered_json_object.h"
 #include "core/utils/clock.h"
+#include "shared/formatting/decimal_text.h"
 #include "shared/validation/money_input.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/dialog_panel.h"
+#include "shared/widgets/remark_counter.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
@@ -115,6 +117,7 @@ QWidget *DividendEntryDialog::buildForm()
     m_remark->setStyleSheet(fieldStyle());
     layout->addWidget(label(QStringLiteral("备注（可选）"), AppTheme::TextStyle::Caption));
     layout->addWidget(m_remark);
+    layout->addWidget(new RemarkCounter(m_remark));
 
     m_preview = label(QString(), AppTheme::TextStyle::Body, AppTheme::accent());
     m_preview->setObjectName(QStringLiteral("costPreview"));
@@ -314,6 +317,10 @@ QCoro::Task<> DividendEntryDialog::save()
         showError(*tooLarge);
         co_return;
     }
+    if (const std::optional<QString> imprecise = amountPrecisionError(amountText)) {
+        showError(*imprecise);
+        co_return;
+    }
     const QString remark = m_remark->text().trimmed();
     OrderedJsonObject record;
     record.add(QStringLiteral("positionId"), m_holding.positionId)
@@ -342,6 +349,16 @@ QCoro::Task<> DividendEntryDialog::save()
     }
     const QString message = reply->value(QStringLiteral("msg")).toString();
     showError(message.isEmpty() ? QStringLiteral("操作失败") : message);
+}
+
+// Money is kept in thousandths and shares are whole: an amount that would have to be rounded is refused.
+std::optional<QString> DividendEntryDialog::amountPrecisionError(const QString &amountText) const
+{
+    if (m_type == cashDividend)
+        return MoneyInput::precisionError(amountText, QStringLiteral("分红金额"));
+    if (DecimalText::decimalPlaces(amountText).value_or(0) > 0)
+        return QStringLiteral("送股数量须为整数");
+    return std::nullopt;
 }
 
 void DividendEntryDialog::showError(const QString &message)

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QPointer>
 
+#include <optional>
+
 class BusyButton;
 class QLabel;
 class QLineEdit;
@@ -14,8 +16,8 @@ class QPushButton;
 class TradeDatePicker;
 
 // Records one ex-rights event of a held stock: a cash dividend (money received) or bonus shares
-// (shares received), with its ex-date and time and an optional remark, previewing the holding's cost
-// per share after it. Closes with true once the server recorded it; input errors and refusals are told
+// (shares received, whole), with its ex-date and time and an optional remark, previewing the holding's
+// cost per share after it. Closes with true once the server recorded it; input errors and refusals are told
 // in red at the bottom of the window and keep everything typed.
 class DividendEntryDialog : public OverlayDialog
 {
@@ -61,6 +63,7 @@ private:
     void refreshAmountTexts();
     void refreshPreview();
     QCoro::Task<> save();
+    std::optional<QString> amountPrecisionError(const QString &amountText) const;
     void showError(const QString &message);
     void setSaving(bool saving);
 

@@ -162,19 +162,43 @@ private slots:
         QCOMPARE(m_fixture.server->requestsTo("POST", kStopLossPath).first().rawQuery, QStringLiteral("positionId=31"));
     }
 
+    // A price is kept in thousandths, as every amount of the journal: a finer one is refused, not rounded.
+    void badInputIsToldAndSendsNothing_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("ratio 100") << "ratioField" << "100" << "止损比例应为 0-100 之间的数字";
+        QTest::newRow("price finer than a thousandth") << "priceField" << "9.12345" << "止损价格最多保留三位小数";
+    }
+
     void badInputIsToldAndSendsNothing()
     {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
         const auto saved = std::make_shared<bool>(false);
         openStopLoss(position(std::nullopt, std::nullopt), saved);
         auto *dialog = ShownWidgets::visibleDialog("StopLossDialog");
-        dialog->findChild<QLineEdit *>("ratioField")->setText(QStringLiteral("100"));
+        dialog->findChild<QLineEdit *>(field)->setText(typed);
 
         QTest::mouseClick(dialog->findChild<QPushButton *>("saveButton"), Qt::LeftButton);
 
-        QTRY_VERIFY(ShownWidgets::noteShown(QStringLiteral("止损比例应为 0-100 之间的数字")));
+        QTRY_VERIFY(ShownWidgets::noteShown(refusal));
         QVERIFY(dialog->isVisible());
-        QCOMPARE(dialog->findChild<QLineEdit *>("ratioField")->text(), QStringLiteral("100"));
+        QCOMPARE(dialog->findChild<QLineEdit *>(field)->text(), typed);
         QVERIFY(m_fixture.server->requestsTo("POST", kStopLossPath).isEmpty());
+    }
+
+    // The note says what this program does when the alert is due, on this desktop.
+    void theNoteTellsWhatTheAlertDoesHere()
+    {
+        StopLossDialog dialog(m_window.get(), ApiService(), position(9.8, std::nullopt));
+
+        const QStringList texts = labelTexts(&dialog);
+        QVERIFY(texts.contains(
+            QStringLiteral("两项可任填其一；触发条件满足时 App 将弹出提醒窗口并记入消息通知，托盘图标同时闪动。")));
+        QVERIFY(!texts.join(QLatin1Char('\n')).contains(QStringLiteral("Windows")));
     }
 
     void aRefusalIsToldAndTheDialogStaysOpen()

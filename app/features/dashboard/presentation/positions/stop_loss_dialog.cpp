@@ -130,7 +130,8 @@ QWidget *StopLossDialog::buildContent()
     layout->addWidget(
         labelledField(QStringLiteral("止损比例（%）"), QStringLiteral("相对成本价下跌该比例时提醒"), m_ratio));
     layout->addWidget(
-        greyText(QStringLiteral("两项可任填其一；触发条件满足时 App 将弹出提醒（Windows 托盘闪动）。"), 11));
+        greyText(QStringLiteral("两项可任填其一；触发条件满足时 App 将弹出提醒窗口并记入消息通知，托盘图标同时闪动。"),
+                 11));
     return content;
 }
 
@@ -149,6 +150,8 @@ std::expected<StopLossDialog::Values, QString> StopLossDialog::read(const QStrin
         if (const std::optional<QString> tooLarge
             = MoneyInput::firstRangeError({{*values.price, QStringLiteral("止损价格")}}))
             return std::unexpected(*tooLarge);
+        if (const std::optional<QString> imprecise = MoneyInput::precisionError(price, QStringLiteral("止损价格")))
+            return std::unexpected(*imprecise);
     }
     if (!ratio.isEmpty()) {
         values.ratio = positiveNumber(ratio);
