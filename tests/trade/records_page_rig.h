@@ -103,6 +103,22 @@ public:
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     }
 
+    // A click at a point of the screen, taken by whatever is shown on top there, as a hand's would be:
+    // a modal dialog that came up since the last click takes it in place of the page beneath. (The
+    // offscreen platform knows no stacking of windows, so the active modal window stands for the top.)
+    void clickOnTop(QPoint global) const
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QWidget *window = QApplication::activeModalWidget();
+        if (!window || !window->isVisible() || !window->geometry().contains(global))
+            window = root->window();
+        QWidget *target = window->childAt(window->mapFromGlobal(global));
+        if (!target)
+            target = window;
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFromGlobal(global));
+    }
+
     // The shown child of that name: a redrawn table or panel leaves its old widgets behind until they go.
     template<typename T>
     static T *shown(const QObject *parent, const QString &name)

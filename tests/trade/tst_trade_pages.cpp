@@ -304,6 +304,9 @@ private slots:
         QTest::newRow("negative price") << "priceField" << "-1" << "请输入有效价格";
         QTest::newRow("price beyond the journal's range")
             << "priceField" << "99999999999999999999" << "成交价格超出可记录的范围，请检查输入";
+        QTest::newRow("price finer than a thousandth") << "priceField" << "1422.2205" << "成交价格最多保留三位小数";
+        QTest::newRow("code of no known form")
+            << "stockCodeField" << "  abc!! " << "股票代码格式不正确，如：SH600519、600519、00700.HK、AAPL";
         QTest::newRow("no quantity") << "quantityField" << "" << "请输入成交数量";
         QTest::newRow("zero quantity") << "quantityField" << "0" << "请输入有效数量(≥1)";
         QTest::newRow("part share") << "quantityField" << "1.5" << "请输入有效数量(≥1)";
@@ -321,6 +324,72 @@ private slots:
         QCOMPARE(fieldOf(field)->findChild<QLabel *>(QStringLiteral("fieldError"))->text(), message);
         QTest::qWait(50);
         QVERIFY(rig.requests("POST", kRecordsCreatePath).isEmpty());
+    }
+
+    // The forms a code takes in the stock search and the imports, trimmed; anything else is refused
+    // under the field (the name stays as typed: it is shown as plain text wherever it appears).
+    void onlyCodesOfKnownFormsAreSent_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("exchange prefix, blanks around") << " sh600519 " << "sh600519";
+        QTest::newRow("six digits") << "600519" << "600519";
+        QTest::newRow("Hong Kong with its suffix") << "00700.HK" << "00700.HK";
+        QTest::newRow("Hong Kong with an underscore") << "hk_00700" << "hk_00700";
+        QTest::newRow("fund with its suffix") << "110011.OF" << "110011.OF";
+        QTest::newRow("US ticker") << "AAPL" << "AAPL";
+        QTest::newRow("marks around letters") << "  abc!! " << "";
+        QTest::newRow("seven digits") << "6005190" << "";
+        QTest::newRow("four digits") << "7000" << "";
+        QTest::newRow("a blank inside") << "SH 600519" << "";
+        QTest::newRow("a name for a code") << "贵州茅台" << "";
+        QTest::newRow("full-width digits") << "６００５１９" << "";
+    }
+
+    void onlyCodesOfKnownFormsAreSent()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        rig.server().setReply("POST", RecordsPageRig::api(kRecordsCreatePath), FakeReply::envelope(recordJson(9)));
+        openForm(TradeEditArguments{1, std::nullopt});
+        fillValidTrade();
+        edit(QStringLiteral("stockCodeField"))->setText(typed);
+        edit(QStringLiteral("stockNameField"))->setText(QStringLiteral("😀<b>茅台</b>"));
+        RecordsPageRig::click(form->saveButton());
+        const QString error = fieldOf(QStringLiteral("stockCodeField"))->findChild<QLabel *>("fieldError")->text();
+        if (sent.isEmpty()) {
+            QCOMPARE(error, QStringLiteral("股票代码格式不正确，如：SH600519、600519、00700.HK、AAPL"));
+            // Nothing runs: a save would keep "保存" inactive until its answer.
+            QVERIFY(form->saveButton()->isEnabled());
+            QVERIFY(rig.requests("POST", kRecordsCreatePath).isEmpty());
+            return;
+        }
+        QTRY_COMPARE(rig.requests("POST", kRecordsCreatePath).size(), 1);
+        const QJsonObject body = rig.requests("POST", kRecordsCreatePath).first().jsonBody().toObject();
+        QCOMPARE(body.value("stockCode").toString(), sent);
+        QCOMPARE(body.value("stockName").toString(), QStringLiteral("😀<b>茅台</b>"));
+        QVERIFY(error.isEmpty());
+    }
+
+    // The one remark limit of the program, counted in characters as they are seen (an emoji is one),
+    // with its counter; what goes past it is cut, and the cut remark is what is sent.
+    void theRemarkKeepsTheSharedLimit()
+    {
+        rig.server().setReply("POST", RecordsPageRig::api(kRecordsCreatePath), FakeReply::envelope(recordJson(9)));
+        openForm(TradeEditArguments{1, std::nullopt});
+        fillValidTrade();
+        const QString kept = QString(50, QChar(u'备')) + QStringLiteral("😀").repeated(150);
+        QLineEdit *remark = edit(QStringLiteral("remarkField"));
+        remark->setFocus();
+        QTest::sendKeyEvent(QTest::Click, remark, Qt::Key_unknown, kept + QStringLiteral("多出的字"), Qt::NoModifier);
+        QCOMPARE(remark->text(), kept);
+        const QLabel *counter = form->findChild<QLabel *>(QStringLiteral("remarkCounter"));
+        QVERIFY(counter && counter->isVisible());
+        QCOMPARE(counter->text(), QStringLiteral("200/200"));
+        RecordsPageRig::click(form->saveButton());
+        QTRY_COMPARE(rig.requests("POST", kRecordsCreatePath).size(), 1);
+        QCOMPARE(rig.requests("POST", kRecordsCreatePath).first().jsonBody().toObject().value("remark").toString(),
+                 kept);
     }
 
     void withoutArgumentsTheFormCannotSave()
@@ -383,6 +452,49 @@ private slots:
         QVERIFY(RecordsPageRig::answer(QStringLiteral("交易记录更新成功"), QStringLiteral("返回列表")));
         QTRY_COMPARE(rig.navigator->currentRouteName(), QStringLiteral("/trade/record"));
         QVERIFY(form);
+    }
+
+    // A quick triple click on "保存": the first click sends, the answer comes, and the other two land on
+    // the answer's dialog, which neither goes away unread nor lets the saved form be sent again. Back on
+    // the saved form, "保存" stays inactive until something in it changes.
+    void aTripleClickSavesOnce_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("new trade") << false;
+        QTest::newRow("edited trade") << true;
+    }
+
+    void aTripleClickSavesOnce()
+    {
+        QFETCH(bool, editing);
+        const QString method = editing ? QStringLiteral("PUT") : QStringLiteral("POST");
+        const QString path = editing ? kRecordsEditPath : kRecordsCreatePath;
+        const QString saved = editing ? QStringLiteral("交易记录更新成功") : QStringLiteral("交易记录创建成功");
+        rig.server().setReply(method, RecordsPageRig::api(path), FakeReply::envelope(recordJson(editing ? 77 : 9)));
+        openForm(TradeEditArguments{1, editing ? std::optional(storedTrade()) : std::nullopt});
+        if (!editing)
+            fillValidTrade();
+        const QPoint onSave = form->saveButton()->mapToGlobal(form->saveButton()->rect().center());
+
+        rig.clickOnTop(onSave);
+        QTRY_VERIFY(RecordsPageRig::dialogWith(saved));
+        rig.clickOnTop(onSave);
+        rig.clickOnTop(onSave);
+
+        QVERIFY(RecordsPageRig::answerWhenShown(saved, QStringLiteral("返回列表")));
+        QTRY_COMPARE(rig.navigator->currentRouteName(), QStringLiteral("/trade/record"));
+        QCOMPARE(rig.requests(method, path).size(), 1);
+
+        rig.navigator->pop();
+        QTRY_VERIFY(form->isVisible());
+        QVERIFY(!form->saveButton()->isEnabled());
+        rig.clickOnTop(onSave);
+        edit(QStringLiteral("remarkField"))->setText(QStringLiteral("再记一笔"));
+        QVERIFY(form->saveButton()->isEnabled());
+        rig.clickOnTop(onSave);
+        QTRY_COMPARE(rig.requests(method, path).size(), 2);
+        QCOMPARE(rig.requests(method, path).last().jsonBody().toObject().value("remark").toString(),
+                 QStringLiteral("再记一笔"));
     }
 
     // The form opened from the list goes back to that list: a second list (or a saved form) left on the

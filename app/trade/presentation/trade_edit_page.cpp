@@ -6,6 +6,7 @@
 #include "core/bloc/root_link.h"
 #include "core/errors/error_handler.h"
 #include "core/utils/clock.h"
+#include "domain/entities/market_code.h"
 #include "shared/formatting/money_text.h"
 #include "shared/navigation/navigator.h"
 #include "shared/validation/money_input.h"
@@ -15,6 +16,7 @@
 #include "shared/widgets/page_app_bar.h"
 #include "shared/widgets/page_icons.h"
 #include "shared/widgets/platform_button.h"
+#include "shared/widgets/remark_counter.h"
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/time_pick_dialog.h"
 #include "trade/bloc/trade_bloc.h"
@@ -46,6 +48,16 @@ std::optional<QString> required(const QString &text, const QString &message)
     return text.trimmed().isEmpty() ? std::optional(message) : std::nullopt;
 }
 
+// A code sent as typed becomes a holding of its own: only the forms the journal's codes take are let through.
+std::optional<QString> checkCode(const QString &text)
+{
+    if (auto missing = required(text, QStringLiteral("请输入股票代码")))
+        return missing;
+    if (!MarketCode::isKnownForm(text))
+        return QStringLiteral("股票代码格式不正确，如：SH600519、600519、00700.HK、AAPL");
+    return std::nullopt;
+}
+
 std::optional<QString> checkPrice(const QString &text)
 {
     if (auto missing = required(text, QStringLiteral("请输入成交价格")))
@@ -54,7 +66,9 @@ std::optional<QString> checkPrice(const QString &text)
     const double price = text.trimmed().toDouble(&ok);
     if (!ok || !(price > 0))
         return QStringLiteral("请输入有效价格");
-    return MoneyInput::firstRangeError({{price, QStringLiteral("成交价格")}});
+    if (auto tooLarge = MoneyInput::firstRangeError({{price, QStringLiteral("成交价格")}}))
+        return tooLarge;
+    return MoneyInput::precisionError(text, QStringLiteral("成交价格"));
 }
 
 std::optional<QString> checkQuantity(const QString &text)
@@ -148,8 +162,12 @@ QWidget *TradeEditPage::buildForm()
         field->setRule(std::move(rule));
         return field;
     };
+    // A recorded trade keeps its code whatever the field shows: only a new one's code is checked for form.
+    TradeFormField::Rule codeRule = checkCode;
+    if (isEditing())
+        codeRule = [](const QString &text) { return required(text, QStringLiteral("请输入股票代码")); };
     m_code = field(QStringLiteral("股票代码"), QStringLiteral("如：SH600519"), QStringLiteral("stockCodeField"),
-                   [](const QString &text) { return required(text, QStringLiteral("请输入股票代码")); });
+                   std::move(codeRule));
     m_name = field(QStringLiteral("股票名称"), QStringLiteral("如：贵州茅台"), QStringLiteral("stockNameField"),
                    [](const QString &text) { return required(text, QStringLiteral("请输入股票名称")); });
     m_price = field(QStringLiteral("成交价格（元）"), QStringLiteral("如：1422.22"), QStringLiteral("priceField"),
@@ -167,8 +185,17 @@ QWidget *TradeEditPage::buildForm()
     m_remark = field(QStringLiteral("备注（可选）"), QStringLiteral("如：手动录入、分红再投"),
                      QStringLiteral("remarkField"), {});
 
+    auto *remarkColumn = new QWidget;
+    auto *remarkLayout = new QVBoxLayout(remarkColumn);
+    remarkLayout->setContentsMargins(0, 0, 0, 0);
+    remarkLayout->setSpacing(4);
+    remarkLayout->addWidget(m_remark);
+    remarkLayout->addWidget(new RemarkCounter(m_remark->lineEdit()));
+
     connect(m_price->lineEdit(), &QLineEdit::textChanged, this, &TradeEditPage::recomputePreview);
     connect(m_quantity->lineEdit(), &QLineEdit::textChanged, this, &TradeEditPage::recomputePreview);
+    for (TradeFormField *field : {m_code, m_name, m_price, m_quantity, m_dateTime, m_remark})
+        connect(field->lineEdit(), &QLineEdit::textChanged, this, &TradeEditPage::refreshSave);
     if (isEditing()) {
         // Only price, quantity, time and remark of a recorded trade are sent.
         m_code->lineEdit()->setReadOnly(true);
@@ -182,7 +209,7 @@ QWidget *TradeEditPage::buildForm()
     layout->addWidget(buildTypeRow());
     layout->addWidget(pair(m_code, m_name));
     layout->addWidget(pair(m_price, m_quantity));
-    layout->addWidget(pair(m_dateTime, m_remark));
+    layout->addWidget(pair(m_dateTime, remarkColumn));
     layout->addWidget(buildPreviewCard());
     layout->addStretch(1);
     return form;
@@ -198,7 +225,10 @@ QWidget *TradeEditPage::buildTypeRow()
     auto *group = new QButtonGroup(this);
     group->addButton(m_buy);
     group->addButton(m_sell);
-    connect(m_buy, &QRadioButton::toggled, this, [this](bool) { recomputePreview(); });
+    connect(m_buy, &QRadioButton::toggled, this, [this](bool) {
+        recomputePreview();
+        refreshSave();
+    });
     if (isEditing()) {
         m_buy->setEnabled(false);
         m_sell->setEnabled(false);
@@ -274,11 +304,12 @@ void TradeEditPage::onTradeState()
         return;
     if (const auto *success = std::get_if<TradeOperationSuccess>(&state)) {
         m_saving = false;
-        m_save->setEnabled(true);
+        m_saved = m_sent;
+        refreshSave();
         showSaved(success->message);
     } else if (const auto *failure = std::get_if<TradeFailure>(&state)) {
         m_saving = false;
-        m_save->setEnabled(true);
+        refreshSave();
         ErrorHandler::showErrorDialog(this, failure->failure);
     }
 }
@@ -291,6 +322,19 @@ void TradeEditPage::applyBusy(bool busy)
     for (TradeFormField *field : {m_code, m_name, m_price, m_quantity, m_dateTime, m_remark})
         field->lineEdit()->setEnabled(!busy);
     m_calendar->setEnabled(!busy);
+}
+
+// What the form would send, as typed: a save of exactly this after it was saved would record it twice.
+QStringList TradeEditPage::typedForm() const
+{
+    return {tradeType(),       m_code->text(),     m_name->text(),  m_price->text(),
+            m_quantity->text(), m_dateTime->text(), m_remark->text()};
+}
+
+// "保存" is inactive from the click to the answer, and while the form holds what was saved last.
+void TradeEditPage::refreshSave()
+{
+    m_save->setEnabled(!m_saving && m_saved != typedForm());
 }
 
 QString TradeEditPage::tradeType() const
@@ -345,7 +389,8 @@ void TradeEditPage::submit()
     }
     const QString remark = m_remark->text().trimmed();
     m_saving = true;
-    m_save->setEnabled(false);
+    m_sent = typedForm();
+    refreshSave();
     if (m_trade) {
         m_bloc->add(TradeEditEvent{m_trade->id, price, quantity, m_dateTime->text(), remark});
         return;
@@ -385,8 +430,11 @@ QCoro::Task<> TradeEditPage::showSaved(QString message)
         {QStringLiteral("返回列表"), [](OverlayDialog &dialog) { dialog.pop(kBackToList); }}};
     if (!isEditing())
         actions.append({QStringLiteral("继续录入"), [](OverlayDialog &dialog) { dialog.pop(kNextEntry); }});
+    // Closed only by its choices: the rest of a quick double or triple click on "保存" lands on its
+    // barrier, and must not take the answer away before it was read.
     // Made before it is awaited: g++ 12 mishandles the temporaries of a co_await's own expression.
-    QCoro::Task<QVariant> shown = AdaptiveDialog::show(this, QStringLiteral("操作成功"), plainText(message), actions);
+    QCoro::Task<QVariant> shown
+        = AdaptiveDialog::show(this, QStringLiteral("操作成功"), plainText(message), actions, false);
     const QVariant choice = co_await std::move(shown);
     if (!guard)
         co_return;

@@ -19,7 +19,8 @@ class TradeFormField;
 // The manual trade form (route "/stock/trade/buyOrSell"): "手动录入交易" enters a new trade of the
 // given account, "编辑交易记录" changes the price, quantity, time and remark of a recorded one (its
 // code, name and type stay as they are). A fee estimate at fixed rates follows the price, quantity
-// and type. It saves through the application's TradeBloc; without an account it saves nothing.
+// and type. It saves through the application's TradeBloc; without an account it saves nothing, and a
+// form saved once is not sent again until something in it changes.
 class TradeEditPage : public QWidget
 {
     Q_OBJECT
@@ -47,6 +48,8 @@ private:
     void applyBusy(bool busy);
 
     void setTradeType(const QString &type);
+    QStringList typedForm() const;
+    void refreshSave();
     void recomputePreview();
     void showPreview();
     void submit();
@@ -62,6 +65,9 @@ private:
     std::optional<TradeFeePreview> m_preview;
     // A save of this page waits for its answer: its result is this page's to show.
     bool m_saving = false;
+    // The form as the running save sent it, and as the last successful one did.
+    QStringList m_sent;
+    std::optional<QStringList> m_saved;
 
     QRadioButton *m_buy = nullptr;
     QRadioButton *m_sell = nullptr;
