@@ -220,6 +220,11 @@ private slots:
         auto *period = qobject_cast<AccountTextField *>(
             backend->findChild<QLineEdit *>(QStringLiteral("tierPeriod"))->parentWidget());
         QCOMPARE(period->error(), QStringLiteral("请输入年数"));
+        // The row's message goes as soon as its period changes, and comes back only with a save.
+        QTest::keyClicks(period->lineEdit(), QStringLiteral("3"));
+        QCOMPARE(period->error(), QString());
+        QTest::keyClick(period->lineEdit(), Qt::Key_Backspace);
+        QCOMPARE(period->error(), QString());
 
         // Mode 3 hides the row again: it is neither checked nor, without a period, stored.
         AccountEditRig::click(rig().button(QStringLiteral("feeMode-3")));
@@ -340,10 +345,11 @@ private slots:
         QCOMPARE(rig().errorUnder("stampDutyRate"), QString());
         QTest::qWait(50);
         QVERIFY(rig().requests("POST", AccountEditRig::editPath).isEmpty());
-        // Nothing typed is lost, and messages stay while typing.
+        // Nothing typed is lost; a field's message goes once the field changes, the others' stay.
         rig().type("accountName", QStringLiteral("账户"));
         QCOMPARE(rig().box("commissionRate")->text(), QStringLiteral("abc"));
-        QCOMPARE(rig().errorUnder("accountName"), QStringLiteral("请输入账户名称"));
+        QCOMPARE(rig().errorUnder("accountName"), QString());
+        QCOMPARE(rig().errorUnder("commissionRate"), QStringLiteral("请输入大于0的有效数值"));
 
         rig().type("initialFund", QStringLiteral("100"));
         rig().type("commissionRate", QStringLiteral("2"));

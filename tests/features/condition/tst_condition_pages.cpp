@@ -196,6 +196,19 @@ private slots:
         QVERIFY(rig.requests("POST", kConditionAddPath).isEmpty());
     }
 
+    // The name's message speaks of the name it was given for: it goes as soon as the name changes.
+    void theNamesMessageGoesWithTheNameItWasFor()
+    {
+        openEditor(std::nullopt);
+        RecordsPageRig::click(editor->saveButton());
+        QCOMPARE(editor->nameError(), QStringLiteral("请输入条件名称"));
+
+        QTest::keyClicks(editor->nameEdit(), QStringLiteral("ma"));
+
+        QCOMPARE(editor->nameError(), QString());
+        QVERIFY(rig.requests("POST", kConditionAddPath).isEmpty());
+    }
+
     void addSendsTrimmedTextsWithoutBlankRowsAndCloses()
     {
         rig.server().setReply("POST", RecordsPageRig::api(kConditionAddPath), FakeReply::envelope(15).withDelay(200));

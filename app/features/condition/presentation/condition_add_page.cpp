@@ -98,6 +98,8 @@ QWidget *ConditionAddPage::buildNameCard()
     m_name->setMinimumHeight(36);
     m_nameError = TextLabel::coloured(QString(), AppTheme::TextStyle::Caption, AppTheme::errorRed());
     m_nameError->hide();
+    // The message speaks of the name it was given for: it goes as soon as the name changes.
+    connect(m_name, &QLineEdit::textChanged, m_nameError, &QWidget::hide);
 
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(16, 16, 16, 16);

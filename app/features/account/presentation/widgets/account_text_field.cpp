@@ -51,6 +51,11 @@ AccountTextField::AccountTextField(const QString &label, const QString &hint, QW
     restyle();
 
     connect(m_edit, &QLineEdit::textEdited, this, &AccountTextField::textEdited);
+    // A message speaks of the value it was given for: once that changes, it goes until the next "保存".
+    connect(m_edit, &QLineEdit::textChanged, this, [this] {
+        if (!m_error->text().isEmpty())
+            setError(std::nullopt);
+    });
 }
 
 QString AccountTextField::text() const

@@ -10,7 +10,7 @@ class QLabel;
 class QLineEdit;
 
 // One input of the account editor: the label over the box, the hint inside it, a help text of at
-// most two lines and, after "保存", the validator's message under it. A click on a read-only field
+// most two lines and, after "保存", the validator's message under it until the text changes. A click on a read-only field
 // (or on its end icon) is reported, for fields that open a picker.
 class AccountTextField : public QWidget
 {
