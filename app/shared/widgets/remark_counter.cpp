@@ -7,6 +7,8 @@
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 
+#include <algorithm>
+
 namespace {
 
 // Where the first `count` characters of `text` end, in UTF-16 units: never inside a character.
