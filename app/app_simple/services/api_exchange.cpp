@@ -6,6 +6,7 @@
 #include "core/network/http_transport.h"
 #include "core/network/network_managers.h"
 #include "core/network/query_text.h"
+#include "core/network/reply_size_limit.h"
 #include "core/utils/diagnostics.h"
 
 #include <QFile>
@@ -74,6 +75,9 @@ ApiError errorOf(const TransportError &error, const QUrl &url, bool throughTunne
             reason = tunnelReason;
     }
     qCDebug(lcDiag).noquote() << "[Api]" << url.path() << "failed:" << reason;
+    if (error.kind == TransportError::Kind::ReplyTooLarge)
+        return ApiError::unreadable(QStringLiteral("回复超过 %1 字节，未读取").arg(ReplySizeLimit::maxBytes),
+                                    std::nullopt);
     const bool timedOut = error.kind == TransportError::Kind::ConnectionTimeout
         || error.kind == TransportError::Kind::ReceiveTimeout || error.kind == TransportError::Kind::WaitTimeout;
     return ApiError(timedOut ? ApiError::Kind::Timeout : ApiError::Kind::Transport,

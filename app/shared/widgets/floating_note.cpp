@@ -1,5 +1,6 @@
 #include "shared/widgets/floating_note.h"
 
+#include "core/utils/peer_text.h"
 #include "shared/theme/app_theme.h"
 
 #include <QEvent>
@@ -35,10 +36,12 @@ FloatingNote *FloatingNote::showAlone(QWidget *host, const QString &text, std::c
     return show(host, text, duration);
 }
 
-FloatingNote::FloatingNote(QWidget *window, const QString &text, Tone tone) : QLabel(text, window)
+FloatingNote::FloatingNote(QWidget *window, const QString &text, Tone tone)
+    : QLabel(PeerText::bounded(text), window)
 {
     setObjectName(QStringLiteral("floatingNote"));
-    // Server messages end up here: they are shown as they are, never read as markup.
+    // Server messages end up here: they are shown as they are, never read as markup, and cut to a
+    // length the note can lay out.
     setTextFormat(Qt::PlainText);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFont(AppTheme::font(AppTheme::TextStyle::Body));
