@@ -9,7 +9,6 @@
 #include "core/network/reply_size_limit.h"
 #include "core/utils/diagnostics.h"
 
-#include <QFile>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QSslConfiguration>
@@ -40,13 +39,7 @@ QHttpMultiPart *multipartBody(const QList<std::pair<QString, QString>> &fields,
     filePart.setRawHeader("Content-Disposition",
                           "form-data; name=\"file\"; filename=" + dispositionText(file.fileName));
     filePart.setRawHeader("Content-Type", "application/octet-stream");
-    if (file.path.isEmpty()) {
-        filePart.setBody(file.bytes);
-    } else {
-        auto *device = new QFile(file.path, parts);
-        device->open(QIODevice::ReadOnly);
-        filePart.setBodyDevice(device);
-    }
+    filePart.setBody(file.bytes);
     parts->append(filePart);
     return parts;
 }
@@ -84,17 +77,6 @@ ApiError errorOf(const TransportError &error, const QUrl &url, bool throughTunne
                     ErrorHandler::transportMessage(error));
 }
 
-std::optional<ApiError> unreadableFile(const ApiRequest &request)
-{
-    if (!request.file || request.file->path.isEmpty())
-        return std::nullopt;
-    QFile file(request.file->path);
-    if (file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    qCDebug(lcDiag).noquote() << "[Api] cannot read" << request.file->path << ":" << file.errorString();
-    return ApiError(ApiError::Kind::Transport, QStringLiteral("无法读取要上传的文件"));
-}
-
 TransportRequest transportRequest(const ApiServer &server, const ApiRequest &request,
                                   const std::optional<QString> &token)
 {
@@ -124,8 +106,6 @@ TransportRequest transportRequest(const ApiServer &server, const ApiRequest &req
 QCoro::Task<ApiResult<ApiReply>> ApiExchange::send(ApiServer server, ApiRequest request,
                                                    std::optional<QString> token)
 {
-    if (const std::optional<ApiError> fileError = unreadableFile(request))
-        co_return std::unexpected(*fileError);
     TransportRequest outgoing = transportRequest(server, request, token);
     const QUrl url = outgoing.url;
     const bool oneShot = request.client == ApiRequest::Client::OneShot;
