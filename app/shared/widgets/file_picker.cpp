@@ -3,7 +3,33 @@
 #include "shared/widgets/open_until_finished.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QPointer>
+
+namespace {
+
+// Qt's own file list writes the "修改日期" column in the desktop's language, not the program's: the
+// column is written here in the program's locale like every other date it shows.
+class FileDatesInProgramLocale : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (!files || role != Qt::DisplayRole || index.column() != kDateColumn)
+            return QIdentityProxyModel::data(index, role);
+        return QLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+    }
+
+private:
+    static constexpr int kDateColumn = 3;
+};
+
+} // namespace
 
 QCoro::Task<std::optional<QString>> FilePicker::pickFile(QWidget *context, QString title, QString filter,
                                                         QString objectName)
@@ -12,6 +38,7 @@ QCoro::Task<std::optional<QString>> FilePicker::pickFile(QWidget *context, QStri
     dialog->setObjectName(objectName);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setProxyModel(new FileDatesInProgramLocale(dialog));
     const std::optional<int> result = co_await openUntilFinished(dialog);
     if (!dialog)
         co_return std::nullopt;
