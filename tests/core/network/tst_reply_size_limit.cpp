@@ -53,13 +53,11 @@ QCoro::Task<QString> aiServiceTold()
     co_return reply ? QStringLiteral("ok") : reply.error().dialogText();
 }
 
-// A JSON array of numbers just over the limit, as a reply that parses but is far larger than any real one.
-const QByteArray &arrayOverTheLimit()
+// A reply each client would read as a success, with an empty list, were it not just over the limit.
+const QByteArray &successOverTheLimit()
 {
-    static const QByteArray body = [] {
-        QByteArray array = "[" + QByteArray("1,").repeated(ReplySizeLimit::maxBytes / 2) + "1]";
-        return array;
-    }();
+    static const QByteArray body = R"({"code":200,"msg":"ok","data":[],"filler":")"
+        + QByteArray(ReplySizeLimit::maxBytes, 'x') + R"("})";
     return body;
 }
 
@@ -99,9 +97,9 @@ private slots:
     {
         QFETCH(ToldTask, request);
         QFETCH(QString, told);
-        // Given a server whose every answer is a JSON array of 32 MiB and more, but for the account list
+        // Given a server whose every answer is a success of 32 MiB and more, but for the account list
         m_fixture.server->setFallbackHandler(
-            [](const RecordedRequest &) { return FakeReply::raw(200, arrayOverTheLimit(), "application/json"); });
+            [](const RecordedRequest &) { return FakeReply::raw(200, successOverTheLimit(), "application/json"); });
         m_fixture.server->setReply("GET", JournalServerFixture::api(QStringLiteral("/account/list")),
                                    FakeReply::envelope(QJsonArray{QJsonObject{{"id", 7}}}));
 
