@@ -121,6 +121,10 @@ private slots:
         const QString shown = huge.left(PeerText::maxLength - 1) + QStringLiteral("…");
         QTRY_COMPARE(panelText(QStringLiteral("conditionError")), shown);
         QCOMPARE(rig.notes(), QStringList{shown});
+        // The note wraps within the window rather than running off both sides.
+        const QWidget *window = list->window();
+        for (const QLabel *note : window->findChildren<QLabel *>(QStringLiteral("floatingNote")))
+            QVERIFY(window->rect().contains(note->geometry()));
     }
 
     void anEmptyListInvitesTheFirstCondition()
