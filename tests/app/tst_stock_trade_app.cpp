@@ -109,6 +109,8 @@ private slots:
         QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
         const auto *list = chooser->findChild<QTreeView *>(QStringLiteral("treeView"));
         QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 1);
+        const QModelIndex size = list->model()->index(0, 1, list->rootIndex());
+        QCOMPARE(size.data().toString(), QLocale().formattedDataSize(0));
         const QModelIndex date = list->model()->index(0, 3, list->rootIndex());
         const QDateTime modified = QFileInfo(note).lastModified();
         QCOMPARE(date.data().toString(), QLocale().toString(modified, QLocale::ShortFormat));
