@@ -70,16 +70,25 @@ class TestReplySizeLimit : public QObject
     Q_OBJECT
 
 private slots:
+    // Plain HTTP on loopback: over TLS the server's thread would spend seconds of a loaded machine
+    // encrypting 32 MiB, and the other request's handshake could run out of time meanwhile.
     void init()
     {
         QVERIFY2(m_fixture.start(), qPrintable(m_fixture.errorString()));
+        m_server = std::make_unique<FakeJournalServer>(FakeJournalServer::Scheme::Http);
+        QVERIFY(m_server->listen());
+        m_fixture.pointAt(m_server->baseOrigin());
         AppConfig config = AppConfig::current();
-        config.aiBaseUrl = m_fixture.server->baseOrigin();
+        config.aiBaseUrl = m_server->baseOrigin();
         config.aiToken = QStringLiteral("ai-token");
         AppConfig::setCurrent(config);
     }
 
-    void cleanup() { m_fixture.stop(); }
+    void cleanup()
+    {
+        m_server.reset();
+        m_fixture.stop();
+    }
 
     void aReplyOverTheLimitIsRefusedWhileAnotherIsAnswered_data()
     {
@@ -98,9 +107,9 @@ private slots:
         QFETCH(ToldTask, request);
         QFETCH(QString, told);
         // Given a server whose every answer is a success of 32 MiB and more, but for the account list
-        m_fixture.server->setFallbackHandler(
+        m_server->setFallbackHandler(
             [](const RecordedRequest &) { return FakeReply::raw(200, successOverTheLimit(), "application/json"); });
-        m_fixture.server->setReply("GET", JournalServerFixture::api(QStringLiteral("/account/list")),
+        m_server->setReply("GET", JournalServerFixture::api(QStringLiteral("/account/list")),
                                    FakeReply::envelope(QJsonArray{QJsonObject{{"id", 7}}}));
 
         // When the client's request goes out, and the account list is asked for meanwhile
@@ -116,6 +125,7 @@ private slots:
 
 private:
     JournalServerFixture m_fixture;
+    std::unique_ptr<FakeJournalServer> m_server;
 };
 
 VORNIC_TEST_MAIN(TestReplySizeLimit)
