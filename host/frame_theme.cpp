@@ -22,23 +22,29 @@ xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
     return atom;
 }
 
-} // namespace
-
-void FrameTheme::apply(QWidget *window)
+void setVariant(QWidget *window, xcb_connection_t *connection, SystemColorScheme::Scheme scheme)
 {
-    const auto scheme = SystemColorScheme::read();
-    if (!scheme)
-        return;
-    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return;
-    xcb_connection_t *connection = x11->connection();
     const xcb_atom_t variant = internAtom(connection, "_GTK_THEME_VARIANT");
     const xcb_atom_t utf8 = internAtom(connection, "UTF8_STRING");
     if (variant == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE)
         return;
-    const char *value = *scheme == SystemColorScheme::Scheme::Dark ? "dark" : "light";
+    const char *value = scheme == SystemColorScheme::Scheme::Dark ? "dark" : "light";
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), variant,
                         utf8, 8, std::strlen(value), value);
     xcb_flush(connection);
+}
+
+} // namespace
+
+void FrameTheme::apply(QWidget *window)
+{
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    xcb_connection_t *connection = x11->connection();
+    // Asked with the window as context: an answer that comes after the window is gone goes nowhere.
+    SystemColorScheme::read(window, [window, connection](std::optional<SystemColorScheme::Scheme> scheme) {
+        if (scheme)
+            setVariant(window, connection, *scheme);
+    });
 }

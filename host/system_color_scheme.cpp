@@ -2,9 +2,13 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 
 namespace {
+
+// A portal that is started for the call answers within a second; one that never answers is given up.
+constexpr int kAnswerLimitMs = 10000;
 
 // The portal wraps the value in one or two variants depending on its version.
 QVariant unwrap(QVariant value)
@@ -14,19 +18,8 @@ QVariant unwrap(QVariant value)
     return value;
 }
 
-} // namespace
-
-std::optional<SystemColorScheme::Scheme> SystemColorScheme::read()
+std::optional<SystemColorScheme::Scheme> schemeOf(const QDBusMessage &reply)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return std::nullopt;
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
-        QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("Read"));
-    call << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme");
-    // The window waits for this answer, so a portal that hangs must not hold the start for long.
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 500);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
     bool ok = false;
@@ -34,8 +27,29 @@ std::optional<SystemColorScheme::Scheme> SystemColorScheme::read()
     if (!ok)
         return std::nullopt;
     if (value == 1)
-        return Scheme::Dark;
+        return SystemColorScheme::Scheme::Dark;
     if (value == 2)
-        return Scheme::Light;
+        return SystemColorScheme::Scheme::Light;
     return std::nullopt;
+}
+
+} // namespace
+
+void SystemColorScheme::read(QObject *context, std::function<void(std::optional<Scheme>)> done)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        done(std::nullopt);
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+        QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("Read"));
+    call << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme");
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kAnswerLimitMs), context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
+                     [done = std::move(done)](QDBusPendingCallWatcher *finished) {
+                         finished->deleteLater();
+                         done(schemeOf(finished->reply()));
+                     });
 }

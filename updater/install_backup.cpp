@@ -1,5 +1,7 @@
 #include "install_backup.h"
 
+#include "run_leftovers.h"
+
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -20,6 +22,7 @@ Status InstallBackup::makeFolder()
     if (const int error = makeFolder_(pattern); error != 0)
         return std::unexpected(systemError("create backup folder in", target_.string(), error));
     folder_ = pattern;
+    lock_ = RunLeftovers::hold(folder_);
     return {};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "unique_fd.h"
 #include "update_error.h"
 #include "updater_settings.h"
 
@@ -44,6 +45,8 @@ private:
     std::filesystem::path target_;
     MakeUniqueFolder makeFolder_;
     std::filesystem::path folder_;
+    // Held while the backup lives, so that no other run takes the folder for a killed run's.
+    UniqueFd lock_;
     std::set<std::filesystem::path> seen_;
     std::vector<std::pair<std::filesystem::path, std::filesystem::path>> kept_; // file, its copy
     std::vector<std::filesystem::path> added_;

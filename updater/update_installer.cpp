@@ -5,6 +5,7 @@
 #include "install_backup.h"
 #include "platform/process_launcher.h"
 #include "process_exit_wait.h"
+#include "run_leftovers.h"
 #include "zip_extractor.h"
 
 namespace fs = std::filesystem;
@@ -83,6 +84,7 @@ int UpdateInstaller::run(std::span<const std::string> arguments)
         return failWith("ERROR: " + waited.error().message);
 
     say("Main process exited. Extracting update...");
+    removeKilledExtractions();
     const Extraction extraction = ZipExtractor(out_, settings_.freeSpace).extractZip(archive, target);
     const FolderRemoval removeExtraction(extraction.folder);
     if (!extraction.status)
@@ -118,6 +120,9 @@ Status UpdateInstaller::install(
     }
     renameOtherExecutables(target, mainName);
     backup.discard();
+    // Only now: a killed run's backup may hold the only copy of the files it had replaced, should this
+    // install fail as well.
+    RunLeftovers::removeFromInstall(unpacked, target, out_);
     return {};
 }
 
@@ -159,6 +164,16 @@ void UpdateInstaller::waitForEnter()
 
 // Only where programs carry an extension can a file be told to be a program by its name: a package whose
 // program has another name then replaces the main program. Without an extension the step does nothing.
+// A run that was killed left its unpack folder, of the size of the whole update; it goes before this
+// run unpacks, so that the room it takes counts for this one.
+void UpdateInstaller::removeKilledExtractions()
+{
+    std::error_code error;
+    const fs::path temporary = fs::temp_directory_path(error);
+    if (!error)
+        RunLeftovers::removeExtractions(temporary, out_);
+}
+
 void UpdateInstaller::renameOtherExecutables(const fs::path& target, const std::string& mainName)
 {
     if (settings_.executableSuffix.empty())

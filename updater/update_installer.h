@@ -12,7 +12,8 @@
 namespace updater {
 
 // The whole run of the installer: wait for the main program to end, unpack the update, copy it over the
-// install folder, tidy up the hand-over files and start the main program again. Returns the exit code.
+// install folder, tidy up the hand-over files and what a killed run left (RunLeftovers) and start the
+// main program again. Returns the exit code.
 class UpdateInstaller {
 public:
     UpdateInstaller(std::ostream& out, std::istream& in, UpdaterSettings settings = {});
@@ -29,6 +30,7 @@ private:
     Status install(
         const std::filesystem::path& unpacked, const std::filesystem::path& target, const std::string& mainName);
     void waitForEnter();
+    void removeKilledExtractions();
     void renameOtherExecutables(const std::filesystem::path& target, const std::string& mainName);
     void moveOntoMain(const std::filesystem::path& file, const std::filesystem::path& mainExecutable);
     void cleanUp(const std::filesystem::path& target, const std::filesystem::path& archive);

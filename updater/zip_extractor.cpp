@@ -2,6 +2,7 @@
 
 #include "entry_name.h"
 #include "folder_listing.h"
+#include "run_leftovers.h"
 #include "unique_fd.h"
 
 #include <array>
@@ -252,6 +253,7 @@ Extraction ZipExtractor::extractZip(const fs::path& archivePath, const fs::path&
     const auto folder = makeExtractionFolder();
     if (!folder)
         return {{}, std::unexpected(folder.error())};
+    UniqueFd lock = RunLeftovers::hold(*folder);
 
     for (const PlannedEntry& entry : entries) {
         const fs::path output = *folder / entry.relative;
@@ -261,9 +263,9 @@ Extraction ZipExtractor::extractZip(const fs::path& archivePath, const fs::path&
             continue;
         }
         if (Status written = writeFile(archive->get(), entry, output); !written)
-            return {*folder, written};
+            return {*folder, written, std::move(lock)};
     }
-    return {*folder, flattenSingleTopFolder(*folder)};
+    return {*folder, flattenSingleTopFolder(*folder), std::move(lock)};
 }
 
 Status ZipExtractor::checkRoom(std::uintmax_t needed, const fs::path& installFolder) const

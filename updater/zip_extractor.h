@@ -1,5 +1,6 @@
 #pragma once
 
+#include "unique_fd.h"
 #include "update_error.h"
 #include "updater_settings.h"
 
@@ -11,6 +12,8 @@ namespace updater {
 struct Extraction {
     std::filesystem::path folder; // empty when no folder was made
     Status status;
+    // Held while the extraction lives, so that no other run takes the folder for a killed run's.
+    UniqueFd lock{};
 };
 
 // Unpacks the update archive into a fresh "vornic_update_*" folder in the system's temporary folder.

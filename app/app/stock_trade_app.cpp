@@ -8,6 +8,7 @@
 #include "app_simple/services/account_data_cache.h"
 #include "core/services/push_service.h"
 #include "core/services/wp_config_service.h"
+#include "core/utils/chinese_locale.h"
 #include "core/utils/storage_utils.h"
 #include "data/datasources/auth_local_datasource.h"
 #include "data/datasources/auth_remote_datasource.h"
@@ -38,7 +39,6 @@
 #include "trade/presentation/trade_edit_page.h"
 #include "trade/presentation/trade_record_page.h"
 
-#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -116,7 +116,7 @@ StockTradeApp::StockTradeApp(QWidget *parent)
 {
     setObjectName(QStringLiteral("stockTradeApp"));
     setWindowTitle(title);
-    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    ChineseLocale::install();
     AppStyle::install();
     AppTheme::apply();
 

@@ -4,6 +4,7 @@
 #include "shared/theme/app_theme.h"
 #include "app/stock_trade_app.h"
 #include "core/services/push_service.h"
+#include "core/utils/chinese_locale.h"
 #include "core/utils/diagnostics.h"
 #include "core/utils/window_manager.h"
 #include "features/update/app_update_service.h"
@@ -44,6 +45,7 @@ QCoro::Task<> appMain(QPointer<QWidget> window)
     Diagnostics::silence();
     PushService::instance().holdUntil(QDeadlineTimer(kPushChannelHold));
     followApplicationState();
+    ChineseLocale::install();
     ModalBackdrop::install();
     // The theme's font from the loading page on: the start-up then loads the one font family the main
     // screen uses, instead of the desktop's default family first.

@@ -10,13 +10,19 @@
 #include "features/update/app_update_service.h"
 #include "features/update/update_progress_holder.h"
 #include "features/update/update_progress_overlay.h"
+#include "shared/widgets/file_picker.h"
 #include "shared/widgets/placeholder_page.h"
 #include "support/test_main.h"
 #include "trade/bloc/trade_bloc.h"
 
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -71,6 +77,45 @@ private slots:
         QVERIFY(editing && editing->isEditing());
         QCOMPARE(editing->findChild<QLabel *>(QStringLiteral("pageTitle"))->text(), QStringLiteral("编辑账户"));
         QVERIFY(creating && !creating->isEditing());
+    }
+
+    // Once the application is set up as the start does it, Qt's own dialogs speak Chinese: the file
+    // chooser's labels and buttons, and its dates.
+    void qtsOwnDialogsSpeakChinese()
+    {
+        StockTradeApp app;
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("打开"));
+        QCOMPARE(QLocale().toString(QDateTime(QDate(2024, 5, 1), QTime(9, 30)), QLocale::ShortFormat),
+                 QStringLiteral("2024/5/1 09:30"));
+
+        QTemporaryDir folder;
+        QFile note(folder.filePath(QStringLiteral("交割单.csv")));
+        QVERIFY(note.open(QIODevice::WriteOnly));
+        note.close();
+        QWidget window;
+        window.resize(900, 640);
+        window.show();
+        FilePicker::pickFile(&window, QStringLiteral("选择交割单"), QStringLiteral("交割单 (*.csv)"));
+        QFileDialog *chooser = nullptr;
+        QTRY_VERIFY((chooser = window.findChild<QFileDialog *>()) != nullptr);
+        chooser->setDirectory(folder.path());
+
+        QCOMPARE(chooser->findChild<QLabel *>(QStringLiteral("lookInLabel"))->text(), QStringLiteral("查找范围："));
+        QCOMPARE(chooser->findChild<QLabel *>(QStringLiteral("fileNameLabel"))->text(),
+                 QStringLiteral("文件名称(&N)："));
+        const auto *buttons = chooser->findChild<QDialogButtonBox *>();
+        QCOMPARE(buttons->button(QDialogButtonBox::Open)->text(), QStringLiteral("打开(&O)"));
+        QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+        const auto *list = chooser->findChild<QTreeView *>(QStringLiteral("treeView"));
+        QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 1);
+        const QModelIndex size = list->model()->index(0, 1, list->rootIndex());
+        QCOMPARE(size.data().toString(), QLocale().formattedDataSize(0));
+        const QModelIndex date = list->model()->index(0, 3, list->rootIndex());
+        const QDateTime modified = QFileInfo(note).lastModified();
+        QCOMPARE(date.data().toString(), QLocale().toString(modified, QLocale::ShortFormat));
+        QVERIFY(date.data().toString().startsWith(modified.toString(QStringLiteral("yyyy/M/d"))));
+        chooser->reject();
     }
 
     void theFirstPageIsTheSplash()

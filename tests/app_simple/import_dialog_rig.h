@@ -41,6 +41,9 @@ public:
 
     FakeJournalServer &server() { return *fixture.server; }
 
+    // The folder of the rig's files.
+    QString folder() const { return m_files.path(); }
+
     // A file of `size` bytes in the rig's folder.
     QString file(const QString &name, const QByteArray &content)
     {

@@ -1,5 +1,6 @@
 #include "app_simple/services/api_service.h"
 #include "core/utils/storage_utils.h"
+#include "support/non_regular_files.h"
 #include "support/storage_test_env.h"
 #include "support/trusted_server.h"
 #include "support/test_main.h"
@@ -8,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -78,6 +80,7 @@ private slots:
     void deliveryNoteUpload();
     void unreadableImportSummaries_data();
     void unreadableImportSummaries();
+    void unreadableFileFailsBeforeSending_data();
     void unreadableFileFailsBeforeSending();
     void diaryImageUpload_data();
     void diaryImageUpload();
@@ -553,12 +556,33 @@ void TestApiService::unreadableImportSummaries()
     QCOMPARE(summary.error().kind(), ApiError::Kind::Conversion);
 }
 
+void TestApiService::unreadableFileFailsBeforeSending_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("pipe") << "pipe";
+    QTest::newRow("link to a device") << "device";
+    QTest::newRow("over the limit") << "large";
+}
+
+// Only a regular file within the limit is read, and never by waiting on it: a pipe nobody writes to
+// would block the window in open(), a device would be uploaded for ever.
 void TestApiService::unreadableFileFailsBeforeSending()
 {
-    const auto result
-        = QCoro::waitFor(service().importDeliveryOrder(QStringLiteral("/nonexistent/x.xls"), 7, false));
+    QFETCH(QString, kind);
+    QTemporaryDir folder;
+    QString path = folder.filePath(QStringLiteral("x.xls"));
+    if (kind == QStringLiteral("large")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(ApiService::maxDeliveryNoteBytes + 1));
+    } else if (kind != QStringLiteral("missing")) {
+        path = NonRegularFiles::make(kind, folder.path(), QStringLiteral("x.xls"));
+    }
+
+    const auto result = QCoro::waitFor(service().importDeliveryOrder(path, 7, false));
 
     QVERIFY(!result.has_value());
+    QCOMPARE(result.error().message(), QStringLiteral("无法读取要上传的文件"));
     QVERIFY(m_rig.server.requests().isEmpty());
 }
 

@@ -1,6 +1,7 @@
 #include "app_simple/widgets/delivery_note_import_dialog.h"
 #include "app_simple/widgets/import_result_card.h"
 #include "import_dialog_rig.h"
+#include "support/non_regular_files.h"
 #include "support/test_main.h"
 
 #include <QCheckBox>
@@ -63,6 +64,8 @@ private slots:
     void clearingOldRecords_data();
     void clearingOldRecords();
     void cancellingGivesNoChange();
+    void aFileTheImportCannotSendIsRefused_data();
+    void aFileTheImportCannotSendIsRefused();
 
 private:
     DeliveryNoteImportDialog *open(DeliveryNoteImportDialog::Inputs given, ApiService api = ApiService());
@@ -432,6 +435,48 @@ void TestDeliveryNoteImportDialog::cancellingGivesNoChange()
 {
     open(deliveryInputs());
     ImportDialogRig::drop(dropArea(), {m_rig.file("n.csv", "x")});
+    ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("取消")));
+    QTRY_COMPARE(m_changed, std::optional<bool>(false));
+    QVERIFY(m_rig.server().requests().isEmpty());
+}
+
+void TestDeliveryNoteImportDialog::aFileTheImportCannotSendIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    const QString notAFile = QStringLiteral("所选的不是交割单文件，请重新选择");
+    QTest::newRow("pipe") << "pipe" << "x.csv" << notAFile;
+    QTest::newRow("link to a device") << "device" << "zero.csv" << notAFile;
+    QTest::newRow("folder") << "folder" << "notes.xls" << notAFile;
+    QTest::newRow("over the limit") << "large" << "big.xlsx"
+                                    << QStringLiteral("文件过大（20.0 MB，上限 20.0 MB），请确认选择的是交割单");
+}
+
+// A pipe named like a note would block the window when opened, and a device would be uploaded for
+// ever with "取消" greyed out: neither is taken, nor a file larger than any delivery note, and the
+// dialog can always be left.
+void TestDeliveryNoteImportDialog::aFileTheImportCannotSendIsRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QString path;
+    if (kind == QStringLiteral("large")) {
+        path = m_rig.file(name, "x");
+        QVERIFY(QFile(path).resize(ApiService::maxDeliveryNoteBytes + 1));
+    } else {
+        path = NonRegularFiles::make(kind, m_rig.folder(), name);
+    }
+    QVERIFY(!path.isEmpty());
+    open(deliveryInputs());
+
+    ImportDialogRig::drop(dropArea(), {path});
+
+    QCOMPARE(error(), message);
+    QCOMPARE(dropText(), QStringLiteral("点击选择文件或拖拽文件到此处"));
+    ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("开始导入")));
+    QCOMPARE(error(), QStringLiteral("请先选择文件"));
     ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("取消")));
     QTRY_COMPARE(m_changed, std::optional<bool>(false));
     QVERIFY(m_rig.server().requests().isEmpty());

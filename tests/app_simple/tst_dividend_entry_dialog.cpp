@@ -1,6 +1,7 @@
 #include "app_simple/widgets/dividend_entry_dialog.h"
 #include "app_simple/widgets/trade_date_picker.h"
 #include "core/utils/clock.h"
+#include "core/utils/peer_text.h"
 #include "support/journal_server_fixture.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
@@ -227,6 +228,11 @@ private slots:
         QTest::newRow("refused with a message") << FakeReply::envelope(QJsonValue::Null, 400, "除权日期重复")
                                                 << "除权日期重复";
         QTest::newRow("refused without a message") << FakeReply::json(QJsonObject{{"code", 500}}) << "操作失败";
+        // A label lays out its whole text: the server's words are cut, with an ellipsis.
+        const QString huge = QStringLiteral("除权日期重复").repeated(300000);
+        QTest::newRow("refused with a message of megabytes")
+            << FakeReply::envelope(QJsonValue::Null, 400, huge)
+            << huge.left(PeerText::maxLength - 1) + QStringLiteral("…");
         QTest::newRow("another status") << FakeReply::json(QJsonObject{}, 502) << "录入除权失败: 502";
     }
 

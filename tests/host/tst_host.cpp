@@ -1,11 +1,20 @@
 #include "initial_window_geometry.h"
 #include "support/test_main.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <xcb/xcb.h>
+
+#include <cstring>
 
 namespace {
 
@@ -29,16 +38,26 @@ struct Installation
     int run(const QStringList &arguments, const QString &mode = {}, const QString &workingFolder = {})
     {
         QProcess process;
+        start(process, arguments, mode, workingFolder);
+        if (!process.waitForFinished(30000))
+            return -1;
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    }
+
+    // Starts the host offscreen, or on the X display given.
+    void start(QProcess &process, const QStringList &arguments, const QString &mode = {},
+               const QString &workingFolder = {}, const QString &display = {})
+    {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), display.isEmpty() ? QStringLiteral("offscreen")
+                                                                        : QStringLiteral("xcb"));
+        if (!display.isEmpty())
+            env.insert(QStringLiteral("DISPLAY"), display);
         env.insert(QStringLiteral("VORNIC_PROBE_OUT"), report());
         env.insert(QStringLiteral("VORNIC_PROBE_MODE"), mode);
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(workingFolder.isEmpty() ? root.path() : workingFolder);
         process.start(host(), arguments);
-        if (!process.waitForFinished(30000))
-            return -1;
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
     }
 
     QStringList reportLines() const
@@ -51,6 +70,127 @@ struct Installation
         return lines;
     }
 };
+
+// The desktop's settings portal on the test's session bus: it counts the colour-scheme questions and
+// answers them only when told to, as a portal that must be started first answers late.
+class FakeSettingsPortal : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+
+public:
+    static constexpr const char *service = "org.freedesktop.portal.Desktop";
+
+    bool registerOnBus()
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        return bus.isConnected()
+            && bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), this,
+                                  QDBusConnection::ExportAllSlots)
+            && bus.registerService(QString::fromLatin1(service));
+    }
+
+    ~FakeSettingsPortal() override
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        bus.unregisterService(QString::fromLatin1(service));
+        bus.unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
+    }
+
+    int questions() const { return m_questions; }
+
+    // Answers every question asked so far with the portal's value (1 dark, 2 light).
+    void answer(uint value)
+    {
+        for (const QDBusMessage &question : std::as_const(m_held))
+            QDBusConnection::sessionBus().send(
+                question.createReply(QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(value))))));
+        m_held.clear();
+    }
+
+public slots:
+    QDBusVariant Read(const QString &space, const QString &key, const QDBusMessage &message)
+    {
+        if (space == QStringLiteral("org.freedesktop.appearance") && key == QStringLiteral("color-scheme")) {
+            ++m_questions;
+            message.setDelayedReply(true);
+            m_held.append(message);
+        }
+        return QDBusVariant();
+    }
+
+private:
+    int m_questions = 0;
+    QList<QDBusMessage> m_held;
+};
+
+// A virtual X display of its own, as a desktop without a compositor has it.
+class VirtualDisplay
+{
+public:
+    ~VirtualDisplay()
+    {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.kill();
+            m_server.waitForFinished();
+        }
+    }
+
+    // ":N", or empty when Xvfb cannot be started here.
+    QString start()
+    {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (program.isEmpty())
+            return {};
+        // Xvfb picks a free display and writes its number to the descriptor given.
+        m_server.start(program, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                                 QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                 QStringLiteral("1280x800x24")});
+        if (!m_server.waitForStarted())
+            return {};
+        QByteArray number;
+        while (!number.endsWith('\n') && m_server.waitForReadyRead(10000))
+            number += m_server.readAllStandardOutput();
+        return number.trimmed().isEmpty() ? QString() : u':' + QString::fromLatin1(number.trimmed());
+    }
+
+private:
+    QProcess m_server;
+};
+
+// The _GTK_THEME_VARIANT of a window on `display`; empty when it has none.
+QByteArray themeVariantOf(const QString &display, quint32 window)
+{
+    xcb_connection_t *connection = xcb_connect(display.toLatin1().constData(), nullptr);
+    QByteArray value;
+    if (!xcb_connection_has_error(connection)) {
+        const char name[] = "_GTK_THEME_VARIANT";
+        xcb_intern_atom_reply_t *atom
+            = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+        if (atom) {
+            xcb_get_property_reply_t *property = xcb_get_property_reply(
+                connection, xcb_get_property(connection, 0, window, atom->atom, XCB_ATOM_ANY, 0, 64), nullptr);
+            if (property) {
+                value = QByteArray(static_cast<const char *>(xcb_get_property_value(property)),
+                                   xcb_get_property_value_length(property));
+                free(property);
+            }
+            free(atom);
+        }
+    }
+    xcb_disconnect(connection);
+    return value;
+}
+
+// The native id the probe wrote for its window, once it has written it.
+std::optional<quint32> probedWindow(const QStringList &lines)
+{
+    for (const QString &line : lines) {
+        if (line.startsWith(QStringLiteral("window ")))
+            return line.mid(7).toUInt();
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -100,6 +240,58 @@ private slots:
 
         QCOMPARE(installation.run({}, {}, working.path()), 1);
         QVERIFY(!QFile::exists(installation.report()));
+    }
+
+    // Offscreen (and on Wayland) nobody reads the frame's hint: the desktop is not asked at all.
+    void asksNoDesktopSettingsWhereNothingReadsThem()
+    {
+        FakeSettingsPortal portal;
+        if (!portal.registerOnBus())
+            QSKIP("no session bus of the test's own");
+        Installation installation;
+        QVERIFY(installation.make());
+        QProcess host;
+
+        installation.start(host, {});
+        QTRY_VERIFY_WITH_TIMEOUT(host.state() == QProcess::NotRunning, 30000);
+
+        QCOMPARE(host.exitCode(), 0);
+        // A round trip to the bus: any question the host sent has reached the portal by its answer.
+        QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(
+            QString::fromLatin1(FakeSettingsPortal::service)));
+        QCoreApplication::processEvents();
+        QCOMPARE(portal.questions(), 0);
+    }
+
+    // On X11 the application starts while the portal has not answered yet; the answer, when it comes,
+    // still reaches the frame.
+    void theFrameFollowsALateAnswerWithoutWaitingForIt()
+    {
+        FakeSettingsPortal portal;
+        if (!portal.registerOnBus())
+            QSKIP("no session bus of the test's own");
+        VirtualDisplay display;
+        const QString name = display.start();
+        if (name.isEmpty())
+            QSKIP("no virtual X display here");
+        Installation installation;
+        QVERIFY(installation.make());
+        QProcess host;
+
+        // Given a portal that holds its answer, when the host starts on X11
+        installation.start(host, {}, QStringLiteral("stay"), {}, name);
+
+        // Then it asks once and hands over to the application before any answer
+        QTRY_COMPARE_WITH_TIMEOUT(portal.questions(), 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(probedWindow(installation.reportLines()).has_value(), 30000);
+        const quint32 window = *probedWindow(installation.reportLines());
+        QCOMPARE(themeVariantOf(name, window), QByteArray());
+
+        // And the answer that comes later makes the frame dark
+        portal.answer(1);
+        QTRY_COMPARE_WITH_TIMEOUT(themeVariantOf(name, window), QByteArray("dark"), 10000);
+        host.kill();
+        host.waitForFinished();
     }
 
     void initialHeight_data()

@@ -97,3 +97,14 @@ bool appears(const fs::path& path)
     }
     return true;
 }
+
+bool appearsIn(const fs::path& path, const std::string& text)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(path) || readFile(path).find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}

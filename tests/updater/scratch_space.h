@@ -35,3 +35,5 @@ std::set<std::string> treeOf(const std::filesystem::path& folder);
 std::set<std::filesystem::path> extractionFoldersIn(const std::filesystem::path& folder);
 // Waits, within a generous bound, for a file that another process is about to write.
 bool appears(const std::filesystem::path& path);
+// Waits, within the same bound, for `text` in a file that another process writes to.
+bool appearsIn(const std::filesystem::path& path, const std::string& text);

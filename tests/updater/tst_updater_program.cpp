@@ -1,5 +1,6 @@
 // The installer program run as the application runs it: a separate process, with no input to read.
 #include "child_process.h"
+#include "run_leftovers.h"
 #include "scratch_space.h"
 #include "test_archive.h"
 
@@ -72,6 +73,56 @@ TEST_F(UpdaterProgramTest, InstallsAndStartsHostProgram)
     EXPECT_EQ(readFile(install / "data" / "libapp.so"), "new app");
     EXPECT_EQ(permissionsOf(mainProgram), 0755u);
     EXPECT_TRUE(extractionFoldersIn(scratch.systemTemp()).empty());
+}
+
+TEST_F(UpdaterProgramTest, RunAfterAKilledOneRemovesWhatThatOneLeft)
+{
+    // Given a run killed in the middle of its copy: it had kept the old icon aside, replaced it, and
+    // retried a file it could not write yet; a copy killed inside a file also leaves that file's temporary
+    writeFile(mainProgram, "old program", 0755);
+    writeFile(install / "assets" / "app_icon.ico", "old icon");
+    writeFile(install / "data" / "libapp.so" / "blocker", "a folder where the library belongs for a while");
+    const std::string hostProgram = readFile(FAKE_HOST_PROGRAM);
+    TestArchive()
+        .file("assets/app_icon.ico", "new icon")
+        .file("data/libapp.so", "new app")
+        .file("vornic_notes", hostProgram, 0755)
+        .writeTo(zip);
+    const fs::path killedOutput = scratch.root() / "killed.txt";
+    {
+        ChildProcess killed(UPDATER_PROGRAM,
+            {.arguments = {mainProgram.string(), zip.string()},
+                .extraEnvironment = {"TMPDIR=" + scratch.systemTemp().string()},
+                .outputFile = killedOutput,
+                .closedInput = true});
+        ASSERT_TRUE(appearsIn(killedOutput, "Retry 2/")) << readFile(killedOutput);
+        killed.kill();
+        killed.wait();
+    }
+    ASSERT_EQ(extractionFoldersIn(scratch.systemTemp()).size(), 1u);
+    writeFile(install / ".vornic_notes.k7Qz2x", "half a program");
+    // And, named much like them, a user's own files and the unpack folder of a run that is still going
+    writeFile(install / ".vornic_backup_notes.txt", "the user's");
+    writeFile(install / "data" / ".libapp.so.old", "the user's");
+    writeFile(install / "data" / ".settings.ini.Ab12Cd", "the user's");
+    const fs::path running = scratch.systemTemp() / "vornic_update_Run123";
+    fs::create_directories(running);
+    const updater::UniqueFd held = updater::RunLeftovers::hold(running);
+    fs::remove_all(install / "data" / "libapp.so");
+
+    // When the next run installs the update
+    EXPECT_EQ(runUpdater({mainProgram.string(), zip.string()}), 0) << output();
+
+    // Then the update is in place, the killed run's backup, temporary and unpack folder are gone, and
+    // everything else stays
+    EXPECT_EQ(readFile(install / "data" / "libapp.so"), "new app");
+    EXPECT_EQ(readFile(install / "assets" / "app_icon.ico"), "new icon");
+    ASSERT_TRUE(appears(install / "launched.txt"));
+    EXPECT_EQ(treeOf(install),
+        (std::set<std::string>{".vornic_backup_notes.txt", "assets/", "assets/app_icon.ico", "data/",
+            "data/.libapp.so.old", "data/.settings.ini.Ab12Cd", "data/libapp.so", "launched.txt",
+            "vornic_notes"}));
+    EXPECT_EQ(extractionFoldersIn(scratch.systemTemp()), std::set<fs::path>{running});
 }
 
 } // namespace

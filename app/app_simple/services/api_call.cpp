@@ -4,6 +4,7 @@
 #include "core/network/json_parser.h"
 #include "core/network/reply_text.h"
 #include "core/network/session_rejection.h"
+#include "core/utils/peer_text.h"
 #include "core/utils/storage_utils.h"
 
 namespace {
@@ -20,6 +21,15 @@ ApiCall::Outcome refused(const ReplyRule &rule, ApiError error)
     if (rule.emptyOnRefusal())
         return {};
     return {std::nullopt, {}, std::move(error)};
+}
+
+// A Raw reply's caller shows its `msg` itself: it gets one a label can show.
+QJsonObject withShownMessage(QJsonObject reply)
+{
+    const QJsonValue msg = reply.value(QStringLiteral("msg"));
+    if (msg.isString() && msg.toString().size() > PeerText::maxLength)
+        reply.insert(QStringLiteral("msg"), PeerText::bounded(msg.toString()));
+    return reply;
 }
 
 } // namespace
@@ -44,8 +54,10 @@ QCoro::Task<ApiCall::Outcome> ApiCall::run(ApiServer server, ApiRequest request,
     if (!object)
         co_return failed(rule, object.error());
     SessionRejection::instance().check(reply->status, *object);
-    if (rule.kind == ReplyRule::Kind::Raw)
-        co_return Outcome{QJsonValue(*object), *object, std::nullopt};
+    if (rule.kind == ReplyRule::Kind::Raw) {
+        const QJsonObject shown = withShownMessage(*object);
+        co_return Outcome{QJsonValue(shown), shown, std::nullopt};
+    }
     if (!isSuccessCode(*object))
         co_return refused(rule, rule.refusal(*object));
     co_return Outcome{object->value(QStringLiteral("data")), *object, std::nullopt};

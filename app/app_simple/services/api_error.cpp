@@ -1,12 +1,14 @@
 #include "app_simple/services/api_error.h"
 
 #include "core/errors/error_handler.h"
+#include "core/utils/peer_text.h"
 
 #include <utility>
 
+// A refusal carries the server's `msg`: every error holds a message a label can show.
 ApiError::ApiError(Kind kind, QString message, std::optional<int> status)
     : m_kind(kind),
-      m_message(std::move(message)),
+      m_message(PeerText::bounded(message)),
       m_status(status)
 {
 }
@@ -18,7 +20,7 @@ ApiError ApiError::conversion(QString detail)
     return error;
 }
 
-ApiError ApiError::unreadable(QString detail, int status)
+ApiError ApiError::unreadable(QString detail, std::optional<int> status)
 {
     ApiError error(Kind::Parse, ErrorHandler::unreadableReplyMessage(), status);
     error.m_detail = std::move(detail);

@@ -24,7 +24,7 @@ public:
     // A reply that was read but is not of the shape asked for; `detail` names what is wrong.
     static ApiError conversion(QString detail);
     // A reply that is no text or no JSON; `detail` is the reader's reason.
-    static ApiError unreadable(QString detail, int status);
+    static ApiError unreadable(QString detail, std::optional<int> status);
 
     Kind kind() const { return m_kind; }
     const QString &message() const { return m_message; }

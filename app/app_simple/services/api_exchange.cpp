@@ -6,9 +6,9 @@
 #include "core/network/http_transport.h"
 #include "core/network/network_managers.h"
 #include "core/network/query_text.h"
+#include "core/network/reply_size_limit.h"
 #include "core/utils/diagnostics.h"
 
-#include <QFile>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QSslConfiguration>
@@ -39,13 +39,7 @@ QHttpMultiPart *multipartBody(const QList<std::pair<QString, QString>> &fields,
     filePart.setRawHeader("Content-Disposition",
                           "form-data; name=\"file\"; filename=" + dispositionText(file.fileName));
     filePart.setRawHeader("Content-Type", "application/octet-stream");
-    if (file.path.isEmpty()) {
-        filePart.setBody(file.bytes);
-    } else {
-        auto *device = new QFile(file.path, parts);
-        device->open(QIODevice::ReadOnly);
-        filePart.setBodyDevice(device);
-    }
+    filePart.setBody(file.bytes);
     parts->append(filePart);
     return parts;
 }
@@ -74,21 +68,13 @@ ApiError errorOf(const TransportError &error, const QUrl &url, bool throughTunne
             reason = tunnelReason;
     }
     qCDebug(lcDiag).noquote() << "[Api]" << url.path() << "failed:" << reason;
+    if (error.kind == TransportError::Kind::ReplyTooLarge)
+        return ApiError::unreadable(QStringLiteral("回复超过 %1 字节，未读取").arg(ReplySizeLimit::maxBytes),
+                                    std::nullopt);
     const bool timedOut = error.kind == TransportError::Kind::ConnectionTimeout
         || error.kind == TransportError::Kind::ReceiveTimeout || error.kind == TransportError::Kind::WaitTimeout;
     return ApiError(timedOut ? ApiError::Kind::Timeout : ApiError::Kind::Transport,
                     ErrorHandler::transportMessage(error));
-}
-
-std::optional<ApiError> unreadableFile(const ApiRequest &request)
-{
-    if (!request.file || request.file->path.isEmpty())
-        return std::nullopt;
-    QFile file(request.file->path);
-    if (file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    qCDebug(lcDiag).noquote() << "[Api] cannot read" << request.file->path << ":" << file.errorString();
-    return ApiError(ApiError::Kind::Transport, QStringLiteral("无法读取要上传的文件"));
 }
 
 TransportRequest transportRequest(const ApiServer &server, const ApiRequest &request,
@@ -120,8 +106,6 @@ TransportRequest transportRequest(const ApiServer &server, const ApiRequest &req
 QCoro::Task<ApiResult<ApiReply>> ApiExchange::send(ApiServer server, ApiRequest request,
                                                    std::optional<QString> token)
 {
-    if (const std::optional<ApiError> fileError = unreadableFile(request))
-        co_return std::unexpected(*fileError);
     TransportRequest outgoing = transportRequest(server, request, token);
     const QUrl url = outgoing.url;
     const bool oneShot = request.client == ApiRequest::Client::OneShot;

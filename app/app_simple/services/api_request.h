@@ -25,8 +25,6 @@ struct ApiRequest
     struct FilePart
     {
         QString fileName;
-        // Streamed from this file when set, else the bytes are sent.
-        QString path;
         QByteArray bytes;
     };
 

@@ -6,8 +6,10 @@
 #include "core/config/app_config.h"
 #include "core/network/diary_image_server.h"
 #include "core/network/json_parser.h"
+#include "core/platform/platform_paths.h"
 #include "core/utils/clock.h"
 #include "core/utils/day_key.h"
+#include "core/utils/diagnostics.h"
 #include "core/utils/json_values.h"
 #include "core/utils/storage_utils.h"
 
@@ -60,7 +62,7 @@ const QString kKLineFailure = QStringLiteral("获取K线数据失败: ");
 const QStringList kDipActions{QStringLiteral("delete"), QStringLiteral("pause"), QStringLiteral("resume"),
                               QStringLiteral("paid")};
 
-QCoro::Task<ApiResult<Unit>> failWithoutRequest(ApiError error)
+template <typename T> QCoro::Task<ApiResult<T>> failWithoutRequest(ApiError error)
 {
     co_return std::unexpected(std::move(error));
 }
@@ -377,7 +379,7 @@ QCoro::Task<ApiResult<QString>> ApiService::uploadDiaryImage(QByteArray bytes, Q
 {
     return uploadImage(m_server,
                        ApiRequest::post(QStringLiteral("/enlightenment/diary/upload-image"))
-                           .multipart({}, {fileName, QString(), std::move(bytes)})
+                           .multipart({}, {fileName, std::move(bytes)})
                            .oneShot());
 }
 
@@ -418,13 +420,21 @@ QCoro::Task<ApiResult<bool>> ApiService::transferInOut(FundTransfer transfer) co
 QCoro::Task<ApiResult<QJsonObject>> ApiService::importDeliveryOrder(QString filePath, qint64 accountId,
                                                                     bool useAI) const
 {
+    // Read whole before anything is sent, never waiting: a pipe would block the window when opened, a
+    // device would be uploaded for ever.
+    std::optional<QByteArray> bytes = PlatformPaths::readRegularFile(filePath, maxDeliveryNoteBytes);
+    if (!bytes) {
+        qCDebug(lcDiag).noquote() << "[Api] cannot read" << filePath << "as a delivery note";
+        return failWithoutRequest<QJsonObject>(
+            ApiError(ApiError::Kind::Transport, QStringLiteral("无法读取要上传的文件")));
+    }
     const QList<std::pair<QString, QString>> fields
         = {{QStringLiteral("accountId"), QString::number(accountId)},
            {QStringLiteral("useAI"), useAI ? QStringLiteral("true") : QStringLiteral("false")}};
     return ApiCall::call<QJsonObject>(
         m_server,
         ApiRequest::post(QStringLiteral("/delivery-order/import/new"))
-            .multipart(fields, {QFileInfo(filePath).fileName(), filePath, {}})
+            .multipart(fields, {QFileInfo(filePath).fileName(), std::move(*bytes)})
             .oneShot()
             .abortWhenStalled(m_timeouts.uploadStall),
         ReplyRule::strictOwn(QStringLiteral("导入失败: "), QStringLiteral("导入失败")), parseImportResult);
@@ -450,7 +460,7 @@ QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getDipPlans(qint64 accoun
 QCoro::Task<ApiResult<Unit>> ApiService::dipPlanAction(QString action, qint64 id) const
 {
     if (!kDipActions.contains(action)) {
-        return failWithoutRequest(
+        return failWithoutRequest<Unit>(
             ApiError(ApiError::Kind::Refused, dipActionLabel(action) + QStringLiteral("失败: 不支持的操作")));
     }
     return ApiCall::call<Unit>(m_server,

@@ -53,6 +53,10 @@ public:
         std::chrono::milliseconds reply{60000};
     };
 
+    // The largest delivery note the import sends: a broker's export of years of trades is a few
+    // megabytes.
+    static constexpr qint64 maxDeliveryNoteBytes = qint64(20) * 1024 * 1024;
+
     // The configured journal server.
     ApiService();
     explicit ApiService(QString baseUrl);
@@ -178,6 +182,8 @@ public:
     // The whole reply: callers read `code` and `msg` themselves.
     QCoro::Task<ApiResult<QJsonObject>> addDividend(OrderedJsonObject dividend) const;
     QCoro::Task<ApiResult<QList<QJsonObject>>> getDividendList(qint64 positionId) const;
+    // The file must be a regular file of at most maxDeliveryNoteBytes; anything else fails before
+    // sending.
     QCoro::Task<ApiResult<QJsonObject>> importDeliveryOrder(QString filePath, qint64 accountId,
                                                             bool useAI) const;
     // The server's summary of what was removed.

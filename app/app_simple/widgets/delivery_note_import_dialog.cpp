@@ -4,6 +4,7 @@
 #include "app_simple/widgets/import_dialog_parts.h"
 #include "app_simple/widgets/import_icons.h"
 #include "app_simple/widgets/import_result_card.h"
+#include "core/utils/byte_size.h"
 #include "core/utils/json_values.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/divider.h"
@@ -49,6 +50,21 @@ QLabel *noteBox(const QString &objectName, const QString &text, const QColor &to
     box->setObjectName(objectName);
     box->setWordWrap(true);
     return box;
+}
+
+// Anything but a regular file reports a length of 0 and would pass a size check: a pipe named like a
+// note blocks whoever opens it, a link to a device never ends. Nothing is opened here.
+std::optional<QString> unsendableNote(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.exists())
+        return std::nullopt;
+    if (!file.isFile())
+        return QStringLiteral("所选的不是交割单文件，请重新选择");
+    if (file.size() <= ApiService::maxDeliveryNoteBytes)
+        return std::nullopt;
+    return QStringLiteral("文件过大（%1，上限 %2），请确认选择的是交割单")
+        .arg(ByteSize::text(file.size()), ByteSize::text(ApiService::maxDeliveryNoteBytes));
 }
 
 QString minutesOf(std::chrono::milliseconds limit)
@@ -362,11 +378,15 @@ void DeliveryNoteImportDialog::onDropped(const QStringList &paths)
     choose(paths.first());
 }
 
-// A file of another type is refused with a message and leaves the file chosen before.
+// A file of another type, or one the import cannot send, is refused with a message and leaves the file
+// chosen before.
 void DeliveryNoteImportDialog::choose(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
-    if (const std::optional<QString> refusal = unsupportedType(name)) {
+    std::optional<QString> refusal = unsupportedType(name);
+    if (!refusal)
+        refusal = unsendableNote(path);
+    if (refusal) {
         m_error = *refusal;
         refresh();
         return;

@@ -69,6 +69,8 @@ QString ErrorHandler::transportMessage(const TransportError &error)
         return kTimeout;
     case TransportError::Kind::ConnectionFailed:
         return kNoConnection;
+    case TransportError::Kind::ReplyTooLarge:
+        return kServerAnomaly;
     case TransportError::Kind::BadCertificate:
     case TransportError::Kind::Cancelled:
     case TransportError::Kind::TooManyRedirects:

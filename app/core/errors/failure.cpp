@@ -1,9 +1,12 @@
 #include "core/errors/failure.h"
 
+#include "core/utils/peer_text.h"
+
 #include <utility>
 
+// Most messages come from a server's `msg`: every failure holds one a label can show.
 Failure::Failure(Kind kind, QString msg, std::optional<int> code)
-    : m_kind(kind), m_msg(std::move(msg)), m_code(code)
+    : m_kind(kind), m_msg(PeerText::bounded(msg)), m_code(code)
 {
 }
 

@@ -148,6 +148,9 @@ HttpError HttpClient::errorOf(const TransportError &error)
         return HttpError(HttpError::Kind::Cancel, error.message);
     case TransportError::Kind::ConnectionFailed:
         return HttpError(HttpError::Kind::ConnectionError, error.message);
+    case TransportError::Kind::ReplyTooLarge:
+        // A reply that came but was not read: a bad response without a body, "服务器返回异常".
+        return HttpError(HttpError::Kind::BadResponse, error.message);
     case TransportError::Kind::TooManyRedirects:
     case TransportError::Kind::Other:
         break;

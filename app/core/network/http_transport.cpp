@@ -15,6 +15,7 @@
 namespace {
 
 using Kind = TransportError::Kind;
+// Which limit, of time or of size, cut the reply short.
 using Expiry = std::shared_ptr<std::optional<Kind>>;
 
 bool isFollowedStatus(int status)
@@ -136,6 +137,8 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
 
 TransportResult outcomeOf(QNetworkReply *reply, const std::optional<Kind> &expired)
 {
+    if (expired == Kind::ReplyTooLarge)
+        return std::unexpected(TransportError{*expired, QStringLiteral("Reply over the size limit")});
     if (expired)
         return std::unexpected(TransportError{*expired, QStringLiteral("Request timed out")});
     const QNetworkReply::NetworkError error = reply->error();
@@ -203,6 +206,7 @@ QCoro::Task<TransportResult> HttpTransport::send(QNetworkAccessManager &manager,
         QPointer<QNetworkReply> reply = start(manager, request);
         auto expiry = std::make_shared<std::optional<Kind>>();
         watchTimeouts(reply, request, expiry, remaining);
+        ReplySizeLimit::watch(reply, request.maxReplyBytes, [expiry] { *expiry = Kind::ReplyTooLarge; });
         co_await qCoro(reply.get()).waitForFinished();
         if (!reply)
             co_return std::unexpected(

@@ -20,7 +20,8 @@ using TransportResult = std::expected<RawReply, TransportError>;
 // Authorization header is dropped when the next hop is another origin. Connect and receive
 // time-outs abort the request and say which one it was: the connect limit covers the connection
 // until the server takes the request, the receive limit the silence allowed between bytes, and the
-// reply deadline the whole exchange (a receive time-out too).
+// reply deadline the whole exchange (a receive time-out too). A reply longer than the request's size
+// limit is aborted as soon as that shows (ReplyTooLarge), never read whole first.
 class HttpTransport
 {
 public:

@@ -13,6 +13,7 @@ struct TransportError
         Cancelled,
         ConnectionFailed, // refused, unreachable, host unknown, closed, proxy refused
         TooManyRedirects,
+        ReplyTooLarge, // the reply passed the request's size limit; it was not read on
         Other,
     };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/network/reply_size_limit.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QSslConfiguration>
@@ -36,6 +38,8 @@ struct TransportRequest
     // as long as the upload needs.
     std::optional<std::chrono::milliseconds> replyDeadline;
     int maxRedirects = 5;
+    // A reply longer than this is refused unread as ReplyTooLarge (see ReplySizeLimit).
+    qint64 maxReplyBytes = ReplySizeLimit::maxBytes;
     // None: the platform's default configuration. Optional rather than null: Qt's QSslConfiguration
     // loads the TLS library as soon as one is made, even an empty one, which a plain request must not.
     std::optional<QSslConfiguration> sslConfiguration;

@@ -1,13 +1,17 @@
 #include "shared/widgets/floating_note.h"
 
+#include "core/utils/peer_text.h"
 #include "shared/theme/app_theme.h"
 
 #include <QEvent>
+
+#include <algorithm>
 #include <QTimer>
 
 namespace {
 
 constexpr int kBottomMargin = 24;
+constexpr int kSideMargin = 24;
 
 } // namespace
 
@@ -35,11 +39,14 @@ FloatingNote *FloatingNote::showAlone(QWidget *host, const QString &text, std::c
     return show(host, text, duration);
 }
 
-FloatingNote::FloatingNote(QWidget *window, const QString &text, Tone tone) : QLabel(text, window)
+FloatingNote::FloatingNote(QWidget *window, const QString &text, Tone tone)
+    : QLabel(PeerText::bounded(text), window)
 {
     setObjectName(QStringLiteral("floatingNote"));
-    // Server messages end up here: they are shown as they are, never read as markup.
+    // Server messages end up here: they are shown as they are, never read as markup, and cut to a
+    // length the note can lay out.
     setTextFormat(Qt::PlainText);
+    setWordWrap(true);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFont(AppTheme::font(AppTheme::TextStyle::Body));
     QColor background = AppTheme::textColor(AppTheme::TextStyle::Body);
@@ -67,7 +74,9 @@ bool FloatingNote::eventFilter(QObject *watched, QEvent *event)
 
 void FloatingNote::place()
 {
-    adjustSize();
     const QWidget *window = parentWidget();
+    // A long message wraps within the window instead of running off both sides.
+    const int noteWidth = std::min(sizeHint().width(), std::max(window->width() - 2 * kSideMargin, 1));
+    resize(noteWidth, heightForWidth(noteWidth));
     move((window->width() - width()) / 2, window->height() - height() - kBottomMargin);
 }

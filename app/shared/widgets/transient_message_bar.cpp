@@ -1,5 +1,6 @@
 #include "shared/widgets/transient_message_bar.h"
 
+#include "core/utils/peer_text.h"
 #include "shared/theme/app_theme.h"
 
 #include <QEvent>
@@ -37,12 +38,14 @@ void TransientMessageBar::showMessage(const QString &message)
 {
     if (!parentWidget()->isVisible())
         return;
-    setText(message);
+    // Messages often carry a server's words: cut to a length the bar can lay out.
+    const QString shown = PeerText::bounded(message);
+    setText(shown);
     place();
     show();
     raise();
     m_timer.start();
-    emit messageShown(message);
+    emit messageShown(shown);
 }
 
 bool TransientMessageBar::eventFilter(QObject *watched, QEvent *event)

@@ -1,4 +1,5 @@
 #include "core/network/http_transport.h"
+#include "support/streaming_server.h"
 #include "support/test_main.h"
 
 #include <QCoro/QCoroTask>
@@ -162,6 +163,37 @@ private slots:
         // Then it ends as a receive time-out long before the last byte
         QVERIFY(!result.has_value());
         QCOMPARE(int(result.error().kind), int(TransportError::Kind::ReceiveTimeout));
+    }
+
+    void aReplyOverTheSizeLimitIsNotReadOn_data()
+    {
+        QTest::addColumn<bool>("declared");
+        QTest::newRow("length declared") << true;
+        QTest::newRow("length not declared") << false;
+    }
+
+    // Whether or not the server says how long its reply is, the transport stops reading soon after
+    // the limit instead of taking in the whole reply before anyone looks at it.
+    void aReplyOverTheSizeLimitIsNotReadOn()
+    {
+        QFETCH(bool, declared);
+        // Given a server whose reply is eight times the limit, sent as fast as it is read
+        const qint64 length = 8 * ReplySizeLimit::maxBytes;
+        StreamingServer server;
+        QVERIFY(server.listen());
+        StreamingServer::Answer answer{200, {{"Content-Type", "application/json"}}, "[", length, false};
+        if (declared)
+            answer.headers.append({"Content-Length", QByteArray::number(length)});
+        server.setAnswer(QStringLiteral("GET"), answer);
+
+        // When it is asked for
+        const TransportResult result = sendTo(server.url(QStringLiteral("/data")), "GET", 5000ms, 5000ms);
+
+        // Then the request ends as a reply too large, and little more than the limit was sent
+        QVERIFY(!result.has_value());
+        QCOMPARE(int(result.error().kind), int(TransportError::Kind::ReplyTooLarge));
+        QVERIFY2(server.bodyBytesSent() < ReplySizeLimit::maxBytes + 16 * 1024 * 1024,
+                 qPrintable(QString::number(server.bodyBytesSent())));
     }
 };
 

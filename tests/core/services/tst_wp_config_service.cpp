@@ -1,3 +1,4 @@
+#include "core/network/reply_size_limit.h"
 #include "core/services/wp_config_service.h"
 #include "core/utils/clock.h"
 #include "support/storage_test_env.h"
@@ -315,6 +316,10 @@ void TestWpConfigService::fetchFailuresKeepDocument_data()
     QTest::newRow("not JSON") << FakeReply::raw(200, "<html>", "text/html") << false << "1.0";
     QTest::newRow("status 404") << FakeReply::json(documentWith({}), 404) << false << "1.0";
     QTest::newRow("status 302 not followed") << FakeReply::raw(302) << false << "1.0";
+    // A document that would read well but is larger than any reply is refused before it is parsed.
+    const QByteArray oversized = R"({"code":200,"msg":"ok","data":{"app_version":"9.0","filler":")"
+        + QByteArray(ReplySizeLimit::maxBytes, 'x') + R"("}})";
+    QTest::newRow("over the size limit") << FakeReply::raw(200, oversized, "application/json") << false << "1.0";
 }
 
 void TestWpConfigService::fetchFailuresKeepDocument()

@@ -2,6 +2,7 @@
 #include "features/condition/presentation/condition_list_page.h"
 #include "features/condition/presentation/widgets/condition_chip.h"
 #include "features/condition/presentation/widgets/condition_rows_card.h"
+#include "core/utils/peer_text.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/platform_button.h"
 #include "trade/records_page_rig.h"
@@ -105,6 +106,25 @@ private slots:
         QVERIFY(!rig.notes().contains(QStringLiteral("删除成功")));
         QTRY_VERIFY(labelShown(QStringLiteral("条件正在使用")));
         QVERIFY(!list->addButton()->isVisible());
+    }
+
+    // A server's message of two million characters is shown cut, with an ellipsis, in the page and in
+    // the note: a label lays out its whole text.
+    void aMessageOfMegabytesIsShownCut()
+    {
+        const QString huge = QStringLiteral("条件列表暂时不可用").repeated(220000);
+        rig.server().setReply("GET", RecordsPageRig::api(kConditionListPath),
+                              FakeReply::envelope(QJsonValue(), 500, huge));
+        list = rig.open(new ConditionListPage, QStringLiteral("/condition/list"), QSize(900, 660));
+        QTRY_VERIFY(std::holds_alternative<ConditionFailure>(rig.bloc<ConditionBloc>().state()));
+
+        const QString shown = huge.left(PeerText::maxLength - 1) + QStringLiteral("…");
+        QTRY_COMPARE(panelText(QStringLiteral("conditionError")), shown);
+        QCOMPARE(rig.notes(), QStringList{shown});
+        // The note wraps within the window rather than running off both sides.
+        const QWidget *window = list->window();
+        for (const QLabel *note : window->findChildren<QLabel *>(QStringLiteral("floatingNote")))
+            QVERIFY(window->rect().contains(note->geometry()));
     }
 
     void anEmptyListInvitesTheFirstCondition()

@@ -9,6 +9,7 @@
 #include "core/network/reply_text.h"
 #include "core/network/written_json.h"
 #include "core/utils/diagnostics.h"
+#include "core/utils/peer_text.h"
 #include "features/ai_prediction/data/ai_reply_reader.h"
 #include "domain/entities/market_code.h"
 
@@ -180,7 +181,8 @@ QCoro::Task<AiResult<AiPredictionClient::Accepted>> AiPredictionClient::predictA
     accepted.taskId = reader.text("task_id", QString());
     accepted.status = reader.text("status", QStringLiteral("queued"));
     accepted.queuePosition = reader.integer("queue_position", 0);
-    accepted.message = reader.text("message", QStringLiteral("已加入推演队列"));
+    // The service's own words go into the dialog's labels.
+    accepted.message = PeerText::bounded(reader.text("message", QStringLiteral("已加入推演队列")));
     if (const auto &error = reader.error())
         co_return std::unexpected(AiServiceError::unreadable(*error));
     if (accepted.status != QStringLiteral("done")) {
@@ -205,11 +207,11 @@ QCoro::Task<AiResult<AiPredictionClient::TaskState>> AiPredictionClient::taskSta
     state.queuePosition = reader.integer("queue_position", 0);
     state.totalPending = reader.integer("total_pending", 0);
     state.processingNow = reader.textsOf("processing_now");
-    state.message = reader.text("message", QString());
+    state.message = PeerText::bounded(reader.text("message", QString()));
     if (state.status == QStringLiteral("done"))
         state.predictionResult = reader.value("prediction_result");
     if (state.status == QStringLiteral("failed"))
-        state.error = reader.text("error", QStringLiteral("未知错误"));
+        state.error = PeerText::bounded(reader.text("error", QStringLiteral("未知错误")));
     if (const auto &error = reader.error())
         co_return std::unexpected(AiServiceError::unreadable(*error));
     co_return state;
@@ -263,6 +265,8 @@ AiPredictionClient::call(QByteArray method, QByteArray path, std::optional<QByte
                                                                      [manager] { manager->deleteLater(); });
     if (!reply) {
         qCDebug(lcDiag).noquote() << "[AI]" << method << path << "failed:" << withoutToken(reply.error().message);
+        if (reply.error().kind == TransportError::Kind::ReplyTooLarge)
+            co_return std::unexpected(AiServiceError::unreadable(QStringLiteral("推演服务的回复超过大小上限")));
         co_return std::unexpected(AiServiceError::failure(ErrorHandler::transportMessage(reply.error())));
     }
     if (reply->status != 200) {

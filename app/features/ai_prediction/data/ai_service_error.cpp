@@ -1,6 +1,7 @@
 #include "features/ai_prediction/data/ai_service_error.h"
 
 #include "core/utils/diagnostics.h"
+#include "core/utils/peer_text.h"
 
 AiServiceError AiServiceError::ofStatus(int status)
 {
@@ -9,7 +10,7 @@ AiServiceError AiServiceError::ofStatus(int status)
 
 AiServiceError AiServiceError::failure(QString reason)
 {
-    return AiServiceError{Kind::Failure, 0, std::move(reason)};
+    return AiServiceError{Kind::Failure, 0, PeerText::bounded(reason)};
 }
 
 AiServiceError AiServiceError::unsafeAddress()

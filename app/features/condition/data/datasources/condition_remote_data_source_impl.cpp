@@ -4,6 +4,7 @@
 #include "core/errors/error_handler.h"
 #include "core/errors/failure.h"
 #include "core/network/reply_owner.h"
+#include "core/network/reply_size_limit.h"
 #include "core/network/session_rejection.h"
 #include "core/network/transport_error.h"
 #include "core/utils/storage_utils.h"
@@ -20,6 +21,7 @@
 #include <QNetworkRequest>
 #include <QSslConfiguration>
 
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -97,7 +99,11 @@ QCoro::Task<ConditionRemoteDataSourceImpl::Reply> ConditionRemoteDataSourceImpl:
     const QNetworkRequest request = requestFor(url, token, timeout);
     const ReplyOwner reply(body ? client->sendCustomRequest(request, method, *body)
                                 : client->sendCustomRequest(request, method));
+    auto tooLarge = std::make_shared<bool>(false);
+    ReplySizeLimit::watch(reply.get(), ReplySizeLimit::maxBytes, [tooLarge] { *tooLarge = true; });
     co_await qCoro(reply.get()).waitForFinished();
+    if (*tooLarge)
+        throw DataFormatError(QStringLiteral("回复超过 %1 字节，未读取").arg(ReplySizeLimit::maxBytes));
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
