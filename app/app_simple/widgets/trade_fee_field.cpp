@@ -2,6 +2,7 @@
 
 #include "app_simple/widgets/trade_form_field.h"
 #include "core/utils/money_units.h"
+#include "shared/validation/money_input.h"
 #include "shared/widgets/spinner.h"
 
 #include <QEvent>
@@ -23,7 +24,8 @@ TradeFeeField::TradeFeeField(ApiService api, QWidget *parent)
       m_field(new TradeFormField(QStringLiteral("交易手续费(元, 可修改)"), kIdleHint)),
       m_spinner(new Spinner(m_field->lineEdit(), kSpinnerDiameter))
 {
-    m_field->setInputPattern(TradeFormField::decimalPattern());
+    m_field->setInputCheck(
+        [](const QString &text) { return MoneyInput::typedError(text, QStringLiteral("手续费")); });
     m_field->lineEdit()->setObjectName(QStringLiteral("feeEdit"));
     m_field->lineEdit()->setTextMargins(0, 0, kSpinnerDiameter + 8, 0);
     m_spinner->setObjectName(QStringLiteral("feeSpinner"));
@@ -43,6 +45,11 @@ TradeFeeField::TradeFeeField(ApiService api, QWidget *parent)
 QString TradeFeeField::text() const
 {
     return m_field->text();
+}
+
+bool TradeFeeField::validate()
+{
+    return m_field->validate();
 }
 
 void TradeFeeField::fetchCalculatedFee(Query query)

@@ -33,6 +33,8 @@ public:
 
     QString text() const;
     bool isBusy() const { return m_busy; }
+    // Checks a figure the user typed and shows why it cannot be taken; true when it can.
+    bool validate();
 
     // Asks for the fee of `query`; an estimate still running for an earlier query is dropped.
     void fetchCalculatedFee(Query query);

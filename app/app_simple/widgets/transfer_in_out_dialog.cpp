@@ -19,7 +19,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QTextBoundaryFinder>
 #include <QTimeEdit>
@@ -27,7 +26,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -317,9 +315,8 @@ QWidget *TransferInOutDialog::buildAmountCard()
     m_amount->setFrame(false);
     m_amount->setPlaceholderText(QStringLiteral("0.000"));
     m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    // Keystrokes that would leave anything but digits with at most three decimals are dropped.
-    m_amount->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]+(\\.[0-9]{0,3})?")), m_amount));
+    // What is typed stays as typed: a dropped keystroke would change the amount ("1a0" into 10).
+    connect(m_amount, &QLineEdit::textChanged, this, &TransferInOutDialog::showAmountCheck);
     auto *fieldRow = new QHBoxLayout;
     fieldRow->addWidget(m_currencySign);
     fieldRow->addWidget(m_amount, 1);
@@ -430,6 +427,8 @@ void TransferInOutDialog::selectType(int fundType)
     m_balanceLine->setVisible(fundType == transferOut);
     m_confirm->setLabel(QStringLiteral("确认") + typeLabel(fundType));
     applyAccent();
+    // A message of the other type's rule (the balance of a transfer out) does not belong here.
+    showAmountCheck();
 }
 
 void TransferInOutDialog::applyAccent()
@@ -492,14 +491,28 @@ QCoro::Task<> TransferInOutDialog::selectDateThenTime()
     showDateTime();
 }
 
+// While the amount is typed only what it is not is said: not an amount, a fourth decimal, too large.
+// The rest of the rule waits for "确认", so a message never stays after its fault was mended.
+void TransferInOutDialog::showAmountCheck()
+{
+    showAmountError(MoneyInput::typedError(m_amount->text(), QStringLiteral("金额")));
+}
+
+void TransferInOutDialog::showAmountError(const std::optional<QString> &error)
+{
+    m_amountError->setText(error.value_or(QString()));
+    m_amountError->setVisible(error.has_value());
+}
+
 std::optional<QString> TransferInOutDialog::amountError() const
 {
     const QString text = m_amount->text().trimmed();
     if (text.isEmpty())
         return QStringLiteral("请输入金额");
-    bool isNumber = false;
-    const double amount = text.toDouble(&isNumber);
-    if (!isNumber || !std::isfinite(amount) || amount <= 0)
+    if (const std::optional<QString> typed = MoneyInput::typedError(text, QStringLiteral("金额")))
+        return typed;
+    const double amount = text.toDouble();
+    if (amount <= 0)
         return QStringLiteral("请输入有效金额");
     if (amount > kLargestAmount)
         return MoneyInput::tooLarge(QStringLiteral("金额"));
@@ -516,8 +529,7 @@ QCoro::Task<> TransferInOutDialog::saveTransfer()
     if (m_saving)
         co_return;
     const std::optional<QString> error = amountError();
-    m_amountError->setText(error.value_or(QString()));
-    m_amountError->setVisible(error.has_value());
+    showAmountError(error);
     if (error)
         co_return;
     setSaving(true);
@@ -525,7 +537,7 @@ QCoro::Task<> TransferInOutDialog::saveTransfer()
     FundTransfer transfer;
     transfer.accountId = m_accountId;
     transfer.fundType = m_fundType;
-    transfer.fundAmount = MoneyUnits::toThousandths(m_amount->text().trimmed().toDouble()).value_or(0);
+    transfer.fundAmount = MoneyInput::typedThousandths(m_amount->text()).value_or(0);
     transfer.fundDate = fullDateTime().toMSecsSinceEpoch();
     transfer.fundRemark = m_remark->toPlainText().trimmed();
     const ApiService api = m_api;

@@ -53,6 +53,8 @@ private:
     void limitRemark();
     QCoro::Task<> selectDateThenTime();
     QCoro::Task<> saveTransfer();
+    void showAmountCheck();
+    void showAmountError(const std::optional<QString> &error);
     std::optional<QString> amountError() const;
     void setSaving(bool saving);
     void showFailure(const QString &message);

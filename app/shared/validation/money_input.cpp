@@ -1,6 +1,23 @@
 #include "shared/validation/money_input.h"
 
 #include "core/utils/money_units.h"
+#include "shared/formatting/decimal_text.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// Digits with an optional point, or a point and digits; the count of decimals is checked apart so
+// that a fourth one gets a message of its own.
+const QRegularExpression &typedAmountPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^(?:[0-9]+(?:\\.([0-9]*))?|\\.([0-9]+))$"));
+    return pattern;
+}
+
+constexpr qsizetype kTypedDecimals = 3;
+
+} // namespace
 
 std::expected<qint64, QString> MoneyInput::thousandths(double units, const QString &name)
 {
@@ -21,4 +38,34 @@ std::optional<QString> MoneyInput::firstRangeError(std::initializer_list<Field> 
 QString MoneyInput::tooLarge(const QString &name)
 {
     return name + QStringLiteral("超出可记录的范围，请检查输入");
+}
+
+std::optional<qint64> MoneyInput::typedThousandths(const QString &text)
+{
+    if (text.trimmed().isEmpty() || typedError(text, QString()))
+        return std::nullopt;
+    return DecimalText::toThousandths(text);
+}
+
+std::optional<QString> MoneyInput::typedError(const QString &text, const QString &name)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    const QRegularExpressionMatch match = typedAmountPattern().match(trimmed);
+    if (!match.hasMatch())
+        return QStringLiteral("请输入有效") + name;
+    if (match.capturedLength(1) > kTypedDecimals || match.capturedLength(2) > kTypedDecimals)
+        return name + QStringLiteral("最多三位小数");
+    if (!DecimalText::toThousandths(trimmed))
+        return tooLarge(name);
+    return std::nullopt;
+}
+
+std::expected<qint64, QString> MoneyInput::times(qint64 thousandths, qint64 count, const QString &name)
+{
+    qint64 product = 0;
+    if (__builtin_mul_overflow(thousandths, count, &product))
+        return std::unexpected(tooLarge(name));
+    return product;
 }
