@@ -1,5 +1,6 @@
 #include "app_simple/widgets/transfer_in_out_dialog.h"
 
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "app_simple/widgets/transfer_type_button.h"
 #include "core/utils/clock.h"
@@ -350,7 +351,7 @@ QWidget *TransferInOutDialog::buildAmountCard()
     auto *info = TextLabel::plain();
     info->setPixmap(drawnIcon(AppTheme::secondaryText(), false));
     auto *balance
-        = TextLabel::create(QStringLiteral("可用余额 ¥") + QString::number(m_availableBalance, 'f', 3),
+        = TextLabel::create(QStringLiteral("可用余额 ¥") + FixedDecimals::text(m_availableBalance, 3),
                             AppTheme::TextStyle::Caption);
     balanceLayout->addWidget(info);
     balanceLayout->addWidget(balance);
