@@ -197,6 +197,25 @@ public:
         return label && label->isVisibleTo(line->parentWidget()) ? label->text() : QString();
     }
 
+    // Every message shown under a part of the form (a field, the stock, the amount), sorted.
+    static QStringList fieldErrors(const QWidget *dialog)
+    {
+        static const QStringList names{"fieldError", "stockError", "amountError"};
+        QStringList shown;
+        for (const QLabel *label : dialog->findChildren<QLabel *>()) {
+            if (names.contains(label->objectName()) && label->isVisibleTo(dialog))
+                shown.append(label->text());
+        }
+        shown.sort();
+        return shown;
+    }
+
+    static QStringList sorted(QStringList texts)
+    {
+        texts.sort();
+        return texts;
+    }
+
     static QString text(const QWidget *root, const QString &labelName)
     {
         const auto *label = find<QLabel>(root, labelName);

@@ -1,5 +1,6 @@
 #include "features/ai_prediction/presentation/prediction_chart.h"
 
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 
 #include <QMouseEvent>
@@ -286,9 +287,9 @@ void PredictionChart::drawTooltip(QPainter &painter, QPointF at) const
     const double previous = m_series.candles.at(m_hovered - 1).close;
     if (previous <= 0)
         return;
-    const double change = (candle.close - previous) / previous * 100;
+    const double change = FixedDecimals::shown((candle.close - previous) / previous * 100, 2);
     row(4, QStringLiteral("涨幅"), QStringLiteral("%1%2%").arg(change >= 0 ? QStringLiteral("+") : QString(),
-                                                              QString::number(change, 'f', 2)),
+                                                              FixedDecimals::text(change, 2)),
         AppTheme::changeColour(change));
 }
 

@@ -1,5 +1,6 @@
 #include "presentation/mobile/pages/mobile_fund_position_edit_page.h"
 
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "core/bloc/bloc_registry.h"
 #include "core/bloc/root_link.h"
@@ -290,7 +291,7 @@ void MobileFundPositionEditPage::redraw()
     m_navChange->setVisible(m_nav.dayChange.has_value());
     if (m_nav.dayChange) {
         const double change = *m_nav.dayChange;
-        m_navChange->setText((change > 0 ? QStringLiteral("+") : QString()) + QString::number(change, 'f', 2)
+        m_navChange->setText((change > 0 ? QStringLiteral("+") : QString()) + FixedDecimals::text(change, 2)
                              + QLatin1Char('%'));
         m_navChange->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(signColour(change, AppTheme::neutral()))));
     }

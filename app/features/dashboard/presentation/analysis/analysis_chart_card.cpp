@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/analysis/analysis_chart_card.h"
 
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "core/utils/clock.h"
 #include "features/dashboard/presentation/analysis/analysis_icons.h"
@@ -170,10 +171,10 @@ void AnalysisChartCard::setTodayFigures(double profit, double rate)
     m_icon->setPixmap(AnalysisIcons::pixmap(rise ? AnalysisIcons::Shape::TrendingUp
                                                  : AnalysisIcons::Shape::TrendingDown,
                                             color, headerIconSize));
-    m_amount->setText(prefix + QStringLiteral("¥") + QString::number(profit, 'f', 3));
+    m_amount->setText(prefix + QStringLiteral("¥") + FixedDecimals::text(profit, 3));
     // A "+" never stands before the minus of a falling rate.
     const QString ratePrefix = rate < 0 ? QString() : prefix;
-    m_rate->setText(ratePrefix + QString::number(rate, 'f', 2) + QLatin1Char('%'));
+    m_rate->setText(ratePrefix + FixedDecimals::text(rate, 2) + QLatin1Char('%'));
     setTextColor(m_amount, color);
     QColor tagGround = color;
     tagGround.setAlpha(26);
