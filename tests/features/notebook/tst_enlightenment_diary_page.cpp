@@ -27,6 +27,8 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolButton>
@@ -265,6 +267,43 @@ private slots:
             QVERIFY2(!ShownWidgets::labelsShowing(page(), text).isEmpty(), qPrintable(text));
             QCOMPARE(ShownWidgets::markupDrawn(page(), text), QStringList());
         }
+    }
+
+    void aLongTitleLeavesTheBodyItsRoom_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("side by side") << 1100;
+        QTest::newRow("narrow") << 600;
+    }
+
+    // Mend: a title of 3,045 characters, wrapped whole, filled the reading pane; the pane does not
+    // scroll, so the body and its pictures could not be reached.
+    void aLongTitleLeavesTheBodyItsRoom()
+    {
+        QFETCH(int, width);
+        const QString title = QStringLiteral("长标题").repeated(1015);
+        m_notebook->notes.replace(0, note(1, title, delta({QJsonObject{{"insert", "跌破就走\n"}}}), "2026-11-28"));
+        open(width);
+        QTRY_VERIFY(NoteListProbe::rowRect(page(), 1));
+        QVERIFY(NoteListProbe::clickNote(page(), 1));
+        QTRY_VERIFY(visibleChild<QWidget>(page(), "noteReaderPanel"));
+        QTest::qWait(1);
+
+        auto *body = visibleChild<RichTextEditor>(page(), "readerBody");
+        QVERIFY(body);
+        const int bodyBottom = body->mapTo(m_host.get(), QPoint(0, body->height())).y();
+        QVERIFY2(body->height() >= 300 && bodyBottom <= m_host->height(),
+                 qPrintable(QStringLiteral("body %1 high, ending at %2 of %3")
+                                .arg(body->height()).arg(bodyBottom).arg(m_host->height())));
+        QCOMPARE(m_host->height(), 700);
+        // The whole title is there and can be scrolled through.
+        auto *label = visibleChild<QLabel>(page(), "readerTitle");
+        QCOMPARE(label->text(), title);
+        auto *area = qobject_cast<QScrollArea *>(label->parentWidget()->parentWidget());
+        QVERIFY(area);
+        QVERIFY(area->height() <= 3 * label->fontMetrics().lineSpacing());
+        QCOMPARE(area->verticalScrollBar()->maximum() + area->viewport()->height(),
+                 label->heightForWidth(area->viewport()->width()));
     }
 
     void wideFrom720_data()

@@ -4,6 +4,7 @@
 #include "app_simple/widgets/flow_layout.h"
 #include "features/notebook/domain/note_content.h"
 #include "features/notebook/domain/note_dates.h"
+#include "features/notebook/presentation/widgets/note_title_view.h"
 #include "features/notebook/presentation/widgets/notebook_icons.h"
 #include "features/notebook/presentation/widgets/stock_tag.h"
 #include "shared/rich_text/rich_text_editor.h"
@@ -15,6 +16,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Lines of the title shown at once; a longer title scrolls within them.
+constexpr int kReaderTitleLines = 3;
 
 PlatformButton *headButton(const QString &text, NotebookIcons::Shape shape, const QColor &ink,
                            std::function<void()> action, const char *name)
@@ -30,7 +34,7 @@ PlatformButton *headButton(const QString &text, NotebookIcons::Shape shape, cons
 
 NoteReaderPanel::NoteReaderPanel(QWidget *parent)
     : QWidget(parent),
-      m_title(TextLabel::plain()),
+      m_title(new NoteTitleView(kReaderTitleLines)),
       m_facts(TextLabel::plain()),
       m_tags(new QWidget),
       m_body(new RichTextEditor)
@@ -38,9 +42,8 @@ NoteReaderPanel::NoteReaderPanel(QWidget *parent)
     setObjectName(QStringLiteral("noteReaderPanel"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#noteReaderPanel { background: %1; }").arg(AppTheme::subtleBackground().name()));
-    m_title->setObjectName(QStringLiteral("readerTitle"));
-    m_title->setFont(AppTheme::font(AppTheme::TextStyle::Title));
-    m_title->setWordWrap(true);
+    m_title->label()->setObjectName(QStringLiteral("readerTitle"));
+    m_title->label()->setFont(AppTheme::font(AppTheme::TextStyle::Title));
     m_facts->setObjectName(QStringLiteral("readerFacts"));
     m_facts->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
     m_facts->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::secondaryText().name()));

@@ -4,13 +4,15 @@
 
 #include <QWidget>
 
+class NoteTitleView;
 class QLabel;
 class QWidget;
 class RichTextController;
 class RichTextEditor;
 
 // The right panel while a note is read: its title ("无标题" when empty), day and length in "字", the
-// buttons "编辑" and "删除", its stock tags, and the body from the page's read-only controller.
+// buttons "编辑" and "删除", its stock tags, and the body from the page's read-only controller. A long
+// title scrolls within a few lines, so that the body always keeps its room.
 class NoteReaderPanel : public QWidget
 {
     Q_OBJECT
@@ -27,7 +29,7 @@ signals:
     void deleteRequested();
 
 private:
-    QLabel *m_title;
+    NoteTitleView *m_title;
     QLabel *m_facts;
     QWidget *m_tags;
     RichTextEditor *m_body;
