@@ -6,9 +6,10 @@
 // - the baseline: QTextEdit::setPlainText of the note's plain text into a plain QTextEdit of the body's
 //   size, to the end of its first paint.
 // Counter open_big_over_plain (goal: at most 1.2); whole_ms tells when the whole note is in the reader's
-// document (it may go on filling after the first paint, while the window answers). Between the two, a click on a small note stops what
-// is left of the big note's loading, and the baseline's text is cleared, so that neither runs into the
-// other's time.
+// document (it may go on filling after the first paint), and longest_turn_ms the longest the event loop
+// went without a turn from the click until then: how long the window may have kept input waiting.
+// Between the two, a click on a small note stops what is left of the big note's loading, and the
+// baseline's text is cleared, so that neither runs into the other's time.
 #include "features/notebook/domain/note_content.h"
 #include "features/notebook/presentation/enlightenment_diary_page.h"
 #include "features/notebook/presentation/widgets/note_list_panel.h"
@@ -128,6 +129,39 @@ private:
     std::optional<OpenClock::time_point> m_end;
 };
 
+// The longest time between two turns of the event loop while it runs: a timer of no interval times out
+// once in every turn.
+class TurnWatch
+{
+public:
+    TurnWatch()
+    {
+        m_tick.setInterval(0);
+        QObject::connect(&m_tick, &QTimer::timeout, [this] {
+            const auto now = OpenClock::now();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+    }
+
+    void start()
+    {
+        m_last = OpenClock::now();
+        m_tick.start();
+    }
+
+    OpenClock::duration stop()
+    {
+        m_tick.stop();
+        return std::max(m_longest, OpenClock::now() - m_last);
+    }
+
+private:
+    QTimer m_tick;
+    OpenClock::time_point m_last;
+    OpenClock::duration m_longest{};
+};
+
 // The notebook page in a window of the program's first size, its notes loaded from the fake server.
 class NotebookWindow
 {
@@ -204,8 +238,11 @@ void BM_OpenBigNoteRatio(benchmark::State &state)
     OpenClock::duration opening{};
     OpenClock::duration plainText{};
     OpenClock::duration filling{};
+    OpenClock::duration longestTurn{};
+    TurnWatch turns;
     for (auto _ : state) {
         paint.start(notebook.body()->viewport(), [&] { return notebook.shows(kBigNoteId); });
+        turns.start();
         if (!notebook.click(kBigNoteId) || !paint.wait()) {
             state.SkipWithError("the big note was never painted");
             return;
@@ -216,6 +253,7 @@ void BM_OpenBigNoteRatio(benchmark::State &state)
             return;
         }
         filling += OpenClock::now() - paint.started();
+        longestTurn = std::max(longestTurn, turns.stop());
         if (!notebook.click(kSmallNoteId) || !runUntil([&] { return notebook.shows(kSmallNoteId); })) {
             state.SkipWithError("the small note did not open again");
             return;
@@ -235,6 +273,7 @@ void BM_OpenBigNoteRatio(benchmark::State &state)
                                             / std::chrono::duration<double>(plainText).count();
     state.counters["open_ms"] = std::chrono::duration<double, std::milli>(opening).count() / iterations;
     state.counters["whole_ms"] = std::chrono::duration<double, std::milli>(filling).count() / iterations;
+    state.counters["longest_turn_ms"] = std::chrono::duration<double, std::milli>(longestTurn).count();
     state.counters["plain_ms"] = std::chrono::duration<double, std::milli>(plainText).count() / iterations;
     state.counters["note_mb"] = double(content.toUtf8().size()) / (1024 * 1024);
 }

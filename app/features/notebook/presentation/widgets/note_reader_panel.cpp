@@ -2,7 +2,6 @@
 
 #include "shared/theme/app_theme.h"
 #include "app_simple/widgets/flow_layout.h"
-#include "features/notebook/domain/note_content.h"
 #include "features/notebook/domain/note_dates.h"
 #include "features/notebook/presentation/widgets/note_title_view.h"
 #include "features/notebook/presentation/widgets/notebook_icons.h"
@@ -74,12 +73,12 @@ NoteReaderPanel::NoteReaderPanel(QWidget *parent)
     layout->addWidget(m_body, 1);
 }
 
-void NoteReaderPanel::showNote(const EnlightenmentDiary &note, RichTextController *controller)
+void NoteReaderPanel::showNote(const EnlightenmentDiary &note, RichTextController *controller,
+                               std::optional<qsizetype> length)
 {
     m_title->setText(note.title.isEmpty() ? QStringLiteral("无标题") : note.title);
-    m_facts->setText(QStringLiteral("%1    %2 字")
-                         .arg(NoteDates::fmtCn(note.dateStr))
-                         .arg(NoteContent::plainText(note.content).size()));
+    const QString day = NoteDates::fmtCn(note.dateStr);
+    m_facts->setText(length ? QStringLiteral("%1    %2 字").arg(day).arg(*length) : day);
     QLayout *tags = m_tags->layout();
     while (QLayoutItem *item = tags->takeAt(0)) {
         delete item->widget();

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class NoteTitleView;
 class QLabel;
 class QWidget;
@@ -19,8 +21,10 @@ class NoteReaderPanel : public QWidget
 public:
     explicit NoteReaderPanel(QWidget *parent = nullptr);
 
-    // The head comes from the loaded note, the body from the controller.
-    void showNote(const EnlightenmentDiary &note, RichTextController *controller);
+    // The head comes from the loaded note, the body from the controller. `length`: the characters of
+    // the note's plain text, none while a long note is still being read (the day then shows alone).
+    void showNote(const EnlightenmentDiary &note, RichTextController *controller,
+                  std::optional<qsizetype> length);
 
     RichTextEditor *body() const { return m_body; }
 

@@ -6,7 +6,9 @@
 #include <QScrollBar>
 
 NoteTitleView::NoteTitleView(int maxLines, QWidget *parent)
-    : QScrollArea(parent), m_label(TextLabel::plain()), m_maxLines(maxLines)
+    : QScrollArea(parent),
+      m_label(TextLabel::plain()),
+      m_maxLines(maxLines)
 {
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
