@@ -191,6 +191,7 @@ void FundPositionPage::setAccount(qint64 accountId, QString accountName)
 {
     m_accountId = accountId;
     m_accountName = std::move(accountName);
+    m_tradeAccount.reset();
     m_trades->setAccount(accountId);
     m_expanded.clear();
     m_ordering.clearSort();
@@ -200,6 +201,13 @@ void FundPositionPage::setAccount(qint64 accountId, QString accountName)
     render();
     loadManualSortOrder();
     loadPositions();
+}
+
+void FundPositionPage::setTradeAccount(const std::optional<Account> &account)
+{
+    if (account && account->id != m_accountId)
+        return;
+    m_tradeAccount = account;
 }
 
 void FundPositionPage::loadPositions()
@@ -504,6 +512,7 @@ QCoro::Task<> FundPositionPage::openFundTrade(StockPosition position, int tradeT
 {
     QPointer guard(this);
     FundTradeOptions options;
+    options.account = m_tradeAccount;
     options.initialFundCode = position.stockCode;
     options.initialFundName = position.stockName;
     // A redemption offers this account's funds as last loaded, never a list of another account.
