@@ -43,8 +43,7 @@ QCoro::Task<QVariant> AdaptiveDialog::show(QWidget *context, const QString &titl
 {
     auto *dialog = new OverlayDialog(context, {.maxWidth = 368,
                                                .maxHeight = 756,
-                                               .barrierDismissible = dismissible,
-                                               .escapeDismissible = dismissible});
+                                               .barrierDismissible = dismissible});
     dialog->setPanel(buildPanel(dialog, title, content, actions));
     return dialog->showForResult();
 }

@@ -46,6 +46,14 @@ void OverlayDialog::pop(const QVariant &result)
     accept();
 }
 
+void OverlayDialog::reject()
+{
+    if (m_dismissHandler)
+        m_dismissHandler();
+    else
+        QDialog::reject();
+}
+
 QCoro::Task<QVariant> OverlayDialog::showForResult()
 {
     QPointer<OverlayDialog> guard(this);
