@@ -54,6 +54,7 @@ public:
 
 public slots:
     void reject() override;
+    void done(int result) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
