@@ -24,9 +24,9 @@ class AdaptiveDialog
 {
 public:
     // Takes ownership of `content`. Completes with the result an action popped the dialog with, or an
-    // invalid QVariant when it was closed otherwise. An empty title leaves the title line out. A click
-    // outside closes only a `dismissible` dialog; Escape closes every one, without a result, as "取消"
-    // would.
+    // invalid QVariant when it was closed otherwise. An empty title leaves the title line out. A dialog
+    // that is not `dismissible` does not close on a click outside, and on Escape only where it has a
+    // "取消" action, which Escape then runs.
     static QCoro::Task<QVariant> show(QWidget *context, const QString &title, QWidget *content,
                                       QList<AdaptiveDialogAction> actions, bool dismissible = true);
 };
