@@ -488,19 +488,30 @@ private slots:
         QCOMPARE(m_fixture.server->requestsTo("POST", kTradePath).size(), 1);
     }
 
+    // Escape leaves as "取消" and the close button do, in "同步加仓" and "同步减仓" alike.
     void cancelAndCloseReportNothingRecorded_data()
     {
+        QTest::addColumn<int>("tradeType");
         QTest::addColumn<QString>("button");
-        QTest::newRow("取消") << "cancelButton";
-        QTest::newRow("close") << "closeButton";
+        QTest::newRow("同步加仓, 取消") << 1 << "cancelButton";
+        QTest::newRow("同步加仓, close") << 1 << "closeButton";
+        QTest::newRow("同步加仓, Escape") << 1 << QString();
+        QTest::newRow("同步减仓, 取消") << 2 << "cancelButton";
+        QTest::newRow("同步减仓, Escape") << 2 << QString();
     }
 
     void cancelAndCloseReportNothingRecorded()
     {
+        QFETCH(int, tradeType);
         QFETCH(QString, button);
-        open(1);
+        openWith(tradeType, {.positions = threeHoldings()});
 
-        QTest::mouseClick(m_container->findChild<QPushButton *>(button), Qt::LeftButton);
+        QWidget *focus = QApplication::focusWidget();
+        if (button.isEmpty())
+            QTest::keyClick(focus && focus->window() == m_container->window() ? focus : m_container->window(),
+                            Qt::Key_Escape);
+        else
+            QTest::mouseClick(m_container->findChild<QPushButton *>(button), Qt::LeftButton);
 
         QTRY_COMPARE(m_result, std::optional<std::optional<bool>>(false));
     }

@@ -52,6 +52,10 @@ public:
     bool isSubmitting() const { return m_submitting; }
     QSize sizeHint() const override;
 
+    // What "取消", the close button and Escape do: asks to be closed with false, unless the trade
+    // request runs.
+    void cancel() { close(false); }
+
 signals:
     void closeRequested(bool recorded);
     void preferredHeightChanged();
