@@ -40,6 +40,9 @@ bool isUsable(const std::optional<QString> &token)
 
 QCoro::Task<Result<Unit>> save(QString token)
 {
+    // No reader would take it for a sign-in: the sign-in fails here, and the one before stays.
+    if (!StorageUtils::isUsableToken(token))
+        co_return std::unexpected(Failure::business(QStringLiteral("登录信息无法读取，请重新登录")));
     std::optional<Failure> failure;
     try {
         co_await StorageUtils::saveToken(std::move(token));

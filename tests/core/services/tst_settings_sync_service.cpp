@@ -1,5 +1,6 @@
 #include "core/network/shared_http_client.h"
 #include "core/services/settings_sync_service.h"
+#include "support/login_token.h"
 #include "support/storage_test_env.h"
 #include "support/trusted_server.h"
 #include "support/test_main.h"
@@ -59,7 +60,7 @@ void TestSettingsSyncService::init()
 {
     m_storage = std::make_unique<StorageTestEnv>();
     m_storage->start();
-    QCoro::waitFor(StorageUtils::saveToken(QStringLiteral("tok")));
+    QCoro::waitFor(StorageUtils::saveToken(loginToken(QStringLiteral("tok"))));
     m_rig.server.clearRoutes();
     m_rig.server.clearRequests();
     m_rig.server.setReply("PUT", kSettings, FakeReply::envelope(QJsonValue()));
@@ -104,7 +105,7 @@ void TestSettingsSyncService::pullAppliesSettings()
     QVERIFY(!preferences.contains("pc_setting_stop_loss_today_20250101"));
     const RecordedRequest get = m_rig.server.lastRequest();
     QCOMPARE(get.queryValue("platform"), QStringLiteral("windows"));
-    QCOMPARE(get.header("Authorization"), QByteArray("Bearer tok"));
+    QCOMPARE(get.header("Authorization"), "Bearer " + loginToken(QStringLiteral("tok")).toLatin1());
     QVERIFY(SettingsSyncService::instance().pullDone());
 }
 

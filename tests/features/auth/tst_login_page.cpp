@@ -74,12 +74,12 @@ private slots:
 
     void aPasswordSignInOpensTheShell()
     {
-        m_rig->serve("POST", "/user/login", FakeReply::envelope(QStringLiteral("token-pw")));
+        m_rig->serve("POST", "/user/login", FakeReply::envelope(loginToken(QStringLiteral("token-pw"))));
 
         fillPasswordForm(kPhone, QStringLiteral("demo1234"));
         click(button(m_page, "loginButton"));
 
-        expectSignedInWith(QStringLiteral("token-pw"));
+        expectSignedInWith(loginToken(QStringLiteral("token-pw")));
         const QJsonObject body = m_rig->requestsTo("POST", "/user/login").first().jsonBody().toObject();
         QCOMPARE(body, (QJsonObject{{"account", kPhone}, {"password", "demo1234"}}));
     }
@@ -88,7 +88,7 @@ private slots:
     {
         m_rig->serve("POST", "/user/send-sms-code", FakeReply::envelope(true));
         m_rig->serve("GET", "/user/check-exist", FakeReply::envelope(true));
-        m_rig->serve("POST", "/user/fastLogin", FakeReply::envelope(QStringLiteral("token-sms")));
+        m_rig->serve("POST", "/user/fastLogin", FakeReply::envelope(loginToken(QStringLiteral("token-sms"))));
 
         click(button(m_page, "codeModeTab"));
         type(edit(m_page, "phoneField"), kPhone);
@@ -99,7 +99,7 @@ private slots:
         type(edit(m_page, "codeField"), QStringLiteral("123456"));
         click(button(m_page, "loginButton"));
 
-        expectSignedInWith(QStringLiteral("token-sms"));
+        expectSignedInWith(loginToken(QStringLiteral("token-sms")));
         const QJsonObject code =
             m_rig->requestsTo("POST", "/user/send-sms-code").first().jsonBody().toObject();
         QCOMPARE(code, (QJsonObject{{"phone", kPhone}, {"type", "login"}}));
@@ -141,7 +141,7 @@ private slots:
     void anUnknownNumberRegistersWithTheCodeItTyped()
     {
         m_rig->serve("GET", "/user/check-exist", FakeReply::envelope(false));
-        m_rig->serve("POST", "/user/register", FakeReply::envelope(QStringLiteral("token-new")));
+        m_rig->serve("POST", "/user/register", FakeReply::envelope(loginToken(QStringLiteral("token-new"))));
 
         click(button(m_page, "codeModeTab"));
         type(edit(m_page, "phoneField"), kPhone);
@@ -158,7 +158,7 @@ private slots:
         type(edit(dialog, "confirmField"), QStringLiteral("pass99"));
         click(button(dialog, "submitButton"));
 
-        expectSignedInWith(QStringLiteral("token-new"));
+        expectSignedInWith(loginToken(QStringLiteral("token-new")));
         const QJsonObject body = m_rig->requestsTo("POST", "/user/register").first().jsonBody().toObject();
         QCOMPARE(body, (QJsonObject{{"phone", kPhone}, {"code", "123456"}, {"password", "pass99"},
                                     {"confirmPassword", "pass99"}}));
@@ -246,7 +246,8 @@ private slots:
         bloc().setTickInterval(1ms);
         m_rig->serve("POST", "/user/send-sms-code", FakeReply::envelope(true));
         m_rig->serve("GET", "/user/check-exist", FakeReply::envelope(true));
-        m_rig->serve("POST", "/user/fastLogin", FakeReply::envelope(QStringLiteral("token-late")).withDelay(500));
+        m_rig->serve("POST", "/user/fastLogin",
+                     FakeReply::envelope(loginToken(QStringLiteral("token-late"))).withDelay(500));
         click(button(m_page, "codeModeTab"));
         type(edit(m_page, "phoneField"), kPhone);
         click(button(m_page, "getCodeButton"));
@@ -261,18 +262,19 @@ private slots:
         QVERIFY(!edit(m_page, "phoneField")->isEnabled());
         QVERIFY(!edit(m_page, "codeField")->isEnabled());
         QVERIFY(!button(m_page, "passwordModeTab")->isEnabled());
-        expectSignedInWith(QStringLiteral("token-late"));
+        expectSignedInWith(loginToken(QStringLiteral("token-late")));
     }
 
     void aDoubleClickSendsOneSignIn()
     {
-        m_rig->serve("POST", "/user/login", FakeReply::envelope(QStringLiteral("token-once")).withDelay(50));
+        m_rig->serve("POST", "/user/login",
+                     FakeReply::envelope(loginToken(QStringLiteral("token-once"))).withDelay(50));
         fillPasswordForm(kPhone, QStringLiteral("demo1234"));
 
         click(button(m_page, "loginButton"));
         click(button(m_page, "loginButton"));
 
-        expectSignedInWith(QStringLiteral("token-once"));
+        expectSignedInWith(loginToken(QStringLiteral("token-once")));
         QCOMPARE(m_rig->requestsTo("POST", "/user/login").size(), 1);
     }
 

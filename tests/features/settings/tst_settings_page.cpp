@@ -4,6 +4,7 @@
 #include "features/settings/settings_choice_row.h"
 #include "features/settings/settings_page.h"
 #include "shared/widgets/toggle_switch.h"
+#include "support/login_token.h"
 #include "support/storage_test_env.h"
 #include "support/trusted_server.h"
 #include "support/test_main.h"
@@ -63,7 +64,7 @@ private slots:
     {
         m_storage = std::make_unique<StorageTestEnv>();
         m_storage->start();
-        await(StorageUtils::saveToken(QStringLiteral("tok")));
+        await(StorageUtils::saveToken(loginToken(QStringLiteral("tok"))));
         m_rig.server.clearRoutes();
         m_rig.server.clearRequests();
         m_rig.server.setReply("GET", kSettings, FakeReply::envelope(QJsonValue::Null));
