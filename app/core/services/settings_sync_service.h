@@ -9,8 +9,9 @@
 #include <QVariant>
 
 // Keeps ten of the user's settings on the journal server so that they follow the user to another
-// installation: pulled once per run by the splash, pushed by the settings page after a change,
-// reset at sign-out. The values live in the preferences; their readers know nothing of this.
+// installation: pulled by the splash at a start with a stored sign-in and by every sign-in of the run,
+// pushed by the settings page after a change, reset at sign-out. The values live in the preferences;
+// their readers know nothing of this.
 //
 // A push is allowed once a pull of this run has ended with settings or an error. After a pull
 // that failed, a push first pulls once more, so that values changed on another installation are
@@ -26,7 +27,7 @@ public:
     // runs at a time: a call while one runs makes one more push after it, with the values of that moment,
     // and completes at once.
     QCoro::Task<> pushSettings();
-    // At sign-out: pushes stay off until the next run's pull.
+    // At sign-out: pushes stay off until the next sign-in's pull.
     void reset();
 
     bool pullDone() const { return m_pullDone; }

@@ -56,6 +56,14 @@ QCoro::Task<Result<Unit>> save(QString token)
     co_return Unit{};
 }
 
+// Every sign-in pulls the user's settings, as a start with a stored sign-in does: pushes wait for a pull
+// of this sign-in, and without one the changes of this session would never reach the server, and the
+// next start's pull would put the server's older values over them. It runs beside the first screen.
+void pullSettingsOfThisSignIn()
+{
+    SettingsSyncService::instance().pullSettings();
+}
+
 // The account the sign-in page offers next time: the phone, else the e-mail address.
 std::optional<QString> rememberedAccount(const std::optional<QString> &token)
 {
@@ -99,6 +107,7 @@ QCoro::Task<Result<Unit>> AuthRepositoryImpl::signIn(EnvelopeReply<QString> repl
     const Result<QString> token = co_await storeToken(std::move(reply));
     if (!token)
         co_return std::unexpected(token.error());
+    pullSettingsOfThisSignIn();
     co_return Unit{};
 }
 
@@ -181,6 +190,7 @@ QCoro::Task<Result<WechatPollResponse>> AuthRepositoryImpl::wechatPoll(QString s
     const Result<Unit> saved = co_await save(*poll->token);
     if (!saved)
         co_return std::unexpected(saved.error());
+    pullSettingsOfThisSignIn();
     co_return poll;
 }
 
@@ -195,6 +205,7 @@ QCoro::Task<Result<WechatLoginResponse>> AuthRepositoryImpl::wechatLogin(QString
     const Result<Unit> saved = co_await save(*login->token);
     if (!saved)
         co_return std::unexpected(saved.error());
+    pullSettingsOfThisSignIn();
     co_return login;
 }
 

@@ -1,6 +1,7 @@
 #include "auth_state_text.h"
 #include "auth_test_rig.h"
 
+#include "core/services/settings_sync_service.h"
 #include "core/utils/clock.h"
 #include "support/test_main.h"
 
@@ -83,6 +84,65 @@ private slots:
         QTRY_COMPARE(seen(), (QStringList{"Loading", success}));
         QCOMPARE(storedAtSuccess, loginToken(QStringLiteral("token-1")));
         QVERIFY(!m_bloc->isRequestRunning());
+    }
+
+    void everySignInPullsTheSettingsSoChangesAreThenPushed_data()
+    {
+        const QString token = AuthTestRig::tokenFor(AuthTestRig::userPayload(kPhone));
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<AuthEvent>("event");
+        QTest::addColumn<QString>("success");
+        QTest::newRow("password") << "POST" << "/user/login" << envelope(token)
+                                  << AuthEvent{AuthLoginWithPhoneEvent{kPhone, QStringLiteral("demo1234")}}
+                                  << "LoginSuccess";
+        QTest::newRow("sms code") << "POST" << "/user/fastLogin" << envelope(token)
+                                  << AuthEvent{AuthFastLoginEvent{kPhone, QStringLiteral("123456")}}
+                                  << "LoginSuccess";
+        QTest::newRow("registration")
+            << "POST" << "/user/register" << envelope(token)
+            << AuthEvent{AuthRegisterWithPhoneEvent{kPhone, "123456", "abc123", "abc123", std::nullopt}}
+            << "RegisterSuccess";
+        QTest::newRow("wechat binding") << "POST" << "/user/wechat/bind" << envelope(token)
+                                        << AuthEvent{AuthWechatBindEvent{"bind-1", kPhone, "123456"}}
+                                        << "WechatBindSuccess";
+        QTest::newRow("wechat app") << "POST" << "/user/wechat/login"
+                                    << envelope(QJsonObject{{"bound", true}, {"token", token}})
+                                    << AuthEvent{AuthWechatLoginEvent{QStringLiteral("auth-code")}}
+                                    << "LoginSuccess";
+        QTest::newRow("wechat qr code") << "GET" << "/user/wechat/poll"
+                                        << envelope(QJsonObject{{"status", "success"}, {"token", token}})
+                                        << AuthEvent{AuthWechatPollEvent{QStringLiteral("s1")}}
+                                        << "WechatPollResult success";
+    }
+
+    // Given a sign-in in the running program, then the user's settings are pulled as at a start with a
+    // stored sign-in, and a change made afterwards reaches the server.
+    void everySignInPullsTheSettingsSoChangesAreThenPushed()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(FakeReply, reply);
+        QFETCH(AuthEvent, event);
+        QFETCH(QString, success);
+        SettingsSyncService::instance().reset();
+        m_rig->server.setReply(method, AuthTestRig::api(path), reply);
+        m_rig->serve("GET", "/user/check-exist", envelope(true));
+        m_rig->serve("GET", "/settings", envelope(QJsonValue::Null));
+        m_rig->serve("PUT", "/settings", envelope(QJsonValue::Null));
+
+        m_bloc->add(event);
+
+        QTRY_VERIFY(seen().contains(success));
+        QTRY_COMPARE(m_rig->requestsTo("GET", "/settings").size(), 1);
+        QTRY_VERIFY(SettingsSyncService::instance().pullDone());
+        await(StorageUtils::saveCloseToTray(false));
+        await(SettingsSyncService::instance().pushSettings());
+        const QList<RecordedRequest> pushes = m_rig->requestsTo("PUT", "/settings");
+        QCOMPARE(pushes.size(), 1);
+        QCOMPARE(pushes.first().jsonBody().toObject().value("settingsJson").toString(),
+                 QStringLiteral(R"({"close_to_tray":false})"));
     }
 
     // Given a sign-in whose token has a NUL inside (the secure store would keep only what precedes it)

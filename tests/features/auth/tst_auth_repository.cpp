@@ -105,8 +105,8 @@ private slots:
 
         QCOMPARE(outcome(await(call(*m_repository))), QStringLiteral("ok"));
 
-        const RecordedRequest request = m_rig->server.lastRequest();
-        QCOMPARE(request.path, AuthTestRig::api(path));
+        // A sign-in goes on to pull the user's settings.
+        const RecordedRequest request = m_rig->server.requestsTo("POST", AuthTestRig::api(path)).last();
         QVERIFY(request.jsonBody().isObject());
         QCOMPARE(memberOrder(request.body), members);
         QVERIFY(!request.hasHeader("Authorization"));

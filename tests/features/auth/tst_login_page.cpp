@@ -4,9 +4,11 @@
 
 #include "app/stock_trade_app.h"
 #include "core/bloc/bloc_registry.h"
+#include "core/services/settings_sync_service.h"
 #include "core/utils/clock.h"
 #include "features/auth/presentation/dialogs/sign_in_code_dialog.h"
 #include "features/auth/presentation/pages/login_page.h"
+#include "features/settings/settings_choice_row.h"
 #include "support/test_main.h"
 
 #include <QJsonObject>
@@ -16,6 +18,18 @@ using namespace std::chrono_literals;
 using namespace AuthUi;
 
 namespace {
+
+template<typename T>
+T *shownInAnyWindow(const QString &name)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        T *found = top->findChild<T *>(name);
+        if (found && found->isVisible())
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class LoginPageTest : public QObject
@@ -298,6 +312,33 @@ private slots:
         auto *page = qobject_cast<LoginPage *>(navigator()->currentWidget());
 
         QTRY_COMPARE(edit(page, "phoneField")->text(), QStringLiteral("13900000000"));
+    }
+
+    // Given a sign-in made in the running program, then the user's settings are pulled as at a start with
+    // a stored sign-in, and a setting changed in this session reaches the server: without that the next
+    // start's pull would put the server's older values over it.
+    void aSignInHereLetsTheSessionsSettingsReachTheServer()
+    {
+        SettingsSyncService::instance().reset();
+        const QString token = AuthTestRig::tokenFor(AuthTestRig::userPayload(kPhone));
+        m_rig->serve("POST", "/user/login", FakeReply::envelope(token));
+        m_rig->serve("GET", "/settings", FakeReply::envelope(QJsonValue::Null));
+        m_rig->serve("PUT", "/settings", FakeReply::envelope(QJsonValue::Null));
+        m_app->resize(1280, 800);
+
+        fillPasswordForm(kPhone, QStringLiteral("demo1234"));
+        click(button(m_page, "loginButton"));
+        expectSignedInWith(token);
+        QTRY_COMPARE(m_rig->requestsTo("GET", "/settings").size(), 1);
+
+        QTRY_VERIFY(shownInAnyWindow<QAbstractButton>(QStringLiteral("settingsButton")));
+        click(shownInAnyWindow<QAbstractButton>(QStringLiteral("settingsButton")));
+        QTRY_VERIFY(shownInAnyWindow<SettingsChoiceRow>(QStringLiteral("closeToQuitChoice")));
+        click(shownInAnyWindow<SettingsChoiceRow>(QStringLiteral("closeToQuitChoice")));
+
+        QTRY_COMPARE(m_rig->requestsTo("PUT", "/settings").size(), 1);
+        const QJsonObject pushed = m_rig->requestsTo("PUT", "/settings").first().jsonBody().toObject();
+        QCOMPARE(pushed.value("settingsJson").toString(), QStringLiteral(R"({"close_to_tray":false})"));
     }
 
     void withoutWechatIdsTheWechatButtonIsDisabled()
