@@ -97,6 +97,11 @@ QCoro::Task<WebViewLoader::Loaded> WebViewLoader::load()
     co_return std::ref(*webViews);
 }
 
+WebViewPlugin *WebViewLoader::loaded()
+{
+    return loadedWebViews() ? webViewsOf(loadedWebViews()) : nullptr;
+}
+
 QString WebViewLoader::pluginFile()
 {
     if (!chosenPluginFile().isEmpty())

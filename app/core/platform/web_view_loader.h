@@ -22,6 +22,8 @@ public:
     // plugin's libraries (the engine's are large: most of a first chart's wait) run on a thread of their
     // own, so that the window keeps drawing meanwhile; only the plugin's object is made on the caller's.
     static QCoro::Task<Loaded> load();
+    // The plugin once it was loaded; none before.
+    static WebViewPlugin *loaded();
 
     // The plugin's file: libwebview.so beside the application library unless set otherwise (tests).
     static QString pluginFile();

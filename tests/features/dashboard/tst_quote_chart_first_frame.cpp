@@ -95,8 +95,16 @@ private slots:
     {
         QVERIFY(!engineLoaded());
 
-        openAndSeeFirstPaint(false);
-        openAndSeeFirstPaint(true);
+        const std::optional<FirstChartPaint::Seen> first = openAndSeeFirstPaint();
+        QVERIFY(first);
+        QVERIFY(first->spinnerShown);
+        QVERIFY(!first->viewMade);
+        QVERIFY(!first->engineLoaded);
+
+        // A later chart finds the engine running, and shows its spinner as well.
+        const std::optional<FirstChartPaint::Seen> later = openAndSeeFirstPaint();
+        QVERIFY(later);
+        QVERIFY(later->spinnerShown);
     }
 
 private:
@@ -105,28 +113,34 @@ private:
         return ShownWidgets::visibleDialog<EastMoneyWebViewDialog>(QStringLiteral("eastMoneyWebViewDialog"));
     }
 
-    // Opens a chart as a tap on a code does, sees its first paint, then waits for the chart and closes it.
-    void openAndSeeFirstPaint(bool engineLoadedBefore)
+    // Opens a chart as a tap on a code does and gives what its first paint showed, once the chart has
+    // loaded and was closed again.
+    std::optional<FirstChartPaint::Seen> openAndSeeFirstPaint()
     {
         const FirstChartPaint firstPaint;
         const qsizetype chartsBefore = m_quotes->requestsTo("GET", kFirstFrameChartPath).size();
 
         EastMoneyWebViewDialog::open(m_window.get(), QStringLiteral("600519"), QStringLiteral("贵州茅台"));
 
-        QVERIFY(shownChart());
-        QTRY_VERIFY(firstPaint.seen);
-        QVERIFY(firstPaint.seen->spinnerShown);
-        QVERIFY(!firstPaint.seen->viewMade);
-        QCOMPARE(firstPaint.seen->engineLoaded, engineLoadedBefore);
-        QTRY_VERIFY_WITH_TIMEOUT(shownChart() && shownChart()->findChild<QWidget *>("chartView"),
-                                 kEngineStartTimeoutMs);
-        QTRY_COMPARE_WITH_TIMEOUT(m_quotes->requestsTo("GET", kFirstFrameChartPath).size(), chartsBefore + 1,
-                                  kEngineStartTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!shownChart()->isLoading(), kEngineStartTimeoutMs);
-        QVERIFY(shownChart()->errorText().isEmpty());
-        QVERIFY(m_browser.opened.isEmpty());
+        const auto loaded = [&] {
+            return shownChart() && shownChart()->findChild<QWidget *>("chartView")
+                   && m_quotes->requestsTo("GET", kFirstFrameChartPath).size() == chartsBefore + 1
+                   && !shownChart()->isLoading() && shownChart()->errorText().isEmpty();
+        };
+        if (!QTest::qWaitFor([&] { return firstPaint.seen.has_value(); })) {
+            qWarning("the chart dialog was never painted");
+            return std::nullopt;
+        }
+        if (!QTest::qWaitFor(loaded, kEngineStartTimeoutMs) || !m_browser.opened.isEmpty()) {
+            qWarning("the chart did not load in the window");
+            return std::nullopt;
+        }
         shownChart()->pop();
-        QTRY_VERIFY(!shownChart());
+        if (!QTest::qWaitFor([] { return !shownChart(); })) {
+            qWarning("the chart dialog did not close");
+            return std::nullopt;
+        }
+        return firstPaint.seen;
     }
 
     std::unique_ptr<FakeJournalServer> m_quotes;

@@ -75,7 +75,14 @@ EastMoneyWebViewDialog::EastMoneyWebViewDialog(QWidget *context, QString stockCo
     // Nothing the page reports counts once the dialog is closing.
     connect(this, &QDialog::finished, this, [this] { m_closed = true; });
     setPanel(buildPanel());
-    AfterNextPaint::run(this, [this] { showChart(); });
+    // The first chart of a run waits for the dialog's first paint: loading and starting the engine takes
+    // a second or more. Once the engine runs, the view is made with the dialog, which costs the click a
+    // few tens of milliseconds, and the page loads sooner: a view made in a window already shown loaded
+    // its page about 0.4 s later (measured with bench_quote_chart).
+    if (WebViewLoader::loaded())
+        showChart();
+    else
+        AfterNextPaint::run(this, [this] { showChart(); });
 }
 
 QWidget *EastMoneyWebViewDialog::buildPanel()

@@ -18,9 +18,9 @@ class QWidget;
 // Where the web engine cannot run, the chart opens in the browser instead, with a note saying so; the
 // same happens when the engine stops drawing the page.
 //
-// The dialog shows at once with its spinner; the engine is started only after that first picture (its
-// libraries are loaded on a thread of their own), so that a first chart never leaves a click unanswered
-// while the engine starts.
+// The dialog shows at once with its spinner; the first chart of a run starts the engine only after that
+// first picture (its libraries are loaded on a thread of their own), so that a click is never left
+// unanswered while the engine starts.
 class EastMoneyWebViewDialog : public OverlayDialog
 {
     Q_OBJECT
