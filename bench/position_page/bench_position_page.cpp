@@ -3,9 +3,9 @@
 // nothing is an error), a re-sort by a column title, and the sort alone. Its baseline is the plain
 // QTableView of bench/adaptive_table, which measures the table it is built on.
 //
-// The tab's start, from its making to the first paint of its rows, with 3,000 positions over the same
-// with 4 (counter start_3000_over_4), and its dividend look-ups against a journal server on loopback: the
-// most in flight at once (dividend_in_flight_max) and the time until every one was answered.
+// The tab's start, from its window shown to the first paint of its rows, with 3,000 positions over the
+// same with 4 (counter start_3000_over_4), and its dividend look-ups against a journal server on loopback:
+// the most in flight at once (dividend_in_flight_max) and the time until every one was answered.
 #include "core/bloc/bloc_registry.h"
 #include "core/config/app_config.h"
 #include "core/network/network_managers.h"
@@ -229,8 +229,10 @@ private:
     std::unique_ptr<RepliesInFlight> m_inFlight;
 };
 
-// The tab made as the main screen makes it when the account is shown, in a window that is already up,
-// with the bloc's answer at hand: its start to the first paint of its rows.
+// The tab shown at start: a window of its own is made with the tab in it and shown, as the program's first
+// window shows the holdings tab, and timed until the rows are painted. The holdings were asked for ahead,
+// untimed (the main screen asks for those of the account shown last with the account list, long before it
+// makes the tab).
 class StartingTab
 {
 public:
@@ -242,15 +244,11 @@ public:
         });
         new QVBoxLayout(&m_root);
         m_root.resize(1440, 900);
-        m_root.show();
-        if (!QTest::qWaitForWindowExposed(&m_root))
-            qFatal("the window was never exposed");
-        // The bloc is made before the timing, as the main screen's is long before its first tab.
-        BlocRegistry::of(&m_root).get<DashboardBloc>();
+        BlocRegistry::of(&m_root).get<DashboardBloc>().prefetchPositions(accountId);
         QCoreApplication::processEvents();
     }
 
-    // The time from making the tab to the first paint of its rows.
+    // The time from making the tab and showing its window to the first paint of its rows.
     std::chrono::steady_clock::duration start()
     {
         const auto begin = std::chrono::steady_clock::now();
@@ -258,6 +256,7 @@ public:
         m_root.layout()->addWidget(page);
         FluentTableBase *table = page->findChild<FluentTableBase *>();
         PaintCounter paints(table->view()->viewport());
+        m_root.show();
         while (page->positions().isEmpty() || paints.paints() == 0 || table->view()->model()->rowCount() == 0)
             QCoreApplication::processEvents();
         return std::chrono::steady_clock::now() - begin;
@@ -269,10 +268,10 @@ private:
     QWidget m_root;
 };
 
-// Both starts in turn within each iteration, so that the ratio holds on a busy machine. The tab of 4
-// positions is left until its look-ups are answered; the tab of 3,000 goes once its rows are painted,
-// and the look-ups it had in flight are let end, untimed. Then one tab of 3,000 is left until every
-// look-up was answered: the most in flight at once, and how long they all took.
+// Both starts in turn within each iteration, so that the ratio holds on a busy machine, each alone: the tab
+// of 4 positions is left until its look-ups are answered and goes before the tab of 3,000 is made; that one
+// goes once its rows are painted, and the look-ups it had in flight are let end, untimed. Then one tab of
+// 3,000 is left until every look-up was answered: the most in flight at once, and how long they all took.
 void BM_StartWithManyOverFew(benchmark::State &state)
 {
     using Seconds = std::chrono::duration<double>;
@@ -282,20 +281,25 @@ void BM_StartWithManyOverFew(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         auto few = std::make_unique<StartingTab>(fewPositions);
-        auto many = std::make_unique<StartingTab>(manyPositions);
         state.ResumeTiming();
         fewTime += few->start();
-        manyTime += many->start();
         state.PauseTiming();
         const int fewLookUps = server.lookUps() + fewPositions;
         while (server.lookUps() < fewLookUps)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         few.reset();
+        server.settle();
+        auto many = std::make_unique<StartingTab>(manyPositions);
+        state.ResumeTiming();
+        manyTime += many->start();
+        state.PauseTiming();
         many.reset();
         server.settle();
         state.ResumeTiming();
     }
     state.counters["start_3000_over_4"] = Seconds(manyTime).count() / Seconds(fewTime).count();
+    state.counters["start_4_ms"] = Seconds(fewTime).count() * 1000 / double(state.iterations());
+    state.counters["start_3000_ms"] = Seconds(manyTime).count() * 1000 / double(state.iterations());
 
     StartingTab tab(manyPositions);
     const int lookUpsBefore = server.lookUps();
