@@ -2,7 +2,7 @@
 // positions state to the first paint (two different lists in turn, each read anew; a run that paints
 // nothing is an error), a re-sort by a column title, and the sort alone. Its baseline is the plain
 // QTableView of bench/adaptive_table, which measures the table it is built on.
-#include "core/bloc/bloc_registry.h"
+#include "shared/bloc/bloc_registry.h"
 #include "core/config/app_config.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/pages/position_page.h"

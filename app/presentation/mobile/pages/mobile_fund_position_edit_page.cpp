@@ -1,8 +1,8 @@
 #include "presentation/mobile/pages/mobile_fund_position_edit_page.h"
 
 #include "shared/theme/app_theme.h"
-#include "core/bloc/bloc_registry.h"
-#include "core/bloc/root_link.h"
+#include "shared/bloc/bloc_registry.h"
+#include "shared/bloc/root_link.h"
 #include "core/utils/clock.h"
 #include "core/utils/money_units.h"
 #include "features/account/bloc/account_bloc.h"

@@ -1,8 +1,8 @@
 #include "presentation/mobile/pages/mobile_fund_trade_list_page.h"
 
 #include "shared/theme/app_theme.h"
-#include "core/bloc/bloc_registry.h"
-#include "core/bloc/root_link.h"
+#include "shared/bloc/bloc_registry.h"
+#include "shared/bloc/root_link.h"
 #include "core/utils/json_values.h"
 #include "core/utils/money_units.h"
 #include "domain/entities/trade_type.h"
