@@ -6,7 +6,7 @@
 // The tab's start, from its window shown to the first paint of its rows, with 3,000 positions over the
 // same with 4 (counter start_3000_over_4), and its dividend look-ups against a journal server on loopback:
 // the most in flight at once (dividend_in_flight_max) and the time until every one was answered.
-#include "core/bloc/bloc_registry.h"
+#include "shared/bloc/bloc_registry.h"
 #include "core/config/app_config.h"
 #include "core/network/network_managers.h"
 #include "core/utils/storage_utils.h"

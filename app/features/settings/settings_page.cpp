@@ -4,7 +4,7 @@
 #include "core/services/reminder_rules.h"
 #include "core/services/settings_sync_service.h"
 #include "core/services/synced_settings.h"
-#include "core/services/tray_service.h"
+#include "shared/window/tray_service.h"
 #include "core/utils/storage_utils.h"
 #include "features/settings/mcp_setup_card.h"
 #include "features/settings/settings_choice_row.h"

@@ -3,7 +3,7 @@
 #include "auth_ui.h"
 
 #include "app/stock_trade_app.h"
-#include "core/bloc/bloc_registry.h"
+#include "shared/bloc/bloc_registry.h"
 #include "core/services/settings_sync_service.h"
 #include "core/utils/clock.h"
 #include "features/auth/presentation/dialogs/sign_in_code_dialog.h"

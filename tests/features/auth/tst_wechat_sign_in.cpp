@@ -3,7 +3,7 @@
 #include "auth_ui.h"
 
 #include "app/stock_trade_app.h"
-#include "core/bloc/bloc_registry.h"
+#include "shared/bloc/bloc_registry.h"
 #include "core/platform/unavailable_wechat_sdk.h"
 #include "core/services/wp_config_service.h"
 #include "features/auth/presentation/dialogs/pc_wechat_login_dialog.h"

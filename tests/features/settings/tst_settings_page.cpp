@@ -1,6 +1,6 @@
 #include "core/network/shared_http_client.h"
 #include "core/services/settings_sync_service.h"
-#include "core/services/tray_service.h"
+#include "shared/window/tray_service.h"
 #include "features/settings/settings_choice_row.h"
 #include "features/settings/settings_page.h"
 #include "shared/widgets/toggle_switch.h"
