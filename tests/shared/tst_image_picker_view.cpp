@@ -110,6 +110,36 @@ private slots:
         QVERIFY(dropped.isEmpty());
     }
 
+    // The area is in reach of the keyboard: it takes the focus, and Space or Enter opens the picker as a
+    // click does; another key does not.
+    void spaceOrEnterOnTheAreaClicks_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("space") << int(Qt::Key_Space) << 1;
+        QTest::newRow("return") << int(Qt::Key_Return) << 1;
+        QTest::newRow("enter") << int(Qt::Key_Enter) << 1;
+        QTest::newRow("a letter") << int(Qt::Key_A) << 0;
+    }
+
+    void spaceOrEnterOnTheAreaClicks()
+    {
+        QFETCH(int, key);
+        QFETCH(int, clicks);
+        ImagePickerView view(look(false, true, 0), new QLabel);
+        view.show();
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        auto *area = view.findChild<FileDropArea *>(QStringLiteral("imageDropArea"));
+        QSignalSpy clicked(&view, &ImagePickerView::clicked);
+
+        QTest::keyClick(&view, Qt::Key_Tab);
+        QTRY_VERIFY(area->hasFocus());
+        QTest::keyClick(area, Qt::Key(key));
+
+        QCOMPARE(clicked.size(), clicks);
+    }
+
 private:
     static bool hintShown(const ImagePickerView &view)
     {
