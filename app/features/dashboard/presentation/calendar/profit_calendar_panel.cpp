@@ -2,7 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "app_simple/services/api_service.h"
-#include "core/bloc/bloc_registry.h"
+#include "shared/bloc/bloc_registry.h"
 #include "core/services/refresh_scheduler.h"
 #include "core/utils/clock.h"
 #include "core/utils/market_hours.h"
