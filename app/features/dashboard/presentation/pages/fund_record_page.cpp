@@ -5,6 +5,7 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/common/dashboard_bloc_link.h"
 #include "features/dashboard/presentation/common/search_box.h"
+#include "shared/formatting/money_text.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/table/adaptive_table.h"
@@ -13,8 +14,6 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-
-#include <cstdlib>
 
 namespace {
 
@@ -96,12 +95,9 @@ QString FundRecordPage::kindLabel(qint64 fundType)
     }
 }
 
-// Exact to the thousandth: whole numbers, never a binary fraction.
 QString FundRecordPage::amountText(qint64 fundAmount)
 {
-    const qint64 magnitude = std::llabs(fundAmount);
-    return (fundAmount < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / 1000)
-        + QLatin1Char('.') + QStringLiteral("%1").arg(magnitude % 1000, 3, 10, QLatin1Char('0'));
+    return MoneyText::plainFromThousandths(fundAmount);
 }
 
 void FundRecordPage::start(DashboardBloc &bloc)

@@ -24,7 +24,7 @@ public:
     const QList<FundRecord> &shownRows() const { return m_shown; }
 
     static QString kindLabel(qint64 fundType);
-    // thousandths / 1000 with three decimals, without symbol, grouping or colour.
+    // The amount column: the amount alone, exact to the thousandth, without symbol, grouping or colour.
     static QString amountText(qint64 fundAmount);
 
 private:

@@ -233,25 +233,9 @@ QList<QJsonObject> AdjustmentFundView::filtered() const
     return kept;
 }
 
-QString AdjustmentFundView::typeLabel(qint64 tradeType)
-{
-    switch (tradeType) {
-    case TradeType::Buy:
-        return QStringLiteral("加仓");
-    case TradeType::Sell:
-        return QStringLiteral("减仓");
-    case TradeType::CashDividend:
-        return QStringLiteral("现金分红");
-    case TradeType::DividendReinvestment:
-        return QStringLiteral("红利再投");
-    default:
-        return QStringLiteral("其他");
-    }
-}
-
 QString AdjustmentFundView::figure(const QJsonObject &record)
 {
-    if (intOf(record, "tradeType") == 5)
+    if (intOf(record, "tradeType") == TradeType::CashDividend)
         return QString::number(MoneyUnits::toUnits(doubleOf(record, "tradeAmount")), 'f', 2)
                + QStringLiteral("元");
     return QString::number(MoneyUnits::toUnits(doubleOf(record, "tradeQuantity")), 'f', 2)
@@ -310,7 +294,8 @@ QWidget *AdjustmentFundView::fundRow(const QJsonObject &record) const
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(8);
-    QLabel *typeText = text(typeLabel(type), AppTheme::TextStyle::BodyStrong, typeColour(type));
+    QLabel *typeText
+        = text(TradeType::holdingChangeLabel(type), AppTheme::TextStyle::BodyStrong, typeColour(type));
     typeText->setFixedWidth(52);
     QLabel *date = text(TolerantValues::formatDayKey(intOf(record, "tradeDate")), AppTheme::TextStyle::Caption,
                         AppTheme::secondaryText());

@@ -30,7 +30,6 @@ public:
     // The records of the selected tab and chip, newest first.
     QList<QJsonObject> filtered() const;
 
-    static QString typeLabel(qint64 tradeType);
     // What the row shows at its right: the amount in yuan for a cash dividend, the shares otherwise.
     static QString figure(const QJsonObject &record);
 
