@@ -6,6 +6,7 @@
 #include "app_simple/widgets/indicator_chip.h"
 #include "core/utils/clock.h"
 #include "core/utils/storage_utils.h"
+#include "support/login_token.h"
 #include "support/storage_test_env.h"
 #include "support/trusted_server.h"
 
@@ -42,7 +43,7 @@ public:
         server().clearRequests();
         m_storage = std::make_unique<StorageTestEnv>();
         m_storage->start();
-        await(StorageUtils::saveToken(QStringLiteral("tok")));
+        await(StorageUtils::saveToken(loginToken(QStringLiteral("tok"))));
         Clock::setFixed(openedAt());
         setConditions({});
         server().setReply("GET", api("/stock/base/latestPrice"), FakeReply::envelope(12500));

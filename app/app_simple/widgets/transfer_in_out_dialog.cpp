@@ -54,7 +54,7 @@ QString quickAmountLabel(int amount)
     return QString::number(amount / 10000) + QStringLiteral("万");
 }
 
-OverlayDialog::PanelConstraints constraintsFor(const QWidget *parent)
+OverlayDialog::PanelConstraints transferPanelConstraints(const QWidget *parent)
 {
     const QWidget *window = parent ? parent->window() : nullptr;
     if (!window)
@@ -159,7 +159,7 @@ QCoro::Task<QVariant> pickTime(QWidget *context, QTime shown)
 
 TransferInOutDialog::TransferInOutDialog(ApiService api, qint64 accountId, double availableBalance, bool,
                                          QWidget *parent)
-    : OverlayDialog(parent, constraintsFor(parent)),
+    : OverlayDialog(parent, transferPanelConstraints(parent)),
       m_api(std::move(api)),
       m_accountId(accountId),
       m_availableBalance(availableBalance)
@@ -169,7 +169,7 @@ TransferInOutDialog::TransferInOutDialog(ApiService api, qint64 accountId, doubl
     m_date = now.date();
     m_time = QTime(now.time().hour(), now.time().minute());
     QWidget *panel = buildPanel();
-    fitFormHeight(constraintsFor(parent).maxHeight);
+    fitFormHeight(transferPanelConstraints(parent).maxHeight);
     setPanel(panel);
     selectType(transferIn);
     showDateTime();

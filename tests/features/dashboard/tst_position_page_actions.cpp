@@ -630,7 +630,7 @@ private slots:
         QCOMPARE(sent.value("positionId").toInteger(), 5);
         QCOMPARE(sent.value("accountId").toInteger(), PositionPageRig::accountId);
         QTRY_COMPARE(markerCount(), 1);
-        QCOMPARE(changed.size(), 1);
+        QTRY_COMPARE(changed.size(), 1);
     }
 
 private:

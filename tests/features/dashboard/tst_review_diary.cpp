@@ -1,5 +1,5 @@
 #include "app_simple/widgets/review_indicator_tag.h"
-#include "core/bloc/bloc_registry.h"
+#include "shared/bloc/bloc_registry.h"
 #include "core/utils/clock.h"
 #include "data/repositories/dashboard_repository_impl.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"

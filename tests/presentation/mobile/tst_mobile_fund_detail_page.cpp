@@ -1,5 +1,5 @@
 #include "core/utils/clock.h"
-#include "core/utils/window_geometry_utils.h"
+#include "shared/window/window_geometry_utils.h"
 #include "features/kline/presentation/mobile/mobile_holding_kline_page.h"
 #include "presentation/mobile/fund_detail/fund_day_table.h"
 #include "presentation/mobile/fund_detail/fund_perf_tab.h"

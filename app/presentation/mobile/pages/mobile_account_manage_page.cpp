@@ -2,8 +2,8 @@
 
 #include "shared/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
-#include "core/bloc/bloc_registry.h"
-#include "core/bloc/root_link.h"
+#include "shared/bloc/bloc_registry.h"
+#include "shared/bloc/root_link.h"
 #include "core/utils/storage_utils.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/account/presentation/account_edit_page.h"

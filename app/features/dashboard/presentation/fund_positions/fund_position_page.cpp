@@ -1,10 +1,10 @@
 #include "features/dashboard/presentation/fund_positions/fund_position_page.h"
 
 #include "shared/theme/app_theme.h"
-#include "core/bloc/root_link.h"
+#include "shared/bloc/root_link.h"
 #include "domain/entities/trade_type.h"
 #include "shared/widgets/floating_note.h"
-#include "core/bloc/bloc_registry.h"
+#include "shared/bloc/bloc_registry.h"
 #include "core/utils/clock.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/positions/position_icons.h"

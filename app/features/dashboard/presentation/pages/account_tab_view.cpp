@@ -1,7 +1,7 @@
 #include "features/dashboard/presentation/pages/account_tab_view.h"
 
 #include "shared/theme/app_theme.h"
-#include "core/bloc/bloc_registry.h"
+#include "shared/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/pages/adjustment_page.h"
