@@ -373,10 +373,11 @@ void ReviewDiaryTest::emptyAndFailedLoads()
     QTRY_VERIFY(page->findChild<QWidget *>("reviewEmpty")->isVisible());
     server().setReply("POST", diariesPath, FakeReply::raw(500));
     auto *other = openTab(13);
-    QTRY_VERIFY(other->findChild<QLabel *>("reviewError")->isVisible());
-    QCOMPARE(other->findChild<QLabel *>("reviewError")->text(), QStringLiteral("加载失败: 未知错误"));
+    QTRY_VERIFY(other->findChild<QLabel *>("errorMessage") && other->findChild<QLabel *>("errorMessage")->isVisible());
+    QCOMPARE(other->findChild<QLabel *>("errorMessage")->text(), QStringLiteral("加载失败: 未知错误"));
     server().setReply("POST", diariesPath, FakeReply::envelope(QJsonArray{reviewJson(5, 13, 20240105, "平稳")}));
-    other->findChild<QPushButton *>("reloadButton")->click();
+    QCOMPARE(other->findChild<QPushButton *>("retryButton")->text(), QStringLiteral("重新加载"));
+    other->findChild<QPushButton *>("retryButton")->click();
     QTRY_COMPARE(other->cards().size(), 1);
 }
 
@@ -416,7 +417,8 @@ void ReviewDiaryTest::anUnreadableReviewIsLeftOut()
     page = openTab(13);
 
     QTRY_VERIFY(page->findChild<QWidget *>("reviewEmpty")->isVisible());
-    QVERIFY(!page->findChild<QLabel *>("reviewError")->isVisible());
+    const QLabel *error = page->findChild<QLabel *>("errorMessage");
+    QVERIFY(!error || !error->isVisible());
 }
 
 // Until the bloc answers for this account, another account's list never shows.
@@ -430,7 +432,7 @@ void ReviewDiaryTest::anotherAccountsListNeverShows()
     });
     ReviewDiaryPage *page = openTab(13);
     QTest::qWait(100);
-    QVERIFY(page->findChild<QWidget *>("reviewSpinner")->isVisible());
+    QVERIFY(page->findChild<QWidget *>("loadingView")->isVisible());
     QVERIFY(page->cards().isEmpty());
     QTRY_COMPARE(page->cards().size(), 1);
     QCOMPARE(page->cards().first()->property("reviewId").toLongLong(), 2);
