@@ -5,6 +5,7 @@
 #include "features/notebook/domain/note_content.h"
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/rich_text/delta_reader.h"
+#include "support/app_look.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -184,6 +185,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    AppLook::install();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
