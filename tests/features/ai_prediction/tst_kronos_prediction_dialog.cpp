@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QJsonArray>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -373,10 +374,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_dialog->view(), View::Error, 15000);
         QCOMPARE(m_dialog->errorText(), message);
 
-        // "重试" asks again, forced, and the task goes on.
+        // "重试" asks again, forced, and the task goes on. A poll still on its way when the task failed may
+        // answer after the click, so the forced request is waited for itself, not read off the view.
+        const qsizetype asked = m_ai.requestsTo("POST", "/predict_async").size();
         buttonIn(m_dialog.get(), QStringLiteral("重试"))->click();
-        QTRY_COMPARE(m_dialog->view(), View::Queue);
+        QTRY_COMPARE(m_ai.requestsTo("POST", "/predict_async").size(), asked + 1);
         QCOMPARE(m_ai.requestsTo("POST", "/predict_async").last().jsonBody().toObject().value("force_refresh"), QJsonValue(true));
+        QTRY_COMPARE(m_dialog->view(), View::Queue);
     }
 
     // Given a plain-http address on another host, which would carry the token in the clear, then the
@@ -555,9 +559,10 @@ private slots:
         caller.show();
         AiPredictionHelper::checkAndOpen(&caller, "a", code, "贵州茅台");
         QTRY_VERIFY(visibleButton(QStringLiteral("不同意")));
+        const QPointer<QWidget> consent = visibleButton(QStringLiteral("不同意"))->window();
         visibleButton(QStringLiteral("不同意"))->click();
-        QTRY_VERIFY(!visibleButton(QStringLiteral("不同意")));
-        QTest::qWait(50);
+        // The question goes once the answer has been taken.
+        QTRY_VERIFY(!consent);
         QVERIFY(!openDialog());
         QVERIFY(!StorageUtils::getAiTermsAgreed());
     }
@@ -572,8 +577,8 @@ private slots:
         QAbstractButton *agree = visibleButton(QStringLiteral("同意，进入"));
         caller->hide();
         agree->click();
+        // Stored at once with the answer, after which the caller is looked at.
         QTRY_VERIFY(StorageUtils::getAiTermsAgreed());
-        QTest::qWait(50);
         QVERIFY(!openDialog());
     }
 

@@ -173,7 +173,7 @@ private slots:
         // A tap on the selected preset does nothing.
         rig().server().clearRequests();
         tapRange(3);
-        QTest::qWait(50);
+        QVERIFY(!page()->isLoading());
         QVERIFY(rig().calendarRequests().isEmpty());
     }
 
@@ -418,7 +418,8 @@ private slots:
 
         view->showNextMonth();
         view->showPreviousMonth();
-        QTest::qWait(50);
+        // January shows again from what the page keeps.
+        QTRY_VERIFY(cellOf(view, 5)->hasData);
         QCOMPARE(requestsOf("2026-1-day"), 1);
 
         // A click beside the card closes it.

@@ -10,6 +10,7 @@
 #include "features/dashboard/presentation/common/search_box.h"
 #include "support/open_dialogs.h"
 #include "support/shown_widgets.h"
+#include "support/deferred_reply_releases.h"
 #include "support/test_main.h"
 
 #include <QAbstractButton>
@@ -380,8 +381,10 @@ private slots:
 
         auto *page = new ClosedPositionPage(kAccount);
         show(page);
+        const DeferredReplyReleases releases;
         m_rig.bloc().add(FetchTradeRecords{99, QStringLiteral("99"), 2});
-        QTest::qWait(200);
+        // The bloc has the second list and the page its state.
+        QTRY_COMPARE(releases.paths().count(PositionPageRig::tradeRecordsPath), 1);
 
         QVERIFY(page->shownRows().isEmpty());
     }
