@@ -6,6 +6,7 @@
 #include "features/ai_prediction/presentation/prediction_candles.h"
 #include "features/ai_prediction/presentation/prediction_chart.h"
 #include "features/ai_prediction/presentation/prediction_chart_view.h"
+#include "support/deferred_reply_releases.h"
 #include "support/fake_ai_service.h"
 #include "support/journal_server_fixture.h"
 #include "support/recording_proxy.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -381,6 +383,27 @@ private slots:
         QTRY_COMPARE(m_ai.requestsTo("POST", "/predict_async").size(), asked + 1);
         QCOMPARE(m_ai.requestsTo("POST", "/predict_async").last().jsonBody().toObject().value("force_refresh"), QJsonValue(true));
         QTRY_COMPARE(m_dialog->view(), View::Queue);
+    }
+
+    // Polls overlap when the service answers slower than the period: one that answers after the task has
+    // failed leaves the failure shown and the polling stopped.
+    void aPollAnsweringAfterTheFailureIsDropped()
+    {
+        m_ai.setFailing(code);
+        m_ai.setTaskProgress({QJsonObject{{"status", "queued"}}});
+        m_ai.enqueueReply("GET", "/task/task-1", FakeReply::json(QJsonObject{{"status", "queued"}}).withDelay(300));
+        m_ai.enqueueReply("GET", "/task/task-1", FakeReply::json(QJsonObject{{"status", "failed"}, {"error", "数据不足"}}));
+        const auto polls = [](const QStringList &paths) { return paths.filter(QRegularExpression("/task/task-1$")).size(); };
+        const DeferredReplyReleases releases;
+        open();
+        QTRY_COMPARE(m_dialog->view(), View::Error);
+
+        // The slow poll's answer has been taken too.
+        QTRY_COMPARE(polls(releases.paths()), m_ai.requestsTo("GET", "/task/task-1").size());
+        QCOMPARE(m_ai.requestsTo("GET", "/task/task-1").size(), 2);
+        QCOMPARE(m_dialog->view(), View::Error);
+        QCOMPARE(m_dialog->errorText(), QStringLiteral("推演失败: 数据不足"));
+        QVERIFY(!m_dialog->isPolling());
     }
 
     // Given a plain-http address on another host, which would carry the token in the clear, then the
