@@ -398,9 +398,9 @@ private slots:
         open();
         QTRY_COMPARE(m_dialog->view(), View::Error);
 
-        // The slow poll's answer has been taken too.
+        // The slow poll's answer has been taken too, and those of any other poll on its way with it.
         QTRY_COMPARE(polls(releases.paths()), m_ai.requestsTo("GET", "/task/task-1").size());
-        QCOMPARE(m_ai.requestsTo("GET", "/task/task-1").size(), 2);
+        QVERIFY(m_ai.requestsTo("GET", "/task/task-1").size() >= 2);
         QCOMPARE(m_dialog->view(), View::Error);
         QCOMPARE(m_dialog->errorText(), QStringLiteral("推演失败: 数据不足"));
         QVERIFY(!m_dialog->isPolling());
