@@ -2,7 +2,7 @@
 
 #include "shared/theme/app_style.h"
 #include "shared/theme/app_theme.h"
-#include "core/bloc/bloc_registry.h"
+#include "shared/bloc/bloc_registry.h"
 #include "core/config/app_config.h"
 #include "core/network/shared_http_client.h"
 #include "app_simple/services/account_data_cache.h"

@@ -6,7 +6,7 @@
 #include "core/services/push_service.h"
 #include "core/utils/chinese_locale.h"
 #include "core/utils/diagnostics.h"
-#include "core/utils/window_manager.h"
+#include "shared/window/window_manager.h"
 #include "features/update/app_update_service.h"
 #include "main/startup_sequence.h"
 #include "shared/widgets/modal_backdrop.h"

@@ -9,7 +9,7 @@
 #include "core/services/system_notification_service.h"
 #include "core/services/wp_config_service.h"
 #include "core/utils/storage_utils.h"
-#include "core/utils/window_geometry_utils.h"
+#include "shared/window/window_geometry_utils.h"
 #include "main/fatal_error_page.h"
 #include "main/init_status.h"
 #include "main/loading_page.h"

@@ -3,7 +3,7 @@
 // rows, each in a 1440 x 900 window offscreen: a delivered positions state to the first paint (two
 // different lists in turn, each read anew; a run that paints nothing is an error), a re-sort by a column
 // title, and the pointer moving across twelve rows.
-#include "core/bloc/bloc_registry.h"
+#include "shared/bloc/bloc_registry.h"
 #include "core/config/app_config.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/pages/position_page.h"

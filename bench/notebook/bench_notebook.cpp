@@ -1,11 +1,14 @@
 // A long formatted note (3,000 lines, 75 pictures, 530 KB) read into a rich-text document and written
 // back, against the plain-Qt baseline QJsonDocument::fromJson of the same content plus
 // QTextDocument::setPlainText of its plain text, in turn in one loop; counter note_to_baseline. The
-// note lists' benchmarks are in bench_note_list.cpp; this file holds the program's main.
+// note lists' benchmarks are in bench_note_list.cpp, the opening of a 7 MB note in bench_note_open.cpp;
+// this file holds the program's main, which sets up the style and theme as the program's start does.
 #include "features/notebook/domain/note_content.h"
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/rich_text/delta_reader.h"
 #include "support/app_look.h"
+
+#include "paint_end_application.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -184,7 +187,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    PaintEndApplication app(argc, argv);
     AppLook::install();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

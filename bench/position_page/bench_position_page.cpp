@@ -2,8 +2,14 @@
 // positions state to the first paint (two different lists in turn, each read anew; a run that paints
 // nothing is an error), a re-sort by a column title, and the sort alone. Its baseline is the plain
 // QTableView of bench/adaptive_table, which measures the table it is built on.
-#include "core/bloc/bloc_registry.h"
+//
+// The tab's start, from its window shown to the first paint of its rows, with 3,000 positions over the
+// same with 4 (counter start_3000_over_4), and its dividend look-ups against a journal server on loopback:
+// the most in flight at once (dividend_in_flight_max) and the time until every one was answered.
+#include "shared/bloc/bloc_registry.h"
 #include "core/config/app_config.h"
+#include "core/network/network_managers.h"
+#include "core/utils/storage_utils.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/pages/position_page.h"
 #include "features/dashboard/presentation/positions/position_columns.h"
@@ -15,28 +21,38 @@
 #include "support/bench_home.h"
 #include "support/instant_positions_repository.h"
 #include "support/paint_counter.h"
+#include "support/replies_in_flight.h"
+#include "support/test_certificates.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <memory>
 
 namespace {
 
 constexpr int positionCount = 1000;
+constexpr int fewPositions = 4;
+constexpr int manyPositions = 3000;
 constexpr qint64 accountId = 12;
+const QString dividendListPath = QStringLiteral("/api-trade/stock/dividend/list/");
 
-QList<StockPosition> makePositions()
+QList<StockPosition> makePositions(int count = positionCount)
 {
     const QStringList names{"贵州茅台", "平安银行", "宁德时代", "招商银行", "腾讯控股", "中国平安"};
     QList<StockPosition> positions;
-    positions.reserve(positionCount);
-    for (int i = 0; i < positionCount; ++i) {
+    positions.reserve(count);
+    for (int i = 0; i < count; ++i) {
         StockPosition p;
         p.id = i + 1;
         p.accountId = accountId;
@@ -162,9 +178,142 @@ void BM_SortOnly(benchmark::State &state)
     }
 }
 
+// A journal server on loopback over HTTPS that answers the tab's dividend look-ups, every tenth position
+// with a record; the application points at it, with a signed-in user's token, while this lives.
+class DividendServer
+{
+public:
+    DividendServer()
+    {
+        if (!TestCertificates::isAvailable() || !m_server.listen())
+            qFatal("the dividend server could not start");
+        QFile ca(m_folder.filePath(QStringLiteral("ca.pem")));
+        if (!ca.open(QIODevice::WriteOnly) || ca.write(TestCertificates::caCertificate().toPem()) < 0)
+            qFatal("the test authority could not be written");
+        ca.close();
+        m_server.setPrefixHandler("GET", dividendListPath, [](const RecordedRequest &request) {
+            const bool marked = request.path.mid(dividendListPath.size()).toLongLong() % 10 == 0;
+            return FakeReply::envelope(marked ? QJsonArray{QJsonObject{{"id", 1}}} : QJsonArray{});
+        });
+        QCoro::waitFor(StorageUtils::saveToken(QStringLiteral("header.payload.signature")));
+        AppConfig config = m_before;
+        config.serverOrigin = m_server.baseOrigin();
+        config.caCertificatesFile = m_folder.filePath(QStringLiteral("ca.pem"));
+        AppConfig::setCurrent(config);
+        m_inFlight = std::make_unique<RepliesInFlight>(NetworkManagers::journal(), dividendListPath, m_server);
+    }
+
+    ~DividendServer() { AppConfig::setCurrent(m_before); }
+
+    int lookUps() const
+    {
+        int count = 0;
+        for (const RecordedRequest &request : m_server.requests())
+            count += request.path.startsWith(dividendListPath) ? 1 : 0;
+        return count;
+    }
+    RepliesInFlight &inFlight() { return *m_inFlight; }
+
+    // Until no look-up is in flight any more.
+    void settle()
+    {
+        while (m_inFlight->count() > 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+
+private:
+    AppConfig m_before = AppConfig::current();
+    QTemporaryDir m_folder;
+    FakeJournalServer m_server;
+    std::unique_ptr<RepliesInFlight> m_inFlight;
+};
+
+// The tab shown at start: a window of its own is made with the tab in it and shown, as the program's first
+// window shows the holdings tab, and timed until the rows are painted. The holdings were asked for ahead,
+// untimed (the main screen asks for those of the account shown last with the account list, long before it
+// makes the tab).
+class StartingTab
+{
+public:
+    explicit StartingTab(int positions)
+    {
+        auto *registry = new BlocRegistry(&m_root);
+        registry->provide<DashboardBloc>([positions] {
+            return new DashboardBloc(std::make_shared<InstantPositionsRepository>(makePositions(positions)));
+        });
+        new QVBoxLayout(&m_root);
+        m_root.resize(1440, 900);
+        BlocRegistry::of(&m_root).get<DashboardBloc>().prefetchPositions(accountId);
+        QCoreApplication::processEvents();
+    }
+
+    // The time from making the tab and showing its window to the first paint of its rows.
+    std::chrono::steady_clock::duration start()
+    {
+        const auto begin = std::chrono::steady_clock::now();
+        page = new PositionPage(accountId, 100000, false, QStringLiteral("¥"), false, false);
+        m_root.layout()->addWidget(page);
+        FluentTableBase *table = page->findChild<FluentTableBase *>();
+        PaintCounter paints(table->view()->viewport());
+        m_root.show();
+        while (page->positions().isEmpty() || paints.paints() == 0 || table->view()->model()->rowCount() == 0)
+            QCoreApplication::processEvents();
+        return std::chrono::steady_clock::now() - begin;
+    }
+
+    PositionPage *page = nullptr;
+
+private:
+    QWidget m_root;
+};
+
+// Both starts in turn within each iteration, so that the ratio holds on a busy machine, each alone: the tab
+// of 4 positions is left until its look-ups are answered and goes before the tab of 3,000 is made; that one
+// goes once its rows are painted, and the look-ups it had in flight are let end, untimed. Then one tab of
+// 3,000 is left until every look-up was answered: the most in flight at once, and how long they all took.
+void BM_StartWithManyOverFew(benchmark::State &state)
+{
+    using Seconds = std::chrono::duration<double>;
+    DividendServer server;
+    std::chrono::steady_clock::duration fewTime{};
+    std::chrono::steady_clock::duration manyTime{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto few = std::make_unique<StartingTab>(fewPositions);
+        state.ResumeTiming();
+        fewTime += few->start();
+        state.PauseTiming();
+        const int fewLookUps = server.lookUps() + fewPositions;
+        while (server.lookUps() < fewLookUps)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        few.reset();
+        server.settle();
+        auto many = std::make_unique<StartingTab>(manyPositions);
+        state.ResumeTiming();
+        manyTime += many->start();
+        state.PauseTiming();
+        many.reset();
+        server.settle();
+        state.ResumeTiming();
+    }
+    state.counters["start_3000_over_4"] = Seconds(manyTime).count() / Seconds(fewTime).count();
+    state.counters["start_4_ms"] = Seconds(fewTime).count() * 1000 / double(state.iterations());
+    state.counters["start_3000_ms"] = Seconds(manyTime).count() * 1000 / double(state.iterations());
+
+    StartingTab tab(manyPositions);
+    const int lookUpsBefore = server.lookUps();
+    const auto begin = std::chrono::steady_clock::now();
+    tab.start();
+    while (server.lookUps() < lookUpsBefore + manyPositions || server.inFlight().count() > 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    state.counters["dividend_in_flight_max"] = server.inFlight().most();
+    state.counters["dividend_wave_s"] = Seconds(std::chrono::steady_clock::now() - begin).count();
+}
+
 BENCHMARK(BM_PositionsStateToFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResortByColumnTitle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StartWithManyOverFew)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // A journal origin on loopback where nothing listens: the tab's own look-ups fail at once, offline.
 QString refusingOrigin()

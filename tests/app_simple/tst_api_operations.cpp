@@ -2,6 +2,7 @@
 #include "app_simple/services/api_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/storage_utils.h"
+#include "support/login_token.h"
 #include "support/storage_test_env.h"
 #include "support/trusted_server.h"
 #include "support/test_main.h"
@@ -282,7 +283,7 @@ void TestApiOperations::init()
     m_rig.server.clearRequests();
     m_storage = std::make_unique<StorageTestEnv>();
     m_storage->start();
-    QCoro::waitFor(StorageUtils::saveToken(QStringLiteral("tok")));
+    QCoro::waitFor(StorageUtils::saveToken(loginToken(QStringLiteral("tok"))));
 }
 
 void TestApiOperations::cleanup()
@@ -496,7 +497,7 @@ void TestApiOperations::requestsAndResults()
     QCOMPARE(seen.path, route(path));
     QCOMPARE(seen.rawQuery, query);
     QCOMPARE(seen.body, body);
-    QCOMPARE(seen.header("Authorization"), QByteArray("Bearer tok"));
+    QCOMPARE(seen.header("Authorization"), "Bearer " + loginToken(QStringLiteral("tok")).toLatin1());
 }
 
 void TestApiOperations::refusalsAndEmptyValues_data()

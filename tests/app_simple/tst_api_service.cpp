@@ -1,6 +1,7 @@
 #include "app_simple/services/api_service.h"
 #include "core/utils/storage_utils.h"
 #include "support/deferred_reply_releases.h"
+#include "support/login_token.h"
 #include "support/non_regular_files.h"
 #include "support/storage_test_env.h"
 #include "support/trusted_server.h"
@@ -111,7 +112,7 @@ void TestApiService::init()
     m_rig.server.clearRequests();
     m_storage = std::make_unique<StorageTestEnv>();
     m_storage->start();
-    setToken(QStringLiteral("tok"));
+    setToken(loginToken(QStringLiteral("tok")));
 }
 
 void TestApiService::cleanup()
@@ -284,7 +285,8 @@ void TestApiService::headersWithAndWithoutToken()
     m_rig.server.setReply("GET", route(kAccounts), FakeReply::envelope(QJsonArray{}));
 
     QVERIFY(QCoro::waitFor(service().getAccountListRaw()).has_value());
-    QCOMPARE(m_rig.server.lastRequest().header("Authorization"), QByteArray("Bearer tok"));
+    QCOMPARE(m_rig.server.lastRequest().header("Authorization"),
+             "Bearer " + loginToken(QStringLiteral("tok")).toLatin1());
     QCOMPARE(m_rig.server.lastRequest().header("Content-Type"), QByteArray("application/json"));
     QVERIFY(m_rig.server.lastRequest().body.isEmpty());
 
@@ -297,10 +299,11 @@ void TestApiService::headersWithAndWithoutToken()
 void TestApiService::aTokenThatIsNotOneLineOfTextIsNone_data()
 {
     QTest::addColumn<QString>("token");
-    QTest::newRow("line break at the end") << QStringLiteral("tok\n");
-    QTest::newRow("a header after it") << QStringLiteral("tok\r\nX-Injected: 1");
+    QTest::newRow("line break at the end") << loginToken(QStringLiteral("tok")) + QStringLiteral("\n");
+    QTest::newRow("a header after it")
+        << loginToken(QStringLiteral("tok")) + QStringLiteral("\r\nX-Injected: 1");
     QTest::newRow("tab") << QStringLiteral("t\tok");
-    QTest::newRow("nul") << QStringLiteral("tok") + QChar(0);
+    QTest::newRow("nul") << loginToken(QStringLiteral("tok")) + QChar(0);
     QTest::newRow("not ASCII") << QStringLiteral("令牌");
 }
 
@@ -520,7 +523,7 @@ void TestApiService::deliveryNoteUpload()
     QCOMPARE(summary->value("failCount").toInt(), 0);
     QCOMPARE(summary->value("warnings").toArray(), QJsonArray());
     const RecordedRequest seen = m_rig.server.lastRequest();
-    QCOMPARE(seen.header("Authorization"), QByteArray("Bearer tok"));
+    QCOMPARE(seen.header("Authorization"), "Bearer " + loginToken(QStringLiteral("tok")).toLatin1());
     QVERIFY(seen.header("Content-Type").startsWith("multipart/form-data; boundary="));
     QVERIFY(seen.body.contains("name=\"accountId\"\r\n\r\n7\r\n"));
     QVERIFY(seen.body.contains("name=\"useAI\"\r\n\r\ntrue\r\n"));

@@ -15,6 +15,8 @@ private slots:
     void requestBody();
     void refusals_data();
     void refusals();
+    void fieldMessagesGoWhenTheFieldChanges();
+    void mistypedStopPriceIsRefusedUnderItsField();
     void serverFailureKeepsTheForm_data();
     void serverFailureKeepsTheForm();
     void doublePressSendsOneRequest_data();
@@ -226,68 +228,80 @@ void TestBuySellDialog::refusals_data()
     QTest::addColumn<QString>("condition");
     QTest::addColumn<QStringList>("ticks");
     QTest::addColumn<bool>("impulse");
-    QTest::addColumn<QString>("priceError");
-    QTest::addColumn<QString>("quantityError");
-    // "title|text" of the message box; empty when the trade is sent.
+    // The messages under the form's parts, sorted; a refused field is said there and only there.
+    QTest::addColumn<QStringList>("fieldErrors");
+    // "title|text" of the message box; empty when there is none.
     QTest::addColumn<QString>("message");
 
-    const QString incomplete = QStringLiteral("提示|请完整填写所有必填项");
     const QStringList oneOfEach{"放量", "业绩增长"};
+    const QStringList none;
     const auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
 
     row("no stock chosen") << 1 << false << -1 << false << 1e5 << "10" << "100" << "" << kTrend << oneOfEach
-                           << false << "" << "" << "提示|请选择股票/ETF";
+                           << false << QStringList{"请选择股票/ETF"} << "";
     row("price empty") << 1 << true << -1 << false << 1e5 << "" << "100" << "" << kTrend << oneOfEach
-                       << false << "请输入价格" << "" << incomplete;
+                       << false << QStringList{"请输入价格"} << "";
     row("price zero") << 1 << true << -1 << false << 1e5 << "0" << "100" << "" << kTrend << oneOfEach
-                      << false << "请输入有效价格" << "" << incomplete;
+                      << false << QStringList{"请输入有效价格"} << "";
     row("price zero with decimals") << 1 << true << -1 << false << 1e5 << "0.000" << "100" << "" << kTrend
-                                    << oneOfEach << false << "请输入有效价格" << "" << incomplete;
+                                    << oneOfEach << false << QStringList{"请输入有效价格"} << "";
     row("quantity empty") << 1 << true << -1 << false << 1e5 << "10" << "" << "" << kTrend << oneOfEach
-                          << false << "" << "请输入数量" << incomplete;
+                          << false << QStringList{"请输入数量"} << "";
     row("quantity zero") << 1 << true << -1 << false << 1e5 << "10" << "00" << "" << kTrend << oneOfEach
-                         << false << "" << "请输入有效数量(≥1)" << incomplete;
+                         << false << QStringList{"请输入有效数量(≥1)"} << "";
     row("one share") << 1 << true << -1 << false << 1e5 << "10" << "1" << "" << kTrend << oneOfEach << false
-                     << "" << "" << "";
+                     << none << "";
     row("sell above the holding") << 2 << true << 500 << false << 1e5 << "10" << "501" << "" << ""
-                                  << QStringList() << false << "" << "卖出数量不能超过持仓数量（500 股）"
-                                  << incomplete;
+                                  << QStringList() << false << QStringList{"卖出数量不能超过持仓数量（500 股）"}
+                                  << "";
     row("sell the whole holding") << 2 << true << 500 << false << 1e5 << "10" << "500" << "" << ""
-                                  << QStringList() << false << "" << "" << "";
+                                  << QStringList() << false << none << "";
     row("sell without a limit") << 2 << true << -1 << false << 1e5 << "10" << "100000" << "" << ""
-                                << QStringList() << false << "" << "" << "";
+                                << QStringList() << false << none << "";
+    // Typing mistakes stay as typed, with the field's message: never read as a number of another size.
+    row("a point in the shares") << 2 << true << 500 << false << 1e5 << "10" << "1.5" << "" << ""
+                                 << QStringList() << false << QStringList{"请输入有效数量(≥1)"} << "";
+    row("a grouping comma in the shares") << 1 << true << -1 << false << 1e5 << "10" << "1,000" << "" << ""
+                                          << QStringList() << true << QStringList{"请输入有效数量(≥1)"} << "";
+    row("an exponent in the price") << 1 << true << -1 << false << 1e5 << "1e20" << "100" << "" << ""
+                                    << QStringList() << true << QStringList{"请输入有效价格"} << "";
+    row("a sign before the price") << 1 << true << -1 << false << 1e5 << "-5" << "100" << "" << ""
+                                   << QStringList() << true << QStringList{"请输入有效价格"} << "";
+    row("a fourth decimal in the price") << 1 << true << -1 << false << 1e5 << "12.3456" << "100" << "" << ""
+                                         << QStringList() << true << QStringList{"价格最多保留三位小数"} << "";
+    row("a letter in the fee") << 1 << true << -1 << false << 1e5 << "10" << "100" << "5x" << ""
+                               << QStringList() << true << QStringList{"请输入有效手续费"} << "";
     row("buy without a condition") << 1 << true << -1 << false << 1e5 << "10" << "100" << "" << ""
-                                   << QStringList() << false << "" << "" << "提示|请选择买入条件";
+                                   << QStringList() << false << none << "提示|请选择买入条件";
     row("nothing ticked") << 1 << true << -1 << false << 1e5 << "10" << "100" << "" << kTrend
-                          << QStringList() << false << "" << ""
+                          << QStringList() << false << none
                           << "提示|大盘指标和个股指标必须至少各勾选一项后再提交。";
     row("two market ticks, no stock tick")
         << 1 << true << -1 << false << 1e5 << "10" << "100" << "" << kTrend << QStringList{"放量", "站上均线"}
-        << false << "" << "" << "提示|个股指标必须至少各勾选一项后再提交。";
+        << false << none << "提示|个股指标必须至少各勾选一项后再提交。";
     row("condition without stock indicators") << 1 << true << -1 << false << 1e5 << "10" << "100" << ""
-                                              << kMarketOnly << QStringList{"放量"} << false << "" << ""
+                                              << kMarketOnly << QStringList{"放量"} << false << none
                                               << "提示|个股指标必须至少各勾选一项后再提交。";
     row("cash short by a thousandth")
-        << 1 << true << -1 << false << 104.999 << "100" << "1" << "5" << "" << QStringList() << true << ""
-        << ""
+        << 1 << true << -1 << false << 104.999 << "100" << "1" << "5" << "" << QStringList() << true << none
         << "资金不足，无法买入|买入所需资金（含手续费）：¥105.000\n账户可用余额：¥104.999\n\n"
            "请在\"转入/转出\"中转入足够资金，或适当减少购买数量。";
     row("cash just enough") << 1 << true << -1 << false << 105.0 << "100" << "1" << "5" << ""
-                            << QStringList() << true << "" << "" << "";
+                            << QStringList() << true << none << "";
     row("margin account beyond its cash") << 1 << true << -1 << true << 10.0 << "100" << "100" << "" << ""
-                                          << QStringList() << true << "" << "" << "";
+                                          << QStringList() << true << none << "";
     row("sell beyond the cash") << 2 << true << -1 << false << 0.0 << "100" << "100" << "" << ""
-                                << QStringList() << false << "" << "" << "";
+                                << QStringList() << false << none << "";
     // Beyond the 64-bit thousandths the journal records: refused, never sent as 0.
     row("price beyond the journal's range")
         << 1 << true << -1 << false << 1e5 << "99999999999999999999" << "100" << "" << "" << QStringList()
-        << true << "" << "" << "提示|价格超出可记录的范围，请检查输入";
+        << true << QStringList{"价格超出可记录的范围，请检查输入"} << "";
     row("amount beyond the journal's range")
         << 2 << true << -1 << false << 1e5 << "100000000000000" << "100000" << "" << "" << QStringList()
-        << false << "" << "" << "提示|成交金额超出可记录的范围，请检查输入";
+        << false << QStringList{"成交金额超出可记录的范围，请检查输入"} << "";
     row("fee beyond the journal's range")
         << 1 << true << -1 << false << 1e5 << "10" << "100" << "99999999999999999999" << "" << QStringList()
-        << true << "" << "" << "提示|手续费超出可记录的范围，请检查输入";
+        << true << QStringList{"手续费超出可记录的范围，请检查输入"} << "";
 }
 
 void TestBuySellDialog::refusals()
@@ -303,8 +317,7 @@ void TestBuySellDialog::refusals()
     QFETCH(QString, condition);
     QFETCH(QStringList, ticks);
     QFETCH(bool, impulse);
-    QFETCH(QString, priceError);
-    QFETCH(QString, quantityError);
+    QFETCH(QStringList, fieldErrors);
     QFETCH(QString, message);
 
     BuySellDialogInputs inputs = presetInputs(tradeType);
@@ -324,23 +337,77 @@ void TestBuySellDialog::refusals()
         BuySellRig::click(BuySellRig::chip(dialog, tick));
     BuySellRig::click(dialog, impulse ? "impulseButton" : "confirmButton");
 
-    if (message.isEmpty()) {
+    if (message.isEmpty() && fieldErrors.isEmpty()) {
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
         QCOMPARE(m_rig.submissions().size(), 1);
         QCOMPARE(BuySellRig::messages(), QStringList());
         return;
     }
-    QTRY_COMPARE(BuySellRig::messages(), QStringList{message});
-    QCOMPARE(BuySellRig::errorUnder(dialog, "priceEdit"), priceError);
-    QCOMPARE(BuySellRig::errorUnder(dialog, "quantityEdit"), quantityError);
+    QCOMPARE(BuySellRig::fieldErrors(dialog), fieldErrors);
+    if (message.isEmpty())
+        QCOMPARE(BuySellRig::messages(), QStringList());
+    else
+        QTRY_COMPARE(BuySellRig::messages(), QStringList{message});
     QCOMPARE(m_rig.submissions().size(), 0);
-    // The box closes and leaves the dialog as it was.
+    // The box closes and leaves the dialog as it was, every field as typed.
     BuySellRig::closeMessages();
     QTRY_COMPARE(BuySellRig::messages(), QStringList());
     QVERIFY(dialog->isVisible());
     QCOMPARE(BuySellRig::edit(dialog, "priceEdit")->text(), price);
     QCOMPARE(BuySellRig::edit(dialog, "quantityEdit")->text(), quantity);
+    if (!fee.isEmpty())
+        QCOMPARE(BuySellRig::edit(dialog, "feeEdit")->text(), fee);
     QCOMPARE(finished.size(), 0);
+}
+
+void TestBuySellDialog::fieldMessagesGoWhenTheFieldChanges()
+{
+    m_rig.setHits({BuySellRig::hit(1, "600519", "贵州茅台")});
+    BuySellDialogInputs inputs = presetInputs(1);
+    inputs.stockCode.clear();
+    BuySellDialog *dialog = m_rig.open(inputs);
+    BuySellRig::click(dialog, "impulseButton");
+    QCOMPARE(BuySellRig::fieldErrors(dialog),
+             BuySellRig::sorted({"请选择股票/ETF", "请输入价格", "请输入数量"}));
+    QCOMPARE(BuySellRig::messages(), QStringList());
+
+    BuySellRig::type(dialog, "priceEdit", "1");
+    QCOMPARE(BuySellRig::errorUnder(dialog, "priceEdit"), QString());
+    QCOMPARE(BuySellRig::fieldErrors(dialog), BuySellRig::sorted({"请选择股票/ETF", "请输入数量"}));
+    BuySellRig::type(dialog, "quantityEdit", "100");
+    QCOMPARE(BuySellRig::fieldErrors(dialog), QStringList{"请选择股票/ETF"});
+    m_rig.chooseSuggestion(dialog, "6005", "贵州茅台 (600519)");
+    QTRY_COMPARE(BuySellRig::fieldErrors(dialog), QStringList());
+
+    // A mistyped figure says so at once and no longer once it is mended.
+    BuySellRig::type(dialog, "priceEdit", "1.2.3");
+    QCOMPARE(BuySellRig::errorUnder(dialog, "priceEdit"), QStringLiteral("请输入有效价格"));
+    QTest::keyClick(BuySellRig::edit(dialog, "priceEdit"), Qt::Key_Backspace);
+    QTest::keyClick(BuySellRig::edit(dialog, "priceEdit"), Qt::Key_Backspace);
+    QCOMPARE(BuySellRig::edit(dialog, "priceEdit")->text(), QStringLiteral("1.2"));
+    QCOMPARE(BuySellRig::errorUnder(dialog, "priceEdit"), QString());
+}
+
+void TestBuySellDialog::mistypedStopPriceIsRefusedUnderItsField()
+{
+    BuySellDialog *dialog = m_rig.open(presetInputs(1));
+    QSignalSpy finished(dialog, &QDialog::finished);
+    fill(dialog, "10", "100", "");
+    BuySellRig::type(dialog, "stopLossEdit", "9..5");
+    BuySellRig::type(dialog, "stopProfitEdit", "12.0001");
+    BuySellRig::click(dialog, "impulseButton");
+    QCOMPARE(BuySellRig::errorUnder(dialog, "stopLossEdit"), QStringLiteral("请输入有效止损价"));
+    QCOMPARE(BuySellRig::errorUnder(dialog, "stopProfitEdit"), QStringLiteral("止盈价最多保留三位小数"));
+    QCOMPARE(BuySellRig::messages(), QStringList());
+    QCOMPARE(m_rig.submissions().size(), 0);
+
+    BuySellRig::type(dialog, "stopLossEdit", "9.5");
+    BuySellRig::type(dialog, "stopProfitEdit", "12");
+    BuySellRig::click(dialog, "impulseButton");
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    const QJsonObject body = m_rig.submissions().last().jsonBody().toObject();
+    QCOMPARE(body.value("stopLossPrice").toInteger(), 9500);
+    QCOMPARE(body.value("stopProfitPrice").toInteger(), 12000);
 }
 
 void TestBuySellDialog::serverFailureKeepsTheForm_data()

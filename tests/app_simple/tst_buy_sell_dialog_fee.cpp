@@ -16,6 +16,9 @@ private slots:
     void init();
     void cleanup();
     void amountAndFeeRequest();
+    void estimateIsAskedOnceTypingPauses();
+    void noEstimateForAnAmountTheFormRefuses_data();
+    void noEstimateForAnAmountTheFormRefuses();
     void emptyQuantityEmptiesTheFee();
     void typedFeeGivesWayToTheNextAmount();
     void busyUntilTheNewestAmountIsPriced();
@@ -42,7 +45,7 @@ BuySellDialogInputs presetInputs()
     return inputs;
 }
 
-// Fee answers by quantity: "1" at once, the others after `slowMs`.
+// Fee answers by quantity: `fastQuantity` at once, the others after `slowMs`.
 FakeJournalServer::Handler feeByQuantity(const QString &fastQuantity, qint64 fastFee, qint64 slowFee,
                                          int slowMs)
 {
@@ -84,7 +87,6 @@ void TestBuySellDialogFee::amountAndFeeRequest()
     BuySellRig::type(dialog, "priceEdit", "10.5");
     BuySellRig::type(dialog, "quantityEdit", "100");
     QCOMPARE(BuySellRig::text(dialog, "amountText"), QStringLiteral("¥ 1050.000"));
-    // The fee of a part typed ("10") can be asked for on the way; the last question is the whole figure's.
     const auto lastQuestion = [this] {
         const QList<RecordedRequest> asked = m_rig.feeRequests();
         return asked.isEmpty() ? QString() : asked.last().query.toString(QUrl::FullyDecoded);
@@ -93,6 +95,55 @@ void TestBuySellDialogFee::amountAndFeeRequest()
                  QStringLiteral("accountId=7&tradeAmount=1050000&tradeType=1&stockCode=600519&stockName=贵州茅台"
                                 "&quantity=100"));
     QTRY_COMPARE(BuySellRig::edit(dialog, "feeEdit")->text(), QStringLiteral("5.000"));
+}
+
+void TestBuySellDialogFee::estimateIsAskedOnceTypingPauses()
+{
+    BuySellDialog *dialog = m_rig.open(presetInputs());
+    BuySellRig::type(dialog, "quantityEdit", "100");
+    QVERIFY(!BuySellRig::feeBusy(dialog));
+
+    // A long price typed key by key.
+    BuySellRig::type(dialog, "priceEdit", "1234567.891");
+    QVERIFY(BuySellRig::feeBusy(dialog));
+    QTRY_COMPARE(BuySellRig::edit(dialog, "feeEdit")->text(), QStringLiteral("5.000"));
+
+    const QList<RecordedRequest> asked = m_rig.feeRequests();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().queryValue("tradeAmount"), QStringLiteral("123456789100"));
+}
+
+void TestBuySellDialogFee::noEstimateForAnAmountTheFormRefuses_data()
+{
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("quantity");
+
+    QTest::newRow("a price of twenty digits") << "12345678901234567890" << "1";
+    QTest::newRow("an amount beyond the journal's range") << "99999999999999" << "100000";
+    QTest::newRow("a mistyped price") << "12.5e3" << "100";
+    QTest::newRow("a mistyped quantity") << "12.5" << "1.5";
+}
+
+void TestBuySellDialogFee::noEstimateForAnAmountTheFormRefuses()
+{
+    QFETCH(QString, price);
+    QFETCH(QString, quantity);
+    BuySellDialog *dialog = m_rig.open(presetInputs());
+
+    // Typed key by key, the price after the quantity.
+    BuySellRig::type(dialog, "quantityEdit", quantity);
+    BuySellRig::type(dialog, "priceEdit", price);
+    QVERIFY(!BuySellRig::feeBusy(dialog));
+    QCOMPARE(BuySellRig::edit(dialog, "feeEdit")->text(), QString());
+    QCOMPARE(BuySellRig::text(dialog, "amountText"), QStringLiteral("¥ 0.000"));
+
+    // Then an amount the form takes is priced, and it is the only one the server was asked about.
+    BuySellRig::type(dialog, "quantityEdit", "1");
+    BuySellRig::type(dialog, "priceEdit", "10");
+    QTRY_COMPARE(BuySellRig::edit(dialog, "feeEdit")->text(), QStringLiteral("5.000"));
+    const QList<RecordedRequest> asked = m_rig.feeRequests();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().queryValue("tradeAmount"), QStringLiteral("10000"));
 }
 
 void TestBuySellDialogFee::emptyQuantityEmptiesTheFee()
@@ -127,15 +178,18 @@ void TestBuySellDialogFee::typedFeeGivesWayToTheNextAmount()
 
 void TestBuySellDialogFee::busyUntilTheNewestAmountIsPriced()
 {
-    // Given the estimate for 1 share answering before the one for 12 that replaced it.
-    m_rig.server().setHandler("GET", kFeePath, feeByQuantity("1", 1111, 2222, 400));
+    // Given the estimate for 1 share asked and still on its way when 12 replaces it.
+    m_rig.server().setHandler("GET", kFeePath, feeByQuantity("12", 2222, 1111, 400));
     BuySellDialog *dialog = m_rig.open(presetInputs());
     BuySellRig::type(dialog, "priceEdit", "10");
     auto *fee = dialog->findChild<TradeFeeField *>();
     QSignalSpy busy(fee, &TradeFeeField::busyChanged);
     QSignalSpy written(BuySellRig::edit(dialog, "feeEdit"), &QLineEdit::textChanged);
-    BuySellRig::type(dialog, "quantityEdit", "12");
+    BuySellRig::type(dialog, "quantityEdit", "1");
     QCOMPARE(BuySellRig::edit(dialog, "feeEdit")->placeholderText(), QStringLiteral("计算中..."));
+    QVERIFY(BuySellRig::feeBusy(dialog));
+    QTRY_COMPARE(m_rig.feeRequests().size(), 1);
+    QTest::keyClicks(BuySellRig::edit(dialog, "quantityEdit"), "2");
     QVERIFY(BuySellRig::feeBusy(dialog));
 
     // Then the field stays busy through the earlier answer and shows only the newest.

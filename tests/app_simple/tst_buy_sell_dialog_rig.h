@@ -6,6 +6,7 @@
 #include "app_simple/widgets/indicator_chip.h"
 #include "core/utils/clock.h"
 #include "core/utils/storage_utils.h"
+#include "support/login_token.h"
 #include "support/storage_test_env.h"
 #include "support/trusted_server.h"
 
@@ -42,7 +43,7 @@ public:
         server().clearRequests();
         m_storage = std::make_unique<StorageTestEnv>();
         m_storage->start();
-        await(StorageUtils::saveToken(QStringLiteral("tok")));
+        await(StorageUtils::saveToken(loginToken(QStringLiteral("tok"))));
         Clock::setFixed(openedAt());
         setConditions({});
         server().setReply("GET", api("/stock/base/latestPrice"), FakeReply::envelope(12500));
@@ -195,6 +196,25 @@ public:
             return {};
         const auto *label = line->parentWidget()->findChild<QLabel *>(QStringLiteral("fieldError"));
         return label && label->isVisibleTo(line->parentWidget()) ? label->text() : QString();
+    }
+
+    // Every message shown under a part of the form (a field, the stock, the amount), sorted.
+    static QStringList fieldErrors(const QWidget *dialog)
+    {
+        static const QStringList names{"fieldError", "stockError", "amountError"};
+        QStringList shown;
+        for (const QLabel *label : dialog->findChildren<QLabel *>()) {
+            if (names.contains(label->objectName()) && label->isVisibleTo(dialog))
+                shown.append(label->text());
+        }
+        shown.sort();
+        return shown;
+    }
+
+    static QStringList sorted(QStringList texts)
+    {
+        texts.sort();
+        return texts;
     }
 
     static QString text(const QWidget *root, const QString &labelName)

@@ -261,9 +261,10 @@ void TestBuySellDialogStock::sellLimitFromThePickedHolding()
     BuySellRig::type(dialog, "quantityEdit", "301");
     BuySellRig::waitFeeSettled(dialog);
     BuySellRig::click(dialog, "confirmButton");
-    QTRY_COMPARE(BuySellRig::messages(), QStringList{"提示|请完整填写所有必填项"});
-    QCOMPARE(BuySellRig::errorUnder(dialog, "quantityEdit"), QStringLiteral("卖出数量不能超过持仓数量（300 股）"));
-    BuySellRig::closeMessages();
+    // Every field is filled: only the quantity says what is wrong with it, no box asks to fill them.
+    QCOMPARE(BuySellRig::fieldErrors(dialog), QStringList{"卖出数量不能超过持仓数量（300 股）"});
+    QCOMPARE(BuySellRig::messages(), QStringList());
+    QCOMPARE(m_rig.submissions().size(), 0);
 
     BuySellRig::type(dialog, "quantityEdit", "300");
     BuySellRig::waitFeeSettled(dialog);
@@ -308,8 +309,8 @@ void TestBuySellDialogStock::sellAfterASearchFollowsTheHolding()
     BuySellRig::waitFeeSettled(dialog);
     BuySellRig::click(dialog, "confirmButton");
     if (row < 0) {
-        QTRY_COMPARE(BuySellRig::messages(), QStringList{"提示|请选择股票/ETF"});
-        QCOMPARE(BuySellRig::text(dialog, "holdingError"), QStringLiteral("请选择股票/ETF"));
+        QCOMPARE(BuySellRig::fieldErrors(dialog), QStringList{"请选择股票/ETF"});
+        QCOMPARE(BuySellRig::messages(), QStringList());
         QCOMPARE(m_rig.submissions().size(), 0);
         return;
     }

@@ -54,8 +54,10 @@ private slots:
     void quickAmountFillsTheField();
     void refusedAmounts_data();
     void refusedAmounts();
-    void amountFieldKeepsOnlyAnAmount_data();
-    void amountFieldKeepsOnlyAnAmount();
+    void mistypedAmountStaysAsTypedAndIsRefused_data();
+    void mistypedAmountStaysAsTypedAndIsRefused();
+    void amountMessageGoesWhenTheAmountChanges();
+    void transferInShowsNoMessageOfTransferOut();
     void switchingTypeKeepsTheAmountAndShowsTheBalance();
     void pickedDateAndTimeTravelAsLocalMilliseconds_data();
     void pickedDateAndTimeTravelAsLocalMilliseconds();
@@ -167,6 +169,7 @@ void TestTransferInOutDialog::bodyOfASavedTransfer_data()
     QTest::newRow("a tenth") << 1 << 0.0 << "0.1" << "" << qint64(100) << "";
     QTest::newRow("a price that is not exact in binary") << 1 << 0.0 << "4.35" << "" << qint64(4350) << "";
     QTest::newRow("a trailing point") << 1 << 0.0 << "12." << "" << qint64(12000) << "";
+    QTest::newRow("a leading point") << 1 << 0.0 << ".5" << "" << qint64(500) << "";
     QTest::newRow("in with no balance at all") << 1 << 0.0 << "50000" << "" << qint64(50000000) << "";
     QTest::newRow("out one thousandth below the balance")
         << 2 << 100.0 << "99.999" << "取现" << qint64(99999) << "取现";
@@ -262,29 +265,73 @@ void TestTransferInOutDialog::refusedAmounts()
     QVERIFY(m_fixture.server->requestsTo("POST", transferPath).isEmpty());
 }
 
-void TestTransferInOutDialog::amountFieldKeepsOnlyAnAmount_data()
+void TestTransferInOutDialog::mistypedAmountStaysAsTypedAndIsRefused_data()
 {
     QTest::addColumn<QString>("keys");
-    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("message");
 
-    QTest::newRow("a fourth decimal") << "12.3456" << "12.345";
-    QTest::newRow("letters") << "abc" << "";
-    QTest::newRow("letters between digits") << "12a3" << "123";
-    QTest::newRow("a sign") << "-5" << "5";
-    QTest::newRow("a second point") << "1.2.3" << "1.23";
-    QTest::newRow("a leading point") << ".5" << "5";
-    QTest::newRow("a grouping comma") << "1,000" << "1000";
+    QTest::newRow("a fourth decimal") << "12.3456" << "金额最多保留三位小数";
+    QTest::newRow("letters") << "abc" << "请输入有效金额";
+    QTest::newRow("letters between digits") << "12a3" << "请输入有效金额";
+    QTest::newRow("an exponent") << "1e20" << "请输入有效金额";
+    QTest::newRow("a sign") << "-5" << "请输入有效金额";
+    QTest::newRow("a second point") << "1.2.3" << "请输入有效金额";
+    QTest::newRow("a grouping comma") << "1,000" << "请输入有效金额";
 }
 
-void TestTransferInOutDialog::amountFieldKeepsOnlyAnAmount()
+// What is typed stays in the field, so no amount ever changes its size ("12a3" is not 123); the
+// field says at once why it cannot be taken, and nothing is sent.
+void TestTransferInOutDialog::mistypedAmountStaysAsTypedAndIsRefused()
 {
     QFETCH(QString, keys);
-    QFETCH(QString, kept);
+    QFETCH(QString, message);
     openDialog(0);
 
     type(keys);
 
-    QCOMPARE(amountField()->text(), kept);
+    const QLabel *error = m_dialog->findChild<QLabel *>("amountError");
+    QCOMPARE(amountField()->text(), keys);
+    QCOMPARE(error->text(), message);
+    QVERIFY(error->isVisible());
+    QTest::mouseClick(confirmButton(), Qt::LeftButton);
+    QCOMPARE(error->text(), message);
+    QVERIFY(m_dialog->isVisible());
+    QVERIFY(m_fixture.server->requestsTo("POST", transferPath).isEmpty());
+}
+
+void TestTransferInOutDialog::amountMessageGoesWhenTheAmountChanges()
+{
+    openDialog(0);
+    const QLabel *error = m_dialog->findChild<QLabel *>("amountError");
+    QTest::mouseClick(confirmButton(), Qt::LeftButton);
+    QCOMPARE(error->text(), QStringLiteral("请输入金额"));
+    QVERIFY(error->isVisible());
+
+    QTest::keyClicks(amountField(), "5");
+    QVERIFY(!error->isVisible());
+    type("0");
+    QTest::mouseClick(confirmButton(), Qt::LeftButton);
+    QCOMPARE(error->text(), QStringLiteral("请输入有效金额"));
+    QTest::mouseClick(buttonWithText(m_dialog, "1000"), Qt::LeftButton);
+    QVERIFY(!error->isVisible());
+}
+
+void TestTransferInOutDialog::transferInShowsNoMessageOfTransferOut()
+{
+    openDialog(100);
+    QSignalSpy accepted(m_dialog.data(), &QDialog::accepted);
+    chooseType(TransferInOutDialog::transferOut);
+    type("200");
+    QTest::mouseClick(confirmButton(), Qt::LeftButton);
+    const QLabel *error = m_dialog->findChild<QLabel *>("amountError");
+    QCOMPARE(error->text(), QStringLiteral("转出金额必须小于可用余额"));
+    QVERIFY(error->isVisible());
+
+    chooseType(TransferInOutDialog::transferIn);
+    QVERIFY(!error->isVisible());
+    QTest::mouseClick(confirmButton(), Qt::LeftButton);
+    QTRY_COMPARE(accepted.count(), 1);
+    QCOMPARE(onlyRequestBody().value("fundAmount").toInteger(), 200000);
 }
 
 void TestTransferInOutDialog::switchingTypeKeepsTheAmountAndShowsTheBalance()

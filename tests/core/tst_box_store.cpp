@@ -9,7 +9,28 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
+
+const QStringList kBoxStoreSuffixes{QString(), QStringLiteral("-wal"), QStringLiteral("-shm"),
+                                    QStringLiteral("-journal")};
+
+// The file's permission bits, or -1 when it is not there.
+int boxFileMode(const QString &path)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return -1;
+    return int(status.st_mode & 07777);
+}
+
+// Makes the file when it is missing, keeping what it holds otherwise.
+bool giveBoxFileMode(const QString &path, int mode)
+{
+    QFile file(path);
+    return file.open(QIODevice::Append) && ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0;
+}
 
 QByteArray keyOf(char fill)
 {
@@ -188,6 +209,41 @@ private slots:
         QVERIFY(QDir().mkpath(directory));
         QVERIFY(!BoxStore::open(directory));
         QVERIFY(!BoxStore::open(QString()));
+    }
+
+    void theStoreAndItsJournalsAreTheUsersAlone_data()
+    {
+        QTest::addColumn<int>("leftMode");
+        QTest::newRow("made by this run") << -1;
+        QTest::newRow("left readable by all") << 0644;
+        QTest::newRow("left writable by all") << 0666;
+    }
+
+    // The price cache tells which stocks the user holds: no other user of the machine reads it, from
+    // the store or from SQLite's journal files.
+    void theStoreAndItsJournalsAreTheUsersAlone()
+    {
+        QFETCH(int, leftMode);
+        const QString file = newFile();
+        if (leftMode >= 0) {
+            // An earlier version's store, with journal files as a run that ended abruptly leaves them.
+            QVERIFY(BoxStore::open(file));
+            for (const QString &suffix : kBoxStoreSuffixes)
+                QVERIFY(giveBoxFileMode(file + suffix, leftMode));
+        }
+
+        auto store = BoxStore::open(file);
+        QVERIFY(store);
+        LocalBox *box = store->openBox(QStringLiteral("plain"));
+        QVERIFY(box && box->put(QStringLiteral("600519"), "1850.000"));
+
+        QVERIFY(QFile::exists(file + QStringLiteral("-wal")));
+        QVERIFY(QFile::exists(file + QStringLiteral("-shm")));
+        for (const QString &suffix : kBoxStoreSuffixes) {
+            const int mode = boxFileMode(file + suffix);
+            if (mode >= 0)
+                QCOMPARE(QString::number(mode, 8), QStringLiteral("600"));
+        }
     }
 
     void boxNamesAreChecked()

@@ -1,3 +1,4 @@
+#include "support/login_token.h"
 #include "support/storage_test_env.h"
 #include "support/test_main.h"
 
@@ -41,8 +42,8 @@ private slots:
     {
         m_env->start();
         QVERIFY(StorageUtils::isInitialized());
-        await(StorageUtils::saveToken(QStringLiteral("t")));
-        QCOMPARE(await(StorageUtils::getToken()), QStringLiteral("t"));
+        await(StorageUtils::saveToken(loginToken(QStringLiteral("t"))));
+        QCOMPARE(await(StorageUtils::getToken()), loginToken(QStringLiteral("t")));
         await(StorageUtils::saveKLineData(QStringLiteral("1"), {QJsonObject{{"close", 1}}}));
         QCOMPARE(StorageUtils::getKLineData(QStringLiteral("1")), std::nullopt);
     }

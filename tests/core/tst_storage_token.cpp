@@ -67,13 +67,61 @@ private slots:
     void theTokenSurvivesARestart()
     {
         m_env->start();
-        await(StorageUtils::saveToken(QStringLiteral("first")));
+        await(StorageUtils::saveToken(QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJpZCI6MX0.c2ln")));
         await(StorageUtils::saveToken(token));
         m_env->start();
         QCOMPARE(await(StorageUtils::getToken()), token);
         QCOMPARE(await(StorageUtils::getUserId()), 42);
         // Never in the preference file.
         QVERIFY(!fileText(m_env->preferencesFile()).contains(token.toLatin1()));
+    }
+
+    void aTokenNoReaderCouldUseIsNotWritten_data()
+    {
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("a NUL inside")
+            << QStringLiteral("eyJhbGciOiJIUzI1NiJ9") + QChar(0) + QStringLiteral(".eyJpZCI6N30.c2ln");
+        QTest::newRow("a line break") << token + QStringLiteral("\n");
+        QTest::newRow("two parts") << QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJpZCI6N30");
+        QTest::newRow("empty") << QString();
+    }
+
+    // Given a token no reader would take, then it is saved as none: the secure store, which keeps a text
+    // up to its first NUL, never holds a head of it that a later start would take for a sign-in.
+    void aTokenNoReaderCouldUseIsNotWritten()
+    {
+        QFETCH(QString, refused);
+        m_env->start();
+        await(StorageUtils::saveToken(token));
+
+        await(StorageUtils::saveToken(refused));
+
+        QCOMPARE(await(StorageUtils::getToken()), std::nullopt);
+        QCOMPARE(await(m_env->secureStore().read(QStringLiteral("jwt_token"))).status,
+                 SecureStore::Status::NotFound);
+        m_env->start();
+        QCOMPARE(await(StorageUtils::getToken()), std::nullopt);
+    }
+
+    // What an earlier version may have left in the secure store is judged as every token is.
+    void aStoredTextThatIsNoLoginTokenIsNone_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("a token cut at a NUL") << QStringLiteral("eyJhbGciOiJIUzI1NiJ9");
+        QTest::newRow("two parts") << QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJpZCI6N30");
+        QTest::newRow("claims not Base64") << QStringLiteral("eyJhbGciOiJIUzI1NiJ9.!!!.c2ln");
+        QTest::newRow("claims not an object") << QStringLiteral("eyJhbGciOiJIUzI1NiJ9.WzEsMl0.c2ln");
+        QTest::newRow("a tab") << token + QStringLiteral("\t");
+    }
+
+    void aStoredTextThatIsNoLoginTokenIsNone()
+    {
+        QFETCH(QString, stored);
+        QCOMPARE(await(m_env->secureStore().write(QStringLiteral("jwt_token"), stored)),
+                 SecureStore::Status::Ok);
+        m_env->start();
+        QCOMPARE(await(StorageUtils::getToken()), std::nullopt);
+        QCOMPARE(await(StorageUtils::getUserId()), std::nullopt);
     }
 
     void clearTokenRemovesBothCopies()

@@ -1,3 +1,4 @@
+#include "support/login_token.h"
 #include "support/storage_test_env.h"
 #include "support/test_main.h"
 
@@ -44,7 +45,7 @@ private slots:
 
         await(StorageUtils::clearToken());
         QCOMPARE(await(StorageUtils::getToken()), std::nullopt);
-        await(StorageUtils::saveToken(QStringLiteral("again")));
+        await(StorageUtils::saveToken(loginToken(QStringLiteral("again"))));
         m_env->start();
         QCOMPARE(await(StorageUtils::getToken()), std::nullopt);
     }

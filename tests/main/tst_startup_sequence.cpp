@@ -1,4 +1,4 @@
-#include "core/utils/window_manager.h"
+#include "shared/window/window_manager.h"
 #include "main/init_status.h"
 #include "main/loading_page.h"
 #include "main/startup_sequence.h"

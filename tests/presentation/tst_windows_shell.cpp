@@ -1,5 +1,5 @@
 #include "app/stock_trade_app.h"
-#include "core/bloc/bloc_registry.h"
+#include "shared/bloc/bloc_registry.h"
 #include "core/network/http_client.h"
 #include "app_simple/services/account_data_cache.h"
 #include "core/services/reminder_service.h"

@@ -46,6 +46,7 @@ private slots:
     void actionPopsWithItsResult_data();
     void actionPopsWithItsResult();
     void clickOutsideCompletesWithNothing();
+    void escapeCompletesWithNothing_data();
     void escapeCompletesWithNothing();
     void actionThatDoesNotPopKeepsTheDialogOpen();
     void dialogIsAtMost368By756();
@@ -53,7 +54,7 @@ private slots:
 
 private:
     OverlayDialog *openDialog(QWidget *content = nullptr,
-                              QList<AdaptiveDialogAction> actions = deleteActions());
+                              QList<AdaptiveDialogAction> actions = deleteActions(), bool dismissible = true);
 
     QWidget *m_window = nullptr;
     std::optional<QVariant> m_result;
@@ -75,11 +76,13 @@ void TestAdaptiveDialog::cleanup()
     m_task.reset();
 }
 
-OverlayDialog *TestAdaptiveDialog::openDialog(QWidget *content, QList<AdaptiveDialogAction> actions)
+OverlayDialog *TestAdaptiveDialog::openDialog(QWidget *content, QList<AdaptiveDialogAction> actions,
+                                              bool dismissible)
 {
     if (!content)
         content = new QLabel(QStringLiteral("删除后账户所有交易记录、持仓数据将永久删除，且无法恢复，是否继续？"));
-    m_task.emplace(keep(AdaptiveDialog::show(m_window, QStringLiteral("确认删除"), content, std::move(actions)),
+    m_task.emplace(keep(AdaptiveDialog::show(m_window, QStringLiteral("确认删除"), content, std::move(actions),
+                                             dismissible),
                         &m_result));
     auto *dialog = m_window->findChild<OverlayDialog *>();
     if (!dialog || !QTest::qWaitForWindowExposed(dialog))
@@ -155,9 +158,25 @@ void TestAdaptiveDialog::clickOutsideCompletesWithNothing()
     QTRY_VERIFY(!dialog);
 }
 
+// Escape answers as "取消" does, also where a click outside is no answer.
+void TestAdaptiveDialog::escapeCompletesWithNothing_data()
+{
+    QTest::addColumn<bool>("dismissible");
+
+    QTest::newRow("a click outside closes it") << true;
+    QTest::newRow("a click outside does not close it") << false;
+}
+
 void TestAdaptiveDialog::escapeCompletesWithNothing()
 {
-    OverlayDialog *dialog = openDialog();
+    QFETCH(bool, dismissible);
+    OverlayDialog *dialog = openDialog(nullptr, deleteActions(), dismissible);
+    if (!dismissible) {
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(10, 10));
+        QCoreApplication::processEvents();
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!m_result.has_value());
+    }
 
     QTest::keyClick(dialog, Qt::Key_Escape);
 

@@ -79,6 +79,16 @@ QImage noise(int width, int height, quint32 seed)
     return image;
 }
 
+// Bytes no codec reads as a picture.
+QByteArray noiseBytes(qsizetype size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator random(seed);
+    for (char &byte : bytes)
+        byte = char(random.bounded(256));
+    return bytes;
+}
+
 // A decodable picture of exactly `size` bytes: a small PNG with bytes after its end, which decoders skip.
 QByteArray pictureOfSize(qsizetype size)
 {
@@ -178,16 +188,18 @@ private slots:
         QFETCH(QSize, picture);
         QFETCH(QSize, compressed);
         const QByteArray png = encoded(flat(picture.width(), picture.height()), "PNG");
-        const QByteArray result = DiaryImageCompressor::compressImageSync({png, 1920, 80});
+        const std::optional<QByteArray> result = DiaryImageCompressor::compressImageSync({png, 1920, 80});
+        QVERIFY(result);
         QByteArray format;
-        QCOMPARE(decodedSize(result, &format), compressed);
+        QCOMPARE(decodedSize(*result, &format), compressed);
         QCOMPARE(format, QByteArray("jpeg"));
     }
 
-    void undecodableBytesComeBackUnchanged()
+    void undecodableBytesAreNoPicture()
     {
         const QByteArray bytes("not a picture at all");
-        QCOMPARE(DiaryImageCompressor::compressImageSync({bytes, 1920, 80}), bytes);
+        QCOMPARE(DiaryImageCompressor::compressImageSync({bytes, 1920, 80}), std::nullopt);
+        QVERIFY(!DiaryImageCompressor::decodes(bytes));
     }
 
     void jpgNames_data()
@@ -211,17 +223,17 @@ private slots:
     void uploadsUpTo1MiBGoAsTheyAre()
     {
         const QByteArray bytes = pictureOfSize(oneMiB);
-        const DiaryUploadCandidate candidate = await(DiaryImageCompressor::prepareUploadBytes(bytes, "photo.PNG"));
+        const auto candidate = await(DiaryImageCompressor::prepareUploadBytes(bytes, "photo.PNG"));
         QCOMPARE(candidate, (DiaryUploadCandidate{bytes, "photo.PNG"}));
     }
 
     void aByteMoreIsCompressedAndNamedJpg()
     {
         const QByteArray bytes = pictureOfSize(oneMiB + 1);
-        const DiaryUploadCandidate candidate = await(DiaryImageCompressor::prepareUploadBytes(bytes, "photo.PNG"));
-        QCOMPARE(candidate.name, QStringLiteral("photo.jpg"));
+        const auto candidate = await(DiaryImageCompressor::prepareUploadBytes(bytes, "photo.PNG"));
+        QCOMPARE(candidate->name, QStringLiteral("photo.jpg"));
         QByteArray format;
-        QCOMPARE(decodedSize(candidate.bytes, &format), QSize(64, 64));
+        QCOMPARE(decodedSize(candidate->bytes, &format), QSize(64, 64));
         QCOMPARE(format, QByteArray("jpeg"));
     }
 
@@ -229,21 +241,31 @@ private slots:
     void aSecondCompressionStartsFromTheOriginal()
     {
         const QByteArray bytes = encoded(noise(2400, 1800, 2), "PNG");
-        const QByteArray first = DiaryImageCompressor::compressImageSync({bytes, 1920, 80});
+        const QByteArray first = *DiaryImageCompressor::compressImageSync({bytes, 1920, 80});
         QVERIFY2(first.size() > oneMiB, qPrintable(QString::number(first.size())));
-        const DiaryUploadCandidate candidate = await(DiaryImageCompressor::prepareUploadBytes(bytes, "shot.png"));
-        QCOMPARE(decodedSize(candidate.bytes), QSize(1600, 1200));
-        QCOMPARE(candidate.name, QStringLiteral("shot.jpg"));
+        const auto candidate = await(DiaryImageCompressor::prepareUploadBytes(bytes, "shot.png"));
+        QCOMPARE(decodedSize(candidate->bytes), QSize(1600, 1200));
+        QCOMPARE(candidate->name, QStringLiteral("shot.jpg"));
+    }
+
+    // Mend: bytes no codec reads went up as they were and came back as a broken picture.
+    void bytesThatAreNoPictureAreNotPrepared_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("noise") << noiseBytes(5000, 3);
+        QTest::newRow("noise over 1 MiB") << noiseBytes(oneMiB + 500000, 4);
+        QTest::newRow("a PNG's head with noise behind") << encoded(flat(40, 40), "PNG").left(40) + noiseBytes(5000, 5);
+    }
+
+    void bytesThatAreNoPictureAreNotPrepared()
+    {
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(await(DiaryImageCompressor::prepareUploadBytes(bytes, "fake.png")), std::nullopt);
     }
 
     void aPictureThatDoesNotShrinkGoesAsItIs()
     {
         QRandomGenerator random(3);
-        QByteArray undecodable(oneMiB + 500000, Qt::Uninitialized);
-        random.generate(reinterpret_cast<quint32 *>(undecodable.data()),
-                        reinterpret_cast<quint32 *>(undecodable.data() + undecodable.size()));
-        const DiaryUploadCandidate candidate = await(DiaryImageCompressor::prepareUploadBytes(undecodable, "a.png"));
-        QCOMPARE(candidate, (DiaryUploadCandidate{undecodable, "a.png"}));
         // Black and white dots: a PNG of them is small (here padded to 1.1 MB), their JPEG is not.
         QImage dots(1600, 1200, QImage::Format_RGB32);
         for (int y = 0; y < dots.height(); ++y) {
@@ -252,9 +274,9 @@ private slots:
         }
         QByteArray rough = encoded(dots.convertToFormat(QImage::Format_Mono), "PNG");
         rough.append(QByteArray(1100000 - rough.size(), '\0'));
-        QVERIFY(DiaryImageCompressor::compressImageSync({rough, 1920, 80}).size() > oneMiB);
-        QVERIFY(DiaryImageCompressor::compressImageSync({rough, 1600, 65}).size() >= rough.size());
-        const DiaryUploadCandidate kept = await(DiaryImageCompressor::prepareUploadBytes(rough, "dots.png"));
+        QVERIFY(DiaryImageCompressor::compressImageSync({rough, 1920, 80})->size() > oneMiB);
+        QVERIFY(DiaryImageCompressor::compressImageSync({rough, 1600, 65})->size() >= rough.size());
+        const auto kept = await(DiaryImageCompressor::prepareUploadBytes(rough, "dots.png"));
         QCOMPARE(kept, (DiaryUploadCandidate{rough, "dots.png"}));
     }
 
@@ -423,29 +445,35 @@ private slots:
 
     void pickedFileLimitsAndFailures_data()
     {
-        QTest::addColumn<qsizetype>("size");
-        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("serverRefuses");
         QTest::addColumn<QString>("notice");
         QTest::addColumn<int>("uploads");
-        QTest::newRow("exactly 10 MiB") << tenMiB << true << false << "图片已插入" << 1;
-        QTest::newRow("a byte more") << tenMiB + 1 << true << false << "单张图片不能超过10MB" << 0;
-        QTest::newRow("unreadable") << qsizetype(10) << false << false << "读取图片失败" << 0;
-        QTest::newRow("refused upload") << qsizetype(10) << true << true
+        QTest::newRow("exactly 10 MiB") << "big.png" << pictureOfSize(tenMiB) << false << "图片已插入" << 1;
+        QTest::newRow("a byte more") << "big.png" << pictureOfSize(tenMiB + 1) << false << "单张图片不能超过10MB"
+                                     << 0;
+        QTest::newRow("unreadable") << "" << QByteArray() << false << "读取图片失败" << 0;
+        QTest::newRow("refused upload") << "small.png" << encoded(flat(3, 3), "PNG") << true
                                         << "图片上传失败: Exception: 图片格式不支持" << 1;
+        // Mend: these went up as they were and came back as a broken picture, "图片已插入".
+        QTest::newRow("noise named fake.png") << "fake.png" << noiseBytes(20000, 7) << false
+                                              << "所选的文件不是图片，没有上传" << 0;
+        QTest::newRow("a text file named note.jpg") << "note.jpg" << QByteArray("买入理由：估值低\n") << false
+                                                    << "所选的文件不是图片，没有上传" << 0;
     }
 
     void pickedFileLimitsAndFailures()
     {
-        QFETCH(qsizetype, size);
-        QFETCH(bool, exists);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
         QFETCH(bool, serverRefuses);
         QFETCH(QString, notice);
         QFETCH(int, uploads);
         if (serverRefuses)
             server().setReply("POST", uploadPath, FakeReply::envelope(QJsonValue::Null, 500, "图片格式不支持"));
         QTemporaryDir folder;
-        const QString path = exists ? writeFile(folder, "big.bin", QByteArray(size, 'x')) : folder.filePath("gone.png");
+        const QString path = name.isEmpty() ? folder.filePath("gone.png") : writeFile(folder, name, bytes);
         QObject owner;
         RichTextController *controller = controllerWith("abc", &owner);
 
@@ -454,12 +482,8 @@ private slots:
         QCOMPARE(shownNotices(m_page.get()), QStringList{notice});
         QCOMPARE(server().requestsTo("POST", uploadPath).size(), uploads);
         QCOMPARE(controller->plainText().contains(QChar::ObjectReplacementCharacter), notice == "图片已插入");
-        if (uploads && !serverRefuses) {
-            // Bytes no codec can read go as they are, under their own name.
-            const auto file = DemoMultipart::file(server().lastRequest());
-            QCOMPARE(file->fileName, QStringLiteral("big.bin"));
-            QCOMPARE(file->bytes.size(), size);
-        }
+        if (uploads && !serverRefuses)
+            QCOMPARE(DemoMultipart::file(server().lastRequest())->fileName, QStringLiteral("big.jpg"));
     }
 
     void aPipeOrADeviceNamedLikeAPictureIsNeverRead_data() { NonRegularFiles::addPictureLikeRows(); }
@@ -508,6 +532,7 @@ private slots:
         QTest::newRow("a byte more") << "10 MiB + 1" << true << "剪贴板图片过大（超过10MB）" << 0;
         QTest::newRow("text only") << "text" << false << "" << 0;
         QTest::newRow("refused upload") << "refused" << true << "粘贴图片失败: Exception: 上传失败" << 1;
+        QTest::newRow("noise offered as PNG") << "noise" << true << "剪贴板中的内容不是图片，没有上传" << 0;
     }
 
     void clipboardLimitsAndFailures()
@@ -521,8 +546,10 @@ private slots:
             data->setText("复制的文字");
         else if (offered == "refused")
             data->setData("image/png", encoded(flat(9, 9), "PNG"));
+        else if (offered == "noise")
+            data->setData("image/png", noiseBytes(20000, 8));
         else
-            data->setData("image/png", QByteArray(offered.endsWith("+ 1") ? tenMiB + 1 : tenMiB, 'p'));
+            data->setData("image/png", pictureOfSize(offered.endsWith("+ 1") ? tenMiB + 1 : tenMiB));
         setClipboard(data);
         if (offered == "refused")
             server().setReply("POST", uploadPath, FakeReply::envelope(QJsonValue::Null, 400, "上传失败"));
@@ -533,6 +560,7 @@ private slots:
 
         QCOMPARE(shownNotices(m_page.get()), notice.isEmpty() ? QStringList() : QStringList{notice});
         QCOMPARE(server().requestsTo("POST", uploadPath).size(), uploads);
+        QCOMPARE(controller->plainText().contains(QChar::ObjectReplacementCharacter), notice == "图片已插入");
     }
 
     // Mend: the upload ends after the controller went (the notebook closed, or another note took

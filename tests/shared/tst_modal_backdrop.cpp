@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -93,6 +94,47 @@ private slots:
         dialog->reject();
         QTRY_VERIFY(!m_window->findChild<QWidget *>(QStringLiteral("modalBackdrop")));
         QCOMPARE(m_window->grab().toImage().pixelColor(3, 3), kWindowColour);
+        delete dialog;
+    }
+
+    // Closed by any way, a modal dialog leaves its window active, so that the next click reaches its
+    // target instead of only activating the window.
+    void closingADialogActivatesItsWindowAgain_data()
+    {
+        QTest::addColumn<bool>("overlay");
+        QTest::addColumn<bool>("byEscape");
+
+        QTest::newRow("plain dialog, Escape") << false << true;
+        QTest::newRow("plain dialog, its button") << false << false;
+        QTest::newRow("overlay dialog, Escape") << true << true;
+        QTest::newRow("overlay dialog, its button") << true << false;
+    }
+
+    void closingADialogActivatesItsWindowAgain()
+    {
+        QFETCH(bool, overlay);
+        QFETCH(bool, byEscape);
+        QTRY_VERIFY(m_window->isActiveWindow());
+        QDialog *dialog = nullptr;
+        if (overlay) {
+            auto *shown = new OverlayDialog(m_window, {});
+            shown->setPanel(new QLabel(QStringLiteral("内容")));
+            dialog = shown;
+        } else {
+            dialog = new QDialog(m_window);
+            dialog->resize(200, 100);
+        }
+        dialog->open();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QTRY_VERIFY(dialog->isActiveWindow());
+
+        if (byEscape)
+            QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+        else
+            dialog->accept();
+
+        QTRY_VERIFY(!dialog->isVisible());
+        QTRY_VERIFY(m_window->isActiveWindow());
         delete dialog;
     }
 

@@ -1,7 +1,7 @@
 #include "features/ai_prediction/presentation/kronos_prediction_dialog.h"
 #include "shared/theme/app_theme.h"
 #include "core/services/notification_center.h"
-#include "core/services/tray_service.h"
+#include "shared/window/tray_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/storage_utils.h"
 #include "shared/notifications/notification_bell.h"

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
@@ -377,6 +378,118 @@ private slots:
             QCOMPARE(compact(roundTrip(written)), compact(written));
         }
         QVERIFY2(rejected > 1000, qPrintable(QString::number(rejected)));
+    }
+
+    void aNotesStartIsItsFirstWholeLines_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("characters");
+        QTest::addColumn<QString>("start");
+        const QString two = compact({text("甲\n"), text("乙\n")});
+        QTest::newRow("cut inside the second operation") << two << int(two.indexOf("乙")) << "甲\n";
+        QTest::newRow("all of it") << two << int(two.size()) << "甲\n乙\n";
+        const QString open = compact({text("甲\n乙"), text("丙\n")});
+        QTest::newRow("a line not ended yet") << open << int(open.indexOf("},") + 1) << "甲\n";
+        const QString marks = compact({text("{[\"}]\\\n"), text("x\n")});
+        QTest::newRow("brackets, quotes and a backslash in text")
+            << marks << int(marks.indexOf("x")) << "{[\"}]\\\n";
+        const QString heading = compact({text("题"), text("\n", {{"header", 1}}), text("正文\n")});
+        QTest::newRow("a heading ended in the next operation")
+            << heading << int(heading.indexOf("},") + 1) << "";
+    }
+
+    // A long note's start, shown while the whole is read: the lines that end within the characters read,
+    // as the whole's reading gives them.
+    void aNotesStartIsItsFirstWholeLines()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, characters);
+        QFETCH(QString, start);
+        const std::optional<DeltaDocument> read = DeltaReader::parseStart(content, characters);
+        QVERIFY(read);
+        QCOMPARE(read->plainText(), start);
+    }
+
+    void aStartThatIsNoDeltaIsNone_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("characters");
+        QTest::newRow("plain words") << QStringLiteral("这是一段纯文字") + compact({text("a\n")}) << 100;
+        QTest::newRow("numbers") << "[1,2,3]" << 100;
+        QTest::newRow("a retain first") << compact({QJsonObject{{"retain", 1}}, text("a\n")}) << 100;
+        QTest::newRow("no operation ends in time") << compact({text("很长的一行\n")}) << 10;
+    }
+
+    void aStartThatIsNoDeltaIsNone()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, characters);
+        QCOMPARE(DeltaReader::parseStart(content, characters).has_value(), false);
+    }
+
+    // A long note is read on a worker and put in in steps, its start first: the document it ends with is
+    // the one a reading at once makes, for formatted notes, plain words, and content that starts as a
+    // Delta but is none as a whole.
+    void aNoteReadInStepsEndsAsOneReadAtOnce()
+    {
+        DeltaGenerator generator(31);
+        QRandomGenerator random(20261216);
+        for (int i = 0; i < 45; ++i) {
+            QJsonArray delta;
+            for (int part = 0; part < 100; ++part) {
+                for (const QJsonValue &operation : generator.next())
+                    delta.append(operation);
+            }
+            QString content = compact(delta);
+            if (i % 3 == 1)
+                content = mutated(content, random);
+            else if (i % 3 == 2)
+                content = QStringLiteral("  ") + content + QStringLiteral("\n");
+            RichTextController atOnce;
+            NoteContent::load(&atOnce, content);
+
+            RichTextController inSteps;
+            QSignalSpy filled(&inSteps, &RichTextController::contentFilled);
+            inSteps.setContentInSteps(
+                NoteContent::readStart(content, random.bounded(int(content.size()) + 1)));
+            const NoteText whole = NoteContent::read(content);
+            if (whole.formatted)
+                inSteps.extendContentInSteps(whole.lines);
+            else
+                inSteps.setContentInSteps(whole.lines);
+            if (inSteps.isFilling())
+                QVERIFY(filled.wait());
+
+            QCOMPARE(compact(inSteps.delta()), compact(atOnce.delta()));
+            QCOMPARE(inSteps.plainText(), atOnce.plainText());
+            QCOMPARE(whole.length, NoteContent::plainText(content).size());
+        }
+    }
+
+    // What needs the whole document (a read of its content, a change, the history) finds every line in,
+    // and the change is the first step of the history.
+    void aChangeWhileFillingPutsTheRestInFirst()
+    {
+        QJsonArray delta;
+        QString whole;
+        for (int i = 0; i < 3000; ++i) {
+            delta.append(text(QStringLiteral("第%1行\n").arg(i)));
+            whole += QStringLiteral("第%1行\n").arg(i);
+        }
+        RichTextController controller;
+        QSignalSpy filled(&controller, &RichTextController::contentFilled);
+        controller.setContentInSteps(*DeltaReader::parse(delta));
+        QVERIFY(controller.isFilling());
+        QVERIFY(controller.length() < whole.size());
+
+        controller.replaceText(0, 0, QStringLiteral("改"));
+
+        QCOMPARE(controller.plainText(), QStringLiteral("改") + whole);
+        controller.undo();
+        QCOMPARE(controller.plainText(), whole);
+        QVERIFY(filled.wait());
+        QCOMPARE(filled.count(), 1);
+        QCOMPARE(controller.plainText(), whole);
     }
 
     void plainTextCountsAPictureAsOneCharacter()

@@ -21,7 +21,8 @@
 class JournalServerFixture
 {
 public:
-    static constexpr const char *token = "header.payload.signature";
+    // In a login token's form: the claims {"sub":"fixture"}; the signature is never checked.
+    static constexpr const char *token = "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJmaXh0dXJlIn0.c2lnbmF0dXJl";
 
     // False with a message when the server or its certificates could not be set up.
     bool start()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/bloc/bloc_registry.h"
+#include "shared/bloc/bloc_registry.h"
 #include "core/config/app_config.h"
 #include "core/utils/clock.h"
 #include "data/repositories/account_repository_impl.h"

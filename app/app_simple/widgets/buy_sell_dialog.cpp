@@ -26,12 +26,14 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -47,19 +49,23 @@ QString threeDecimals(qint64 thousandths)
     return QString::number(MoneyUnits::toUnits(thousandths), 'f', 3);
 }
 
-// A decimal the user typed; none when the text is not a number.
-std::optional<double> decimalOf(const QString &text)
+// Whole shares as typed: digits only. Anything else is none, never another number ("1.5" is not 15).
+std::optional<qint64> typedShares(const QString &text)
 {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    const QString trimmed = text.trimmed();
+    if (!digits.match(trimmed).hasMatch())
+        return std::nullopt;
     bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    const qint64 value = trimmed.toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-std::optional<qint64> wholeOf(const QString &text)
+std::optional<QString> sharesInputError(const QString &text)
 {
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
+    if (text.trimmed().isEmpty() || typedShares(text))
+        return std::nullopt;
+    return QStringLiteral("请输入有效数量(≥1)");
 }
 
 // An amount in thousandths: 0 when it is out of range, as an empty field is.
@@ -68,10 +74,15 @@ qint64 thousandthsOr0(double units)
     return MoneyUnits::toThousandths(units).value_or(0);
 }
 
-// A price or fee field in thousandths: 0 when left empty or not a number.
+// A price or fee field in thousandths: 0 when left empty (the form refuses any other text).
 qint64 optionalPrice(const QString &text)
 {
-    return thousandthsOr0(decimalOf(text).value_or(0));
+    return MoneyInput::typedThousandths(text).value_or(0);
+}
+
+TradeFormField::Rule moneyInput(const QString &name)
+{
+    return [name](const QString &text) { return MoneyInput::typedError(text, name); };
 }
 
 QColor tradeColour(int tradeType)
@@ -231,23 +242,22 @@ QWidget *BuySellDialog::buildLeftColumn()
 
     m_price = new TradeFormField(QStringLiteral("价格(元)"), QStringLiteral("请输入价格"));
     m_price->lineEdit()->setObjectName(QStringLiteral("priceEdit"));
-    m_price->setInputPattern(TradeFormField::decimalPattern());
+    m_price->setInputCheck(moneyInput(QStringLiteral("价格")));
     m_price->setRule([](const QString &text) -> std::optional<QString> {
         if (text.trimmed().isEmpty())
             return QStringLiteral("请输入价格");
-        const std::optional<double> price = decimalOf(text);
-        if (!price || *price <= 0)
+        if (optionalPrice(text) <= 0)
             return QStringLiteral("请输入有效价格");
         return std::nullopt;
     });
 
     m_quantity = new TradeFormField(QStringLiteral("数量(股)"), QString());
     m_quantity->lineEdit()->setObjectName(QStringLiteral("quantityEdit"));
-    m_quantity->setInputPattern(TradeFormField::digitsPattern());
+    m_quantity->setInputCheck(sharesInputError);
     m_quantity->setRule([this](const QString &text) -> std::optional<QString> {
         if (text.trimmed().isEmpty())
             return QStringLiteral("请输入数量");
-        const std::optional<qint64> quantity = wholeOf(text);
+        const std::optional<qint64> quantity = typedShares(text);
         if (!quantity || *quantity < 1)
             return QStringLiteral("请输入有效数量(≥1)");
         if (m_tradeType == kSell && m_sellLimit && *quantity > *m_sellLimit)
@@ -257,10 +267,10 @@ QWidget *BuySellDialog::buildLeftColumn()
 
     m_stopLoss = new TradeFormField(QStringLiteral("止损价(元)"), QStringLiteral("可选"));
     m_stopLoss->lineEdit()->setObjectName(QStringLiteral("stopLossEdit"));
-    m_stopLoss->setInputPattern(TradeFormField::decimalPattern());
+    m_stopLoss->setInputCheck(moneyInput(QStringLiteral("止损价")));
     m_stopProfit = new TradeFormField(QStringLiteral("止盈价(元)"), QStringLiteral("可选"));
     m_stopProfit->lineEdit()->setObjectName(QStringLiteral("stopProfitEdit"));
-    m_stopProfit->setInputPattern(TradeFormField::decimalPattern());
+    m_stopProfit->setInputCheck(moneyInput(QStringLiteral("止盈价")));
     m_riskSection = section(QStringLiteral("风控设置"), {m_stopLoss, m_stopProfit});
 
     m_fee = new TradeFeeField(m_api);
@@ -330,8 +340,14 @@ QWidget *BuySellDialog::buildAmountCard()
     m_amount = TextLabel::plain();
     m_amount->setObjectName(QStringLiteral("amountText"));
     m_amount->setFont(AppTheme::font(AppTheme::TextStyle::Title));
+    m_amountError = TextLabel::plain();
+    m_amountError->setObjectName(QStringLiteral("amountError"));
+    m_amountError->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
+    m_amountError->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::errorRed().name()));
+    m_amountError->hide();
     layout->addWidget(caption);
     layout->addWidget(m_amount);
+    layout->addWidget(m_amountError);
     return card;
 }
 
@@ -519,9 +535,21 @@ void BuySellDialog::refresh()
     m_quantity->setHint(limited ? QStringLiteral("最多可卖出 %1 股").arg(*m_sellLimit)
                                 : QStringLiteral("请输入数量(股)"));
     m_amount->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
-    const double price = decimalOf(m_price->text()).value_or(0);
-    const double quantity = static_cast<double>(wholeOf(m_quantity->text()).value_or(0));
-    m_amount->setText(m_inputs.currencySymbol + u' ' + QString::number(price * quantity, 'f', 3));
+    const std::expected<qint64, QString> amount = tradeAmount();
+    m_amount->setText(m_inputs.currencySymbol + u' ' + threeDecimals(amount.value_or(0)));
+    m_amountError->setText(amount ? QString() : amount.error());
+    m_amountError->setVisible(!amount);
+}
+
+// Exactly the typed price times the typed shares, in thousandths; 0 while either is missing or not a
+// number of its field's kind (the fields say why), the message when the product cannot be recorded.
+std::expected<qint64, QString> BuySellDialog::tradeAmount() const
+{
+    const std::optional<qint64> price = MoneyInput::typedThousandths(m_price->text());
+    const std::optional<qint64> quantity = typedShares(m_quantity->text());
+    if (!price || !quantity)
+        return 0;
+    return MoneyInput::times(*price, *quantity, QStringLiteral("成交金额"));
 }
 
 QString BuySellDialog::capacityNote() const
@@ -544,14 +572,13 @@ void BuySellDialog::calculateAmount()
 
 void BuySellDialog::fetchCalculatedFee()
 {
-    const double price = decimalOf(m_price->text()).value_or(0);
-    const qint64 quantity = wholeOf(m_quantity->text()).value_or(0);
-    // An amount the journal cannot record has no fee to estimate; saving it is refused.
-    const std::optional<qint64> amount = MoneyUnits::toThousandths(price * static_cast<double>(quantity));
-    if (price <= 0 || quantity <= 0 || !amount) {
+    // Only an amount the form would send has a fee to estimate: none for a figure it refuses.
+    const std::expected<qint64, QString> amount = tradeAmount();
+    if (!amount || *amount <= 0) {
         m_fee->clear();
         return;
     }
+    const qint64 quantity = typedShares(m_quantity->text()).value_or(0);
     const std::optional<StockSearchResult> stock = stockToTrade();
     TradeFeeField::Query query;
     query.accountId = m_inputs.accountId;
@@ -571,9 +598,8 @@ void BuySellDialog::fetchCalculatedFee()
 // stock or side gets its own estimate instead of keeping one made for another.
 void BuySellDialog::estimateFeeAgain()
 {
-    const double price = decimalOf(m_price->text()).value_or(0);
-    const qint64 quantity = wholeOf(m_quantity->text()).value_or(0);
-    if (price > 0 && quantity > 0)
+    const std::expected<qint64, QString> amount = tradeAmount();
+    if (amount && *amount > 0)
         fetchCalculatedFee();
 }
 
@@ -595,17 +621,11 @@ QCoro::Task<> BuySellDialog::saveTrade(bool isImpulse)
     if (m_submitting)
         co_return;
     const bool buy = m_tradeType == kBuy;
-    const bool formValid = validateForm();
+    // Each refused field says why under itself; a box saying "fill in every field" as well would
+    // stand beside fields that are all filled.
     const std::optional<StockSearchResult> stock = stockToTrade();
-    if (!formValid || !stock) {
-        showMessage(QStringLiteral("提示"), stock ? QStringLiteral("请完整填写所有必填项")
-                                                  : QStringLiteral("请选择股票/ETF"));
+    if (!validateForm() || !stock)
         co_return;
-    }
-    if (const std::optional<QString> tooLarge = unrecordableAmount()) {
-        showMessage(QStringLiteral("提示"), *tooLarge);
-        co_return;
-    }
     if (buy && !isImpulse && !m_conditions->chosenId()) {
         showMessage(QStringLiteral("提示"), QStringLiteral("请选择买入条件"));
         co_return;
@@ -645,11 +665,15 @@ QCoro::Task<> BuySellDialog::saveTrade(bool isImpulse)
 
 bool BuySellDialog::validateForm()
 {
-    bool valid = m_price->validate();
+    bool valid = m_stock->validateStock(stockToTrade().has_value());
+    valid = m_price->validate() && valid;
     valid = m_quantity->validate() && valid;
-    if (m_tradeType == kSell)
-        valid = m_stock->validateHolding(stockToTrade().has_value()) && valid;
-    return valid;
+    valid = tradeAmount().has_value() && valid;
+    if (m_tradeType == kBuy) {
+        valid = m_stopLoss->validate() && valid;
+        valid = m_stopProfit->validate() && valid;
+    }
+    return m_fee->validate() && valid;
 }
 
 std::optional<QString> BuySellDialog::uncheckedGroups() const
@@ -664,25 +688,13 @@ std::optional<QString> BuySellDialog::uncheckedGroups() const
     return groups.join(QStringLiteral("和")) + QStringLiteral("必须至少各勾选一项后再提交。");
 }
 
-// The first typed or computed amount that the journal cannot record; such a trade is never sent.
-std::optional<QString> BuySellDialog::unrecordableAmount() const
-{
-    const double price = decimalOf(m_price->text()).value_or(0);
-    const double quantity = static_cast<double>(wholeOf(m_quantity->text()).value_or(0));
-    return MoneyInput::firstRangeError({{price, QStringLiteral("价格")},
-                                        {price * quantity, QStringLiteral("成交金额")},
-                                        {decimalOf(m_stopLoss->text()).value_or(0), QStringLiteral("止损价")},
-                                        {decimalOf(m_stopProfit->text()).value_or(0), QStringLiteral("止盈价")},
-                                        {decimalOf(m_fee->text()).value_or(0), QStringLiteral("手续费")}});
-}
-
 // Compared in thousandths, as the server keeps money, so that 100.000 + 5.000 against 105.000
 // is enough and against 104.999 is not.
 std::optional<QString> BuySellDialog::cashShortage() const
 {
-    const double price = decimalOf(m_price->text()).value_or(0);
-    const qint64 quantity = wholeOf(m_quantity->text()).value_or(0);
-    const qint64 need = thousandthsOr0(price * static_cast<double>(quantity)) + optionalPrice(m_fee->text());
+    qint64 need = 0;
+    if (__builtin_add_overflow(tradeAmount().value_or(0), optionalPrice(m_fee->text()), &need))
+        need = std::numeric_limits<qint64>::max();
     const qint64 cash = thousandthsOr0(m_inputs.availableCash);
     if (need <= cash)
         return std::nullopt;
@@ -694,16 +706,14 @@ std::optional<QString> BuySellDialog::cashShortage() const
 
 TradeTransaction BuySellDialog::buildTransaction(const StockSearchResult &stock, bool isImpulse) const
 {
-    const double price = decimalOf(m_price->text()).value_or(0);
-    const qint64 quantity = wholeOf(m_quantity->text()).value_or(0);
     TradeTransaction transaction;
     transaction.accountId = m_inputs.accountId;
     transaction.stockCode = stock.stockCode;
     transaction.stockName = stock.stockName;
     transaction.tradeType = m_tradeType;
-    transaction.tradePrice = thousandthsOr0(price);
-    transaction.tradeQuantity = quantity;
-    transaction.tradeAmount = thousandthsOr0(price * static_cast<double>(quantity));
+    transaction.tradePrice = optionalPrice(m_price->text());
+    transaction.tradeQuantity = typedShares(m_quantity->text()).value_or(0);
+    transaction.tradeAmount = tradeAmount().value_or(0);
     transaction.stopLossPrice = optionalPrice(m_stopLoss->text());
     transaction.stopProfitPrice = optionalPrice(m_stopProfit->text());
     if (!m_fee->text().trimmed().isEmpty())

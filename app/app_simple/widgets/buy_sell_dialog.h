@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+#include <expected>
 #include <optional>
 
 class BuyConditionSection;
@@ -59,6 +60,7 @@ private:
     void refresh();
     QString capacityNote() const;
 
+    std::expected<qint64, QString> tradeAmount() const;
     void calculateAmount();
     void fetchCalculatedFee();
     void estimateFeeAgain();
@@ -68,7 +70,6 @@ private:
     bool validateForm();
     std::optional<QString> uncheckedGroups() const;
     std::optional<QString> cashShortage() const;
-    std::optional<QString> unrecordableAmount() const;
     TradeTransaction buildTransaction(const StockSearchResult &stock, bool isImpulse) const;
     void showMessage(const QString &title, const QString &text);
 
@@ -94,6 +95,7 @@ private:
     TradeFormField *m_price = nullptr;
     TradeFormField *m_quantity = nullptr;
     QLabel *m_amount = nullptr;
+    QLabel *m_amountError = nullptr;
     QWidget *m_riskSection = nullptr;
     TradeFormField *m_stopLoss = nullptr;
     TradeFormField *m_stopProfit = nullptr;

@@ -1,5 +1,6 @@
 #include "app_simple/widgets/dividend_entry_dialog.h"
 
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/floating_note.h"
 #include "app_simple/widgets/trade_date_picker.h"
@@ -272,7 +273,7 @@ void DividendEntryDialog::refreshPreview()
 {
     m_preview->setVisible(!m_amount->text().isEmpty());
     m_preview->setText(QStringLiteral("调整后预估成本：¥")
-                       + QString::number(estimatedNewCost(m_holding, m_type, m_amount->text()), 'f', 3));
+                       + FixedDecimals::text(estimatedNewCost(m_holding, m_type, m_amount->text()), 3));
 }
 
 void DividendEntryDialog::setExDate(const QDateTime &exDate)

@@ -1,5 +1,6 @@
 #include "app_simple/widgets/snapshot_rows.h"
 
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/validation/money_input.h"
 
 #include <QRegularExpression>
@@ -55,7 +56,7 @@ double SnapshotRows::totalCost(const QList<SnapshotRow> &rows)
 
 QString SnapshotRows::money(double amount)
 {
-    return QStringLiteral("¥ ") + QString::number(amount, 'f', 2);
+    return QStringLiteral("¥ ") + FixedDecimals::text(amount, 2);
 }
 
 // Only a code that stands in parentheses is taken: a recognised row that shows just a name has no code,

@@ -39,24 +39,26 @@ StockChoiceField::StockChoiceField(ApiService api, qint64 accountId, bool isFund
       m_positions(std::move(positions)),
       m_caption(TextLabel::plain()),
       m_modes(new QStackedWidget),
-      m_holdingError(TextLabel::plain())
+      m_stockError(TextLabel::plain())
 {
     m_caption->setFont(AppTheme::font(AppTheme::TextStyle::BodyStrong));
     m_search = new StockSearchBox(std::move(api), accountId, searchOptions(isFund));
     connect(m_search, &StockSearchBox::hitChosen, this, &StockChoiceField::hitChosen);
+    connect(m_search, &StockSearchBox::hitChosen, this, &StockChoiceField::clearError);
+    connect(m_search->edit(), &QLineEdit::textEdited, this, &StockChoiceField::clearError);
     m_modes->addWidget(m_search);
     m_modes->addWidget(buildHoldingList());
-    m_holdingError->setObjectName(QStringLiteral("holdingError"));
-    m_holdingError->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
-    m_holdingError->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::errorRed().name()));
-    m_holdingError->hide();
+    m_stockError->setObjectName(QStringLiteral("stockError"));
+    m_stockError->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
+    m_stockError->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::errorRed().name()));
+    m_stockError->hide();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     layout->addWidget(m_caption);
     layout->addWidget(m_modes);
-    layout->addWidget(m_holdingError);
+    layout->addWidget(m_stockError);
     setTradeType(1);
 }
 
@@ -80,6 +82,7 @@ QWidget *StockChoiceField::buildHoldingList()
         m_holdings->addItem(holdingLabel(position));
     m_holdings->setCurrentIndex(-1);
     connect(m_holdings, &QComboBox::activated, this, &StockChoiceField::holdingPicked);
+    connect(m_holdings, &QComboBox::activated, this, &StockChoiceField::clearError);
     return m_holdings;
 }
 
@@ -91,7 +94,7 @@ void StockChoiceField::setTradeType(int tradeType)
     const bool buy = tradeType == TradeType::Buy;
     m_caption->setText(buy ? QStringLiteral("买入") : QStringLiteral("卖出标的"));
     m_modes->setCurrentIndex(buy ? 0 : 1);
-    m_holdingError->hide();
+    clearError();
     if (!buy)
         m_search->hideHits();
 }
@@ -112,10 +115,15 @@ void StockChoiceField::setCurrentHolding(int row)
         m_holdings->setCurrentIndex(row);
 }
 
-bool StockChoiceField::validateHolding(bool hasStock)
+bool StockChoiceField::validateStock(bool hasStock)
 {
-    const bool valid = !m_holdings || hasStock;
-    m_holdingError->setText(valid ? QString() : QStringLiteral("请选择股票/ETF"));
-    m_holdingError->setVisible(!valid);
-    return valid;
+    m_stockError->setText(hasStock ? QString() : QStringLiteral("请选择股票/ETF"));
+    m_stockError->setVisible(!hasStock);
+    return hasStock;
+}
+
+void StockChoiceField::clearError()
+{
+    m_stockError->clear();
+    m_stockError->hide();
 }

@@ -34,8 +34,9 @@ public:
 
     // The holding shown as current in the sell list; -1 for none.
     void setCurrentHolding(int row);
-    // The sell list's own check: a holding must be chosen when there are holdings to choose from.
-    bool validateHolding(bool hasStock);
+    // A stock must be chosen: on a sell one of the holdings when there are any. The message stands
+    // under the field until the user chooses, types or switches between buy and sell.
+    bool validateStock(bool hasStock);
 
 signals:
     void hitChosen(const StockSearchResult &hit);
@@ -43,12 +44,13 @@ signals:
 
 private:
     QWidget *buildHoldingList();
+    void clearError();
 
     QList<QVariantMap> m_positions;
     QLabel *m_caption;
     QStackedWidget *m_modes;
     StockSearchBox *m_search = nullptr;
     QComboBox *m_holdings = nullptr;
-    QLabel *m_holdingError;
+    QLabel *m_stockError;
     int m_tradeType = 0;
 };

@@ -2,12 +2,16 @@
 
 #include "app_simple/widgets/trade_form_field.h"
 #include "core/utils/money_units.h"
+#include "shared/validation/money_input.h"
 #include "shared/widgets/spinner.h"
 
 #include <QEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -21,9 +25,11 @@ TradeFeeField::TradeFeeField(ApiService api, QWidget *parent)
     : QWidget(parent),
       m_api(std::move(api)),
       m_field(new TradeFormField(QStringLiteral("交易手续费(元, 可修改)"), kIdleHint)),
-      m_spinner(new Spinner(m_field->lineEdit(), kSpinnerDiameter))
+      m_spinner(new Spinner(m_field->lineEdit(), kSpinnerDiameter)),
+      m_typingPause(new QTimer(this))
 {
-    m_field->setInputPattern(TradeFormField::decimalPattern());
+    m_field->setInputCheck(
+        [](const QString &text) { return MoneyInput::typedError(text, QStringLiteral("手续费")); });
     m_field->lineEdit()->setObjectName(QStringLiteral("feeEdit"));
     m_field->lineEdit()->setTextMargins(0, 0, kSpinnerDiameter + 8, 0);
     m_spinner->setObjectName(QStringLiteral("feeSpinner"));
@@ -33,9 +39,16 @@ TradeFeeField::TradeFeeField(ApiService api, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_field);
 
-    // The user's own figure replaces whatever estimate is still on its way.
+    m_typingPause->setObjectName(QStringLiteral("feeTypingPause"));
+    m_typingPause->setSingleShot(true);
+    m_typingPause->setInterval(typingPauseMsecs);
+    connect(m_typingPause, &QTimer::timeout, this, &TradeFeeField::askPendingQuery);
+
+    // The user's own figure replaces whatever estimate is still waiting or on its way.
     connect(m_field->lineEdit(), &QLineEdit::textEdited, this, [this] {
         ++m_newestRequest;
+        m_typingPause->stop();
+        m_pendingQuery.reset();
         setBusy(false);
     });
 }
@@ -45,21 +58,38 @@ QString TradeFeeField::text() const
     return m_field->text();
 }
 
+bool TradeFeeField::validate()
+{
+    return m_field->validate();
+}
+
+// Busy from the change on: a submission meanwhile waits for the fee of the amount it sends.
 void TradeFeeField::fetchCalculatedFee(Query query)
 {
-    runEstimate(std::move(query), ++m_newestRequest);
+    ++m_newestRequest;
+    m_pendingQuery = std::move(query);
+    m_typingPause->start();
+    setBusy(true);
 }
 
 void TradeFeeField::clear()
 {
     ++m_newestRequest;
+    m_typingPause->stop();
+    m_pendingQuery.reset();
     m_field->setText(QString());
     setBusy(false);
 }
 
+void TradeFeeField::askPendingQuery()
+{
+    if (!m_pendingQuery)
+        return;
+    runEstimate(*std::exchange(m_pendingQuery, std::nullopt), m_newestRequest);
+}
+
 QCoro::Task<> TradeFeeField::runEstimate(Query query, quint64 request)
 {
-    setBusy(true);
     QPointer<TradeFeeField> guard(this);
     const ApiResult<qint64> fee
         = co_await m_api.calculateTradeFee(query.accountId, query.tradeAmount, query.tradeType,

@@ -6,20 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
-
-const QRegularExpression &TradeFormField::decimalPattern()
-{
-    static const QRegularExpression pattern(QStringLiteral("[0-9]+(\\.[0-9]{0,3})?"));
-    return pattern;
-}
-
-const QRegularExpression &TradeFormField::digitsPattern()
-{
-    static const QRegularExpression pattern(QStringLiteral("[0-9]*"));
-    return pattern;
-}
 
 TradeFormField::TradeFormField(const QString &label, const QString &hint, QWidget *parent)
     : QWidget(parent),
@@ -53,6 +40,8 @@ TradeFormField::TradeFormField(const QString &label, const QString &hint, QWidge
     layout->addLayout(captionRow);
     layout->addWidget(m_edit);
     layout->addWidget(m_error);
+
+    connect(m_edit, &QLineEdit::textChanged, this, &TradeFormField::recheckInput);
 }
 
 QString TradeFormField::text() const
@@ -70,9 +59,10 @@ void TradeFormField::setHint(const QString &hint)
     m_edit->setPlaceholderText(hint);
 }
 
-void TradeFormField::setInputPattern(const QRegularExpression &pattern)
+void TradeFormField::setInputCheck(Rule check)
 {
-    m_edit->setValidator(new QRegularExpressionValidator(pattern, m_edit));
+    m_inputCheck = std::move(check);
+    recheckInput();
 }
 
 void TradeFormField::setNote(const QString &note)
@@ -83,14 +73,25 @@ void TradeFormField::setNote(const QString &note)
 
 bool TradeFormField::validate()
 {
-    const std::optional<QString> message = m_rule ? m_rule(m_edit->text()) : std::nullopt;
-    m_error->setText(message.value_or(QString()));
-    m_error->setVisible(message.has_value());
+    std::optional<QString> message = m_inputCheck ? m_inputCheck(m_edit->text()) : std::nullopt;
+    if (!message && m_rule)
+        message = m_rule(m_edit->text());
+    showMessage(message);
     return !message;
 }
 
 void TradeFormField::clearError()
 {
-    m_error->clear();
-    m_error->hide();
+    showMessage(std::nullopt);
+}
+
+void TradeFormField::recheckInput()
+{
+    showMessage(m_inputCheck ? m_inputCheck(m_edit->text()) : std::nullopt);
+}
+
+void TradeFormField::showMessage(const std::optional<QString> &message)
+{
+    m_error->setText(message.value_or(QString()));
+    m_error->setVisible(message.has_value());
 }

@@ -1,5 +1,6 @@
 #include "app_simple/widgets/transfer_in_out_dialog.h"
 
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "app_simple/widgets/transfer_type_button.h"
 #include "core/utils/clock.h"
@@ -20,14 +21,12 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -55,7 +54,7 @@ QString quickAmountLabel(int amount)
     return QString::number(amount / 10000) + QStringLiteral("万");
 }
 
-OverlayDialog::PanelConstraints constraintsFor(const QWidget *parent)
+OverlayDialog::PanelConstraints transferPanelConstraints(const QWidget *parent)
 {
     const QWidget *window = parent ? parent->window() : nullptr;
     if (!window)
@@ -160,7 +159,7 @@ QCoro::Task<QVariant> pickTime(QWidget *context, QTime shown)
 
 TransferInOutDialog::TransferInOutDialog(ApiService api, qint64 accountId, double availableBalance, bool,
                                          QWidget *parent)
-    : OverlayDialog(parent, constraintsFor(parent)),
+    : OverlayDialog(parent, transferPanelConstraints(parent)),
       m_api(std::move(api)),
       m_accountId(accountId),
       m_availableBalance(availableBalance)
@@ -170,7 +169,7 @@ TransferInOutDialog::TransferInOutDialog(ApiService api, qint64 accountId, doubl
     m_date = now.date();
     m_time = QTime(now.time().hour(), now.time().minute());
     QWidget *panel = buildPanel();
-    fitFormHeight(constraintsFor(parent).maxHeight);
+    fitFormHeight(transferPanelConstraints(parent).maxHeight);
     setPanel(panel);
     selectType(transferIn);
     showDateTime();
@@ -295,9 +294,8 @@ QWidget *TransferInOutDialog::buildAmountCard()
     m_amount->setFrame(false);
     m_amount->setPlaceholderText(QStringLiteral("0.000"));
     m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    // Keystrokes that would leave anything but digits with at most three decimals are dropped.
-    m_amount->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]+(\\.[0-9]{0,3})?")), m_amount));
+    // What is typed stays as typed: a dropped keystroke would change the amount ("1a0" into 10).
+    connect(m_amount, &QLineEdit::textChanged, this, &TransferInOutDialog::showAmountCheck);
     auto *fieldRow = new QHBoxLayout;
     fieldRow->addWidget(m_currencySign);
     fieldRow->addWidget(m_amount, 1);
@@ -331,7 +329,7 @@ QWidget *TransferInOutDialog::buildAmountCard()
     auto *info = TextLabel::plain();
     info->setPixmap(drawnIcon(AppTheme::secondaryText(), false));
     auto *balance
-        = TextLabel::create(QStringLiteral("可用余额 ¥") + QString::number(m_availableBalance, 'f', 3),
+        = TextLabel::create(QStringLiteral("可用余额 ¥") + FixedDecimals::text(m_availableBalance, 3),
                             AppTheme::TextStyle::Caption);
     balanceLayout->addWidget(info);
     balanceLayout->addWidget(balance);
@@ -402,6 +400,8 @@ void TransferInOutDialog::selectType(int fundType)
     m_balanceLine->setVisible(fundType == transferOut);
     m_confirm->setLabel(QStringLiteral("确认") + typeLabel(fundType));
     applyAccent();
+    // A message of the other type's rule (the balance of a transfer out) does not belong here.
+    showAmountCheck();
 }
 
 void TransferInOutDialog::applyAccent()
@@ -451,14 +451,28 @@ QCoro::Task<> TransferInOutDialog::selectDateThenTime()
     showDateTime();
 }
 
+// While the amount is typed only what it is not is said: not an amount, a fourth decimal, too large.
+// The rest of the rule waits for "确认", so a message never stays after its fault was mended.
+void TransferInOutDialog::showAmountCheck()
+{
+    showAmountError(MoneyInput::typedError(m_amount->text(), QStringLiteral("金额")));
+}
+
+void TransferInOutDialog::showAmountError(const std::optional<QString> &error)
+{
+    m_amountError->setText(error.value_or(QString()));
+    m_amountError->setVisible(error.has_value());
+}
+
 std::optional<QString> TransferInOutDialog::amountError() const
 {
     const QString text = m_amount->text().trimmed();
     if (text.isEmpty())
         return QStringLiteral("请输入金额");
-    bool isNumber = false;
-    const double amount = text.toDouble(&isNumber);
-    if (!isNumber || !std::isfinite(amount) || amount <= 0)
+    if (const std::optional<QString> typed = MoneyInput::typedError(text, QStringLiteral("金额")))
+        return typed;
+    const double amount = text.toDouble();
+    if (amount <= 0)
         return QStringLiteral("请输入有效金额");
     if (amount > kLargestAmount)
         return MoneyInput::tooLarge(QStringLiteral("金额"));
@@ -475,8 +489,7 @@ QCoro::Task<> TransferInOutDialog::saveTransfer()
     if (m_saving)
         co_return;
     const std::optional<QString> error = amountError();
-    m_amountError->setText(error.value_or(QString()));
-    m_amountError->setVisible(error.has_value());
+    showAmountError(error);
     if (error)
         co_return;
     setSaving(true);
@@ -484,7 +497,7 @@ QCoro::Task<> TransferInOutDialog::saveTransfer()
     FundTransfer transfer;
     transfer.accountId = m_accountId;
     transfer.fundType = m_fundType;
-    transfer.fundAmount = MoneyUnits::toThousandths(m_amount->text().trimmed().toDouble()).value_or(0);
+    transfer.fundAmount = MoneyInput::typedThousandths(m_amount->text()).value_or(0);
     transfer.fundDate = fullDateTime().toMSecsSinceEpoch();
     transfer.fundRemark = m_remark->toPlainText().trimmed();
     const ApiService api = m_api;

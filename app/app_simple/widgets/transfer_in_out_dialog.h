@@ -51,6 +51,8 @@ private:
     void fillAmount(int amount);
     QCoro::Task<> selectDateThenTime();
     QCoro::Task<> saveTransfer();
+    void showAmountCheck();
+    void showAmountError(const std::optional<QString> &error);
     std::optional<QString> amountError() const;
     void setSaving(bool saving);
     void showFailure(const QString &message);

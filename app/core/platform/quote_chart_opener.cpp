@@ -55,16 +55,23 @@ QUrl QuoteChartOpener::chartUrl(const QString &stockCode)
                 QUrl::StrictMode);
 }
 
-bool QuoteChartOpener::open(QWidget *context, const QString &stockCode)
+bool QuoteChartOpener::open(QWidget *context, const QString &stockCode,
+                            const std::optional<WebViewRefusal> &notInWindow)
 {
     const QUrl url = chartUrl(stockCode);
     if (!url.isValid()) {
         showFailure(context, QStringLiteral("未设置行情图地址"));
         return false;
     }
-    if (!QDesktopServices::openUrl(url)) {
+    if (QDesktopServices::openUrl(url))
+        return true;
+    if (!notInWindow) {
         showFailure(context, QStringLiteral("无法打开浏览器"));
         return false;
     }
-    return true;
+    // The user is left without the chart: both ways out are named.
+    showFailure(context,
+                QStringLiteral("窗口内无法显示行情图（%1），也无法打开浏览器。\n%2，或为系统设置默认浏览器。")
+                    .arg(notInWindow->reason, notInWindow->remedy));
+    return false;
 }

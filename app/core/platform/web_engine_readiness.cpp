@@ -1,6 +1,5 @@
 #include "core/platform/web_engine_readiness.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
 
@@ -17,9 +16,16 @@ namespace {
 
 const QString kHelperName = QStringLiteral("QtWebEngineProcess");
 
+std::optional<WebEngineReadiness::Facts> &fixedReadinessFacts()
+{
+    static std::optional<WebEngineReadiness::Facts> facts;
+    return facts;
+}
+
 // Where the engine looks for its helper: the one place the environment names, else Qt's folder of
-// helper programs, then the program's own folder.
-bool helperInstalled()
+// helper programs (Qt read its configuration at start, looking for its platform plugin, so any thread may
+// ask), then the program's own folder.
+bool helperInstalled(const QString &programFolder)
 {
     QStringList candidates;
     const QString fromEnvironment = qEnvironmentVariable("QTWEBENGINEPROCESS_PATH");
@@ -28,7 +34,7 @@ bool helperInstalled()
     } else {
         candidates.append(QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + QLatin1Char('/')
                           + kHelperName);
-        candidates.append(QCoreApplication::applicationDirPath() + QLatin1Char('/') + kHelperName);
+        candidates.append(programFolder + QLatin1Char('/') + kHelperName);
     }
     for (const QString &candidate : candidates) {
         const QFileInfo helper(candidate);
@@ -85,10 +91,12 @@ bool userNamespacesAllowed()
 
 } // namespace
 
-WebEngineReadiness::Facts WebEngineReadiness::ofThisMachine()
+WebEngineReadiness::Facts WebEngineReadiness::ofThisMachine(const QString &programFolder)
 {
+    if (fixedReadinessFacts())
+        return *fixedReadinessFacts();
     Facts facts;
-    facts.helperFound = helperInstalled();
+    facts.helperFound = helperInstalled(programFolder);
     facts.sandboxDisabled = sandboxTurnedOff();
     facts.runningAsRoot = ::getuid() == 0;
     // Only asked when it matters: the test starts a process.
@@ -96,15 +104,25 @@ WebEngineReadiness::Facts WebEngineReadiness::ofThisMachine()
     return facts;
 }
 
-QString WebEngineReadiness::problem(const Facts &facts)
+std::optional<WebViewRefusal> WebEngineReadiness::problem(const Facts &facts)
 {
     if (!facts.helperFound)
-        return QStringLiteral("缺少网页组件的辅助程序");
+        return WebViewRefusal{QStringLiteral("缺少网页组件的辅助程序"),
+                              QStringLiteral("请安装网页组件的辅助程序 QtWebEngineProcess"
+                                             "（Debian 软件包 libqt6webenginecore6-bin）")};
     if (facts.sandboxDisabled)
-        return {};
+        return std::nullopt;
     if (facts.runningAsRoot)
-        return QStringLiteral("以 root 身份运行时网页组件无法启用沙箱");
+        return WebViewRefusal{QStringLiteral("以 root 身份运行时网页组件无法启用沙箱"),
+                              QStringLiteral("请以普通用户身份运行本程序")};
     if (!facts.userNamespaces)
-        return QStringLiteral("系统不允许网页组件启用沙箱");
-    return {};
+        return WebViewRefusal{QStringLiteral("系统不允许网页组件启用沙箱"),
+                              QStringLiteral("请允许普通用户创建用户命名空间（在容器中也可设置环境变量 "
+                                             "QTWEBENGINE_DISABLE_SANDBOX=1 关闭沙箱，风险自负）")};
+    return std::nullopt;
+}
+
+void WebEngineReadiness::fixFacts(std::optional<Facts> facts)
+{
+    fixedReadinessFacts() = facts;
 }

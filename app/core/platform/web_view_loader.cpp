@@ -3,12 +3,17 @@
 #include "core/platform/web_engine_readiness.h"
 #include "core/platform/web_view_plugin.h"
 
+#include <QCoreApplication>
+#include <QCoro/QCoroFuture>
+#include <QFile>
 #include <QFileInfo>
 #include <QPluginLoader>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <dlfcn.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -20,33 +25,81 @@ QString &chosenPluginFile()
     return path;
 }
 
+QPluginLoader *&loadedWebViews()
+{
+    static QPluginLoader *loaded = nullptr;
+    return loaded;
+}
+
+WebViewRefusal webViewsUnloadable()
+{
+    return {QStringLiteral("网页组件无法加载"),
+            QStringLiteral("请重新安装本程序，并安装 Qt WebEngine（Debian 软件包 libqt6webenginewidgets6）")};
+}
+
 // The folder of the library this code is in, wherever the program that loaded it lives.
 QString applicationLibraryFolder()
 {
     Dl_info info{};
-    if (::dladdr(reinterpret_cast<const void *>(&WebViewLoader::plugin), &info) == 0 || !info.dli_fname)
+    if (::dladdr(reinterpret_cast<const void *>(&WebViewLoader::pluginFile), &info) == 0 || !info.dli_fname)
         return {};
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
 }
 
+// Off the window's thread: whether the engine can start here and, when it can, the plugin and the engine's
+// libraries mapped and linked, every symbol bound, so that the plugin loader finds them in place. Kept
+// loaded for the run, as the plugin is.
+std::optional<WebViewRefusal> prepareWebViews(const QString &pluginFile, const QString &programFolder)
+{
+    if (std::optional<WebViewRefusal> refusal
+        = WebEngineReadiness::problem(WebEngineReadiness::ofThisMachine(programFolder)))
+        return refusal;
+    if (!::dlopen(QFile::encodeName(pluginFile).constData(), RTLD_NOW | RTLD_LOCAL))
+        return webViewsUnloadable();
+    return std::nullopt;
+}
+
+// The result is read from the future once it is done: a QFuture's result handed straight from co_await
+// to co_return is freed twice with g++ 12 and QCoro 0.8.
+QCoro::Task<std::optional<WebViewRefusal>> preparedWebViews(QString pluginFile)
+{
+    QFuture<std::optional<WebViewRefusal>> prepared
+        = QtConcurrent::run(prepareWebViews, pluginFile, QCoreApplication::applicationDirPath());
+    co_await prepared;
+    const std::optional<WebViewRefusal> refusal = prepared.result();
+    co_return refusal;
+}
+
+WebViewPlugin *webViewsOf(QPluginLoader *loader)
+{
+    return qobject_cast<WebViewPlugin *>(loader->instance());
+}
+
 } // namespace
 
-std::expected<WebViewPlugin *, QString> WebViewLoader::plugin()
+QCoro::Task<WebViewLoader::Loaded> WebViewLoader::load()
 {
-    static QPluginLoader *loaded = nullptr;
-    if (loaded)
-        return qobject_cast<WebViewPlugin *>(loaded->instance());
-    const QString problem = WebEngineReadiness::problem(WebEngineReadiness::ofThisMachine());
-    if (!problem.isEmpty())
-        return std::unexpected(problem);
+    if (loadedWebViews())
+        co_return std::ref(*webViewsOf(loadedWebViews()));
+    const std::optional<WebViewRefusal> refusal = co_await preparedWebViews(pluginFile());
+    if (refusal)
+        co_return std::unexpected(*refusal);
+    // Another page may have loaded it meanwhile.
+    if (loadedWebViews())
+        co_return std::ref(*webViewsOf(loadedWebViews()));
     auto loader = std::make_unique<QPluginLoader>(pluginFile());
-    auto *webViews = qobject_cast<WebViewPlugin *>(loader->instance());
+    WebViewPlugin *webViews = webViewsOf(loader.get());
     if (!webViews) {
         loader->unload();
-        return std::unexpected(QStringLiteral("网页组件无法加载"));
+        co_return std::unexpected(webViewsUnloadable());
     }
-    loaded = loader.release();
-    return webViews;
+    loadedWebViews() = loader.release();
+    co_return std::ref(*webViews);
+}
+
+WebViewPlugin *WebViewLoader::loaded()
+{
+    return loadedWebViews() ? webViewsOf(loadedWebViews()) : nullptr;
 }
 
 QString WebViewLoader::pluginFile()

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "core/platform/web_view_refusal.h"
+
+#include <QCoro/QCoroTask>
 #include <QString>
 
 #include <expected>
+#include <functional>
 
 class WebViewPlugin;
 
@@ -12,8 +16,14 @@ class WebViewPlugin;
 class WebViewLoader
 {
 public:
-    // The plugin, or why there is none on this machine, in Chinese.
-    static std::expected<WebViewPlugin *, QString> plugin();
+    using Loaded = std::expected<std::reference_wrapper<WebViewPlugin>, WebViewRefusal>;
+
+    // The plugin, or why there is none on this machine. The readiness test and the loading of the
+    // plugin's libraries (the engine's are large: most of a first chart's wait) run on a thread of their
+    // own, so that the window keeps drawing meanwhile; only the plugin's object is made on the caller's.
+    static QCoro::Task<Loaded> load();
+    // The plugin once it was loaded; none before.
+    static WebViewPlugin *loaded();
 
     // The plugin's file: libwebview.so beside the application library unless set otherwise (tests).
     static QString pluginFile();

@@ -3,7 +3,7 @@
 #include "core/services/notification_center.h"
 #include "core/services/reminder_alerts.h"
 #include "core/services/reminder_rules.h"
-#include "core/services/tray_service.h"
+#include "core/services/reminder_tray.h"
 #include "core/utils/clock.h"
 #include "core/utils/diagnostics.h"
 #include "core/utils/storage_utils.h"
@@ -85,8 +85,6 @@ ReminderService::ReminderService(QObject *parent) : ReminderService(Options{}, p
 ReminderService::ReminderService(Options options, QObject *parent)
     : QObject(parent), m_options(std::move(options)), m_journal(ReminderJournal::make())
 {
-    if (!m_options.tray)
-        m_options.tray = &TrayService::instance();
     m_firstCheck.setSingleShot(true);
     connect(&m_firstCheck, &QTimer::timeout, this, [this] { runChecks(); });
     connect(&m_timer, &QTimer::timeout, this, [this] { runChecks(); });
@@ -95,6 +93,11 @@ ReminderService::ReminderService(Options options, QObject *parent)
 void ReminderService::setDialogContext(std::function<QWidget *()> context)
 {
     m_options.dialogContext = std::move(context);
+}
+
+void ReminderService::setTray(ReminderTray *tray)
+{
+    m_options.tray = tray;
 }
 
 void ReminderService::start()
@@ -343,7 +346,7 @@ void ReminderService::countAlert()
 void ReminderService::remind(const QString &type, const QString &trayText, const QString &title,
                              const QStringList &lines)
 {
-    if (m_options.tray->isInitialized())
+    if (m_options.tray)
         m_options.tray->startFlashing(trayText);
     QWidget *context = m_options.dialogContext ? m_options.dialogContext() : nullptr;
     if (!context || !reminderAlerts())

@@ -15,7 +15,7 @@
 #include <memory>
 
 class ReminderAlerts;
-class TrayService;
+class ReminderTray;
 class QWidget;
 
 // Reminds the user of the day's review and of held stocks without a stop loss, and alerts on stop-loss
@@ -25,6 +25,7 @@ class QWidget;
 // for the rest of the day, here and on the server.
 //
 //     ReminderService::instance().setDialogContext(...);   // the shell: where alerts open
+//     ReminderService::instance().setTray(...);            // the shell: the icon that flashes
 //     ReminderService::instance().start();                 // the shell, once it is up
 //     ReminderService::instance().stop();    // just before the process ends
 class ReminderService : public QObject
@@ -35,8 +36,8 @@ public:
     {
         std::chrono::milliseconds firstCheckDelay{15000};
         std::chrono::milliseconds checkInterval{300000};
-        // The tray to flash; the application's when null.
-        TrayService *tray = nullptr;
+        // The tray to flash (none: no flashing), given by the shell that shows the journal.
+        ReminderTray *tray = nullptr;
         // Where alerts open (none: no alert), given by the shell that shows the journal.
         std::function<QWidget *()> dialogContext;
     };
@@ -51,6 +52,8 @@ public:
 
     // Alerts open over what `context` gives from then on (the shell's navigator); none gives no alert.
     void setDialogContext(std::function<QWidget *()> context);
+    // Hits flash `tray` from then on; none flashes nothing.
+    void setTray(ReminderTray *tray);
 
     // Only the first call after construction or stop() has an effect: it pulls the reminder types
     // silenced today from the server and schedules the checks.

@@ -3,6 +3,7 @@
 #include "core/network/http_client.h"
 #include "core/network/json_parser.h"
 #include "core/network/shared_http_client.h"
+#include "core/services/synced_settings.h"
 #include "core/utils/diagnostics.h"
 #include "core/utils/storage_utils.h"
 
@@ -13,21 +14,7 @@
 
 namespace {
 
-enum class ValueType { Text, Integer, Boolean, Real };
-
-struct SyncedSetting
-{
-    const char *member;
-    ValueType type;
-};
-
-const SyncedSetting kSettings[] = {
-    {"home_theme", ValueType::Text},           {"home_theme_color", ValueType::Integer},
-    {"close_to_tray", ValueType::Boolean},     {"review_reminder_enabled", ValueType::Boolean},
-    {"review_reminder_time", ValueType::Text}, {"unset_stop_loss_reminder_enabled", ValueType::Boolean},
-    {"account_drawdown_pct", ValueType::Real}, {"stop_loss_time_start", ValueType::Text},
-    {"stop_loss_time_end", ValueType::Text},   {"stop_loss_daily_limit", ValueType::Integer},
-};
+using Kind = SyncedSettings::Kind;
 
 const QString kSettingsPath = QStringLiteral("/settings");
 const QString kPlatformKey = QStringLiteral("platform");
@@ -35,21 +22,21 @@ const QString kPlatform = QStringLiteral("windows");
 const QString kSettingsJson = QStringLiteral("settingsJson");
 
 // The preference file is text: a stored value may come back as text whatever it was written as.
-std::optional<QJsonValue> typedValue(const QVariant &stored, ValueType type)
+std::optional<QJsonValue> typedValue(const QVariant &stored, Kind type)
 {
     bool ok = false;
     switch (type) {
-    case ValueType::Text:
+    case Kind::Text:
         return QJsonValue(stored.toString());
-    case ValueType::Integer: {
+    case Kind::Integer: {
         const qint64 integer = stored.toLongLong(&ok);
         return ok ? std::optional<QJsonValue>(QJsonValue(integer)) : std::nullopt;
     }
-    case ValueType::Real: {
+    case Kind::Real: {
         const double real = stored.toDouble(&ok);
         return ok ? std::optional<QJsonValue>(QJsonValue(real)) : std::nullopt;
     }
-    case ValueType::Boolean:
+    case Kind::Boolean:
         if (stored.typeId() == QMetaType::Bool)
             return QJsonValue(stored.toBool());
         if (stored.toString().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0)
@@ -61,49 +48,22 @@ std::optional<QJsonValue> typedValue(const QVariant &stored, ValueType type)
     return std::nullopt;
 }
 
-void addTyped(OrderedJsonObject &object, const QString &member, const QJsonValue &value, ValueType type)
+void addTyped(OrderedJsonObject &object, const QString &member, const QJsonValue &value, Kind type)
 {
     switch (type) {
-    case ValueType::Integer:
+    case Kind::Integer:
         object.add(member, value.toInteger());
         break;
-    case ValueType::Real:
+    case Kind::Real:
         object.add(member, value.toDouble());
         break;
-    case ValueType::Boolean:
+    case Kind::Boolean:
         object.add(member, value.toBool());
         break;
-    case ValueType::Text:
+    case Kind::Text:
         object.add(member, value.toString());
         break;
     }
-}
-
-const SyncedSetting *syncedSetting(const QString &member)
-{
-    for (const SyncedSetting &setting : kSettings) {
-        if (member == QLatin1String(setting.member))
-            return &setting;
-    }
-    return nullptr;
-}
-
-// A pulled value of another kind than its setting's would only be read back as the default.
-bool fits(const QJsonValue &value, ValueType type)
-{
-    switch (type) {
-    case ValueType::Text:
-        return value.isString();
-    case ValueType::Integer: {
-        constexpr qint64 notWhole = std::numeric_limits<qint64>::min();
-        return value.isDouble() && value.toInteger(notWhole) != notWhole;
-    }
-    case ValueType::Real:
-        return value.isDouble();
-    case ValueType::Boolean:
-        return value.isBool();
-    }
-    return false;
 }
 
 std::optional<QVariant> preferenceValue(const QJsonValue &value)
@@ -241,8 +201,8 @@ void SettingsSyncService::applySettingsToLocal(const QJsonObject &settings, cons
         return;
     QSettings &preferences = StorageUtils::preferences();
     for (auto it = settings.begin(); it != settings.end(); ++it) {
-        const SyncedSetting *setting = syncedSetting(it.key());
-        if (!setting || !fits(it.value(), setting->type))
+        const SyncedSettings::Setting *setting = SyncedSettings::find(it.key());
+        if (!setting || !SyncedSettings::accepts(*setting, it.value()))
             continue;
         const QString key = preferenceKey(it.key());
         const std::optional<QVariant> value = preferenceValue(it.value());
@@ -257,13 +217,13 @@ OrderedJsonObject SettingsSyncService::collectLocalSettings()
     if (!StorageUtils::isInitialized())
         return settings;
     const QSettings &preferences = StorageUtils::preferences();
-    for (const SyncedSetting &setting : kSettings) {
+    for (const SyncedSettings::Setting &setting : SyncedSettings::all()) {
         const QString member = QString::fromLatin1(setting.member);
         const QVariant stored = preferences.value(preferenceKey(member));
         if (!stored.isValid())
             continue;
-        if (const std::optional<QJsonValue> value = typedValue(stored, setting.type))
-            addTyped(settings, member, *value, setting.type);
+        if (const std::optional<QJsonValue> value = typedValue(stored, setting.kind))
+            addTyped(settings, member, *value, setting.kind);
     }
     return settings;
 }
@@ -272,7 +232,7 @@ QHash<QString, QVariant> SettingsSyncService::localSnapshot() const
 {
     QHash<QString, QVariant> snapshot;
     const QSettings &preferences = StorageUtils::preferences();
-    for (const SyncedSetting &setting : kSettings) {
+    for (const SyncedSettings::Setting &setting : SyncedSettings::all()) {
         const QString key = preferenceKey(QString::fromLatin1(setting.member));
         snapshot.insert(key, preferences.value(key));
     }

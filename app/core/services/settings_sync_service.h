@@ -9,8 +9,9 @@
 #include <QVariant>
 
 // Keeps ten of the user's settings on the journal server so that they follow the user to another
-// installation: pulled once per run by the splash, pushed by the settings page after a change,
-// reset at sign-out. The values live in the preferences; their readers know nothing of this.
+// installation: pulled by the splash at a start with a stored sign-in and by every sign-in of the run,
+// pushed by the settings page after a change, reset at sign-out. The values live in the preferences;
+// their readers know nothing of this.
 //
 // A push is allowed once a pull of this run has ended with settings or an error. After a pull
 // that failed, a push first pulls once more, so that values changed on another installation are
@@ -26,14 +27,14 @@ public:
     // runs at a time: a call while one runs makes one more push after it, with the values of that moment,
     // and completes at once.
     QCoro::Task<> pushSettings();
-    // At sign-out: pushes stay off until the next run's pull.
+    // At sign-out: pushes stay off until the next sign-in's pull.
     void reset();
 
     bool pullDone() const { return m_pullDone; }
 
     // Stores each of the ten synchronised settings under its preference key, typed as it came; a
-    // value of another kind than the setting's (null, lists and objects too) is skipped, and so is
-    // every other member. Members in `keep` are left as they are.
+    // value of another kind than the setting's (null, lists and objects too) or outside its range
+    // (SyncedSettings) is skipped, and so is every other member. Members in `keep` are left as they are.
     static void applySettingsToLocal(const QJsonObject &settings, const QStringList &keep = {});
     // The stored ones of the ten settings, in their order, under their member names.
     static OrderedJsonObject collectLocalSettings();

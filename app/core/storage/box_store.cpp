@@ -30,6 +30,24 @@ QString nextConnectionName()
     return QStringLiteral("vornic_boxes_%1").arg(++counter);
 }
 
+// The price cache shows which stocks the user holds, so the store is for this user's eyes only. SQLite
+// makes its journal files with the mode of the store file, and makes the store file itself readable by
+// all: it is made here first, and files an earlier version left readable by all are narrowed.
+void keepStoreToOwner(const QString &filePath)
+{
+    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!QFileInfo::exists(filePath)) {
+        QFile file(filePath);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly))
+            qCWarning(lcDiag) << "[Boxes] cannot make the store file" << file.errorString();
+    }
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+        const QString path = filePath + QLatin1String(suffix);
+        if (QFileInfo::exists(path) && !QFile::setPermissions(path, ownerOnly))
+            qCWarning(lcDiag) << "[Boxes] cannot keep a store file to this user" << suffix;
+    }
+}
+
 } // namespace
 
 BoxStore::BoxStore(QString filePath, QString connectionName)
@@ -78,6 +96,7 @@ BoxStore::Connection BoxStore::connect()
 {
     if (QFileInfo(m_filePath).isDir())
         return Connection::Failed;
+    keepStoreToOwner(m_filePath);
     m_database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_database.setDatabaseName(m_filePath);
     m_database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));

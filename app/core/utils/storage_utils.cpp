@@ -294,16 +294,9 @@ QString orderKey(const QString &kind, qint64 userId, qint64 accountId)
 
 // --- Token -------------------------------------------------------------------------------------
 
-// The token goes into an HTTP header line as it is: a line break would end the header block early
-// (the request then reaches the server without its body) and another control character or a
-// non-ASCII one is no bearer token either. Such a token counts as none, so the user signs in again.
 std::optional<QString> usable(std::optional<QString> token)
 {
-    if (!token)
-        return token;
-    const bool printable = std::all_of(token->cbegin(), token->cend(),
-                                       [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
-    return printable ? token : std::nullopt;
+    return token && StorageUtils::isUsableToken(*token) ? token : std::nullopt;
 }
 
 // A copy: a coroutine that co_returns a longer-lived lvalue has it moved from by QCoro's promise.
@@ -418,6 +411,19 @@ void StorageUtils::resetForTests(const TestOptions &options)
 
 // --- Login token ---------------------------------------------------------------------------------
 
+// The token goes into an HTTP header line as it is: a line break would end the header block early
+// (the request then reaches the server without its body) and another control character or a
+// non-ASCII one is no bearer token either. It also has a login token's form, three parts whose middle
+// one holds the claims, as the start requires of a stored sign-in: the secure store keeps a text only
+// up to its first NUL, so a token cut there must not pass for one with the push channel or a request
+// while the start shows the sign-in page.
+bool StorageUtils::isUsableToken(const QString &token)
+{
+    const bool printable = std::all_of(token.cbegin(), token.cend(),
+                                       [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+    return printable && JwtUtils::parsePayload(token).has_value();
+}
+
 // The secure store is asked until it has answered once; a call it does not answer in time goes
 // without a token, and the next call asks again.
 QCoro::Task<std::optional<QString>> StorageUtils::getToken()
@@ -443,6 +449,12 @@ QCoro::Task<> StorageUtils::saveToken(QString token)
 {
     rememberToken(token);
     const auto secrets = state().secrets;
+    // Every reader takes it for none, and the secure store would keep what precedes a NUL, which a
+    // later start could take for a sign-in: it is never written, and the token it replaces goes.
+    if (!isUsableToken(token)) {
+        co_await secrets->remove(tokenKey);
+        co_return;
+    }
     if (co_await secrets->write(tokenKey, token) == SecureStore::Status::Ok)
         co_return;
     qCWarning(lcDiag) << "[Storage] secure store unavailable; the sign-in lasts for this run only";

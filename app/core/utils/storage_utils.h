@@ -64,10 +64,14 @@ public:
     // only place it is stored; a sign-out or a new sign-in replaces it), so a slow secure store
     // never signs the user out. A read the secure store does not answer in time gives none for
     // that call only. When the store cannot take a token, it lives for this run only. A token that
-    // is not one line of printable ASCII text is given as none (it could not be sent in a header).
-    // Callers that ask while the store is being read wait for that read.
+    // isUsableToken refuses is given as none, to every reader alike. Callers that ask while the store
+    // is being read wait for that read.
     static QCoro::Task<std::optional<QString>> getToken();
+    // A token that isUsableToken refuses is saved as none: the secure store keeps no token.
     static QCoro::Task<> saveToken(QString token);
+    // One line of printable ASCII (it is sent in a header) in a login token's form: three dot-separated
+    // parts, the middle one a Base64url JSON object.
+    static bool isUsableToken(const QString &token);
     // Deletes the token from the secure store, then any copy left in the preferences. Throws a
     // StorageFailure when the secure store refused the deletion (the token would come back).
     static QCoro::Task<> clearToken();

@@ -40,6 +40,9 @@ bool isUsable(const std::optional<QString> &token)
 
 QCoro::Task<Result<Unit>> save(QString token)
 {
+    // No reader would take it for a sign-in: the sign-in fails here, and the one before stays.
+    if (!StorageUtils::isUsableToken(token))
+        co_return std::unexpected(Failure::business(QStringLiteral("登录信息无法读取，请重新登录")));
     std::optional<Failure> failure;
     try {
         co_await StorageUtils::saveToken(std::move(token));
@@ -51,6 +54,14 @@ QCoro::Task<Result<Unit>> save(QString token)
     if (failure)
         co_return std::unexpected(*failure);
     co_return Unit{};
+}
+
+// Every sign-in pulls the user's settings, as a start with a stored sign-in does: pushes wait for a pull
+// of this sign-in, and without one the changes of this session would never reach the server, and the
+// next start's pull would put the server's older values over them. It runs beside the first screen.
+void pullSettingsOfThisSignIn()
+{
+    SettingsSyncService::instance().pullSettings();
 }
 
 // The account the sign-in page offers next time: the phone, else the e-mail address.
@@ -96,6 +107,7 @@ QCoro::Task<Result<Unit>> AuthRepositoryImpl::signIn(EnvelopeReply<QString> repl
     const Result<QString> token = co_await storeToken(std::move(reply));
     if (!token)
         co_return std::unexpected(token.error());
+    pullSettingsOfThisSignIn();
     co_return Unit{};
 }
 
@@ -178,6 +190,7 @@ QCoro::Task<Result<WechatPollResponse>> AuthRepositoryImpl::wechatPoll(QString s
     const Result<Unit> saved = co_await save(*poll->token);
     if (!saved)
         co_return std::unexpected(saved.error());
+    pullSettingsOfThisSignIn();
     co_return poll;
 }
 
@@ -192,6 +205,7 @@ QCoro::Task<Result<WechatLoginResponse>> AuthRepositoryImpl::wechatLogin(QString
     const Result<Unit> saved = co_await save(*login->token);
     if (!saved)
         co_return std::unexpected(saved.error());
+    pullSettingsOfThisSignIn();
     co_return login;
 }
 

@@ -3,7 +3,8 @@
 #include "shared/theme/app_theme.h"
 #include "core/services/reminder_rules.h"
 #include "core/services/settings_sync_service.h"
-#include "core/services/tray_service.h"
+#include "core/services/synced_settings.h"
+#include "shared/window/tray_service.h"
 #include "core/utils/storage_utils.h"
 #include "features/settings/mcp_setup_card.h"
 #include "features/settings/settings_choice_row.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -35,6 +37,42 @@ QTime storedTime(const QString &text, QTime fallback)
 QString timeText(QTime time)
 {
     return time.toString(QStringLiteral("HH:mm"));
+}
+
+const QString kStopLossWindowMessage = QStringLiteral("开始时间需早于结束时间，否则止损提醒不会触发");
+
+QString stopLossLimitMessage()
+{
+    return QStringLiteral("请输入 0 到 %1 之间的整数，未保存").arg(SyncedSettings::maxStopLossDailyLimit);
+}
+
+const QString kDrawdownPctMessage = QStringLiteral("请输入大于 0 且小于 100 的数，最多两位小数，未保存");
+
+// Digits only: "1.5", "-1" and "1e3" are not a count, and reading them as one would store another
+// number than the field shows.
+std::optional<qint64> stopLossLimitOf(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    const QString trimmed = text.trimmed();
+    if (!digits.match(trimmed).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 limit = trimmed.toLongLong(&ok);
+    if (!ok || !SyncedSettings::isStopLossDailyLimit(limit))
+        return std::nullopt;
+    return limit;
+}
+
+// A plain decimal with at most the two decimals the field shows again when the page opens.
+std::optional<double> drawdownPctOf(const QString &trimmed)
+{
+    static const QRegularExpression decimal(QStringLiteral("^[0-9]+(\\.[0-9]{0,2})?$"));
+    if (!decimal.match(trimmed).hasMatch())
+        return std::nullopt;
+    const double percent = trimmed.toDouble();
+    if (!SyncedSettings::isDrawdownPercent(percent))
+        return std::nullopt;
+    return percent;
 }
 
 // The push runs on by itself: the page may be closed before it ends, and its failure is silent.
@@ -187,6 +225,8 @@ QWidget *SettingsPage::buildStopLossCard()
         SettingsRows::titleAndNote(QStringLiteral("提醒时间范围"),
                                    QStringLiteral("仅在该时间段内触发止损提醒（交易时间外不打扰）")),
         window));
+    m_windowMessage = SettingsRows::fieldMessage(QStringLiteral("stopLossWindowMessage"), Qt::AlignRight);
+    layout->addWidget(m_windowMessage);
 
     layout->addWidget(Divider::horizontal(card));
     auto *limit = new QWidget(card);
@@ -201,12 +241,16 @@ QWidget *SettingsPage::buildStopLossCard()
         SettingsRows::titleAndNote(QStringLiteral("每日提醒次数上限"),
                                    QStringLiteral("超出次数后当日不再提醒（0=不限制）")),
         limit));
+    m_dailyLimitMessage = SettingsRows::fieldMessage(QStringLiteral("dailyLimitMessage"), Qt::AlignRight);
+    layout->addWidget(m_dailyLimitMessage);
 
     layout->addWidget(Divider::horizontal(card));
     layout->addWidget(SettingsRows::titleAndNote(QStringLiteral("总账户回撤提醒（%）"), QString()));
     m_drawdown = numberField(QStringLiteral("drawdownField"),
                              QStringLiteral("如：10（账户从最高点回落10%时提醒），留空=关闭"));
     layout->addWidget(m_drawdown);
+    m_drawdownMessage = SettingsRows::fieldMessage(QStringLiteral("drawdownMessage"));
+    layout->addWidget(m_drawdownMessage);
     layout->addWidget(buildInfoBox());
     return card;
 }
@@ -220,10 +264,15 @@ QWidget *SettingsPage::buildInfoBox()
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->addWidget(TextLabel::create(QStringLiteral("个股止损设置"), AppTheme::TextStyle::BodyStrong, box));
-    auto *text = TextLabel::coloured(
-        QStringLiteral("在\"账户持仓\"页面，右键（手机长按）股票即可设置该股票的止损价格、止损比例；"
-                       "触发后将弹窗提醒（Windows 同时托盘闪动）。"),
-        AppTheme::TextStyle::Caption, AppTheme::secondaryText(), box);
+    // What happens on this desktop: a right click opens the row's menu, and the tray flashes only
+    // where there is one.
+    const QString alert = m_trayUsable ? QStringLiteral("触发后将弹窗提醒，同时托盘图标闪动。")
+                                       : QStringLiteral("触发后将弹窗提醒。");
+    const QString how = QStringLiteral("在\"账户持仓\"页面，右键点击股票并选择\"设置止损提醒\"，"
+                                       "即可设置该股票的止损价格、止损比例；");
+    auto *text
+        = TextLabel::coloured(how + alert, AppTheme::TextStyle::Caption, AppTheme::secondaryText(), box);
+    text->setObjectName(QStringLiteral("stopLossInfoText"));
     text->setWordWrap(true);
     layout->addWidget(text);
     return box;
@@ -243,6 +292,7 @@ void SettingsPage::loadSettings()
     m_dailyLimit->setText(QString::number(StorageUtils::getStopLossDailyLimit()));
     connect(m_dailyLimit, &QLineEdit::textChanged, this, &SettingsPage::saveStopLossLimit);
     connect(m_drawdown, &QLineEdit::textChanged, this, [this](const QString &text) { saveDrawdownPct(text); });
+    checkWindow(m_stopLossStart, m_stopLossEnd);
     showState();
 }
 
@@ -293,6 +343,10 @@ QCoro::Task<> SettingsPage::pickTime(TimeSetting setting)
     const std::optional<QTime> picked = co_await TimePickDialog::pick(this, *field);
     if (!guard || !picked)
         co_return;
+    if (setting == TimeSetting::StopLossStart && !checkWindow(*picked, m_stopLossEnd))
+        co_return;
+    if (setting == TimeSetting::StopLossEnd && !checkWindow(m_stopLossStart, *picked))
+        co_return;
     *field = *picked;
     showState();
     const QString text = timeText(*picked);
@@ -305,28 +359,35 @@ QCoro::Task<> SettingsPage::pickTime(TimeSetting setting)
     pushSettings();
 }
 
+bool SettingsPage::checkWindow(QTime start, QTime end)
+{
+    const bool window = SyncedSettings::isStopLossWindow(start, end);
+    SettingsRows::showMessage(m_windowMessage,
+                              window ? std::nullopt : std::optional<QString>(kStopLossWindowMessage));
+    return window;
+}
+
 void SettingsPage::saveStopLossLimit(const QString &text)
 {
-    bool ok = false;
-    const qint64 limit = text.trimmed().toLongLong(&ok);
-    if (!ok || limit < 0)
+    const std::optional<qint64> limit = stopLossLimitOf(text);
+    SettingsRows::showMessage(m_dailyLimitMessage,
+                              limit ? std::nullopt : std::optional<QString>(stopLossLimitMessage()));
+    if (!limit)
         return;
-    StorageUtils::saveStopLossDailyLimit(limit);
+    StorageUtils::saveStopLossDailyLimit(*limit);
     pushSettings();
 }
 
 QCoro::Task<> SettingsPage::saveDrawdownPct(QString text)
 {
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) {
-        co_await StorageUtils::saveAccountDrawdownAlertPct(std::nullopt);
-        pushSettings();
+    const std::optional<double> percent = drawdownPctOf(trimmed);
+    const bool taken = percent || trimmed.isEmpty();
+    SettingsRows::showMessage(m_drawdownMessage,
+                              taken ? std::nullopt : std::optional<QString>(kDrawdownPctMessage));
+    if (!taken)
         co_return;
-    }
-    bool ok = false;
-    const double percent = trimmed.toDouble(&ok);
-    if (!ok || !(percent > 0 && percent < 100))
-        co_return;
+    // Empty switches the alert off.
     co_await StorageUtils::saveAccountDrawdownAlertPct(percent);
     pushSettings();
 }

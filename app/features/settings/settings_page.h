@@ -4,6 +4,7 @@
 #include <QTime>
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -12,8 +13,10 @@ class ToggleSwitch;
 class TrayService;
 
 // "设置中心": what the close button does and the reminders' settings. There is no save button: every
-// valid change is stored at once and then the synchronised settings are pushed to the server; typing
-// that is not a valid value is ignored without a word. The reminder service reads the preferences
+// valid change is stored at once and then the synchronised settings are pushed to the server. A field
+// shows what is stored, or a message under it says why not: typed text that is not a value the setting
+// takes is not stored, and a picked time that would end the stop-loss window before it starts is not
+// taken (no check would ever fall in it). The reminder service reads the preferences
 // afresh at each check, so nothing else needs telling. Where the tray cannot keep the window (no tray on
 // this desktop), closing ends the program whatever is stored: the tray choice is unavailable and says why.
 class SettingsPage : public QWidget
@@ -40,6 +43,8 @@ private:
     void saveStopLossLimit(const QString &text);
     QCoro::Task<> saveDrawdownPct(QString text);
     void showState();
+    // Whether the shown window is one some check can fall in; says why not under the chips.
+    bool checkWindow(QTime start, QTime end);
 
     bool m_trayUsable = false;
     bool m_closeToTray = true;
@@ -57,6 +62,9 @@ private:
     ToggleSwitch *m_unsetStopLossSwitch = nullptr;
     QPushButton *m_stopLossStartChip = nullptr;
     QPushButton *m_stopLossEndChip = nullptr;
+    QLabel *m_windowMessage = nullptr;
     QLineEdit *m_dailyLimit = nullptr;
+    QLabel *m_dailyLimitMessage = nullptr;
     QLineEdit *m_drawdown = nullptr;
+    QLabel *m_drawdownMessage = nullptr;
 };

@@ -91,3 +91,18 @@ QPushButton *SettingsRows::timeChip(const QString &objectName)
     return chip;
 }
 
+QLabel *SettingsRows::fieldMessage(const QString &objectName, Qt::Alignment alignment)
+{
+    QLabel *message = TextLabel::coloured(QString(), AppTheme::TextStyle::Caption, AppTheme::errorRed());
+    message->setObjectName(objectName);
+    message->setAlignment(alignment);
+    message->setWordWrap(true);
+    message->hide();
+    return message;
+}
+
+void SettingsRows::showMessage(QLabel *message, const std::optional<QString> &text)
+{
+    message->setText(text.value_or(QString()));
+    message->setVisible(text.has_value());
+}

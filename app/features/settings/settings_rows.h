@@ -1,5 +1,9 @@
 #pragma once
 
+#include <Qt>
+
+#include <optional>
+
 class QBoxLayout;
 class QFrame;
 class QLabel;
@@ -22,4 +26,7 @@ public:
     static QWidget *row(QWidget *left, QWidget *control);
     // A chip button whose text is followed by a clock mark.
     static QPushButton *timeChip(const QString &objectName);
+    // The red line under a field that says why what it shows is not stored; hidden while empty.
+    static QLabel *fieldMessage(const QString &objectName, Qt::Alignment alignment = Qt::AlignLeft);
+    static void showMessage(QLabel *message, const std::optional<QString> &text);
 };

@@ -4,12 +4,12 @@
 #include "core/services/wp_config_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/diagnostics.h"
+#include "core/utils/jwt_utils.h"
 #include "core/utils/storage_utils.h"
 #include "features/update/update_dialog.h"
 #include "shared/navigation/navigator.h"
 #include "shared/widgets/spinner.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 #include <QTimer>
@@ -71,37 +71,15 @@ SplashScreen::SplashScreen(QWidget *parent)
     QTimer::singleShot(0, this, [this] { redirect(); });
 }
 
-std::optional<QString> SplashScreen::decodeBase64Url(const QString &text)
-{
-    QByteArray base64 = text.toLatin1();
-    base64.replace('-', '+').replace('_', '/');
-    if (base64.size() % 4 != 0)
-        base64.append(4 - base64.size() % 4, '=');
-    const auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return std::nullopt;
-    QString utf8 = QString::fromUtf8(*decoded);
-    // Malformed UTF-8 turns into replacement characters; a round trip tells it apart.
-    if (utf8.toUtf8() != *decoded)
-        return std::nullopt;
-    return utf8;
-}
-
+// The token's form is judged where it is read, alike for every user of it; the start adds its expiry.
 QCoro::Task<QString> SplashScreen::resolveInitialRoute()
 {
     const std::optional<QString> token = co_await StorageUtils::getToken();
-    if (!token || token->isEmpty())
+    if (!token)
         co_return kLogin;
-    const QStringList parts = token->split(u'.');
-    if (parts.size() != 3)
-        co_return kLogin;
-    const std::optional<QString> payloadText = decodeBase64Url(parts.at(1));
-    const QJsonDocument payload = payloadText ? QJsonDocument::fromJson(payloadText->toUtf8()) : QJsonDocument();
-    if (payload.isObject()) {
-        const Expiry expiry = expiryOf(payload.object());
-        if (expiry != Expiry::PastOrInvalid)
-            co_return kDashboard;
-    }
+    const std::optional<QJsonObject> payload = JwtUtils::parsePayload(*token);
+    if (payload && expiryOf(*payload) != Expiry::PastOrInvalid)
+        co_return kDashboard;
     co_await StorageUtils::clearToken();
     co_return kLogin;
 }

@@ -15,11 +15,9 @@ class SplashScreen : public QWidget
 public:
     explicit SplashScreen(QWidget *parent = nullptr);
 
-    // "/dashboard" or "/auth/login" from the stored token; an unusable token is erased, except when it
-    // is missing, empty or not made of three parts.
+    // "/dashboard" or "/auth/login" from the stored token; a token past its expiry, or whose expiry
+    // cannot be read, is erased. A token StorageUtils refuses is none, here as everywhere.
     static QCoro::Task<QString> resolveInitialRoute();
-    // The UTF-8 text of a Base64url string, padded as needed; none when it is not such a text.
-    static std::optional<QString> decodeBase64Url(const QString &text);
 
 private:
     QCoro::Task<> redirect();

@@ -1,10 +1,10 @@
 #include "presentation/shells/app_window_close_handler.h"
 
-#include "core/services/tray_service.h"
+#include "shared/window/tray_service.h"
 #include "core/utils/app_shutdown.h"
 #include "core/utils/storage_utils.h"
 #include "core/utils/time_limit.h"
-#include "core/utils/window_manager.h"
+#include "shared/window/window_manager.h"
 
 #include <QPointer>
 #include <QWidget>

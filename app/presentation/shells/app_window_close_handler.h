@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/window_geometry_utils.h"
+#include "shared/window/window_geometry_utils.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

@@ -1,11 +1,11 @@
 #include "presentation/shells/windows_shell.h"
 
-#include "core/bloc/bloc_registry.h"
+#include "shared/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"
 #include "core/network/session_rejection.h"
 #include "core/services/push_service.h"
 #include "core/services/reminder_service.h"
-#include "core/services/tray_service.h"
+#include "shared/window/tray_service.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/dashboard/presentation/pages/dashboard_page.h"
 #include "shared/navigation/navigator.h"
@@ -42,6 +42,7 @@ void WindowsShell::start()
         page->show();
     }
     TrayService::instance().init();
+    ReminderService::instance().setTray(&TrayService::instance());
     ReminderService::instance().setDialogContext(
         [navigator = QPointer<QWidget>(Navigator::of(this))] { return navigator.data(); });
     ReminderService::instance().start();

@@ -1,16 +1,15 @@
 #include "shared/compact/md.h"
 
+#include "shared/formatting/fixed_decimals.h"
+#include "shared/formatting/grouped_number.h"
 #include "shared/theme/app_theme.h"
-
-#include <QLocale>
 
 namespace {
 
 // "#,##0.000": comma-grouped thousands, a point and three decimals, whatever the user's locale.
 QString money3(double value)
 {
-    static const QLocale grouping(QLocale::English, QLocale::UnitedStates);
-    return grouping.toString(value, 'f', 3);
+    return GroupedNumber::text(value, 3);
 }
 
 } // namespace
@@ -23,7 +22,7 @@ QString MD::signedMoney(double value)
 QString MD::signedPct(double value)
 {
     const QString sign = value > 0 ? QStringLiteral("+") : QString();
-    return sign + QString::number(value, 'f', 2) + QStringLiteral("%");
+    return sign + FixedDecimals::text(value, 2) + QStringLiteral("%");
 }
 
 QList<BoxShadow> MD::shadow()

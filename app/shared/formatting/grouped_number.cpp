@@ -1,8 +1,10 @@
 #include "shared/formatting/grouped_number.h"
 
+#include "shared/formatting/fixed_decimals.h"
+
 QString GroupedNumber::text(double value, int decimals)
 {
-    QString text = QString::number(value, 'f', decimals);
+    QString text = FixedDecimals::text(value, decimals);
     const qsizetype digitsStart = text.startsWith(QLatin1Char('-')) ? 1 : 0;
     qsizetype wholeEnd = text.indexOf(QLatin1Char('.'));
     if (wholeEnd < 0)

@@ -2,7 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "core/services/notification_center.h"
-#include "core/services/tray_service.h"
+#include "shared/window/tray_service.h"
 #include "shared/notifications/bell_glyph.h"
 #include "shared/notifications/notification_panel.h"
 #include "shared/navigation/area_routes.h"

@@ -1,12 +1,10 @@
 #include "shared/rich_text/delta_reader.h"
 
+#include "shared/rich_text/delta_filler.h"
 #include "shared/rich_text/rich_text_format.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextList>
 
 #include <optional>
 
@@ -124,29 +122,43 @@ std::optional<QString> read(const QJsonValue &value, LineBuilder &lines)
     return QStringLiteral("insert 必须是文字或嵌入对象");
 }
 
-// The formats of a document's attribute sets, each made once: a long note repeats a few tens of sets
-// over thousands of runs.
-template <typename Format> class FormatCache
+// Just after the last operation that closes within the first `characters` of a Delta's JSON text; none
+// when the text does not open an array there. Only strings and nesting are told apart: whether what
+// lies before is well formed is for the JSON parser to say.
+std::optional<qsizetype> endOfLeadingOperations(QStringView text, qsizetype characters)
 {
-public:
-    explicit FormatCache(Format (*make)(const QJsonObject &)) : m_make(make) {}
-
-    Format formatOf(const QJsonObject &attributes)
-    {
-        if (attributes.isEmpty())
-            return Format();
-        for (const auto &[known, format] : std::as_const(m_made)) {
-            if (known == attributes)
-                return format;
+    qsizetype at = 0;
+    while (at < text.size() && text.at(at).isSpace())
+        ++at;
+    if (at >= text.size() || text.at(at) != u'[')
+        return std::nullopt;
+    const qsizetype limit = std::min(text.size(), characters);
+    std::optional<qsizetype> end;
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (; at < limit; ++at) {
+        const QChar c = text.at(at);
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == u'\\')
+                escaped = true;
+            else if (c == u'"')
+                inString = false;
+        } else if (c == u'"') {
+            inString = true;
+        } else if (c == u'[' || c == u'{') {
+            ++depth;
+        } else if (c == u']' || c == u'}') {
+            if (--depth == 1 && c == u'}')
+                end = at + 1;
+            if (depth <= 0)
+                break;
         }
-        m_made.append({attributes, m_make(attributes)});
-        return m_made.constLast().second;
     }
-
-private:
-    Format (*m_make)(const QJsonObject &);
-    QList<std::pair<QJsonObject, Format>> m_made;
-};
+    return end;
+}
 
 bool endsWithLineBreak(const QJsonValue &last)
 {
@@ -174,6 +186,24 @@ std::expected<DeltaDocument, DeltaRejection> DeltaReader::parse(const QString &j
     return parse(json.array());
 }
 
+std::optional<DeltaDocument> DeltaReader::parseStart(QStringView jsonText, qsizetype characters)
+{
+    const std::optional<qsizetype> end = endOfLeadingOperations(jsonText, characters);
+    if (!end)
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument json
+        = QJsonDocument::fromJson((jsonText.left(*end).toString() + u']').toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !json.isArray())
+        return std::nullopt;
+    LineBuilder lines;
+    for (const QJsonValue &operation : json.array()) {
+        if (read(operation, lines))
+            return std::nullopt;
+    }
+    return lines.finish();
+}
+
 std::expected<DeltaDocument, DeltaRejection> DeltaReader::parse(const QJsonArray &operations)
 {
     if (operations.isEmpty())
@@ -190,39 +220,5 @@ std::expected<DeltaDocument, DeltaRejection> DeltaReader::parse(const QJsonArray
 
 void DeltaReader::fill(QTextDocument *document, const DeltaDocument &delta)
 {
-    const bool undoEnabled = document->isUndoRedoEnabled();
-    document->setUndoRedoEnabled(false);
-    document->clear();
-    QTextCursor cursor(document);
-    cursor.beginEditBlock();
-    QTextList *list = nullptr;
-    QString listKind;
-    FormatCache<QTextCharFormat> charFormats(&RichTextFormat::charFormat);
-    FormatCache<QTextBlockFormat> blockFormats(&RichTextFormat::blockFormat);
-    for (qsizetype i = 0; i < delta.lines.size(); ++i) {
-        const DeltaLine &line = delta.lines.at(i);
-        const QTextBlockFormat blockFormat = blockFormats.formatOf(line.attributes);
-        if (i == 0)
-            cursor.setBlockFormat(blockFormat);
-        else
-            cursor.insertBlock(blockFormat, QTextCharFormat());
-        for (const DeltaRun &run : line.runs) {
-            if (run.isImage)
-                cursor.insertText(QString(QChar::ObjectReplacementCharacter),
-                                  RichTextFormat::imageFormat(run.image, run.attributes));
-            else
-                cursor.insertText(run.text, charFormats.formatOf(run.attributes));
-        }
-        const QString kind = RichTextFormat::listKind(line.attributes);
-        if (kind.isEmpty()) {
-            list = nullptr;
-        } else if (list && kind == listKind) {
-            list->add(cursor.block());
-        } else {
-            list = cursor.createList(RichTextFormat::listFormat(kind));
-            listKind = kind;
-        }
-    }
-    cursor.endEditBlock();
-    document->setUndoRedoEnabled(undoEnabled);
+    DeltaFiller(document, delta).fillAll();
 }

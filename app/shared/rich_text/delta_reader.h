@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <expected>
+#include <optional>
 
 class QTextDocument;
 
@@ -30,6 +31,10 @@ public:
     // The content text of a note: JSON text of the operations.
     static std::expected<DeltaDocument, DeltaRejection> parse(const QString &jsonText);
     static std::expected<DeltaDocument, DeltaRejection> parse(const QJsonArray &operations);
+    // The complete lines of the operations that end within the first `characters` of a Delta's JSON
+    // text, read as parse() reads them: a long note's start, to show while the whole is read. When the
+    // whole is a Delta they are its first lines. None when that much does not read as the start of one.
+    static std::optional<DeltaDocument> parseStart(QStringView jsonText, qsizetype characters);
 
     // Replaces the document's whole content, without an undo step.
     static void fill(QTextDocument *document, const DeltaDocument &delta);

@@ -12,39 +12,76 @@ namespace {
 
 // The result is read from the future once it is done: a QFuture's result handed straight from co_await
 // to co_return is freed twice with g++ 12 and QCoro 0.8.
-QCoro::Task<QByteArray> compressed(QByteArray bytes, int maxSide, int quality)
+QCoro::Task<std::optional<QByteArray>> compressed(QByteArray bytes, int maxSide, int quality)
 {
-    QFuture<QByteArray> done = QtConcurrent::run(&DiaryImageCompressor::compressImageSync,
-                                                 DiaryCompressArgs{bytes, maxSide, quality});
+    QFuture<std::optional<QByteArray>> done = QtConcurrent::run(&DiaryImageCompressor::compressImageSync,
+                                                                DiaryCompressArgs{bytes, maxSide, quality});
     co_await done;
-    const QByteArray result = done.result();
+    const std::optional<QByteArray> result = done.result();
     co_return result;
+}
+
+QCoro::Task<bool> decodesOnWorker(QByteArray bytes)
+{
+    QFuture<bool> done = QtConcurrent::run(&DiaryImageCompressor::decodes, bytes);
+    co_await done;
+    const bool result = done.result();
+    co_return result;
+}
+
+// The formats the picture chooser offers. Qt reads a few more (TGA, WBMP) whose headers are so loose
+// that random bytes now and then pass for one.
+bool isNotePictureFormat(const QByteArray &format)
+{
+    static const QList<QByteArray> formats{"png", "jpeg", "gif", "webp", "bmp"};
+    return formats.contains(format);
+}
+
+QImage decodedPicture(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (!isNotePictureFormat(reader.format()))
+        return {};
+    reader.setAutoTransform(true);
+    return reader.read();
 }
 
 } // namespace
 
-QCoro::Task<DiaryUploadCandidate> DiaryImageCompressor::prepareUploadBytes(QByteArray bytes, QString name)
+QCoro::Task<std::optional<DiaryUploadCandidate>> DiaryImageCompressor::prepareUploadBytes(QByteArray bytes,
+                                                                                          QString name)
 {
-    if (bytes.size() <= uncompressedLimit)
+    if (bytes.size() <= uncompressedLimit) {
+        if (!co_await decodesOnWorker(bytes))
+            co_return std::nullopt;
         co_return DiaryUploadCandidate{bytes, name};
-    QByteArray result = co_await compressed(bytes, firstMaxSide, firstQuality);
-    if (result.size() > uncompressedLimit)
-        result = co_await compressed(bytes, secondMaxSide, secondQuality);
-    if (result.size() < bytes.size())
-        co_return DiaryUploadCandidate{result, toJpgName(name)};
+    }
+    std::optional<QByteArray> result = co_await compressed(bytes, firstMaxSide, firstQuality);
+    if (!result)
+        co_return std::nullopt;
+    if (result->size() > uncompressedLimit) {
+        std::optional<QByteArray> second = co_await compressed(bytes, secondMaxSide, secondQuality);
+        if (second)
+            result = std::move(second);
+    }
+    if (result->size() < bytes.size())
+        co_return DiaryUploadCandidate{*result, toJpgName(name)};
     co_return DiaryUploadCandidate{bytes, name};
 }
 
-QByteArray DiaryImageCompressor::compressImageSync(const DiaryCompressArgs &args)
+bool DiaryImageCompressor::decodes(const QByteArray &bytes)
 {
-    QBuffer buffer;
-    buffer.setData(args.bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
+    return !decodedPicture(bytes).isNull();
+}
+
+std::optional<QByteArray> DiaryImageCompressor::compressImageSync(const DiaryCompressArgs &args)
+{
+    QImage image = decodedPicture(args.bytes);
     if (image.isNull())
-        return args.bytes;
+        return std::nullopt;
     if (std::max(image.width(), image.height()) > args.maxSide)
         image = image.scaled(ImageUploadCompressor::fitted(image.size(), args.maxSide), Qt::IgnoreAspectRatio,
                              Qt::SmoothTransformation);

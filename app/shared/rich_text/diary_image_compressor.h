@@ -4,6 +4,8 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <optional>
+
 // What is uploaded for a picture: its bytes and its file name.
 struct DiaryUploadCandidate
 {
@@ -24,7 +26,9 @@ struct DiaryCompressArgs
 // Makes a note's picture small enough to upload. Pictures up to 1 MiB go as they are; larger ones
 // are made JPEG on a worker thread (longest side 1920, quality 80, and when that is still over 1 MiB
 // again from the original with 1600 and 65), and the result is used only when it is smaller than the
-// original, under the original's name with the extension ".jpg".
+// original, under the original's name with the extension ".jpg". Bytes that do not decode as a picture
+// (a file named like one, data pasted under a picture's format) are never uploaded: they would go in as
+// a broken picture.
 class DiaryImageCompressor
 {
 public:
@@ -34,11 +38,14 @@ public:
     static constexpr int secondMaxSide = 1600;
     static constexpr int secondQuality = 65;
 
-    static QCoro::Task<DiaryUploadCandidate> prepareUploadBytes(QByteArray bytes, QString name);
+    // None when the bytes are no picture; every picture is decoded once on a worker to tell.
+    static QCoro::Task<std::optional<DiaryUploadCandidate>> prepareUploadBytes(QByteArray bytes, QString name);
 
     // Runs on the worker: decodes any picture format, shrinks it to the longest side allowed and
-    // encodes it as JPEG; bytes it cannot decode or encode come back unchanged.
-    static QByteArray compressImageSync(const DiaryCompressArgs &args);
+    // encodes it as JPEG; none for bytes it cannot decode, the bytes unchanged when it cannot encode.
+    static std::optional<QByteArray> compressImageSync(const DiaryCompressArgs &args);
+    // Runs on the worker: whether the bytes decode as a picture of any format.
+    static bool decodes(const QByteArray &bytes);
 
     // "a.b.png" gives "a.b.jpg", "photo" gives "photo.jpg", ".png" gives ".png.jpg".
     static QString toJpgName(const QString &name);

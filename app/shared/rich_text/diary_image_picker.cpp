@@ -26,20 +26,40 @@ QCoro::Task<std::optional<QString>> pickDiaryImageFile(QPointer<QWidget> context
                                 QStringLiteral("diaryImageFileDialog"));
 }
 
-// Uploads and inserts; the upload's failure text, empty when it went through. A picture that has
-// nowhere to go any more is deleted from the server again.
-QCoro::Task<QString> uploadAndInsert(DiaryImageServer server, QPointer<QWidget> context,
-                                     QPointer<RichTextController> controller, QByteArray bytes, QString name)
+// What a picture picked from a file and one pasted from the clipboard are told apart by: the notice for
+// bytes that are no picture, and the one before an upload's failure text.
+struct PictureSource
 {
-    const DiaryUploadCandidate candidate = co_await DiaryImageCompressor::prepareUploadBytes(bytes, name);
-    const DiaryImageServer::Upload uploaded = co_await server.upload(candidate.bytes, candidate.name);
-    if (!uploaded.address)
-        co_return uploaded.failure;
+    QString notAPicture;
+    QString failedUpload;
+};
+
+const PictureSource kPickedFile{QStringLiteral("所选的文件不是图片，没有上传"), QStringLiteral("图片上传失败: ")};
+const PictureSource kPastedData{QStringLiteral("剪贴板中的内容不是图片，没有上传"), QStringLiteral("粘贴图片失败: ")};
+
+// Checks, uploads and inserts, telling the user how it goes. Bytes that do not decode as a picture are
+// refused before anything is sent; a picture that has nowhere to go any more is deleted from the server
+// again.
+QCoro::Task<> uploadAndInsert(DiaryImageServer server, QPointer<QWidget> context,
+                              QPointer<RichTextController> controller, QByteArray bytes, QString name,
+                              PictureSource source)
+{
+    FloatingNote::showAlone(context, QStringLiteral("图片上传中…"), kNoticeTime);
+    const std::optional<DiaryUploadCandidate> candidate
+        = co_await DiaryImageCompressor::prepareUploadBytes(bytes, name);
+    if (!candidate) {
+        FloatingNote::showAlone(context, source.notAPicture, kNoticeTime);
+        co_return;
+    }
+    const DiaryImageServer::Upload uploaded = co_await server.upload(candidate->bytes, candidate->name);
+    if (!uploaded.address) {
+        FloatingNote::showAlone(context, source.failedUpload + uploaded.failure, kNoticeTime);
+        co_return;
+    }
     if (DiaryImagePicker::insertImageEmbed(controller, *uploaded.address))
         FloatingNote::showAlone(context, QStringLiteral("图片已插入"), kNoticeTime);
     else
         DiaryImageUrls::deleteDiaryImages(server, {*uploaded.address});
-    co_return QString();
 }
 
 } // namespace
@@ -66,11 +86,7 @@ QCoro::Task<> DiaryImagePicker::insertPickedFile(DiaryImageServer server, QPoint
         FloatingNote::showAlone(context, QStringLiteral("读取图片失败"), kNoticeTime);
         co_return;
     }
-    FloatingNote::showAlone(context, QStringLiteral("图片上传中…"), kNoticeTime);
-    const QString failure
-        = co_await uploadAndInsert(server, context, controller, *bytes, QFileInfo(path).fileName());
-    if (!failure.isEmpty())
-        FloatingNote::showAlone(context, QStringLiteral("图片上传失败: ") + failure, kNoticeTime);
+    co_await uploadAndInsert(server, context, controller, *bytes, QFileInfo(path).fileName(), kPickedFile);
 }
 
 QCoro::Task<bool> DiaryImagePicker::pasteImageFromClipboard(DiaryImageServer server,
@@ -86,11 +102,8 @@ QCoro::Task<bool> DiaryImagePicker::pasteImageFromClipboard(DiaryImageServer ser
         FloatingNote::showAlone(context, QStringLiteral("剪贴板图片过大（超过10MB）"), kNoticeTime);
         co_return true;
     }
-    FloatingNote::showAlone(context, QStringLiteral("图片上传中…"), kNoticeTime);
-    const QString failure = co_await uploadAndInsert(server, context, controller, picture->bytes,
-                                                     clipboardFileName(Clock::nowMsecs()));
-    if (!failure.isEmpty())
-        FloatingNote::showAlone(context, QStringLiteral("粘贴图片失败: ") + failure, kNoticeTime);
+    co_await uploadAndInsert(server, context, controller, picture->bytes, clipboardFileName(Clock::nowMsecs()),
+                             kPastedData);
     co_return true;
 }
 

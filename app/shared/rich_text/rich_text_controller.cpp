@@ -1,20 +1,30 @@
 #include "shared/rich_text/rich_text_controller.h"
 
 #include "shared/rich_text/delta_document.h"
+#include "shared/rich_text/delta_filler.h"
 #include "shared/rich_text/delta_reader.h"
 #include "shared/rich_text/delta_writer.h"
 #include "shared/rich_text/rich_text_format.h"
 #include "shared/rich_text/rich_text_styler.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
 
+#include <chrono>
 #include <utility>
 
 namespace {
+
+// A slice of a filling in steps: about a frame, Qt's layout of the lines and the drawing of their
+// styles included, which take several times as long as putting the lines in and vary with the text.
+constexpr std::chrono::nanoseconds kFillSliceTime = std::chrono::milliseconds(12);
+constexpr qsizetype kFirstSliceLines = 200;
+constexpr qsizetype kFewestSliceLines = 20;
+constexpr qsizetype kMostSliceLines = 20000;
 
 // The format of the character the cursor at `position` types with: the one before it on its line,
 // else the one after it.
@@ -52,10 +62,15 @@ RichTextController::RichTextController(QObject *parent)
       m_styler(new RichTextStyler(m_document))
 {
     connect(m_document, &QTextDocument::contentsChanged, this, &RichTextController::documentChanged);
+    m_fillTimer.setInterval(0);
+    m_fillTimer.callOnTimeout(this, &RichTextController::fillSlice);
 }
+
+RichTextController::~RichTextController() = default;
 
 void RichTextController::setContent(const DeltaDocument &delta)
 {
+    stopFilling();
     DeltaReader::fill(m_document, delta);
     m_document->clearUndoRedoStacks();
     m_pending = {};
@@ -63,8 +78,69 @@ void RichTextController::setContent(const DeltaDocument &delta)
     emit selectionChanged();
 }
 
+void RichTextController::setContentInSteps(DeltaDocument delta)
+{
+    m_pending = {};
+    m_selection = RichTextSelection::collapsed(0);
+    startFilling(std::move(delta), 0);
+    emit selectionChanged();
+}
+
+void RichTextController::extendContentInSteps(DeltaDocument whole)
+{
+    const qsizetype linesIn = m_filler ? m_filler->linesIn() : m_linesIn;
+    startFilling(std::move(whole), linesIn);
+}
+
+bool RichTextController::isFilling() const
+{
+    return m_filler && !m_filler->isDone();
+}
+
+void RichTextController::startFilling(DeltaDocument delta, qsizetype linesIn)
+{
+    stopFilling();
+    m_filler = std::make_unique<DeltaFiller>(m_document, std::move(delta), linesIn);
+    m_sliceLines = kFirstSliceLines;
+    fillSlice();
+}
+
+void RichTextController::fillSlice()
+{
+    if (!m_filler)
+        return;
+    QElapsedTimer took;
+    took.start();
+    if (!m_filler->fill(m_sliceLines)) {
+        const qint64 spent = std::max<qint64>(1, took.nsecsElapsed());
+        m_sliceLines = std::clamp<qsizetype>(m_sliceLines * kFillSliceTime.count() / spent, kFewestSliceLines,
+                                             kMostSliceLines);
+        m_fillTimer.start();
+        return;
+    }
+    stopFilling();
+    emit contentFilled();
+}
+
+// A read or a change of the whole content while lines are still to come puts them in first; the next
+// turn then finds the filling done.
+void RichTextController::fillRest() const
+{
+    if (m_filler)
+        m_filler->fillAll();
+}
+
+void RichTextController::stopFilling()
+{
+    m_fillTimer.stop();
+    if (m_filler)
+        m_linesIn = m_filler->linesIn();
+    m_filler.reset();
+}
+
 void RichTextController::setPlainContent(const QString &text)
 {
+    stopFilling();
     const bool undoEnabled = m_document->isUndoRedoEnabled();
     m_document->setUndoRedoEnabled(false);
     m_document->clear();
@@ -77,16 +153,19 @@ void RichTextController::setPlainContent(const QString &text)
 
 QJsonArray RichTextController::delta() const
 {
+    fillRest();
     return DeltaWriter::write(m_document);
 }
 
 QString RichTextController::content() const
 {
+    fillRest();
     return DeltaWriter::toJson(m_document);
 }
 
 QString RichTextController::plainText() const
 {
+    fillRest();
     QString text;
     for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
         text.append(block.text());
@@ -136,6 +215,7 @@ int RichTextController::replaceWithImage(int index, int length, const QString &a
 int RichTextController::replaceRange(int index, int length, const QString &text, bool image,
                                      const QString &address, std::optional<RichTextSelection> after)
 {
+    fillRest();
     const int last = this->length() - 1;
     index = std::clamp(index, 0, last);
     length = std::clamp(length, 0, last - index);
@@ -183,6 +263,7 @@ RichTextSelection RichTextController::shifted(int index, int removed, int added)
 
 void RichTextController::formatText(int index, int length, const RichTextAttribute &attribute)
 {
+    fillRest();
     const int last = this->length() - 1;
     index = std::clamp(index, 0, last);
     length = std::clamp(length, 0, last - index);
@@ -330,6 +411,7 @@ void RichTextController::setPlaceholder(const QString &placeholder)
 
 void RichTextController::undo()
 {
+    fillRest();
     if (!m_document->isUndoAvailable())
         return;
     QTextCursor cursor(m_document);
@@ -339,6 +421,7 @@ void RichTextController::undo()
 
 void RichTextController::redo()
 {
+    fillRest();
     if (!m_document->isRedoAvailable())
         return;
     QTextCursor cursor(m_document);

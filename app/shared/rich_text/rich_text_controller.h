@@ -8,9 +8,12 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
+#include <memory>
 #include <optional>
 
+class DeltaFiller;
 class QTextBlock;
 class QTextDocument;
 class RichTextStyler;
@@ -25,11 +28,21 @@ class RichTextController : public QObject
     Q_OBJECT
 public:
     explicit RichTextController(QObject *parent = nullptr);
+    ~RichTextController() override;
 
     QTextDocument *document() const { return m_document; }
 
     // Replaces the whole document, forgets the history and puts the cursor at the start.
     void setContent(const DeltaDocument &delta);
+    // The same for a note too long to go in at once: a slice of lines per turn of the event loop, each
+    // sized to take about a frame with its layout, so that the window answers between slices. The first
+    // slice goes in before this returns. contentFilled() follows the last one. A read of the whole
+    // content, or a change, puts the rest in first; the selection and length() go by what is in.
+    void setContentInSteps(DeltaDocument delta);
+    // Goes on with `whole`, which begins with the lines given to setContentInSteps before (a long note's
+    // start, shown while the whole was read): the lines in stay, and the rest follows in steps.
+    void extendContentInSteps(DeltaDocument whole);
+    bool isFilling() const;
     // A document whose only text is `text`, unformatted.
     void setPlainContent(const QString &text);
 
@@ -72,10 +85,15 @@ public:
 
 signals:
     void documentChanged();
+    void contentFilled();
     void selectionChanged();
     void pendingStyleChanged();
 
 private:
+    void startFilling(DeltaDocument delta, qsizetype linesIn);
+    void fillSlice();
+    void fillRest() const;
+    void stopFilling();
     RichTextSelection clamped(RichTextSelection selection) const;
     RichTextSelection shifted(int index, int removed, int added) const;
     int replaceRange(int index, int length, const QString &text, bool image, const QString &address,
@@ -88,6 +106,11 @@ private:
 
     QTextDocument *m_document;
     RichTextStyler *m_styler;
+    std::unique_ptr<DeltaFiller> m_filler;
+    // Lines of the last filling in steps in the document; the next slice's size.
+    qsizetype m_linesIn = 0;
+    qsizetype m_sliceLines = 0;
+    QTimer m_fillTimer;
     RichTextSelection m_selection = RichTextSelection::collapsed(0);
     QJsonObject m_pending;
     bool m_readOnly = false;

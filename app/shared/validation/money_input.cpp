@@ -3,6 +3,28 @@
 #include "core/utils/money_units.h"
 #include "shared/formatting/decimal_text.h"
 
+#include <QRegularExpression>
+
+namespace {
+
+// Digits with an optional point, or a point and digits; the count of decimals is checked apart so
+// that a fourth one gets a message of its own.
+const QRegularExpression &typedAmountPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^(?:[0-9]+(?:\\.([0-9]*))?|\\.([0-9]+))$"));
+    return pattern;
+}
+
+// The journal keeps thousandths.
+constexpr qsizetype kTypedDecimals = 3;
+
+QString tooManyDecimals(const QString &name)
+{
+    return name + QStringLiteral("最多保留三位小数");
+}
+
+} // namespace
+
 std::expected<qint64, QString> MoneyInput::thousandths(double units, const QString &name)
 {
     if (const std::optional<qint64> thousandths = MoneyUnits::toThousandths(units))
@@ -27,7 +49,37 @@ QString MoneyInput::tooLarge(const QString &name)
 std::optional<QString> MoneyInput::precisionError(const QString &typed, const QString &name)
 {
     const std::optional<int> places = DecimalText::decimalPlaces(typed);
-    if (!places || *places <= 3)
+    if (!places || *places <= kTypedDecimals)
         return std::nullopt;
-    return name + QStringLiteral("最多保留三位小数");
+    return tooManyDecimals(name);
+}
+
+std::optional<qint64> MoneyInput::typedThousandths(const QString &text)
+{
+    if (text.trimmed().isEmpty() || typedError(text, QString()))
+        return std::nullopt;
+    return DecimalText::toThousandths(text);
+}
+
+std::optional<QString> MoneyInput::typedError(const QString &text, const QString &name)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    const QRegularExpressionMatch match = typedAmountPattern().match(trimmed);
+    if (!match.hasMatch())
+        return QStringLiteral("请输入有效") + name;
+    if (match.capturedLength(1) > kTypedDecimals || match.capturedLength(2) > kTypedDecimals)
+        return tooManyDecimals(name);
+    if (!DecimalText::toThousandths(trimmed))
+        return tooLarge(name);
+    return std::nullopt;
+}
+
+std::expected<qint64, QString> MoneyInput::times(qint64 thousandths, qint64 count, const QString &name)
+{
+    qint64 product = 0;
+    if (__builtin_mul_overflow(thousandths, count, &product))
+        return std::unexpected(tooLarge(name));
+    return product;
 }

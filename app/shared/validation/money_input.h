@@ -29,4 +29,19 @@ public:
     // "价格最多保留三位小数" for such a text; none for any other (a text that is no number included,
     // which the field's own check refuses).
     static std::optional<QString> precisionError(const QString &typed, const QString &name);
+
+    // What a money field takes as typed: digits with an optional point and at most three decimals,
+    // the journal's thousandths. Anything else stays in the field as the user typed it and is refused
+    // with a message; it is never read as another number ("1e20" as 120, "1.5" as 15).
+    //
+    // The typed amount in thousandths, exact; none when the text is empty, not such an amount, or
+    // too large to record.
+    static std::optional<qint64> typedThousandths(const QString &text);
+    // Why the field `name` cannot take `text` ("请输入有效价格", "价格最多保留三位小数", too large); none for
+    // an empty text or an amount it takes.
+    static std::optional<QString> typedError(const QString &text, const QString &name);
+
+    // `thousandths` times `count` (a price times whole shares), or the message for the field `name`
+    // when the product cannot be recorded.
+    static std::expected<qint64, QString> times(qint64 thousandths, qint64 count, const QString &name);
 };

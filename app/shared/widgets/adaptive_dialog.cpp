@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 QPushButton *actionButton(OverlayDialog *dialog, const AdaptiveDialogAction &action)
@@ -41,10 +43,16 @@ QWidget *buildPanel(OverlayDialog *dialog, const QString &title, QWidget *conten
 QCoro::Task<QVariant> AdaptiveDialog::show(QWidget *context, const QString &title, QWidget *content,
                                            QList<AdaptiveDialogAction> actions, bool dismissible)
 {
+    const auto cancel = std::find_if(actions.cbegin(), actions.cend(), [](const AdaptiveDialogAction &action) {
+        return action.label == QStringLiteral("取消");
+    });
+    const bool hasCancel = cancel != actions.cend();
     auto *dialog = new OverlayDialog(context, {.maxWidth = 368,
                                                .maxHeight = 756,
                                                .barrierDismissible = dismissible,
-                                               .escapeDismissible = dismissible});
+                                               .escapeDismissible = dismissible || hasCancel});
+    if (!dismissible && hasCancel)
+        dialog->setDismissHandler([dialog, onPressed = cancel->onPressed] { onPressed(*dialog); });
     dialog->setPanel(buildPanel(dialog, title, content, actions));
     return dialog->showForResult();
 }

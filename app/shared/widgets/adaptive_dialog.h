@@ -25,7 +25,8 @@ class AdaptiveDialog
 public:
     // Takes ownership of `content`. Completes with the result an action popped the dialog with, or an
     // invalid QVariant when it was closed otherwise. An empty title leaves the title line out. A dialog
-    // that is not `dismissible` closes only by its actions: neither a click outside nor Escape closes it.
+    // that is not `dismissible` does not close on a click outside, and on Escape only where it has a
+    // "取消" action, which Escape then runs.
     static QCoro::Task<QVariant> show(QWidget *context, const QString &title, QWidget *content,
                                       QList<AdaptiveDialogAction> actions, bool dismissible = true);
 };

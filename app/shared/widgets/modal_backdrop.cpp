@@ -82,10 +82,17 @@ private:
         connect(dialog, &QObject::destroyed, this, [this, dialog] { removeBackdrop(dialog); });
     }
 
+    // The window behind is made active again, as OverlayDialog does: closing a window leaves none active
+    // by itself, and the next click would only activate the window.
     void onHidden(QObject *watched)
     {
-        if (watched->isWidgetType())
-            removeBackdrop(watched);
+        if (!watched->isWidgetType())
+            return;
+        auto *dialog = static_cast<QWidget *>(watched);
+        const QWidget *active = QApplication::activeWindow();
+        if (m_backdrops.contains(dialog) && (!active || active == dialog))
+            dialog->parentWidget()->window()->activateWindow();
+        removeBackdrop(watched);
     }
 
     void removeBackdrop(QObject *dialog)

@@ -9,8 +9,8 @@ class QWidget;
 // top-level window is black where it is transparent on a desktop without a compositor).
 //
 // install() watches every dialog of the application: while a modal QDialog with a parent is shown,
-// its parent's window wears the backdrop. OverlayDialog covers its window itself and paints the same
-// picture as its own background.
+// its parent's window wears the backdrop, and is made active again when the dialog closes. OverlayDialog
+// covers its window itself and paints the same picture as its own background.
 class ModalBackdrop
 {
 public:

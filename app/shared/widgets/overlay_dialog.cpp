@@ -46,6 +46,25 @@ void OverlayDialog::pop(const QVariant &result)
     accept();
 }
 
+void OverlayDialog::reject()
+{
+    if (m_dismissHandler)
+        m_dismissHandler();
+    else
+        QDialog::reject();
+}
+
+// The window behind gets the keys and the pointer back as it had them before the dialog: closing a
+// window leaves none active by itself (a desktop may hand the focus back or not), and the next click
+// would then only activate the window instead of reaching what it was aimed at.
+void OverlayDialog::done(int result)
+{
+    const bool wasActive = isActiveWindow();
+    QDialog::done(result);
+    if (wasActive && m_window && m_window->isVisible())
+        m_window->activateWindow();
+}
+
 QCoro::Task<QVariant> OverlayDialog::showForResult()
 {
     QPointer<OverlayDialog> guard(this);

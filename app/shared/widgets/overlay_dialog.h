@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <functional>
+
 // A modal dialog drawn over its window: a darkened picture of the whole window (no translucent
 // window, so no desktop shows black around it) with a panel in the middle. A click on the barrier (unless barrierDismissible is off) or Escape closes it without a
 // result; the panel's own controls close it with pop(result). The shared dialogs (AdaptiveDialog,
@@ -40,12 +42,19 @@ public:
 
     // Closes the dialog with a result.
     void pop(const QVariant &result = {});
+    // What Escape and a click outside do in place of closing the dialog without a result: a panel whose
+    // close button may refuse for a while (a request running) closes the dialog itself, as that button.
+    void setDismissHandler(std::function<void()> handler) { m_dismissHandler = std::move(handler); }
     QVariant popResult() const { return m_result; }
 
     // Opens the dialog (window-modal, without a nested event loop) and completes with the result it
     // was popped with, or an invalid value when it was dismissed or destroyed. The dialog deletes
     // itself afterwards.
     QCoro::Task<QVariant> showForResult();
+
+public slots:
+    void reject() override;
+    void done(int result) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -64,4 +73,5 @@ private:
     PanelConstraints m_constraints;
     QVariant m_result;
     QPixmap m_backdrop;
+    std::function<void()> m_dismissHandler;
 };

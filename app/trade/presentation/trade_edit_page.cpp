@@ -2,8 +2,8 @@
 
 #include "shared/theme/app_theme.h"
 #include "app_simple/widgets/trade_form_field.h"
-#include "core/bloc/bloc_registry.h"
-#include "core/bloc/root_link.h"
+#include "shared/bloc/bloc_registry.h"
+#include "shared/bloc/root_link.h"
 #include "core/errors/error_handler.h"
 #include "core/utils/clock.h"
 #include "domain/entities/market_code.h"

@@ -1,9 +1,9 @@
 #include "trade/presentation/trade_record_page.h"
 
 #include "shared/theme/app_theme.h"
-#include "core/bloc/root_link.h"
+#include "shared/bloc/root_link.h"
 #include "shared/widgets/floating_note.h"
-#include "core/bloc/bloc_registry.h"
+#include "shared/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"
 #include "core/utils/clock.h"
 #include "features/account/bloc/account_bloc.h"

@@ -3,6 +3,7 @@
 #include "data/models/envelope_conversion.h"
 #include "data/models/json_reader.h"
 #include "data/models/payload_readers.h"
+#include "support/login_token.h"
 #include "support/storage_test_env.h"
 #include "support/trusted_server.h"
 #include "support/test_main.h"
@@ -87,7 +88,7 @@ void TestEnvelope::initTestCase()
     SharedHttpClient::resetClient(SharedHttpClient::defaultOptions());
     m_storage = std::make_unique<StorageTestEnv>();
     m_storage->start();
-    QCoro::waitFor(StorageUtils::saveToken(QStringLiteral("t")));
+    QCoro::waitFor(StorageUtils::saveToken(loginToken(QStringLiteral("t"))));
 }
 
 void TestEnvelope::cleanupTestCase()

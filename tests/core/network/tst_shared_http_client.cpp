@@ -2,6 +2,7 @@
 #include "core/network/http_client.h"
 #include "core/network/shared_http_client.h"
 #include "core/utils/storage_utils.h"
+#include "support/login_token.h"
 #include "support/storage_test_env.h"
 #include "support/trusted_server.h"
 #include "support/test_main.h"
@@ -70,7 +71,7 @@ void TestSharedHttpClient::init()
     SharedHttpClient::resetClient(SharedHttpClient::defaultOptions());
     m_storage = std::make_unique<StorageTestEnv>();
     m_storage->start();
-    setToken(QStringLiteral("token-a"));
+    setToken(loginToken(QStringLiteral("token-a")));
 }
 
 void TestSharedHttpClient::cleanup()
@@ -84,7 +85,7 @@ void TestSharedHttpClient::repeatsForbiddenWithoutBodyOnceWithCurrentToken()
     const QString path = m_rig.apiPath(kPath);
     m_rig.server.setHandler("GET", path, [this, path](const RecordedRequest &) {
         if (m_rig.server.requestsTo("GET", path).size() == 1) {
-            StorageUtils::saveToken(QStringLiteral("token-b"));
+            StorageUtils::saveToken(loginToken(QStringLiteral("token-b")));
             return FakeReply::raw(403, {}, "application/json");
         }
         return FakeReply::envelope(QJsonArray{});
@@ -98,8 +99,10 @@ void TestSharedHttpClient::repeatsForbiddenWithoutBodyOnceWithCurrentToken()
     QCOMPARE(result->status, 200);
     const QList<RecordedRequest> requests = m_rig.server.requestsTo("GET", path);
     QCOMPARE(requests.size(), 2);
-    QCOMPARE(requests[0].header("Authorization"), QByteArray("Bearer token-a"));
-    QCOMPARE(requests[1].header("Authorization"), QByteArray("Bearer token-b"));
+    QCOMPARE(requests[0].header("Authorization"),
+             "Bearer " + loginToken(QStringLiteral("token-a")).toLatin1());
+    QCOMPARE(requests[1].header("Authorization"),
+             "Bearer " + loginToken(QStringLiteral("token-b")).toLatin1());
 }
 
 void TestSharedHttpClient::givesUpAfterSecondForbiddenWithoutBody()
@@ -181,18 +184,19 @@ void TestSharedHttpClient::sendsTokenAndJsonContentType_data()
     QTest::addColumn<std::optional<QString>>("token");
     QTest::addColumn<QByteArray>("authorization");
 
-    QTest::newRow("token stored") << std::optional<QString>(QStringLiteral("abc"))
-                                  << QByteArray("Bearer abc");
+    const QString token = loginToken(QStringLiteral("abc"));
+    QTest::newRow("token stored") << std::optional<QString>(token) << "Bearer " + token.toLatin1();
     QTest::newRow("no token") << std::optional<QString>() << QByteArray();
     QTest::newRow("empty token") << std::optional<QString>(QString()) << QByteArray();
     // Not one line of printable text: the header block would end early and the body go missing.
     QTest::newRow("token ending in a line break")
-        << std::optional<QString>(QStringLiteral("abc\n")) << QByteArray();
+        << std::optional<QString>(token + QStringLiteral("\n")) << QByteArray();
     QTest::newRow("token with a header after it")
-        << std::optional<QString>(QStringLiteral("abc\r\nX-Injected: 1")) << QByteArray();
-    QTest::newRow("token with a tab") << std::optional<QString>(QStringLiteral("a\tbc")) << QByteArray();
-    QTest::newRow("token with a nul")
-        << std::optional<QString>(QStringLiteral("abc") + QChar(0)) << QByteArray();
+        << std::optional<QString>(token + QStringLiteral("\r\nX-Injected: 1")) << QByteArray();
+    QTest::newRow("token with a tab") << std::optional<QString>(token + QStringLiteral("\t")) << QByteArray();
+    QTest::newRow("token with a nul") << std::optional<QString>(token + QChar(0)) << QByteArray();
+    // Not a login token's form, as the start judges a stored sign-in.
+    QTest::newRow("token of one part") << std::optional<QString>(QStringLiteral("abc")) << QByteArray();
     QTest::newRow("token that is not ASCII")
         << std::optional<QString>(QStringLiteral("令牌")) << QByteArray();
 }
@@ -244,7 +248,7 @@ void TestSharedHttpClient::followsAtMostTwoRedirects()
     QCOMPARE(twoHops->status, 200);
     QCOMPARE(m_rig.server.requestsTo("GET", hop(2)).size(), 1);
     QCOMPARE(m_rig.server.requestsTo("GET", hop(2)).first().header("Authorization"),
-             QByteArray("Bearer token-a"));
+             "Bearer " + loginToken(QStringLiteral("token-a")).toLatin1());
 
     const HttpResult threeHops = fetch(HttpRequest::get(QStringLiteral("/hop3")));
     QVERIFY(!threeHops.has_value());

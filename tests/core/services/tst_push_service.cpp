@@ -78,6 +78,8 @@ private slots:
     void stopAndStartWhileConnectingEndConnectedOnce();
     void stopAndStartWhileTheTokenIsReadEndConnectedOnce();
     void withoutATokenNothingConnects();
+    void aStoredTextThatIsNoLoginTokenOpensNothing_data();
+    void aStoredTextThatIsNoLoginTokenOpensNothing();
     void untrustedCertificateIsRefused();
     void signOutAndSignInInTheRunningChannel();
 
@@ -220,7 +222,7 @@ void TestPushService::aHeldChannelConnectsWhenTheHoldEnds()
 
 void TestPushService::tokenArrivesIntactAndIsNeverLogged()
 {
-    const QString token = QStringLiteral("eyJ.x+y/z==&next=%41");
+    const QString token = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.x+y/z==&next=%41");
     await(StorageUtils::saveToken(token));
     const auto server = listeningServer();
     QVERIFY(server);
@@ -509,6 +511,36 @@ void TestPushService::withoutATokenNothingConnects()
     QTRY_COMPARE(server->connectCount(), 1);
 }
 
+void TestPushService::aStoredTextThatIsNoLoginTokenOpensNothing_data()
+{
+    QTest::addColumn<QString>("stored");
+    // The secure store keeps a text up to its first NUL: a token with one inside comes back as its head.
+    QTest::newRow("a token cut at a NUL") << kToken.section(u'.', 0, 0);
+    QTest::newRow("claims that are no JSON object") << QStringLiteral("eyJhbGciOiJIUzI1NiJ9.!!!.c2ln");
+}
+
+// Given a stored text that the start refuses as a sign-in (it shows the sign-in page), then the push
+// channel does not open with it either; a sign-in afterwards opens it with the new token.
+void TestPushService::aStoredTextThatIsNoLoginTokenOpensNothing()
+{
+    QFETCH(QString, stored);
+    REQUIRE_SECURE_STORE(*m_storage);
+    QCOMPARE(await(m_storage->secureStore().write(QStringLiteral("jwt_token"), stored)),
+             SecureStore::Status::Ok);
+    m_storage->start();
+    const auto server = listeningServer();
+    QVERIFY(server);
+    const auto service = makeService(1ms);
+
+    await(service->start());
+    QVERIFY(!service->isReconnectPending());
+
+    await(StorageUtils::saveToken(kToken));
+    service->start();
+    QTRY_COMPARE(server->connectCount(), 1);
+    QCOMPARE(QUrlQuery(server->connectionUrls().first()).queryItemValue("token", QUrl::FullyDecoded), kToken);
+}
+
 void TestPushService::untrustedCertificateIsRefused()
 {
     const auto server = listeningServer();
@@ -540,11 +572,12 @@ void TestPushService::signOutAndSignInInTheRunningChannel()
     QVERIFY(connected.wait(10000));
     service->disconnectUser();
     QTRY_COMPARE(server->openConnectionCount(), 0);
-    await(StorageUtils::saveToken(QStringLiteral("next.user.token")));
+    const QString next = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIyIn0.c2ln");
+    await(StorageUtils::saveToken(next));
     service->connectIfIdle();
 
     QVERIFY(connected.wait(10000));
-    QCOMPARE(QUrlQuery(server->latestConnectionUrl()).queryItemValue("token"), QStringLiteral("next.user.token"));
+    QCOMPARE(QUrlQuery(server->latestConnectionUrl()).queryItemValue("token"), next);
     service->stop();
     service->connectIfIdle();
     QTRY_COMPARE(server->openConnectionCount(), 0);

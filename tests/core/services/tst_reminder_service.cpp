@@ -1,6 +1,6 @@
 #include "core/services/notification_center.h"
 #include "core/services/reminder_service.h"
-#include "core/services/tray_service.h"
+#include "shared/window/tray_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/storage_utils.h"
 #include "shared/widgets/overlay_dialog.h"

@@ -1,5 +1,6 @@
 #include "core/network/shared_http_client.h"
 #include "core/services/settings_sync_service.h"
+#include "support/login_token.h"
 #include "support/storage_test_env.h"
 #include "support/trusted_server.h"
 #include "support/test_main.h"
@@ -30,6 +31,8 @@ private slots:
     void cleanup();
     void pullAppliesSettings();
     void pullAcceptsBareRecord();
+    void pullStoresOnlyValuesInRange_data();
+    void pullStoresOnlyValuesInRange();
     void pullWithoutRecordAllowsPush_data();
     void pullWithoutRecordAllowsPush();
     void pullWithoutUsableBodyKeepsPushOff_data();
@@ -57,7 +60,7 @@ void TestSettingsSyncService::init()
 {
     m_storage = std::make_unique<StorageTestEnv>();
     m_storage->start();
-    QCoro::waitFor(StorageUtils::saveToken(QStringLiteral("tok")));
+    QCoro::waitFor(StorageUtils::saveToken(loginToken(QStringLiteral("tok"))));
     m_rig.server.clearRoutes();
     m_rig.server.clearRequests();
     m_rig.server.setReply("PUT", kSettings, FakeReply::envelope(QJsonValue()));
@@ -102,7 +105,7 @@ void TestSettingsSyncService::pullAppliesSettings()
     QVERIFY(!preferences.contains("pc_setting_stop_loss_today_20250101"));
     const RecordedRequest get = m_rig.server.lastRequest();
     QCOMPARE(get.queryValue("platform"), QStringLiteral("windows"));
-    QCOMPARE(get.header("Authorization"), QByteArray("Bearer tok"));
+    QCOMPARE(get.header("Authorization"), "Bearer " + loginToken(QStringLiteral("tok")).toLatin1());
     QVERIFY(SettingsSyncService::instance().pullDone());
 }
 
@@ -114,6 +117,55 @@ void TestSettingsSyncService::pullAcceptsBareRecord()
     QCoro::waitFor(SettingsSyncService::instance().pullSettings());
 
     QCOMPARE(StorageUtils::preferences().value("setting_close_to_tray").toBool(), true);
+}
+
+void TestSettingsSyncService::pullStoresOnlyValuesInRange_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<bool>("stored");
+
+    QTest::newRow("time 23:59") << "review_reminder_time" << QJsonValue("23:59") << true;
+    QTest::newRow("time 9:5 as older versions wrote it")
+        << "review_reminder_time" << QJsonValue("9:5") << true;
+    QTest::newRow("time 25:99") << "review_reminder_time" << QJsonValue("25:99") << false;
+    QTest::newRow("time 12:60") << "stop_loss_time_start" << QJsonValue("12:60") << false;
+    QTest::newRow("time -1:00") << "stop_loss_time_end" << QJsonValue("-1:00") << false;
+    QTest::newRow("time of 100000 characters")
+        << "stop_loss_time_end" << QJsonValue(QStringLiteral("09:00") + QString(99995, u'0')) << false;
+    QTest::newRow("limit 0, no limit") << "stop_loss_daily_limit" << QJsonValue(0) << true;
+    QTest::newRow("limit 9999") << "stop_loss_daily_limit" << QJsonValue(9999) << true;
+    QTest::newRow("limit 10000") << "stop_loss_daily_limit" << QJsonValue(10000) << false;
+    QTest::newRow("limit -1") << "stop_loss_daily_limit" << QJsonValue(-1) << false;
+    QTest::newRow("drawdown 0.01") << "account_drawdown_pct" << QJsonValue(0.01) << true;
+    QTest::newRow("drawdown 99.99") << "account_drawdown_pct" << QJsonValue(99.99) << true;
+    QTest::newRow("drawdown 0") << "account_drawdown_pct" << QJsonValue(0) << false;
+    QTest::newRow("drawdown 100") << "account_drawdown_pct" << QJsonValue(100) << false;
+    QTest::newRow("drawdown 150") << "account_drawdown_pct" << QJsonValue(150) << false;
+    QTest::newRow("drawdown 7.555, shown as 7.56") << "account_drawdown_pct" << QJsonValue(7.555) << false;
+    QTest::newRow("colour 0xFFFFFFFF") << "home_theme_color" << QJsonValue(4294967295LL) << true;
+    QTest::newRow("colour 2^32") << "home_theme_color" << QJsonValue(4294967296LL) << false;
+    QTest::newRow("colour -1") << "home_theme_color" << QJsonValue(-1) << false;
+    QTest::newRow("theme name of 100000 characters")
+        << "home_theme" << QJsonValue(QString(100000, u'a')) << false;
+    QTest::newRow("empty theme name") << "home_theme" << QJsonValue("") << false;
+}
+
+// Given values the reminders would read as their default or wait for in vain, then the pull ignores
+// each as it ignores an unreadable one, and stores its neighbours.
+void TestSettingsSyncService::pullStoresOnlyValuesInRange()
+{
+    QFETCH(QString, member);
+    QFETCH(QJsonValue, value);
+    QFETCH(bool, stored);
+    m_rig.server.setReply("GET", kSettings, settingsRecord({{member, value}, {"close_to_tray", false}}));
+
+    QCoro::waitFor(SettingsSyncService::instance().pullSettings());
+
+    const QSettings &preferences = StorageUtils::preferences();
+    QCOMPARE(preferences.contains(SettingsSyncService::preferenceKey(member)), stored);
+    QCOMPARE(preferences.value("setting_close_to_tray").toBool(), false);
+    QVERIFY(SettingsSyncService::instance().pullDone());
 }
 
 void TestSettingsSyncService::pullWithoutRecordAllowsPush_data()

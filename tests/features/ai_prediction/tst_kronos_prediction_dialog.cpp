@@ -555,6 +555,50 @@ private slots:
         QVERIFY(!view->summaryShown());
     }
 
+    // The summary card stands beside the forecast, never over its candles or the "推演→" label: at the
+    // dialog's full size, in the least window (800 x 600 less the dialog's margins) and narrower still,
+    // with a long history and with one too short to hold the card.
+    void theSummaryCoversNoForecast_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("historyRows");
+
+        QTest::newRow("full size, 120 days") << KronosPredictionDialog::dialogSize << 120;
+        QTest::newRow("least window, 120 days") << QSize(752, 552) << 120;
+        QTest::newRow("narrow, 120 days") << QSize(600, 460) << 120;
+        QTest::newRow("full size, 3 days") << KronosPredictionDialog::dialogSize << 3;
+        QTest::newRow("least window, 3 days") << QSize(752, 552) << 3;
+    }
+
+    void theSummaryCoversNoForecast()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, historyRows);
+        // The newest day comes with the k-line refresh, once the dialog is shown: the chart is drawn again.
+        await(StorageUtils::saveKLineData(code, history(historyRows - 1, 10)));
+        m_journal.server->setReply(
+            "GET", kLinePath, FakeReply::envelope(QJsonArray{row(20240101 + historyRows - 1, 10)}).withDelay(200));
+        await(StorageUtils::savePrediction(
+            code, QJsonObject{{"model", "m"}, {"future_prices", QJsonArray{11, 12, 13, 12.5, 14}}}));
+        open();
+        m_dialog->resize(size);
+        m_dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+        PredictionChartView *view = m_dialog->chartView();
+        PredictionChart *chart = view->chart();
+        auto *card = view->findChild<QWidget *>(QStringLiteral("predictionSummaryCard"));
+        QTRY_VERIFY(view->infoTexts().contains(QString::number(historyRows) + QStringLiteral("根")));
+        QVERIFY(card->isVisible());
+        QTRY_VERIFY(card->sizeHint().height() > 100);
+        QCOMPARE(card->height(), card->sizeHint().height());
+
+        const QRect shown(chart->mapFrom(card->parentWidget(), card->geometry().topLeft()), card->size());
+        QVERIFY(chart->rect().contains(shown));
+        QVERIFY(!chart->forecastArea().isEmpty());
+        QVERIFY2(!QRectF(shown).intersects(chart->forecastArea()), "over the forecast candles");
+        QVERIFY2(!QRectF(shown).intersects(chart->separatorLabelRect()), "over the \"推演→\" label");
+    }
+
     // --- consent ---
 
     void agreeingOnceOpensNowAndLater()

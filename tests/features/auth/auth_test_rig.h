@@ -6,6 +6,7 @@
 #include "data/datasources/auth_remote_datasource.h"
 #include "data/repositories/auth_repository_impl.h"
 #include "support/fake_journal_server.h"
+#include "support/login_token.h"
 #include "support/storage_test_env.h"
 #include "support/test_certificates.h"
 

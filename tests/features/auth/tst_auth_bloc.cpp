@@ -1,6 +1,7 @@
 #include "auth_state_text.h"
 #include "auth_test_rig.h"
 
+#include "core/services/settings_sync_service.h"
 #include "core/utils/clock.h"
 #include "support/deferred_reply_releases.h"
 #include "support/test_main.h"
@@ -82,7 +83,8 @@ private slots:
         QFETCH(QString, path);
         QFETCH(AuthEvent, event);
         QFETCH(QString, success);
-        m_rig->server.setReply("POST", AuthTestRig::api(path), envelope(QStringLiteral("token-1")));
+        m_rig->server.setReply("POST", AuthTestRig::api(path),
+                               envelope(loginToken(QStringLiteral("token-1"))));
         std::optional<QString> storedAtSuccess;
         connect(m_bloc.get(), &AuthBloc::stateChanged, this, [&] {
             if (stateText(m_bloc->state()) == success)
@@ -92,20 +94,105 @@ private slots:
         m_bloc->add(event);
 
         QTRY_COMPARE(seen(), (QStringList{"Loading", success}));
-        QCOMPARE(storedAtSuccess, QStringLiteral("token-1"));
+        QCOMPARE(storedAtSuccess, loginToken(QStringLiteral("token-1")));
         QVERIFY(!m_bloc->isRequestRunning());
+    }
+
+    void everySignInPullsTheSettingsSoChangesAreThenPushed_data()
+    {
+        const QString token = AuthTestRig::tokenFor(AuthTestRig::userPayload(kPhone));
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<AuthEvent>("event");
+        QTest::addColumn<QString>("success");
+        QTest::newRow("password") << "POST" << "/user/login" << envelope(token)
+                                  << AuthEvent{AuthLoginWithPhoneEvent{kPhone, QStringLiteral("demo1234")}}
+                                  << "LoginSuccess";
+        QTest::newRow("sms code") << "POST" << "/user/fastLogin" << envelope(token)
+                                  << AuthEvent{AuthFastLoginEvent{kPhone, QStringLiteral("123456")}}
+                                  << "LoginSuccess";
+        QTest::newRow("registration")
+            << "POST" << "/user/register" << envelope(token)
+            << AuthEvent{AuthRegisterWithPhoneEvent{kPhone, "123456", "abc123", "abc123", std::nullopt}}
+            << "RegisterSuccess";
+        QTest::newRow("wechat binding") << "POST" << "/user/wechat/bind" << envelope(token)
+                                        << AuthEvent{AuthWechatBindEvent{"bind-1", kPhone, "123456"}}
+                                        << "WechatBindSuccess";
+        QTest::newRow("wechat app") << "POST" << "/user/wechat/login"
+                                    << envelope(QJsonObject{{"bound", true}, {"token", token}})
+                                    << AuthEvent{AuthWechatLoginEvent{QStringLiteral("auth-code")}}
+                                    << "LoginSuccess";
+        QTest::newRow("wechat qr code") << "GET" << "/user/wechat/poll"
+                                        << envelope(QJsonObject{{"status", "success"}, {"token", token}})
+                                        << AuthEvent{AuthWechatPollEvent{QStringLiteral("s1")}}
+                                        << "WechatPollResult success";
+    }
+
+    // Given a sign-in in the running program, then the user's settings are pulled as at a start with a
+    // stored sign-in, and a change made afterwards reaches the server.
+    void everySignInPullsTheSettingsSoChangesAreThenPushed()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(FakeReply, reply);
+        QFETCH(AuthEvent, event);
+        QFETCH(QString, success);
+        SettingsSyncService::instance().reset();
+        m_rig->server.setReply(method, AuthTestRig::api(path), reply);
+        m_rig->serve("GET", "/user/check-exist", envelope(true));
+        m_rig->serve("GET", "/settings", envelope(QJsonValue::Null));
+        m_rig->serve("PUT", "/settings", envelope(QJsonValue::Null));
+
+        m_bloc->add(event);
+
+        QTRY_VERIFY(seen().contains(success));
+        QTRY_COMPARE(m_rig->requestsTo("GET", "/settings").size(), 1);
+        QTRY_VERIFY(SettingsSyncService::instance().pullDone());
+        await(StorageUtils::saveCloseToTray(false));
+        await(SettingsSyncService::instance().pushSettings());
+        const QList<RecordedRequest> pushes = m_rig->requestsTo("PUT", "/settings");
+        QCOMPARE(pushes.size(), 1);
+        QCOMPARE(pushes.first().jsonBody().toObject().value("settingsJson").toString(),
+                 QStringLiteral(R"({"close_to_tray":false})"));
+    }
+
+    // Given a sign-in whose token has a NUL inside (the secure store would keep only what precedes it)
+    // or is not a login token's form, then the sign-in fails with a word, and the one before stays.
+    void aSignInWithATokenNoReaderTakesFails_data()
+    {
+        const QString head = AuthTestRig::tokenFor(AuthTestRig::userPayload(kPhone)).section(u'.', 0, 0);
+        QTest::addColumn<QString>("token");
+        QTest::newRow("a NUL inside") << head + QChar(0) + QStringLiteral(".eyJpZCI6N30.c2ln");
+        QTest::newRow("not three parts") << head;
+    }
+
+    void aSignInWithATokenNoReaderTakesFails()
+    {
+        QFETCH(QString, token);
+        const QString earlier
+            = AuthTestRig::tokenFor(AuthTestRig::userPayload(QStringLiteral("13900000000")));
+        await(StorageUtils::saveToken(earlier));
+        m_rig->server.setReply("POST", AuthTestRig::api("/user/login"), envelope(token));
+
+        m_bloc->add(AuthLoginWithPhoneEvent{kPhone, QStringLiteral("demo1234")});
+
+        QTRY_COMPARE(seen(),
+                     (QStringList{"Loading", "Failure BusinessFailure 登录信息无法读取，请重新登录"}));
+        QCOMPARE(AuthTestRig::storedToken(), earlier);
+        QCOMPARE(await(m_rig->storage.secureStore().read(QStringLiteral("jwt_token"))).value, earlier);
     }
 
     void aRefusedSignInKeepsTheServersMessageAndCode()
     {
-        await(StorageUtils::saveToken(QStringLiteral("earlier")));
+        await(StorageUtils::saveToken(loginToken(QStringLiteral("earlier"))));
         m_rig->server.setReply("POST", AuthTestRig::api("/user/login"),
                                FakeReply::json(QJsonObject{{"code", 421}, {"msg", "账号未设置密码"}}, 421));
 
         m_bloc->add(AuthLoginWithPhoneEvent{kPhone, QStringLiteral("whatever1")});
 
         QTRY_COMPARE(seen(), (QStringList{"Loading", "Failure BusinessFailure 账号未设置密码 421"}));
-        QCOMPARE(AuthTestRig::storedToken(), QStringLiteral("earlier"));
+        QCOMPARE(AuthTestRig::storedToken(), loginToken(QStringLiteral("earlier")));
     }
 
     // Sixty seconds of the clock after the code was sent, one tick per second, then AuthInitial.
@@ -182,14 +269,14 @@ private slots:
     {
         m_rig->server.setReply("GET", AuthTestRig::api("/user/check-exist"), FakeReply::raw(502));
         m_rig->server.setReply("POST", AuthTestRig::api("/user/fastLogin"),
-                               envelope(QStringLiteral("token-2")));
+                               envelope(loginToken(QStringLiteral("token-2"))));
 
         m_bloc->add(AuthFastLoginEvent{kPhone, QStringLiteral("123456")});
 
         QTRY_COMPARE(seen(), (QStringList{"Loading", "LoginSuccess"}));
         const QJsonObject body = m_rig->requestsTo("POST", "/user/fastLogin").first().jsonBody().toObject();
         QCOMPARE(body, (QJsonObject{{"account", kPhone}, {"code", "123456"}}));
-        QCOMPARE(AuthTestRig::storedToken(), QStringLiteral("token-2"));
+        QCOMPARE(AuthTestRig::storedToken(), loginToken(QStringLiteral("token-2")));
     }
 
     void aRegisteredNumberGetsNoRegistrationCode()
@@ -270,8 +357,9 @@ private slots:
                                    envelope(QJsonObject{{"status", "scanned"}}));
         m_rig->server.enqueueReply("GET", AuthTestRig::api("/user/wechat/poll"),
                                    envelope(QJsonObject{{"status", "waiting"}}));
-        m_rig->server.setReply("GET", AuthTestRig::api("/user/wechat/poll"),
-                               envelope(QJsonObject{{"status", "success"}, {"token", "qr-token"}}));
+        m_rig->server.setReply(
+            "GET", AuthTestRig::api("/user/wechat/poll"),
+            envelope(QJsonObject{{"status", "success"}, {"token", loginToken(QStringLiteral("qr-token"))}}));
 
         const DeferredReplyReleases releases;
         m_bloc->add(AuthWechatQrcodeEvent{});
@@ -286,7 +374,7 @@ private slots:
                                           "WechatPollWaiting", "WechatPollResult success"}));
         QCOMPARE(m_rig->requestsTo("GET", "/user/wechat/poll").last().queryValue("sceneId"),
                  QStringLiteral("s1"));
-        QCOMPARE(AuthTestRig::storedToken(), QStringLiteral("qr-token"));
+        QCOMPARE(AuthTestRig::storedToken(), loginToken(QStringLiteral("qr-token")));
     }
 
     void pollFailuresAreResultsNotFailures_data()

@@ -100,12 +100,13 @@ private slots:
         QFETCH(QString, path);
         QFETCH(std::function<QCoro::Task<Result<Unit>>(AuthRepository &)>, call);
         QFETCH(QStringList, members);
-        m_rig->server.setReply("POST", AuthTestRig::api(path), FakeReply::envelope(QStringLiteral("t")));
+        m_rig->server.setReply("POST", AuthTestRig::api(path),
+                               FakeReply::envelope(loginToken(QStringLiteral("t"))));
 
         QCOMPARE(outcome(await(call(*m_repository))), QStringLiteral("ok"));
 
-        const RecordedRequest request = m_rig->server.lastRequest();
-        QCOMPARE(request.path, AuthTestRig::api(path));
+        // A sign-in goes on to pull the user's settings.
+        const RecordedRequest request = m_rig->server.requestsTo("POST", AuthTestRig::api(path)).last();
         QVERIFY(request.jsonBody().isObject());
         QCOMPARE(memberOrder(request.body), members);
         QVERIFY(!request.hasHeader("Authorization"));
@@ -131,11 +132,11 @@ private slots:
     {
         QFETCH(FakeReply, reply);
         QFETCH(QString, failure);
-        await(StorageUtils::saveToken(QStringLiteral("kept")));
+        await(StorageUtils::saveToken(loginToken(QStringLiteral("kept"))));
         m_rig->server.setReply("POST", AuthTestRig::api("/user/login"), reply);
 
         QCOMPARE(outcome(await(m_repository->loginWithPhone(kPhone, QStringLiteral("pw1234")))), failure);
-        QCOMPARE(AuthTestRig::storedToken(), QStringLiteral("kept"));
+        QCOMPARE(AuthTestRig::storedToken(), loginToken(QStringLiteral("kept")));
     }
 
     void existenceCheck_data()
@@ -187,13 +188,14 @@ private slots:
 
     void aRefreshedTokenReplacesTheStoredOne()
     {
-        await(StorageUtils::saveToken(QStringLiteral("old")));
-        m_rig->server.setReply("POST", AuthTestRig::api("/user/refresh-token"),
-                               FakeReply::envelope(QStringLiteral("new")));
+        const QString old = loginToken(QStringLiteral("old"));
+        const QString next = loginToken(QStringLiteral("new"));
+        await(StorageUtils::saveToken(old));
+        m_rig->server.setReply("POST", AuthTestRig::api("/user/refresh-token"), FakeReply::envelope(next));
 
-        QCOMPARE(await(m_repository->refreshToken()).value_or(QString()), QStringLiteral("new"));
-        QCOMPARE(m_rig->server.lastRequest().header("Authorization"), QByteArray("Bearer old"));
-        QCOMPARE(AuthTestRig::storedToken(), QStringLiteral("new"));
+        QCOMPARE(await(m_repository->refreshToken()).value_or(QString()), next);
+        QCOMPARE(m_rig->server.lastRequest().header("Authorization"), "Bearer " + old.toLatin1());
+        QCOMPARE(AuthTestRig::storedToken(), next);
     }
 
     void theUserComesFromTheStoredToken()

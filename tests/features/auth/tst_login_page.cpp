@@ -3,10 +3,12 @@
 #include "auth_ui.h"
 
 #include "app/stock_trade_app.h"
-#include "core/bloc/bloc_registry.h"
+#include "shared/bloc/bloc_registry.h"
+#include "core/services/settings_sync_service.h"
 #include "core/utils/clock.h"
 #include "features/auth/presentation/dialogs/sign_in_code_dialog.h"
 #include "features/auth/presentation/pages/login_page.h"
+#include "features/settings/settings_choice_row.h"
 #include "support/test_main.h"
 
 #include <QJsonObject>
@@ -16,6 +18,18 @@ using namespace std::chrono_literals;
 using namespace AuthUi;
 
 namespace {
+
+template<typename T>
+T *shownInAnyWindow(const QString &name)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        T *found = top->findChild<T *>(name);
+        if (found && found->isVisible())
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class LoginPageTest : public QObject
@@ -74,12 +88,12 @@ private slots:
 
     void aPasswordSignInOpensTheShell()
     {
-        m_rig->serve("POST", "/user/login", FakeReply::envelope(QStringLiteral("token-pw")));
+        m_rig->serve("POST", "/user/login", FakeReply::envelope(loginToken(QStringLiteral("token-pw"))));
 
         fillPasswordForm(kPhone, QStringLiteral("demo1234"));
         click(button(m_page, "loginButton"));
 
-        expectSignedInWith(QStringLiteral("token-pw"));
+        expectSignedInWith(loginToken(QStringLiteral("token-pw")));
         const QJsonObject body = m_rig->requestsTo("POST", "/user/login").first().jsonBody().toObject();
         QCOMPARE(body, (QJsonObject{{"account", kPhone}, {"password", "demo1234"}}));
     }
@@ -88,7 +102,7 @@ private slots:
     {
         m_rig->serve("POST", "/user/send-sms-code", FakeReply::envelope(true));
         m_rig->serve("GET", "/user/check-exist", FakeReply::envelope(true));
-        m_rig->serve("POST", "/user/fastLogin", FakeReply::envelope(QStringLiteral("token-sms")));
+        m_rig->serve("POST", "/user/fastLogin", FakeReply::envelope(loginToken(QStringLiteral("token-sms"))));
 
         click(button(m_page, "codeModeTab"));
         type(edit(m_page, "phoneField"), kPhone);
@@ -99,7 +113,7 @@ private slots:
         type(edit(m_page, "codeField"), QStringLiteral("123456"));
         click(button(m_page, "loginButton"));
 
-        expectSignedInWith(QStringLiteral("token-sms"));
+        expectSignedInWith(loginToken(QStringLiteral("token-sms")));
         const QJsonObject code =
             m_rig->requestsTo("POST", "/user/send-sms-code").first().jsonBody().toObject();
         QCOMPARE(code, (QJsonObject{{"phone", kPhone}, {"type", "login"}}));
@@ -141,7 +155,7 @@ private slots:
     void anUnknownNumberRegistersWithTheCodeItTyped()
     {
         m_rig->serve("GET", "/user/check-exist", FakeReply::envelope(false));
-        m_rig->serve("POST", "/user/register", FakeReply::envelope(QStringLiteral("token-new")));
+        m_rig->serve("POST", "/user/register", FakeReply::envelope(loginToken(QStringLiteral("token-new"))));
 
         click(button(m_page, "codeModeTab"));
         type(edit(m_page, "phoneField"), kPhone);
@@ -158,7 +172,7 @@ private slots:
         type(edit(dialog, "confirmField"), QStringLiteral("pass99"));
         click(button(dialog, "submitButton"));
 
-        expectSignedInWith(QStringLiteral("token-new"));
+        expectSignedInWith(loginToken(QStringLiteral("token-new")));
         const QJsonObject body = m_rig->requestsTo("POST", "/user/register").first().jsonBody().toObject();
         QCOMPARE(body, (QJsonObject{{"phone", kPhone}, {"code", "123456"}, {"password", "pass99"},
                                     {"confirmPassword", "pass99"}}));
@@ -247,7 +261,8 @@ private slots:
         bloc().setTickInterval(1ms);
         m_rig->serve("POST", "/user/send-sms-code", FakeReply::envelope(true));
         m_rig->serve("GET", "/user/check-exist", FakeReply::envelope(true));
-        m_rig->serve("POST", "/user/fastLogin", FakeReply::envelope(QStringLiteral("token-late")).withDelay(500));
+        m_rig->serve("POST", "/user/fastLogin",
+                     FakeReply::envelope(loginToken(QStringLiteral("token-late"))).withDelay(500));
         click(button(m_page, "codeModeTab"));
         type(edit(m_page, "phoneField"), kPhone);
         click(button(m_page, "getCodeButton"));
@@ -262,18 +277,19 @@ private slots:
         QVERIFY(!edit(m_page, "phoneField")->isEnabled());
         QVERIFY(!edit(m_page, "codeField")->isEnabled());
         QVERIFY(!button(m_page, "passwordModeTab")->isEnabled());
-        expectSignedInWith(QStringLiteral("token-late"));
+        expectSignedInWith(loginToken(QStringLiteral("token-late")));
     }
 
     void aDoubleClickSendsOneSignIn()
     {
-        m_rig->serve("POST", "/user/login", FakeReply::envelope(QStringLiteral("token-once")).withDelay(50));
+        m_rig->serve("POST", "/user/login",
+                     FakeReply::envelope(loginToken(QStringLiteral("token-once"))).withDelay(50));
         fillPasswordForm(kPhone, QStringLiteral("demo1234"));
 
         click(button(m_page, "loginButton"));
         click(button(m_page, "loginButton"));
 
-        expectSignedInWith(QStringLiteral("token-once"));
+        expectSignedInWith(loginToken(QStringLiteral("token-once")));
         QCOMPARE(m_rig->requestsTo("POST", "/user/login").size(), 1);
     }
 
@@ -297,6 +313,33 @@ private slots:
         auto *page = qobject_cast<LoginPage *>(navigator()->currentWidget());
 
         QTRY_COMPARE(edit(page, "phoneField")->text(), QStringLiteral("13900000000"));
+    }
+
+    // Given a sign-in made in the running program, then the user's settings are pulled as at a start with
+    // a stored sign-in, and a setting changed in this session reaches the server: without that the next
+    // start's pull would put the server's older values over it.
+    void aSignInHereLetsTheSessionsSettingsReachTheServer()
+    {
+        SettingsSyncService::instance().reset();
+        const QString token = AuthTestRig::tokenFor(AuthTestRig::userPayload(kPhone));
+        m_rig->serve("POST", "/user/login", FakeReply::envelope(token));
+        m_rig->serve("GET", "/settings", FakeReply::envelope(QJsonValue::Null));
+        m_rig->serve("PUT", "/settings", FakeReply::envelope(QJsonValue::Null));
+        m_app->resize(1280, 800);
+
+        fillPasswordForm(kPhone, QStringLiteral("demo1234"));
+        click(button(m_page, "loginButton"));
+        expectSignedInWith(token);
+        QTRY_COMPARE(m_rig->requestsTo("GET", "/settings").size(), 1);
+
+        QTRY_VERIFY(shownInAnyWindow<QAbstractButton>(QStringLiteral("settingsButton")));
+        click(shownInAnyWindow<QAbstractButton>(QStringLiteral("settingsButton")));
+        QTRY_VERIFY(shownInAnyWindow<SettingsChoiceRow>(QStringLiteral("closeToQuitChoice")));
+        click(shownInAnyWindow<SettingsChoiceRow>(QStringLiteral("closeToQuitChoice")));
+
+        QTRY_COMPARE(m_rig->requestsTo("PUT", "/settings").size(), 1);
+        const QJsonObject pushed = m_rig->requestsTo("PUT", "/settings").first().jsonBody().toObject();
+        QCOMPARE(pushed.value("settingsJson").toString(), QStringLiteral(R"({"close_to_tray":false})"));
     }
 
     void withoutWechatIdsTheWechatButtonIsDisabled()

@@ -69,7 +69,7 @@ private slots:
     {
         m_rig->serve("GET", "/user/check-exist", FakeReply::envelope(false));
         m_rig->serve("POST", "/user/send-sms-code", FakeReply::envelope(true));
-        m_rig->serve("POST", "/user/register", FakeReply::envelope(QStringLiteral("token-reg")));
+        m_rig->serve("POST", "/user/register", FakeReply::envelope(loginToken(QStringLiteral("token-reg"))));
         m_app->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_app.get()));
 
@@ -99,7 +99,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(navigator()->currentRouteName(), QStringLiteral("/dashboard"),
                                   int(m_rig->storage.timeLimit().count()));
         const auto stored = await(m_rig->storage.secureStore().read(QStringLiteral("jwt_token")));
-        QCOMPARE(stored.value, QStringLiteral("token-reg"));
+        QCOMPARE(stored.value, loginToken(QStringLiteral("token-reg")));
         const QJsonObject body = m_rig->requestsTo("POST", "/user/register").first().jsonBody().toObject();
         QCOMPARE(body, (QJsonObject{{"phone", kPhone}, {"code", "123456"}, {"password", "abc123"},
                                     {"confirmPassword", "abc123"}, {"username", "Li"}}));
@@ -192,7 +192,7 @@ private slots:
 
     void aPasswordWithALeadingSpaceIsSentTrimmed()
     {
-        m_rig->serve("POST", "/user/register", FakeReply::envelope(QStringLiteral("token-trim")));
+        m_rig->serve("POST", "/user/register", FakeReply::envelope(loginToken(QStringLiteral("token-trim"))));
         fill(QStringLiteral("123456"), QStringLiteral(" abc123"), QStringLiteral("abc123"));
         type(edit(m_page, "usernameField"), QStringLiteral("   "));
 

@@ -3,7 +3,7 @@
 #include "auth_ui.h"
 
 #include "app/stock_trade_app.h"
-#include "core/bloc/bloc_registry.h"
+#include "shared/bloc/bloc_registry.h"
 #include "core/platform/unavailable_wechat_sdk.h"
 #include "core/services/wp_config_service.h"
 #include "features/auth/presentation/dialogs/pc_wechat_login_dialog.h"
@@ -101,7 +101,8 @@ private slots:
         m_rig->serve("GET", "/user/wechat/poll",
               FakeReply::envelope(QJsonObject{{"status", "bind_required"}, {"bindToken", "ticket-9"}}));
         m_rig->serve("POST", "/user/send-sms-code", FakeReply::envelope(true));
-        m_rig->serve("POST", "/user/wechat/bind", FakeReply::envelope(QStringLiteral("token-wx")));
+        m_rig->serve("POST", "/user/wechat/bind",
+                     FakeReply::envelope(loginToken(QStringLiteral("token-wx"))));
 
         QPointer<PcWechatLoginDialog> dialog = openQrDialog();
         QVERIFY(dialog);
@@ -129,7 +130,7 @@ private slots:
         QTRY_COMPARE(navigator()->currentRouteName(), QStringLiteral("/home"));
         QTRY_COMPARE(navigator()->count(), 1);
         const auto stored = await(m_rig->storage.secureStore().read(QStringLiteral("jwt_token")));
-        QCOMPARE(stored.value, QStringLiteral("token-wx"));
+        QCOMPARE(stored.value, loginToken(QStringLiteral("token-wx")));
         const QJsonObject body = m_rig->requestsTo("POST", "/user/wechat/bind").first().jsonBody().toObject();
         QCOMPARE(body, (QJsonObject{{"bindToken", "ticket-9"}, {"phone", kPhone}, {"captcha", "123456"}}));
         const QJsonObject sms =
@@ -140,14 +141,14 @@ private slots:
     void aConfirmedQrCodeOpensTheShell()
     {
         m_rig->serve("GET", "/user/wechat/qrcode", FakeReply::envelope(kQrCode));
-        m_rig->serve("GET", "/user/wechat/poll",
-              FakeReply::envelope(QJsonObject{{"status", "success"}, {"token", "token-qr"}}));
+        const QJsonObject confirmed{{"status", "success"}, {"token", loginToken(QStringLiteral("token-qr"))}};
+        m_rig->serve("GET", "/user/wechat/poll", FakeReply::envelope(confirmed));
 
         QVERIFY(openQrDialog());
 
         QTRY_COMPARE(navigator()->currentRouteName(), QStringLiteral("/home"));
         const auto stored = await(m_rig->storage.secureStore().read(QStringLiteral("jwt_token")));
-        QCOMPARE(stored.value, QStringLiteral("token-qr"));
+        QCOMPARE(stored.value, loginToken(QStringLiteral("token-qr")));
     }
 
     // A failed poll leaves its reason and a way to a new code, not an empty dialog.

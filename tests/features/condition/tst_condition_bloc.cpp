@@ -4,6 +4,7 @@
 #include "core/network/session_rejection.h"
 #include "support/deferred_reply_releases.h"
 #include "support/journal_server_fixture.h"
+#include "support/login_token.h"
 #include "support/state_recorder.h"
 #include "support/test_main.h"
 
@@ -368,12 +369,12 @@ private slots:
         bloc->add(FetchConditionsEvent{});
         QTRY_COMPARE(recorder.count(), 2);
 
-        await(StorageUtils::saveToken(QStringLiteral("next.token.value")));
+        await(StorageUtils::saveToken(loginToken(QStringLiteral("next"))));
         bloc->add(FetchConditionsEvent{});
         QTRY_COMPARE(m_fixture.server->requests().size(), 2);
 
         QCOMPARE(m_fixture.server->lastRequest().header("Authorization"),
-                 QByteArray("Bearer next.token.value"));
+                 "Bearer " + loginToken(QStringLiteral("next")).toLatin1());
     }
 
     // At a new run the token is read from the secure store first. A data source let go meanwhile must

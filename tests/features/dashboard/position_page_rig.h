@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/bloc/bloc_registry.h"
+#include "shared/bloc/bloc_registry.h"
 #include "core/config/app_config.h"
 #include "core/services/money_visibility.h"
 #include "core/utils/clock.h"

@@ -1,6 +1,6 @@
 #include "app_simple/widgets/buy_sell_dialog.h"
 #include "app_simple/widgets/transfer_in_out_dialog.h"
-#include "core/bloc/bloc_registry.h"
+#include "shared/bloc/bloc_registry.h"
 #include "core/utils/clock.h"
 #include "data/repositories/dashboard_repository_impl.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/bloc/bloc_registry.h"
+#include "shared/bloc/bloc_registry.h"
 #include "app_simple/services/account_data_cache.h"
 #include "core/utils/clock.h"
 #include "core/utils/storage_utils.h"

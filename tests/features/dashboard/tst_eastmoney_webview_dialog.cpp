@@ -207,6 +207,8 @@ private slots:
         open(QStringLiteral("sz000001"), QStringLiteral("平安银行"), &completed);
         QTRY_VERIFY(shownChart());
         const QPointer<EastMoneyWebViewDialog> dialog = shownChart();
+        // The engine starts once the dialog has been painted.
+        QTRY_VERIFY(enginePage(dialog));
         QObject *page = enginePage(dialog);
         QTRY_VERIFY(page->property("renderProcessPid").toLongLong() > 0);
 

@@ -1,4 +1,4 @@
-#include "core/bloc/bloc_registry.h"
+#include "shared/bloc/bloc_registry.h"
 #include "core/utils/clock.h"
 #include "core/utils/storage_utils.h"
 #include "data/repositories/dashboard_repository_impl.h"

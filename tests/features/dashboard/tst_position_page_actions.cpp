@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 #include <QToolButton>
 
 using Columns = PositionColumns;
@@ -456,6 +457,66 @@ private slots:
         QCOMPARE(openPrediction()->stockCode(), QStringLiteral("hk00700"));
     }
 
+    // However a dialog over the tab closes, the window behind is active again and the next click reaches
+    // what it is aimed at: the row's "Ai推演" badge, which opens the consent or the forecast once more.
+    void theNextClickAfterADialogReachesItsTarget_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("way");
+
+        QTest::newRow("consent, Escape") << "consent" << "Escape";
+        QTest::newRow("consent, 不同意") << "consent" << "不同意";
+        QTest::newRow("forecast, Escape") << "forecast" << "Escape";
+        QTest::newRow("forecast, close button") << "forecast" << "closeButton";
+        QTest::newRow("k-line chart, close button") << "kline" << "closeButton";
+    }
+
+    void theNextClickAfterADialogReachesItsTarget()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, way);
+        await(StorageUtils::saveAiTermsAgreed(false));
+        m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "600519")});
+        m_rig.open();
+        QTRY_COMPARE(m_rig.codes(), QStringList{"600519"});
+        QVERIFY(QTest::qWaitForWindowExposed(m_rig.root.get()));
+        QTRY_VERIFY(m_rig.root->isActiveWindow());
+        auto *badge = widgetIn(0, Columns::Prediction)->findChild<QAbstractButton *>("predictionBadge");
+        const QPoint onBadge = badge->mapTo(m_rig.root.get(), badge->rect().center());
+
+        QWidget *shown = nullptr;
+        if (dialog == QLatin1String("kline")) {
+            const auto *cell = qobject_cast<PositionCell *>(widgetIn(0, Columns::MarketValue));
+            const QPoint onName = cellRect(0, Columns::MarketValue).topLeft() + cell->firstLineRect().center();
+            clickInWindow(m_rig.view()->viewport(), onName);
+            QTRY_VERIFY(openChart());
+            shown = openChart();
+        } else {
+            clickInWindow(m_rig.root.get(), onBadge);
+            QTRY_VERIFY(visibleButton(QStringLiteral("同意，进入")));
+            shown = visibleButton(QStringLiteral("同意，进入"));
+            if (dialog == QLatin1String("forecast")) {
+                clickInWindow(shown, shown->rect().center());
+                QTRY_VERIFY(openPrediction());
+                shown = openPrediction();
+            }
+        }
+        QTRY_VERIFY(shown->isActiveWindow());
+        QWidget *overlay = shown->window();
+
+        if (way == QLatin1String("Escape"))
+            QTest::keyClick(overlay->windowHandle(), Qt::Key_Escape);
+        else if (way == QLatin1String("closeButton"))
+            clickInWindow(shown->findChild<QAbstractButton *>(way), {});
+        else
+            clickInWindow(visibleButton(way), {});
+        QTRY_VERIFY(!overlay->isVisible());
+        QTRY_VERIFY(m_rig.root->isActiveWindow());
+
+        clickInWindow(m_rig.root.get(), onBadge);
+        QTRY_VERIFY(visibleButton(QStringLiteral("同意，进入")) || openPrediction());
+    }
+
     void theMenuOffersItsEntriesWhereAsked()
     {
         m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "600519")});
@@ -569,7 +630,7 @@ private slots:
         QCOMPARE(sent.value("positionId").toInteger(), 5);
         QCOMPARE(sent.value("accountId").toInteger(), PositionPageRig::accountId);
         QTRY_COMPARE(markerCount(), 1);
-        QCOMPARE(changed.size(), 1);
+        QTRY_COMPARE(changed.size(), 1);
     }
 
 private:
@@ -714,6 +775,16 @@ private:
     static AdaptiveTable<TradeRecord> *closedTradeTable(ClosedPositionPage *page, int)
     {
         return static_cast<AdaptiveTable<TradeRecord> *>(page->findChild<FluentTableBase *>("closedTradeTable"));
+    }
+
+    // A click as the window system delivers it, through the window, at `at` in `widget` (its middle
+    // when null).
+    static void clickInWindow(QWidget *widget, QPoint at)
+    {
+        QVERIFY(widget);
+        QWidget *window = widget->window();
+        const QPoint point = at.isNull() ? widget->rect().center() : at;
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, point));
     }
 
     void clickName(int item) const

@@ -1,5 +1,5 @@
 #include "app_simple/widgets/review_indicator_tag.h"
-#include "core/bloc/bloc_registry.h"
+#include "shared/bloc/bloc_registry.h"
 #include "core/utils/clock.h"
 #include "data/repositories/dashboard_repository_impl.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
@@ -7,6 +7,7 @@
 #include "features/dashboard/presentation/review/review_diary_card.h"
 #include "features/dashboard/presentation/review/review_diary_dialog.h"
 #include "features/dashboard/presentation/review/review_stock_row.h"
+#include "shared/theme/app_theme.h"
 #include "support/journal_server_fixture.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
@@ -18,6 +19,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 namespace {
@@ -93,6 +96,8 @@ private slots:
     void missingPlansAskAndSkipSavesThemEmpty();
     void aNewReviewSendsTheRequestModel();
     void editingSendsTheReviewBackUnchanged();
+    void thePublicFlagShowsACheckWhenOn_data();
+    void thePublicFlagShowsACheckWhenOn();
     void anEditWithoutLoadedStocksKeepsTheStoredPlans();
     void aFailedSaveStaysOpenAndADoublePressSendsOnce();
     void descriptionStopsAt500AndTheGripAtItsBounds();
@@ -592,6 +597,52 @@ void ReviewDiaryTest::editingSendsTheReviewBackUnchanged()
     QCOMPARE(body.value("stockSuggestions").toArray().first().toObject(),
              suggestionJson("600519", "贵州茅台", "减仓", "破位", {"均线多头排列向上"}));
     QVERIFY(server().requestsTo("POST", addPath).isEmpty());
+}
+
+// The flag's square: blue with a white check when on, white inside a grey border when off.
+void ReviewDiaryTest::thePublicFlagShowsACheckWhenOn_data()
+{
+    QTest::addColumn<bool>("on");
+
+    QTest::newRow("on") << true;
+    QTest::newRow("off") << false;
+}
+
+void ReviewDiaryTest::thePublicFlagShowsACheckWhenOn()
+{
+    QFETCH(bool, on);
+    ReviewDiaryDialog *dialog = openDialog(std::nullopt);
+    auto *flag = dialog->findChild<QCheckBox *>("publicBox");
+    QVERIFY(QTest::qWaitForWindowExposed(flag->window()));
+    QStyleOptionButton option;
+    option.initFrom(flag);
+    const QRect square = flag->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, flag);
+    QVERIFY(flag->isChecked());
+    if (!on)
+        QTest::mouseClick(flag, Qt::LeftButton, {}, square.center());
+    QCOMPARE(flag->isChecked(), on);
+
+    const QImage image = flag->grab().toImage();
+    const auto isWhite = [](QColor colour) { return std::min({colour.red(), colour.green(), colour.blue()}) > 235; };
+    int blue = 0;
+    int white = 0;
+    for (int y = square.top() + 2; y <= square.bottom() - 2; ++y) {
+        for (int x = square.left() + 2; x <= square.right() - 2; ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            blue += colour == AppTheme::accent();
+            white += isWhite(colour);
+        }
+    }
+    const QColor edge = image.pixelColor(square.left(), square.center().y());
+    if (on) {
+        QVERIFY2(blue > white, "the square is blue");
+        QVERIFY2(white >= 3, "a white check stands on it");
+        QCOMPARE(edge, AppTheme::accent());
+        return;
+    }
+    QCOMPARE(blue, 0);
+    QVERIFY2(white == (square.width() - 4) * (square.height() - 4), "the square is white inside");
+    QVERIFY2(!isWhite(edge) && qAbs(edge.red() - edge.blue()) < 16, "its border is grey");
 }
 
 void ReviewDiaryTest::anEditWithoutLoadedStocksKeepsTheStoredPlans()

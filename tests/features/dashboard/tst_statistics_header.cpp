@@ -140,6 +140,16 @@ private slots:
                                                      << "今日盈亏" << "HK$-12.500";
         QTest::newRow("US dollars") << QJsonObject{{"totalMarketValue", 3}} << 5 << true << "总市值"
                                     << "US$3.000";
+        // No figure shows a negative zero.
+        QTest::newRow("a loss that rounds to nothing")
+            << QJsonObject{{"todayProfitLoss", -0.0004}} << 1 << false << "今日盈亏" << "¥0.000";
+        QTest::newRow("today's rate that rounds to zero from below")
+            << QJsonObject{{"todayIncreaseRate", -0.004}} << 1 << false << "今日涨幅" << "0.00%";
+        QTest::newRow("fund: yesterday's return that rounds to zero from below")
+            << QJsonObject{{"totalAsset", 100000}, {"todayProfitLoss", -1}} << 6 << false << "昨日收益率"
+            << "+0.00%";
+        QTest::newRow("fund: total return that rounds to zero from below")
+            << QJsonObject{{"totalProfitRate", -0.004}} << 6 << false << "收益率" << "+0.00%";
     }
 
     void figures()
@@ -181,7 +191,12 @@ private slots:
                                       << "账户总亏损3.20%" << AppTheme::fall();
         QTest::newRow("a gain below its high")
             << QJsonObject{{"totalProfitRate", 4}, {"drawdownRate", 2.5}} << "-2.50%" << kNeutralDrawdown;
-        QTest::newRow("no gain, no loss") << QJsonObject{} << "-0.00%" << kNeutralDrawdown;
+        QTest::newRow("no gain, no loss") << QJsonObject{} << "0.00%" << kNeutralDrawdown;
+        QTest::newRow("a drawdown that rounds to zero")
+            << QJsonObject{{"totalProfitRate", 4}, {"drawdownRate", 0.004}} << "0.00%" << kNeutralDrawdown;
+        QTest::newRow("a new high on a day that rounds to zero from below")
+            << QJsonObject{{"isNewHigh", true}, {"todayIncreaseRate", -0.004}, {"totalProfitRate", 1}}
+            << "账户今日上涨0.00%" << AppTheme::rise();
     }
 
     void drawdownTexts()

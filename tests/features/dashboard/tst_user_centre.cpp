@@ -1,5 +1,5 @@
 #include "app/stock_trade_app.h"
-#include "core/bloc/bloc_registry.h"
+#include "shared/bloc/bloc_registry.h"
 #include "app_simple/services/account_data_cache.h"
 #include "core/services/wp_config_service.h"
 #include "features/account/bloc/account_bloc.h"

@@ -290,57 +290,97 @@ private slots:
         QCOMPARE(m_container->rules().nav(), std::optional<qint64>(2222));
     }
 
-    void theInputsKeepOnlyWhatFits_data()
+    // What is typed stays as typed: text that is no number of the field's kind is named at once and
+    // refused, never read as another number.
+    void typedTextIsKeptAndNamedWhenItIsNoNumber_data()
     {
         QTest::addColumn<int>("tradeType");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("kept");
-        QTest::newRow("a third decimal") << 1 << "12.345" << "12.34";
-        QTest::newRow("a leading point") << 1 << ".5" << "5";
-        QTest::newRow("letters") << 1 << "1a2" << "12";
-        QTest::newRow("a second point") << 2 << "3.1.4" << "3.14";
-        QTest::newRow("a minus") << 2 << "-7" << "7";
+        QTest::newRow("shares with a minus") << 2 << "-1";
+        QTest::newRow("shares with a second point") << 2 << "3.1.4";
+        QTest::newRow("shares with a plus") << 2 << "+5";
+        QTest::newRow("an amount with a third decimal") << 1 << "12.345";
+        QTest::newRow("an amount with an exponent") << 1 << "1e5";
+        QTest::newRow("an amount with a letter") << 1 << "1a2";
+        QTest::newRow("an amount with a minus") << 1 << "-100";
     }
 
-    void theInputsKeepOnlyWhatFits()
+    void typedTextIsKeptAndNamedWhenItIsNoNumber()
     {
         QFETCH(int, tradeType);
         QFETCH(QString, typed);
-        QFETCH(QString, kept);
-        openWith(tradeType, {.positions = threeHoldings()});
+        const bool buy = tradeType == 1;
+        openWith(tradeType, {.initialFundCode = QStringLiteral("110011"), .positions = threeHoldings()});
+        QTRY_COMPARE(label("fundNavValue"), QStringLiteral("1.2500"));
+        QLineEdit *field = edit(buy ? "fundAmountEdit" : "fundSharesEdit");
+        const QString message = (buy ? QStringLiteral("申购金额") : QStringLiteral("赎回份额"))
+            + QStringLiteral("格式不正确，请输入数字，最多两位小数");
 
-        QLineEdit *field = edit(tradeType == 1 ? "fundAmountEdit" : "fundSharesEdit");
         QTest::keyClicks(field, typed);
 
-        QCOMPARE(field->text(), kept);
+        QCOMPARE(field->text(), typed);
+        QVERIFY(shownWidget("errorBanner"));
+        QCOMPARE(label("errorText"), message);
+        QCOMPARE(summary().first(), QStringLiteral("--"));
+        QTest::mouseClick(confirmButton(), Qt::LeftButton);
+        QCOMPARE(label("errorText"), message);
+        QVERIFY(m_fixture.server->requestsTo("POST", kTradePath).isEmpty());
+        QCOMPARE(m_result, std::nullopt);
+
+        field->selectAll();
+        QTest::keyClicks(field, "12.5");
+        QVERIFY(!shownWidget("errorBanner"));
+        QCOMPARE(summary().first(), buy ? QStringLiteral("¥12.5000") : QStringLiteral("12.5000 份"));
     }
 
-    void refusalsStayInTheBannerAndSendNothing()
+    // Unfinished text is no number yet but nothing wrong: a point before the digits reads as it is.
+    void aLeadingPointIsAFraction()
     {
+        openWith(1, {.initialFundCode = QStringLiteral("000001"), .initialFundName = QStringLiteral("一号")});
+        QTRY_COMPARE(label("fundNavValue"), QStringLiteral("1.2500"));
+
+        QTest::keyClick(edit("fundAmountEdit"), Qt::Key_Period);
+        QVERIFY(!shownWidget("errorBanner"));
+        QCOMPARE(summary().first(), QStringLiteral("--"));
+        QTest::keyClicks(edit("fundAmountEdit"), "5");
+
+        QVERIFY(!shownWidget("errorBanner"));
+        QCOMPARE(summary().first(), QStringLiteral("¥0.5000"));
+    }
+
+    // A refusal names its part of the form and goes as soon as that part changes; a change of another
+    // part leaves it. Nothing is sent while the form is refused.
+    void refusalsGoWhenTheirPartChanges()
+    {
+        m_fixture.server->setReply("GET", kTradeSearchPath,
+                                   FakeReply::envelope(QJsonArray{fundHit("000001", "华夏成长混合")}));
         open(1);
         QVERIFY(!shownWidget("errorBanner"));
 
         QTest::mouseClick(confirmButton(), Qt::LeftButton);
         QCOMPARE(label("errorText"), QStringLiteral("请先搜索并选择基金"));
         QVERIFY(shownWidget("errorBanner"));
-        QTest::mouseClick(m_container->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
-        QTRY_VERIFY(!m_window->findChild<FundTradeContainer *>());
-
-        openWith(1, {.initialFundCode = QStringLiteral("000001"), .initialFundName = QStringLiteral("一号")});
-        QTRY_COMPARE(label("fundNavValue"), QStringLiteral("1.2500"));
-        QTest::mouseClick(confirmButton(), Qt::LeftButton);
-        QCOMPARE(label("errorText"), QStringLiteral("请输入申购金额"));
         QTest::keyClicks(edit("fundAmountEdit"), "0");
+        QCOMPARE(label("errorText"), QStringLiteral("请先搜索并选择基金"));
+        commit(edit("fundSearchEdit"), "华夏");
+        auto *hits = m_container->findChild<QListWidget *>("fundHitList");
+        QTRY_COMPARE(hits->count(), 1);
+        QTest::mouseClick(hits->viewport(), Qt::LeftButton, {}, hits->visualItemRect(hits->item(0)).center());
+        QVERIFY(!shownWidget("errorBanner"));
+        QTRY_COMPARE(label("fundNavValue"), QStringLiteral("1.2500"));
+
         QTest::mouseClick(confirmButton(), Qt::LeftButton);
         QCOMPARE(label("errorText"), QStringLiteral("请输入申购金额"));
         QVERIFY(m_fixture.server->requestsTo("POST", kTradePath).isEmpty());
-
         QTest::keyClicks(edit("fundAmountEdit"), ".5");
-        QCOMPARE(label("errorText"), QStringLiteral("请输入申购金额"));
+        QVERIFY(!shownWidget("errorBanner"));
+
         m_fixture.server->setReply("POST", kTradePath, FakeReply::envelope(true).withDelay(300));
         QTest::mouseClick(confirmButton(), Qt::LeftButton);
         QVERIFY(!shownWidget("errorBanner"));
         QTRY_COMPARE(m_result, std::optional<std::optional<bool>>(true));
+        const RecordedRequest sent = m_fixture.server->requestsTo("POST", kTradePath).first();
+        QCOMPARE(sent.jsonBody()["tradeAmount"].toInteger(), 500);
     }
 
     void aRedemptionWithoutHoldingsHasNothingToChoose()
@@ -363,6 +403,8 @@ private slots:
 
         QCOMPARE(label("errorText"), QStringLiteral("赎回份额超过持有份额"));
         QVERIFY(m_fixture.server->requestsTo("POST", kTradePath).isEmpty());
+        QTest::keyClick(edit("fundSharesEdit"), Qt::Key_Backspace);
+        QVERIFY(!shownWidget("errorBanner"));
     }
 
     void aRedemptionPicksAHoldingAllOfItAndATierByHand()
@@ -446,19 +488,30 @@ private slots:
         QCOMPARE(m_fixture.server->requestsTo("POST", kTradePath).size(), 1);
     }
 
+    // Escape leaves as "取消" and the close button do, in "同步加仓" and "同步减仓" alike.
     void cancelAndCloseReportNothingRecorded_data()
     {
+        QTest::addColumn<int>("tradeType");
         QTest::addColumn<QString>("button");
-        QTest::newRow("取消") << "cancelButton";
-        QTest::newRow("close") << "closeButton";
+        QTest::newRow("同步加仓, 取消") << 1 << "cancelButton";
+        QTest::newRow("同步加仓, close") << 1 << "closeButton";
+        QTest::newRow("同步加仓, Escape") << 1 << QString();
+        QTest::newRow("同步减仓, 取消") << 2 << "cancelButton";
+        QTest::newRow("同步减仓, Escape") << 2 << QString();
     }
 
     void cancelAndCloseReportNothingRecorded()
     {
+        QFETCH(int, tradeType);
         QFETCH(QString, button);
-        open(1);
+        openWith(tradeType, {.positions = threeHoldings()});
 
-        QTest::mouseClick(m_container->findChild<QPushButton *>(button), Qt::LeftButton);
+        QWidget *focus = QApplication::focusWidget();
+        if (button.isEmpty())
+            QTest::keyClick(focus && focus->window() == m_container->window() ? focus : m_container->window(),
+                            Qt::Key_Escape);
+        else
+            QTest::mouseClick(m_container->findChild<QPushButton *>(button), Qt::LeftButton);
 
         QTRY_COMPARE(m_result, std::optional<std::optional<bool>>(false));
     }
@@ -517,14 +570,21 @@ private slots:
         QCOMPARE(qobject_cast<QLabel *>(shownWidget("buyRateNote"))->text(),
                  QStringLiteral("默认值来自账户设置，本次可临时修改（仅当前交易生效）。"));
         QVERIFY(!buttonWithText(field->window(), "恢复默认"));
+        // Text that is no rate stays as typed, is named under the field and changes nothing; the
+        // message goes with the next edit.
+        for (const char *typed : {".", "-0.15", "0.123456"}) {
+            field->clear();
+            QTest::keyClicks(field, typed);
+            QCOMPARE(field->text(), QString::fromLatin1(typed));
+            QVERIFY(!shownWidget("buyRateError"));
+            QTest::mouseClick(buttonWithText(field->window(), "确定"), Qt::LeftButton);
+            QVERIFY(shownWidget("buyRateField"));
+            auto *refusal = qobject_cast<QLabel *>(shownWidget("buyRateError"));
+            QVERIFY(refusal);
+            QCOMPARE(refusal->text(), QStringLiteral("买入费率格式不正确，请输入数字，最多四位小数"));
+        }
         field->clear();
-        QTest::keyClicks(field, ".");
-        QTest::mouseClick(buttonWithText(field->window(), "确定"), Qt::LeftButton);
-        QVERIFY(shownWidget("buyRateField"));
-        field->clear();
-        QTest::keyClicks(field, "0.123456");
-        QCOMPARE(field->text(), QStringLiteral("0.1234"));
-        field->clear();
+        QVERIFY(!shownWidget("buyRateError"));
         QTest::keyClicks(field, "0");
         QTest::mouseClick(buttonWithText(field->window(), "确定"), Qt::LeftButton);
         QTRY_VERIFY(!shownWidget("buyRateField"));

@@ -477,7 +477,16 @@ private slots:
         QTest::newRow("no fund to redeem") << 2 << false << "100" << nav << "请选择要赎回的基金";
         QTest::newRow("no amount") << 1 << true << "" << nav << "请输入申购金额";
         QTest::newRow("amount 0") << 1 << true << "0.00" << nav << "请输入申购金额";
-        QTest::newRow("amount unreadable") << 1 << true << "abc" << nav << "请输入申购金额";
+        QTest::newRow("amount unreadable")
+            << 1 << true << "abc" << nav << "申购金额格式不正确，请输入数字，最多两位小数";
+        QTest::newRow("amount with a third decimal")
+            << 1 << true << "12.345" << nav << "申购金额格式不正确，请输入数字，最多两位小数";
+        QTest::newRow("amount with an exponent")
+            << 1 << true << "1e3" << nav << "申购金额格式不正确，请输入数字，最多两位小数";
+        QTest::newRow("amount of a lone point") << 1 << true << "." << nav << "请输入申购金额";
+        QTest::newRow("negative shares")
+            << 2 << true << "-1" << nav << "赎回份额格式不正确，请输入数字，最多两位小数";
+        QTest::newRow("shares and a fraction") << 2 << true << " .5 " << nav << "";
         QTest::newRow("no shares") << 2 << true << "" << nav << "请输入赎回份额";
         QTest::newRow("shares without a NAV") << 2 << true << "10" << std::optional<qint64>() << "请输入赎回份额";
         QTest::newRow("NAV 0") << 2 << true << "10" << std::optional<qint64>(0) << "请输入赎回份额";
@@ -503,7 +512,10 @@ private slots:
             rules.setNav(nav, std::nullopt);
         }
 
-        QCOMPARE(rules.refusal().value_or(QString()), refusal);
+        const std::optional<FundTradeRules::Refusal> refused = rules.refusal();
+        QCOMPARE(refused ? refused->message : QString(), refusal);
+        if (refused)
+            QCOMPARE(refused->part, withFund ? FundTradeRules::Part::Input : FundTradeRules::Part::Fund);
     }
 
     void shareRatiosAreCutToCents_data()

@@ -28,8 +28,11 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QTest>
@@ -66,6 +69,22 @@ QJsonObject note(qint64 id, const QString &title, const QString &content, const 
                        {"dateStr", day},
                        {"stocks", stocks},
                        {"isPinned", 0}};
+}
+
+// A note of 20,000 lines, about 1 MB of content: long enough to be read in steps.
+constexpr int longLineCount = 20000;
+
+QString longLine()
+{
+    return QStringLiteral("逐段摘录公司的年报、季报和调研纪要，核对每一个数字。\n");
+}
+
+QString longDelta()
+{
+    QJsonArray operations;
+    for (int i = 0; i < longLineCount; ++i)
+        operations.append(QJsonObject{{"insert", longLine()}});
+    return delta(operations);
 }
 
 QByteArray pngBytes()
@@ -266,6 +285,89 @@ private slots:
             QVERIFY2(!ShownWidgets::labelsShowing(page(), text).isEmpty(), qPrintable(text));
             QCOMPARE(ShownWidgets::markupDrawn(page(), text), QStringList());
         }
+    }
+
+    void aLongTitleLeavesTheBodyItsRoom_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("side by side") << 1100;
+        QTest::newRow("narrow") << 600;
+    }
+
+    // Mend: a title of 3,045 characters, wrapped whole, filled the reading pane; the pane does not
+    // scroll, so the body and its pictures could not be reached.
+    void aLongTitleLeavesTheBodyItsRoom()
+    {
+        QFETCH(int, width);
+        const QString title = QStringLiteral("长标题").repeated(1015);
+        m_notebook->notes.replace(0, note(1, title, delta({QJsonObject{{"insert", "跌破就走\n"}}}), "2026-11-28"));
+        open(width);
+        QTRY_VERIFY(NoteListProbe::rowRect(page(), 1));
+        QVERIFY(NoteListProbe::clickNote(page(), 1));
+        QTRY_VERIFY(visibleChild<QWidget>(page(), "noteReaderPanel"));
+        QTest::qWait(1);
+
+        auto *body = visibleChild<RichTextEditor>(page(), "readerBody");
+        QVERIFY(body);
+        const int bodyBottom = body->mapTo(m_host.get(), QPoint(0, body->height())).y();
+        QVERIFY2(body->height() >= 300 && bodyBottom <= m_host->height(),
+                 qPrintable(QStringLiteral("body %1 high, ending at %2 of %3")
+                                .arg(body->height()).arg(bodyBottom).arg(m_host->height())));
+        QCOMPARE(m_host->height(), 700);
+        // The whole title is there and can be scrolled through.
+        auto *label = visibleChild<QLabel>(page(), "readerTitle");
+        QCOMPARE(label->text(), title);
+        auto *area = qobject_cast<QScrollArea *>(label->parentWidget()->parentWidget());
+        QVERIFY(area);
+        QVERIFY(area->height() <= 3 * label->fontMetrics().lineSpacing());
+        QCOMPARE(area->verticalScrollBar()->maximum() + area->viewport()->height(),
+                 label->heightForWidth(area->viewport()->width()));
+    }
+
+    // Mend: a 7 MB note held the window for about 2 s when clicked. A long note is read on a worker and
+    // put in a slice at a time, its head shown at once: an event posted right after the click is handled
+    // before the note is all in.
+    void aLongNoteOpensWhileTheWindowAnswers()
+    {
+        m_notebook->notes.replace(0, note(1, "年报摘录", longDelta(), "2026-11-28"));
+        open(1100);
+        QTRY_VERIFY(NoteListProbe::rowRect(page(), 1));
+
+        QVERIFY(NoteListProbe::clickNote(page(), 1));
+        std::optional<int> charactersWhenAnswered;
+        QMetaObject::invokeMethod(
+            page(), [&] { charactersWhenAnswered = page()->controller()->document()->characterCount(); },
+            Qt::QueuedConnection);
+
+        QCOMPARE(readerTitle(), QStringLiteral("年报摘录"));
+        QCOMPARE(visibleChild<QLabel>(page(), "readerFacts")->text(), QStringLiteral("2026年11月28日"));
+        // The length comes with the whole note's reading, and the rest of its lines follow in steps.
+        QTRY_COMPARE(visibleChild<QLabel>(page(), "readerFacts")->text(),
+                     QStringLiteral("2026年11月28日    %1 字").arg(longLine().size() * longLineCount - 1));
+        QTRY_VERIFY(!page()->controller()->isFilling());
+        QVERIFY(charactersWhenAnswered.has_value());
+        QVERIFY(*charactersWhenAnswered < page()->controller()->document()->characterCount());
+        QCOMPARE(page()->controller()->plainText(), longLine().repeated(longLineCount));
+        QVERIFY(page()->controller()->isReadOnly());
+    }
+
+    // The reading of a long note ends after another note took the reader: it goes nowhere.
+    void aNoteOpenedWhileALongOneIsReadStaysAsItIs()
+    {
+        m_notebook->notes.replace(0, note(1, "年报摘录", longDelta(), "2026-11-28"));
+        open(1100);
+        QTRY_VERIFY(NoteListProbe::rowRect(page(), 1));
+        QVERIFY(NoteListProbe::clickNote(page(), 1));
+        QVERIFY(NoteListProbe::clickNote(page(), 3));
+
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(1);
+
+        QCOMPARE(page()->selectedId(), std::optional<qint64>(3));
+        QCOMPARE(readerTitle(), QStringLiteral("纯文字"));
+        QCOMPARE(page()->controller()->plainText(), QStringLiteral("这是一段纯文字\n"));
+        QCOMPARE(visibleChild<QLabel>(page(), "readerFacts")->text(),
+                 QStringLiteral("2026年12月1日    7 字"));
     }
 
     void wideFrom720_data()

@@ -7,6 +7,7 @@
 #include "shared/widgets/clamped_label.h"
 #include "shared/widgets/toggle_switch.h"
 #include "support/fake_journal_server.h"
+#include "support/login_token.h"
 #include "support/storage_test_env.h"
 #include "support/streaming_server.h"
 #include "support/test_main.h"
@@ -102,7 +103,7 @@ private slots:
     {
         m_storage = std::make_unique<StorageTestEnv>();
         m_storage->start();
-        await(StorageUtils::saveToken(QStringLiteral("tok-123")));
+        await(StorageUtils::saveToken(loginToken(QStringLiteral("tok-123"))));
         m_server = std::make_unique<FakeJournalServer>(FakeJournalServer::Scheme::Http);
         QVERIFY(m_server->listen());
         AppConfig config = AppConfig::defaults();
@@ -152,7 +153,7 @@ private slots:
         QCOMPARE(readyText(), QStringLiteral("已就绪（1.2.0）· 配置：") + config);
         QCOMPARE(readAll(config),
                  McpClientSetup::configText(McpClientSetup::clientPath(), QStringLiteral("https://journal.example.cn/api-trade"),
-                                            QStringLiteral("tok-123")));
+                                            loginToken(QStringLiteral("tok-123"))));
         QCOMPARE(QFile::permissions(config) & 0x0077, QFileDevice::Permissions());
         QVERIFY(QFile::permissions(config).testFlag(QFileDevice::ReadOwner));
         QVERIFY(QFile::permissions(McpClientSetup::clientPath()).testFlag(QFileDevice::ExeOwner));

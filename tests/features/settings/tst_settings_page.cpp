@@ -1,9 +1,10 @@
 #include "core/network/shared_http_client.h"
 #include "core/services/settings_sync_service.h"
-#include "core/services/tray_service.h"
+#include "shared/window/tray_service.h"
 #include "features/settings/settings_choice_row.h"
 #include "features/settings/settings_page.h"
 #include "shared/widgets/toggle_switch.h"
+#include "support/login_token.h"
 #include "support/storage_test_env.h"
 #include "support/trusted_server.h"
 #include "support/test_main.h"
@@ -63,7 +64,7 @@ private slots:
     {
         m_storage = std::make_unique<StorageTestEnv>();
         m_storage->start();
-        await(StorageUtils::saveToken(QStringLiteral("tok")));
+        await(StorageUtils::saveToken(loginToken(QStringLiteral("tok"))));
         m_rig.server.clearRoutes();
         m_rig.server.clearRequests();
         m_rig.server.setReply("GET", kSettings, FakeReply::envelope(QJsonValue::Null));
@@ -117,6 +118,9 @@ private slots:
         auto *why = child<QLabel>("trayUnavailableNote");
         QVERIFY(why->isVisible());
         QCOMPARE(why->text(), QStringLiteral("当前桌面无法显示托盘图标，点击关闭按钮时将直接关闭软件"));
+        QCOMPARE(child<QLabel>("stopLossInfoText")->text(),
+                 QStringLiteral("在\"账户持仓\"页面，右键点击股票并选择\"设置止损提醒\"，"
+                                "即可设置该股票的止损价格、止损比例；触发后将弹窗提醒。"));
 
         QTest::mouseClick(child<SettingsChoiceRow>("closeToQuitChoice"), Qt::LeftButton);
         QTRY_COMPARE(pushes(), 1);
@@ -127,11 +131,15 @@ private slots:
         QVERIFY(child<SettingsChoiceRow>("closeToQuitChoice")->isChosen());
     }
 
+    // The hint tells what happens on this desktop, not on a phone or on another system.
     void withATrayTheNoteIsAbsent()
     {
         open();
         QVERIFY(child<SettingsChoiceRow>("closeToTrayChoice")->isEnabled());
         QVERIFY(!m_window->findChild<QLabel *>("trayUnavailableNote"));
+        QCOMPARE(child<QLabel>("stopLossInfoText")->text(),
+                 QStringLiteral("在\"账户持仓\"页面，右键点击股票并选择\"设置止损提醒\"，"
+                                "即可设置该股票的止损价格、止损比例；触发后将弹窗提醒，同时托盘图标闪动。"));
     }
 
     void eachCloseChoiceIsStoredAndPushedOnce()
@@ -171,8 +179,11 @@ private slots:
         QCOMPARE(field->text(), QStringLiteral("-3"));
         QCOMPARE(StorageUtils::getStopLossDailyLimit(), 12);
 
-        // The next valid entry is the third push: the ignored ones sent nothing.
+        QVERIFY(child<QLabel>("dailyLimitMessage")->isVisible());
+
+        // The next valid entry is the third push: the refused ones sent nothing.
         field->setText(QStringLiteral(" 0 "));
+        QVERIFY(!child<QLabel>("dailyLimitMessage")->isVisible());
         QTRY_COMPARE(pushes(), 3);
         QCOMPARE(StorageUtils::getStopLossDailyLimit(), 0);
         QCOMPARE(lastPushed().value("stop_loss_daily_limit").toInteger(), 0);
@@ -200,6 +211,84 @@ private slots:
         QTRY_COMPARE(applied->size(), 2);
         QCOMPARE(*applied, (QList<qint64>{5, 7}));
         QCOMPARE(StorageUtils::getStopLossDailyLimit(), 7);
+    }
+
+    void whatAFieldShowsIsStoredOrItSaysWhyNot_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("pushed");
+        QTest::addColumn<QString>("message");
+        const QString noLimit = QStringLiteral("请输入 0 到 9999 之间的整数，未保存");
+        const QString noPercent = QStringLiteral("请输入大于 0 且小于 100 的数，最多两位小数，未保存");
+        const QVariant none;
+
+        QTest::newRow("limit 12") << "dailyLimit" << "12" << QVariant(12) << true << QString();
+        QTest::newRow("limit 9999") << "dailyLimit" << "9999" << QVariant(9999) << true << QString();
+        QTest::newRow("limit 1.5") << "dailyLimit" << "1.5" << QVariant(1) << true << noLimit;
+        QTest::newRow("limit -1") << "dailyLimit" << "-1" << QVariant(10) << false << noLimit;
+        QTest::newRow("limit abc") << "dailyLimit" << "abc" << QVariant(10) << false << noLimit;
+        QTest::newRow("limit 10000") << "dailyLimit" << "10000" << QVariant(1000) << true
+            << noLimit;
+        QTest::newRow("drawdown 99.99") << "drawdown" << "99.99" << QVariant(99.99) << true
+            << QString();
+        QTest::newRow("drawdown 150") << "drawdown" << "150" << QVariant(15.0) << true << noPercent;
+        QTest::newRow("drawdown 100") << "drawdown" << "100" << QVariant(10.0) << true << noPercent;
+        QTest::newRow("drawdown 7.555") << "drawdown" << "7.555" << QVariant(7.55) << true
+            << noPercent;
+        QTest::newRow("drawdown 1e1") << "drawdown" << "1e1" << QVariant(1.0) << true << noPercent;
+        QTest::newRow("drawdown abc") << "drawdown" << "abc" << none << false << noPercent;
+    }
+
+    // Given text typed key by key, then each keystroke stores what the field shows, or the field says
+    // why it is not stored; the value stored before stays.
+    void whatAFieldShowsIsStoredOrItSaysWhyNot()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QVariant, stored);
+        QFETCH(bool, pushed);
+        QFETCH(QString, message);
+        open();
+        auto *edit = child<QLineEdit>(qPrintable(field + QStringLiteral("Field")));
+        edit->setFocus();
+        edit->selectAll();
+
+        QTest::keyClicks(edit, typed);
+
+        QCOMPARE(edit->text(), typed);
+        auto *shown = child<QLabel>(qPrintable(field + QStringLiteral("Message")));
+        QCOMPARE(shown->isVisible(), !message.isEmpty());
+        QCOMPARE(shown->text(), message);
+        if (field == u"dailyLimit") {
+            QCOMPARE(StorageUtils::getStopLossDailyLimit(), stored.toLongLong());
+        } else {
+            const std::optional<double> expected
+                = stored.isValid() ? std::optional<double>(stored.toDouble()) : std::nullopt;
+            QCOMPARE(StorageUtils::getAccountDrawdownAlertPct(), expected);
+        }
+        const QString member = field == u"dailyLimit" ? QStringLiteral("stop_loss_daily_limit")
+                                                      : QStringLiteral("account_drawdown_pct");
+        QTRY_COMPARE(lastPushedValue(member), pushed ? QJsonValue::fromVariant(stored) : QJsonValue());
+    }
+
+    void aFieldsMessageGoesWhenTheFieldChanges()
+    {
+        open();
+        auto *field = child<QLineEdit>("drawdownField");
+        auto *message = child<QLabel>("drawdownMessage");
+        field->setText(QStringLiteral("abc"));
+        QVERIFY(message->isVisible());
+
+        field->setText(QStringLiteral("8"));
+        QVERIFY(!message->isVisible());
+        QTRY_COMPARE(StorageUtils::getAccountDrawdownAlertPct(), std::optional<double>(8));
+        field->setText(QStringLiteral("8x"));
+        QVERIFY(message->isVisible());
+        field->clear();
+        QVERIFY(!message->isVisible());
+        QTRY_COMPARE(StorageUtils::getAccountDrawdownAlertPct(), std::nullopt);
     }
 
     void theDrawdownLiesStrictlyBetweenZeroAndHundredOrIsCleared()
@@ -247,22 +336,51 @@ private slots:
         QCOMPARE(StorageUtils::getReviewReminderTime(), QStringLiteral("16:45"));
     }
 
-    void aWindowThatEndsBeforeItStartsIsAccepted()
+    // No check falls in a window that ends before it starts: such a pick is not taken, and the page says
+    // why; the chips keep showing the stored window.
+    void aWindowThatWouldEndBeforeItStartsIsRefused()
     {
         open();
-        QTest::mouseClick(child<ToggleSwitch>("unsetStopLossSwitch"), Qt::LeftButton);
+        auto *start = child<QPushButton>("stopLossStartChip");
+        auto *end = child<QPushButton>("stopLossEndChip");
+        auto *message = child<QLabel>("stopLossWindowMessage");
+        QVERIFY(!message->isVisible());
+
+        pick(start, 16, 0);
+        QTRY_VERIFY(message->isVisible());
+        QCOMPARE(message->text(), QStringLiteral("开始时间需早于结束时间，否则止损提醒不会触发"));
+        QCOMPARE(start->text(), QStringLiteral("开始  09:00"));
+        pick(end, 15, 0);
+        QTRY_VERIFY(!message->isVisible());
         QTRY_COMPARE(pushes(), 1);
-        QVERIFY(StorageUtils::getUnsetStopLossReminderEnabled());
+        QCOMPARE(StorageUtils::getStopLossTimeStart(), QStringLiteral("09:00"));
 
-        pick(child<QPushButton>("stopLossStartChip"), 16, 0);
+        pick(end, 20, 0);
         QTRY_COMPARE(pushes(), 2);
-        pick(child<QPushButton>("stopLossEndChip"), 9, 0);
+        pick(start, 16, 0);
         QTRY_COMPARE(pushes(), 3);
-
+        QVERIFY(!message->isVisible());
+        QCOMPARE(start->text(), QStringLiteral("开始  16:00"));
         QCOMPARE(StorageUtils::getStopLossTimeStart(), QStringLiteral("16:00"));
-        QCOMPARE(StorageUtils::getStopLossTimeEnd(), QStringLiteral("09:00"));
-        QCOMPARE(child<QPushButton>("stopLossEndChip")->text(), QStringLiteral("结束  09:00"));
+        QCOMPARE(StorageUtils::getStopLossTimeEnd(), QStringLiteral("20:00"));
         QCOMPARE(lastPushed().value("stop_loss_time_start"), QJsonValue("16:00"));
+
+        pick(end, 16, 0);
+        QTRY_VERIFY(message->isVisible());
+        QCOMPARE(end->text(), QStringLiteral("结束  20:00"));
+        QCOMPARE(StorageUtils::getStopLossTimeEnd(), QStringLiteral("20:00"));
+    }
+
+    // A window stored by an older version, or on another installation, is shown as it is, with why it
+    // never fires.
+    void aStoredWindowThatNeverFiresSaysSo()
+    {
+        StorageUtils::preferences().setValue("pc_setting_stop_loss_time_start", "16:00");
+        StorageUtils::preferences().setValue("pc_setting_stop_loss_time_end", "15:00");
+        open();
+        QCOMPARE(child<QPushButton>("stopLossStartChip")->text(), QStringLiteral("开始  16:00"));
+        QVERIFY(child<QLabel>("stopLossWindowMessage")->isVisible());
+        QCOMPARE(pushes(), 0);
     }
 
 private:
@@ -325,6 +443,13 @@ private:
     int pushes() const { return m_rig.server.requestsTo("PUT", kSettings).size(); }
 
     QJsonObject lastPushed() const { return settingsOf(m_rig.server.requestsTo("PUT", kSettings).last()); }
+
+    // The member in the newest push, null before any.
+    QJsonValue lastPushedValue(const QString &member) const
+    {
+        const QList<RecordedRequest> puts = m_rig.server.requestsTo("PUT", kSettings);
+        return puts.isEmpty() ? QJsonValue() : settingsOf(puts.last()).value(member);
+    }
 
     static QJsonObject settingsOf(const RecordedRequest &put)
     {

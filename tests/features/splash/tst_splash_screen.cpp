@@ -72,25 +72,6 @@ private slots:
         Clock::reset();
     }
 
-    void decodesBase64UrlWithAnyPadding_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<std::optional<QString>>("decoded");
-        QTest::newRow("4n") << "eyJhIjoxfQ" << std::optional<QString>(R"({"a":1})");
-        QTest::newRow("4n+3 gets one =") << "YWI" << std::optional<QString>("ab");
-        QTest::newRow("4n+2 gets two =") << "YWJjZA" << std::optional<QString>("abcd");
-        QTest::newRow("- and _ are + and /") << "w6k_" << std::optional<QString>(QStringLiteral("é?"));
-        QTest::newRow("not base64") << "!!!" << std::optional<QString>();
-        QTest::newRow("not utf-8") << "_-8" << std::optional<QString>();
-    }
-
-    void decodesBase64UrlWithAnyPadding()
-    {
-        QFETCH(QString, text);
-        QFETCH(std::optional<QString>, decoded);
-        QCOMPARE(SplashScreen::decodeBase64Url(text), decoded);
-    }
-
     void routesByTheStoredToken_data()
     {
         QTest::addColumn<QString>("token");
@@ -98,7 +79,8 @@ private slots:
         QTest::addColumn<bool>("tokenKept");
         const qint64 now = QDateTime::currentSecsSinceEpoch();
         QTest::newRow("none") << QString() << "/auth/login" << false;
-        QTest::newRow("two parts") << "a.b" << "/auth/login" << true;
+        // Not a login token's form: refused by every reader alike, the start included.
+        QTest::newRow("two parts") << "a.b" << "/auth/login" << false;
         QTest::newRow("no exp") << tokenWithPayload(R"({"id":7})") << "/dashboard" << true;
         QTest::newRow("exp in the future") << tokenExpiringAt(now + 3600) << "/dashboard" << true;
         QTest::newRow("exp a second ago") << tokenExpiringAt(now - 1) << "/auth/login" << false;
@@ -111,8 +93,12 @@ private slots:
         QFETCH(QString, token);
         QFETCH(QString, route);
         QFETCH(bool, tokenKept);
-        if (!token.isEmpty())
-            await(StorageUtils::saveToken(token));
+        // Stored as a run of an earlier version may have left it.
+        if (!token.isEmpty()) {
+            QCOMPARE(await(m_env->secureStore().write(QStringLiteral("jwt_token"), token)),
+                     SecureStore::Status::Ok);
+            m_env->start();
+        }
 
         showSplash();
 

@@ -1,4 +1,5 @@
 #include "core/utils/clock.h"
+#include "shared/window/window_geometry_utils.h"
 #include "features/kline/presentation/mobile/mobile_holding_kline_page.h"
 #include "presentation/mobile/fund_detail/fund_day_table.h"
 #include "presentation/mobile/fund_detail/fund_perf_tab.h"
@@ -9,6 +10,7 @@
 #include "presentation/mobile/pages/mobile_fund_trade_import_page.h"
 #include "presentation/mobile/pages/mobile_fund_trade_list_page.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/push_page_or_dialog.h"
 #include "shared/widgets/transient_message_bar.h"
 #include "support/journal_server_fixture.h"
 #include "support/open_dialogs.h"
@@ -20,6 +22,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -477,6 +480,73 @@ private slots:
         closeDialogOf(opened);
         QTRY_COMPARE(server().requestsTo("POST", positionsPath).size(), 1);
         QTRY_VERIFY(!page->isLoading());
+    }
+
+    // Opened from the holdings tab as the program opens it, in a window of the program's first size on a
+    // 1280 × 720 or 1366 × 768 screen: the chosen tab's table or chart has its whole height on a page
+    // that scrolls as one, with no scroll area of the tab's own clipping it to a strip.
+    void theChosenTabIsReadableAtTheFirstWindowSize_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QStringList>("parts");
+        const QStringList holdings{"holdingsRows"};
+        const QStringList performance{"perfChart", "navTable"};
+        const QStringList profit{"profitChart", "profitTable"};
+        for (const QSize screen : {QSize(1280, 720), QSize(1366, 768)}) {
+            const QString size = QStringLiteral("%1x%2 ").arg(screen.width()).arg(screen.height());
+            QTest::newRow(qPrintable(size + "基金持仓")) << screen << 0 << holdings;
+            QTest::newRow(qPrintable(size + "业绩走势")) << screen << 1 << performance;
+            QTest::newRow(qPrintable(size + "我的收益")) << screen << 2 << profit;
+        }
+    }
+
+    void theChosenTabIsReadableAtTheFirstWindowSize()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(int, tab);
+        QFETCH(QStringList, parts);
+        QList<QJsonObject> holdings;
+        for (int i = 0; i < 10; ++i)
+            holdings.append(holding(QStringLiteral("持仓股%1").arg(i), QStringLiteral("60000%1").arg(i), "A",
+                                    10 - i, 500));
+        server().setReply("GET", portfolioPath, FakeReply::envelope(QJsonObject{{"list", array(holdings)}}));
+        server().setReply("GET", tradesPath,
+                          FakeReply::envelope(array({fundTrade(1, Clock::today().addDays(-25), 100)})));
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(WindowGeometryUtils::firstSize(QRect(QPoint(0, 0), screen), QSize(800, 600)));
+        m_window->show();
+        auto *page = new MobileFundDetailPage(accountId, fundCode, QStringLiteral("易方达中小盘混合"));
+        QCoro::Task<QVariant> shown = pushPageOrDialog(m_window.get(), page);
+        QTRY_VERIFY(page->isVisible() && !page->isLoading());
+        QTRY_VERIFY(page->findChild<QWidget *>(QStringLiteral("holdingsRows")));
+
+        page->findChild<QTabBar *>(QStringLiteral("fundDetailTabs"))->setCurrentIndex(tab);
+
+        for (const QString &name : parts) {
+            QWidget *part = page->findChild<QWidget *>(name);
+            QTRY_VERIFY(part && part->isVisible());
+            QList<QScrollArea *> scrollAreas;
+            for (QWidget *outer = part->parentWidget(); outer && outer != page;
+                 outer = outer->parentWidget()) {
+                if (auto *area = qobject_cast<QScrollArea *>(outer))
+                    scrollAreas.append(area);
+            }
+            // One scroll area, the page's, with room for the tallest chart card (a legend over a
+            // 210 px chart).
+            QCOMPARE(scrollAreas.size(), 1);
+            QScrollArea *scroll = scrollAreas.first();
+            QVERIFY2(scroll->viewport()->height() >= 300,
+                     qPrintable(QString::number(scroll->viewport()->height())));
+            QTRY_COMPARE(part->height(), std::max(part->sizeHint().height(), part->minimumHeight()));
+            if (part->height() <= scroll->viewport()->height()) {
+                scroll->ensureWidgetVisible(part, 0, 0);
+                const QRect seen(part->mapTo(scroll->viewport(), QPoint(0, 0)), part->size());
+                QVERIFY(scroll->viewport()->rect().contains(seen));
+            }
+        }
+        closeDialogOf(page);
+        QTRY_VERIFY(shown.isReady());
     }
 
     void moreIsNotThereYet()

@@ -2,7 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "app_simple/widgets/trade_date_picker.h"
-#include "core/bloc/bloc_registry.h"
+#include "shared/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"
 #include "core/utils/clock.h"
 #include "features/account/bloc/account_bloc.h"

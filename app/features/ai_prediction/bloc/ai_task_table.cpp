@@ -1,7 +1,7 @@
 #include "features/ai_prediction/bloc/ai_task_table.h"
 
 #include "core/services/notification_center.h"
-#include "core/services/tray_service.h"
+#include "shared/window/tray_service.h"
 #include "core/utils/storage_utils.h"
 #include "features/ai_prediction/data/ai_prediction_client.h"
 

@@ -1,6 +1,7 @@
 #include "features/ai_prediction/presentation/prediction_candles.h"
 
 #include "core/utils/json_values.h"
+#include "shared/formatting/fixed_decimals.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -265,9 +266,10 @@ int labelStep(int candleCount)
 
 QString formatTarget(double target, double changePercent)
 {
+    const double change = FixedDecimals::shown(changePercent, 1);
     return QStringLiteral("~%1 (%2%3%)")
-        .arg(QString::number(target, 'f', 2), changePercent >= 0 ? QStringLiteral("+") : QString(),
-             QString::number(changePercent, 'f', 1));
+        .arg(QString::number(target, 'f', 2), change >= 0 ? QStringLiteral("+") : QString(),
+             FixedDecimals::text(change, 1));
 }
 
 } // namespace PredictionCandles

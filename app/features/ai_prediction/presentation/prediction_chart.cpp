@@ -1,7 +1,9 @@
 #include "features/ai_prediction/presentation/prediction_chart.h"
 
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -24,6 +26,13 @@ QFont sizedFont(double pointSize, bool semiBold = false)
     if (semiBold)
         font.setWeight(QFont::DemiBold);
     return font;
+}
+
+const QString kForecastSeparatorText = QStringLiteral("推演→");
+
+QFont forecastSeparatorFont()
+{
+    return sizedFont(10, true);
 }
 
 void drawLabel(QPainter &painter, const QRectF &box, const QString &text, Qt::Alignment alignment)
@@ -66,6 +75,36 @@ QRectF PredictionChart::plotRect() const
 double PredictionChart::candleCentre(int index) const
 {
     return plotRect().left() + index * slotWidth() + slotWidth() / 2;
+}
+
+bool PredictionChart::hasSeparator() const
+{
+    const int h = m_series.historyCount;
+    return h >= 1 && h <= m_series.candles.size() - 1;
+}
+
+double PredictionChart::separatorX() const
+{
+    return plotRect().left() + m_series.historyCount * slotWidth() + 2;
+}
+
+QRectF PredictionChart::separatorLabelRect() const
+{
+    if (!hasSeparator())
+        return {};
+    const QFontMetricsF metrics(forecastSeparatorFont(), this);
+    return QRectF(separatorX() + 4, plotRect().top() + 2, metrics.horizontalAdvance(kForecastSeparatorText),
+                  metrics.height());
+}
+
+QRectF PredictionChart::forecastArea() const
+{
+    if (m_series.forecastCount() <= 0)
+        return {};
+    const double left = plotRect().left() + m_series.historyCount * slotWidth();
+    const double right = std::max(plotRect().left() + m_series.candles.size() * slotWidth(),
+                                  separatorLabelRect().right());
+    return QRectF(QPointF(left, 0), QPointF(right, height()));
 }
 
 void PredictionChart::updateCrosshair(const QPointF &position)
@@ -211,16 +250,16 @@ void PredictionChart::drawCandles(QPainter &painter, const Scale &scale) const
 
 void PredictionChart::drawSeparator(QPainter &painter) const
 {
-    const int h = m_series.historyCount;
-    if (h < 1 || h > m_series.candles.size() - 1)
+    if (!hasSeparator())
         return;
     const QRectF rect = plotRect();
-    const double x = rect.left() + h * slotWidth() + 2;
+    const double x = separatorX();
     painter.setPen(QPen(AppTheme::predictionAccent(), 1.5));
     for (double y = rect.top(); y < rect.bottom(); y += 10)
         painter.drawLine(QPointF(x, y), QPointF(x, std::min(y + 6, rect.bottom())));
-    painter.setFont(sizedFont(10, true));
-    painter.drawText(QPointF(x + 4, rect.top() + 2 + painter.fontMetrics().ascent()), QStringLiteral("推演→"));
+    painter.setFont(forecastSeparatorFont());
+    const QRectF label = separatorLabelRect();
+    painter.drawText(QPointF(label.left(), label.top() + painter.fontMetrics().ascent()), kForecastSeparatorText);
 }
 
 void PredictionChart::drawCrosshair(QPainter &painter, const Scale &scale) const
@@ -286,9 +325,9 @@ void PredictionChart::drawTooltip(QPainter &painter, QPointF at) const
     const double previous = m_series.candles.at(m_hovered - 1).close;
     if (previous <= 0)
         return;
-    const double change = (candle.close - previous) / previous * 100;
+    const double change = FixedDecimals::shown((candle.close - previous) / previous * 100, 2);
     row(4, QStringLiteral("涨幅"), QStringLiteral("%1%2%").arg(change >= 0 ? QStringLiteral("+") : QString(),
-                                                              QString::number(change, 'f', 2)),
+                                                              FixedDecimals::text(change, 2)),
         AppTheme::changeColour(change));
 }
 

@@ -29,6 +29,11 @@ public:
     double slotWidth() const;
     QRectF plotRect() const;
     double candleCentre(int index) const;
+    // Where the "推演→" label stands beside the dashed line; empty without history and forecast both.
+    QRectF separatorLabelRect() const;
+    // The part of the widget that shows the forecast, from the dashed line to the last forecast candle
+    // or the label's end, top to bottom with its date labels; empty when nothing is forecast.
+    QRectF forecastArea() const;
     // Sets or clears the hovered candle from a pointer position in the widget.
     void updateCrosshair(const QPointF &position);
     void clearCrosshair();
@@ -53,6 +58,8 @@ private:
 
     Scale scale() const;
     double yOf(double price, const Scale &scale) const;
+    bool hasSeparator() const;
+    double separatorX() const;
     void drawGrid(QPainter &painter, const Scale &scale) const;
     void drawDateLabels(QPainter &painter) const;
     void drawCandles(QPainter &painter, const Scale &scale) const;

@@ -18,6 +18,8 @@ namespace {
 
 const QString infoName = QStringLiteral("predictionInfoValue");
 const QString summaryName = QStringLiteral("predictionSummaryValue");
+// Between the summary card and the edges it keeps to.
+constexpr int kSummaryGap = 8;
 
 void clearLayout(QLayout *layout)
 {
@@ -109,6 +111,7 @@ PredictionChartView::PredictionChartView(QWidget *parent)
     areaColumn->addWidget(m_chart, 1);
     column->addWidget(m_area, 1);
     m_area->installEventFilter(this);
+    m_chart->installEventFilter(this);
 
     m_summaryCard = new QWidget(m_area);
     m_summaryCard->setObjectName(QStringLiteral("predictionSummaryCard"));
@@ -225,6 +228,10 @@ void PredictionChartView::fillSummary(const std::optional<PredictionSummary> &su
     line(QStringLiteral("支撑位"), QStringLiteral("~") + price(summary->supportLevel), AppTheme::predictionAccent());
     line(QStringLiteral("大致区间"), price(summary->rangeLow) + QStringLiteral(" ~ ") + price(summary->rangeHigh),
          AppTheme::predictionAccent());
+    // Lines added to a card on screen would show only at the next turn of the event loop, after the card
+    // took its height without them: a forecast drawn again (the k-line refresh) left an empty sliver.
+    for (QWidget *shown : m_summaryCard->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        shown->show();
 }
 
 void PredictionChartView::toggleSummary()
@@ -241,14 +248,32 @@ void PredictionChartView::placeSummary()
     if (!visible)
         return;
     m_summaryCard->adjustSize();
-    m_summaryCard->move(m_area->width() - m_summaryCard->width() - 8, 28);
+    m_summaryCard->move(summaryPlace(m_summaryCard->size()));
     m_summaryCard->raise();
 }
 
-// The card follows the area's top right corner, which the layout sets after the view's own resize.
+// The card covers none of the forecast: it stands at the top of the history side, left of the dashed
+// line, or, where the history is too short for it, right of the last forecast candle; only where
+// neither side has room does it take the wider one.
+QPoint PredictionChartView::summaryPlace(QSize card) const
+{
+    const QRectF plot = m_chart->plotRect();
+    const QRectF forecast = m_chart->forecastArea();
+    const int top = m_chart->y() + int(plot.top()) + kSummaryGap;
+    const double historyRoom = forecast.left() - plot.left();
+    const double futureRoom = m_chart->width() - forecast.right();
+    const bool historyFits = historyRoom >= card.width() + 2 * kSummaryGap;
+    const bool futureFits = futureRoom >= card.width() + 2 * kSummaryGap;
+    if (historyFits || (!futureFits && historyRoom >= futureRoom))
+        return {m_chart->x() + int(plot.left()) + kSummaryGap, top};
+    return {m_chart->x() + m_chart->width() - card.width() - kSummaryGap, top};
+}
+
+// The card follows the chart, whose size and candles the layout and the forecast set.
 bool PredictionChartView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_area && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    const bool placed = event->type() == QEvent::Resize || event->type() == QEvent::Show;
+    if (placed && (watched == m_area || watched == m_chart))
         placeSummary();
     return QWidget::eventFilter(watched, event);
 }

@@ -15,7 +15,8 @@ class QHBoxLayout;
 class QVBoxLayout;
 
 // The chart view of the prediction dialog: the information bar, the legend, the chart with the summary
-// card over its top right corner, and the grey note; "暂无预测数据" when there is nothing to draw.
+// card over the part that shows no forecast, and the grey note; "暂无预测数据" when there is nothing to
+// draw.
 class PredictionChartView : public QWidget
 {
     Q_OBJECT
@@ -40,6 +41,7 @@ private:
     void fillInfoBar(const std::optional<QJsonObject> &payload, const PredictionSeries &series);
     void fillSummary(const std::optional<PredictionSummary> &summary);
     void placeSummary();
+    QPoint summaryPlace(QSize card) const;
 
     QStackedLayout *m_stack = nullptr;
     QWidget *m_infoBar = nullptr;

@@ -1,9 +1,9 @@
 #include "features/condition/presentation/condition_list_page.h"
 
 #include "shared/theme/app_theme.h"
-#include "core/bloc/root_link.h"
+#include "shared/bloc/root_link.h"
 #include "shared/widgets/floating_note.h"
-#include "core/bloc/bloc_registry.h"
+#include "shared/bloc/bloc_registry.h"
 #include "features/condition/bloc/condition_bloc.h"
 #include "features/condition/presentation/condition_add_page.h"
 #include "features/condition/presentation/widgets/condition_chip.h"

@@ -2,6 +2,7 @@
 
 #include "features/fund/domain/dip_pay_dates.h"
 #include "features/fund/domain/dip_plan_record.h"
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/formatting/grouped_number.h"
 
 #include <cmath>
@@ -82,7 +83,7 @@ QString DipPlanTexts::dayChange(std::optional<double> percent)
 {
     if (!percent)
         return QStringLiteral("--");
-    const QString digits = QString::number(*percent, 'f', 2) + QLatin1Char('%');
+    const QString digits = FixedDecimals::text(*percent, 2) + QLatin1Char('%');
     return *percent >= 0 ? QLatin1Char('+') + digits : digits;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/utils/json_values.h"
 #include "core/utils/money_units.h"
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/validation/money_input.h"
 
 #include <QRegularExpression>
@@ -55,7 +56,7 @@ double FundSnapshotRules::costPerShare(double amount, double profit, double shar
 
 QString FundSnapshotRules::figure(double value)
 {
-    return QString::number(value, 'f', 2);
+    return FixedDecimals::text(value, 2);
 }
 
 QString FundSnapshotRules::codeFromText(const QString &fundText)

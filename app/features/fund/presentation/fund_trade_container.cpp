@@ -200,7 +200,7 @@ QWidget *FundTradeContainer::buildInput()
         m_amount = new FundAmountSection;
         connect(m_amount, &FundAmountSection::amountChanged, this, [this] {
             m_rules.setAmountText(m_amount->edit()->text());
-            refresh();
+            partChanged(FundTradeRules::Part::Input);
         });
         connect(m_amount, &FundAmountSection::buyRateClicked, this, [this] { editBuyRate(); });
         return m_amount;
@@ -208,7 +208,7 @@ QWidget *FundTradeContainer::buildInput()
     m_shares = new FundSharesSection(m_rules);
     connect(m_shares, &FundSharesSection::sharesChanged, this, [this] {
         m_rules.setSharesText(m_shares->edit()->text());
-        refresh();
+        partChanged(FundTradeRules::Part::Input);
     });
     connect(m_shares, &FundSharesSection::ratioChosen, this, &FundTradeContainer::applyRatio);
     connect(m_shares, &FundSharesSection::tierClicked, this, [this](int index) {
@@ -346,7 +346,7 @@ void FundTradeContainer::selectFund(const StockSearchResult &hit)
 {
     m_rules.selectFund(hit);
     setSearchResults({});
-    refresh();
+    partChanged(FundTradeRules::Part::Fund);
     loadNav();
 }
 
@@ -356,7 +356,7 @@ void FundTradeContainer::reselectFund()
     dropNavLookup();
     m_search->edit()->clear();
     setSearchResults({});
-    refresh();
+    partChanged(FundTradeRules::Part::Fund);
 }
 
 void FundTradeContainer::choosePosition(const QString &code)
@@ -365,7 +365,7 @@ void FundTradeContainer::choosePosition(const QString &code)
                                    [&code](const StockPosition &position) { return position.stockCode == code; });
     m_rules.choosePosition(held != m_positions.cend() ? *held : m_positions.first());
     m_shares->edit()->clear();
-    refresh();
+    partChanged(FundTradeRules::Part::Fund);
     loadNav();
 }
 
@@ -423,7 +423,8 @@ QCoro::Task<> FundTradeContainer::editBuyRate()
         m_rules.setBuyRateOverride(std::nullopt);
     else
         m_rules.setBuyRateOverride(outcome->percent / hundred);
-    refresh();
+    // The rate belongs to the amount's card: a refusal of the fee it gives goes with it.
+    partChanged(FundTradeRules::Part::Input);
 }
 
 void FundTradeContainer::applyRatio(int numerator, int denominator)
@@ -431,12 +432,23 @@ void FundTradeContainer::applyRatio(int numerator, int denominator)
     m_shares->edit()->setText(m_rules.sharesForRatio(numerator, denominator));
 }
 
+void FundTradeContainer::partChanged(FundTradeRules::Part part)
+{
+    if (m_error && m_error->part == part)
+        m_error.reset();
+    if (!m_error) {
+        if (const std::optional<QString> problem = m_rules.inputProblem())
+            m_error = Message{*problem, FundTradeRules::Part::Input};
+    }
+    refresh();
+}
+
 QCoro::Task<> FundTradeContainer::submit()
 {
     if (m_submitting || m_closed)
         co_return;
-    if (const std::optional<QString> refusal = m_rules.refusal()) {
-        m_error = *refusal;
+    if (const std::optional<FundTradeRules::Refusal> refusal = m_rules.refusal()) {
+        m_error = Message{refusal->message, refusal->part};
         refresh();
         co_return;
     }
@@ -453,7 +465,7 @@ QCoro::Task<> FundTradeContainer::submit()
         co_return;
     }
     m_submitting = false;
-    m_error = QStringLiteral("提交失败: ") + sent.error().printed();
+    m_error = Message{QStringLiteral("提交失败: ") + sent.error().printed(), std::nullopt};
     refresh();
 }
 
@@ -481,7 +493,7 @@ void FundTradeContainer::refresh()
     m_timeRow->present(m_rules);
     m_summary->present(m_rules);
     const bool bannerWasShown = m_errorBanner->isVisibleTo(this);
-    m_errorText->setText(m_error.value_or(QString()));
+    m_errorText->setText(m_error ? m_error->text : QString());
     m_errorBanner->setVisible(m_error.has_value());
     if (bannerWasShown != m_error.has_value()) {
         updateGeometry();

@@ -29,6 +29,11 @@ class QScrollArea;
 // One fund search runs at a time; when it ends and the text has changed meanwhile, the newest text is
 // searched. Only the newest NAV lookup may set the NAV. While the trade request runs, nothing closes the
 // dialog, so that a recorded trade is never reported as nothing recorded.
+//
+// Every message of the form is shown in its one banner. A refusal of the fund or of the typed input
+// goes as soon as that part changes, so no message outlives the mistake it names; text in the input
+// that is no number of its kind is named at once and stays until it is one. A failed submission is
+// told until the next one.
 class FundTradeContainer : public QWidget
 {
     Q_OBJECT
@@ -46,6 +51,10 @@ public:
     bool isNavLoading() const { return m_navLoading; }
     bool isSubmitting() const { return m_submitting; }
     QSize sizeHint() const override;
+
+    // What "取消", the close button and Escape do: asks to be closed with false, unless the trade
+    // request runs.
+    void cancel() { close(false); }
 
 signals:
     void closeRequested(bool recorded);
@@ -72,6 +81,8 @@ private:
     QCoro::Task<> pickTradeTime();
     QCoro::Task<> editBuyRate();
     void applyRatio(int numerator, int denominator);
+    // A part of the form changed: a refusal of it goes, and input that is no number is named.
+    void partChanged(FundTradeRules::Part part);
     QCoro::Task<> submit();
     void close(bool recorded);
     void refresh();
@@ -86,7 +97,13 @@ private:
     bool m_navLoading = false;
     bool m_submitting = false;
     bool m_closed = false;
-    std::optional<QString> m_error;
+    struct Message
+    {
+        QString text;
+        // None for a failed submission, which no change of the form takes back.
+        std::optional<FundTradeRules::Part> part;
+    };
+    std::optional<Message> m_error;
     quint64 m_newestNavLookup = 0;
 
     QScrollArea *m_scroll = nullptr;

@@ -23,9 +23,9 @@ QCoro::Task<std::optional<bool>> showFundTrade(QWidget *context, qint64 accountI
                                                .maxHeight = FundTradeContainer::maxHeight,
                                                .inset = FundTradeContainer::windowMargin,
                                                .fill = true,
-                                               .barrierDismissible = false,
-                                               .escapeDismissible = false});
+                                               .barrierDismissible = false});
     auto *container = new FundTradeContainer(api, accountId, accountName, tradeType, std::move(options));
+    dialog->setDismissHandler([container] { container->cancel(); });
     QObject::connect(container, &FundTradeContainer::closeRequested, dialog,
                      [dialog](bool recorded) { dialog->pop(recorded); });
     QObject::connect(container, &FundTradeContainer::preferredHeightChanged, dialog, &OverlayDialog::refit);

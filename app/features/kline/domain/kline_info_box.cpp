@@ -1,5 +1,7 @@
 #include "features/kline/domain/kline_info_box.h"
 
+#include "shared/formatting/fixed_decimals.h"
+
 #include <cmath>
 
 namespace {
@@ -87,8 +89,8 @@ QString KLineInfoBox::percent(std::optional<double> value)
 {
     if (!value)
         return kNone;
-    const double shown = *value == 0 ? 0.0 : *value; // no "-0.00"
-    return (shown >= 0 ? QStringLiteral("+") : QString()) + QString::number(shown, 'f', 2) + QLatin1Char('%');
+    const double shown = FixedDecimals::shown(*value, 2);
+    return (shown >= 0 ? QStringLiteral("+") : QString()) + FixedDecimals::text(shown, 2) + QLatin1Char('%');
 }
 
 QString KLineInfoBox::volumeText(qint64 volume)

@@ -2,6 +2,7 @@
 
 #include "domain/entities/trade_type.h"
 #include "features/kline/domain/kline_dates.h"
+#include "shared/formatting/fixed_decimals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,7 +86,7 @@ QString PositionFigures::valueText(const Item &item)
         return QStringLiteral("--") + item.unit;
     if (item.decimals == 0)
         return QString::number(qint64(std::trunc(*item.value))) + item.unit;
-    return QString::number(*item.value, 'f', item.decimals) + item.unit;
+    return FixedDecimals::text(*item.value, item.decimals) + item.unit;
 }
 
 QString PositionFigures::feeText(double fee)

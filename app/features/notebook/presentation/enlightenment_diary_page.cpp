@@ -34,6 +34,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoro/QCoroFuture>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,6 +43,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <chrono>
@@ -52,6 +54,11 @@ constexpr int kHeaderHeight = 52;
 constexpr int kListWidth = 360;
 constexpr std::chrono::seconds kPinNoticeTime{2};
 const QString kEditorPlaceholder = QStringLiteral("开始写笔记…");
+// Content from this many characters on (some 40 pages of formatted text) is read on a worker and put
+// into the reader in steps, its start first: read at once, a 7 MB note held the window for seconds.
+constexpr qsizetype kReadInStepsFrom = 64 * 1024;
+// How much of a long note's content is read at once for its start: a screenful and more.
+constexpr qsizetype kNoteStartCharacters = 32 * 1024;
 
 } // namespace
 
@@ -313,7 +320,7 @@ void EnlightenmentDiaryPage::refresh()
     if (m_editing) {
         m_right->setCurrentWidget(m_editor);
     } else if (shown) {
-        m_reader->showNote(*shown, m_quill);
+        m_reader->showNote(*shown, m_quill, lengthOf(*shown));
         m_right->setCurrentWidget(m_reader);
     } else {
         m_right->setCurrentWidget(m_empty);
@@ -347,18 +354,58 @@ void EnlightenmentDiaryPage::applyLayout()
 void EnlightenmentDiaryPage::setQuill(const QString &content, bool readOnly)
 {
     ++m_quillSession;
+    m_readLength = {};
     auto *next = new RichTextController(this);
     next->setReadOnly(readOnly);
     next->setPlaceholder(readOnly ? QString() : kEditorPlaceholder);
+    // Filled before the picture builder gives the document a layout: a document with one lays every line
+    // out as it goes in, at no width, which made filling a long note some five times as slow.
+    if (readOnly && content.size() >= kReadInStepsFrom)
+        readInSteps(next, content);
+    else
+        NoteContent::load(next, content);
     DiaryImageEmbedBuilder::install(next->document(), m_imageLoader, false);
-    NoteContent::load(next, content);
     delete m_quill;
     m_quill = next;
+}
+
+// The reader shows the note's head and the start of its body at once, and the rest once a worker has
+// read the whole, in steps while the window answers. A note opened meanwhile takes the controller with
+// it, and the reading then goes nowhere. Content whose start reads as a Delta but whose whole does not
+// is shown as plain text once that is known, as a note opened at once would be.
+QCoro::Task<> EnlightenmentDiaryPage::readInSteps(QPointer<RichTextController> controller, QString content)
+{
+    QPointer guard(this);
+    m_readLength = {content, std::nullopt};
+    controller->setContentInSteps(NoteContent::readStart(content, kNoteStartCharacters));
+    QFuture<NoteText> reading = QtConcurrent::run(&NoteContent::read, content);
+    co_await reading;
+    const NoteText text = reading.result();
+    if (!guard || !controller)
+        co_return;
+    if (text.formatted)
+        controller->extendContentInSteps(text.lines);
+    else
+        controller->setContentInSteps(text.lines);
+    if (m_readLength.content == content)
+        m_readLength.length = text.length;
+    refresh();
+}
+
+// A short note's length is worked out when it is shown; a long one's comes from its reading.
+std::optional<qsizetype> EnlightenmentDiaryPage::lengthOf(const EnlightenmentDiary &note) const
+{
+    if (note.content.size() < kReadInStepsFrom)
+        return NoteContent::plainText(note.content).size();
+    if (note.content == m_readLength.content)
+        return m_readLength.length;
+    return std::nullopt;
 }
 
 void EnlightenmentDiaryPage::clearQuill()
 {
     ++m_quillSession;
+    m_readLength = {};
     delete m_quill;
 }
 

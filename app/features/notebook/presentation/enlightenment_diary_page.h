@@ -93,6 +93,8 @@ private:
     void refresh();
     void applyLayout();
     void setQuill(const QString &content, bool readOnly);
+    QCoro::Task<> readInSteps(QPointer<RichTextController> controller, QString content);
+    std::optional<qsizetype> lengthOf(const EnlightenmentDiary &note) const;
     void clearQuill();
     void startEditor(const EnlightenmentDiary *note);
     bool takesPasteKey(QObject *target) const;
@@ -110,6 +112,13 @@ private:
     bool m_editing = false;
     bool m_isNew = false;
     QPointer<RichTextController> m_quill;
+    // The long note in the reader and the length of its plain text, none while it is read.
+    struct ReadLength
+    {
+        QString content;
+        std::optional<qsizetype> length;
+    };
+    ReadLength m_readLength;
     // Counts the controllers made, so that late work knows whether its own is still the one shown.
     quint64 m_quillSession = 0;
     std::optional<quint64> m_savingSession;

@@ -3,7 +3,6 @@
 #include "shared/theme/app_theme.h"
 
 #include <QFrame>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 QWidget *FundCard::create(QVBoxLayout **layout, int margin)
@@ -19,15 +18,11 @@ QWidget *FundCard::create(QVBoxLayout **layout, int margin)
     return card;
 }
 
-QWidget *FundCard::scrollingPage(QVBoxLayout **layout)
+QWidget *FundCard::tabPage(QVBoxLayout **layout)
 {
     auto *content = new QWidget;
     *layout = new QVBoxLayout(content);
     (*layout)->setContentsMargins(12, 10, 12, 12);
     (*layout)->setSpacing(10);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    return scroll;
+    return content;
 }

@@ -3,6 +3,7 @@
 #include "core/utils/day_key.h"
 #include "core/utils/money_units.h"
 #include "presentation/mobile/fund_detail/poly_painter.h"
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/formatting/tolerant_values.h"
 
 
@@ -32,7 +33,7 @@ QString FundDetailSeries::shortDayText(qint64 ymd)
 
 QString FundDetailSeries::percentText(double value)
 {
-    return (value > 0 ? QStringLiteral("+") : QString()) + QString::number(value, 'f', 2) + QLatin1Char('%');
+    return (value > 0 ? QStringLiteral("+") : QString()) + FixedDecimals::text(value, 2) + QLatin1Char('%');
 }
 
 qint64 FundDetailSeries::intOf(const QJsonObject &row, const char *key)

@@ -86,7 +86,7 @@ QString textOf(const QJsonObject &holding, const char *key)
 
 FundHoldingsTab::FundHoldingsTab(QWidget *parent) : QWidget(parent)
 {
-    QWidget *page = FundCard::scrollingPage(&m_content);
+    QWidget *page = FundCard::tabPage(&m_content);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);

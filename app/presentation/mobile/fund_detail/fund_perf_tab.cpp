@@ -42,7 +42,7 @@ FundDayTable::Cell changeCell(std::optional<double> change)
 FundPerfTab::FundPerfTab(QWidget *parent) : QWidget(parent)
 {
     QVBoxLayout *pageLayout = nullptr;
-    QWidget *page = FundCard::scrollingPage(&pageLayout);
+    QWidget *page = FundCard::tabPage(&pageLayout);
     pageLayout->addWidget(buildChartCard());
     m_chips = new FundRangeChips(kPerfRanges);
     connect(m_chips, &FundRangeChips::chosen, this, &FundPerfTab::rangeChosen);

@@ -35,7 +35,7 @@ QColor profitColour(double profit)
 FundProfitTab::FundProfitTab(QWidget *parent) : QWidget(parent)
 {
     QVBoxLayout *pageLayout = nullptr;
-    QWidget *page = FundCard::scrollingPage(&pageLayout);
+    QWidget *page = FundCard::tabPage(&pageLayout);
     pageLayout->addWidget(buildChartCard());
     m_chips = new FundRangeChips(kProfitRanges);
     connect(m_chips, &FundRangeChips::chosen, this, &FundProfitTab::rangeChosen);

@@ -1,5 +1,6 @@
 #include "presentation/mobile/fund_detail/poly_painter.h"
 
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "shared/formatting/tolerant_values.h"
 
@@ -105,7 +106,8 @@ double PolyPainter::tooltipLeft(double crossX, double tooltipWidth, double canva
 
 QString PolyPainter::pctStr(double value)
 {
-    return (value >= 0 ? QStringLiteral("+") : QString()) + QString::number(value, 'f', 2) + QLatin1Char('%');
+    const double shown = FixedDecimals::shown(value, 2);
+    return (shown >= 0 ? QStringLiteral("+") : QString()) + FixedDecimals::text(shown, 2) + QLatin1Char('%');
 }
 
 void PolyPainter::paintPerf(QPainter &canvas, const QSizeF &size) const
@@ -295,8 +297,8 @@ void PolyPainter::paintLegacy(QPainter &canvas, const QSizeF &size) const
         paintDots(canvas, m_inputs.buys, AppTheme::fundChart(AppTheme::FundChart::Buy), at);
         paintDots(canvas, m_inputs.sells, AppTheme::fundChart(AppTheme::FundChart::Sell), at);
     }
-    drawText(canvas, QString::number(hi, 'f', 2), QPointF(2, 0));
-    drawText(canvas, QString::number(lo, 'f', 2), QPointF(2, height - 12));
+    drawText(canvas, FixedDecimals::text(hi, 2), QPointF(2, 0));
+    drawText(canvas, FixedDecimals::text(lo, 2), QPointF(2, height - 12));
 }
 
 void PolyPainter::dashH(QPainter &canvas, const QPen &pen, double y, double width)

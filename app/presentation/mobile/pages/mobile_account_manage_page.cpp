@@ -1,8 +1,9 @@
 #include "presentation/mobile/pages/mobile_account_manage_page.h"
 
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
-#include "core/bloc/bloc_registry.h"
-#include "core/bloc/root_link.h"
+#include "shared/bloc/bloc_registry.h"
+#include "shared/bloc/root_link.h"
 #include "core/utils/storage_utils.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/account/presentation/account_edit_page.h"
@@ -273,8 +274,8 @@ QString MobileAccountManagePage::formatAsset(double value)
 {
     const double magnitude = std::abs(value);
     if (magnitude >= 100000000)
-        return QString::number(value / 100000000, 'f', 2) + QStringLiteral("亿");
+        return FixedDecimals::text(value / 100000000, 2) + QStringLiteral("亿");
     if (magnitude >= 10000)
-        return QString::number(value / 10000, 'f', 2) + QStringLiteral("万");
-    return QString::number(value, 'f', 2);
+        return FixedDecimals::text(value / 10000, 2) + QStringLiteral("万");
+    return FixedDecimals::text(value, 2);
 }

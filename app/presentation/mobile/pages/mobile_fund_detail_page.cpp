@@ -26,6 +26,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
@@ -129,9 +130,13 @@ QWidget *MobileFundDetailPage::buildContent()
     return holder;
 }
 
+// The header, the tabs and the trade records scroll as one page. At the window's first size (1280 × 720
+// screens and up) a tab squeezed between a fixed header and the records would keep its table and chart in
+// a strip less than 100 px high, scrolling inside it; here the chosen tab shows its whole height.
 QWidget *MobileFundDetailPage::buildLoadedView()
 {
     auto *view = new QWidget;
+    view->setObjectName(QStringLiteral("fundDetailContent"));
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
@@ -153,15 +158,19 @@ QWidget *MobileFundDetailPage::buildLoadedView()
                                      AppTheme::css(AppTheme::compactAccent())));
     layout->addWidget(m_tabBar);
 
-    m_tabs = new QStackedWidget;
     m_holdingsTab = new FundHoldingsTab;
     m_perfTab = new FundPerfTab;
     m_profitTab = new FundProfitTab;
-    m_tabs->addWidget(m_holdingsTab);
-    m_tabs->addWidget(m_perfTab);
-    m_tabs->addWidget(m_profitTab);
-    connect(m_tabBar, &QTabBar::currentChanged, m_tabs, &QStackedWidget::setCurrentIndex);
-    layout->addWidget(m_tabs, 1);
+    // Only the chosen tab is shown, so that the page is as high as that tab and no higher.
+    for (QWidget *tab : tabPages()) {
+        layout->addWidget(tab);
+        tab->setVisible(tab == m_holdingsTab);
+    }
+    connect(m_tabBar, &QTabBar::currentChanged, this, [this](int index) {
+        const QList<QWidget *> tabs = tabPages();
+        for (int i = 0; i < tabs.size(); ++i)
+            tabs.at(i)->setVisible(i == index);
+    });
 
     connect(m_holdingsTab, &FundHoldingsTab::retry, this, [this] { loadHoldings(); });
     connect(m_holdingsTab, &FundHoldingsTab::holdingChosen, this,
@@ -185,7 +194,24 @@ QWidget *MobileFundDetailPage::buildLoadedView()
     m_tradePanel = new FundTradePanel;
     connect(m_tradePanel, &FundTradePanel::allRequested, this, [this] { openRecords(); });
     layout->addWidget(m_tradePanel);
-    return view;
+    layout->addStretch(1);
+
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("fundDetailScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(view);
+    // The page's grey ground shows through, as it did around the cards before they scrolled.
+    scroll->viewport()->setAutoFillBackground(false);
+    view->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    return scroll;
+}
+
+QList<QWidget *> MobileFundDetailPage::tabPages() const
+{
+    return {m_holdingsTab, m_perfTab, m_profitTab};
 }
 
 QWidget *MobileFundDetailPage::buildBottomBar()

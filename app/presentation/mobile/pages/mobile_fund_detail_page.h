@@ -40,6 +40,8 @@ private:
     QWidget *buildContent();
     QWidget *buildBottomBar();
     QWidget *buildLoadedView();
+    // The pages of the tabs "基金持仓", "业绩走势" and "我的收益", in the tab bar's order.
+    QList<QWidget *> tabPages() const;
 
     QCoro::Task<> loadAll();
     QCoro::Task<> loadHoldings();
@@ -74,7 +76,6 @@ private:
     QStackedWidget *m_states;
     FundHeaderCard *m_header;
     QTabBar *m_tabBar;
-    QStackedWidget *m_tabs;
     FundHoldingsTab *m_holdingsTab;
     FundPerfTab *m_perfTab;
     FundProfitTab *m_profitTab;

@@ -1,10 +1,12 @@
 #include "presentation/mobile/pages/mobile_fund_position_edit_page.h"
 
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
-#include "core/bloc/bloc_registry.h"
-#include "core/bloc/root_link.h"
+#include "shared/bloc/bloc_registry.h"
+#include "shared/bloc/root_link.h"
 #include "core/utils/clock.h"
 #include "core/utils/money_units.h"
+#include "core/utils/time_limit.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/fund/presentation/dip/fund_dip_list_dialog.h"
 #include "features/fund/presentation/show_fund_trade.h"
@@ -19,6 +21,7 @@
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/transient_message_bar.h"
 
+#include <QCoro/QCoroSignal>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,6 +34,16 @@
 namespace {
 
 enum EditBody { EditLoading, EditContent };
+
+// How long a trade click waits for the account list, as the holdings wait of the main screen's sell.
+constexpr std::chrono::seconds kAccountListWait{8};
+
+// Ends with the bloc's next state: the list or the failure of the load on its way.
+QCoro::Task<> nextAccountState(QPointer<AccountBloc> bloc)
+{
+    if (bloc)
+        co_await qCoro(bloc.data(), &BlocBase::stateChanged);
+}
 
 QColor signColour(double value, const QColor &atZero)
 {
@@ -290,7 +303,7 @@ void MobileFundPositionEditPage::redraw()
     m_navChange->setVisible(m_nav.dayChange.has_value());
     if (m_nav.dayChange) {
         const double change = *m_nav.dayChange;
-        m_navChange->setText((change > 0 ? QStringLiteral("+") : QString()) + QString::number(change, 'f', 2)
+        m_navChange->setText((change > 0 ? QStringLiteral("+") : QString()) + FixedDecimals::text(change, 2)
                              + QLatin1Char('%'));
         m_navChange->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(signColour(change, AppTheme::neutral()))));
     }
@@ -481,15 +494,36 @@ std::optional<Account> MobileFundPositionEditPage::readAccount() const
     return std::nullopt;
 }
 
+// Without the account the dialog would record its default fees, not the account's own (its rate, no
+// fee for class C, its redemption tiers): a click while the account list is on its way waits for it.
+QCoro::Task<std::optional<Account>> MobileFundPositionEditPage::accountForTrade()
+{
+    if (std::optional<Account> known = readAccount())
+        co_return known;
+    if (!m_accountBloc || !std::holds_alternative<AccountLoading>(m_accountBloc->state()))
+        co_return std::nullopt;
+    QPointer guard(this);
+    setCursor(Qt::BusyCursor);
+    co_await TimeLimit::await(nextAccountState(m_accountBloc), kAccountListWait);
+    if (!guard)
+        co_return std::nullopt;
+    unsetCursor();
+    co_return readAccount();
+}
+
 QCoro::Task<> MobileFundPositionEditPage::openTrade(int tradeType)
 {
-    FundTradeOptions options{.account = readAccount(),
+    QPointer guard(this);
+    QCoro::Task<std::optional<Account>> reading = accountForTrade();
+    std::optional<Account> account = co_await std::move(reading);
+    if (!guard)
+        co_return;
+    FundTradeOptions options{.account = std::move(account),
                              .initialFundCode = m_fundCode,
                              .initialFundName = m_fundName,
                              .positions = {}};
     if (const std::optional<StockPosition> position = toStockPosition())
         options.positions.append(*position);
-    QPointer guard(this);
     QCoro::Task<std::optional<bool>> dialog = showFundTrade(this, m_accountId, compactAccountName(), m_api,
                                                             tradeType, options);
     const std::optional<bool> recorded = co_await std::move(dialog);

@@ -37,6 +37,8 @@ public:
     std::optional<StockPosition> toStockPosition() const;
     // The page's account in the loaded account list; none before the list is there.
     std::optional<Account> readAccount() const;
+    // The account for the trade dialog, once the account list on its way has come (a bounded wait).
+    QCoro::Task<std::optional<Account>> accountForTrade();
 
 
 private:

@@ -1,8 +1,9 @@
 #include "presentation/mobile/pages/mobile_fund_trade_list_page.h"
 
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
-#include "core/bloc/bloc_registry.h"
-#include "core/bloc/root_link.h"
+#include "shared/bloc/bloc_registry.h"
+#include "shared/bloc/root_link.h"
 #include "core/utils/json_values.h"
 #include "core/utils/money_units.h"
 #include "domain/entities/trade_type.h"
@@ -76,7 +77,7 @@ QString dayText(qint64 date)
 
 QString thousandthsText(double value)
 {
-    return QString::number(MoneyUnits::toUnits(value), 'f', 2);
+    return FixedDecimals::text(MoneyUnits::toUnits(value), 2);
 }
 
 QPushButton *choiceButton(const QString &text, const QString &objectName, const QString &styleSheet)

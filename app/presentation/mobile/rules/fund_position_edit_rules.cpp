@@ -1,6 +1,7 @@
 #include "presentation/mobile/rules/fund_position_edit_rules.h"
 
 #include "core/utils/money_units.h"
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/validation/money_input.h"
 
 #include <cmath>
@@ -42,7 +43,7 @@ Given readField(const FundPositionEditRules::Field &field, bool negativeAllowed)
 
 QString twoDecimals(double hao)
 {
-    return QString::number(MoneyUnits::toUnits(hao), 'f', 2);
+    return FixedDecimals::text(MoneyUnits::toUnits(hao), 2);
 }
 
 } // namespace

@@ -549,6 +549,77 @@ private slots:
         qobject_cast<OverlayDialog *>(trade->window())->pop();
     }
 
+    // A class C account with tiers of its own: a buy pays no fee, and 1000 shares at 1.25 held for
+    // about 100 days pay the account's 0.1 %, not the default 0.5 %, also when the trade is clicked while
+    // the account list is still on its way.
+    void theTradeDialogAppliesTheAccountsFees_data()
+    {
+        QTest::addColumn<int>("tradeType");
+        QTest::addColumn<int>("listDelay");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("rateShown");
+        QTest::addColumn<QString>("feeShown");
+        QTest::addColumn<qint64>("totalFee");
+        const QString tier = QStringLiteral(" · 0.1000%");
+        QTest::newRow("加仓, the list at hand") << 1 << 0 << "10000" << "0.00%" << "¥0.00" << qint64(0);
+        QTest::newRow("减仓, the list at hand") << 2 << 0 << "1000" << tier << "¥1.2500" << qint64(1250);
+        QTest::newRow("加仓 while the list comes") << 1 << 400 << "10000" << "0.00%" << "¥0.00" << qint64(0);
+        QTest::newRow("减仓 while the list comes") << 2 << 400 << "1000" << tier << "¥1.2500" << qint64(1250);
+    }
+
+    void theTradeDialogAppliesTheAccountsFees()
+    {
+        QFETCH(int, tradeType);
+        QFETCH(int, listDelay);
+        QFETCH(QString, typed);
+        QFETCH(QString, rateShown);
+        QFETCH(QString, feeShown);
+        QFETCH(qint64, totalFee);
+        const QString listPath = JournalServerFixture::api("/account/list");
+        const QString tradePath = JournalServerFixture::api("/stock/trade/buyOrSell");
+        const QJsonObject account{
+            {"id", 3},
+            {"accountName", "C类基金"},
+            {"accountType", 6},
+            {"status", 1},
+            {"fundFeeMode", 3},
+            {"fundSubscribeRate", 0.15},
+            {"fundRedeemRules",
+             R"([{"days":7,"rate":1.5},{"days":730,"rate":0.1},{"days":999999,"rate":0.0}])"}};
+        m_fixture.server->setReply("GET", listPath,
+                                   FakeReply::envelope(QJsonArray{account}).withDelay(listDelay));
+        m_fixture.server->setReply("GET", kNavPath,
+                                   FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", 1250}}));
+        m_fixture.server->setReply("POST", tradePath, FakeReply::envelope(true));
+        servePositionsForEdit();
+        AccountBloc bloc(std::make_shared<AccountRepositoryImpl>());
+        auto *page = new MobileFundPositionEditPage(3, QStringLiteral("110011.OF"), QStringLiteral("易方达"),
+                                                    nullptr, &bloc);
+        show(page);
+        QTRY_VERIFY(page->toStockPosition().has_value());
+        if (listDelay == 0)
+            QTRY_VERIFY(std::holds_alternative<AccountListSuccess>(bloc.state()));
+        else
+            QVERIFY(std::holds_alternative<AccountLoading>(bloc.state()));
+
+        page->findChild<QPushButton *>(tradeType == 1 ? "buyTile" : "sellTile")->click();
+
+        FundTradeContainer *trade = nullptr;
+        QTRY_VERIFY((trade = OpenDialogs::find<FundTradeContainer>()));
+        QTRY_VERIFY(trade->rules().nav().has_value());
+        const bool buy = tradeType == 1;
+        QTest::keyClicks(trade->findChild<QLineEdit *>(buy ? "fundAmountEdit" : "fundSharesEdit"), typed);
+        QVERIFY(
+            trade->findChild<QLabel *>(buy ? "buyRateText" : "redeemHolding")->text().endsWith(rateShown));
+        QCOMPARE(trade->findChild<QLabel *>("summaryValue2")->text(), feeShown);
+        QTest::mouseClick(trade->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
+        QTRY_COMPARE(m_fixture.server->requestsTo("POST", tradePath).size(), 1);
+        const QJsonObject sent
+            = m_fixture.server->requestsTo("POST", tradePath).first().jsonBody().toObject();
+        QCOMPARE(sent.value("accountId").toInteger(), 3);
+        QCOMPARE(sent.value("totalFee").toInteger(-1), totalFee);
+    }
+
     // "批量同步操作" opens the holdings snapshot, whose second tab is the upload for this account, and
     // reloads when it closes; "同步转换" only says it is not there yet.
     void theBatchDialogHoldsTheUploadAndReloadsAfter()

@@ -25,6 +25,7 @@ void TestMD::signedMoney_data()
     QTest::newRow("negative keeps its own minus") << -0.25 << QStringLiteral("-0.250");
     QTest::newRow("zero has no sign") << 0.0 << QStringLiteral("0.000");
     QTest::newRow("negative zero has no sign") << -0.0 << QStringLiteral("0.000");
+    QTest::newRow("a loss that rounds to zero has no sign") << -0.0004 << QStringLiteral("0.000");
     QTest::newRow("millions") << 1234567.891 << QStringLiteral("+1,234,567.891");
     QTest::newRow("negative thousands") << -98765.4321 << QStringLiteral("-98,765.432");
     QTest::newRow("rounds to three decimals") << 2.0006 << QStringLiteral("+2.001");
@@ -49,7 +50,8 @@ void TestMD::signedPct_data()
     QTest::newRow("negative one") << -1.0 << QStringLiteral("-1.00%");
     QTest::newRow("zero") << 0.0 << QStringLiteral("0.00%");
     QTest::newRow("large values are not grouped") << 12345.678 << QStringLiteral("+12345.68%");
-    QTest::newRow("small negative") << -0.004 << QStringLiteral("-0.00%");
+    QTest::newRow("small negative rounds to zero without a sign") << -0.004 << QStringLiteral("0.00%");
+    QTest::newRow("negative zero") << -0.0 << QStringLiteral("0.00%");
 }
 
 void TestMD::signedPct()

@@ -1,8 +1,8 @@
 #include "features/auth/presentation/pages/login_page.h"
 
 #include "shared/theme/app_theme.h"
-#include "core/bloc/bloc_registry.h"
-#include "core/bloc/root_link.h"
+#include "shared/bloc/bloc_registry.h"
+#include "shared/bloc/root_link.h"
 #include "core/errors/failure.h"
 #include "core/services/wechat_auth_service.h"
 #include "core/services/wp_config_service.h"

@@ -1,8 +1,8 @@
 #include "features/auth/presentation/pages/wechat_bind_phone_page.h"
 
 #include "shared/theme/app_theme.h"
-#include "core/bloc/bloc_registry.h"
-#include "core/bloc/root_link.h"
+#include "shared/bloc/bloc_registry.h"
+#include "shared/bloc/root_link.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/auth/presentation/widgets/auth_form_rules.h"
 #include "features/auth/presentation/widgets/auth_style.h"

@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/analysis/analysis_chart_card.h"
 
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "core/utils/clock.h"
 #include "features/dashboard/presentation/analysis/analysis_icons.h"
@@ -17,25 +18,8 @@
 
 namespace {
 
-constexpr int cardPadding = 16;
+constexpr int analysisCardPadding = 16;
 constexpr int headerIconSize = 20;
-
-QLabel *label(const QString &text, AppTheme::TextStyle style, const QColor &color, QWidget *parent)
-{
-    auto *result = TextLabel::plain(text, parent);
-    result->setFont(AppTheme::font(style));
-    QPalette palette = result->palette();
-    palette.setColor(QPalette::WindowText, color);
-    result->setPalette(palette);
-    return result;
-}
-
-void setTextColor(QWidget *target, const QColor &color)
-{
-    QPalette palette = target->palette();
-    palette.setColor(QPalette::WindowText, color);
-    target->setPalette(palette);
-}
 
 } // namespace
 
@@ -47,7 +31,7 @@ AnalysisChartCard::AnalysisChartCard(bool isFund, QWidget *parent)
     setStyleSheet(QStringLiteral("AnalysisChartCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
                       .arg(AppTheme::surface().name(), AppTheme::divider().name()));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
+    layout->setContentsMargins(analysisCardPadding, analysisCardPadding, analysisCardPadding, analysisCardPadding);
     layout->setSpacing(12);
     layout->addWidget(buildHeader());
     layout->addWidget(buildCustomRow());
@@ -81,16 +65,16 @@ QWidget *AnalysisChartCard::buildHeader()
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(6);
     m_icon = TextLabel::plain({}, header);
-    m_title = label(QString(), AppTheme::TextStyle::Body, AppTheme::secondaryText(), header);
+    m_title = TextLabel::coloured(QString(), AppTheme::TextStyle::Body, AppTheme::secondaryText(), header);
     m_title->setObjectName(QStringLiteral("todayTitle"));
     titleRow->addWidget(m_icon);
     titleRow->addWidget(m_title);
     titleRow->addStretch();
     auto *figures = new QHBoxLayout;
     figures->setSpacing(8);
-    m_amount = label(QString(), AppTheme::TextStyle::Title, AppTheme::rise(), header);
+    m_amount = TextLabel::coloured(QString(), AppTheme::TextStyle::Title, AppTheme::rise(), header);
     m_amount->setObjectName(QStringLiteral("todayAmount"));
-    m_rate = label(QString(), AppTheme::TextStyle::Caption, AppTheme::rise(), header);
+    m_rate = TextLabel::coloured(QString(), AppTheme::TextStyle::Caption, AppTheme::rise(), header);
     m_rate->setObjectName(QStringLiteral("todayRate"));
     m_rate->setAttribute(Qt::WA_StyledBackground);
     figures->addWidget(m_amount);
@@ -122,7 +106,7 @@ QWidget *AnalysisChartCard::buildCustomRow()
     m_endField = dateField(false);
     row->addStretch();
     row->addWidget(m_startField);
-    row->addWidget(label(QStringLiteral("至"), AppTheme::TextStyle::Body,
+    row->addWidget(TextLabel::coloured(QStringLiteral("至"), AppTheme::TextStyle::Body,
                          AppTheme::textColor(AppTheme::TextStyle::Body), m_customRow));
     row->addWidget(m_endField);
     return m_customRow;
@@ -151,10 +135,10 @@ QWidget *AnalysisChartCard::buildEmptyState()
     icon->setPixmap(AnalysisIcons::pixmap(AnalysisIcons::Shape::BarChart, AppTheme::disabledText(), 48));
     layout->addStretch();
     layout->addWidget(icon, 0, Qt::AlignHCenter);
-    layout->addWidget(label(QStringLiteral("暂无分析数据"), AppTheme::TextStyle::BodyLarge,
+    layout->addWidget(TextLabel::coloured(QStringLiteral("暂无分析数据"), AppTheme::TextStyle::BodyLarge,
                             AppTheme::secondaryText(), panel),
                       0, Qt::AlignHCenter);
-    layout->addWidget(label(QStringLiteral("有交易记录后将自动生成走势图"), AppTheme::TextStyle::Caption,
+    layout->addWidget(TextLabel::coloured(QStringLiteral("有交易记录后将自动生成走势图"), AppTheme::TextStyle::Caption,
                             AppTheme::disabledText(), panel),
                       0, Qt::AlignHCenter);
     layout->addStretch();
@@ -170,11 +154,11 @@ void AnalysisChartCard::setTodayFigures(double profit, double rate)
     m_icon->setPixmap(AnalysisIcons::pixmap(rise ? AnalysisIcons::Shape::TrendingUp
                                                  : AnalysisIcons::Shape::TrendingDown,
                                             color, headerIconSize));
-    m_amount->setText(prefix + QStringLiteral("¥") + QString::number(profit, 'f', 3));
+    m_amount->setText(prefix + QStringLiteral("¥") + FixedDecimals::text(profit, 3));
     // A "+" never stands before the minus of a falling rate.
     const QString ratePrefix = rate < 0 ? QString() : prefix;
-    m_rate->setText(ratePrefix + QString::number(rate, 'f', 2) + QLatin1Char('%'));
-    setTextColor(m_amount, color);
+    m_rate->setText(ratePrefix + FixedDecimals::text(rate, 2) + QLatin1Char('%'));
+    TextLabel::setColour(m_amount, color);
     QColor tagGround = color;
     tagGround.setAlpha(26);
     m_rate->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(%2, %3, %4, %5);"

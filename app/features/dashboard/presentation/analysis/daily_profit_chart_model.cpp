@@ -1,5 +1,7 @@
 #include "features/dashboard/presentation/analysis/daily_profit_chart_model.h"
 
+#include "shared/formatting/fixed_decimals.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -92,7 +94,7 @@ QString DailyProfitChartModel::tooltipText(int index) const
     const QString day = inside ? formatTime(m_points.at(index).snapshotTime) : QString();
     const double value = inside ? valueAt(index) : 0;
     const QString sign = isRise(value) ? QStringLiteral("+") : QString();
-    return day + QLatin1Char('\n') + sign + QStringLiteral("¥") + QString::number(value / oneUnit, 'f', 3);
+    return day + QLatin1Char('\n') + sign + QStringLiteral("¥") + FixedDecimals::text(value / oneUnit, 3);
 }
 
 QRectF DailyProfitChartModel::plotRect(const QSizeF &size)

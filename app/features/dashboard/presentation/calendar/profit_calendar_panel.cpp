@@ -2,7 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "app_simple/services/api_service.h"
-#include "core/bloc/bloc_registry.h"
+#include "shared/bloc/bloc_registry.h"
 #include "core/services/refresh_scheduler.h"
 #include "core/utils/clock.h"
 #include "core/utils/market_hours.h"
@@ -25,24 +25,7 @@
 
 namespace {
 
-constexpr int cardPadding = 16;
-
-QLabel *label(const QString &text, AppTheme::TextStyle style, const QColor &color, QWidget *parent)
-{
-    auto *result = TextLabel::plain(text, parent);
-    result->setFont(AppTheme::font(style));
-    QPalette palette = result->palette();
-    palette.setColor(QPalette::WindowText, color);
-    result->setPalette(palette);
-    return result;
-}
-
-void setTextColor(QLabel *target, const QColor &color)
-{
-    QPalette palette = target->palette();
-    palette.setColor(QPalette::WindowText, color);
-    target->setPalette(palette);
-}
+constexpr int calendarCardPadding = 16;
 
 QHash<qint64, ProfitCalendarRow> byKey(const QList<ProfitCalendarRow> &rows)
 {
@@ -71,9 +54,9 @@ ProfitCalendarPanel::ProfitCalendarPanel(qint64 accountId, double todayProfit, d
     setStyleSheet(QStringLiteral("ProfitCalendarPanel { background: %1; border: 1px solid %2; border-radius: 12px; }")
                       .arg(AppTheme::surface().name(), AppTheme::divider().name()));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
+    layout->setContentsMargins(calendarCardPadding, calendarCardPadding, calendarCardPadding, calendarCardPadding);
     layout->setSpacing(12);
-    layout->addWidget(label(QStringLiteral("收益总览"), AppTheme::TextStyle::Subtitle,
+    layout->addWidget(TextLabel::coloured(QStringLiteral("收益总览"), AppTheme::TextStyle::Subtitle,
                             AppTheme::textColor(AppTheme::TextStyle::Subtitle), this));
     layout->addWidget(buildSummaryRow());
     layout->addWidget(buildControlRow());
@@ -97,8 +80,8 @@ QWidget *ProfitCalendarPanel::buildSummaryRow()
         auto *boxLayout = new QVBoxLayout(box);
         boxLayout->setContentsMargins(0, 0, 0, 0);
         boxLayout->setSpacing(2);
-        titleLabel = label(title, AppTheme::TextStyle::Caption, AppTheme::secondaryText(), box);
-        figure = label(QString(), AppTheme::TextStyle::Title, AppTheme::secondaryText(), box);
+        titleLabel = TextLabel::coloured(title, AppTheme::TextStyle::Caption, AppTheme::secondaryText(), box);
+        figure = TextLabel::coloured(QString(), AppTheme::TextStyle::Title, AppTheme::secondaryText(), box);
         boxLayout->addWidget(titleLabel);
         boxLayout->addWidget(figure);
         layout->addWidget(box, 1);
@@ -141,7 +124,7 @@ QWidget *ProfitCalendarPanel::buildCalendar()
     auto *nav = new QHBoxLayout;
     m_previous = AnalysisIcons::navButton(AnalysisIcons::Shape::ChevronLeft, m_calendar);
     m_next = AnalysisIcons::navButton(AnalysisIcons::Shape::ChevronRight, m_calendar);
-    m_periodTitle = label(QString(), AppTheme::TextStyle::BodyStrong,
+    m_periodTitle = TextLabel::coloured(QString(), AppTheme::TextStyle::BodyStrong,
                           AppTheme::textColor(AppTheme::TextStyle::BodyStrong), m_calendar);
     m_periodTitle->setAlignment(Qt::AlignCenter);
     m_periodTitle->setMinimumWidth(96);
@@ -163,7 +146,7 @@ QWidget *ProfitCalendarPanel::buildCalendar()
     weekdays->setSpacing(0);
     for (const QString &name : {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
                                 QStringLiteral("四"), QStringLiteral("五")}) {
-        QLabel *weekday = label(name, AppTheme::TextStyle::Caption, AppTheme::secondaryText(), m_dayPage);
+        QLabel *weekday = TextLabel::coloured(name, AppTheme::TextStyle::Caption, AppTheme::secondaryText(), m_dayPage);
         weekday->setAlignment(Qt::AlignCenter);
         weekdays->addWidget(weekday, 1);
     }
@@ -338,6 +321,6 @@ void ProfitCalendarPanel::renderSummary()
     const double month = money ? m_monthTotal : m_monthRate;
     m_todayFigure->setText(money ? ProfitCalendarText::summaryAmount(today) : ProfitCalendarText::rate(today));
     m_monthFigure->setText(money ? ProfitCalendarText::summaryAmount(month) : ProfitCalendarText::rate(month));
-    setTextColor(m_todayFigure, ProfitCalendarText::figureColor(today));
-    setTextColor(m_monthFigure, ProfitCalendarText::figureColor(month));
+    TextLabel::setColour(m_todayFigure, ProfitCalendarText::figureColor(today));
+    TextLabel::setColour(m_monthFigure, ProfitCalendarText::figureColor(month));
 }

@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/calendar/profit_calendar_text.h"
 
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "core/utils/money_units.h"
 
@@ -16,14 +17,16 @@ QString ProfitCalendarText::yuan(qint64 profit)
 
 QString ProfitCalendarText::rate(double rate)
 {
-    const QString sign = rate >= 0 ? QStringLiteral("+") : QString();
-    return sign + QString::number(rate, 'f', 2) + QLatin1Char('%');
+    const double shown = FixedDecimals::shown(rate, 2);
+    const QString sign = shown >= 0 ? QStringLiteral("+") : QString();
+    return sign + FixedDecimals::text(shown, 2) + QLatin1Char('%');
 }
 
 QString ProfitCalendarText::summaryAmount(double amount)
 {
-    const QString sign = amount >= 0 ? QStringLiteral("+") : QString();
-    return sign + QStringLiteral("¥") + QString::number(amount, 'f', 3);
+    const double shown = FixedDecimals::shown(amount, 3);
+    const QString sign = shown >= 0 ? QStringLiteral("+") : QString();
+    return sign + QStringLiteral("¥") + FixedDecimals::text(shown, 3);
 }
 
 QColor ProfitCalendarText::valueColor(qint64 profit)

@@ -1,7 +1,7 @@
 #include "features/dashboard/presentation/common/dashboard_bloc_link.h"
 
-#include "core/bloc/bloc_registry.h"
-#include "core/bloc/root_link.h"
+#include "shared/bloc/bloc_registry.h"
+#include "shared/bloc/root_link.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 
 #include <QWidget>

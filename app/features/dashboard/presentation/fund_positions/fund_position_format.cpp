@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/fund_positions/fund_position_format.h"
 
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "core/utils/day_key.h"
 #include "core/utils/money_units.h"
@@ -36,8 +37,8 @@ std::optional<qint64> daysFromTrades(const QList<TradeRecord> &trades, const QDa
 
 QString FundPositionFormat::money(double value)
 {
-    const QString digits = GroupedNumber::text(std::abs(value), 2);
-    return (value < 0 ? QStringLiteral("-¥") : QStringLiteral("¥")) + digits;
+    const double shown = FixedDecimals::shown(value, 2);
+    return (shown < 0 ? QStringLiteral("-¥") : QStringLiteral("¥")) + GroupedNumber::text(std::abs(shown), 2);
 }
 
 QString FundPositionFormat::signedMoney(double value)
@@ -57,8 +58,9 @@ QString FundPositionFormat::percent(std::optional<double> value)
 {
     if (!value)
         return QStringLiteral("--");
-    const QString sign = *value >= 0 ? QStringLiteral("+") : QString();
-    return sign + QString::number(*value, 'f', 2) + QStringLiteral("%");
+    const double shown = FixedDecimals::shown(*value, 2);
+    const QString sign = shown >= 0 ? QStringLiteral("+") : QString();
+    return sign + FixedDecimals::text(shown, 2) + QStringLiteral("%");
 }
 
 QString FundPositionFormat::nav(double value)

@@ -1,10 +1,10 @@
 #include "features/dashboard/presentation/fund_positions/fund_position_page.h"
 
 #include "shared/theme/app_theme.h"
-#include "core/bloc/root_link.h"
+#include "shared/bloc/root_link.h"
 #include "domain/entities/trade_type.h"
 #include "shared/widgets/floating_note.h"
-#include "core/bloc/bloc_registry.h"
+#include "shared/bloc/bloc_registry.h"
 #include "core/utils/clock.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/positions/position_icons.h"
@@ -191,6 +191,7 @@ void FundPositionPage::setAccount(qint64 accountId, QString accountName)
 {
     m_accountId = accountId;
     m_accountName = std::move(accountName);
+    m_tradeAccount.reset();
     m_trades->setAccount(accountId);
     m_expanded.clear();
     m_ordering.clearSort();
@@ -200,6 +201,13 @@ void FundPositionPage::setAccount(qint64 accountId, QString accountName)
     render();
     loadManualSortOrder();
     loadPositions();
+}
+
+void FundPositionPage::setTradeAccount(const std::optional<Account> &account)
+{
+    if (account && account->id != m_accountId)
+        return;
+    m_tradeAccount = account;
 }
 
 void FundPositionPage::loadPositions()
@@ -504,6 +512,7 @@ QCoro::Task<> FundPositionPage::openFundTrade(StockPosition position, int tradeT
 {
     QPointer guard(this);
     FundTradeOptions options;
+    options.account = m_tradeAccount;
     options.initialFundCode = position.stockCode;
     options.initialFundName = position.stockName;
     // A redemption offers this account's funds as last loaded, never a list of another account.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_simple/services/api_service.h"
+#include "domain/entities/account.h"
 #include "domain/entities/stock_position.h"
 #include "features/dashboard/bloc/dashboard_state.h"
 #include "features/dashboard/presentation/fund_positions/fund_position_ordering.h"
@@ -12,6 +13,8 @@
 #include <QSet>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class DashboardBloc;
 class FundTradeRows;
@@ -40,8 +43,13 @@ public:
     FundPositionPage(qint64 accountId, QString accountName, ApiService api, QWidget *parent = nullptr);
 
     qint64 accountId() const { return m_accountId; }
-    // The same tab for another account: trades, expansions, sort and saved order start over.
+    // The same tab for another account: trades, expansions, sort and saved order start over, and the
+    // trade settings of the last account are dropped.
     void setAccount(qint64 accountId, QString accountName);
+    // The account as the account list last delivered it. The fund trade dialog of the row menu applies
+    // its fee settings (its subscription rate, no fee for class C, its redemption tiers); without them it
+    // would record the dialog's default fees. An account of another id is not taken.
+    void setTradeAccount(const std::optional<Account> &account);
 
     // The positions in display order.
     const QList<StockPosition> &shownPositions() const { return m_shown; }
@@ -90,6 +98,7 @@ private:
 
     qint64 m_accountId;
     QString m_accountName;
+    std::optional<Account> m_tradeAccount;
     ApiService m_api;
     QPointer<DashboardBloc> m_bloc;
     FundPositionOrdering m_ordering;

@@ -1,17 +1,19 @@
 #include "features/dashboard/presentation/header/statistics_figures.h"
 
+#include "shared/formatting/fixed_decimals.h"
+
 #include <cmath>
 
 namespace {
 
 QString figureMoney(double value)
 {
-    return QString::number(value, 'f', 3);
+    return FixedDecimals::text(value, 3);
 }
 
 QString percent(double value)
 {
-    return QString::number(value, 'f', 2) + QLatin1Char('%');
+    return FixedDecimals::text(value, 2) + QLatin1Char('%');
 }
 
 bool isMarginCapable(qint64 accountType)
@@ -65,15 +67,19 @@ StatisticsFigures StatisticsFigures::fromStatistics(const AccountStatistics &s, 
 
 QString StatisticsFigures::signedRate(double rate)
 {
-    return (rate >= 0 ? QStringLiteral("+") : QString()) + percent(rate);
+    const double shown = FixedDecimals::shown(rate, 2);
+    return (shown >= 0 ? QStringLiteral("+") : QString()) + percent(shown);
 }
 
 QString StatisticsFigures::drawdownText() const
 {
     if (isNewHigh)
         return QStringLiteral("账户今日上涨") + percent(todayRateValue);
-    if (totalReturnRate >= 0)
-        return QLatin1Char('-') + percent(drawdownRate);
+    if (totalReturnRate >= 0) {
+        // The fall from the high, led by "-" only when there is one to show.
+        const double fall = std::abs(FixedDecimals::shown(drawdownRate, 2));
+        return (fall > 0 ? QStringLiteral("-") : QString()) + percent(fall);
+    }
     return QStringLiteral("账户总亏损") + percent(std::abs(totalReturnRate));
 }
 

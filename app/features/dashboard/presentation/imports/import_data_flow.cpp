@@ -3,7 +3,7 @@
 #include "app_simple/widgets/delivery_note_import_dialog.h"
 #include "shared/widgets/floating_note.h"
 #include "app_simple/widgets/position_snapshot_dialog.h"
-#include "core/bloc/bloc_registry.h"
+#include "shared/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"

@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/overview/overview_format.h"
 
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/formatting/grouped_number.h"
 
 #include <cmath>
@@ -13,12 +14,12 @@ QString OverviewFormat::grouped(double value, int decimals)
 
 QString OverviewFormat::tenThousands(double value)
 {
-    return yuan + QString::number(value / 10000, 'f', 2) + QStringLiteral("万");
+    return yuan + FixedDecimals::text(value / 10000, 2) + QStringLiteral("万");
 }
 
 QString OverviewFormat::pct(double value)
 {
-    return (value > 0 ? QStringLiteral("+") : QString()) + QString::number(value, 'f', 2)
+    return (value > 0 ? QStringLiteral("+") : QString()) + FixedDecimals::text(value, 2)
         + QLatin1Char('%');
 }
 
@@ -48,7 +49,7 @@ QString OverviewFormat::signMoney(double value)
 
 QString OverviewFormat::ratio(double value)
 {
-    return QString::number(value, 'f', 1) + QLatin1Char('%');
+    return FixedDecimals::text(value, 1) + QLatin1Char('%');
 }
 
 QString OverviewFormat::symbolOf(qint64 accountType)

@@ -1,7 +1,7 @@
 #include "features/dashboard/presentation/pages/account_tab_view.h"
 
 #include "shared/theme/app_theme.h"
-#include "core/bloc/bloc_registry.h"
+#include "shared/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/pages/adjustment_page.h"
@@ -128,8 +128,11 @@ void AccountTabView::setAccount(const DashboardAccountFacts &facts)
             m_made[i] = nullptr;
         }
     }
-    if (PositionPage *positions = positionPage())
+    if (auto *positions = holdingsPage<PositionPage>())
         positions->setAvailableCash(facts.availableCash);
+    // A fund page stays while its account's fee settings change; its trades take the newest.
+    if (auto *funds = holdingsPage<FundPositionPage>())
+        funds->setTradeAccount(facts.account);
     if (!facts.accountId) {
         m_body->setCurrentWidget(emptyView());
         return;
@@ -156,15 +159,16 @@ QWidget *AccountTabView::emptyView() const
     return m_failureView ? m_failureView.data() : m_empty;
 }
 
-// The holdings tab's page, also when the compact layout wraps it for pull-to-refresh.
-PositionPage *AccountTabView::positionPage() const
+// The holdings tab's page of kind Page, also when the compact layout wraps it for pull-to-refresh.
+template<typename Page>
+Page *AccountTabView::holdingsPage() const
 {
     QWidget *made = m_made.value(0);
     if (!made)
         return nullptr;
-    if (auto *page = qobject_cast<PositionPage *>(made))
+    if (auto *page = qobject_cast<Page *>(made))
         return page;
-    return made->findChild<PositionPage *>();
+    return made->findChild<Page *>();
 }
 
 void AccountTabView::setCompact(bool compact)
@@ -271,8 +275,11 @@ QWidget *AccountTabView::createPage(int index)
                 [this, accountId] { emit accountDataChanged(accountId); });
         return page;
     };
-    if (index == 0 && m_facts.isFund)
-        return reportChanges(new FundPositionPage(accountId, m_facts.accountName, ApiService()));
+    if (index == 0 && m_facts.isFund) {
+        auto *funds = new FundPositionPage(accountId, m_facts.accountName, ApiService());
+        funds->setTradeAccount(m_facts.account);
+        return reportChanges(funds);
+    }
     if (index == 0)
         return reportChanges(new PositionPage(accountId, m_facts.availableCash, m_facts.isMargin,
                                               m_facts.currencySymbol, m_facts.etfFeeEnabled, false));

@@ -12,7 +12,6 @@
 #include <functional>
 #include <optional>
 
-class PositionPage;
 class QLabel;
 class QStackedWidget;
 class QTabBar;
@@ -58,7 +57,8 @@ private:
     void showTab(int index);
     QWidget *emptyView() const;
     QWidget *createPage(int index);
-    PositionPage *positionPage() const;
+    template<typename Page>
+    Page *holdingsPage() const;
     QWidget *wrap(QWidget *page, int index);
     QString pageKey(int index) const;
     QCoro::Task<> pullRefresh(int index);

@@ -1,8 +1,8 @@
 #include "features/dashboard/presentation/pages/analysis_page.h"
 
 #include "app_simple/services/api_service.h"
-#include "core/bloc/bloc_registry.h"
-#include "core/bloc/root_link.h"
+#include "shared/bloc/bloc_registry.h"
+#include "shared/bloc/root_link.h"
 #include "core/utils/clock.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/analysis/analysis_chart_card.h"

@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/pages/closed_position_page.h"
 
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "core/utils/money_units.h"
 #include "domain/entities/trade_type.h"
@@ -85,8 +86,8 @@ QString tradeRate(const TradeRecord &record)
 {
     if (record.tradeType == TradeType::Buy || record.tradeAmount == 0)
         return FluentTableCell::emptyText();
-    const double rate = record.tradeProfit / record.tradeAmount * 100;
-    return (rate >= 0 ? QStringLiteral("+") : QString()) + QString::number(rate, 'f', 2) + QLatin1Char('%');
+    const double rate = FixedDecimals::shown(record.tradeProfit / record.tradeAmount * 100, 2);
+    return (rate >= 0 ? QStringLiteral("+") : QString()) + FixedDecimals::text(rate, 2) + QLatin1Char('%');
 }
 
 QList<AdaptiveTableColumn<TradeRecord>> tradeColumns()
@@ -220,8 +221,8 @@ ClosedPositionPage::ClosedPositionPage(qint64 accountId, QWidget *parent)
 
 QString ClosedPositionPage::rateText(const ClosedPosition &row)
 {
-    return (row.profitLossRate >= 0 ? QStringLiteral("+") : QString())
-        + QString::number(row.profitLossRate, 'f', 2) + QLatin1Char('%');
+    const double rate = FixedDecimals::shown(row.profitLossRate, 2);
+    return (rate >= 0 ? QStringLiteral("+") : QString()) + FixedDecimals::text(rate, 2) + QLatin1Char('%');
 }
 
 QWidget *ClosedPositionPage::buildFilterBar()

@@ -1,7 +1,7 @@
 #include "features/dashboard/presentation/pages/dashboard_page.h"
 
 #include "shared/widgets/floating_note.h"
-#include "core/bloc/bloc_registry.h"
+#include "shared/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"
 #include "core/errors/failure.h"
 #include "core/services/push_service.h"

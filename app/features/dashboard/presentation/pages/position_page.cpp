@@ -4,12 +4,13 @@
 #include "app_simple/services/api_service.h"
 #include "app_simple/widgets/buy_sell_dialog.h"
 #include "app_simple/widgets/dividend_entry_dialog.h"
-#include "core/bloc/bloc_registry.h"
-#include "core/bloc/root_link.h"
+#include "shared/bloc/bloc_registry.h"
+#include "shared/bloc/root_link.h"
 #include "shared/widgets/floating_note.h"
 #include "core/services/money_visibility.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/quote_chart/eastmoney_webview_dialog.h"
+#include "features/dashboard/presentation/positions/dividend_markers.h"
 #include "features/dashboard/presentation/positions/position_cell.h"
 #include "features/dashboard/presentation/positions/position_icons.h"
 #include "features/dashboard/presentation/positions/position_report.h"
@@ -21,6 +22,7 @@
 #include "features/dashboard/presentation/common/sort_order_store.h"
 #include "features/dashboard/presentation/common/stock_chart_hand_over.h"
 #include "features/dashboard/presentation/positions/stop_loss_dialog.h"
+#include "shared/widgets/after_next_paint.h"
 #include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/open_until_finished.h"
 #include "shared/widgets/platform_button.h"
@@ -32,7 +34,6 @@
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
-#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -41,7 +42,6 @@
 
 #include <algorithm>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -104,7 +104,8 @@ PositionPage::PositionPage(qint64 accountId, double availableCash, bool isMargin
       m_toolbar(new QWidget),
       m_count(TextLabel::coloured(QString(), AppTheme::TextStyle::Caption, AppTheme::secondaryText())),
       m_orderButton(DialogPanel::textButton(QStringLiteral("排列顺序"), AppTheme::accent())),
-      m_gestures(new TableCellGestures(m_table->view(), this))
+      m_gestures(new TableCellGestures(m_table->view(), this)),
+      m_dividends(new DividendMarkers(this))
 {
     setObjectName(QStringLiteral("PositionPage"));
     auto *layout = new QVBoxLayout(this);
@@ -140,6 +141,10 @@ PositionPage::PositionPage(qint64 accountId, double availableCash, bool isMargin
     connect(m_gestures, &TableCellGestures::tapped, this, &PositionPage::onCellTapped);
     connect(m_gestures, &TableCellGestures::longPressed, this, &PositionPage::onCellLongPressed);
     connect(m_gestures, &TableCellGestures::contextMenuRequested, this, &PositionPage::showContextMenu);
+    connect(m_dividends, &DividendMarkers::found, this, [this](const QSet<qint64> &marked) {
+        m_columns.setDividendPositionIds(marked);
+        refreshCells();
+    });
     new PositionToolTips(m_table->view()->viewport(),
                          [this](QPoint position) { return toolTipAt(position); }, this);
 
@@ -211,30 +216,6 @@ void PositionPage::loadPositions()
         return;
     m_loadPending = true;
     m_bloc->add(FetchPositions{m_accountId});
-}
-
-// The ids are those of the positions the bloc delivered: reading the positions once more for them
-// would send the account's positions request twice.
-QCoro::Task<> PositionPage::loadDividendRecords(QList<qint64> ids)
-{
-    QPointer guard(this);
-    const ApiService api;
-    std::vector<QCoro::Task<ApiResult<QList<QJsonObject>>>> lists;
-    for (const qint64 id : ids)
-        lists.push_back(api.getDividendList(id));
-    // All requests are under way; a failure of any one leaves the markers as they were.
-    QSet<qint64> marked;
-    bool failed = false;
-    for (std::size_t index = 0; index < lists.size(); ++index) {
-        const auto dividends = co_await std::move(lists[index]);
-        failed = failed || !dividends;
-        if (dividends && !dividends->isEmpty())
-            marked.insert(ids.at(static_cast<qsizetype>(index)));
-    }
-    if (!guard || failed)
-        co_return;
-    m_columns.setDividendPositionIds(marked);
-    refreshCells();
 }
 
 QCoro::Task<> PositionPage::readManualOrder()
@@ -352,9 +333,15 @@ void PositionPage::showPositions(const QList<StockPosition> &rows)
         codes.insert(position.stockCode);
     m_trades.keepOnly(codes);
     readManualOrder();
-    if (std::exchange(m_dividendsWanted, false))
-        loadDividendRecords(positionIds(rows));
     render();
+    if (m_dividendsWanted && m_showingRows) {
+        m_dividendsWanted = false;
+        // The ids are those of the positions the bloc delivered (reading the positions once more for
+        // them would send the account's positions request twice), in display order, so that the rows
+        // on screen are looked up first; after the rows are on screen, which the look-ups never delay.
+        AfterNextPaint::run(m_table->view()->viewport(),
+                            [this] { m_dividends->lookUp(positionIds(m_positions)); });
+    }
 }
 
 void PositionPage::showWithoutRows(Placeholder placeholder, const QString &message)
@@ -623,7 +610,7 @@ QCoro::Task<> PositionPage::openDividend(StockPosition position)
     if (!guard || !saved.toBool())
         co_return;
     loadPositions();
-    loadDividendRecords(positionIds(m_loadedRows));
+    m_dividends->lookUp(positionIds(m_positions));
     emit changed();
 }
 

@@ -19,6 +19,7 @@
 #include <optional>
 
 class DashboardBloc;
+class DividendMarkers;
 class PositionCell;
 class QLabel;
 class QPushButton;
@@ -36,7 +37,8 @@ class TableCellGestures;
 // code, so that they stay with the stock when the rows move. The code opens the outside quote chart,
 // the name the k-line chart, a long press on either the stop-loss dialog, and a right click the menu of
 // trades, stop-loss, chart and dividend; every dialog that saved makes the tab reload and is reported
-// as a change of the account.
+// as a change of the account. Which rows carry the dividend marker is looked up once the rows are on
+// screen, a few positions at a time (DividendMarkers), and again after a dividend was saved.
 class PositionPage : public QWidget
 {
     Q_OBJECT
@@ -76,8 +78,6 @@ private:
 
     QList<AdaptiveTableColumn<StockPosition>> tableColumns();
     void loadPositions();
-    // Marks the positions of `ids` that have dividend records.
-    QCoro::Task<> loadDividendRecords(QList<qint64> ids);
     QCoro::Task<> readManualOrder();
     void reportPositionsToServer();
 
@@ -135,6 +135,7 @@ private:
     QPushButton *m_orderButton;
     TableCellGestures *m_gestures;
     TradeRecordsByStock m_trades;
+    DividendMarkers *m_dividends;
 
     // As the server sent them, and in display order.
     QList<StockPosition> m_loadedRows;
@@ -145,7 +146,7 @@ private:
     bool m_readingOrder = false;
     std::optional<Placeholder> m_placeholder;
     QString m_placeholderMessage;
-    // The markers are read once, for the first positions the page shows, and again after a dividend.
+    // The markers are read once, for the first rows the page shows, and again after a dividend.
     bool m_dividendsWanted = true;
 
     QTimer m_refreshTimer;

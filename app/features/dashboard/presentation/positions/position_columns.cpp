@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/positions/position_columns.h"
 
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "features/dashboard/presentation/positions/position_cell.h"
 #include "features/dashboard/presentation/positions/position_ordering.h"
@@ -49,12 +50,12 @@ Line greyLine(const QString &text)
 
 QString percent(double value, int decimals)
 {
-    return QString::number(value, 'f', decimals) + QLatin1Char('%');
+    return FixedDecimals::text(value, decimals) + QLatin1Char('%');
 }
 
 QString price(double value)
 {
-    return QString::number(value, 'f', 3);
+    return FixedDecimals::text(value, 3);
 }
 
 bool hasStopLoss(const StockPosition &position)

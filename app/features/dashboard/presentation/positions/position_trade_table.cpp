@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/positions/position_trade_table.h"
 
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/money_units.h"
@@ -100,11 +101,13 @@ QString PositionTradeTable::cellText(const TradeRecord &record, int column)
         return money(record.totalFee);
     case TradeProfit:
         return isBuy(record) ? FluentTableCell::emptyText() : money(record.tradeProfit);
-    case TradeProfitRate:
+    case TradeProfitRate: {
         if (!hasRate(record))
             return FluentTableCell::emptyText();
-        return (rateOf(record) >= 0 ? QStringLiteral("+") : QString()) + QString::number(rateOf(record), 'f', 2)
+        const double rate = FixedDecimals::shown(rateOf(record), 2);
+        return (rate >= 0 ? QStringLiteral("+") : QString()) + FixedDecimals::text(rate, 2)
             + QLatin1Char('%');
+    }
     case TradeDate:
         return DateUtils::formatUnixTimestamp(record.tradeDate);
     case TradeMarketConditions:

@@ -5,6 +5,7 @@
 #include "core/platform/quote_chart_opener.h"
 #include "core/platform/web_view_loader.h"
 #include "core/platform/web_view_plugin.h"
+#include "shared/widgets/after_next_paint.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/page_icons.h"
 #include "shared/widgets/spinner.h"
@@ -19,7 +20,6 @@
 #include <QVBoxLayout>
 
 #include <chrono>
-#include <expected>
 
 namespace {
 
@@ -42,11 +42,11 @@ public:
 };
 
 // The browser shows the chart where the window cannot; the note says why the window does not.
-void showChartInBrowser(QWidget *context, const QString &stockCode, const QString &why)
+void showChartInBrowser(QWidget *context, const QString &stockCode, const WebViewRefusal &why)
 {
-    if (!QuoteChartOpener::open(context, stockCode))
+    if (!QuoteChartOpener::open(context, stockCode, why))
         return;
-    FloatingNote::show(context, QStringLiteral("窗口内无法显示行情图（%1），已在浏览器中打开").arg(why),
+    FloatingNote::show(context, QStringLiteral("窗口内无法显示行情图（%1），已在浏览器中打开").arg(why.reason),
                        kBrowserNoteTime);
 }
 
@@ -60,18 +60,12 @@ QCoro::Task<> EastMoneyWebViewDialog::open(QWidget *context, QString stockCode, 
         QuoteChartOpener::open(context, stockCode);
         co_return;
     }
-    const std::expected<WebViewPlugin *, QString> webViews = WebViewLoader::plugin();
-    if (!webViews) {
-        showChartInBrowser(context, stockCode, webViews.error());
-        co_return;
-    }
-    auto *dialog = new EastMoneyWebViewDialog(context, std::move(stockCode), std::move(stockName), chartUrl,
-                                              **webViews);
+    auto *dialog = new EastMoneyWebViewDialog(context, std::move(stockCode), std::move(stockName), chartUrl);
     co_await dialog->showForResult();
 }
 
 EastMoneyWebViewDialog::EastMoneyWebViewDialog(QWidget *context, QString stockCode, QString stockName,
-                                               QUrl chartUrl, WebViewPlugin &webViews)
+                                               QUrl chartUrl)
     : OverlayDialog(context, {.maxWidth = dialogWidth, .maxHeight = QWIDGETSIZE_MAX}),
       m_stockCode(std::move(stockCode)),
       m_stockName(std::move(stockName)),
@@ -80,10 +74,18 @@ EastMoneyWebViewDialog::EastMoneyWebViewDialog(QWidget *context, QString stockCo
     setObjectName(QStringLiteral("eastMoneyWebViewDialog"));
     // Nothing the page reports counts once the dialog is closing.
     connect(this, &QDialog::finished, this, [this] { m_closed = true; });
-    setPanel(buildPanel(webViews));
+    setPanel(buildPanel());
+    // The first chart of a run waits for the dialog's first paint: loading and starting the engine takes
+    // a second or more. Once the engine runs, the view is made with the dialog, which costs the click a
+    // few tens of milliseconds, and the page loads sooner: a view made in a window already shown loaded
+    // its page about 0.4 s later (measured with bench_quote_chart).
+    if (WebViewLoader::loaded())
+        showChart();
+    else
+        AfterNextPaint::run(this, [this] { showChart(); });
 }
 
-QWidget *EastMoneyWebViewDialog::buildPanel(WebViewPlugin &webViews)
+QWidget *EastMoneyWebViewDialog::buildPanel()
 {
     auto *panel = new QuoteChartPanel;
     QPalette palette = panel->palette();
@@ -96,7 +98,7 @@ QWidget *EastMoneyWebViewDialog::buildPanel(WebViewPlugin &webViews)
     layout->addWidget(Divider::horizontal());
     auto *body = new QWidget;
     m_body = new QStackedLayout(body);
-    m_body->addWidget(buildPage(webViews));
+    m_body->addWidget(buildPage());
     layout->addWidget(body, 1);
     return panel;
 }
@@ -124,13 +126,29 @@ QWidget *EastMoneyWebViewDialog::buildHeader()
     return header;
 }
 
-// The web view with the spinner over its middle.
-QWidget *EastMoneyWebViewDialog::buildPage(WebViewPlugin &webViews)
+// The spinner, over the web view once there is one.
+QWidget *EastMoneyWebViewDialog::buildPage()
 {
-    auto *page = new QWidget;
-    auto *layers = new QGridLayout(page);
-    layers->setContentsMargins(0, 0, 0, 0);
+    m_page = new QWidget;
+    m_pageLayers = new QGridLayout(m_page);
+    m_pageLayers->setContentsMargins(0, 0, 0, 0);
+    m_spinner = new Spinner;
+    m_spinner->setObjectName(QStringLiteral("chartSpinner"));
+    m_pageLayers->addWidget(m_spinner, 0, 0, Qt::AlignCenter);
+    return m_page;
+}
+
+// The engine starts behind the spinner; a dialog closed meanwhile makes no view.
+QCoro::Task<> EastMoneyWebViewDialog::showChart()
+{
     QPointer guard(this);
+    const WebViewLoader::Loaded webViews = co_await WebViewLoader::load();
+    if (!guard || m_closed)
+        co_return;
+    if (!webViews) {
+        handToBrowser(webViews.error());
+        co_return;
+    }
     // A failed dialog stays as it is until it is closed.
     const auto shown = [guard] { return guard && !guard->m_closed && guard->m_errorText.isEmpty(); };
     WebViewPlugin::Events events;
@@ -148,16 +166,12 @@ QWidget *EastMoneyWebViewDialog::buildPage(WebViewPlugin &webViews)
     };
     events.engineFailed = [guard, shown] {
         if (shown())
-            guard->handToBrowser();
+            guard->handToBrowser({QStringLiteral("网页组件异常退出"), QStringLiteral("请关闭后重新打开行情图")});
     };
-    QWidget *view = webViews.createView(m_chartUrl, std::move(events), page);
+    QWidget *view = webViews->get().createView(m_chartUrl, std::move(events), m_page);
     view->setObjectName(QStringLiteral("chartView"));
-    layers->addWidget(view, 0, 0);
-    m_spinner = new Spinner;
-    m_spinner->setObjectName(QStringLiteral("chartSpinner"));
-    layers->addWidget(m_spinner, 0, 0, Qt::AlignCenter);
+    m_pageLayers->addWidget(view, 0, 0);
     m_spinner->raise();
-    return page;
 }
 
 QWidget *EastMoneyWebViewDialog::buildErrorPanel()
@@ -195,10 +209,10 @@ void EastMoneyWebViewDialog::fail(const QString &description)
     m_body->setCurrentWidget(errorPanel);
 }
 
-void EastMoneyWebViewDialog::handToBrowser()
+void EastMoneyWebViewDialog::handToBrowser(const WebViewRefusal &why)
 {
     QWidget *window = parentWidget();
     const QString stockCode = m_stockCode;
     pop();
-    showChartInBrowser(window, stockCode, QStringLiteral("网页组件异常退出"));
+    showChartInBrowser(window, stockCode, why);
 }

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "core/platform/web_view_refusal.h"
 #include "shared/widgets/overlay_dialog.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QUrl>
 
+class QGridLayout;
 class QStackedLayout;
 class QWidget;
-class WebViewPlugin;
 
 // The live quote chart of one stock as the outside quote-chart page draws it, inside the window: a white
 // dialog 920 wide and 78 % of the window high, with the name and code and a close icon over the page. A
@@ -16,6 +17,10 @@ class WebViewPlugin;
 // inside it that fails does not count), "加载失败：" and why take its place until the dialog is closed.
 // Where the web engine cannot run, the chart opens in the browser instead, with a note saying so; the
 // same happens when the engine stops drawing the page.
+//
+// The dialog shows at once with its spinner; the first chart of a run starts the engine only after that
+// first picture (its libraries are loaded on a thread of their own), so that a click is never left
+// unanswered while the engine starts.
 class EastMoneyWebViewDialog : public OverlayDialog
 {
     Q_OBJECT
@@ -34,16 +39,16 @@ public:
     QString errorText() const { return m_errorText; }
 
 private:
-    EastMoneyWebViewDialog(QWidget *context, QString stockCode, QString stockName, QUrl chartUrl,
-                           WebViewPlugin &webViews);
+    EastMoneyWebViewDialog(QWidget *context, QString stockCode, QString stockName, QUrl chartUrl);
 
-    QWidget *buildPanel(WebViewPlugin &webViews);
+    QWidget *buildPanel();
     QWidget *buildHeader();
-    QWidget *buildPage(WebViewPlugin &webViews);
+    QWidget *buildPage();
     QWidget *buildErrorPanel();
+    QCoro::Task<> showChart();
     void setLoading(bool loading);
     void fail(const QString &description);
-    void handToBrowser();
+    void handToBrowser(const WebViewRefusal &why);
 
     QString m_stockCode;
     QString m_stockName;
@@ -52,5 +57,7 @@ private:
     bool m_closed = false;
     QString m_errorText;
     QStackedLayout *m_body = nullptr;
+    QWidget *m_page = nullptr;
+    QGridLayout *m_pageLayers = nullptr;
     QWidget *m_spinner = nullptr;
 };

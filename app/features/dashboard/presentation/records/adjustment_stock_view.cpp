@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/records/adjustment_stock_view.h"
 
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "app_simple/services/api_service.h"
 #include "domain/entities/trade_type.h"
@@ -173,8 +174,8 @@ QString AdjustmentStockView::rateText(const PositionAdjustment &row)
 {
     if (isBuy(row) || row.tradeAmount == 0)
         return FluentTableCell::emptyText();
-    const double rate = double(row.tradeProfit) / double(row.tradeAmount) * 100;
-    return (rate >= 0 ? QStringLiteral("+") : QString()) + QString::number(rate, 'f', 2) + QLatin1Char('%');
+    const double rate = FixedDecimals::shown(double(row.tradeProfit) / double(row.tradeAmount) * 100, 2);
+    return (rate >= 0 ? QStringLiteral("+") : QString()) + FixedDecimals::text(rate, 2) + QLatin1Char('%');
 }
 
 void AdjustmentStockView::start(DashboardBloc &bloc)

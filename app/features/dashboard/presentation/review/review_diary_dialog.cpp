@@ -9,6 +9,7 @@
 #include "app_simple/models/review_marks.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/busy_button.h"
+#include "shared/widgets/check_mark_box.h"
 #include "shared/widgets/choice_box.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/platform_button.h"
@@ -153,14 +154,9 @@ QWidget *ReviewDiaryDialog::buildHeader()
 
 QWidget *ReviewDiaryDialog::buildFormSection()
 {
-    m_publicBox = new QCheckBox(QStringLiteral("公开"));
+    m_publicBox = new CheckMarkBox(QStringLiteral("公开"));
     m_publicBox->setObjectName(QStringLiteral("publicBox"));
     m_publicBox->setChecked(m_public);
-    m_publicBox->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 14px; height: 14px; border-radius: 3px;"
-                                              " border: 1px solid %1; background: %2; }"
-                                              " QCheckBox::indicator:checked { border-color: %3; background: %3; }")
-                                   .arg(AppTheme::border().name(), AppTheme::surface().name(),
-                                        AppTheme::accent().name()));
     connect(m_publicBox, &QCheckBox::toggled, this, [this](bool on) { m_public = on; });
 
     m_description = new QPlainTextEdit;

@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/user/user_centre.h"
 
-#include "core/bloc/bloc_registry.h"
+#include "shared/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"
 #include "core/errors/failure.h"
 #include "core/services/notification_center.h"

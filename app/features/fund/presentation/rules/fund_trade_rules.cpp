@@ -3,6 +3,8 @@
 #include "core/utils/day_key.h"
 #include "shared/validation/money_input.h"
 
+#include <QRegularExpression>
+
 #include <utility>
 
 namespace {
@@ -17,6 +19,14 @@ ExactFraction hundred()
 qint64 roundedOr0(const ExactFraction &value, int decimals)
 {
     return value.rounded(decimals).value_or(0);
+}
+
+// What the amount and share fields take: digits, at most one point and two decimals ("12", "12.",
+// ".5", "0.25"). A lone point is no number yet, as an empty field is.
+const QRegularExpression &fundInputPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(^[0-9]*\.?[0-9]{0,2}$)"));
+    return pattern;
 }
 
 } // namespace
@@ -181,7 +191,15 @@ ExactFraction FundTradeRules::proceedsYuan() const
 
 bool FundTradeRules::hasInput() const
 {
-    return numberOf(isBuy() ? m_amountText : m_sharesText).isPositive();
+    return numberOf(inputText()).isPositive();
+}
+
+std::optional<QString> FundTradeRules::inputProblem() const
+{
+    if (fundInputPattern().match(inputText().trimmed()).hasMatch())
+        return std::nullopt;
+    return (isBuy() ? QStringLiteral("申购金额") : QStringLiteral("赎回份额"))
+        + QStringLiteral("格式不正确，请输入数字，最多两位小数");
 }
 
 QString FundTradeRules::sharesForRatio(int numerator, int denominator) const
@@ -192,16 +210,22 @@ QString FundTradeRules::sharesForRatio(int numerator, int denominator) const
     return ExactFraction::scaled(part.truncated(2).value_or(0), 2).fixed(2);
 }
 
-std::optional<QString> FundTradeRules::refusal() const
+std::optional<FundTradeRules::Refusal> FundTradeRules::refusal() const
 {
     if (fundCode().isEmpty())
-        return isBuy() ? QStringLiteral("请先搜索并选择基金") : QStringLiteral("请选择要赎回的基金");
+        return Refusal{Part::Fund,
+                       isBuy() ? QStringLiteral("请先搜索并选择基金") : QStringLiteral("请选择要赎回的基金")};
+    if (const std::optional<QString> problem = inputProblem())
+        return Refusal{Part::Input, *problem};
     if (!amountYuan().isPositive())
-        return isBuy() ? QStringLiteral("请输入申购金额") : QStringLiteral("请输入赎回份额");
+        return Refusal{Part::Input,
+                       isBuy() ? QStringLiteral("请输入申购金额") : QStringLiteral("请输入赎回份额")};
     if (!isBuy() && m_selectedPosition
         && ExactFraction::scaled(m_selectedPosition->holdQuantity, 3) < numberOf(m_sharesText))
-        return QStringLiteral("赎回份额超过持有份额");
-    return unrecordableFigure();
+        return Refusal{Part::Input, QStringLiteral("赎回份额超过持有份额")};
+    if (const std::optional<QString> unrecordable = unrecordableFigure())
+        return Refusal{Part::Input, *unrecordable};
+    return std::nullopt;
 }
 
 // A figure of the request that the journal cannot record in thousandths; such a trade is never sent.
@@ -267,7 +291,10 @@ QString FundTradeRules::tierLabel(const QList<FundRedeemTier> &tiers, int index)
 
 ExactFraction FundTradeRules::numberOf(const QString &text)
 {
-    return ExactFraction::fromText(text).value_or(ExactFraction());
+    const QString trimmed = text.trimmed();
+    if (!fundInputPattern().match(trimmed).hasMatch())
+        return ExactFraction();
+    return ExactFraction::fromText(trimmed).value_or(ExactFraction());
 }
 
 ExactFraction FundTradeRules::navYuan() const

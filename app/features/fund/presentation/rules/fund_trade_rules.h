@@ -25,6 +25,18 @@ public:
 
     enum class Period { BeforeThree, AfterThree };
 
+    // The part of the form a refusal is about: the fund chosen, or the amount (subscription) or shares
+    // (redemption) typed. The dialog drops a refusal once its part changes.
+    enum class Part { Fund, Input };
+
+    struct Refusal
+    {
+        Part part;
+        QString message;
+
+        bool operator==(const Refusal &) const = default;
+    };
+
     FundTradeRules(int tradeType, FundFeeSettings fees, QDateTime openedAt);
 
     int tradeType() const { return m_tradeType; }
@@ -92,11 +104,15 @@ public:
     ExactFraction proceedsYuan() const;
     // Whether the amount field (subscription) or the share field (redemption) holds a number above 0.
     bool hasInput() const;
+    // Why the amount field (subscription) or the share field (redemption) holds no number of its kind:
+    // digits with at most one point and two decimals. A sign, an exponent, a third decimal or a letter is
+    // refused as typed, never read as another number. None for such a number, and for an empty field.
+    std::optional<QString> inputProblem() const;
     // The held shares times numerator/denominator, cut (never rounded up) to two decimals: "1234.56".
     QString sharesForRatio(int numerator, int denominator) const;
 
     // Why the form cannot be sent, as the banner says it; none when it can.
-    std::optional<QString> refusal() const;
+    std::optional<Refusal> refusal() const;
     // The trade to send at `sentAt` (epoch milliseconds); meant for a form that passed refusal().
     TradeTransaction request(qint64 accountId, qint64 sentAt) const;
 
@@ -110,7 +126,8 @@ public:
 
 private:
     std::optional<QString> unrecordableFigure() const;
-    // A field's number: its trimmed text as a decimal, 0 when it does not read.
+    const QString &inputText() const { return isBuy() ? m_amountText : m_sharesText; }
+    // A field's number: its trimmed text as a number of the field's kind, 0 when it is none.
     static ExactFraction numberOf(const QString &text);
     ExactFraction navYuan() const;
     bool hasNav() const { return m_nav && *m_nav > 0; }

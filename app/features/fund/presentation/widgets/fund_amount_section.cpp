@@ -4,7 +4,6 @@
 #include "features/fund/presentation/rules/fund_trade_rules.h"
 #include "features/fund/presentation/widgets/fund_trade_icons.h"
 #include "features/fund/presentation/widgets/fund_trade_style.h"
-#include "shared/widgets/leading_match_filter.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
@@ -55,7 +54,6 @@ FundAmountSection::FundAmountSection(QWidget *parent)
       m_edit(largeField(QStringLiteral("请输入已买入金额")))
 {
     m_edit->setObjectName(QStringLiteral("fundAmountEdit"));
-    new LeadingMatchFilter(m_edit, amountPattern);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);

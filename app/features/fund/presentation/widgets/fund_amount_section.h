@@ -8,13 +8,12 @@ class QLineEdit;
 class QPushButton;
 
 // The input of a subscription: the amount in yuan (at most two decimals) and, under it, the estimated
-// shares, the fee and the buy rate, which opens its editor when clicked.
+// shares, the fee and the buy rate, which opens its editor when clicked. The amount is kept as typed:
+// the form names text that is no amount rather than turning it into another number.
 class FundAmountSection : public QWidget
 {
     Q_OBJECT
 public:
-    static inline const QString amountPattern = QStringLiteral("^[0-9]+\\.?[0-9]{0,2}");
-
     explicit FundAmountSection(QWidget *parent = nullptr);
 
     QLineEdit *edit() const { return m_edit; }

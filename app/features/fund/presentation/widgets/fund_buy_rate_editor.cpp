@@ -3,13 +3,13 @@
 #include "shared/theme/app_theme.h"
 #include "features/fund/presentation/rules/fund_trade_rules.h"
 #include "shared/widgets/adaptive_dialog.h"
-#include "shared/widgets/leading_match_filter.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/text_label.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -19,13 +19,15 @@ namespace {
 
 constexpr int kRestore = -1;
 
-// The dialog's result: the typed text, or kRestore.
-QVariant typedRate(const QString &text)
+// The typed rate in percent: digits with at most one point and four decimals; none for other text, which
+// is never read as another rate ("-0.15" is no 0.15, "0.123456" no 0.1234).
+std::optional<ExactFraction> typedBuyRate(const QString &text)
 {
-    const std::optional<ExactFraction> rate = ExactFraction::fromText(text.trimmed());
-    if (!rate || rate->sign() < 0)
-        return QVariant();
-    return text.trimmed();
+    static const QRegularExpression pattern(QStringLiteral(R"(^[0-9]*\.?[0-9]{0,4}$)"));
+    const QString trimmed = text.trimmed();
+    if (!pattern.match(trimmed).hasMatch())
+        return std::nullopt;
+    return ExactFraction::fromText(trimmed);
 }
 
 } // namespace
@@ -44,8 +46,13 @@ FundBuyRateEditor::edit(QWidget *context, ExactFraction effectivePercent, ExactF
     field->setPlaceholderText(QStringLiteral("例如 0.15"));
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     field->setMinimumHeight(36);
-    new LeadingMatchFilter(field, ratePattern);
     layout->addWidget(field);
+    QLabel *refusal = TextLabel::coloured(QStringLiteral("买入费率格式不正确，请输入数字，最多四位小数"),
+                                          AppTheme::TextStyle::Caption, AppTheme::errorRed());
+    refusal->setObjectName(QStringLiteral("buyRateError"));
+    refusal->hide();
+    QObject::connect(field, &QLineEdit::textChanged, refusal, &QWidget::hide);
+    layout->addWidget(refusal);
     QLabel *hint = TextLabel::coloured(note(defaultPercent, overridden), AppTheme::TextStyle::Caption,
                                        AppTheme::secondaryText());
     hint->setObjectName(QStringLiteral("buyRateNote"));
@@ -64,10 +71,15 @@ FundBuyRateEditor::edit(QWidget *context, ExactFraction effectivePercent, ExactF
     if (overridden)
         actions.append({QStringLiteral("恢复默认"), [closeWith](OverlayDialog &dialog) { closeWith(dialog, kRestore); }});
     actions.append({QStringLiteral("取消"), [closeWith](OverlayDialog &dialog) { closeWith(dialog, QVariant()); }});
-    actions.append({QStringLiteral("确定"), [closeWith, field = QPointer<QLineEdit>(field)](OverlayDialog &dialog) {
-                        const QVariant typed = field ? typedRate(field->text()) : QVariant();
-                        if (typed.isValid())
-                            closeWith(dialog, typed);
+    actions.append({QStringLiteral("确定"), [closeWith, field = QPointer<QLineEdit>(field),
+                                             refusal = QPointer<QLabel>(refusal)](OverlayDialog &dialog) {
+                        if (!field || !refusal)
+                            return;
+                        if (!typedBuyRate(field->text())) {
+                            refusal->show();
+                            return;
+                        }
+                        closeWith(dialog, field->text().trimmed());
                     }});
     const QVariant result = co_await AdaptiveDialog::show(context, QStringLiteral("修改买入费率"), content,
                                                           std::move(actions), false);

@@ -9,12 +9,11 @@
 class QWidget;
 
 // The "修改买入费率" dialog: the subscription rate of this one trade, typed in percent with at most four
-// decimals. Only its own buttons close it, and only once.
+// decimals. Only its own buttons close it, and only once. The rate is kept as typed: "确定" on text that
+// is no such rate says so under the field and changes nothing, and the message goes with the next edit.
 class FundBuyRateEditor
 {
 public:
-    static inline const QString ratePattern = QStringLiteral("^[0-9]*\\.?[0-9]{0,4}");
-
     struct Outcome
     {
         bool restoreDefault = false;

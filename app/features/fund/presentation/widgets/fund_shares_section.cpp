@@ -2,10 +2,8 @@
 
 #include "shared/theme/app_theme.h"
 #include "features/fund/presentation/rules/fund_trade_rules.h"
-#include "features/fund/presentation/widgets/fund_amount_section.h"
 #include "features/fund/presentation/widgets/fund_trade_icons.h"
 #include "features/fund/presentation/widgets/fund_trade_style.h"
-#include "shared/widgets/leading_match_filter.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
@@ -56,7 +54,6 @@ FundSharesSection::FundSharesSection(const FundTradeRules &rules, QWidget *paren
     font.setBold(true);
     m_edit->setFont(font);
     m_edit->setMinimumHeight(48);
-    new LeadingMatchFilter(m_edit, FundAmountSection::amountPattern);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -8,9 +8,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The input of a redemption: the shares (at most two decimals) with the chips that fill in a part of the
-// holding, the redemption tiers (the one in force marked, the automatic one badged, any one clicked to pick
-// it by hand) and the expected proceeds.
+// The input of a redemption: the shares (at most two decimals, kept as typed) with the chips that fill
+// in a part of the holding, the redemption tiers (the one in force marked, the automatic one badged, any
+// one clicked to pick it by hand) and the expected proceeds.
 class FundSharesSection : public QWidget
 {
     Q_OBJECT

@@ -2,8 +2,8 @@
 
 #include "shared/theme/app_theme.h"
 #include "app_simple/widgets/flow_layout.h"
-#include "features/notebook/domain/note_content.h"
 #include "features/notebook/domain/note_dates.h"
+#include "features/notebook/presentation/widgets/note_title_view.h"
 #include "features/notebook/presentation/widgets/notebook_icons.h"
 #include "features/notebook/presentation/widgets/stock_tag.h"
 #include "shared/rich_text/rich_text_editor.h"
@@ -15,6 +15,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Lines of the title shown at once; a longer title scrolls within them.
+constexpr int kReaderTitleLines = 3;
 
 PlatformButton *headButton(const QString &text, NotebookIcons::Shape shape, const QColor &ink,
                            std::function<void()> action, const char *name)
@@ -30,7 +33,7 @@ PlatformButton *headButton(const QString &text, NotebookIcons::Shape shape, cons
 
 NoteReaderPanel::NoteReaderPanel(QWidget *parent)
     : QWidget(parent),
-      m_title(TextLabel::plain()),
+      m_title(new NoteTitleView(kReaderTitleLines)),
       m_facts(TextLabel::plain()),
       m_tags(new QWidget),
       m_body(new RichTextEditor)
@@ -38,9 +41,8 @@ NoteReaderPanel::NoteReaderPanel(QWidget *parent)
     setObjectName(QStringLiteral("noteReaderPanel"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#noteReaderPanel { background: %1; }").arg(AppTheme::subtleBackground().name()));
-    m_title->setObjectName(QStringLiteral("readerTitle"));
-    m_title->setFont(AppTheme::font(AppTheme::TextStyle::Title));
-    m_title->setWordWrap(true);
+    m_title->label()->setObjectName(QStringLiteral("readerTitle"));
+    m_title->label()->setFont(AppTheme::font(AppTheme::TextStyle::Title));
     m_facts->setObjectName(QStringLiteral("readerFacts"));
     m_facts->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
     m_facts->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::secondaryText().name()));
@@ -71,12 +73,12 @@ NoteReaderPanel::NoteReaderPanel(QWidget *parent)
     layout->addWidget(m_body, 1);
 }
 
-void NoteReaderPanel::showNote(const EnlightenmentDiary &note, RichTextController *controller)
+void NoteReaderPanel::showNote(const EnlightenmentDiary &note, RichTextController *controller,
+                               std::optional<qsizetype> length)
 {
     m_title->setText(note.title.isEmpty() ? QStringLiteral("无标题") : note.title);
-    m_facts->setText(QStringLiteral("%1    %2 字")
-                         .arg(NoteDates::fmtCn(note.dateStr))
-                         .arg(NoteContent::plainText(note.content).size()));
+    const QString day = NoteDates::fmtCn(note.dateStr);
+    m_facts->setText(length ? QStringLiteral("%1    %2 字").arg(day).arg(*length) : day);
     QLayout *tags = m_tags->layout();
     while (QLayoutItem *item = tags->takeAt(0)) {
         delete item->widget();

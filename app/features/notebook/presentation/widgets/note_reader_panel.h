@@ -4,21 +4,27 @@
 
 #include <QWidget>
 
+#include <optional>
+
+class NoteTitleView;
 class QLabel;
 class QWidget;
 class RichTextController;
 class RichTextEditor;
 
 // The right panel while a note is read: its title ("无标题" when empty), day and length in "字", the
-// buttons "编辑" and "删除", its stock tags, and the body from the page's read-only controller.
+// buttons "编辑" and "删除", its stock tags, and the body from the page's read-only controller. A long
+// title scrolls within a few lines, so that the body always keeps its room.
 class NoteReaderPanel : public QWidget
 {
     Q_OBJECT
 public:
     explicit NoteReaderPanel(QWidget *parent = nullptr);
 
-    // The head comes from the loaded note, the body from the controller.
-    void showNote(const EnlightenmentDiary &note, RichTextController *controller);
+    // The head comes from the loaded note, the body from the controller. `length`: the characters of
+    // the note's plain text, none while a long note is still being read (the day then shows alone).
+    void showNote(const EnlightenmentDiary &note, RichTextController *controller,
+                  std::optional<qsizetype> length);
 
     RichTextEditor *body() const { return m_body; }
 
@@ -27,7 +33,7 @@ signals:
     void deleteRequested();
 
 private:
-    QLabel *m_title;
+    NoteTitleView *m_title;
     QLabel *m_facts;
     QWidget *m_tags;
     RichTextEditor *m_body;

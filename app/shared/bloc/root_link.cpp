@@ -1,6 +1,6 @@
-#include "core/bloc/root_link.h"
+#include "shared/bloc/root_link.h"
 
-#include "core/bloc/bloc_registry.h"
+#include "shared/bloc/bloc_registry.h"
 
 #include <QEvent>
 #include <QWidget>

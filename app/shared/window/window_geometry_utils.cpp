@@ -1,7 +1,7 @@
-#include "core/utils/window_geometry_utils.h"
+#include "shared/window/window_geometry_utils.h"
 
 #include "core/utils/storage_utils.h"
-#include "core/utils/window_manager.h"
+#include "shared/window/window_manager.h"
 
 #include <QGuiApplication>
 #include <QScreen>

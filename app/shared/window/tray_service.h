@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/utils/window_geometry_utils.h"
+#include "core/services/reminder_tray.h"
+#include "shared/window/window_geometry_utils.h"
 
 #include <QCoro/QCoroTask>
 #include <QIcon>
@@ -27,7 +28,7 @@ class QMenu;
 // Where the desktop has no tray (or the icons are missing) init() leaves the service not set up:
 // everything else then does nothing and closing the window ends the process, as it does when the tray
 // has gone since.
-class TrayService : public QObject
+class TrayService : public QObject, public ReminderTray
 {
     Q_OBJECT
 public:
@@ -57,7 +58,7 @@ public:
 
     // Shows `tooltip` and switches the icon every flash interval until stopFlashing(). A call while
     // flashing only changes the tooltip.
-    void startFlashing(const QString &tooltip);
+    void startFlashing(const QString &tooltip) override;
     void stopFlashing();
     bool isFlashing() const { return m_flashTimer.isActive(); }
     bool alertIconShown() const { return m_alertIconShown; }

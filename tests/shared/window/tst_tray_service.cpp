@@ -1,6 +1,6 @@
-#include "core/services/tray_service.h"
+#include "shared/window/tray_service.h"
 #include "core/utils/storage_utils.h"
-#include "core/utils/window_manager.h"
+#include "shared/window/window_manager.h"
 #include "support/test_main.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "core/bloc/bloc_registry.h"
+#include "shared/bloc/bloc_registry.h"
 
 BlocRegistry::BlocRegistry(QWidget *owner)
     : QObject(owner)

@@ -1,4 +1,4 @@
-#include "core/utils/platform_utils.h"
+#include "shared/widgets/platform_utils.h"
 #include "support/test_main.h"
 
 #include <QApplication>

@@ -1,12 +1,12 @@
-#include "core/services/tray_service.h"
+#include "shared/window/tray_service.h"
 
 #include "core/utils/app_shutdown.h"
 #include "core/utils/time_limit.h"
 
 #include "core/utils/diagnostics.h"
 #include "core/utils/storage_utils.h"
-#include "core/utils/window_geometry_utils.h"
-#include "core/utils/window_manager.h"
+#include "shared/window/window_geometry_utils.h"
+#include "shared/window/window_manager.h"
 
 #include <QAction>
 #include <QCoreApplication>

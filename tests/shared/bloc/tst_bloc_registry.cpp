@@ -1,4 +1,4 @@
-#include "core/bloc/bloc_registry.h"
+#include "shared/bloc/bloc_registry.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "support/test_main.h"
 

@@ -1,4 +1,4 @@
-#include "core/utils/window_manager.h"
+#include "shared/window/window_manager.h"
 
 #include <QCloseEvent>
 
