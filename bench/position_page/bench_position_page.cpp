@@ -20,6 +20,7 @@
 #include "support/app_look.h"
 #include "support/bench_home.h"
 #include "support/instant_positions_repository.h"
+#include "support/login_token.h"
 #include "support/paint_counter.h"
 #include "support/replies_in_flight.h"
 #include "support/test_certificates.h"
@@ -195,7 +196,7 @@ public:
             const bool marked = request.path.mid(dividendListPath.size()).toLongLong() % 10 == 0;
             return FakeReply::envelope(marked ? QJsonArray{QJsonObject{{"id", 1}}} : QJsonArray{});
         });
-        QCoro::waitFor(StorageUtils::saveToken(QStringLiteral("header.payload.signature")));
+        QCoro::waitFor(StorageUtils::saveToken(loginToken(QStringLiteral("bench"))));
         AppConfig config = m_before;
         config.serverOrigin = m_server.baseOrigin();
         config.caCertificatesFile = m_folder.filePath(QStringLiteral("ca.pem"));

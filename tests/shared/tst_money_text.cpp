@@ -33,6 +33,27 @@ private slots:
         QCOMPARE(MoneyText::fromThousandths(thousandths), text);
     }
 
+    // The same digits without the symbol and the groups.
+    void plainFromThousandths_data()
+    {
+        QTest::addColumn<qint64>("thousandths");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << qint64(0) << "0.000";
+        QTest::newRow("one thousandth") << qint64(5) << "0.005";
+        QTest::newRow("minus one thousandth") << qint64(-1) << "-0.001";
+        QTest::newRow("not grouped") << qint64(123456789012345) << "123456789012.345";
+        QTest::newRow("a loss") << qint64(-1234567) << "-1234.567";
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max() << "9223372036854775.807";
+        QTest::newRow("smallest") << std::numeric_limits<qint64>::min() << "-9223372036854775.808";
+    }
+
+    void plainFromThousandths()
+    {
+        QFETCH(qint64, thousandths);
+        QFETCH(QString, text);
+        QCOMPARE(MoneyText::plainFromThousandths(thousandths), text);
+    }
+
     // Amounts in units round to the nearest thousandth, halves away from zero.
     void fromUnits_data()
     {

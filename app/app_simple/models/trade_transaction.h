@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/network/ordered_json_object.h"
+#include "domain/entities/trade_type.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,7 +15,7 @@ struct TradeTransaction
     qint64 accountId = 0;
     QString stockCode;
     QString stockName;
-    int tradeType = 1; // 1 buy (fund subscription), 2 sell (fund redemption)
+    int tradeType = TradeType::Buy; // a fund's subscription; its redemption is a sell
     qint64 tradePrice = 0;
     qint64 tradeQuantity = 0; // whole shares; fund shares in thousandths
     qint64 tradeAmount = 0;

@@ -3,6 +3,7 @@
 #include "app_simple/services/api_data.h"
 #include "core/network/json_parser.h"
 #include "core/utils/json_values.h"
+#include "core/utils/money_units.h"
 #include "data/models/data_format_error.h"
 #include "domain/entities/trade_type.h"
 
@@ -211,8 +212,9 @@ QJsonObject ApiReaders::adaptTradeRecord(QJsonObject row)
     row.insert(QStringLiteral("tradeDate"), tradeDayKey(row.value(QStringLiteral("tradeDate"))));
     row.insert(QStringLiteral("tradeQuantity"), memberOr(row, QStringLiteral("quantity"), 0));
     const QJsonValue amount = row.value(QStringLiteral("amount"));
-    const qint64 thousandths = amount.isDouble() ? std::llround(amount.toDouble() * 1000) : 0;
-    row.insert(QStringLiteral("tradeAmount"), thousandths);
+    const std::optional<qint64> thousandths
+        = amount.isDouble() ? MoneyUnits::toThousandths(amount.toDouble()) : std::nullopt;
+    row.insert(QStringLiteral("tradeAmount"), thousandths.value_or(0));
     row.insert(QStringLiteral("tradeRemark"), memberOr(row, QStringLiteral("remark"), QString()));
     return row;
 }

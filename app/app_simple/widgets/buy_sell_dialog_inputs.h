@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/stock_position.h"
+#include "domain/entities/trade_type.h"
 
 #include <QList>
 #include <QString>
@@ -12,7 +13,7 @@
 struct BuySellDialogInputs
 {
     qint64 accountId = 0;
-    int tradeType = 1; // 1 buy, 2 sell
+    int tradeType = TradeType::Buy; // or TradeType::Sell
     QString stockCode; // empty: no stock chosen in advance
     QString stockName;
     std::optional<qint64> maxSellQuantity; // shares

@@ -6,8 +6,8 @@
 #include "app_simple/widgets/recognized_holdings.h"
 #include "core/utils/image_size_guard.h"
 #include "core/utils/image_upload_compressor.h"
-#include "shared/widgets/file_drop_area.h"
 #include "shared/widgets/file_picker.h"
+#include "shared/widgets/image_picker_view.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int kDropAreaHeight = 280;
 constexpr int kPreviewMaxHeight = 260;
 const QStringList kImageTypes{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
                               QStringLiteral("webp")};
@@ -132,36 +131,18 @@ QWidget *HoldingsRecognizeDialog::buildPanel()
 
 QWidget *HoldingsRecognizeDialog::buildPickerView()
 {
-    auto *view = new QWidget;
-    auto *layout = new QVBoxLayout(view);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-
-    m_dropArea = new FileDropArea;
-    m_dropArea->setObjectName(QStringLiteral("imageDropArea"));
-    m_dropArea->setFixedHeight(kDropAreaHeight);
-    auto *area = new QVBoxLayout(m_dropArea);
-    area->setSpacing(10);
-    area->addStretch();
-    m_dropIcon = TextLabel::plain();
-    m_dropIcon->setAlignment(Qt::AlignCenter);
-    m_dropText = TextLabel::create(QString(), AppTheme::TextStyle::BodyLarge);
-    m_dropText->setObjectName(QStringLiteral("dropText"));
-    m_dropText->setAlignment(Qt::AlignCenter);
-    m_dropHint = TextLabel::create(QStringLiteral("支持 PNG / JPG / WebP"), AppTheme::TextStyle::Caption);
-    m_dropHint->setAlignment(Qt::AlignCenter);
-    area->addWidget(m_dropIcon);
-    area->addWidget(m_dropText);
-    area->addWidget(m_dropHint);
-    area->addStretch();
-    connect(m_dropArea, &FileDropArea::clicked, this, [this] { pickImage(); });
-    connect(m_dropArea, &FileDropArea::hoverChanged, this, [this] { refresh(); });
-    connect(m_dropArea, &FileDropArea::dropped, this, &HoldingsRecognizeDialog::onDropped);
-
     m_pickerError = ImportDialogParts::errorBox(QStringLiteral("pickerError"));
-    layout->addWidget(m_dropArea);
-    layout->addWidget(m_pickerError);
-    layout->addStretch();
+    auto *view = new ImagePickerView(
+        {.text = QStringLiteral("点击选择或拖动持仓截图到这里"),
+         .hoverText = QStringLiteral("松开鼠标即可识别"),
+         .hint = QStringLiteral("支持 PNG / JPG / WebP"),
+         .icon = ImportIcons::pixmap(ImportIcons::Shape::Image, AppTheme::secondaryText(), 48),
+         .hoverIcon = ImportIcons::pixmap(ImportIcons::Shape::Drop, AppTheme::accent(), 48),
+         .dashed = true,
+         .hoverGround = AppTheme::hoverBackground()},
+        m_pickerError);
+    connect(view, &ImagePickerView::clicked, this, [this] { pickImage(); });
+    connect(view, &ImagePickerView::dropped, this, &HoldingsRecognizeDialog::onDropped);
     return view;
 }
 
@@ -216,17 +197,6 @@ QWidget *HoldingsRecognizeDialog::buildRecognizingView()
 
 void HoldingsRecognizeDialog::refresh()
 {
-    const bool hovering = m_dropArea->isHovering();
-    const QColor tone = hovering ? AppTheme::accent() : AppTheme::secondaryText();
-    m_dropArea->setStyleSheet(
-        QStringLiteral("#imageDropArea { border: %1px dashed %2; border-radius: 8px; background: %3; }")
-            .arg(hovering ? 2 : 1)
-            .arg(AppTheme::css(hovering ? AppTheme::accent() : AppTheme::border()),
-                 AppTheme::css(hovering ? AppTheme::hoverBackground() : AppTheme::subtleBackground())));
-    m_dropIcon->setPixmap(
-        ImportIcons::pixmap(hovering ? ImportIcons::Shape::Drop : ImportIcons::Shape::Image, tone, 48));
-    m_dropText->setText(hovering ? QStringLiteral("松开鼠标即可识别") : QStringLiteral("点击选择或拖动持仓截图到这里"));
-
     ImportDialogParts::setError(m_pickerError, m_error);
     ImportDialogParts::setError(m_previewError, m_error);
     if (m_recognizing)
@@ -260,7 +230,6 @@ QCoro::Task<> HoldingsRecognizeDialog::pickImage()
 
 void HoldingsRecognizeDialog::onDropped(const QStringList &paths)
 {
-    refresh();
     if (m_recognizing || m_views->currentIndex() != PickerView || paths.isEmpty() || paths.first().isEmpty())
         return;
     choose(paths.first());

@@ -9,7 +9,6 @@
 
 #include <optional>
 
-class FileDropArea;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -60,10 +59,6 @@ private:
     QString m_error;
 
     QStackedWidget *m_views = nullptr;
-    FileDropArea *m_dropArea = nullptr;
-    QLabel *m_dropIcon = nullptr;
-    QLabel *m_dropText = nullptr;
-    QLabel *m_dropHint = nullptr;
     QLabel *m_pickerError = nullptr;
     QLabel *m_preview = nullptr;
     QLabel *m_previewError = nullptr;

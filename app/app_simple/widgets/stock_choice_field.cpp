@@ -59,7 +59,7 @@ StockChoiceField::StockChoiceField(ApiService api, qint64 accountId, bool isFund
     layout->addWidget(m_caption);
     layout->addWidget(m_modes);
     layout->addWidget(m_stockError);
-    setTradeType(1);
+    setTradeType(TradeType::Buy);
 }
 
 QWidget *StockChoiceField::buildHoldingList()

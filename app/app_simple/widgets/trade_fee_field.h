@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_simple/services/api_service.h"
+#include "domain/entities/trade_type.h"
 
 #include <QString>
 #include <QWidget>
@@ -24,7 +25,7 @@ public:
     {
         qint64 accountId = 0;
         qint64 tradeAmount = 0;
-        int tradeType = 1;
+        int tradeType = TradeType::Buy;
         std::optional<QString> stockCode;
         std::optional<QString> stockName;
         std::optional<int> etfFlag;

@@ -22,7 +22,9 @@ QDate Clock::today()
 
 qint64 Clock::nowMsecs()
 {
-    return now().toMSecsSinceEpoch();
+    // The instant alone needs no time zone: QDateTime::currentDateTime() converts to local time, which
+    // cost some 8 us a call, paid once per position read at every start of a large account.
+    return fixedNow() ? fixedNow()->toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
 }
 
 void Clock::setFixed(const QDateTime &at)

@@ -6,8 +6,8 @@
 
 // A brokerage account: the root of positions, trades, cash records and statistics, with the fee settings
 // that the trade dialogs compute with. `initialFund` and `minCommission` stay in thousandths as the server
-// sends them (screens divide by 1000); every other amount is in currency units. Two accounts are equal
-// when all their fields are.
+// sends them (screens convert them with MoneyUnits); every other amount is in currency units. Two
+// accounts are equal when all their fields are.
 struct Account
 {
     qint64 id = 0;

@@ -17,16 +17,32 @@ QString grouped(quint64 whole)
     return digits;
 }
 
-} // namespace
+QString ungroupedUnits(quint64 whole)
+{
+    return QString::number(whole);
+}
 
-QString MoneyText::fromThousandths(qint64 thousandths)
+// "-" before a loss, then `symbol`, the whole units as `whole` writes them, a point and three decimals.
+QString thousandthsWritten(qint64 thousandths, const QString &symbol, QString (*whole)(quint64))
 {
     // Unsigned, so that the most negative value has a magnitude too.
     const quint64 magnitude = thousandths < 0 ? 0 - static_cast<quint64>(thousandths)
                                               : static_cast<quint64>(thousandths);
     const QString fraction = QString::number(magnitude % 1000).rightJustified(3, QLatin1Char('0'));
-    const QString text = QStringLiteral("¥") + grouped(magnitude / 1000) + QLatin1Char('.') + fraction;
+    const QString text = symbol + whole(magnitude / 1000) + QLatin1Char('.') + fraction;
     return thousandths < 0 ? QLatin1Char('-') + text : text;
+}
+
+} // namespace
+
+QString MoneyText::fromThousandths(qint64 thousandths)
+{
+    return thousandthsWritten(thousandths, QStringLiteral("¥"), grouped);
+}
+
+QString MoneyText::plainFromThousandths(qint64 thousandths)
+{
+    return thousandthsWritten(thousandths, QString(), ungroupedUnits);
 }
 
 QString MoneyText::fromUnits(double amount)

@@ -9,6 +9,8 @@ class MoneyText
 {
 public:
     static QString fromThousandths(qint64 thousandths);
+    // The amount alone, exact to the thousandth: no symbol and no groups (-1234567 is "-1234.567").
+    static QString plainFromThousandths(qint64 thousandths);
     // An amount in currency units, first rounded to the nearest thousandth; "-" when it is not a number
     // (or too large to be one).
     static QString fromUnits(double amount);

@@ -3,6 +3,7 @@
 #include "shared/theme/app_theme.h"
 #include "core/errors/error_handler.h"
 #include "shared/widgets/icon_pixmap.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/text_label.h"
 
@@ -86,28 +87,14 @@ void ErrorViews::showErrorDialog(QWidget *context, const Failure &failure)
     dialog->showForResult();
 }
 
+// The error of a load-state view, so that a list that failed reads as every page's failed load.
 QWidget *ErrorViews::buildErrorView(const Failure &failure, std::function<void()> retry, QWidget *parent)
 {
-    auto *view = new QWidget(parent);
-    auto *message
-        = TextLabel::sized(failure.msg(), 16, AppTheme::textColor(AppTheme::TextStyle::BodyLarge), view);
-    message->setAlignment(Qt::AlignCenter);
-    message->setWordWrap(true);
-    auto *retryButton = new QPushButton(QStringLiteral("重试"), view);
-    retryButton->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 4px;"
-                                              " padding: 6px 20px; color: %1; background: transparent; }")
-                                   .arg(AppTheme::accent().name()));
-    QObject::connect(retryButton, &QPushButton::clicked, view, [retry = std::move(retry)] {
+    auto *view = new LoadStateView(nullptr, parent);
+    view->setRetry(QStringLiteral("重试"), [retry = std::move(retry)] {
         if (retry)
             retry();
     });
-
-    auto *layout = new QVBoxLayout(view);
-    layout->setSpacing(0);
-    layout->addStretch();
-    layout->addWidget(message, 0, Qt::AlignHCenter);
-    layout->addSpacing(16);
-    layout->addWidget(retryButton, 0, Qt::AlignHCenter);
-    layout->addStretch();
+    view->showError(failure.msg());
     return view;
 }

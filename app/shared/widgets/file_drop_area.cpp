@@ -1,6 +1,7 @@
 #include "shared/widgets/file_drop_area.h"
 
 #include <QDragEnterEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
@@ -9,6 +10,7 @@ FileDropArea::FileDropArea(QWidget *parent) : QFrame(parent)
 {
     setAcceptDrops(true);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void FileDropArea::dragEnterEvent(QDragEnterEvent *event)
@@ -42,6 +44,18 @@ void FileDropArea::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
     QFrame::mouseReleaseEvent(event);
+}
+
+void FileDropArea::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier
+        || (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter)) {
+        QFrame::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    emit clicked();
 }
 
 void FileDropArea::setHovering(bool hovering)

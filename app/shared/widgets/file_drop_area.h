@@ -4,7 +4,8 @@
 #include <QStringList>
 
 // An area that takes files dragged onto it and reports clicks; what the files may be, and how the
-// area looks while one hovers over it, are its owner's.
+// area looks while one hovers over it, are its owner's. It takes the focus like a button, and Space or
+// Enter on it counts as a click, so that the picker it opens is in reach of the keyboard too.
 class FileDropArea : public QFrame
 {
     Q_OBJECT
@@ -25,6 +26,7 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void setHovering(bool hovering);

@@ -10,11 +10,10 @@
 #include "shared/navigation/navigator.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/date_picker_dialog.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/page_app_bar.h"
 #include "shared/widgets/platform_button.h"
-#include "shared/widgets/spinner.h"
-#include "shared/widgets/state_view.h"
 #include "shared/widgets/table/fluent_table.h"
 #include "shared/widgets/text_label.h"
 #include "trade/bloc/trade_bloc.h"
@@ -24,7 +23,6 @@
 #include "trade/presentation/widgets/trade_record_pager.h"
 
 #include <QLabel>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -125,17 +123,15 @@ QWidget *TradeRecordPage::buildTableArea()
     connect(m_pager, &TradeRecordPager::previousRequested, this, [this] { goToPage(m_page - 1); });
     connect(m_pager, &TradeRecordPager::nextRequested, this, [this] { goToPage(m_page + 1); });
 
-    m_tableView = new QWidget;
-    auto *tableLayout = new QVBoxLayout(m_tableView);
+    auto *tableView = new QWidget;
+    auto *tableLayout = new QVBoxLayout(tableView);
     tableLayout->setContentsMargins(0, 0, 0, 0);
     tableLayout->setSpacing(4);
     tableLayout->addWidget(m_table, 1);
     tableLayout->addWidget(m_pager);
 
-    m_loadingView = StateView::loading();
-    m_area = new QStackedWidget;
-    m_area->addWidget(m_loadingView);
-    m_area->addWidget(m_tableView);
+    m_area = new LoadStateView(tableView);
+    m_area->setRetry(QStringLiteral("重试"), [this] { loadTradeRecords(); });
     return m_area;
 }
 
@@ -195,7 +191,7 @@ void TradeRecordPage::redrawTable()
     const TradeState &state = m_tradeBloc->state();
     m_filters->setBusy(std::holds_alternative<TradeLoading>(state));
     if (std::holds_alternative<TradeLoading>(state)) {
-        m_area->setCurrentWidget(m_loadingView);
+        m_area->showLoading();
         return;
     }
     if (const auto *records = std::get_if<TradeRecordsSuccess>(&state)) {
@@ -208,7 +204,7 @@ void TradeRecordPage::redrawTable()
         m_table->setItems(records->records);
         m_pager->setPage(m_page, records->hasMore);
         m_pager->setVisible(!records->records.isEmpty() || m_page > 1);
-        m_area->setCurrentWidget(m_tableView);
+        m_area->showContent();
         return;
     }
     if (const auto *failure = std::get_if<TradeFailure>(&state)) {
@@ -220,10 +216,10 @@ void TradeRecordPage::redrawTable()
             m_loadPending = false;
             m_shownOwnAnswer = true;
         }
-        showErrorView(failure->failure.msg());
+        m_area->showError(failure->failure.msg());
         return;
     }
-    showErrorView(QStringLiteral("未加载到交易记录"));
+    m_area->showError(QStringLiteral("未加载到交易记录"));
 }
 
 // An answer to an older load, or to another visit's, is not drawn: what shows stays, unless nothing of
@@ -231,19 +227,7 @@ void TradeRecordPage::redrawTable()
 void TradeRecordPage::showStaleAnswer()
 {
     if (!m_loadPending && !m_shownOwnAnswer)
-        showErrorView(QStringLiteral("未加载到交易记录"));
-}
-
-void TradeRecordPage::showErrorView(const QString &message)
-{
-    if (m_errorView) {
-        m_area->removeWidget(m_errorView);
-        m_errorView->deleteLater();
-    }
-    m_errorView = ErrorHandler::buildErrorView(Failure::business(message), [this] { loadTradeRecords(); });
-    m_errorView->setObjectName(QStringLiteral("tradeErrorView"));
-    m_area->addWidget(m_errorView);
-    m_area->setCurrentWidget(m_errorView);
+        m_area->showError(QStringLiteral("未加载到交易记录"));
 }
 
 std::optional<TradeRecordPage::Filters> TradeRecordPage::currentFilters() const

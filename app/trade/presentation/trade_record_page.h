@@ -12,7 +12,7 @@
 #include <optional>
 
 class AccountBloc;
-class QStackedWidget;
+class LoadStateView;
 class TradeBloc;
 class TradeRecordFilters;
 class TradeRecordPager;
@@ -55,7 +55,6 @@ private:
     void onAccountState();
     void onTradeState();
     void redrawTable();
-    void showErrorView(const QString &message);
     void showStaleAnswer();
     std::optional<Filters> currentFilters() const;
 
@@ -82,10 +81,7 @@ private:
     bool m_loadPending = false;
     bool m_shownOwnAnswer = false;
     TradeRecordFilters *m_filters;
-    QStackedWidget *m_area = nullptr;
-    QWidget *m_loadingView = nullptr;
-    QWidget *m_tableView = nullptr;
-    QWidget *m_errorView = nullptr;
+    LoadStateView *m_area = nullptr;
     FluentTable<Trade> *m_table = nullptr;
     TradeRecordPager *m_pager = nullptr;
 };

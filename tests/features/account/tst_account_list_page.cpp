@@ -263,7 +263,7 @@ private slots:
                               FakeReply::envelope(QJsonValue(), 500, QStringLiteral("服务器繁忙")));
         open();
         QWidget *errorView = nullptr;
-        QTRY_VERIFY((errorView = page->findChild<QWidget *>(QStringLiteral("accountErrorView"))) && errorView->isVisible());
+        QTRY_VERIFY((errorView = page->findChild<QWidget *>(QStringLiteral("errorView"))) && errorView->isVisible());
         bool showsMessage = false;
         for (const QLabel *label : errorView->findChildren<QLabel *>())
             showsMessage = showsMessage || label->text().contains(QStringLiteral("服务器繁忙"));

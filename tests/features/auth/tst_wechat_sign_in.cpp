@@ -10,6 +10,7 @@
 #include "features/auth/presentation/pages/login_page.h"
 #include "features/auth/presentation/pages/wechat_bind_phone_page.h"
 #include "features/auth/presentation/widgets/qr_code_view.h"
+#include "shared/widgets/floating_note.h"
 #include "support/deferred_reply_releases.h"
 #include "support/test_main.h"
 
@@ -149,6 +150,28 @@ private slots:
         QTRY_COMPARE(navigator()->currentRouteName(), QStringLiteral("/home"));
         const auto stored = await(m_rig->storage.secureStore().read(QStringLiteral("jwt_token")));
         QCOMPARE(stored.value, loginToken(QStringLiteral("token-qr")));
+    }
+
+    // A refused binding says why in the window's note, as the server wrote it, and the page stays as typed.
+    void aRefusedBindingSaysWhyInTheWindowsNote()
+    {
+        const QString reason = QStringLiteral("验证码错误 <b>请重新获取</b>");
+        m_rig->serve("POST", "/user/wechat/bind", FakeReply::envelope(QJsonValue::Null, 500, reason));
+        auto *bindPage = new WechatBindPhonePage(QStringLiteral("ticket-9"), &bloc());
+        navigator()->push(bindPage);
+        QTRY_COMPARE(navigator()->currentWidget(), bindPage);
+        QCoreApplication::processEvents();
+
+        type(edit(bindPage, "phoneField"), kPhone);
+        type(edit(bindPage, "codeField"), QStringLiteral("123456"));
+        click(button(bindPage, "confirmBindButton"));
+
+        FloatingNote *note = nullptr;
+        QTRY_VERIFY((note = m_app->findChild<FloatingNote *>()) && note->isVisible());
+        QVERIFY2(note->text().contains(reason), qPrintable(note->text()));
+        QCOMPARE(note->textFormat(), Qt::PlainText);
+        QCOMPARE(navigator()->currentWidget(), bindPage);
+        QCOMPARE(edit(bindPage, "codeField")->text(), QStringLiteral("123456"));
     }
 
     // A failed poll leaves its reason and a way to a new code, not an empty dialog.

@@ -290,11 +290,11 @@ private slots:
         rig().server().enqueueReply("GET", AccountOverviewRig::overviewPath(),
                                     FakeReply::envelope(QJsonValue(), 500, QStringLiteral("维护中")));
         rig().open();
-        QTRY_COMPARE(viewName(), QStringLiteral("overviewError"));
-        QCOMPARE(page()->findChild<QLabel *>("overviewErrorText")->text(),
+        QTRY_COMPARE(viewName(), QStringLiteral("errorView"));
+        QCOMPARE(page()->findChild<QLabel *>("errorMessage")->text(),
                  QStringLiteral("Exception: 获取账户总览失败: 维护中"));
 
-        QTest::mouseClick(page()->findChild<QAbstractButton *>("overviewRetry"), Qt::LeftButton);
+        QTest::mouseClick(page()->findChild<QAbstractButton *>("retryButton"), Qt::LeftButton);
         QTRY_COMPARE(viewName(), QStringLiteral("overviewWideView"));
         QVERIFY(!rig().model().error());
         QTRY_VERIFY(!rig().model().isFetching());
@@ -325,8 +325,8 @@ private slots:
         ApiService::Timeouts waits;
         waits.accountOverview = 300ms;
         rig().openWith(ApiService(AppConfig::current().baseUrl(), waits));
-        QTRY_COMPARE(viewName(), QStringLiteral("overviewError"));
-        const QString shown = page()->findChild<QLabel *>("overviewErrorText")->text();
+        QTRY_COMPARE(viewName(), QStringLiteral("errorView"));
+        const QString shown = page()->findChild<QLabel *>("errorMessage")->text();
         QVERIFY(!shown.isEmpty());
         if (!text.isEmpty())
             QCOMPARE(shown, text);

@@ -19,7 +19,7 @@
 
 namespace {
 
-using Body = AnalysisChartCard::Body;
+using Body = LoadStateView::State;
 
 QList<AccountAnalysis> points(const QList<std::pair<qint64, double>> &days)
 {
@@ -127,7 +127,7 @@ private slots:
         QCOMPARE(page()->selectedRange(), QStringLiteral("7day"));
         QCOMPARE(card()->rangeSelector()->selected(), 0);
         QCOMPARE(page()->series(), points({{20260316, 1000}, {20260317, -2000}}));
-        QCOMPARE(card()->body(), Body::Chart);
+        QCOMPARE(card()->body(), Body::Content);
         QCOMPARE(card()->chart()->model().points(), page()->series());
         // The page asked for March once; the calendar panel for March and for the months of the year.
         QCOMPARE(requestsOf("2026-3-day"), 2);
@@ -234,7 +234,7 @@ private slots:
 
         QCOMPARE(page()->series(), shown);
         QCOMPARE(page()->calendarGeneration(), 0);
-        QCOMPARE(card()->body(), Body::Chart);
+        QCOMPARE(card()->body(), Body::Content);
     }
 
     void theBlocsLoadingAndErrorOfThisAccount()
@@ -245,7 +245,7 @@ private slots:
                                      FakeReply::envelope(QJsonValue::Null, 500, "服务繁忙").withDelay(100));
 
         rig().dashboardBloc().add(FetchAnalysis{AnalysisRig::accountId});
-        QTRY_COMPARE(card()->body(), Body::Spinner);
+        QTRY_COMPARE(card()->body(), Body::Loading);
         QVERIFY(page()->isLoading());
 
         QTRY_VERIFY(std::holds_alternative<AnalysisError>(rig().dashboardBloc().state()));
@@ -264,7 +264,7 @@ private slots:
         QVERIFY(ok);
         QVERIFY(!page()->isLoading());
         QCOMPARE(page()->series(), shown);
-        QCOMPARE(card()->body(), Body::Chart);
+        QCOMPARE(card()->body(), Body::Content);
 
         QTest::mouseClick(ok, Qt::LeftButton);
         QTRY_VERIFY(!rig().root->findChild<OverlayDialog *>());
@@ -308,7 +308,7 @@ private slots:
         tapRange(0);
         QTRY_VERIFY(!page()->isLoading());
         QCOMPARE(page()->series(), points({{20260316, 1000}}));
-        QCOMPARE(card()->body(), Body::Chart);
+        QCOMPARE(card()->body(), Body::Content);
     }
 
     void aFailedBuildKeepsWhatWasShown()
@@ -321,7 +321,7 @@ private slots:
 
         QTRY_VERIFY(!page()->isLoading());
         QCOMPARE(page()->series(), week);
-        QCOMPARE(card()->body(), Body::Chart);
+        QCOMPARE(card()->body(), Body::Content);
         QVERIFY(!page()->seriesSource()->hasMonth(202507));
     }
 

@@ -373,10 +373,11 @@ void ReviewDiaryTest::emptyAndFailedLoads()
     QTRY_VERIFY(page->findChild<QWidget *>("reviewEmpty")->isVisible());
     server().setReply("POST", diariesPath, FakeReply::raw(500));
     auto *other = openTab(13);
-    QTRY_VERIFY(other->findChild<QLabel *>("reviewError")->isVisible());
-    QCOMPARE(other->findChild<QLabel *>("reviewError")->text(), QStringLiteral("加载失败: 未知错误"));
+    QTRY_VERIFY(other->findChild<QLabel *>("errorMessage") && other->findChild<QLabel *>("errorMessage")->isVisible());
+    QCOMPARE(other->findChild<QLabel *>("errorMessage")->text(), QStringLiteral("加载失败: 未知错误"));
     server().setReply("POST", diariesPath, FakeReply::envelope(QJsonArray{reviewJson(5, 13, 20240105, "平稳")}));
-    other->findChild<QPushButton *>("reloadButton")->click();
+    QCOMPARE(other->findChild<QPushButton *>("retryButton")->text(), QStringLiteral("重新加载"));
+    other->findChild<QPushButton *>("retryButton")->click();
     QTRY_COMPARE(other->cards().size(), 1);
 }
 
@@ -416,7 +417,8 @@ void ReviewDiaryTest::anUnreadableReviewIsLeftOut()
     page = openTab(13);
 
     QTRY_VERIFY(page->findChild<QWidget *>("reviewEmpty")->isVisible());
-    QVERIFY(!page->findChild<QLabel *>("reviewError")->isVisible());
+    const QLabel *error = page->findChild<QLabel *>("errorMessage");
+    QVERIFY(!error || !error->isVisible());
 }
 
 // Until the bloc answers for this account, another account's list never shows.
@@ -427,16 +429,16 @@ void ReviewDiaryTest::anotherAccountsListNeverShows()
     QTRY_VERIFY(bloc().latestState<ReviewDiariesLoaded>(12).has_value());
     // What the page shows when its own list is asked for, before the answer.
     ReviewDiaryPage *page = nullptr;
-    std::optional<bool> spinnerWhenAsked;
+    std::optional<bool> loadingWhenAsked;
     std::optional<qsizetype> cardsWhenAsked;
     server().setHandler("POST", diariesPath, [&](const RecordedRequest &) {
-        spinnerWhenAsked = page->findChild<QWidget *>("reviewSpinner")->isVisible();
+        loadingWhenAsked = page->findChild<QWidget *>("loadingView")->isVisible();
         cardsWhenAsked = page->cards().size();
         return FakeReply::envelope(QJsonArray{m_reviews.at(1)});
     });
     page = openTab(13);
     QTRY_COMPARE(page->cards().size(), 1);
-    QCOMPARE(spinnerWhenAsked, std::optional(true));
+    QCOMPARE(loadingWhenAsked, std::optional(true));
     QCOMPARE(cardsWhenAsked, std::optional<qsizetype>(0));
     QCOMPARE(page->cards().first()->property("reviewId").toLongLong(), 2);
 }

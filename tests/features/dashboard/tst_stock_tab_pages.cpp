@@ -8,6 +8,7 @@
 #include "features/dashboard/presentation/records/adjustment_fund_view.h"
 #include "features/dashboard/presentation/records/adjustment_stock_view.h"
 #include "features/dashboard/presentation/common/search_box.h"
+#include "domain/entities/trade_type.h"
 #include "support/open_dialogs.h"
 #include "support/shown_widgets.h"
 #include "support/deferred_reply_releases.h"
@@ -263,7 +264,7 @@ private slots:
 
         QStringList rows;
         for (const QJsonObject &record : view->filtered()) {
-            rows.append(AdjustmentFundView::typeLabel(record.value("tradeType").toInteger()) + u' '
+            rows.append(TradeType::holdingChangeLabel(record.value("tradeType").toInteger()) + u' '
                         + AdjustmentFundView::figure(record));
         }
         QCOMPARE(rows, (QStringList{"现金分红 12.50元", "红利再投 2.50份", "加仓 1.50份", "其他 0.01份"}));

@@ -1,6 +1,8 @@
 #include "features/fund/presentation/snapshot/fund_image_recognize_sub_dialog.h"
 #include "features/fund/presentation/snapshot/fund_position_snapshot_dialog.h"
 #include "features/fund/presentation/snapshot/fund_snapshot_row_card.h"
+#include "shared/widgets/file_drop_area.h"
+#include "support/file_drop.h"
 #include "support/journal_server_fixture.h"
 #include "support/non_regular_files.h"
 #include "support/shown_widgets.h"
@@ -17,7 +19,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QUrl>
 #include <QTest>
 
 using namespace ShownWidgets;
@@ -177,8 +178,7 @@ private slots:
         dialog->findChild<QPushButton *>("uploadButton")->click();
         QTRY_VERIFY(visibleDialog("FundImageRecognizeSubDialog"));
         QVERIFY(dialog->findChild<QLabel *>("recognizingText")->isVisible());
-        visibleDialog<FundImageRecognizeSubDialog>("FundImageRecognizeSubDialog")
-            ->handleDroppedFiles({QUrl::fromLocalFile(path)});
+        visibleDialog<FundImageRecognizeSubDialog>("FundImageRecognizeSubDialog")->handleDroppedFiles({path});
 
         QTRY_COMPARE(dialog->rows().size(), 3);
         QCOMPARE(fieldText(dialog->rows().at(1), "fundField"), QStringLiteral("易方达优质 (110011)"));
@@ -246,7 +246,7 @@ private slots:
         auto *dialog = new FundImageRecognizeSubDialog(m_window.get(), ApiService());
         dialog->show();
 
-        dialog->findChild<QPushButton *>("imageDropArea")->click();
+        QTest::mouseClick(dialog->findChild<FileDropArea *>("imageDropArea"), Qt::LeftButton);
         QFileDialog *picker = nullptr;
         QTRY_VERIFY((picker = dialog->findChild<QFileDialog *>("recognizeFileDialog")));
         picker->selectFile(path);
@@ -299,7 +299,7 @@ private slots:
         FundImageRecognizeSubDialog *recognition = nullptr;
         QTRY_VERIFY(
             (recognition = visibleDialog<FundImageRecognizeSubDialog>("FundImageRecognizeSubDialog")));
-        recognition->handleDroppedFiles({QUrl::fromLocalFile(picture(folder, QStringLiteral("shot.png")))});
+        recognition->handleDroppedFiles({picture(folder, QStringLiteral("shot.png"))});
 
         QTRY_COMPARE(dialog->rows().size(), 201);
         QCOMPARE(fieldText(dialog->rows().at(200), "fundField"), QStringLiteral("基金 (110199)"));
@@ -320,7 +320,7 @@ private slots:
         auto *dialog = new FundImageRecognizeSubDialog(m_window.get(), ApiService());
         dialog->show();
 
-        dialog->handleDroppedFiles({QUrl::fromLocalFile(path)});
+        dialog->handleDroppedFiles({path});
 
         QCOMPARE(labelText(dialog, "pickerError"), QStringLiteral("所选的不是图片文件，请重新选择"));
         QVERIFY(dialog->findChild<QLabel *>("pickerError")->isVisible());
@@ -346,12 +346,13 @@ private slots:
         QTRY_VERIFY(visibleDialog("FundImageRecognizeSubDialog"));
         auto *dialog = visibleDialog<FundImageRecognizeSubDialog>("FundImageRecognizeSubDialog");
 
-        dialog->handleDroppedFiles({QUrl::fromLocalFile(folder.filePath(QStringLiteral("holdings.gif")))});
+        FileDrop::drop(dialog->findChild<FileDropArea *>("imageDropArea"),
+                       {folder.filePath(QStringLiteral("holdings.gif"))});
         QCOMPARE(labelText(dialog, "pickerError"), QStringLiteral("不支持的图片格式 .gif，请使用 PNG / JPG / WebP"));
         QVERIFY(dialog->findChild<QLabel *>("pickerError")->isVisible());
         QVERIFY(m_fixture.server->requestsTo("POST", kRecognizePath).isEmpty());
 
-        dialog->handleDroppedFiles({QUrl::fromLocalFile(path)});
+        FileDrop::drop(dialog->findChild<FileDropArea *>("imageDropArea"), {path});
         QTRY_COMPARE(labelText(dialog, "previewError"), QStringLiteral("图片无法识别"));
         QVERIFY(dialog->findChild<QLabel *>("previewError")->isVisible());
         auto *start = dialog->findChild<QPushButton *>("startButton");

@@ -225,7 +225,7 @@ private slots:
         server().setReply("GET", directoriesPath, FakeReply::envelope(QJsonValue::Null, 500, "服务繁忙"));
         page()->load();
         QTRY_VERIFY(page()->error().has_value());
-        QCOMPARE(visibleChild<QLabel>(page(), "loadError")->text(),
+        QCOMPARE(visibleChild<QLabel>(page(), "errorMessage")->text(),
                  QStringLiteral("加载失败：Exception: 加载目录失败: 服务繁忙"));
         QCOMPARE(page()->diaries().size(), 3);
 

@@ -9,18 +9,16 @@
 #include "features/account/presentation/widgets/account_list_columns.h"
 #include "shared/navigation/navigator.h"
 #include "shared/widgets/adaptive_dialog.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/page_app_bar.h"
 #include "shared/widgets/platform_button.h"
-#include "shared/widgets/spinner.h"
-#include "shared/widgets/state_view.h"
 #include "shared/widgets/table/fluent_table.h"
 #include "shared/widgets/text_label.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -48,7 +46,7 @@ QLabel *messageOf(const QString &text)
 } // namespace
 
 AccountListPage::AccountListPage(AccountBloc *bloc, QWidget *parent)
-    : QWidget(parent), m_body(new QStackedWidget)
+    : QWidget(parent), m_body(new LoadStateView)
 {
     setObjectName(QStringLiteral("AccountListPage"));
     setAutoFillBackground(true);
@@ -61,10 +59,8 @@ AccountListPage::AccountListPage(AccountBloc *bloc, QWidget *parent)
     add->setObjectName(QStringLiteral("addAccountButton"));
     bar->addAction(add);
 
-    m_loadingView = StateView::loading();
-    m_listView = buildListView();
-    m_body->addWidget(m_loadingView);
-    m_body->addWidget(m_listView);
+    m_body->setContent(buildListView());
+    m_body->setRetry(QStringLiteral("重试"), [this] { loadAccounts(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -192,28 +188,16 @@ void AccountListPage::redraw()
         return;
     const AccountState &state = m_bloc->state();
     if (std::holds_alternative<AccountLoading>(state)) {
-        m_body->setCurrentWidget(m_loadingView);
+        m_body->showLoading();
     } else if (const QList<Account> *accounts = listedAccounts()) {
         m_table->setItems(*accounts);
         updateHeaderBox();
-        m_body->setCurrentWidget(m_listView);
+        m_body->showContent();
     } else if (const auto *failure = std::get_if<AccountFailure>(&state)) {
-        showErrorView(failure->failure.msg());
+        m_body->showError(failure->failure.msg());
     } else {
-        showErrorView(QStringLiteral("未加载到账户数据"));
+        m_body->showError(QStringLiteral("未加载到账户数据"));
     }
-}
-
-void AccountListPage::showErrorView(const QString &message)
-{
-    if (m_errorView) {
-        m_body->removeWidget(m_errorView);
-        m_errorView->deleteLater();
-    }
-    m_errorView = ErrorHandler::buildErrorView(Failure::business(message), [this] { loadAccounts(); });
-    m_errorView->setObjectName(QStringLiteral("accountErrorView"));
-    m_body->addWidget(m_errorView);
-    m_body->setCurrentWidget(m_errorView);
 }
 
 void AccountListPage::updateHeaderBox()

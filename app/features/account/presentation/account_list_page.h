@@ -8,8 +8,8 @@
 #include <QWidget>
 
 class AccountBloc;
+class LoadStateView;
 class QCheckBox;
-class QStackedWidget;
 template<typename T>
 class FluentTable;
 
@@ -38,7 +38,6 @@ private:
     void onAccountState();
     void reloadKeeping(QList<qint64> stillSelected);
     void redraw();
-    void showErrorView(const QString &message);
     const QList<Account> *listedAccounts() const;
 
     void loadAccounts();
@@ -53,10 +52,7 @@ private:
 
     QPointer<AccountBloc> m_bloc;
     QList<qint64> m_selectedIds;
-    QStackedWidget *m_body;
-    QWidget *m_loadingView;
-    QWidget *m_listView;
-    QWidget *m_errorView = nullptr;
+    LoadStateView *m_body;
     FluentTable<Account> *m_table = nullptr;
     QCheckBox *m_headerBox = nullptr;
 };

@@ -6,7 +6,9 @@
 #include "features/ai_prediction/bloc/ai_task_table.h"
 #include "features/ai_prediction/data/ai_prediction_client.h"
 #include "features/ai_prediction/presentation/prediction_chart_view.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/page_icons.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 #include "shared/navigation/area_routes.h"
@@ -99,15 +101,14 @@ KronosPredictionDialog::KronosPredictionDialog(QString stockCode, QString stockN
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(12);
     column->addWidget(buildHeader());
-    auto *body = new QWidget(this);
-    m_body = new QStackedLayout(body);
+    m_chartView = new PredictionChartView;
+    m_body = new LoadStateView(m_chartView, this);
     m_queueCard = buildQueueCard();
-    m_errorView = buildErrorView();
-    m_chartView = new PredictionChartView(body);
-    m_body->addWidget(m_queueCard);
-    m_body->addWidget(m_errorView);
-    m_body->addWidget(m_chartView);
-    column->addWidget(body, 1);
+    m_body->setLoadingView(m_queueCard);
+    m_body->setErrorIcon(PageIcons::pixmap(PageIcons::Shape::Error, AppTheme::errorRed(), 40));
+    m_body->setErrorInk(AppTheme::errorRed());
+    m_body->setRetry(QStringLiteral("重试"), [this] { retry(); });
+    column->addWidget(m_body, 1);
 
     connect(&m_pollTimer, &QTimer::timeout, this, [this] { pollTask(); });
 
@@ -170,7 +171,7 @@ QWidget *KronosPredictionDialog::buildHeader()
 
 QWidget *KronosPredictionDialog::buildQueueCard()
 {
-    auto *page = new QWidget(this);
+    auto *page = new QWidget;
     auto *centre = new QVBoxLayout(page);
     auto *card = new QWidget(page);
     card->setObjectName(QStringLiteral("queueCard"));
@@ -230,25 +231,6 @@ QWidget *KronosPredictionDialog::buildQueueCard()
     return page;
 }
 
-QWidget *KronosPredictionDialog::buildErrorView()
-{
-    auto *page = new QWidget(this);
-    auto *column = new QVBoxLayout(page);
-    column->addStretch();
-    QLabel *icon = TextLabel::sized(QStringLiteral("⚠"), 40, AppTheme::errorRed(), page);
-    icon->setAlignment(Qt::AlignCenter);
-    column->addWidget(icon);
-    m_errorLabel = TextLabel::sized(QString(), 14, AppTheme::errorRed(), page);
-    m_errorLabel->setAlignment(Qt::AlignCenter);
-    m_errorLabel->setWordWrap(true);
-    column->addWidget(m_errorLabel);
-    auto *retryButton = new QPushButton(QStringLiteral("重试"), page);
-    connect(retryButton, &QPushButton::clicked, this, &KronosPredictionDialog::retry);
-    column->addWidget(retryButton, 0, Qt::AlignHCenter);
-    column->addStretch();
-    return page;
-}
-
 PendingTask KronosPredictionDialog::newTask() const
 {
     PendingTask task;
@@ -280,14 +262,13 @@ void KronosPredictionDialog::render()
     case View::Connecting:
     case View::Queue:
         renderQueue();
-        m_body->setCurrentWidget(m_queueCard);
+        m_body->showLoading();
         return;
     case View::Error:
-        m_errorLabel->setText(*m_error);
-        m_body->setCurrentWidget(m_errorView);
+        m_body->showError(*m_error);
         return;
     case View::Chart:
-        m_body->setCurrentWidget(m_chartView);
+        m_body->showContent();
         return;
     }
 }

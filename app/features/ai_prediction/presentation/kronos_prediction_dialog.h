@@ -13,10 +13,10 @@
 #include <optional>
 
 struct AiServiceError;
+class LoadStateView;
 class PredictionChartView;
 class QLabel;
 class QPushButton;
-class QStackedLayout;
 class Spinner;
 
 // The AI price forecast of one held stock. It shows today's stored forecast at once; otherwise it looks
@@ -71,7 +71,6 @@ signals:
 private:
     QWidget *buildHeader();
     QWidget *buildQueueCard();
-    QWidget *buildErrorView();
     void render();
     void renderQueue();
     bool taskRunning() const;
@@ -115,9 +114,8 @@ private:
     // Counts each start and stop of the polling: a poll's answer belongs to the round that sent it.
     quint64 m_pollRound = 0;
 
-    QStackedLayout *m_body = nullptr;
+    LoadStateView *m_body = nullptr;
     QWidget *m_queueCard = nullptr;
-    QWidget *m_errorView = nullptr;
     PredictionChartView *m_chartView = nullptr;
     Spinner *m_spinner = nullptr;
     QLabel *m_positionBadge = nullptr;
@@ -127,5 +125,4 @@ private:
     QLabel *m_queueTotal = nullptr;
     QWidget *m_processingRow = nullptr;
     QLabel *m_processingText = nullptr;
-    QLabel *m_errorLabel = nullptr;
 };

@@ -2,8 +2,10 @@
 
 #include "core/utils/day_key.h"
 #include "core/utils/json_values.h"
+#include "core/utils/money_units.h"
 #include "data/models/data_format_error.h"
 #include "data/models/trade_record_model.h"
+#include "domain/entities/trade_type.h"
 #include "features/kline/domain/kline_dates.h"
 
 #include <QDateTime>
@@ -54,12 +56,12 @@ qint64 tradeTypeOf(const QJsonValue &value)
     if (value.isString()) {
         const QString text = value.toString();
         if (text == QStringLiteral("买入"))
-            return 1;
+            return TradeType::Buy;
         if (text == QStringLiteral("卖出"))
-            return 2;
+            return TradeType::Sell;
         bool ok = false;
         const qint64 code = text.toLongLong(&ok);
-        return ok ? code : 2;
+        return ok ? code : TradeType::Sell;
     }
     if (value.isDouble())
         return truncated(value.toDouble());
@@ -74,6 +76,13 @@ qint64 tradeDateOf(const QJsonValue &value)
         return truncated(value.toDouble());
     return 0;
 }
+
+// The members the positions tab holds in thousandths.
+constexpr double TradeRecord::*kPositionTabMoney[] = {
+    &TradeRecord::tradePrice,  &TradeRecord::tradeAmount, &TradeRecord::tradeProfit,
+    &TradeRecord::totalFee,    &TradeRecord::commission,  &TradeRecord::managementFee,
+    &TradeRecord::handlingFee, &TradeRecord::clearingFee, &TradeRecord::stampDuty,
+};
 
 } // namespace
 
@@ -188,15 +197,8 @@ QList<TradeRecord> KLineTradeRows::fromPositionTab(QList<TradeRecord> records)
     for (TradeRecord &record : records) {
         const QDate day = QDateTime::fromMSecsSinceEpoch(record.tradeDate).date();
         record.tradeDate = day.isValid() ? DayKey::of(day) : 0;
-        record.tradePrice /= 1000;
-        record.tradeAmount /= 1000;
-        record.tradeProfit /= 1000;
-        record.totalFee /= 1000;
-        record.commission /= 1000;
-        record.managementFee /= 1000;
-        record.handlingFee /= 1000;
-        record.clearingFee /= 1000;
-        record.stampDuty /= 1000;
+        for (double TradeRecord::*money : kPositionTabMoney)
+            record.*money = MoneyUnits::toUnits(record.*money);
     }
     return records;
 }

@@ -27,9 +27,7 @@
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/rich_text/rich_text_editor.h"
 #include "shared/widgets/divider.h"
-#include "shared/widgets/platform_button.h"
-#include "shared/widgets/spinner.h"
-#include "shared/widgets/state_view.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/text_label.h"
 
 #include <QApplication>
@@ -74,13 +72,10 @@ EnlightenmentDiaryPage::EnlightenmentDiaryPage(std::optional<qint64> accountId, 
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#EnlightenmentDiaryPage { background: %1; }").arg(AppTheme::surface().name()));
 
-    m_content = new QStackedWidget;
-    m_spinnerView = StateView::loading();
-    m_errorView = buildErrorView();
     m_readyView = buildReadyView();
-    m_content->addWidget(m_spinnerView);
-    m_content->addWidget(m_errorView);
-    m_content->addWidget(m_readyView);
+    m_content = new LoadStateView(m_readyView);
+    m_content->setErrorIcon(NotebookIcons::pixmap(NotebookIcons::Shape::Error, AppTheme::errorRed(), 40));
+    m_content->setRetry(QStringLiteral("重试"), [this] { load(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -132,29 +127,6 @@ QWidget *EnlightenmentDiaryPage::buildHeader()
     layout->addStretch();
     layout->addWidget(close);
     return header;
-}
-
-QWidget *EnlightenmentDiaryPage::buildErrorView()
-{
-    auto *view = new QWidget;
-    auto *icon = TextLabel::plain();
-    icon->setPixmap(NotebookIcons::pixmap(NotebookIcons::Shape::Error, AppTheme::errorRed(), 40));
-    m_errorText = TextLabel::plain();
-    m_errorText->setObjectName(QStringLiteral("loadError"));
-    m_errorText->setWordWrap(true);
-    m_errorText->setAlignment(Qt::AlignCenter);
-    auto *retry = new PlatformButton(QStringLiteral("重试"), [this] { load(); });
-    retry->setObjectName(QStringLiteral("retryButton"));
-    auto *layout = new QVBoxLayout(view);
-    layout->setContentsMargins(32, 0, 32, 0);
-    layout->addStretch();
-    layout->addWidget(icon, 0, Qt::AlignHCenter);
-    layout->addSpacing(12);
-    layout->addWidget(m_errorText);
-    layout->addSpacing(16);
-    layout->addWidget(retry, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    return view;
 }
 
 QWidget *EnlightenmentDiaryPage::buildReadyView()
@@ -305,12 +277,11 @@ std::optional<EnlightenmentDiary> EnlightenmentDiaryPage::selectedDiary() const
 void EnlightenmentDiaryPage::refresh()
 {
     if (m_loading)
-        m_content->setCurrentWidget(m_spinnerView);
+        m_content->showLoading();
     else if (m_error)
-        m_content->setCurrentWidget(m_errorView);
+        m_content->showError(QStringLiteral("加载失败：") + *m_error);
     else
-        m_content->setCurrentWidget(m_readyView);
-    m_errorText->setText(QStringLiteral("加载失败：") + m_error.value_or(QString()));
+        m_content->showContent();
     m_list->setNotes(dirFiltered(), m_selectedId);
     const QList<NoteFolderEntry> folders = folderEntries();
     m_sidebar->setFolders(folders, m_selectedDirId);

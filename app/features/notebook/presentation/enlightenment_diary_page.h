@@ -15,6 +15,7 @@
 
 class ApiService;
 class DiaryImageLoader;
+class LoadStateView;
 class NoteEditorPanel;
 class NoteEmptyState;
 class NoteFolderChipBar;
@@ -22,7 +23,6 @@ class NoteFolderSidebar;
 class NoteListPanel;
 class NoteReaderPanel;
 class PasteKeyFilter;
-class QLabel;
 class QStackedWidget;
 class RichTextController;
 
@@ -88,7 +88,6 @@ protected:
 
 private:
     QWidget *buildHeader();
-    QWidget *buildErrorView();
     QWidget *buildReadyView();
     void refresh();
     void applyLayout();
@@ -126,10 +125,7 @@ private:
 
     DiaryImageLoader *m_imageLoader;
     PasteKeyFilter *m_pasteKey;
-    QStackedWidget *m_content = nullptr;
-    QWidget *m_spinnerView = nullptr;
-    QWidget *m_errorView = nullptr;
-    QLabel *m_errorText = nullptr;
+    LoadStateView *m_content = nullptr;
     QWidget *m_readyView = nullptr;
     NoteFolderSidebar *m_sidebar = nullptr;
     QWidget *m_sidebarDivider = nullptr;

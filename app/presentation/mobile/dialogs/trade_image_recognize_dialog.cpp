@@ -9,8 +9,8 @@
 #include "domain/entities/market_code.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/divider.h"
-#include "shared/widgets/file_drop_area.h"
 #include "shared/widgets/file_picker.h"
+#include "shared/widgets/image_picker_view.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
@@ -25,11 +25,9 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace {
 
-constexpr int kDropAreaHeight = 280;
 constexpr int kPreviewHeight = 260;
 constexpr int kPanelMargin = 20;
 constexpr int kHighlightMsecs = 150;
@@ -37,13 +35,6 @@ constexpr int kHighlightMsecs = 150;
 enum View { PickerView, PreviewView, BusyView };
 
 const QString kFundSuffix = QStringLiteral(".OF");
-
-QColor blend(const QColor &from, const QColor &to, qreal share)
-{
-    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * share,
-                            from.greenF() + (to.greenF() - from.greenF()) * share,
-                            from.blueF() + (to.blueF() - from.blueF()) * share);
-}
 
 // The picture at the preview's height (narrower when it is very wide), with rounded corners.
 // Read as the upload reads it: a pipe or a device named like a picture is not even opened for long.
@@ -194,41 +185,19 @@ QWidget *TradeImageRecognizeDialog::buildTitleRow()
 
 QWidget *TradeImageRecognizeDialog::buildPickerView()
 {
-    auto *view = new QWidget;
-    auto *layout = new QVBoxLayout(view);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-    m_dropArea = new FileDropArea;
-    m_dropArea->setObjectName(QStringLiteral("imageDropArea"));
-    m_dropArea->setFixedHeight(kDropAreaHeight);
-    auto *area = new QVBoxLayout(m_dropArea);
-    area->setSpacing(10);
-    area->addStretch();
-    m_dropIcon = TextLabel::plain();
-    m_dropIcon->setAlignment(Qt::AlignCenter);
-    m_dropText = TextLabel::create(QString(), AppTheme::TextStyle::BodyLarge);
-    m_dropText->setObjectName(QStringLiteral("dropText"));
-    m_dropText->setAlignment(Qt::AlignCenter);
-    QLabel *hint = TextLabel::coloured(QStringLiteral("支持 PNG / JPG / WebP，单张"), AppTheme::TextStyle::Caption,
-                                       AppTheme::secondaryText());
-    hint->setAlignment(Qt::AlignCenter);
-    area->addWidget(m_dropIcon);
-    area->addWidget(m_dropText);
-    area->addWidget(hint);
-    area->addStretch();
-    m_highlight = new QVariantAnimation(this);
-    m_highlight->setDuration(kHighlightMsecs);
-    connect(m_highlight, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { paintDropArea(value.toReal()); });
-    connect(m_dropArea, &FileDropArea::clicked, this, [this] { pickImage(); });
-    connect(m_dropArea, &FileDropArea::hoverChanged, this, &TradeImageRecognizeDialog::onHoverChanged);
-    connect(m_dropArea, &FileDropArea::dropped, this, &TradeImageRecognizeDialog::onDropped);
     m_pickerError = ImportDialogParts::errorBox(QStringLiteral("pickerError"));
-    layout->addWidget(m_dropArea);
-    layout->addWidget(m_pickerError);
-    layout->addStretch();
-    paintDropArea(0);
-    onHoverChanged(false);
+    auto *view = new ImagePickerView(
+        {.text = QStringLiteral("将交易记录截图拖入此处，或点击选择"),
+         .hoverText = QStringLiteral("松开导入图片"),
+         .hint = QStringLiteral("支持 PNG / JPG / WebP，单张"),
+         .icon = ImportIcons::pixmap(ImportIcons::Shape::Image, AppTheme::secondaryText(), 48),
+         .hoverIcon = ImportIcons::pixmap(ImportIcons::Shape::Drop, AppTheme::accent(), 48),
+         .hintColour = AppTheme::secondaryText(),
+         .hoverGround = AppTheme::accentTint(),
+         .fadeMsecs = kHighlightMsecs},
+        m_pickerError);
+    connect(view, &ImagePickerView::clicked, this, [this] { pickImage(); });
+    connect(view, &ImagePickerView::dropped, this, &TradeImageRecognizeDialog::onDropped);
     return view;
 }
 
@@ -296,29 +265,6 @@ void TradeImageRecognizeDialog::refresh()
     m_footer->setVisible(!m_busy && (chosen || m_target.kind == Target::Kind::Funds));
     m_start->setVisible(chosen);
     m_start->setText(m_error.isEmpty() ? QStringLiteral("开始识别") : QStringLiteral("重试"));
-}
-
-void TradeImageRecognizeDialog::paintDropArea(qreal highlight)
-{
-    const QColor border = blend(AppTheme::border(), AppTheme::accent(), highlight);
-    const QColor ground = blend(AppTheme::subtleBackground(), AppTheme::accentTint(), highlight);
-    m_dropArea->setStyleSheet(QStringLiteral("#imageDropArea { border: %1px solid %2; border-radius: 8px;"
-                                             " background: %3; }")
-                                  .arg(highlight > 0.5 ? 2 : 1)
-                                  .arg(AppTheme::css(border), AppTheme::css(ground)));
-}
-
-void TradeImageRecognizeDialog::onHoverChanged(bool hovering)
-{
-    const QColor tone = hovering ? AppTheme::accent() : AppTheme::secondaryText();
-    m_dropIcon->setPixmap(
-        ImportIcons::pixmap(hovering ? ImportIcons::Shape::Drop : ImportIcons::Shape::Image, tone, 48));
-    m_dropText->setText(hovering ? QStringLiteral("松开导入图片") : QStringLiteral("将交易记录截图拖入此处，或点击选择"));
-    m_highlight->stop();
-    m_highlight->setStartValue(m_highlight->currentValue().isValid() ? m_highlight->currentValue().toReal()
-                                                                     : (hovering ? 0.0 : 1.0));
-    m_highlight->setEndValue(hovering ? 1.0 : 0.0);
-    m_highlight->start();
 }
 
 // A dropped file is taken as it is: the user chose it deliberately, and the server says what it cannot read.

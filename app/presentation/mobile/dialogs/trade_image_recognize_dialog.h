@@ -9,11 +9,9 @@
 
 #include <optional>
 
-class FileDropArea;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
-class QVariantAnimation;
 
 // Reads the trades off one screenshot of a broker's or fund platform's trade list: the user picks a
 // picture (refused when too large) or drops one (the first file, taken as it is), it is sent at once
@@ -68,8 +66,6 @@ private:
     QWidget *buildBusyView();
     QWidget *buildFooter();
     void refresh();
-    void paintDropArea(qreal highlight);
-    void onHoverChanged(bool hovering);
     void onDropped(const QStringList &paths);
     void take(const QString &path);
     void fail(const QString &message);
@@ -85,10 +81,6 @@ private:
     bool m_busy = false;
 
     QStackedWidget *m_views = nullptr;
-    FileDropArea *m_dropArea = nullptr;
-    QVariantAnimation *m_highlight = nullptr;
-    QLabel *m_dropIcon = nullptr;
-    QLabel *m_dropText = nullptr;
     QLabel *m_pickerError = nullptr;
     QLabel *m_preview = nullptr;
     QLabel *m_previewError = nullptr;

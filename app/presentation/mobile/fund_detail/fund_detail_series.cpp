@@ -2,6 +2,7 @@
 
 #include "core/utils/day_key.h"
 #include "core/utils/money_units.h"
+#include "domain/entities/trade_type.h"
 #include "presentation/mobile/fund_detail/poly_painter.h"
 #include "shared/formatting/fixed_decimals.h"
 #include "shared/formatting/tolerant_values.h"
@@ -15,11 +16,6 @@ namespace {
 constexpr qint64 kDayMsecs = 86400000;
 
 } // namespace
-
-QDate FundDetailSeries::dateOf(qint64 ymd)
-{
-    return QDate(int(ymd / 10000), int((ymd / 100) % 100), int(ymd % 100));
-}
 
 QString FundDetailSeries::dayText(qint64 ymd)
 {
@@ -64,7 +60,7 @@ FundPerfWindow FundDetailSeries::perfSeries(const QList<FundNavPoint> &nav, int 
     FundPerfWindow window;
     if (nav.isEmpty())
         return window;
-    const qint64 cutOff = DayKey::of(dateOf(nav.last().day).addDays(-days));
+    const qint64 cutOff = DayKey::of(DayKey::toDate(nav.last().day).addDays(-days));
     for (const FundNavPoint &point : nav) {
         if (point.day < cutOff)
             continue;
@@ -87,14 +83,14 @@ FundTradeMarks FundDetailSeries::bsIndexes(const QList<qint64> &dates, const QLi
         if (found == indexOf.cend())
             continue;
         switch (intOf(trade, "tradeType")) {
-        case 1:
-        case 6:
+        case TradeType::Buy:
+        case TradeType::DividendReinvestment:
             marks.buys.append(*found);
             break;
-        case 2:
+        case TradeType::Sell:
             marks.sells.append(*found);
             break;
-        case 5:
+        case TradeType::CashDividend:
             marks.dividends.append(*found);
             break;
         default:
@@ -120,14 +116,14 @@ QString FundDetailSeries::tradeLine(const QJsonObject &trade)
     const double nav = doubleOf(trade, "navPrice");
     const QString shares = QString::number(MoneyUnits::toUnits(doubleOf(trade, "tradeQuantity")), 'f', 2);
     switch (intOf(trade, "tradeType")) {
-    case 1:
+    case TradeType::Buy:
         return QStringLiteral("申购 %1 ×%2份").arg(QString::number(nav, 'f', 4), shares);
-    case 2:
+    case TradeType::Sell:
         return QStringLiteral("赎回 %1 ×%2份").arg(QString::number(nav, 'f', 4), shares);
-    case 5:
+    case TradeType::CashDividend:
         return QStringLiteral("现金分红 ×%1元")
             .arg(QString::number(MoneyUnits::toUnits(doubleOf(trade, "tradeAmount")), 'f', 2));
-    case 6:
+    case TradeType::DividendReinvestment:
         return QStringLiteral("红利再投 ×%1份").arg(shares);
     default:
         return QStringLiteral("交易 ×%1份").arg(shares);
@@ -165,9 +161,9 @@ QList<FundProfitPoint> FundDetailSeries::profitSeries(const QList<FundNavPoint> 
         if (day < 1 || !(shares > 0))
             continue;
         const qint64 type = intOf(trade, "tradeType");
-        if (type == 1 || type == 6)
+        if (type == TradeType::Buy || type == TradeType::DividendReinvestment)
             changeByDay[day] += shares;
-        else if (type == 2)
+        else if (type == TradeType::Sell)
             changeByDay[day] -= shares;
     }
     if (changeByDay.isEmpty())
@@ -194,7 +190,7 @@ QList<FundProfitPoint> FundDetailSeries::profitWindow(const QList<FundProfitPoin
                                                      const QList<FundNavPoint> &nav, int days)
 {
     const qint64 lastDay = nav.isEmpty() ? 0 : nav.last().day;
-    const qint64 cutOff = days != 0 ? DayKey::of(dateOf(lastDay).addDays(-days)) : 0;
+    const qint64 cutOff = days != 0 ? DayKey::of(DayKey::toDate(lastDay).addDays(-days)) : 0;
     QList<FundProfitPoint> window;
     for (const FundProfitPoint &point : series) {
         if (point.day >= cutOff)
@@ -207,7 +203,7 @@ std::optional<double> FundDetailSeries::changeOver(const QList<FundNavPoint> &na
 {
     if (nav.isEmpty())
         return std::nullopt;
-    const qint64 target = DayKey::of(dateOf(nav.last().day).addDays(-spanDays));
+    const qint64 target = DayKey::of(DayKey::toDate(nav.last().day).addDays(-spanDays));
     FundNavPoint base = nav.first();
     for (const FundNavPoint &point : nav) {
         if (point.day <= target)
@@ -241,8 +237,8 @@ qint64 FundDetailSeries::holdDays(qint64 firstBuyTime, const QList<QJsonObject> 
     }
     if (start == 0)
         return 0;
-    const QDate end = nav.isEmpty() ? today : dateOf(nav.last().day);
-    const qint64 days = dateOf(start).daysTo(end);
+    const QDate end = nav.isEmpty() ? today : DayKey::toDate(nav.last().day);
+    const qint64 days = DayKey::toDate(start).daysTo(end);
     return days > 0 ? days : 0;
 }
 

@@ -48,7 +48,6 @@ struct FundTradeMarks
 class FundDetailSeries
 {
 public:
-    static QDate dateOf(qint64 ymd);
     // "yyyy-MM-dd" for eight digits, else the plain digits.
     static QString dayText(qint64 ymd);
     // The day text from its sixth character on ("MM-dd").

@@ -174,7 +174,7 @@ QString FundTradePanel::typeLabel(qint64 tradeType)
 
 QString FundTradePanel::figure(const QJsonObject &trade)
 {
-    if (FundDetailSeries::intOf(trade, "tradeType") == 5)
+    if (FundDetailSeries::intOf(trade, "tradeType") == TradeType::CashDividend)
         return QString::number(MoneyUnits::toUnits(FundDetailSeries::doubleOf(trade, "tradeAmount")), 'f', 2)
                + QStringLiteral("元");
     return QString::number(MoneyUnits::toUnits(FundDetailSeries::doubleOf(trade, "tradeQuantity")), 'f', 2)

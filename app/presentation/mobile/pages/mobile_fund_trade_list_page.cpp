@@ -1,6 +1,7 @@
 #include "presentation/mobile/pages/mobile_fund_trade_list_page.h"
 
 #include "shared/formatting/fixed_decimals.h"
+#include "shared/formatting/tolerant_values.h"
 #include "shared/theme/app_theme.h"
 #include "shared/bloc/bloc_registry.h"
 #include "shared/bloc/root_link.h"
@@ -49,30 +50,6 @@ double numberOf(const QJsonValue &value)
     bool ok = false;
     const double number = value.toString().trimmed().toDouble(&ok);
     return ok && std::isfinite(number) ? number : 0;
-}
-
-QString kindOf(qint64 tradeType)
-{
-    switch (tradeType) {
-    case TradeType::Buy:
-        return QStringLiteral("加仓");
-    case TradeType::Sell:
-        return QStringLiteral("减仓");
-    case TradeType::CashDividend:
-        return QStringLiteral("现金分红");
-    case TradeType::DividendReinvestment:
-        return QStringLiteral("红利再投");
-    default:
-        return QStringLiteral("其他");
-    }
-}
-
-QString dayText(qint64 date)
-{
-    const QString digits = QString::number(date);
-    if (digits.size() != 8)
-        return digits;
-    return QStringLiteral("%1-%2-%3").arg(digits.left(4), digits.mid(4, 2), digits.mid(6, 2));
 }
 
 QString thousandthsText(double value)
@@ -284,7 +261,7 @@ void MobileFundTradeListPage::redraw()
 QWidget *MobileFundTradeListPage::buildCard(const QJsonObject &record) const
 {
     const qint64 type = wholeOf(record.value(QLatin1String("tradeType")));
-    const bool dividend = type == 5;
+    const bool dividend = type == TradeType::CashDividend;
     const double amount = numberOf(record.value(QLatin1String("tradeAmount")));
     const double quantity = numberOf(record.value(QLatin1String("tradeQuantity")));
     const QJsonValue stockName = record.value(QLatin1String("stockName"));
@@ -293,10 +270,11 @@ QWidget *MobileFundTradeListPage::buildCard(const QJsonObject &record) const
     card->setObjectName(QStringLiteral("tradeCard"));
     card->setStyleSheet(QStringLiteral("#tradeCard { background: %1; border: 1px solid %2; border-radius: 8px; }")
                             .arg(AppTheme::css(AppTheme::surface()), AppTheme::css(AppTheme::divider())));
-    QLabel *badge = TextLabel::styled(kindOf(type), QStringLiteral("color: %1; background: %2; border-radius: 4px;"
-                                                                   " padding: 1px 6px; font-size: 11px;")
-                                                        .arg(AppTheme::css(AppTheme::compactAccent()),
-                                                             AppTheme::css(AppTheme::compactAccentBackground())));
+    QLabel *badge = TextLabel::styled(TradeType::holdingChangeLabel(type),
+                                      QStringLiteral("color: %1; background: %2; border-radius: 4px;"
+                                                     " padding: 1px 6px; font-size: 11px;")
+                                          .arg(AppTheme::css(AppTheme::compactAccent()),
+                                               AppTheme::css(AppTheme::compactAccentBackground())));
     badge->setObjectName(QStringLiteral("kindBadge"));
     auto *name = new ElidedLabel(stockName.isUndefined() ? m_fundName : stockName.toString());
     name->setObjectName(QStringLiteral("fundName"));
@@ -309,9 +287,10 @@ QWidget *MobileFundTradeListPage::buildCard(const QJsonObject &record) const
     first->addWidget(name, 1);
     first->addWidget(figure);
 
-    QString detail = dayText(wholeOf(record.value(QLatin1String("tradeDate")))) + QLatin1Char(' ')
+    QString detail = TolerantValues::formatDayKey(wholeOf(record.value(QLatin1String("tradeDate"))))
+                     + QLatin1Char(' ')
                      + (wholeOf(record.value(QLatin1String("before3pm"))) == 1 ? QStringLiteral("下午3点前")
-                                                                              : QStringLiteral("下午3点后"));
+                                                                               : QStringLiteral("下午3点后"));
     if (!dividend)
         detail += QStringLiteral("   金额 ") + thousandthsText(amount) + QStringLiteral(" 元");
     QLabel *second = TextLabel::coloured(detail, AppTheme::TextStyle::Caption, AppTheme::secondaryText());

@@ -4,6 +4,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/day_key.h"
 #include "core/utils/money_units.h"
+#include "domain/entities/trade_type.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
 #include "core/services/mobile_account_scope.h"
 #include "shared/widgets/elided_label.h"
@@ -44,9 +45,9 @@ enum UploadBody { UploadEmpty, UploadList };
 QColor badgeColour(int typeIndex)
 {
     switch (FundTradeUploadModel::tradeTypeOf(typeIndex)) {
-    case 2:
+    case TradeType::Sell:
         return AppTheme::fall();
-    case 5:
+    case TradeType::CashDividend:
         return AppTheme::neutral();
     default:
         return AppTheme::rise();
@@ -383,7 +384,7 @@ QCoro::Task<> MobileFundTradeUploadPage::autoNavForRow(quint64 rowId)
     if (!row)
         co_return;
     const FundUploadRow asked = *row;
-    const qint64 date = QString(asked.date).remove(QLatin1Char('-')).toLongLong();
+    const qint64 date = DayKey::of(QDate::fromString(asked.date, QStringLiteral("yyyy-MM-dd")));
     if (date <= 0 || group->code.isEmpty())
         co_return;
     QPointer guard(this);

@@ -1,6 +1,8 @@
 #include "presentation/mobile/pages/stock_trade_import_row.h"
 
 #include "shared/theme/app_theme.h"
+#include "core/utils/money_units.h"
+#include "domain/entities/trade_type.h"
 #include "presentation/mobile/widgets/trade_import_parts.h"
 #include "shared/widgets/text_label.h"
 
@@ -12,7 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include <cmath>
+#include <algorithm>
 
 namespace {
 
@@ -23,19 +25,19 @@ int tradeTypeOf(int type)
 {
     switch (type) {
     case StockTradeImportRow::Sell:
-        return 2;
+        return TradeType::Sell;
     case StockTradeImportRow::Dividend:
-        return 5;
+        return TradeType::CashDividend;
     default:
-        return 1;
+        return TradeType::Buy;
     }
 }
 
-// The product of price and quantity without the float noise of the multiplication; the server keeps
-// thousandths of a yuan.
+// The product of price and quantity without the float noise of the multiplication: the nearest
+// thousandth of a yuan, which the server keeps. The row's check has refused a product that has none.
 double roundedAmount(double value)
 {
-    return std::round(value * 1000) / 1000;
+    return MoneyUnits::toUnits(double(MoneyUnits::toThousandths(value).value_or(0)));
 }
 
 } // namespace

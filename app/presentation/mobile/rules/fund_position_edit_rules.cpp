@@ -118,8 +118,8 @@ FundPositionEditRules::correction(const std::optional<QJsonObject> &holding, con
                       .costHao = std::nullopt};
     if (givenAmount.hao && givenProfit.hao && givenShares.hao && *givenShares.hao > 0) {
         // (amount − profit) ÷ shares in yuan per share, from thousandths of both.
-        const double cost = double(*givenAmount.hao - *givenProfit.hao) * 1000 / double(*givenShares.hao);
-        result.costHao = std::llround(cost);
+        const double cost = double(*givenAmount.hao - *givenProfit.hao) / double(*givenShares.hao);
+        result.costHao = MoneyUnits::toThousandths(cost);
     }
     return result;
 }

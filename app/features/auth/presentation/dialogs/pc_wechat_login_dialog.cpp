@@ -7,14 +7,14 @@
 #include "features/auth/presentation/widgets/auth_style.h"
 #include "features/auth/presentation/widgets/qr_code_view.h"
 #include "shared/navigation/navigator.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 
 #include <QCoreApplication>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -89,19 +89,11 @@ PcWechatLoginDialog::PcWechatLoginDialog(AuthBloc &bloc, QWidget *page)
     titleRow->addWidget(close);
     layout->addLayout(titleRow);
 
-    m_body = new QStackedWidget(this);
-    m_body->addWidget(new QWidget);
-    m_body->addWidget(buildCodeBody());
-    auto *loading = new QWidget;
-    auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->setContentsMargins(0, 60, 0, 60);
-    auto *spinner = new Spinner(loading, 40);
-    QPalette green = spinner->palette();
-    green.setColor(QPalette::Highlight, AppTheme::wechatGreen());
-    spinner->setPalette(green);
-    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    m_body->addWidget(loading);
-    m_body->addWidget(buildFailureBody());
+    m_body = new LoadStateView(buildCodeBody(), this);
+    m_body->setLoadingView(buildLoadingBody());
+    m_body->setErrorInk(AppTheme::errorRed());
+    m_body->setRetry(QStringLiteral("重新获取"), [this] { fetchCode(); },
+                     AuthIcons::icon(AuthIcons::Shape::Refresh, AppTheme::accent(), 16));
     layout->addWidget(m_body);
 
     m_pollTimer.setInterval(pollInterval());
@@ -148,27 +140,18 @@ QWidget *PcWechatLoginDialog::buildCodeBody()
     return body;
 }
 
-QWidget *PcWechatLoginDialog::buildFailureBody()
+// The spinner in WeChat's green, where the code will stand.
+QWidget *PcWechatLoginDialog::buildLoadingBody()
 {
-    auto *body = new QWidget;
-    auto *layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 24, 0, 24);
-    layout->setSpacing(16);
-    m_failure = TextLabel::plain({}, body);
-    m_failure->setObjectName(QStringLiteral("failureMessage"));
-    m_failure->setWordWrap(true);
-    m_failure->setAlignment(Qt::AlignCenter);
-    m_failure->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::errorRed().name()));
-    auto *retry = new QPushButton(AuthIcons::icon(AuthIcons::Shape::Refresh, AppTheme::accent(), 16),
-                                  QStringLiteral("重新获取"), body);
-    retry->setObjectName(QStringLiteral("retryButton"));
-    retry->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; color: %1; border-radius: 6px;"
-                                        " padding: 6px 14px; background: %2; }")
-                             .arg(AppTheme::accent().name(), AppTheme::css(AppTheme::surface())));
-    connect(retry, &QPushButton::clicked, this, &PcWechatLoginDialog::fetchCode);
-    layout->addWidget(m_failure);
-    layout->addWidget(retry, 0, Qt::AlignHCenter);
-    return body;
+    auto *loading = new QWidget;
+    auto *loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->setContentsMargins(0, 60, 0, 60);
+    auto *spinner = new Spinner(loading, 40);
+    QPalette green = spinner->palette();
+    green.setColor(QPalette::Highlight, AppTheme::wechatGreen());
+    spinner->setPalette(green);
+    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    return loading;
 }
 
 void PcWechatLoginDialog::onStateChanged()
@@ -188,18 +171,16 @@ void PcWechatLoginDialog::redraw()
     const AuthState &state = m_bloc->state();
     if (std::holds_alternative<AuthWechatQrcodeLoaded>(state) ||
         std::holds_alternative<AuthWechatPollWaiting>(state)) {
-        showBody(Body::Code);
+        m_body->showContent();
     } else if (std::holds_alternative<AuthLoading>(state)) {
-        showBody(Body::Loading);
+        m_body->showLoading();
     } else if (const auto *failure = std::get_if<AuthFailure>(&state)) {
-        m_failure->setText(failure->failure.msg());
-        showBody(Body::Failure);
+        m_body->showError(failure->failure.msg());
     } else if (const auto *poll = std::get_if<AuthWechatPollResult>(&state);
                poll && poll->status == u"error") {
-        m_failure->setText(poll->message);
-        showBody(Body::Failure);
+        m_body->showError(poll->message);
     } else {
-        showBody(Body::Nothing);
+        m_body->showEmpty();
     }
 }
 
@@ -268,9 +249,4 @@ void PcWechatLoginDialog::closeAndBind(const QString &bindToken)
     QDialog::accept();
     if (Navigator *navigator = page ? Navigator::of(page) : nullptr)
         navigator->push(new WechatBindPhonePage(bindToken, m_bloc));
-}
-
-void PcWechatLoginDialog::showBody(Body body)
-{
-    m_body->setCurrentIndex(static_cast<int>(body));
 }

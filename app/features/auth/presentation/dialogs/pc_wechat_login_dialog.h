@@ -9,9 +9,7 @@
 #include <optional>
 
 class AuthBloc;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
+class LoadStateView;
 class QrCodeView;
 
 // WeChat sign-in on a wide window: shows the server's QR code and asks the server every few seconds
@@ -38,10 +36,8 @@ public slots:
     void reject() override;
 
 private:
-    enum class Body { Nothing, Code, Loading, Failure };
-
     QWidget *buildCodeBody();
-    QWidget *buildFailureBody();
+    QWidget *buildLoadingBody();
     void onStateChanged();
     void redraw();
     void react();
@@ -50,14 +46,12 @@ private:
     void fetchCode();
     void closeAndReplacePage();
     void closeAndBind(const QString &bindToken);
-    void showBody(Body body);
 
     QPointer<AuthBloc> m_bloc;
     QPointer<QWidget> m_page;
     QTimer m_pollTimer;
     QString m_sceneId;
-    QStackedWidget *m_body = nullptr;
+    LoadStateView *m_body = nullptr;
     QrCodeView *m_code = nullptr;
-    QLabel *m_failure = nullptr;
     bool m_done = false;
 };

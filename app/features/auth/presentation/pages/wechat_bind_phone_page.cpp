@@ -9,6 +9,7 @@
 #include "features/auth/presentation/widgets/auth_text_field.h"
 #include "shared/navigation/navigator.h"
 #include "shared/widgets/busy_button.h"
+#include "shared/widgets/floating_note.h"
 #include "shared/widgets/text_label.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -60,15 +62,6 @@ WechatBindPhonePage::WechatBindPhonePage(QString bindToken, AuthBloc *bloc, QWid
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(buildForm());
     layout->addWidget(scroll, 1);
-
-    m_snackBar = TextLabel::plain({}, this);
-    m_snackBar->setObjectName(QStringLiteral("snackBar"));
-    m_snackBar->setStyleSheet(
-        QStringLiteral("background: %1; color: %2; padding: 12px 16px; border-radius: 4px;")
-            .arg(AppTheme::css(AppTheme::toastBackground()), AppTheme::css(AppTheme::onAccent())));
-    m_snackBar->hide();
-    m_snackBarTimer.setSingleShot(true);
-    connect(&m_snackBarTimer, &QTimer::timeout, m_snackBar, &QWidget::hide);
 
     if (bloc)
         attach(*bloc);
@@ -160,13 +153,6 @@ QWidget *WechatBindPhonePage::buildForm()
     return form;
 }
 
-void WechatBindPhonePage::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    m_snackBar->adjustSize();
-    m_snackBar->move((width() - m_snackBar->width()) / 2, height() - m_snackBar->height() - 24);
-}
-
 void WechatBindPhonePage::attach(AuthBloc &bloc)
 {
     m_bloc = &bloc;
@@ -192,7 +178,7 @@ void WechatBindPhonePage::react()
 {
     const AuthState &state = m_bloc->state();
     if (const auto *failure = std::get_if<AuthFailure>(&state)) {
-        showSnackBar(failure->failure.msg());
+        FloatingNote::show(this, failure->failure.msg());
         return;
     }
     if (std::holds_alternative<AuthWechatBindSuccess>(state) ||
@@ -227,14 +213,4 @@ void WechatBindPhonePage::bind()
     if (!valid || !m_bloc || m_bloc->isRequestRunning())
         return;
     m_bloc->add(AuthWechatBindEvent{m_bindToken, m_phone->text().trimmed(), m_code->text().trimmed()});
-}
-
-void WechatBindPhonePage::showSnackBar(const QString &message)
-{
-    m_snackBar->setText(message);
-    m_snackBar->adjustSize();
-    m_snackBar->move((width() - m_snackBar->width()) / 2, height() - m_snackBar->height() - 24);
-    m_snackBar->show();
-    m_snackBar->raise();
-    m_snackBarTimer.start(snackBarMsecs);
 }

@@ -2,13 +2,11 @@
 
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 class AuthBloc;
 class AuthTextField;
 class BusyButton;
-class QLabel;
 class QPushButton;
 class QToolButton;
 
@@ -18,15 +16,10 @@ class WechatBindPhonePage : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int snackBarMsecs = 2000;
-
     // Without a bloc the page uses the one its root provides.
     explicit WechatBindPhonePage(QString bindToken, AuthBloc *bloc = nullptr, QWidget *parent = nullptr);
 
     QString bindToken() const { return m_bindToken; }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWidget *buildTopBar();
@@ -37,7 +30,6 @@ private:
     void openShellAlone();
     void sendCode();
     void bind();
-    void showSnackBar(const QString &message);
 
     QString m_bindToken;
     QPointer<AuthBloc> m_bloc;
@@ -46,6 +38,4 @@ private:
     AuthTextField *m_code = nullptr;
     QPushButton *m_send = nullptr;
     BusyButton *m_confirm = nullptr;
-    QLabel *m_snackBar = nullptr;
-    QTimer m_snackBarTimer;
 };

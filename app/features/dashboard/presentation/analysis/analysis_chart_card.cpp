@@ -6,14 +6,13 @@
 #include "features/dashboard/presentation/analysis/analysis_icons.h"
 #include "features/dashboard/presentation/analysis/analysis_range.h"
 #include "features/dashboard/presentation/analysis/daily_profit_chart.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/segmented_toggle.h"
-#include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,15 +35,9 @@ AnalysisChartCard::AnalysisChartCard(bool isFund, QWidget *parent)
     layout->addWidget(buildHeader());
     layout->addWidget(buildCustomRow());
 
-    m_body = new QStackedWidget(this);
-    m_spinner = new QWidget(m_body);
-    auto *spinnerLayout = new QVBoxLayout(m_spinner);
-    spinnerLayout->addWidget(new Spinner(m_spinner), 0, Qt::AlignCenter);
-    m_empty = buildEmptyState();
-    m_chart = new DailyProfitChart(m_body);
-    m_body->addWidget(m_spinner);
-    m_body->addWidget(m_empty);
-    m_body->addWidget(m_chart);
+    m_chart = new DailyProfitChart;
+    m_body = new LoadStateView(m_chart, this);
+    m_body->setEmptyView(buildEmptyState());
     layout->addWidget(m_body, 1);
 
     setTodayFigures(0, 0);
@@ -127,7 +120,7 @@ QPushButton *AnalysisChartCard::dateField(bool startField)
 
 QWidget *AnalysisChartCard::buildEmptyState()
 {
-    auto *panel = new QWidget(this);
+    auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("analysisEmptyState"));
     auto *layout = new QVBoxLayout(panel);
     layout->setSpacing(8);
@@ -211,26 +204,22 @@ void AnalysisChartCard::showDate(QPushButton *field, const std::optional<QDate> 
 void AnalysisChartCard::showSpinner()
 {
     m_chart->setPoints({});
-    m_body->setCurrentWidget(m_spinner);
+    m_body->showLoading();
 }
 
 void AnalysisChartCard::showEmpty()
 {
     m_chart->setPoints({});
-    m_body->setCurrentWidget(m_empty);
+    m_body->showEmpty();
 }
 
 void AnalysisChartCard::showChart(const QList<AccountAnalysis> &points)
 {
     m_chart->setPoints(points);
-    m_body->setCurrentWidget(m_chart);
+    m_body->showContent();
 }
 
-AnalysisChartCard::Body AnalysisChartCard::body() const
+LoadStateView::State AnalysisChartCard::body() const
 {
-    if (m_body->currentWidget() == m_spinner)
-        return Body::Spinner;
-    if (m_body->currentWidget() == m_empty)
-        return Body::Empty;
-    return Body::Chart;
+    return m_body->state();
 }

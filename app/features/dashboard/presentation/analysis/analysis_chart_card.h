@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/account_analysis.h"
+#include "shared/widgets/load_state_view.h"
 
 #include <QDate>
 #include <QFrame>
@@ -12,7 +13,6 @@
 class DailyProfitChart;
 class QLabel;
 class QPushButton;
-class QStackedWidget;
 class SegmentedToggle;
 
 // The analysis tab's chart card: today's (a fund account: yesterday's) profit and rate with the range
@@ -22,8 +22,6 @@ class AnalysisChartCard : public QFrame
 {
     Q_OBJECT
 public:
-    enum class Body { Spinner, Empty, Chart };
-
     explicit AnalysisChartCard(bool isFund, QWidget *parent = nullptr);
 
     // Currency units and percent; the whole block is red and led by "+" when the profit is 0 or more,
@@ -36,7 +34,7 @@ public:
     void showEmpty();
     void showChart(const QList<AccountAnalysis> &points);
 
-    Body body() const;
+    LoadStateView::State body() const;
     QLabel *titleLabel() const { return m_title; }
     QLabel *amountLabel() const { return m_amount; }
     QLabel *rateTag() const { return m_rate; }
@@ -69,8 +67,6 @@ private:
     QWidget *m_customRow = nullptr;
     QPushButton *m_startField = nullptr;
     QPushButton *m_endField = nullptr;
-    QStackedWidget *m_body = nullptr;
-    QWidget *m_spinner = nullptr;
-    QWidget *m_empty = nullptr;
+    LoadStateView *m_body = nullptr;
     DailyProfitChart *m_chart = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/analysis/daily_profit_chart_model.h"
 
+#include "core/utils/money_units.h"
 #include "shared/formatting/fixed_decimals.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 
 namespace {
 
+// One currency unit in the chart's thousandths: the least margin and step of the value axis.
 constexpr double oneUnit = 1000;
 
 // The smallest of 1, 2, 5 and 10 times a power of ten that is at least `raw`.
@@ -83,7 +85,7 @@ QString DailyProfitChartModel::formatTime(qint64 dayKey)
 
 QString DailyProfitChartModel::valueText(double thousandths)
 {
-    const double units = std::round(thousandths / oneUnit);
+    const double units = std::round(MoneyUnits::toUnits(thousandths));
     // A value that rounds to nothing is "¥0", never "¥-0".
     return QStringLiteral("¥") + QString::number(units == 0 ? 0.0 : units, 'f', 0);
 }
@@ -94,7 +96,8 @@ QString DailyProfitChartModel::tooltipText(int index) const
     const QString day = inside ? formatTime(m_points.at(index).snapshotTime) : QString();
     const double value = inside ? valueAt(index) : 0;
     const QString sign = isRise(value) ? QStringLiteral("+") : QString();
-    return day + QLatin1Char('\n') + sign + QStringLiteral("¥") + FixedDecimals::text(value / oneUnit, 3);
+    return day + QLatin1Char('\n') + sign + QStringLiteral("¥")
+           + FixedDecimals::text(MoneyUnits::toUnits(value), 3);
 }
 
 QRectF DailyProfitChartModel::plotRect(const QSizeF &size)

@@ -3,15 +3,13 @@
 #include "shared/theme/app_theme.h"
 #include "features/dashboard/presentation/fund_positions/fund_nav_chart_geometry.h"
 #include "features/dashboard/presentation/fund_positions/fund_nav_line_chart.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/page_icons.h"
-#include "shared/widgets/spinner.h"
-#include "shared/widgets/state_view.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -19,6 +17,7 @@ namespace {
 
 constexpr int kPadding = 16;
 constexpr int kCloseIconSize = 18;
+const QString kNoNavText = QStringLiteral("暂无净值数据");
 
 } // namespace
 
@@ -60,21 +59,20 @@ QWidget *FundNavChartDialog::buildPanel()
     layout->addLayout(titleRow);
     layout->addWidget(TextLabel::coloured(m_position.stockCode, AppTheme::TextStyle::Caption,
                                           AppTheme::fundTab(AppTheme::FundTab::Muted)));
-    auto *area = new QWidget;
-    m_area = new QStackedLayout(area);
-    m_area->addWidget(StateView::loading());
-    m_notice = TextLabel::coloured(QString(), AppTheme::TextStyle::Body, AppTheme::secondaryText());
-    m_notice->setObjectName(QStringLiteral("navNotice"));
-    m_notice->setAlignment(Qt::AlignCenter);
-    m_notice->setWordWrap(true);
-    m_area->addWidget(m_notice);
-    layout->addWidget(area, 1);
+    m_state = new LoadStateView;
+    m_state->setErrorInk(AppTheme::secondaryText());
+    QLabel *empty = TextLabel::coloured(kNoNavText, AppTheme::TextStyle::Body, AppTheme::secondaryText());
+    empty->setAlignment(Qt::AlignCenter);
+    m_state->setEmptyView(empty);
+    layout->addWidget(m_state, 1);
     return panel;
 }
 
 QString FundNavChartDialog::notice() const
 {
-    return m_area->currentWidget() == m_notice ? m_notice->text() : QString();
+    if (m_state->state() == LoadStateView::State::Empty)
+        return kNoNavText;
+    return m_state->state() == LoadStateView::State::Error ? m_state->errorMessage() : QString();
 }
 
 QCoro::Task<> FundNavChartDialog::load()
@@ -85,21 +83,14 @@ QCoro::Task<> FundNavChartDialog::load()
     if (!guard)
         co_return;
     if (!rows) {
-        showNotice(QStringLiteral("加载失败: ") + rows.error().printed());
+        m_state->showError(QStringLiteral("加载失败: ") + rows.error().printed());
         co_return;
     }
     QList<double> values = FundNavChartGeometry::navValues(*rows);
     if (values.isEmpty()) {
-        showNotice(QStringLiteral("暂无净值数据"));
+        m_state->showEmpty();
         co_return;
     }
-    auto *chart = new FundNavLineChart(std::move(values));
-    m_area->addWidget(chart);
-    m_area->setCurrentWidget(chart);
-}
-
-void FundNavChartDialog::showNotice(const QString &text)
-{
-    m_notice->setText(text);
-    m_area->setCurrentWidget(m_notice);
+    m_state->setContent(new FundNavLineChart(std::move(values)));
+    m_state->showContent();
 }

@@ -6,8 +6,7 @@
 
 #include <QCoro/QCoroTask>
 
-class QStackedLayout;
-class QLabel;
+class LoadStateView;
 
 // The NAV history of one held fund (up to 2000 daily closes of the k-line endpoint) as a line chart in
 // a 520 × 380 dialog, under the fund's name and code. Loaded once when it opens; "暂无净值数据" when
@@ -31,10 +30,8 @@ public:
 private:
     QWidget *buildPanel();
     QCoro::Task<> load();
-    void showNotice(const QString &text);
 
     ApiService m_api;
     StockPosition m_position;
-    QStackedLayout *m_area = nullptr;
-    QLabel *m_notice = nullptr;
+    LoadStateView *m_state = nullptr;
 };

@@ -24,8 +24,8 @@
 #include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/divider.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/push_page_or_dialog.h"
-#include "shared/widgets/state_view.h"
 #include "shared/widgets/table/fluent_table.h"
 #include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/fluent_table_view.h"
@@ -37,7 +37,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStackedLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -75,8 +74,7 @@ FundPositionPage::FundPositionPage(qint64 accountId, QString accountName, ApiSer
       m_accountName(std::move(accountName)),
       m_api(std::move(api)),
       m_trades(new FundTradeRows(accountId, m_api, this)),
-      m_views(new QStackedLayout),
-      m_error(TextLabel::coloured(QString(), AppTheme::TextStyle::Body, AppTheme::errorRed())),
+      m_state(new LoadStateView),
       m_count(TextLabel::coloured(QString(), AppTheme::TextStyle::Caption, AppTheme::secondaryText())),
       m_orderButton(DialogPanel::textButton(QStringLiteral("排列顺序"), AppTheme::accent())),
       m_table(new FluentTable<StockPosition>({}, kRowHeight)),
@@ -85,18 +83,14 @@ FundPositionPage::FundPositionPage(qint64 accountId, QString accountName, ApiSer
     setObjectName(QStringLiteral("FundPositionPage"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(m_views);
-    m_views->addWidget(StateView::loading());
-    m_error->setObjectName(QStringLiteral("positionsError"));
-    m_error->setAlignment(Qt::AlignCenter);
-    m_error->setWordWrap(true);
-    m_views->addWidget(m_error);
-    m_views->addWidget(buildEmptyHint());
-    m_views->addWidget(buildBody());
+    layout->addWidget(m_state);
+    m_state->setErrorInk(AppTheme::errorRed());
+    m_state->setEmptyView(buildEmptyHint());
+    m_state->setContent(buildBody());
     setUpTable();
     connect(m_trades, &FundTradeRows::changed, this, [this] { render(); });
     // Until the first positions state: the body of an empty list.
-    showView(View::Empty);
+    showRowsOrEmpty();
     // The blocs come from the root the page is placed under, which may happen after it was made.
     RootLink::nowOrOnPlacedOrShown(this, [this](BlocRegistry &blocs) {
         m_bloc = &blocs.get<DashboardBloc>();
@@ -225,12 +219,11 @@ void FundPositionPage::onStateChanged()
 void FundPositionPage::draw(const DashboardState &state)
 {
     if (const auto *loading = std::get_if<PositionsLoading>(&state); loading && loading->accountId == m_accountId) {
-        showView(View::Spinner);
+        m_state->showLoading();
         return;
     }
     if (const auto *error = std::get_if<PositionsError>(&state); error && error->accountId == m_accountId) {
-        m_error->setText(QStringLiteral("加载失败：") + error->message);
-        showView(View::Error);
+        m_state->showError(QStringLiteral("加载失败：") + error->message);
         return;
     }
     if (const auto *loaded = std::get_if<PositionsLoaded>(&state); loaded && loaded->accountId == m_accountId)
@@ -247,7 +240,7 @@ void FundPositionPage::takePositions(const QList<StockPosition> &positions)
     if (!m_ordering.manualOrder())
         loadManualSortOrder();
     render();
-    showView(View::Body);
+    showRowsOrEmpty();
     QTimer::singleShot(0, this, &FundPositionPage::autoLoadTrades);
 }
 
@@ -292,16 +285,17 @@ void FundPositionPage::render()
     }
     m_table->setExpandedRows(expandedRows);
     m_table->setItems(m_shown);
-    if (m_views->currentIndex() == static_cast<int>(View::Empty)
-        || m_views->currentIndex() == static_cast<int>(View::Body))
-        showView(m_shown.isEmpty() ? View::Empty : View::Body);
+    const LoadStateView::State shown = m_state->state();
+    if (shown == LoadStateView::State::Empty || shown == LoadStateView::State::Content)
+        showRowsOrEmpty();
 }
 
-void FundPositionPage::showView(View view)
+void FundPositionPage::showRowsOrEmpty()
 {
-    if (view == View::Body || view == View::Empty)
-        view = m_shown.isEmpty() ? View::Empty : View::Body;
-    m_views->setCurrentIndex(static_cast<int>(view));
+    if (m_shown.isEmpty())
+        m_state->showEmpty();
+    else
+        m_state->showContent();
 }
 
 QString FundPositionPage::holdDaysText(const StockPosition &position) const
@@ -419,7 +413,7 @@ void FundPositionPage::showContextMenu(int row, QPoint globalPosition)
 
 QCoro::Task<> FundPositionPage::pullRefresh()
 {
-    if (m_table->view()->verticalScrollBar()->value() > 0 && m_views->currentIndex() == static_cast<int>(View::Body))
+    if (m_table->view()->verticalScrollBar()->value() > 0 && m_state->state() == LoadStateView::State::Content)
         co_return;
     loadPositions();
     co_await QCoro::sleepFor(std::chrono::milliseconds(pullPause));

@@ -18,9 +18,9 @@
 
 class DashboardBloc;
 class FundTradeRows;
+class LoadStateView;
 class QLabel;
 class QPushButton;
-class QStackedLayout;
 class TableCellGestures;
 template<typename T>
 class FluentTable;
@@ -66,8 +66,6 @@ signals:
 
 
 private:
-    enum class View { Spinner, Error, Empty, Body };
-
     void loadPositions();
     void onStateChanged();
     void draw(const DashboardState &state);
@@ -75,7 +73,7 @@ private:
     void autoLoadTrades();
     QCoro::Task<> loadManualSortOrder();
     void render();
-    void showView(View view);
+    void showRowsOrEmpty();
 
     QWidget *buildBody();
     QWidget *buildEmptyHint();
@@ -111,8 +109,7 @@ private:
     QList<StockPosition> m_loaded;
     QList<StockPosition> m_shown;
 
-    QStackedLayout *m_views;
-    QLabel *m_error;
+    LoadStateView *m_state;
     QLabel *m_count;
     QPushButton *m_orderButton;
     FluentTable<StockPosition> *m_table;

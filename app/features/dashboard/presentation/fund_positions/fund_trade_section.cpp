@@ -3,6 +3,7 @@
 #include "shared/theme/app_theme.h"
 #include "core/utils/money_units.h"
 #include "domain/entities/trade_record.h"
+#include "domain/entities/trade_type.h"
 #include "features/dashboard/presentation/fund_positions/fund_position_format.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/spinner.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr int kBadgeSize = 22;
 constexpr int kTradeRowHeight = 34;
 constexpr int kSpinnerSize = 18;
-constexpr int kSubscription = 1;
 
 QLabel *badgeLabel(const FundTradeSection::Badge &badge)
 {
@@ -96,13 +96,13 @@ FundTradeSection::FundTradeSection(bool loading, const QList<TradeRecord> *trade
 FundTradeSection::Badge FundTradeSection::badgeOf(int tradeType)
 {
     switch (tradeType) {
-    case 1:
+    case TradeType::Buy:
         return {QStringLiteral("B"), AppTheme::fundTab(AppTheme::FundTab::Gain), QStringLiteral("申购")};
-    case 2:
+    case TradeType::Sell:
         return {QStringLiteral("S"), AppTheme::fundTab(AppTheme::FundTab::Loss), QStringLiteral("赎回")};
-    case 5:
+    case TradeType::CashDividend:
         return {QStringLiteral("息"), AppTheme::fundTab(AppTheme::FundTab::Dividend), QStringLiteral("现金分红")};
-    case 6:
+    case TradeType::DividendReinvestment:
         return {QStringLiteral("再"), AppTheme::fundTab(AppTheme::FundTab::Reinvest), QStringLiteral("红利再投")};
     default:
         return {QStringLiteral("·"), AppTheme::fundTab(AppTheme::FundTab::Muted), QStringLiteral("其他")};
@@ -112,7 +112,7 @@ FundTradeSection::Badge FundTradeSection::badgeOf(int tradeType)
 FundTradeSection::RightEnd FundTradeSection::rightEndOf(const TradeRecord &trade)
 {
     RightEnd end;
-    if (trade.tradeType != kSubscription && trade.tradeQuantity > 0) {
+    if (trade.tradeType != TradeType::Buy && trade.tradeQuantity > 0) {
         end.shares = QString::number(MoneyUnits::toUnits(trade.tradeQuantity), 'f', 2)
             + QStringLiteral("份 · ");
     }

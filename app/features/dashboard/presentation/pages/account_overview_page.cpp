@@ -6,7 +6,7 @@
 #include "features/dashboard/presentation/overview/overview_reorder_dialog.h"
 #include "features/dashboard/presentation/overview/overview_wide_view.h"
 #include "features/dashboard/presentation/overview/overview_widgets.h"
-#include "shared/widgets/platform_button.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/spinner.h"
 
 #include <QEvent>
@@ -34,9 +34,9 @@ QToolButton *titleAction(OverviewIcons::Shape shape, const QString &tip, const Q
     return button;
 }
 
-QWidget *centred(QWidget *parent, const QList<QWidget *> &pieces)
+QWidget *centred(const QList<QWidget *> &pieces)
 {
-    auto *view = new QWidget(parent);
+    auto *view = new QWidget;
     auto *column = new QVBoxLayout(view);
     column->addStretch(1);
     for (QWidget *piece : pieces) {
@@ -58,7 +58,8 @@ AccountOverviewPage::AccountOverviewPage(bool showAppBar, ApiService api, QWidge
     : QWidget(parent),
       m_showAppBar(showAppBar),
       m_model(new AccountOverviewModel(std::move(api), this)),
-      m_body(new QStackedWidget(this))
+      m_state(new LoadStateView(nullptr, this)),
+      m_body(new QStackedWidget)
 {
     setObjectName(QStringLiteral("AccountOverviewPage"));
     setAutoFillBackground(true);
@@ -70,15 +71,17 @@ AccountOverviewPage::AccountOverviewPage(bool showAppBar, ApiService api, QWidge
     column->setSpacing(0);
     if (showAppBar)
         column->addWidget(buildTitleBar());
-    m_loading = buildLoadingView();
-    m_errorView = buildErrorView();
-    m_empty = buildEmptyView();
+    m_state->setLoadingView(buildLoadingView());
+    m_state->setEmptyView(buildEmptyView());
+    m_state->setErrorIcon(OverviewIcons::pixmap(OverviewIcons::Shape::Error, AppTheme::errorRed(), 48));
+    m_state->setErrorInk(AppTheme::errorRed());
+    m_state->setRetry(QStringLiteral("重试"), [model = m_model] { model->loadData(false, true); });
     m_wide = new OverviewWideView(m_model, m_body);
     m_compact = new OverviewCompactView(m_model, m_body);
-    for (QWidget *view : {m_loading, m_errorView, m_empty, static_cast<QWidget *>(m_wide),
-                          static_cast<QWidget *>(m_compact)})
-        m_body->addWidget(view);
-    column->addWidget(m_body, 1);
+    m_body->addWidget(m_wide);
+    m_body->addWidget(m_compact);
+    m_state->setContent(m_body);
+    column->addWidget(m_state, 1);
 
     connect(m_model, &AccountOverviewModel::changed, this, &AccountOverviewPage::onModelChanged);
     watchWindow();
@@ -89,7 +92,7 @@ AccountOverviewPage::AccountOverviewPage(bool showAppBar, ApiService api, QWidge
 
 QWidget *AccountOverviewPage::currentView() const
 {
-    return m_body->currentWidget();
+    return m_state->state() == LoadStateView::State::Content ? m_body->currentWidget() : m_state->currentView();
 }
 
 QWidget *AccountOverviewPage::buildTitleBar()
@@ -120,22 +123,8 @@ QWidget *AccountOverviewPage::buildLoadingView()
 {
     QLabel *text = OverviewWidgets::text(QStringLiteral("加载中…"), AppTheme::font(AppTheme::TextStyle::Body),
                                          AppTheme::secondaryText());
-    QWidget *view = centred(m_body, {new Spinner, text});
+    QWidget *view = centred({new Spinner, text});
     view->setObjectName(QStringLiteral("overviewLoading"));
-    return view;
-}
-
-QWidget *AccountOverviewPage::buildErrorView()
-{
-    m_errorText = OverviewWidgets::text(QString(), AppTheme::font(AppTheme::TextStyle::Body), AppTheme::errorRed());
-    m_errorText->setObjectName(QStringLiteral("overviewErrorText"));
-    m_errorText->setWordWrap(true);
-    m_errorText->setAlignment(Qt::AlignCenter);
-    auto *retry = new PlatformButton(QStringLiteral("重试"), [model = m_model] { model->loadData(false, true); });
-    retry->setObjectName(QStringLiteral("overviewRetry"));
-    QWidget *view = centred(m_body, {OverviewWidgets::icon(OverviewIcons::Shape::Error, AppTheme::errorRed(), 48),
-                                     m_errorText, retry});
-    view->setObjectName(QStringLiteral("overviewError"));
     return view;
 }
 
@@ -143,8 +132,7 @@ QWidget *AccountOverviewPage::buildEmptyView()
 {
     QLabel *text = OverviewWidgets::text(QStringLiteral("暂无账户数据"), AppTheme::font(AppTheme::TextStyle::Body),
                                          AppTheme::secondaryText());
-    QWidget *view
-        = centred(m_body, {OverviewWidgets::icon(OverviewIcons::Shape::Wallet, AppTheme::disabledText(), 48), text});
+    QWidget *view = centred({OverviewWidgets::icon(OverviewIcons::Shape::Wallet, AppTheme::disabledText(), 48), text});
     view->setObjectName(QStringLiteral("overviewEmpty"));
     return view;
 }
@@ -218,18 +206,18 @@ void AccountOverviewPage::showBody()
 {
     updateTitleBar();
     if (m_model->isLoading()) {
-        m_body->setCurrentWidget(m_loading);
+        m_state->showLoading();
         return;
     }
     if (const std::optional<QString> &error = m_model->error()) {
-        m_errorText->setText(*error);
-        m_body->setCurrentWidget(m_errorView);
+        m_state->showError(*error);
         return;
     }
     if (m_model->items().isEmpty()) {
-        m_body->setCurrentWidget(m_empty);
+        m_state->showEmpty();
         return;
     }
+    m_state->showContent();
     if (m_detail) {
         m_body->setCurrentWidget(m_detail);
         return;

@@ -7,10 +7,10 @@
 #include <QPointer>
 #include <QWidget>
 
+class LoadStateView;
 class OverviewCompactView;
 class OverviewDetailView;
 class OverviewWideView;
-class QLabel;
 class QStackedWidget;
 class QToolButton;
 
@@ -48,7 +48,6 @@ protected:
 private:
     QWidget *buildTitleBar();
     QWidget *buildLoadingView();
-    QWidget *buildErrorView();
     QWidget *buildEmptyView();
     void onModelChanged(AccountOverviewModel::Aspects aspects);
     void watchWindow();
@@ -63,11 +62,9 @@ private:
     QPointer<QWidget> m_window;
     QToolButton *m_reorder = nullptr;
     QToolButton *m_refresh = nullptr;
+    LoadStateView *m_state;
+    // The wide, compact or detail layout, whichever is shown with the accounts.
     QStackedWidget *m_body;
-    QWidget *m_loading = nullptr;
-    QWidget *m_errorView = nullptr;
-    QLabel *m_errorText = nullptr;
-    QWidget *m_empty = nullptr;
     OverviewWideView *m_wide = nullptr;
     OverviewCompactView *m_compact = nullptr;
     OverviewDetailView *m_detail = nullptr;

@@ -14,6 +14,7 @@
 #include "features/dashboard/presentation/common/search_box.h"
 #include "features/dashboard/presentation/common/stock_chart_hand_over.h"
 #include "shared/formatting/money_text.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/table/adaptive_table.h"
 #include "shared/widgets/table/expandable_adaptive_table.h"
@@ -154,6 +155,7 @@ ClosedPositionPage::ClosedPositionPage(qint64 accountId, QWidget *parent)
       m_search(new SearchBox(QStringLiteral("搜索股票名称 / 代码"), SearchBox::Clear::Cross)),
       m_chips(new QButtonGroup(this)),
       m_table(new ExpandableAdaptiveTable<ClosedPosition>({}, kRowHeight)),
+      m_state(new LoadStateView(m_table)),
       m_gestures(new TableCellGestures(m_table->view(), this))
 {
     setObjectName(QStringLiteral("ClosedPositionPage"));
@@ -214,9 +216,9 @@ ClosedPositionPage::ClosedPositionPage(qint64 accountId, QWidget *parent)
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(10);
     layout->addWidget(buildFilterBar());
-    layout->addWidget(m_table, 1);
+    layout->addWidget(m_state, 1);
+    m_state->setEmptyView(buildEmptyView());
     connect(m_search, &SearchBox::searchChanged, this, [this] { showRows(); });
-    showWithout(Placeholder::Spinner);
 }
 
 QString ClosedPositionPage::rateText(const ClosedPosition &row)
@@ -299,11 +301,13 @@ void ClosedPositionPage::draw(const DashboardState &state)
         return;
     }
     if (const auto *loading = std::get_if<ClosedPositionsLoading>(&state); loading && loading->accountId == m_accountId) {
-        showWithout(Placeholder::Spinner);
+        dropRows();
+        m_state->showLoading();
         return;
     }
     if (const auto *error = std::get_if<ClosedPositionsError>(&state); error && error->accountId == m_accountId) {
-        showWithout(Placeholder::Error, error->message);
+        dropRows();
+        m_state->showError(QStringLiteral("加载失败: ") + error->message);
         return;
     }
     const bool trades = std::holds_alternative<TradeRecordsLoading>(state)
@@ -317,13 +321,15 @@ void ClosedPositionPage::draw(const DashboardState &state)
         else if (!m_remembered.isEmpty())
             useList(m_remembered);
         else
-            showWithout(Placeholder::None);
+            showNoRows();
         return;
     }
-    if (!m_remembered.isEmpty())
+    if (!m_remembered.isEmpty()) {
         useList(m_remembered);
-    else
-        showWithout(Placeholder::Spinner);
+        return;
+    }
+    dropRows();
+    m_state->showLoading();
 }
 
 void ClosedPositionPage::useList(const QList<ClosedPosition> &rows)
@@ -335,56 +341,41 @@ void ClosedPositionPage::useList(const QList<ClosedPosition> &rows)
         codes.insert(row.stockCode);
     m_trades.keepOnly(codes);
     if (rows.isEmpty()) {
-        showWithout(Placeholder::Empty);
+        dropRows();
+        m_state->showEmpty();
         return;
     }
     showRows();
 }
 
-void ClosedPositionPage::showWithout(Placeholder placeholder, const QString &message)
+// No rows to choose from; what the page says instead is the caller's.
+void ClosedPositionPage::dropRows()
 {
     m_chosen.reset();
     m_shown.clear();
-    if (placeholder != m_placeholder || message != m_placeholderMessage) {
-        m_placeholder = placeholder;
-        m_placeholderMessage = message;
-        switch (placeholder) {
-        case Placeholder::None:
-            m_table->setEmptyWidget(nullptr);
-            break;
-        case Placeholder::Spinner: {
-            auto *panel = new QWidget;
-            auto *layout = new QVBoxLayout(panel);
-            layout->addWidget(new Spinner, 0, Qt::AlignCenter);
-            m_table->setEmptyWidget(panel);
-            break;
-        }
-        case Placeholder::Empty: {
-            auto *panel = new QWidget;
-            auto *layout = new QVBoxLayout(panel);
-            layout->addStretch(1);
-            auto *icon = TextLabel::plain();
-            icon->setPixmap(PositionIcons::pixmap(PositionIcons::Shape::Inventory, AppTheme::secondaryText(),
-                                                  kEmptyIconSize));
-            layout->addWidget(icon, 0, Qt::AlignHCenter);
-            layout->addWidget(TextLabel::coloured(QStringLiteral("当前账户暂无已清仓股票"), AppTheme::TextStyle::Body,
-                                                  AppTheme::secondaryText()),
-                              0, Qt::AlignHCenter);
-            layout->addStretch(1);
-            m_table->setEmptyWidget(panel);
-            break;
-        }
-        case Placeholder::Error: {
-            auto *text = TextLabel::plain(QStringLiteral("加载失败: ") + message);
-            text->setObjectName(QStringLiteral("errorText"));
-            text->setAlignment(Qt::AlignCenter);
-            text->setWordWrap(true);
-            m_table->setEmptyWidget(text);
-            break;
-        }
-        }
-    }
     m_table->setItems({});
+}
+
+// No list of this account known yet while the trades of a row come: the table's own "暂无数据".
+void ClosedPositionPage::showNoRows()
+{
+    dropRows();
+    m_state->showContent();
+}
+
+QWidget *ClosedPositionPage::buildEmptyView()
+{
+    auto *panel = new QWidget;
+    auto *layout = new QVBoxLayout(panel);
+    layout->addStretch(1);
+    auto *icon = TextLabel::plain();
+    icon->setPixmap(PositionIcons::pixmap(PositionIcons::Shape::Inventory, AppTheme::secondaryText(), kEmptyIconSize));
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
+    layout->addWidget(TextLabel::coloured(QStringLiteral("当前账户暂无已清仓股票"), AppTheme::TextStyle::Body,
+                                          AppTheme::secondaryText()),
+                      0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return panel;
 }
 
 // Search first, then the profit filter, which also orders the rows it keeps.
@@ -408,11 +399,7 @@ void ClosedPositionPage::showRows()
         std::stable_sort(m_shown.begin(), m_shown.end(),
                          [](const auto &a, const auto &b) { return a.netProfitLoss < b.netProfitLoss; });
     // With rows to choose from, an empty result shows the table's own "暂无数据".
-    if (m_placeholder != Placeholder::None) {
-        m_placeholder = Placeholder::None;
-        m_placeholderMessage.clear();
-        m_table->setEmptyWidget(nullptr);
-    }
+    m_state->showContent();
     m_table->setExpandedRows(expandedRows());
     m_table->setItems(m_shown);
 }

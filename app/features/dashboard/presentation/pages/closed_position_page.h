@@ -11,6 +11,7 @@
 
 class DashboardBloc;
 class DashboardBlocLink;
+class LoadStateView;
 class QButtonGroup;
 class QLabel;
 class SearchBox;
@@ -44,13 +45,13 @@ signals:
     void changed();
 
 private:
-    enum class Placeholder { None, Spinner, Empty, Error };
-
     void start(DashboardBloc &bloc);
     void onState();
     void draw(const DashboardState &state);
     void useList(const QList<ClosedPosition> &rows);
-    void showWithout(Placeholder placeholder, const QString &message = {});
+    void dropRows();
+    void showNoRows();
+    QWidget *buildEmptyView();
     void showRows();
     void setFilter(Filter filter);
     QWidget *buildFilterBar();
@@ -68,12 +69,11 @@ private:
     SearchBox *m_search;
     QButtonGroup *m_chips;
     ExpandableAdaptiveTable<ClosedPosition> *m_table;
+    LoadStateView *m_state;
     TableCellGestures *m_gestures;
     Filter m_filter = NoFilter;
     QList<ClosedPosition> m_remembered;
     std::optional<QList<ClosedPosition>> m_chosen;
     QList<ClosedPosition> m_shown;
     TradeRecordsByStock m_trades;
-    Placeholder m_placeholder = Placeholder::None;
-    QString m_placeholderMessage;
 };

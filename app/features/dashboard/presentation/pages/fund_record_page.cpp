@@ -5,16 +5,13 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/common/dashboard_bloc_link.h"
 #include "features/dashboard/presentation/common/search_box.h"
-#include "shared/widgets/platform_button.h"
-#include "shared/widgets/spinner.h"
+#include "shared/formatting/money_text.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/table/adaptive_table.h"
 #include "shared/widgets/text_label.h"
 
 #include <QLabel>
-#include <QStackedWidget>
 #include <QVBoxLayout>
-
-#include <cstdlib>
 
 namespace {
 
@@ -43,23 +40,11 @@ FundRecordPage::FundRecordPage(qint64 accountId, QWidget *parent)
       m_accountId(accountId),
       m_link(new DashboardBlocLink(this, [this](DashboardBloc &bloc) { start(bloc); })),
       m_search(new SearchBox(QStringLiteral("搜索方式 / 备注"), SearchBox::Clear::TextButton)),
-      m_body(new QStackedWidget),
-      m_spinner(new QWidget),
-      m_errorText(TextLabel::plain()),
-      m_error(new QWidget),
+      m_body(new LoadStateView),
       m_table(new AdaptiveTable<FundRecord>(columns(), kFundRowHeight))
 {
     setObjectName(QStringLiteral("FundRecordPage"));
-    auto *spinnerLayout = new QVBoxLayout(m_spinner);
-    spinnerLayout->addWidget(new Spinner, 0, Qt::AlignCenter);
-    auto *errorLayout = new QVBoxLayout(m_error);
-    errorLayout->addStretch(1);
-    m_errorText->setObjectName(QStringLiteral("errorText"));
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setWordWrap(true);
-    errorLayout->addWidget(m_errorText);
-    errorLayout->addWidget(new PlatformButton(QStringLiteral("重试"), [this] { load(); }), 0, Qt::AlignCenter);
-    errorLayout->addStretch(1);
+    m_body->setRetry(QStringLiteral("重试"), [this] { load(); });
     auto *empty = TextLabel::plain(QStringLiteral("暂无资金记录"));
     empty->setObjectName(QStringLiteral("emptyText"));
     empty->setAlignment(Qt::AlignCenter);
@@ -68,9 +53,7 @@ FundRecordPage::FundRecordPage(qint64 accountId, QWidget *parent)
     palette.setColor(QPalette::WindowText, AppTheme::secondaryText());
     empty->setPalette(palette);
     m_table->setEmptyWidget(empty);
-    m_body->addWidget(m_spinner);
-    m_body->addWidget(m_error);
-    m_body->addWidget(m_table);
+    m_body->setContent(m_table);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
@@ -96,12 +79,9 @@ QString FundRecordPage::kindLabel(qint64 fundType)
     }
 }
 
-// Exact to the thousandth: whole numbers, never a binary fraction.
 QString FundRecordPage::amountText(qint64 fundAmount)
 {
-    const qint64 magnitude = std::llabs(fundAmount);
-    return (fundAmount < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / 1000)
-        + QLatin1Char('.') + QStringLiteral("%1").arg(magnitude % 1000, 3, 10, QLatin1Char('0'));
+    return MoneyText::plainFromThousandths(fundAmount);
 }
 
 void FundRecordPage::start(DashboardBloc &bloc)
@@ -129,13 +109,12 @@ void FundRecordPage::onState()
     }
     if (const auto *error = std::get_if<FundRecordsError>(&state); error && error->accountId == m_accountId) {
         m_hasRows = false;
-        m_errorText->setText(QStringLiteral("加载失败: ") + error->message);
-        m_body->setCurrentWidget(m_error);
+        m_body->showError(QStringLiteral("加载失败: ") + error->message);
         return;
     }
     if (const auto *loading = std::get_if<FundRecordsLoading>(&state); loading && loading->accountId == m_accountId) {
         m_hasRows = false;
-        m_body->setCurrentWidget(m_spinner);
+        m_body->showLoading();
     }
 }
 
@@ -150,5 +129,5 @@ void FundRecordPage::showRows()
             m_shown.append(row);
     }
     m_table->setItems(m_shown);
-    m_body->setCurrentWidget(m_table);
+    m_body->showContent();
 }

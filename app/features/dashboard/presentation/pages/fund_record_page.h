@@ -7,8 +7,7 @@
 
 class DashboardBloc;
 class DashboardBlocLink;
-class QLabel;
-class QStackedWidget;
+class LoadStateView;
 class SearchBox;
 template<typename T>
 class AdaptiveTable;
@@ -24,7 +23,7 @@ public:
     const QList<FundRecord> &shownRows() const { return m_shown; }
 
     static QString kindLabel(qint64 fundType);
-    // thousandths / 1000 with three decimals, without symbol, grouping or colour.
+    // The amount column: the amount alone, exact to the thousandth, without symbol, grouping or colour.
     static QString amountText(qint64 fundAmount);
 
 private:
@@ -36,10 +35,7 @@ private:
     qint64 m_accountId;
     DashboardBlocLink *m_link;
     SearchBox *m_search;
-    QStackedWidget *m_body;
-    QWidget *m_spinner;
-    QLabel *m_errorText;
-    QWidget *m_error;
+    LoadStateView *m_body;
     AdaptiveTable<FundRecord> *m_table;
     QList<FundRecord> m_rows;
     QList<FundRecord> m_shown;

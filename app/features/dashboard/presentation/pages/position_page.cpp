@@ -24,10 +24,8 @@
 #include "features/dashboard/presentation/positions/stop_loss_dialog.h"
 #include "shared/widgets/after_next_paint.h"
 #include "shared/widgets/dialog_panel.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/open_until_finished.h"
-#include "shared/widgets/platform_button.h"
-#include "shared/widgets/spinner.h"
-#include "shared/widgets/state_view.h"
 #include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/fluent_table_view.h"
 #include "shared/widgets/table/table_cell_gestures.h"
@@ -101,6 +99,7 @@ PositionPage::PositionPage(qint64 accountId, double availableCash, bool isMargin
       m_isFund(isFund),
       m_columns(isFund),
       m_table(new ExpandableAdaptiveTable<StockPosition>({}, rowHeight)),
+      m_state(new LoadStateView(m_table)),
       m_toolbar(new QWidget),
       m_count(TextLabel::coloured(QString(), AppTheme::TextStyle::Caption, AppTheme::secondaryText())),
       m_orderButton(DialogPanel::textButton(QStringLiteral("排列顺序"), AppTheme::accent())),
@@ -120,7 +119,9 @@ PositionPage::PositionPage(qint64 accountId, double availableCash, bool isMargin
     toolbarLayout->addWidget(m_orderButton);
     m_toolbar->hide();
     layout->addWidget(m_toolbar);
-    layout->addWidget(m_table, 1);
+    layout->addWidget(m_state, 1);
+    m_state->setEmptyView(buildEmptyView());
+    m_state->setRetry(QStringLiteral("重试"), [this] { loadPositions(); });
 
     // The page puts its rows in order itself, so that a row's index is its place on screen.
     m_table->setSortedByCaller(true);
@@ -156,7 +157,6 @@ PositionPage::PositionPage(qint64 accountId, double availableCash, bool isMargin
     connect(&m_refreshTimer, &QTimer::timeout, this, &PositionPage::loadPositions);
     m_reportTimer.setInterval(defaultReportInterval);
     connect(&m_reportTimer, &QTimer::timeout, this, &PositionPage::reportPositionsToServer);
-    setPlaceholder(Placeholder::Spinner);
     // The blocs come from the root the page is placed under, which may happen after it was made.
     RootLink::nowOrOnPlacedOrShown(this, [this](BlocRegistry &blocs) {
         m_bloc = &blocs.get<DashboardBloc>();
@@ -273,13 +273,15 @@ void PositionPage::draw(const DashboardState &state)
     }
     const auto *loading = std::get_if<PositionsLoading>(&state);
     if (loading && loading->accountId == m_accountId) {
-        showWithoutRows(Placeholder::Spinner);
+        dropRows();
+        m_state->showLoading();
         return;
     }
     const auto *error = std::get_if<PositionsError>(&state);
     if (error && error->accountId == m_accountId) {
         m_loadPending = false;
-        showWithoutRows(Placeholder::Error, error->message);
+        dropRows();
+        m_state->showError(QStringLiteral("加载失败: ") + error->message);
         return;
     }
     if (holdsAnyOf<TradeRecordsLoading, TradeRecordsLoaded, TradeRecordsError, AdjustmentsLoading,
@@ -287,10 +289,12 @@ void PositionPage::draw(const DashboardState &state)
         drawNewestPositions();
         return;
     }
-    if (m_positionsKnown && !m_loadedRows.isEmpty())
+    if (m_positionsKnown && !m_loadedRows.isEmpty()) {
         showPositions(m_loadedRows);
-    else
-        showWithoutRows(Placeholder::Spinner);
+        return;
+    }
+    dropRows();
+    m_state->showLoading();
 }
 
 // The states of another tab carry no positions: the newest the bloc remembers of this account stand in.
@@ -305,7 +309,8 @@ void PositionPage::drawNewestPositions()
         return;
     }
     // Nothing of this account is known yet: wait for its own positions rather than show any others.
-    showWithoutRows(Placeholder::Spinner);
+    dropRows();
+    m_state->showLoading();
     if (!m_loadPending)
         loadPositions();
 }
@@ -344,11 +349,11 @@ void PositionPage::showPositions(const QList<StockPosition> &rows)
     }
 }
 
-void PositionPage::showWithoutRows(Placeholder placeholder, const QString &message)
+// No rows to show; what the page says instead is the caller's.
+void PositionPage::dropRows()
 {
     m_showingRows = false;
     m_toolbar->hide();
-    setPlaceholder(placeholder, message);
     m_table->setItems({});
 }
 
@@ -358,9 +363,10 @@ void PositionPage::render()
     m_showingRows = !m_positions.isEmpty();
     m_count->setText(QStringLiteral("共 ") + QString::number(m_positions.size()) + QStringLiteral(" 只持仓"));
     m_toolbar->setVisible(m_showingRows);
-    // The table shows its placeholder only without rows; with rows, making it would be work nobody sees.
-    if (!m_showingRows)
-        setPlaceholder(Placeholder::Empty);
+    if (m_showingRows)
+        m_state->showContent();
+    else
+        m_state->showEmpty();
     m_table->setExpandedRows(expandedRows());
     m_table->setItems(m_positions);
 }
@@ -373,26 +379,7 @@ void PositionPage::refreshCells()
     }
 }
 
-void PositionPage::setPlaceholder(Placeholder placeholder, const QString &message)
-{
-    if (placeholder == m_placeholder && message == m_placeholderMessage)
-        return;
-    m_placeholder = placeholder;
-    m_placeholderMessage = message;
-    switch (placeholder) {
-    case Placeholder::Empty:
-        m_table->setEmptyWidget(emptyPanel());
-        return;
-    case Placeholder::Spinner:
-        m_table->setEmptyWidget(StateView::loading());
-        return;
-    case Placeholder::Error:
-        m_table->setEmptyWidget(errorPanel(message));
-        return;
-    }
-}
-
-QWidget *PositionPage::emptyPanel() const
+QWidget *PositionPage::buildEmptyView()
 {
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
@@ -403,22 +390,7 @@ QWidget *PositionPage::emptyPanel() const
     QLabel *text = TextLabel::coloured(QStringLiteral("当前账户暂无持仓"), AppTheme::TextStyle::Body,
                                        AppTheme::secondaryText());
     layout->addWidget(text, 0, Qt::AlignHCenter);
-    return StateView::centred(content);
-}
-
-QWidget *PositionPage::errorPanel(const QString &message)
-{
-    auto *content = new QWidget;
-    auto *layout = new QVBoxLayout(content);
-    auto *text = TextLabel::plain(QStringLiteral("加载失败: ") + message);
-    text->setFont(AppTheme::font(AppTheme::TextStyle::Body));
-    text->setWordWrap(true);
-    text->setAlignment(Qt::AlignCenter);
-    layout->addWidget(text, 0, Qt::AlignHCenter);
-    layout->addSpacing(12);
-    layout->addWidget(new PlatformButton(QStringLiteral("重试"), [this] { loadPositions(); }), 0,
-                      Qt::AlignHCenter);
-    return StateView::centred(content);
+    return LoadStateView::centred(content);
 }
 
 QString PositionPage::toolTipAt(QPoint viewportPosition) const

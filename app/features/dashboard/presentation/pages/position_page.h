@@ -20,6 +20,7 @@
 
 class DashboardBloc;
 class DividendMarkers;
+class LoadStateView;
 class PositionCell;
 class QLabel;
 class QPushButton;
@@ -74,8 +75,6 @@ signals:
 
 
 private:
-    enum class Placeholder { Empty, Spinner, Error };
-
     QList<AdaptiveTableColumn<StockPosition>> tableColumns();
     void loadPositions();
     QCoro::Task<> readManualOrder();
@@ -86,12 +85,10 @@ private:
     void drawNewestPositions();
     QList<StockPosition> ownRows(const QList<StockPosition> &rows) const;
     void showPositions(const QList<StockPosition> &rows);
-    void showWithoutRows(Placeholder placeholder, const QString &message = {});
+    void dropRows();
     void render();
     void refreshCells();
-    void setPlaceholder(Placeholder placeholder, const QString &message = {});
-    QWidget *emptyPanel() const;
-    QWidget *errorPanel(const QString &message);
+    QWidget *buildEmptyView();
     QString toolTipAt(QPoint viewportPosition) const;
 
     // Trades under the rows.
@@ -130,6 +127,7 @@ private:
     PositionColumns m_columns;
     PositionOrdering m_ordering;
     ExpandableAdaptiveTable<StockPosition> *m_table;
+    LoadStateView *m_state;
     QWidget *m_toolbar;
     QLabel *m_count;
     QPushButton *m_orderButton;
@@ -144,8 +142,6 @@ private:
     bool m_showingRows = false;
     bool m_loadPending = false;
     bool m_readingOrder = false;
-    std::optional<Placeholder> m_placeholder;
-    QString m_placeholderMessage;
     // The markers are read once, for the first rows the page shows, and again after a dividend.
     bool m_dividendsWanted = true;
 

@@ -6,15 +6,12 @@
 #include "features/dashboard/presentation/review/review_diary_card.h"
 #include "features/dashboard/presentation/review/review_icons.h"
 #include "features/dashboard/presentation/common/dashboard_bloc_link.h"
-#include "shared/widgets/platform_button.h"
-#include "shared/widgets/spinner.h"
-#include "shared/widgets/state_view.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/text_label.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,7 +30,7 @@ ReviewDiaryPage::ReviewDiaryPage(qint64 accountId, ApiService api, QWidget *pare
       m_accountId(accountId),
       m_api(std::move(api)),
       m_link(new DashboardBlocLink(this, [this](DashboardBloc &bloc) { start(bloc); })),
-      m_views(new QStackedWidget)
+      m_views(new LoadStateView)
 {
     setObjectName(QStringLiteral("ReviewDiaryPage"));
     auto *cards = new QWidget;
@@ -47,42 +44,21 @@ ReviewDiaryPage::ReviewDiaryPage(qint64 accountId, ApiService api, QWidget *pare
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(cards);
 
-    auto *spinner = new Spinner;
-    spinner->setObjectName(QStringLiteral("reviewSpinner"));
-    m_views->addWidget(StateView::centred(spinner));
-    m_views->addWidget(buildErrorView());
-    m_views->addWidget(buildEmptyView());
-    m_views->addWidget(scroll);
+    m_views->setContent(scroll);
+    m_views->setEmptyView(buildEmptyView());
+    m_views->setErrorIcon(ReviewIcons::pixmap(ReviewIcons::Shape::Error, AppTheme::errorRed(), 40));
+    m_views->setErrorInk(AppTheme::secondaryText());
+    m_views->setRetry(
+        QStringLiteral("重新加载"),
+        [this] {
+            if (DashboardBloc *bloc = m_link->bloc())
+                bloc->add(FetchReviewDiaries{m_accountId});
+        },
+        QIcon(ReviewIcons::pixmap(ReviewIcons::Shape::Refresh, AppTheme::accent(), 14)));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_views);
-    showView(View::Spinner);
     loadPositionMarks();
-}
-
-QWidget *ReviewDiaryPage::buildErrorView()
-{
-    auto *view = new QWidget;
-    auto *icon = TextLabel::plain();
-    icon->setPixmap(ReviewIcons::pixmap(ReviewIcons::Shape::Error, AppTheme::errorRed(), 40));
-    m_errorText = TextLabel::coloured(QString(), AppTheme::TextStyle::Body, AppTheme::secondaryText());
-    m_errorText->setObjectName(QStringLiteral("reviewError"));
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setWordWrap(true);
-    auto *retry = new PlatformButton(QStringLiteral("重新加载"), [this] {
-        if (DashboardBloc *bloc = m_link->bloc())
-            bloc->add(FetchReviewDiaries{m_accountId});
-    });
-    retry->setObjectName(QStringLiteral("reloadButton"));
-    retry->setIcon(QIcon(ReviewIcons::pixmap(ReviewIcons::Shape::Refresh, AppTheme::accent(), 14)));
-    auto *layout = new QVBoxLayout(view);
-    layout->addStretch();
-    layout->addWidget(icon, 0, Qt::AlignHCenter);
-    layout->addWidget(m_errorText);
-    layout->addSpacing(8);
-    layout->addWidget(retry, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    return view;
 }
 
 QWidget *ReviewDiaryPage::buildEmptyView()
@@ -123,12 +99,11 @@ void ReviewDiaryPage::onState()
 void ReviewDiaryPage::draw(const DashboardState &state)
 {
     if (ownState<ReviewDiariesLoading>(state, m_accountId)) {
-        showView(View::Spinner);
+        m_views->showLoading();
         return;
     }
     if (const auto *error = ownState<ReviewDiariesError>(state, m_accountId)) {
-        m_errorText->setText(QStringLiteral("加载失败: ") + error->message);
-        showView(View::Error);
+        m_views->showError(QStringLiteral("加载失败: ") + error->message);
         return;
     }
     if (const auto *loaded = ownState<ReviewDiariesLoaded>(state, m_accountId)) {
@@ -140,14 +115,14 @@ void ReviewDiaryPage::draw(const DashboardState &state)
     if (newest && !newest->diaries.isEmpty())
         showList(newest->diaries);
     else
-        showView(View::Spinner);
+        m_views->showLoading();
 }
 
 void ReviewDiaryPage::showList(const QList<ReviewDiary> &diaries)
 {
     m_diaries = diaries;
     if (diaries.isEmpty()) {
-        showView(View::Empty);
+        m_views->showEmpty();
         return;
     }
     const int count = int(diaries.size());
@@ -157,7 +132,7 @@ void ReviewDiaryPage::showList(const QList<ReviewDiary> &diaries)
     }
     m_expansion.removeIf([count](const QHash<int, bool>::iterator it) { return it.key() >= count; });
     buildCards();
-    showView(View::List);
+    m_views->showContent();
 }
 
 void ReviewDiaryPage::buildCards()
@@ -196,11 +171,6 @@ void ReviewDiaryPage::toggleRow(int position)
     const QList<ReviewDiaryCard *> shown = cards();
     if (position >= 0 && position < shown.size())
         shown.at(position)->setOpen(open, true);
-}
-
-void ReviewDiaryPage::showView(View view)
-{
-    m_views->setCurrentIndex(int(view));
 }
 
 QCoro::Task<> ReviewDiaryPage::loadPositionMarks()

@@ -12,8 +12,7 @@
 
 class DashboardBloc;
 class DashboardBlocLink;
-class QLabel;
-class QStackedWidget;
+class LoadStateView;
 class QVBoxLayout;
 class ReviewDiaryCard;
 
@@ -35,15 +34,11 @@ public:
     QList<ReviewDiaryCard *> cards() const;
 
 private:
-    enum class View { Spinner, Error, Empty, List };
-
     void start(DashboardBloc &bloc);
     void onState();
     void draw(const DashboardState &state);
     void showList(const QList<ReviewDiary> &diaries);
     void buildCards();
-    void showView(View view);
-    QWidget *buildErrorView();
     QWidget *buildEmptyView();
     // The stocks' indicators and impulse-buy flags of the cards, both from one positions request.
     QCoro::Task<> loadPositionMarks();
@@ -56,7 +51,6 @@ private:
     QMap<QString, bool> m_impulse;
     QList<ReviewDiary> m_diaries;
 
-    QStackedWidget *m_views;
-    QLabel *m_errorText = nullptr;
+    LoadStateView *m_views;
     QVBoxLayout *m_cards = nullptr;
 };

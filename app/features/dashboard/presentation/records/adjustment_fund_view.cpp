@@ -6,7 +6,7 @@
 #include "domain/entities/trade_type.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/formatting/tolerant_values.h"
-#include "shared/widgets/spinner.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/tool_tip_text.h"
 
@@ -18,7 +18,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -111,15 +110,12 @@ AdjustmentFundView::AdjustmentFundView(qint64 accountId, QWidget *parent)
     : QWidget(parent),
       m_accountId(accountId),
       m_chipGroup(new QButtonGroup(this)),
-      m_body(new QStackedWidget),
-      m_spinner(new QWidget),
+      m_body(new LoadStateView),
       m_emptyText(text(QString(), AppTheme::TextStyle::Body, AppTheme::secondaryText())),
       m_list(new QWidget),
       m_listLayout(new QVBoxLayout(m_list))
 {
     setObjectName(QStringLiteral("AdjustmentFundView"));
-    auto *spinnerLayout = new QVBoxLayout(m_spinner);
-    spinnerLayout->addWidget(new Spinner, 0, Qt::AlignCenter);
     m_emptyText->setObjectName(QStringLiteral("emptyText"));
     m_emptyText->setAlignment(Qt::AlignCenter);
     m_listLayout->setContentsMargins(0, 0, 0, 0);
@@ -128,9 +124,8 @@ AdjustmentFundView::AdjustmentFundView(qint64 accountId, QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(m_list);
-    m_body->addWidget(m_spinner);
-    m_body->addWidget(m_emptyText);
-    m_body->addWidget(scroll);
+    m_body->setEmptyView(m_emptyText);
+    m_body->setContent(scroll);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 16);
@@ -233,25 +228,9 @@ QList<QJsonObject> AdjustmentFundView::filtered() const
     return kept;
 }
 
-QString AdjustmentFundView::typeLabel(qint64 tradeType)
-{
-    switch (tradeType) {
-    case TradeType::Buy:
-        return QStringLiteral("加仓");
-    case TradeType::Sell:
-        return QStringLiteral("减仓");
-    case TradeType::CashDividend:
-        return QStringLiteral("现金分红");
-    case TradeType::DividendReinvestment:
-        return QStringLiteral("红利再投");
-    default:
-        return QStringLiteral("其他");
-    }
-}
-
 QString AdjustmentFundView::figure(const QJsonObject &record)
 {
-    if (intOf(record, "tradeType") == 5)
+    if (intOf(record, "tradeType") == TradeType::CashDividend)
         return QString::number(MoneyUnits::toUnits(doubleOf(record, "tradeAmount")), 'f', 2)
                + QStringLiteral("元");
     return QString::number(MoneyUnits::toUnits(doubleOf(record, "tradeQuantity")), 'f', 2)
@@ -276,18 +255,18 @@ void AdjustmentFundView::selectChip(int chip)
 void AdjustmentFundView::refreshBody()
 {
     if (m_loading) {
-        m_body->setCurrentWidget(m_spinner);
+        m_body->showLoading();
         return;
     }
     if (m_tab == 1) {
         m_emptyText->setText(QStringLiteral("暂无进行中的交易"));
-        m_body->setCurrentWidget(m_emptyText);
+        m_body->showEmpty();
         return;
     }
     const QList<QJsonObject> rows = filtered();
     if (rows.isEmpty()) {
         m_emptyText->setText(QStringLiteral("暂无调仓记录"));
-        m_body->setCurrentWidget(m_emptyText);
+        m_body->showEmpty();
         return;
     }
     while (QLayoutItem *item = m_listLayout->takeAt(0)) {
@@ -297,7 +276,7 @@ void AdjustmentFundView::refreshBody()
     for (const QJsonObject &record : rows)
         m_listLayout->addWidget(fundRow(record));
     m_listLayout->addStretch(1);
-    m_body->setCurrentIndex(2);
+    m_body->showContent();
 }
 
 QWidget *AdjustmentFundView::fundRow(const QJsonObject &record) const
@@ -310,7 +289,8 @@ QWidget *AdjustmentFundView::fundRow(const QJsonObject &record) const
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(8);
-    QLabel *typeText = text(typeLabel(type), AppTheme::TextStyle::BodyStrong, typeColour(type));
+    QLabel *typeText
+        = text(TradeType::holdingChangeLabel(type), AppTheme::TextStyle::BodyStrong, typeColour(type));
     typeText->setFixedWidth(52);
     QLabel *date = text(TolerantValues::formatDayKey(intOf(record, "tradeDate")), AppTheme::TextStyle::Caption,
                         AppTheme::secondaryText());

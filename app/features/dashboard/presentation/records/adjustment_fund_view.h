@@ -5,9 +5,9 @@
 #include <QList>
 #include <QWidget>
 
+class LoadStateView;
 class QButtonGroup;
 class QLabel;
-class QStackedWidget;
 class QVBoxLayout;
 
 // The trades of an off-exchange fund account: subscriptions, redemptions and dividends, newest first,
@@ -30,7 +30,6 @@ public:
     // The records of the selected tab and chip, newest first.
     QList<QJsonObject> filtered() const;
 
-    static QString typeLabel(qint64 tradeType);
     // What the row shows at its right: the amount in yuan for a cash dividend, the shares otherwise.
     static QString figure(const QJsonObject &record);
 
@@ -51,8 +50,7 @@ private:
     int m_chip = 0;
     QList<QLabel *> m_tabs;
     QButtonGroup *m_chipGroup;
-    QStackedWidget *m_body;
-    QWidget *m_spinner;
+    LoadStateView *m_body;
     QLabel *m_emptyText;
     QWidget *m_list;
     QVBoxLayout *m_listLayout;

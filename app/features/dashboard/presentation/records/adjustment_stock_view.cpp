@@ -13,8 +13,7 @@
 #include "features/dashboard/presentation/common/search_box.h"
 #include "shared/formatting/money_text.h"
 #include "shared/validation/money_input.h"
-#include "shared/widgets/platform_button.h"
-#include "shared/widgets/spinner.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/table/adaptive_table.h"
 #include "shared/widgets/table/fluent_table_view.h"
 #include "shared/widgets/table/table_cell_gestures.h"
@@ -24,7 +23,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -112,10 +110,7 @@ AdjustmentStockView::AdjustmentStockView(qint64 accountId, QWidget *parent)
       m_search(new SearchBox(QStringLiteral("搜索股票名称 / 代码"), SearchBox::Clear::TextButton,
                              QStringLiteral("输入名称或代码搜索调仓记录"))),
       m_count(TextLabel::plain()),
-      m_body(new QStackedWidget),
-      m_spinner(new QWidget),
-      m_errorText(TextLabel::plain()),
-      m_error(new QWidget),
+      m_body(new LoadStateView),
       m_table(new AdaptiveTable<PositionAdjustment>(adjustmentColumns(), kAdjustmentRowHeight))
 {
     setObjectName(QStringLiteral("AdjustmentStockView"));
@@ -123,24 +118,13 @@ AdjustmentStockView::AdjustmentStockView(qint64 accountId, QWidget *parent)
     m_count->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
     m_count->hide();
 
-    auto *spinnerLayout = new QVBoxLayout(m_spinner);
-    spinnerLayout->addWidget(new Spinner, 0, Qt::AlignCenter);
-    auto *errorLayout = new QVBoxLayout(m_error);
-    errorLayout->addStretch(1);
-    m_errorText->setObjectName(QStringLiteral("errorText"));
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setWordWrap(true);
-    errorLayout->addWidget(m_errorText);
-    errorLayout->addWidget(new PlatformButton(QStringLiteral("重试"), [this] { load(); }), 0, Qt::AlignCenter);
-    errorLayout->addStretch(1);
+    m_body->setRetry(QStringLiteral("重试"), [this] { load(); });
     QLabel *empty = TextLabel::coloured(QStringLiteral("暂无调仓记录"), AppTheme::TextStyle::Body,
                                         AppTheme::secondaryText());
     empty->setAlignment(Qt::AlignCenter);
     empty->setObjectName(QStringLiteral("emptyText"));
     m_table->setEmptyWidget(empty);
-    m_body->addWidget(m_spinner);
-    m_body->addWidget(m_error);
-    m_body->addWidget(m_table);
+    m_body->setContent(m_table);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
@@ -204,14 +188,13 @@ void AdjustmentStockView::onState()
     if (const auto *error = std::get_if<AdjustmentsError>(&state); error && error->accountId == m_accountId) {
         m_hasRows = false;
         m_count->hide();
-        m_errorText->setText(QStringLiteral("加载失败: ") + error->message);
-        m_body->setCurrentWidget(m_error);
+        m_body->showError(QStringLiteral("加载失败: ") + error->message);
         return;
     }
     if (const auto *loading = std::get_if<AdjustmentsLoading>(&state); loading && loading->accountId == m_accountId) {
         m_hasRows = false;
         m_count->hide();
-        m_body->setCurrentWidget(m_spinner);
+        m_body->showLoading();
     }
 }
 
@@ -228,7 +211,7 @@ void AdjustmentStockView::showRows()
     m_count->setText(QStringLiteral("共 ") + QString::number(m_shown.size()) + QStringLiteral(" 条"));
     m_count->setVisible(!query.isEmpty());
     m_table->setItems(m_shown);
-    m_body->setCurrentWidget(m_table);
+    m_body->showContent();
 }
 
 void AdjustmentStockView::showContextMenu(int row, QPoint globalPosition)

@@ -8,8 +8,8 @@
 
 class DashboardBloc;
 class DashboardBlocLink;
+class LoadStateView;
 class QLabel;
-class QStackedWidget;
 class SearchBox;
 template<typename T>
 class AdaptiveTable;
@@ -47,10 +47,7 @@ private:
     DashboardBlocLink *m_link;
     SearchBox *m_search;
     QLabel *m_count;
-    QStackedWidget *m_body;
-    QWidget *m_spinner;
-    QLabel *m_errorText;
-    QWidget *m_error;
+    LoadStateView *m_body;
     AdaptiveTable<PositionAdjustment> *m_table;
     QList<PositionAdjustment> m_rows;
     QList<PositionAdjustment> m_shown;

@@ -5,6 +5,7 @@
 #include "features/dashboard/presentation/review/review_icons.h"
 #include "features/dashboard/presentation/review/review_suggestion_chip.h"
 #include "features/dashboard/presentation/review/review_tones.h"
+#include "shared/formatting/tolerant_values.h"
 #include "shared/widgets/text_label.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -102,7 +103,7 @@ QWidget *ReviewDiaryCard::buildHeader(const ReviewDiary &review)
 
     QFont dateFont = AppTheme::font(AppTheme::TextStyle::BodyLarge);
     dateFont.setBold(true);
-    auto *date = TextLabel::plain(ReviewTones::dateText(review.reviewDate));
+    auto *date = TextLabel::plain(TolerantValues::formatDayKey(review.reviewDate));
     date->setObjectName(QStringLiteral("reviewDate"));
     date->setFont(dateFont);
     auto *firstLine = new QHBoxLayout;

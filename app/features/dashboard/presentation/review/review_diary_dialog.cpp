@@ -2,6 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "core/utils/clock.h"
+#include "core/utils/day_key.h"
 #include "data/models/json_reader.h"
 #include "features/dashboard/presentation/review/review_choices.h"
 #include "features/dashboard/presentation/review/review_icons.h"
@@ -57,8 +58,7 @@ ReviewDiaryDialog::ReviewDiaryDialog(ApiService api, qint64 accountId, std::opti
       m_api(std::move(api)),
       m_accountId(accountId),
       m_review(std::move(review)),
-      m_today(Clock::now().toLocalTime().date()),
-      m_todayReviewDate(m_today.toString(QStringLiteral("yyyyMMdd")))
+      m_today(Clock::now().toLocalTime().date())
 {
     setObjectName(QStringLiteral("ReviewDiaryDialog"));
     if (m_review) {
@@ -416,7 +416,7 @@ QCoro::Task<> ReviewDiaryDialog::saveReview()
 
     ReviewDiary request;
     request.accountId = m_accountId;
-    request.reviewDate = m_todayReviewDate.toLongLong();
+    request.reviewDate = DayKey::of(m_today);
     request.marketSentiment = *m_sentiment;
     request.stockSuggestions = suggestions;
     request.isPublic = m_public;

@@ -71,7 +71,6 @@ private:
     qint64 m_accountId;
     std::optional<ReviewDiary> m_review;
     QDate m_today;
-    QString m_todayReviewDate;
 
     bool m_public = true;
     std::optional<QString> m_sentiment;

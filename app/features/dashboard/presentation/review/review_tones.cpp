@@ -25,11 +25,3 @@ QColor ReviewTones::suggestionColour(const QString &suggestion)
         return AppTheme::rise();
     return AppTheme::reviewHue(AppTheme::ReviewHue::BlueGrey);
 }
-
-QString ReviewTones::dateText(qint64 reviewDate)
-{
-    const QString digits = QString::number(reviewDate);
-    if (digits.size() != 8)
-        return digits;
-    return digits.left(4) + u'-' + digits.mid(4, 2) + u'-' + digits.mid(6, 2);
-}

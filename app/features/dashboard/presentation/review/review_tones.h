@@ -13,6 +13,4 @@ class ReviewTones
 public:
     static AppTheme::ReviewHue sentimentHue(const QString &sentiment);
     static QColor suggestionColour(const QString &suggestion);
-    // The yyyymmdd number as "yyyy-MM-dd" when it has eight digits, else as it is.
-    static QString dateText(qint64 reviewDate);
 };

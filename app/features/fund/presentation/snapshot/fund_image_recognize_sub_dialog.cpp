@@ -2,11 +2,11 @@
 
 #include "shared/theme/app_theme.h"
 #include "core/utils/image_size_guard.h"
-#include "features/fund/presentation/snapshot/image_drop_area.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
 #include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/file_picker.h"
+#include "shared/widgets/image_picker_view.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 
@@ -108,18 +108,23 @@ std::optional<QString> FundImageRecognizeSubDialog::formatRefusal(const QString 
 
 QWidget *FundImageRecognizeSubDialog::buildPickerView()
 {
-    auto *view = new QWidget;
-    auto *layout = new QVBoxLayout(view);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_dropArea = new ImageDropArea;
-    connect(m_dropArea, &QPushButton::clicked, this, [this] { pickImage(); });
-    connect(m_dropArea, &ImageDropArea::filesDropped, this, &FundImageRecognizeSubDialog::handleDroppedFiles);
-    layout->addWidget(m_dropArea);
     // A refused drop is told here as well, so that the user knows why nothing happened.
     m_pickerError = TextLabel::plain();
     m_pickerError->setObjectName(QStringLiteral("pickerError"));
-    layout->addWidget(FundDialogParts::errorBox(m_pickerError));
-    layout->addStretch(1);
+    auto *view = new ImagePickerView(
+        {.text = QStringLiteral("点击选择或拖动基金持仓截图到这里"),
+         .hoverText = QStringLiteral("松开鼠标即可识别"),
+         .hint = QStringLiteral("支持 PNG / JPG / WebP"),
+         .icon = FundScreenIcons::pixmap(FundScreenIcons::Shape::Image, AppTheme::deepBlue(), 48),
+         .hoverIcon = FundScreenIcons::pixmap(FundScreenIcons::Shape::Image, AppTheme::accent(), 48),
+         .textStyle = AppTheme::TextStyle::Body,
+         .hintColour = AppTheme::secondaryText(),
+         .hintWhileHovering = false,
+         .radius = 12,
+         .hoverGround = AppTheme::infoBackground()},
+        FundDialogParts::errorBox(m_pickerError));
+    connect(view, &ImagePickerView::clicked, this, [this] { pickImage(); });
+    connect(view, &ImagePickerView::dropped, this, &FundImageRecognizeSubDialog::handleDroppedFiles);
     return view;
 }
 
@@ -167,11 +172,11 @@ QWidget *FundImageRecognizeSubDialog::buildRecognizingView()
     return view;
 }
 
-void FundImageRecognizeSubDialog::handleDroppedFiles(const QList<QUrl> &urls)
+void FundImageRecognizeSubDialog::handleDroppedFiles(const QStringList &paths)
 {
-    if (urls.isEmpty())
+    if (paths.isEmpty())
         return;
-    const QString path = urls.constFirst().toLocalFile();
+    const QString path = paths.constFirst();
     if (path.isEmpty())
         return;
     if (const std::optional<QString> refusal = formatRefusal(path)) {

@@ -5,12 +5,11 @@
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
-#include <QUrl>
+#include <QStringList>
 
 #include <optional>
 
 class BusyButton;
-class ImageDropArea;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -38,7 +37,7 @@ public:
     static std::optional<QString> formatRefusal(const QString &path);
 
     // Only the first file counts.
-    void handleDroppedFiles(const QList<QUrl> &urls);
+    void handleDroppedFiles(const QStringList &paths);
     // A file the picker returned.
     void choose(const QString &path);
 
@@ -58,7 +57,6 @@ private:
     bool m_recognizing = false;
 
     QStackedWidget *m_views = nullptr;
-    ImageDropArea *m_dropArea = nullptr;
     QLabel *m_pickerError = nullptr;
     QLabel *m_preview = nullptr;
     QWidget *m_previewErrorBox = nullptr;

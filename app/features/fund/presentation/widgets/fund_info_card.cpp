@@ -1,6 +1,7 @@
 #include "features/fund/presentation/widgets/fund_info_card.h"
 
 #include "shared/theme/app_theme.h"
+#include "core/utils/day_key.h"
 #include "features/fund/presentation/rules/fund_trade_rules.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
@@ -53,9 +54,7 @@ QString FundInfoCard::navLabel(const FundTradeRules &rules)
     const std::optional<qint64> day = rules.navDate();
     if (!day)
         return QStringLiteral("最新净值: ");
-    const int month = int(*day / 100 % 100);
-    return QStringLiteral("确认净值（%1-%2）: ")
-        .arg(FundTradeRules::fmt2(month), FundTradeRules::fmt2(int(*day % 100)));
+    return QStringLiteral("确认净值（%1）: ").arg(DayKey::toDate(*day).toString(QStringLiteral("MM-dd")));
 }
 
 QString FundInfoCard::navValue(const FundTradeRules &rules)

@@ -1,0 +1,174 @@
+#include "shared/widgets/load_state_view.h"
+
+#include "shared/theme/app_theme.h"
+#include "shared/widgets/platform_button.h"
+#include "shared/widgets/spinner.h"
+#include "shared/widgets/text_label.h"
+
+#include <QLabel>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kErrorIconGap = 12;
+constexpr int kRetryGap = 16;
+
+} // namespace
+
+LoadStateView::LoadStateView(QWidget *content, QWidget *parent)
+    : QWidget(parent),
+      m_views(new QStackedLayout(this)),
+      m_errorInk(AppTheme::textColor(AppTheme::TextStyle::Body))
+{
+    m_views->setContentsMargins(0, 0, 0, 0);
+    if (content)
+        setContent(content);
+    showLoading();
+}
+
+QWidget *LoadStateView::centred(QWidget *content)
+{
+    auto *view = new QWidget;
+    auto *layout = new QVBoxLayout(view);
+    layout->addStretch();
+    layout->addWidget(content, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    return view;
+}
+
+void LoadStateView::setContent(QWidget *content)
+{
+    replace(m_content, content);
+}
+
+void LoadStateView::setEmptyView(QWidget *view)
+{
+    replace(m_empty, view);
+}
+
+void LoadStateView::setLoadingView(QWidget *view)
+{
+    replace(m_loading, view);
+}
+
+void LoadStateView::setErrorIcon(const QPixmap &icon)
+{
+    m_errorIcon = icon;
+    rebuildErrorView();
+}
+
+void LoadStateView::setErrorInk(const QColor &ink)
+{
+    m_errorInk = ink;
+    rebuildErrorView();
+}
+
+void LoadStateView::setRetry(const QString &label, std::function<void()> retry, const QIcon &icon)
+{
+    m_retryLabel = label;
+    m_retry = std::move(retry);
+    m_retryIcon = icon;
+    rebuildErrorView();
+}
+
+void LoadStateView::showLoading()
+{
+    if (!m_loading) {
+        auto *spinner = centred(new Spinner);
+        spinner->setObjectName(QStringLiteral("loadingView"));
+        setLoadingView(spinner);
+    }
+    switchTo(State::Loading, m_loading);
+}
+
+void LoadStateView::showEmpty()
+{
+    if (!m_empty)
+        setEmptyView(new QWidget);
+    switchTo(State::Empty, m_empty);
+}
+
+void LoadStateView::showError(const QString &message)
+{
+    m_message = message;
+    if (m_error)
+        m_messageLabel->setText(message);
+    else
+        replace(m_error, buildErrorView());
+    switchTo(State::Error, m_error);
+}
+
+void LoadStateView::showContent()
+{
+    if (!m_content)
+        setContent(new QWidget);
+    switchTo(State::Content, m_content);
+}
+
+QWidget *LoadStateView::currentView() const
+{
+    return m_views->currentWidget();
+}
+
+void LoadStateView::switchTo(State state, QWidget *view)
+{
+    m_state = state;
+    m_views->setCurrentWidget(view);
+}
+
+// The view that is replaced goes once the event that replaced it is over: it may be the one that asked.
+void LoadStateView::replace(QPointer<QWidget> &slot, QWidget *view)
+{
+    if (slot == view)
+        return;
+    QWidget *old = slot;
+    slot = view;
+    if (view)
+        m_views->addWidget(view);
+    if (!old)
+        return;
+    if (m_views->currentWidget() == old && view)
+        m_views->setCurrentWidget(view);
+    m_views->removeWidget(old);
+    old->hide();
+    old->deleteLater();
+}
+
+QWidget *LoadStateView::buildErrorView()
+{
+    auto *view = new QWidget;
+    view->setObjectName(QStringLiteral("errorView"));
+    auto *column = new QVBoxLayout(view);
+    column->setSpacing(0);
+    column->addStretch();
+    if (!m_errorIcon.isNull()) {
+        QLabel *icon = TextLabel::plain({}, view);
+        icon->setPixmap(m_errorIcon);
+        column->addWidget(icon, 0, Qt::AlignHCenter);
+        column->addSpacing(kErrorIconGap);
+    }
+    // Coloured by a style sheet too: the ink holds inside a dialog that has a style sheet of its own.
+    const int bodySize = AppTheme::font(AppTheme::TextStyle::Body).pixelSize();
+    m_messageLabel = TextLabel::sized(m_message, bodySize, m_errorInk, view);
+    m_messageLabel->setObjectName(QStringLiteral("errorMessage"));
+    m_messageLabel->setAlignment(Qt::AlignCenter);
+    m_messageLabel->setWordWrap(true);
+    column->addWidget(m_messageLabel);
+    if (m_retry) {
+        auto *retry = new PlatformButton(m_retryLabel, [this] { m_retry(); }, false, ButtonSize::medium, view);
+        retry->setObjectName(QStringLiteral("retryButton"));
+        retry->setIcon(m_retryIcon);
+        column->addSpacing(kRetryGap);
+        column->addWidget(retry, 0, Qt::AlignHCenter);
+    }
+    column->addStretch();
+    return view;
+}
+
+// A look or retry that changes after the error view was made makes it anew, in place when it is shown.
+void LoadStateView::rebuildErrorView()
+{
+    if (m_error)
+        replace(m_error, buildErrorView());
+}
