@@ -27,24 +27,28 @@ EngineWebView::EngineWebView(const QUrl &url, WebViewPlugin::Events events, QWid
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
 
+    // The engine's signals reach the owner queued, from the event loop: the owner's handlers then run on a
+    // stack of the application's own rather than inside the engine's call, so that whatever they do (open a
+    // dialog, delete this view) never runs within the engine, and a leak of theirs is not taken for one of
+    // the engine's by the leak check, which lets the engine's own leaks go.
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
         if (m_events.loadStarted)
             m_events.loadStarted();
-    });
+    }, Qt::QueuedConnection);
     connect(m_page, &QWebEnginePage::loadFinished, this, [this] {
         if (m_events.loadFinished)
             m_events.loadFinished();
-    });
+    }, Qt::QueuedConnection);
     // Reported for the page itself only: pictures, scripts and frames inside it that fail are not.
     connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &loading) {
         if (loading.status() == QWebEngineLoadingInfo::LoadFailedStatus && m_events.loadFailed)
             m_events.loadFailed(LoadErrorText::describe(loading));
-    });
+    }, Qt::QueuedConnection);
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status) {
                 if (status != QWebEnginePage::NormalTerminationStatus && m_events.engineFailed)
                     m_events.engineFailed();
-            });
+            }, Qt::QueuedConnection);
     m_page->load(url);
 }
 

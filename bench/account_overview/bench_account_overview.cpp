@@ -9,6 +9,7 @@
 #include "features/dashboard/presentation/overview/overview_day_table.h"
 #include "features/dashboard/presentation/overview/overview_format.h"
 #include "features/dashboard/presentation/overview/overview_wide_view.h"
+#include "support/app_look.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -278,6 +279,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    AppLook::install();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -10,6 +10,7 @@
 #include "core/utils/clock.h"
 #include "features/dashboard/presentation/analysis/daily_profit_chart.h"
 #include "features/dashboard/presentation/calendar/profit_day_grid.h"
+#include "support/app_look.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -305,7 +306,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    AppTheme::apply();
+    AppLook::install();
     Clock::setFixed(QDateTime(today, QTime(10, 0)));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -4,6 +4,7 @@
 // of the same 1,095 points' segments with the chart's own pen, antialiased, on the same image.
 #include "shared/theme/app_theme.h"
 #include "presentation/mobile/fund_detail/poly_painter.h"
+#include "support/app_look.h"
 
 #include <QApplication>
 #include <QDate>
@@ -141,7 +142,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    AppTheme::apply();
+    AppLook::install();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -13,6 +13,7 @@
 #include "shared/widgets/table/fluent_table_base.h"
 #include "shared/widgets/table/fluent_table_header.h"
 #include "shared/widgets/table/fluent_table_view.h"
+#include "support/app_look.h"
 #include "support/bench_home.h"
 #include "support/instant_positions_repository.h"
 #include "support/paint_counter.h"
@@ -224,6 +225,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    AppLook::install();
     BenchHome home(std::chrono::seconds(2));
     AppConfig config = AppConfig::defaults();
     config.serverOrigin = refusingOrigin();

@@ -7,6 +7,7 @@
 #include "features/kline/domain/kline_chart_state.h"
 #include "features/kline/domain/kline_dates.h"
 #include "features/kline/presentation/kline_chart_painter.h"
+#include "support/app_look.h"
 
 #include <QApplication>
 #include <QChart>
@@ -217,7 +218,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    AppTheme::apply();
+    AppLook::install();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

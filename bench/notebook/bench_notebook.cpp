@@ -6,8 +6,7 @@
 #include "features/notebook/domain/note_content.h"
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/rich_text/delta_reader.h"
-#include "shared/theme/app_style.h"
-#include "shared/theme/app_theme.h"
+#include "support/app_look.h"
 
 #include "paint_end_application.h"
 
@@ -189,8 +188,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     PaintEndApplication app(argc, argv);
-    AppStyle::install();
-    AppTheme::apply();
+    AppLook::install();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -14,11 +14,10 @@
 #include "features/dashboard/presentation/pages/position_page.h"
 #include "features/dashboard/presentation/positions/position_columns.h"
 #include "features/dashboard/presentation/positions/position_ordering.h"
-#include "shared/theme/app_style.h"
-#include "shared/theme/app_theme.h"
 #include "shared/widgets/table/fluent_table_base.h"
 #include "shared/widgets/table/fluent_table_header.h"
 #include "shared/widgets/table/fluent_table_view.h"
+#include "support/app_look.h"
 #include "support/bench_home.h"
 #include "support/instant_positions_repository.h"
 #include "support/login_token.h"
@@ -334,9 +333,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // As the program's start sets them up.
-    AppStyle::install();
-    AppTheme::apply();
+    AppLook::install();
     BenchHome home(std::chrono::seconds(2));
     AppConfig config = AppConfig::defaults();
     config.serverOrigin = refusingOrigin();

@@ -9,8 +9,7 @@
 // QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu", as the tests do.
 #include "core/config/app_config.h"
 #include "features/dashboard/presentation/quote_chart/eastmoney_webview_dialog.h"
-#include "shared/theme/app_style.h"
-#include "shared/theme/app_theme.h"
+#include "support/app_look.h"
 #include "support/fake_journal_server.h"
 
 #include <QApplication>
@@ -124,9 +123,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // As the program's start sets them up.
-    AppStyle::install();
-    AppTheme::apply();
+    AppLook::install();
 
     FakeJournalServer quotes(FakeJournalServer::Scheme::Http);
     if (!quotes.listen())

@@ -2,6 +2,7 @@
 #include "support/test_main.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QTest>
 
 #include <optional>
@@ -71,12 +72,15 @@ private slots:
                        [&](const QVariant &value) { firstCompletions += value.isValid() ? 100 : 1; });
         QCoro::connect(navigator.pushNamed(QStringLiteral("/b")), &navigator,
                        [&](const QVariant &value) { secondCompletions += value.isValid() ? 100 : 1; });
+        const QPointer<QWidget> first = navigator.widget(0);
+        const QPointer<QWidget> second = navigator.widget(1);
 
         navigator.pushNamedAndRemoveAll(QStringLiteral("/c"));
 
         QTRY_COMPARE(firstCompletions, 1);
         QTRY_COMPARE(secondCompletions, 1);
-        QTest::qWait(50);
+        // Nor does a page's going complete its push again.
+        QTRY_VERIFY(!first && !second);
         QCOMPARE(firstCompletions, 1);
         QCOMPARE(secondCompletions, 1);
         QCOMPARE(navigator.count(), 1);

@@ -1,5 +1,6 @@
 #include "app_simple/services/api_service.h"
 #include "core/utils/storage_utils.h"
+#include "support/deferred_reply_releases.h"
 #include "support/login_token.h"
 #include "support/non_regular_files.h"
 #include "support/storage_test_env.h"
@@ -448,6 +449,7 @@ void TestApiService::waitsEndWithoutCancelling()
     m_rig.server.setReply("POST", route("/stock/trade/ai/recognize-trade"), late);
     m_rig.server.setReply("GET", route(kSuppressed), late);
     m_rig.server.setReply("POST", route("/reminder/suppress"), late);
+    const DeferredReplyReleases releases;
     const auto overview = QCoro::waitFor(service(50ms).getAccountOverview(false));
     const auto position
         = QCoro::waitFor(service(50ms).recognizePositionFromImage(1, QStringLiteral("¥"), "aGk=", "png"));
@@ -462,9 +464,8 @@ void TestApiService::waitsEndWithoutCancelling()
     QCOMPARE(*suppressed, QStringList());
     QCOMPARE(*saved, false);
     // and the requests go on all the same (also those not yet sent when the wait ended); their late
-    // answers are dropped without harm
-    QTRY_COMPARE_WITH_TIMEOUT(m_rig.server.requests().size(), 5, 10000);
-    QTest::qWait(300);
+    // answers are taken and dropped without harm
+    QTRY_COMPARE_WITH_TIMEOUT(releases.paths().size(), 5, 10000);
     QCOMPARE(m_rig.server.requests().size(), 5);
 }
 

@@ -3,6 +3,8 @@
 #include "app_simple/widgets/trade_fee_field.h"
 #include "support/test_main.h"
 
+#include <algorithm>
+
 // The amount and the server's fee estimate: what is asked, what is shown, and that only the
 // estimate of the newest amount and stock is ever written or sent.
 class TestBuySellDialogFee : public QObject
@@ -269,8 +271,13 @@ void TestBuySellDialogFee::estimateOfAnEarlierStockIsDropped()
     // Then only the second holding's fee is written.
     QTRY_COMPARE_WITH_TIMEOUT(BuySellRig::edit(dialog, "feeEdit")->text(), QStringLiteral("2.222"), 10000);
     QCOMPARE(texts(written), QStringList{"2.222"});
-    QCOMPARE(m_rig.feeRequests().last().queryValue("stockCode"), QStringLiteral("000001"));
-    QCOMPARE(m_rig.feeRequests().last().queryValue("tradeType"), QStringLiteral("2"));
+    // The two estimates travel on connections of their own, so the server may take them in either order.
+    const QList<RecordedRequest> requests = m_rig.feeRequests();
+    const auto second = std::find_if(requests.cbegin(), requests.cend(), [](const RecordedRequest &request) {
+        return request.queryValue("stockCode") == QLatin1String("000001");
+    });
+    QVERIFY(second != requests.cend());
+    QCOMPARE(second->queryValue("tradeType"), QStringLiteral("2"));
 }
 
 void TestBuySellDialogFee::togglingTheSidePricesItAgain()

@@ -164,6 +164,7 @@ void TestDeliveryNoteImportDialog::importingWithoutAFileAsksForOne()
     ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("开始导入")));
 
     QCOMPARE(error(), QStringLiteral("请先选择文件"));
+    // No event to wait for: a request this step would send has reached the fake server by then.
     QTest::qWait(50);
     QVERIFY(m_rig.server().requests().isEmpty());
 }
@@ -407,11 +408,12 @@ void TestDeliveryNoteImportDialog::clearingOldRecords()
     const QString confirmation = ImportDialogRig::shown(messageDialog(), "dialogMessage");
     QVERIFY(confirmation.startsWith(QStringLiteral("将删除账户「东财普通」下的以下数据：\n\n• 交易记录")));
     QVERIFY(confirmation.endsWith(QStringLiteral("此操作不可撤销，清理后需要重新导入交割单。\n\n确定要继续吗？")));
+    const QPointer<OverlayDialog> question = messageDialog();
     answerMessage(answer);
 
     if (answer == QStringLiteral("取消")) {
-        QTRY_VERIFY(!messageDialog());
-        QTest::qWait(50);
+        // The question goes once the dialog has taken its answer.
+        QTRY_VERIFY(!question);
         QVERIFY(m_rig.requestsTo("DELETE", kClear).isEmpty());
         QVERIFY(m_dialog->isVisible());
         return;

@@ -320,6 +320,7 @@ void TestPositionSnapshotDialog::refusedInputKeepsWhatWasEnteredAndSendsNothing(
     QCOMPARE(field("totalAssetField")->text(), asset);
     QCOMPARE(rows().size(), int(positions.size()) + blankRows);
     QVERIFY(!passwordDialog());
+    // No event to wait for: a request this step would send has reached the fake server by then.
     QTest::qWait(50);
     QVERIFY(m_rig.requestsTo("POST", kSnapshot).isEmpty());
     QVERIFY(m_rig.requestsTo("POST", kVerify).isEmpty());
@@ -400,6 +401,7 @@ void TestPositionSnapshotDialog::searchingNeedsThreeCharactersAndLeavesOutBroken
     QLineEdit *stock = rowField(0, "stockSearchEdit");
 
     ImportDialogRig::type(stock, QStringLiteral("00"));
+    // No event to wait for: a request this step would send has reached the fake server by then.
     QTest::qWait(100);
     QVERIFY(m_rig.requestsTo("GET", kSearch).isEmpty());
 

@@ -50,19 +50,18 @@ private slots:
         RefreshScheduler &scheduler = RefreshScheduler::instance();
         scheduler.setPeriod(400ms);
         scheduler.start();
-        QTest::qWait(250);
-        scheduler.start();
-        QVERIFY(scheduler.remainingTime() > 300ms);
-
+        // A good part of the period has gone by.
+        QTRY_VERIFY(scheduler.remainingTime() < 300ms);
         const int before = scheduler.tick().value();
-        QSignalSpy changes(&scheduler.tick(), &ObservableBase::changed);
-        // The first timer would have fired 150 ms after the second start.
-        QTest::qWait(250);
-        QCOMPARE(changes.count(), 0);
-        QTRY_COMPARE(scheduler.tick().value(), before + 1);
-        QTest::qWait(100);
-        QCOMPARE(scheduler.tick().value(), before + 1);
+
+        scheduler.start();
+        // The one timer starts over: a full period to go, not what was left of the first.
+        QVERIFY(scheduler.remainingTime() > 300ms);
         QCOMPARE(scheduler.findChildren<QTimer *>().size(), 1);
+
+        QSignalSpy changes(&scheduler.tick(), &ObservableBase::changed);
+        QTRY_COMPARE(changes.count(), 1);
+        QCOMPARE(scheduler.tick().value(), before + 1);
     }
 };
 

@@ -29,6 +29,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -433,10 +434,11 @@ private slots:
         QObject owner;
         RichTextController *controller = controllerWith("abc", &owner);
         DiaryImagePicker::pickAndInsertDiaryImage(imageStore(), m_page.get(), controller);
-        QFileDialog *dialog = nullptr;
+        QPointer<QFileDialog> dialog;
         QTRY_VERIFY((dialog = m_page->findChild<QFileDialog *>("diaryImageFileDialog")));
-        static_cast<QDialog *>(dialog)->reject();
-        QTest::qWait(50);
+        static_cast<QDialog *>(dialog.data())->reject();
+        // The picker lets its dialog go once it has the answer.
+        QTRY_VERIFY(!dialog);
         QCOMPARE(shownNotices(m_page.get()), QStringList());
         QCOMPARE(server().requestsTo("POST", uploadPath).size(), 0);
     }
@@ -698,7 +700,8 @@ private slots:
         editor->setGeometry(0, 0, 600, 500);
         editor->show();
         QTRY_COMPARE(loader.picture(address).status, DiaryImageLoader::Status::Loaded);
-        QTest::qWait(50);
+        // The picture has taken its own size in the text (400 x 300).
+        QTRY_VERIFY(controller->document()->size().height() >= 300);
 
         QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(100, 100));
 
@@ -727,6 +730,7 @@ private slots:
         editor->setGeometry(0, 0, 600, 500);
         editor->show();
         QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(100, 60));
+        // No event to wait for: what this step would start on its own has begun by then.
         QTest::qWait(50);
         QVERIFY(!m_page->findChild<ImagePreview *>());
     }

@@ -16,7 +16,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDialog>
 #include <QJsonObject>
 #include <QLabel>
@@ -85,7 +84,9 @@ public:
                 dialog->reject();
         }
         root.reset();
-        QTest::qWait(0);
+        // The dialogs' awaits resume and what they leave behind goes before the next test.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     template<typename T>
@@ -172,9 +173,7 @@ public:
     // The same once the dialog has come up (within five seconds).
     static bool answerWhenShown(const QString &content, const QString &text)
     {
-        QDeadlineTimer deadline(5000);
-        while (!dialogWith(content) && !deadline.hasExpired())
-            QTest::qWait(20);
+        QTest::qWaitFor([&] { return dialogWith(content) != nullptr; }, 5000);
         return answer(content, text);
     }
 

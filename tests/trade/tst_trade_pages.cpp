@@ -10,6 +10,7 @@
 #include "trade/presentation/widgets/trade_record_filters.h"
 #include "trade/presentation/widgets/trade_record_pager.h"
 #include "trade/records_page_rig.h"
+#include "support/deferred_reply_releases.h"
 #include "support/test_main.h"
 
 #include <QComboBox>
@@ -145,6 +146,7 @@ private slots:
         openRecords();
         filters()->setStartDate(QDate(2025, 1, 2));
         filters()->stockCodeEdit()->setText(QStringLiteral(" SH600519 "));
+        // No event to wait for: a request this step would send has reached the fake server by then.
         QTest::qWait(50);
         QCOMPARE(rig.requests("GET", kRecordsListPath).size(), 1);
         RecordsPageRig::click(records->findChild<QPushButton *>(QStringLiteral("filterButton")));
@@ -244,9 +246,10 @@ private slots:
     void withoutAnEnabledAccountNothingLoads()
     {
         accounts = QJsonArray{};
+        const DeferredReplyReleases releases;
         openRecords(false);
-        QTRY_COMPARE(rig.requests("GET", accountsPath).size(), 1);
-        QTest::qWait(100);
+        // The page has the empty account list.
+        QTRY_COMPARE(releases.paths().count(RecordsPageRig::api(accountsPath)), 1);
         QVERIFY(rig.requests("GET", kRecordsListPath).isEmpty());
         for (const QString &name : {QStringLiteral("exportButton"), QStringLiteral("manualEntryButton")}) {
             RecordsPageRig::click(records->findChild<QPushButton *>(name));
@@ -322,6 +325,7 @@ private slots:
         edit(field)->setText(text);
         RecordsPageRig::click(form->saveButton());
         QCOMPARE(fieldOf(field)->findChild<QLabel *>(QStringLiteral("fieldError"))->text(), message);
+        // No event to wait for: a request this step would send has reached the fake server by then.
         QTest::qWait(50);
         QVERIFY(rig.requests("POST", kRecordsCreatePath).isEmpty());
     }
@@ -536,8 +540,7 @@ private slots:
         const QString shown = QStringLiteral("交易记录已导出至：/exports/1.xlsx");
         QTRY_VERIFY(RecordsPageRig::dialogWith(shown));
         QVERIFY(RecordsPageRig::answer(shown, QStringLiteral("确定")));
-        QTest::qWait(50);
-        QVERIFY(!RecordsPageRig::dialogWith(shown));
+        QTRY_VERIFY(!RecordsPageRig::dialogWith(shown));
         QCOMPARE(rig.requests("POST", kRecordsCreatePath).size(), save ? 1 : 0);
     }
 

@@ -81,7 +81,9 @@ public:
                 dialog->reject();
         }
         root.reset();
-        QTest::qWait(0);
+        // The dialogs' awaits resume and what they leave behind goes before the next test.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     AccountFormView *form() const { return page->formView(); }

@@ -1,5 +1,6 @@
 #include "data/repositories/account_repository_impl.h"
 #include "features/account/bloc/account_bloc.h"
+#include "support/deferred_reply_releases.h"
 #include "support/journal_server_fixture.h"
 #include "support/state_recorder.h"
 #include "support/test_main.h"
@@ -344,13 +345,13 @@ private slots:
     void aSecondLoadingStateIsNotDelivered()
     {
         m_fixture.server->setReply("GET", listPath, FakeReply::envelope(QJsonArray{accountJson(1, "A")}));
+        const DeferredReplyReleases releases;
 
         m_bloc->add(AccountGetListEvent{});
         m_bloc->add(AccountGetListEvent{});
 
-        QTRY_COMPARE(m_fixture.server->requests().size(), 2);
-        QTRY_COMPARE(m_recorder->count(), 2);
-        QTest::qWait(20);
+        // Both answers taken by the bloc.
+        QTRY_COMPARE(releases.paths().count(listPath), 2);
         QCOMPARE(m_recorder->count(), 2);
         QVERIFY(m_recorder->holds<AccountLoading>(0));
         QVERIFY(m_recorder->holds<AccountListSuccess>(1));

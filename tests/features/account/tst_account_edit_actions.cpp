@@ -71,6 +71,7 @@ private slots:
         QCOMPARE(dialog->passwordField()->echoMode(), QLineEdit::Password);
         // A click outside leaves it open.
         AccountEditRig::clickOutside(qobject_cast<QDialog *>(dialog->window()));
+        // No event to wait for: what this step would start on its own has begun by then.
         QTest::qWait(50);
         QVERIFY(dialog->isVisible());
     }
@@ -122,6 +123,7 @@ private slots:
         QTest::keyClick(dialog->passwordField(), Qt::Key_Return);
 
         QCOMPARE(dialog->errorText(), QStringLiteral("请输入密码"));
+        // No event to wait for: what this step would start on its own has begun by then.
         QTest::qWait(50);
         QVERIFY(passwordDialog());
         QVERIFY(rig().requests("POST", verifyPath).isEmpty());
@@ -154,6 +156,7 @@ private slots:
         QVERIFY(AccountEditRig::dialogWith(QStringLiteral("删除成功")));
         // The account is gone: only "确认" closes the dialog, and with it the editor.
         AccountEditRig::clickOutside(done);
+        // No event to wait for: what this step would start on its own has begun by then.
         QTest::qWait(50);
         QVERIFY(done->isVisible());
         QVERIFY(!rig().popped);
@@ -211,6 +214,7 @@ private slots:
         AccountEditRig::click(dialog->cancelButton());
 
         QTRY_VERIFY(!field || field->text().isEmpty());
+        // No event to wait for: a request this step would send has reached the fake server by then.
         QTest::qWait(50);
         QVERIFY(rig().requests("POST", verifyPath).isEmpty());
         QVERIFY(rig().requests("DELETE", clearPath).isEmpty());
@@ -230,6 +234,7 @@ private slots:
         QCOMPARE(MobileAccountScope::dataVersion().value(), version + 1);
         AccountEditRig::clickOutside(done);
         QTest::keyClick(done, Qt::Key_Escape);
+        // No event to wait for: what this step would start on its own has begun by then.
         QTest::qWait(50);
         QVERIFY(done->isVisible());
         AccountEditRig::click(AccountEditRig::dialogButton(done, QStringLiteral("确认")));
@@ -421,6 +426,7 @@ private slots:
 
         AccountEditRig::click(rig().box("createTime"));
 
+        // No event to wait for: what this step would start on its own has begun by then.
         QTest::qWait(50);
         QVERIFY(!rig().root->findChild<TradeDatePicker *>());
         QVERIFY(!findSheet());

@@ -5,6 +5,7 @@
 #include "features/account/presentation/widgets/account_type_card.h"
 #include "features/account/presentation/widgets/fee_tier_editor.h"
 #include "shared/widgets/toggle_switch.h"
+#include "support/deferred_reply_releases.h"
 #include "support/test_main.h"
 
 #include <QCheckBox>
@@ -215,11 +216,12 @@ private slots:
         AccountEditRig::click(backend->addButton());
         rig().save();
 
-        QTest::qWait(50);
-        QVERIFY(rig().requests("POST", AccountEditRig::editPath).isEmpty());
         auto *period = qobject_cast<AccountTextField *>(
             backend->findChild<QLineEdit *>(QStringLiteral("tierPeriod"))->parentWidget());
         QCOMPARE(period->error(), QStringLiteral("请输入年数"));
+        // No event to wait for: a request this step would send has reached the fake server by then.
+        QTest::qWait(50);
+        QVERIFY(rig().requests("POST", AccountEditRig::editPath).isEmpty());
         // The row's message goes as soon as its period changes, and comes back only with a save.
         QTest::keyClicks(period->lineEdit(), QStringLiteral("3"));
         QCOMPARE(period->error(), QString());
@@ -343,6 +345,7 @@ private slots:
         QCOMPARE(rig().errorUnder("commissionRate"), QStringLiteral("请输入大于0的有效数值"));
         QCOMPARE(rig().errorUnder("minCommission"), QStringLiteral("请输入大于等于0的有效数值"));
         QCOMPARE(rig().errorUnder("stampDutyRate"), QString());
+        // No event to wait for: a request this step would send has reached the fake server by then.
         QTest::qWait(50);
         QVERIFY(rig().requests("POST", AccountEditRig::editPath).isEmpty());
         // Nothing typed is lost; a field's message goes once the field changes, the others' stay.
@@ -419,9 +422,10 @@ private slots:
     void aFailedRefreshKeepsTheStoredInitialFund()
     {
         rig().server().setReply("GET", AccountEditRig::listPath, FakeReply::raw(500));
+        const DeferredReplyReleases releases;
         rig().open(storedAccount(hongKongAccount));
-        QTRY_COMPARE(rig().requests("GET", AccountEditRig::listPath).size(), 1);
-        QTest::qWait(50);
+        // The editor has had the failed answer.
+        QTRY_COMPARE(releases.paths().count(AccountEditRig::listPath), 1);
         QCOMPARE(rig().box("initialFund")->text(), QStringLiteral("300000.000"));
     }
 
@@ -438,6 +442,7 @@ private slots:
         // Only its buttons close it: no second account by accident.
         AccountEditRig::clickOutside(dialog);
         QTest::keyClick(dialog, Qt::Key_Escape);
+        // No event to wait for: what this step would start on its own has begun by then.
         QTest::qWait(50);
         QVERIFY(dialog->isVisible());
 

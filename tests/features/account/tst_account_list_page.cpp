@@ -105,6 +105,7 @@ private slots:
         open();
         RecordsPageRig::click(button(buttonName));
         QCOMPARE(RecordsPageRig::errorDialogText(), QStringLiteral("提示：请先选择要操作的账户"));
+        // No event to wait for: a request this step would send has reached the fake server by then.
         QTest::qWait(50);
         QVERIFY(rig.requests("POST", statusPath).isEmpty());
         QVERIFY(rig.requests("DELETE", deletePath).isEmpty());
@@ -236,6 +237,7 @@ private slots:
         const QString warning = QStringLiteral("删除后账户所有交易记录、持仓数据将永久删除，且无法恢复，是否继续？");
         QTRY_VERIFY(RecordsPageRig::dialogWith(warning));
         QVERIFY(RecordsPageRig::answer(warning, QStringLiteral("取消")));
+        // No event to wait for: a request this step would send has reached the fake server by then.
         QTest::qWait(50);
         QVERIFY(rig.requests("POST", statusPath).isEmpty());
         QVERIFY(rig.requests("DELETE", deletePath).isEmpty());

@@ -6,6 +6,7 @@
 #include "features/ai_prediction/presentation/prediction_candles.h"
 #include "features/ai_prediction/presentation/prediction_chart.h"
 #include "features/ai_prediction/presentation/prediction_chart_view.h"
+#include "support/deferred_reply_releases.h"
 #include "support/fake_ai_service.h"
 #include "support/journal_server_fixture.h"
 #include "support/recording_proxy.h"
@@ -14,6 +15,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QJsonArray>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -373,10 +376,34 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_dialog->view(), View::Error, 15000);
         QCOMPARE(m_dialog->errorText(), message);
 
-        // "重试" asks again, forced, and the task goes on.
+        // "重试" asks again, forced, and the task goes on. A poll still on its way when the task failed may
+        // answer after the click, so the forced request is waited for itself, not read off the view.
+        const qsizetype asked = m_ai.requestsTo("POST", "/predict_async").size();
         buttonIn(m_dialog.get(), QStringLiteral("重试"))->click();
-        QTRY_COMPARE(m_dialog->view(), View::Queue);
+        QTRY_COMPARE(m_ai.requestsTo("POST", "/predict_async").size(), asked + 1);
         QCOMPARE(m_ai.requestsTo("POST", "/predict_async").last().jsonBody().toObject().value("force_refresh"), QJsonValue(true));
+        QTRY_COMPARE(m_dialog->view(), View::Queue);
+    }
+
+    // Polls overlap when the service answers slower than the period: one that answers after the task has
+    // failed leaves the failure shown and the polling stopped.
+    void aPollAnsweringAfterTheFailureIsDropped()
+    {
+        m_ai.setFailing(code);
+        m_ai.setTaskProgress({QJsonObject{{"status", "queued"}}});
+        m_ai.enqueueReply("GET", "/task/task-1", FakeReply::json(QJsonObject{{"status", "queued"}}).withDelay(300));
+        m_ai.enqueueReply("GET", "/task/task-1", FakeReply::json(QJsonObject{{"status", "failed"}, {"error", "数据不足"}}));
+        const auto polls = [](const QStringList &paths) { return paths.filter(QRegularExpression("/task/task-1$")).size(); };
+        const DeferredReplyReleases releases;
+        open();
+        QTRY_COMPARE(m_dialog->view(), View::Error);
+
+        // The slow poll's answer has been taken too, and those of any other poll on its way with it.
+        QTRY_COMPARE(polls(releases.paths()), m_ai.requestsTo("GET", "/task/task-1").size());
+        QVERIFY(m_ai.requestsTo("GET", "/task/task-1").size() >= 2);
+        QCOMPARE(m_dialog->view(), View::Error);
+        QCOMPARE(m_dialog->errorText(), QStringLiteral("推演失败: 数据不足"));
+        QVERIFY(!m_dialog->isPolling());
     }
 
     // Given a plain-http address on another host, which would carry the token in the clear, then the
@@ -599,9 +626,10 @@ private slots:
         caller.show();
         AiPredictionHelper::checkAndOpen(&caller, "a", code, "贵州茅台");
         QTRY_VERIFY(visibleButton(QStringLiteral("不同意")));
+        const QPointer<QWidget> consent = visibleButton(QStringLiteral("不同意"))->window();
         visibleButton(QStringLiteral("不同意"))->click();
-        QTRY_VERIFY(!visibleButton(QStringLiteral("不同意")));
-        QTest::qWait(50);
+        // The question goes once the answer has been taken.
+        QTRY_VERIFY(!consent);
         QVERIFY(!openDialog());
         QVERIFY(!StorageUtils::getAiTermsAgreed());
     }
@@ -616,8 +644,8 @@ private slots:
         QAbstractButton *agree = visibleButton(QStringLiteral("同意，进入"));
         caller->hide();
         agree->click();
+        // Stored at once with the answer, after which the caller is looked at.
         QTRY_VERIFY(StorageUtils::getAiTermsAgreed());
-        QTest::qWait(50);
         QVERIFY(!openDialog());
     }
 

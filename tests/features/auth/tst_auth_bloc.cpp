@@ -3,10 +3,13 @@
 
 #include "core/services/settings_sync_service.h"
 #include "core/utils/clock.h"
+#include "support/deferred_reply_releases.h"
 #include "support/test_main.h"
 
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace std::chrono_literals;
 
@@ -29,6 +32,15 @@ class AuthBlocTest : public QObject
     std::unique_ptr<AuthStateTextRecorder> m_recorder;
 
     QStringList &seen() { return m_recorder->seen; }
+
+    QTimer *countdownTick() const { return m_bloc->findChild<QTimer *>(QStringLiteral("countdownTick")); }
+
+    // Returns once the bloc has looked at the clock again: a second that had passed would have counted.
+    void waitForALookAtTheClock()
+    {
+        QSignalSpy looks(countdownTick(), &QTimer::timeout);
+        QTRY_VERIFY(!looks.isEmpty());
+    }
 
 private slots:
     void init()
@@ -192,7 +204,7 @@ private slots:
         m_bloc->add(AuthSendCaptchaEvent{kPhone, QStringLiteral("login")});
         QTRY_COMPARE(m_bloc->countdown(), std::optional(60));
         Clock::advance(999);
-        QTest::qWait(20);
+        waitForALookAtTheClock();
         QCOMPARE(m_bloc->countdown(), std::optional(60));
 
         QStringList expected{"Loading"};
@@ -224,7 +236,8 @@ private slots:
 
         QCOMPARE(stateText(m_bloc->state()), QStringLiteral("Initial"));
         Clock::advance(5000);
-        QTest::qWait(20);
+        // Nothing looks at the clock any more.
+        QVERIFY(!countdownTick()->isActive());
         QCOMPARE(seen().last(), QStringLiteral("Initial"));
         QCOMPARE(seen().count(QStringLiteral("CaptchaSent 50")), 1);
         QCOMPARE(seen().filter(QStringLiteral("CaptchaSent 49")), QStringList());
@@ -348,13 +361,13 @@ private slots:
             "GET", AuthTestRig::api("/user/wechat/poll"),
             envelope(QJsonObject{{"status", "success"}, {"token", loginToken(QStringLiteral("qr-token"))}}));
 
+        const DeferredReplyReleases releases;
         m_bloc->add(AuthWechatQrcodeEvent{});
         QTRY_COMPARE(seen().size(), 2);
         for (int poll = 1; poll <= 4; ++poll) {
             m_bloc->add(AuthWechatPollEvent{QStringLiteral("s1")});
-            QTRY_COMPARE(m_rig->requestsTo("GET", "/user/wechat/poll").size(), poll);
-            // Lets the answer arrive before the next poll, as the dialog's three seconds do.
-            QTest::qWait(30);
+            // The bloc has its answer before the next poll, as the dialog's three seconds let it.
+            QTRY_COMPARE(releases.paths().count(AuthTestRig::api("/user/wechat/poll")), poll);
         }
 
         QTRY_COMPARE(seen(), (QStringList{"Loading", "WechatQrcodeLoaded https://qr.example/s1 s1",

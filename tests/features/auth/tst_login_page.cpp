@@ -216,6 +216,7 @@ private slots:
 
         QCOMPARE(errorUnder(m_page, "phoneField"), phoneError);
         QCOMPARE(errorUnder(m_page, secretField), secretError);
+        // No event to wait for: a request this step would send has reached the fake server by then.
         QTest::qWait(20);
         QVERIFY(m_rig->server.requests().isEmpty());
     }

@@ -185,6 +185,7 @@ private slots:
 
         QCOMPARE(errorUnder(m_page, "passwordField"), passwordError);
         QCOMPARE(errorUnder(m_page, "confirmField"), confirmError);
+        // No event to wait for: a request this step would send has reached the fake server by then.
         QTest::qWait(20);
         QVERIFY(m_rig->server.requests().isEmpty());
     }

@@ -11,6 +11,7 @@
 #include "features/auth/presentation/pages/wechat_bind_phone_page.h"
 #include "features/auth/presentation/widgets/qr_code_view.h"
 #include "shared/widgets/floating_note.h"
+#include "support/deferred_reply_releases.h"
 #include "support/test_main.h"
 
 #include <QJsonDocument>
@@ -55,6 +56,10 @@ class WechatSignInTest : public QObject
     }
 
     int polls() const { return m_rig->requestsTo("GET", "/user/wechat/poll").size(); }
+    static int pollAnswers(const DeferredReplyReleases &releases)
+    {
+        return int(releases.paths().count(AuthTestRig::api("/user/wechat/poll")));
+    }
 
 private slots:
     // Short enough to run several polls at once, long enough that none is still on its way when the
@@ -175,14 +180,16 @@ private slots:
         m_rig->serve("GET", "/user/wechat/qrcode", FakeReply::envelope(kQrCode));
         m_rig->serve("GET", "/user/wechat/poll",
               FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("二维码已过期")));
+        const DeferredReplyReleases releases;
         PcWechatLoginDialog *dialog = openQrDialog();
         QVERIFY(dialog);
 
         QTRY_VERIFY(texts(dialog).contains(QStringLiteral("二维码已过期")));
         QVERIFY(!dialog->isPolling());
         const int pollsSoFar = polls();
-        QTest::qWait(120);
-        // At most the one that was already on its way; a running timer would have sent three.
+        // Every poll's answer taken, that of one still on its way too.
+        QTRY_COMPARE(pollAnswers(releases), polls());
+        QVERIFY(!dialog->isPolling());
         QVERIFY(polls() <= pollsSoFar + 1);
         QVERIFY(texts(dialog).contains(QStringLiteral("二维码已过期")));
 
@@ -209,6 +216,7 @@ private slots:
     {
         m_rig->serve("GET", "/user/wechat/qrcode", FakeReply::envelope(kQrCode));
         m_rig->serve("GET", "/user/wechat/poll", FakeReply::envelope(QJsonObject{{"status", "waiting"}}));
+        const DeferredReplyReleases releases;
         QPointer<PcWechatLoginDialog> dialog = openQrDialog();
         QTRY_VERIFY(polls() >= 2);
         QTRY_COMPARE(stateText(bloc().state()), QStringLiteral("WechatPollWaiting"));
@@ -216,10 +224,11 @@ private slots:
         click(button(dialog.data(), "closeButton"));
 
         QCOMPARE(stateText(bloc().state()), QStringLiteral("Initial"));
+        // The dialog's poll timer goes with it.
         QTRY_VERIFY(!dialog);
         const int pollsSoFar = polls();
-        QTest::qWait(120);
-        // At most the one that was already on its way; a running timer would have sent three.
+        // Every poll's answer taken, that of one still on its way too: at most that one came after.
+        QTRY_COMPARE(pollAnswers(releases), polls());
         QVERIFY(polls() <= pollsSoFar + 1);
         QCOMPARE(navigator()->currentWidget(), m_page.data());
     }

@@ -138,8 +138,10 @@ private slots:
     void aHeldListIsNotAskedForAgain()
     {
         openList();
-        rig.navigator->push(new ConditionListPage, QStringLiteral("/condition/list"));
-        QTest::qWait(100);
+        list = new ConditionListPage;
+        rig.navigator->push(list, QStringLiteral("/condition/list"));
+        // The second page draws the list the bloc holds, which it would otherwise have asked for first.
+        QTRY_VERIFY(labelShown(QStringLiteral("大盘站上20日均线")));
         QCOMPARE(rig.requests("GET", kConditionListPath).size(), 1);
     }
 
@@ -212,6 +214,7 @@ private slots:
         RecordsPageRig::click(editor->saveButton());
         QCOMPARE(editor->nameError(), nameError);
         QCOMPARE(RecordsPageRig::errorDialogText(), dialog);
+        // No event to wait for: a request this step would send has reached the fake server by then.
         QTest::qWait(50);
         QVERIFY(rig.requests("POST", kConditionAddPath).isEmpty());
     }

@@ -24,6 +24,24 @@ class AccountOverviewPageTest : public QObject
 
     QString viewName() { return page()->currentView() ? page()->currentView()->objectName() : QString(); }
 
+    // What the page shows when its overview is first asked for, before any answer.
+    struct ShownWhenAsked
+    {
+        explicit ShownWhenAsked(AccountOverviewPageTest &test)
+        {
+            QObject::connect(&test.rig().server(), &FakeJournalServer::requestReceived, &watch,
+                             [this, &test](const RecordedRequest &request) {
+                                 if (request.path != AccountOverviewRig::overviewPath() || !view.isNull())
+                                     return;
+                                 view = test.viewName();
+                                 ids = test.rig().shownIds();
+                             });
+        }
+        QObject watch;
+        QString view;
+        QList<qint64> ids;
+    };
+
     void tick()
     {
         auto &counter = RefreshScheduler::instance().tick();
@@ -113,39 +131,35 @@ private slots:
                                           AccountOverviewRig::account(3, "三")},
                                          date, user);
         AccountOverviewRig::setPreference("account_overview_order", "3,abc,,5");
-        rig().overviewDelay = 1500;
+        ShownWhenAsked asked(*this);
 
         rig().open();
 
-        if (shown) {
-            QTRY_COMPARE(viewName(), QStringLiteral("overviewWideView"));
-            QCOMPARE(rig().shownIds(), QList<qint64>({3, 5, 7}));
-        } else {
-            QTest::qWait(300);
-            QCOMPARE(viewName(), QStringLiteral("overviewLoading"));
-        }
         QTRY_COMPARE(rig().shownIds(), QList<qint64>({1, 2}));
+        QCOMPARE(asked.view, shown ? QStringLiteral("overviewWideView") : QStringLiteral("overviewLoading"));
+        if (shown)
+            QCOMPARE(asked.ids, QList<qint64>({3, 5, 7}));
     }
 
     void aSecondPageShowsTheMemoryCopyAtOnceOnlyToItsUser()
     {
         openLoaded();
         rig().host.reset();
-        rig().overviewDelay = 1500;
         rig().accounts = {AccountOverviewRig::account(9, "新账户")};
 
+        ShownWhenAsked first(*this);
         rig().open();
-        QTRY_COMPARE(viewName(), QStringLiteral("overviewWideView"));
-        QCOMPARE(rig().shownIds(), QList<qint64>({1, 2}));
         QTRY_COMPARE(rig().shownIds(), QList<qint64>({9}));
+        QCOMPARE(first.view, QStringLiteral("overviewWideView"));
+        QCOMPARE(first.ids, QList<qint64>({1, 2}));
         QTRY_VERIFY(!rig().model().isFetching());
 
         rig().host.reset();
         rig().signInAs(43);
+        ShownWhenAsked second(*this);
         rig().open();
-        QTest::qWait(200);
-        QCOMPARE(viewName(), QStringLiteral("overviewLoading"));
         QTRY_COMPARE(rig().shownIds(), QList<qint64>({9}));
+        QCOMPARE(second.view, QStringLiteral("overviewLoading"));
     }
 
     // Unreadable pieces of the saved groups are left out one by one.
@@ -206,7 +220,8 @@ private slots:
         }
 
         if (!reloads) {
-            QTest::qWait(300);
+            // A reload would be under way by now.
+            QVERIFY(!rig().model().isFetching());
             QCOMPARE(rig().overviewRequests().size(), 1);
             return;
         }
@@ -228,8 +243,8 @@ private slots:
 
         QTRY_COMPARE(rig().overviewRequests().size(), 3);
         QCOMPARE(rig().overviewRequests().last().queryValue("force"), QStringLiteral("1"));
+        // Every load asked for has been answered, the waiting one too.
         QTRY_VERIFY(!rig().model().isFetching());
-        QTest::qWait(200);
         QCOMPARE(rig().overviewRequests().size(), 3);
     }
 
@@ -391,6 +406,7 @@ private slots:
         QTRY_VERIFY(rig().model().isConfirmed(1, 20300110));
         OverviewDayGrid *grid = page()->findChild<OverviewDayGrid *>();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->starRect(0, 0).center());
+        // No event to wait for: a request this step would send has reached the fake server by then.
         QTest::qWait(200);
         QVERIFY(rig().toggleRequests().isEmpty());
         QVERIFY(rig().model().isConfirmed(1, 20300110));

@@ -402,7 +402,7 @@ private slots:
 
         // Wider, the detail view stays until it is left; then the wide layout shows.
         rig().host->resize(1000, 900);
-        QTest::qWait(50);
+        QTRY_VERIFY(!page()->isNarrow());
         QCOMPARE(page()->currentView(), page()->detailView());
         page()->detailView()->findChild<QToolButton *>("overviewDetailReturn")->click();
         QTRY_COMPARE(page()->currentView(), page()->wideView());

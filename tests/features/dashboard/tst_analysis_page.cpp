@@ -8,6 +8,7 @@
 #include "features/dashboard/presentation/calendar/month_calendar_view.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/segmented_toggle.h"
+#include "support/deferred_reply_releases.h"
 #include "support/test_main.h"
 
 #include <QPushButton>
@@ -173,7 +174,7 @@ private slots:
         // A tap on the selected preset does nothing.
         rig().server().clearRequests();
         tapRange(3);
-        QTest::qWait(50);
+        QVERIFY(!page()->isLoading());
         QVERIFY(rig().calendarRequests().isEmpty());
     }
 
@@ -418,7 +419,8 @@ private slots:
 
         view->showNextMonth();
         view->showPreviousMonth();
-        QTest::qWait(50);
+        // January shows again from what the page keeps.
+        QTRY_VERIFY(cellOf(view, 5)->hasData);
         QCOMPARE(requestsOf("2026-1-day"), 1);
 
         // A click beside the card closes it.
@@ -510,10 +512,14 @@ private slots:
     // Hovering finds the nearest point within 10 pixels and repaints the chart alone.
     void hoverShowsTheTooltipAndRepaintsOnlyTheChart()
     {
+        const DeferredReplyReleases releases;
         openAndSettle();
         DailyProfitChart *chart = card()->chart();
         QTRY_VERIFY(!chart->isAnimating());
         const QPointF second = chart->model().position(1, chart->plotRect());
+        // Every answer the page asked for has been taken (a late one sets the card's figures, which repaint
+        // the card), and what they left to paint has been painted.
+        QTRY_COMPARE(releases.paths().size(), rig().server().requests().size());
         QCoreApplication::processEvents();
         PaintCounter chartPaints(chart);
         PaintCounter cardPaints(card());

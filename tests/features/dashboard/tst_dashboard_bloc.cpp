@@ -1,6 +1,8 @@
 #include "core/utils/clock.h"
 #include "data/repositories/dashboard_repository_impl.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/dashboard/bloc/kline_warm_up.h"
+#include "support/deferred_reply_releases.h"
 #include "support/fake_ai_service.h"
 #include "support/journal_server_fixture.h"
 #include "support/state_recorder.h"
@@ -282,13 +284,14 @@ private slots:
         m_fixture.server->enqueueReply("POST", positionsPath,
                                        FakeReply::envelope(QJsonArray{positionJson(1, 12)}));
         m_fixture.server->setReply("POST", positionsPath, FakeReply::json(QJsonObject{{"msg", "x"}}, 500));
+        const DeferredReplyReleases releases;
         m_bloc->add(FetchPositions{12});
         QTRY_COMPARE(m_recorder->count(), 2);
 
         m_bloc->add(FetchPositions{12});
 
-        QTRY_COMPARE(m_fixture.server->requestsTo("POST", positionsPath).size(), 2);
-        QTest::qWait(50);
+        // The bloc has the failed answer.
+        QTRY_COMPARE(releases.paths().count(positionsPath), 2);
         QCOMPARE(m_recorder->count(), 2);
         QVERIFY(std::holds_alternative<PositionsLoaded>(m_bloc->state()));
     }
@@ -338,11 +341,12 @@ private slots:
         m_fixture.server->enqueueReply("POST", closedPath,
                                        FakeReply::envelope(QJsonArray{closedJson(1, 13000)}));
 
+        const DeferredReplyReleases releases;
         m_bloc->add(FetchClosedPositions{12});
         QTRY_COMPARE(m_recorder->count(), 2);
         m_bloc->add(FetchClosedPositions{12});
-        QTRY_COMPARE(m_fixture.server->requests().size(), 2);
-        QTest::qWait(50);
+        // The bloc has the same data again.
+        QTRY_COMPARE(releases.paths().count(closedPath), 2);
         QCOMPARE(m_recorder->count(), 2);
 
         m_bloc->add(FetchClosedPositions{12});
@@ -512,6 +516,7 @@ private slots:
         m_fixture.server->setReply("POST", positionsPath,
                                    FakeReply::envelope(QJsonArray{positionJson(1, 12)}).withDelay(50));
         m_fixture.server->setReply("POST", tradeRecordsPath, FakeReply::envelope(QJsonArray{}).withDelay(50));
+        const DeferredReplyReleases releases;
         m_bloc->add(FetchPositions{12});
         m_bloc->add(FetchTradeRecords{12, "600519", 5});
         QTRY_COMPARE(m_fixture.server->requests().size(), 2);
@@ -519,7 +524,7 @@ private slots:
         m_recorder.reset();
         m_bloc.reset();
 
-        QTest::qWait(150);
+        QTRY_COMPARE(releases.paths().size(), 2);
     }
 
     // The positions of a reply are read with the local clock: holding days count from the first buy.
@@ -569,8 +574,8 @@ private slots:
 
         m_bloc->add(FetchPositions{12});
 
+        // The forecasts' turn came at once with the positions, long before the last rows were stored.
         QTRY_VERIFY(StorageUtils::getKLineData("00700.HK").has_value());
-        QTest::qWait(50);
         QVERIFY(ai.requests().isEmpty());
     }
 
@@ -582,7 +587,7 @@ private slots:
         m_bloc->add(FetchPositions{12});
 
         QTRY_COMPARE(m_recorder->count(), 2);
-        QTest::qWait(50);
+        QVERIFY(!m_bloc->findChild<KLineWarmUp *>()->isRunning());
         QVERIFY(m_fixture.server->requestsTo("GET", kLinePath).isEmpty());
     }
 
@@ -603,7 +608,8 @@ private slots:
         QTRY_COMPARE(m_recorder->count(), 3);
 
         QTRY_VERIFY(StorageUtils::getKLineData("000858").has_value());
-        QTest::qWait(100);
+        // The run has gone through the second load's list too.
+        QTRY_VERIFY(!m_bloc->findChild<KLineWarmUp *>()->isRunning());
         QStringList asked;
         for (const RecordedRequest &request : m_fixture.server->requestsTo("GET", kLinePath))
             asked.append(request.queryValue("stockCode"));

@@ -13,6 +13,7 @@
 #include "presentation/mobile/pages/mobile_account_manage_page.h"
 #include "shared/navigation/navigator.h"
 #include "shared/widgets/reorderable_card_list.h"
+#include "support/deferred_reply_releases.h"
 #include "support/test_main.h"
 
 #include <QAbstractButton>
@@ -93,10 +94,8 @@ class DashboardPageTest : public QObject
     {
         clickVisible(QStringLiteral("accountOrderButton"));
         AccountSortOrderDialog *dialog = nullptr;
-        for (int wait = 0; wait < 500 && !dialog; ++wait) {
-            QTest::qWait(10);
-            dialog = page()->window()->findChild<AccountSortOrderDialog *>();
-        }
+        QTest::qWaitFor([&] { return (dialog = page()->window()->findChild<AccountSortOrderDialog *>()) != nullptr; },
+                        5000);
         return dialog;
     }
 
@@ -118,6 +117,8 @@ class DashboardPageTest : public QObject
             count += request.queryValue("status") == QStringLiteral("1") ? 1 : 0;
         return count;
     }
+
+    StatisticsLoader *statisticsLoader() { return page()->findChild<StatisticsLoader *>(); }
 
     // A screen shown in a dialog over the page's window.
     QWidget *openedScreen(const QString &name)
@@ -270,8 +271,8 @@ private slots:
         emit PushService::instance().events(push(1));
 
         QTRY_COMPARE(rig().netAsset(), QStringLiteral("¥5.000"));
-        QTRY_COMPARE(rig().statisticsRequests().size(), requests + 1);
-        QTest::qWait(100);
+        // Every load the messages asked for has run and been answered.
+        QTRY_VERIFY(!statisticsLoader()->isBusy());
         QCOMPARE(rig().statisticsRequests().size(), requests + 1);
         QCOMPARE(rig().statisticsRequestsFor(1), requests + 1);
         QCOMPARE(shownWhenAsked.first(), QStringLiteral("¥1000.000"));
@@ -316,7 +317,8 @@ private slots:
 
         const int expected = reloads ? 2 : 1;
         QTRY_COMPARE(rig().statisticsRequests().size(), expected);
-        QTest::qWait(100);
+        // The tick's load and the message's have run and been answered.
+        QTRY_VERIFY(!statisticsLoader()->isBusy());
         QCOMPARE(rig().statisticsRequests().size(), expected);
     }
 
@@ -361,7 +363,8 @@ private slots:
 
         QTRY_COMPARE(rig().netAsset(), QStringLiteral("¥2000.000"));
         QTRY_VERIFY(AccountDataCache::instance().statsOf(3).has_value());
-        QTest::qWait(200);
+        // Every load the choices asked for has been answered.
+        QTRY_VERIFY(!statisticsLoader()->isBusy());
         QCOMPARE(rig().netAsset(), QStringLiteral("¥2000.000"));
         QCOMPARE(page()->selectedAccountId(), std::optional<qint64>(2));
     }
@@ -700,8 +703,9 @@ private slots:
         QTRY_VERIFY(openedScreen(QStringLiteral("AccountEditPage")));
         Navigator::of(openedScreen(QStringLiteral("AccountEditPage")))->pop(false);
 
+        // The editor goes once the page has its answer; a reload of the figures would then be on its way.
         QTRY_VERIFY(!openedScreen(QStringLiteral("AccountEditPage")));
-        QTest::qWait(100);
+        QTRY_VERIFY(!statisticsLoader()->isBusy());
         // The holdings tab keeps its own reloads and the editor read the initial fund; nothing else is
         // asked for.
         for (const RecordedRequest &request : rig().server().requests()) {
@@ -714,6 +718,7 @@ private slots:
     // Answers, pauses and dialogs that end after the page has gone find nothing to touch.
     void closingThePageWhileItWaits()
     {
+        const DeferredReplyReleases releases;
         openOnThreeAccounts();
         for (qint64 id : {1, 2, 3})
             rig().statisticsDelays.insert(id, 150);
@@ -725,8 +730,10 @@ private slots:
 
         rig().host.reset();
 
-        // The answers arrive and the preload's pause ends; the waiting load is not sent any more.
-        QTest::qWait(StatisticsLoader::preloadPause.count() + 300);
+        // The answers arrive and are taken; the preload's pause, a timer of the page's, went with it. The
+        // waiting load is not sent any more.
+        QTRY_COMPARE(int(releases.paths().count(DashboardPageRig::statisticsPath())),
+                     int(rig().statisticsRequests().size()));
         QCOMPARE(rig().statisticsRequestsFor(2), 1);
     }
 

@@ -213,15 +213,17 @@ private slots:
         emit actionBar->accountDataChanged(accountId);
 
         // The analysis tab reads the statistics itself too, and the profit calendar with GET requests.
+        const auto lists = [&] {
+            QStringList asked;
+            for (const RecordedRequest &request : rig().server().requests()) {
+                if (request.queryValue("accountId") == QString::number(accountId) && request.method == "POST"
+                    && request.path != DashboardPageRig::statisticsPath())
+                    asked.append(request.path);
+            }
+            return asked;
+        };
         QTRY_VERIFY(rig().statisticsRequestsFor(accountId) >= 1);
-        QTest::qWait(100);
-        QStringList lists;
-        for (const RecordedRequest &request : rig().server().requests()) {
-            if (request.queryValue("accountId") == QString::number(accountId) && request.method == "POST"
-                && request.path != DashboardPageRig::statisticsPath())
-                lists.append(request.path);
-        }
-        QCOMPARE(lists, path.isEmpty() ? QStringList() : QStringList{DashboardPageRig::api(path)});
+        QTRY_COMPARE(lists(), path.isEmpty() ? QStringList() : QStringList{DashboardPageRig::api(path)});
     }
 
     void withoutAnAccountNothingIsRefreshed()
@@ -234,6 +236,7 @@ private slots:
 
         emit page()->findChild<DashboardActionBar *>()->tabRefreshRequested(0);
 
+        // No event to wait for: a request this step would send has reached the fake server by then.
         QTest::qWait(100);
         QVERIFY(rig().server().requests().isEmpty());
         QCOMPARE(tabView()->titles(), kStockTitles);
@@ -474,6 +477,7 @@ private slots:
         pull(wrapper->findChild<QScrollArea *>()->viewport(), PullToRefresh::pullThreshold - 10);
 
         QVERIFY(!wrapper->isRefreshing());
+        // No event to wait for: a request this step would send has reached the fake server by then.
         QTest::qWait(100);
         QCOMPARE(requestsTo("/dashboard/accountAnalysis"), 0);
         QCOMPARE(rig().statisticsRequests().size(), 0);

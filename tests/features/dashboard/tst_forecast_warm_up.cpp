@@ -252,7 +252,8 @@ private slots:
     {
         configureService(QString());
         m_warmUp->preloadPredictionsForPositions(forecastHeldCodes({"600519"}));
-        QTest::qWait(20);
+        // The run begins once the current event has been handled, and finds no token.
+        QCoreApplication::sendPostedEvents(m_warmUp.get());
 
         configureService(m_ai.token());
         m_warmUp->preloadPredictionsForPositions(forecastHeldCodes({"600519"}));
@@ -270,7 +271,8 @@ private slots:
         config.aiBaseUrl = QStringLiteral("http://10.1.2.3:16888");
         AppConfig::setCurrent(config);
         m_warmUp->preloadPredictionsForPositions(forecastHeldCodes({"600519"}));
-        QTest::qWait(100);
+        // The run begins once the current event has been handled, and finds the address unsafe.
+        QCoreApplication::sendPostedEvents(m_warmUp.get());
 
         configureService(m_ai.token());
         m_warmUp->preloadPredictionsForPositions(forecastHeldCodes({"600519"}));

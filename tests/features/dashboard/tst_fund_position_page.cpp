@@ -678,7 +678,8 @@ private:
         QTRY_VERIFY(view()->indexWidget(model()->index(model()->rowOfItem(item), Columns::Action)));
         QWidget *action = view()->indexWidget(model()->index(model()->rowOfItem(item), Columns::Action));
         QTest::mouseClick(action->findChild<QToolButton *>("expandButton"), Qt::LeftButton);
-        QTest::qWait(0);
+        // The button hands the click on through the event loop, since the redraw replaces it.
+        QCoreApplication::sendPostedEvents();
     }
 
     QWidget *detail(int item) const

@@ -19,6 +19,7 @@
 #include <QCoro/QCoroTimer>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QToolTip>
@@ -249,6 +250,7 @@ private slots:
         QCoreApplication::sendEvent(locked, &enter);
         QTRY_COMPARE(QToolTip::text(), QStringLiteral("需要先录入持仓快照"));
         QTest::mouseClick(locked, Qt::LeftButton);
+        // No event to wait for: what this step would start on its own has begun by then.
         QTest::qWait(50);
         QCOMPARE(menuEntries().size(), 2);
         QVERIFY(!visible<DeliveryNoteImportDialog>(window()));
@@ -347,12 +349,12 @@ private slots:
         openOn(DashboardPageRig::account(5, "华泰普通"));
         clickImport();
         choose(0);
-        PositionSnapshotDialog *dialog = nullptr;
+        QPointer<PositionSnapshotDialog> dialog;
         QTRY_VERIFY((dialog = visible<PositionSnapshotDialog>(window())) != nullptr);
         server().clearRequests();
         QTest::mouseClick(visibleButton(dialog, QStringLiteral("取消")), Qt::LeftButton);
-        QTRY_VERIFY(!visible<PositionSnapshotDialog>(window()));
-        QTest::qWait(100);
+        // The dialog goes once the import has its answer.
+        QTRY_VERIFY(!dialog);
         QVERIFY(server().requestsTo("POST", api("/dashboard/recalculateSnapshots")).isEmpty());
         QVERIFY(server().requestsTo("GET", api("/account/list")).isEmpty());
     }
@@ -486,9 +488,18 @@ private slots:
         QWidget *host = bareWindow();
         int completions = 0;
         PostImportProgressController::Timing timing;
-        timing.pause = [](std::chrono::milliseconds duration) -> QCoro::Task<> {
-            if (duration == 500ms)
-                co_await QCoro::sleepFor(300ms);
+        // The run's last moment lasts until the test ends it, after "完成".
+        QTimer lastPause;
+        lastPause.setSingleShot(true);
+        const auto lastPauseEnded = std::make_shared<bool>(false);
+        timing.pause = [&lastPause, lastPauseEnded](std::chrono::milliseconds duration) -> QCoro::Task<> {
+            if (duration != 500ms)
+                co_return;
+            // Kept in the frame: the captures go with the controller, which is gone when the pause ends.
+            const std::shared_ptr<bool> ended = lastPauseEnded;
+            lastPause.start(100s);
+            co_await qCoro(lastPause).waitForTimeout();
+            *ended = true;
         };
         QPointer<PostImportProgressOverlay> overlay
             = PostImportProgressHolder::show(host, 9, &rig().dashboardBloc(), [&] { ++completions; }, timing);
@@ -501,7 +512,9 @@ private slots:
 
         QTRY_COMPARE(completions, 1);
         QTRY_VERIFY(!overlay);
-        QTest::qWait(400);
+        // The run's own end follows its last moment.
+        lastPause.start(0);
+        QTRY_VERIFY(*lastPauseEnded);
         QCOMPARE(completions, 1);
     }
 

@@ -1,6 +1,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/storage_utils.h"
 #include "features/dashboard/bloc/kline_warm_up.h"
+#include "support/deferred_reply_releases.h"
 #include "support/journal_server_fixture.h"
 #include "support/test_main.h"
 
@@ -102,6 +103,7 @@ private slots:
         m_warmUp->preloadKLineForPositions({});
 
         QVERIFY(!m_warmUp->isRunning());
+        // No event to wait for: a request this step would send has reached the fake server by then.
         QTest::qWait(20);
         QVERIFY(m_fixture.server->requests().isEmpty());
     }
@@ -115,8 +117,8 @@ private slots:
 
         m_warmUp->preloadKLineForPositions(heldCodes({"000001", "000002", "600519", "000858"}));
 
+        // Stored at once on its answer, after which the warm-up has chosen what comes next.
         QTRY_VERIFY(StorageUtils::getKLineData("600519").has_value());
-        QTest::qWait(50);
         QCOMPARE(askedCodes(), (QStringList{"000001", "000002", "600519"}));
         QVERIFY(m_warmUp->isRunning());
         QVERIFY(!StorageUtils::getKLineData("000001").has_value());
@@ -162,13 +164,15 @@ private slots:
     void aWarmUpGoneDuringARunEndsIt()
     {
         m_fixture.server->setReply("GET", kWarmUpLinePath, FakeReply::envelope(rowsOf("600519")).withDelay(50));
+        const DeferredReplyReleases releases;
         m_warmUp = std::make_unique<KLineWarmUp>(0ms);
         m_warmUp->preloadKLineForPositions(heldCodes({"600519", "000858"}));
         QTRY_COMPARE(m_fixture.server->requestsTo("GET", kWarmUpLinePath).size(), 1);
 
         m_warmUp.reset();
 
-        QTest::qWait(150);
+        // The answer that comes after finds no warm-up to go on with.
+        QTRY_COMPARE(releases.paths().count(kWarmUpLinePath), 1);
         QCOMPARE(askedCodes(), (QStringList{"600519"}));
     }
 

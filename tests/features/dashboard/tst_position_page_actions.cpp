@@ -502,7 +502,8 @@ private slots:
             }
         }
         QTRY_VERIFY(shown->isActiveWindow());
-        QWidget *overlay = shown->window();
+        // The dialog may delete itself as it closes.
+        const QPointer<QWidget> overlay = shown->window();
 
         if (way == QLatin1String("Escape"))
             QTest::keyClick(overlay->windowHandle(), Qt::Key_Escape);
@@ -510,7 +511,7 @@ private slots:
             clickInWindow(shown->findChild<QAbstractButton *>(way), {});
         else
             clickInWindow(visibleButton(way), {});
-        QTRY_VERIFY(!overlay->isVisible());
+        QTRY_VERIFY(!overlay || !overlay->isVisible());
         QTRY_VERIFY(m_rig.root->isActiveWindow());
 
         clickInWindow(m_rig.root.get(), onBadge);

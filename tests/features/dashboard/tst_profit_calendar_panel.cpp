@@ -4,11 +4,13 @@
 #include "features/dashboard/presentation/calendar/profit_day_grid.h"
 #include "features/dashboard/presentation/calendar/profit_month_grid.h"
 #include "shared/widgets/segmented_toggle.h"
+#include "support/deferred_reply_releases.h"
 #include "support/test_main.h"
 
 #include <QPushButton>
 #include <QToolButton>
 #include <QTest>
+#include <QUrlQuery>
 
 namespace {
 
@@ -144,7 +146,7 @@ private slots:
         QCOMPARE(dayCell(panel(), 4)->valueColor, AppTheme::fall());
         QCOMPARE(panel()->todayFigure()->text(), QStringLiteral("+0.50%"));
         QCOMPARE(panel()->monthFigure()->text(), QStringLiteral("-0.05%"));
-        QTest::qWait(50);
+        QVERIFY(!panel()->isLoading());
         QVERIFY(rig().calendarRequests().isEmpty());
     }
 
@@ -281,11 +283,16 @@ private slots:
 
         // The other way round: February answers first but a newer load of March is under way.
         rig().delays.insert("2026-3-day", {300});
+        std::optional<bool> loadingOnFebruary;
+        const DeferredReplyReleases releases([&](const QUrl &url) {
+            if (QUrlQuery(url).queryItemValue("month") == QStringLiteral("2") && !loadingOnFebruary)
+                loadingOnFebruary = panel()->isLoading();
+        });
         QTest::mouseClick(panel()->previousButton(), Qt::LeftButton);
         QTest::mouseClick(panel()->nextButton(), Qt::LeftButton);
-        QTest::qWait(100);
-        QVERIFY(panel()->isLoading());
         QTRY_VERIFY(!panel()->isLoading());
+        // February's answer, taken before March's, left the panel waiting.
+        QCOMPARE(loadingOnFebruary, std::optional(true));
         QCOMPARE(keysOf(panel()->rows()), (QList<qint64>{20260302, 20260303, 20260304, 20260318}));
     }
 
@@ -318,6 +325,7 @@ private slots:
                 QTRY_VERIFY(!panel()->isLoading());
             } else {
                 QVERIFY2(!panel()->isLoading(), qPrintable(when.at.toString()));
+                // No event to wait for: a request this step would send has reached the fake server by then.
                 QTest::qWait(30);
                 QVERIFY(rig().calendarRequests().isEmpty());
             }
@@ -339,7 +347,7 @@ private slots:
                     && std::get<AccountListSuccess>(rig().accountBloc().state()).accounts.first().id == 99);
         rig().server().clearRequests();
         tick();
-        QTest::qWait(30);
+        QVERIFY(!panel()->isLoading());
         QVERIFY(rig().calendarRequests().isEmpty());
     }
 

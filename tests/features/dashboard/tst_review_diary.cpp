@@ -427,14 +427,19 @@ void ReviewDiaryTest::anotherAccountsListNeverShows()
     m_reviews = {reviewJson(1, 12, 20240105, "平稳"), reviewJson(2, 13, 20240105, "贪婪")};
     bloc().add(FetchReviewDiaries{12});
     QTRY_VERIFY(bloc().latestState<ReviewDiariesLoaded>(12).has_value());
-    server().setHandler("POST", diariesPath, [this](const RecordedRequest &) {
-        return FakeReply::envelope(QJsonArray{m_reviews.at(1)}).withDelay(400);
+    // What the page shows when its own list is asked for, before the answer.
+    ReviewDiaryPage *page = nullptr;
+    std::optional<bool> loadingWhenAsked;
+    std::optional<qsizetype> cardsWhenAsked;
+    server().setHandler("POST", diariesPath, [&](const RecordedRequest &) {
+        loadingWhenAsked = page->findChild<QWidget *>("loadingView")->isVisible();
+        cardsWhenAsked = page->cards().size();
+        return FakeReply::envelope(QJsonArray{m_reviews.at(1)});
     });
-    ReviewDiaryPage *page = openTab(13);
-    QTest::qWait(100);
-    QVERIFY(page->findChild<QWidget *>("loadingView")->isVisible());
-    QVERIFY(page->cards().isEmpty());
+    page = openTab(13);
     QTRY_COMPARE(page->cards().size(), 1);
+    QCOMPARE(loadingWhenAsked, std::optional(true));
+    QCOMPARE(cardsWhenAsked, std::optional<qsizetype>(0));
     QCOMPARE(page->cards().first()->property("reviewId").toLongLong(), 2);
 }
 

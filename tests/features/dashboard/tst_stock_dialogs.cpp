@@ -258,6 +258,7 @@ private slots:
 
         field->setText(QStringLiteral("-3"));
         clickButton(dialog, QStringLiteral("确定"));
+        // No event to wait for: what this step would start on its own has begun by then.
         QTest::qWait(20);
         QVERIFY(dialog->isVisible());
         QCOMPARE(field->text(), QStringLiteral("-3"));

@@ -11,6 +11,7 @@
 #include "domain/entities/trade_type.h"
 #include "support/open_dialogs.h"
 #include "support/shown_widgets.h"
+#include "support/deferred_reply_releases.h"
 #include "support/test_main.h"
 
 #include <QAbstractButton>
@@ -381,8 +382,10 @@ private slots:
 
         auto *page = new ClosedPositionPage(kAccount);
         show(page);
+        const DeferredReplyReleases releases;
         m_rig.bloc().add(FetchTradeRecords{99, QStringLiteral("99"), 2});
-        QTest::qWait(200);
+        // The bloc has the second list and the page its state.
+        QTRY_COMPARE(releases.paths().count(PositionPageRig::tradeRecordsPath), 1);
 
         QVERIFY(page->shownRows().isEmpty());
     }

@@ -228,6 +228,7 @@ private slots:
         QCOMPARE(fund->text(), QStringLiteral("易方达蓝筹 (005827)"));
         QVERIFY(!results->isVisible());
         QCOMPARE(row->code(), QStringLiteral("005827"));
+        // No event to wait for: a request this step would send has reached the fake server by then.
         QTest::qWait(400);
         QCOMPARE(m_fixture.server->requestsTo("GET", kSnapshotSearchPath).size(), 2);
         QVERIFY(m_fixture.server->requestsTo("GET", kQuotesPath).isEmpty());

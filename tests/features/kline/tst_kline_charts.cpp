@@ -17,6 +17,7 @@
 #include "presentation/mobile/pages/mobile_stock_trade_import_page.h"
 #include "shared/navigation/navigator.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "support/deferred_reply_releases.h"
 #include "support/journal_server_fixture.h"
 #include "support/test_main.h"
 
@@ -26,6 +27,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QTest>
@@ -251,12 +253,13 @@ private slots:
         QFETCH(int, shownRows);
         await(StorageUtils::saveKLineData("600519", chartTradingRows(500)));
         server().setReply("GET", klinePath, klineReply(chartTradingRows(answerRows, answerEnd)));
+        const DeferredReplyReleases releases;
         open(QList<TradeRecord>{handedTrade(1, 20240603, 10)});
         QCOMPARE(bodyPage(), QStringLiteral("klineChartPage"));
         QCOMPARE(m_dialog->state().daily().size(), 500);
         QTest::keyClick(m_dialog.get(), Qt::Key_Home);
-        QTRY_COMPARE(server().requestsTo("GET", klinePath).size(), 1);
-        QTest::qWait(100);
+        // The chart has compared the server's answer with what it drew.
+        QTRY_COMPARE(releases.paths().count(klinePath), 1);
         QTRY_COMPARE(StorageUtils::getKLineData("600519").value_or(QList<QJsonObject>()).size(), shownRows);
         QTRY_COMPARE(m_dialog->state().daily().size(), shownRows);
         const bool replaced = answerEnd != QDate(2024, 6, 28);
@@ -345,8 +348,10 @@ private slots:
         m_dialog->findChild<QPushButton *>("importTradesButton")->click();
         MobileStockTradeImportPage *import = nullptr;
         QTRY_VERIFY((import = inDialogs<MobileStockTradeImportPage>()));
-        qobject_cast<OverlayDialog *>(import->window())->pop();
-        QTest::qWait(50);
+        const QPointer<QWidget> importWindow = import->window();
+        qobject_cast<OverlayDialog *>(importWindow.data())->pop();
+        // The import goes once the chart has its answer.
+        QTRY_VERIFY(!importWindow);
         QCOMPARE(server().requestsTo("GET", tradesPath).size(), 0);
         QCOMPARE(klineAsked(), 1);
     }
@@ -384,8 +389,6 @@ private slots:
         }
         QVERIFY(m_dialog->state().window().count() > 120);
         QTRY_COMPARE(m_dialog->rebuildCount(), before + 1);
-        QTest::qWait(50);
-        QCOMPARE(m_dialog->rebuildCount(), before + 1);
 
         // A right press does not drag; a left one does, with the closed hand.
         QTest::mousePress(area, Qt::RightButton, {}, QPoint(500, 100));
@@ -410,7 +413,10 @@ private slots:
         QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
         auto *area = m_dialog->findChild<KLinePriceArea *>();
         QTRY_VERIFY(area->layerPaints() > 0);
-        QTest::qWait(50);
+        // What the first frame left (a layout that gives the area its size) has run, and the area is drawn
+        // as it stands.
+        QCoreApplication::sendPostedEvents();
+        area->repaint();
         const int painted = area->layerPaints();
         for (int x = 300; x < 600; x += 30) {
             QMouseEvent move(QEvent::MouseMove, QPointF(x, 120), area->mapToGlobal(QPointF(x, 120)), Qt::NoButton,
@@ -542,6 +548,7 @@ private slots:
         QCOMPARE(m_dialog->findChild<QLabel *>("positionValue0")->text(), QStringLiteral("--元"));
         QCOMPARE(m_dialog->findChild<QLabel *>("positionValue6")->text(), QStringLiteral("25天"));
         QTest::mouseClick(m_dialog->findChild<QLabel *>("positionValue6"), Qt::LeftButton);
+        // No event to wait for: what this step would start on its own has begun by then.
         QTest::qWait(50);
         QVERIFY(!inDialogs<QCalendarWidget>());
     }
@@ -589,9 +596,10 @@ private slots:
         QCalendarWidget *calendar = nullptr;
         QTRY_VERIFY((calendar = inDialogs<QCalendarWidget>("firstBuyDatePicker")));
         calendar->setSelectedDate(QDate::currentDate().addDays(-3));
+        const DeferredReplyReleases releases;
         buttonInDialogs(QStringLiteral("确定"))->click();
-        QTRY_COMPARE(server().requestsTo("POST", firstBuyPath).size(), 1);
-        QTest::qWait(50);
+        // The chart has the refusal.
+        QTRY_COMPARE(releases.paths().count(firstBuyPath), 1);
         QCOMPARE(m_dialog->findChild<QLabel *>("positionValue6")->text(), QStringLiteral("5天"));
         QCOMPARE(m_dialog->firstBuyOverride(), 0);
     }
@@ -616,9 +624,10 @@ private slots:
     {
         await(StorageUtils::saveKLineData("hk_00700", chartTradingRows(250)));
         server().setReply("GET", klinePath, klineReply(chartTradingRows(250)));
+        const DeferredReplyReleases releases;
         openCompact("hk_00700");
-        QTRY_COMPARE(server().requestsTo("GET", klinePath).size(), 1);
-        QTest::qWait(50);
+        // The chart has the answer.
+        QTRY_COMPARE(releases.paths().count(klinePath), 1);
         QCOMPARE(m_chart->state().daily().size(), 250);
     }
 

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -214,7 +215,7 @@ private slots:
         QTRY_VERIFY(!page()->isLoading());
         QCOMPARE(page()->diaries().size(), 3);
         QCOMPARE(page()->directories().size(), 2);
-        QCOMPARE(rowTitles(), (QStringList{"无标题", "纯文字", "止损纪律"}));
+        QTRY_COMPARE(rowTitles(), (QStringList{"无标题", "纯文字", "止损纪律"}));
     }
 
     void aFailedLoadShowsTheErrorAndRetryKeepsTheNote()
@@ -607,8 +608,10 @@ private slots:
         page()->viewDiary(7);
         visibleChild<QPushButton>(page(), "deleteNoteButton")->click();
         QTRY_COMPARE(confirmText(), QStringLiteral("确定删除这篇笔记吗？"));
+        const QPointer<QWidget> question = visibleDialog();
         answer("取消");
-        QTest::qWait(50);
+        // The question goes once the page has its answer.
+        QTRY_VERIFY(!question);
         QCOMPARE(server().requestsTo("POST", deletePrefix + "7").size(), 0);
 
         visibleChild<QPushButton>(page(), "deleteNoteButton")->click();
@@ -704,11 +707,11 @@ private slots:
         open(1100);
         page()->viewDiary(1);
         page()->enterEdit();
-        QCOMPARE(chipKeys(), (QStringList{"601012 隆基绿能", "600519 贵州茅台"}));
+        QTRY_COMPARE(chipKeys(), (QStringList{"601012 隆基绿能", "600519 贵州茅台"}));
         page()->findChildren<QWidget *>("stockChip").first()->findChild<QToolButton *>("removeStockButton")->click();
         QTRY_COMPARE(chipKeys(), QStringList{"600519 贵州茅台"});
         editor()->addStocks({"600519 贵州茅台", "300750 宁德时代"});
-        QCOMPARE(chipKeys(), (QStringList{"600519 贵州茅台", "300750 宁德时代"}));
+        QTRY_COMPARE(chipKeys(), (QStringList{"600519 贵州茅台", "300750 宁德时代"}));
         visibleChild<QPushButton>(page(), "addStockButton")->click();
         QTRY_VERIFY(qobject_cast<StockPickerDialog *>(visibleDialog()));
         qobject_cast<QDialog *>(visibleDialog())->reject();
@@ -814,8 +817,8 @@ private slots:
         QTest::keyClick(editor()->editor(), Qt::Key_V, Qt::ControlModifier);
         QTRY_COMPARE(server().requestsTo("POST", uploadPath).size(), 1);
         delete page();
+        // The upload's answer found no note to go into: its picture is deleted instead of inserted.
         QTRY_COMPARE(server().requestsTo("POST", deletePicturesPath).size(), 1);
-        QTest::qWait(50);
         for (FloatingNote *notice : m_host->findChildren<FloatingNote *>())
             QVERIFY(notice->isHidden() || notice->text() != QStringLiteral("图片已插入"));
     }
@@ -859,15 +862,15 @@ private:
 
     QStringList rowTitles() const
     {
-        QTest::qWait(1);
         return NoteListProbe::titles(page());
     }
 
     QString readerTitle() const { return visibleChild<QLabel>(page(), "readerTitle")->text(); }
 
+    // The chips shown: a chip added to the shown editor shows on a later turn of the event loop (read it
+    // through QTRY_*).
     QStringList chipKeys() const
     {
-        QTest::qWait(1);
         QStringList keys;
         for (QWidget *chip : page()->findChildren<QWidget *>("stockChip")) {
             if (chip->isVisible())

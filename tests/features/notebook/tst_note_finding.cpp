@@ -11,6 +11,7 @@
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -373,7 +374,8 @@ void NoteFindingTest::aChoiceKeepsTheListsPlaceAndTheGroupsChosen()
     QVERIFY(scrolled > 0);
     QVERIFY(NoteListProbe::clickNote(page, 40));
     QCOMPARE(page->selectedId(), std::optional<qint64>(40));
-    QTest::qWait(1);
+    // What the choice left for the event loop (the list's new layout) has run.
+    QCoreApplication::processEvents();
     QCOMPARE(list->verticalScrollBar()->value(), scrolled);
 
     page->listPanel()->switchTab(NoteListPanel::stockTab);
@@ -465,9 +467,10 @@ StockPickerDialog *NoteFindingTest::openPicker(const QStringList &excluded)
     return picker;
 }
 
+// The rows of the picker's shown list: a list shown in the picker shows on a later turn of the event loop
+// (read it through QTRY_*).
 QStringList NoteFindingTest::pickerRows(StockPickerDialog *picker) const
 {
-    QTest::qWait(1);
     QStringList rows;
     for (const NoteListRow &row : NoteListProbe::rows(picker, {NoteListProbe::Kind::StockPick}))
         rows.append(row.caption + (row.selected ? "✓" : "") + (row.disabled ? "×" : ""));
@@ -508,7 +511,7 @@ void NoteFindingTest::pickerMergesHoldingsAndKeepsTicksAcrossSearches()
     });
     StockPickerDialog *picker = openPicker({"300750 宁德时代"});
     QTRY_VERIFY(!picker->isLoadingHoldings());
-    QCOMPARE(pickerRows(picker), (QStringList{"贵州茅台", "宁德时代（已添加）✓×"}));
+    QTRY_COMPARE(pickerRows(picker), (QStringList{"贵州茅台", "宁德时代（已添加）✓×"}));
     QVERIFY(NoteListProbe::clickRow(picker, std::nullopt, "300750 宁德时代"));
     QCOMPARE(picker->selectedKeys(), QStringList());
     auto *add = picker->findChild<QPushButton *>("addStocksButton");

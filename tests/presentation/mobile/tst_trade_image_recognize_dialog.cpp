@@ -140,6 +140,7 @@ private slots:
 
         QTRY_VERIFY(ImportDialogRig::shown(openDialog(), "pickerError").startsWith(QStringLiteral("图片过大（6.0MB")));
         QVERIFY(dropArea()->isVisible());
+        // No event to wait for: a request this step would send has reached the fake server by then.
         QTest::qWait(100);
         QCOMPARE(m_rig.requestsTo("POST", kRecognize).size(), 0);
 

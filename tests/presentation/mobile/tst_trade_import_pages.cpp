@@ -156,6 +156,7 @@ private slots:
         ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("确认导入")));
 
         QCOMPARE(::message(open.page), message);
+        // No event to wait for: a request this step would send has reached the fake server by then.
         QTest::qWait(50);
         QCOMPARE(m_rig.requestsTo("POST", kStockImport).size(), 0);
         QCOMPARE(open.page->rowCount(), rows.size());

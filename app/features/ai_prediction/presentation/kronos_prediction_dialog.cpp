@@ -497,6 +497,7 @@ QCoro::Task<> KronosPredictionDialog::fetchSync()
 
 void KronosPredictionDialog::startPolling()
 {
+    ++m_pollRound;
     m_pollTimer.stop();
     m_pollInterval = m_timing.poll;
     m_pollTimer.start(m_pollInterval);
@@ -504,6 +505,7 @@ void KronosPredictionDialog::startPolling()
 
 void KronosPredictionDialog::stopPolling()
 {
+    ++m_pollRound;
     m_pollTimer.stop();
 }
 
@@ -525,7 +527,13 @@ QCoro::Task<> KronosPredictionDialog::pollTask()
     const QString key = m_key;
     PendingTask fresh = newTask();
     fresh.taskId = m_taskId;
+    const quint64 round = m_pollRound;
     const AiResult<AiPredictionClient::TaskState> state = co_await AiPredictionClient().taskStatus(m_taskId);
+    // Polls overlap when the service answers slower than the period. One that answers after the polling
+    // stopped or started over (the task failed, finished or was asked for again) would bring a task that
+    // has ended back to the queue, with nothing polling it any more.
+    if (guard && guard->m_pollRound != round)
+        co_return;
     if (!state) {
         if (guard && state.error().kind == AiServiceError::Kind::Failure)
             guard->backOff();

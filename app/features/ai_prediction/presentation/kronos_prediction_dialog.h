@@ -111,6 +111,8 @@ private:
     QStringList m_processing;
     QTimer m_pollTimer;
     std::chrono::milliseconds m_pollInterval;
+    // Counts each start and stop of the polling: a poll's answer belongs to the round that sent it.
+    quint64 m_pollRound = 0;
 
     LoadStateView *m_body = nullptr;
     QWidget *m_queueCard = nullptr;

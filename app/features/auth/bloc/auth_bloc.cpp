@@ -12,6 +12,9 @@ constexpr qint64 secondMsecs = 1000;
 AuthBloc::AuthBloc(std::unique_ptr<AuthRepository> repository, QObject *parent)
     : Bloc(AuthInitial{}, parent), m_repository(std::move(repository))
 {
+    // A child by name, so that whoever moves the clock can see when the bloc looks at it again.
+    m_tickTimer.setParent(this);
+    m_tickTimer.setObjectName(QStringLiteral("countdownTick"));
     m_tickTimer.setSingleShot(true);
     connect(&m_tickTimer, &QTimer::timeout, this, &AuthBloc::onTick);
 }

@@ -13,6 +13,7 @@
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/segmented_toggle.h"
 #include "shared/widgets/transient_message_bar.h"
+#include "support/deferred_reply_releases.h"
 #include "support/file_drop.h"
 #include "support/journal_server_fixture.h"
 #include "support/open_dialogs.h"
@@ -24,6 +25,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -177,11 +179,12 @@ private slots:
     void aLateNavAnswerNeverOverwritesATypedNav()
     {
         MobileFundTradeUploadPage *page = uploadPage();
+        const DeferredReplyReleases releases;
         page->applyRecognizeResult(fundPageObject(R"({"records": [{"tradeType": "买入", "tradeDate": "2024-05-06",
                                                            "tradeAmount": 100, "fundCode": "110011"}]})"));
         page->findChild<QLineEdit *>("navInput")->setText(QStringLiteral("2.5"));
-        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kNavPath).size(), 2);
-        QTest::qWait(50);
+        // Both answers (the fund's latest NAV and the row's) taken by the page.
+        QTRY_COMPARE(releases.paths().count(kNavPath), 2);
         QCOMPARE(page->findChild<QLineEdit *>("navInput")->text(), QStringLiteral("2.5"));
         QCOMPARE(page->model().groups().first().rows.first().navText, QStringLiteral("2.5"));
     }
@@ -402,8 +405,10 @@ private slots:
         page->findChild<QPushButton *>("addTradeButton")->click();
         MobileFundTradeImportPage *import = nullptr;
         QTRY_VERIFY((import = OpenDialogs::find<MobileFundTradeImportPage>()));
-        qobject_cast<OverlayDialog *>(import->window())->pop();
-        QTest::qWait(50);
+        QPointer<QWidget> importWindow = import->window();
+        qobject_cast<OverlayDialog *>(importWindow.data())->pop();
+        // The dialog goes once the list has had its answer.
+        QTRY_VERIFY(!importWindow);
         QCOMPARE(m_fixture.server->requestsTo("GET", kTradesPath).size(), 1);
 
         m_fixture.server->setReply("GET", kTradesPath, FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("无权限")));
@@ -636,6 +641,7 @@ private slots:
         QCOMPARE(m_fixture.server->requestsTo("POST", kImportPath).first().jsonBody()["accountId"].toInt(), 3);
         QTRY_VERIFY(upload->model().groups().isEmpty());
         QTest::mouseClick(upload->window(), Qt::LeftButton, {}, QPoint(2, 2));
+        // No event to wait for: what this step would start on its own has begun by then.
         QTest::qWait(50);
         QVERIFY2(OpenDialogs::find<MobileFundTradeUploadPage>(), "a click beside the batch dialog closed it");
         qobject_cast<OverlayDialog *>(upload->window())->pop();
