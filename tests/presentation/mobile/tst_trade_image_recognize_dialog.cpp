@@ -145,7 +145,8 @@ private slots:
         QCOMPARE(m_rig.requestsTo("POST", kRecognize).size(), 0);
 
         FileDrop::drop(dropArea(), {large});
-        QTRY_VERIFY(opened.closed());
+        // 6 MB go up to the fake server on loopback, which takes seconds in the sanitizer build.
+        QTRY_VERIFY_WITH_TIMEOUT(opened.closed(), 30000);
         QCOMPARE(m_rig.requestsTo("POST", kRecognize).size(), 1);
         QVERIFY(opened.outcome().has_value());
     }
