@@ -21,6 +21,10 @@ FakeReply envelope(const QJsonValue &data, int code = 200, const QString &msg = 
     return FakeReply::envelope(data, code, msg);
 }
 
+// A sign-in stores its token in the secure store, over D-Bus to the keyring: on a loaded machine that alone
+// has taken more than the five seconds QTRY waits by default.
+constexpr int kSignInWait = 30000;
+
 } // namespace
 
 class AuthBlocTest : public QObject
@@ -93,7 +97,7 @@ private slots:
 
         m_bloc->add(event);
 
-        QTRY_COMPARE(seen(), (QStringList{"Loading", success}));
+        QTRY_COMPARE_WITH_TIMEOUT(seen(), (QStringList{"Loading", success}), kSignInWait);
         QCOMPARE(storedAtSuccess, loginToken(QStringLiteral("token-1")));
         QVERIFY(!m_bloc->isRequestRunning());
     }
@@ -146,7 +150,7 @@ private slots:
 
         m_bloc->add(event);
 
-        QTRY_VERIFY(seen().contains(success));
+        QTRY_VERIFY_WITH_TIMEOUT(seen().contains(success), kSignInWait);
         QTRY_COMPARE(m_rig->requestsTo("GET", "/settings").size(), 1);
         QTRY_VERIFY(SettingsSyncService::instance().pullDone());
         await(StorageUtils::saveCloseToTray(false));
@@ -273,7 +277,7 @@ private slots:
 
         m_bloc->add(AuthFastLoginEvent{kPhone, QStringLiteral("123456")});
 
-        QTRY_COMPARE(seen(), (QStringList{"Loading", "LoginSuccess"}));
+        QTRY_COMPARE_WITH_TIMEOUT(seen(), (QStringList{"Loading", "LoginSuccess"}), kSignInWait);
         const QJsonObject body = m_rig->requestsTo("POST", "/user/fastLogin").first().jsonBody().toObject();
         QCOMPARE(body, (QJsonObject{{"account", kPhone}, {"code", "123456"}}));
         QCOMPARE(AuthTestRig::storedToken(), loginToken(QStringLiteral("token-2")));
@@ -319,7 +323,8 @@ private slots:
         m_bloc->add(AuthLoginWithPhoneEvent{kPhone, QStringLiteral("demo1234")});
         m_bloc->add(AuthGetUserInfoEvent{});
 
-        QTRY_COMPARE(seen(), (QStringList{"Loading", "LoginSuccess", "Loading", "UserInfoLoaded demo"}));
+        QTRY_COMPARE_WITH_TIMEOUT(seen(), (QStringList{"Loading", "LoginSuccess", "Loading", "UserInfoLoaded demo"}),
+                                  kSignInWait);
     }
 
     void anUnboundWechatAccountWithoutTicketStillGoesToBinding()
