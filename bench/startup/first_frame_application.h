@@ -3,6 +3,7 @@
 #include "process_clock.h"
 
 #include <QApplication>
+#include <QThread>
 #include <QWidget>
 #include <QWindow>
 
@@ -32,6 +33,10 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override
     {
+        // Other threads deliver their own objects' events through here too; the frame is the window's
+        // thread's alone, and the list of deliveries is not to be shared.
+        if (QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
         if (m_firstPaintMs < 0 && event->type() == QEvent::Paint && receiver->isWidgetType()
             && m_measured(static_cast<QWidget *>(receiver))) {
             m_firstPaintMs = millisecondsSinceProcessStart();
