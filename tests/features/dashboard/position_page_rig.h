@@ -10,6 +10,7 @@
 #include "features/dashboard/presentation/positions/position_cell.h"
 #include "shared/widgets/table/fluent_table_base.h"
 #include "shared/widgets/table/fluent_table_header.h"
+#include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/fluent_table_view.h"
 #include "support/journal_server_fixture.h"
 
@@ -123,17 +124,24 @@ public:
     FluentTableBase *table() const { return page->findChild<FluentTableBase *>(); }
     FluentTableView *view() const { return table()->view(); }
 
-    PositionCell *cell(int row, int column) const
+    // The painted cell of a table row on screen (none in a row off screen, a detail row or a column of the
+    // page's own controls), laid out in the cell's own coordinates; cellRect places it in the viewport.
+    std::optional<PositionCell> cell(int row, int column) const
     {
-        return qobject_cast<PositionCell *>(view()->indexWidget(view()->model()->index(row, column)));
+        const auto *model = qobject_cast<const FluentTableModel *>(view()->model());
+        if (!model || model->isDetailRow(row) || !view()->viewport()->rect().intersects(cellRect(row, column)))
+            return std::nullopt;
+        return page->cellOf(model->itemAt(row), column);
     }
+
+    QRect cellRect(int row, int column) const { return view()->visualRect(view()->model()->index(row, column)); }
 
     // What the rows on screen show in a column: the first lines, or the second ones.
     QStringList texts(int column, bool secondLine = false) const
     {
         QStringList result;
         for (int row = 0; row < view()->model()->rowCount(); ++row) {
-            const PositionCell *shown = cell(row, column);
+            const std::optional<PositionCell> shown = cell(row, column);
             if (!shown)
                 result.append(QStringLiteral("<no cell>"));
             else if (secondLine)

@@ -387,8 +387,7 @@ private slots:
         m_rig.open();
         QTRY_VERIFY(m_rig.cell(0, Columns::Remark));
 
-        PositionCell *cell = m_rig.cell(0, Columns::Remark);
-        hover(cell->mapTo(m_rig.view()->viewport(), cell->rect().center()));
+        hover(m_rig.cellRect(0, Columns::Remark).center());
 
         QTRY_COMPARE(QToolTip::text(), remark);
     }
@@ -513,7 +512,7 @@ private:
     QList<PositionCellContent::Marker::Kind> markerKinds(int row) const
     {
         QList<PositionCellContent::Marker::Kind> kinds;
-        if (const PositionCell *cell = m_rig.cell(row, Columns::MarketValue)) {
+        if (const std::optional<PositionCell> cell = m_rig.cell(row, Columns::MarketValue)) {
             for (const auto &marker : cell->content().markers)
                 kinds.append(marker.kind);
         }
@@ -531,8 +530,9 @@ private:
     void hoverMarker(int row, int marker) const
     {
         QToolTip::hideText();
-        PositionCell *cell = m_rig.cell(row, Columns::MarketValue);
-        hover(cell->mapTo(m_rig.view()->viewport(), cell->markerRects().at(marker).center()));
+        const std::optional<PositionCell> cell = m_rig.cell(row, Columns::MarketValue);
+        QVERIFY(cell);
+        hover(m_rig.cellRect(row, Columns::MarketValue).topLeft() + cell->markerRects().at(marker).center());
     }
 
     PositionPageRig m_rig;

@@ -296,6 +296,46 @@ private slots:
         QCOMPARE(PositionTradeTable::cellText(TradeRecordModel::fromJson(json), column), text);
     }
 
+    // The expand sign and the "Ai推演" badge are painted into their cells: they answer the pointer where they
+    // are drawn and nowhere else in the cell, and a long press on them is no tap and opens nothing.
+    void theSignAndTheBadgeAnswerWhereTheyAreDrawn()
+    {
+        m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "600002")});
+        m_rig.open();
+        QTRY_COMPARE(m_rig.codes(), QStringList{"600002"});
+        QWidget *viewport = m_rig.view()->viewport();
+        const QRect sign = cellRect(0, Columns::Action);
+        const QRect badge = cellRect(0, Columns::Prediction);
+        const QPoint besideSign = sign.topLeft() + QPoint(4, 4);
+        const QPoint besideBadge(badge.left() + 4, badge.center().y());
+
+        const auto cursorAt = [viewport](QPoint at) {
+            QTest::mouseMove(viewport, at + QPoint(1, 0));
+            QTest::mouseMove(viewport, at);
+            return viewport->cursor().shape();
+        };
+        QCOMPARE(cursorAt(sign.center()), Qt::PointingHandCursor);
+        QCOMPARE(cursorAt(besideSign), Qt::ArrowCursor);
+        QCOMPARE(cursorAt(badge.center()), Qt::PointingHandCursor);
+        QCOMPARE(cursorAt(besideBadge), Qt::ArrowCursor);
+
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, besideSign);
+        QVERIFY(!detailOf(0));
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, besideBadge);
+        QVERIFY(!visibleButton(QStringLiteral("同意，进入")) && !openPrediction());
+
+        m_rig.page->gestures()->setHoldTime(std::chrono::milliseconds(50));
+        QSignalSpy held(m_rig.page->gestures(), &TableCellGestures::longPressed);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, sign.center());
+        QTRY_COMPARE(held.size(), 1);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, sign.center());
+        QVERIFY(!detailOf(0));
+        QVERIFY(!openDialog("StopLossDialog"));
+
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, sign.center());
+        QVERIFY(detailOf(0));
+    }
+
     void aFailedLoadIsToldAndAskedAgainOnTheNextExpansion()
     {
         m_rig.fixture.server->setReply("POST", PositionPageRig::tradeRecordsPath,
@@ -445,8 +485,7 @@ private slots:
         m_rig.open();
         QTRY_COMPARE(m_rig.codes(), QStringList{"hk00700"});
 
-        QTest::mouseClick(widgetIn(0, Columns::Prediction)->findChild<QAbstractButton *>("predictionBadge"),
-                          Qt::LeftButton);
+        QTest::mouseClick(m_rig.view()->viewport(), Qt::LeftButton, {}, cellCentre(0, Columns::Prediction));
 
         // No preference store here: the consent is asked, and agreeing opens the dialog all the same.
         QTRY_VERIFY(visibleButton(QStringLiteral("同意，进入")));
@@ -481,12 +520,11 @@ private slots:
         QTRY_COMPARE(m_rig.codes(), QStringList{"600519"});
         QVERIFY(QTest::qWaitForWindowExposed(m_rig.root.get()));
         QTRY_VERIFY(m_rig.root->isActiveWindow());
-        auto *badge = widgetIn(0, Columns::Prediction)->findChild<QAbstractButton *>("predictionBadge");
-        const QPoint onBadge = badge->mapTo(m_rig.root.get(), badge->rect().center());
+        const QPoint onBadge = m_rig.view()->viewport()->mapTo(m_rig.root.get(), cellCentre(0, Columns::Prediction));
 
         QWidget *shown = nullptr;
         if (dialog == QLatin1String("kline")) {
-            const auto *cell = qobject_cast<PositionCell *>(widgetIn(0, Columns::MarketValue));
+            const std::optional<PositionCell> cell = m_rig.page->cellOf(0, Columns::MarketValue);
             const QPoint onName = cellRect(0, Columns::MarketValue).topLeft() + cell->firstLineRect().center();
             clickInWindow(m_rig.view()->viewport(), onName);
             QTRY_VERIFY(openChart());
@@ -711,11 +749,6 @@ private:
 
     const FluentTableModel *model() const { return qobject_cast<const FluentTableModel *>(m_rig.view()->model()); }
 
-    QWidget *widgetIn(int item, int column) const
-    {
-        return m_rig.view()->indexWidget(model()->index(model()->rowOfItem(item), column));
-    }
-
     QRect cellRect(int item, int column) const
     {
         return m_rig.view()->visualRect(model()->index(model()->rowOfItem(item), column));
@@ -725,8 +758,8 @@ private:
 
     void toggle(int item) const
     {
-        QTRY_VERIFY(widgetIn(item, Columns::Action));
-        QTest::mouseClick(widgetIn(item, Columns::Action)->findChild<QToolButton *>("expandButton"), Qt::LeftButton);
+        QTRY_VERIFY(model()->rowOfItem(item) >= 0);
+        QTest::mouseClick(m_rig.view()->viewport(), Qt::LeftButton, {}, cellCentre(item, Columns::Action));
         QTest::qWait(0);
     }
 
@@ -790,7 +823,8 @@ private:
 
     void clickName(int item) const
     {
-        const auto *cell = qobject_cast<PositionCell *>(widgetIn(item, Columns::MarketValue));
+        const std::optional<PositionCell> cell = m_rig.page->cellOf(item, Columns::MarketValue);
+        QVERIFY(cell);
         const QPoint at = cellRect(item, Columns::MarketValue).topLeft() + cell->firstLineRect().center();
         QTest::mouseClick(m_rig.view()->viewport(), Qt::LeftButton, {}, at);
     }
@@ -825,7 +859,7 @@ private:
 
     int markerCount() const
     {
-        const auto *cell = qobject_cast<PositionCell *>(widgetIn(0, Columns::MarketValue));
+        const std::optional<PositionCell> cell = m_rig.page->cellOf(0, Columns::MarketValue);
         return cell ? int(cell->content().markers.size()) : -1;
     }
 

@@ -140,7 +140,7 @@ private:
     {
         QStringList codes;
         for (int row = 0; row < m_rig.view()->model()->rowCount(); ++row) {
-            const PositionCell *cell = m_rig.cell(row, DividendColumns::MarketValue);
+            const std::optional<PositionCell> cell = m_rig.cell(row, DividendColumns::MarketValue);
             if (!cell)
                 continue;
             for (const auto &marker : cell->content().markers) {

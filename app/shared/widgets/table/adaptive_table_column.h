@@ -13,10 +13,11 @@ struct AdaptiveTableColumn
     std::function<FluentTableCell(const T &item, int row)> cellBuilder{};
     std::function<QWidget *(const T &item, int row)> cellWidgetBuilder{};
     std::function<bool(const T &left, const T &right)> lessThan{};
+    std::function<void(QPainter &painter, const QRect &box, const T &item, int row)> cellPainter{};
 
     FluentTableColumn<T> toFluentColumn() const
     {
-        return {header, width, alignment, cellBuilder, cellWidgetBuilder, lessThan};
+        return {header, width, alignment, cellBuilder, cellWidgetBuilder, lessThan, cellPainter};
     }
 };
 

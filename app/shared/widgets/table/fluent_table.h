@@ -82,6 +82,11 @@ private:
                 return m_columns.at(index).cellWidgetBuilder(m_items.at(row), row);
             };
         }
+        if (column.cellPainter) {
+            result.paint = [this, index](QPainter &painter, const QRect &box, int row) {
+                m_columns.at(index).cellPainter(painter, box, m_items.at(row), row);
+            };
+        }
         if (column.lessThan) {
             result.lessThan = [this, index](int left, int right) {
                 return m_columns.at(index).lessThan(m_items.at(left), m_items.at(right));

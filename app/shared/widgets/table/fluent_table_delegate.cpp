@@ -15,6 +15,11 @@ void FluentTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const auto *model = qobject_cast<const FluentTableModel *>(index.model());
     if (!model)
         return;
+    const auto &paintOwn = model->columns().at(index.column()).paint;
+    if (paintOwn && !model->isDetailRow(index.row())) {
+        paintOwn(*painter, contentBox(option.rect), model->itemAt(index.row()));
+        return;
+    }
     const auto cell = model->cell(index);
     if (!cell || cell->text.isEmpty())
         return;
@@ -41,7 +46,7 @@ void FluentTableDelegate::updateEditorGeometry(QWidget *editor, const QStyleOpti
         editor->setGeometry(option.rect.adjusted(0, 0, 0, -1));
         return;
     }
-    const QRect box = option.rect.adjusted(8, 0, -8, -1);
+    const QRect box = contentBox(option.rect);
     const QSize preferred = editor->sizeHint();
     const QSizePolicy policy = editor->sizePolicy();
     const bool fillWidth = policy.horizontalPolicy() & QSizePolicy::ExpandFlag;

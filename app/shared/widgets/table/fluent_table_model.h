@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+class QPainter;
+
 // The rows of a FluentTable in display order: every item (sorted when a sort column is set), each
 // followed by its detail row when it is expanded. Items are known only by their index; the table's
 // template front-end turns an index into its item.
@@ -26,6 +28,7 @@ public:
         std::function<FluentTableCell(int item)> cell;
         std::function<QWidget *(int item)> widget;
         std::function<bool(int left, int right)> lessThan;
+        std::function<void(QPainter &painter, const QRect &box, int item)> paint;
     };
 
     explicit FluentTableModel(QObject *parent = nullptr);

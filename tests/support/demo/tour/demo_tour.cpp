@@ -86,11 +86,30 @@ template <typename Cell> Cell *firstCell(FluentTableBase *table, int column)
     return cell && cell->isVisible() ? cell : nullptr;
 }
 
-// The first row's cell of `column` in the table of the shown page `Page`.
-template <typename Page, typename Cell> Cell *firstCellOf(int column)
+// Where the first line of the first row's cell of `column` is in the positions table's viewport, once
+// that row is on screen.
+std::optional<TableSpot> positionFirstLine(int column)
+{
+    auto *page = shown<PositionPage>();
+    FluentTableBase *table = page ? page->findChild<FluentTableBase *>() : nullptr;
+    const auto *model = table ? qobject_cast<const FluentTableModel *>(table->view()->model()) : nullptr;
+    if (!model || model->rowCount() == 0)
+        return std::nullopt;
+    const std::optional<PositionCell> cell = page->cellOf(0, column);
+    if (!cell)
+        return std::nullopt;
+    const QRect rect = table->view()->visualRect(model->index(model->rowOfItem(0), column));
+    return TableSpot{table->view()->viewport(), rect.topLeft() + cell->firstLineRect().center()};
+}
+
+// The same in the table of the shown page `Page`, whose cells are widgets of type `Cell`.
+template <typename Page, typename Cell> std::optional<TableSpot> widgetFirstLine(int column)
 {
     auto *page = shown<Page>();
-    return page ? firstCell<Cell>(page->template findChild<FluentTableBase *>(), column) : nullptr;
+    Cell *cell = page ? firstCell<Cell>(page->template findChild<FluentTableBase *>(), column) : nullptr;
+    if (!cell)
+        return std::nullopt;
+    return TableSpot{cell->parentWidget(), cell->mapToParent(cell->firstLineRect().center())};
 }
 
 // A reminder that comes up meanwhile (a stop price reached during market hours) is closed as a user
@@ -163,20 +182,20 @@ bool DemoTour::showMainScreen()
 {
     const bool filled = waitFor(
         [] {
-            return figuresShown() && firstCellOf<PositionPage, PositionCell>(PositionColumns::MarketValue);
+            return figuresShown() && positionFirstLine(PositionColumns::MarketValue);
         },
         QStringLiteral("the main screen with the account's figures and positions"));
     return filled && save(QStringLiteral("1-main-screen.png"));
 }
 
-// Clicks the first line of the cell of `column` (a name, a code) in the first row of the page's table once
-// the account's figures and that row are shown.
-template <typename Page, typename Cell> bool DemoTour::clickFirstRow(int column, const QString &what)
+// Clicks the first line of a cell (a name, a code) in the first row of a table once the account's figures
+// and that row are shown.
+bool DemoTour::clickFirstRow(const std::function<std::optional<TableSpot>()> &firstLine, const QString &what)
 {
-    Cell *cell = nullptr;
-    if (!waitFor([&] { return figuresShown() && (cell = firstCellOf<Page, Cell>(column)) != nullptr; }, what))
+    std::optional<TableSpot> spot;
+    if (!waitFor([&] { return figuresShown() && (spot = firstLine()).has_value(); }, what))
         return false;
-    click(cell->parentWidget(), cell->mapToParent(cell->firstLineRect().center()));
+    click(spot->viewport, spot->at);
     return true;
 }
 
@@ -195,8 +214,8 @@ template <typename Dialog> bool DemoTour::closeShown(const QString &what)
 
 bool DemoTour::showKLine()
 {
-    if (!clickFirstRow<PositionPage, PositionCell>(PositionColumns::MarketValue,
-                                                   QStringLiteral("the first position's name")))
+    if (!clickFirstRow([] { return positionFirstLine(PositionColumns::MarketValue); },
+                       QStringLiteral("the first position's name")))
         return false;
     const bool drawn = waitFor(
         [] {
@@ -210,8 +229,8 @@ bool DemoTour::showKLine()
 
 bool DemoTour::showQuoteChart()
 {
-    if (!clickFirstRow<PositionPage, PositionCell>(PositionColumns::Code,
-                                                   QStringLiteral("the first position's code")))
+    if (!clickFirstRow([] { return positionFirstLine(PositionColumns::Code); },
+                       QStringLiteral("the first position's code")))
         return false;
     const bool loaded = waitFor(
         [] {
@@ -337,8 +356,8 @@ bool DemoTour::showFundDetail()
 {
     if (!selectFundAccount())
         return false;
-    if (!clickFirstRow<FundPositionPage, FundPositionCell>(
-            FundPositionColumns::Name, QStringLiteral("the fund account's figures and positions")))
+    if (!clickFirstRow([] { return widgetFirstLine<FundPositionPage, FundPositionCell>(FundPositionColumns::Name); },
+                       QStringLiteral("the fund account's figures and positions")))
         return false;
     const bool filled = waitFor(
         [] {

@@ -1,13 +1,22 @@
 #pragma once
 
 #include <QDeadlineTimer>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 class QWidget;
+
+// A point to click in a table's viewport.
+struct TableSpot
+{
+    QWidget *viewport = nullptr;
+    QPoint at;
+};
 
 // Walks through the demo as a new user would, for a machine without a display: signs the demo user in
 // through the sign-in page, then opens the main screen, a held stock's k-line chart and quote chart, the
@@ -41,7 +50,7 @@ private:
     bool browseRecentNotes();
     bool showFundDetail();
     bool selectFundAccount();
-    template <typename Page, typename Cell> bool clickFirstRow(int column, const QString &what);
+    bool clickFirstRow(const std::function<std::optional<TableSpot>()> &firstLine, const QString &what);
     template <typename Dialog> bool closeShown(const QString &what);
 
     // Lets the application run until `shown` holds; false, with the failure set, when the tour's time is up.

@@ -26,6 +26,7 @@
 #include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/open_until_finished.h"
+#include "shared/widgets/table/fluent_table_delegate.h"
 #include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/fluent_table_view.h"
 #include "shared/widgets/table/table_cell_gestures.h"
@@ -35,7 +36,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QToolButton>
+#include <QPainter>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -47,19 +49,11 @@ constexpr int pageMargin = 16;
 constexpr int rowHeight = 60;
 constexpr int emptyIconSize = 48;
 constexpr int expandIconSize = 18;
+constexpr int expandHitSize = 26;
 constexpr std::chrono::seconds orderNoteTime{1};
 constexpr std::chrono::seconds tradeErrorTime{4};
 constexpr int buy = 1;
 constexpr int sell = 2;
-
-QWidget *centredCell(QWidget *content)
-{
-    auto *cell = new QWidget;
-    auto *layout = new QHBoxLayout(cell);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content, 0, Qt::AlignCenter);
-    return cell;
-}
 
 QList<qint64> positionIds(const QList<StockPosition> &positions)
 {
@@ -137,7 +131,7 @@ PositionPage::PositionPage(qint64 accountId, double availableCash, bool isMargin
             render();
     });
     m_gestures->setHotSpot([this](int row, int column, QPoint inCell) {
-        return answersPointer(row, column, inCell);
+        return onControl(row, column, inCell) || answersPointer(row, column, inCell);
     });
     connect(m_gestures, &TableCellGestures::tapped, this, &PositionPage::onCellTapped);
     connect(m_gestures, &TableCellGestures::longPressed, this, &PositionPage::onCellLongPressed);
@@ -171,19 +165,47 @@ PositionPage::PositionPage(qint64 accountId, double availableCash, bool isMargin
     });
 }
 
-// The expand button and the prediction badge are the page's own controls; the other cells are painted.
+// The expand sign and the prediction badge are the page's own controls, painted like the other cells (no
+// widget per row, so that a start with thousands of rows costs little more than one with a few); a tap on
+// either is answered by the page.
 QList<AdaptiveTableColumn<StockPosition>> PositionPage::tableColumns()
 {
     QList<AdaptiveTableColumn<StockPosition>> columns = m_columns.columns();
-    columns[PositionColumns::Action].cellWidgetBuilder = [this](const StockPosition &position, int) {
-        return centredCell(expandButton(position));
+    columns[PositionColumns::Action].cellPainter = [this](QPainter &painter, const QRect &box,
+                                                          const StockPosition &position, int) {
+        const bool expanded = m_trades.isExpanded(position.stockCode);
+        const QPixmap sign = PositionIcons::pixmap(expanded ? PositionIcons::Shape::Minus : PositionIcons::Shape::Plus,
+                                                   AppTheme::accent(), expandIconSize);
+        const QRect place = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
+                                                QSize(expandIconSize, expandIconSize), box);
+        // The sign is drawn at twice its size; scaled down smoothly, as an icon on a button is.
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(place, sign);
+        painter.restore();
     };
-    columns[PositionColumns::Prediction].cellWidgetBuilder = [this](const StockPosition &position, int) {
-        auto *badge = new PredictionBadge;
-        connect(badge, &QAbstractButton::clicked, this, [this, position] { openPrediction(position); });
-        return centredCell(badge);
+    columns[PositionColumns::Prediction].cellPainter = [](QPainter &painter, const QRect &box,
+                                                          const StockPosition &, int) {
+        PredictionBadge::paint(painter, PredictionBadge::placeIn(box));
     };
     return columns;
+}
+
+// Where the expand sign and the badge answer, in a cell's own coordinates: the sign with a margin that a
+// hand finds, the badge itself.
+bool PositionPage::onControl(int item, int column, QPoint inCell) const
+{
+    if (column != PositionColumns::Action && column != PositionColumns::Prediction)
+        return false;
+    const auto *model = qobject_cast<const FluentTableModel *>(m_table->view()->model());
+    const QModelIndex index = model ? model->index(model->rowOfItem(item), column) : QModelIndex();
+    if (!index.isValid())
+        return false;
+    const QRect box = FluentTableDelegate::contentBox(QRect(QPoint(0, 0), m_table->view()->visualRect(index).size()));
+    if (column == PositionColumns::Prediction)
+        return PredictionBadge::placeIn(box).contains(inCell);
+    return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(expandHitSize, expandHitSize), box)
+        .contains(inCell);
 }
 
 void PositionPage::setReloadInterval(std::chrono::milliseconds interval)
@@ -332,11 +354,7 @@ void PositionPage::showPositions(const QList<StockPosition> &rows)
 {
     m_loadedRows = rows;
     m_positionsKnown = true;
-    // Stocks no longer held take their expansion and trades with them.
-    QSet<QString> codes;
-    for (const StockPosition &position : rows)
-        codes.insert(position.stockCode);
-    m_trades.keepOnly(codes);
+    forgetTradesNoLongerHeld(rows);
     readManualOrder();
     render();
     if (m_dividendsWanted && m_showingRows) {
@@ -347,6 +365,18 @@ void PositionPage::showPositions(const QList<StockPosition> &rows)
         AfterNextPaint::run(m_table->view()->viewport(),
                             [this] { m_dividends->lookUp(positionIds(m_positions)); });
     }
+}
+
+// Stocks no longer held take their expansion and trades with them. Most starts have none to forget, and
+// the set of thousands of codes is not made for nothing.
+void PositionPage::forgetTradesNoLongerHeld(const QList<StockPosition> &rows)
+{
+    if (m_trades.isEmpty())
+        return;
+    QSet<QString> codes;
+    for (const StockPosition &position : rows)
+        codes.insert(position.stockCode);
+    m_trades.keepOnly(codes);
 }
 
 // No rows to show; what the page says instead is the caller's.
@@ -397,34 +427,16 @@ QString PositionPage::toolTipAt(QPoint viewportPosition) const
 {
     FluentTableView *view = m_table->view();
     const QModelIndex index = view->indexAt(viewportPosition);
-    if (!index.isValid())
+    const auto *model = qobject_cast<const FluentTableModel *>(view->model());
+    if (!index.isValid() || !model)
         return {};
-    const auto *cell = qobject_cast<PositionCell *>(view->indexWidget(index));
+    const std::optional<PositionCell> cell = cellOf(model->itemAt(index.row()), index.column());
     if (!cell)
         return {};
-    return cell->toolTipAt(cell->mapFrom(view->viewport(), viewportPosition));
+    return cell->toolTipAt(viewportPosition - view->visualRect(index).topLeft());
 }
 
 // --- Trades under the rows ------------------------------------------------------------------------
-
-QWidget *PositionPage::expandButton(const StockPosition &position)
-{
-    auto *button = new QToolButton;
-    button->setObjectName(QStringLiteral("expandButton"));
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setIconSize(QSize(expandIconSize, expandIconSize));
-    const bool expanded = m_trades.isExpanded(position.stockCode);
-    button->setIcon(PositionIcons::pixmap(expanded ? PositionIcons::Shape::Minus : PositionIcons::Shape::Plus,
-                                          AppTheme::accent(), expandIconSize));
-    button->setProperty("expanded", expanded);
-    const QString code = position.stockCode;
-    // After the click: redrawing the rows replaces the button that was clicked.
-    connect(button, &QToolButton::clicked, this, [this, code] {
-        QMetaObject::invokeMethod(this, [this, code] { toggleRowExpansion(code); }, Qt::QueuedConnection);
-    });
-    return button;
-}
 
 void PositionPage::toggleRowExpansion(const QString &stockCode)
 {
@@ -488,19 +500,24 @@ QWidget *PositionPage::buildSubTable(int row)
 
 // --- Row actions -----------------------------------------------------------------------------------
 
-PositionCell *PositionPage::cellOf(int row, int column) const
+std::optional<PositionCell> PositionPage::cellOf(int item, int column) const
 {
     FluentTableView *view = m_table->view();
     const auto *model = qobject_cast<const FluentTableModel *>(view->model());
-    if (!model)
-        return nullptr;
-    return qobject_cast<PositionCell *>(view->indexWidget(model->index(model->rowOfItem(row), column)));
+    if (!model || item < 0 || item >= m_positions.size() || column == PositionColumns::Action
+        || column == PositionColumns::Prediction)
+        return std::nullopt;
+    const QModelIndex index = model->index(model->rowOfItem(item), column);
+    if (!index.isValid())
+        return std::nullopt;
+    const QRect cell(QPoint(0, 0), view->visualRect(index).size());
+    return PositionCell(m_columns.content(column, m_positions.at(item)), FluentTableDelegate::contentBox(cell));
 }
 
 // The name and its markers answer; the market value under them does not.
-bool PositionPage::onNameLine(int row, QPoint inCell) const
+bool PositionPage::onNameLine(int item, QPoint inCell) const
 {
-    const PositionCell *cell = cellOf(row, PositionColumns::MarketValue);
+    const std::optional<PositionCell> cell = cellOf(item, PositionColumns::MarketValue);
     return cell && cell->firstLineRect().adjusted(-2, -2, 2, 2).contains(inCell);
 }
 
@@ -514,7 +531,11 @@ void PositionPage::onCellTapped(int row, int column, QPoint inCell)
     if (row < 0 || row >= m_positions.size())
         return;
     const StockPosition position = m_positions.at(row);
-    if (column == PositionColumns::Code)
+    if (onControl(row, column, inCell) && column == PositionColumns::Action)
+        toggleRowExpansion(position.stockCode);
+    else if (onControl(row, column, inCell))
+        openPrediction(position);
+    else if (column == PositionColumns::Code)
         openQuoteChart(position);
     else if (column == PositionColumns::MarketValue && onNameLine(row, inCell))
         openKLineChart(position);

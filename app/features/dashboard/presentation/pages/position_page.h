@@ -2,6 +2,7 @@
 
 #include "domain/entities/stock_position.h"
 #include "features/dashboard/bloc/dashboard_state.h"
+#include "features/dashboard/presentation/positions/position_cell.h"
 #include "features/dashboard/presentation/positions/position_columns.h"
 #include "features/dashboard/presentation/positions/position_ordering.h"
 #include "features/dashboard/presentation/positions/trade_records_by_stock.h"
@@ -21,7 +22,6 @@
 class DashboardBloc;
 class DividendMarkers;
 class LoadStateView;
-class PositionCell;
 class QLabel;
 class QPushButton;
 class TableCellGestures;
@@ -59,6 +59,10 @@ public:
     // The account's positions as last loaded, in display order.
     const QList<StockPosition> &positions() const { return m_positions; }
 
+    // The painted cell of an item's row in a column, laid out in the cell's own coordinates (those of a
+    // gesture's point in the cell); none for the columns of the page's own controls or an item not listed.
+    std::optional<PositionCell> cellOf(int item, int column) const;
+
     // The gestures of the cells; tests shorten the hold of a long press.
     TableCellGestures *gestures() const { return m_gestures; }
 
@@ -85,6 +89,7 @@ private:
     void drawNewestPositions();
     QList<StockPosition> ownRows(const QList<StockPosition> &rows) const;
     void showPositions(const QList<StockPosition> &rows);
+    void forgetTradesNoLongerHeld(const QList<StockPosition> &rows);
     void dropRows();
     void render();
     void refreshCells();
@@ -92,7 +97,6 @@ private:
     QString toolTipAt(QPoint viewportPosition) const;
 
     // Trades under the rows.
-    QWidget *expandButton(const StockPosition &position);
     void toggleRowExpansion(const QString &stockCode);
     void startLoadingTradeRecords(const QString &stockCode);
     void takeTradeRecords(const DashboardState &state);
@@ -100,8 +104,8 @@ private:
     QHash<int, bool> expandedRows() const;
 
     // Row actions.
-    PositionCell *cellOf(int row, int column) const;
-    bool onNameLine(int row, QPoint inCell) const;
+    bool onNameLine(int item, QPoint inCell) const;
+    bool onControl(int item, int column, QPoint inCell) const;
     bool answersPointer(int row, int column, QPoint inCell) const;
     void onCellTapped(int row, int column, QPoint inCell);
     void onCellLongPressed(int row, int column, QPoint inCell);

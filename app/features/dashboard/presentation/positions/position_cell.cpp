@@ -35,19 +35,13 @@ int markerWidth(PositionCellContent::Marker::Kind kind)
 
 } // namespace
 
-PositionCell::PositionCell(PositionCellContent content, QWidget *parent)
-    : QWidget(parent), m_content(std::move(content))
+PositionCell::PositionCell(PositionCellContent content, const QRect &box)
+    : m_content(std::move(content)), m_box(box)
 {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    layOut();
 }
 
-QSize PositionCell::sizeHint() const
-{
-    return {120, 52};
-}
-
-QFont PositionCell::fontOf(const PositionCellContent::Line &line) const
+QFont PositionCell::fontOf(const PositionCellContent::Line &line)
 {
     QFont font = AppTheme::font(AppTheme::TextStyle::Body);
     font.setPixelSize(line.pixelSize);
@@ -55,110 +49,94 @@ QFont PositionCell::fontOf(const PositionCellContent::Line &line) const
     return font;
 }
 
-PositionCell::Layout PositionCell::layOut() const
+void PositionCell::layOut()
 {
-    Layout layout;
-    const int width = this->width();
+    const int width = m_box.width();
     int markersWidth = 0;
     for (const auto &marker : m_content.markers)
         markersWidth += markerGap + markerWidth(marker.kind);
 
-    layout.firstFont = fontOf(m_content.first);
+    m_firstFont = fontOf(m_content.first);
     const int room = std::max(0, width - markersWidth);
-    int textWidth = QFontMetrics(layout.firstFont).horizontalAdvance(m_content.first.text);
+    int textWidth = QFontMetrics(m_firstFont).horizontalAdvance(m_content.first.text);
     if (m_content.first.shrinkToFit && textWidth > room && textWidth > 0) {
         const int size = static_cast<int>(std::floor(m_content.first.pixelSize * double(room) / textWidth));
-        layout.firstFont.setPixelSize(std::max(smallestShrunkSize, size));
-        textWidth = QFontMetrics(layout.firstFont).horizontalAdvance(m_content.first.text);
+        m_firstFont.setPixelSize(std::max(smallestShrunkSize, size));
+        textWidth = QFontMetrics(m_firstFont).horizontalAdvance(m_content.first.text);
     }
-    const QFontMetrics firstMetrics(layout.firstFont);
-    layout.firstText = m_content.first.text;
+    const QFontMetrics firstMetrics(m_firstFont);
+    m_firstText = m_content.first.text;
     if (textWidth > room) {
-        layout.firstText = firstMetrics.elidedText(m_content.first.text, Qt::ElideRight, room);
-        textWidth = firstMetrics.horizontalAdvance(layout.firstText);
+        m_firstText = firstMetrics.elidedText(m_content.first.text, Qt::ElideRight, room);
+        textWidth = firstMetrics.horizontalAdvance(m_firstText);
     }
     const int firstHeight = firstMetrics.height();
 
     int secondHeight = 0;
     if (m_content.second) {
         const auto &second = *m_content.second;
-        layout.secondFont = fontOf(second);
-        const QFontMetrics metrics(layout.secondFont);
+        m_secondFont = fontOf(second);
+        const QFontMetrics metrics(m_secondFont);
         const int padding = second.badge ? 2 * badgePaddingX : 0;
         const int room = std::max(0, width - padding);
-        layout.secondText = second.text;
+        m_secondText = second.text;
         int textWidth = metrics.horizontalAdvance(second.text);
         if (textWidth > room) {
-            layout.secondText = metrics.elidedText(second.text, Qt::ElideRight, room);
-            textWidth = metrics.horizontalAdvance(layout.secondText);
+            m_secondText = metrics.elidedText(second.text, Qt::ElideRight, room);
+            textWidth = metrics.horizontalAdvance(m_secondText);
         }
         secondHeight = metrics.height() + (second.badge ? 2 * badgePaddingY : 0);
         const int secondWidth = textWidth + padding;
-        layout.secondRect = QRect((width - secondWidth) / 2, 0, secondWidth, secondHeight);
+        m_secondRect = QRect(m_box.left() + (width - secondWidth) / 2, 0, secondWidth, secondHeight);
     }
 
     const int total = firstHeight + (m_content.second ? lineGap + secondHeight : 0);
-    const int top = (height() - total) / 2;
+    const int top = m_box.top() + (m_box.height() - total) / 2;
     const int groupWidth = textWidth + markersWidth;
-    int left = (width - groupWidth) / 2;
-    layout.firstRect = QRect(left, top, textWidth, firstHeight);
+    int left = m_box.left() + (width - groupWidth) / 2;
+    m_firstRect = QRect(left, top, textWidth, firstHeight);
     left += textWidth;
     for (const auto &marker : m_content.markers) {
         const int size = markerWidth(marker.kind);
-        layout.markerRects.append(QRect(left + markerGap, top, size, firstHeight));
+        m_markerRects.append(QRect(left + markerGap, top, size, firstHeight));
         left += markerGap + size;
     }
-    layout.secondRect.moveTop(top + firstHeight + lineGap);
-    return layout;
-}
-
-const PositionCell::Layout &PositionCell::cachedLayout() const
-{
-    if (!m_layout || m_layoutSize != size()) {
-        m_layout = layOut();
-        m_layoutSize = size();
-    }
-    return *m_layout;
-}
-
-QList<QRect> PositionCell::markerRects() const
-{
-    return cachedLayout().markerRects;
+    m_secondRect.moveTop(top + firstHeight + lineGap);
 }
 
 QRect PositionCell::firstLineRect() const
 {
-    const Layout &layout = cachedLayout();
-    QRect line = layout.firstRect;
-    for (const QRect &marker : layout.markerRects)
+    QRect line = m_firstRect;
+    for (const QRect &marker : m_markerRects)
         line = line.united(marker);
     return line;
 }
 
 QString PositionCell::toolTipAt(QPoint position) const
 {
-    const QList<QRect> markers = markerRects();
-    for (qsizetype index = 0; index < markers.size(); ++index) {
-        if (markers.at(index).contains(position))
+    for (qsizetype index = 0; index < m_markerRects.size(); ++index) {
+        if (m_markerRects.at(index).contains(position))
             return m_content.markers.at(index).toolTip;
     }
     return m_content.toolTip;
 }
 
-void PositionCell::paintEvent(QPaintEvent *)
+// Within the box only, as a widget of the cell's size would: markers that find no room are cut.
+void PositionCell::paint(QPainter &painter) const
 {
-    QPainter painter(this);
+    painter.save();
+    painter.setClipRect(m_box, Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing);
-    const Layout &layout = cachedLayout();
-    paintLine(painter, m_content.first, layout.firstFont, layout.firstText, layout.firstRect);
+    paintLine(painter, m_content.first, m_firstFont, m_firstText, m_firstRect);
     for (qsizetype index = 0; index < m_content.markers.size(); ++index)
-        paintMarker(painter, m_content.markers.at(index), layout.markerRects.at(index));
+        paintMarker(painter, m_content.markers.at(index), m_markerRects.at(index));
     if (m_content.second)
-        paintLine(painter, *m_content.second, layout.secondFont, layout.secondText, layout.secondRect);
+        paintLine(painter, *m_content.second, m_secondFont, m_secondText, m_secondRect);
+    painter.restore();
 }
 
 void PositionCell::paintLine(QPainter &painter, const PositionCellContent::Line &line, const QFont &font,
-                             const QString &text, const QRect &rect) const
+                             const QString &text, const QRect &rect)
 {
     const QColor color = line.color.isValid() ? line.color : AppTheme::textColor(AppTheme::TextStyle::Body);
     if (line.badge) {
@@ -177,7 +155,7 @@ void PositionCell::paintLine(QPainter &painter, const PositionCellContent::Line 
 }
 
 void PositionCell::paintMarker(QPainter &painter, const PositionCellContent::Marker &marker,
-                               const QRect &rect) const
+                               const QRect &rect)
 {
     if (marker.kind == PositionCellContent::Marker::Kind::StopLoss) {
         const QPixmap icon

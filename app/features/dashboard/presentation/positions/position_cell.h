@@ -2,52 +2,46 @@
 
 #include "features/dashboard/presentation/positions/position_cell_content.h"
 
-#include <QWidget>
+#include <QFont>
+#include <QList>
+#include <QRect>
 
-#include <optional>
+class QPainter;
 
-// A cell of the positions table, painted from its content. The mouse passes through it to the table, which
-// keeps its row highlight and asks the cell for the tooltip under the pointer.
-class PositionCell : public QWidget
+// A cell of the positions table: its content laid out in a box (the cell less its inner space), in the
+// coordinates the box is given in, and painted there. The table paints cells of this kind for the rows on
+// screen, so that a start with thousands of positions makes no widget per cell; the page lays out the
+// same cell again to tell where the name and the markers are and which tooltip is under the pointer.
+class PositionCell
 {
-    Q_OBJECT
 public:
-    explicit PositionCell(PositionCellContent content, QWidget *parent = nullptr);
+    PositionCell(PositionCellContent content, const QRect &box);
 
     const PositionCellContent &content() const { return m_content; }
     // The marker's tooltip over a marker, else the cell's own (may be empty).
     QString toolTipAt(QPoint position) const;
     // Where each marker is drawn, in the content's order.
-    QList<QRect> markerRects() const;
+    const QList<QRect> &markerRects() const { return m_markerRects; }
     // The first line with its markers: where the name of a position answers the pointer.
     QRect firstLineRect() const;
 
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
+    void paint(QPainter &painter) const;
 
 private:
-    struct Layout
-    {
-        QFont firstFont;
-        QString firstText;
-        QRect firstRect;
-        QList<QRect> markerRects;
-        QFont secondFont;
-        QString secondText;
-        QRect secondRect;
-    };
-
-    // Laid out once per size: measuring the texts is most of a cell's cost.
-    const Layout &cachedLayout() const;
-    Layout layOut() const;
-    QFont fontOf(const PositionCellContent::Line &line) const;
-    void paintLine(QPainter &painter, const PositionCellContent::Line &line, const QFont &font,
-                   const QString &text, const QRect &rect) const;
-    void paintMarker(QPainter &painter, const PositionCellContent::Marker &marker, const QRect &rect) const;
+    void layOut();
+    static QFont fontOf(const PositionCellContent::Line &line);
+    static void paintLine(QPainter &painter, const PositionCellContent::Line &line, const QFont &font,
+                          const QString &text, const QRect &rect);
+    static void paintMarker(QPainter &painter, const PositionCellContent::Marker &marker, const QRect &rect);
 
     PositionCellContent m_content;
-    mutable std::optional<Layout> m_layout;
-    mutable QSize m_layoutSize;
+    QRect m_box;
+    // Measuring the texts is most of a cell's cost: done once, when the cell is made.
+    QFont m_firstFont;
+    QString m_firstText;
+    QRect m_firstRect;
+    QList<QRect> m_markerRects;
+    QFont m_secondFont;
+    QString m_secondText;
+    QRect m_secondRect;
 };

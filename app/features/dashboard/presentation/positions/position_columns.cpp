@@ -109,9 +109,8 @@ QList<AdaptiveTableColumn<StockPosition>> PositionColumns::columns() const
         spec.alignment = Qt::AlignCenter;
         // The page puts its own expand button and prediction badge into the first two columns.
         if (column != Action && column != Prediction) {
-            spec.cellWidgetBuilder = [this, column](const StockPosition &position, int) -> QWidget * {
-                return new PositionCell(content(column, position));
-            };
+            spec.cellPainter = [this, column](QPainter &painter, const QRect &box, const StockPosition &position,
+                                              int) { PositionCell(content(column, position), box).paint(painter); };
         }
         if (const auto less = PositionOrdering::lessThan(sortKeyOf(column)))
             spec.lessThan = less;

@@ -3,9 +3,14 @@
 #include "shared/theme/app_theme.h"
 
 #include <QLinearGradient>
+#include <QHash>
 #include <QPainter>
+#include <QPixmap>
+#include <QStyle>
 
 namespace {
+
+const QString badgeText = QStringLiteral("Ai推演");
 
 QFont badgeFont()
 {
@@ -17,32 +22,45 @@ QFont badgeFont()
 
 } // namespace
 
-PredictionBadge::PredictionBadge(QWidget *parent) : QAbstractButton(parent)
-{
-    setObjectName(QStringLiteral("predictionBadge"));
-    setText(QStringLiteral("Ai推演"));
-    setCursor(Qt::PointingHandCursor);
-    setFont(badgeFont());
-    setFixedSize(sizeHint());
-}
-
-QSize PredictionBadge::sizeHint() const
+QSize PredictionBadge::size()
 {
     const QFontMetrics metrics(badgeFont());
-    return {metrics.horizontalAdvance(text()) + 16, metrics.height() + 6};
+    return {metrics.horizontalAdvance(badgeText) + 16, metrics.height() + 6};
 }
 
-void PredictionBadge::paintEvent(QPaintEvent *)
+QRect PredictionBadge::placeIn(const QRect &box)
 {
-    QPainter painter(this);
+    return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size().boundedTo(box.size()), box);
+}
+
+// Every row shows the same badge: it is drawn once for each screen density and copied after.
+void PredictionBadge::paint(QPainter &painter, const QRect &rect)
+{
+    static QHash<QPair<int, QSize>, QPixmap> drawn;
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    const QPair<int, QSize> key(qRound(ratio * 100), rect.size());
+    auto found = drawn.constFind(key);
+    if (found == drawn.constEnd())
+        found = drawn.insert(key, draw(rect.size(), ratio));
+    painter.drawPixmap(rect.topLeft(), *found);
+}
+
+QPixmap PredictionBadge::draw(QSize size, qreal ratio)
+{
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    const QRect rect(QPoint(0, 0), size);
+    QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient gradient(rect().topLeft(), rect().topRight());
+    QLinearGradient gradient(rect.topLeft(), rect.topRight());
     gradient.setColorAt(0, AppTheme::predictionBadgeStart());
     gradient.setColorAt(1, AppTheme::predictionBadgeEnd());
     painter.setPen(Qt::NoPen);
-    painter.setBrush(isDown() ? QBrush(AppTheme::predictionBadgeStart().darker(115)) : QBrush(gradient));
-    painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    painter.setBrush(gradient);
+    painter.drawRoundedRect(QRectF(rect), rect.height() / 2.0, rect.height() / 2.0);
     painter.setPen(AppTheme::onAccent());
-    painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignCenter, text());
+    painter.setFont(badgeFont());
+    painter.drawText(rect, Qt::AlignCenter, badgeText);
+    return pixmap;
 }

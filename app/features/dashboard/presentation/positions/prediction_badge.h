@@ -1,16 +1,21 @@
 #pragma once
 
-#include <QAbstractButton>
+#include <QPixmap>
+#include <QRect>
+#include <QSize>
 
-// The "Ai推演" badge of a position row: white semi-bold text on a violet gradient pill.
-class PredictionBadge : public QAbstractButton
+class QPainter;
+
+// The "Ai推演" badge of a position row: white semi-bold text on a violet gradient pill. The table paints it
+// in the row's cell, and the page answers a click on it.
+class PredictionBadge
 {
-    Q_OBJECT
 public:
-    explicit PredictionBadge(QWidget *parent = nullptr);
+    static QSize size();
+    // Where the badge is in a cell's content box: its middle.
+    static QRect placeIn(const QRect &box);
+    static void paint(QPainter &painter, const QRect &rect);
 
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
+private:
+    static QPixmap draw(QSize size, qreal ratio);
 };

@@ -35,6 +35,8 @@ public:
     std::optional<QString> take(const TradeRecordsLoaded &loaded);
     std::optional<QString> take(const TradeRecordsError &error);
 
+    // No row expanded, loading or loaded.
+    bool isEmpty() const { return m_expanded.isEmpty() && m_pending.isEmpty() && m_trades.isEmpty(); }
     // Forgets everything: rows collapse and their trades are asked for again.
     void clear();
     // Forgets the stocks that are no longer listed.
