@@ -17,7 +17,8 @@ class QPainter;
 // own cellPainter (for more than one line of text or markers; as cheap) or, for cells the user interacts
 // with (buttons, check boxes, links), a widget from cellWidgetBuilder, made only for the rows on screen
 // and dropped when they scroll away, so it must hold no state of its own. A cellPainter paints within
-// `box`, the cell less its inner space (FluentTableDelegate::contentBox), in the view's coordinates.
+// `box`, the cell less its inner space (FluentTableDelegate::contentBox), in the view's coordinates; the
+// table clips it to that box.
 // A column with lessThan is sortable by a click on its header.
 template<typename T>
 struct FluentTableColumn

@@ -17,7 +17,13 @@ void FluentTableDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         return;
     const auto &paintOwn = model->columns().at(index.column()).paint;
     if (paintOwn && !model->isDetailRow(index.row())) {
-        paintOwn(*painter, contentBox(option.rect), model->itemAt(index.row()));
+        // Clipped to the box, as a widget in the cell would be. A rectangle is also the raster engine's
+        // fastest clip, where the view's paint region may be of many.
+        const QRect box = contentBox(option.rect);
+        painter->save();
+        painter->setClipRect(box, Qt::IntersectClip);
+        paintOwn(*painter, box, model->itemAt(index.row()));
+        painter->restore();
         return;
     }
     const auto cell = model->cell(index);

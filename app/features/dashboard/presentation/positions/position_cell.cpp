@@ -3,6 +3,7 @@
 #include "shared/theme/app_theme.h"
 #include "features/dashboard/presentation/positions/position_icons.h"
 
+#include <QHash>
 #include <QPainter>
 
 #include <algorithm>
@@ -19,11 +20,25 @@ constexpr int badgePaddingY = 1;
 constexpr int smallestShrunkSize = 6;
 const QString dividendGlyph = QStringLiteral("💎");
 
-QFont dividendFont()
+// The cells' fonts, made once for the run and kept to its end: a font made anew looks its font files up
+// again at its first use, which was a fifth of laying a cell out and a twentieth of painting it.
+const QFont &keptFont(AppTheme::TextStyle style, int pixelSize, bool underline)
 {
-    QFont font = AppTheme::font(AppTheme::TextStyle::Caption);
-    font.setPixelSize(dividendPixelSize);
-    return font;
+    static auto *const made = new QHash<int, QFont>;
+    const int key = (static_cast<int>(style) * 256 + pixelSize) * 2 + (underline ? 1 : 0);
+    auto found = made->constFind(key);
+    if (found == made->constEnd()) {
+        QFont font = AppTheme::font(style);
+        font.setPixelSize(pixelSize);
+        font.setUnderline(underline);
+        found = made->insert(key, font);
+    }
+    return *found;
+}
+
+const QFont &dividendFont()
+{
+    return keptFont(AppTheme::TextStyle::Caption, dividendPixelSize, false);
 }
 
 int markerWidth(PositionCellContent::Marker::Kind kind)
@@ -43,10 +58,7 @@ PositionCell::PositionCell(PositionCellContent content, const QRect &box)
 
 QFont PositionCell::fontOf(const PositionCellContent::Line &line)
 {
-    QFont font = AppTheme::font(AppTheme::TextStyle::Body);
-    font.setPixelSize(line.pixelSize);
-    font.setUnderline(line.underline);
-    return font;
+    return keptFont(AppTheme::TextStyle::Body, line.pixelSize, line.underline);
 }
 
 void PositionCell::layOut()
@@ -121,12 +133,9 @@ QString PositionCell::toolTipAt(QPoint position) const
     return m_content.toolTip;
 }
 
-// Within the box only, as a widget of the cell's size would: markers that find no room are cut.
 void PositionCell::paint(QPainter &painter) const
 {
     painter.save();
-    painter.setClipRect(m_box, Qt::IntersectClip);
-    painter.setRenderHint(QPainter::Antialiasing);
     paintLine(painter, m_content.first, m_firstFont, m_firstText, m_firstRect);
     for (qsizetype index = 0; index < m_content.markers.size(); ++index)
         paintMarker(painter, m_content.markers.at(index), m_markerRects.at(index));
@@ -140,6 +149,7 @@ void PositionCell::paintLine(QPainter &painter, const PositionCellContent::Line 
 {
     const QColor color = line.color.isValid() ? line.color : AppTheme::textColor(AppTheme::TextStyle::Body);
     if (line.badge) {
+        painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(color, 1));
         painter.setBrush(AppTheme::cautionBackground());
         painter.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);

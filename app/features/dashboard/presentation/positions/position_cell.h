@@ -25,6 +25,7 @@ public:
     // The first line with its markers: where the name of a position answers the pointer.
     QRect firstLineRect() const;
 
+    // Markers that find no room run past the box: the table clips every painted cell to its box.
     void paint(QPainter &painter) const;
 
 private:
