@@ -23,6 +23,7 @@
 #include "shared/widgets/table/fluent_table_header.h"
 #include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/fluent_table_view.h"
+#include "shared/widgets/table/table_cell_gestures.h"
 #include "support/journal_server_fixture.h"
 #include "support/open_dialogs.h"
 #include "support/shown_widgets.h"
@@ -37,7 +38,8 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QTest>
-#include <QToolButton>
+#include <QSignalSpy>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 using Columns = FundPositionColumns;
@@ -371,6 +373,44 @@ private slots:
         QTRY_COMPARE(tradeRequests().size(), 2);
     }
 
+    // The expand sign is painted into its cell: it answers the pointer where it is drawn and nowhere else in
+    // the cell, says what a tap on it does, and a long press on it is no tap.
+    void theExpandSignAnswersWhereItIsDrawn()
+    {
+        servePositions({fund(1, "000001")});
+        open();
+        QTRY_COMPARE(codes().size(), 1);
+        QWidget *viewport = view()->viewport();
+        const QPoint sign = cellCentre(0, Columns::Action);
+        const QPoint beside = cellRect(0, Columns::Action).topLeft() + QPoint(4, 4);
+        const auto pointAt = [viewport](QPoint at) {
+            QTest::mouseMove(viewport, at + QPoint(1, 0));
+            QTest::mouseMove(viewport, at);
+            return viewport->cursor().shape();
+        };
+        QCOMPARE(pointAt(sign), Qt::PointingHandCursor);
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("展开"));
+        QCOMPARE(pointAt(beside), Qt::ArrowCursor);
+
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, beside);
+        QVERIFY(!m_page->isExpanded("000001"));
+
+        auto *gestures = m_page->findChild<TableCellGestures *>();
+        gestures->setHoldTime(std::chrono::milliseconds(50));
+        QSignalSpy held(gestures, &TableCellGestures::longPressed);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, sign);
+        QTRY_COMPARE(held.size(), 1);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, sign);
+        QVERIFY(!m_page->isExpanded("000001"));
+        QVERIFY(!menu());
+
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, sign);
+        QTRY_VERIFY(detail(0));
+        pointAt(beside);
+        pointAt(sign);
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("收起"));
+    }
+
     void aFailedLoadShowsNoTrades()
     {
         server().setReply("GET", kFundTradeListPath, FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("坏了")));
@@ -609,9 +649,13 @@ private:
     FluentTableView *view() const { return m_page->table()->view(); }
     const FluentTableModel *model() const { return qobject_cast<const FluentTableModel *>(view()->model()); }
 
-    FundPositionCell *cell(int item, int column) const
+    // The painted cell of an item's row on screen (none off screen or in the expand column), laid out in
+    // the cell's own coordinates; cellRect places it in the viewport.
+    std::optional<FundPositionCell> cell(int item, int column) const
     {
-        return qobject_cast<FundPositionCell *>(view()->indexWidget(model()->index(model()->rowOfItem(item), column)));
+        if (!view()->viewport()->rect().intersects(cellRect(item, column)))
+            return std::nullopt;
+        return m_page->cellOf(item, column);
     }
 
     QStringList codes() const
@@ -673,13 +717,11 @@ private:
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
     }
 
+    // A click on the expand sign, painted in the middle of the row's first cell.
     void toggle(int item) const
     {
-        QTRY_VERIFY(view()->indexWidget(model()->index(model()->rowOfItem(item), Columns::Action)));
-        QWidget *action = view()->indexWidget(model()->index(model()->rowOfItem(item), Columns::Action));
-        QTest::mouseClick(action->findChild<QToolButton *>("expandButton"), Qt::LeftButton);
-        // The button hands the click on through the event loop, since the redraw replaces it.
-        QCoreApplication::sendPostedEvents();
+        QTRY_VERIFY(model()->rowOfItem(item) >= 0);
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, cellCentre(item, Columns::Action));
     }
 
     QWidget *detail(int item) const

@@ -75,41 +75,23 @@ void type(AuthTextField *field, const QString &text)
     QTest::keyClicks(field->lineEdit(), text);
 }
 
-// The table's first row, where the cell of `column` is on screen.
-template <typename Cell> Cell *firstCell(FluentTableBase *table, int column)
+// Where the first line of the first row's cell of `column` is in the viewport of the table of the shown
+// page `Page` (the stock or the fund positions tab), once that row is on screen.
+template <typename Page> std::optional<TableSpot> firstLineOf(int column)
 {
-    FluentTableView *view = table ? table->view() : nullptr;
-    const auto *model = view ? qobject_cast<const FluentTableModel *>(view->model()) : nullptr;
-    if (!model || model->rowCount() == 0)
-        return nullptr;
-    auto *cell = qobject_cast<Cell *>(view->indexWidget(model->index(model->rowOfItem(0), column)));
-    return cell && cell->isVisible() ? cell : nullptr;
-}
-
-// Where the first line of the first row's cell of `column` is in the positions table's viewport, once
-// that row is on screen.
-std::optional<TableSpot> positionFirstLine(int column)
-{
-    auto *page = shown<PositionPage>();
-    FluentTableBase *table = page ? page->findChild<FluentTableBase *>() : nullptr;
+    auto *page = shown<Page>();
+    FluentTableBase *table = page ? page->template findChild<FluentTableBase *>() : nullptr;
     const auto *model = table ? qobject_cast<const FluentTableModel *>(table->view()->model()) : nullptr;
     if (!model || model->rowCount() == 0)
         return std::nullopt;
-    const std::optional<PositionCell> cell = page->cellOf(0, column);
+    const auto cell = page->cellOf(0, column);
     if (!cell)
         return std::nullopt;
     const QRect rect = table->view()->visualRect(model->index(model->rowOfItem(0), column));
-    return TableSpot{table->view()->viewport(), rect.topLeft() + cell->firstLineRect().center()};
-}
-
-// The same in the table of the shown page `Page`, whose cells are widgets of type `Cell`.
-template <typename Page, typename Cell> std::optional<TableSpot> widgetFirstLine(int column)
-{
-    auto *page = shown<Page>();
-    Cell *cell = page ? firstCell<Cell>(page->template findChild<FluentTableBase *>(), column) : nullptr;
-    if (!cell)
+    const QPoint at = rect.topLeft() + cell->firstLineRect().center();
+    if (!table->view()->viewport()->rect().contains(at))
         return std::nullopt;
-    return TableSpot{cell->parentWidget(), cell->mapToParent(cell->firstLineRect().center())};
+    return TableSpot{table->view()->viewport(), at};
 }
 
 // A reminder that comes up meanwhile (a stop price reached during market hours) is closed as a user
@@ -182,7 +164,7 @@ bool DemoTour::showMainScreen()
 {
     const bool filled = waitFor(
         [] {
-            return figuresShown() && positionFirstLine(PositionColumns::MarketValue);
+            return figuresShown() && firstLineOf<PositionPage>(PositionColumns::MarketValue);
         },
         QStringLiteral("the main screen with the account's figures and positions"));
     return filled && save(QStringLiteral("1-main-screen.png"));
@@ -214,7 +196,7 @@ template <typename Dialog> bool DemoTour::closeShown(const QString &what)
 
 bool DemoTour::showKLine()
 {
-    if (!clickFirstRow([] { return positionFirstLine(PositionColumns::MarketValue); },
+    if (!clickFirstRow([] { return firstLineOf<PositionPage>(PositionColumns::MarketValue); },
                        QStringLiteral("the first position's name")))
         return false;
     const bool drawn = waitFor(
@@ -229,7 +211,7 @@ bool DemoTour::showKLine()
 
 bool DemoTour::showQuoteChart()
 {
-    if (!clickFirstRow([] { return positionFirstLine(PositionColumns::Code); },
+    if (!clickFirstRow([] { return firstLineOf<PositionPage>(PositionColumns::Code); },
                        QStringLiteral("the first position's code")))
         return false;
     const bool loaded = waitFor(
@@ -356,7 +338,7 @@ bool DemoTour::showFundDetail()
 {
     if (!selectFundAccount())
         return false;
-    if (!clickFirstRow([] { return widgetFirstLine<FundPositionPage, FundPositionCell>(FundPositionColumns::Name); },
+    if (!clickFirstRow([] { return firstLineOf<FundPositionPage>(FundPositionColumns::Name); },
                        QStringLiteral("the fund account's figures and positions")))
         return false;
     const bool filled = waitFor(

@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kLineGap = 3;
@@ -59,41 +61,37 @@ QString FundPositionCell::Content::secondText() const
     return joined(second);
 }
 
-FundPositionCell::FundPositionCell(Content content, QWidget *parent)
-    : QWidget(parent), m_content(std::move(content))
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-}
-
-QRect FundPositionCell::firstLineRect() const
+FundPositionCell::FundPositionCell(Content content, const QRect &box)
+    : m_content(std::move(content)),
+      m_box(box)
 {
     const int first = lineHeight(firstPixelSize);
     const int total = m_content.second.isEmpty() ? first : first + kLineGap + lineHeight(secondPixelSize);
-    const int top = (height() - total) / 2;
-    const int width = runFont(firstPixelSize, true).metrics.horizontalAdvance(m_content.firstText());
-    return QRect(0, top, std::min(width, this->width()), first);
-}
-
-QRect FundPositionCell::secondLineRect() const
-{
-    if (m_content.second.isEmpty())
-        return {};
-    const QRect first = firstLineRect();
-    return QRect(0, first.bottom() + 1 + kLineGap, width(), lineHeight(secondPixelSize));
-}
-
-void FundPositionCell::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    QRect first = firstLineRect();
-    first.setWidth(width());
-    paintLine(painter, m_content.first, firstPixelSize, first);
+    m_firstLine = QRect(m_box.left(), m_box.top() + (m_box.height() - total) / 2, m_box.width(), first);
     if (!m_content.second.isEmpty())
-        paintLine(painter, m_content.second, secondPixelSize, secondLineRect());
+        m_secondRect = QRect(m_box.left(), m_firstLine.bottom() + 1 + kLineGap, m_box.width(),
+                             lineHeight(secondPixelSize));
 }
 
-void FundPositionCell::paintLine(QPainter &painter, const QList<Run> &runs, int pixelSize, const QRect &rect) const
+// Measured only when asked: the paint has no need of it.
+QRect FundPositionCell::firstLineRect() const
+{
+    QRect line = m_firstLine;
+    line.setWidth(std::min(runFont(firstPixelSize, true).metrics.horizontalAdvance(m_content.firstText()),
+                           m_box.width()));
+    return line;
+}
+
+void FundPositionCell::paint(QPainter &painter) const
+{
+    paintLine(painter, m_content.first, firstPixelSize, m_firstLine);
+    if (!m_content.second.isEmpty())
+        paintLine(painter, m_content.second, secondPixelSize, m_secondRect);
+}
+
+// Each run is measured once and cut only when it does not fit, and drawn from its baseline: a text laid out
+// into a rectangle, or cut without need, is shaped again, and shaping is most of a cell's paint.
+void FundPositionCell::paintLine(QPainter &painter, const QList<Run> &runs, int pixelSize, const QRect &rect)
 {
     int x = rect.left();
     for (const Run &run : runs) {
@@ -102,10 +100,16 @@ void FundPositionCell::paintLine(QPainter &painter, const QList<Run> &runs, int 
             return;
         const RunFont &font = runFont(pixelSize, run.bold);
         const QFontMetrics &metrics = font.metrics;
-        const QString text = metrics.elidedText(run.text, Qt::ElideRight, room);
+        int width = metrics.horizontalAdvance(run.text);
+        QString text = run.text;
+        if (width > room) {
+            text = metrics.elidedText(run.text, Qt::ElideRight, room);
+            width = metrics.horizontalAdvance(text);
+        }
         painter.setFont(font.font);
         painter.setPen(run.colour);
-        painter.drawText(QRect(x, rect.top(), room, rect.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
-        x += metrics.horizontalAdvance(text);
+        painter.drawText(QPoint(x, rect.top() + (rect.height() - metrics.height()) / 2 + metrics.ascent()),
+                         text);
+        x += width;
     }
 }

@@ -2,15 +2,18 @@
 
 #include <QColor>
 #include <QList>
+#include <QRect>
 #include <QString>
-#include <QWidget>
 
-// A cell of the fund positions table: one or two lines at the left (the table insets its cells by 8 px),
-// each made of runs of text in their own colour and weight, cut with an ellipsis when too long. The
-// mouse passes through it to the table, which keeps its row highlight and its gestures.
-class FundPositionCell : public QWidget
+class QPainter;
+
+// A cell of the fund positions table: one or two lines at the left of a box (the cell less its inner
+// space), each made of runs of text in their own colour and weight, cut with an ellipsis when too long;
+// laid out in the coordinates the box is given in, and painted there. The table paints cells of this kind
+// for the rows on screen, so that no widget is made per cell; the page lays out the same cell again to
+// tell which line the pointer is on.
+class FundPositionCell
 {
-    Q_OBJECT
 public:
     struct Run
     {
@@ -32,18 +35,21 @@ public:
     static constexpr int firstPixelSize = 14;
     static constexpr int secondPixelSize = 12;
 
-    explicit FundPositionCell(Content content, QWidget *parent = nullptr);
+    FundPositionCell(Content content, const QRect &box);
 
     const Content &content() const { return m_content; }
     // Where the first line is drawn: the fund name answers the pointer there.
     QRect firstLineRect() const;
-    QRect secondLineRect() const;
+    QRect secondLineRect() const { return m_secondRect; }
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
+    void paint(QPainter &painter) const;
 
 private:
-    void paintLine(QPainter &painter, const QList<Run> &runs, int pixelSize, const QRect &rect) const;
+    static void paintLine(QPainter &painter, const QList<Run> &runs, int pixelSize, const QRect &rect);
 
     Content m_content;
+    QRect m_box;
+    // The first line across the box, and the second.
+    QRect m_firstLine;
+    QRect m_secondRect;
 };

@@ -8,6 +8,7 @@
 #include "core/utils/clock.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/positions/position_icons.h"
+#include "features/dashboard/presentation/positions/position_tool_tips.h"
 #include "features/dashboard/presentation/common/pull_to_refresh.h"
 #include "features/dashboard/presentation/common/sort_order_store.h"
 #include "features/fund/presentation/dip/fund_dip_list_dialog.h"
@@ -27,6 +28,7 @@
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/push_page_or_dialog.h"
 #include "shared/widgets/table/fluent_table.h"
+#include "shared/widgets/table/fluent_table_delegate.h"
 #include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/fluent_table_view.h"
 #include "shared/widgets/table/table_cell_gestures.h"
@@ -35,10 +37,11 @@
 #include <QCoro/QCoroTimer>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -50,21 +53,13 @@ constexpr int kRowHeight = 60;
 constexpr int kCountLineHeight = 38;
 constexpr int kEmptyHintTop = 120;
 constexpr int kExpandIconSize = 18;
+constexpr int kExpandHitSize = 26;
 constexpr int kDetailWidth = 760;
 constexpr int kReorderIconSize = 16;
 constexpr std::chrono::seconds kOrderNoteTime{1};
 constexpr std::chrono::seconds kErrorNoteTime{3};
 constexpr int kBuy = TradeType::Buy;
 constexpr int kSell = TradeType::Sell;
-
-// The first line of a cell sits over a second one in the name column: which of the two the pointer is on.
-const FundPositionCell *cellAt(FluentTableView *view, int item, int column)
-{
-    const auto *model = qobject_cast<const FluentTableModel *>(view->model());
-    if (!model)
-        return nullptr;
-    return qobject_cast<const FundPositionCell *>(view->indexWidget(model->index(model->rowOfItem(item), column)));
-}
 
 } // namespace
 
@@ -149,13 +144,18 @@ void FundPositionPage::setUpTable()
         spec.header = FundPositionColumns::header(column);
         spec.width = FundPositionColumns::width(column);
         spec.alignment = column == FundPositionColumns::Action ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter;
+        // Every cell is painted, the expand sign too: no widget is made per row on screen.
         if (column == FundPositionColumns::Action) {
-            spec.cellWidgetBuilder = [this](const StockPosition &position, int) { return expandButton(position); };
+            spec.cellPainter = [this](QPainter &painter, const QRect &box, const StockPosition &position, int) {
+                paintExpandSign(painter, box, m_expanded.contains(position.stockCode));
+            };
             columns.append(spec);
             continue;
         }
-        spec.cellWidgetBuilder = [this, column](const StockPosition &position, int) -> QWidget * {
-            return new FundPositionCell(FundPositionColumns::content(column, position, holdDaysText(position)));
+        spec.cellPainter = [this, column](QPainter &painter, const QRect &box, const StockPosition &position,
+                                          int) {
+            const QString holdDays = column == FundPositionColumns::Name ? holdDaysText(position) : QString();
+            FundPositionCell(FundPositionColumns::content(column, position, holdDays), box).paint(painter);
         };
         // The tab orders the rows itself; a comparison only makes the header answer clicks.
         const QString key = FundPositionOrdering::sortKeyOf(column);
@@ -175,10 +175,13 @@ void FundPositionPage::setUpTable()
             m_ordering.setSort(FundPositionOrdering::sortKeyOf(column), order == Qt::AscendingOrder);
         render();
     });
-    m_gestures->setHotSpot([this](int row, int column, QPoint inCell) { return answersPointer(row, column, inCell); });
+    m_gestures->setHotSpot([this](int row, int column, QPoint inCell) {
+        return onExpandSign(column, inCell) || answersPointer(row, column, inCell);
+    });
     connect(m_gestures, &TableCellGestures::tapped, this, &FundPositionPage::onCellTapped);
     connect(m_gestures, &TableCellGestures::contextMenuRequested, this,
             [this](int row, int, QPoint, QPoint globalPosition) { showContextMenu(row, globalPosition); });
+    new PositionToolTips(m_table->view()->viewport(), [this](QPoint position) { return toolTipAt(position); }, this);
 }
 
 void FundPositionPage::setAccount(qint64 accountId, QString accountName)
@@ -247,7 +250,8 @@ void FundPositionPage::takePositions(const QList<StockPosition> &positions)
 // Funds whose hold days can come only from their trades get them loaded.
 void FundPositionPage::autoLoadTrades()
 {
-    const QDateTime now = Clock::now();
+    // In UTC: a local time asks the system for its time zone at every reading, once per fund.
+    const QDateTime now = Clock::now().toUTC();
     for (const StockPosition &position : std::as_const(m_loaded)) {
         if (m_firstBuyOverrides.contains(position.stockCode))
             continue;
@@ -312,27 +316,40 @@ QString FundPositionPage::holdDaysText(const StockPosition &position) const
 
 // --- Rows -----------------------------------------------------------------------------------------
 
-QWidget *FundPositionPage::expandButton(const StockPosition &position)
+// The sign is drawn at twice its size; scaled down smoothly, as an icon on a button is.
+void FundPositionPage::paintExpandSign(QPainter &painter, const QRect &box, bool expanded)
 {
-    auto *cell = new QWidget;
-    auto *layout = new QHBoxLayout(cell);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *button = new QToolButton;
-    button->setObjectName(QStringLiteral("expandButton"));
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setIconSize(QSize(kExpandIconSize, kExpandIconSize));
-    const bool expanded = m_expanded.contains(position.stockCode);
-    button->setIcon(PositionIcons::pixmap(expanded ? PositionIcons::Shape::Minus : PositionIcons::Shape::Plus,
-                                          AppTheme::accent(), kExpandIconSize));
-    button->setToolTip(expanded ? QStringLiteral("收起") : QStringLiteral("展开"));
-    const QString code = position.stockCode;
-    // After the click: redrawing the rows replaces the button that was clicked.
-    connect(button, &QToolButton::clicked, this, [this, code] {
-        QMetaObject::invokeMethod(this, [this, code] { toggleExpand(code); }, Qt::QueuedConnection);
-    });
-    layout->addWidget(button, 0, Qt::AlignCenter);
-    return cell;
+    const QPixmap sign = PositionIcons::pixmap(expanded ? PositionIcons::Shape::Minus : PositionIcons::Shape::Plus,
+                                               AppTheme::accent(), kExpandIconSize);
+    const QSize size(kExpandIconSize, kExpandIconSize);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, box), sign);
+}
+
+// Where the expand sign answers, in a cell's own coordinates: the sign with a margin that a hand finds. It
+// sits alike in every data row.
+bool FundPositionPage::onExpandSign(int column, QPoint inCell) const
+{
+    if (column != FundPositionColumns::Action)
+        return false;
+    const FluentTableView *view = m_table->view();
+    const QRect box = FluentTableDelegate::contentBox(QRect(0, 0, view->columnWidth(column), view->dataRowHeight()));
+    return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(kExpandHitSize, kExpandHitSize), box)
+        .contains(inCell);
+}
+
+QString FundPositionPage::toolTipAt(QPoint viewportPosition) const
+{
+    FluentTableView *view = m_table->view();
+    const QModelIndex index = view->indexAt(viewportPosition);
+    const auto *model = qobject_cast<const FluentTableModel *>(view->model());
+    if (!index.isValid() || !model || model->isDetailRow(index.row()))
+        return {};
+    const int item = model->itemAt(index.row());
+    if (item < 0 || item >= m_shown.size()
+        || !onExpandSign(index.column(), viewportPosition - view->visualRect(index).topLeft()))
+        return {};
+    return m_expanded.contains(m_shown.at(item).stockCode) ? QStringLiteral("收起") : QStringLiteral("展开");
 }
 
 void FundPositionPage::toggleExpand(const QString &code)
@@ -378,19 +395,43 @@ QWidget *FundPositionPage::buildDetail(int row)
     return panel;
 }
 
+std::optional<FundPositionCell> FundPositionPage::cellOf(int item, int column) const
+{
+    FluentTableView *view = m_table->view();
+    const auto *model = qobject_cast<const FluentTableModel *>(view->model());
+    if (!model || item < 0 || item >= m_shown.size() || column <= FundPositionColumns::Action
+        || column >= FundPositionColumns::count)
+        return std::nullopt;
+    const QModelIndex index = model->index(model->rowOfItem(item), column);
+    if (!index.isValid())
+        return std::nullopt;
+    const StockPosition &position = m_shown.at(item);
+    const QString holdDays = column == FundPositionColumns::Name ? holdDaysText(position) : QString();
+    const QRect cell(QPoint(0, 0), view->visualRect(index).size());
+    return FundPositionCell(FundPositionColumns::content(column, position, holdDays),
+                            FluentTableDelegate::contentBox(cell));
+}
+
+// The first line of the name cell sits over a second one: the fund's detail page and its first buy day.
 bool FundPositionPage::answersPointer(int row, int column, QPoint inCell) const
 {
     if (column != FundPositionColumns::Name)
         return false;
-    const FundPositionCell *cell = cellAt(m_table->view(), row, column);
+    const std::optional<FundPositionCell> cell = cellOf(row, column);
     return cell && (cell->firstLineRect().contains(inCell) || cell->secondLineRect().contains(inCell));
 }
 
 void FundPositionPage::onCellTapped(int row, int column, QPoint inCell)
 {
-    if (row < 0 || row >= m_shown.size() || column != FundPositionColumns::Name)
+    if (row < 0 || row >= m_shown.size())
         return;
-    const FundPositionCell *cell = cellAt(m_table->view(), row, column);
+    if (onExpandSign(column, inCell)) {
+        toggleExpand(m_shown.at(row).stockCode);
+        return;
+    }
+    if (column != FundPositionColumns::Name)
+        return;
+    const std::optional<FundPositionCell> cell = cellOf(row, column);
     if (!cell)
         return;
     const StockPosition position = m_shown.at(row);

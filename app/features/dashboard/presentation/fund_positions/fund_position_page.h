@@ -4,6 +4,7 @@
 #include "domain/entities/account.h"
 #include "domain/entities/stock_position.h"
 #include "features/dashboard/bloc/dashboard_state.h"
+#include "features/dashboard/presentation/fund_positions/fund_position_cell.h"
 #include "features/dashboard/presentation/fund_positions/fund_position_ordering.h"
 
 #include <QCoro/QCoroTask>
@@ -20,6 +21,7 @@ class DashboardBloc;
 class FundTradeRows;
 class LoadStateView;
 class QLabel;
+class QPainter;
 class QPushButton;
 class TableCellGestures;
 template<typename T>
@@ -58,6 +60,9 @@ public:
     FluentTable<StockPosition> *table() const { return m_table; }
     bool isExpanded(const QString &code) const { return m_expanded.contains(code); }
     QString holdDaysText(const StockPosition &position) const;
+    // The painted cell of an item's row in a data column, laid out in the cell's own coordinates (those of
+    // a gesture's point in the cell); none for the expand column or an item not listed.
+    std::optional<FundPositionCell> cellOf(int item, int column) const;
 
 signals:
     // A saved trade or first-buy day, or a closed plan list or detail page (both save as they go and
@@ -78,7 +83,9 @@ private:
     QWidget *buildBody();
     QWidget *buildEmptyHint();
     void setUpTable();
-    QWidget *expandButton(const StockPosition &position);
+    static void paintExpandSign(QPainter &painter, const QRect &box, bool expanded);
+    bool onExpandSign(int column, QPoint inCell) const;
+    QString toolTipAt(QPoint viewportPosition) const;
     QWidget *buildDetail(int row);
     QCoro::Task<> pullRefresh();
     void toggleExpand(const QString &code);
