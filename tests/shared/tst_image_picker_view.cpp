@@ -16,6 +16,8 @@ ImagePickerView::Look look(bool dashed, bool hintWhileHovering, int fadeMsecs)
     return {.text = QStringLiteral("点击选择或拖动持仓截图到这里"),
             .hoverText = QStringLiteral("松开鼠标即可识别"),
             .hint = QStringLiteral("支持 PNG / JPG / WebP"),
+            .icon = {},
+            .hoverIcon = {},
             .hintWhileHovering = hintWhileHovering,
             .dashed = dashed,
             .hoverGround = AppTheme::hoverBackground(),

@@ -173,7 +173,8 @@ public:
     // The same once the dialog has come up (within five seconds).
     static bool answerWhenShown(const QString &content, const QString &text)
     {
-        QTest::qWaitFor([&] { return dialogWith(content) != nullptr; }, 5000);
+        if (!QTest::qWaitFor([&] { return dialogWith(content) != nullptr; }, 5000))
+            return false;
         return answer(content, text);
     }
 

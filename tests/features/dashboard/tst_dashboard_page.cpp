@@ -94,9 +94,10 @@ class DashboardPageTest : public QObject
     {
         clickVisible(QStringLiteral("accountOrderButton"));
         AccountSortOrderDialog *dialog = nullptr;
-        QTest::qWaitFor([&] { return (dialog = page()->window()->findChild<AccountSortOrderDialog *>()) != nullptr; },
-                        5000);
-        return dialog;
+        const auto shown = [&] {
+            return (dialog = page()->window()->findChild<AccountSortOrderDialog *>()) != nullptr;
+        };
+        return QTest::qWaitFor(shown, 5000) ? dialog : nullptr;
     }
 
     static QStringList cardLines(AccountSortOrderDialog *dialog)

@@ -61,7 +61,9 @@ qint64 tradeTypeOf(const QJsonValue &value)
             return TradeType::Sell;
         bool ok = false;
         const qint64 code = text.toLongLong(&ok);
-        return ok ? code : TradeType::Sell;
+        if (!ok)
+            return TradeType::Sell;
+        return code;
     }
     if (value.isDouble())
         return truncated(value.toDouble());
