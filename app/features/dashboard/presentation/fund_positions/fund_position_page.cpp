@@ -7,6 +7,7 @@
 #include "shared/bloc/bloc_registry.h"
 #include "core/utils/clock.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/dashboard/presentation/positions/expand_sign.h"
 #include "features/dashboard/presentation/positions/position_icons.h"
 #include "features/dashboard/presentation/positions/position_tool_tips.h"
 #include "features/dashboard/presentation/common/pull_to_refresh.h"
@@ -37,10 +38,8 @@
 #include <QCoro/QCoroTimer>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -52,8 +51,6 @@ constexpr int kPageMargin = 16;
 constexpr int kRowHeight = 60;
 constexpr int kCountLineHeight = 38;
 constexpr int kEmptyHintTop = 120;
-constexpr int kExpandIconSize = 18;
-constexpr int kExpandHitSize = 26;
 constexpr int kDetailWidth = 760;
 constexpr int kReorderIconSize = 16;
 constexpr std::chrono::seconds kOrderNoteTime{1};
@@ -147,7 +144,7 @@ void FundPositionPage::setUpTable()
         // Every cell is painted, the expand sign too: no widget is made per row on screen.
         if (column == FundPositionColumns::Action) {
             spec.cellPainter = [this](QPainter &painter, const QRect &box, const StockPosition &position, int) {
-                paintExpandSign(painter, box, m_expanded.contains(position.stockCode));
+                ExpandSign::paint(painter, box, m_expanded.contains(position.stockCode));
             };
             columns.append(spec);
             continue;
@@ -316,26 +313,14 @@ QString FundPositionPage::holdDaysText(const StockPosition &position) const
 
 // --- Rows -----------------------------------------------------------------------------------------
 
-// The sign is drawn at twice its size; scaled down smoothly, as an icon on a button is.
-void FundPositionPage::paintExpandSign(QPainter &painter, const QRect &box, bool expanded)
-{
-    const QPixmap sign = PositionIcons::pixmap(expanded ? PositionIcons::Shape::Minus : PositionIcons::Shape::Plus,
-                                               AppTheme::accent(), kExpandIconSize);
-    const QSize size(kExpandIconSize, kExpandIconSize);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, box), sign);
-}
-
-// Where the expand sign answers, in a cell's own coordinates: the sign with a margin that a hand finds. It
-// sits alike in every data row.
+// Where the expand sign answers, in a cell's own coordinates. It sits alike in every data row.
 bool FundPositionPage::onExpandSign(int column, QPoint inCell) const
 {
     if (column != FundPositionColumns::Action)
         return false;
     const FluentTableView *view = m_table->view();
     const QRect box = FluentTableDelegate::contentBox(QRect(0, 0, view->columnWidth(column), view->dataRowHeight()));
-    return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(kExpandHitSize, kExpandHitSize), box)
-        .contains(inCell);
+    return ExpandSign::answers(box, inCell);
 }
 
 QString FundPositionPage::toolTipAt(QPoint viewportPosition) const

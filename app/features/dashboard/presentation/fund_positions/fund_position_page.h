@@ -21,7 +21,6 @@ class DashboardBloc;
 class FundTradeRows;
 class LoadStateView;
 class QLabel;
-class QPainter;
 class QPushButton;
 class TableCellGestures;
 template<typename T>
@@ -83,7 +82,6 @@ private:
     QWidget *buildBody();
     QWidget *buildEmptyHint();
     void setUpTable();
-    static void paintExpandSign(QPainter &painter, const QRect &box, bool expanded);
     bool onExpandSign(int column, QPoint inCell) const;
     QString toolTipAt(QPoint viewportPosition) const;
     QWidget *buildDetail(int row);

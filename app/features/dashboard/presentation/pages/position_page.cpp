@@ -11,6 +11,7 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/quote_chart/eastmoney_webview_dialog.h"
 #include "features/dashboard/presentation/positions/dividend_markers.h"
+#include "features/dashboard/presentation/positions/expand_sign.h"
 #include "features/dashboard/presentation/positions/position_cell.h"
 #include "features/dashboard/presentation/positions/position_icons.h"
 #include "features/dashboard/presentation/positions/position_report.h"
@@ -36,8 +37,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QPainter>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -48,8 +47,6 @@ namespace {
 constexpr int pageMargin = 16;
 constexpr int rowHeight = 60;
 constexpr int emptyIconSize = 48;
-constexpr int expandIconSize = 18;
-constexpr int expandHitSize = 26;
 constexpr std::chrono::seconds orderNoteTime{1};
 constexpr std::chrono::seconds tradeErrorTime{4};
 constexpr int buy = 1;
@@ -173,16 +170,7 @@ QList<AdaptiveTableColumn<StockPosition>> PositionPage::tableColumns()
     QList<AdaptiveTableColumn<StockPosition>> columns = m_columns.columns();
     columns[PositionColumns::Action].cellPainter = [this](QPainter &painter, const QRect &box,
                                                           const StockPosition &position, int) {
-        const bool expanded = m_trades.isExpanded(position.stockCode);
-        const QPixmap sign = PositionIcons::pixmap(expanded ? PositionIcons::Shape::Minus : PositionIcons::Shape::Plus,
-                                                   AppTheme::accent(), expandIconSize);
-        const QRect place = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
-                                                QSize(expandIconSize, expandIconSize), box);
-        // The sign is drawn at twice its size; scaled down smoothly, as an icon on a button is.
-        painter.save();
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawPixmap(place, sign);
-        painter.restore();
+        ExpandSign::paint(painter, box, m_trades.isExpanded(position.stockCode));
     };
     columns[PositionColumns::Prediction].cellPainter = [](QPainter &painter, const QRect &box,
                                                           const StockPosition &, int) {
@@ -191,8 +179,7 @@ QList<AdaptiveTableColumn<StockPosition>> PositionPage::tableColumns()
     return columns;
 }
 
-// Where the expand sign and the badge answer, in a cell's own coordinates: the sign with a margin that a
-// hand finds, the badge itself.
+// Where the expand sign and the badge answer, in a cell's own coordinates.
 bool PositionPage::onControl(int item, int column, QPoint inCell) const
 {
     if (column != PositionColumns::Action && column != PositionColumns::Prediction)
@@ -204,8 +191,7 @@ bool PositionPage::onControl(int item, int column, QPoint inCell) const
     const QRect box = FluentTableDelegate::contentBox(QRect(QPoint(0, 0), m_table->view()->visualRect(index).size()));
     if (column == PositionColumns::Prediction)
         return PredictionBadge::placeIn(box).contains(inCell);
-    return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(expandHitSize, expandHitSize), box)
-        .contains(inCell);
+    return ExpandSign::answers(box, inCell);
 }
 
 void PositionPage::setReloadInterval(std::chrono::milliseconds interval)
@@ -531,11 +517,14 @@ void PositionPage::onCellTapped(int row, int column, QPoint inCell)
     if (row < 0 || row >= m_positions.size())
         return;
     const StockPosition position = m_positions.at(row);
-    if (onControl(row, column, inCell) && column == PositionColumns::Action)
-        toggleRowExpansion(position.stockCode);
-    else if (onControl(row, column, inCell))
-        openPrediction(position);
-    else if (column == PositionColumns::Code)
+    if (onControl(row, column, inCell)) {
+        if (column == PositionColumns::Action)
+            toggleRowExpansion(position.stockCode);
+        else
+            openPrediction(position);
+        return;
+    }
+    if (column == PositionColumns::Code)
         openQuoteChart(position);
     else if (column == PositionColumns::MarketValue && onNameLine(row, inCell))
         openKLineChart(position);
