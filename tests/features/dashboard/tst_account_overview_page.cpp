@@ -311,21 +311,25 @@ private slots:
     {
         QTest::addColumn<FakeReply>("reply");
         QTest::addColumn<QString>("text");
-        QTest::newRow("HTTP status") << FakeReply::raw(503, "busy") << "Exception: 获取账户总览失败: 503";
-        QTest::newRow("unreadable data") << FakeReply::envelope(QStringLiteral("oops")) << "";
-        QTest::newRow("not JSON") << FakeReply::raw(200, "<html>", "text/html") << "";
-        QTest::newRow("too slow") << FakeReply::envelope(QJsonArray()).withDelay(2000) << "请求超时，请重试";
+        // The wait for the overview: short only where the row is about it, so that a loaded machine's slow
+        // answer to the other rows is not taken for a timeout.
+        QTest::addColumn<int>("waitMs");
+        QTest::newRow("HTTP status") << FakeReply::raw(503, "busy") << "Exception: 获取账户总览失败: 503" << 30000;
+        QTest::newRow("unreadable data") << FakeReply::envelope(QStringLiteral("oops")) << "" << 30000;
+        QTest::newRow("not JSON") << FakeReply::raw(200, "<html>", "text/html") << "" << 30000;
+        QTest::newRow("too slow") << FakeReply::envelope(QJsonArray()).withDelay(2000) << "请求超时，请重试" << 300;
     }
 
     void failuresWithNothingShown()
     {
         QFETCH(FakeReply, reply);
         QFETCH(QString, text);
+        QFETCH(int, waitMs);
         rig().server().enqueueReply("GET", AccountOverviewRig::overviewPath(), reply);
         ApiService::Timeouts waits;
-        waits.accountOverview = 300ms;
+        waits.accountOverview = std::chrono::milliseconds(waitMs);
         rig().openWith(ApiService(AppConfig::current().baseUrl(), waits));
-        QTRY_COMPARE(viewName(), QStringLiteral("errorView"));
+        QTRY_COMPARE_WITH_TIMEOUT(viewName(), QStringLiteral("errorView"), 30000);
         const QString shown = page()->findChild<QLabel *>("errorMessage")->text();
         QVERIFY(!shown.isEmpty());
         if (!text.isEmpty())

@@ -8,6 +8,7 @@
 #include "support/state_recorder.h"
 #include "support/test_main.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
@@ -437,12 +438,17 @@ private slots:
 
         QTRY_COMPARE(m_recorder->count(), 3);
         QVERIFY(m_recorder->holds<TradeRecordsLoading>(0));
-        const auto &second = m_recorder->at<TradeRecordsLoaded>(1);
-        QCOMPARE(second.echo, 9);
-        QCOMPARE(second.records.first().tradePrice, 10500.0);
-        const auto &first = m_recorder->at<TradeRecordsLoaded>(2);
-        QCOMPARE(first.echo, 5);
-        QCOMPARE(first.records.first().totalFee, 5000.0);
+        // The later request is usually answered first; a loaded machine can slow its connection past the
+        // first one's delay, so each answer is matched by its echo, not by its place.
+        QHash<qint64, TradeRecordsLoaded> byEcho;
+        for (const int index : {1, 2}) {
+            const auto &loaded = m_recorder->at<TradeRecordsLoaded>(index);
+            byEcho.insert(loaded.echo, loaded);
+        }
+        QCOMPARE(byEcho.size(), 2);
+        QVERIFY(byEcho.contains(5) && byEcho.contains(9));
+        QCOMPARE(byEcho.value(9).records.first().tradePrice, 10500.0);
+        QCOMPARE(byEcho.value(5).records.first().totalFee, 5000.0);
         const QList<RecordedRequest> requests = m_fixture.server->requestsTo("POST", tradeRecordsPath);
         QCOMPARE(requests.first().rawQuery, QStringLiteral("accountId=12&stockCode=600519"));
         QVERIFY(!m_bloc->stateCache().contains("tradeRecords_12"));

@@ -171,8 +171,9 @@ private slots:
                      QStringLiteral(
                          "已识别 200 条交易记录，已按基金自动分类；识别结果超过 200 条，另有 800 条未添加"));
         QCOMPARE(page->model().groups().size(), 200);
-        // One latest NAV per fund and one NAV per row.
-        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kNavPath).size(), 400);
+        // One latest NAV per fund and one NAV per row: 400 answers, which take more than five seconds on a
+        // loaded machine under the sanitizers.
+        QTRY_COMPARE_WITH_TIMEOUT(m_fixture.server->requestsTo("GET", kNavPath).size(), 400, 30000);
     }
 
     // A NAV answer for a row whose NAV was typed meanwhile leaves the typed one.
