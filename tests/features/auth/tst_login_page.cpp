@@ -331,6 +331,8 @@ private slots:
         click(button(m_page, "loginButton"));
         expectSignedInWith(token);
         QTRY_COMPARE(m_rig->requestsTo("GET", "/settings").size(), 1);
+        // Pushes wait for the pull's answer: the change below is made once it has been taken.
+        QTRY_VERIFY_WITH_TIMEOUT(SettingsSyncService::instance().pullDone(), 30000);
 
         QTRY_VERIFY(shownInAnyWindow<QAbstractButton>(QStringLiteral("settingsButton")));
         click(shownInAnyWindow<QAbstractButton>(QStringLiteral("settingsButton")));
