@@ -139,6 +139,8 @@ QWidget *LoadStateView::buildErrorView()
 {
     auto *view = new QWidget;
     view->setObjectName(QStringLiteral("errorView"));
+    // A page may give it a ground of its own in a style sheet (`#errorView`), as a card among cards.
+    view->setAttribute(Qt::WA_StyledBackground);
     auto *column = new QVBoxLayout(view);
     column->setSpacing(0);
     column->addStretch();

@@ -4,6 +4,7 @@
 #include "features/condition/presentation/widgets/condition_rows_card.h"
 #include "core/utils/peer_text.h"
 #include "shared/widgets/busy_button.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/platform_button.h"
 #include "trade/records_page_rig.h"
 #include "support/test_main.h"
@@ -119,7 +120,7 @@ private slots:
         QTRY_VERIFY(std::holds_alternative<ConditionFailure>(rig.bloc<ConditionBloc>().state()));
 
         const QString shown = huge.left(PeerText::maxLength - 1) + QStringLiteral("…");
-        QTRY_COMPARE(panelText(QStringLiteral("conditionError")), shown);
+        QTRY_COMPARE(panelText(QStringLiteral("errorMessage")), shown);
         QCOMPARE(rig.notes(), QStringList{shown});
         // The note wraps within the window rather than running off both sides.
         const QWidget *window = list->window();
@@ -153,7 +154,11 @@ private slots:
         list = rig.open(new ConditionListPage, QStringLiteral("/condition/list"), QSize(900, 660));
         QTRY_VERIFY(std::holds_alternative<ConditionLoading>(rig.bloc<ConditionBloc>().state()));
         QVERIFY(!list->addButton()->isVisible());
+        const auto *body = list->findChild<LoadStateView *>();
+        QCOMPARE(body->state(), LoadStateView::State::Loading);
         QTRY_VERIFY(list->addButton()->isVisible());
+        QCOMPARE(body->state(), LoadStateView::State::Content);
+        QVERIFY(labelShown(QStringLiteral("大盘站上20日均线")));
     }
 
     // ---- the editor

@@ -3,6 +3,7 @@
 #include "shared/theme/app_theme.h"
 #include "features/dashboard/presentation/calendar/profit_day_grid.h"
 #include "features/dashboard/presentation/calendar/profit_month_grid.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/segmented_toggle.h"
 #include "support/deferred_reply_releases.h"
 #include "support/test_main.h"
@@ -230,16 +231,23 @@ private slots:
         QCOMPARE(panel()->monthFigure()->text(), QStringLiteral("¥-0.500"));
     }
 
+    // The spinner stands in the calendar's place while it loads; a failure brings the calendar back as it was.
     void aFailedLoadKeepsWhatIsShown()
     {
         open();
         const auto rows = panel()->rows();
         rig().replies.insert("2026-2-day", FakeReply::json(QJsonObject{}, 500));
+        const auto *body = panel()->findChild<LoadStateView *>();
+        QCOMPARE(body->state(), LoadStateView::State::Content);
 
         QTest::mouseClick(panel()->previousButton(), Qt::LeftButton);
         QVERIFY(panel()->isLoading());
+        QCOMPARE(body->state(), LoadStateView::State::Loading);
+        QVERIFY(!panel()->dayGrid()->isVisible());
         QTRY_VERIFY(!panel()->isLoading());
 
+        QCOMPARE(body->state(), LoadStateView::State::Content);
+        QVERIFY(panel()->dayGrid()->isVisible());
         QCOMPARE(panel()->rows(), rows);
         QCOMPARE(panel()->monthTotal(), -0.5);
         QCOMPARE(panel()->monthRate(), -0.05);

@@ -2,6 +2,7 @@
 #include "features/fund/presentation/dip/fund_dip_edit_dialog.h"
 #include "features/fund/presentation/dip/fund_dip_list_dialog.h"
 #include "features/fund/presentation/dip/fund_pick_dialog.h"
+#include "shared/widgets/load_state_view.h"
 #include "support/journal_server_fixture.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
@@ -163,6 +164,40 @@ private slots:
         QTRY_VERIFY(noteShown(QStringLiteral("操作失败: Exception: 删除定投计划失败: 计划不存在")));
         QCOMPARE(m_fixture.server->requestsTo("POST", kListPath).size(), 1);
         delete dialog;
+    }
+
+    // The body turns its spinner while the plans load. A failed load is told in a note and leaves what
+    // was shown: that there are no plans, or the plans of the load before.
+    void aFailedLoadIsToldAndKeepsWhatWasShown()
+    {
+        const QString resumePath = JournalServerFixture::api("/fund/dip/resume");
+        const QString failure = QStringLiteral("加载定投计划失败: Exception: 获取定投计划失败: 服务繁忙");
+        m_fixture.server->setReply("POST", resumePath, FakeReply::envelope(QJsonValue::Null));
+        m_fixture.server->enqueueReply("POST", kListPath,
+                                       FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙")));
+        auto *first = new FundDipListDialog(m_window.get(), 5, ApiService());
+        first->show();
+        auto *body = first->findChild<LoadStateView *>("planBody");
+        QCOMPARE(body->state(), LoadStateView::State::Loading);
+        QTRY_VERIFY(noteShown(failure));
+        QCOMPARE(body->state(), LoadStateView::State::Empty);
+        QVERIFY(first->findChild<QLabel *>("emptyText")->isVisible());
+        delete first;
+
+        m_fixture.server->enqueueReply("POST", kListPath, FakeReply::envelope(threePlans()));
+        m_fixture.server->enqueueReply("POST", kListPath,
+                                       FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙")));
+        auto *second = new FundDipListDialog(m_window.get(), 5, ApiService());
+        second->show();
+        QTRY_VERIFY(second->findChild<QPushButton *>("planCard1"));
+        second->findChild<QPushButton *>("planCard1")->click();
+        QTRY_VERIFY(visibleDialog("DipPlanActionSheet"));
+        visibleDialog("DipPlanActionSheet")->findChild<QPushButton *>("action_resume")->click();
+        QTRY_VERIFY(noteShown(failure));
+        QCOMPARE(m_fixture.server->requestsTo("POST", kListPath).size(), 3);
+        QCOMPARE(second->findChild<LoadStateView *>("planBody")->state(), LoadStateView::State::Content);
+        QVERIFY(second->findChild<QPushButton *>("planCard2")->isVisible());
+        delete second;
     }
 
     void oneFundAddsAtOnceAndOnlyTheNewestLoadIsDrawn()

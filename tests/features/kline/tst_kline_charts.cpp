@@ -16,6 +16,7 @@
 #include "features/kline/presentation/stock_chart_dialog.h"
 #include "presentation/mobile/pages/mobile_stock_trade_import_page.h"
 #include "shared/navigation/navigator.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "support/deferred_reply_releases.h"
 #include "support/journal_server_fixture.h"
@@ -29,7 +30,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedLayout>
 #include <QTest>
 
 #include <memory>
@@ -88,11 +88,6 @@ TradeRecord handedTrade(int type, qint64 day, double price)
     record.tradeDate = day;
     record.tradePrice = price;
     return record;
-}
-
-QWidget *currentPage(QStackedLayout *layout)
-{
-    return layout ? layout->currentWidget() : nullptr;
 }
 
 template <typename T> T *inDialogs(const QString &name = QString())
@@ -215,13 +210,13 @@ private slots:
     {
         server().setReply("GET", klinePath, FakeReply::raw(500));
         open();
-        QTRY_COMPARE(bodyPage(), QStringLiteral("klineErrorPage"));
+        QTRY_COMPARE(bodyPage(), QStringLiteral("errorView"));
         QCOMPARE(server().requestsTo("GET", klinePath).size(), 1);
-        QVERIFY(visible<QLabel>("klineErrorText")->text().startsWith(QStringLiteral("加载失败: ")));
+        QVERIFY(visible<QLabel>("errorMessage")->text().startsWith(QStringLiteral("加载失败: ")));
         QVERIFY(!StorageUtils::getKLineData("600519"));
 
         server().setReply("GET", klinePath, klineReply(chartTradingRows(400)));
-        visible<QPushButton>("klineRetryButton")->click();
+        visible<QPushButton>("retryButton")->click();
         QCOMPARE(bodyPage(), QStringLiteral("klineLoadingPage"));
         QTRY_COMPARE(bodyPage(), QStringLiteral("klineChartPage"));
     }
@@ -232,7 +227,7 @@ private slots:
         rows[10]["close"] = "10.5";
         server().setReply("GET", klinePath, klineReply(rows));
         open();
-        QTRY_COMPARE(bodyPage(), QStringLiteral("klineErrorPage"));
+        QTRY_COMPARE(bodyPage(), QStringLiteral("errorView"));
     }
 
     void theCacheDrawsAtOnceAndTheServerIsComparedQuietly_data()
@@ -635,10 +630,12 @@ private slots:
     {
         server().setReply("GET", klinePath, FakeReply::raw(500));
         openCompact("600519");
-        QTRY_VERIFY(m_chart->findChild<QWidget *>("mobileKLineFailed")->isVisible());
+        QWidget *failed = nullptr;
+        QTRY_VERIFY((failed = m_chart->findChild<QWidget *>("errorView")) && failed->isVisible());
+        QCOMPARE(failed->findChild<QLabel *>("errorMessage")->text(), QStringLiteral("K线加载失败"));
         server().clearRequests();
         server().setReply("GET", klinePath, klineReply(chartTradingRows(120)));
-        m_chart->findChild<QPushButton *>("mobileKLineRetry")->click();
+        failed->findChild<QPushButton *>("retryButton")->click();
         QTRY_VERIFY(m_chart->chartArea()->isVisible());
         QCOMPARE(server().requestsTo("GET", klinePath).size(), 3);
         QCOMPARE(m_chart->findChild<QLabel *>("mobileCandleCount")->text(), QStringLiteral("共120根"));
@@ -712,12 +709,8 @@ private:
 
     QString bodyPage() const
     {
-        QStackedLayout *body = nullptr;
-        for (QStackedLayout *layout : m_dialog->findChildren<QStackedLayout *>()) {
-            if (layout->count() == 4)
-                body = layout;
-        }
-        QWidget *page = currentPage(body);
+        const auto *body = m_dialog->findChild<LoadStateView *>();
+        QWidget *page = body ? body->currentView() : nullptr;
         return page ? page->objectName() : QString();
     }
 

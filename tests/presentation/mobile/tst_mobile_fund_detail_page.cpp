@@ -324,7 +324,7 @@ private slots:
 
         server().setReply("GET", portfolioPath, FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("<i>暂不可用</i>")));
         MobileFundDetailPage *failed = open();
-        QTRY_VERIFY(labelText(failed, QStringLiteral("holdingsEmptyText")).contains("<i>暂不可用</i>"));
+        QTRY_VERIFY(shownText(failed, QStringLiteral("errorMessage")).contains("<i>暂不可用</i>"));
         QCOMPARE(ShownWidgets::markupDrawn(failed, "<i>暂不可用</i>"), QStringList());
     }
 
@@ -332,13 +332,16 @@ private slots:
     {
         server().setReply("GET", portfolioPath, FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("暂不可用")));
         MobileFundDetailPage *page = open();
-        QTRY_COMPARE(labelText(page, QStringLiteral("holdingsEmptyText")),
+        QTRY_COMPARE(shownText(page, QStringLiteral("errorMessage")),
                      QStringLiteral("持仓股获取失败\nException: 获取基金持仓失败: 暂不可用"));
         server().setReply("GET", portfolioPath, FakeReply::envelope(QJsonObject{{"list", QJsonArray()}}));
-        emit page->findChild<QLabel *>(QStringLiteral("holdingsRetry"))->linkActivated(QStringLiteral("#"));
-        QTRY_COMPARE(labelText(page, QStringLiteral("holdingsEmptyText")),
+        auto *retry = page->findChild<QPushButton *>(QStringLiteral("retryButton"));
+        QVERIFY(retry && retry->isVisible());
+        QCOMPARE(retry->text(), QStringLiteral("点击重试"));
+        retry->click();
+        QTRY_COMPARE(shownText(page, QStringLiteral("holdingsEmptyText")),
                      QStringLiteral("暂无持仓股数据\n（季度披露，可能延迟）"));
-        QVERIFY(!page->findChild<QLabel *>(QStringLiteral("holdingsRetry")));
+        QCOMPARE(shownText(page, QStringLiteral("errorMessage")), QString());
     }
 
     void holdDaysWithoutAPositionCannotBeChanged()
@@ -574,6 +577,16 @@ private:
     {
         const auto *label = page->findChild<QLabel *>(name);
         return label ? label->text() : QString();
+    }
+
+    // The text of the label of that name that is shown; none while it is hidden.
+    static QString shownText(const QWidget *page, const QString &name)
+    {
+        for (const QLabel *label : page->findChildren<QLabel *>(name)) {
+            if (label->isVisible())
+                return label->text();
+        }
+        return {};
     }
 
     static QString message(const QWidget *page)

@@ -8,12 +8,12 @@
 #include "features/condition/presentation/condition_add_page.h"
 #include "features/condition/presentation/widgets/condition_chip.h"
 #include "shared/widgets/adaptive_dialog.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/page_app_bar.h"
 #include "shared/widgets/page_icons.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/push_page_or_dialog.h"
-#include "shared/widgets/spinner.h"
 #include "shared/widgets/text_button.h"
 #include "shared/widgets/text_label.h"
 
@@ -21,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -85,7 +84,7 @@ QLabel *plainText(const QString &text)
 } // namespace
 
 ConditionListPage::ConditionListPage(ConditionBloc *bloc, QWidget *parent)
-    : QWidget(parent), m_body(new QStackedWidget),
+    : QWidget(parent), m_body(new LoadStateView),
       m_add(new PlatformButton(QStringLiteral("新增条件"), [this] { openEditor(std::nullopt); }, true))
 {
     setObjectName(QStringLiteral("ConditionListPage"));
@@ -103,6 +102,9 @@ ConditionListPage::ConditionListPage(ConditionBloc *bloc, QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(bar);
     layout->addWidget(m_body, 1);
+    // A failure is the bloc's; its message stands where the list was, with no retry of the page's own.
+    m_body->setErrorIcon(PageIcons::pixmap(PageIcons::Shape::Error, AppTheme::errorRed(), 48));
+    m_body->setEmptyView(buildEmpty());
 
     m_add->setObjectName(QStringLiteral("addConditionButton"));
     m_add->setIcon(PageIcons::icon(PageIcons::Shape::Add, AppTheme::onAccent()));
@@ -166,28 +168,18 @@ void ConditionListPage::redraw()
     if (loaded)
         placeAddButton();
     if (std::holds_alternative<ConditionLoading>(state)) {
-        setBody(centred({new Spinner}));
+        m_body->showLoading();
+    } else if (loaded && loaded->conditions.isEmpty()) {
+        m_body->showEmpty();
     } else if (loaded) {
-        setBody(loaded->conditions.isEmpty() ? buildEmpty() : buildLoaded(loaded->conditions));
+        m_body->setContent(buildLoaded(loaded->conditions));
+        m_body->showContent();
     } else if (const auto *failure = std::get_if<ConditionFailure>(&state)) {
-        QLabel *message = plainText(failure->failure.msg());
-        message->setObjectName(QStringLiteral("conditionError"));
-        message->setAlignment(Qt::AlignCenter);
-        setBody(centred({iconLabel(PageIcons::Shape::Error, AppTheme::errorRed(), 48), message}));
+        m_body->showError(failure->failure.msg());
     } else {
-        setBody(new QWidget);
+        m_body->setContent(new QWidget);
+        m_body->showContent();
     }
-}
-
-void ConditionListPage::setBody(QWidget *body)
-{
-    if (m_shown) {
-        m_body->removeWidget(m_shown);
-        m_shown->deleteLater();
-    }
-    m_shown = body;
-    m_body->addWidget(body);
-    m_body->setCurrentWidget(body);
 }
 
 QWidget *ConditionListPage::buildEmpty()

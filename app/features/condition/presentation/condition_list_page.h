@@ -9,9 +9,9 @@
 #include <optional>
 
 class ConditionBloc;
+class LoadStateView;
 class PlatformButton;
 class QHBoxLayout;
-class QStackedWidget;
 class QVBoxLayout;
 
 // "买卖条件": the user's buy and sell checklists, one shown at a time and chosen by a row of name
@@ -35,7 +35,6 @@ private:
     void attach(ConditionBloc &bloc);
     void onConditionState();
     void redraw();
-    void setBody(QWidget *body);
     QWidget *buildLoaded(const QList<TradeCondition> &conditions);
     QWidget *buildChips(const QList<TradeCondition> &conditions);
     QWidget *buildPanel(const TradeCondition &condition);
@@ -48,7 +47,6 @@ private:
 
     QPointer<ConditionBloc> m_bloc;
     std::optional<qint64> m_selectedId;
-    QStackedWidget *m_body;
-    QWidget *m_shown = nullptr;
+    LoadStateView *m_body;
     PlatformButton *m_add;
 };

@@ -14,6 +14,7 @@
 #include "features/kline/presentation/stock_chart_overlay.h"
 #include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/divider.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/push_page_or_dialog.h"
 #include "shared/widgets/spinner.h"
@@ -27,7 +28,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -77,20 +77,24 @@ StockChartDialog::StockChartDialog(Arguments arguments, QWidget *parent)
     palette.setColor(QPalette::Window, AppTheme::surface());
     setPalette(palette);
 
-    m_body = new QStackedLayout;
-    m_loadingPage = buildLoadingPage();
-    m_errorPage = buildErrorPage();
-    m_emptyPage = centredText(QStringLiteral("暂无K线数据"), QStringLiteral("noKLineText"));
     m_chartPage = buildChartPage();
-    for (QWidget *page : {m_loadingPage, m_errorPage, m_emptyPage, m_chartPage})
-        m_body->addWidget(page);
+    m_body = new LoadStateView(m_chartPage);
+    m_body->setLoadingView(buildLoadingPage());
+    m_body->setEmptyView(centredText(QStringLiteral("暂无K线数据"), QStringLiteral("noKLineText")));
+    m_body->setErrorIcon(KLineIcons::pixmap(KLineIcons::Shape::Error, AppTheme::errorRed(), 40));
+    m_body->setErrorInk(AppTheme::secondaryText());
+    // The keys belong to the chart: a click on "重试" leaves the focus with the dialog.
+    m_body->setRetry(QStringLiteral("重试"), [this] {
+        setFocus(Qt::OtherFocusReason);
+        m_loader->retry();
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(buildTitleBar());
     layout->addWidget(Divider::horizontal());
-    layout->addLayout(m_body, 1);
+    layout->addWidget(m_body, 1);
 
     connect(m_loader, &KLineChartLoader::stateChanged, this, &StockChartDialog::showLoadState);
     connect(m_loader, &KLineChartLoader::dataChanged, this, &StockChartDialog::takeData);
@@ -164,27 +168,6 @@ QWidget *StockChartDialog::buildLoadingPage()
     return page;
 }
 
-QWidget *StockChartDialog::buildErrorPage()
-{
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("klineErrorPage"));
-    auto *layout = new QVBoxLayout(page);
-    layout->addStretch();
-    auto *icon = TextLabel::plain();
-    icon->setPixmap(KLineIcons::pixmap(KLineIcons::Shape::Error, AppTheme::errorRed(), 40));
-    layout->addWidget(icon, 0, Qt::AlignHCenter);
-    m_errorText = centredText(QString(), QStringLiteral("klineErrorText"));
-    layout->addWidget(m_errorText);
-    auto *retry = new QPushButton(QStringLiteral("重试"));
-    retry->setObjectName(QStringLiteral("klineRetryButton"));
-    retry->setFocusPolicy(Qt::NoFocus);
-    retry->setCursor(Qt::PointingHandCursor);
-    connect(retry, &QPushButton::clicked, m_loader, &KLineChartLoader::retry);
-    layout->addWidget(retry, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    return page;
-}
-
 QWidget *StockChartDialog::buildChartPage()
 {
     const bool isFund = PositionFigures::isFund(m_arguments.stockCode);
@@ -250,15 +233,14 @@ bool StockChartDialog::event(QEvent *event)
 
 void StockChartDialog::showLoadState()
 {
-    m_errorText->setText(QStringLiteral("加载失败: ") + m_loader->errorText());
     if (m_loader->isLoading())
-        m_body->setCurrentWidget(m_loadingPage);
+        m_body->showLoading();
     else if (!m_loader->errorText().isEmpty())
-        m_body->setCurrentWidget(m_errorPage);
+        m_body->showError(QStringLiteral("加载失败: ") + m_loader->errorText());
     else if (m_state.size() == 0)
-        m_body->setCurrentWidget(m_emptyPage);
+        m_body->showEmpty();
     else
-        m_body->setCurrentWidget(m_chartPage);
+        m_body->showContent();
     m_toolbar->setState(m_state.size(), m_state.period(), m_loader->isRefreshing());
 }
 

@@ -18,8 +18,7 @@ class KLinePositionPanel;
 class KLinePriceArea;
 class KLineTradeList;
 class KLineVolumeArea;
-class QLabel;
-class QStackedLayout;
+class LoadStateView;
 
 // The k-line chart of one held stock or fund with the position's figures and the user's trades in it:
 // title bar, position panel, period toolbar, price and volume areas and the trade list. It keeps every
@@ -66,7 +65,6 @@ protected:
 private:
     QWidget *buildTitleBar();
     QWidget *buildLoadingPage();
-    QWidget *buildErrorPage();
     QWidget *buildChartPage();
     void showLoadState();
     void takeData();
@@ -85,12 +83,8 @@ private:
     bool m_rebuildPending = false;
     int m_rebuilds = 0;
 
-    QStackedLayout *m_body = nullptr;
-    QWidget *m_loadingPage = nullptr;
-    QWidget *m_errorPage = nullptr;
-    QWidget *m_emptyPage = nullptr;
+    LoadStateView *m_body = nullptr;
     QWidget *m_chartPage = nullptr;
-    QLabel *m_errorText = nullptr;
     KLinePositionPanel *m_panel = nullptr;
     KLinePeriodToolbar *m_toolbar = nullptr;
     KLinePriceArea *m_priceArea = nullptr;

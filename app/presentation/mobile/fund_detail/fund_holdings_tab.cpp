@@ -4,6 +4,7 @@
 #include "presentation/mobile/fund_detail/fund_card.h"
 #include "presentation/mobile/fund_detail/fund_detail_series.h"
 #include "shared/widgets/divider.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/page_icons.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
@@ -86,7 +87,25 @@ QString textOf(const QJsonObject &holding, const char *key)
 
 FundHoldingsTab::FundHoldingsTab(QWidget *parent) : QWidget(parent)
 {
-    QWidget *page = FundCard::tabPage(&m_content);
+    auto *rows = new QWidget;
+    m_content = new QVBoxLayout(rows);
+    m_content->setContentsMargins(0, 0, 0, 0);
+    m_content->setSpacing(10);
+    m_state = new LoadStateView(rows);
+    m_state->setLoadingView(loadingView());
+    m_state->setEmptyView(emptyView());
+    // A failure stands where the empty card would, on a card of the same ground.
+    m_state->setMinimumHeight(kHoldingsEmptyHeight);
+    m_state->setStyleSheet(QStringLiteral("#errorView { background: %1; border-radius: 10px; }")
+                               .arg(AppTheme::css(AppTheme::surface())));
+    m_state->setErrorIcon(PageIcons::pixmap(PageIcons::Shape::Chart, AppTheme::errorRed(), 40));
+    m_state->setErrorInk(AppTheme::secondaryText());
+    m_state->setRetry(QStringLiteral("点击重试"), [this] { emit retry(); });
+
+    QVBoxLayout *cards = nullptr;
+    QWidget *page = FundCard::tabPage(&cards);
+    cards->addWidget(m_state);
+    cards->addStretch(1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
@@ -119,9 +138,7 @@ void FundHoldingsTab::setState(const QList<QJsonObject> &holdings, bool loading,
         delete item->widget();
         delete item;
     }
-    if (loading && holdings.isEmpty()) {
-        m_content->addWidget(loadingView());
-    } else if (!holdings.isEmpty()) {
+    if (!holdings.isEmpty()) {
         m_content->addWidget(headsCard());
         m_content->addWidget(rowsCard(holdings));
         QLabel *note = TextLabel::sized(QStringLiteral("数据来源：东方财富基金季报披露，仅供查看，不代表当前持仓"), 11,
@@ -129,12 +146,18 @@ void FundHoldingsTab::setState(const QList<QJsonObject> &holdings, bool loading,
         note->setObjectName(QStringLiteral("holdingsFootnote"));
         note->setWordWrap(true);
         m_content->addWidget(note);
+        m_content->addStretch(1);
+        m_state->showContent();
+    } else if (loading) {
+        m_state->showLoading();
+    } else if (!error.isEmpty()) {
+        m_state->showError(QStringLiteral("持仓股获取失败\n") + error);
     } else {
-        m_content->addWidget(emptyView(error));
+        m_state->showEmpty();
     }
-    m_content->addStretch(1);
 }
 
+// The spinner stands near the top, where the first rows will be.
 QWidget *FundHoldingsTab::loadingView() const
 {
     auto *view = new QWidget;
@@ -145,33 +168,25 @@ QWidget *FundHoldingsTab::loadingView() const
     layout->addWidget(TextLabel::coloured(QStringLiteral("加载持仓股中…"), AppTheme::TextStyle::Caption,
                                           AppTheme::secondaryText()),
                       0, Qt::AlignHCenter);
+    layout->addStretch(1);
     return view;
 }
 
-QWidget *FundHoldingsTab::emptyView(const QString &error)
+QWidget *FundHoldingsTab::emptyView() const
 {
     QVBoxLayout *layout = nullptr;
     QWidget *card = FundCard::create(&layout);
     card->setObjectName(QStringLiteral("holdingsEmpty"));
-    card->setFixedHeight(kHoldingsEmptyHeight);
-    const bool failed = !error.isEmpty();
     auto *icon = TextLabel::plain();
-    icon->setPixmap(PageIcons::pixmap(PageIcons::Shape::Chart, failed ? AppTheme::errorRed() : AppTheme::faintText(), 40));
+    icon->setPixmap(PageIcons::pixmap(PageIcons::Shape::Chart, AppTheme::faintText(), 40));
     layout->addStretch(1);
     layout->addWidget(icon, 0, Qt::AlignHCenter);
-    QLabel *text = TextLabel::coloured(failed ? QStringLiteral("持仓股获取失败\n") + error
-                                              : QStringLiteral("暂无持仓股数据\n（季度披露，可能延迟）"),
-                                       AppTheme::TextStyle::Body, AppTheme::secondaryText());
+    QLabel *text = TextLabel::coloured(QStringLiteral("暂无持仓股数据\n（季度披露，可能延迟）"), AppTheme::TextStyle::Body,
+                                       AppTheme::secondaryText());
     text->setObjectName(QStringLiteral("holdingsEmptyText"));
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     layout->addWidget(text);
-    if (failed) {
-        auto *retry = TextLabel::rich(QStringLiteral("<a href=\"#\">点击重试</a>"));
-        retry->setObjectName(QStringLiteral("holdingsRetry"));
-        connect(retry, &QLabel::linkActivated, this, &FundHoldingsTab::retry);
-        layout->addWidget(retry, 0, Qt::AlignHCenter);
-    }
     layout->addStretch(1);
     return card;
 }

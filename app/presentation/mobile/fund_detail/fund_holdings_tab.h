@@ -5,10 +5,11 @@
 #include <QString>
 #include <QWidget>
 
+class LoadStateView;
 class QVBoxLayout;
 
 // "基金持仓": the fund's top stock holdings from its quarterly disclosure, ranked, with each one's share
-// of the fund's net value and market value; a loading, an empty and an error view with "点击重试".
+// of the fund's net value and market value, or its loading, empty or error view (with "点击重试").
 class FundHoldingsTab : public QWidget
 {
     Q_OBJECT
@@ -30,10 +31,11 @@ signals:
 
 private:
     QWidget *loadingView() const;
-    QWidget *emptyView(const QString &error);
+    QWidget *emptyView() const;
     QWidget *headsCard() const;
     QWidget *rowsCard(const QList<QJsonObject> &holdings);
     QWidget *holdingRow(const QJsonObject &holding, int index, double largestRatio);
 
+    LoadStateView *m_state;
     QVBoxLayout *m_content;
 };

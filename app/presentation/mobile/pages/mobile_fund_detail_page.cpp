@@ -16,9 +16,9 @@
 #include "shared/compact/mobile_icons.h"
 #include "shared/navigation/navigator.h"
 #include "shared/widgets/date_picker_dialog.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/page_icons.h"
 #include "shared/widgets/push_page_or_dialog.h"
-#include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/transient_message_bar.h"
 
@@ -27,7 +27,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -112,14 +111,9 @@ QWidget *MobileFundDetailPage::buildTitleBar()
 
 QWidget *MobileFundDetailPage::buildContent()
 {
-    m_states = new QStackedWidget;
+    // What cannot be read shows as empty figures, so the page has no error view of its own.
+    m_states = new LoadStateView(buildLoadedView());
     m_states->setMaximumWidth(kContentWidth);
-    auto *spinnerView = new QWidget;
-    spinnerView->setObjectName(QStringLiteral("fundDetailLoading"));
-    auto *spinnerLayout = new QVBoxLayout(spinnerView);
-    spinnerLayout->addWidget(new Spinner, 0, Qt::AlignCenter);
-    m_states->addWidget(spinnerView);
-    m_states->addWidget(buildLoadedView());
 
     auto *holder = new QWidget;
     auto *layout = new QHBoxLayout(holder);
@@ -254,7 +248,7 @@ QCoro::Task<> MobileFundDetailPage::loadAll()
 {
     const quint64 generation = ++m_loadGeneration;
     m_loading = true;
-    m_states->setCurrentIndex(0);
+    m_states->showLoading();
     QPointer guard(this);
     const ApiService api = m_api;
     const qint64 accountId = m_accountId;
@@ -291,7 +285,7 @@ void MobileFundDetailPage::showData()
     refreshHoldings();
     m_tabBar->setCurrentIndex(0);
     m_tabBar->setEnabled(m_crossIndex < 0);
-    m_states->setCurrentIndex(1);
+    m_states->showContent();
 }
 
 QCoro::Task<> MobileFundDetailPage::loadHoldings()

@@ -14,7 +14,7 @@ class FundHoldingsTab;
 class FundPerfTab;
 class FundProfitTab;
 class FundTradePanel;
-class QStackedWidget;
+class LoadStateView;
 class QTabBar;
 class TransientMessageBar;
 
@@ -73,7 +73,7 @@ private:
     int m_profitDays = 90;
     int m_crossIndex = -1;
 
-    QStackedWidget *m_states;
+    LoadStateView *m_states;
     FundHeaderCard *m_header;
     QTabBar *m_tabBar;
     FundHoldingsTab *m_holdingsTab;

@@ -13,9 +13,9 @@
 #include "core/services/mobile_account_scope.h"
 #include "presentation/mobile/pages/mobile_fund_trade_import_page.h"
 #include "shared/widgets/elided_label.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/page_app_bar.h"
 #include "shared/widgets/push_page_or_dialog.h"
-#include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/transient_message_bar.h"
 
@@ -24,15 +24,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-enum ListPageBody { ListLoading, ListEmpty, ListRows };
 
 // A JSON number (its whole part) or a text holding a whole number; 0 otherwise.
 qint64 wholeOf(const QJsonValue &value)
@@ -80,15 +77,9 @@ MobileFundTradeListPage::MobileFundTradeListPage(qint64 accountId, const QString
     bar->setLeading(PageAppBar::Leading::None);
     bar->addCloseButton();
 
-    m_body = new QStackedWidget;
-    auto *spinner = new QWidget;
-    auto *spinnerLayout = new QHBoxLayout(spinner);
-    spinnerLayout->addWidget(new Spinner(nullptr, 24), 0, Qt::AlignCenter);
-    m_body->insertWidget(ListLoading, spinner);
     m_emptyText = TextLabel::coloured(QString(), AppTheme::TextStyle::Body, AppTheme::secondaryText());
     m_emptyText->setObjectName(QStringLiteral("emptyText"));
     m_emptyText->setAlignment(Qt::AlignCenter);
-    m_body->insertWidget(ListEmpty, m_emptyText);
     auto *list = new QWidget;
     m_cards = new QVBoxLayout(list);
     m_cards->setContentsMargins(12, 8, 12, 8);
@@ -97,7 +88,9 @@ MobileFundTradeListPage::MobileFundTradeListPage(qint64 accountId, const QString
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(list);
-    m_body->insertWidget(ListRows, scroll);
+    // A failed load is told in the message bar and keeps the records last shown.
+    m_body = new LoadStateView(scroll);
+    m_body->setEmptyView(m_emptyText);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -238,24 +231,24 @@ void MobileFundTradeListPage::redraw()
         delete item;
     }
     if (m_loading) {
-        m_body->setCurrentIndex(ListLoading);
+        m_body->showLoading();
         return;
     }
     if (m_topTab == 1) {
         m_emptyText->setText(QStringLiteral("暂无进行中的交易"));
-        m_body->setCurrentIndex(ListEmpty);
+        m_body->showEmpty();
         return;
     }
     const QList<QJsonObject> shown = filtered(m_records, m_chip);
     if (shown.isEmpty()) {
         m_emptyText->setText(QStringLiteral("暂无交易记录"));
-        m_body->setCurrentIndex(ListEmpty);
+        m_body->showEmpty();
         return;
     }
     for (const QJsonObject &record : shown)
         m_cards->addWidget(buildCard(record));
     m_cards->addStretch(1);
-    m_body->setCurrentIndex(ListRows);
+    m_body->showContent();
 }
 
 QWidget *MobileFundTradeListPage::buildCard(const QJsonObject &record) const

@@ -9,9 +9,9 @@
 #include <QWidget>
 
 class AccountBloc;
+class LoadStateView;
 class QButtonGroup;
 class QLabel;
-class QStackedWidget;
 class QVBoxLayout;
 class QWidget;
 class TransientMessageBar;
@@ -61,7 +61,7 @@ private:
     QButtonGroup *m_tabs = nullptr;
     QButtonGroup *m_chips = nullptr;
     QWidget *m_chipRow = nullptr;
-    QStackedWidget *m_body = nullptr;
+    LoadStateView *m_body = nullptr;
     QLabel *m_emptyText = nullptr;
     QVBoxLayout *m_cards = nullptr;
     TransientMessageBar *m_messages = nullptr;

@@ -11,8 +11,8 @@
 #include "features/dashboard/presentation/analysis/analysis_icons.h"
 #include "features/dashboard/presentation/calendar/profit_day_grid.h"
 #include "features/dashboard/presentation/calendar/profit_month_grid.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/segmented_toggle.h"
-#include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
@@ -115,8 +115,7 @@ QWidget *ProfitCalendarPanel::buildControlRow()
 
 QWidget *ProfitCalendarPanel::buildCalendar()
 {
-    m_body = new QStackedWidget(this);
-    m_calendar = new QWidget(m_body);
+    m_calendar = new QWidget(this);
     auto *calendarLayout = new QVBoxLayout(m_calendar);
     calendarLayout->setContentsMargins(0, 0, 0, 0);
     calendarLayout->setSpacing(8);
@@ -158,11 +157,8 @@ QWidget *ProfitCalendarPanel::buildCalendar()
     m_grids->addWidget(m_monthGrid);
     calendarLayout->addWidget(m_grids, 1);
 
-    m_spinner = new QWidget(m_body);
-    auto *spinnerLayout = new QVBoxLayout(m_spinner);
-    spinnerLayout->addWidget(new Spinner(m_spinner), 0, Qt::AlignCenter);
-    m_body->addWidget(m_calendar);
-    m_body->addWidget(m_spinner);
+    // A failed load keeps the calendar last shown: there is no error view.
+    m_body = new LoadStateView(m_calendar, this);
     return m_body;
 }
 
@@ -310,7 +306,10 @@ void ProfitCalendarPanel::render()
         m_monthGrid->setContent(m_year, m_today, m_rows, m_unit);
         m_grids->setCurrentWidget(m_monthGrid);
     }
-    m_body->setCurrentWidget(m_loading ? m_spinner : m_calendar);
+    if (m_loading)
+        m_body->showLoading();
+    else
+        m_body->showContent();
     renderSummary();
 }
 

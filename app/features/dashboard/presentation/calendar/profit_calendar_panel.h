@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class LoadStateView;
 class ProfitDayGrid;
 class ProfitMonthGrid;
 class QLabel;
@@ -103,10 +104,9 @@ private:
     QToolButton *m_previous = nullptr;
     QToolButton *m_next = nullptr;
     QLabel *m_periodTitle = nullptr;
-    QStackedWidget *m_body = nullptr;
+    LoadStateView *m_body = nullptr;
     QStackedWidget *m_grids = nullptr;
     QWidget *m_calendar = nullptr;
-    QWidget *m_spinner = nullptr;
     QWidget *m_dayPage = nullptr;
     ProfitDayGrid *m_dayGrid = nullptr;
     ProfitMonthGrid *m_monthGrid = nullptr;

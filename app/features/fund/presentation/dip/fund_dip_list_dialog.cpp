@@ -12,7 +12,7 @@
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/dialog_panel.h"
-#include "shared/widgets/spinner.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
@@ -20,7 +20,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -30,8 +29,6 @@
 namespace {
 
 constexpr std::chrono::seconds kListNoticeTime{2};
-
-enum BodyPage { LoadingPage, EmptyPage, PlansPage };
 
 QString actionMessage(const QString &action)
 {
@@ -158,13 +155,6 @@ QWidget *FundDipListDialog::buildAllFundsHeader()
 
 QWidget *FundDipListDialog::buildBody()
 {
-    m_body = new QStackedWidget;
-    m_body->setObjectName(QStringLiteral("planBody"));
-    auto *loading = new QWidget;
-    auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new Spinner(nullptr, 32), 0, Qt::AlignCenter);
-    m_body->insertWidget(LoadingPage, loading);
-
     auto *empty = new QWidget;
     auto *emptyLayout = new QVBoxLayout(empty);
     emptyLayout->addStretch(1);
@@ -175,7 +165,6 @@ QWidget *FundDipListDialog::buildBody()
     emptyText->setObjectName(QStringLiteral("emptyText"));
     emptyLayout->addWidget(emptyText, 0, Qt::AlignHCenter);
     emptyLayout->addStretch(1);
-    m_body->insertWidget(EmptyPage, empty);
 
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -185,7 +174,11 @@ QWidget *FundDipListDialog::buildBody()
     m_cards->setContentsMargins(0, 0, 4, 0);
     m_cards->setSpacing(8);
     scroll->setWidget(cards);
-    m_body->insertWidget(PlansPage, scroll);
+
+    // A failed load is told in a note and keeps the plans last shown (or that there are none).
+    m_body = new LoadStateView(scroll);
+    m_body->setObjectName(QStringLiteral("planBody"));
+    m_body->setEmptyView(empty);
     return m_body;
 }
 
@@ -222,9 +215,11 @@ QCoro::Task<> FundDipListDialog::load()
 void FundDipListDialog::setLoading(bool loading)
 {
     if (loading)
-        m_body->setCurrentIndex(LoadingPage);
+        m_body->showLoading();
+    else if (m_plans.isEmpty())
+        m_body->showEmpty();
     else
-        m_body->setCurrentIndex(m_plans.isEmpty() ? EmptyPage : PlansPage);
+        m_body->showContent();
 }
 
 void FundDipListDialog::showHeader()

@@ -8,8 +8,8 @@
 #include <QJsonObject>
 #include <QList>
 
+class LoadStateView;
 class QLabel;
-class QStackedWidget;
 class QVBoxLayout;
 
 // The periodic investment plans of a fund account, all of them or those of one fund, with their
@@ -64,6 +64,6 @@ private:
     QLabel *m_navDate = nullptr;
     QLabel *m_total = nullptr;
     QLabel *m_totalCaption = nullptr;
-    QStackedWidget *m_body = nullptr;
+    LoadStateView *m_body = nullptr;
     QVBoxLayout *m_cards = nullptr;
 };

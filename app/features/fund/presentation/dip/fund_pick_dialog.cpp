@@ -6,6 +6,7 @@
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/divider.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 
@@ -15,7 +16,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -24,8 +24,6 @@ namespace {
 
 constexpr std::chrono::seconds kPickNoticeTime{2};
 constexpr qsizetype kShortestPickSearch = 2;
-
-enum AreaPage { NoHitsPage, HitsPage };
 
 QVariantMap toMap(const StockSearchResult &hit)
 {
@@ -68,11 +66,11 @@ FundPickDialog::FundPickDialog(QWidget *context, ApiService api, qint64 accountI
     layout->addWidget(FundDialogParts::titleBar(title, this));
     layout->addWidget(buildSearchField());
 
-    m_area = new QStackedWidget;
+    // The search's spinner turns in the field, beside the hits it may replace: the area shows only hits
+    // or the text that there are none.
     m_emptyText = TextLabel::coloured(QString(), AppTheme::TextStyle::Body, AppTheme::secondaryText());
     m_emptyText->setObjectName(QStringLiteral("emptyText"));
     m_emptyText->setAlignment(Qt::AlignCenter);
-    m_area->insertWidget(NoHitsPage, m_emptyText);
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("hitList"));
     scroll->setWidgetResizable(true);
@@ -82,7 +80,8 @@ FundPickDialog::FundPickDialog(QWidget *context, ApiService api, qint64 accountI
     m_hitLayout->setContentsMargins(0, 0, 0, 0);
     m_hitLayout->setSpacing(0);
     scroll->setWidget(hits);
-    m_area->insertWidget(HitsPage, scroll);
+    m_area = new LoadStateView(scroll);
+    m_area->setEmptyView(m_emptyText);
     layout->addWidget(m_area, 1);
 
     QLabel *footer = TextLabel::coloured(QStringLiteral("选择基金后开始创建定投计划"), AppTheme::TextStyle::Caption,
@@ -193,7 +192,7 @@ void FundPickDialog::showHits()
     }
     if (m_hits.isEmpty()) {
         m_emptyText->setText(m_searched ? QStringLiteral("未找到匹配的基金") : QStringLiteral("搜索基金代码或名称"));
-        m_area->setCurrentIndex(NoHitsPage);
+        m_area->showEmpty();
         return;
     }
     for (int index = 0; index < m_hits.size(); ++index) {
@@ -202,5 +201,5 @@ void FundPickDialog::showHits()
         m_hitLayout->addWidget(buildHitRow(m_hits.at(index), index));
     }
     m_hitLayout->addStretch(1);
-    m_area->setCurrentIndex(HitsPage);
+    m_area->showContent();
 }

@@ -9,9 +9,9 @@
 
 #include <optional>
 
+class LoadStateView;
 class QLabel;
 class QLineEdit;
-class QStackedWidget;
 class QVBoxLayout;
 class Spinner;
 
@@ -43,7 +43,7 @@ private:
     qint64 m_accountId;
     QLineEdit *m_field = nullptr;
     Spinner *m_spinner = nullptr;
-    QStackedWidget *m_area = nullptr;
+    LoadStateView *m_area = nullptr;
     QLabel *m_emptyText = nullptr;
     QVBoxLayout *m_hitLayout = nullptr;
     QList<StockSearchResult> m_hits;

@@ -6,6 +6,7 @@
 #include "features/kline/presentation/kline_icons.h"
 #include "features/kline/presentation/mobile/mobile_kline_chart_area.h"
 #include "shared/compact/md.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -25,7 +25,6 @@ QWidget *statePage(const QString &name)
 {
     auto *page = new QWidget;
     page->setObjectName(name);
-    page->setFixedHeight(kStateHeight);
     return page;
 }
 
@@ -65,23 +64,27 @@ MobileKLineChart::MobileKLineChart(QString chartCode, QWidget *parent)
         setGraphicsEffect(shadow);
     }
 
-    m_body = new QStackedLayout;
-    m_loadingPage = statePage(QStringLiteral("mobileKLineLoading"));
-    auto *loadingLayout = new QVBoxLayout(m_loadingPage);
+    m_body = new LoadStateView(m_area);
+    // The card keeps its height whatever it shows.
+    m_body->setMinimumHeight(kStateHeight);
+    QWidget *loadingPage = statePage(QStringLiteral("mobileKLineLoading"));
+    auto *loadingLayout = new QVBoxLayout(loadingPage);
     loadingLayout->addWidget(new Spinner(nullptr, 28), 0, Qt::AlignCenter);
-    m_failedPage = buildFailedPage();
-    m_emptyPage = statePage(QStringLiteral("mobileKLineEmpty"));
-    auto *emptyLayout = new QVBoxLayout(m_emptyPage);
+    m_body->setLoadingView(loadingPage);
+    QWidget *emptyPage = statePage(QStringLiteral("mobileKLineEmpty"));
+    auto *emptyLayout = new QVBoxLayout(emptyPage);
     emptyLayout->addWidget(TextLabel::sized(QStringLiteral("暂无K线数据"), 13, AppTheme::secondaryText()), 0,
                            Qt::AlignCenter);
-    for (QWidget *page : {m_loadingPage, m_failedPage, m_emptyPage, static_cast<QWidget *>(m_area)})
-        m_body->addWidget(page);
+    m_body->setEmptyView(emptyPage);
+    m_body->setErrorIcon(KLineIcons::pixmap(KLineIcons::Shape::Error, AppTheme::errorRed(), 32));
+    m_body->setErrorInk(AppTheme::secondaryText());
+    m_body->setRetry(QStringLiteral("重试"), [this] { m_loader->retry(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(8);
     layout->addWidget(buildHeader());
-    layout->addLayout(m_body);
+    layout->addWidget(m_body);
 
     connect(m_loader, &KLineChartLoader::stateChanged, this, &MobileKLineChart::showLoadState);
     connect(m_loader, &KLineChartLoader::dataChanged, this, &MobileKLineChart::takeRows);
@@ -126,37 +129,16 @@ QWidget *MobileKLineChart::buildHeader()
     return header;
 }
 
-QWidget *MobileKLineChart::buildFailedPage()
-{
-    QWidget *page = statePage(QStringLiteral("mobileKLineFailed"));
-    auto *layout = new QVBoxLayout(page);
-    layout->addStretch();
-    auto *icon = TextLabel::plain();
-    icon->setPixmap(KLineIcons::pixmap(KLineIcons::Shape::Error, AppTheme::errorRed(), 32));
-    layout->addWidget(icon, 0, Qt::AlignHCenter);
-    layout->addWidget(TextLabel::sized(QStringLiteral("K线加载失败"), 13, AppTheme::secondaryText()), 0,
-                      Qt::AlignHCenter);
-    auto *retry = new QPushButton(QStringLiteral("重试"));
-    retry->setObjectName(QStringLiteral("mobileKLineRetry"));
-    retry->setFlat(true);
-    retry->setCursor(Qt::PointingHandCursor);
-    retry->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; }").arg(AppTheme::css(AppTheme::compactAccent())));
-    connect(retry, &QPushButton::clicked, m_loader, &KLineChartLoader::retry);
-    layout->addWidget(retry, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    return page;
-}
-
 void MobileKLineChart::showLoadState()
 {
     if (m_loader->isLoading())
-        m_body->setCurrentWidget(m_loadingPage);
+        m_body->showLoading();
     else if (!m_loader->errorText().isEmpty())
-        m_body->setCurrentWidget(m_failedPage);
+        m_body->showError(QStringLiteral("K线加载失败"));
     else if (m_state.size() == 0)
-        m_body->setCurrentWidget(m_emptyPage);
+        m_body->showEmpty();
     else
-        m_body->setCurrentWidget(m_area);
+        m_body->showContent();
     m_count->setText(QStringLiteral("共%1根").arg(m_state.size()));
     for (KLinePeriod period : kMobilePeriods)
         m_chips[int(period)]->setStyleSheet(mobileChipStyle(period == m_state.period()));

@@ -8,10 +8,10 @@
 #include <chrono>
 
 class KLineChartLoader;
+class LoadStateView;
 class MobileKLineChartArea;
 class QLabel;
 class QPushButton;
-class QStackedLayout;
 
 // The compact k-line card of one code: "K线图" with the candle count and the period chips, then the
 // chart with its volume strip, or a loading, failed or empty view. It draws from the local cache at
@@ -33,7 +33,6 @@ public:
 
 private:
     QWidget *buildHeader();
-    QWidget *buildFailedPage();
     void showLoadState();
     void takeRows();
     void switchPeriod(KLinePeriod period);
@@ -44,8 +43,5 @@ private:
     MobileKLineChartArea *m_area;
     QLabel *m_count = nullptr;
     QPushButton *m_chips[3] = {};
-    QStackedLayout *m_body = nullptr;
-    QWidget *m_loadingPage = nullptr;
-    QWidget *m_failedPage = nullptr;
-    QWidget *m_emptyPage = nullptr;
+    LoadStateView *m_body = nullptr;
 };
