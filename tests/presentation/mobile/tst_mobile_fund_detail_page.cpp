@@ -1,4 +1,6 @@
 #include "core/utils/clock.h"
+#include "shared/theme/app_style.h"
+#include "shared/theme/app_theme.h"
 #include "shared/window/window_geometry_utils.h"
 #include "features/kline/presentation/mobile/mobile_holding_kline_page.h"
 #include "presentation/mobile/fund_detail/fund_day_table.h"
@@ -23,11 +25,17 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QStyleFactory>
+#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -134,6 +142,40 @@ void closeDialogOf(QWidget *content)
 {
     if (auto *dialog = qobject_cast<OverlayDialog *>(content->window()))
         dialog->pop();
+}
+
+// Whether the whole of `widget` is drawn inside `view`: no ancestor on the way clips any of it.
+bool drawnWhole(const QWidget *widget, const QWidget *view)
+{
+    QRect shown = widget->rect();
+    for (const QWidget *inner = widget; inner != view; inner = inner->parentWidget()) {
+        if (!inner->parentWidget())
+            return false;
+        shown = shown.translated(inner->pos()) & inner->parentWidget()->rect();
+    }
+    return shown.size() == widget->size();
+}
+
+QList<QJsonObject> tenFundTrades()
+{
+    QList<QJsonObject> trades;
+    for (int i = 0; i < 10; ++i)
+        trades.append(fundTrade(1, Clock::today().addDays(-25 - i), 100 + i));
+    return trades;
+}
+
+// `top` with `over` laid on it at the latter's opacity.
+QColor laidOver(const QColor &top, const QColor &over)
+{
+    const double alpha = over.alphaF();
+    const auto mix = [alpha](int below, int above) { return int(std::lround(below * (1 - alpha) + above * alpha)); };
+    return QColor(mix(top.red(), over.red()), mix(top.green(), over.green()), mix(top.blue(), over.blue()));
+}
+
+bool closeColours(const QColor &left, const QColor &right)
+{
+    return std::abs(left.red() - right.red()) <= 3 && std::abs(left.green() - right.green()) <= 3
+           && std::abs(left.blue() - right.blue()) <= 3;
 }
 
 } // namespace
@@ -552,6 +594,76 @@ private slots:
         QTRY_VERIFY(shown.isReady());
     }
 
+    // At the program's first window size on a 1280 × 720 screen "交易记录" shows as many rows as the window
+    // has room for, each at its whole height, on the page that scrolls as one: no strip of two rows with a
+    // scroll bar of its own.
+    void theTradeRecordsShowAsManyRowsAsFit()
+    {
+        server().setReply("GET", tradesPath, FakeReply::envelope(array(tenFundTrades())));
+        MobileFundDetailPage *page = openAtFirstWindowSize(QSize(1280, 720));
+        QTRY_VERIFY(page->isVisible() && !page->isLoading());
+        QList<QWidget *> rows;
+        QTRY_COMPARE((rows = page->findChildren<QWidget *>(QStringLiteral("tradePanelRow"))).size(), 10);
+        auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("fundDetailScroll"));
+        for (const QWidget *row : std::as_const(rows)) {
+            for (QWidget *outer = row->parentWidget(); outer != scroll; outer = outer->parentWidget())
+                QVERIFY2(!qobject_cast<QScrollArea *>(outer), "the rows scroll in an area of their own");
+        }
+
+        // The panel is the last part of the page.
+        QScrollBar *bar = scroll->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        QWidget *view = scroll->viewport();
+        QTRY_VERIFY(rows.last()->isVisible());
+        const int rowHeight = rows.first()->height();
+        const int above = rows.first()->mapTo(page->findChild<FundTradePanel *>(), QPoint(0, 0)).y();
+        const int fitting = std::min<int>(int(rows.size()), (view->height() - above) / rowHeight);
+        const auto whole = std::count_if(rows.cbegin(), rows.cend(),
+                                         [view](const QWidget *row) { return drawnWhole(row, view); });
+        QVERIFY2(whole >= fitting, qPrintable(QStringLiteral("%1 rows shown whole, %2 fit").arg(whole).arg(fitting)));
+        closeTheDialog(page);
+    }
+
+    // The page's scroll bar under the desktop style the program runs with: its handle stands darker than
+    // its track, in the theme's colours, so that it reads the right way up.
+    void theScrollBarHandleIsDarkerThanItsTrack()
+    {
+        const QString style = QApplication::style()->name();
+        const auto restore = qScopeGuard([style] { QApplication::setStyle(style); });
+        QApplication::setStyle(new AppStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+        server().setReply("GET", tradesPath, FakeReply::envelope(array(tenFundTrades())));
+        MobileFundDetailPage *page = openAtFirstWindowSize(QSize(1280, 720));
+        QTRY_VERIFY(page->isVisible() && !page->isLoading());
+        QTRY_COMPARE(page->findChildren<QWidget *>(QStringLiteral("tradePanelRow")).size(), 10);
+        QScrollBar *bar = page->findChild<QScrollArea *>(QStringLiteral("fundDetailScroll"))->verticalScrollBar();
+        QTRY_VERIFY(bar->isVisible() && bar->maximum() > 0);
+        bar->setValue(0);
+
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.subControls = QStyle::SC_All;
+        option.orientation = Qt::Vertical;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.singleStep = bar->singleStep();
+        option.pageStep = bar->pageStep();
+        const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+        const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+        QVERIFY(groove.bottom() - handle.bottom() > 8);
+        QWidget *window = bar->window();
+        const QImage seen = window->grab(QRect(bar->mapTo(window, QPoint(0, 0)), bar->size())).toImage();
+        const QColor handleColour = seen.pixelColor(handle.center() * seen.devicePixelRatio());
+        const QColor trackColour
+            = seen.pixelColor(QPoint(handle.center().x(), groove.bottom() - 4) * seen.devicePixelRatio());
+        QVERIFY2(handleColour.lightness() < trackColour.lightness(),
+                 qPrintable(handleColour.name() + QStringLiteral(" on ") + trackColour.name()));
+        QVERIFY2(closeColours(handleColour, laidOver(trackColour, AppTheme::scrollbarThumb())), qPrintable(handleColour.name()));
+        closeTheDialog(page);
+    }
+
     void moreIsNotThereYet()
     {
         MobileFundDetailPage *page = open();
@@ -571,6 +683,24 @@ private:
         layout->addWidget(page);
         m_window->show();
         return page;
+    }
+
+    // The page as the holdings tab opens it, in a window of the program's first size on a screen of `screen`.
+    MobileFundDetailPage *openAtFirstWindowSize(QSize screen)
+    {
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(WindowGeometryUtils::firstSize(QRect(QPoint(0, 0), screen), QSize(800, 600)));
+        m_window->show();
+        auto *page = new MobileFundDetailPage(accountId, fundCode, QStringLiteral("易方达中小盘混合"));
+        m_shown = pushPageOrDialog(m_window.get(), page);
+        return page;
+    }
+
+    void closeTheDialog(QWidget *page)
+    {
+        closeDialogOf(page);
+        QTRY_VERIFY(m_shown && m_shown->isReady());
+        m_shown.reset();
     }
 
     static QString labelText(const QWidget *page, const QString &name)
@@ -597,6 +727,7 @@ private:
 
     JournalServerFixture m_fixture;
     std::unique_ptr<QWidget> m_window;
+    std::optional<QCoro::Task<QVariant>> m_shown;
 };
 
 VORNIC_TEST_MAIN(TestMobileFundDetailPage)

@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -18,7 +17,6 @@
 namespace {
 
 constexpr int kMostRows = 10;
-constexpr int kPanelHeight = 220;
 
 const QStringList kTabs{QStringLiteral("全部交易"), QStringLiteral("进行中")};
 const QStringList kFilters{QStringLiteral("全部"), QStringLiteral("加仓"), QStringLiteral("减仓"),
@@ -32,24 +30,18 @@ FundTradePanel::FundTradePanel(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#fundTradePanel { background: %1; border-radius: 10px; }")
                       .arg(AppTheme::css(AppTheme::surface())));
-    setMaximumHeight(kPanelHeight);
     m_body = new QStackedWidget;
     m_empty = TextLabel::coloured(QString(), AppTheme::TextStyle::Body, AppTheme::secondaryText());
     m_empty->setObjectName(QStringLiteral("tradePanelEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
+    // The rows take their whole height and scroll with the page: at the window's first size a list of its
+    // own would keep them in a strip of two.
     auto *list = new QWidget;
     m_rows = new QVBoxLayout(list);
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(0);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(list);
-    scroll->viewport()->setAutoFillBackground(false);
-    list->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_body->addWidget(m_empty);
-    m_body->addWidget(scroll);
+    m_body->addWidget(list);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 8);
@@ -223,7 +215,6 @@ void FundTradePanel::refresh()
     }
     for (const QJsonObject &trade : shown)
         m_rows->addWidget(tradeRow(trade));
-    m_rows->addStretch(1);
     m_body->setCurrentIndex(1);
 }
 

@@ -20,6 +20,7 @@
 #include "shared/widgets/page_icons.h"
 #include "shared/widgets/push_page_or_dialog.h"
 #include "shared/widgets/text_label.h"
+#include "shared/widgets/thin_scroll_bar.h"
 #include "shared/widgets/transient_message_bar.h"
 
 #include <QHBoxLayout>
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -200,6 +202,7 @@ QWidget *MobileFundDetailPage::buildLoadedView()
     scroll->viewport()->setAutoFillBackground(false);
     view->setAutoFillBackground(false);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    ThinScrollBar::apply(scroll->verticalScrollBar());
     return scroll;
 }
 

@@ -4,31 +4,13 @@
 #include "shared/widgets/table/fluent_table_delegate.h"
 #include "shared/widgets/table/fluent_table_header.h"
 #include "shared/widgets/table/fluent_table_model.h"
+#include "shared/widgets/thin_scroll_bar.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
-
-namespace {
-
-QString scrollBarStyle()
-{
-    const QColor thumb = AppTheme::scrollbarThumb();
-    const QString rgba = AppTheme::css(thumb);
-    return QStringLiteral(
-               "QScrollBar { background: transparent; margin: 0; border: none; }"
-               " QScrollBar:vertical { width: 6px; } QScrollBar:horizontal { height: 6px; }"
-               " QScrollBar::handle { background: %1; border-radius: 3px; }"
-               " QScrollBar::handle:vertical { min-height: 24px; }"
-               " QScrollBar::handle:horizontal { min-width: 24px; }"
-               " QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }"
-               " QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
-        .arg(rgba);
-}
-
-} // namespace
 
 FluentTableView::FluentTableView(FluentTableModel *model, QWidget *parent)
     : QTableView(parent), m_model(model), m_header(new FluentTableHeader(this))
@@ -50,8 +32,8 @@ FluentTableView::FluentTableView(FluentTableModel *model, QWidget *parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    horizontalScrollBar()->setStyleSheet(scrollBarStyle());
-    verticalScrollBar()->setStyleSheet(scrollBarStyle());
+    ThinScrollBar::apply(horizontalScrollBar());
+    ThinScrollBar::apply(verticalScrollBar());
     viewport()->setMouseTracking(true);
     QPalette palette = viewport()->palette();
     palette.setColor(QPalette::Base, AppTheme::surface());
