@@ -118,6 +118,7 @@ private slots:
 
     void everyOpenerAppliesTheAccountsFees_data()
     {
+        QTest::addColumn<bool>("reloadFails");
         QTest::addColumn<QString>("menuEntry");
         QTest::addColumn<int>("actionButton");
         QTest::addColumn<int>("tradeType");
@@ -127,15 +128,21 @@ private slots:
         QTest::addColumn<qint64>("totalFee");
         const QString tier = QStringLiteral("持有 100 天 · 0.1000%");
         // 10,000 yuan at no fee; the dialog's default rate would take 15 yuan.
-        QTest::newRow("row menu 加仓") << "加仓" << -1 << 1 << "10000" << "0.00%" << "¥0.00" << qint64(0);
+        QTest::newRow("row menu 加仓") << false << "加仓" << -1 << 1 << "10000" << "0.00%" << "¥0.00" << qint64(0);
         // 1,000 shares at 1.25 under the account's 0.1 % tier; the default 0.5 % would take 6.25 yuan.
-        QTest::newRow("row menu 减仓") << "减仓" << -1 << 2 << "1000" << tier << "¥1.2500" << qint64(1250);
-        QTest::newRow("bar 同步加仓") << QString() << 0 << 1 << "10000" << "0.00%" << "¥0.00" << qint64(0);
-        QTest::newRow("bar 同步减仓") << QString() << 1 << 2 << "1000" << tier << "¥1.2500" << qint64(1250);
+        QTest::newRow("row menu 减仓") << false << "减仓" << -1 << 2 << "1000" << tier << "¥1.2500" << qint64(1250);
+        QTest::newRow("bar 同步加仓") << false << QString() << 0 << 1 << "10000" << "0.00%" << "¥0.00" << qint64(0);
+        QTest::newRow("bar 同步减仓") << false << QString() << 1 << 2 << "1000" << tier << "¥1.2500" << qint64(1250);
+        // A reload of the account list that fails leaves the main screen the accounts it had.
+        QTest::newRow("row menu 加仓, reload failed")
+            << true << "加仓" << -1 << 1 << "10000" << "0.00%" << "¥0.00" << qint64(0);
+        QTest::newRow("bar 同步加仓, reload failed")
+            << true << QString() << 0 << 1 << "10000" << "0.00%" << "¥0.00" << qint64(0);
     }
 
     void everyOpenerAppliesTheAccountsFees()
     {
+        QFETCH(bool, reloadFails);
         QFETCH(QString, menuEntry);
         QFETCH(int, actionButton);
         QFETCH(int, tradeType);
@@ -145,6 +152,12 @@ private slots:
         QFETCH(qint64, totalFee);
         rig().open();
         QTRY_COMPARE(page()->selectedAccountId(), std::optional<qint64>(kClassCAccount));
+        if (reloadFails) {
+            rig().server().setReply("GET", DashboardPageRig::api("/account/list"),
+                                    FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙")));
+            rig().accountBloc().add(AccountGetListEvent{1, std::nullopt});
+            QTRY_VERIFY(std::holds_alternative<AccountFailure>(rig().accountBloc().state()));
+        }
 
         if (menuEntry.isEmpty()) {
             // The bar's redemption offers the holdings the tab has loaded.

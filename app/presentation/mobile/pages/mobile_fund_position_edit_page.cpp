@@ -495,13 +495,16 @@ std::optional<Account> MobileFundPositionEditPage::readAccount() const
 }
 
 // Without the account the dialog would record its default fees, not the account's own (its rate, no
-// fee for class C, its redemption tiers): a click while the account list is on its way waits for it.
+// fee for class C, its redemption tiers): a click while the account list is on its way waits for it, and
+// one after the list failed asks for it again.
 QCoro::Task<std::optional<Account>> MobileFundPositionEditPage::accountForTrade()
 {
     if (std::optional<Account> known = readAccount())
         co_return known;
-    if (!m_accountBloc || !std::holds_alternative<AccountLoading>(m_accountBloc->state()))
+    if (!m_accountBloc)
         co_return std::nullopt;
+    if (!std::holds_alternative<AccountLoading>(m_accountBloc->state()))
+        m_accountBloc->add(AccountGetListEvent{.status = 1, .keyword = std::nullopt});
     QPointer guard(this);
     setCursor(Qt::BusyCursor);
     co_await TimeLimit::await(nextAccountState(m_accountBloc), kAccountListWait);
@@ -518,6 +521,10 @@ QCoro::Task<> MobileFundPositionEditPage::openTrade(int tradeType)
     std::optional<Account> account = co_await std::move(reading);
     if (!guard)
         co_return;
+    if (!account) {
+        toast(QStringLiteral("账户费率设置加载失败，请重试"));
+        co_return;
+    }
     FundTradeOptions options{.account = std::move(account),
                              .initialFundCode = m_fundCode,
                              .initialFundName = m_fundName,

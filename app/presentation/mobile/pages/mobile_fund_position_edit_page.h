@@ -37,7 +37,8 @@ public:
     std::optional<StockPosition> toStockPosition() const;
     // The page's account in the loaded account list; none before the list is there.
     std::optional<Account> readAccount() const;
-    // The account for the trade dialog, once the account list on its way has come (a bounded wait).
+    // The account for the trade dialog, once the account list on its way, or asked for again, has come (a
+    // bounded wait); none when it does not come.
     QCoro::Task<std::optional<Account>> accountForTrade();
 
 

@@ -65,6 +65,20 @@ FakeReply navReply(const RecordedRequest &request)
     return FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", nav}});
 }
 
+// Account 3, a class C fund account ("C类 免申购费") with redemption tiers of its own: 0.1 % from 8 to 730
+// days, where the dialog's defaults would take 0.5 %.
+QJsonObject classCFundAccount()
+{
+    return QJsonObject{{"id", 3},
+                       {"accountName", "C类基金"},
+                       {"accountType", 6},
+                       {"status", 1},
+                       {"fundFeeMode", 3},
+                       {"fundSubscribeRate", 0.15},
+                       {"fundRedeemRules",
+                        R"([{"days":7,"rate":1.5},{"days":730,"rate":0.1},{"days":999999,"rate":0.0}])"}};
+}
+
 // Every message a page shows, in order.
 class Messages
 {
@@ -532,8 +546,13 @@ private slots:
 
     void theTradeDialogGetsTheBuiltPosition()
     {
+        m_fixture.server->setReply("GET", JournalServerFixture::api("/account/list"),
+                                   FakeReply::envelope(QJsonArray{classCFundAccount()}));
         servePositionsForEdit();
-        MobileFundPositionEditPage *page = editPage();
+        AccountBloc bloc(std::make_shared<AccountRepositoryImpl>());
+        auto *page = new MobileFundPositionEditPage(3, QStringLiteral("110011.OF"), QStringLiteral("易方达中小盘"),
+                                                    nullptr, &bloc);
+        show(page);
         QTRY_COMPARE(page->findChild<QPushButton *>("firstCard")->text(), QStringLiteral("持有金额：1234.57"));
         const StockPosition position = *page->toStockPosition();
         QCOMPARE(position.id, 5);
@@ -578,17 +597,8 @@ private slots:
         QFETCH(qint64, totalFee);
         const QString listPath = JournalServerFixture::api("/account/list");
         const QString tradePath = JournalServerFixture::api("/stock/trade/buyOrSell");
-        const QJsonObject account{
-            {"id", 3},
-            {"accountName", "C类基金"},
-            {"accountType", 6},
-            {"status", 1},
-            {"fundFeeMode", 3},
-            {"fundSubscribeRate", 0.15},
-            {"fundRedeemRules",
-             R"([{"days":7,"rate":1.5},{"days":730,"rate":0.1},{"days":999999,"rate":0.0}])"}};
         m_fixture.server->setReply("GET", listPath,
-                                   FakeReply::envelope(QJsonArray{account}).withDelay(listDelay));
+                                   FakeReply::envelope(QJsonArray{classCFundAccount()}).withDelay(listDelay));
         m_fixture.server->setReply("GET", kNavPath,
                                    FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", 1250}}));
         m_fixture.server->setReply("POST", tradePath, FakeReply::envelope(true));
@@ -617,6 +627,60 @@ private slots:
         QTRY_COMPARE(m_fixture.server->requestsTo("POST", tradePath).size(), 1);
         const QJsonObject sent
             = m_fixture.server->requestsTo("POST", tradePath).first().jsonBody().toObject();
+        QCOMPARE(sent.value("accountId").toInteger(), 3);
+        QCOMPARE(sent.value("totalFee").toInteger(-1), totalFee);
+    }
+
+    // The account list failed to load: a trade click asks for it again and never opens the dialog on its
+    // default fees (a class C account would record 15 yuan on 10,000). While the list still fails, the page
+    // says so and opens nothing; a click once the list comes records the account's own fee.
+    void aFailedAccountListIsAskedAgainBeforeATrade_data()
+    {
+        QTest::addColumn<int>("tradeType");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("totalFee");
+        QTest::newRow("同步加仓") << 1 << "10000" << qint64(0);
+        QTest::newRow("同步减仓") << 2 << "1000" << qint64(1250);
+    }
+
+    void aFailedAccountListIsAskedAgainBeforeATrade()
+    {
+        QFETCH(int, tradeType);
+        QFETCH(QString, typed);
+        QFETCH(qint64, totalFee);
+        const QString listPath = JournalServerFixture::api("/account/list");
+        const QString tradePath = JournalServerFixture::api("/stock/trade/buyOrSell");
+        m_fixture.server->setReply("GET", listPath,
+                                   FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙")));
+        m_fixture.server->setReply("GET", kNavPath,
+                                   FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", 1250}}));
+        m_fixture.server->setReply("POST", tradePath, FakeReply::envelope(true));
+        servePositionsForEdit();
+        AccountBloc bloc(std::make_shared<AccountRepositoryImpl>());
+        auto *page = new MobileFundPositionEditPage(3, QStringLiteral("110011.OF"), QStringLiteral("易方达"),
+                                                    nullptr, &bloc);
+        show(page);
+        Messages messages(page);
+        QTRY_VERIFY(page->toStockPosition().has_value());
+        QTRY_VERIFY(std::holds_alternative<AccountFailure>(bloc.state()));
+        QCOMPARE(m_fixture.server->answeredTo("GET", listPath).size(), 1);
+        const char *tile = tradeType == 1 ? "buyTile" : "sellTile";
+
+        page->findChild<QPushButton *>(tile)->click();
+        QTRY_COMPARE(m_fixture.server->answeredTo("GET", listPath).size(), 2);
+        QTRY_COMPARE(messages.last(), QStringLiteral("账户费率设置加载失败，请重试"));
+        QVERIFY(!OpenDialogs::find<FundTradeContainer>());
+
+        m_fixture.server->setReply("GET", listPath, FakeReply::envelope(QJsonArray{classCFundAccount()}));
+        page->findChild<QPushButton *>(tile)->click();
+        FundTradeContainer *trade = nullptr;
+        QTRY_VERIFY((trade = OpenDialogs::find<FundTradeContainer>()));
+        QCOMPARE(m_fixture.server->requestsTo("GET", listPath).size(), 3);
+        QTRY_VERIFY(trade->rules().nav().has_value());
+        QTest::keyClicks(trade->findChild<QLineEdit *>(tradeType == 1 ? "fundAmountEdit" : "fundSharesEdit"), typed);
+        QTest::mouseClick(trade->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
+        QTRY_COMPARE(m_fixture.server->requestsTo("POST", tradePath).size(), 1);
+        const QJsonObject sent = m_fixture.server->requestsTo("POST", tradePath).first().jsonBody().toObject();
         QCOMPARE(sent.value("accountId").toInteger(), 3);
         QCOMPARE(sent.value("totalFee").toInteger(-1), totalFee);
     }
