@@ -16,8 +16,8 @@
 #include "shared/compact/md.h"
 #include "presentation/mobile/widgets/value_edit_dialog.h"
 #include "shared/widgets/date_picker_dialog.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/page_app_bar.h"
-#include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/transient_message_bar.h"
 
@@ -27,13 +27,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-
-enum EditBody { EditLoading, EditContent };
 
 // How long a trade click waits for the account list, as the holdings wait of the main screen's sell.
 constexpr std::chrono::seconds kAccountListWait{8};
@@ -110,12 +107,8 @@ MobileFundPositionEditPage::MobileFundPositionEditPage(qint64 accountId, const Q
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
 
-    m_body = new QStackedWidget;
-    auto *spinner = new QWidget;
-    auto *spinnerLayout = new QHBoxLayout(spinner);
-    spinnerLayout->addWidget(new Spinner(nullptr, 24), 0, Qt::AlignCenter);
-    m_body->insertWidget(EditLoading, spinner);
-    m_body->insertWidget(EditContent, scroll);
+    // A failed load is told in the message bar and leaves the figures as they were.
+    m_body = new LoadStateView(scroll);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -293,7 +286,10 @@ QWidget *MobileFundPositionEditPage::buildActions()
 
 void MobileFundPositionEditPage::redraw()
 {
-    m_body->setCurrentIndex(m_loading ? EditLoading : EditContent);
+    if (m_loading)
+        m_body->showLoading();
+    else
+        m_body->showContent();
     const QJsonObject holding = m_holding.value_or(QJsonObject());
     const auto value = [&holding](const char *key) { return FundPositionEditRules::number(holding.value(QLatin1String(key))); };
 

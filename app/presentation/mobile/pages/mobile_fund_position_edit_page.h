@@ -12,9 +12,9 @@
 #include <optional>
 
 class AccountBloc;
+class LoadStateView;
 class QLabel;
 class QPushButton;
-class QStackedWidget;
 class TransientMessageBar;
 struct Account;
 
@@ -73,7 +73,7 @@ private:
     FundPositionEditRules::Field m_shares;
     FundPositionEditRules::Field m_profit;
 
-    QStackedWidget *m_body = nullptr;
+    LoadStateView *m_body = nullptr;
     QWidget *m_notice = nullptr;
     QLabel *m_navLine = nullptr;
     QLabel *m_navChange = nullptr;

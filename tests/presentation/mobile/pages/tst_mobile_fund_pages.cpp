@@ -10,6 +10,7 @@
 #include "presentation/mobile/pages/mobile_fund_trade_upload_page.h"
 #include "shared/navigation/navigator.h"
 #include "shared/widgets/file_drop_area.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/segmented_toggle.h"
 #include "shared/widgets/transient_message_bar.h"
@@ -473,6 +474,20 @@ private slots:
         page->findChild<QPushButton *>("modeSwitch")->click();
         QCOMPARE(page->findChild<QPushButton *>("firstCard")->text(), QStringLiteral("持有份额：1000.00"));
         QCOMPARE(page->findChild<QPushButton *>("secondCard")->text(), QStringLiteral("持仓成本：1.2690"));
+    }
+
+    // The spinner stands in the holding's place until the positions come.
+    void theEditPageShowsItsSpinnerUntilTheHoldingComes()
+    {
+        servePositionsForEdit();
+        MobileFundPositionEditPage *page = editPage();
+        const auto *body = page->findChild<LoadStateView *>();
+        auto *amount = page->findChild<QPushButton *>("firstCard");
+        QCOMPARE(body->state(), LoadStateView::State::Loading);
+        QVERIFY(!amount->isVisible());
+        QTRY_COMPARE(body->state(), LoadStateView::State::Content);
+        QVERIFY(amount->isVisible());
+        QTRY_COMPARE(amount->text(), QStringLiteral("持有金额：1234.57"));
     }
 
     // Values not touched go as stored; the edited profit as typed; keys in their order.
