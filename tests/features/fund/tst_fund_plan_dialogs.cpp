@@ -170,31 +170,30 @@ private slots:
     // was shown: that there are no plans, or the plans of the load before.
     void aFailedLoadIsToldAndKeepsWhatWasShown()
     {
-        const QString resumePath = JournalServerFixture::api("/fund/dip/resume");
-        const QString failure = QStringLiteral("加载定投计划失败: Exception: 获取定投计划失败: 服务繁忙");
-        m_fixture.server->setReply("POST", resumePath, FakeReply::envelope(QJsonValue::Null));
+        const QString failure = QStringLiteral("加载定投计划失败: Exception: 获取定投计划失败: ");
+        m_fixture.server->setReply("POST", JournalServerFixture::api("/fund/dip/resume"),
+                                   FakeReply::envelope(QJsonValue::Null));
         m_fixture.server->enqueueReply("POST", kListPath,
                                        FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙")));
         auto *first = new FundDipListDialog(m_window.get(), 5, ApiService());
         first->show();
-        auto *body = first->findChild<LoadStateView *>("planBody");
+        const auto *body = first->findChild<LoadStateView *>("planBody");
         QCOMPARE(body->state(), LoadStateView::State::Loading);
-        QTRY_VERIFY(noteShown(failure));
+        QTRY_VERIFY(noteShown(failure + QStringLiteral("服务繁忙")));
         QCOMPARE(body->state(), LoadStateView::State::Empty);
         QVERIFY(first->findChild<QLabel *>("emptyText")->isVisible());
         delete first;
 
         m_fixture.server->enqueueReply("POST", kListPath, FakeReply::envelope(threePlans()));
         m_fixture.server->enqueueReply("POST", kListPath,
-                                       FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙")));
+                                       FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("稍后再试")));
         auto *second = new FundDipListDialog(m_window.get(), 5, ApiService());
         second->show();
         QTRY_VERIFY(second->findChild<QPushButton *>("planCard1"));
         second->findChild<QPushButton *>("planCard1")->click();
         QTRY_VERIFY(visibleDialog("DipPlanActionSheet"));
         visibleDialog("DipPlanActionSheet")->findChild<QPushButton *>("action_resume")->click();
-        QTRY_VERIFY(noteShown(failure));
-        QCOMPARE(m_fixture.server->requestsTo("POST", kListPath).size(), 3);
+        QTRY_VERIFY(noteShown(failure + QStringLiteral("稍后再试")));
         QCOMPARE(second->findChild<LoadStateView *>("planBody")->state(), LoadStateView::State::Content);
         QVERIFY(second->findChild<QPushButton *>("planCard2")->isVisible());
         delete second;

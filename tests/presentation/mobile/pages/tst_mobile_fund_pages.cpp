@@ -52,6 +52,8 @@ const QString kTradesPath = JournalServerFixture::api("/stock/trade/list");
 const QString kKLinePath = JournalServerFixture::api("/stock/base/kline");
 const QString kFundEditPath = JournalServerFixture::api("/dashboard/position/fundEdit");
 const QString kFirstBuyPath = JournalServerFixture::api("/dashboard/position/firstBuyTime");
+const QString kAccountListPath = JournalServerFixture::api("/account/list");
+const QString kFundTradePath = JournalServerFixture::api("/stock/trade/buyOrSell");
 
 QJsonObject fundPageObject(const QByteArray &json)
 {
@@ -561,13 +563,10 @@ private slots:
 
     void theTradeDialogGetsTheBuiltPosition()
     {
-        m_fixture.server->setReply("GET", JournalServerFixture::api("/account/list"),
-                                   FakeReply::envelope(QJsonArray{classCFundAccount()}));
+        m_fixture.server->setReply("GET", kAccountListPath, FakeReply::envelope(QJsonArray{classCFundAccount()}));
         servePositionsForEdit();
         AccountBloc bloc(std::make_shared<AccountRepositoryImpl>());
-        auto *page = new MobileFundPositionEditPage(3, QStringLiteral("110011.OF"), QStringLiteral("易方达中小盘"),
-                                                    nullptr, &bloc);
-        show(page);
+        MobileFundPositionEditPage *page = editPage(&bloc);
         QTRY_COMPARE(page->findChild<QPushButton *>("firstCard")->text(), QStringLiteral("持有金额：1234.57"));
         const StockPosition position = *page->toStockPosition();
         QCOMPARE(position.id, 5);
@@ -610,18 +609,12 @@ private slots:
         QFETCH(QString, rateShown);
         QFETCH(QString, feeShown);
         QFETCH(qint64, totalFee);
-        const QString listPath = JournalServerFixture::api("/account/list");
-        const QString tradePath = JournalServerFixture::api("/stock/trade/buyOrSell");
-        m_fixture.server->setReply("GET", listPath,
+        m_fixture.server->setReply("GET", kAccountListPath,
                                    FakeReply::envelope(QJsonArray{classCFundAccount()}).withDelay(listDelay));
-        m_fixture.server->setReply("GET", kNavPath,
-                                   FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", 1250}}));
-        m_fixture.server->setReply("POST", tradePath, FakeReply::envelope(true));
+        serveFundTrade();
         servePositionsForEdit();
         AccountBloc bloc(std::make_shared<AccountRepositoryImpl>());
-        auto *page = new MobileFundPositionEditPage(3, QStringLiteral("110011.OF"), QStringLiteral("易方达"),
-                                                    nullptr, &bloc);
-        show(page);
+        MobileFundPositionEditPage *page = editPage(&bloc);
         QTRY_VERIFY(page->toStockPosition().has_value());
         if (listDelay == 0)
             QTRY_VERIFY(std::holds_alternative<AccountListSuccess>(bloc.state()));
@@ -639,11 +632,7 @@ private slots:
             trade->findChild<QLabel *>(buy ? "buyRateText" : "redeemHolding")->text().endsWith(rateShown));
         QCOMPARE(trade->findChild<QLabel *>("summaryValue2")->text(), feeShown);
         QTest::mouseClick(trade->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
-        QTRY_COMPARE(m_fixture.server->requestsTo("POST", tradePath).size(), 1);
-        const QJsonObject sent
-            = m_fixture.server->requestsTo("POST", tradePath).first().jsonBody().toObject();
-        QCOMPARE(sent.value("accountId").toInteger(), 3);
-        QCOMPARE(sent.value("totalFee").toInteger(-1), totalFee);
+        checkRecordedFee(totalFee);
     }
 
     // The account list failed to load: a trade click asks for it again and never opens the dialog on its
@@ -663,41 +652,32 @@ private slots:
         QFETCH(int, tradeType);
         QFETCH(QString, typed);
         QFETCH(qint64, totalFee);
-        const QString listPath = JournalServerFixture::api("/account/list");
-        const QString tradePath = JournalServerFixture::api("/stock/trade/buyOrSell");
-        m_fixture.server->setReply("GET", listPath,
+        m_fixture.server->setReply("GET", kAccountListPath,
                                    FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙")));
-        m_fixture.server->setReply("GET", kNavPath,
-                                   FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", 1250}}));
-        m_fixture.server->setReply("POST", tradePath, FakeReply::envelope(true));
+        serveFundTrade();
         servePositionsForEdit();
         AccountBloc bloc(std::make_shared<AccountRepositoryImpl>());
-        auto *page = new MobileFundPositionEditPage(3, QStringLiteral("110011.OF"), QStringLiteral("易方达"),
-                                                    nullptr, &bloc);
-        show(page);
+        MobileFundPositionEditPage *page = editPage(&bloc);
         Messages messages(page);
         QTRY_VERIFY(page->toStockPosition().has_value());
         QTRY_VERIFY(std::holds_alternative<AccountFailure>(bloc.state()));
-        QCOMPARE(m_fixture.server->answeredTo("GET", listPath).size(), 1);
+        QCOMPARE(m_fixture.server->answeredTo("GET", kAccountListPath).size(), 1);
         const char *tile = tradeType == 1 ? "buyTile" : "sellTile";
 
         page->findChild<QPushButton *>(tile)->click();
-        QTRY_COMPARE(m_fixture.server->answeredTo("GET", listPath).size(), 2);
+        QTRY_COMPARE(m_fixture.server->answeredTo("GET", kAccountListPath).size(), 2);
         QTRY_COMPARE(messages.last(), QStringLiteral("账户费率设置加载失败，请重试"));
         QVERIFY(!OpenDialogs::find<FundTradeContainer>());
 
-        m_fixture.server->setReply("GET", listPath, FakeReply::envelope(QJsonArray{classCFundAccount()}));
+        m_fixture.server->setReply("GET", kAccountListPath, FakeReply::envelope(QJsonArray{classCFundAccount()}));
         page->findChild<QPushButton *>(tile)->click();
         FundTradeContainer *trade = nullptr;
         QTRY_VERIFY((trade = OpenDialogs::find<FundTradeContainer>()));
-        QCOMPARE(m_fixture.server->requestsTo("GET", listPath).size(), 3);
+        QCOMPARE(m_fixture.server->requestsTo("GET", kAccountListPath).size(), 3);
         QTRY_VERIFY(trade->rules().nav().has_value());
         QTest::keyClicks(trade->findChild<QLineEdit *>(tradeType == 1 ? "fundAmountEdit" : "fundSharesEdit"), typed);
         QTest::mouseClick(trade->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
-        QTRY_COMPARE(m_fixture.server->requestsTo("POST", tradePath).size(), 1);
-        const QJsonObject sent = m_fixture.server->requestsTo("POST", tradePath).first().jsonBody().toObject();
-        QCOMPARE(sent.value("accountId").toInteger(), 3);
-        QCOMPARE(sent.value("totalFee").toInteger(-1), totalFee);
+        checkRecordedFee(totalFee);
     }
 
     // "批量同步操作" opens the holdings snapshot, whose second tab is the upload for this account, and
@@ -758,11 +738,28 @@ private:
         return page;
     }
 
-    MobileFundPositionEditPage *editPage()
+    MobileFundPositionEditPage *editPage(AccountBloc *accounts = nullptr)
     {
-        auto *page = new MobileFundPositionEditPage(3, QStringLiteral("110011.OF"), QStringLiteral("易方达中小盘"));
+        auto *page = new MobileFundPositionEditPage(3, QStringLiteral("110011.OF"), QStringLiteral("易方达中小盘"),
+                                                    nullptr, accounts);
         show(page);
         return page;
+    }
+
+    // The fund trade dialog's NAV of 1.25 and its trade taken.
+    void serveFundTrade()
+    {
+        m_fixture.server->setReply("GET", kNavPath, FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", 1250}}));
+        m_fixture.server->setReply("POST", kFundTradePath, FakeReply::envelope(true));
+    }
+
+    // One trade recorded, for account 3 with this fee.
+    void checkRecordedFee(qint64 totalFee)
+    {
+        QTRY_COMPARE(m_fixture.server->requestsTo("POST", kFundTradePath).size(), 1);
+        const QJsonObject sent = m_fixture.server->requestsTo("POST", kFundTradePath).first().jsonBody().toObject();
+        QCOMPARE(sent.value("accountId").toInteger(), 3);
+        QCOMPARE(sent.value("totalFee").toInteger(-1), totalFee);
     }
 
     void show(QWidget *page)
