@@ -342,6 +342,16 @@ private slots:
         QTest::newRow("Hong Kong with an underscore") << "hk_00700" << "hk_00700";
         QTest::newRow("fund with its suffix") << "110011.OF" << "110011.OF";
         QTest::newRow("US ticker") << "AAPL" << "AAPL";
+        QTest::newRow("Hong Kong with its prefix") << "HK00700" << "HK00700";
+        QTest::newRow("exchange prefix with five digits") << "sh60051" << "";
+        QTest::newRow("exchange prefix with Hong Kong's five") << "SZ00700" << "";
+        QTest::newRow("exchange suffix with five digits") << "60051.SH" << "";
+        QTest::newRow("fund suffix with five digits") << "11001.OF" << "";
+        QTest::newRow("Hong Kong prefix with six digits") << "hk600519" << "";
+        QTest::newRow("Hong Kong underscore with six digits") << "hk_600519" << "";
+        QTest::newRow("Hong Kong suffix with six digits") << "600519.HK" << "";
+        QTest::newRow("US mark before digits") << "us_00700" << "";
+        QTest::newRow("exchange suffix after letters") << "AAPL.SZ" << "";
         QTest::newRow("marks around letters") << "  abc!! " << "";
         QTest::newRow("seven digits") << "6005190" << "";
         QTest::newRow("four digits") << "7000" << "";
