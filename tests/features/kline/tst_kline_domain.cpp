@@ -755,6 +755,18 @@ private slots:
         QCOMPARE(rows[1].quantity, QStringLiteral("300股"));
     }
 
+    // A figure that rounds to nothing is written without a sign.
+    void tradeRowFiguresThatRoundToZero()
+    {
+        TradeRecord tiny = trade(1, 20240301, -0.001);
+        tiny.tradeAmount = -0.004;
+        tiny.totalFee = -0.00004;
+        const TradeListRow row = TradeListRow::of(tiny);
+        QCOMPARE(row.price, QStringLiteral("0.00"));
+        QCOMPARE(row.amount, QStringLiteral("0.00"));
+        QCOMPARE(row.fee, QStringLiteral("0.000"));
+    }
+
     void theDialogSizeFollowsTheWindow_data()
     {
         QTest::addColumn<QSize>("window");

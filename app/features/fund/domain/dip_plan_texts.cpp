@@ -76,7 +76,7 @@ QString DipPlanTexts::cardTitle(const QJsonObject &plan, bool oneFund)
 
 QString DipPlanTexts::nav(std::optional<double> nav)
 {
-    return nav ? QString::number(*nav, 'f', 4) : QStringLiteral("--");
+    return nav ? FixedDecimals::text(*nav, 4) : QStringLiteral("--");
 }
 
 QString DipPlanTexts::dayChange(std::optional<double> percent)
@@ -111,11 +111,11 @@ std::optional<double> DipPlanTexts::estimatedFee(const QString &amountText, doub
 
 QString DipPlanTexts::feeLine(const QString &amountText, double feeRate)
 {
-    const QString rate = QString::number(feeRate, 'f', 3) + QLatin1Char('%');
+    const QString rate = FixedDecimals::text(feeRate, 3) + QLatin1Char('%');
     const std::optional<double> fee = estimatedFee(amountText, feeRate);
     if (!fee)
         return QStringLiteral("买入费率 ") + rate + QStringLiteral("，定投金额 × 费率自动计算手续费");
-    return QStringLiteral("估算手续费：¥") + QString::number(*fee, 'f', 2) + QStringLiteral("（定投金额 × 买入费率 ")
+    return QStringLiteral("估算手续费：¥") + FixedDecimals::text(*fee, 2) + QStringLiteral("（定投金额 × 买入费率 ")
         + rate + QStringLiteral("）");
 }
 

@@ -10,7 +10,7 @@ const QString kNone = QStringLiteral("—");
 
 QString price(double value)
 {
-    return QString::number(value, 'f', 2);
+    return FixedDecimals::text(value, 2);
 }
 
 std::optional<double> changeFrom(std::optional<double> previous, double value)
@@ -96,17 +96,17 @@ QString KLineInfoBox::percent(std::optional<double> value)
 QString KLineInfoBox::volumeText(qint64 volume)
 {
     if (volume > 99999999)
-        return QString::number(double(volume) / 1e8, 'f', 2) + QStringLiteral("亿");
+        return FixedDecimals::text(double(volume) / 1e8, 2) + QStringLiteral("亿");
     if (volume < 10000)
         return QString::number(volume);
-    return QString::number(double(volume) / 10000, 'f', 2) + QStringLiteral("万");
+    return FixedDecimals::text(double(volume) / 10000, 2) + QStringLiteral("万");
 }
 
 QString KLineInfoBox::turnoverText(double turnover)
 {
     if (turnover >= 1e8)
-        return QString::number(turnover / 1e8, 'f', 2) + QStringLiteral("亿");
+        return FixedDecimals::text(turnover / 1e8, 2) + QStringLiteral("亿");
     if (turnover >= 1e4)
-        return QString::number(turnover / 1e4, 'f', 2) + QStringLiteral("万");
-    return QString::number(turnover, 'f', 2);
+        return FixedDecimals::text(turnover / 1e4, 2) + QStringLiteral("万");
+    return FixedDecimals::text(turnover, 2);
 }

@@ -3,6 +3,7 @@
 #include "domain/entities/trade_type.h"
 #include "features/kline/domain/kline_dates.h"
 #include "features/kline/domain/position_figures.h"
+#include "shared/formatting/fixed_decimals.h"
 
 #include <algorithm>
 
@@ -27,8 +28,8 @@ TradeListRow TradeListRow::of(const TradeRecord &record)
     return {buy,
             buy ? QStringLiteral("买") : QStringLiteral("卖"),
             KLineDates::parseTradeDate(record.tradeDate).toString(QStringLiteral("yyyy-MM-dd")),
-            QString::number(record.tradePrice, 'f', 2),
-            QString::number(record.tradeAmount, 'f', 2),
+            FixedDecimals::text(record.tradePrice, 2),
+            FixedDecimals::text(record.tradeAmount, 2),
             QString::number(record.tradeQuantity) + QStringLiteral("股"),
             PositionFigures::feeText(record.totalFee)};
 }

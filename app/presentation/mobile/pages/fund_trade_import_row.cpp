@@ -2,6 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "presentation/mobile/widgets/trade_import_parts.h"
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/widgets/text_label.h"
 
 #include <QComboBox>
@@ -190,7 +191,7 @@ void FundTradeImportRow::showShares()
     const double amount = this->amount();
     if (nav > 0 && amount > 0) {
         m_shares->setText(QStringLiteral("≈份额 %1 份 · 成本 %2 元")
-                              .arg(QString::number(amount / nav, 'f', 2), QString::number(amount, 'f', 2)));
+                              .arg(FixedDecimals::text(amount / nav, 2), FixedDecimals::text(amount, 2)));
         return;
     }
     m_shares->setText(QStringLiteral("输入净值与金额后自动计算份额、成本"));

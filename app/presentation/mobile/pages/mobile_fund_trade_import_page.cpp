@@ -6,6 +6,7 @@
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
 #include "presentation/mobile/pages/fund_trade_import_row.h"
 #include "presentation/mobile/widgets/trade_import_frame.h"
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/validation/recognition_limit.h"
 
 #include <QDate>
@@ -117,7 +118,7 @@ QCoro::Task<> MobileFundTradeImportPage::lookUpNav(QPointer<FundTradeImportRow> 
         m_frame->showMessage(QStringLiteral("未获取到该日期净值，请手动填写"));
         co_return;
     }
-    const QString navText = QString::number(nav, 'f', 4);
+    const QString navText = FixedDecimals::text(nav, 4);
     row->setNavText(navText);
     m_frame->showMessage(QStringLiteral("已获取 ") + askedDay + QStringLiteral(" 净值 ") + navText);
 }

@@ -7,6 +7,7 @@
 #include "domain/entities/trade_type.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
 #include "core/services/mobile_account_scope.h"
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/widgets/elided_label.h"
 #include "presentation/mobile/widgets/time_picker_dialog.h"
 #include "shared/widgets/text_label.h"
@@ -64,7 +65,7 @@ QString withoutFirstException(QString text)
 
 QString navText(double nav)
 {
-    return QString::number(nav, 'f', 4);
+    return FixedDecimals::text(nav, 4);
 }
 
 QToolButton *removeMark(const QString &objectName, const QColor &colour, int pixelSize)

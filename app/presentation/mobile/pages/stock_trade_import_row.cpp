@@ -4,6 +4,7 @@
 #include "core/utils/money_units.h"
 #include "domain/entities/trade_type.h"
 #include "presentation/mobile/widgets/trade_import_parts.h"
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/widgets/text_label.h"
 
 #include <QComboBox>
@@ -194,7 +195,7 @@ void StockTradeImportRow::showAmount()
     const double price = this->price();
     const double quantity = this->quantity();
     if (price > 0 && quantity > 0) {
-        m_product->setText(QString::number(price * quantity, 'f', 2));
+        m_product->setText(FixedDecimals::text(price * quantity, 2));
         m_product->setStyleSheet(QString());
         return;
     }

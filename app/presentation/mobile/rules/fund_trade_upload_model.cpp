@@ -1,6 +1,7 @@
 #include "presentation/mobile/rules/fund_trade_upload_model.h"
 
 #include "domain/entities/trade_type.h"
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/validation/money_input.h"
 #include "shared/validation/recognition_limit.h"
 
@@ -95,9 +96,9 @@ std::optional<FundUploadRow> FundTradeUploadModel::parseRow(const QJsonObject &r
     const double nav = positiveNumber(record, "navPrice");
     const double amount = positiveNumber(record, "tradeAmount");
     if (nav > 0)
-        row.navText = QString::number(nav, 'f', 4);
+        row.navText = FixedDecimals::text(nav, 4);
     if (amount > 0)
-        row.amountText = QString::number(amount, 'f', 2);
+        row.amountText = FixedDecimals::text(amount, 2);
     return row;
 }
 

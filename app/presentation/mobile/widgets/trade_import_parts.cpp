@@ -2,6 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "core/utils/clock.h"
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/widgets/choice_box.h"
 #include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/text_label.h"
@@ -122,5 +123,5 @@ double TradeImportParts::jsonNumber(const QJsonObject &record, const QString &ke
 
 QString TradeImportParts::filled(double value, int decimals)
 {
-    return value > 0 ? QString::number(value, 'f', decimals) : QString();
+    return value > 0 ? FixedDecimals::text(value, decimals) : QString();
 }

@@ -44,7 +44,8 @@ QString OverviewFormat::compactMoney(double value, const QString &symbol)
 
 QString OverviewFormat::signMoney(double value)
 {
-    return (value > 0 ? QStringLiteral("+") : QString()) + QString::number(std::abs(value), 'f', 0);
+    const double shown = FixedDecimals::shown(value, 0);
+    return (shown > 0 ? QStringLiteral("+") : QString()) + FixedDecimals::text(std::abs(shown), 0);
 }
 
 QString OverviewFormat::ratio(double value)
