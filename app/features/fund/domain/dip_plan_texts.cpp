@@ -4,8 +4,7 @@
 #include "features/fund/domain/dip_plan_record.h"
 #include "shared/formatting/fixed_decimals.h"
 #include "shared/formatting/grouped_number.h"
-
-#include <cmath>
+#include "shared/validation/typed_number.h"
 
 QString DipPlanTexts::cycleLabel(const QString &cycleType)
 {
@@ -94,9 +93,8 @@ QString DipPlanTexts::navDateLine(qint64 ymd)
 
 std::optional<double> DipPlanTexts::typedAmount(const QString &amountText)
 {
-    bool ok = false;
-    const double amount = amountText.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(amount) || amount <= 0)
+    const std::optional<double> amount = TypedNumber::value(amountText, TypedNumber::anyDecimals);
+    if (!amount || *amount <= 0)
         return std::nullopt;
     return amount;
 }

@@ -4,10 +4,9 @@
 #include "features/account/data/fee_tier_text.h"
 #include "features/account/presentation/form/account_fee_defaults.h"
 #include "shared/formatting/decimal_text.h"
+#include "shared/validation/typed_number.h"
 
 #include <QDateTime>
-
-#include <cmath>
 
 namespace {
 
@@ -19,13 +18,11 @@ constexpr int typeFund = 6;
 
 const QString newInitialFund = QStringLiteral("10000.00");
 
-// A strict decimal parse of the trimmed text; 0 for anything else, so that a hidden field the user
-// cannot see to correct never stops the submission.
+// The text read as every typed number is (a shown field's decimals were checked before); 0 for anything
+// else, so that a hidden field the user cannot see to correct never stops the submission.
 double number(const AccountFormTexts &form, AccountField field)
 {
-    bool ok = false;
-    const double value = form[field].trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    return TypedNumber::value(form[field], TypedNumber::anyDecimals).value_or(0);
 }
 
 bool takesMarginRate(int type)
