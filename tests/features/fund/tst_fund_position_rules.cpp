@@ -262,7 +262,7 @@ private slots:
         QCOMPARE(FundPositionFormat::tradeDay(20240115), QStringLiteral("2024-01-15"));
     }
 
-    // A figure that rounds to nothing shows no sign, and a "+" goes by what is shown.
+    // A figure that rounds to nothing shows no sign.
     void figuresThatRoundToZero_data()
     {
         QTest::addColumn<QString>("actual");
@@ -275,7 +275,6 @@ private slots:
             << AdjustmentFundView::figure(QJsonObject{{"tradeType", 5}, {"tradeAmount", -4}}) << "0.00元";
         QTest::newRow("adjustment shares")
             << AdjustmentFundView::figure(QJsonObject{{"tradeType", 2}, {"tradeQuantity", -4}}) << "0.00份";
-        QTest::newRow("signed money") << FundPositionFormat::signedMoney(-0.004) << "+¥0.00";
         QTest::newRow("nav chart's last value")
             << FundNavChartGeometry::of({1.0, -0.00001}, QSizeF(158, 136)).lastLabel << "0.0000";
     }

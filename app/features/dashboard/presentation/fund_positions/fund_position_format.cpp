@@ -43,8 +43,8 @@ QString FundPositionFormat::money(double value)
 
 QString FundPositionFormat::signedMoney(double value)
 {
-    const double shown = FixedDecimals::shown(value, 2);
-    return (shown >= 0 ? QStringLiteral("+¥") : QStringLiteral("¥")) + FixedDecimals::text(std::abs(shown), 2);
+    const QString digits = FixedDecimals::text(std::abs(value), 2);
+    return (value >= 0 ? QStringLiteral("+¥") : QStringLiteral("¥")) + digits;
 }
 
 QString FundPositionFormat::shares(qint64 holdQuantity)

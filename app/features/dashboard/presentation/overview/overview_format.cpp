@@ -44,8 +44,7 @@ QString OverviewFormat::compactMoney(double value, const QString &symbol)
 
 QString OverviewFormat::signMoney(double value)
 {
-    const double shown = FixedDecimals::shown(value, 0);
-    return (shown > 0 ? QStringLiteral("+") : QString()) + FixedDecimals::text(std::abs(shown), 0);
+    return (value > 0 ? QStringLiteral("+") : QString()) + FixedDecimals::text(std::abs(value), 0);
 }
 
 QString OverviewFormat::ratio(double value)
