@@ -1,5 +1,6 @@
 #include "app_simple/widgets/dividend_entry_dialog.h"
 
+#include "core/utils/date_utils.h"
 #include "shared/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/floating_note.h"
@@ -274,7 +275,7 @@ void DividendEntryDialog::refreshPreview()
 void DividendEntryDialog::setExDate(const QDateTime &exDate)
 {
     m_exDate = exDate;
-    m_dateText->setText(exDate.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    m_dateText->setText(exDate.toString(DateUtils::minuteFormat));
 }
 
 void DividendEntryDialog::showCalendar()

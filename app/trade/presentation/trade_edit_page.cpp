@@ -2,6 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "app_simple/widgets/trade_form_field.h"
+#include "core/utils/date_utils.h"
 #include "shared/bloc/bloc_registry.h"
 #include "shared/bloc/root_link.h"
 #include "core/errors/error_handler.h"
@@ -42,7 +43,6 @@ constexpr int kNextEntry = 2;
 
 const QString kBuy = QStringLiteral("买入");
 const QString kSell = QStringLiteral("卖出");
-const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm");
 const QDate kFirstDay(2020, 1, 1);
 
 std::optional<QString> required(const QString &text, const QString &message)
@@ -154,7 +154,7 @@ TradeEditPage::TradeEditPage(std::optional<TradeEditArguments> arguments, TradeB
     if (m_trade)
         fillFromTrade(*m_trade);
     else if (arguments)
-        m_dateTime->setText(Clock::now().toString(kDateTimeFormat));
+        m_dateTime->setText(Clock::now().toString(DateUtils::minuteFormat));
     showPreview();
 
     if (bloc)
@@ -443,7 +443,7 @@ QCoro::Task<> TradeEditPage::pickDateTime()
     const std::optional<QTime> time = co_await TimePickDialog::pick(this, Clock::now().time());
     if (!guard || !time)
         co_return;
-    m_dateTime->setText(QDateTime(*day, QTime(time->hour(), time->minute())).toString(kDateTimeFormat));
+    m_dateTime->setText(QDateTime(*day, QTime(time->hour(), time->minute())).toString(DateUtils::minuteFormat));
 }
 
 QCoro::Task<> TradeEditPage::showSaved(QString message)
@@ -473,7 +473,7 @@ void TradeEditPage::resetForNextTrade()
         field->setText(QString());
         field->clearError();
     }
-    m_dateTime->setText(Clock::now().toString(kDateTimeFormat));
+    m_dateTime->setText(Clock::now().toString(DateUtils::minuteFormat));
     setTradeType(kBuy);
     m_preview.reset();
     showPreview();

@@ -1,6 +1,7 @@
 #include "presentation/mobile/pages/fund_trade_import_row.h"
 
 #include "shared/theme/app_theme.h"
+#include "core/utils/date_utils.h"
 #include "presentation/mobile/widgets/trade_import_parts.h"
 #include "shared/formatting/fixed_decimals.h"
 #include "shared/widgets/text_label.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-const QString kFundRowDayFormat = QStringLiteral("yyyy-MM-dd");
 const QList<int> kTypes{FundTradeImportRow::subscription, FundTradeImportRow::redemption,
                         FundTradeImportRow::cashDividend, FundTradeImportRow::reinvestment};
 
@@ -170,7 +170,7 @@ QCoro::Task<> FundTradeImportRow::pickDate()
     const std::optional<QDate> picked = co_await std::move(picking);
     if (!guard || !isVisible() || !picked)
         co_return;
-    m_date = picked->toString(kFundRowDayFormat);
+    m_date = picked->toString(DateUtils::dayFormat);
     m_day->setText(m_date);
     emit changed();
     emit dayPicked(*picked);

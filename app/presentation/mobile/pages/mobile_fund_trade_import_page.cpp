@@ -1,6 +1,7 @@
 #include "presentation/mobile/pages/mobile_fund_trade_import_page.h"
 
 #include "core/utils/clock.h"
+#include "core/utils/date_utils.h"
 #include "core/utils/day_key.h"
 #include "core/utils/money_units.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
@@ -14,12 +15,6 @@
 #include <QJsonObject>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-const QString kImportDayFormat = QStringLiteral("yyyy-MM-dd");
-
-} // namespace
 
 MobileFundTradeImportPage::MobileFundTradeImportPage(qint64 accountId, const QString &fundCode,
                                                      const QString &fundName, QWidget *parent)
@@ -45,7 +40,7 @@ MobileFundTradeImportPage::MobileFundTradeImportPage(qint64 accountId, const QSt
 void MobileFundTradeImportPage::addRow()
 {
     appendRow(new FundTradeImportRow(
-        {.tradeType = FundTradeImportRow::subscription, .date = Clock::today().toString(kImportDayFormat)}));
+        {.tradeType = FundTradeImportRow::subscription, .date = Clock::today().toString(DateUtils::dayFormat)}));
     refresh();
 }
 
@@ -98,7 +93,7 @@ QCoro::Task<> MobileFundTradeImportPage::lookUpNav(QPointer<FundTradeImportRow> 
 {
     if (!row)
         co_return;
-    const QString askedDay = day.toString(kImportDayFormat);
+    const QString askedDay = day.toString(DateUtils::dayFormat);
     const QString navWhenAsked = row->navText();
     QPointer guard(this);
     QCoro::Task<ApiResult<std::optional<QJsonObject>>> asking =

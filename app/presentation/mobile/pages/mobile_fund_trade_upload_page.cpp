@@ -2,6 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "core/utils/clock.h"
+#include "core/utils/date_utils.h"
 #include "core/utils/day_key.h"
 #include "core/utils/money_units.h"
 #include "domain/entities/trade_type.h"
@@ -385,7 +386,7 @@ QCoro::Task<> MobileFundTradeUploadPage::autoNavForRow(quint64 rowId)
     if (!row)
         co_return;
     const FundUploadRow asked = *row;
-    const qint64 date = DayKey::of(QDate::fromString(asked.date, QStringLiteral("yyyy-MM-dd")));
+    const qint64 date = DayKey::of(QDate::fromString(asked.date, DateUtils::dayFormat));
     if (date <= 0 || group->code.isEmpty())
         co_return;
     QPointer guard(this);

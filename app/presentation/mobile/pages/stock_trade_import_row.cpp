@@ -1,6 +1,7 @@
 #include "presentation/mobile/pages/stock_trade_import_row.h"
 
 #include "shared/theme/app_theme.h"
+#include "core/utils/date_utils.h"
 #include "core/utils/money_units.h"
 #include "domain/entities/trade_type.h"
 #include "presentation/mobile/widgets/trade_import_parts.h"
@@ -18,8 +19,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString kStockRowDayFormat = QStringLiteral("yyyy-MM-dd");
 
 // The server's trade type of each row type.
 int tradeTypeOf(int type)
@@ -177,7 +176,7 @@ QCoro::Task<> StockTradeImportRow::pickDate()
     const std::optional<QDate> picked = co_await std::move(picking);
     if (!guard || !isVisible() || !picked)
         co_return;
-    m_date = picked->toString(kStockRowDayFormat);
+    m_date = picked->toString(DateUtils::dayFormat);
     m_day->setText(m_date);
     emit changed();
 }

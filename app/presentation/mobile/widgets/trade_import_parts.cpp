@@ -2,6 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "core/utils/clock.h"
+#include "core/utils/date_utils.h"
 #include "shared/formatting/fixed_decimals.h"
 #include "shared/widgets/choice_box.h"
 #include "shared/widgets/date_picker_dialog.h"
@@ -88,7 +89,7 @@ QPushButton *TradeImportParts::removeButton()
 
 QCoro::Task<std::optional<QDate>> TradeImportParts::pickDay(QWidget *context, const QString &day)
 {
-    const QDate read = QDate::fromString(day, QStringLiteral("yyyy-MM-dd"));
+    const QDate read = QDate::fromString(day, DateUtils::dayFormat);
     return DatePickerDialog::pick(context, {.first = QDate(2000, 1, 1),
                                             .last = Clock::today(),
                                             .shown = read.isValid() ? read : Clock::today()});

@@ -1,5 +1,6 @@
 #include "features/account/presentation/form/account_form.h"
 
+#include "core/utils/date_utils.h"
 #include "core/utils/money_units.h"
 #include "features/account/data/fee_tier_text.h"
 #include "features/account/presentation/form/account_fee_defaults.h"
@@ -55,7 +56,7 @@ qint64 createTimeOf(const Account &account, qint64 nowMs)
 {
     if (!account.createTime)
         return nowMs;
-    const QDateTime time = QDateTime::fromString(*account.createTime, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDateTime time = QDateTime::fromString(*account.createTime, DateUtils::secondFormat);
     return time.isValid() ? time.toMSecsSinceEpoch() : nowMs;
 }
 
@@ -143,7 +144,7 @@ QString AccountForm::initialFundText(double thousandths)
 
 QString AccountForm::createTimeText(qint64 epochMs)
 {
-    return QDateTime::fromMSecsSinceEpoch(epochMs).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    return QDateTime::fromMSecsSinceEpoch(epochMs).toString(DateUtils::minuteFormat);
 }
 
 AccountFormValues AccountForm::values(const AccountFormTexts &form, const std::optional<Account> &editing)

@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/fund_positions/fund_position_format.h"
 
+#include "shared/formatting/chinese_units.h"
 #include "shared/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "core/utils/day_key.h"
@@ -73,9 +74,9 @@ QString FundPositionFormat::scale(std::optional<double> value)
     if (!value || !(*value > 0))
         return QStringLiteral("--");
     if (*value >= kHundredMillion)
-        return FixedDecimals::text(*value / kHundredMillion, 2) + QStringLiteral("亿");
+        return ChineseUnits::hundredMillions(*value, 2);
     if (*value >= kTenThousand)
-        return FixedDecimals::text(*value / kTenThousand, 2) + QStringLiteral("万");
+        return ChineseUnits::tenThousands(*value, 2);
     return FixedDecimals::text(*value, 0);
 }
 

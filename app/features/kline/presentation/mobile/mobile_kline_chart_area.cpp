@@ -4,6 +4,7 @@
 #include "features/kline/domain/compact_kline_state.h"
 #include "features/kline/domain/kline_axis.h"
 #include "features/kline/presentation/kline_chart_painter.h"
+#include "shared/formatting/chinese_units.h"
 #include "shared/formatting/fixed_decimals.h"
 
 #include <QGestureEvent>
@@ -32,7 +33,7 @@ KLineChartPainter::Frame priceFrame(const CompactKLineState &state)
 QString volumeText(qint64 volume)
 {
     if (volume >= 10000)
-        return FixedDecimals::text(double(volume) / 10000, 1) + QStringLiteral("万");
+        return ChineseUnits::tenThousands(double(volume), 1);
     return QString::number(volume);
 }
 
