@@ -49,17 +49,21 @@ private slots:
         QTest::newRow("infinity") << "inf" << 2 << false << kNotANumber << none;
         QTest::newRow("hexadecimal") << "0x10" << 2 << false << kNotANumber << none;
         QTest::newRow("one decimal too many") << "12.345" << 2 << false << kTooManyDecimals << none;
-        QTest::newRow("trailing zeros carry no precision") << "1.500" << 2 << false << kTaken << std::optional(1.5);
+        QTest::newRow("trailing zeros carry no precision")
+            << "1.500" << 2 << false << kTaken << std::optional(1.5);
         QTest::newRow("decimals after a leading point") << ".0001" << 3 << false << kTooManyDecimals << none;
         QTest::newRow("a zero after the last decimal") << "12.3450" << 2 << false << kTooManyDecimals << none;
-        QTest::newRow("a whole number written with a point") << "100.0" << 0 << false << kTaken << std::optional(100.0);
+        QTest::newRow("a whole number written with a point")
+            << "100.0" << 0 << false << kTaken << std::optional(100.0);
         QTest::newRow("a fraction of a whole number") << "1.5" << 0 << false << kTooManyDecimals << none;
         QTest::newRow("a whole number") << "300" << 0 << false << kTaken << std::optional(300.0);
-        QTest::newRow("a loss where one is recorded") << "-12.5" << 2 << true << kTaken << std::optional(-12.5);
+        QTest::newRow("a loss where one is recorded")
+            << "-12.5" << 2 << true << kTaken << std::optional(-12.5);
         QTest::newRow("a minus alone") << "-" << 2 << true << kNotANumber << none;
         QTest::newRow("a minus after the digits") << "12-" << 2 << true << kNotANumber << none;
         QTest::newRow("a pasted long number")
-            << "123456789012345678901234567890.12" << 2 << false << kTaken << std::optional(1.2345678901234568e29);
+            << "123456789012345678901234567890.12" << 2 << false << kTaken
+            << std::optional(1.2345678901234568e29);
         QTest::newRow("a paste too long for any number")
             << QString(400, QLatin1Char('9')) << 2 << false << kTaken << none;
         QTest::newRow("a pasted sentence") << "12 元，谢谢" << 2 << false << kNotANumber << none;
@@ -100,9 +104,12 @@ private slots:
 
     void decimalsMessages()
     {
-        QCOMPARE(TypedNumber::tooManyDecimals(QStringLiteral("定投金额"), 2), QStringLiteral("定投金额最多保留两位小数"));
-        QCOMPARE(TypedNumber::tooManyDecimals(QStringLiteral("价格"), 3), QStringLiteral("价格最多保留三位小数"));
-        QCOMPARE(TypedNumber::tooManyDecimals(QStringLiteral("送股数量"), 0), QStringLiteral("送股数量须为整数"));
+        QCOMPARE(TypedNumber::tooManyDecimals(QStringLiteral("定投金额"), 2),
+                 QStringLiteral("定投金额最多保留两位小数"));
+        QCOMPARE(TypedNumber::tooManyDecimals(QStringLiteral("价格"), 3),
+                 QStringLiteral("价格最多保留三位小数"));
+        QCOMPARE(TypedNumber::tooManyDecimals(QStringLiteral("送股数量"), 0),
+                 QStringLiteral("送股数量须为整数"));
     }
 };
 

@@ -344,7 +344,8 @@ private slots:
 
         RecordsPageRig::click(form->saveButton());
 
-        const QLabel *error = fieldOf(QStringLiteral("quantityField"))->findChild<QLabel *>(QStringLiteral("fieldError"));
+        const QLabel *error
+            = fieldOf(QStringLiteral("quantityField"))->findChild<QLabel *>(QStringLiteral("fieldError"));
         QCOMPARE(error->text(), QStringLiteral("成交金额超出可记录的范围，请检查输入"));
         QCOMPARE(RecordsPageRig::errorDialogText(), QString());
         // No event to wait for: a request this step would send has reached the fake server by then.

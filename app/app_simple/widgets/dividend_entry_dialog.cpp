@@ -304,7 +304,8 @@ QCoro::Task<> DividendEntryDialog::save()
         showError(m_type == cashDividend ? QStringLiteral("请输入分红金额") : QStringLiteral("请输入送股数量"));
         co_return;
     }
-    const QString amountName = m_type == cashDividend ? QStringLiteral("分红金额") : QStringLiteral("送股数量");
+    const QString amountName
+        = m_type == cashDividend ? QStringLiteral("分红金额") : QStringLiteral("送股数量");
     const int decimals = amountDecimals(m_type);
     if (TypedNumber::faultOf(amountText, decimals) == TypedNumber::Fault::TooManyDecimals) {
         showError(TypedNumber::tooManyDecimals(amountName, decimals));

@@ -529,7 +529,8 @@ QCoro::Task<> PositionSnapshotDialog::save()
 {
     if (m_saving || m_confirming)
         co_return;
-    std::optional<QString> tooFine = SnapshotRows::decimalsError(m_totalAsset->text(), QStringLiteral("总资产"));
+    std::optional<QString> tooFine
+        = SnapshotRows::decimalsError(m_totalAsset->text(), QStringLiteral("总资产"));
     if (!tooFine && m_totalDebt)
         tooFine = SnapshotRows::decimalsError(m_totalDebt->text(), QStringLiteral("总负债"));
     if (tooFine) {

@@ -33,7 +33,8 @@ double SnapshotRows::number(const QString &text)
 
 std::optional<QString> SnapshotRows::decimalsError(const QString &text, const QString &name)
 {
-    if (TypedNumber::faultOf(text, kSnapshotDecimals, TypedNumber::Sign::Signed) != TypedNumber::Fault::TooManyDecimals)
+    if (TypedNumber::faultOf(text, kSnapshotDecimals, TypedNumber::Sign::Signed)
+        != TypedNumber::Fault::TooManyDecimals)
         return std::nullopt;
     return TypedNumber::tooManyDecimals(name, kSnapshotDecimals);
 }
@@ -90,7 +91,8 @@ std::expected<QList<OrderedJsonObject>, QString> SnapshotRows::positionsToSave(c
         const std::optional<qint64> quantity = wholeQuantity(row.quantityText);
         if (!quantity)
             return std::unexpected(QStringLiteral("第%1行的持仓数量须为大于0的整数").arg(place));
-        if (const std::optional<QString> tooFine = decimalsError(row.costText, QStringLiteral("第%1行的成本价").arg(place)))
+        if (const std::optional<QString> tooFine
+            = decimalsError(row.costText, QStringLiteral("第%1行的成本价").arg(place)))
             return std::unexpected(*tooFine);
         const std::optional<double> cost = typedAmount(row.costText);
         if (!cost)

@@ -33,11 +33,13 @@ QString marketOfDigits(const QString &digits)
 // Hong Kong's, a ticker after the US one ("sh60051" and "600519.HK" are no codes).
 bool fitsItsMarks(const QString &code, const QString &bareCode)
 {
-    static const QRegularExpression mainlandMark(QStringLiteral("^(?:sh|sz|bj)(?=\\d)|\\.(?:sh|ss|sz|bj|of)$"),
-                                                 QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression mainlandMark(
+        QStringLiteral("^(?:sh|sz|bj)(?=\\d)|\\.(?:sh|ss|sz|bj|of)$"),
+        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression hongKongMark(QStringLiteral("^hk(?=_|\\d)|\\.hk$"),
                                                  QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression usMark(QStringLiteral("^us_|\\.us$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression usMark(QStringLiteral("^us_|\\.us$"),
+                                           QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression sixDigits(QStringLiteral("^\\d{6}$"));
     static const QRegularExpression fiveDigits(QStringLiteral("^\\d{5}$"));
     static const QRegularExpression ticker(QStringLiteral("^[A-Z]"));

@@ -103,7 +103,8 @@ std::optional<QString> checkAmount(const QString &priceText, const QString &quan
     const std::optional<qint64> quantity = typedQuantity(quantityText);
     if (!price || !quantity)
         return std::nullopt;
-    return MoneyInput::firstRangeError({{*price * static_cast<double>(*quantity), QStringLiteral("成交金额")}});
+    return MoneyInput::firstRangeError(
+        {{*price * static_cast<double>(*quantity), QStringLiteral("成交金额")}});
 }
 
 QWidget *pair(QWidget *left, QWidget *right)
@@ -443,7 +444,8 @@ QCoro::Task<> TradeEditPage::pickDateTime()
     const std::optional<QTime> time = co_await TimePickDialog::pick(this, Clock::now().time());
     if (!guard || !time)
         co_return;
-    m_dateTime->setText(QDateTime(*day, QTime(time->hour(), time->minute())).toString(DateUtils::minuteFormat));
+    m_dateTime->setText(
+        QDateTime(*day, QTime(time->hour(), time->minute())).toString(DateUtils::minuteFormat));
 }
 
 QCoro::Task<> TradeEditPage::showSaved(QString message)

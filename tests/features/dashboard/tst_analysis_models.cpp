@@ -91,7 +91,8 @@ private slots:
         QTest::newRow("one month") << QDate(2026, 3, 16) << QDate(2026, 3, 18) << QList<qint64>{202603};
         QTest::newRow("over the year's end")
             << QDate(2025, 11, 30) << QDate(2026, 2, 1) << QList<qint64>{202511, 202512, 202601, 202602};
-        QTest::newRow("reversed within a month") << QDate(2026, 3, 20) << QDate(2026, 3, 2) << QList<qint64>{202603};
+        QTest::newRow("reversed within a month")
+            << QDate(2026, 3, 20) << QDate(2026, 3, 2) << QList<qint64>{202603};
         QTest::newRow("reversed over months") << QDate(2026, 5, 2) << QDate(2026, 3, 2) << QList<qint64>{};
     }
 

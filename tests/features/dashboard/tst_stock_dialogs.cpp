@@ -172,7 +172,8 @@ private slots:
         QTest::newRow("price finer than a thousandth") << "priceField" << "9.12345" << "止损价格最多保留三位小数";
         QTest::newRow("price with an exponent") << "priceField" << "1e1" << "止损价格格式不正确";
         QTest::newRow("ratio with an exponent") << "ratioField" << "5e1" << "止损比例应为 0-100 之间的数字";
-        QTest::newRow("ratio finer than a hundredth") << "ratioField" << "12.345" << "止损比例最多保留两位小数";
+        QTest::newRow("ratio finer than a hundredth")
+            << "ratioField" << "12.345" << "止损比例最多保留两位小数";
     }
 
     void badInputIsToldAndSendsNothing()

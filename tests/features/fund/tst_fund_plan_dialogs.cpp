@@ -287,14 +287,15 @@ private slots:
     void anAmountWithAnExponentIsRefused()
     {
         m_fixture.server->setReply("GET", kKlinePath, FakeReply::envelope(QJsonArray()));
-        const QJsonObject plan = planObject(R"({"id": 9, "cycleType": "month", "executeDay": 15, "planAmount": 0,
-                                            "buyFeeRate": 0.15})");
+        const QJsonObject plan
+            = planObject(R"({"id": 9, "cycleType": "month", "executeDay": 15, "buyFeeRate": 0.15})");
         auto *editor = new FundDipEditDialog(m_window.get(), ApiService(), 5, QStringLiteral("000001.OF"),
                                              QStringLiteral("华夏成长"), plan);
         editor->show();
 
         QTest::keyClicks(editor->findChild<QLineEdit *>("amountField"), QStringLiteral("1e3"));
-        QCOMPARE(labelText(editor, "feeLine"), QStringLiteral("买入费率 0.150%，定投金额 × 费率自动计算手续费"));
+        QCOMPARE(labelText(editor, "feeLine"),
+                 QStringLiteral("买入费率 0.150%，定投金额 × 费率自动计算手续费"));
         editor->findChild<QPushButton *>("saveButton")->click();
 
         QTRY_VERIFY(noteShown(QStringLiteral("请输入有效的定投金额")));

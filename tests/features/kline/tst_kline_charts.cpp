@@ -480,7 +480,8 @@ private slots:
     void aPriceLabelThatRoundsToZeroHasNoSign()
     {
         const QRectF bounds(0, 0, 600, 400);
-        const KLineChartPainter::Frame frame{QRectF(KLineChartState::plotLeft, 0, 500, 380), 0, 10, -0.001, 0.6};
+        const QRectF plot(KLineChartState::plotLeft, 0, 500, 380);
+        const KLineChartPainter::Frame frame{plot, 0, 10, -0.001, 0.6};
         const QList<KLineChartPainter::Label> labels
             = KLineChartPainter::priceLabels(frame, 0.25, KLineChartState::plotLeft, 10, bounds);
         QCOMPARE(labels.first().text, QStringLiteral("0.00"));

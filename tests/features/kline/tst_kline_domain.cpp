@@ -765,7 +765,8 @@ private slots:
         QFETCH(QDate, date);
         QCOMPARE(KLineDates::dateStringToInt(text), dayNumber);
         const QStringList parts = text.section(u' ', 0, 0).split(u'-');
-        const qint64 written = parts.at(0).toLongLong() * 10000 + parts.at(1).toLongLong() * 100 + parts.at(2).toLongLong();
+        const qint64 written
+            = parts.at(0).toLongLong() * 10000 + parts.at(1).toLongLong() * 100 + parts.at(2).toLongLong();
         QCOMPARE(KLineDates::parseTradeDate(written), date);
     }
 

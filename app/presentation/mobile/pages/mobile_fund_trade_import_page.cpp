@@ -39,8 +39,8 @@ MobileFundTradeImportPage::MobileFundTradeImportPage(qint64 accountId, const QSt
 
 void MobileFundTradeImportPage::addRow()
 {
-    appendRow(new FundTradeImportRow(
-        {.tradeType = FundTradeImportRow::subscription, .date = Clock::today().toString(DateUtils::dayFormat)}));
+    appendRow(new FundTradeImportRow({.tradeType = FundTradeImportRow::subscription,
+                                      .date = Clock::today().toString(DateUtils::dayFormat)}));
     refresh();
 }
 

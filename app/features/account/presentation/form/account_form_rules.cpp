@@ -149,7 +149,8 @@ std::optional<QString> AccountFormRules::check(AccountField field, const Account
     const QString &text = form[field];
     if (TypedNumber::faultOf(text, kMoneyDecimals) == TypedNumber::Fault::TooManyDecimals)
         return TypedNumber::tooManyDecimals(QStringLiteral("金额"), kMoneyDecimals);
-    return MoneyInput::firstRangeError({{TypedNumber::value(text, kMoneyDecimals).value_or(0), QStringLiteral("金额")}});
+    return MoneyInput::firstRangeError(
+        {{TypedNumber::value(text, kMoneyDecimals).value_or(0), QStringLiteral("金额")}});
 }
 
 std::optional<QString> AccountFormRules::checkText(AccountField field, const AccountFormTexts &form, bool editing)

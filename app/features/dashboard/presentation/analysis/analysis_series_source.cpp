@@ -36,7 +36,8 @@ QCoro::Task<std::optional<QList<AccountAnalysis>>> AnalysisSeriesSource::build(Q
     for (const qint64 key : AnalysisRange::monthKeys(start, end)) {
         const QDate month = DayKey::monthStart(key);
         if (!m_monthCache.contains(key) || key == currentMonth)
-            pending.push_back({key, api.getProfitCalendar(m_accountId, month.year(), month.month(), dayType)});
+            pending.push_back(
+                {key, api.getProfitCalendar(m_accountId, month.year(), month.month(), dayType)});
         m_requestedMonths.insert(key);
     }
     // All requests are under way; the replies are kept only when every one of them came.

@@ -128,11 +128,13 @@ QWidget *StopLossDialog::buildContent()
                                    + QStringLiteral(" 元    成本：")
                                    + FixedDecimals::text(m_position.averageCost, 3) + QStringLiteral(" 元"),
                                12));
-    m_price = new QLineEdit(m_position.stopLossPrice ? FixedDecimals::text(*m_position.stopLossPrice, kStopPriceDecimals)
-                                                     : QString());
+    m_price = new QLineEdit(m_position.stopLossPrice
+                                ? FixedDecimals::text(*m_position.stopLossPrice, kStopPriceDecimals)
+                                : QString());
     m_price->setObjectName(QStringLiteral("priceField"));
-    m_ratio = new QLineEdit(m_position.stopLossRatio ? FixedDecimals::text(*m_position.stopLossRatio, kStopRatioDecimals)
-                                                     : QString());
+    m_ratio = new QLineEdit(m_position.stopLossRatio
+                                ? FixedDecimals::text(*m_position.stopLossRatio, kStopRatioDecimals)
+                                : QString());
     m_ratio->setObjectName(QStringLiteral("ratioField"));
     layout->addWidget(labelledField(QStringLiteral("止损价格（元）"), QStringLiteral("股价跌破该价格时提醒"), m_price));
     layout->addWidget(
@@ -153,7 +155,8 @@ std::expected<StopLossDialog::Values, QString> StopLossDialog::read(const QStrin
     Values values;
     if (!price.isEmpty()) {
         if (hasTooManyDecimals(price, kStopPriceDecimals))
-            return std::unexpected(TypedNumber::tooManyDecimals(QStringLiteral("止损价格"), kStopPriceDecimals));
+            return std::unexpected(
+                TypedNumber::tooManyDecimals(QStringLiteral("止损价格"), kStopPriceDecimals));
         values.price = positiveNumber(price, kStopPriceDecimals);
         if (!values.price)
             return std::unexpected(QStringLiteral("止损价格格式不正确"));
@@ -163,7 +166,8 @@ std::expected<StopLossDialog::Values, QString> StopLossDialog::read(const QStrin
     }
     if (!ratio.isEmpty()) {
         if (hasTooManyDecimals(ratio, kStopRatioDecimals))
-            return std::unexpected(TypedNumber::tooManyDecimals(QStringLiteral("止损比例"), kStopRatioDecimals));
+            return std::unexpected(
+                TypedNumber::tooManyDecimals(QStringLiteral("止损比例"), kStopRatioDecimals));
         values.ratio = positiveNumber(ratio, kStopRatioDecimals);
         if (!values.ratio || *values.ratio >= 100)
             return std::unexpected(QStringLiteral("止损比例应为 0-100 之间的数字"));
