@@ -118,8 +118,10 @@ private slots:
         QTest::newRow("shares beyond the journal's range")
             << 2 << "99999999999999999999" << "送股数量超出可记录的范围，请检查输入";
         QTest::newRow("cash finer than a thousandth") << 1 << "1.23456" << "分红金额最多保留三位小数";
-        QTest::newRow("cash finer than a thousandth, written with an exponent")
-            << 1 << "1.5e-4" << "分红金额最多保留三位小数";
+        QTest::newRow("cash written with an exponent") << 1 << "1.5e-4" << "请输入有效的正数";
+        QTest::newRow("cash with a large exponent") << 1 << "1e3" << "请输入有效的正数";
+        QTest::newRow("shares with an exponent") << 2 << "1e2" << "请输入有效的正数";
+        QTest::newRow("shares with a plus") << 2 << "+100" << "请输入有效的正数";
         QTest::newRow("part of a share") << 2 << "1.5" << "送股数量须为整数";
     }
 
@@ -130,7 +132,8 @@ private slots:
         QFETCH(QString, message);
         auto *dialog = open();
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("typeChip%1").arg(type)), Qt::LeftButton);
-        amountField(dialog)->setText(amount);
+        amountField(dialog)->clear();
+        QTest::keyClicks(amountField(dialog), amount);
 
         QTest::mouseClick(confirm(dialog), Qt::LeftButton);
 

@@ -267,6 +267,13 @@ void TestPositionSnapshotDialog::refusedInputKeepsWhatWasEnteredAndSendsNothing_
     QTest::newRow("no total asset") << false << one << 0 << "" << "" << "请填写总资产";
     QTest::newRow("total asset not a number") << false << one << 0 << "abc" << "" << "请填写总资产";
     QTest::newRow("total asset zero") << false << one << 0 << "0" << "" << "请填写总资产";
+    QTest::newRow("total asset with an exponent") << false << one << 0 << "1e5" << "" << "请填写总资产";
+    QTest::newRow("total asset finer than a thousandth")
+        << false << one << 0 << "1000.0001" << "" << "总资产最多保留三位小数";
+    QTest::newRow("debt with an exponent") << true << one << 0 << "1000" << "1e2" << "信用账户请填写总负债";
+    QTest::newRow("cost with an exponent")
+        << false << QJsonArray{position("600519", "贵州茅台", 100, "1e1")} << 0 << "1000" << ""
+        << "第1行的成本价须为数字";
     QTest::newRow("margin without debt") << true << one << 0 << "1000" << "" << "信用账户请填写总负债";
     QTest::newRow("margin debt zero") << true << one << 0 << "1000" << "0" << "信用账户请填写总负债";
     QTest::newRow("no rows") << false << QJsonArray{} << 0 << "1000" << ""
@@ -286,7 +293,8 @@ void TestPositionSnapshotDialog::refusedInputKeepsWhatWasEnteredAndSendsNothing_
         << false << QJsonArray{position("", "腾讯控股", 100, 300)} << 0 << "1000" << ""
         << "请为第1行选择股票";
     QTest::newRow("cost beyond the journal's range")
-        << false << QJsonArray{position("600519", "贵州茅台", 100, 1e20)} << 0 << "1000" << ""
+        << false << QJsonArray{position("600519", "贵州茅台", 100, "100000000000000000000")} << 0 << "1000"
+        << ""
         << "第1行的成本价超出可记录的范围，请检查输入";
     QTest::newRow("total asset beyond the journal's range")
         << false << one << 0 << "99999999999999999999" << "" << "总资产超出可记录的范围，请检查输入";

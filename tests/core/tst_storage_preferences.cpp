@@ -1,5 +1,6 @@
 #include "support/storage_test_env.h"
 
+#include "core/utils/day_key.h"
 #include "core/utils/storage_utils.h"
 #include "support/test_main.h"
 
@@ -217,7 +218,7 @@ private slots:
         QFETCH(QDate, day);
         QFETCH(QString, key);
         Clock::setFixed(QDateTime(day, QTime(23, 59, 59)));
-        QCOMPARE(StorageUtils::todayDayKey(), key);
+        QCOMPARE(QString::number(DayKey::today()), key);
         await(StorageUtils::saveStopLossTodaysCount(3));
         QCOMPARE(StorageUtils::preferences().value(QStringLiteral("pc_setting_stop_loss_today_") + key).toInt(), 3);
         QCOMPARE(StorageUtils::getStopLossTodaysCount(), 3);

@@ -1,4 +1,5 @@
 #include "shared/compact/md.h"
+#include "shared/formatting/chinese_units.h"
 #include "shared/formatting/fixed_decimals.h"
 #include "shared/formatting/grouped_number.h"
 #include "shared/formatting/money_text.h"
@@ -56,6 +57,8 @@ private slots:
         const FigureFormat money = [](double v) { return MoneyText::fromUnits(v); };
         const FigureFormat signedMoney = [](double v) { return MD::signedMoney(v); };
         const FigureFormat signedPct = [](double v) { return MD::signedPct(v); };
+        const FigureFormat tenThousands = [](double v) { return ChineseUnits::tenThousands(v, 2); };
+        const FigureFormat hundredMillions = [](double v) { return ChineseUnits::hundredMillions(v, 2); };
         QTest::newRow("grouped: rounds to zero from below") << grouped << -0.004 << "0.00";
         QTest::newRow("grouped: a grouped loss") << grouped << -1234567.891 << "-1,234,567.89";
         QTest::newRow("money: rounds to zero from below") << money << -0.0004 << "¥0.000";
@@ -65,6 +68,10 @@ private slots:
         QTest::newRow("signed money: a loss") << signedMoney << -1234.5 << "-1,234.500";
         QTest::newRow("signed percent: rounds to zero from below") << signedPct << -0.004 << "0.00%";
         QTest::newRow("signed percent: a loss") << signedPct << -0.005001 << "-0.01%";
+        QTest::newRow("ten thousands") << tenThousands << 12345.0 << "1.23万";
+        QTest::newRow("ten thousands: a loss") << tenThousands << -25000.0 << "-2.50万";
+        QTest::newRow("ten thousands: rounds to zero from below") << tenThousands << -40.0 << "0.00万";
+        QTest::newRow("hundred millions") << hundredMillions << 250000000.0 << "2.50亿";
     }
 
     void sharedFormatters()

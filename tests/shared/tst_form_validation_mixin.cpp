@@ -47,7 +47,7 @@ void TestFormValidationMixin::validators_data()
     QTest::newRow("amount: blank") << amount << QStringLiteral("  ") << noAmount;
     QTest::newRow("amount: zero") << amount << QStringLiteral("0") << badAmount;
     QTest::newRow("amount: smallest cent") << amount << QStringLiteral("0.01") << QString();
-    QTest::newRow("amount: exponent") << amount << QStringLiteral("1e3") << QString();
+    QTest::newRow("amount: exponent") << amount << QStringLiteral("1e3") << badAmount;
     QTest::newRow("amount: thousands comma") << amount << QStringLiteral("1,000") << badAmount;
     QTest::newRow("amount: negative") << amount << QStringLiteral("-5") << badAmount;
     QTest::newRow("amount: letters") << amount << QStringLiteral("abc") << badAmount;
@@ -61,7 +61,8 @@ void TestFormValidationMixin::validators_data()
     QTest::newRow("positive: letters") << positive << QStringLiteral("abc") << badPositive;
     QTest::newRow("positive: zero") << positive << QStringLiteral("0") << badPositive;
     QTest::newRow("positive: negative zero") << positive << QStringLiteral("-0") << badPositive;
-    QTest::newRow("positive: leading plus") << positive << QStringLiteral("+3") << QString();
+    QTest::newRow("positive: leading plus") << positive << QStringLiteral("+3") << badPositive;
+    QTest::newRow("positive: exponent") << positive << QStringLiteral("3e0") << badPositive;
     QTest::newRow("positive: leading point") << positive << QStringLiteral(".5") << QString();
 
     QTest::newRow("non-negative: blank") << nonNegative << QString() << noNumber;
@@ -69,6 +70,8 @@ void TestFormValidationMixin::validators_data()
     QTest::newRow("non-negative: minus half") << nonNegative << QStringLiteral("-0.5") << badNonNegative;
     QTest::newRow("non-negative: letters") << nonNegative << QStringLiteral("x1") << badNonNegative;
     QTest::newRow("non-negative: two points") << nonNegative << QStringLiteral("1.2.3") << badNonNegative;
+    QTest::newRow("non-negative: exponent") << nonNegative << QStringLiteral("5e-1") << badNonNegative;
+    QTest::newRow("non-negative: many decimals") << nonNegative << QStringLiteral("0.000265") << QString();
 }
 
 void TestFormValidationMixin::validators()

@@ -308,11 +308,14 @@ private slots:
         QTest::newRow("price beyond the journal's range")
             << "priceField" << "99999999999999999999" << "成交价格超出可记录的范围，请检查输入";
         QTest::newRow("price finer than a thousandth") << "priceField" << "1422.2205" << "成交价格最多保留三位小数";
+        QTest::newRow("price with an exponent") << "priceField" << "1e3" << "请输入有效价格";
+        QTest::newRow("price with a plus") << "priceField" << "+12" << "请输入有效价格";
         QTest::newRow("code of no known form")
             << "stockCodeField" << "  abc!! " << "股票代码格式不正确，如：SH600519、600519、00700.HK、AAPL";
         QTest::newRow("no quantity") << "quantityField" << "" << "请输入成交数量";
         QTest::newRow("zero quantity") << "quantityField" << "0" << "请输入有效数量(≥1)";
         QTest::newRow("part share") << "quantityField" << "1.5" << "请输入有效数量(≥1)";
+        QTest::newRow("quantity with a plus") << "quantityField" << "+100" << "请输入有效数量(≥1)";
     }
 
     void badFieldsAreRefused()
@@ -330,6 +333,28 @@ private slots:
         QVERIFY(rig.requests("POST", kRecordsCreatePath).isEmpty());
     }
 
+    // The amount worked from price and quantity is told under the quantity, as every other message of
+    // the form is told under its field, and goes once the quantity is mended.
+    void anAmountBeyondTheJournalsRangeIsToldUnderTheQuantity()
+    {
+        openForm(TradeEditArguments{1, std::nullopt});
+        fillValidTrade();
+        edit(QStringLiteral("priceField"))->setText(QStringLiteral("9999999"));
+        edit(QStringLiteral("quantityField"))->setText(QStringLiteral("9999999999"));
+
+        RecordsPageRig::click(form->saveButton());
+
+        const QLabel *error
+            = fieldOf(QStringLiteral("quantityField"))->findChild<QLabel *>(QStringLiteral("fieldError"));
+        QCOMPARE(error->text(), QStringLiteral("成交金额超出可记录的范围，请检查输入"));
+        QCOMPARE(RecordsPageRig::errorDialogText(), QString());
+        // No event to wait for: a request this step would send has reached the fake server by then.
+        QTest::qWait(50);
+        QVERIFY(rig.requests("POST", kRecordsCreatePath).isEmpty());
+        QTest::keyClick(edit(QStringLiteral("quantityField")), Qt::Key_Backspace);
+        QVERIFY(error->isHidden());
+    }
+
     // The forms a code takes in the stock search and the imports, trimmed; anything else is refused
     // under the field (the name stays as typed: it is shown as plain text wherever it appears).
     void onlyCodesOfKnownFormsAreSent_data()
@@ -342,6 +367,16 @@ private slots:
         QTest::newRow("Hong Kong with an underscore") << "hk_00700" << "hk_00700";
         QTest::newRow("fund with its suffix") << "110011.OF" << "110011.OF";
         QTest::newRow("US ticker") << "AAPL" << "AAPL";
+        QTest::newRow("Hong Kong with its prefix") << "HK00700" << "HK00700";
+        QTest::newRow("exchange prefix with five digits") << "sh60051" << "";
+        QTest::newRow("exchange prefix with Hong Kong's five") << "SZ00700" << "";
+        QTest::newRow("exchange suffix with five digits") << "60051.SH" << "";
+        QTest::newRow("fund suffix with five digits") << "11001.OF" << "";
+        QTest::newRow("Hong Kong prefix with six digits") << "hk600519" << "";
+        QTest::newRow("Hong Kong underscore with six digits") << "hk_600519" << "";
+        QTest::newRow("Hong Kong suffix with six digits") << "600519.HK" << "";
+        QTest::newRow("US mark before digits") << "us_00700" << "";
+        QTest::newRow("exchange suffix after letters") << "AAPL.SZ" << "";
         QTest::newRow("marks around letters") << "  abc!! " << "";
         QTest::newRow("seven digits") << "6005190" << "";
         QTest::newRow("four digits") << "7000" << "";

@@ -3,6 +3,7 @@
 #include "shared/theme/app_theme.h"
 #include "app_simple/widgets/buy_condition_section.h"
 #include "domain/entities/trade_type.h"
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/widgets/floating_note.h"
 #include "app_simple/widgets/stock_choice_field.h"
 #include "app_simple/widgets/trade_date_field.h"
@@ -13,6 +14,7 @@
 #include "core/utils/money_units.h"
 #include "core/utils/storage_utils.h"
 #include "shared/validation/money_input.h"
+#include "shared/validation/typed_number.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/overlay_dialog.h"
@@ -26,7 +28,6 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
@@ -46,19 +47,13 @@ constexpr int kCornerRadius = 12;
 // Money in thousandths with three decimals, as the dialog's texts write it.
 QString threeDecimals(qint64 thousandths)
 {
-    return QString::number(MoneyUnits::toUnits(thousandths), 'f', 3);
+    return FixedDecimals::text(MoneyUnits::toUnits(thousandths), 3);
 }
 
 // Whole shares as typed: digits only. Anything else is none, never another number ("1.5" is not 15).
 std::optional<qint64> typedShares(const QString &text)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    const QString trimmed = text.trimmed();
-    if (!digits.match(trimmed).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 value = trimmed.toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
+    return TypedNumber::whole(text);
 }
 
 std::optional<QString> sharesInputError(const QString &text)

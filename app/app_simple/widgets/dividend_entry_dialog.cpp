@@ -1,5 +1,6 @@
 #include "app_simple/widgets/dividend_entry_dialog.h"
 
+#include "core/utils/date_utils.h"
 #include "shared/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/floating_note.h"
@@ -7,8 +8,8 @@
 #include "app_simple/widgets/trade_icons.h"
 #include "core/network/ordered_json_object.h"
 #include "core/utils/clock.h"
-#include "shared/formatting/decimal_text.h"
 #include "shared/validation/money_input.h"
+#include "shared/validation/typed_number.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/remark_counter.h"
@@ -19,8 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace {
 
@@ -55,13 +54,10 @@ QString fieldStyle()
         .arg(AppTheme::divider().darker(115).name(), AppTheme::accent().name());
 }
 
-std::optional<double> number(const QString &text)
+// Money is kept in thousandths and shares are whole: an amount that would have to be rounded is refused.
+int amountDecimals(int dividendType)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return value;
+    return dividendType == DividendEntryDialog::bonusShares ? 0 : 3;
 }
 
 } // namespace
@@ -91,7 +87,7 @@ double DividendEntryDialog::estimatedNewCost(const Holding &holding, int dividen
 {
     if (holding.holdQuantity < 1)
         return holding.costPrice;
-    const double amount = number(amountText).value_or(0);
+    const double amount = TypedNumber::value(amountText, amountDecimals(dividendType)).value_or(0);
     const double quantity = double(holding.holdQuantity);
     if (dividendType == bonusShares)
         return holding.costPrice * quantity / (quantity + amount);
@@ -279,7 +275,7 @@ void DividendEntryDialog::refreshPreview()
 void DividendEntryDialog::setExDate(const QDateTime &exDate)
 {
     m_exDate = exDate;
-    m_dateText->setText(exDate.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    m_dateText->setText(exDate.toString(DateUtils::minuteFormat));
 }
 
 void DividendEntryDialog::showCalendar()
@@ -308,18 +304,20 @@ QCoro::Task<> DividendEntryDialog::save()
         showError(m_type == cashDividend ? QStringLiteral("请输入分红金额") : QStringLiteral("请输入送股数量"));
         co_return;
     }
-    const std::optional<double> amount = number(amountText);
-    if (!amount || !std::isfinite(*amount) || *amount <= 0) {
+    const QString amountName
+        = m_type == cashDividend ? QStringLiteral("分红金额") : QStringLiteral("送股数量");
+    const int decimals = amountDecimals(m_type);
+    if (TypedNumber::faultOf(amountText, decimals) == TypedNumber::Fault::TooManyDecimals) {
+        showError(TypedNumber::tooManyDecimals(amountName, decimals));
+        co_return;
+    }
+    const std::optional<double> amount = TypedNumber::value(amountText, decimals);
+    if (!amount || *amount <= 0) {
         showError(QStringLiteral("请输入有效的正数"));
         co_return;
     }
-    const QString amountName = m_type == cashDividend ? QStringLiteral("分红金额") : QStringLiteral("送股数量");
     if (const std::optional<QString> tooLarge = MoneyInput::firstRangeError({{*amount, amountName}})) {
         showError(*tooLarge);
-        co_return;
-    }
-    if (const std::optional<QString> imprecise = amountPrecisionError(amountText)) {
-        showError(*imprecise);
         co_return;
     }
     const QString remark = m_remark->text().trimmed();
@@ -350,16 +348,6 @@ QCoro::Task<> DividendEntryDialog::save()
     }
     const QString message = reply->value(QStringLiteral("msg")).toString();
     showError(message.isEmpty() ? QStringLiteral("操作失败") : message);
-}
-
-// Money is kept in thousandths and shares are whole: an amount that would have to be rounded is refused.
-std::optional<QString> DividendEntryDialog::amountPrecisionError(const QString &amountText) const
-{
-    if (m_type == cashDividend)
-        return MoneyInput::precisionError(amountText, QStringLiteral("分红金额"));
-    if (DecimalText::decimalPlaces(amountText).value_or(0) > 0)
-        return QStringLiteral("送股数量须为整数");
-    return std::nullopt;
 }
 
 void DividendEntryDialog::showError(const QString &message)

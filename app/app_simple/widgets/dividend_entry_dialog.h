@@ -63,7 +63,6 @@ private:
     void refreshAmountTexts();
     void refreshPreview();
     QCoro::Task<> save();
-    std::optional<QString> amountPrecisionError(const QString &amountText) const;
     void showError(const QString &message);
     void setSaving(bool saving);
 

@@ -10,6 +10,7 @@
 #include "app_simple/widgets/snapshot_row_editor.h"
 #include "app_simple/widgets/snapshot_rows.h"
 #include "core/utils/json_values.h"
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/validation/money_input.h"
 #include "shared/validation/recognition_limit.h"
 #include "shared/widgets/platform_button.h"
@@ -518,7 +519,7 @@ void PositionSnapshotDialog::applyRecognized(const RecognizedHoldings &holdings)
         appendRow(std::move(row));
     }
     if (holdings.totalAsset > 0 && m_totalAsset->text().isEmpty())
-        m_totalAsset->setText(QString::number(holdings.totalAsset, 'f', 2));
+        m_totalAsset->setText(FixedDecimals::text(holdings.totalAsset, 2));
     m_error = RecognitionLimit::droppedText(holdings.dropped);
     refresh();
     fetchAllQuotes();
@@ -528,6 +529,14 @@ QCoro::Task<> PositionSnapshotDialog::save()
 {
     if (m_saving || m_confirming)
         co_return;
+    std::optional<QString> tooFine
+        = SnapshotRows::decimalsError(m_totalAsset->text(), QStringLiteral("总资产"));
+    if (!tooFine && m_totalDebt)
+        tooFine = SnapshotRows::decimalsError(m_totalDebt->text(), QStringLiteral("总负债"));
+    if (tooFine) {
+        setError(*tooFine);
+        co_return;
+    }
     if (SnapshotRows::number(m_totalAsset->text()) <= 0) {
         setError(QStringLiteral("请填写总资产"));
         co_return;

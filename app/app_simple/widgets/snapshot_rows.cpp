@@ -2,40 +2,41 @@
 
 #include "shared/formatting/fixed_decimals.h"
 #include "shared/validation/money_input.h"
+#include "shared/validation/typed_number.h"
 
 #include <QRegularExpression>
 
-#include <cmath>
-
 namespace {
 
-std::optional<double> parsedNumber(const QString &text)
+// Amounts in yuan, kept to the thousandth as every amount of the journal; a cost may be below zero.
+constexpr int kSnapshotDecimals = 3;
+
+std::optional<double> typedAmount(const QString &text)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return TypedNumber::value(text, kSnapshotDecimals, TypedNumber::Sign::Signed);
 }
 
 std::optional<qint64> wholeQuantity(const QString &text)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    const QString trimmed = text.trimmed();
-    if (!digits.match(trimmed).hasMatch())
+    const std::optional<qint64> quantity = TypedNumber::whole(text);
+    if (!quantity || *quantity <= 0)
         return std::nullopt;
-    bool ok = false;
-    const qint64 value = trimmed.toLongLong(&ok);
-    if (!ok || value <= 0)
-        return std::nullopt;
-    return value;
+    return quantity;
 }
 
 } // namespace
 
 double SnapshotRows::number(const QString &text)
 {
-    return parsedNumber(text).value_or(0);
+    return typedAmount(text).value_or(0);
+}
+
+std::optional<QString> SnapshotRows::decimalsError(const QString &text, const QString &name)
+{
+    if (TypedNumber::faultOf(text, kSnapshotDecimals, TypedNumber::Sign::Signed)
+        != TypedNumber::Fault::TooManyDecimals)
+        return std::nullopt;
+    return TypedNumber::tooManyDecimals(name, kSnapshotDecimals);
 }
 
 double SnapshotRows::marketValue(const QList<SnapshotRow> &rows)
@@ -90,7 +91,10 @@ std::expected<QList<OrderedJsonObject>, QString> SnapshotRows::positionsToSave(c
         const std::optional<qint64> quantity = wholeQuantity(row.quantityText);
         if (!quantity)
             return std::unexpected(QStringLiteral("第%1行的持仓数量须为大于0的整数").arg(place));
-        const std::optional<double> cost = parsedNumber(row.costText);
+        if (const std::optional<QString> tooFine
+            = decimalsError(row.costText, QStringLiteral("第%1行的成本价").arg(place)))
+            return std::unexpected(*tooFine);
+        const std::optional<double> cost = typedAmount(row.costText);
         if (!cost)
             return std::unexpected(QStringLiteral("第%1行的成本价须为数字").arg(place));
         if (const std::optional<QString> tooLarge = MoneyInput::firstRangeError(

@@ -7,13 +7,17 @@
 #include <QString>
 
 #include <expected>
+#include <optional>
 
 // The figures of a position snapshot's rows, and the check that turns them into the positions to save.
 class SnapshotRows
 {
 public:
-    // The text as a number; 0 when it is not one.
+    // The text as a number of yuan (or shares), read as every typed number with at most three
+    // decimals; 0 when it is not one.
     static double number(const QString &text);
+    // "总资产最多保留三位小数" when the text is a number with more decimals than the journal keeps.
+    static std::optional<QString> decimalsError(const QString &text, const QString &name);
     // Quantity times the quote price where the row has one, else times the cost.
     static double marketValue(const QList<SnapshotRow> &rows);
     static double totalCost(const QList<SnapshotRow> &rows);

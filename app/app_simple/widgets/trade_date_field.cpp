@@ -4,6 +4,7 @@
 #include "app_simple/widgets/trade_date_picker.h"
 #include "app_simple/widgets/trade_icons.h"
 #include "core/utils/clock.h"
+#include "core/utils/date_utils.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
@@ -40,7 +41,7 @@ TradeDateField::TradeDateField(QWidget *parent)
 void TradeDateField::setDateTime(const QDateTime &dateTime)
 {
     m_dateTime = dateTime;
-    m_text->setText(dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    m_text->setText(dateTime.toString(DateUtils::minuteFormat));
 }
 
 void TradeDateField::showPcDatePicker()

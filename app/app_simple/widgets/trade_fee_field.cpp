@@ -2,6 +2,7 @@
 
 #include "app_simple/widgets/trade_form_field.h"
 #include "core/utils/money_units.h"
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/validation/money_input.h"
 #include "shared/widgets/spinner.h"
 
@@ -98,7 +99,7 @@ QCoro::Task<> TradeFeeField::runEstimate(Query query, quint64 request)
         co_return;
     // Without an estimate for this amount the older figure would be sent as if it were one;
     // an empty field leaves the fee to the server instead.
-    m_field->setText(fee ? QString::number(MoneyUnits::toUnits(*fee), 'f', 3) : QString());
+    m_field->setText(fee ? FixedDecimals::text(MoneyUnits::toUnits(*fee), 3) : QString());
     setBusy(false);
 }
 

@@ -1,5 +1,7 @@
 #include "app_simple/widgets/transfer_in_out_dialog.h"
 
+#include "core/utils/date_utils.h"
+#include "shared/formatting/chinese_units.h"
 #include "shared/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "app_simple/widgets/transfer_type_button.h"
@@ -51,7 +53,7 @@ QString quickAmountLabel(int amount)
 {
     if (amount < 10000)
         return QString::number(amount);
-    return QString::number(amount / 10000) + QStringLiteral("万");
+    return ChineseUnits::tenThousands(amount, 0);
 }
 
 OverlayDialog::PanelConstraints transferPanelConstraints(const QWidget *parent)
@@ -431,7 +433,7 @@ void TransferInOutDialog::fillAmount(int amount)
 
 void TransferInOutDialog::showDateTime()
 {
-    m_dateTimeText->setText(m_date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("  ")
+    m_dateTimeText->setText(m_date.toString(DateUtils::dayFormat) + QStringLiteral("  ")
                             + m_time.toString(QStringLiteral("HH:mm")));
 }
 

@@ -5,6 +5,7 @@
 #include "core/services/reminder_rules.h"
 #include "core/services/reminder_tray.h"
 #include "core/utils/clock.h"
+#include "core/utils/day_key.h"
 #include "core/utils/diagnostics.h"
 #include "core/utils/storage_utils.h"
 
@@ -18,7 +19,7 @@ const QString kStopLoss = QStringLiteral("stop_loss");
 
 bool isToday(const std::optional<QString> &dayKey)
 {
-    return dayKey == StorageUtils::todayDayKey();
+    return dayKey == QString::number(DayKey::today());
 }
 
 bool silencedToday(const QString &type)
@@ -122,7 +123,7 @@ void ReminderService::stop()
 // Another machine of the same user may have silenced a reminder today.
 QCoro::Task<> ReminderService::syncSuppressFromServer()
 {
-    const QString today = StorageUtils::todayDayKey();
+    const QString today = QString::number(DayKey::today());
     if (!m_journal)
         co_return;
     const ReminderJournal::Reply<QStringList> types = co_await m_journal->suppressedReminderTypes(today);
@@ -198,7 +199,7 @@ QCoro::Task<bool> ReminderService::checkReviewReminder()
 
 void ReminderService::remindReview()
 {
-    StorageUtils::saveLastReviewRemindDate(StorageUtils::todayDayKey());
+    StorageUtils::saveLastReviewRemindDate(QString::number(DayKey::today()));
     NotificationCenter::instance().add(QStringLiteral("您今天还未复盘喔！记得记录今日复盘。"),
                                        QStringLiteral("复盘提醒"), NotifType::review);
     remind(kReview, QStringLiteral("今日未复盘"), QStringLiteral("复盘提醒"),
@@ -241,7 +242,7 @@ QCoro::Task<bool> ReminderService::checkUnsetStopLoss()
 
 void ReminderService::remindUnsetStopLoss(const QStringList &names)
 {
-    StorageUtils::saveLastUnsetStopLossRemindDate(StorageUtils::todayDayKey());
+    StorageUtils::saveLastUnsetStopLossRemindDate(QString::number(DayKey::today()));
     const QString summary = ReminderRules::unsetStopLossSummary(names);
     NotificationCenter::instance().add(summary, QStringLiteral("止损提醒"), NotifType::stopLoss);
     remind(kUnsetStopLoss, QStringLiteral("未设置止损"), QStringLiteral("未设置止损提醒"),
@@ -296,7 +297,7 @@ QCoro::Task<bool> ReminderService::checkPositions(qint64 accountId, qint64 daily
         co_return false;
     if (m_stopped)
         co_return true;
-    const QString today = StorageUtils::todayDayKey();
+    const QString today = QString::number(DayKey::today());
     for (const QJsonObject &position : *positions) {
         if (!ReminderRules::hasStopLoss(position))
             continue;
@@ -321,7 +322,7 @@ QCoro::Task<bool> ReminderService::checkPositions(qint64 accountId, qint64 daily
 QCoro::Task<> ReminderService::checkDrawdown(QString accountName, qint64 accountId, double threshold,
                                              QStringList &messages)
 {
-    const QString key = StorageUtils::todayDayKey() + QLatin1Char(':') + QString::number(accountId);
+    const QString key = QString::number(DayKey::today()) + QLatin1Char(':') + QString::number(accountId);
     if (m_drawdownAlerted.contains(key) || m_stopped)
         co_return;
     QPointer guard(this);
@@ -360,7 +361,7 @@ void ReminderService::remind(const QString &type, const QString &trayText, const
 
 void ReminderService::silenceToday(const QString &type)
 {
-    const QString today = StorageUtils::todayDayKey();
+    const QString today = QString::number(DayKey::today());
     StorageUtils::saveReminderSuppressToday(type, today);
     if (m_journal)
         m_journal->saveReminderSuppress(type, today);

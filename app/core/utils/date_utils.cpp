@@ -15,5 +15,5 @@ QString DateUtils::formatUnixTimestamp(qint64 milliseconds)
     const QDateTime local = QDateTime::fromMSecsSinceEpoch(milliseconds);
     if (!local.isValid())
         return invalid;
-    return local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return local.toString(secondFormat);
 }

@@ -4,6 +4,7 @@
 #include "core/platform/secure_store.h"
 #include "core/storage/local_caches.h"
 #include "core/utils/clock.h"
+#include "core/utils/day_key.h"
 #include "core/utils/diagnostics.h"
 #include "core/utils/json_values.h"
 #include "core/utils/jwt_utils.h"
@@ -829,12 +830,12 @@ QCoro::Task<> StorageUtils::saveAiTermsAgreed(bool agreed)
 
 qint64 StorageUtils::getStopLossTodaysCount()
 {
-    return read(Keys::stopLossTodaysCount(todayDayKey()));
+    return read(Keys::stopLossTodaysCount(QString::number(DayKey::today())));
 }
 
 QCoro::Task<> StorageUtils::saveStopLossTodaysCount(qint64 count)
 {
-    save(Keys::stopLossTodaysCount(todayDayKey()), count);
+    save(Keys::stopLossTodaysCount(QString::number(DayKey::today())), count);
     co_return;
 }
 
@@ -1001,19 +1002,6 @@ QCoro::Task<> StorageUtils::saveAccountOverviewTable(bool collapsed)
 {
     save(Keys::accountOverviewTable, collapsed);
     co_return;
-}
-
-QString StorageUtils::dayKey(const QDate &date)
-{
-    return QStringLiteral("%1%2%3")
-        .arg(date.year())
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.day(), 2, 10, QLatin1Char('0'));
-}
-
-QString StorageUtils::todayDayKey()
-{
-    return dayKey(Clock::today());
 }
 
 // --- Local boxes and caches ----------------------------------------------------------------------

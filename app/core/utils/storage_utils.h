@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QCoro/QCoroTask>
-#include <QDate>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -148,7 +147,7 @@ public:
     static bool getAiTermsAgreed();
     static QCoro::Task<> saveAiTermsAgreed(bool agreed);
 
-    // --- Reminder and update bookkeeping (day keys, see dayKey) ---------------------------------
+    // --- Reminder and update bookkeeping (day keys as DayKey's digits, "20250309") ---------------
 
     static qint64 getStopLossTodaysCount();
     static QCoro::Task<> saveStopLossTodaysCount(qint64 count);
@@ -185,11 +184,6 @@ public:
     static void forgetAccountOverview();
     static bool getAccountOverviewTable();
     static QCoro::Task<> saveAccountOverviewTable(bool collapsed);
-
-    // The day key of a date: the year followed by the two-digit month and day ("20250309").
-    static QString dayKey(const QDate &date);
-    // Today's day key on the local clock.
-    static QString todayDayKey();
 
     // --- Local boxes and caches -----------------------------------------------------------------
 

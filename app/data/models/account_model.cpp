@@ -1,5 +1,6 @@
 #include "data/models/account_model.h"
 
+#include "core/utils/date_utils.h"
 #include "core/utils/money_units.h"
 #include "data/models/data_format_error.h"
 #include "data/models/json_reader.h"
@@ -32,7 +33,7 @@ std::optional<QString> formattedCreateTime(JsonReader &json)
         throw DataFormatError(QStringLiteral("数据格式错误：Account.createTime 超出日期范围：%1")
                                   .arg(value.toDouble(), 0, 'f', 0));
     return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(msecs), Qt::LocalTime)
-        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        .toString(DateUtils::secondFormat);
 }
 
 } // namespace

@@ -29,6 +29,26 @@ QString marketOfDigits(const QString &digits)
     return QStringLiteral("a");
 }
 
+// A marked code has its market's form: six digits after a mainland exchange's or a fund's mark, five after
+// Hong Kong's, a ticker after the US one ("sh60051" and "600519.HK" are no codes).
+bool fitsItsMarks(const QString &code, const QString &bareCode)
+{
+    static const QRegularExpression mainlandMark(
+        QStringLiteral("^(?:sh|sz|bj)(?=\\d)|\\.(?:sh|ss|sz|bj|of)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression hongKongMark(QStringLiteral("^hk(?=_|\\d)|\\.hk$"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression usMark(QStringLiteral("^us_|\\.us$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression sixDigits(QStringLiteral("^\\d{6}$"));
+    static const QRegularExpression fiveDigits(QStringLiteral("^\\d{5}$"));
+    static const QRegularExpression ticker(QStringLiteral("^[A-Z]"));
+    const auto fits = [&](const QRegularExpression &mark, const QRegularExpression &form) {
+        return !mark.match(code).hasMatch() || form.match(bareCode).hasMatch();
+    };
+    return fits(mainlandMark, sixDigits) && fits(hongKongMark, fiveDigits) && fits(usMark, ticker);
+}
+
 } // namespace
 
 QString MarketCode::digits(const QString &stockCode)
@@ -83,5 +103,8 @@ bool MarketCode::isKnownForm(const QString &stockCode)
     static const QRegularExpression codeCharacters(QStringLiteral("^[A-Za-z0-9._]+$"));
     static const QRegularExpression bareForms(QStringLiteral("^(?:\\d{5,6}|[A-Z]{1,5}(?:\\.[A-Z])?)$"));
     const QString code = stockCode.trimmed();
-    return codeCharacters.match(code).hasMatch() && bareForms.match(bare(code)).hasMatch();
+    if (!codeCharacters.match(code).hasMatch())
+        return false;
+    const QString bareCode = bare(code);
+    return bareForms.match(bareCode).hasMatch() && fitsItsMarks(code, bareCode);
 }

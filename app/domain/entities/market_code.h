@@ -17,6 +17,7 @@ public:
     static QString bare(const QString &stockCode);
     // Whether `stockCode` has a form the journal's codes take here, as the stock search lists them and
     // the imports read them: six digits (Shanghai, Shenzhen, Beijing, funds), five (Hong Kong) or a US
-    // ticker of letters, each with or without the market marks above. Blanks around it do not count.
+    // ticker of letters, each with or without the market marks above; a marked code has its market's
+    // form ("sh60051" is none). Blanks around it do not count.
     static bool isKnownForm(const QString &stockCode);
 };

@@ -3,6 +3,7 @@
 #include "core/services/settings_sync_service.h"
 #include "core/services/wp_config_service.h"
 #include "core/utils/clock.h"
+#include "core/utils/day_key.h"
 #include "core/utils/diagnostics.h"
 #include "core/utils/jwt_utils.h"
 #include "core/utils/storage_utils.h"
@@ -90,7 +91,7 @@ bool SplashScreen::promptDue(std::optional<bool> status)
         return false;
     if (*status)
         return true;
-    return StorageUtils::getUpdateSkipToday() != StorageUtils::todayDayKey();
+    return StorageUtils::getUpdateSkipToday() != QString::number(DayKey::today());
 }
 
 QCoro::Task<> SplashScreen::redirect()

@@ -3,6 +3,7 @@
 #include "shared/theme/app_theme.h"
 #include "core/services/wp_config_service.h"
 #include "core/utils/app_shutdown.h"
+#include "core/utils/day_key.h"
 #include "core/utils/storage_utils.h"
 #include "features/update/app_update_service.h"
 #include "features/update/update_progress_holder.h"
@@ -133,7 +134,7 @@ void UpdateDialog::reject()
 void UpdateDialog::skipToday()
 {
     m_choice = false;
-    StorageUtils::saveUpdateSkipToday(StorageUtils::todayDayKey());
+    StorageUtils::saveUpdateSkipToday(QString::number(DayKey::today()));
     done(QDialog::Rejected);
 }
 

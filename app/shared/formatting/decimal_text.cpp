@@ -72,29 +72,6 @@ std::optional<qint64> DecimalText::toThousandths(const QString &text)
     return match.captured(1) == QLatin1String("-") ? -*magnitude : *magnitude;
 }
 
-std::optional<int> DecimalText::decimalPlaces(const QString &text)
-{
-    const QRegularExpressionMatch match = decimalPattern().match(text.trimmed());
-    const QString whole = match.captured(2);
-    const QString fraction = match.captured(3);
-    if (!match.hasMatch() || (whole.isEmpty() && fraction.isEmpty()))
-        return std::nullopt;
-    bool exponentOk = true;
-    const qint64 exponent = match.captured(4).isEmpty() ? 0 : match.captured(4).toLongLong(&exponentOk);
-    if (!exponentOk)
-        return std::nullopt;
-    // The number is digits x 10^-scale; each trailing zero of the digits takes one place off.
-    QString digits = whole + fraction;
-    qint64 scale = qint64(fraction.size()) - std::clamp<qint64>(exponent, -100000, 100000);
-    while (digits.endsWith(QLatin1Char('0'))) {
-        digits.chop(1);
-        --scale;
-    }
-    if (digits.isEmpty())
-        return 0;
-    return int(std::clamp<qint64>(scale, 0, 200000));
-}
-
 QString DecimalText::withDecimals(double value, int minDecimals)
 {
     QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);

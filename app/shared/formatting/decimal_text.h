@@ -13,10 +13,6 @@ public:
     // trimmed text is no number or the result does not fit 64 bits.
     static std::optional<qint64> toThousandths(const QString &text);
 
-    // How many decimals the typed number carries, trailing zeros and the exponent taken into account
-    // ("1.500" has 1, "1.5e-3" has 4, "12e2" has 0). None when the trimmed text is no number.
-    static std::optional<int> decimalPlaces(const QString &text);
-
     // `value` with as many decimals as its shortest form has, and at least `minDecimals`
     // (2.5 with 2 gives "2.50", 0.00265 with 4 gives "0.00265", 1000000 with 0 gives "1000000").
     static QString withDecimals(double value, int minDecimals);

@@ -1,16 +1,13 @@
 #include "shared/validation/form_validation_mixin.h"
 
-#include <cmath>
+#include "shared/validation/typed_number.h"
 
 namespace {
 
+// The field's own decimals are its form's to check; here a number is a number of any.
 std::optional<double> parseNumber(const QString &trimmed)
 {
-    bool ok = false;
-    const double number = trimmed.toDouble(&ok);
-    if (!ok || !std::isfinite(number))
-        return std::nullopt;
-    return number;
+    return TypedNumber::value(trimmed, TypedNumber::anyDecimals);
 }
 
 } // namespace

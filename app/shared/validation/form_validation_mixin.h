@@ -5,8 +5,9 @@
 #include <optional>
 
 // Field validators of the desktop forms. Each trims the field's text and returns the message to show
-// under the field, or nothing when the value is acceptable. Numbers are decimal literals ("12.5",
-// "1e3", "+3"); grouped digits ("1,000") and non-finite values ("inf", "nan") are not numbers.
+// under the field, or nothing when the value is acceptable. Numbers are read as every typed number is
+// (`TypedNumber`: digits and one point, "12.5", ".5"); an exponent ("1e3"), a sign ("+3"), grouped
+// digits ("1,000") and "inf" are not numbers.
 //
 //     class AccountEditPage : public QWidget, protected FormValidationMixin
 //     {

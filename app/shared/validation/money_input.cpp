@@ -2,26 +2,12 @@
 
 #include "core/utils/money_units.h"
 #include "shared/formatting/decimal_text.h"
-
-#include <QRegularExpression>
+#include "shared/validation/typed_number.h"
 
 namespace {
 
-// Digits with an optional point, or a point and digits; the count of decimals is checked apart so
-// that a fourth one gets a message of its own.
-const QRegularExpression &typedAmountPattern()
-{
-    static const QRegularExpression pattern(QStringLiteral("^(?:[0-9]+(?:\\.([0-9]*))?|\\.([0-9]+))$"));
-    return pattern;
-}
-
 // The journal keeps thousandths.
-constexpr qsizetype kTypedDecimals = 3;
-
-QString tooManyDecimals(const QString &name)
-{
-    return name + QStringLiteral("最多保留三位小数");
-}
+constexpr int kTypedDecimals = 3;
 
 } // namespace
 
@@ -46,14 +32,6 @@ QString MoneyInput::tooLarge(const QString &name)
     return name + QStringLiteral("超出可记录的范围，请检查输入");
 }
 
-std::optional<QString> MoneyInput::precisionError(const QString &typed, const QString &name)
-{
-    const std::optional<int> places = DecimalText::decimalPlaces(typed);
-    if (!places || *places <= kTypedDecimals)
-        return std::nullopt;
-    return tooManyDecimals(name);
-}
-
 std::optional<qint64> MoneyInput::typedThousandths(const QString &text)
 {
     if (text.trimmed().isEmpty() || typedError(text, QString()))
@@ -66,11 +44,11 @@ std::optional<QString> MoneyInput::typedError(const QString &text, const QString
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
-    const QRegularExpressionMatch match = typedAmountPattern().match(trimmed);
-    if (!match.hasMatch())
+    const std::optional<TypedNumber::Fault> fault = TypedNumber::faultOf(trimmed, kTypedDecimals);
+    if (fault == TypedNumber::Fault::NotANumber)
         return QStringLiteral("请输入有效") + name;
-    if (match.capturedLength(1) > kTypedDecimals || match.capturedLength(2) > kTypedDecimals)
-        return tooManyDecimals(name);
+    if (fault == TypedNumber::Fault::TooManyDecimals)
+        return TypedNumber::tooManyDecimals(name, kTypedDecimals);
     if (!DecimalText::toThousandths(trimmed))
         return tooLarge(name);
     return std::nullopt;

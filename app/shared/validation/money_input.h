@@ -25,12 +25,8 @@ public:
     static std::optional<QString> firstRangeError(std::initializer_list<Field> fields);
     // "价格超出可记录的范围，请检查输入".
     static QString tooLarge(const QString &name);
-    // The journal keeps thousandths: an amount typed with more decimals is refused, never rounded.
-    // "价格最多保留三位小数" for such a text; none for any other (a text that is no number included,
-    // which the field's own check refuses).
-    static std::optional<QString> precisionError(const QString &typed, const QString &name);
 
-    // What a money field takes as typed: digits with an optional point and at most three decimals,
+    // What a money field takes as typed: a number as `TypedNumber` reads it with at most three decimals,
     // the journal's thousandths. Anything else stays in the field as the user typed it and is refused
     // with a message; it is never read as another number ("1e20" as 120, "1.5" as 15).
     //

@@ -2,14 +2,17 @@
 
 #include "shared/theme/app_theme.h"
 #include "app_simple/widgets/trade_form_field.h"
+#include "core/utils/date_utils.h"
 #include "shared/bloc/bloc_registry.h"
 #include "shared/bloc/root_link.h"
 #include "core/errors/error_handler.h"
 #include "core/utils/clock.h"
 #include "domain/entities/market_code.h"
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/formatting/money_text.h"
 #include "shared/navigation/navigator.h"
 #include "shared/validation/money_input.h"
+#include "shared/validation/typed_number.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/overlay_dialog.h"
@@ -40,7 +43,6 @@ constexpr int kNextEntry = 2;
 
 const QString kBuy = QStringLiteral("买入");
 const QString kSell = QStringLiteral("卖出");
-const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm");
 const QDate kFirstDay(2020, 1, 1);
 
 std::optional<QString> required(const QString &text, const QString &message)
@@ -58,28 +60,51 @@ std::optional<QString> checkCode(const QString &text)
     return std::nullopt;
 }
 
+// The journal keeps prices in thousandths.
+constexpr int kPriceDecimals = 3;
+
+std::optional<double> typedPrice(const QString &text)
+{
+    return TypedNumber::value(text, kPriceDecimals);
+}
+
+std::optional<qint64> typedQuantity(const QString &text)
+{
+    const std::optional<qint64> quantity = TypedNumber::whole(text);
+    return quantity && *quantity >= 1 ? quantity : std::nullopt;
+}
+
 std::optional<QString> checkPrice(const QString &text)
 {
     if (auto missing = required(text, QStringLiteral("请输入成交价格")))
         return missing;
-    bool ok = false;
-    const double price = text.trimmed().toDouble(&ok);
-    if (!ok || !(price > 0))
+    if (TypedNumber::faultOf(text, kPriceDecimals) == TypedNumber::Fault::TooManyDecimals)
+        return TypedNumber::tooManyDecimals(QStringLiteral("成交价格"), kPriceDecimals);
+    const std::optional<double> price = typedPrice(text);
+    if (!price || !(*price > 0))
         return QStringLiteral("请输入有效价格");
-    if (auto tooLarge = MoneyInput::firstRangeError({{price, QStringLiteral("成交价格")}}))
-        return tooLarge;
-    return MoneyInput::precisionError(text, QStringLiteral("成交价格"));
+    return MoneyInput::firstRangeError({{*price, QStringLiteral("成交价格")}});
 }
 
 std::optional<QString> checkQuantity(const QString &text)
 {
     if (auto missing = required(text, QStringLiteral("请输入成交数量")))
         return missing;
-    bool ok = false;
-    const qint64 quantity = text.trimmed().toLongLong(&ok);
-    if (!ok || quantity < 1)
+    if (!typedQuantity(text))
         return QStringLiteral("请输入有效数量(≥1)");
     return std::nullopt;
+}
+
+// The amount worked from a valid price and quantity must fit the journal too. It is told under the
+// quantity, as every message of the form is told under a field.
+std::optional<QString> checkAmount(const QString &priceText, const QString &quantityText)
+{
+    const std::optional<double> price = typedPrice(priceText);
+    const std::optional<qint64> quantity = typedQuantity(quantityText);
+    if (!price || !quantity)
+        return std::nullopt;
+    return MoneyInput::firstRangeError(
+        {{*price * static_cast<double>(*quantity), QStringLiteral("成交金额")}});
 }
 
 QWidget *pair(QWidget *left, QWidget *right)
@@ -130,7 +155,7 @@ TradeEditPage::TradeEditPage(std::optional<TradeEditArguments> arguments, TradeB
     if (m_trade)
         fillFromTrade(*m_trade);
     else if (arguments)
-        m_dateTime->setText(Clock::now().toString(kDateTimeFormat));
+        m_dateTime->setText(Clock::now().toString(DateUtils::minuteFormat));
     showPreview();
 
     if (bloc)
@@ -174,7 +199,11 @@ QWidget *TradeEditPage::buildForm()
                     checkPrice);
     m_price->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_quantity = field(QStringLiteral("成交数量（股）"), QStringLiteral("请输入数量(股)"),
-                       QStringLiteral("quantityField"), checkQuantity);
+                       QStringLiteral("quantityField"), [this](const QString &text) {
+                           if (auto wrong = checkQuantity(text))
+                               return wrong;
+                           return checkAmount(m_price->text(), text);
+                       });
     m_quantity->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
     m_dateTime = field(QStringLiteral("交易日期时间"), QString(), QStringLiteral("dateTimeField"), {});
     m_dateTime->lineEdit()->setReadOnly(true);
@@ -277,7 +306,7 @@ void TradeEditPage::fillFromTrade(const Trade &trade)
 {
     m_code->setText(trade.stockCode);
     m_name->setText(trade.stockName);
-    m_price->setText(QString::number(trade.price, 'f', 3));
+    m_price->setText(FixedDecimals::text(trade.price, kPriceDecimals));
     m_quantity->setText(QString::number(trade.quantity));
     m_dateTime->setText(trade.tradeDate);
     m_remark->setText(trade.remark.value_or(QString()));
@@ -380,13 +409,8 @@ void TradeEditPage::submit()
         ErrorHandler::showErrorDialog(this, Failure::business(QStringLiteral("账户信息异常，请返回重试")));
         return;
     }
-    const double price = m_price->text().trimmed().toDouble();
-    const qint64 quantity = m_quantity->text().trimmed().toLongLong();
-    if (const std::optional<QString> tooLarge
-        = MoneyInput::firstRangeError({{price * static_cast<double>(quantity), QStringLiteral("成交金额")}})) {
-        ErrorHandler::showErrorDialog(this, Failure::business(*tooLarge));
-        return;
-    }
+    const double price = *typedPrice(m_price->text());
+    const qint64 quantity = *typedQuantity(m_quantity->text());
     const QString remark = m_remark->text().trimmed();
     m_saving = true;
     m_sent = typedForm();
@@ -420,7 +444,8 @@ QCoro::Task<> TradeEditPage::pickDateTime()
     const std::optional<QTime> time = co_await TimePickDialog::pick(this, Clock::now().time());
     if (!guard || !time)
         co_return;
-    m_dateTime->setText(QDateTime(*day, QTime(time->hour(), time->minute())).toString(kDateTimeFormat));
+    m_dateTime->setText(
+        QDateTime(*day, QTime(time->hour(), time->minute())).toString(DateUtils::minuteFormat));
 }
 
 QCoro::Task<> TradeEditPage::showSaved(QString message)
@@ -450,7 +475,7 @@ void TradeEditPage::resetForNextTrade()
         field->setText(QString());
         field->clearError();
     }
-    m_dateTime->setText(Clock::now().toString(kDateTimeFormat));
+    m_dateTime->setText(Clock::now().toString(DateUtils::minuteFormat));
     setTradeType(kBuy);
     m_preview.reset();
     showPreview();

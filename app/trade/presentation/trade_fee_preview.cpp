@@ -1,6 +1,7 @@
 #include "trade/presentation/trade_fee_preview.h"
 
-#include "shared/formatting/decimal_text.h"
+#include "shared/validation/money_input.h"
+#include "shared/validation/typed_number.h"
 
 #include <algorithm>
 #include <limits>
@@ -29,10 +30,8 @@ bool fits(__int128 value)
 std::optional<TradeFeePreview> TradeFeePreview::compute(bool buy, const QString &priceText,
                                                         const QString &quantityText)
 {
-    const qint64 price = DecimalText::toThousandths(priceText).value_or(0);
-    bool whole = false;
-    const qint64 quantity = quantityText.trimmed().toLongLong(&whole);
-    const __int128 amount = static_cast<__int128>(price) * (whole ? quantity : 0);
+    const qint64 price = MoneyInput::typedThousandths(priceText).value_or(0);
+    const __int128 amount = static_cast<__int128>(price) * TypedNumber::whole(quantityText).value_or(0);
     if (!fits(amount))
         return std::nullopt;
     TradeFeePreview preview;

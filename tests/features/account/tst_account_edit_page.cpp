@@ -364,6 +364,23 @@ private slots:
         QCOMPARE(rig().lastBody("POST", AccountEditRig::editPath).value("minCommission").toInteger(), 0);
     }
 
+    // A number with an exponent is told under its field, never read as another number.
+    void numbersWithAnExponentAreRefused()
+    {
+        rig().open();
+        rig().type("accountName", QStringLiteral("账户"));
+        rig().type("initialFund", QStringLiteral("1e4"));
+        rig().type("commissionRate", QStringLiteral("3e0"));
+
+        rig().save();
+
+        QCOMPARE(rig().errorUnder("initialFund"), QStringLiteral("请输入大于0的有效金额"));
+        QCOMPARE(rig().errorUnder("commissionRate"), QStringLiteral("请输入大于0的有效数值"));
+        // No event to wait for: a request this step would send has reached the fake server by then.
+        QTest::qWait(50);
+        QVERIFY(rig().requests("POST", AccountEditRig::editPath).isEmpty());
+    }
+
     void anUntouchedEditSendsTheStoredValues()
     {
         rig().open(storedAccount(hongKongAccount));

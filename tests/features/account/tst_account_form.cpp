@@ -562,6 +562,19 @@ private slots:
             << int(AccountField::MinCommission) << "99999999999999999999" << tooLarge;
         QTest::newRow("a large rate is no amount")
             << int(AccountField::CommissionRate) << "99999999999999999999" << "";
+        QTest::newRow("fund with an exponent")
+            << int(AccountField::InitialFund) << "1e3" << "请输入大于0的有效金额";
+        QTest::newRow("commission with an exponent")
+            << int(AccountField::CommissionRate) << "3e0" << "请输入大于0的有效数值";
+        QTest::newRow("minimum with an exponent")
+            << int(AccountField::MinCommission) << "5e0" << "请输入大于等于0的有效数值";
+        QTest::newRow("rate with a plus")
+            << int(AccountField::EtfClearingRate) << "+1" << "请输入大于等于0的有效数值";
+        QTest::newRow("fund finer than a thousandth")
+            << int(AccountField::InitialFund) << "100.0001" << "金额最多保留三位小数";
+        QTest::newRow("minimum finer than a thousandth")
+            << int(AccountField::MinCommission) << "5.0005" << "金额最多保留三位小数";
+        QTest::newRow("a rate keeps its decimals") << int(AccountField::EtfClearingRate) << "0.00265" << "";
     }
 
     void shownFieldsAreChecked()

@@ -232,6 +232,8 @@ private slots:
         QTest::newRow("eight digits") << PredictionCandles::formatDate("20250312") << "03-12";
         QTest::newRow("model") << PredictionCandles::shortModelName("org/kronos-base_MERGED_lr1e-5") << "KRONOS-BASE";
         QTest::newRow("target") << PredictionCandles::formatTarget(12.345, 5.61) << "~12.35 (+5.6%)";
+        QTest::newRow("target that rounds to zero")
+            << PredictionCandles::formatTarget(-0.001, -100) << "~0.00 (-100.0%)";
         QTest::newRow("preheated") << PredictionCandles::sourceLabel("batch_preload") << "预热";
         QTest::newRow("looked up") << PredictionCandles::sourceLabel("batch_lookup") << "实时";
     }

@@ -221,6 +221,24 @@ private slots:
         QVERIFY(m_rig->server.requests().isEmpty());
     }
 
+    // A field's message goes as soon as the field changes: it never stays beside a mended value.
+    void aMessageGoesOnceItsFieldChanges()
+    {
+        click(button(m_page, "codeModeTab"));
+        type(edit(m_page, "phoneField"), QStringLiteral("1380000"));
+        type(edit(m_page, "codeField"), QStringLiteral("123"));
+        click(button(m_page, "loginButton"));
+        QCOMPARE(errorUnder(m_page, "phoneField"), QStringLiteral("请输入正确的11位手机号"));
+        QCOMPARE(errorUnder(m_page, "codeField"), QStringLiteral("验证码为6位数字"));
+
+        type(edit(m_page, "phoneField"), kPhone);
+        QCOMPARE(errorUnder(m_page, "phoneField"), QString());
+        QCOMPARE(errorUnder(m_page, "codeField"), QStringLiteral("验证码为6位数字"));
+        type(edit(m_page, "codeField"), QStringLiteral("123456"));
+        QCOMPARE(errorUnder(m_page, "codeField"), QString());
+        QVERIFY(m_rig->server.requests().isEmpty());
+    }
+
     void theCodeButtonTrimsThePhoneAndRefusesABadOne()
     {
         m_rig->serve("POST", "/user/send-sms-code", FakeReply::envelope(true));

@@ -116,6 +116,22 @@ private slots:
         QVERIFY(m_rig->server.requests().isEmpty());
     }
 
+    // A field's message goes as soon as the field changes: it never stays beside a mended value.
+    void changePhoneMessagesGoOnceTheirFieldChanges()
+    {
+        ChangePhoneDialog *dialog = changePhone();
+        AuthUi::type(AuthUi::edit(dialog, "newPhoneField"), QStringLiteral("1392222333"));
+        AuthUi::click(AuthUi::button(dialog, "submitButton"));
+        QCOMPARE(AuthUi::errorUnder(dialog, "newPhoneField"), QStringLiteral("手机号需为11位"));
+        QCOMPARE(AuthUi::errorUnder(dialog, "codeField"), QStringLiteral("请输入验证码"));
+
+        AuthUi::type(AuthUi::edit(dialog, "newPhoneField"), QStringLiteral("13922223333"));
+        QCOMPARE(AuthUi::errorUnder(dialog, "newPhoneField"), QString());
+        QCOMPARE(AuthUi::errorUnder(dialog, "codeField"), QStringLiteral("请输入验证码"));
+        AuthUi::type(AuthUi::edit(dialog, "codeField"), QStringLiteral("123456"));
+        QCOMPARE(AuthUi::errorUnder(dialog, "codeField"), QString());
+    }
+
     void aChangedPhoneClosesTheDialog()
     {
         m_rig->server.setReply("POST", AuthTestRig::api("/user/change-phone"),

@@ -87,19 +87,20 @@ private slots:
     {
         QTest::addColumn<QDate>("start");
         QTest::addColumn<QDate>("end");
-        QTest::addColumn<QList<int>>("months");
-        QTest::newRow("one month") << QDate(2026, 3, 16) << QDate(2026, 3, 18) << QList<int>{202603};
+        QTest::addColumn<QList<qint64>>("months");
+        QTest::newRow("one month") << QDate(2026, 3, 16) << QDate(2026, 3, 18) << QList<qint64>{202603};
         QTest::newRow("over the year's end")
-            << QDate(2025, 11, 30) << QDate(2026, 2, 1) << QList<int>{202511, 202512, 202601, 202602};
-        QTest::newRow("reversed within a month") << QDate(2026, 3, 20) << QDate(2026, 3, 2) << QList<int>{202603};
-        QTest::newRow("reversed over months") << QDate(2026, 5, 2) << QDate(2026, 3, 2) << QList<int>{};
+            << QDate(2025, 11, 30) << QDate(2026, 2, 1) << QList<qint64>{202511, 202512, 202601, 202602};
+        QTest::newRow("reversed within a month")
+            << QDate(2026, 3, 20) << QDate(2026, 3, 2) << QList<qint64>{202603};
+        QTest::newRow("reversed over months") << QDate(2026, 5, 2) << QDate(2026, 3, 2) << QList<qint64>{};
     }
 
     void monthsOfASpan()
     {
         QFETCH(QDate, start);
         QFETCH(QDate, end);
-        QFETCH(QList<int>, months);
+        QFETCH(QList<qint64>, months);
         QCOMPARE(AnalysisRange::monthKeys(start, end), months);
     }
 

@@ -150,6 +150,8 @@ private slots:
             << "+0.00%";
         QTest::newRow("fund: total return that rounds to zero from below")
             << QJsonObject{{"totalProfitRate", -0.004}} << 6 << false << "收益率" << "+0.00%";
+        QTest::newRow("net value that rounds to zero from below")
+            << QJsonObject{{"netValue", -1e-9}} << 1 << true << "净值" << "0.0000";
     }
 
     void figures()
@@ -194,6 +196,9 @@ private slots:
         QTest::newRow("no gain, no loss") << QJsonObject{} << "0.00%" << kNeutralDrawdown;
         QTest::newRow("a drawdown that rounds to zero")
             << QJsonObject{{"totalProfitRate", 4}, {"drawdownRate", 0.004}} << "0.00%" << kNeutralDrawdown;
+        // The total return shown beside it reads "+0.00%": no loss to tell of.
+        QTest::newRow("a total return that rounds to zero from below")
+            << QJsonObject{{"totalProfitRate", -0.004}} << "0.00%" << kNeutralDrawdown;
         QTest::newRow("a new high on a day that rounds to zero from below")
             << QJsonObject{{"isNewHigh", true}, {"todayIncreaseRate", -0.004}, {"totalProfitRate", 1}}
             << "账户今日上涨0.00%" << AppTheme::rise();

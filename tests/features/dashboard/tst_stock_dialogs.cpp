@@ -170,6 +170,10 @@ private slots:
         QTest::addColumn<QString>("refusal");
         QTest::newRow("ratio 100") << "ratioField" << "100" << "止损比例应为 0-100 之间的数字";
         QTest::newRow("price finer than a thousandth") << "priceField" << "9.12345" << "止损价格最多保留三位小数";
+        QTest::newRow("price with an exponent") << "priceField" << "1e1" << "止损价格格式不正确";
+        QTest::newRow("ratio with an exponent") << "ratioField" << "5e1" << "止损比例应为 0-100 之间的数字";
+        QTest::newRow("ratio finer than a hundredth")
+            << "ratioField" << "12.345" << "止损比例最多保留两位小数";
     }
 
     void badInputIsToldAndSendsNothing()
@@ -180,7 +184,7 @@ private slots:
         const auto saved = std::make_shared<bool>(false);
         openStopLoss(position(std::nullopt, std::nullopt), saved);
         auto *dialog = ShownWidgets::visibleDialog("StopLossDialog");
-        dialog->findChild<QLineEdit *>(field)->setText(typed);
+        QTest::keyClicks(dialog->findChild<QLineEdit *>(field), typed);
 
         QTest::mouseClick(dialog->findChild<QPushButton *>("saveButton"), Qt::LeftButton);
 
@@ -227,6 +231,8 @@ private slots:
         QTest::newRow("negative") << "-1" << std::optional<double>();
         QTest::newRow("not a number") << "abc" << std::optional<double>();
         QTest::newRow("infinite") << "inf" << std::optional<double>();
+        QTest::newRow("an exponent") << "1e1" << std::optional<double>();
+        QTest::newRow("a plus") << "+5" << std::optional<double>();
         QTest::newRow("zero") << "0" << std::optional<double>(0);
         QTest::newRow("padded") << " 5.000 " << std::optional<double>(5);
     }

@@ -317,6 +317,26 @@ private slots:
         delete editor;
     }
 
+    // An amount with an exponent is no amount: no fee is estimated from it and the save refuses it.
+    void anAmountWithAnExponentIsRefused()
+    {
+        m_fixture.server->setReply("GET", kKlinePath, FakeReply::envelope(QJsonArray()));
+        const QJsonObject plan
+            = planObject(R"({"id": 9, "cycleType": "month", "executeDay": 15, "buyFeeRate": 0.15})");
+        auto *editor = new FundDipEditDialog(m_window.get(), ApiService(), 5, QStringLiteral("000001.OF"),
+                                             QStringLiteral("华夏成长"), plan);
+        editor->show();
+
+        QTest::keyClicks(editor->findChild<QLineEdit *>("amountField"), QStringLiteral("1e3"));
+        QCOMPARE(labelText(editor, "feeLine"),
+                 QStringLiteral("买入费率 0.150%，定投金额 × 费率自动计算手续费"));
+        editor->findChild<QPushButton *>("saveButton")->click();
+
+        QTRY_VERIFY(noteShown(QStringLiteral("请输入有效的定投金额")));
+        QVERIFY(m_fixture.server->requestsTo("POST", kSavePath).isEmpty());
+        delete editor;
+    }
+
     void cyclePickerAndDatePicker()
     {
         Clock::setFixed(QDateTime(QDate(2025, 1, 15), QTime(10, 0)));

@@ -238,6 +238,8 @@ private slots:
         QTest::newRow("zero") << "0" << true << "请输入有效的定投金额";
         QTest::newRow("negative") << "-5" << true << "请输入有效的定投金额";
         QTest::newRow("word") << "abc" << true << "请输入有效的定投金额";
+        QTest::newRow("an exponent") << "1e3" << true << "请输入有效的定投金额";
+        QTest::newRow("a plus") << "+100" << true << "请输入有效的定投金额";
         QTest::newRow("beyond the journal's range")
             << "99999999999999999999" << true << "定投金额超出可记录的范围，请检查输入";
         QTest::newRow("no date") << "100" << false << "请选择下次定投时间";
@@ -317,6 +319,15 @@ private slots:
         QTest::newRow("amount 0") << QList{row(QString(), QString(), QString()),
                                            row(QStringLiteral("005827"), QStringLiteral("0"), QStringLiteral("1"))}
                                   << "第 2 行请输入正确的持有金额";
+        QTest::newRow("amount with an exponent")
+            << QList{row(QStringLiteral("005827"), QStringLiteral("1e3"), QStringLiteral("1"))}
+            << "第 1 行请输入正确的持有金额";
+        QTest::newRow("profit with an exponent")
+            << QList{row(QStringLiteral("005827"), QStringLiteral("10"), QStringLiteral("-1e1"))}
+            << "第 1 行请输入正确的持有收益";
+        QTest::newRow("amount finer than a hundredth")
+            << QList{row(QStringLiteral("005827"), QStringLiteral("10.005"), QStringLiteral("1"))}
+            << "第 1 行持有金额最多保留两位小数";
         QTest::newRow("profit word")
             << QList{row(QStringLiteral("005827"), QStringLiteral("10"), QStringLiteral("abc"))}
             << "第 1 行请输入正确的持有收益";

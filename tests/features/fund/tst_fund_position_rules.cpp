@@ -6,6 +6,7 @@
 #include "features/dashboard/presentation/fund_positions/fund_position_ordering.h"
 #include "features/dashboard/presentation/fund_positions/fund_trade_rows.h"
 #include "features/dashboard/presentation/fund_positions/fund_trade_section.h"
+#include "features/dashboard/presentation/records/adjustment_fund_view.h"
 #include "support/test_main.h"
 
 #include <QJsonObject>
@@ -259,6 +260,30 @@ private slots:
         const auto buy = FundTradeSection::rightEndOf(subscription);
         QCOMPARE(buy.shares + buy.amount + buy.fee, QStringLiteral("¥1500.00"));
         QCOMPARE(FundPositionFormat::tradeDay(20240115), QStringLiteral("2024-01-15"));
+    }
+
+    // A figure that rounds to nothing shows no sign.
+    void figuresThatRoundToZero_data()
+    {
+        QTest::addColumn<QString>("actual");
+        QTest::addColumn<QString>("expected");
+        TradeRecord trade = tradeOn(20240115, 2);
+        trade.tradeAmount = -4;
+        trade.tradeQuantity = 0;
+        QTest::newRow("trade row amount") << FundTradeSection::rightEndOf(trade).amount << "¥0.00";
+        QTest::newRow("adjustment dividend")
+            << AdjustmentFundView::figure(QJsonObject{{"tradeType", 5}, {"tradeAmount", -4}}) << "0.00元";
+        QTest::newRow("adjustment shares")
+            << AdjustmentFundView::figure(QJsonObject{{"tradeType", 2}, {"tradeQuantity", -4}}) << "0.00份";
+        QTest::newRow("nav chart's last value")
+            << FundNavChartGeometry::of({1.0, -0.00001}, QSizeF(158, 136)).lastLabel << "0.0000";
+    }
+
+    void figuresThatRoundToZero()
+    {
+        QFETCH(QString, actual);
+        QFETCH(QString, expected);
+        QCOMPARE(actual, expected);
     }
 
     void tradeBadges_data()

@@ -157,6 +157,13 @@ private slots:
         row->findChild<QLineEdit *>("profitField")->setText(QStringLiteral("x"));
         save->click();
         QTRY_COMPARE(labelText(dialog, "errorText"), QStringLiteral("第 1 行请输入正确的持有收益"));
+        // An amount with an exponent is no amount: it is told, not read as 1000.
+        auto *amount = row->findChild<QLineEdit *>("amountField");
+        amount->clear();
+        QTest::keyClicks(amount, QStringLiteral("1e3"));
+        save->click();
+        QTRY_COMPARE(labelText(dialog, "errorText"), QStringLiteral("第 1 行请输入正确的持有金额"));
+        amount->setText(QStringLiteral("50"));
         QVERIFY(m_fixture.server->requestsTo("POST", kSnapshotSavePath).isEmpty());
 
         row->findChild<QLineEdit *>("profitField")->setText(QStringLiteral("0"));

@@ -471,6 +471,19 @@ private slots:
                  KLineAxis::dateText(shown.at(state.window().lastIndex(state.size())), state.period()));
     }
 
+    // A lowest price a hair below zero is written "0.00", as every figure that rounds to nothing.
+    void aPriceLabelThatRoundsToZeroHasNoSign()
+    {
+        const QRectF bounds(0, 0, 600, 400);
+        const QRectF plot(KLineChartState::plotLeft, 0, 500, 380);
+        const KLineChartPainter::Frame frame{plot, 0, 10, -0.001, 0.6};
+        const QList<KLineChartPainter::Label> labels
+            = KLineChartPainter::priceLabels(frame, 0.25, KLineChartState::plotLeft, 10, bounds);
+        QCOMPARE(labels.first().text, QStringLiteral("0.00"));
+        for (const KLineChartPainter::Label &label : labels)
+            QVERIFY2(!label.text.startsWith(u'-'), qPrintable(label.text));
+    }
+
     // The highest price is written on the area's top edge: its label must start below it, whole.
     void theTopPriceLabelIsDrawnWhole()
     {

@@ -741,6 +741,35 @@ private slots:
         QCOMPARE(PositionFigures::holdingDays({}, held, override, now), 10);
     }
 
+    // A day text or a day number that names no day of the calendar is no day: it is never rolled into
+    // the next month.
+    void daysTheCalendarHasNot_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("dayNumber");
+        QTest::addColumn<QDate>("date");
+        const QDate none(1970, 1, 1);
+        QTest::newRow("a leap day") << "2024-02-29 09:30:00" << qint64(20240229) << QDate(2024, 2, 29);
+        QTest::newRow("unpadded") << "2024-1-5" << qint64(20240105) << QDate(2024, 1, 5);
+        QTest::newRow("the 30th of February") << "2024-02-30" << qint64(0) << none;
+        QTest::newRow("a leap day of no leap year") << "2023-02-29 15:00:00" << qint64(0) << none;
+        QTest::newRow("the 31st of April") << "2024-04-31" << qint64(0) << none;
+        QTest::newRow("a thirteenth month") << "2024-13-01" << qint64(0) << none;
+        QTest::newRow("no year") << "0-01-01" << qint64(0) << none;
+    }
+
+    void daysTheCalendarHasNot()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, dayNumber);
+        QFETCH(QDate, date);
+        QCOMPARE(KLineDates::dateStringToInt(text), dayNumber);
+        const QStringList parts = text.section(u' ', 0, 0).split(u'-');
+        const qint64 written
+            = parts.at(0).toLongLong() * 10000 + parts.at(1).toLongLong() * 100 + parts.at(2).toLongLong();
+        QCOMPARE(KLineDates::parseTradeDate(written), date);
+    }
+
     void feesAndTradeRows()
     {
         QCOMPARE(PositionFigures::feeText(5), QStringLiteral("5"));
@@ -753,6 +782,18 @@ private slots:
         QCOMPARE(rows[0].type, QStringLiteral("买"));
         QCOMPARE(rows[1].type, QStringLiteral("卖"));
         QCOMPARE(rows[1].quantity, QStringLiteral("300股"));
+    }
+
+    // A figure that rounds to nothing is written without a sign.
+    void tradeRowFiguresThatRoundToZero()
+    {
+        TradeRecord tiny = trade(1, 20240301, -0.001);
+        tiny.tradeAmount = -0.004;
+        tiny.totalFee = -0.00004;
+        const TradeListRow row = TradeListRow::of(tiny);
+        QCOMPARE(row.price, QStringLiteral("0.00"));
+        QCOMPARE(row.amount, QStringLiteral("0.00"));
+        QCOMPARE(row.fee, QStringLiteral("0.000"));
     }
 
     void theDialogSizeFollowsTheWindow_data()

@@ -1,6 +1,7 @@
 #include "core/config/app_config.h"
 #include "core/services/wp_config_service.h"
 #include "core/utils/clock.h"
+#include "core/utils/day_key.h"
 #include "features/splash/splash_screen.h"
 #include "features/update/update_dialog.h"
 #include "shared/navigation/navigator.h"
@@ -138,7 +139,7 @@ private slots:
     {
         serveConfig(QJsonObject{{"app_version", "9.0.0"}, {"app_force_update", false}});
         await(WpConfigService::instance().fetchRemoteConfig());
-        await(StorageUtils::saveUpdateSkipToday(StorageUtils::todayDayKey()));
+        await(StorageUtils::saveUpdateSkipToday(QString::number(DayKey::today())));
 
         showSplash();
 

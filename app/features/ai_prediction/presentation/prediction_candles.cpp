@@ -268,7 +268,7 @@ QString formatTarget(double target, double changePercent)
 {
     const double change = FixedDecimals::shown(changePercent, 1);
     return QStringLiteral("~%1 (%2%3%)")
-        .arg(QString::number(target, 'f', 2), change >= 0 ? QStringLiteral("+") : QString(),
+        .arg(FixedDecimals::text(target, 2), change >= 0 ? QStringLiteral("+") : QString(),
              FixedDecimals::text(change, 1));
 }
 

@@ -185,7 +185,7 @@ void PredictionChart::drawGrid(QPainter &painter, const Scale &scale) const
         painter.setPen(QPen(AppTheme::predictionGrid(), 0.5));
         painter.drawLine(QPointF(rect.left(), y), QPointF(rect.right(), y));
         painter.setPen(AppTheme::predictionAxisText());
-        drawLabel(painter, QRectF(rect.left() - 58, y - 8, 56, 16), QString::number(level, 'f', 2),
+        drawLabel(painter, QRectF(rect.left() - 58, y - 8, 56, 16), FixedDecimals::text(level, 2),
                   Qt::AlignLeft | Qt::AlignVCenter);
     }
     painter.setPen(QPen(AppTheme::predictionGrid(), 0.5));
@@ -315,7 +315,7 @@ void PredictionChart::drawTooltip(QPainter &painter, QPointF at) const
         painter.setPen(colour);
         painter.drawText(QRectF(box.left() + 30, top, 92, 14), Qt::AlignLeft | Qt::AlignVCenter, value);
     };
-    const auto price = [](double value) { return QString::number(value, 'f', 2); };
+    const auto price = [](double value) { return FixedDecimals::text(value, 2); };
     row(0, QStringLiteral("开"), price(candle.open), candle.open >= candle.close ? AppTheme::rise() : AppTheme::fall());
     row(1, QStringLiteral("高"), price(candle.high), AppTheme::rise());
     row(2, QStringLiteral("低"), price(candle.low), AppTheme::fall());

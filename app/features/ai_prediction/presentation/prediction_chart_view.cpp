@@ -2,6 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "features/ai_prediction/presentation/prediction_chart.h"
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/tool_tip_text.h"
 
@@ -219,7 +220,7 @@ void PredictionChartView::fillSummary(const std::optional<PredictionSummary> &su
         layout->addStretch();
         m_summaryLines->addWidget(row);
     };
-    const auto price = [](double value) { return QString::number(value, 'f', 2); };
+    const auto price = [](double value) { return FixedDecimals::text(value, 2); };
     line(QStringLiteral("历史相似形态占比"), QStringLiteral("%1(%2%)").arg(summary->trend).arg(summary->confidence),
          trendColour);
     line(QStringLiteral("当前价"), price(summary->currentPrice), AppTheme::predictionAccent());

@@ -1,6 +1,7 @@
 #include "features/dashboard/bloc/forecast_warm_up.h"
 
 #include "core/utils/clock.h"
+#include "core/utils/date_utils.h"
 #include "core/utils/storage_utils.h"
 #include "features/ai_prediction/data/ai_prediction_client.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
@@ -99,7 +100,7 @@ QCoro::Task<> ForecastWarmUp::run(QStringList codes)
 QList<QStringList> ForecastWarmUp::queueGroups(const QStringList &codes)
 {
     const QDateTime now = Clock::now();
-    QSet<QString> &queuedToday = m_dailyPreheated[now.date().toString(QStringLiteral("yyyy-MM-dd"))];
+    QSet<QString> &queuedToday = m_dailyPreheated[now.date().toString(DateUtils::dayFormat)];
     QStringList shares;
     QStringList hongKong;
     QStringList us;

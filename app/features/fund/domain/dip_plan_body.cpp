@@ -2,24 +2,21 @@
 
 #include "shared/formatting/decimal_text.h"
 #include "shared/validation/money_input.h"
-
-#include <cmath>
+#include "shared/validation/typed_number.h"
 
 const QString DipPlanBody::invalidAmount = QStringLiteral("请输入有效的定投金额");
 const QString DipPlanBody::missingPayDate = QStringLiteral("请选择下次定投时间");
 
 std::expected<OrderedJsonObject, QString> DipPlanBody::build(const DipPlanDraft &draft)
 {
-    // An amount that rounds to no thousandth would record a plan of nothing.
-    const std::optional<qint64> planAmount = DecimalText::toThousandths(draft.amountText);
-    if (!planAmount) {
-        // A number that reads but does not fit is told as such, not as a mistyped amount.
-        bool isNumber = false;
-        const double typed = draft.amountText.trimmed().toDouble(&isNumber);
-        if (isNumber && std::isfinite(typed) && typed > 0)
-            return std::unexpected(MoneyInput::tooLarge(QStringLiteral("定投金额")));
+    // The amount is rounded to the thousandth the journal keeps.
+    if (TypedNumber::faultOf(draft.amountText, TypedNumber::anyDecimals))
         return std::unexpected(invalidAmount);
-    }
+    // A number that reads but does not fit is told as such, not as a mistyped amount.
+    const std::optional<qint64> planAmount = DecimalText::toThousandths(draft.amountText);
+    if (!planAmount)
+        return std::unexpected(MoneyInput::tooLarge(QStringLiteral("定投金额")));
+    // An amount that rounds to no thousandth would record a plan of nothing.
     if (*planAmount <= 0)
         return std::unexpected(invalidAmount);
     if (!draft.nextPayDate)

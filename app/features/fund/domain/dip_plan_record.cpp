@@ -2,6 +2,7 @@
 
 #include "core/utils/json_values.h"
 #include "core/utils/money_units.h"
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/formatting/tolerant_values.h"
 
 #include <cmath>
@@ -64,7 +65,7 @@ QString DipPlanRecord::amountText(const QJsonObject &plan)
     const QJsonValue value = plan.value(QLatin1String("planAmount"));
     if (!value.isDouble() || value.toDouble() <= 0)
         return QString();
-    return QString::number(MoneyUnits::toUnits(value.toDouble()), 'f', 2);
+    return FixedDecimals::text(MoneyUnits::toUnits(value.toDouble()), 2);
 }
 
 double DipPlanRecord::feeRate(const std::optional<QJsonObject> &plan)

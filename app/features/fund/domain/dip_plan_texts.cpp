@@ -4,8 +4,7 @@
 #include "features/fund/domain/dip_plan_record.h"
 #include "shared/formatting/fixed_decimals.h"
 #include "shared/formatting/grouped_number.h"
-
-#include <cmath>
+#include "shared/validation/typed_number.h"
 
 QString DipPlanTexts::cycleLabel(const QString &cycleType)
 {
@@ -76,7 +75,7 @@ QString DipPlanTexts::cardTitle(const QJsonObject &plan, bool oneFund)
 
 QString DipPlanTexts::nav(std::optional<double> nav)
 {
-    return nav ? QString::number(*nav, 'f', 4) : QStringLiteral("--");
+    return nav ? FixedDecimals::text(*nav, 4) : QStringLiteral("--");
 }
 
 QString DipPlanTexts::dayChange(std::optional<double> percent)
@@ -94,9 +93,8 @@ QString DipPlanTexts::navDateLine(qint64 ymd)
 
 std::optional<double> DipPlanTexts::typedAmount(const QString &amountText)
 {
-    bool ok = false;
-    const double amount = amountText.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(amount) || amount <= 0)
+    const std::optional<double> amount = TypedNumber::value(amountText, TypedNumber::anyDecimals);
+    if (!amount || *amount <= 0)
         return std::nullopt;
     return amount;
 }
@@ -111,11 +109,11 @@ std::optional<double> DipPlanTexts::estimatedFee(const QString &amountText, doub
 
 QString DipPlanTexts::feeLine(const QString &amountText, double feeRate)
 {
-    const QString rate = QString::number(feeRate, 'f', 3) + QLatin1Char('%');
+    const QString rate = FixedDecimals::text(feeRate, 3) + QLatin1Char('%');
     const std::optional<double> fee = estimatedFee(amountText, feeRate);
     if (!fee)
         return QStringLiteral("买入费率 ") + rate + QStringLiteral("，定投金额 × 费率自动计算手续费");
-    return QStringLiteral("估算手续费：¥") + QString::number(*fee, 'f', 2) + QStringLiteral("（定投金额 × 买入费率 ")
+    return QStringLiteral("估算手续费：¥") + FixedDecimals::text(*fee, 2) + QStringLiteral("（定投金额 × 买入费率 ")
         + rate + QStringLiteral("）");
 }
 

@@ -4,6 +4,7 @@
 #include "core/utils/money_units.h"
 #include "shared/formatting/fixed_decimals.h"
 #include "shared/validation/money_input.h"
+#include "shared/validation/typed_number.h"
 
 #include <QRegularExpression>
 
@@ -21,6 +22,17 @@ QString rowRefusal(int row, const QString &what)
 QString textOf(const QJsonValue &value)
 {
     return value.isUndefined() || value.isNull() ? QString() : JsonValues::textForm(value);
+}
+
+// What a row's amount and profit take as typed: fund amounts are kept to the fen, a profit may be a loss.
+constexpr int kFundFigureDecimals = 2;
+
+std::optional<QString> figureDecimalsError(const QString &text, const QString &name)
+{
+    if (TypedNumber::faultOf(text, kFundFigureDecimals, TypedNumber::Sign::Signed)
+        != TypedNumber::Fault::TooManyDecimals)
+        return std::nullopt;
+    return TypedNumber::tooManyDecimals(name, kFundFigureDecimals);
 }
 
 bool isPresent(const QJsonValue &value)
@@ -41,7 +53,7 @@ std::optional<double> FundSnapshotRules::number(const QString &text)
 
 double FundSnapshotRules::typedValue(const QString &text)
 {
-    return number(text).value_or(0);
+    return TypedNumber::value(text, kFundFigureDecimals, TypedNumber::Sign::Signed).value_or(0);
 }
 
 double FundSnapshotRules::shares(double amount, double nav)
@@ -92,10 +104,16 @@ std::expected<QList<FundSnapshotItem>, QString> FundSnapshotRules::items(QList<F
                 continue;
             return std::unexpected(rowRefusal(rowNumber, QStringLiteral("请从搜索结果中选择基金")));
         }
-        const std::optional<double> amount = number(row.amountText);
+        for (const auto &[text, name] : {std::pair{row.amountText, QStringLiteral("持有金额")},
+                                         std::pair{row.profitText, QStringLiteral("持有收益")}}) {
+            if (const std::optional<QString> tooFine = figureDecimalsError(text, name))
+                return std::unexpected(rowRefusal(rowNumber, *tooFine));
+        }
+        const std::optional<double> amount = TypedNumber::value(row.amountText, kFundFigureDecimals);
         if (!amount || *amount <= 0)
             return std::unexpected(rowRefusal(rowNumber, QStringLiteral("请输入正确的持有金额")));
-        const std::optional<double> profit = number(row.profitText);
+        const std::optional<double> profit
+            = TypedNumber::value(row.profitText, kFundFigureDecimals, TypedNumber::Sign::Signed);
         if (!profit)
             return std::unexpected(rowRefusal(rowNumber, QStringLiteral("请输入正确的持有收益")));
         if (const std::optional<QString> tooLarge = MoneyInput::firstRangeError(

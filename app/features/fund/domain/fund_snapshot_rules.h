@@ -62,9 +62,10 @@ class FundSnapshotRules
 public:
     static const QString noFund;
 
-    // The trimmed text as a finite decimal number.
+    // The trimmed text as a finite decimal number, as the server writes one.
     static std::optional<double> number(const QString &text);
-    // The typed value, 0 when the text is not a number.
+    // The typed amount or profit, read as every typed number with at most two decimals; 0 when the
+    // text is not one.
     static double typedValue(const QString &text);
     // Amount / NAV when both are above 0, else 0.
     static double shares(double amount, double nav);

@@ -6,12 +6,8 @@
 
 QDate KLineDates::parseTradeDate(qint64 dayNumber)
 {
-    const qint64 month = (dayNumber % 10000) / 100;
-    const qint64 day = dayNumber % 100;
-    const QDate date = DayKey::toDate(dayNumber);
-    if (dayNumber <= 0 || !date.isValid() || month < 1 || month > 12 || day < 1 || day > 31)
-        return QDate(1970, 1, 1);
-    return date;
+    const QDate date = DayKey::exactDate(dayNumber);
+    return date.isValid() ? date : QDate(1970, 1, 1);
 }
 
 QDate KLineDates::periodStart(const QDate &date, KLinePeriod period)
@@ -33,10 +29,8 @@ qint64 KLineDates::dateStringToInt(const QString &text)
     const QStringList parts = day.split(QLatin1Char('-'));
     if (parts.size() != 3)
         return 0;
-    const qint64 year = parts.at(0).toLongLong();
-    const qint64 month = parts.at(1).toLongLong();
-    const qint64 dayOfMonth = parts.at(2).toLongLong();
-    if (year <= 0 || month <= 0 || dayOfMonth <= 0)
+    const QDate date(parts.at(0).toInt(), parts.at(1).toInt(), parts.at(2).toInt());
+    if (!date.isValid() || date.year() < 1)
         return 0;
-    return year * 10000 + month * 100 + dayOfMonth;
+    return DayKey::of(date);
 }

@@ -1,5 +1,7 @@
 #include "features/kline/domain/kline_info_box.h"
 
+#include "core/utils/date_utils.h"
+#include "shared/formatting/chinese_units.h"
 #include "shared/formatting/fixed_decimals.h"
 
 #include <cmath>
@@ -10,7 +12,7 @@ const QString kNone = QStringLiteral("—");
 
 QString price(double value)
 {
-    return QString::number(value, 'f', 2);
+    return FixedDecimals::text(value, 2);
 }
 
 std::optional<double> changeFrom(std::optional<double> previous, double value)
@@ -72,7 +74,7 @@ QString KLineInfoBox::titleOf(const QDate &date, KLinePeriod period)
         static const QString weekdays[] = {QStringLiteral("日"), QStringLiteral("一"), QStringLiteral("二"),
                                            QStringLiteral("三"), QStringLiteral("四"), QStringLiteral("五"),
                                            QStringLiteral("六")};
-        return date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(',') + weekdays[date.dayOfWeek() % 7];
+        return date.toString(DateUtils::dayFormat) + QLatin1Char(',') + weekdays[date.dayOfWeek() % 7];
     }
     case KLinePeriod::Week: {
         const qint64 days = QDate(date.year(), 1, 1).daysTo(date);
@@ -96,17 +98,17 @@ QString KLineInfoBox::percent(std::optional<double> value)
 QString KLineInfoBox::volumeText(qint64 volume)
 {
     if (volume > 99999999)
-        return QString::number(double(volume) / 1e8, 'f', 2) + QStringLiteral("亿");
+        return ChineseUnits::hundredMillions(double(volume), 2);
     if (volume < 10000)
         return QString::number(volume);
-    return QString::number(double(volume) / 10000, 'f', 2) + QStringLiteral("万");
+    return ChineseUnits::tenThousands(double(volume), 2);
 }
 
 QString KLineInfoBox::turnoverText(double turnover)
 {
     if (turnover >= 1e8)
-        return QString::number(turnover / 1e8, 'f', 2) + QStringLiteral("亿");
+        return ChineseUnits::hundredMillions(turnover, 2);
     if (turnover >= 1e4)
-        return QString::number(turnover / 1e4, 'f', 2) + QStringLiteral("万");
-    return QString::number(turnover, 'f', 2);
+        return ChineseUnits::tenThousands(turnover, 2);
+    return FixedDecimals::text(turnover, 2);
 }

@@ -2,6 +2,7 @@
 
 #include "domain/entities/trade_type.h"
 #include "features/kline/domain/kline_dates.h"
+#include "shared/formatting/fixed_decimals.h"
 
 #include <QHash>
 
@@ -51,7 +52,7 @@ QList<TradeMarker> KLineMarkers::build(const KLineSeries &daily, const KLineSeri
         if (candle == candles.constEnd())
             continue;
         markers.append({double(*candle), record.tradePrice, letterOf(record.tradeType),
-                        QString::number(record.tradePrice, 'f', 2)});
+                        FixedDecimals::text(record.tradePrice, 2)});
     }
     return markers;
 }

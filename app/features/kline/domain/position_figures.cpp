@@ -93,7 +93,8 @@ QString PositionFigures::feeText(double fee)
 {
     if (std::isfinite(fee) && fee == std::floor(fee) && std::abs(fee) < 1e15)
         return QString::number(qint64(fee));
-    return QString::number(fee, 'f', 4).chopped(1);
+    // Three decimals rounded at the fourth; a fee that shows as zero is written without a sign.
+    return FixedDecimals::text(FixedDecimals::text(fee, 4).chopped(1).toDouble(), 3);
 }
 
 bool PositionFigures::isFund(const QString &stockCode)

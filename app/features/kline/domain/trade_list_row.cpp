@@ -1,8 +1,10 @@
 #include "features/kline/domain/trade_list_row.h"
 
+#include "core/utils/date_utils.h"
 #include "domain/entities/trade_type.h"
 #include "features/kline/domain/kline_dates.h"
 #include "features/kline/domain/position_figures.h"
+#include "shared/formatting/fixed_decimals.h"
 
 #include <algorithm>
 
@@ -26,9 +28,9 @@ TradeListRow TradeListRow::of(const TradeRecord &record)
     const bool buy = record.tradeType == TradeType::Buy;
     return {buy,
             buy ? QStringLiteral("买") : QStringLiteral("卖"),
-            KLineDates::parseTradeDate(record.tradeDate).toString(QStringLiteral("yyyy-MM-dd")),
-            QString::number(record.tradePrice, 'f', 2),
-            QString::number(record.tradeAmount, 'f', 2),
+            KLineDates::parseTradeDate(record.tradeDate).toString(DateUtils::dayFormat),
+            FixedDecimals::text(record.tradePrice, 2),
+            FixedDecimals::text(record.tradeAmount, 2),
             QString::number(record.tradeQuantity) + QStringLiteral("股"),
             PositionFigures::feeText(record.totalFee)};
 }

@@ -6,6 +6,7 @@
 #include "features/kline/domain/kline_info_box.h"
 #include "features/kline/domain/kline_series.h"
 #include "features/kline/presentation/kline_text_cache.h"
+#include "shared/formatting/fixed_decimals.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -93,7 +94,7 @@ void paintLegend(QPainter &painter, const QRectF &area, const KLineChartState &s
         const std::optional<double> value = state.averages().valueAt(which, x);
         if (!value)
             continue;
-        Item item{which, MovingAverages::name(which), QString::number(*value, 'f', 2)};
+        Item item{which, MovingAverages::name(which), FixedDecimals::text(*value, 2)};
         width += 10 + 3 + labelMetrics.horizontalAdvance(item.label) + 3 + valueMetrics.horizontalAdvance(item.value)
             + 10;
         items.append(item);
@@ -301,7 +302,7 @@ QList<KLineChartPainter::Label> KLineChartPainter::priceLabels(const Frame &fram
     const double right = frame.plot.left() - 4;
     const double leftmost = std::max(bounds.left(), frame.plot.left() - bandWidth);
     const auto label = [&](double value) {
-        QString text = QString::number(value, 'f', 2);
+        QString text = FixedDecimals::text(value, 2);
         const QSizeF size = KLineTextCache::text(text, pixelSize).size();
         const double left = std::max(leftmost, right - size.width());
         const QRectF box(QPointF(left, frame.py(value) - size.height() / 2), size);

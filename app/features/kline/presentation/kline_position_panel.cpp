@@ -1,6 +1,7 @@
 #include "features/kline/presentation/kline_position_panel.h"
 
 #include "shared/theme/app_theme.h"
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/widgets/text_label.h"
 
 #include <QEvent>
@@ -70,7 +71,7 @@ KLinePositionPanel::KLinePositionPanel(QWidget *parent)
 
 void KLinePositionPanel::setFigures(const QList<PositionFigures::Item> &items, std::optional<double> latestPrice)
 {
-    m_latestPrice->setText(latestPrice ? QStringLiteral("最新价 ") + QString::number(*latestPrice, 'f', 2)
+    m_latestPrice->setText(latestPrice ? QStringLiteral("最新价 ") + FixedDecimals::text(*latestPrice, 2)
                                        : QString());
     for (int i = 0; i < kItems && i < items.size(); ++i) {
         const PositionFigures::Item &item = items[i];

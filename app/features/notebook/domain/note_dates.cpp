@@ -1,4 +1,5 @@
 #include "features/notebook/domain/note_dates.h"
+#include "core/utils/date_utils.h"
 
 #include <QDateTime>
 
@@ -14,7 +15,7 @@ std::optional<QDate> NoteDates::parse(const QString &dateText)
 
 QString NoteDates::dayKey(const QDate &date)
 {
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
+    return date.toString(DateUtils::dayFormat);
 }
 
 QString NoteDates::monthPrefix(const QDate &month)

@@ -3,6 +3,7 @@
 #include "shared/theme/app_theme.h"
 #include "app_simple/services/api_service.h"
 #include "core/network/diary_image_server.h"
+#include "core/utils/date_utils.h"
 #include "shared/widgets/floating_note.h"
 #include "core/utils/clock.h"
 #include "features/notebook/domain/note_content.h"
@@ -473,7 +474,7 @@ QCoro::Task<> EnlightenmentDiaryPage::saveEdit()
     note.title = title;
     note.content = m_quill ? m_quill->content() : QStringLiteral("[]");
     note.diaryDate = draft.date.toMSecsSinceEpoch();
-    note.dateStr = draft.date.toString(QStringLiteral("yyyy-MM-dd"));
+    note.dateStr = draft.date.toString(DateUtils::dayFormat);
     note.stocks = draft.stocks;
 
     m_savingSession = session;

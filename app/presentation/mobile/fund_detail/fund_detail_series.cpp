@@ -114,15 +114,15 @@ QMap<qint64, QStringList> FundDetailSeries::tradeDetailByDate(const QList<QJsonO
 QString FundDetailSeries::tradeLine(const QJsonObject &trade)
 {
     const double nav = doubleOf(trade, "navPrice");
-    const QString shares = QString::number(MoneyUnits::toUnits(doubleOf(trade, "tradeQuantity")), 'f', 2);
+    const QString shares = FixedDecimals::text(MoneyUnits::toUnits(doubleOf(trade, "tradeQuantity")), 2);
     switch (intOf(trade, "tradeType")) {
     case TradeType::Buy:
-        return QStringLiteral("申购 %1 ×%2份").arg(QString::number(nav, 'f', 4), shares);
+        return QStringLiteral("申购 %1 ×%2份").arg(FixedDecimals::text(nav, 4), shares);
     case TradeType::Sell:
-        return QStringLiteral("赎回 %1 ×%2份").arg(QString::number(nav, 'f', 4), shares);
+        return QStringLiteral("赎回 %1 ×%2份").arg(FixedDecimals::text(nav, 4), shares);
     case TradeType::CashDividend:
         return QStringLiteral("现金分红 ×%1元")
-            .arg(QString::number(MoneyUnits::toUnits(doubleOf(trade, "tradeAmount")), 'f', 2));
+            .arg(FixedDecimals::text(MoneyUnits::toUnits(doubleOf(trade, "tradeAmount")), 2));
     case TradeType::DividendReinvestment:
         return QStringLiteral("红利再投 ×%1份").arg(shares);
     default:

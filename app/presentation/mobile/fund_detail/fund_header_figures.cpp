@@ -3,6 +3,7 @@
 #include "core/utils/money_units.h"
 #include "presentation/mobile/fund_detail/fund_detail_data.h"
 #include "shared/compact/md.h"
+#include "shared/formatting/fixed_decimals.h"
 
 namespace {
 
@@ -49,12 +50,12 @@ QList<FundHeaderFigures::Cell> FundHeaderFigures::cells(const FundDetailData &da
         change(QStringLiteral("近一周涨幅"), FundDetailSeries::changeOver(data.nav, 7)),
         change(QStringLiteral("近1年"), FundDetailSeries::changeOver(data.nav, 365)),
         {QStringLiteral("持有天数排名"), QStringLiteral("--")},
-        {QStringLiteral("持有金额"), marketValue > 0 ? QString::number(marketValue, 'f', 2) : QStringLiteral("0.00")},
-        {QStringLiteral("持有份额"), shares > 0 ? QString::number(shares, 'f', 2) : QStringLiteral("0.0")},
-        {QStringLiteral("持仓占比"), ratio > 0 ? QString::number(ratio, 'f', 2) + QLatin1Char('%') : QStringLiteral("--")},
+        {QStringLiteral("持有金额"), marketValue > 0 ? FixedDecimals::text(marketValue, 2) : QStringLiteral("0.00")},
+        {QStringLiteral("持有份额"), shares > 0 ? FixedDecimals::text(shares, 2) : QStringLiteral("0.0")},
+        {QStringLiteral("持仓占比"), ratio > 0 ? FixedDecimals::text(ratio, 2) + QLatin1Char('%') : QStringLiteral("--")},
         signedFigure(QStringLiteral("持有收益"), data.positionMoney("floatingProfitLoss"), &MD::signedMoney),
         signedFigure(QStringLiteral("持有收益率"), data.positionRate("floatingProfitLossRate"), &MD::signedPct),
-        {QStringLiteral("持仓成本"), cost > 0 ? QString::number(cost, 'f', 4) : QStringLiteral("--")},
+        {QStringLiteral("持仓成本"), cost > 0 ? FixedDecimals::text(cost, 4) : QStringLiteral("--")},
         signedFigure(QStringLiteral("昨日收益 ") + day, data.positionMoney("todayProfitLoss"), &MD::signedMoney),
         change(QStringLiteral("昨日涨幅 ") + day, FundDetailSeries::dailyChgPct(data.nav)),
         {QStringLiteral("持有天数"), holdDays >= 1 ? QString::number(holdDays) : QStringLiteral("--"), Tone::Plain, true},

@@ -3,6 +3,7 @@
 #include "shared/theme/app_theme.h"
 #include "presentation/mobile/fund_detail/fund_card.h"
 #include "presentation/mobile/fund_detail/fund_detail_series.h"
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/page_icons.h"
@@ -122,14 +123,14 @@ QString FundHoldingsTab::marketLabel(const QString &market)
 
 QString FundHoldingsTab::ratioText(double ratio)
 {
-    return ratio > 0 ? QString::number(ratio, 'f', 2) + QLatin1Char('%') : QStringLiteral("-");
+    return ratio > 0 ? FixedDecimals::text(ratio, 2) + QLatin1Char('%') : QStringLiteral("-");
 }
 
 QString FundHoldingsTab::valueText(double value)
 {
     if (value >= 1000)
-        return QString::number(value, 'f', 0);
-    return value > 0 ? QString::number(value, 'f', 2) : QStringLiteral("-");
+        return FixedDecimals::text(value, 0);
+    return value > 0 ? FixedDecimals::text(value, 2) : QStringLiteral("-");
 }
 
 void FundHoldingsTab::setState(const QList<QJsonObject> &holdings, bool loading, const QString &error)

@@ -7,6 +7,7 @@
 #include "presentation/mobile/fund_detail/fund_legend.h"
 #include "presentation/mobile/fund_detail/fund_poly_chart.h"
 #include "presentation/mobile/fund_detail/fund_range_chips.h"
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
@@ -106,7 +107,7 @@ void FundPerfTab::setData(const FundDetailData &data, int days, int crossIndex)
 
     QList<QWidget *> entries{FundLegend::entry(
         AppTheme::fundChart(AppTheme::FundChart::Series),
-        QStringLiteral("本基金净值 ") + QString::number(window.navs.isEmpty() ? 0.0 : window.navs.last(), 'f', 4))};
+        QStringLiteral("本基金净值 ") + FixedDecimals::text(window.navs.isEmpty() ? 0.0 : window.navs.last(), 4))};
     const auto countEntry = [&entries](const QList<int> &list, AppTheme::FundChart role, const QString &label) {
         if (!list.isEmpty())
             entries.append(FundLegend::entry(AppTheme::fundChart(role), label + QString::number(list.size())));
@@ -116,7 +117,7 @@ void FundPerfTab::setData(const FundDetailData &data, int days, int crossIndex)
     countEntry(marks.dividends, AppTheme::FundChart::Dividend, QStringLiteral("现金分红 "));
     if (cost > 0)
         entries.append(FundLegend::entry(AppTheme::fundChart(AppTheme::FundChart::Cost),
-                                         QStringLiteral("最新成本 ") + QString::number(cost, 'f', 4)));
+                                         QStringLiteral("最新成本 ") + FixedDecimals::text(cost, 4)));
     fillLegend(entries);
 
     m_chartStack->setCurrentIndex(window.navs.isEmpty() ? 0 : 1);
@@ -135,7 +136,7 @@ void FundPerfTab::setData(const FundDetailData &data, int days, int crossIndex)
     for (qsizetype i = window.dates.size() - 1; i >= 0; --i) {
         const qint64 day = window.dates.at(i);
         rows.append({{FundDetailSeries::dayText(day), QColor()},
-                     {QString::number(window.navs.at(i), 'f', 4), QColor()},
+                     {FixedDecimals::text(window.navs.at(i), 4), QColor()},
                      changeCell(FundDetailSeries::dailyChgAt(data.nav, day))});
     }
     m_table->setRows(std::move(rows));

@@ -4,6 +4,7 @@
 #include "core/utils/money_units.h"
 #include "domain/entities/trade_type.h"
 #include "presentation/mobile/fund_detail/fund_detail_series.h"
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
@@ -167,9 +168,9 @@ QString FundTradePanel::typeLabel(qint64 tradeType)
 QString FundTradePanel::figure(const QJsonObject &trade)
 {
     if (FundDetailSeries::intOf(trade, "tradeType") == TradeType::CashDividend)
-        return QString::number(MoneyUnits::toUnits(FundDetailSeries::doubleOf(trade, "tradeAmount")), 'f', 2)
+        return FixedDecimals::text(MoneyUnits::toUnits(FundDetailSeries::doubleOf(trade, "tradeAmount")), 2)
                + QStringLiteral("元");
-    return QString::number(MoneyUnits::toUnits(FundDetailSeries::doubleOf(trade, "tradeQuantity")), 'f', 2)
+    return FixedDecimals::text(MoneyUnits::toUnits(FundDetailSeries::doubleOf(trade, "tradeQuantity")), 2)
            + QStringLiteral("份");
 }
 

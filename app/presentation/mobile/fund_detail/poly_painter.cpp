@@ -229,7 +229,7 @@ void PolyPainter::paintCrosshair(QPainter &canvas, const QSizeF &size, const std
                                                          : QStringLiteral("--");
     const double total = percents.at(k);
     QList<Line> lines{
-        {tooltipDay(day) + QStringLiteral("  净值 ") + QString::number(values.at(k), 'f', 4),
+        {tooltipDay(day) + QStringLiteral("  净值 ") + FixedDecimals::text(values.at(k), 4),
          fontOf(canvas, kTooltipSize), AppTheme::fundChart(AppTheme::FundChart::TooltipTitle)},
         {QStringLiteral("当日 ") + change + QStringLiteral("  累计 ") + pctStr(total), fontOf(canvas, kTooltipSize, true),
          AppTheme::fundChart(total >= 0 ? AppTheme::FundChart::Buy : AppTheme::FundChart::Sell)}};

@@ -1,7 +1,9 @@
 #include "presentation/mobile/pages/fund_trade_import_row.h"
 
 #include "shared/theme/app_theme.h"
+#include "core/utils/date_utils.h"
 #include "presentation/mobile/widgets/trade_import_parts.h"
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/widgets/text_label.h"
 
 #include <QComboBox>
@@ -17,7 +19,6 @@
 
 namespace {
 
-const QString kFundRowDayFormat = QStringLiteral("yyyy-MM-dd");
 const QList<int> kTypes{FundTradeImportRow::subscription, FundTradeImportRow::redemption,
                         FundTradeImportRow::cashDividend, FundTradeImportRow::reinvestment};
 
@@ -169,7 +170,7 @@ QCoro::Task<> FundTradeImportRow::pickDate()
     const std::optional<QDate> picked = co_await std::move(picking);
     if (!guard || !isVisible() || !picked)
         co_return;
-    m_date = picked->toString(kFundRowDayFormat);
+    m_date = picked->toString(DateUtils::dayFormat);
     m_day->setText(m_date);
     emit changed();
     emit dayPicked(*picked);
@@ -190,7 +191,7 @@ void FundTradeImportRow::showShares()
     const double amount = this->amount();
     if (nav > 0 && amount > 0) {
         m_shares->setText(QStringLiteral("≈份额 %1 份 · 成本 %2 元")
-                              .arg(QString::number(amount / nav, 'f', 2), QString::number(amount, 'f', 2)));
+                              .arg(FixedDecimals::text(amount / nav, 2), FixedDecimals::text(amount, 2)));
         return;
     }
     m_shares->setText(QStringLiteral("输入净值与金额后自动计算份额、成本"));

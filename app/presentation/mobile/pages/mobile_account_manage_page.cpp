@@ -1,5 +1,6 @@
 #include "presentation/mobile/pages/mobile_account_manage_page.h"
 
+#include "shared/formatting/chinese_units.h"
 #include "shared/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "shared/bloc/bloc_registry.h"
@@ -274,8 +275,8 @@ QString MobileAccountManagePage::formatAsset(double value)
 {
     const double magnitude = std::abs(value);
     if (magnitude >= 100000000)
-        return FixedDecimals::text(value / 100000000, 2) + QStringLiteral("亿");
+        return ChineseUnits::hundredMillions(value, 2);
     if (magnitude >= 10000)
-        return FixedDecimals::text(value / 10000, 2) + QStringLiteral("万");
+        return ChineseUnits::tenThousands(value, 2);
     return FixedDecimals::text(value, 2);
 }

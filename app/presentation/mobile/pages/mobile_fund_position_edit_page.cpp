@@ -295,7 +295,7 @@ void MobileFundPositionEditPage::redraw()
 
     m_navLine->setText(QStringLiteral("最新净值 (%1)：%2")
                            .arg(navDateText(m_nav.navDate),
-                                m_nav.nav ? QString::number(*m_nav.nav, 'f', 4) : QStringLiteral("--")));
+                                m_nav.nav ? FixedDecimals::text(*m_nav.nav, 4) : QStringLiteral("--")));
     m_navChange->setVisible(m_nav.dayChange.has_value());
     if (m_nav.dayChange) {
         const double change = *m_nav.dayChange;
@@ -306,7 +306,7 @@ void MobileFundPositionEditPage::redraw()
 
     m_rankValue->setText(m_rank >= 1 ? QStringLiteral("第%1名").arg(m_rank) : QStringLiteral("--"));
     const double ratio = value("positionRatio");
-    m_ratioValue->setText(ratio > 0 ? QString::number(ratio, 'f', 2) + QLatin1Char('%') : QStringLiteral("--"));
+    m_ratioValue->setText(ratio > 0 ? FixedDecimals::text(ratio, 2) + QLatin1Char('%') : QStringLiteral("--"));
     const double rate = value("floatingProfitLossRate");
     m_rateValue->setText(rate != 0 ? MD::signedPct(rate) : QStringLiteral("--"));
     m_rateValue->setStyleSheet(QStringLiteral("color: %1;").arg(
@@ -330,7 +330,7 @@ void MobileFundPositionEditPage::redraw()
                              + (m_shares.text.isEmpty() ? QStringLiteral("0.0") : m_shares.text));
         const double cost = MoneyUnits::toUnits(value("averageCost"));
         m_secondCard->setText(QStringLiteral("持仓成本：")
-                              + (cost > 0 ? QString::number(cost, 'f', 4) : QStringLiteral("--")));
+                              + (cost > 0 ? FixedDecimals::text(cost, 4) : QStringLiteral("--")));
         m_secondCard->setStyleSheet(plain);
     }
     m_firstCard->setStyleSheet(plain);

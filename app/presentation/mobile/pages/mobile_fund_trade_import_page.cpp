@@ -1,11 +1,13 @@
 #include "presentation/mobile/pages/mobile_fund_trade_import_page.h"
 
 #include "core/utils/clock.h"
+#include "core/utils/date_utils.h"
 #include "core/utils/day_key.h"
 #include "core/utils/money_units.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
 #include "presentation/mobile/pages/fund_trade_import_row.h"
 #include "presentation/mobile/widgets/trade_import_frame.h"
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/validation/recognition_limit.h"
 
 #include <QDate>
@@ -13,12 +15,6 @@
 #include <QJsonObject>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-const QString kImportDayFormat = QStringLiteral("yyyy-MM-dd");
-
-} // namespace
 
 MobileFundTradeImportPage::MobileFundTradeImportPage(qint64 accountId, const QString &fundCode,
                                                      const QString &fundName, QWidget *parent)
@@ -43,8 +39,8 @@ MobileFundTradeImportPage::MobileFundTradeImportPage(qint64 accountId, const QSt
 
 void MobileFundTradeImportPage::addRow()
 {
-    appendRow(new FundTradeImportRow(
-        {.tradeType = FundTradeImportRow::subscription, .date = Clock::today().toString(kImportDayFormat)}));
+    appendRow(new FundTradeImportRow({.tradeType = FundTradeImportRow::subscription,
+                                      .date = Clock::today().toString(DateUtils::dayFormat)}));
     refresh();
 }
 
@@ -97,7 +93,7 @@ QCoro::Task<> MobileFundTradeImportPage::lookUpNav(QPointer<FundTradeImportRow> 
 {
     if (!row)
         co_return;
-    const QString askedDay = day.toString(kImportDayFormat);
+    const QString askedDay = day.toString(DateUtils::dayFormat);
     const QString navWhenAsked = row->navText();
     QPointer guard(this);
     QCoro::Task<ApiResult<std::optional<QJsonObject>>> asking =
@@ -117,7 +113,7 @@ QCoro::Task<> MobileFundTradeImportPage::lookUpNav(QPointer<FundTradeImportRow> 
         m_frame->showMessage(QStringLiteral("未获取到该日期净值，请手动填写"));
         co_return;
     }
-    const QString navText = QString::number(nav, 'f', 4);
+    const QString navText = FixedDecimals::text(nav, 4);
     row->setNavText(navText);
     m_frame->showMessage(QStringLiteral("已获取 ") + askedDay + QStringLiteral(" 净值 ") + navText);
 }

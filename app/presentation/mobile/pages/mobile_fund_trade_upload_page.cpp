@@ -2,11 +2,13 @@
 
 #include "shared/theme/app_theme.h"
 #include "core/utils/clock.h"
+#include "core/utils/date_utils.h"
 #include "core/utils/day_key.h"
 #include "core/utils/money_units.h"
 #include "domain/entities/trade_type.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
 #include "core/services/mobile_account_scope.h"
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/widgets/elided_label.h"
 #include "presentation/mobile/widgets/time_picker_dialog.h"
 #include "shared/widgets/text_label.h"
@@ -64,7 +66,7 @@ QString withoutFirstException(QString text)
 
 QString navText(double nav)
 {
-    return QString::number(nav, 'f', 4);
+    return FixedDecimals::text(nav, 4);
 }
 
 QToolButton *removeMark(const QString &objectName, const QColor &colour, int pixelSize)
@@ -384,7 +386,7 @@ QCoro::Task<> MobileFundTradeUploadPage::autoNavForRow(quint64 rowId)
     if (!row)
         co_return;
     const FundUploadRow asked = *row;
-    const qint64 date = DayKey::of(QDate::fromString(asked.date, QStringLiteral("yyyy-MM-dd")));
+    const qint64 date = DayKey::of(QDate::fromString(asked.date, DateUtils::dayFormat));
     if (date <= 0 || group->code.isEmpty())
         co_return;
     QPointer guard(this);

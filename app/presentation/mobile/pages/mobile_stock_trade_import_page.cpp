@@ -1,6 +1,7 @@
 #include "presentation/mobile/pages/mobile_stock_trade_import_page.h"
 
 #include "core/utils/clock.h"
+#include "core/utils/date_utils.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
 #include "presentation/mobile/pages/stock_trade_import_row.h"
 #include "presentation/mobile/widgets/trade_import_frame.h"
@@ -44,7 +45,7 @@ MobileStockTradeImportPage::MobileStockTradeImportPage(qint64 accountId, const Q
 void MobileStockTradeImportPage::addRow()
 {
     appendRow(new StockTradeImportRow(
-        {.type = StockTradeImportRow::Buy, .date = Clock::today().toString(QStringLiteral("yyyy-MM-dd"))}));
+        {.type = StockTradeImportRow::Buy, .date = Clock::today().toString(DateUtils::dayFormat)}));
     refresh();
 }
 

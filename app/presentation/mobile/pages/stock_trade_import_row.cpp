@@ -1,9 +1,11 @@
 #include "presentation/mobile/pages/stock_trade_import_row.h"
 
 #include "shared/theme/app_theme.h"
+#include "core/utils/date_utils.h"
 #include "core/utils/money_units.h"
 #include "domain/entities/trade_type.h"
 #include "presentation/mobile/widgets/trade_import_parts.h"
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/widgets/text_label.h"
 
 #include <QComboBox>
@@ -17,8 +19,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString kStockRowDayFormat = QStringLiteral("yyyy-MM-dd");
 
 // The server's trade type of each row type.
 int tradeTypeOf(int type)
@@ -176,7 +176,7 @@ QCoro::Task<> StockTradeImportRow::pickDate()
     const std::optional<QDate> picked = co_await std::move(picking);
     if (!guard || !isVisible() || !picked)
         co_return;
-    m_date = picked->toString(kStockRowDayFormat);
+    m_date = picked->toString(DateUtils::dayFormat);
     m_day->setText(m_date);
     emit changed();
 }
@@ -194,7 +194,7 @@ void StockTradeImportRow::showAmount()
     const double price = this->price();
     const double quantity = this->quantity();
     if (price > 0 && quantity > 0) {
-        m_product->setText(QString::number(price * quantity, 'f', 2));
+        m_product->setText(FixedDecimals::text(price * quantity, 2));
         m_product->setStyleSheet(QString());
         return;
     }

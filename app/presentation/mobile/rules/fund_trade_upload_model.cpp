@@ -1,6 +1,8 @@
 #include "presentation/mobile/rules/fund_trade_upload_model.h"
 
+#include "core/utils/date_utils.h"
 #include "domain/entities/trade_type.h"
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/validation/money_input.h"
 #include "shared/validation/recognition_limit.h"
 
@@ -95,9 +97,9 @@ std::optional<FundUploadRow> FundTradeUploadModel::parseRow(const QJsonObject &r
     const double nav = positiveNumber(record, "navPrice");
     const double amount = positiveNumber(record, "tradeAmount");
     if (nav > 0)
-        row.navText = QString::number(nav, 'f', 4);
+        row.navText = FixedDecimals::text(nav, 4);
     if (amount > 0)
-        row.amountText = QString::number(amount, 'f', 2);
+        row.amountText = FixedDecimals::text(amount, 2);
     return row;
 }
 
@@ -213,12 +215,12 @@ void FundTradeUploadModel::removeGroup(quint64 groupId)
 bool FundTradeUploadModel::isDayText(const QString &text)
 {
     static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    return form.match(text).hasMatch() && QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
+    return form.match(text).hasMatch() && QDate::fromString(text, DateUtils::dayFormat).isValid();
 }
 
 QDate FundTradeUploadModel::navDay(const QString &date, const QString &period, const QDate &today)
 {
-    QDate day = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
+    QDate day = QDate::fromString(date, DateUtils::dayFormat);
     if (!day.isValid())
         day = today;
     if (period != QLatin1String("after"))

@@ -2,6 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "core/utils/clock.h"
+#include "core/utils/date_utils.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/overlay_dialog.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-const QString kTradeDayFormat = QStringLiteral("yyyy-MM-dd");
 const QString kBefore = QStringLiteral("before");
 const QString kAfter = QStringLiteral("after");
 
@@ -48,7 +48,7 @@ public:
         showPeriod();
     }
 
-    TimePickerDialog::Choice choice() const { return {m_day.toString(kTradeDayFormat), m_period}; }
+    TimePickerDialog::Choice choice() const { return {m_day.toString(DateUtils::dayFormat), m_period}; }
 
 private:
     QHBoxLayout *dayRow()
@@ -81,7 +81,7 @@ private:
         showDay();
     }
 
-    void showDay() { m_dayBox->setText(m_day.toString(kTradeDayFormat)); }
+    void showDay() { m_dayBox->setText(m_day.toString(DateUtils::dayFormat)); }
     void showPeriod() { m_periods->setSelected(m_period == kAfter ? 1 : 0); }
 
     QDate m_day;
@@ -95,7 +95,7 @@ private:
 QCoro::Task<std::optional<TimePickerDialog::Choice>> TimePickerDialog::pick(QWidget *context, const QString &date,
                                                                             const QString &period)
 {
-    const QDate read = QDate::fromString(date, kTradeDayFormat);
+    const QDate read = QDate::fromString(date, DateUtils::dayFormat);
     auto *form = new TradeTimeForm(read.isValid() ? read : Clock::today(), period);
     QList<AdaptiveDialogAction> actions{
         {QStringLiteral("取消"), [](OverlayDialog &dialog) { dialog.pop(); }},

@@ -2,6 +2,8 @@
 
 #include "shared/theme/app_theme.h"
 #include "core/utils/clock.h"
+#include "core/utils/date_utils.h"
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/widgets/choice_box.h"
 #include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/text_label.h"
@@ -87,7 +89,7 @@ QPushButton *TradeImportParts::removeButton()
 
 QCoro::Task<std::optional<QDate>> TradeImportParts::pickDay(QWidget *context, const QString &day)
 {
-    const QDate read = QDate::fromString(day, QStringLiteral("yyyy-MM-dd"));
+    const QDate read = QDate::fromString(day, DateUtils::dayFormat);
     return DatePickerDialog::pick(context, {.first = QDate(2000, 1, 1),
                                             .last = Clock::today(),
                                             .shown = read.isValid() ? read : Clock::today()});
@@ -122,5 +124,5 @@ double TradeImportParts::jsonNumber(const QJsonObject &record, const QString &ke
 
 QString TradeImportParts::filled(double value, int decimals)
 {
-    return value > 0 ? QString::number(value, 'f', decimals) : QString();
+    return value > 0 ? FixedDecimals::text(value, decimals) : QString();
 }

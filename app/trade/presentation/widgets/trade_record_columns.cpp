@@ -1,6 +1,7 @@
 #include "trade/presentation/widgets/trade_record_columns.h"
 
 #include "shared/theme/app_theme.h"
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/formatting/money_text.h"
 #include "shared/widgets/table/row_action_buttons.h"
 #include "shared/widgets/text_badge.h"
@@ -38,7 +39,7 @@ QList<FluentTableColumn<Trade>> TradeRecordColumns::build(Actions actions)
              return new TextBadge(trade.tradeType, trade.isBuy() ? AppTheme::success() : AppTheme::errorRed());
          }},
         {.header = QStringLiteral("成交价格（元）"), .width = 120, .alignment = right,
-         .cellBuilder = [](const Trade &trade, int) { return textCell(QString::number(trade.price, 'f', 3)); }},
+         .cellBuilder = [](const Trade &trade, int) { return textCell(FixedDecimals::text(trade.price, 3)); }},
         {.header = QStringLiteral("成交数量（股）"), .width = 120, .alignment = right,
          .cellBuilder = [](const Trade &trade, int) { return textCell(QString::number(trade.quantity)); }},
         {.header = QStringLiteral("成交金额（元）"), .width = 140, .alignment = right,

@@ -1,6 +1,7 @@
 #include "trade/presentation/widgets/trade_record_filters.h"
 
 #include "shared/theme/app_theme.h"
+#include "core/utils/date_utils.h"
 #include "shared/widgets/choice_box.h"
 #include "shared/widgets/page_icons.h"
 #include "shared/widgets/platform_button.h"
@@ -142,12 +143,12 @@ QString TradeRecordFilters::endDate() const
 
 void TradeRecordFilters::setStartDate(const QDate &day)
 {
-    m_start->setText(day.toString(QStringLiteral("yyyy-MM-dd")));
+    m_start->setText(day.toString(DateUtils::dayFormat));
 }
 
 void TradeRecordFilters::setEndDate(const QDate &day)
 {
-    m_end->setText(day.toString(QStringLiteral("yyyy-MM-dd")));
+    m_end->setText(day.toString(DateUtils::dayFormat));
 }
 
 void TradeRecordFilters::setBusy(bool busy)

@@ -1,13 +1,13 @@
 #include "features/account/presentation/form/account_form.h"
 
+#include "core/utils/date_utils.h"
 #include "core/utils/money_units.h"
 #include "features/account/data/fee_tier_text.h"
 #include "features/account/presentation/form/account_fee_defaults.h"
 #include "shared/formatting/decimal_text.h"
+#include "shared/validation/typed_number.h"
 
 #include <QDateTime>
-
-#include <cmath>
 
 namespace {
 
@@ -19,13 +19,11 @@ constexpr int typeFund = 6;
 
 const QString newInitialFund = QStringLiteral("10000.00");
 
-// A strict decimal parse of the trimmed text; 0 for anything else, so that a hidden field the user
-// cannot see to correct never stops the submission.
+// The text read as every typed number is (a shown field's decimals were checked before); 0 for anything
+// else, so that a hidden field the user cannot see to correct never stops the submission.
 double number(const AccountFormTexts &form, AccountField field)
 {
-    bool ok = false;
-    const double value = form[field].trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    return TypedNumber::value(form[field], TypedNumber::anyDecimals).value_or(0);
 }
 
 bool takesMarginRate(int type)
@@ -58,7 +56,7 @@ qint64 createTimeOf(const Account &account, qint64 nowMs)
 {
     if (!account.createTime)
         return nowMs;
-    const QDateTime time = QDateTime::fromString(*account.createTime, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDateTime time = QDateTime::fromString(*account.createTime, DateUtils::secondFormat);
     return time.isValid() ? time.toMSecsSinceEpoch() : nowMs;
 }
 
@@ -146,7 +144,7 @@ QString AccountForm::initialFundText(double thousandths)
 
 QString AccountForm::createTimeText(qint64 epochMs)
 {
-    return QDateTime::fromMSecsSinceEpoch(epochMs).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    return QDateTime::fromMSecsSinceEpoch(epochMs).toString(DateUtils::minuteFormat);
 }
 
 AccountFormValues AccountForm::values(const AccountFormTexts &form, const std::optional<Account> &editing)

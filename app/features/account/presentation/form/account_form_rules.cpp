@@ -3,6 +3,7 @@
 #include "features/account/presentation/form/account_form_texts.h"
 #include "shared/validation/form_validation_mixin.h"
 #include "shared/validation/money_input.h"
+#include "shared/validation/typed_number.h"
 
 namespace {
 
@@ -65,6 +66,8 @@ bool isShownOnType(AccountField field, const AccountFormTexts &form)
         return false;
     }
 }
+
+constexpr int kMoneyDecimals = 3;
 
 // Fields the account carries as money in thousandths; the others are rates and texts.
 bool isMoney(AccountField field)
@@ -142,8 +145,12 @@ std::optional<QString> AccountFormRules::check(AccountField field, const Account
     const std::optional<QString> message = checkText(field, form, editing);
     if (message || !isMoney(field) || (field == AccountField::InitialFund && isInitialFundReadOnly(form, editing)))
         return message;
-    // The field passed as a number; it is sent in thousandths, which it must fit.
-    return MoneyInput::firstRangeError({{form[field].trimmed().toDouble(), QStringLiteral("金额")}});
+    // The field passed as a number; it is kept in thousandths, which it must fit, to the thousandth.
+    const QString &text = form[field];
+    if (TypedNumber::faultOf(text, kMoneyDecimals) == TypedNumber::Fault::TooManyDecimals)
+        return TypedNumber::tooManyDecimals(QStringLiteral("金额"), kMoneyDecimals);
+    return MoneyInput::firstRangeError(
+        {{TypedNumber::value(text, kMoneyDecimals).value_or(0), QStringLiteral("金额")}});
 }
 
 std::optional<QString> AccountFormRules::checkText(AccountField field, const AccountFormTexts &form, bool editing)

@@ -2,6 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "core/utils/money_units.h"
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/formatting/money_text.h"
 #include "shared/widgets/table/row_action_buttons.h"
 #include "shared/widgets/text_badge.h"
@@ -77,7 +78,7 @@ QList<FluentTableColumn<Account>> AccountListColumns::build(Actions actions)
 
 QString AccountListColumns::commissionText(double perTenThousand)
 {
-    return QStringLiteral("万") + QString::number(perTenThousand, 'f', 2);
+    return QStringLiteral("万") + FixedDecimals::text(perTenThousand, 2);
 }
 
 QString AccountListColumns::createDayText(const std::optional<QString> &createTime)

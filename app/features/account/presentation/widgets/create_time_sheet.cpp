@@ -1,6 +1,7 @@
 #include "features/account/presentation/widgets/create_time_sheet.h"
 
 #include "shared/theme/app_theme.h"
+#include "core/utils/date_utils.h"
 #include "shared/widgets/choice_box.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/text_label.h"
@@ -170,7 +171,7 @@ QWidget *CreateTimeSheet::buildTimeLists()
 
 void CreateTimeSheet::updateSummary()
 {
-    m_summary->setText(QStringLiteral("已选: ") + chosen().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    m_summary->setText(QStringLiteral("已选: ") + chosen().toString(DateUtils::minuteFormat));
 }
 
 void CreateTimeSheet::paintEvent(QPaintEvent *)

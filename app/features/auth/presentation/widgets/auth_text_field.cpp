@@ -33,6 +33,10 @@ AuthTextField::AuthTextField(const QString &label, AuthIcons::Shape icon, const 
     layout->addWidget(m_error);
 
     connect(m_edit, &QLineEdit::returnPressed, this, [this] { emit submitted(m_edit->text()); });
+    connect(m_edit, &QLineEdit::textChanged, this, [this] {
+        if (!m_error->isHidden())
+            setError(QString());
+    });
 }
 
 QString AuthTextField::text() const

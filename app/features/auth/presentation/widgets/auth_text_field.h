@@ -12,7 +12,8 @@ class QLabel;
 class QLineEdit;
 
 // The outlined field of the sign-in screens: a label, the input with a grey icon in front and an
-// optional hint, and the rule's message under it after the form was submitted.
+// optional hint, and the rule's message under it after the form was submitted. A change of the text
+// takes the message away, so that none stays beside a mended value.
 class AuthTextField : public QWidget
 {
     Q_OBJECT

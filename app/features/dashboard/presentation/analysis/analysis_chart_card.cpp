@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/analysis/analysis_chart_card.h"
 
+#include "core/utils/date_utils.h"
 #include "shared/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "core/utils/clock.h"
@@ -191,7 +192,7 @@ void AnalysisChartCard::setCustomDates(const std::optional<QDate> &start, const 
 
 void AnalysisChartCard::showDate(QPushButton *field, const std::optional<QDate> &date, const QString &placeholder)
 {
-    field->setText(date ? date->toString(QStringLiteral("yyyy-MM-dd")) : placeholder);
+    field->setText(date ? date->toString(DateUtils::dayFormat) : placeholder);
     const QColor text = date ? AppTheme::textColor(AppTheme::TextStyle::Body) : AppTheme::secondaryText();
     field->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
                                         " border-radius: 6px; padding: 5px 10px; text-align: left; }"

@@ -1,5 +1,7 @@
 #include "features/dashboard/presentation/analysis/analysis_range.h"
 
+#include "core/utils/day_key.h"
+
 const QString AnalysisRange::week = QStringLiteral("7day");
 const QString AnalysisRange::month = QStringLiteral("1mon");
 const QString AnalysisRange::halfYear = QStringLiteral("6mon");
@@ -33,11 +35,11 @@ std::optional<AnalysisRange::Span> AnalysisRange::spanOf(const QString &key, con
     return std::nullopt;
 }
 
-QList<int> AnalysisRange::monthKeys(const QDate &start, const QDate &end)
+QList<qint64> AnalysisRange::monthKeys(const QDate &start, const QDate &end)
 {
-    QList<int> keys;
+    QList<qint64> keys;
     for (QDate first(start.year(), start.month(), 1); first <= end; first = first.addMonths(1))
-        keys.append(monthKey(first.year(), first.month()));
+        keys.append(DayKey::monthOf(first));
     return keys;
 }
 

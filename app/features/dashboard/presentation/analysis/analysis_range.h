@@ -38,11 +38,10 @@ public:
                                       const std::optional<QDate> &customEnd = std::nullopt);
 
     // The months (yyyymm) from the start's month up to and including the end's month, oldest first.
-    static QList<int> monthKeys(const QDate &start, const QDate &end);
+    static QList<qint64> monthKeys(const QDate &start, const QDate &end);
 
     // (year, month, day) with a month below 1 falling into earlier years and a day past the month's end
     // running into the next month: (2026, 2, 31) is 3 March 2026.
     static QDate normalised(int year, int month, int day);
 
-    static int monthKey(int year, int month) { return year * 100 + month; }
 };

@@ -25,21 +25,23 @@ QCoro::Task<std::optional<QList<AccountAnalysis>>> AnalysisSeriesSource::build(Q
 {
     QPointer guard(this);
     const QDate today = Clock::today();
-    const int currentMonth = AnalysisRange::monthKey(today.year(), today.month());
+    const qint64 currentMonth = DayKey::monthOf(today);
     const ApiService api;
     struct Pending
     {
-        int monthKey;
+        qint64 monthKey;
         QCoro::Task<ApiResult<QList<QJsonObject>>> reply;
     };
     std::vector<Pending> pending;
-    for (const int key : AnalysisRange::monthKeys(start, end)) {
+    for (const qint64 key : AnalysisRange::monthKeys(start, end)) {
+        const QDate month = DayKey::monthStart(key);
         if (!m_monthCache.contains(key) || key == currentMonth)
-            pending.push_back({key, api.getProfitCalendar(m_accountId, key / 100, key % 100, dayType)});
+            pending.push_back(
+                {key, api.getProfitCalendar(m_accountId, month.year(), month.month(), dayType)});
         m_requestedMonths.insert(key);
     }
     // All requests are under way; the replies are kept only when every one of them came.
-    QHash<int, QList<ProfitCalendarRow>> replies;
+    QHash<qint64, QList<ProfitCalendarRow>> replies;
     bool failed = false;
     for (Pending &request : pending) {
         const ApiResult<QList<QJsonObject>> reply = co_await std::move(request.reply);
@@ -74,7 +76,7 @@ QCoro::Task<std::optional<QList<AccountAnalysis>>> AnalysisSeriesSource::build(Q
 
 QCoro::Task<> AnalysisSeriesSource::loadMonthDays(int year, int month)
 {
-    const int key = AnalysisRange::monthKey(year, month);
+    const qint64 key = DayKey::monthOf(QDate(year, month, 1));
     if (m_requestedMonths.contains(key))
         co_return;
     m_requestedMonths.insert(key);

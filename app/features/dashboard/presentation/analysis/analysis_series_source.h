@@ -35,13 +35,13 @@ public:
     QCoro::Task<> loadMonthDays(int year, int month);
 
     ObservableValue<QSet<qint64>> &dataDays() { return m_dataDays; }
-    bool hasMonth(int monthKey) const { return m_monthCache.contains(monthKey); }
+    bool hasMonth(qint64 monthKey) const { return m_monthCache.contains(monthKey); }
 
 private:
     void addDataDays(const QList<qint64> &days);
 
     qint64 m_accountId;
-    QHash<int, QList<ProfitCalendarRow>> m_monthCache;
-    QSet<int> m_requestedMonths;
+    QHash<qint64, QList<ProfitCalendarRow>> m_monthCache;
+    QSet<qint64> m_requestedMonths;
     ObservableValue<QSet<qint64>> m_dataDays;
 };

@@ -85,9 +85,7 @@ QString DailyProfitChartModel::formatTime(qint64 dayKey)
 
 QString DailyProfitChartModel::valueText(double thousandths)
 {
-    const double units = std::round(MoneyUnits::toUnits(thousandths));
-    // A value that rounds to nothing is "¥0", never "¥-0".
-    return QStringLiteral("¥") + QString::number(units == 0 ? 0.0 : units, 'f', 0);
+    return QStringLiteral("¥") + FixedDecimals::text(std::round(MoneyUnits::toUnits(thousandths)), 0);
 }
 
 QString DailyProfitChartModel::tooltipText(int index) const

@@ -5,6 +5,7 @@
 #include "shared/bloc/bloc_registry.h"
 #include "core/services/refresh_scheduler.h"
 #include "core/utils/clock.h"
+#include "core/utils/day_key.h"
 #include "core/utils/market_hours.h"
 #include "core/utils/money_units.h"
 #include "features/account/bloc/account_bloc.h"
@@ -251,7 +252,7 @@ void ProfitCalendarPanel::takeReply(View view, int year, int month, const QList<
                                     const QList<ProfitCalendarRow> &yearMonths)
 {
     m_rows = byKey(shown);
-    const qint64 currentMonth = qint64(m_today.year()) * 100 + m_today.month();
+    const qint64 currentMonth = DayKey::monthOf(m_today);
     if (view == View::Day && year == m_today.year() && month == m_today.month()) {
         qint64 sum = 0;
         for (const ProfitCalendarRow &row : shown)

@@ -12,7 +12,7 @@ QString ProfitCalendarText::cellValue(const ProfitCalendarRow &row, Unit unit)
 QString ProfitCalendarText::yuan(qint64 profit)
 {
     const QString sign = profit >= 0 ? QStringLiteral("+") : QString();
-    return sign + QString::number(MoneyUnits::toUnits(profit), 'f', 3);
+    return sign + FixedDecimals::text(MoneyUnits::toUnits(profit), 3);
 }
 
 QString ProfitCalendarText::rate(double rate)

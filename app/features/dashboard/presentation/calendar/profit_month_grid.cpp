@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/calendar/profit_month_grid.h"
 
 #include "shared/theme/app_theme.h"
+#include "core/utils/day_key.h"
 #include "features/dashboard/presentation/calendar/profit_calendar_layout.h"
 
 #include <QPainter>
@@ -59,7 +60,7 @@ QList<ProfitMonthGrid::Cell> ProfitMonthGrid::cells() const
         cell.label = QString::number(month) + QStringLiteral("月");
         cell.isCurrent = m_today.year() == m_year && m_today.month() == month;
         cell.background = AppTheme::subtleBackground();
-        const auto row = m_rows.constFind(qint64(m_year) * 100 + month);
+        const auto row = m_rows.constFind(DayKey::monthOf(QDate(m_year, month, 1)));
         if (row != m_rows.constEnd()) {
             cell.value = ProfitCalendarText::cellValue(*row, m_unit);
             cell.valueColor = ProfitCalendarText::valueColor(row->profit);

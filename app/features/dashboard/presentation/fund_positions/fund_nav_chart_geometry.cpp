@@ -1,5 +1,7 @@
 #include "features/dashboard/presentation/fund_positions/fund_nav_chart_geometry.h"
 
+#include "shared/formatting/fixed_decimals.h"
+
 #include <algorithm>
 
 namespace {
@@ -34,7 +36,7 @@ FundNavChartGeometry FundNavChartGeometry::of(const QList<double> &values, QSize
     geometry.high = high;
     for (int line = 0; line < kGridLines; ++line) {
         const double value = high - line * (high - low) / (kGridLines - 1);
-        geometry.grid.append({kTop + height * line / (kGridLines - 1), QString::number(value, 'f', 2)});
+        geometry.grid.append({kTop + height * line / (kGridLines - 1), FixedDecimals::text(value, 2)});
     }
     const qsizetype count = values.size();
     const qreal steps = count < 2 ? 1 : static_cast<qreal>(count - 1);
@@ -44,7 +46,7 @@ FundNavChartGeometry FundNavChartGeometry::of(const QList<double> &values, QSize
         const qreal y = kTop + (1 - (values.at(index) - low) / (high - low)) * height;
         geometry.points.append(QPointF(x, y));
     }
-    geometry.lastLabel = QString::number(values.constLast(), 'f', 4);
+    geometry.lastLabel = FixedDecimals::text(values.constLast(), 4);
     return geometry;
 }
 

@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/fund_positions/fund_position_format.h"
 
+#include "shared/formatting/chinese_units.h"
 #include "shared/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "core/utils/day_key.h"
@@ -43,7 +44,7 @@ QString FundPositionFormat::money(double value)
 
 QString FundPositionFormat::signedMoney(double value)
 {
-    const QString digits = QString::number(std::abs(value), 'f', 2);
+    const QString digits = FixedDecimals::text(std::abs(value), 2);
     return (value >= 0 ? QStringLiteral("+¥") : QStringLiteral("¥")) + digits;
 }
 
@@ -51,7 +52,7 @@ QString FundPositionFormat::shares(qint64 holdQuantity)
 {
     if (holdQuantity <= 0)
         return QStringLiteral("--");
-    return QString::number(MoneyUnits::toUnits(holdQuantity), 'f', 2) + QStringLiteral("份");
+    return FixedDecimals::text(MoneyUnits::toUnits(holdQuantity), 2) + QStringLiteral("份");
 }
 
 QString FundPositionFormat::percent(std::optional<double> value)
@@ -65,7 +66,7 @@ QString FundPositionFormat::percent(std::optional<double> value)
 
 QString FundPositionFormat::nav(double value)
 {
-    return value > 0 ? QString::number(value, 'f', 4) : QStringLiteral("--");
+    return value > 0 ? FixedDecimals::text(value, 4) : QStringLiteral("--");
 }
 
 QString FundPositionFormat::scale(std::optional<double> value)
@@ -73,10 +74,10 @@ QString FundPositionFormat::scale(std::optional<double> value)
     if (!value || !(*value > 0))
         return QStringLiteral("--");
     if (*value >= kHundredMillion)
-        return QString::number(*value / kHundredMillion, 'f', 2) + QStringLiteral("亿");
+        return ChineseUnits::hundredMillions(*value, 2);
     if (*value >= kTenThousand)
-        return QString::number(*value / kTenThousand, 'f', 2) + QStringLiteral("万");
-    return QString::number(*value, 'f', 0);
+        return ChineseUnits::tenThousands(*value, 2);
+    return FixedDecimals::text(*value, 0);
 }
 
 QColor FundPositionFormat::valueColour(std::optional<double> value)

@@ -5,6 +5,7 @@
 #include "domain/entities/trade_record.h"
 #include "domain/entities/trade_type.h"
 #include "features/dashboard/presentation/fund_positions/fund_position_format.h"
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
@@ -113,12 +114,12 @@ FundTradeSection::RightEnd FundTradeSection::rightEndOf(const TradeRecord &trade
 {
     RightEnd end;
     if (trade.tradeType != TradeType::Buy && trade.tradeQuantity > 0) {
-        end.shares = QString::number(MoneyUnits::toUnits(trade.tradeQuantity), 'f', 2)
+        end.shares = FixedDecimals::text(MoneyUnits::toUnits(trade.tradeQuantity), 2)
             + QStringLiteral("份 · ");
     }
-    end.amount = QStringLiteral("¥") + QString::number(MoneyUnits::toUnits(trade.tradeAmount), 'f', 2);
+    end.amount = QStringLiteral("¥") + FixedDecimals::text(MoneyUnits::toUnits(trade.tradeAmount), 2);
     if (trade.totalFee > 0)
-        end.fee = QStringLiteral("  (费¥") + QString::number(trade.totalFee, 'f', 2) + QStringLiteral(")");
+        end.fee = QStringLiteral("  (费¥") + FixedDecimals::text(trade.totalFee, 2) + QStringLiteral(")");
     return end;
 }
 

@@ -31,6 +31,13 @@ double todayRateOf(const AccountStatistics &s, qint64 accountType)
     return base > 0 ? s.todayProfitLoss / base * 100 : s.todayIncreaseRate;
 }
 
+// The total return as the header shows it ("+0.00%" for -0.004): the drawdown's words and colour go
+// by the same rounded value, so that no loss is told beside a return of zero.
+double shownTotalReturn(double totalReturnRate)
+{
+    return FixedDecimals::shown(totalReturnRate, 2);
+}
+
 double yesterdayReturnOf(const AccountStatistics &s)
 {
     const double base = s.totalAsset - s.todayProfitLoss;
@@ -54,7 +61,7 @@ StatisticsFigures StatisticsFigures::fromStatistics(const AccountStatistics &s, 
     f.totalMarketValue = figureMoney(s.totalMarketValue);
     f.cashBalance = figureMoney(s.cashBalance);
     f.tradeFees = figureMoney(s.totalTradeFee);
-    f.netValue = QString::number(s.netValue, 'f', 4);
+    f.netValue = FixedDecimals::text(s.netValue, 4);
     f.totalDebt = figureMoney(s.marginAmount);
     f.marginFee = figureMoney(s.marginFee);
     f.availableCash = s.cashBalance;
@@ -75,19 +82,19 @@ QString StatisticsFigures::drawdownText() const
 {
     if (isNewHigh)
         return QStringLiteral("账户今日上涨") + percent(todayRateValue);
-    if (totalReturnRate >= 0) {
+    if (shownTotalReturn(totalReturnRate) >= 0) {
         // The fall from the high, led by "-" only when there is one to show.
         const double fall = std::abs(FixedDecimals::shown(drawdownRate, 2));
         return (fall > 0 ? QStringLiteral("-") : QString()) + percent(fall);
     }
-    return QStringLiteral("账户总亏损") + percent(std::abs(totalReturnRate));
+    return QStringLiteral("账户总亏损") + percent(std::abs(shownTotalReturn(totalReturnRate)));
 }
 
 StatisticsFigures::Tone StatisticsFigures::drawdownTone() const
 {
     if (isNewHigh)
         return Tone::Gain;
-    return totalReturnRate < 0 ? Tone::Loss : Tone::Neutral;
+    return shownTotalReturn(totalReturnRate) < 0 ? Tone::Loss : Tone::Neutral;
 }
 
 QString StatisticsFigures::yesterdayReturnText() const

@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/overview/account_overview_store.h"
 
+#include "core/utils/day_key.h"
 #include "core/utils/storage_utils.h"
 
 #include <QJsonArray>
@@ -62,7 +63,7 @@ std::optional<QList<AccountOverview>> AccountOverviewStore::dayCache(std::option
 {
     if (!userId || !StorageUtils::isInitialized() || cacheUser() != userId)
         return std::nullopt;
-    if (StorageUtils::getAccountOverviewCacheDate() != StorageUtils::todayDayKey())
+    if (StorageUtils::getAccountOverviewCacheDate() != QString::number(DayKey::today()))
         return std::nullopt;
     const std::optional<QString> text = StorageUtils::getAccountOverviewDataCache();
     if (!text || text->isEmpty())
@@ -92,7 +93,7 @@ void AccountOverviewStore::saveDayCache(std::optional<qint64> userId, const QLis
     StorageUtils::saveAccountOverviewCacheUser(*userId);
     StorageUtils::saveAccountOverviewDataCache(
         QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
-    StorageUtils::saveAccountOverviewCacheDate(StorageUtils::todayDayKey());
+    StorageUtils::saveAccountOverviewCacheDate(QString::number(DayKey::today()));
 }
 
 std::optional<QList<qint64>> AccountOverviewStore::parseIds(const std::optional<QString> &text)

@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/overview/overview_format.h"
 
+#include "shared/formatting/chinese_units.h"
 #include "shared/formatting/fixed_decimals.h"
 #include "shared/formatting/grouped_number.h"
 
@@ -14,7 +15,7 @@ QString OverviewFormat::grouped(double value, int decimals)
 
 QString OverviewFormat::tenThousands(double value)
 {
-    return yuan + FixedDecimals::text(value / 10000, 2) + QStringLiteral("万");
+    return yuan + ChineseUnits::tenThousands(value, 2);
 }
 
 QString OverviewFormat::pct(double value)
@@ -44,7 +45,7 @@ QString OverviewFormat::compactMoney(double value, const QString &symbol)
 
 QString OverviewFormat::signMoney(double value)
 {
-    return (value > 0 ? QStringLiteral("+") : QString()) + QString::number(std::abs(value), 'f', 0);
+    return (value > 0 ? QStringLiteral("+") : QString()) + FixedDecimals::text(std::abs(value), 0);
 }
 
 QString OverviewFormat::ratio(double value)

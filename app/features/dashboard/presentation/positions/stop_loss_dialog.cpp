@@ -1,8 +1,10 @@
 #include "features/dashboard/presentation/positions/stop_loss_dialog.h"
 
 #include "shared/theme/app_theme.h"
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/widgets/floating_note.h"
 #include "shared/validation/money_input.h"
+#include "shared/validation/typed_number.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/text_label.h"
@@ -13,21 +15,27 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace {
 
 constexpr std::chrono::seconds kStopLossNoticeTime{4};
 constexpr int kStopLossPanelPadding = 48;
 constexpr int kSmallRing = 14;
 
-std::optional<double> positiveNumber(const QString &text)
+// The price is kept in thousandths; the ratio is shown again with two decimals.
+constexpr int kStopPriceDecimals = 3;
+constexpr int kStopRatioDecimals = 2;
+
+std::optional<double> positiveNumber(const QString &text, int decimals)
 {
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value <= 0)
+    const std::optional<double> value = TypedNumber::value(text, decimals);
+    if (!value || *value <= 0)
         return std::nullopt;
     return value;
+}
+
+bool hasTooManyDecimals(const QString &text, int decimals)
+{
+    return TypedNumber::faultOf(text, decimals) == TypedNumber::Fault::TooManyDecimals;
 }
 
 QLabel *greyText(const QString &text, int pixelSize)
@@ -116,15 +124,17 @@ QWidget *StopLossDialog::buildContent()
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addWidget(greyText(QStringLiteral("现价：") + QString::number(m_position.currentPrice, 'f', 3)
+    layout->addWidget(greyText(QStringLiteral("现价：") + FixedDecimals::text(m_position.currentPrice, 3)
                                    + QStringLiteral(" 元    成本：")
-                                   + QString::number(m_position.averageCost, 'f', 3) + QStringLiteral(" 元"),
+                                   + FixedDecimals::text(m_position.averageCost, 3) + QStringLiteral(" 元"),
                                12));
-    m_price = new QLineEdit(m_position.stopLossPrice ? QString::number(*m_position.stopLossPrice, 'f', 3)
-                                                     : QString());
+    m_price = new QLineEdit(m_position.stopLossPrice
+                                ? FixedDecimals::text(*m_position.stopLossPrice, kStopPriceDecimals)
+                                : QString());
     m_price->setObjectName(QStringLiteral("priceField"));
-    m_ratio = new QLineEdit(m_position.stopLossRatio ? QString::number(*m_position.stopLossRatio, 'f', 2)
-                                                     : QString());
+    m_ratio = new QLineEdit(m_position.stopLossRatio
+                                ? FixedDecimals::text(*m_position.stopLossRatio, kStopRatioDecimals)
+                                : QString());
     m_ratio->setObjectName(QStringLiteral("ratioField"));
     layout->addWidget(labelledField(QStringLiteral("止损价格（元）"), QStringLiteral("股价跌破该价格时提醒"), m_price));
     layout->addWidget(
@@ -144,17 +154,21 @@ std::expected<StopLossDialog::Values, QString> StopLossDialog::read(const QStrin
         return std::unexpected(QStringLiteral("请至少填写止损价格或止损比例"));
     Values values;
     if (!price.isEmpty()) {
-        values.price = positiveNumber(price);
+        if (hasTooManyDecimals(price, kStopPriceDecimals))
+            return std::unexpected(
+                TypedNumber::tooManyDecimals(QStringLiteral("止损价格"), kStopPriceDecimals));
+        values.price = positiveNumber(price, kStopPriceDecimals);
         if (!values.price)
             return std::unexpected(QStringLiteral("止损价格格式不正确"));
         if (const std::optional<QString> tooLarge
             = MoneyInput::firstRangeError({{*values.price, QStringLiteral("止损价格")}}))
             return std::unexpected(*tooLarge);
-        if (const std::optional<QString> imprecise = MoneyInput::precisionError(price, QStringLiteral("止损价格")))
-            return std::unexpected(*imprecise);
     }
     if (!ratio.isEmpty()) {
-        values.ratio = positiveNumber(ratio);
+        if (hasTooManyDecimals(ratio, kStopRatioDecimals))
+            return std::unexpected(
+                TypedNumber::tooManyDecimals(QStringLiteral("止损比例"), kStopRatioDecimals));
+        values.ratio = positiveNumber(ratio, kStopRatioDecimals);
         if (!values.ratio || *values.ratio >= 100)
             return std::unexpected(QStringLiteral("止损比例应为 0-100 之间的数字"));
     }

@@ -4,6 +4,7 @@
 #include "app_simple/services/api_service.h"
 #include "core/utils/money_units.h"
 #include "domain/entities/trade_type.h"
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/formatting/tolerant_values.h"
 #include "shared/widgets/load_state_view.h"
@@ -231,9 +232,9 @@ QList<QJsonObject> AdjustmentFundView::filtered() const
 QString AdjustmentFundView::figure(const QJsonObject &record)
 {
     if (intOf(record, "tradeType") == TradeType::CashDividend)
-        return QString::number(MoneyUnits::toUnits(doubleOf(record, "tradeAmount")), 'f', 2)
+        return FixedDecimals::text(MoneyUnits::toUnits(doubleOf(record, "tradeAmount")), 2)
                + QStringLiteral("元");
-    return QString::number(MoneyUnits::toUnits(doubleOf(record, "tradeQuantity")), 'f', 2)
+    return FixedDecimals::text(MoneyUnits::toUnits(doubleOf(record, "tradeQuantity")), 2)
            + QStringLiteral("份");
 }
 

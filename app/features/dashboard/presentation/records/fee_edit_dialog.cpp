@@ -2,6 +2,8 @@
 
 #include "shared/theme/app_theme.h"
 #include "core/utils/money_units.h"
+#include "shared/formatting/fixed_decimals.h"
+#include "shared/validation/typed_number.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/text_label.h"
@@ -12,15 +14,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cmath>
-
+// The fee is rounded to the thousandth as it is sent: any count of decimals is taken.
 std::optional<double> FeeEditDialog::read(const QString &text)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value < 0)
-        return std::nullopt;
-    return value;
+    return TypedNumber::value(text, TypedNumber::anyDecimals);
 }
 
 QCoro::Task<std::optional<double>> FeeEditDialog::ask(QWidget *context, QString stockName, qint64 totalFee)
@@ -31,7 +28,7 @@ QCoro::Task<std::optional<double>> FeeEditDialog::ask(QWidget *context, QString 
     layout->setSpacing(4);
     auto *caption = TextLabel::plain(QStringLiteral("手续费（元）"));
     caption->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
-    auto *field = new QLineEdit(QString::number(MoneyUnits::toUnits(totalFee), 'f', 3));
+    auto *field = new QLineEdit(FixedDecimals::text(MoneyUnits::toUnits(totalFee), 3));
     field->setObjectName(QStringLiteral("feeField"));
     field->setPlaceholderText(QStringLiteral("保留3位小数，如 5.000"));
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);

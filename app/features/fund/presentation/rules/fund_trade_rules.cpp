@@ -2,8 +2,7 @@
 
 #include "core/utils/day_key.h"
 #include "shared/validation/money_input.h"
-
-#include <QRegularExpression>
+#include "shared/validation/typed_number.h"
 
 #include <utility>
 
@@ -21,12 +20,15 @@ qint64 roundedOr0(const ExactFraction &value, int decimals)
     return value.rounded(decimals).value_or(0);
 }
 
-// What the amount and share fields take: digits, at most one point and two decimals ("12", "12.",
-// ".5", "0.25"). A lone point is no number yet, as an empty field is.
-const QRegularExpression &fundInputPattern()
+// What the amount and share fields take: a typed number with at most two decimals ("12", "12.", ".5",
+// "0.25").
+constexpr int kFundInputDecimals = 2;
+
+// An empty field, or a lone point, is no number yet: nothing to tell while it is being typed.
+bool isNoNumberYet(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral(R"(^[0-9]*\.?[0-9]{0,2}$)"));
-    return pattern;
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() || trimmed == QLatin1String(".");
 }
 
 } // namespace
@@ -196,7 +198,7 @@ bool FundTradeRules::hasInput() const
 
 std::optional<QString> FundTradeRules::inputProblem() const
 {
-    if (fundInputPattern().match(inputText().trimmed()).hasMatch())
+    if (isNoNumberYet(inputText()) || !TypedNumber::faultOf(inputText(), kFundInputDecimals))
         return std::nullopt;
     return (isBuy() ? QStringLiteral("申购金额") : QStringLiteral("赎回份额"))
         + QStringLiteral("格式不正确，请输入数字，最多两位小数");
@@ -291,10 +293,7 @@ QString FundTradeRules::tierLabel(const QList<FundRedeemTier> &tiers, int index)
 
 ExactFraction FundTradeRules::numberOf(const QString &text)
 {
-    const QString trimmed = text.trimmed();
-    if (!fundInputPattern().match(trimmed).hasMatch())
-        return ExactFraction();
-    return ExactFraction::fromText(trimmed).value_or(ExactFraction());
+    return TypedNumber::exact(text, kFundInputDecimals).value_or(ExactFraction());
 }
 
 ExactFraction FundTradeRules::navYuan() const

@@ -2,6 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
+#include "shared/formatting/fixed_decimals.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 
@@ -265,11 +266,11 @@ void FundSnapshotRowCard::showStrip()
 {
     m_navSpinner->setVisible(m_navLoading);
     m_navText->setVisible(!m_navLoading);
-    m_navText->setText(m_nav > 0 ? QStringLiteral("净值 ") + QString::number(m_nav, 'f', 4)
+    m_navText->setText(m_nav > 0 ? QStringLiteral("净值 ") + FixedDecimals::text(m_nav, 4)
                                  : QStringLiteral("未获取到净值"));
     const double shares = FundSnapshotRules::shares(amount(), m_nav);
     m_sharesText->setText(QStringLiteral("份额 ") + FundSnapshotRules::figure(shares) + QStringLiteral(" ｜ 成本 ")
-                          + QString::number(FundSnapshotRules::costPerShare(amount(), profit(), shares), 'f', 4));
+                          + FixedDecimals::text(FundSnapshotRules::costPerShare(amount(), profit(), shares), 4));
     m_strip->setStyleSheet(QStringLiteral("#navStrip { background: %1; border-radius: 6px; }")
                                .arg(AppTheme::css(m_nav > 0 ? AppTheme::accentTint() : AppTheme::subtleBackground())));
 }

@@ -2,6 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "features/fund/presentation/rules/fund_trade_rules.h"
+#include "shared/validation/typed_number.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/text_label.h"
@@ -9,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -19,15 +19,11 @@ namespace {
 
 constexpr int kRestore = -1;
 
-// The typed rate in percent: digits with at most one point and four decimals; none for other text, which
-// is never read as another rate ("-0.15" is no 0.15, "0.123456" no 0.1234).
+// The typed rate in percent, a typed number with at most four decimals; none for other text, which is
+// never read as another rate ("-0.15" is no 0.15, "0.123456" no 0.1234).
 std::optional<ExactFraction> typedBuyRate(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral(R"(^[0-9]*\.?[0-9]{0,4}$)"));
-    const QString trimmed = text.trimmed();
-    if (!pattern.match(trimmed).hasMatch())
-        return std::nullopt;
-    return ExactFraction::fromText(trimmed);
+    return TypedNumber::exact(text, 4);
 }
 
 } // namespace

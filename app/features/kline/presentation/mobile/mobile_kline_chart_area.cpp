@@ -4,6 +4,8 @@
 #include "features/kline/domain/compact_kline_state.h"
 #include "features/kline/domain/kline_axis.h"
 #include "features/kline/presentation/kline_chart_painter.h"
+#include "shared/formatting/chinese_units.h"
+#include "shared/formatting/fixed_decimals.h"
 
 #include <QGestureEvent>
 #include <QMouseEvent>
@@ -31,7 +33,7 @@ KLineChartPainter::Frame priceFrame(const CompactKLineState &state)
 QString volumeText(qint64 volume)
 {
     if (volume >= 10000)
-        return QString::number(double(volume) / 10000, 'f', 1) + QStringLiteral("万");
+        return ChineseUnits::tenThousands(double(volume), 1);
     return QString::number(volume);
 }
 
@@ -211,7 +213,7 @@ void MobileKLineChartArea::paintLegend(QPainter &painter)
     for (int which = 0; which < 4; ++which) {
         const QList<QPointF> &line = m_state.averages().lines[which];
         const QString text = MovingAverages::name(which) + QStringLiteral(":")
-                           + (line.isEmpty() ? QStringLiteral("-") : QString::number(line.last().y(), 'f', 2));
+                           + (line.isEmpty() ? QStringLiteral("-") : FixedDecimals::text(line.last().y(), 2));
         painter.setPen(KLineChartPainter::averageColour(which));
         painter.drawText(QPointF(x, 4 + metrics.ascent()), text);
         x += metrics.horizontalAdvance(text) + 8;
@@ -239,7 +241,7 @@ void MobileKLineChartArea::paintCrosshair(QPainter &painter)
     font.setPixelSize(10);
     painter.setFont(font);
     const QFontMetricsF metrics(font);
-    const QString price = QString::number(candle.close, 'f', 2);
+    const QString price = FixedDecimals::text(candle.close, 2);
     const QRectF tag(width() - 2 - metrics.horizontalAdvance(price) - 8, std::clamp(level - 10, 0.0, kPlotHeight - 20),
                      metrics.horizontalAdvance(price) + 8, 20);
     painter.fillRect(tag, AppTheme::kLine(AppTheme::KLine::InfoBackground));
@@ -249,10 +251,10 @@ void MobileKLineChartArea::paintCrosshair(QPainter &painter)
     const QDate date = *index < m_state.display().dates.size() ? m_state.display().dates.at(*index) : QDate();
     const qint64 volume = *index < m_state.display().volumes.size() ? m_state.display().volumes.at(*index) : 0;
     const QStringList lines{date.isValid() ? date.toString(QStringLiteral("yyyy/MM/dd")) : QString(),
-                            QStringLiteral("开:") + QString::number(candle.open, 'f', 2),
-                            QStringLiteral("高:") + QString::number(candle.high, 'f', 2),
-                            QStringLiteral("低:") + QString::number(candle.low, 'f', 2),
-                            QStringLiteral("收:") + QString::number(candle.close, 'f', 2),
+                            QStringLiteral("开:") + FixedDecimals::text(candle.open, 2),
+                            QStringLiteral("高:") + FixedDecimals::text(candle.high, 2),
+                            QStringLiteral("低:") + FixedDecimals::text(candle.low, 2),
+                            QStringLiteral("收:") + FixedDecimals::text(candle.close, 2),
                             QStringLiteral("量:") + volumeText(volume)};
     const double lineHeight = metrics.height() + 1;
     const QRectF box(std::clamp(x - 60, 4.0, std::max(4.0, width() - 124.0)), 2, kInfoBoxWidth,

@@ -2,6 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "app_simple/widgets/flow_layout.h"
+#include "core/utils/date_utils.h"
 #include "features/notebook/presentation/widgets/notebook_icons.h"
 #include "shared/rich_text/diary_toolbar.h"
 #include "shared/rich_text/rich_text_controller.h"
@@ -207,7 +208,7 @@ NoteDraft NoteEditorPanel::draft() const
 void NoteEditorPanel::setDate(const QDateTime &date)
 {
     m_date = date;
-    m_dateText->setText(date.toString(QStringLiteral("yyyy-MM-dd")));
+    m_dateText->setText(date.toString(DateUtils::dayFormat));
 }
 
 void NoteEditorPanel::addStocks(const QStringList &keys)
