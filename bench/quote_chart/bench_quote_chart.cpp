@@ -1,5 +1,5 @@
 // The quote chart (EastMoneyWebViewDialog) opened as a tap on a code opens it, in a 1280 x 800 window on the
-// offscreen platform, against a chart page served on loopback: the first chart of the run (the web view's
+// offscreen platform unless QT_QPA_PLATFORM says otherwise, against a chart page served on loopback: the first chart of the run (the web view's
 // plugin and the engine are loaded and started) and a second one. For each, in milliseconds from the call:
 // its return (the click's own handling, the dialog made and shown), the dialog's first paint (what the user
 // first sees of the click), the view made, the longest time the window's thread was held until the chart's page had
@@ -9,7 +9,8 @@
 // `first_chart_stall_ms` is the longest the window's thread was held between the first click of the run and the
 // first chart's first frame: how long the window left input unanswered. The click and that frame are also given on
 // the system's monotonic clock (`first_click_clock_ms`, `first_frame_clock_ms`), so that a watcher outside the
-// process (bench/quote_chart/event_loop_watcher, under X) can measure the same span where the user sees it.
+// process (bench_event_loop_watcher, under X) can measure the same span where the user sees it; run-quote-chart-bench
+// runs both.
 //
 // Where the engine's sandbox cannot start (as root, in a container), run it with
 // QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu", as the tests do.
