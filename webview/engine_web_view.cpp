@@ -21,8 +21,8 @@ bool &engineStarted()
     return started;
 }
 
-// Runs `step` in a later turn of the event loop, after the timers already due and the input already waiting: a
-// timer rather than a queued call, which would run before the timers.
+// Runs `step` in a later turn of the event loop, after the timers already due and the input already waiting:
+// a timer rather than a queued call, which would run before the timers.
 void afterWaitingWork(QObject *receiver, std::function<void()> step)
 {
     auto *turn = new QTimer(receiver);
@@ -81,7 +81,8 @@ void EngineWebView::makePageAndLoad()
     m_page->load(m_url);
 }
 
-// Showing the view has the window drawn with OpenGL from then on, which costs its next frame tens of milliseconds.
+// Showing the view has the window drawn with OpenGL from then on, which costs its next frame tens of
+// milliseconds.
 void EngineWebView::makeView()
 {
     m_view = new QWebEngineView(this);
@@ -89,10 +90,10 @@ void EngineWebView::makeView()
     layout()->addWidget(m_view);
 }
 
-// The engine's signals reach the owner queued, from the event loop: the owner's handlers then run on a stack of
-// the application's own rather than inside the engine's call, so that whatever they do (open a dialog, delete
-// this view) never runs within the engine, and a leak of theirs is not taken for one of the engine's by the leak
-// check, which lets the engine's own leaks go.
+// The engine's signals reach the owner queued, from the event loop: the owner's handlers then run on a stack
+// of the application's own rather than inside the engine's call, so that whatever they do (open a dialog,
+// delete this view) never runs within the engine, and a leak of theirs is not taken for one of the engine's
+// by the leak check, which lets the engine's own leaks go.
 void EngineWebView::reportLoading()
 {
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] {

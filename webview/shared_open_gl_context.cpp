@@ -59,10 +59,10 @@ void makeHere()
     shareContext(context);
 }
 
-// Whether OpenGL can make contexts on other threads is asked on a thread of its own too, since asking loads the
-// driver (it makes a context to learn the driver's name). Nothing but the engine draws with OpenGL in this program,
-// and the engine waits for this, so the window's thread asks nothing of OpenGL meanwhile. The context then belongs
-// to the window's thread, where the engine uses it.
+// Whether OpenGL can make contexts on other threads is asked on a thread of its own too, since asking loads
+// the driver (it makes a context to learn the driver's name). Nothing but the engine draws with OpenGL in
+// this program, and the engine waits for this, so the window's thread asks nothing of OpenGL meanwhile. The
+// context then belongs to the window's thread, where the engine uses it.
 void makeElsewhere()
 {
     QThread *maker = QThread::create([] {

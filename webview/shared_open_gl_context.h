@@ -6,9 +6,9 @@ class QObject;
 
 // The OpenGL context that every later one shares with, which the engine draws its pages in. An application
 // that links the engine gets it at start (Qt asks for it before the application object exists); loaded later,
-// the plugin makes it itself before the engine's first use. Making it loads the system's OpenGL driver, tens of
-// milliseconds or more: where OpenGL allows it, that happens on a thread of its own, so the window's thread is
-// free meanwhile. Where OpenGL cannot be had, the engine draws without it.
+// the plugin makes it itself before the engine's first use. Making it loads the system's OpenGL driver, tens
+// of milliseconds or more: where OpenGL allows it, that happens on a thread of its own, so the window's
+// thread is free meanwhile. Where OpenGL cannot be had, the engine draws without it.
 class SharedOpenGlContext
 {
 public:

@@ -1,16 +1,16 @@
 // The quote chart (EastMoneyWebViewDialog) opened as a tap on a code opens it, in a 1280 x 800 window on the
-// offscreen platform unless QT_QPA_PLATFORM says otherwise, against a chart page served on loopback: the first chart of the run (the web view's
-// plugin and the engine are loaded and started) and a second one. For each, in milliseconds from the call:
-// its return (the click's own handling, the dialog made and shown), the dialog's first paint (what the user
-// first sees of the click), the view made, the longest time the window's thread was held until the chart's page had
-// loaded (measured by a timer that should fire every 2 ms), that load, and the chart's first frame: the web view's
-// first paint once its page has loaded.
+// offscreen platform unless QT_QPA_PLATFORM says otherwise, against a chart page served on loopback: the
+// first chart of the run (the web view's plugin and the engine are loaded and started) and a second one. For
+// each, in milliseconds from the call: its return (the click's own handling, the dialog made and shown), the
+// dialog's first paint (what the user first sees of the click), the view made, the longest time the window's
+// thread was held until the chart's page had loaded (measured by a timer that should fire every 2 ms), that
+// load, and the chart's first frame: the web view's first paint once its page has loaded.
 //
-// `first_chart_stall_ms` is the longest the window's thread was held between the first click of the run and the
-// first chart's first frame: how long the window left input unanswered. The click and that frame are also given on
-// the system's monotonic clock (`first_click_clock_ms`, `first_frame_clock_ms`), so that a watcher outside the
-// process (bench_event_loop_watcher, under X) can measure the same span where the user sees it; run-quote-chart-bench
-// runs both.
+// `first_chart_stall_ms` is the longest the window's thread was held between the first click of the run and
+// the first chart's first frame: how long the window left input unanswered. The click and that frame are also
+// given on the system's monotonic clock (`first_click_clock_ms`, `first_frame_clock_ms`), so that a watcher
+// outside the process (bench_event_loop_watcher, under X) can measure the same span where the user sees it;
+// run-quote-chart-bench runs both.
 //
 // Where the engine's sandbox cannot start (as root, in a container), run it with
 // QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu", as the tests do.
@@ -79,8 +79,8 @@ EastMoneyWebViewDialog *shownChart()
     return nullptr;
 }
 
-// The dialog's first paint, and the chart's first frame: the first paint inside the web view after its page has
-// loaded (the engine hands its frames to a widget inside the view, which paints each one).
+// The dialog's first paint, and the chart's first frame: the first paint inside the web view after its page
+// has loaded (the engine hands its frames to a widget inside the view, which paints each one).
 class ChartPaints : public QObject
 {
 public:
@@ -124,8 +124,8 @@ private:
     ThreadHold &m_hold;
 };
 
-// Runs the event loop until `done` holds: unlike QTest::qWaitFor, which sleeps between its turns, the window's
-// thread is never held by the wait itself.
+// Runs the event loop until `done` holds: unlike QTest::qWaitFor, which sleeps between its turns, the
+// window's thread is never held by the wait itself.
 bool runUntil(const std::function<bool()> &done, int timeoutMs)
 {
     QEventLoop loop;
@@ -169,8 +169,8 @@ bool openChart(QWidget *window, ThreadHold &hold, const char *which, bool first)
         std::fprintf(stderr, "%s chart: did not load and paint\n", which);
         return false;
     }
-    std::printf("%-6s chart: shown %5lld ms, first paint %5lld ms, view %5lld ms, window's thread held at most "
-                "%5lld ms, loaded %5lld ms, first frame %5lld ms\n",
+    std::printf("%-6s chart: shown %5lld ms, first paint %5lld ms, view %5lld ms, window's thread held at "
+                "most %5lld ms, loaded %5lld ms, first frame %5lld ms\n",
                 which, static_cast<long long>(shownMs), static_cast<long long>(paints.dialogAtMs),
                 static_cast<long long>(viewMs), static_cast<long long>(heldUntilLoadedMs),
                 static_cast<long long>(loadedMs), static_cast<long long>(paints.frameAtMs));
@@ -209,6 +209,7 @@ int main(int argc, char **argv)
         return 1;
     ThreadHold hold;
     QTest::qWait(100);
-    const bool measured = openChart(&window, hold, "first", true) && openChart(&window, hold, "second", false);
+    const bool measured
+        = openChart(&window, hold, "first", true) && openChart(&window, hold, "second", false);
     return measured ? 0 : 1;
 }

@@ -1,11 +1,11 @@
 // Watches a program's event loop from outside, as its user would feel it: under an X display without a window
-// manager (Xvfb), pings the program's window (_NET_WM_PING, which Qt answers from its event loop like any input)
-// every few milliseconds, and writes one line per answered ping: when it was sent and how long the answer took, in
-// milliseconds of the system's monotonic clock (the clock bench_quote_chart gives its click and frame on). While
-// the program's event loop is held, pings go unanswered.
+// manager (Xvfb), pings the program's window (_NET_WM_PING, which Qt answers from its event loop like any
+// input) every few milliseconds, and writes one line per answered ping: when it was sent and how long the
+// answer took, in milliseconds of the system's monotonic clock (the clock bench_quote_chart gives its click
+// and frame on). While the program's event loop is held, pings go unanswered.
 //
-// The answers go to the client that redirects the root window's structure, so the watcher takes that place and
-// does a window manager's least part: it maps and places windows as asked.
+// The answers go to the client that redirects the root window's structure, so the watcher takes that place
+// and does a window manager's least part: it maps and places windows as asked.
 //
 // Usage: bench_event_loop_watcher PID OUTPUT   (stops on SIGTERM or SIGINT)
 #include <X11/Xatom.h>
@@ -30,8 +30,8 @@ double monotonicMs()
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// A window that went away between being found and being pinged is no fault of the watcher; the error is kept for
-// the one request whose failure counts.
+// A window that went away between being found and being pinged is no fault of the watcher; the error is kept
+// for the one request whose failure counts.
 int noteXError(Display *, XErrorEvent *error)
 {
     lastXError = error->error_code;
@@ -119,8 +119,8 @@ private:
         unsigned long items = 0;
         unsigned long after = 0;
         unsigned char *data = nullptr;
-        const bool read = XGetWindowProperty(m_display, window, m_wmPid, 0, 1, False, XA_CARDINAL, &type, &format,
-                                             &items, &after, &data)
+        const bool read = XGetWindowProperty(m_display, window, m_wmPid, 0, 1, False, XA_CARDINAL, &type,
+                                             &format, &items, &after, &data)
                           == Success;
         const bool owned = read && data && items == 1 && *reinterpret_cast<long *>(data) == m_pid;
         if (data)

@@ -37,8 +37,8 @@ public:
     int pageTurn = -1;
     int viewTurn = -1;
 
-    // Runs the event loop until `done` holds at a turn (QTest::qWaitFor would never see a turn end, with a timer
-    // due at every one); false when it did not within the time.
+    // Runs the event loop until `done` holds at a turn (QTest::qWaitFor would never see a turn end, with a
+    // timer due at every one); false when it did not within the time.
     bool waitFor(std::function<bool()> done)
     {
         m_done = std::move(done);
@@ -80,9 +80,9 @@ private:
 
 } // namespace
 
-// The first chart of a run starts the web engine, which takes the window's thread for most of a second when done
-// in one go: the window then answers no input and its spinner stands still. The engine's pieces are made in turns
-// of their own, and the window's other work is served between them.
+// The first chart of a run starts the web engine, which takes the window's thread for hundreds of
+// milliseconds when done in one go: the window then answers no input and its spinner stands still. The
+// engine's pieces are made in turns of their own, and the window's other work is served between them.
 class QuoteChartEngineStartTest : public QObject
 {
     Q_OBJECT
