@@ -2,9 +2,9 @@
 // offscreen platform unless QT_QPA_PLATFORM says otherwise, against a chart page served on loopback: the
 // first chart of the run (the web view's plugin and the engine are loaded and started) and a second one. For
 // each, in milliseconds from the call: its return (the click's own handling, the dialog made and shown), the
-// dialog's first paint (what the user first sees of the click), the view made, the longest time the window's
-// thread was held until the chart's page had loaded (measured by a timer that should fire every 2 ms), that
-// load, and the chart's first frame: the web view's first paint once its page has loaded.
+// dialog's first paint (what the user first sees of the click), the engine's view made, the longest time the
+// window's thread was held until the chart's page had loaded (measured by a timer that should fire every 2
+// ms), that load, and the chart's first frame: the web view's first paint once its page has loaded.
 //
 // `first_chart_stall_ms` is the longest the window's thread was held between the first click of the run and
 // the first chart's first frame: how long the window left input unanswered. The click and that frame are also
@@ -77,6 +77,17 @@ EastMoneyWebViewDialog *shownChart()
             return qobject_cast<EastMoneyWebViewDialog *>(widget);
     }
     return nullptr;
+}
+
+// The engine's own view, which the chart's view holds once the engine has made it.
+bool engineViewIn(QWidget *chart)
+{
+    const auto *view = chart->findChild<QWidget *>(QStringLiteral("chartView"));
+    if (!view)
+        return false;
+    const QList<QWidget *> inside = view->findChildren<QWidget *>();
+    return std::any_of(inside.begin(), inside.end(),
+                       [](const QWidget *widget) { return widget->inherits("QWebEngineView"); });
 }
 
 // The dialog's first paint, and the chart's first frame: the first paint inside the web view after its page
@@ -155,7 +166,7 @@ bool openChart(QWidget *window, ThreadHold &hold, const char *which, bool first)
     qint64 heldUntilLoadedMs = -1;
     const bool painted = runUntil(
         [&] {
-            const bool viewMade = shownChart() && shownChart()->findChild<QWidget *>("chartView");
+            const bool viewMade = shownChart() && engineViewIn(shownChart());
             if (viewMade && viewMs < 0)
                 viewMs = clock.elapsed();
             if (viewMade && loadedMs < 0 && !shownChart()->isLoading()) {
