@@ -1,7 +1,9 @@
 #include "engine_web_view.h"
 
 #include "load_error_text.h"
+#include "shared_open_gl_context.h"
 
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -9,28 +11,91 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <functional>
+
+namespace {
+
+bool &engineStarted()
+{
+    static bool started = false;
+    return started;
+}
+
+// Runs `step` in a later turn of the event loop, after the timers already due and the input already waiting:
+// a timer rather than a queued call, which would run before the timers.
+void afterWaitingWork(QObject *receiver, std::function<void()> step)
+{
+    auto *turn = new QTimer(receiver);
+    turn->setSingleShot(true);
+    QObject::connect(turn, &QTimer::timeout, receiver, [turn, step = std::move(step)] {
+        turn->deleteLater();
+        step();
+    });
+    turn->start(0);
+}
+
+} // namespace
+
 EngineWebView::EngineWebView(const QUrl &url, WebViewPlugin::Events events, QWidget *parent)
     : QWidget(parent),
       m_events(std::move(events)),
-      // A profile made without a storage name is off the record.
-      m_profile(new QWebEngineProfile(this)),
-      m_page(new QWebEnginePage(m_profile, this)),
-      m_view(new QWebEngineView(this))
+      m_url(url)
 {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // Once the engine runs, its pieces take a few milliseconds: they are made at once, so that a view made
+    // before its window is shown is whole when the window first appears (a view added to a window already
+    // shown has the window made again, and its page loaded later).
+    if (engineStarted()) {
+        makeProfile();
+        makePageAndLoad();
+        makeView();
+        return;
+    }
+    SharedOpenGlContext::whenMade(this, [this] {
+        makeProfile();
+        afterWaitingWork(this, [this] {
+            makePageAndLoad();
+            afterWaitingWork(this, [this] { makeView(); });
+        });
+    });
+}
+
+// A profile made without a storage name is off the record. The run's first one starts the engine.
+void EngineWebView::makeProfile()
+{
+    m_profile = new QWebEngineProfile(this);
+    engineStarted() = true;
+}
+
+// The page loads before it has a view to be shown in.
+void EngineWebView::makePageAndLoad()
+{
+    m_page = new QWebEnginePage(m_profile, this);
     QWebEngineSettings *settings = m_page->settings();
     settings->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, true);
     // A failed page is reported to the owner, who says so in Chinese; the engine's own English error page
     // would only flash before that.
     settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-    m_view->setPage(m_page);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    reportLoading();
+    m_page->load(m_url);
+}
 
-    // The engine's signals reach the owner queued, from the event loop: the owner's handlers then run on a
-    // stack of the application's own rather than inside the engine's call, so that whatever they do (open a
-    // dialog, delete this view) never runs within the engine, and a leak of theirs is not taken for one of
-    // the engine's by the leak check, which lets the engine's own leaks go.
+// Showing the view has the window drawn with OpenGL from then on, which costs its next frame tens of
+// milliseconds.
+void EngineWebView::makeView()
+{
+    m_view = new QWebEngineView(this);
+    m_view->setPage(m_page);
+    layout()->addWidget(m_view);
+}
+
+// The engine's signals reach the owner queued, from the event loop: the owner's handlers then run on a stack
+// of the application's own rather than inside the engine's call, so that whatever they do (open a dialog,
+// delete this view) never runs within the engine, and a leak of theirs is not taken for one of the engine's
+// by the leak check, which lets the engine's own leaks go.
+void EngineWebView::reportLoading()
+{
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
         if (m_events.loadStarted)
             m_events.loadStarted();
@@ -49,7 +114,6 @@ EngineWebView::EngineWebView(const QUrl &url, WebViewPlugin::Events events, QWid
                 if (status != QWebEnginePage::NormalTerminationStatus && m_events.engineFailed)
                     m_events.engineFailed();
             }, Qt::QueuedConnection);
-    m_page->load(url);
 }
 
 // The engine wants a profile's pages gone before the profile.

@@ -2,15 +2,21 @@
 
 #include "core/platform/web_view_plugin.h"
 
+#include <QUrl>
 #include <QWidget>
 
-class QUrl;
 class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
 
 // A Qt WebEngine view with a profile of its own kept in memory only: closing it leaves no cookie, cache or
 // storage of the page behind. Reports the page's loading as WebViewPlugin::Events.
+//
+// The first view of a run starts the engine, which held the window's thread for hundreds of milliseconds in
+// one go. Its pieces are made in turns of the window's event loop of their own, after the view itself: the
+// shared OpenGL context (on a thread of its own where OpenGL allows it), the profile (the run's first one
+// starts the engine, which waits for its helper processes), the page, which starts loading, and its view.
+// Input and paints are served between the pieces.
 class EngineWebView : public QWidget
 {
 public:
@@ -18,8 +24,14 @@ public:
     ~EngineWebView() override;
 
 private:
+    void makeProfile();
+    void makePageAndLoad();
+    void makeView();
+    void reportLoading();
+
     WebViewPlugin::Events m_events;
-    QWebEngineProfile *m_profile;
-    QWebEnginePage *m_page;
-    QWebEngineView *m_view;
+    QUrl m_url;
+    QWebEngineProfile *m_profile = nullptr;
+    QWebEnginePage *m_page = nullptr;
+    QWebEngineView *m_view = nullptr;
 };
