@@ -8,6 +8,7 @@
 #include "core/utils/storage_utils.h"
 
 #include <QSettings>
+#include <QTime>
 
 #include <limits>
 #include <optional>
@@ -109,6 +110,32 @@ std::expected<std::optional<QJsonObject>, QString> pulledSettings(const QJsonVal
     return std::optional<QJsonObject>(settings->toObject());
 }
 
+// The stop-loss window the pulled times would leave, with a stored time where none is taken, must start
+// before it ends, or no check would ever fall in it: the page refuses such a window, and so does a pull.
+bool pulledWindowFits(const QJsonObject &settings, const QStringList &keep)
+{
+    const auto taken = [&](const QString &member) -> std::optional<QTime> {
+        const QJsonValue value = settings.value(member);
+        if (!value.isString() || keep.contains(SettingsSyncService::preferenceKey(member)))
+            return std::nullopt;
+        return SyncedSettings::timeOfDay(value.toString());
+    };
+    const std::optional<QTime> pulledStart = taken(QStringLiteral("stop_loss_time_start"));
+    const std::optional<QTime> pulledEnd = taken(QStringLiteral("stop_loss_time_end"));
+    if (!pulledStart && !pulledEnd)
+        return true;
+    const std::optional<QTime> start
+        = pulledStart ? pulledStart : SyncedSettings::timeOfDay(StorageUtils::getStopLossTimeStart());
+    const std::optional<QTime> end
+        = pulledEnd ? pulledEnd : SyncedSettings::timeOfDay(StorageUtils::getStopLossTimeEnd());
+    return !start || !end || SyncedSettings::isStopLossWindow(*start, *end);
+}
+
+bool isStopLossTime(const QString &member)
+{
+    return member == QLatin1String("stop_loss_time_start") || member == QLatin1String("stop_loss_time_end");
+}
+
 } // namespace
 
 SettingsSyncService &SettingsSyncService::instance()
@@ -200,9 +227,12 @@ void SettingsSyncService::applySettingsToLocal(const QJsonObject &settings, cons
     if (!StorageUtils::isInitialized())
         return;
     QSettings &preferences = StorageUtils::preferences();
+    const bool windowFits = pulledWindowFits(settings, keep);
     for (auto it = settings.begin(); it != settings.end(); ++it) {
         const SyncedSettings::Setting *setting = SyncedSettings::find(it.key());
         if (!setting || !SyncedSettings::accepts(*setting, it.value()))
+            continue;
+        if (!windowFits && isStopLossTime(it.key()))
             continue;
         const QString key = preferenceKey(it.key());
         const std::optional<QVariant> value = preferenceValue(it.value());

@@ -34,7 +34,8 @@ public:
 
     // Stores each of the ten synchronised settings under its preference key, typed as it came; a
     // value of another kind than the setting's (null, lists and objects too) or outside its range
-    // (SyncedSettings) is skipped, and so is every other member. Members in `keep` are left as they are.
+    // (SyncedSettings) is skipped, and so is every other member, and the stop-loss times when the window
+    // they would leave ends before it starts. Preference keys in `keep` are left as they are.
     static void applySettingsToLocal(const QJsonObject &settings, const QStringList &keep = {});
     // The stored ones of the ten settings, in their order, under their member names.
     static OrderedJsonObject collectLocalSettings();

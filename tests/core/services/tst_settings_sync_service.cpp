@@ -33,6 +33,8 @@ private slots:
     void pullAcceptsBareRecord();
     void pullStoresOnlyValuesInRange_data();
     void pullStoresOnlyValuesInRange();
+    void pullTakesOnlyAWindowThatStartsBeforeItEnds_data();
+    void pullTakesOnlyAWindowThatStartsBeforeItEnds();
     void pullWithoutRecordAllowsPush_data();
     void pullWithoutRecordAllowsPush();
     void pullWithoutUsableBodyKeepsPushOff_data();
@@ -149,6 +151,11 @@ void TestSettingsSyncService::pullStoresOnlyValuesInRange_data()
     QTest::newRow("theme name of 100000 characters")
         << "home_theme" << QJsonValue(QString(100000, u'a')) << false;
     QTest::newRow("empty theme name") << "home_theme" << QJsonValue("") << false;
+    QTest::newRow("time with a final line break")
+        << "review_reminder_time" << QJsonValue("12:30\n") << false;
+    QTest::newRow("window start with a final line break")
+        << "stop_loss_time_start" << QJsonValue("09:30\n") << false;
+    QTest::newRow("theme name with a final line break") << "home_theme" << QJsonValue("dark\n") << false;
 }
 
 // Given values the reminders would read as their default or wait for in vain, then the pull ignores
@@ -166,6 +173,45 @@ void TestSettingsSyncService::pullStoresOnlyValuesInRange()
     QCOMPARE(preferences.contains(SettingsSyncService::preferenceKey(member)), stored);
     QCOMPARE(preferences.value("setting_close_to_tray").toBool(), false);
     QVERIFY(SettingsSyncService::instance().pullDone());
+}
+
+void TestSettingsSyncService::pullTakesOnlyAWindowThatStartsBeforeItEnds_data()
+{
+    QTest::addColumn<QJsonObject>("pulled");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    const auto window = [](const QString &start, const QString &end) {
+        return QJsonObject{{"stop_loss_time_start", start}, {"stop_loss_time_end", end}};
+    };
+
+    QTest::newRow("15:00 to 09:30") << window("15:00", "09:30") << "09:00" << "15:00";
+    QTest::newRow("10:00 to 10:00") << window("10:00", "10:00") << "09:00" << "15:00";
+    QTest::newRow("10:00 to 11:30") << window("10:00", "11:30") << "10:00" << "11:30";
+    QTest::newRow("16:00 to 20:00, after the stored window")
+        << window("16:00", "20:00") << "16:00" << "20:00";
+    QTest::newRow("start 16:00 beside an end out of range")
+        << window("16:00", "25:00") << "09:00" << "15:00";
+    QTest::newRow("start 16:00 after the stored end")
+        << QJsonObject{{"stop_loss_time_start", "16:00"}} << "09:00" << "15:00";
+    QTest::newRow("end 09:30 after the stored start")
+        << QJsonObject{{"stop_loss_time_end", "09:30"}} << "09:00" << "09:30";
+}
+
+// Given a window no check would fall in, as the page refuses it, then the pull ignores its times as it
+// ignores any value out of range, and stores the rest.
+void TestSettingsSyncService::pullTakesOnlyAWindowThatStartsBeforeItEnds()
+{
+    QFETCH(QJsonObject, pulled);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    pulled.insert("stop_loss_daily_limit", 3);
+    m_rig.server.setReply("GET", kSettings, settingsRecord(pulled));
+
+    QCoro::waitFor(SettingsSyncService::instance().pullSettings());
+
+    QCOMPARE(StorageUtils::getStopLossTimeStart(), start);
+    QCOMPARE(StorageUtils::getStopLossTimeEnd(), end);
+    QCOMPARE(StorageUtils::getStopLossDailyLimit(), 3);
 }
 
 void TestSettingsSyncService::pullWithoutRecordAllowsPush_data()
