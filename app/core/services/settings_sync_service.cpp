@@ -138,10 +138,11 @@ bool isStopLossTime(const QString &member)
 
 } // namespace
 
+// Never destroyed: a QObject that outlived the application would be torn down after it.
 SettingsSyncService &SettingsSyncService::instance()
 {
-    static SettingsSyncService service;
-    return service;
+    static SettingsSyncService *service = new SettingsSyncService;
+    return *service;
 }
 
 QString SettingsSyncService::preferenceKey(const QString &member)
@@ -156,38 +157,56 @@ QCoro::Task<> SettingsSyncService::pullSettings()
     co_await pull(false);
 }
 
-QCoro::Task<> SettingsSyncService::pull(bool keepLocalChanges)
+// `again`: the pull a push makes after a failed one, which keeps what changed here since the first.
+QCoro::Task<> SettingsSyncService::pull(bool again)
 {
     if (!StorageUtils::isInitialized())
         co_return;
-    if (!keepLocalChanges)
-        m_baseline = localSnapshot();
+    if (!again && m_pullsRunning == 0) {
+        m_lastSeen = localSnapshot();
+        m_localChanges.clear();
+    }
     const quint64 generation = m_generation;
+    ++m_pullsRunning;
     HttpRequest request = HttpRequest::get(kSettingsPath);
     request.addQuery(kPlatformKey, kPlatform);
     const HttpResult reply = co_await SharedHttpClient::instance().fetch(std::move(request));
     if (generation != m_generation)
         co_return;
-    if (reply && (reply->status != 200 || !reply->hasData()))
-        co_return;
-    // The platform's own error text may quote the request's URL: only our own words are logged.
-    const auto settings = reply ? pulledSettings(reply->data)
-                                : std::expected<std::optional<QJsonObject>, QString>(
-                                    std::unexpected(QStringLiteral("request failed")));
-    if (settings && *settings)
-        applySettingsToLocal(**settings, keepLocalChanges ? changedSinceBaseline() : QStringList());
-    if (!settings)
-        qCDebug(lcDiag) << "[SettingsSync] pull failed:" << settings.error();
-    m_lastPullFailed = !settings.has_value();
-    m_pullDone = true;
+    --m_pullsRunning;
+    noteLocalChanges();
+    if (!reply || (reply->status == 200 && reply->hasData())) {
+        // The platform's own error text may quote the request's URL: only our own words are logged.
+        const auto settings = reply ? pulledSettings(reply->data)
+                                    : std::expected<std::optional<QJsonObject>, QString>(
+                                        std::unexpected(QStringLiteral("request failed")));
+        if (settings && *settings) {
+            applySettingsToLocal(**settings, m_localChanges.values());
+            m_lastSeen = localSnapshot();
+            emit settingsApplied();
+        }
+        if (!settings)
+            qCDebug(lcDiag) << "[SettingsSync] pull failed:" << settings.error();
+        m_lastPullFailed = !settings.has_value();
+        m_pullDone = true;
+    }
+    if (m_pushAfterPull && m_pullsRunning == 0) {
+        m_pushAfterPull = false;
+        pushSettings();
+    }
 }
 
 // Two pushes on the way together may reach the server in either order, and the older values would stay
 // there while this installation shows the newer ones.
 QCoro::Task<> SettingsSyncService::pushSettings()
 {
+    noteLocalChanges();
     if (m_pushRunning) {
         m_pushAgain = true;
+        co_return;
+    }
+    if (m_pullsRunning > 0) {
+        m_pushAfterPull = true;
         co_return;
     }
     m_pushRunning = true;
@@ -218,7 +237,10 @@ void SettingsSyncService::reset()
 {
     m_pullDone = false;
     m_lastPullFailed = false;
-    m_baseline.clear();
+    m_pullsRunning = 0;
+    m_pushAfterPull = false;
+    m_lastSeen.clear();
+    m_localChanges.clear();
     ++m_generation;
 }
 
@@ -269,13 +291,16 @@ QHash<QString, QVariant> SettingsSyncService::localSnapshot() const
     return snapshot;
 }
 
-QStringList SettingsSyncService::changedSinceBaseline() const
+// Each change the user makes reaches the preferences before the page asks for a push, so one looked at
+// then is seen even when a later one sets the value back to what it was when the pull began.
+void SettingsSyncService::noteLocalChanges()
 {
-    QStringList changed;
+    if (!StorageUtils::isInitialized())
+        return;
     const QHash<QString, QVariant> now = localSnapshot();
     for (auto it = now.begin(); it != now.end(); ++it) {
-        if (it.value() != m_baseline.value(it.key()))
-            changed.append(it.key());
+        if (it.value() != m_lastSeen.value(it.key()))
+            m_localChanges.insert(it.key());
     }
-    return changed;
+    m_lastSeen = now;
 }

@@ -43,6 +43,8 @@ private slots:
     void pushNeedsPullOfThisSignIn();
     void pushAfterFailedPullPullsAgainAndKeepsLocalChanges();
     void pushAfterTwoFailedPullsStillSends();
+    void aChangeDuringAPullIsKeptAndPushedAfterIt_data();
+    void aChangeDuringAPullIsKeptAndPushedAfterIt();
     void resetDuringPullKeepsPushOff();
 
 private:
@@ -336,6 +338,51 @@ void TestSettingsSyncService::pushAfterTwoFailedPullsStillSends()
 
     QCOMPARE(m_rig.server.requestsTo("GET", kSettings).size(), 2);
     QCOMPARE(pushedSettings(), QJsonObject({{"stop_loss_daily_limit", 4}}));
+}
+
+void TestSettingsSyncService::aChangeDuringAPullIsKeptAndPushedAfterIt_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QList<qint64>>("changes");
+    QTest::addColumn<int>("pulls");
+
+    const FakeReply record = settingsRecord({{"stop_loss_daily_limit", 4}, {"close_to_tray", false}});
+    QTest::newRow("answered") << record << QList<qint64>{9} << 1;
+    QTest::newRow("answered, changed and changed back") << record << QList<qint64>{9, 10} << 1;
+    // A push after a failed pull pulls once more first.
+    QTest::newRow("refused") << FakeReply::json(QJsonObject{}, 500) << QList<qint64>{9} << 2;
+}
+
+// Given the user's changes while the first pull waits for its answer, as the settings page makes them
+// (stored, then a push asked for), then the last of them stays over the pulled value and is pushed
+// once the pull has ended, however it ended.
+void TestSettingsSyncService::aChangeDuringAPullIsKeptAndPushedAfterIt()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(QList<qint64>, changes);
+    QFETCH(int, pulls);
+    StorageUtils::preferences().setValue("pc_setting_stop_loss_daily_limit", 10);
+    m_rig.server.enqueueReply("GET", kSettings, reply);
+    m_rig.server.setReply("GET", kSettings, FakeReply::json(QJsonObject{}, 500));
+    const QObject user;
+    connect(&m_rig.server, &FakeJournalServer::requestReceived, &user,
+            [changes](const RecordedRequest &request) {
+                if (request.method != u"GET" || SettingsSyncService::instance().pullDone())
+                    return;
+                for (const qint64 limit : changes) {
+                    StorageUtils::preferences().setValue("pc_setting_stop_loss_daily_limit", limit);
+                    SettingsSyncService::instance().pushSettings();
+                }
+            });
+
+    QCoro::waitFor(SettingsSyncService::instance().pullSettings());
+
+    QTRY_COMPARE(m_rig.server.requestsTo("PUT", kSettings).size(), 1);
+    QCOMPARE(pushedSettings().value("stop_loss_daily_limit").toInteger(), changes.last());
+    QCOMPARE(StorageUtils::getStopLossDailyLimit(), changes.last());
+    QCOMPARE(m_rig.server.requestsTo("GET", kSettings).size(), pulls);
+    if (pulls == 1)
+        QCOMPARE(StorageUtils::getCloseToTray(), false);
 }
 
 void TestSettingsSyncService::resetDuringPullKeepsPushOff()
