@@ -16,6 +16,7 @@
 #include "shared/widgets/toggle_switch.h"
 
 #include <QFrame>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -134,7 +135,21 @@ SettingsPage::SettingsPage(TrayService *tray, QWidget *parent)
     scroll->setWidget(cards);
     layout->addWidget(scroll, 1);
 
-    loadSettings();
+    showStored();
+    connectFields();
+}
+
+// The page closing finishes an edit under way as the focus leaving its field would.
+SettingsPage::~SettingsPage()
+{
+    finishEdits();
+}
+
+void SettingsPage::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        finishEdits();
 }
 
 QWidget *SettingsPage::buildHeader()
@@ -278,8 +293,8 @@ QWidget *SettingsPage::buildInfoBox()
     return box;
 }
 
-// The fields are filled before their change signals are connected, so opening the page stores nothing.
-void SettingsPage::loadSettings()
+// Opening the page stores nothing: the fields store only what the user edits.
+void SettingsPage::showStored()
 {
     m_closeToTray = StorageUtils::getCloseToTray();
     m_reviewReminderEnabled = StorageUtils::getReviewReminderEnabled();
@@ -287,13 +302,30 @@ void SettingsPage::loadSettings()
     m_reviewReminderTime = storedTime(StorageUtils::getReviewReminderTime(), QTime(15, 30));
     m_stopLossStart = storedTime(StorageUtils::getStopLossTimeStart(), QTime(9, 0));
     m_stopLossEnd = storedTime(StorageUtils::getStopLossTimeEnd(), QTime(15, 0));
-    if (const auto percent = StorageUtils::getAccountDrawdownAlertPct())
-        m_drawdown->setText(QString::number(*percent, 'f', 2));
-    m_dailyLimit->setText(QString::number(StorageUtils::getStopLossDailyLimit()));
-    connect(m_dailyLimit, &QLineEdit::textChanged, this, &SettingsPage::saveStopLossLimit);
-    connect(m_drawdown, &QLineEdit::textChanged, this, [this](const QString &text) { saveDrawdownPct(text); });
+    if (!m_drawdown->isModified()) {
+        const std::optional<double> percent = StorageUtils::getAccountDrawdownAlertPct();
+        m_drawdown->setText(percent ? QString::number(*percent, 'f', 2) : QString());
+        SettingsRows::showMessage(m_drawdownMessage, std::nullopt);
+    }
+    if (!m_dailyLimit->isModified()) {
+        m_dailyLimit->setText(QString::number(StorageUtils::getStopLossDailyLimit()));
+        SettingsRows::showMessage(m_dailyLimitMessage, std::nullopt);
+    }
     checkWindow(m_stopLossStart, m_stopLossEnd);
     showState();
+}
+
+// While the user types, the field's message waits for the edit to be finished.
+void SettingsPage::connectFields()
+{
+    connect(m_dailyLimit, &QLineEdit::textEdited, this,
+            [this] { SettingsRows::showMessage(m_dailyLimitMessage, std::nullopt); });
+    connect(m_dailyLimit, &QLineEdit::editingFinished, this, &SettingsPage::finishStopLossLimit);
+    connect(m_drawdown, &QLineEdit::textEdited, this,
+            [this] { SettingsRows::showMessage(m_drawdownMessage, std::nullopt); });
+    connect(m_drawdown, &QLineEdit::editingFinished, this, &SettingsPage::finishDrawdownPct);
+    connect(&SettingsSyncService::instance(), &SettingsSyncService::settingsApplied, this,
+            &SettingsPage::showStored);
 }
 
 void SettingsPage::showState()
@@ -367,27 +399,44 @@ bool SettingsPage::checkWindow(QTime start, QTime end)
     return window;
 }
 
-void SettingsPage::saveStopLossLimit(const QString &text)
+void SettingsPage::finishEdits()
 {
-    const std::optional<qint64> limit = stopLossLimitOf(text);
+    finishStopLossLimit();
+    finishDrawdownPct();
+}
+
+// Unchanged text, or Enter followed by the focus leaving, stores and pushes nothing again.
+void SettingsPage::finishStopLossLimit()
+{
+    if (!m_dailyLimit->isModified())
+        return;
+    const std::optional<qint64> limit = stopLossLimitOf(m_dailyLimit->text());
     SettingsRows::showMessage(m_dailyLimitMessage,
                               limit ? std::nullopt : std::optional<QString>(stopLossLimitMessage()));
     if (!limit)
+        return;
+    m_dailyLimit->setText(QString::number(*limit));
+    if (*limit == StorageUtils::getStopLossDailyLimit())
         return;
     StorageUtils::saveStopLossDailyLimit(*limit);
     pushSettings();
 }
 
-QCoro::Task<> SettingsPage::saveDrawdownPct(QString text)
+void SettingsPage::finishDrawdownPct()
 {
-    const QString trimmed = text.trimmed();
+    if (!m_drawdown->isModified())
+        return;
+    const QString trimmed = m_drawdown->text().trimmed();
     const std::optional<double> percent = drawdownPctOf(trimmed);
     const bool taken = percent || trimmed.isEmpty();
     SettingsRows::showMessage(m_drawdownMessage,
                               taken ? std::nullopt : std::optional<QString>(kDrawdownPctMessage));
     if (!taken)
-        co_return;
+        return;
+    m_drawdown->setText(percent ? QString::number(*percent, 'f', 2) : QString());
+    if (percent == StorageUtils::getAccountDrawdownAlertPct())
+        return;
     // Empty switches the alert off.
-    co_await StorageUtils::saveAccountDrawdownAlertPct(percent);
+    StorageUtils::saveAccountDrawdownAlertPct(percent);
     pushSettings();
 }
