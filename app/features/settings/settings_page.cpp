@@ -76,6 +76,13 @@ std::optional<double> drawdownPctOf(const QString &trimmed)
     return percent;
 }
 
+// How a reminder reaches the user on this desktop: it always opens an alert in the window and is kept
+// in the notifications, which is all there is without a tray.
+QString reminderWay(bool trayUsable, const QString &trayWay)
+{
+    return trayUsable ? trayWay : QStringLiteral("弹出提醒窗口并记入消息通知");
+}
+
 // The push runs on by itself: the page may be closed before it ends, and its failure is silent.
 void pushSettings()
 {
@@ -165,10 +172,14 @@ QWidget *SettingsPage::buildWindowCard()
     QFrame *card = SettingsRows::card(QStringLiteral("▣"), QStringLiteral("窗口设置"));
     m_trayChoice = new SettingsChoiceRow(
         QStringLiteral("点击关闭按钮时最小化到系统托盘"),
-        QStringLiteral("程序在电脑右下角托盘图标继续运行，复盘/止损提醒可通过托盘闪动提示"), card);
+        m_trayUsable ? QStringLiteral("程序在电脑右下角托盘图标继续运行，复盘/止损提醒可通过托盘闪动提示")
+                     : QStringLiteral("需要桌面显示托盘图标，当前桌面不支持"),
+        card);
     m_trayChoice->setObjectName(QStringLiteral("closeToTrayChoice"));
     m_quitChoice = new SettingsChoiceRow(QStringLiteral("点击关闭按钮时直接关闭软件"),
-                                         QStringLiteral("退出后将无法接收托盘提醒"), card);
+                                         m_trayUsable ? QStringLiteral("退出后将无法接收托盘提醒")
+                                                      : QStringLiteral("退出后将不再收到复盘/止损提醒"),
+                                         card);
     m_quitChoice->setObjectName(QStringLiteral("closeToQuitChoice"));
     connect(m_trayChoice, &QAbstractButton::clicked, this, [this] { chooseCloseToTray(true); });
     connect(m_quitChoice, &QAbstractButton::clicked, this, [this] { chooseCloseToTray(false); });
@@ -197,8 +208,10 @@ QWidget *SettingsPage::buildReviewCard()
             [this](bool checked) { setReviewReminderEnabled(checked); });
     QBoxLayout *layout = SettingsRows::cardLayout(card);
     layout->addWidget(SettingsRows::row(
-        SettingsRows::titleAndNote(QStringLiteral("开启每日复盘提醒"),
-                                   QStringLiteral("到达提醒时间仍未写复盘日记时，托盘图标闪动提示\"今日未复盘\"")),
+        SettingsRows::titleAndNote(
+            QStringLiteral("开启每日复盘提醒"),
+            QStringLiteral("到达提醒时间仍未写复盘日记时，")
+                + reminderWay(m_trayUsable, QStringLiteral("托盘图标闪动提示\"今日未复盘\""))),
         m_reviewSwitch));
 
     m_reviewTimeRow = new QWidget(card);
@@ -222,7 +235,8 @@ QWidget *SettingsPage::buildStopLossCard()
             [this](bool checked) { setUnsetStopLossReminderEnabled(checked); });
     layout->addWidget(SettingsRows::row(
         SettingsRows::titleAndNote(QStringLiteral("未设置止损提醒"),
-                                   QStringLiteral("持仓中未设置止损位的股票，托盘图标闪动提示")),
+                                   QStringLiteral("持仓中未设置止损位的股票，")
+                                       + reminderWay(m_trayUsable, QStringLiteral("托盘图标闪动提示"))),
         m_unsetStopLossSwitch));
     layout->addWidget(Divider::horizontal(card));
 

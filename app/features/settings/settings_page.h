@@ -21,7 +21,7 @@ class TrayService;
 // stop-loss window before it starts is not taken (no check would ever fall in it). The reminder service
 // reads the preferences afresh at each check, so nothing else needs telling. Where the tray cannot keep
 // the window (no tray on this desktop), closing ends the program whatever is stored: the tray choice is
-// unavailable and says why.
+// unavailable and says why, and the reminders' notes say that they come as an alert in the window.
 class SettingsPage : public QWidget
 {
     Q_OBJECT

@@ -145,6 +145,44 @@ private slots:
                                 "即可设置该股票的止损价格、止损比例；触发后将弹窗提醒，同时托盘图标闪动。"));
     }
 
+    void theNotesSayHowRemindersComeOnThisDesktop_data()
+    {
+        QTest::addColumn<bool>("trayShown");
+        QTest::addColumn<QStringList>("notes");
+        QTest::newRow("tray") << true
+                              << QStringList{"程序在电脑右下角托盘图标继续运行，复盘/止损提醒可通过托盘闪动提示",
+                                             "退出后将无法接收托盘提醒",
+                                             "到达提醒时间仍未写复盘日记时，托盘图标闪动提示\"今日未复盘\"",
+                                             "持仓中未设置止损位的股票，托盘图标闪动提示"};
+        QTest::newRow("no tray") << false
+                                 << QStringList{"需要桌面显示托盘图标，当前桌面不支持",
+                                                "退出后将不再收到复盘/止损提醒",
+                                                "到达提醒时间仍未写复盘日记时，弹出提醒窗口并记入消息通知",
+                                                "持仓中未设置止损位的股票，弹出提醒窗口并记入消息通知"};
+    }
+
+    // Given a desktop where the program found no tray, then no note promises its icon: a reminder
+    // opens its alert in the window and is kept in the notifications, and closing ends the program.
+    void theNotesSayHowRemindersComeOnThisDesktop()
+    {
+        QFETCH(bool, trayShown);
+        QFETCH(QStringList, notes);
+
+        open(trayShown);
+
+        QStringList shown;
+        for (const QLabel *label : m_window->findChildren<QLabel *>())
+            shown.append(label->text());
+        for (const QString &note : notes)
+            QVERIFY2(shown.contains(note), qPrintable(note));
+        for (const QString &text : shown) {
+            const bool promisesTheTray = text.contains(QStringLiteral("闪动"))
+                                         || text.contains(QStringLiteral("右下角"))
+                                         || text.contains(QStringLiteral("托盘提醒"));
+            QVERIFY2(trayShown || !promisesTheTray, qPrintable(text));
+        }
+    }
+
     void eachCloseChoiceIsStoredAndPushedOnce()
     {
         open();
