@@ -8,6 +8,7 @@
 #include "core/utils/storage_utils.h"
 
 #include <QSettings>
+#include <QTime>
 
 #include <limits>
 #include <optional>
@@ -109,12 +110,39 @@ std::expected<std::optional<QJsonObject>, QString> pulledSettings(const QJsonVal
     return std::optional<QJsonObject>(settings->toObject());
 }
 
+// The stop-loss window the pulled times would leave, with a stored time where none is taken, must start
+// before it ends, or no check would ever fall in it: the page refuses such a window, and so does a pull.
+bool pulledWindowFits(const QJsonObject &settings, const QStringList &keep)
+{
+    const auto taken = [&](const QString &member) -> std::optional<QTime> {
+        const QJsonValue value = settings.value(member);
+        if (!value.isString() || keep.contains(SettingsSyncService::preferenceKey(member)))
+            return std::nullopt;
+        return SyncedSettings::timeOfDay(value.toString());
+    };
+    const std::optional<QTime> pulledStart = taken(QStringLiteral("stop_loss_time_start"));
+    const std::optional<QTime> pulledEnd = taken(QStringLiteral("stop_loss_time_end"));
+    if (!pulledStart && !pulledEnd)
+        return true;
+    const std::optional<QTime> start
+        = pulledStart ? pulledStart : SyncedSettings::timeOfDay(StorageUtils::getStopLossTimeStart());
+    const std::optional<QTime> end
+        = pulledEnd ? pulledEnd : SyncedSettings::timeOfDay(StorageUtils::getStopLossTimeEnd());
+    return !start || !end || SyncedSettings::isStopLossWindow(*start, *end);
+}
+
+bool isStopLossTime(const QString &member)
+{
+    return member == QLatin1String("stop_loss_time_start") || member == QLatin1String("stop_loss_time_end");
+}
+
 } // namespace
 
+// Never destroyed: a QObject that outlived the application would be torn down after it.
 SettingsSyncService &SettingsSyncService::instance()
 {
-    static SettingsSyncService service;
-    return service;
+    static SettingsSyncService *service = new SettingsSyncService;
+    return *service;
 }
 
 QString SettingsSyncService::preferenceKey(const QString &member)
@@ -129,38 +157,56 @@ QCoro::Task<> SettingsSyncService::pullSettings()
     co_await pull(false);
 }
 
-QCoro::Task<> SettingsSyncService::pull(bool keepLocalChanges)
+// `again`: the pull a push makes after a failed one, which keeps what changed here since the first.
+QCoro::Task<> SettingsSyncService::pull(bool again)
 {
     if (!StorageUtils::isInitialized())
         co_return;
-    if (!keepLocalChanges)
-        m_baseline = localSnapshot();
+    if (!again && m_pullsRunning == 0) {
+        m_lastSeen = localSnapshot();
+        m_localChanges.clear();
+    }
     const quint64 generation = m_generation;
+    ++m_pullsRunning;
     HttpRequest request = HttpRequest::get(kSettingsPath);
     request.addQuery(kPlatformKey, kPlatform);
     const HttpResult reply = co_await SharedHttpClient::instance().fetch(std::move(request));
     if (generation != m_generation)
         co_return;
-    if (reply && (reply->status != 200 || !reply->hasData()))
-        co_return;
-    // The platform's own error text may quote the request's URL: only our own words are logged.
-    const auto settings = reply ? pulledSettings(reply->data)
-                                : std::expected<std::optional<QJsonObject>, QString>(
-                                    std::unexpected(QStringLiteral("request failed")));
-    if (settings && *settings)
-        applySettingsToLocal(**settings, keepLocalChanges ? changedSinceBaseline() : QStringList());
-    if (!settings)
-        qCDebug(lcDiag) << "[SettingsSync] pull failed:" << settings.error();
-    m_lastPullFailed = !settings.has_value();
-    m_pullDone = true;
+    --m_pullsRunning;
+    noteLocalChanges();
+    if (!reply || (reply->status == 200 && reply->hasData())) {
+        // The platform's own error text may quote the request's URL: only our own words are logged.
+        const auto settings = reply ? pulledSettings(reply->data)
+                                    : std::expected<std::optional<QJsonObject>, QString>(
+                                        std::unexpected(QStringLiteral("request failed")));
+        if (settings && *settings) {
+            applySettingsToLocal(**settings, m_localChanges.values());
+            m_lastSeen = localSnapshot();
+            emit settingsApplied();
+        }
+        if (!settings)
+            qCDebug(lcDiag) << "[SettingsSync] pull failed:" << settings.error();
+        m_lastPullFailed = !settings.has_value();
+        m_pullDone = true;
+    }
+    if (m_pushAfterPull && m_pullsRunning == 0) {
+        m_pushAfterPull = false;
+        pushSettings();
+    }
 }
 
 // Two pushes on the way together may reach the server in either order, and the older values would stay
 // there while this installation shows the newer ones.
 QCoro::Task<> SettingsSyncService::pushSettings()
 {
+    noteLocalChanges();
     if (m_pushRunning) {
         m_pushAgain = true;
+        co_return;
+    }
+    if (m_pullsRunning > 0) {
+        m_pushAfterPull = true;
         co_return;
     }
     m_pushRunning = true;
@@ -191,7 +237,10 @@ void SettingsSyncService::reset()
 {
     m_pullDone = false;
     m_lastPullFailed = false;
-    m_baseline.clear();
+    m_pullsRunning = 0;
+    m_pushAfterPull = false;
+    m_lastSeen.clear();
+    m_localChanges.clear();
     ++m_generation;
 }
 
@@ -200,9 +249,12 @@ void SettingsSyncService::applySettingsToLocal(const QJsonObject &settings, cons
     if (!StorageUtils::isInitialized())
         return;
     QSettings &preferences = StorageUtils::preferences();
+    const bool windowFits = pulledWindowFits(settings, keep);
     for (auto it = settings.begin(); it != settings.end(); ++it) {
         const SyncedSettings::Setting *setting = SyncedSettings::find(it.key());
         if (!setting || !SyncedSettings::accepts(*setting, it.value()))
+            continue;
+        if (!windowFits && isStopLossTime(it.key()))
             continue;
         const QString key = preferenceKey(it.key());
         const std::optional<QVariant> value = preferenceValue(it.value());
@@ -239,13 +291,16 @@ QHash<QString, QVariant> SettingsSyncService::localSnapshot() const
     return snapshot;
 }
 
-QStringList SettingsSyncService::changedSinceBaseline() const
+// Each change the user makes reaches the preferences before the page asks for a push, so one looked at
+// then is seen even when a later one sets the value back to what it was when the pull began.
+void SettingsSyncService::noteLocalChanges()
 {
-    QStringList changed;
+    if (!StorageUtils::isInitialized())
+        return;
     const QHash<QString, QVariant> now = localSnapshot();
     for (auto it = now.begin(); it != now.end(); ++it) {
-        if (it.value() != m_baseline.value(it.key()))
-            changed.append(it.key());
+        if (it.value() != m_lastSeen.value(it.key()))
+            m_localChanges.insert(it.key());
     }
-    return changed;
+    m_lastSeen = now;
 }

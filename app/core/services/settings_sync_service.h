@@ -5,6 +5,8 @@
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QJsonObject>
+#include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -13,11 +15,14 @@
 // pushed by the settings page after a change, reset at sign-out. The values live in the preferences;
 // their readers know nothing of this.
 //
-// A push is allowed once a pull of this run has ended with settings or an error. After a pull
-// that failed, a push first pulls once more, so that values changed on another installation are
-// not overwritten with stale ones; settings the user changed here since the first pull are kept.
-class SettingsSyncService
+// A push is allowed once a pull of this run has ended with settings or an error; a push asked for while
+// a pull is under way is made once it has ended. A setting changed here since the pull began is kept over
+// the pulled value, so that the user's change is neither overwritten nor lost. After a pull that failed,
+// a push first pulls once more, so that values changed on another installation are not overwritten with
+// stale ones; settings the user changed here since the first pull are kept.
+class SettingsSyncService : public QObject
 {
+    Q_OBJECT
 public:
     static SettingsSyncService &instance();
 
@@ -25,7 +30,7 @@ public:
     QCoro::Task<> pullSettings();
     // PUT /settings?platform=windows with {"settingsJson": text}; never throws, nothing retried. One push
     // runs at a time: a call while one runs makes one more push after it, with the values of that moment,
-    // and completes at once.
+    // and completes at once, as does a call while a pull is under way.
     QCoro::Task<> pushSettings();
     // At sign-out: pushes stay off until the next sign-in's pull.
     void reset();
@@ -34,26 +39,36 @@ public:
 
     // Stores each of the ten synchronised settings under its preference key, typed as it came; a
     // value of another kind than the setting's (null, lists and objects too) or outside its range
-    // (SyncedSettings) is skipped, and so is every other member. Members in `keep` are left as they are.
+    // (SyncedSettings) is skipped, and so is every other member, and the stop-loss times when the window
+    // they would leave ends before it starts. Preference keys in `keep` are left as they are.
     static void applySettingsToLocal(const QJsonObject &settings, const QStringList &keep = {});
     // The stored ones of the ten settings, in their order, under their member names.
     static OrderedJsonObject collectLocalSettings();
     static QString preferenceKey(const QString &member);
 
+signals:
+    // A pull has stored the server's values: whatever shows them reads them again.
+    void settingsApplied();
+
 private:
     SettingsSyncService() = default;
 
-    QCoro::Task<> pull(bool keepLocalChanges);
+    QCoro::Task<> pull(bool again);
     QCoro::Task<> pushOnce();
     QHash<QString, QVariant> localSnapshot() const;
-    QStringList changedSinceBaseline() const;
+    void noteLocalChanges();
 
     bool m_pullDone = false;
     bool m_lastPullFailed = false;
     bool m_pushRunning = false;
     bool m_pushAgain = false;
+    // Pulls of this sign-in still waiting for their answer, and whether a push waits for them.
+    int m_pullsRunning = 0;
+    bool m_pushAfterPull = false;
     // Ends pulls that were running when reset() came.
     quint64 m_generation = 0;
-    // The local values when the first pull of this run started.
-    QHash<QString, QVariant> m_baseline;
+    // The local values as last looked at, and the preference keys changed here since the first pull of
+    // this sign-in began.
+    QHash<QString, QVariant> m_lastSeen;
+    QSet<QString> m_localChanges;
 };

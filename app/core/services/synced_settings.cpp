@@ -10,10 +10,12 @@ namespace {
 constexpr qint64 kSyncedNotWhole = std::numeric_limits<qint64>::min();
 
 // A name this version does not know reads as the default theme, and is kept so that the installation
-// that chose it finds it again.
+// that chose it finds it again. Anchored at the very end, as every pattern here: "$" would also match
+// before a final line break, and "dark\n" would be stored.
 bool syncedThemeNameFits(const QJsonValue &value)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_]{1,32}$"));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_]{1,32}")));
     return pattern.match(value.toString()).hasMatch();
 }
 
@@ -104,7 +106,8 @@ bool SyncedSettings::isDrawdownPercent(double percent)
 
 std::optional<QTime> SyncedSettings::timeOfDay(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^([0-9]{1,2}):([0-9]{1,2})$"));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("([0-9]{1,2}):([0-9]{1,2})")));
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch())
         return std::nullopt;

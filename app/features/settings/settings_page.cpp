@@ -16,6 +16,7 @@
 #include "shared/widgets/toggle_switch.h"
 
 #include <QFrame>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +74,13 @@ std::optional<double> drawdownPctOf(const QString &trimmed)
     if (!SyncedSettings::isDrawdownPercent(percent))
         return std::nullopt;
     return percent;
+}
+
+// How a reminder reaches the user on this desktop: it always opens an alert in the window and is kept
+// in the notifications, which is all there is without a tray.
+QString reminderWay(bool trayUsable, const QString &trayWay)
+{
+    return trayUsable ? trayWay : QStringLiteral("弹出提醒窗口并记入消息通知");
 }
 
 // The push runs on by itself: the page may be closed before it ends, and its failure is silent.
@@ -134,7 +142,21 @@ SettingsPage::SettingsPage(TrayService *tray, QWidget *parent)
     scroll->setWidget(cards);
     layout->addWidget(scroll, 1);
 
-    loadSettings();
+    showStored();
+    connectFields();
+}
+
+// The page closing finishes an edit under way as the focus leaving its field would.
+SettingsPage::~SettingsPage()
+{
+    finishEdits();
+}
+
+void SettingsPage::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        finishEdits();
 }
 
 QWidget *SettingsPage::buildHeader()
@@ -150,10 +172,14 @@ QWidget *SettingsPage::buildWindowCard()
     QFrame *card = SettingsRows::card(QStringLiteral("▣"), QStringLiteral("窗口设置"));
     m_trayChoice = new SettingsChoiceRow(
         QStringLiteral("点击关闭按钮时最小化到系统托盘"),
-        QStringLiteral("程序在电脑右下角托盘图标继续运行，复盘/止损提醒可通过托盘闪动提示"), card);
+        m_trayUsable ? QStringLiteral("程序在电脑右下角托盘图标继续运行，复盘/止损提醒可通过托盘闪动提示")
+                     : QStringLiteral("需要桌面显示托盘图标，当前桌面不支持"),
+        card);
     m_trayChoice->setObjectName(QStringLiteral("closeToTrayChoice"));
     m_quitChoice = new SettingsChoiceRow(QStringLiteral("点击关闭按钮时直接关闭软件"),
-                                         QStringLiteral("退出后将无法接收托盘提醒"), card);
+                                         m_trayUsable ? QStringLiteral("退出后将无法接收托盘提醒")
+                                                      : QStringLiteral("退出后将不再收到复盘/止损提醒"),
+                                         card);
     m_quitChoice->setObjectName(QStringLiteral("closeToQuitChoice"));
     connect(m_trayChoice, &QAbstractButton::clicked, this, [this] { chooseCloseToTray(true); });
     connect(m_quitChoice, &QAbstractButton::clicked, this, [this] { chooseCloseToTray(false); });
@@ -182,8 +208,10 @@ QWidget *SettingsPage::buildReviewCard()
             [this](bool checked) { setReviewReminderEnabled(checked); });
     QBoxLayout *layout = SettingsRows::cardLayout(card);
     layout->addWidget(SettingsRows::row(
-        SettingsRows::titleAndNote(QStringLiteral("开启每日复盘提醒"),
-                                   QStringLiteral("到达提醒时间仍未写复盘日记时，托盘图标闪动提示\"今日未复盘\"")),
+        SettingsRows::titleAndNote(
+            QStringLiteral("开启每日复盘提醒"),
+            QStringLiteral("到达提醒时间仍未写复盘日记时，")
+                + reminderWay(m_trayUsable, QStringLiteral("托盘图标闪动提示\"今日未复盘\""))),
         m_reviewSwitch));
 
     m_reviewTimeRow = new QWidget(card);
@@ -207,7 +235,8 @@ QWidget *SettingsPage::buildStopLossCard()
             [this](bool checked) { setUnsetStopLossReminderEnabled(checked); });
     layout->addWidget(SettingsRows::row(
         SettingsRows::titleAndNote(QStringLiteral("未设置止损提醒"),
-                                   QStringLiteral("持仓中未设置止损位的股票，托盘图标闪动提示")),
+                                   QStringLiteral("持仓中未设置止损位的股票，")
+                                       + reminderWay(m_trayUsable, QStringLiteral("托盘图标闪动提示"))),
         m_unsetStopLossSwitch));
     layout->addWidget(Divider::horizontal(card));
 
@@ -278,8 +307,8 @@ QWidget *SettingsPage::buildInfoBox()
     return box;
 }
 
-// The fields are filled before their change signals are connected, so opening the page stores nothing.
-void SettingsPage::loadSettings()
+// Opening the page stores nothing: the fields store only what the user edits.
+void SettingsPage::showStored()
 {
     m_closeToTray = StorageUtils::getCloseToTray();
     m_reviewReminderEnabled = StorageUtils::getReviewReminderEnabled();
@@ -287,13 +316,30 @@ void SettingsPage::loadSettings()
     m_reviewReminderTime = storedTime(StorageUtils::getReviewReminderTime(), QTime(15, 30));
     m_stopLossStart = storedTime(StorageUtils::getStopLossTimeStart(), QTime(9, 0));
     m_stopLossEnd = storedTime(StorageUtils::getStopLossTimeEnd(), QTime(15, 0));
-    if (const auto percent = StorageUtils::getAccountDrawdownAlertPct())
-        m_drawdown->setText(QString::number(*percent, 'f', 2));
-    m_dailyLimit->setText(QString::number(StorageUtils::getStopLossDailyLimit()));
-    connect(m_dailyLimit, &QLineEdit::textChanged, this, &SettingsPage::saveStopLossLimit);
-    connect(m_drawdown, &QLineEdit::textChanged, this, [this](const QString &text) { saveDrawdownPct(text); });
+    if (!m_drawdown->isModified()) {
+        const std::optional<double> percent = StorageUtils::getAccountDrawdownAlertPct();
+        m_drawdown->setText(percent ? QString::number(*percent, 'f', 2) : QString());
+        SettingsRows::showMessage(m_drawdownMessage, std::nullopt);
+    }
+    if (!m_dailyLimit->isModified()) {
+        m_dailyLimit->setText(QString::number(StorageUtils::getStopLossDailyLimit()));
+        SettingsRows::showMessage(m_dailyLimitMessage, std::nullopt);
+    }
     checkWindow(m_stopLossStart, m_stopLossEnd);
     showState();
+}
+
+// While the user types, the field's message waits for the edit to be finished.
+void SettingsPage::connectFields()
+{
+    connect(m_dailyLimit, &QLineEdit::textEdited, this,
+            [this] { SettingsRows::showMessage(m_dailyLimitMessage, std::nullopt); });
+    connect(m_dailyLimit, &QLineEdit::editingFinished, this, &SettingsPage::finishStopLossLimit);
+    connect(m_drawdown, &QLineEdit::textEdited, this,
+            [this] { SettingsRows::showMessage(m_drawdownMessage, std::nullopt); });
+    connect(m_drawdown, &QLineEdit::editingFinished, this, &SettingsPage::finishDrawdownPct);
+    connect(&SettingsSyncService::instance(), &SettingsSyncService::settingsApplied, this,
+            &SettingsPage::showStored);
 }
 
 void SettingsPage::showState()
@@ -367,27 +413,44 @@ bool SettingsPage::checkWindow(QTime start, QTime end)
     return window;
 }
 
-void SettingsPage::saveStopLossLimit(const QString &text)
+void SettingsPage::finishEdits()
 {
-    const std::optional<qint64> limit = stopLossLimitOf(text);
+    finishStopLossLimit();
+    finishDrawdownPct();
+}
+
+// Unchanged text, or Enter followed by the focus leaving, stores and pushes nothing again.
+void SettingsPage::finishStopLossLimit()
+{
+    if (!m_dailyLimit->isModified())
+        return;
+    const std::optional<qint64> limit = stopLossLimitOf(m_dailyLimit->text());
     SettingsRows::showMessage(m_dailyLimitMessage,
                               limit ? std::nullopt : std::optional<QString>(stopLossLimitMessage()));
     if (!limit)
+        return;
+    m_dailyLimit->setText(QString::number(*limit));
+    if (*limit == StorageUtils::getStopLossDailyLimit())
         return;
     StorageUtils::saveStopLossDailyLimit(*limit);
     pushSettings();
 }
 
-QCoro::Task<> SettingsPage::saveDrawdownPct(QString text)
+void SettingsPage::finishDrawdownPct()
 {
-    const QString trimmed = text.trimmed();
+    if (!m_drawdown->isModified())
+        return;
+    const QString trimmed = m_drawdown->text().trimmed();
     const std::optional<double> percent = drawdownPctOf(trimmed);
     const bool taken = percent || trimmed.isEmpty();
     SettingsRows::showMessage(m_drawdownMessage,
                               taken ? std::nullopt : std::optional<QString>(kDrawdownPctMessage));
     if (!taken)
-        co_return;
+        return;
+    m_drawdown->setText(percent ? QString::number(*percent, 'f', 2) : QString());
+    if (percent == StorageUtils::getAccountDrawdownAlertPct())
+        return;
     // Empty switches the alert off.
-    co_await StorageUtils::saveAccountDrawdownAlertPct(percent);
+    StorageUtils::saveAccountDrawdownAlertPct(percent);
     pushSettings();
 }

@@ -12,24 +12,33 @@ class SettingsChoiceRow;
 class ToggleSwitch;
 class TrayService;
 
-// "设置中心": what the close button does and the reminders' settings. There is no save button: every
-// valid change is stored at once and then the synchronised settings are pushed to the server. A field
-// shows what is stored, or a message under it says why not: typed text that is not a value the setting
-// takes is not stored, and a picked time that would end the stop-loss window before it starts is not
-// taken (no check would ever fall in it). The reminder service reads the preferences
-// afresh at each check, so nothing else needs telling. Where the tray cannot keep the window (no tray on
-// this desktop), closing ends the program whatever is stored: the tray choice is unavailable and says why.
+// "设置中心": what the close button does and the reminders' settings. There is no save button: a choice,
+// a switch or a picked time is stored at once, and a typed value once the user has finished editing it
+// (Enter, the focus leaving the field, the page closing), so that the numbers typed on the way to it are
+// never stored; then the synchronised settings are pushed to the server, once per change. A field shows
+// what is stored, also after a pull has stored the server's values, or a message under it says why not:
+// typed text that is not a value the setting takes is not stored, and a picked time that would end the
+// stop-loss window before it starts is not taken (no check would ever fall in it). The reminder service
+// reads the preferences afresh at each check, so nothing else needs telling. Where the tray cannot keep
+// the window (no tray on this desktop), closing ends the program whatever is stored: the tray choice is
+// unavailable and says why, and the reminders' notes say that they come as an alert in the window.
 class SettingsPage : public QWidget
 {
     Q_OBJECT
 public:
     // `tray` is the application's by default.
     explicit SettingsPage(TrayService *tray = nullptr, QWidget *parent = nullptr);
+    ~SettingsPage() override;
+
+protected:
+    void hideEvent(QHideEvent *event) override;
 
 private:
     enum class TimeSetting { Review, StopLossStart, StopLossEnd };
 
-    void loadSettings();
+    // Reads every value from the preferences; a field with an unfinished edit keeps what was typed.
+    void showStored();
+    void connectFields();
     QWidget *buildHeader();
     QWidget *buildWindowCard();
     QWidget *buildReviewCard();
@@ -40,8 +49,10 @@ private:
     QCoro::Task<> setReviewReminderEnabled(bool enabled);
     QCoro::Task<> setUnsetStopLossReminderEnabled(bool enabled);
     QCoro::Task<> pickTime(TimeSetting setting);
-    void saveStopLossLimit(const QString &text);
-    QCoro::Task<> saveDrawdownPct(QString text);
+    // Each stores the field's value if it is valid and not the stored one, and shows it as stored.
+    void finishStopLossLimit();
+    void finishDrawdownPct();
+    void finishEdits();
     void showState();
     // Whether the shown window is one some check can fall in; says why not under the chips.
     bool checkWindow(QTime start, QTime end);

@@ -33,6 +33,8 @@ private slots:
     void pullAcceptsBareRecord();
     void pullStoresOnlyValuesInRange_data();
     void pullStoresOnlyValuesInRange();
+    void pullTakesOnlyAWindowThatStartsBeforeItEnds_data();
+    void pullTakesOnlyAWindowThatStartsBeforeItEnds();
     void pullWithoutRecordAllowsPush_data();
     void pullWithoutRecordAllowsPush();
     void pullWithoutUsableBodyKeepsPushOff_data();
@@ -41,6 +43,8 @@ private slots:
     void pushNeedsPullOfThisSignIn();
     void pushAfterFailedPullPullsAgainAndKeepsLocalChanges();
     void pushAfterTwoFailedPullsStillSends();
+    void aChangeDuringAPullIsKeptAndPushedAfterIt_data();
+    void aChangeDuringAPullIsKeptAndPushedAfterIt();
     void resetDuringPullKeepsPushOff();
 
 private:
@@ -149,6 +153,11 @@ void TestSettingsSyncService::pullStoresOnlyValuesInRange_data()
     QTest::newRow("theme name of 100000 characters")
         << "home_theme" << QJsonValue(QString(100000, u'a')) << false;
     QTest::newRow("empty theme name") << "home_theme" << QJsonValue("") << false;
+    QTest::newRow("time with a final line break")
+        << "review_reminder_time" << QJsonValue("12:30\n") << false;
+    QTest::newRow("window start with a final line break")
+        << "stop_loss_time_start" << QJsonValue("09:30\n") << false;
+    QTest::newRow("theme name with a final line break") << "home_theme" << QJsonValue("dark\n") << false;
 }
 
 // Given values the reminders would read as their default or wait for in vain, then the pull ignores
@@ -166,6 +175,45 @@ void TestSettingsSyncService::pullStoresOnlyValuesInRange()
     QCOMPARE(preferences.contains(SettingsSyncService::preferenceKey(member)), stored);
     QCOMPARE(preferences.value("setting_close_to_tray").toBool(), false);
     QVERIFY(SettingsSyncService::instance().pullDone());
+}
+
+void TestSettingsSyncService::pullTakesOnlyAWindowThatStartsBeforeItEnds_data()
+{
+    QTest::addColumn<QJsonObject>("pulled");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    const auto window = [](const QString &start, const QString &end) {
+        return QJsonObject{{"stop_loss_time_start", start}, {"stop_loss_time_end", end}};
+    };
+
+    QTest::newRow("15:00 to 09:30") << window("15:00", "09:30") << "09:00" << "15:00";
+    QTest::newRow("10:00 to 10:00") << window("10:00", "10:00") << "09:00" << "15:00";
+    QTest::newRow("10:00 to 11:30") << window("10:00", "11:30") << "10:00" << "11:30";
+    QTest::newRow("16:00 to 20:00, after the stored window")
+        << window("16:00", "20:00") << "16:00" << "20:00";
+    QTest::newRow("start 16:00 beside an end out of range")
+        << window("16:00", "25:00") << "09:00" << "15:00";
+    QTest::newRow("start 16:00 after the stored end")
+        << QJsonObject{{"stop_loss_time_start", "16:00"}} << "09:00" << "15:00";
+    QTest::newRow("end 09:30 after the stored start")
+        << QJsonObject{{"stop_loss_time_end", "09:30"}} << "09:00" << "09:30";
+}
+
+// Given a window no check would fall in, as the page refuses it, then the pull ignores its times as it
+// ignores any value out of range, and stores the rest.
+void TestSettingsSyncService::pullTakesOnlyAWindowThatStartsBeforeItEnds()
+{
+    QFETCH(QJsonObject, pulled);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    pulled.insert("stop_loss_daily_limit", 3);
+    m_rig.server.setReply("GET", kSettings, settingsRecord(pulled));
+
+    QCoro::waitFor(SettingsSyncService::instance().pullSettings());
+
+    QCOMPARE(StorageUtils::getStopLossTimeStart(), start);
+    QCOMPARE(StorageUtils::getStopLossTimeEnd(), end);
+    QCOMPARE(StorageUtils::getStopLossDailyLimit(), 3);
 }
 
 void TestSettingsSyncService::pullWithoutRecordAllowsPush_data()
@@ -290,6 +338,51 @@ void TestSettingsSyncService::pushAfterTwoFailedPullsStillSends()
 
     QCOMPARE(m_rig.server.requestsTo("GET", kSettings).size(), 2);
     QCOMPARE(pushedSettings(), QJsonObject({{"stop_loss_daily_limit", 4}}));
+}
+
+void TestSettingsSyncService::aChangeDuringAPullIsKeptAndPushedAfterIt_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QList<qint64>>("changes");
+    QTest::addColumn<int>("pulls");
+
+    const FakeReply record = settingsRecord({{"stop_loss_daily_limit", 4}, {"close_to_tray", false}});
+    QTest::newRow("answered") << record << QList<qint64>{9} << 1;
+    QTest::newRow("answered, changed and changed back") << record << QList<qint64>{9, 10} << 1;
+    // A push after a failed pull pulls once more first.
+    QTest::newRow("refused") << FakeReply::json(QJsonObject{}, 500) << QList<qint64>{9} << 2;
+}
+
+// Given the user's changes while the first pull waits for its answer, as the settings page makes them
+// (stored, then a push asked for), then the last of them stays over the pulled value and is pushed
+// once the pull has ended, however it ended.
+void TestSettingsSyncService::aChangeDuringAPullIsKeptAndPushedAfterIt()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(QList<qint64>, changes);
+    QFETCH(int, pulls);
+    StorageUtils::preferences().setValue("pc_setting_stop_loss_daily_limit", 10);
+    m_rig.server.enqueueReply("GET", kSettings, reply);
+    m_rig.server.setReply("GET", kSettings, FakeReply::json(QJsonObject{}, 500));
+    const QObject user;
+    connect(&m_rig.server, &FakeJournalServer::requestReceived, &user,
+            [changes](const RecordedRequest &request) {
+                if (request.method != u"GET" || SettingsSyncService::instance().pullDone())
+                    return;
+                for (const qint64 limit : changes) {
+                    StorageUtils::preferences().setValue("pc_setting_stop_loss_daily_limit", limit);
+                    SettingsSyncService::instance().pushSettings();
+                }
+            });
+
+    QCoro::waitFor(SettingsSyncService::instance().pullSettings());
+
+    QTRY_COMPARE(m_rig.server.requestsTo("PUT", kSettings).size(), 1);
+    QCOMPARE(pushedSettings().value("stop_loss_daily_limit").toInteger(), changes.last());
+    QCOMPARE(StorageUtils::getStopLossDailyLimit(), changes.last());
+    QCOMPARE(m_rig.server.requestsTo("GET", kSettings).size(), pulls);
+    if (pulls == 1)
+        QCOMPARE(StorageUtils::getCloseToTray(), false);
 }
 
 void TestSettingsSyncService::resetDuringPullKeepsPushOff()

@@ -21,8 +21,9 @@ FakeReply envelope(const QJsonValue &data, int code = 200, const QString &msg = 
     return FakeReply::envelope(data, code, msg);
 }
 
-// A sign-in stores its token in the secure store, over D-Bus to the keyring: on a loaded machine that alone
-// has taken more than the five seconds QTRY waits by default.
+// A sign-in stores its token in the secure store and a sign-out removes it, over D-Bus to the keyring: on a
+// loaded machine that alone has taken more than the five seconds QTRY waits by default, and the suite's
+// tests of a slow keyring hold the one keyring of the run still for seconds meanwhile.
 constexpr int kSignInWait = 30000;
 
 } // namespace
@@ -375,8 +376,11 @@ private slots:
             QTRY_COMPARE(releases.paths().count(AuthTestRig::api("/user/wechat/poll")), poll);
         }
 
-        QTRY_COMPARE(seen(), (QStringList{"Loading", "WechatQrcodeLoaded https://qr.example/s1 s1",
-                                          "WechatPollWaiting", "WechatPollResult success"}));
+        // The last answer was taken before its token was stored, which the success waits for.
+        QTRY_COMPARE_WITH_TIMEOUT(seen(),
+                                  (QStringList{"Loading", "WechatQrcodeLoaded https://qr.example/s1 s1",
+                                               "WechatPollWaiting", "WechatPollResult success"}),
+                                  kSignInWait);
         QCOMPARE(m_rig->requestsTo("GET", "/user/wechat/poll").last().queryValue("sceneId"),
                  QStringLiteral("s1"));
         QCOMPARE(AuthTestRig::storedToken(), loginToken(QStringLiteral("qr-token")));
@@ -411,7 +415,7 @@ private slots:
     {
         m_bloc->add(AuthLogoutEvent{});
 
-        QTRY_COMPARE(seen(), (QStringList{"Loading", "LoggedOut"}));
+        QTRY_COMPARE_WITH_TIMEOUT(seen(), (QStringList{"Loading", "LoggedOut"}), kSignInWait);
         QVERIFY(m_rig->server.requests().isEmpty());
     }
 };

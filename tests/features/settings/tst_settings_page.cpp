@@ -3,6 +3,7 @@
 #include "shared/window/tray_service.h"
 #include "features/settings/settings_choice_row.h"
 #include "features/settings/settings_page.h"
+#include "shared/widgets/push_page_or_dialog.h"
 #include "shared/widgets/toggle_switch.h"
 #include "support/login_token.h"
 #include "support/storage_test_env.h"
@@ -18,9 +19,11 @@
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -76,7 +79,7 @@ private slots:
 
     void cleanup()
     {
-        m_window.reset();
+        closeThePage();
         m_tray.reset();
         m_storage.reset();
     }
@@ -142,6 +145,44 @@ private slots:
                                 "即可设置该股票的止损价格、止损比例；触发后将弹窗提醒，同时托盘图标闪动。"));
     }
 
+    void theNotesSayHowRemindersComeOnThisDesktop_data()
+    {
+        QTest::addColumn<bool>("trayShown");
+        QTest::addColumn<QStringList>("notes");
+        QTest::newRow("tray") << true
+                              << QStringList{"程序在电脑右下角托盘图标继续运行，复盘/止损提醒可通过托盘闪动提示",
+                                             "退出后将无法接收托盘提醒",
+                                             "到达提醒时间仍未写复盘日记时，托盘图标闪动提示\"今日未复盘\"",
+                                             "持仓中未设置止损位的股票，托盘图标闪动提示"};
+        QTest::newRow("no tray") << false
+                                 << QStringList{"需要桌面显示托盘图标，当前桌面不支持",
+                                                "退出后将不再收到复盘/止损提醒",
+                                                "到达提醒时间仍未写复盘日记时，弹出提醒窗口并记入消息通知",
+                                                "持仓中未设置止损位的股票，弹出提醒窗口并记入消息通知"};
+    }
+
+    // Given a desktop where the program found no tray, then no note promises its icon: a reminder
+    // opens its alert in the window and is kept in the notifications, and closing ends the program.
+    void theNotesSayHowRemindersComeOnThisDesktop()
+    {
+        QFETCH(bool, trayShown);
+        QFETCH(QStringList, notes);
+
+        open(trayShown);
+
+        QStringList shown;
+        for (const QLabel *label : m_window->findChildren<QLabel *>())
+            shown.append(label->text());
+        for (const QString &note : notes)
+            QVERIFY2(shown.contains(note), qPrintable(note));
+        for (const QString &text : shown) {
+            const bool promisesTheTray = text.contains(QStringLiteral("闪动"))
+                                         || text.contains(QStringLiteral("右下角"))
+                                         || text.contains(QStringLiteral("托盘提醒"));
+            QVERIFY2(trayShown || !promisesTheTray, qPrintable(text));
+        }
+    }
+
     void eachCloseChoiceIsStoredAndPushedOnce()
     {
         open();
@@ -161,32 +202,120 @@ private slots:
         QCOMPARE(StorageUtils::getCloseToTray(), true);
     }
 
-    void theDailyLimitKeepsTheLastValidEntry()
+    void aFinishedEditIsStoredAndPushedOnceOrSaysWhyNot_data()
     {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("finish");
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QJsonValue>("stored");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("reopened");
+        const QString noLimit = QStringLiteral("请输入 0 到 9999 之间的整数，未保存");
+        const QString noPercent = QStringLiteral("请输入大于 0 且小于 100 的数，最多两位小数，未保存");
+        const QString noWindow = QStringLiteral("开始时间需早于结束时间，否则止损提醒不会触发");
+        const QString drawdown = QStringLiteral("account_drawdown_pct");
+        const QString limit = QStringLiteral("stop_loss_daily_limit");
+        const QJsonValue none = QJsonValue::Undefined;
+
+        QTest::newRow("percentage 12.5, Enter")
+            << "drawdownField" << "12.5" << "enter" << drawdown << QJsonValue(12.5) << "" << "12.50";
+        QTest::newRow("percentage 12.5, Tab")
+            << "drawdownField" << "12.5" << "tab" << drawdown << QJsonValue(12.5) << "" << "12.50";
+        QTest::newRow("percentage 12.5, page closed")
+            << "drawdownField" << "12.5" << "close" << drawdown << QJsonValue(12.5) << "" << "12.50";
+        QTest::newRow("percentage 12.5, Escape")
+            << "drawdownField" << "12.5" << "escape" << drawdown << QJsonValue(12.5) << "" << "12.50";
+        QTest::newRow("percentage 100") << "drawdownField" << "100" << "enter" << drawdown << none
+                                        << noPercent << "";
+        QTest::newRow("percentage 150") << "drawdownField" << "150" << "tab" << drawdown << none
+                                        << noPercent << "";
+        QTest::newRow("percentage 7.555") << "drawdownField" << "7.555" << "enter" << drawdown << none
+                                          << noPercent << "";
+        QTest::newRow("percentage 1e1") << "drawdownField" << "1e1" << "enter" << drawdown << none
+                                        << noPercent << "";
+        QTest::newRow("count 150, Enter")
+            << "dailyLimitField" << "150" << "enter" << limit << QJsonValue(150) << "" << "150";
+        QTest::newRow("count 150, Tab")
+            << "dailyLimitField" << "150" << "tab" << limit << QJsonValue(150) << "" << "150";
+        QTest::newRow("count 150, page closed")
+            << "dailyLimitField" << "150" << "close" << limit << QJsonValue(150) << "" << "150";
+        QTest::newRow("count 0") << "dailyLimitField" << "0" << "enter" << limit << QJsonValue(0) << ""
+                                 << "0";
+        QTest::newRow("count 1.5") << "dailyLimitField" << "1.5" << "enter" << limit << none << noLimit
+                                   << "10";
+        QTest::newRow("count 10000") << "dailyLimitField" << "10000" << "tab" << limit << none << noLimit
+                                     << "10";
+        QTest::newRow("count -1") << "dailyLimitField" << "-1" << "enter" << limit << none << noLimit
+                                  << "10";
+        QTest::newRow("count abc") << "dailyLimitField" << "abc" << "enter" << limit << none << noLimit
+                                   << "10";
+        QTest::newRow("window start 10:30") << "stopLossStartChip" << "10:30" << "pick"
+                                            << "stop_loss_time_start" << QJsonValue("10:30") << "" << "";
+        QTest::newRow("window start 16:00, after its end") << "stopLossStartChip" << "16:00" << "pick"
+                                                           << "stop_loss_time_start" << none << noWindow
+                                                           << "";
+        QTest::newRow("switch") << "unsetStopLossSwitch" << "" << "click"
+                                << "unset_stop_loss_reminder_enabled" << QJsonValue(true) << "" << "";
+    }
+
+    // Given a user who types into a field key by key, then finishes (Enter, Tab to the next field,
+    // closing the page), picks a time or flips a switch, then nothing is stored on the way, and the
+    // finished value is stored and pushed once, or the field says why it is not stored. Another
+    // change pushed afterwards shows that no other push came before it; a restart shows what was
+    // stored.
+    void aFinishedEditIsStoredAndPushedOnceOrSaysWhyNot()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, input);
+        QFETCH(QString, finish);
+        QFETCH(QString, member);
+        QFETCH(QJsonValue, stored);
+        QFETCH(QString, message);
+        QFETCH(QString, reopened);
+        openAsTheDashboardDoes();
+        const QString key = SettingsSyncService::preferenceKey(member);
+
+        if (auto *field = qobject_cast<QLineEdit *>(child<QWidget>(qPrintable(control)))) {
+            typeInto(field, input);
+            QVERIFY(field->hasFocus());
+            QCOMPARE(storedValue(key), QJsonValue(QJsonValue::Undefined));
+            if (finish == u"enter")
+                QTest::keyClick(field, Qt::Key_Return);
+            else if (finish == u"tab")
+                QTest::keyClick(field, Qt::Key_Tab);
+            else if (finish == u"escape")
+                QTest::keyClick(field, Qt::Key_Escape);
+            else
+                QTest::mouseClick(child<QToolButton>("appBarClose"), Qt::LeftButton);
+            if (finish == u"tab")
+                QVERIFY(!field->hasFocus());
+        } else if (finish == u"pick") {
+            pick(child<QPushButton>(qPrintable(control)), input.left(2).toInt(), input.right(2).toInt());
+        } else {
+            QTest::mouseClick(child<QWidget>(qPrintable(control)), Qt::LeftButton);
+        }
+        if (message.isEmpty())
+            QTRY_COMPARE(storedValue(key), stored);
+        else
+            QTRY_COMPARE(child<QLabel>(qPrintable(messageOf(control)))->text(), message);
+        if (finish != u"close" && finish != u"escape" && !messageOf(control).isEmpty())
+            QCOMPARE(child<QLabel>(qPrintable(messageOf(control)))->isVisible(), !message.isEmpty());
+
+        await(StorageUtils::saveReviewReminderEnabled(true));
+        SettingsSyncService::instance().pushSettings();
+        QTRY_COMPARE(lastPushedValue("review_reminder_enabled"), QJsonValue(true));
+        const QList<RecordedRequest> puts = m_rig.server.requestsTo("PUT", kSettings);
+        QCOMPARE(puts.size(), stored.isUndefined() ? 1 : 2);
+        QCOMPARE(settingsOf(puts.first()).value(member), stored);
+        QCOMPARE(storedValue(key), stored);
+
+        if (reopened.isEmpty())
+            return;
+        closeThePage();
+        m_storage->start();
         open();
-        auto *field = child<QLineEdit>("dailyLimitField");
-        field->clear();
-        field->setFocus();
-
-        QTest::keyClicks(field, "1");
-        QTRY_COMPARE(pushes(), 1);
-        QCOMPARE(StorageUtils::getStopLossDailyLimit(), 1);
-        QTest::keyClicks(field, "2");
-        QTRY_COMPARE(pushes(), 2);
-        QCOMPARE(StorageUtils::getStopLossDailyLimit(), 12);
-        QTest::keyClicks(field, "a");
-        field->setText(QStringLiteral("-3"));
-        QCOMPARE(field->text(), QStringLiteral("-3"));
-        QCOMPARE(StorageUtils::getStopLossDailyLimit(), 12);
-
-        QVERIFY(child<QLabel>("dailyLimitMessage")->isVisible());
-
-        // The next valid entry is the third push: the refused ones sent nothing.
-        field->setText(QStringLiteral(" 0 "));
-        QVERIFY(!child<QLabel>("dailyLimitMessage")->isVisible());
-        QTRY_COMPARE(pushes(), 3);
-        QCOMPARE(StorageUtils::getStopLossDailyLimit(), 0);
-        QCOMPARE(lastPushed().value("stop_loss_daily_limit").toInteger(), 0);
+        QCOMPARE(child<QLineEdit>(qPrintable(control))->text(), reopened);
     }
 
     // The server applies each change when it has dealt with it, and takes its time over the first: it
@@ -205,108 +334,59 @@ private slots:
         open();
         auto *field = child<QLineEdit>("dailyLimitField");
 
-        field->setText(QStringLiteral("5"));
-        field->setText(QStringLiteral("7"));
+        typeInto(field, QStringLiteral("5"));
+        QTest::keyClick(field, Qt::Key_Return);
+        typeInto(field, QStringLiteral("7"));
+        QTest::keyClick(field, Qt::Key_Return);
 
         QTRY_COMPARE(applied->size(), 2);
         QCOMPARE(*applied, (QList<qint64>{5, 7}));
         QCOMPARE(StorageUtils::getStopLossDailyLimit(), 7);
     }
 
-    void whatAFieldShowsIsStoredOrItSaysWhyNot_data()
-    {
-        QTest::addColumn<QString>("field");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QVariant>("stored");
-        QTest::addColumn<bool>("pushed");
-        QTest::addColumn<QString>("message");
-        const QString noLimit = QStringLiteral("请输入 0 到 9999 之间的整数，未保存");
-        const QString noPercent = QStringLiteral("请输入大于 0 且小于 100 的数，最多两位小数，未保存");
-        const QVariant none;
-
-        QTest::newRow("limit 12") << "dailyLimit" << "12" << QVariant(12) << true << QString();
-        QTest::newRow("limit 9999") << "dailyLimit" << "9999" << QVariant(9999) << true << QString();
-        QTest::newRow("limit 1.5") << "dailyLimit" << "1.5" << QVariant(1) << true << noLimit;
-        QTest::newRow("limit -1") << "dailyLimit" << "-1" << QVariant(10) << false << noLimit;
-        QTest::newRow("limit abc") << "dailyLimit" << "abc" << QVariant(10) << false << noLimit;
-        QTest::newRow("limit 10000") << "dailyLimit" << "10000" << QVariant(1000) << true
-            << noLimit;
-        QTest::newRow("drawdown 99.99") << "drawdown" << "99.99" << QVariant(99.99) << true
-            << QString();
-        QTest::newRow("drawdown 150") << "drawdown" << "150" << QVariant(15.0) << true << noPercent;
-        QTest::newRow("drawdown 100") << "drawdown" << "100" << QVariant(10.0) << true << noPercent;
-        QTest::newRow("drawdown 7.555") << "drawdown" << "7.555" << QVariant(7.55) << true
-            << noPercent;
-        QTest::newRow("drawdown 1e1") << "drawdown" << "1e1" << QVariant(1.0) << true << noPercent;
-        QTest::newRow("drawdown abc") << "drawdown" << "abc" << none << false << noPercent;
-    }
-
-    // Given text typed key by key, then each keystroke stores what the field shows, or the field says
-    // why it is not stored; the value stored before stays.
-    void whatAFieldShowsIsStoredOrItSaysWhyNot()
-    {
-        QFETCH(QString, field);
-        QFETCH(QString, typed);
-        QFETCH(QVariant, stored);
-        QFETCH(bool, pushed);
-        QFETCH(QString, message);
-        open();
-        auto *edit = child<QLineEdit>(qPrintable(field + QStringLiteral("Field")));
-        edit->setFocus();
-        edit->selectAll();
-
-        QTest::keyClicks(edit, typed);
-
-        QCOMPARE(edit->text(), typed);
-        auto *shown = child<QLabel>(qPrintable(field + QStringLiteral("Message")));
-        QCOMPARE(shown->isVisible(), !message.isEmpty());
-        QCOMPARE(shown->text(), message);
-        if (field == u"dailyLimit") {
-            QCOMPARE(StorageUtils::getStopLossDailyLimit(), stored.toLongLong());
-        } else {
-            const std::optional<double> expected
-                = stored.isValid() ? std::optional<double>(stored.toDouble()) : std::nullopt;
-            QCOMPARE(StorageUtils::getAccountDrawdownAlertPct(), expected);
-        }
-        const QString member = field == u"dailyLimit" ? QStringLiteral("stop_loss_daily_limit")
-                                                      : QStringLiteral("account_drawdown_pct");
-        QTRY_COMPARE(lastPushedValue(member), pushed ? QJsonValue::fromVariant(stored) : QJsonValue());
-    }
-
-    void aFieldsMessageGoesWhenTheFieldChanges()
+    // The message waits while the user types, and says why at the end of each edit that is refused.
+    void aFieldsMessageGoesWhileTheUserTypesAgain()
     {
         open();
         auto *field = child<QLineEdit>("drawdownField");
         auto *message = child<QLabel>("drawdownMessage");
-        field->setText(QStringLiteral("abc"));
+        typeInto(field, QStringLiteral("abc"));
+        QVERIFY(!message->isVisible());
+        QTest::keyClick(field, Qt::Key_Return);
         QVERIFY(message->isVisible());
 
-        field->setText(QStringLiteral("8"));
+        QTest::keyClick(field, Qt::Key_Backspace);
         QVERIFY(!message->isVisible());
-        QTRY_COMPARE(StorageUtils::getAccountDrawdownAlertPct(), std::optional<double>(8));
-        field->setText(QStringLiteral("8x"));
+        typeInto(field, QStringLiteral("8"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(!message->isVisible());
+        QCOMPARE(field->text(), QStringLiteral("8.00"));
+        QCOMPARE(StorageUtils::getAccountDrawdownAlertPct(), std::optional<double>(8));
+        typeInto(field, QStringLiteral("8x"));
+        QTest::keyClick(field, Qt::Key_Return);
         QVERIFY(message->isVisible());
-        field->clear();
-        QVERIFY(!message->isVisible());
-        QTRY_COMPARE(StorageUtils::getAccountDrawdownAlertPct(), std::nullopt);
+        QCOMPARE(StorageUtils::getAccountDrawdownAlertPct(), std::optional<double>(8));
     }
 
-    void theDrawdownLiesStrictlyBetweenZeroAndHundredOrIsCleared()
+    // An emptied field switches the alert off; an edit that ends where it began stores and pushes nothing.
+    void theDrawdownIsClearedByEmptyingTheField()
     {
         open();
         auto *field = child<QLineEdit>("drawdownField");
-        for (const char *ignored : {"0", "100", "abc", "-5", "nan"})
-            field->setText(QString::fromLatin1(ignored));
-        QCOMPARE(StorageUtils::getAccountDrawdownAlertPct(), std::nullopt);
-
-        field->setText(QStringLiteral("99.5"));
+        typeInto(field, QStringLiteral("99.5"));
+        QTest::keyClick(field, Qt::Key_Return);
         QTRY_COMPARE(pushes(), 1);
         QCOMPARE(StorageUtils::getAccountDrawdownAlertPct(), std::optional<double>(99.5));
 
-        field->clear();
-        QTRY_COMPARE(pushes(), 2);
+        typeInto(field, QStringLiteral("99.50"));
+        QTest::keyClick(field, Qt::Key_Return);
+        typeInto(field, QString());
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE(lastPushedValue("account_drawdown_pct"), QJsonValue(QJsonValue::Undefined));
+        QCOMPARE(pushes(), 2);
         QCOMPARE(StorageUtils::getAccountDrawdownAlertPct(), std::nullopt);
         QVERIFY(!StorageUtils::preferences().contains("pc_setting_account_drawdown_pct"));
+        QVERIFY(!child<QLabel>("drawdownMessage")->isVisible());
     }
 
     void theReviewTimeIsPickedWhileTheReminderIsOn()
@@ -383,7 +463,141 @@ private slots:
         QCOMPARE(pushes(), 0);
     }
 
+    void aChangeDuringThePullIsKeptAndPushedAfterIt_data()
+    {
+        QTest::addColumn<bool>("pullFails");
+        QTest::newRow("slow pull") << false;
+        QTest::newRow("failing pull") << true;
+    }
+
+    // Given the settings page open while the pull of a start or a sign-in waits for the server, which
+    // holds a limit of 4, and the user setting the limit to 9 meanwhile, then the 9 stays stored and
+    // shown once the pull has ended, however it ended, and reaches the server, so that the next start
+    // finds it there too. The page shows what the pull stored beside it.
+    void aChangeDuringThePullIsKeptAndPushedAfterIt()
+    {
+        QFETCH(bool, pullFails);
+        auto record = std::make_shared<QJsonObject>(
+            QJsonObject{{"stop_loss_daily_limit", 4}, {"unset_stop_loss_reminder_enabled", true}});
+        auto serverDown = std::make_shared<bool>(pullFails);
+        m_rig.server.setHandler("PUT", kSettings, [record](const RecordedRequest &request) {
+            *record = settingsOf(request);
+            return FakeReply::envelope(QJsonValue::Null);
+        });
+        m_rig.server.setHandler("GET", kSettings, [this, record, serverDown](const RecordedRequest &) {
+            if (auto *field = m_window ? m_window->findChild<QLineEdit *>("dailyLimitField") : nullptr;
+                field && !SettingsSyncService::instance().pullDone()) {
+                typeInto(field, QStringLiteral("9"));
+                QTest::keyClick(field, Qt::Key_Return);
+            }
+            if (*serverDown)
+                return FakeReply::json(QJsonObject{{"msg", "busy"}}, 500);
+            const QString text = QString::fromUtf8(QJsonDocument(*record).toJson(QJsonDocument::Compact));
+            return FakeReply::envelope(QJsonObject{{"settingsJson", text}});
+        });
+        SettingsSyncService::instance().reset();
+        open();
+
+        SettingsSyncService::instance().pullSettings();
+
+        QTRY_COMPARE(record->value("stop_loss_daily_limit"), QJsonValue(9));
+        QCOMPARE(pushes(), 1);
+        QCOMPARE(StorageUtils::getStopLossDailyLimit(), 9);
+        QCOMPARE(child<QLineEdit>("dailyLimitField")->text(), QStringLiteral("9"));
+        QCOMPARE(StorageUtils::getUnsetStopLossReminderEnabled(), !pullFails);
+        QCOMPARE(child<ToggleSwitch>("unsetStopLossSwitch")->isChecked(), !pullFails);
+        QCOMPARE(record->value("unset_stop_loss_reminder_enabled").toBool(), !pullFails);
+
+        // The next start pulls from a server that answers.
+        closeThePage();
+        *serverDown = false;
+        m_storage->start();
+        SettingsSyncService::instance().reset();
+        await(SettingsSyncService::instance().pullSettings());
+        open();
+        QCOMPARE(StorageUtils::getStopLossDailyLimit(), 9);
+        QCOMPARE(child<QLineEdit>("dailyLimitField")->text(), QStringLiteral("9"));
+    }
+
+    // Given a pull that stores the server's values while the user is typing into a field, then the
+    // other fields show what was stored, and the one being edited keeps what was typed until the
+    // edit is finished.
+    void aPullWhileTheUserTypesLeavesTheTypedText()
+    {
+        open();
+        auto *limit = child<QLineEdit>("dailyLimitField");
+        typeInto(limit, QStringLiteral("1"));
+        m_rig.server.setReply(
+            "GET", kSettings,
+            FakeReply::envelope(QJsonObject{
+                {"settingsJson", R"({"stop_loss_daily_limit":4,"account_drawdown_pct":7.5})"}}));
+        SettingsSyncService::instance().reset();
+
+        await(SettingsSyncService::instance().pullSettings());
+
+        QCOMPARE(child<QLineEdit>("drawdownField")->text(), QStringLiteral("7.50"));
+        QCOMPARE(limit->text(), QStringLiteral("1"));
+        QCOMPARE(StorageUtils::getStopLossDailyLimit(), 4);
+        QTest::keyClicks(limit, QStringLiteral("2"));
+        QTest::keyClick(limit, Qt::Key_Return);
+        QCOMPARE(StorageUtils::getStopLossDailyLimit(), 12);
+        QTRY_COMPARE(lastPushedValue("stop_loss_daily_limit"), QJsonValue(12));
+    }
+
 private:
+    // The stored value, undefined when none is.
+    static QJsonValue storedValue(const QString &key)
+    {
+        const QSettings &preferences = StorageUtils::preferences();
+        return preferences.contains(key) ? QJsonValue::fromVariant(preferences.value(key))
+                                         : QJsonValue(QJsonValue::Undefined);
+    }
+
+    static QString messageOf(const QString &control)
+    {
+        if (control.endsWith(u"Field"))
+            return control.chopped(5) + QStringLiteral("Message");
+        if (control.startsWith(u"stopLoss"))
+            return QStringLiteral("stopLossWindowMessage");
+        return QString();
+    }
+
+    // As a user does: into the field, its text selected, then the keys one after the other.
+    static void typeInto(QLineEdit *field, const QString &text)
+    {
+        field->setFocus();
+        field->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(field, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(field, text);
+    }
+
+    // The page in its dialog over the window, as the main screen opens it.
+    void openAsTheDashboardDoes()
+    {
+        TrayService::Options options;
+        options.trayAvailable = [] { return true; };
+        m_tray = std::make_unique<TrayService>(options);
+        m_tray->init();
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(1000, 900);
+        m_window->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        auto *page = new SettingsPage(m_tray.get());
+        m_shown.emplace(pushPageOrDialog(m_window.get(), page));
+        QTRY_VERIFY(page->isVisible() && page->window() != m_window.get());
+        page->window()->activateWindow();
+        QTRY_VERIFY(page->isActiveWindow());
+    }
+
+    void closeThePage()
+    {
+        m_window.reset();
+        m_shown.reset();
+    }
+
     // The page on a desktop that shows a tray (`trayShown`) or none.
     void open(bool trayShown = true)
     {
@@ -397,13 +611,17 @@ private:
         auto *layout = new QVBoxLayout(m_window.get());
         layout->addWidget(new SettingsPage(m_tray.get()));
         m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     }
 
+    // On the page, in the window or in the dialog over it.
     template<typename T>
     T *child(const char *name) const
     {
         T *found = m_window->findChild<T *>(QLatin1String(name));
+        if (!found)
+            found = findAnywhere<T>(QLatin1String(name));
         if (!found)
             qFatal("no %s", name);
         return found;
@@ -460,6 +678,7 @@ private:
     std::unique_ptr<StorageTestEnv> m_storage;
     std::unique_ptr<TrayService> m_tray;
     std::unique_ptr<QWidget> m_window;
+    std::optional<QCoro::Task<QVariant>> m_shown;
 };
 
 VORNIC_TEST_MAIN(TestSettingsPage)
