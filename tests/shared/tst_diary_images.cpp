@@ -14,6 +14,8 @@
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/rich_text/rich_text_editor.h"
 #include "shared/rich_text/rich_text_format.h"
+#include "shared/widgets/load_state_view.h"
+#include "shared/widgets/spinner.h"
 #include "support/demo/demo_multipart.h"
 #include "support/journal_server_fixture.h"
 #include "support/non_regular_files.h"
@@ -715,6 +717,43 @@ private slots:
         QPointer<ImagePreview> guard(preview);
         QTest::mouseClick(preview, Qt::LeftButton, {}, QPoint(10, 10));
         QTRY_VERIFY(!guard);
+    }
+
+    // The preview loads the picture again: a white spinner until it comes, then the picture, or the
+    // failure's words when it cannot be had. A click closes it either way, through what stands over it.
+    void thePreviewTurnsASpinnerThenShowsThePictureOrItsFailure_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("picture") << FakeReply::raw(200, encoded(flat(400, 300), "PNG"), "image/png") << QString();
+        QTest::newRow("refused") << FakeReply::raw(404) << QStringLiteral("图片加载失败");
+    }
+
+    void thePreviewTurnsASpinnerThenShowsThePictureOrItsFailure()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(QString, failure);
+        server().setReply("GET", "/pictures/full.png", reply);
+        DiaryImageLoader loader;
+
+        ImagePreview::showImagePreview(m_page.get(), m_fixture->server->baseOrigin() + "/pictures/full.png", &loader);
+
+        QPointer<ImagePreview> preview = m_page->findChild<ImagePreview *>();
+        QVERIFY(preview);
+        auto *state = preview->findChild<LoadStateView *>();
+        QVERIFY(state);
+        QCOMPARE(state->state(), LoadStateView::State::Loading);
+        QCOMPARE(state->currentView()->findChild<Spinner *>()->palette().color(QPalette::Highlight),
+                 QColor(Qt::white));
+        QTRY_VERIFY(state->state() != LoadStateView::State::Loading);
+        QCOMPARE(state->state(), failure.isEmpty() ? LoadStateView::State::Content : LoadStateView::State::Error);
+        QCOMPARE(preview->isLoaded(), failure.isEmpty());
+        QCOMPARE(state->errorMessage(), failure);
+        QWidget *window = preview->window();
+        QTRY_VERIFY(window->windowHandle() && window->windowHandle()->isExposed());
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                          preview->mapTo(window, QPoint(preview->width() / 2, preview->height() / 2)));
+        QTRY_VERIFY(!preview);
     }
 
     void withoutThePreviewAClickDoesNothing()

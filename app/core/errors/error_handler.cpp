@@ -95,9 +95,3 @@ void ErrorHandler::showErrorDialog(QWidget *context, const Failure &failure)
     if (ErrorPresenter *presenter = errorPresenter())
         presenter->showErrorDialog(context, failure);
 }
-
-QWidget *ErrorHandler::buildErrorView(const Failure &failure, std::function<void()> retry, QWidget *parent)
-{
-    ErrorPresenter *presenter = errorPresenter();
-    return presenter ? presenter->buildErrorView(failure, std::move(retry), parent) : nullptr;
-}

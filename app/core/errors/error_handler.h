@@ -2,15 +2,13 @@
 
 #include "core/errors/failure.h"
 
-#include <functional>
-
 class ErrorPresenter;
 class HttpError;
 class QWidget;
 struct TransportError;
 
-// The one mapping from errors of the shared HTTP client to failures, and the two shared ways of
-// showing a failure: the error dialog and the error view with a retry button.
+// The one mapping from errors of the shared HTTP client to failures, and the shared error dialog. A
+// page whose load failed shows the failure in its LoadStateView.
 class ErrorHandler
 {
 public:
@@ -26,11 +24,6 @@ public:
     // window of `context` and returns at once. A click outside the dialog also closes it.
     static void showErrorDialog(QWidget *context, const Failure &failure);
 
-    // A view to put in place of a list that failed to load: the message and, below it, an
-    // outlined button "重试" that runs `retry`.
-    static QWidget *buildErrorView(const Failure &failure, std::function<void()> retry,
-                                   QWidget *parent = nullptr);
-
-    // The two above are drawn by the shared UI layer, which sets itself here when the library loads.
+    // The dialog is drawn by the shared UI layer, which sets itself here when the library loads.
     static void setPresenter(ErrorPresenter *presenter);
 };

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 class Failure;
 class QWidget;
 
@@ -13,5 +11,4 @@ public:
     virtual ~ErrorPresenter() = default;
 
     virtual void showErrorDialog(QWidget *context, const Failure &failure) = 0;
-    virtual QWidget *buildErrorView(const Failure &failure, std::function<void()> retry, QWidget *parent) = 0;
 };

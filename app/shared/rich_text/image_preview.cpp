@@ -1,14 +1,12 @@
 #include "shared/rich_text/image_preview.h"
 
-#include "shared/theme/app_theme.h"
 #include "shared/rich_text/diary_image_loader.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/overlay_dialog.h"
-#include "shared/widgets/spinner.h"
-#include "shared/widgets/text_label.h"
 
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -36,20 +34,22 @@ void ImagePreview::showImagePreview(QWidget *context, const QString &address, Di
 
 ImagePreview::ImagePreview(DiaryImageLoader *loader)
     : m_loader(loader),
-      m_spinner(new Spinner(this)),
-      m_failure(TextLabel::plain(QStringLiteral("图片加载失败"), this))
+      m_state(new LoadStateView(nullptr, this))
 {
     setObjectName(QStringLiteral("imagePreview"));
     QPalette colours = palette();
     colours.setColor(QPalette::Window, Qt::black);
     colours.setColor(QPalette::Highlight, Qt::white);
     setPalette(colours);
-    m_spinner->setPalette(colours);
     QColor faint = Qt::white;
     faint.setAlphaF(0.7);
-    m_failure->setStyleSheet(QStringLiteral("color: %1;").arg(faint.name(QColor::HexArgb)));
-    m_failure->setFont(AppTheme::font(AppTheme::TextStyle::Body));
-    m_failure->hide();
+    m_state->setErrorInk(faint);
+    // The preview paints the picture itself, under the state's empty content; the spinner and the
+    // failure stand over it in white, and every click, drag and turn of the wheel is the preview's.
+    m_state->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *layers = new QVBoxLayout(this);
+    layers->setContentsMargins(0, 0, 0, 0);
+    layers->addWidget(m_state);
 }
 
 void ImagePreview::load(const QString &address)
@@ -58,9 +58,11 @@ void ImagePreview::load(const QString &address)
     auto loaded = [guard](DiaryImageLoader::FullPicture picture) {
         if (!guard)
             return;
-        guard->m_spinner->hide();
         guard->m_image = picture.image;
-        guard->m_failure->setVisible(picture.image.isNull());
+        if (picture.image.isNull())
+            guard->m_state->showError(QStringLiteral("图片加载失败"));
+        else
+            guard->m_state->showContent();
         guard->update();
     };
     if (!m_loader) {
@@ -136,8 +138,5 @@ void ImagePreview::mouseReleaseEvent(QMouseEvent *)
 
 void ImagePreview::resizeEvent(QResizeEvent *)
 {
-    m_spinner->move(width() / 2 - m_spinner->width() / 2, height() / 2 - m_spinner->height() / 2);
-    m_failure->adjustSize();
-    m_failure->move(width() / 2 - m_failure->width() / 2, height() / 2 - m_failure->height() / 2);
     keepInside();
 }

@@ -6,8 +6,7 @@
 #include <QWidget>
 
 class DiaryImageLoader;
-class QLabel;
-class Spinner;
+class LoadStateView;
 
 // The full-window preview of a note's picture: black all over, the picture loaded again from its
 // address and fitted in the middle, zoomed with the wheel up to 5 times and moved by dragging. A
@@ -44,8 +43,7 @@ private:
 
     QPointer<DiaryImageLoader> m_loader;
     QImage m_image;
-    Spinner *m_spinner;
-    QLabel *m_failure;
+    LoadStateView *m_state;
     qreal m_zoom = 1.0;
     QPointF m_offset;
     QPointF m_pressedAt;

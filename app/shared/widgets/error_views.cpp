@@ -3,7 +3,6 @@
 #include "shared/theme/app_theme.h"
 #include "core/errors/error_handler.h"
 #include "shared/widgets/icon_pixmap.h"
-#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/text_label.h"
 
@@ -85,16 +84,4 @@ void ErrorViews::showErrorDialog(QWidget *context, const Failure &failure)
     if (!context)
         dialog->resize(kErrorDialogWidth + 48, dialog->panel()->sizeHint().height() + 48);
     dialog->showForResult();
-}
-
-// The error of a load-state view, so that a list that failed reads as every page's failed load.
-QWidget *ErrorViews::buildErrorView(const Failure &failure, std::function<void()> retry, QWidget *parent)
-{
-    auto *view = new LoadStateView(nullptr, parent);
-    view->setRetry(QStringLiteral("重试"), [retry = std::move(retry)] {
-        if (retry)
-            retry();
-    });
-    view->showError(failure.msg());
-    return view;
 }

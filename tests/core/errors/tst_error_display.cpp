@@ -43,7 +43,6 @@ private slots:
     void dialogShowsTitleAndMessageInOneLine();
     void dialogClosesWithConfirm();
     void dialogClosesOnClickOutside();
-    void errorViewRetries();
 
 private:
     QWidget *m_window = nullptr;
@@ -108,22 +107,6 @@ void TestErrorDisplay::dialogClosesOnClickOutside()
     QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
 
     QTRY_VERIFY(!dialog);
-}
-
-void TestErrorDisplay::errorViewRetries()
-{
-    int retries = 0;
-    QWidget *view = ErrorHandler::buildErrorView(
-        Failure::server(QStringLiteral("服务器返回异常"), 500), [&retries] { ++retries; }, m_page);
-    view->setGeometry(m_page->rect());
-    view->show();
-
-    QVERIFY(labelTexts(view).contains(QStringLiteral("服务器返回异常")));
-    QPushButton *retry = button(view, QStringLiteral("重试"));
-    QVERIFY(retry);
-    QTest::mouseClick(retry, Qt::LeftButton);
-
-    QCOMPARE(retries, 1);
 }
 
 VORNIC_TEST_MAIN(TestErrorDisplay)

@@ -12,6 +12,7 @@
 #include "features/dashboard/presentation/header/statistics_loader.h"
 #include "presentation/mobile/pages/mobile_account_manage_page.h"
 #include "shared/navigation/navigator.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/reorderable_card_list.h"
 #include "support/deferred_reply_releases.h"
 #include "support/test_main.h"
@@ -422,10 +423,14 @@ private slots:
 
         rig().open();
 
+        auto *body = page()->findChild<LoadStateView *>(QStringLiteral("accountTabBody"));
+        QVERIFY(body);
         QTRY_VERIFY(visibleWithText<QLabel>(QStringLiteral("服务繁忙")));
+        QCOMPARE(body->state(), LoadStateView::State::Error);
         QVERIFY(!page()->findChild<QLabel *>(QStringLiteral("noAccountText"))->isVisible());
         click(visibleWithText<QPushButton>(QStringLiteral("重试")));
         QTRY_COMPARE(page()->selectedAccountId(), std::optional<qint64>(1));
+        QCOMPARE(body->state(), LoadStateView::State::Content);
         QVERIFY(!visibleWithText<QLabel>(QStringLiteral("服务繁忙")));
         QCOMPARE(rig().server().requestsTo("GET", listPath).size(), 2);
     }

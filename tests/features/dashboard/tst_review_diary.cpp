@@ -8,6 +8,7 @@
 #include "features/dashboard/presentation/review/review_diary_dialog.h"
 #include "features/dashboard/presentation/review/review_stock_row.h"
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/load_state_view.h"
 #include "support/journal_server_fixture.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
@@ -69,6 +70,12 @@ QJsonArray positionsJson()
                                   {"impulseBuy", 1}}};
 }
 
+QJsonArray heldStocksJson()
+{
+    return QJsonArray{QJsonObject{{"id", 1}, {"stockCode", "600519"}, {"stockName", "贵州茅台"}},
+                      QJsonObject{{"id", 2}, {"stockCode", "000001"}, {"stockName", "平安银行"}}};
+}
+
 } // namespace
 
 class ReviewDiaryTest : public QObject
@@ -98,6 +105,8 @@ private slots:
     void editingSendsTheReviewBackUnchanged();
     void thePublicFlagShowsACheckWhenOn_data();
     void thePublicFlagShowsACheckWhenOn();
+    void theHeldStocksLoadBehindASpinner_data();
+    void theHeldStocksLoadBehindASpinner();
     void anEditWithoutLoadedStocksKeepsTheStoredPlans();
     void aFailedSaveStaysOpenAndADoublePressSendsOnce();
     void descriptionStopsAt500AndTheGripAtItsBounds();
@@ -139,9 +148,7 @@ void ReviewDiaryTest::init()
         return FakeReply::envelope(own);
     });
     servePositions();
-    server().setReply("GET", stocksPath,
-                      FakeReply::envelope(QJsonArray{QJsonObject{{"id", 1}, {"stockCode", "600519"}, {"stockName", "贵州茅台"}},
-                                                     QJsonObject{{"id", 2}, {"stockCode", "000001"}, {"stockName", "平安银行"}}}));
+    server().setReply("GET", stocksPath, FakeReply::envelope(heldStocksJson()));
     server().setReply("POST", addPath, FakeReply::envelope(88));
     server().setPrefixHandler("PUT", updatePrefix,
                               [](const RecordedRequest &) { return FakeReply::envelope(QJsonValue::Null); });
@@ -645,6 +652,32 @@ void ReviewDiaryTest::thePublicFlagShowsACheckWhenOn()
     QCOMPARE(blue, 0);
     QVERIFY2(white == (square.width() - 4) * (square.height() - 4), "the square is white inside");
     QVERIFY2(!isWhite(edge) && qAbs(edge.red() - edge.blue()) < 16, "its border is grey");
+}
+
+void ReviewDiaryTest::theHeldStocksLoadBehindASpinner_data()
+{
+    QTest::addColumn<FakeReply>("stocks");
+    QTest::addColumn<int>("rowCount");
+    QTest::newRow("held") << FakeReply::envelope(heldStocksJson()) << 2;
+    QTest::newRow("none held") << FakeReply::envelope(QJsonArray{}) << 0;
+    // A load that failed offers no stocks to plan, as an account that holds none.
+    QTest::newRow("stocks failed") << FakeReply::raw(500) << 0;
+}
+
+void ReviewDiaryTest::theHeldStocksLoadBehindASpinner()
+{
+    QFETCH(FakeReply, stocks);
+    QFETCH(int, rowCount);
+    server().setReply("GET", stocksPath, stocks);
+    ReviewDiaryDialog *dialog = openDialog(std::nullopt);
+    auto *table = dialog->findChild<LoadStateView *>("stockTable");
+    QVERIFY(table);
+    QCOMPARE(table->state(), LoadStateView::State::Loading);
+
+    QTRY_VERIFY(!dialog->isLoading());
+    QCOMPARE(table->state(), rowCount ? LoadStateView::State::Content : LoadStateView::State::Empty);
+    QTRY_COMPARE(rows(dialog).size(), rowCount);
+    QCOMPARE(dialog->findChild<QLabel *>("noStocks")->isVisible(), rowCount == 0);
 }
 
 void ReviewDiaryTest::anEditWithoutLoadedStocksKeepsTheStoredPlans()

@@ -5,6 +5,7 @@
 #include "features/notebook/presentation/enlightenment_diary_page.h"
 #include "features/notebook/presentation/stock_picker_dialog.h"
 #include "features/notebook/presentation/widgets/note_list_panel.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "support/journal_server_fixture.h"
 #include "support/note_list_probe.h"
@@ -106,6 +107,8 @@ private slots:
     void pickerMergesHoldingsAndKeepsTicksAcrossSearches();
     void pickerAppliesOnlyTheReplyForTheCurrentText();
     void pickerShowsNamesAsTheyAre();
+    void pickerTurnsASpinnerUntilTheHoldingsAreIn_data();
+    void pickerTurnsASpinnerUntilTheHoldingsAreIn();
 
 private:
     EnlightenmentDiaryPage *openPage();
@@ -583,6 +586,36 @@ void NoteFindingTest::pickerAppliesOnlyTheReplyForTheCurrentText()
     QTRY_COMPARE(server().answeredTo("GET", searchPath).size(), 2);
     QCOMPARE(picker->listedKeys(), QStringList{"000858 五粮液"});
     QVERIFY(!picker->isSearching());
+}
+
+void NoteFindingTest::pickerTurnsASpinnerUntilTheHoldingsAreIn_data()
+{
+    QTest::addColumn<FakeReply>("accounts");
+    QTest::addColumn<QStringList>("hints");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("held") << FakeReply::envelope(QJsonArray{QJsonObject{{"id", 1}}}) << QStringList()
+                          << QStringList{"贵州茅台"};
+    // Without the accounts there is nothing held to offer.
+    QTest::newRow("accounts failed") << FakeReply::raw(500) << QStringList{"暂无持仓"} << QStringList();
+}
+
+void NoteFindingTest::pickerTurnsASpinnerUntilTheHoldingsAreIn()
+{
+    QFETCH(FakeReply, accounts);
+    QFETCH(QStringList, hints);
+    QFETCH(QStringList, rows);
+    server().setReply("GET", accountsPath, accounts);
+    server().setReply("POST", positionsPath,
+                      FakeReply::envelope(QJsonArray{QJsonObject{{"stockCode", "600519"}, {"stockName", "贵州茅台"}}}));
+    StockPickerDialog *picker = openPicker({});
+    auto *list = picker->findChild<LoadStateView *>("pickerList");
+    QVERIFY(list);
+    QCOMPARE(list->state(), LoadStateView::State::Loading);
+
+    QTRY_VERIFY(!picker->isLoadingHoldings());
+    QCOMPARE(list->state(), LoadStateView::State::Content);
+    QTRY_COMPARE(pickerRows(picker), rows);
+    QCOMPARE(NoteListProbe::titles(picker, {NoteListProbe::Kind::Hint}), hints);
 }
 
 VORNIC_TEST_MAIN(NoteFindingTest)

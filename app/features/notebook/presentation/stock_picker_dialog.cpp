@@ -7,6 +7,7 @@
 #include "features/notebook/presentation/widgets/note_row_factory.h"
 #include "features/notebook/presentation/widgets/notebook_icons.h"
 #include "shared/widgets/divider.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
@@ -104,9 +105,10 @@ QWidget *StockPickerDialog::buildPanel()
 
     m_caption = TextLabel::coloured(QString(), AppTheme::TextStyle::Caption, AppTheme::secondaryText());
     m_caption->setObjectName(QStringLiteral("listCaption"));
-    m_holdingsSpinner = new Spinner;
-    m_holdingsSpinner->setObjectName(QStringLiteral("holdingsSpinner"));
     m_list = new NoteListView;
+    // That nothing is held or nothing matched is a row of the list, as the stocks are.
+    m_listState = new LoadStateView(m_list);
+    m_listState->setObjectName(QStringLiteral("pickerList"));
     connect(m_list, &NoteListView::stockPicked, this, &StockPickerDialog::toggle);
 
     m_add = new PlatformButton(QStringLiteral("添加"), {}, true);
@@ -125,8 +127,7 @@ QWidget *StockPickerDialog::buildPanel()
     layout->addLayout(titleRow);
     layout->addWidget(m_search);
     layout->addWidget(m_caption);
-    layout->addWidget(m_holdingsSpinner, 0, Qt::AlignCenter);
-    layout->addWidget(m_list, 1);
+    layout->addWidget(m_listState, 1);
     layout->addWidget(Divider::horizontal());
     layout->addLayout(buttons);
     return panel;
@@ -227,9 +228,10 @@ void StockPickerDialog::refresh()
     const bool searchListed = !m_results.isEmpty() || m_noMatch;
     m_searchSpinner->setVisible(m_searching);
     m_caption->setText(searchListed ? QStringLiteral("搜索结果") : QStringLiteral("我的持仓"));
-    const bool loading = m_loadingHoldings && !searchListed;
-    m_holdingsSpinner->setVisible(loading);
-    m_list->setVisible(!loading);
+    if (m_loadingHoldings && !searchListed)
+        m_listState->showLoading();
+    else
+        m_listState->showContent();
     QList<NoteListRow> rows;
     if (m_noMatch)
         rows.append(NoteRowFactory::hint(QStringLiteral("无匹配结果")));

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class LoadStateView;
 class NoteListView;
 class PlatformButton;
 class QLabel;
@@ -67,7 +68,7 @@ private:
     QLineEdit *m_search = nullptr;
     Spinner *m_searchSpinner = nullptr;
     QLabel *m_caption = nullptr;
-    Spinner *m_holdingsSpinner = nullptr;
+    LoadStateView *m_listState = nullptr;
     NoteListView *m_list = nullptr;
     PlatformButton *m_add = nullptr;
 };

@@ -2,7 +2,6 @@
 
 #include "shared/theme/app_theme.h"
 #include "shared/bloc/bloc_registry.h"
-#include "core/errors/error_handler.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/pages/adjustment_page.h"
 #include "features/dashboard/presentation/pages/analysis_page.h"
@@ -12,6 +11,7 @@
 #include "features/dashboard/presentation/pages/review_diary_page.h"
 #include "features/dashboard/presentation/common/pull_to_refresh.h"
 #include "features/dashboard/presentation/fund_positions/fund_position_page.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/placeholder_page.h"
 #include "shared/widgets/text_label.h"
 
@@ -72,9 +72,9 @@ void discard(QWidget *widget)
 AccountTabView::AccountTabView(QWidget *parent)
     : QWidget(parent),
       m_tabBar(new QTabBar(this)),
-      m_body(new QStackedWidget(this)),
-      m_pages(new QStackedWidget(m_body)),
-      m_empty(TextLabel::plain(QStringLiteral("没有数据，请先添加数据"), m_body))
+      m_body(new LoadStateView(nullptr, this)),
+      m_pages(new QStackedWidget),
+      m_empty(TextLabel::plain(QStringLiteral("没有数据，请先添加数据")))
 {
     setObjectName(QStringLiteral("AccountTabView"));
     m_tabBar->setObjectName(QStringLiteral("accountTabBar"));
@@ -90,9 +90,10 @@ AccountTabView::AccountTabView(QWidget *parent)
     m_empty->setObjectName(QStringLiteral("noAccountText"));
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setFont(AppTheme::font(AppTheme::TextStyle::Body));
-    m_body->addWidget(m_pages);
-    m_body->addWidget(m_empty);
-    m_body->setCurrentWidget(m_empty);
+    m_body->setObjectName(QStringLiteral("accountTabBody"));
+    m_body->setContent(m_pages);
+    m_body->setEmptyView(m_empty);
+    m_body->showEmpty();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -134,29 +135,28 @@ void AccountTabView::setAccount(const DashboardAccountFacts &facts)
     if (auto *funds = holdingsPage<FundPositionPage>())
         funds->setTradeAccount(facts.account);
     if (!facts.accountId) {
-        m_body->setCurrentWidget(emptyView());
+        showNoAccount();
         return;
     }
-    m_body->setCurrentWidget(m_pages);
+    m_body->showContent();
     showTab(m_tabBar->currentIndex());
 }
 
 void AccountTabView::setListFailure(const std::optional<Failure> &failure, std::function<void()> retry)
 {
-    if (m_failureView)
-        discard(m_failureView);
-    if (failure) {
-        m_failureView = ErrorHandler::buildErrorView(*failure, std::move(retry), m_body);
-        m_failureView->setObjectName(QStringLiteral("accountListFailure"));
-        m_body->addWidget(m_failureView);
-    }
+    m_listFailure = failure;
+    if (failure)
+        m_body->setRetry(QStringLiteral("重试"), std::move(retry));
     if (!m_facts.accountId)
-        m_body->setCurrentWidget(emptyView());
+        showNoAccount();
 }
 
-QWidget *AccountTabView::emptyView() const
+void AccountTabView::showNoAccount()
 {
-    return m_failureView ? m_failureView.data() : m_empty;
+    if (m_listFailure)
+        m_body->showError(m_listFailure->msg());
+    else
+        m_body->showEmpty();
 }
 
 // The holdings tab's page of kind Page, also when the compact layout wraps it for pull-to-refresh.

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class LoadStateView;
 class QLabel;
 class QStackedWidget;
 class QTabBar;
@@ -55,7 +56,8 @@ private:
     void rebuildTabs(const QStringList &titles);
     void dropPages();
     void showTab(int index);
-    QWidget *emptyView() const;
+    // The no-accounts text, or the error of the account list that failed to load.
+    void showNoAccount();
     QWidget *createPage(int index);
     template<typename Page>
     Page *holdingsPage() const;
@@ -66,10 +68,10 @@ private:
     DashboardAccountFacts m_facts;
     bool m_compact = false;
     QTabBar *m_tabBar;
-    QStackedWidget *m_body;
+    LoadStateView *m_body;
     QStackedWidget *m_pages;
     QLabel *m_empty;
-    QPointer<QWidget> m_failureView;
+    std::optional<Failure> m_listFailure;
     QList<QPointer<QWidget>> m_made;
     QStringList m_keys;
 };

@@ -13,9 +13,9 @@
 #include "shared/widgets/check_mark_box.h"
 #include "shared/widgets/choice_box.h"
 #include "shared/widgets/divider.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/remark_counter.h"
-#include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 
 #include <QCheckBox>
@@ -247,6 +247,13 @@ QWidget *ReviewDiaryDialog::buildTableSection()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(rows);
+    // A load that failed leaves the review without held stocks, as an account that holds none.
+    QLabel *none = TextLabel::coloured(QStringLiteral("没有持仓股票"), AppTheme::TextStyle::Body,
+                                       AppTheme::secondaryText());
+    none->setObjectName(QStringLiteral("noStocks"));
+    m_tableState = new LoadStateView(scroll);
+    m_tableState->setObjectName(QStringLiteral("stockTable"));
+    m_tableState->setEmptyView(LoadStateView::centred(none));
 
     auto *heads = new QHBoxLayout;
     heads->setContentsMargins(8, 0, 8, 0);
@@ -264,7 +271,7 @@ QWidget *ReviewDiaryDialog::buildTableSection()
     layout->addWidget(TextLabel::create(QStringLiteral("当前持仓股票"), AppTheme::TextStyle::Subtitle));
     layout->addLayout(heads);
     layout->addWidget(Divider::horizontal());
-    layout->addWidget(scroll, 1);
+    layout->addWidget(m_tableState, 1);
     return section;
 }
 
@@ -276,18 +283,11 @@ void ReviewDiaryDialog::rebuildTable()
         delete item;
     }
     if (m_loading) {
-        auto *spinner = new Spinner;
-        spinner->setObjectName(QStringLiteral("stocksSpinner"));
-        m_table->addWidget(spinner, 0, Qt::AlignHCenter);
-        m_table->addStretch();
+        m_tableState->showLoading();
         return;
     }
     if (m_stocks.isEmpty()) {
-        QLabel *none = TextLabel::coloured(QStringLiteral("没有持仓股票"), AppTheme::TextStyle::Body,
-                                           AppTheme::secondaryText());
-        none->setObjectName(QStringLiteral("noStocks"));
-        m_table->addWidget(none, 0, Qt::AlignHCenter);
-        m_table->addStretch();
+        m_tableState->showEmpty();
         return;
     }
     for (int place = 0; place < m_suggestions.size(); ++place) {
@@ -317,6 +317,7 @@ void ReviewDiaryDialog::rebuildTable()
         m_table->addWidget(row);
     }
     m_table->addStretch();
+    m_tableState->showContent();
 }
 
 void ReviewDiaryDialog::toggleIndicator(const QString &code, const QString &indicator)

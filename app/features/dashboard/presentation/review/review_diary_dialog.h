@@ -14,6 +14,7 @@
 #include <optional>
 
 class BusyButton;
+class LoadStateView;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -93,6 +94,7 @@ private:
     QLabel *m_counter = nullptr;
     QLabel *m_descriptionError = nullptr;
     QComboBox *m_sentimentBox = nullptr;
+    LoadStateView *m_tableState = nullptr;
     QVBoxLayout *m_table = nullptr;
     QLabel *m_failure = nullptr;
     BusyButton *m_save = nullptr;
