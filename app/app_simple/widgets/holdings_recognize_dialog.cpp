@@ -6,16 +6,15 @@
 #include "app_simple/widgets/recognized_holdings.h"
 #include "core/utils/image_size_guard.h"
 #include "core/utils/image_upload_compressor.h"
+#include "core/utils/picture_bytes.h"
 #include "shared/widgets/file_picker.h"
 #include "shared/widgets/image_picker_view.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 
-#include <QBuffer>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -236,8 +235,8 @@ void HoldingsRecognizeDialog::onDropped(const QStringList &paths)
 }
 
 // A picture is refused, before anything of it is read, when its type is not taken, it is too large
-// or it is no regular file; the picker then shows the message. It is read once, for the preview and
-// every recognition of it.
+// or it is no regular file, and once read when it is no picture; the picker then shows the message.
+// It is read once, for the preview and every recognition of it.
 void HoldingsRecognizeDialog::choose(const QString &path)
 {
     const std::optional<QString> wrongType = unsupportedType(path);
@@ -251,11 +250,7 @@ void HoldingsRecognizeDialog::choose(const QString &path)
     m_imagePath = path;
     m_imageBytes = *bytes;
     m_error.clear();
-    QBuffer buffer(&m_imageBytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
+    const QImage image = PictureBytes::decode(m_imageBytes);
     m_preview->setPixmap(image.isNull() ? QPixmap()
                                         : QPixmap::fromImage(image.scaled(472, kPreviewMaxHeight,
                                                                           Qt::KeepAspectRatio,

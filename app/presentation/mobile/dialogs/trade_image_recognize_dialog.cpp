@@ -6,6 +6,7 @@
 #include "core/platform/platform_paths.h"
 #include "core/utils/image_size_guard.h"
 #include "core/utils/image_upload_compressor.h"
+#include "core/utils/picture_bytes.h"
 #include "domain/entities/market_code.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/divider.h"
@@ -15,9 +16,7 @@
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 
-#include <QBuffer>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -37,19 +36,8 @@ enum View { PickerView, PreviewView, BusyView };
 const QString kFundSuffix = QStringLiteral(".OF");
 
 // The picture at the preview's height (narrower when it is very wide), with rounded corners.
-// Read as the upload reads it: a pipe or a device named like a picture is not even opened for long.
-QPixmap previewOf(const QString &path, int maxWidth)
+QPixmap previewOf(const QImage &image, int maxWidth)
 {
-    const std::optional<QByteArray> bytes
-        = PlatformPaths::readRegularFile(path, ImageUploadCompressor::maxFileBytes);
-    if (!bytes)
-        return {};
-    QBuffer buffer;
-    buffer.setData(*bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
     if (image.isNull())
         return {};
     const QImage scaled = image.scaled(maxWidth, kPreviewHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -267,7 +255,7 @@ void TradeImageRecognizeDialog::refresh()
     m_start->setText(m_error.isEmpty() ? QStringLiteral("开始识别") : QStringLiteral("重试"));
 }
 
-// A dropped file is taken as it is: the user chose it deliberately, and the server says what it cannot read.
+// A dropped file passes no size check: the user chose it deliberately.
 void TradeImageRecognizeDialog::onDropped(const QStringList &paths)
 {
     if (m_busy || paths.isEmpty() || paths.constFirst().isEmpty())
@@ -275,11 +263,22 @@ void TradeImageRecognizeDialog::onDropped(const QStringList &paths)
     take(paths.constFirst());
 }
 
+// A file that reads as no picture is refused before anything is sent, however it came. One that cannot
+// be read at all is taken: its recognition then fails with "读取图片失败". It is read as the upload reads
+// it: a pipe or a device named like a picture is not even opened for long.
 void TradeImageRecognizeDialog::take(const QString &path)
 {
+    const std::optional<QByteArray> bytes
+        = PlatformPaths::readRegularFile(path, ImageUploadCompressor::maxFileBytes);
+    const QImage picture = bytes ? PictureBytes::decode(*bytes) : QImage();
+    if (bytes && picture.isNull()) {
+        m_error = ImageSizeGuard::notAPicture();
+        refresh();
+        return;
+    }
     m_imagePath = path;
     m_error.clear();
-    m_preview->setPixmap(previewOf(path, dialogWidth - 2 * kPanelMargin));
+    m_preview->setPixmap(previewOf(picture, dialogWidth - 2 * kPanelMargin));
     refresh();
     recognize();
 }

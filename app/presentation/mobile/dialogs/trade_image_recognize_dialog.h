@@ -14,11 +14,11 @@ class QPushButton;
 class QStackedWidget;
 
 // Reads the trades off one screenshot of a broker's or fund platform's trade list: the user picks a
-// picture (refused when too large) or drops one (the first file, taken as it is), it is sent at once
-// to the journal server's AI recognition, and the dialog closes with the reply's data. A failure keeps
-// the picture with the message and "重试". The stock and single-fund kinds refuse a screenshot of
-// another security. A click beside the dialog does not close it; its close button does at any time,
-// and a reply that comes after that is dropped.
+// picture (refused when too large) or drops one (the first file, of any size); a file that is no
+// picture is refused either way. It is sent at once to the journal server's AI recognition, and the
+// dialog closes with the reply's data. A failure keeps the picture with the message and "重试". The
+// stock and single-fund kinds refuse a screenshot of another security. A click beside the dialog does
+// not close it; its close button does at any time, and a reply that comes after that is dropped.
 class TradeImageRecognizeDialog : public OverlayDialog
 {
     Q_OBJECT

@@ -187,7 +187,8 @@ void FundImageRecognizeSubDialog::handleDroppedFiles(const QStringList &paths)
 }
 
 // The picture is read once, within the size guard's bounds, for the preview and every recognition:
-// a pipe or a device named like a picture is refused before anything of it is read.
+// a pipe or a device named like a picture is refused before anything of it is read, and a file that
+// reads as no picture before anything is sent.
 void FundImageRecognizeSubDialog::choose(const QString &path)
 {
     if (path.isEmpty() || m_recognizing)

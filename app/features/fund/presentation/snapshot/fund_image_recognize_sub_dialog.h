@@ -17,8 +17,8 @@ class QWidget;
 
 // Reads the holdings off one screenshot of a fund platform: the user picks or drops the picture, the
 // journal server's AI recognition reads it, and the reply goes back to the snapshot dialog. Only PNG,
-// JPEG and WebP files within the size guard's bounds are sent, as they are on disk. A click outside does not
-// close it; closing it while the server works drops the reply.
+// JPEG and WebP files within the size guard's bounds that read as pictures are sent, as they are on
+// disk. A click outside does not close it; closing it while the server works drops the reply.
 class FundImageRecognizeSubDialog : public OverlayDialog
 {
     Q_OBJECT
