@@ -176,18 +176,19 @@ void TradeImportFrame::setImporting(bool importing)
     m_import->setEnabled(!importing);
 }
 
-void TradeImportFrame::showMessage(const QString &message)
+void TradeImportFrame::showMessage(const QString &message, FloatingNote::Tone tone)
 {
-    m_messages->showMessage(message);
+    m_messages->showMessage(message, tone);
 }
 
 bool TradeImportFrame::reportImport(QWidget *page, const ApiResult<bool> &sent)
 {
     if (!sent) {
-        showMessage(QStringLiteral("导入失败: ") + ImportDialogParts::failureText(sent.error().message()));
+        showMessage(QStringLiteral("导入失败: ") + ImportDialogParts::failureText(sent.error().message()),
+                    FloatingNote::Tone::Error);
         return false;
     }
-    showMessage(QStringLiteral("导入成功"));
+    showMessage(QStringLiteral("导入成功"), FloatingNote::Tone::Success);
     if (Navigator *navigator = Navigator::of(page))
         navigator->pop(true);
     return true;

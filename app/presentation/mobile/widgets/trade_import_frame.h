@@ -2,6 +2,7 @@
 
 #include "app_simple/services/api_error.h"
 #include "core/network/ordered_json_object.h"
+#include "shared/widgets/floating_note.h"
 
 #include <QList>
 #include <QString>
@@ -38,20 +39,21 @@ public:
     void setRowCount(int count);
     void setUploading(bool uploading);
     void setImporting(bool importing);
-    void showMessage(const QString &message);
+    void showMessage(const QString &message, FloatingNote::Tone tone = FloatingNote::Tone::Plain);
 
     // The rows' import items, checked in order; none after showing "请先添加交易记录" or the first row's
     // problem ("第 N 行…").
     template<typename Row> std::optional<QList<OrderedJsonObject>> importItems(const QList<Row *> &rows)
     {
         if (rows.isEmpty()) {
-            showMessage(QStringLiteral("请先添加交易记录"));
+            showMessage(QStringLiteral("请先添加交易记录"), FloatingNote::Tone::Error);
             return std::nullopt;
         }
         QList<OrderedJsonObject> items;
         for (qsizetype index = 0; index < rows.size(); ++index) {
             if (const std::optional<QString> problem = rows.at(index)->problem()) {
-                showMessage(QStringLiteral("第 ") + QString::number(index + 1) + *problem);
+                showMessage(QStringLiteral("第 ") + QString::number(index + 1) + *problem,
+                            FloatingNote::Tone::Error);
                 return std::nullopt;
             }
             items.append(rows.at(index)->importItem());
