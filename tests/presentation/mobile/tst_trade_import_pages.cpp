@@ -542,7 +542,7 @@ private slots:
         QCOMPARE(message(open.page), QStringLiteral("已回填 2 条交易记录，请核对后导入"));
         QCOMPARE(open.page->row(0)->date(), QStringLiteral("2024-06-14"));
         QTRY_COMPARE(ImportDialogRig::shown(open.page->row(1), "shareLine"), QStringLiteral("≈份额 2000.00 份 · 成本 2100.00 元"));
-        QCOMPARE(open.page->row(2)->tradeType(), 6);
+        QCOMPARE(open.page->row(2)->type(), 6);
         QCOMPARE(m_rig.requestsTo("POST", kImportRecognize).first().jsonBody().toObject().value("accountType").toInt(), 6);
     }
 

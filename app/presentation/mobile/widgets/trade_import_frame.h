@@ -14,6 +14,7 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
+class TradeImportRow;
 class TransientMessageBar;
 
 // The screen the stock and single-fund trade import pages share: a title bar with a close button,
@@ -43,23 +44,7 @@ public:
 
     // The rows' import items, checked in order; none after showing "请先添加交易记录" or the first row's
     // problem ("第 N 行…").
-    template<typename Row> std::optional<QList<OrderedJsonObject>> importItems(const QList<Row *> &rows)
-    {
-        if (rows.isEmpty()) {
-            showMessage(QStringLiteral("请先添加交易记录"), FloatingNote::Tone::Error);
-            return std::nullopt;
-        }
-        QList<OrderedJsonObject> items;
-        for (qsizetype index = 0; index < rows.size(); ++index) {
-            if (const std::optional<QString> problem = rows.at(index)->problem()) {
-                showMessage(QStringLiteral("第 ") + QString::number(index + 1) + *problem,
-                            FloatingNote::Tone::Error);
-                return std::nullopt;
-            }
-            items.append(rows.at(index)->importItem());
-        }
-        return items;
-    }
+    std::optional<QList<OrderedJsonObject>> importItems(const QList<TradeImportRow *> &rows);
     // Says how the import ended and, after a success, closes `page` with true. False after a failure.
     bool reportImport(QWidget *page, const ApiResult<bool> &sent);
 
