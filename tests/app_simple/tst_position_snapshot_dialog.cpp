@@ -5,6 +5,7 @@
 #include "import_dialog_rig.h"
 #include "support/non_regular_files.h"
 #include "support/shown_widgets.h"
+#include "support/test_pictures.h"
 #include "support/test_main.h"
 
 #include <QJsonArray>
@@ -590,7 +591,8 @@ void TestPositionSnapshotDialog::recognisedRowsAreAddedAndTheEmptyTotalFilled()
     hongKong.currencySymbol = QStringLiteral("HK$");
     open(hongKong);
     QTRY_COMPARE(m_rig.requestsTo("GET", kSnapshot).size(), 1);
-    const QString picture = m_rig.file(QStringLiteral("持仓.PNG"), QByteArray("png-bytes"));
+    const QByteArray png = TestPictures::encoded("PNG");
+    const QString picture = m_rig.file(QStringLiteral("持仓.PNG"), png);
 
     HoldingsRecognizeDialog *dialog = openRecognition();
     QVERIFY(dialog);
@@ -598,7 +600,7 @@ void TestPositionSnapshotDialog::recognisedRowsAreAddedAndTheEmptyTotalFilled()
 
     QTRY_VERIFY(!recognizeDialog());
     const QJsonObject body = m_rig.requestsTo("POST", kRecognize).first().jsonBody().toObject();
-    QCOMPARE(body, (QJsonObject{{"image", QString::fromLatin1(QByteArray("png-bytes").toBase64())},
+    QCOMPARE(body, (QJsonObject{{"image", QString::fromLatin1(png.toBase64())},
                                 {"imageType", "png"},
                                 {"accountType", 4},
                                 {"currencySymbol", "HK$"}}));
@@ -637,7 +639,7 @@ void TestPositionSnapshotDialog::aRecognitionAddsAtMostTwoHundredRows()
     QVERIFY(dialog);
 
     ImportDialogRig::drop(dialog->findChild<FileDropArea *>("imageDropArea"),
-                          {m_rig.file(QStringLiteral("持仓.png"), "png-bytes")});
+                          {m_rig.file(QStringLiteral("持仓.png"), TestPictures::encoded("PNG"))});
 
     QTRY_VERIFY(!recognizeDialog());
     QTRY_COMPARE(rows().size(), 200);
@@ -652,6 +654,7 @@ void TestPositionSnapshotDialog::recognitionRefusesWhatItCannotSend_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("gif") << "动图.gif" << 10 << "不支持的图片格式 .gif，请使用 PNG / JPG / WebP";
     QTest::newRow("no extension") << "截图" << 10 << "不支持的图片格式 .，请使用 PNG / JPG / WebP";
+    QTest::newRow("text named like a picture") << "fake.png" << 13 << "所选的不是图片文件，请重新选择";
     QTest::newRow("too large") << "大图.jpg" << 6 * 1024 * 1024
                                << "图片过大（6.0MB，上限 5.0MB），请压缩或裁剪后再上传";
 }
@@ -676,7 +679,7 @@ void TestPositionSnapshotDialog::recognitionRefusesWhatItCannotSend()
     m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize),
                             FakeReply::envelope(QJsonObject{{"positions", QJsonArray{}}}));
     ImportDialogRig::drop(dialog->findChild<FileDropArea *>("imageDropArea"),
-                          {m_rig.file(QStringLiteral("ok.webp"), "w"), refused});
+                          {m_rig.file(QStringLiteral("ok.webp"), TestPictures::encoded("WEBP")), refused});
     QTRY_VERIFY(!recognizeDialog());
     QCOMPARE(m_rig.requestsTo("POST", kRecognize).size(), 1);
     QCOMPARE(m_rig.requestsTo("POST", kRecognize).first().jsonBody().toObject().value("imageType").toString(),
@@ -739,7 +742,7 @@ void TestPositionSnapshotDialog::recognitionFailuresOfferARetry()
     HoldingsRecognizeDialog *dialog = openRecognition();
     QVERIFY(dialog);
 
-    ImportDialogRig::drop(dialog->findChild<FileDropArea *>("imageDropArea"), {m_rig.file("a.jpeg", "jpg")});
+    ImportDialogRig::drop(dialog->findChild<FileDropArea *>("imageDropArea"), {m_rig.file("a.jpeg", TestPictures::encoded("JPEG"))});
 
     QTRY_COMPARE(ImportDialogRig::shown(dialog, "previewError"), message);
     // The server's words are drawn as they are, never as markup.
@@ -757,7 +760,7 @@ void TestPositionSnapshotDialog::aPickedPictureIsSentWithTheTypeOfItsName()
     open(inputs());
     HoldingsRecognizeDialog *dialog = openRecognition();
     QVERIFY(dialog);
-    const QString picture = m_rig.file(QStringLiteral("shot.jpg"), "jpeg-bytes");
+    const QString picture = m_rig.file(QStringLiteral("shot.jpg"), TestPictures::encoded("JPEG"));
 
     ImportDialogRig::click(dialog->findChild<FileDropArea *>("imageDropArea"));
     ImportDialogRig::pickInFileDialog(picture);

@@ -2,6 +2,7 @@
 #include "core/network/diary_image_server.h"
 #include "shared/widgets/floating_note.h"
 #include "core/utils/clock.h"
+#include "core/utils/picture_bytes.h"
 #include "support/deferred_reply_releases.h"
 #include "shared/rich_text/clipboard_image.h"
 #include "shared/rich_text/delta_reader.h"
@@ -201,7 +202,7 @@ private slots:
     {
         const QByteArray bytes("not a picture at all");
         QCOMPARE(DiaryImageCompressor::compressImageSync({bytes, 1920, 80}), std::nullopt);
-        QVERIFY(!DiaryImageCompressor::decodes(bytes));
+        QVERIFY(!PictureBytes::isPicture(bytes));
     }
 
     void jpgNames_data()

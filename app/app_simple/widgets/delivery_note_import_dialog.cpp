@@ -1,11 +1,12 @@
 #include "app_simple/widgets/delivery_note_import_dialog.h"
 
-#include "shared/theme/app_theme.h"
+#include "app_simple/widgets/import_dialog_foot.h"
 #include "app_simple/widgets/import_dialog_parts.h"
 #include "app_simple/widgets/import_icons.h"
 #include "app_simple/widgets/import_result_card.h"
 #include "core/utils/byte_size.h"
 #include "core/utils/json_values.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/file_drop_area.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -131,16 +131,7 @@ QWidget *DeliveryNoteImportDialog::buildPanel()
     layout->addLayout(header);
     layout->addWidget(Divider::horizontal());
 
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QWidget *body = buildBody();
-    scroll->setWidget(body);
-    // The panel's white shows through the scrolled body
-    scroll->viewport()->setAutoFillBackground(false);
-    body->setAutoFillBackground(false);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(ImportDialogParts::scrolled(buildBody()), 1);
     layout->addWidget(buildFooter());
     return panel;
 }
@@ -271,40 +262,18 @@ QWidget *DeliveryNoteImportDialog::buildAiOption()
 
 QWidget *DeliveryNoteImportDialog::buildFooter()
 {
-    auto *footer = new QWidget;
-    footer->setObjectName(QStringLiteral("deliveryFooter"));
-    footer->setStyleSheet(QStringLiteral("#deliveryFooter { border-top: 1px solid %1; }")
-                              .arg(AppTheme::css(AppTheme::divider())));
-    auto *layout = new QHBoxLayout(footer);
-    layout->setContentsMargins(24, 12, 24, 16);
-    layout->addStretch();
-
-    m_inputButtons = new QWidget;
-    auto *input = new QHBoxLayout(m_inputButtons);
-    input->setContentsMargins(0, 0, 0, 0);
     m_cancelButton = new PlatformButton(QStringLiteral("取消"), {});
     m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
     m_repickButton = new PlatformButton(QStringLiteral("重新选择"), [this] { pickFile(); });
     m_repickButton->setObjectName(QStringLiteral("repickButton"));
     m_uploadButton = new PlatformButton(QStringLiteral("开始导入"), [this] { upload(); }, true);
     m_uploadButton->setObjectName(QStringLiteral("uploadButton"));
-    m_uploadSpinner = new Spinner(m_inputButtons, 20);
+    m_uploadSpinner = new Spinner(nullptr, 20);
     m_uploadSpinner->setObjectName(QStringLiteral("uploadSpinner"));
-    input->addWidget(m_cancelButton);
-    input->addWidget(m_repickButton);
-    input->addWidget(m_uploadButton);
-    input->addWidget(m_uploadSpinner);
-
-    m_doneButtons = new QWidget;
-    auto *done = new QHBoxLayout(m_doneButtons);
-    done->setContentsMargins(0, 0, 0, 0);
-    auto *finishButton = new PlatformButton(QStringLiteral("完成"), [this] { finish(); }, true);
-    finishButton->setObjectName(QStringLiteral("doneButton"));
-    done->addWidget(finishButton);
-
-    layout->addWidget(m_inputButtons);
-    layout->addWidget(m_doneButtons);
-    return footer;
+    m_foot = new ImportDialogFoot(QStringLiteral("deliveryFooter"),
+                                  {m_cancelButton, m_repickButton, m_uploadButton, m_uploadSpinner},
+                                  [this] { finish(); });
+    return m_foot;
 }
 
 // A click on the option's text flips it, as a tick of the box does.
@@ -341,8 +310,7 @@ void DeliveryNoteImportDialog::refresh()
     ImportDialogParts::setError(m_resultError, m_finished ? m_error : QString());
     m_aiBox->setChecked(m_useAi);
     m_inputArea->setVisible(!m_finished);
-    m_inputButtons->setVisible(!m_finished);
-    m_doneButtons->setVisible(m_finished);
+    m_foot->setDone(m_finished);
 
     m_clearButton->setText(m_clearing ? QStringLiteral("清理中...") : QStringLiteral("清理旧记录"));
     m_clearButton->setOnPressed(m_clearing || m_uploading ? std::function<void()>()

@@ -10,6 +10,7 @@
 #include <optional>
 
 class FileDropArea;
+class ImportDialogFoot;
 class PlatformButton;
 class QCheckBox;
 class QLabel;
@@ -85,10 +86,9 @@ private:
     QWidget *m_aiLabel = nullptr;
     PlatformButton *m_clearButton = nullptr;
     Spinner *m_clearSpinner = nullptr;
-    QWidget *m_inputButtons = nullptr;
+    ImportDialogFoot *m_foot = nullptr;
     PlatformButton *m_cancelButton = nullptr;
     PlatformButton *m_repickButton = nullptr;
     PlatformButton *m_uploadButton = nullptr;
     Spinner *m_uploadSpinner = nullptr;
-    QWidget *m_doneButtons = nullptr;
 };

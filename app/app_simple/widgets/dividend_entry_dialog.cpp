@@ -35,18 +35,6 @@ OverlayDialog::PanelConstraints constraintsFor(const QWidget *parent)
     return {.maxWidth = 440, .maxHeight = 500, .inset = 16};
 }
 
-QLabel *label(const QString &text, AppTheme::TextStyle style, const QColor &colour = {})
-{
-    auto *result = TextLabel::plain(text);
-    result->setFont(AppTheme::font(style));
-    if (colour.isValid()) {
-        QPalette palette = result->palette();
-        palette.setColor(QPalette::WindowText, colour);
-        result->setPalette(palette);
-    }
-    return result;
-}
-
 QString fieldStyle()
 {
     return QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 6px; padding: 0 8px; }"
@@ -103,7 +91,7 @@ QWidget *DividendEntryDialog::buildForm()
     layout->setSpacing(12);
     layout->addWidget(buildHeader());
     layout->addWidget(buildTypeChips());
-    layout->addWidget(label(QStringLiteral("除权日期"), AppTheme::TextStyle::Caption));
+    layout->addWidget(TextLabel::create(QStringLiteral("除权日期"), AppTheme::TextStyle::Caption));
     layout->addWidget(buildDateRow());
     layout->addWidget(buildAmountField());
 
@@ -112,11 +100,11 @@ QWidget *DividendEntryDialog::buildForm()
     m_remark->setPlaceholderText(QStringLiteral("如：2025年度分红"));
     m_remark->setMinimumHeight(36);
     m_remark->setStyleSheet(fieldStyle());
-    layout->addWidget(label(QStringLiteral("备注（可选）"), AppTheme::TextStyle::Caption));
+    layout->addWidget(TextLabel::create(QStringLiteral("备注（可选）"), AppTheme::TextStyle::Caption));
     layout->addWidget(m_remark);
     layout->addWidget(new RemarkCounter(m_remark));
 
-    m_preview = label(QString(), AppTheme::TextStyle::Body, AppTheme::accent());
+    m_preview = TextLabel::coloured(QString(), AppTheme::TextStyle::Body, AppTheme::accent());
     m_preview->setObjectName(QStringLiteral("costPreview"));
     // Its room is kept while it is hidden, so that the dialog does not squeeze the fields when it comes.
     QSizePolicy policy = m_preview->sizePolicy();
@@ -138,11 +126,12 @@ QWidget *DividendEntryDialog::buildHeader()
     auto *icon = TextLabel::plain();
     icon->setPixmap(TradeIcons::wallet(AppTheme::accent(), 20));
     layout->addWidget(icon);
-    layout->addWidget(label(QStringLiteral("录入除权"), AppTheme::TextStyle::Subtitle));
+    layout->addWidget(TextLabel::create(QStringLiteral("录入除权"), AppTheme::TextStyle::Subtitle));
     layout->addStretch(1);
     if (!m_holding.stockName.isEmpty()) {
-        QLabel *stock = label(m_holding.stockName + QStringLiteral(" (") + m_holding.stockCode + QLatin1Char(')'),
-                              AppTheme::TextStyle::Caption, AppTheme::secondaryText());
+        QLabel *stock = TextLabel::coloured(m_holding.stockName + QStringLiteral(" (") + m_holding.stockCode
+                                                + QLatin1Char(')'),
+                                            AppTheme::TextStyle::Caption, AppTheme::secondaryText());
         stock->setObjectName(QStringLiteral("stockLabel"));
         layout->addWidget(stock);
     }
@@ -192,9 +181,10 @@ QWidget *DividendEntryDialog::buildDateRow()
     layout->setSpacing(8);
     auto *icon = TextLabel::plain();
     icon->setPixmap(TradeIcons::calendar(AppTheme::secondaryText(), 16));
-    m_dateText = label(QString(), AppTheme::TextStyle::Body);
+    m_dateText = TextLabel::create(QString(), AppTheme::TextStyle::Body);
     m_dateText->setObjectName(QStringLiteral("exDateText"));
-    QLabel *tag = label(QStringLiteral("除权日"), AppTheme::TextStyle::Caption, AppTheme::accent());
+    QLabel *tag
+        = TextLabel::coloured(QStringLiteral("除权日"), AppTheme::TextStyle::Caption, AppTheme::accent());
     tag->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 4px; padding: 2px 6px; }")
                            .arg(AppTheme::hoverBackground().name()));
     layout->addWidget(icon);
@@ -211,13 +201,13 @@ QWidget *DividendEntryDialog::buildAmountField()
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    m_amountLabel = label(QString(), AppTheme::TextStyle::Caption);
+    m_amountLabel = TextLabel::create(QString(), AppTheme::TextStyle::Caption);
     m_amount = new QLineEdit;
     m_amount->setObjectName(QStringLiteral("amountField"));
     m_amount->setMinimumHeight(36);
     m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_amount->setStyleSheet(fieldStyle());
-    m_amountSuffix = label(QString(), AppTheme::TextStyle::Body, AppTheme::secondaryText());
+    m_amountSuffix = TextLabel::coloured(QString(), AppTheme::TextStyle::Body, AppTheme::secondaryText());
     connect(m_amount, &QLineEdit::textChanged, this, &DividendEntryDialog::refreshPreview);
     auto *field = new QHBoxLayout;
     field->setSpacing(8);

@@ -1,25 +1,19 @@
 #include "app_simple/widgets/holdings_recognize_dialog.h"
 
-#include "shared/theme/app_theme.h"
 #include "app_simple/widgets/import_dialog_parts.h"
 #include "app_simple/widgets/import_icons.h"
 #include "app_simple/widgets/recognized_holdings.h"
 #include "core/utils/image_size_guard.h"
 #include "core/utils/image_upload_compressor.h"
-#include "shared/widgets/file_picker.h"
-#include "shared/widgets/image_picker_view.h"
+#include "core/utils/picture_bytes.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/platform_button.h"
-#include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 
-#include <QBuffer>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,8 +21,6 @@ namespace {
 constexpr int kPreviewMaxHeight = 260;
 const QStringList kImageTypes{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
                               QStringLiteral("webp")};
-
-enum View { PickerView, PreviewView, RecognizingView };
 
 QString extensionOf(const QString &path)
 {
@@ -56,15 +48,30 @@ QString timedOutText()
 
 HoldingsRecognizeDialog::HoldingsRecognizeDialog(ApiService api, int accountType, QString currencySymbol,
                                                  QWidget *context)
-    : OverlayDialog(context, {.maxWidth = 520, .maxHeight = 480, .barrierDismissible = false}),
+    : ScreenshotRecognizeDialog(
+        context, {.maxWidth = 520, .maxHeight = 480},
+        {QStringLiteral("选择持仓截图"), QStringLiteral("图片 (*.png *.jpg *.jpeg *.webp)")}),
       m_api(std::move(api)),
       m_accountType(accountType),
       m_currencySymbol(std::move(currencySymbol))
 {
     setObjectName(QStringLiteral("HoldingsRecognizeDialog"));
-    setPanel(buildPanel());
+    QLabel *pickerError = ImportDialogParts::errorBox(QStringLiteral("pickerError"));
+    QLabel *previewError = ImportDialogParts::errorBox(QStringLiteral("previewError"));
+    setParts({.margins = QMargins(24, 20, 24, 20),
+              .spacing = 14,
+              .titleRow = buildTitleRow(),
+              .divided = false,
+              .picker = buildPickerView(pickerError),
+              .pickerMessage = {pickerError, pickerError},
+              .preview = buildPreviewView(previewError),
+              .previewMessage = {previewError, previewError},
+              .busy
+              = {.objectName = QStringLiteral("recognizingView"), .text = QStringLiteral("AI 正在识别中...")},
+              .cancel = new PlatformButton(QStringLiteral("取消"), [this] { reject(); }),
+              .start = new PlatformButton(
+                  QStringLiteral("开始识别"), [this] { runRecognition(); }, true)});
     ImportDialogParts::withoutDefaultButtons(panel());
-    refresh();
 }
 
 QCoro::Task<std::optional<RecognizedHoldings>>
@@ -88,74 +95,42 @@ std::optional<QString> HoldingsRecognizeDialog::unsupportedType(const QString &p
 // Escape leaves as "取消" does, which is hidden while a recognition runs.
 void HoldingsRecognizeDialog::reject()
 {
-    if (!m_recognizing)
-        OverlayDialog::reject();
+    if (!isBusy())
+        ScreenshotRecognizeDialog::reject();
 }
 
-QWidget *HoldingsRecognizeDialog::buildPanel()
+QWidget *HoldingsRecognizeDialog::buildTitleRow()
 {
-    auto *panel = new QWidget;
-    panel->setObjectName(QStringLiteral("recognizePanel"));
-    panel->setStyleSheet(QStringLiteral("#recognizePanel { background: %1; border-radius: 8px; }")
-                             .arg(AppTheme::css(AppTheme::surface())));
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->setSpacing(14);
-
-    auto *title = new QHBoxLayout;
-    title->setSpacing(8);
-    title->addWidget(aiMark());
-    title->addWidget(TextLabel::create(QStringLiteral("AI 识别持仓图片"), AppTheme::TextStyle::Subtitle));
-    title->addStretch();
-    layout->addLayout(title);
-
-    m_views = new QStackedWidget;
-    m_views->addWidget(buildPickerView());
-    m_views->addWidget(buildPreviewView());
-    m_views->addWidget(buildRecognizingView());
-    layout->addWidget(m_views, 1);
-
-    m_actions = new QWidget;
-    auto *actions = new QHBoxLayout(m_actions);
-    actions->setContentsMargins(0, 0, 0, 0);
-    actions->addStretch();
-    auto *cancel = new PlatformButton(QStringLiteral("取消"), [this] { reject(); });
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_retry = new PlatformButton(QStringLiteral("重试"), [this] { recognizeImage(); }, true);
-    m_retry->setObjectName(QStringLiteral("retryButton"));
-    actions->addWidget(cancel);
-    actions->addWidget(m_retry);
-    layout->addWidget(m_actions);
-    return panel;
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(aiMark());
+    layout->addWidget(TextLabel::create(QStringLiteral("AI 识别持仓图片"), AppTheme::TextStyle::Subtitle));
+    layout->addStretch();
+    return row;
 }
 
-QWidget *HoldingsRecognizeDialog::buildPickerView()
+QWidget *HoldingsRecognizeDialog::buildPickerView(QLabel *message)
 {
-    m_pickerError = ImportDialogParts::errorBox(QStringLiteral("pickerError"));
-    auto *view = new ImagePickerView(
-        {.text = QStringLiteral("点击选择或拖动持仓截图到这里"),
-         .hoverText = QStringLiteral("松开鼠标即可识别"),
-         .hint = QStringLiteral("支持 PNG / JPG / WebP"),
-         .icon = ImportIcons::pixmap(ImportIcons::Shape::Image, AppTheme::secondaryText(), 48),
-         .hoverIcon = ImportIcons::pixmap(ImportIcons::Shape::Drop, AppTheme::accent(), 48),
-         .dashed = true,
-         .hoverGround = AppTheme::hoverBackground()},
-        m_pickerError);
-    connect(view, &ImagePickerView::clicked, this, [this] { pickImage(); });
-    connect(view, &ImagePickerView::dropped, this, &HoldingsRecognizeDialog::onDropped);
-    return view;
+    return pickerView({.text = QStringLiteral("点击选择或拖动持仓截图到这里"),
+                       .hoverText = QStringLiteral("松开鼠标即可识别"),
+                       .hint = QStringLiteral("支持 PNG / JPG / WebP"),
+                       .icon = ImportIcons::pixmap(ImportIcons::Shape::Image, AppTheme::secondaryText(), 48),
+                       .hoverIcon = ImportIcons::pixmap(ImportIcons::Shape::Drop, AppTheme::accent(), 48),
+                       .dashed = true,
+                       .hoverGround = AppTheme::hoverBackground()},
+                      message);
 }
 
-QWidget *HoldingsRecognizeDialog::buildPreviewView()
+QWidget *HoldingsRecognizeDialog::buildPreviewView(QLabel *message)
 {
     auto *view = new QWidget;
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
 
-    m_preview = TextLabel::plain();
-    m_preview->setObjectName(QStringLiteral("imagePreview"));
-    m_preview->setAlignment(Qt::AlignCenter);
+    m_preview = previewLabel();
     m_preview->setMinimumHeight(120);
     auto *change = new QPushButton(QStringLiteral("换一张"));
     change->setObjectName(QStringLiteral("changeImageButton"));
@@ -170,121 +145,55 @@ QWidget *HoldingsRecognizeDialog::buildPreviewView()
     frame->addWidget(m_preview, 0, 0);
     frame->addWidget(change, 0, 0, Qt::AlignTop | Qt::AlignRight);
 
-    m_previewError = ImportDialogParts::errorBox(QStringLiteral("previewError"));
     layout->addLayout(frame, 1);
-    layout->addWidget(m_previewError);
+    layout->addWidget(message);
     return view;
 }
 
-QWidget *HoldingsRecognizeDialog::buildRecognizingView()
+void HoldingsRecognizeDialog::picked(const QString &path)
 {
-    auto *view = new QWidget;
-    view->setObjectName(QStringLiteral("recognizingView"));
-    auto *layout = new QVBoxLayout(view);
-    layout->setSpacing(12);
-    layout->addStretch();
-    auto *spinner = new Spinner(view, 40);
-    layout->addWidget(spinner, 0, Qt::AlignHCenter);
-    QLabel *busy = TextLabel::create(QStringLiteral("AI 正在识别中..."), AppTheme::TextStyle::BodyLarge);
-    busy->setAlignment(Qt::AlignCenter);
-    QLabel *note = TextLabel::create(QStringLiteral("通常需要 10-30 秒"), AppTheme::TextStyle::Caption);
-    note->setAlignment(Qt::AlignCenter);
-    layout->addWidget(busy);
-    layout->addWidget(note);
-    layout->addStretch();
-    return view;
+    choose(path);
 }
 
-void HoldingsRecognizeDialog::refresh()
+void HoldingsRecognizeDialog::dropped(const QStringList &paths)
 {
-    ImportDialogParts::setError(m_pickerError, m_error);
-    ImportDialogParts::setError(m_previewError, m_error);
-    if (m_recognizing)
-        m_views->setCurrentIndex(RecognizingView);
-    else
-        m_views->setCurrentIndex(m_imagePath ? PreviewView : PickerView);
-    m_actions->setVisible(!m_recognizing);
-    m_retry->setVisible(m_imagePath && !m_error.isEmpty());
-}
-
-void HoldingsRecognizeDialog::setError(const QString &text)
-{
-    m_error = text;
-    refresh();
-}
-
-QCoro::Task<> HoldingsRecognizeDialog::pickImage()
-{
-    if (m_picking || m_recognizing)
-        co_return;
-    QPointer guard(this);
-    m_picking = true;
-    const std::optional<QString> path = co_await FilePicker::pickFile(
-        this, QStringLiteral("选择持仓截图"), QStringLiteral("图片 (*.png *.jpg *.jpeg *.webp)"));
-    if (!guard)
-        co_return;
-    m_picking = false;
-    if (path)
-        choose(*path);
-}
-
-void HoldingsRecognizeDialog::onDropped(const QStringList &paths)
-{
-    if (m_recognizing || m_views->currentIndex() != PickerView || paths.isEmpty() || paths.first().isEmpty())
+    if (isBusy() || !picture().isEmpty() || paths.isEmpty() || paths.first().isEmpty())
         return;
     choose(paths.first());
 }
 
 // A picture is refused, before anything of it is read, when its type is not taken, it is too large
-// or it is no regular file; the picker then shows the message. It is read once, for the preview and
-// every recognition of it.
+// or it is no regular file, and once read when it is no picture; the picker then shows the message.
+// It is read once, for the preview and every recognition of it.
 void HoldingsRecognizeDialog::choose(const QString &path)
 {
     const std::optional<QString> wrongType = unsupportedType(path);
     const std::expected<QByteArray, QString> bytes
         = wrongType ? std::unexpected(*wrongType) : ImageSizeGuard::readChecked(path);
     if (!bytes) {
-        m_imagePath.reset();
-        setError(bytes.error());
+        refuse(bytes.error());
         return;
     }
-    m_imagePath = path;
     m_imageBytes = *bytes;
-    m_error.clear();
-    QBuffer buffer(&m_imageBytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
+    const QImage image = PictureBytes::decode(m_imageBytes);
     m_preview->setPixmap(image.isNull() ? QPixmap()
                                         : QPixmap::fromImage(image.scaled(472, kPreviewMaxHeight,
                                                                           Qt::KeepAspectRatio,
                                                                           Qt::SmoothTransformation)));
-    refresh();
-    recognizeImage();
+    choosePicture(path);
+    runRecognition();
 }
 
-QCoro::Task<> HoldingsRecognizeDialog::recognizeImage()
+QCoro::Task<ScreenshotRecognizeDialog::Outcome> HoldingsRecognizeDialog::send()
 {
-    if (!m_imagePath || m_recognizing)
-        co_return;
-    const QString path = *m_imagePath;
-    m_recognizing = true;
-    m_error.clear();
-    refresh();
-
     const QString image = QString::fromLatin1(m_imageBytes.toBase64());
-    QPointer guard(this);
-    const ApiResult<QJsonObject> reply = co_await m_api.recognizePositionFromImage(
-        m_accountType, m_currencySymbol, image, ImageUploadCompressor::typeByName(path));
-    if (!guard)
-        co_return;
-    m_recognizing = false;
+    QCoro::Task<ApiResult<QJsonObject>> sending = m_api.recognizePositionFromImage(
+        m_accountType, m_currencySymbol, image, ImageUploadCompressor::typeByName(picture()));
+    const ApiResult<QJsonObject> reply = co_await std::move(sending);
     if (!reply) {
-        setError(reply.error().kind() == ApiError::Kind::Timeout
-                     ? timedOutText()
-                     : ImportDialogParts::failureText(reply.error().message()));
-        co_return;
+        co_return Outcome{.failure = reply.error().kind() == ApiError::Kind::Timeout
+                                         ? timedOutText()
+                                         : ImportDialogParts::failureText(reply.error().message())};
     }
-    pop(QVariant::fromValue(RecognizedHoldings::fromReply(*reply)));
+    co_return Outcome{.reply = QVariant::fromValue(RecognizedHoldings::fromReply(*reply))};
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app_simple/services/api_service.h"
-#include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/screenshot_recognize_dialog.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -10,15 +10,13 @@
 #include <optional>
 
 class QLabel;
-class QPushButton;
-class QStackedWidget;
 struct RecognizedHoldings;
 
 // Reads a screenshot of a broker app's holdings page into snapshot rows: the user picks or drops one
 // picture, which is sent at once to the server's recognition; on success the dialog closes with the
 // recognised holdings (a RecognizedHoldings in the popped value). A failure keeps the picture with the
-// message and "重试". A click beside it does not close it.
-class HoldingsRecognizeDialog : public OverlayDialog
+// message and "重试".
+class HoldingsRecognizeDialog : public ScreenshotRecognizeDialog
 {
     Q_OBJECT
 public:
@@ -34,34 +32,22 @@ public:
 
 protected:
     void reject() override;
+    void picked(const QString &path) override;
+    void dropped(const QStringList &paths) override;
+    QCoro::Task<Outcome> send() override;
 
 private:
-    QWidget *buildPanel();
-    QWidget *buildPickerView();
-    QWidget *buildPreviewView();
-    QWidget *buildRecognizingView();
-    void refresh();
-    void setError(const QString &text);
+    QWidget *buildTitleRow();
+    QWidget *buildPickerView(QLabel *message);
+    QWidget *buildPreviewView(QLabel *message);
 
-    QCoro::Task<> pickImage();
-    void onDropped(const QStringList &paths);
     // Takes a picture the user chose and recognises it, or refuses it with a message.
     void choose(const QString &path);
-    QCoro::Task<> recognizeImage();
 
     ApiService m_api;
     int m_accountType;
     QString m_currencySymbol;
-    std::optional<QString> m_imagePath;
     QByteArray m_imageBytes;
-    bool m_recognizing = false;
-    bool m_picking = false;
-    QString m_error;
 
-    QStackedWidget *m_views = nullptr;
-    QLabel *m_pickerError = nullptr;
     QLabel *m_preview = nullptr;
-    QLabel *m_previewError = nullptr;
-    QWidget *m_actions = nullptr;
-    QPushButton *m_retry = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 
 QWidget *ImportDialogParts::accountLine(const QString &accountName, bool isCredit)
 {
@@ -55,6 +56,18 @@ void ImportDialogParts::withoutDefaultButtons(QWidget *panel)
 {
     for (QPushButton *button : panel->findChildren<QPushButton *>())
         button->setAutoDefault(false);
+}
+
+QScrollArea *ImportDialogParts::scrolled(QWidget *body)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(body);
+    scroll->viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
+    return scroll;
 }
 
 QPushButton *ImportDialogParts::closeButton()

@@ -2,6 +2,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QString;
 class QWidget;
 
@@ -16,6 +17,8 @@ public:
     static void setError(QLabel *box, const QString &text);
     // Enter in a field must not press a button of the dialog ("取消" would be the first one).
     static void withoutDefaultButtons(QWidget *panel);
+    // `body` scrolling up and down in the dialog's panel, whose ground shows through.
+    static QScrollArea *scrolled(QWidget *body);
     // The "✕" at the end of a dialog's title row.
     static QPushButton *closeButton();
     // The text of a failure as the user reads it, without a leading "Exception: ".

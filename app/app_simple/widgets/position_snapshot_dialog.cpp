@@ -1,8 +1,8 @@
 #include "app_simple/widgets/position_snapshot_dialog.h"
 
-#include "shared/theme/app_theme.h"
 #include "app_simple/services/api_data.h"
 #include "app_simple/widgets/holdings_recognize_dialog.h"
+#include "app_simple/widgets/import_dialog_foot.h"
 #include "app_simple/widgets/import_dialog_parts.h"
 #include "app_simple/widgets/import_icons.h"
 #include "app_simple/widgets/recognized_holdings.h"
@@ -11,17 +11,18 @@
 #include "app_simple/widgets/snapshot_rows.h"
 #include "core/utils/json_values.h"
 #include "shared/formatting/fixed_decimals.h"
+#include "shared/theme/app_theme.h"
 #include "shared/validation/money_input.h"
 #include "shared/validation/recognition_limit.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -141,15 +142,7 @@ QWidget *PositionSnapshotDialog::buildPanel()
 
     m_views = new QStackedWidget;
     m_views->addWidget(buildInputView());
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(m_views);
-    // The panel's white shows through the scrolled body
-    scroll->viewport()->setAutoFillBackground(false);
-    m_views->setAutoFillBackground(false);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(ImportDialogParts::scrolled(m_views), 1);
     layout->addWidget(buildFooter());
     return panel;
 }
@@ -289,35 +282,13 @@ QWidget *PositionSnapshotDialog::buildRowsTitle()
 
 QWidget *PositionSnapshotDialog::buildFooter()
 {
-    auto *footer = new QWidget;
-    footer->setObjectName(QStringLiteral("snapshotFooter"));
-    footer->setStyleSheet(QStringLiteral("#snapshotFooter { border-top: 1px solid %1; }")
-                              .arg(AppTheme::css(AppTheme::divider())));
-    auto *layout = new QHBoxLayout(footer);
-    layout->setContentsMargins(24, 12, 24, 16);
-    layout->addStretch();
-
-    m_inputButtons = new QWidget;
-    auto *input = new QHBoxLayout(m_inputButtons);
-    input->setContentsMargins(0, 0, 0, 0);
     auto *cancel = new PlatformButton(QStringLiteral("取消"), [this] { pop(false); });
     cancel->setObjectName(QStringLiteral("cancelButton"));
     m_saveButton = new PlatformButton(QStringLiteral("保存快照"), {}, true);
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
-    input->addWidget(cancel);
-    input->addWidget(m_saveButton);
-
-    m_doneButtons = new QWidget;
-    auto *done = new QHBoxLayout(m_doneButtons);
-    done->setContentsMargins(0, 0, 0, 0);
-    auto *finishButton = new PlatformButton(QStringLiteral("完成"), [this] { finish(); }, true);
-    finishButton->setObjectName(QStringLiteral("doneButton"));
-    done->addWidget(finishButton);
-    m_doneButtons->hide();
-
-    layout->addWidget(m_inputButtons);
-    layout->addWidget(m_doneButtons);
-    return footer;
+    m_foot = new ImportDialogFoot(QStringLiteral("snapshotFooter"), {cancel, m_saveButton},
+                                  [this] { finish(); });
+    return m_foot;
 }
 
 QWidget *PositionSnapshotDialog::buildResultView(const QJsonObject &result)
@@ -378,8 +349,7 @@ void PositionSnapshotDialog::refresh()
 
     m_saveButton->setText(m_saving ? QStringLiteral("保存中...") : QStringLiteral("保存快照"));
     m_saveButton->setOnPressed(m_saving || m_confirming ? std::function<void()>() : [this] { save(); });
-    m_inputButtons->setVisible(!m_result);
-    m_doneButtons->setVisible(m_result.has_value());
+    m_foot->setDone(m_result.has_value());
 }
 
 QCoro::Task<> PositionSnapshotDialog::loadExistingSnapshot()

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class ImportDialogFoot;
 class PlatformButton;
 class QLabel;
 class QLineEdit;
@@ -95,7 +96,6 @@ private:
     QVBoxLayout *m_rowsLayout = nullptr;
     QLabel *m_noRows = nullptr;
     QLabel *m_errorBox = nullptr;
-    QWidget *m_inputButtons = nullptr;
+    ImportDialogFoot *m_foot = nullptr;
     PlatformButton *m_saveButton = nullptr;
-    QWidget *m_doneButtons = nullptr;
 };

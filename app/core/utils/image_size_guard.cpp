@@ -1,6 +1,7 @@
 #include "core/utils/image_size_guard.h"
 
 #include "core/platform/platform_paths.h"
+#include "core/utils/picture_bytes.h"
 
 #include <QFileInfo>
 
@@ -11,7 +12,7 @@ std::optional<QString> ImageSizeGuard::check(const QString &path)
         return std::nullopt;
     // Anything but a regular file reports a length of 0 and would pass the limit.
     if (!file.isFile())
-        return QStringLiteral("所选的不是图片文件，请重新选择");
+        return notAPicture();
     const double megabytes = static_cast<double>(file.size()) / 1048576.0;
     if (megabytes <= maxMegabytes)
         return std::nullopt;
@@ -31,5 +32,12 @@ std::expected<QByteArray, QString> ImageSizeGuard::readChecked(const QString &pa
     const std::optional<QByteArray> bytes = read(path);
     if (!bytes)
         return std::unexpected(QStringLiteral("无法读取图片，请重新选择"));
+    if (!PictureBytes::isPicture(*bytes))
+        return std::unexpected(notAPicture());
     return *bytes;
+}
+
+QString ImageSizeGuard::notAPicture()
+{
+    return QStringLiteral("所选的不是图片文件，请重新选择");
 }

@@ -8,7 +8,7 @@
 
 // Refuses a picked picture that is too large to send for recognition, or that is no regular file (a
 // pipe or a link to a device named like a picture), before anything is read; and reads one within
-// the same bounds.
+// the same bounds, refusing bytes that are no picture.
 class ImageSizeGuard
 {
 public:
@@ -21,6 +21,8 @@ public:
     // The bytes of a regular file of at most maxBytes; none for anything else.
     static std::optional<QByteArray> read(const QString &path);
     // Both in turn, as a picture chosen for recognition is taken: its bytes, or the message to show
-    // (check's, else "无法读取图片，请重新选择" when it cannot be read).
+    // (check's, "无法读取图片，请重新选择" when it cannot be read, notAPicture when it reads as no picture).
     static std::expected<QByteArray, QString> readChecked(const QString &path);
+    // What every picture sent for recognition is refused with when it is none.
+    static QString notAPicture();
 };

@@ -1,11 +1,10 @@
 #include "shared/rich_text/diary_image_compressor.h"
 
 #include "core/utils/image_upload_compressor.h"
+#include "core/utils/picture_bytes.h"
 
-#include <QBuffer>
 #include <QCoro/QCoroFuture>
 #include <QImage>
-#include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -23,30 +22,10 @@ QCoro::Task<std::optional<QByteArray>> compressed(QByteArray bytes, int maxSide,
 
 QCoro::Task<bool> decodesOnWorker(QByteArray bytes)
 {
-    QFuture<bool> done = QtConcurrent::run(&DiaryImageCompressor::decodes, bytes);
+    QFuture<bool> done = QtConcurrent::run(&PictureBytes::isPicture, bytes);
     co_await done;
     const bool result = done.result();
     co_return result;
-}
-
-// The formats the picture chooser offers. Qt reads a few more (TGA, WBMP) whose headers are so loose
-// that random bytes now and then pass for one.
-bool isNotePictureFormat(const QByteArray &format)
-{
-    static const QList<QByteArray> formats{"png", "jpeg", "gif", "webp", "bmp"};
-    return formats.contains(format);
-}
-
-QImage decodedPicture(const QByteArray &bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    if (!isNotePictureFormat(reader.format()))
-        return {};
-    reader.setAutoTransform(true);
-    return reader.read();
 }
 
 } // namespace
@@ -72,14 +51,9 @@ QCoro::Task<std::optional<DiaryUploadCandidate>> DiaryImageCompressor::prepareUp
     co_return DiaryUploadCandidate{bytes, name};
 }
 
-bool DiaryImageCompressor::decodes(const QByteArray &bytes)
-{
-    return !decodedPicture(bytes).isNull();
-}
-
 std::optional<QByteArray> DiaryImageCompressor::compressImageSync(const DiaryCompressArgs &args)
 {
-    QImage image = decodedPicture(args.bytes);
+    QImage image = PictureBytes::decode(args.bytes);
     if (image.isNull())
         return std::nullopt;
     if (std::max(image.width(), image.height()) > args.maxSide)

@@ -41,11 +41,9 @@ public:
     // None when the bytes are no picture; every picture is decoded once on a worker to tell.
     static QCoro::Task<std::optional<DiaryUploadCandidate>> prepareUploadBytes(QByteArray bytes, QString name);
 
-    // Runs on the worker: decodes any picture format, shrinks it to the longest side allowed and
+    // Runs on the worker: decodes a picture (PictureBytes), shrinks it to the longest side allowed and
     // encodes it as JPEG; none for bytes it cannot decode, the bytes unchanged when it cannot encode.
     static std::optional<QByteArray> compressImageSync(const DiaryCompressArgs &args);
-    // Runs on the worker: whether the bytes decode as a picture of any format.
-    static bool decodes(const QByteArray &bytes);
 
     // "a.b.png" gives "a.b.jpg", "photo" gives "photo.jpg", ".png" gives ".png.jpg".
     static QString toJpgName(const QString &name);

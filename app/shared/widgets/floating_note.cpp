@@ -39,6 +39,19 @@ FloatingNote *FloatingNote::showAlone(QWidget *host, const QString &text, std::c
     return show(host, text, duration);
 }
 
+FloatingNote::Colours FloatingNote::colours(Tone tone, const Colours &plain)
+{
+    switch (tone) {
+    case Tone::Error:
+        return {AppTheme::errorBackground(), AppTheme::errorRed()};
+    case Tone::Success:
+        return {AppTheme::success(), AppTheme::onAccent()};
+    case Tone::Plain:
+        break;
+    }
+    return plain;
+}
+
 FloatingNote::FloatingNote(QWidget *window, const QString &text, Tone tone)
     : QLabel(PeerText::bounded(text), window)
 {
@@ -49,18 +62,12 @@ FloatingNote::FloatingNote(QWidget *window, const QString &text, Tone tone)
     setWordWrap(true);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFont(AppTheme::font(AppTheme::TextStyle::Body));
-    QColor background = AppTheme::textColor(AppTheme::TextStyle::Body);
-    background.setAlpha(220);
-    QColor foreground = AppTheme::onAccent();
-    if (tone == Tone::Error) {
-        background = AppTheme::errorBackground();
-        foreground = AppTheme::errorRed();
-    } else if (tone == Tone::Success) {
-        background = AppTheme::success();
-    }
+    QColor plainGround = AppTheme::textColor(AppTheme::TextStyle::Body);
+    plainGround.setAlpha(220);
+    const Colours drawn = colours(tone, {plainGround, AppTheme::onAccent()});
     setStyleSheet(QStringLiteral("#floatingNote { background: %1; color: %2; border-radius: 6px;"
                                  " padding: 10px 18px; }")
-                      .arg(background.name(QColor::HexArgb), foreground.name()));
+                      .arg(drawn.ground.name(QColor::HexArgb), drawn.text.name()));
     window->installEventFilter(this);
     place();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QLabel>
 
 #include <chrono>
@@ -12,6 +13,15 @@ class FloatingNote : public QLabel
 public:
     // Dark for news, light red for an error, green for a change that was saved.
     enum class Tone { Plain, Error, Success };
+    struct Colours
+    {
+        QColor ground;
+        QColor text;
+    };
+
+    // The colours of a message in `tone`, `plain` those of a plain one: the compact pages' message bar
+    // draws its tones as the note does, on a plain ground of its own.
+    static Colours colours(Tone tone, const Colours &plain);
 
     // Shows `text` over the bottom of `host`'s window; nothing when there is no host.
     static FloatingNote *show(QWidget *host, const QString &text,

@@ -25,8 +25,6 @@ TransientMessageBar::TransientMessageBar(QWidget *page, std::chrono::millisecond
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setAlignment(Qt::AlignCenter);
-    setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px; padding: 10px 16px; }")
-                      .arg(AppTheme::css(AppTheme::onAccent()), AppTheme::css(AppTheme::toastBackground())));
     hide();
     m_timer.setSingleShot(true);
     m_timer.setInterval(duration);
@@ -34,10 +32,15 @@ TransientMessageBar::TransientMessageBar(QWidget *page, std::chrono::millisecond
     page->installEventFilter(this);
 }
 
-void TransientMessageBar::showMessage(const QString &message)
+void TransientMessageBar::showMessage(const QString &message, FloatingNote::Tone tone)
 {
     if (!parentWidget()->isVisible())
         return;
+    const FloatingNote::Colours drawn
+        = FloatingNote::colours(tone, {AppTheme::toastBackground(), AppTheme::onAccent()});
+    setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px; padding: 10px 16px; }")
+            .arg(AppTheme::css(drawn.text), AppTheme::css(drawn.ground)));
     // Messages often carry a server's words: cut to a length the bar can lay out.
     const QString shown = PeerText::bounded(message);
     setText(shown);

@@ -1,5 +1,6 @@
 #include "core/utils/image_size_guard.h"
 #include "support/non_regular_files.h"
+#include "support/test_pictures.h"
 #include "support/test_main.h"
 
 #include <QFile>
@@ -79,6 +80,36 @@ private slots:
         QCOMPARE(ImageSizeGuard::check(path),
                  std::optional<QString>(QStringLiteral("所选的不是图片文件，请重新选择")));
         QCOMPARE(ImageSizeGuard::read(path), std::nullopt);
+    }
+
+    void readCheckedTakesOnlyPictures_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("png") << TestPictures::encoded("PNG") << true;
+        QTest::newRow("jpeg under a png's name") << TestPictures::encoded("JPEG") << true;
+        QTest::newRow("text") << QByteArray("not a picture") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("a png's start only") << TestPictures::encoded("PNG").left(40) << false;
+    }
+
+    void readCheckedTakesOnlyPictures()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, taken);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("fake.png"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+
+        const std::expected<QByteArray, QString> read = ImageSizeGuard::readChecked(path);
+
+        QCOMPARE(read.has_value(), taken);
+        QCOMPARE(read.value_or(QByteArray()), taken ? content : QByteArray());
+        if (!taken)
+            QCOMPARE(read.error(), QStringLiteral("所选的不是图片文件，请重新选择"));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "features/auth/presentation/widgets/captcha_widget.h"
 #include "support/test_main.h"
 
+#include <QAction>
 #include <QJsonObject>
 #include <QTest>
 
@@ -62,6 +63,22 @@ private slots:
         closeAllDialogs();
         m_app.reset();
         m_rig.reset();
+    }
+
+    void eachEyeShowsAndHidesItsOwnPassword()
+    {
+        QLineEdit *password = edit(m_page, "passwordField");
+        QLineEdit *confirm = edit(m_page, "confirmField");
+        QAction *eye = password->findChild<QAction *>(QStringLiteral("visibilityToggle"));
+        QVERIFY(eye);
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+
+        eye->trigger();
+        QCOMPARE(password->echoMode(), QLineEdit::Normal);
+        QCOMPARE(confirm->echoMode(), QLineEdit::Password);
+
+        eye->trigger();
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
     }
 
     // Tab walks phone, code, password, confirmation and user name, passing over the buttons.

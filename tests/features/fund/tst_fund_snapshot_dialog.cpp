@@ -6,6 +6,7 @@
 #include "support/journal_server_fixture.h"
 #include "support/non_regular_files.h"
 #include "support/shown_widgets.h"
+#include "support/test_pictures.h"
 #include "support/test_main.h"
 
 #include <QDir>
@@ -245,11 +246,8 @@ private slots:
     void thePickerChoosesAFileAndRecognitionStarts()
     {
         QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("b.webp"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("webp bytes");
-        file.close();
+        const QByteArray webp = TestPictures::encoded("WEBP");
+        const QString path = written(folder, QStringLiteral("b.webp"), webp);
         auto *dialog = new FundImageRecognizeSubDialog(m_window.get(), ApiService());
         dialog->show();
 
@@ -262,7 +260,7 @@ private slots:
         QTRY_COMPARE(m_fixture.server->requestsTo("POST", kRecognizePath).size(), 1);
         const QJsonObject sent = m_fixture.server->requestsTo("POST", kRecognizePath).first().jsonBody().toObject();
         QCOMPARE(sent.value("imageType").toString(), QStringLiteral("webp"));
-        QCOMPARE(sent.value("image").toString(), QString::fromLatin1(QByteArray("webp bytes").toBase64()));
+        QCOMPARE(sent.value("image").toString(), QString::fromLatin1(webp.toBase64()));
         QTRY_VERIFY(!dialog->isVisible());
     }
 
@@ -335,6 +333,47 @@ private slots:
         delete dialog;
     }
 
+    void textNamedLikeAPictureIsNeverSent_data()
+    {
+        QTest::addColumn<bool>("picked");
+        QTest::newRow("picked") << true;
+        QTest::newRow("dropped") << false;
+    }
+
+    // It went up to the recognition, and the rows of its reply were filled in.
+    void textNamedLikeAPictureIsNeverSent()
+    {
+        QFETCH(bool, picked);
+        QTemporaryDir folder;
+        const QString fake = written(folder, QStringLiteral("fake.png"), "not a picture");
+        auto *dialog = new FundImageRecognizeSubDialog(m_window.get(), ApiService());
+        dialog->show();
+        auto *area = dialog->findChild<FileDropArea *>("imageDropArea");
+
+        if (picked) {
+            QTest::mouseClick(area, Qt::LeftButton);
+            QFileDialog *picker = nullptr;
+            QTRY_VERIFY((picker = dialog->findChild<QFileDialog *>("recognizeFileDialog")));
+            picker->selectFile(fake);
+            static_cast<QDialog *>(picker)->accept();
+        } else {
+            FileDrop::drop(area, {fake});
+        }
+
+        QTRY_COMPARE(labelText(dialog, "pickerError"), QStringLiteral("所选的不是图片文件，请重新选择"));
+        QVERIFY(dialog->findChild<QLabel *>("pickerError")->isVisible());
+        QVERIFY(area->isVisible());
+        // A picture dropped next is the one upload the server sees.
+        QFile shot(picture(folder, QStringLiteral("shot.png")));
+        QVERIFY(shot.open(QIODevice::ReadOnly));
+        FileDrop::drop(area, {shot.fileName()});
+        QTRY_COMPARE(m_fixture.server->requestsTo("POST", kRecognizePath).size(), 1);
+        QCOMPARE(m_fixture.server->requestsTo("POST", kRecognizePath).first().jsonBody()["image"].toString(),
+                 QString::fromLatin1(shot.readAll().toBase64()));
+        QTRY_VERIFY(!dialog->isVisible());
+        delete dialog;
+    }
+
     void aRefusedDropAFailureAndRetry()
     {
         QTemporaryDir folder;
@@ -376,11 +415,7 @@ private slots:
     void closingWhileTheServerWorksGivesNothing()
     {
         QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("a.webp"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("not really a picture");
-        file.close();
+        const QString path = written(folder, QStringLiteral("a.webp"), TestPictures::encoded("WEBP"));
         m_fixture.server->setReply("POST", kRecognizePath, recognised().withDelay(800));
         auto *dialog = new FundPositionSnapshotDialog(m_window.get(), ApiService(), 5, QStringLiteral("基金"));
         dialog->show();
@@ -409,6 +444,15 @@ private:
             = new FundPositionSnapshotDialog(m_window.get(), ApiService(), 5, QStringLiteral("基金"));
         dialog->show();
         return dialog;
+    }
+
+    static QString written(const QTemporaryDir &folder, const QString &name, const QByteArray &content)
+    {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(content);
+        return path;
     }
 
     static QString picture(const QTemporaryDir &folder, const QString &name)

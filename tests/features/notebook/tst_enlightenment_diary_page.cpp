@@ -511,7 +511,7 @@ private slots:
             QTRY_COMPARE(server().requestsTo("POST", addPath).size(), 1);
             return;
         }
-        QTRY_COMPARE(toastText(), QStringLiteral("正文内容不少于3个字"));
+        QTRY_VERIFY(ShownWidgets::noteShown(QStringLiteral("正文内容不少于3个字")));
         QCOMPARE(server().requestsTo("POST", addPath).size(), 0);
         QVERIFY(page()->isEditing());
     }
@@ -555,7 +555,8 @@ private slots:
         editor()->titleField()->setText("我的标题");
         typeBody("正文内容");
         visibleChild<QPushButton>(page(), "saveButton")->click();
-        QTRY_COMPARE(toastText(), QStringLiteral("保存失败: Exception: 新增悟道日记失败: 标题重复"));
+        QTRY_VERIFY(
+            ShownWidgets::noteShown(QStringLiteral("保存失败: Exception: 新增悟道日记失败: 标题重复")));
         QVERIFY(page()->isEditing());
         QCOMPARE(editor()->titleField()->text(), QStringLiteral("我的标题"));
         QCOMPARE(page()->controller()->plainText(), QStringLiteral("正文内容\n"));
@@ -649,7 +650,8 @@ private slots:
         page()->deleteDiary();
         QTRY_VERIFY(visibleDialog());
         answer("确定");
-        QTRY_COMPARE(toastText(), QStringLiteral("删除失败: Exception: 删除悟道日记失败: 不能删除"));
+        QTRY_VERIFY(
+            ShownWidgets::noteShown(QStringLiteral("删除失败: Exception: 删除悟道日记失败: 不能删除")));
         QCOMPARE(page()->selectedId(), std::optional<qint64>(1));
         QCOMPARE(readerTitle(), QStringLiteral("止损纪律"));
         QCOMPARE(server().requestsTo("POST", deletePicturesPath).size(), 0);
@@ -892,12 +894,6 @@ private:
     {
         QWidget *dialog = visibleDialog();
         return dialog ? dialog->findChild<T *>(name) : nullptr;
-    }
-
-    QString toastText() const
-    {
-        QLabel *label = findInDialogs<QLabel>("notebookToast");
-        return label ? label->text() : QString();
     }
 
     QString confirmText() const

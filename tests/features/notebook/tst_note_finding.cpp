@@ -455,9 +455,7 @@ void NoteFindingTest::deletingTheFilteredFolderResetsTheFilter()
     page->deleteDirectory(5);
     QTRY_VERIFY(visibleDialog());
     answer("确定");
-    QTRY_VERIFY(visibleDialog() && visibleDialog()->findChild<QLabel *>("notebookToast"));
-    QCOMPARE(visibleDialog()->findChild<QLabel *>("notebookToast")->text(),
-             QStringLiteral("删除目录失败: Exception: 删除目录失败: 不存在"));
+    QTRY_VERIFY(ShownWidgets::noteShown(QStringLiteral("删除目录失败: Exception: 删除目录失败: 不存在")));
 }
 
 StockPickerDialog *NoteFindingTest::openPicker(const QStringList &excluded)

@@ -3,6 +3,7 @@
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
 #include "support/non_regular_files.h"
 #include "support/open_dialogs.h"
+#include "support/test_pictures.h"
 #include "support/test_main.h"
 
 #include <QCoroTask>
@@ -113,7 +114,8 @@ private slots:
         OpenRecognition opened(m_rig.window.get(), kind, QStringLiteral("600036"));
         QTRY_VERIFY(dropArea());
         QCOMPARE(openDialog()->findChild<QLabel *>("dialogTitle")->text(), title);
-        const QString first = m_rig.file(QStringLiteral("first.png"), "first-picture");
+        const QByteArray picture = TestPictures::encoded("PNG");
+        const QString first = m_rig.file(QStringLiteral("first.png"), picture);
 
         // Of three dropped files only the first is sent, as Base64 with its type.
         FileDrop::drop(dropArea(), {first, m_rig.file(QStringLiteral("second.jpg"), "second"),
@@ -123,7 +125,7 @@ private slots:
         const QList<RecordedRequest> sent = m_rig.requestsTo("POST", kRecognize);
         QCOMPARE(sent.size(), 1);
         const QJsonObject body = sent.first().jsonBody().toObject();
-        QCOMPARE(body.value("image").toString(), QString::fromLatin1(QByteArray("first-picture").toBase64()));
+        QCOMPARE(body.value("image").toString(), QString::fromLatin1(picture.toBase64()));
         QCOMPARE(body.value("imageType").toString(), QStringLiteral("png"));
         QCOMPARE(body.value("accountType").toInt(), accountType);
         QCOMPARE(opened.outcome(), QJsonObject());
@@ -133,7 +135,10 @@ private slots:
     {
         OpenRecognition opened(m_rig.window.get(), Kind::Stock);
         QTRY_VERIFY(dropArea());
-        const QString large = m_rig.file(QStringLiteral("large.jpg"), QByteArray(6 * 1024 * 1024, 'x'));
+        // A picture padded to 6 MB: its reader stops at the picture's end.
+        QByteArray padded = TestPictures::encoded("JPEG");
+        padded.append(QByteArray(6 * 1024 * 1024 - padded.size(), '\0'));
+        const QString large = m_rig.file(QStringLiteral("large.jpg"), padded);
 
         ImportDialogRig::click(static_cast<QWidget *>(dropArea()));
         ImportDialogRig::pickInFileDialog(large);
@@ -157,7 +162,7 @@ private slots:
         QTRY_VERIFY(dropArea());
         QCOMPARE(ImportDialogRig::shown(openDialog(), "dropText"), QStringLiteral("将交易记录截图拖入此处，或点击选择"));
         QMimeData mime;
-        mime.setUrls({QUrl::fromLocalFile(m_rig.file(QStringLiteral("shot.png"), "png-bytes"))});
+        mime.setUrls({QUrl::fromLocalFile(m_rig.file(QStringLiteral("shot.png"), TestPictures::encoded("PNG")))});
         QDragEnterEvent enter(dropArea()->rect().center(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(dropArea(), &enter);
 
@@ -176,7 +181,7 @@ private slots:
         OpenRecognition opened(m_rig.window.get(), Kind::Funds);
         QTRY_VERIFY(dropArea());
         ImportDialogRig::click(static_cast<QWidget *>(dropArea()));
-        ImportDialogRig::pickInFileDialog(m_rig.file(QStringLiteral("shot.webp"), "webp-bytes"));
+        ImportDialogRig::pickInFileDialog(m_rig.file(QStringLiteral("shot.webp"), TestPictures::encoded("WEBP")));
 
         QTRY_VERIFY(opened.closed());
         QCOMPARE(m_rig.requestsTo("POST", kRecognize).first().jsonBody().toObject().value("imageType").toString(),
@@ -201,7 +206,7 @@ private slots:
         m_rig.server().enqueueReply("POST", ImportDialogRig::api(kRecognize), failure);
         OpenRecognition opened(m_rig.window.get(), Kind::Stock);
         QTRY_VERIFY(dropArea());
-        FileDrop::drop(dropArea(), {m_rig.file(QStringLiteral("shot.png"), "png-bytes")});
+        FileDrop::drop(dropArea(), {m_rig.file(QStringLiteral("shot.png"), TestPictures::encoded("PNG"))});
 
         QTRY_COMPARE(ImportDialogRig::shown(openDialog(), "previewError"), message);
         QVERIFY(!opened.closed());
@@ -248,13 +253,54 @@ private slots:
         QVERIFY(!opened.closed());
     }
 
+    void textNamedLikeAPictureIsNeverSent_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<bool>("picked");
+        QTest::newRow("fund trades, picked") << Kind::Funds << true;
+        QTest::newRow("fund trades, dropped") << Kind::Funds << false;
+        QTest::newRow("one stock, picked") << Kind::Stock << true;
+        QTest::newRow("one stock, dropped") << Kind::Stock << false;
+        QTest::newRow("one fund, picked") << Kind::SingleFund << true;
+        QTest::newRow("one fund, dropped") << Kind::SingleFund << false;
+    }
+
+    // It went up to the recognition, and the trades of its reply were handed to the page.
+    void textNamedLikeAPictureIsNeverSent()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(bool, picked);
+        OpenRecognition opened(m_rig.window.get(), kind);
+        QTRY_VERIFY(dropArea());
+        const QString fake = m_rig.file(QStringLiteral("fake.png"), "not a picture");
+
+        if (picked) {
+            ImportDialogRig::click(static_cast<QWidget *>(dropArea()));
+            ImportDialogRig::pickInFileDialog(fake);
+        } else {
+            FileDrop::drop(dropArea(), {fake});
+        }
+
+        QTRY_COMPARE(ImportDialogRig::shown(openDialog(), "pickerError"),
+                     QStringLiteral("所选的不是图片文件，请重新选择"));
+        QVERIFY(dropArea()->isVisible());
+        // A picture dropped next is the one upload the server sees.
+        const QByteArray picture = TestPictures::encoded("PNG");
+        FileDrop::drop(dropArea(), {m_rig.file(QStringLiteral("shot.png"), picture)});
+        QTRY_VERIFY(opened.closed());
+        const QList<RecordedRequest> sent = m_rig.requestsTo("POST", kRecognize);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().jsonBody().toObject().value("image").toString(),
+                 QString::fromLatin1(picture.toBase64()));
+    }
+
     void closingWhileTheServerReadsGivesNothing()
     {
         m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize),
                                 FakeReply::envelope(stockReply("600036")).withDelay(600));
         OpenRecognition opened(m_rig.window.get(), Kind::Stock);
         QTRY_VERIFY(dropArea());
-        FileDrop::drop(dropArea(), {m_rig.file(QStringLiteral("shot.png"), "png-bytes")});
+        FileDrop::drop(dropArea(), {m_rig.file(QStringLiteral("shot.png"), TestPictures::encoded("PNG"))});
         QTRY_VERIFY(OpenDialogs::find<QWidget>(QStringLiteral("busyView")) &&
                     OpenDialogs::find<QWidget>(QStringLiteral("busyView"))->isVisible());
         QVERIFY(!OpenDialogs::button(QStringLiteral("取消")));
@@ -274,7 +320,7 @@ private slots:
                                 FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("识别失败")));
         OpenRecognition opened(m_rig.window.get(), Kind::Funds);
         QTRY_VERIFY(dropArea());
-        FileDrop::drop(dropArea(), {m_rig.file(QStringLiteral("shot.png"), "png-bytes")});
+        FileDrop::drop(dropArea(), {m_rig.file(QStringLiteral("shot.png"), TestPictures::encoded("PNG"))});
         QTRY_VERIFY(OpenDialogs::button(QStringLiteral("重试")));
 
         ImportDialogRig::click(OpenDialogs::button(QStringLiteral("取消")));
@@ -310,7 +356,7 @@ private slots:
         m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize), FakeReply::envelope(reply));
         OpenRecognition opened(m_rig.window.get(), Kind::Stock, pageCode);
         QTRY_VERIFY(dropArea());
-        FileDrop::drop(dropArea(), {m_rig.file(QStringLiteral("shot.png"), "png-bytes")});
+        FileDrop::drop(dropArea(), {m_rig.file(QStringLiteral("shot.png"), TestPictures::encoded("PNG"))});
 
         if (refusal.isEmpty()) {
             QTRY_VERIFY(opened.closed());
@@ -363,7 +409,7 @@ private slots:
         m_rig.server().setReply("GET", ImportDialogRig::api(kFundSearch), search);
         OpenRecognition opened(m_rig.window.get(), Kind::SingleFund, QStringLiteral("005827.OF"));
         QTRY_VERIFY(dropArea());
-        FileDrop::drop(dropArea(), {m_rig.file(QStringLiteral("shot.png"), "png-bytes")});
+        FileDrop::drop(dropArea(), {m_rig.file(QStringLiteral("shot.png"), TestPictures::encoded("PNG"))});
 
         if (refusal.isEmpty()) {
             QTRY_VERIFY(opened.closed());

@@ -7,6 +7,7 @@
 #include "presentation/mobile/pages/stock_trade_import_row.h"
 #include "shared/widgets/push_page_or_dialog.h"
 #include "support/open_dialogs.h"
+#include "support/test_pictures.h"
 #include "support/test_main.h"
 
 #include <QCalendarWidget>
@@ -247,7 +248,7 @@ private slots:
         QTRY_VERIFY(OpenDialogs::find<TradeImageRecognizeDialog>());
         QCOMPARE(open.page->findChild<QPushButton *>("uploadButton")->text(), QStringLiteral("识别中..."));
         FileDrop::drop(OpenDialogs::find<FileDropArea>(QStringLiteral("imageDropArea")),
-                       {m_rig.file(QStringLiteral("trades.png"), "png-bytes")});
+                       {m_rig.file(QStringLiteral("trades.png"), TestPictures::encoded("PNG"))});
 
         QTRY_COMPARE(open.page->rowCount(), 4);
         QCOMPARE(message(open.page), QStringLiteral("已识别 3 条交易记录，请核对后导入"));
@@ -541,7 +542,7 @@ private slots:
         QCOMPARE(message(open.page), QStringLiteral("已回填 2 条交易记录，请核对后导入"));
         QCOMPARE(open.page->row(0)->date(), QStringLiteral("2024-06-14"));
         QTRY_COMPARE(ImportDialogRig::shown(open.page->row(1), "shareLine"), QStringLiteral("≈份额 2000.00 份 · 成本 2100.00 元"));
-        QCOMPARE(open.page->row(2)->tradeType(), 6);
+        QCOMPARE(open.page->row(2)->type(), 6);
         QCOMPARE(m_rig.requestsTo("POST", kImportRecognize).first().jsonBody().toObject().value("accountType").toInt(), 6);
     }
 
@@ -562,7 +563,7 @@ private:
         ImportDialogRig::click(ImportDialogRig::button(page, QStringLiteral("上传交易截图")));
         FileDropArea *area = nullptr;
         QTRY_VERIFY((area = OpenDialogs::find<FileDropArea>(QStringLiteral("imageDropArea"))));
-        FileDrop::drop(area, {m_rig.file(QStringLiteral("trades.png"), "png-bytes")});
+        FileDrop::drop(area, {m_rig.file(QStringLiteral("trades.png"), TestPictures::encoded("PNG"))});
         QTRY_VERIFY(!OpenDialogs::find<TradeImageRecognizeDialog>());
     }
 

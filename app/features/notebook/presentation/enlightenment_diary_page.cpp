@@ -52,6 +52,8 @@ namespace {
 constexpr int kHeaderHeight = 52;
 constexpr int kListWidth = 360;
 constexpr std::chrono::seconds kPinNoticeTime{2};
+// A refused or failed change: long enough to read a server's message.
+constexpr std::chrono::seconds kRefusalNoticeTime{3};
 const QString kEditorPlaceholder = QStringLiteral("开始写笔记…");
 // Content from this many characters on (some 40 pages of formatted text) is read on a worker and put
 // into the reader in steps, its start first: read at once, a 7 MB note held the window for seconds.
@@ -466,7 +468,8 @@ QCoro::Task<> EnlightenmentDiaryPage::saveEdit()
     if (title.isEmpty())
         title = NoteTitleRule::titleFromBody(body);
     if (body.size() < 3) {
-        NotebookAlerts::toast(this, QStringLiteral("正文内容不少于3个字"));
+        FloatingNote::show(this, QStringLiteral("正文内容不少于3个字"), kRefusalNoticeTime,
+                           FloatingNote::Tone::Error);
         co_return;
     }
     EnlightenmentDiary note;
@@ -500,7 +503,8 @@ QCoro::Task<> EnlightenmentDiaryPage::saveEdit()
         m_editor->setSaving(false);
     }
     if (failure) {
-        NotebookAlerts::toast(this, QStringLiteral("保存失败: ") + failure->printed());
+        FloatingNote::show(this, QStringLiteral("保存失败: ") + failure->printed(), kRefusalNoticeTime,
+                           FloatingNote::Tone::Error);
         co_return;
     }
     co_await load();
@@ -527,7 +531,8 @@ QCoro::Task<> EnlightenmentDiaryPage::deleteDiary()
     if (!guard)
         co_return;
     if (!deleted) {
-        NotebookAlerts::toast(this, QStringLiteral("删除失败: ") + deleted.error().printed());
+        FloatingNote::show(this, QStringLiteral("删除失败: ") + deleted.error().printed(), kRefusalNoticeTime,
+                           FloatingNote::Tone::Error);
         co_return;
     }
     DiaryImageUrls::deleteDiaryImages(m_api->diaryImageServer(), pictures);
@@ -572,7 +577,8 @@ QCoro::Task<> EnlightenmentDiaryPage::addDirectory()
     if (!guard)
         co_return;
     if (!added) {
-        NotebookAlerts::toast(this, QStringLiteral("新建目录失败: ") + added.error().printed());
+        FloatingNote::show(this, QStringLiteral("新建目录失败: ") + added.error().printed(),
+                           kRefusalNoticeTime, FloatingNote::Tone::Error);
         co_return;
     }
     co_await load();
@@ -589,7 +595,8 @@ QCoro::Task<> EnlightenmentDiaryPage::deleteDirectory(qint64 id)
     if (!guard)
         co_return;
     if (!deleted) {
-        NotebookAlerts::toast(this, QStringLiteral("删除目录失败: ") + deleted.error().printed());
+        FloatingNote::show(this, QStringLiteral("删除目录失败: ") + deleted.error().printed(),
+                           kRefusalNoticeTime, FloatingNote::Tone::Error);
         co_return;
     }
     if (m_selectedDirId == id)

@@ -31,12 +31,6 @@ QCoro::Task<bool> NotebookAlerts::confirm(QWidget *context, QString message)
     co_return answer.toBool();
 }
 
-void NotebookAlerts::toast(QWidget *context, const QString &message)
-{
-    AdaptiveDialog::show(context, QString(), messageLabel(message, "notebookToast"),
-                         {{QStringLiteral("确定"), [](OverlayDialog &dialog) { dialog.pop(); }}});
-}
-
 QCoro::Task<std::optional<QString>> NotebookAlerts::promptText(QWidget *context, QString title, QString hint)
 {
     auto *field = new QLineEdit;

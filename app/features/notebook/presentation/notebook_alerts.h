@@ -13,8 +13,6 @@ class NotebookAlerts
 public:
     // The message with "取消" (false) and "确定" (true); a click outside does not close it.
     static QCoro::Task<bool> confirm(QWidget *context, QString message);
-    // The message with "确定"; a click outside also closes it. Returns at once.
-    static void toast(QWidget *context, const QString &message);
     // One text field under the title, with the focus at once; "确定" or Enter answers its text, "取消"
     // nothing. A click outside does not close it.
     static QCoro::Task<std::optional<QString>> promptText(QWidget *context, QString title, QString hint);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app_simple/services/api_service.h"
-#include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/screenshot_recognize_dialog.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
@@ -10,16 +10,14 @@
 #include <optional>
 
 class QLabel;
-class QPushButton;
-class QStackedWidget;
 
 // Reads the trades off one screenshot of a broker's or fund platform's trade list: the user picks a
-// picture (refused when too large) or drops one (the first file, taken as it is), it is sent at once
-// to the journal server's AI recognition, and the dialog closes with the reply's data. A failure keeps
-// the picture with the message and "重试". The stock and single-fund kinds refuse a screenshot of
-// another security. A click beside the dialog does not close it; its close button does at any time,
-// and a reply that comes after that is dropped.
-class TradeImageRecognizeDialog : public OverlayDialog
+// picture (refused when too large) or drops one (the first file, of any size); a file that is no
+// picture is refused either way. It is sent at once to the journal server's AI recognition, and the
+// dialog closes with the reply's data. A failure keeps the picture with the message and "重试". The
+// stock and single-fund kinds refuse a screenshot of another security. A click beside the dialog does
+// not close it; its close button does at any time, and a reply that comes after that is dropped.
+class TradeImageRecognizeDialog : public ScreenshotRecognizeDialog
 {
     Q_OBJECT
 public:
@@ -53,37 +51,28 @@ public:
 
     TradeImageRecognizeDialog(QWidget *context, ApiService api, Target target);
 
+protected:
+    void picked(const QString &path) override;
+    void dropped(const QStringList &paths) override;
+    QCoro::Task<Outcome> send() override;
+    // The fund-trades dialog offers "取消" before a picture is chosen; the others only the close button.
+    bool offersCancelWithoutPicture() const override { return m_target.kind == Target::Kind::Funds; }
+
 private:
     struct CodeCheck;
 
     static QCoro::Task<std::optional<QJsonObject>> open(QWidget *context, const ApiService &api, Target target);
     QString title() const;
     int accountType() const;
-    QWidget *buildPanel();
     QWidget *buildTitleRow();
-    QWidget *buildPickerView();
-    QWidget *buildPreviewView();
-    QWidget *buildBusyView();
-    QWidget *buildFooter();
-    void refresh();
-    void onDropped(const QStringList &paths);
+    QWidget *buildPickerView(QLabel *message);
+    QWidget *buildPreviewView(QLabel *message);
     void take(const QString &path);
-    void fail(const QString &message);
-    QCoro::Task<> pickImage();
-    QCoro::Task<> recognize();
     QCoro::Task<CodeCheck> checkCode(QJsonObject reply) const;
     QCoro::Task<CodeCheck> checkFundCode(QJsonObject reply) const;
 
     ApiService m_api;
     Target m_target;
-    QString m_imagePath;
-    QString m_error;
-    bool m_busy = false;
 
-    QStackedWidget *m_views = nullptr;
-    QLabel *m_pickerError = nullptr;
     QLabel *m_preview = nullptr;
-    QLabel *m_previewError = nullptr;
-    QWidget *m_footer = nullptr;
-    QPushButton *m_start = nullptr;
 };

@@ -1,9 +1,8 @@
 #include "presentation/mobile/pages/fund_trade_import_row.h"
 
-#include "shared/theme/app_theme.h"
-#include "core/utils/date_utils.h"
 #include "presentation/mobile/widgets/trade_import_parts.h"
 #include "shared/formatting/fixed_decimals.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/text_label.h"
 
 #include <QComboBox>
@@ -11,7 +10,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -38,32 +36,21 @@ std::optional<int> typeOfText(const QString &text)
 } // namespace
 
 FundTradeImportRow::FundTradeImportRow(const Draft &draft, QWidget *parent)
-    : QFrame(parent),
-      m_tradeType(draft.tradeType),
-      m_date(draft.date)
+    : TradeImportRow(QStringLiteral("fundTradeRow"),
+                     {{QStringLiteral("申购"), QStringLiteral("赎回"), QStringLiteral("现金分红"),
+                       QStringLiteral("红利再投")},
+                      kTypes},
+                     draft.tradeType, draft.date, parent)
 {
-    setObjectName(QStringLiteral("fundTradeRow"));
-    setStyleSheet(QStringLiteral("#fundTradeRow { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                      .arg(AppTheme::css(AppTheme::surface()), AppTheme::css(AppTheme::border())));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 8, 6, 8);
     layout->setSpacing(6);
 
     auto *first = new QHBoxLayout;
     first->setSpacing(8);
-    m_typeChoice = TradeImportParts::typeChoice(
-        {QStringLiteral("申购"), QStringLiteral("赎回"), QStringLiteral("现金分红"), QStringLiteral("红利再投")});
-    m_typeChoice->setCurrentIndex(std::max(int(kTypes.indexOf(m_tradeType)), 0));
-    connect(m_typeChoice, &QComboBox::activated, this,
-            [this](int index) { setTradeType(index < 0 ? subscription : kTypes.value(index, subscription)); });
-    first->addWidget(TradeImportParts::labelled(QStringLiteral("交易类型"), m_typeChoice), 1);
-    m_day = TradeImportParts::dayButton();
-    m_day->setText(m_date);
-    connect(m_day, &QPushButton::clicked, this, [this] { pickDate(); });
-    first->addWidget(TradeImportParts::labelled(QStringLiteral("时间"), m_day), 1);
-    QPushButton *remove = TradeImportParts::removeButton();
-    connect(remove, &QPushButton::clicked, this, &FundTradeImportRow::removeRequested);
-    first->addWidget(remove, 0, Qt::AlignVCenter);
+    first->addWidget(TradeImportParts::labelled(QStringLiteral("交易类型"), typeChoice()), 1);
+    first->addWidget(TradeImportParts::labelled(QStringLiteral("时间"), dayButton()), 1);
+    first->addWidget(removeButton(), 0, Qt::AlignVCenter);
     layout->addLayout(first);
 
     auto *second = new QHBoxLayout;
@@ -83,12 +70,7 @@ FundTradeImportRow::FundTradeImportRow(const Draft &draft, QWidget *parent)
     m_shares->setObjectName(QStringLiteral("shareLine"));
     layout->addWidget(m_shares);
 
-    for (QLineEdit *input : {m_nav, m_amount}) {
-        connect(input, &QLineEdit::textChanged, this, [this] {
-            showShares();
-            emit changed();
-        });
-    }
+    redrawOnEdit({m_nav, m_amount});
     showType();
 }
 
@@ -107,14 +89,6 @@ std::optional<FundTradeImportRow::Draft> FundTradeImportRow::fromRecognised(cons
     draft.nav = TradeImportParts::filled(TradeImportParts::jsonNumber(record, QStringLiteral("navPrice")), 4);
     draft.amount = TradeImportParts::filled(TradeImportParts::jsonNumber(record, QStringLiteral("tradeAmount")), 2);
     return draft;
-}
-
-void FundTradeImportRow::setTradeType(int tradeType)
-{
-    m_tradeType = tradeType;
-    m_typeChoice->setCurrentIndex(std::max(int(kTypes.indexOf(tradeType)), 0));
-    showType();
-    emit changed();
 }
 
 double FundTradeImportRow::nav() const
@@ -139,9 +113,8 @@ void FundTradeImportRow::setNavText(const QString &text)
 
 std::optional<QString> FundTradeImportRow::problem() const
 {
-    if (m_tradeType == cashDividend)
-        return amount() > 0 ? TradeImportParts::rowRangeError({{amount(), QStringLiteral("（现金分红）金额")}})
-                            : std::optional(QStringLiteral(" 行（现金分红）金额必须大于 0"));
+    if (type() == cashDividend)
+        return dividendProblem(amount());
     if (nav() <= 0)
         return QStringLiteral(" 行净值必须大于 0");
     if (amount() <= 0)
@@ -152,41 +125,28 @@ std::optional<QString> FundTradeImportRow::problem() const
 
 OrderedJsonObject FundTradeImportRow::importItem() const
 {
-    const bool dividend = m_tradeType == cashDividend;
+    const bool dividend = type() == cashDividend;
     const double nav = dividend ? 0.0 : this->nav();
     OrderedJsonObject item;
-    item.add(QStringLiteral("tradeType"), m_tradeType)
-        .add(QStringLiteral("tradeDate"), m_date)
+    item.add(QStringLiteral("tradeType"), type())
+        .add(QStringLiteral("tradeDate"), date())
         .add(QStringLiteral("navPrice"), nav)
         .add(QStringLiteral("tradeQuantity"), nav > 0 ? amount() / nav : 0.0)
         .add(QStringLiteral("tradeAmount"), amount());
     return item;
 }
 
-QCoro::Task<> FundTradeImportRow::pickDate()
-{
-    QPointer guard(this);
-    QCoro::Task<std::optional<QDate>> picking = TradeImportParts::pickDay(this, m_date);
-    const std::optional<QDate> picked = co_await std::move(picking);
-    if (!guard || !isVisible() || !picked)
-        co_return;
-    m_date = picked->toString(DateUtils::dayFormat);
-    m_day->setText(m_date);
-    emit changed();
-    emit dayPicked(*picked);
-}
-
 void FundTradeImportRow::showType()
 {
-    const bool dividend = m_tradeType == cashDividend;
+    const bool dividend = type() == cashDividend;
     m_navField->setVisible(!dividend);
     m_amountLabel->setText(dividend ? QStringLiteral("分红金额（元）") : QStringLiteral("交易金额（元）"));
-    showShares();
+    showFigures();
 }
 
-void FundTradeImportRow::showShares()
+void FundTradeImportRow::showFigures()
 {
-    m_shares->setVisible(m_tradeType != cashDividend);
+    m_shares->setVisible(type() != cashDividend);
     const double nav = this->nav();
     const double amount = this->amount();
     if (nav > 0 && amount > 0) {

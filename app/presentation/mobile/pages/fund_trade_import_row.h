@@ -1,23 +1,20 @@
 #pragma once
 
-#include "core/network/ordered_json_object.h"
 #include "domain/entities/trade_type.h"
+#include "presentation/mobile/pages/trade_import_row.h"
 
-#include <QCoro/QCoroTask>
-#include <QFrame>
 #include <QString>
 
 #include <optional>
 
-class QComboBox;
 class QJsonObject;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 // One editable trade of the single-fund import page: a subscription, redemption or dividend
-// reinvestment (unit NAV and amount, with the shares they make) or a cash dividend (its amount).
-class FundTradeImportRow : public QFrame
+// reinvestment (unit NAV and amount, with the shares they make) or a cash dividend (its amount). Its
+// type is the server's trade type code.
+class FundTradeImportRow : public TradeImportRow
 {
     Q_OBJECT
 public:
@@ -42,32 +39,19 @@ public:
     // A record of the recognition's reply as a row; none when its type or day cannot be read.
     static std::optional<Draft> fromRecognised(const QJsonObject &record);
 
-    int tradeType() const { return m_tradeType; }
-    void setTradeType(int tradeType);
-    QString date() const { return m_date; }
     double nav() const;
     double amount() const;
     QString navText() const;
     void setNavText(const QString &text);
 
-    std::optional<QString> problem() const;
-    OrderedJsonObject importItem() const;
+    std::optional<QString> problem() const override;
+    OrderedJsonObject importItem() const override;
 
-signals:
-    void changed();
-    void removeRequested();
-    // The user picked a day; it is the row's date now.
-    void dayPicked(const QDate &day);
+protected:
+    void showType() override;
+    void showFigures() override;
 
 private:
-    QCoro::Task<> pickDate();
-    void showType();
-    void showShares();
-
-    int m_tradeType;
-    QString m_date;
-    QComboBox *m_typeChoice;
-    QPushButton *m_day;
     QLineEdit *m_nav;
     QLineEdit *m_amount;
     QWidget *m_navField;

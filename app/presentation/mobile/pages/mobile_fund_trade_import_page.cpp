@@ -1,6 +1,5 @@
 #include "presentation/mobile/pages/mobile_fund_trade_import_page.h"
 
-#include "core/utils/clock.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/day_key.h"
 #include "core/utils/money_units.h"
@@ -8,83 +7,50 @@
 #include "presentation/mobile/pages/fund_trade_import_row.h"
 #include "presentation/mobile/widgets/trade_import_frame.h"
 #include "shared/formatting/fixed_decimals.h"
-#include "shared/validation/recognition_limit.h"
 
 #include <QDate>
-#include <QJsonArray>
 #include <QJsonObject>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 MobileFundTradeImportPage::MobileFundTradeImportPage(qint64 accountId, const QString &fundCode,
                                                      const QString &fundName, QWidget *parent)
-    : QWidget(parent),
-      m_accountId(accountId),
-      m_fundCode(fundCode),
-      m_fundName(fundName)
+    : TradeImportPage(accountId, fundCode, fundName,
+                      {QStringLiteral("基金交易记录BS点"),
+                       QStringLiteral("💡 交易记录仅在净值图表标记买入/卖出点位，不影响持仓成本、市值计算"),
+                       QStringLiteral("已回填")},
+                      parent)
 {
     setObjectName(QStringLiteral("MobileFundTradeImportPage"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_frame = new TradeImportFrame(
-        QStringLiteral("基金交易记录BS点"), fundName + QStringLiteral(" (") + fundCode + QStringLiteral(")"),
-        QStringLiteral("💡 交易记录仅在净值图表标记买入/卖出点位，不影响持仓成本、市值计算"));
-    m_frame->stretchActions();
-    layout->addWidget(m_frame);
-    connect(m_frame->uploadButton(), &QPushButton::clicked, this, [this] { openRecognizePage(); });
-    connect(m_frame->addButton(), &QPushButton::clicked, this, &MobileFundTradeImportPage::addRow);
-    connect(m_frame->importButton(), &QPushButton::clicked, this, [this] { import(); });
+    frame()->stretchActions();
     refresh();
 }
 
-void MobileFundTradeImportPage::addRow()
+TradeImportRow *MobileFundTradeImportPage::blankRow(const QString &today) const
 {
-    appendRow(new FundTradeImportRow({.tradeType = FundTradeImportRow::subscription,
-                                      .date = Clock::today().toString(DateUtils::dayFormat)}));
-    refresh();
+    return new FundTradeImportRow({.tradeType = FundTradeImportRow::subscription, .date = today});
 }
 
-void MobileFundTradeImportPage::appendRow(FundTradeImportRow *row)
+TradeImportRow *MobileFundTradeImportPage::recognisedRow(const QJsonObject &record) const
 {
-    m_rows.append(row);
-    m_frame->appendRow(row);
-    connect(row, &FundTradeImportRow::removeRequested, this, [this, row] { removeRow(row); });
-    connect(row, &FundTradeImportRow::dayPicked, this,
-            [this, row](const QDate &day) { lookUpNav(QPointer(row), day); });
+    const std::optional<FundTradeImportRow::Draft> draft = FundTradeImportRow::fromRecognised(record);
+    return draft ? new FundTradeImportRow(*draft) : nullptr;
 }
 
-void MobileFundTradeImportPage::removeRow(FundTradeImportRow *row)
+// The upload button keeps its text: the modal dialog covers the page while it is open.
+QCoro::Task<std::optional<QJsonObject>> MobileFundTradeImportPage::recognise()
 {
-    m_rows.removeOne(row);
-    row->hide();
-    row->deleteLater();
-    refresh();
+    return TradeImageRecognizeDialog::forFund(this, api(), accountId(), code(), name());
 }
 
-void MobileFundTradeImportPage::refresh()
+QCoro::Task<ApiResult<bool>> MobileFundTradeImportPage::send(QList<OrderedJsonObject> items)
 {
-    m_frame->setRowCount(rowCount());
-    m_frame->setImporting(m_importing);
+    return api().fundImport(accountId(), code(), name(), items);
 }
 
-void MobileFundTradeImportPage::applyResult(const QJsonObject &reply)
+void MobileFundTradeImportPage::rowAdded(TradeImportRow *row)
 {
-    int added = 0;
-    const RecognitionLimit::Taken taken
-        = RecognitionLimit::take(reply.value(QStringLiteral("records")).toArray());
-    for (const QJsonValue &record : taken.rows) {
-        if (!record.isObject())
-            continue;
-        if (const std::optional<FundTradeImportRow::Draft> draft = FundTradeImportRow::fromRecognised(record.toObject())) {
-            appendRow(new FundTradeImportRow(*draft));
-            ++added;
-        }
-    }
-    refresh();
-    m_frame->showMessage(RecognitionLimit::withDropped(
-        added > 0 ? QStringLiteral("已回填 %1 条交易记录，请核对后导入").arg(added)
-                  : QStringLiteral("未识别到交易记录"),
-        taken.dropped));
+    auto *fundRow = static_cast<FundTradeImportRow *>(row);
+    connect(fundRow, &FundTradeImportRow::dayPicked, this,
+            [this, fundRow](const QDate &day) { lookUpNav(QPointer(fundRow), day); });
 }
 
 // A reply counts only while its row still stands on the asked day with the NAV it had when asked: a
@@ -96,55 +62,23 @@ QCoro::Task<> MobileFundTradeImportPage::lookUpNav(QPointer<FundTradeImportRow> 
     const QString askedDay = day.toString(DateUtils::dayFormat);
     const QString navWhenAsked = row->navText();
     QPointer guard(this);
-    QCoro::Task<ApiResult<std::optional<QJsonObject>>> asking =
-        m_api.getFundNav(m_fundCode, DayKey::of(day));
+    QCoro::Task<ApiResult<std::optional<QJsonObject>>> asking = api().getFundNav(code(), DayKey::of(day));
     const ApiResult<std::optional<QJsonObject>> record = co_await std::move(asking);
     if (!guard || !isVisible())
         co_return;
-    if (!row || !m_rows.contains(row.data()) || row->date() != askedDay || row->navText() != navWhenAsked)
+    if (!row || !holds(row.data()) || row->date() != askedDay || row->navText() != navWhenAsked)
         co_return;
     if (!record) {
-        m_frame->showMessage(QStringLiteral("获取净值失败，请手动填写"));
+        frame()->showMessage(QStringLiteral("获取净值失败，请手动填写"));
         co_return;
     }
     const double nav
         = record->has_value() ? MoneyUnits::toUnits((*record)->value(QStringLiteral("nav")).toDouble()) : 0.0;
     if (nav <= 0) {
-        m_frame->showMessage(QStringLiteral("未获取到该日期净值，请手动填写"));
+        frame()->showMessage(QStringLiteral("未获取到该日期净值，请手动填写"));
         co_return;
     }
     const QString navText = FixedDecimals::text(nav, 4);
     row->setNavText(navText);
-    m_frame->showMessage(QStringLiteral("已获取 ") + askedDay + QStringLiteral(" 净值 ") + navText);
-}
-
-QCoro::Task<> MobileFundTradeImportPage::openRecognizePage()
-{
-    QPointer guard(this);
-    QCoro::Task<std::optional<QJsonObject>> recognizing =
-        TradeImageRecognizeDialog::forFund(this, m_api, m_accountId, m_fundCode, m_fundName);
-    const std::optional<QJsonObject> reply = co_await std::move(recognizing);
-    if (!guard || !reply)
-        co_return;
-    applyResult(*reply);
-}
-
-QCoro::Task<> MobileFundTradeImportPage::import()
-{
-    if (m_importing)
-        co_return;
-    std::optional<QList<OrderedJsonObject>> items = m_frame->importItems(m_rows);
-    if (!items)
-        co_return;
-    m_importing = true;
-    refresh();
-    QPointer guard(this);
-    QCoro::Task<ApiResult<bool>> sending = m_api.fundImport(m_accountId, m_fundCode, m_fundName, *items);
-    const ApiResult<bool> sent = co_await std::move(sending);
-    if (!guard || !isVisible())
-        co_return;
-    if (m_frame->reportImport(this, sent))
-        co_return;
-    m_importing = false;
-    refresh();
+    frame()->showMessage(QStringLiteral("已获取 ") + askedDay + QStringLiteral(" 净值 ") + navText);
 }

@@ -1,47 +1,30 @@
 #pragma once
 
-#include "app_simple/services/api_service.h"
+#include "presentation/mobile/pages/fund_trade_import_row.h"
+#include "presentation/mobile/pages/trade_import_page.h"
 
-#include <QCoro/QCoroTask>
-#include <QList>
 #include <QPointer>
-#include <QString>
-#include <QWidget>
 
-class FundTradeImportRow;
 class QDate;
-class QJsonObject;
-class TradeImportFrame;
 
 // "基金交易记录BS点": the user's past subscriptions, redemptions and dividends of one off-exchange
-// fund, typed in or read off a screenshot, checked and sent in one request. Picking a row's day
-// fills in the fund's NAV of that day. The records only mark the fund's NAV chart; the holding's cost
-// and value stay as they are. Closes with true after an import.
-class MobileFundTradeImportPage : public QWidget
+// fund, marked on the fund's NAV chart. Picking a row's day fills in the fund's NAV of that day.
+class MobileFundTradeImportPage : public TradeImportPage
 {
     Q_OBJECT
 public:
     MobileFundTradeImportPage(qint64 accountId, const QString &fundCode, const QString &fundName,
                               QWidget *parent = nullptr);
 
-    int rowCount() const { return int(m_rows.size()); }
-    FundTradeImportRow *row(int index) const { return m_rows.value(index); }
+    FundTradeImportRow *row(int index) const { return static_cast<FundTradeImportRow *>(rowAt(index)); }
+
+protected:
+    TradeImportRow *blankRow(const QString &today) const override;
+    TradeImportRow *recognisedRow(const QJsonObject &record) const override;
+    QCoro::Task<std::optional<QJsonObject>> recognise() override;
+    QCoro::Task<ApiResult<bool>> send(QList<OrderedJsonObject> items) override;
+    void rowAdded(TradeImportRow *row) override;
 
 private:
-    void addRow();
-    void appendRow(FundTradeImportRow *row);
-    void removeRow(FundTradeImportRow *row);
-    void refresh();
-    void applyResult(const QJsonObject &reply);
     QCoro::Task<> lookUpNav(QPointer<FundTradeImportRow> row, QDate day);
-    QCoro::Task<> openRecognizePage();
-    QCoro::Task<> import();
-
-    qint64 m_accountId;
-    QString m_fundCode;
-    QString m_fundName;
-    ApiService m_api;
-    QList<FundTradeImportRow *> m_rows;
-    bool m_importing = false;
-    TradeImportFrame *m_frame;
 };

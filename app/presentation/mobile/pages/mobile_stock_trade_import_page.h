@@ -1,44 +1,24 @@
 #pragma once
 
-#include "app_simple/services/api_service.h"
+#include "presentation/mobile/pages/stock_trade_import_row.h"
+#include "presentation/mobile/pages/trade_import_page.h"
 
-#include <QCoro/QCoroTask>
-#include <QList>
-#include <QString>
-#include <QWidget>
-
-class QJsonObject;
-class StockTradeImportRow;
-class TradeImportFrame;
-
-// "股票交易记录导入": the user's past buys, sells and cash dividends of one stock, typed in or read off
-// a screenshot, checked and sent in one request. They only mark the stock's k-line chart; the
-// position's cost and value stay as they are. Closes with true after an import.
-class MobileStockTradeImportPage : public QWidget
+// "股票交易记录导入": the user's past buys, sells and cash dividends of one stock, marked on the stock's
+// k-line chart. The upload button reads "识别中..." while the recognition dialog is open, and a line
+// counts the rows of each type.
+class MobileStockTradeImportPage : public TradeImportPage
 {
     Q_OBJECT
 public:
     MobileStockTradeImportPage(qint64 accountId, const QString &stockCode, const QString &stockName,
                                QWidget *parent = nullptr);
 
-    int rowCount() const { return int(m_rows.size()); }
-    StockTradeImportRow *row(int index) const { return m_rows.value(index); }
+    StockTradeImportRow *row(int index) const { return static_cast<StockTradeImportRow *>(rowAt(index)); }
 
-private:
-    void addRow();
-    void appendRow(StockTradeImportRow *row);
-    void removeRow(StockTradeImportRow *row);
-    void refresh();
-    void applyResult(const QJsonObject &reply);
-    QCoro::Task<> pickImageAndRecognize();
-    QCoro::Task<> import();
-
-    qint64 m_accountId;
-    QString m_stockCode;
-    QString m_stockName;
-    ApiService m_api;
-    QList<StockTradeImportRow *> m_rows;
-    bool m_recognizing = false;
-    bool m_importing = false;
-    TradeImportFrame *m_frame;
+protected:
+    TradeImportRow *blankRow(const QString &today) const override;
+    TradeImportRow *recognisedRow(const QJsonObject &record) const override;
+    QCoro::Task<std::optional<QJsonObject>> recognise() override;
+    QCoro::Task<ApiResult<bool>> send(QList<OrderedJsonObject> items) override;
+    void refresh() override;
 };

@@ -1,11 +1,10 @@
 #include "presentation/mobile/pages/stock_trade_import_row.h"
 
-#include "shared/theme/app_theme.h"
-#include "core/utils/date_utils.h"
 #include "core/utils/money_units.h"
 #include "domain/entities/trade_type.h"
 #include "presentation/mobile/widgets/trade_import_parts.h"
 #include "shared/formatting/fixed_decimals.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/text_label.h"
 
 #include <QComboBox>
@@ -13,10 +12,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
-
-#include <algorithm>
 
 namespace {
 
@@ -43,27 +39,16 @@ double roundedAmount(double value)
 } // namespace
 
 StockTradeImportRow::StockTradeImportRow(const Draft &draft, QWidget *parent)
-    : QFrame(parent),
-      m_type(draft.type),
-      m_date(draft.date)
+    : TradeImportRow(
+        QStringLiteral("stockTradeRow"),
+        {{QStringLiteral("买入"), QStringLiteral("卖出"), QStringLiteral("现金分红")}, {Buy, Sell, Dividend}},
+        draft.type, draft.date, parent)
 {
-    setObjectName(QStringLiteral("stockTradeRow"));
-    setStyleSheet(QStringLiteral("#stockTradeRow { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                      .arg(AppTheme::css(AppTheme::surface()), AppTheme::css(AppTheme::border())));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 8, 6, 8);
     layout->setSpacing(8);
-
-    m_typeChoice = TradeImportParts::typeChoice(
-        {QStringLiteral("买入"), QStringLiteral("卖出"), QStringLiteral("现金分红")});
-    m_typeChoice->setCurrentIndex(m_type);
-    connect(m_typeChoice, &QComboBox::activated, this, [this](int index) { setType(std::max(index, 0)); });
-    layout->addWidget(TradeImportParts::labelled(QStringLiteral("类型"), m_typeChoice));
-
-    m_day = TradeImportParts::dayButton();
-    m_day->setText(m_date);
-    connect(m_day, &QPushButton::clicked, this, [this] { pickDate(); });
-    layout->addWidget(TradeImportParts::labelled(QStringLiteral("时间"), m_day));
+    layout->addWidget(TradeImportParts::labelled(QStringLiteral("类型"), typeChoice()));
+    layout->addWidget(TradeImportParts::labelled(QStringLiteral("时间"), dayButton()));
 
     m_price = TradeImportParts::decimalInput(QStringLiteral("priceInput"));
     m_price->setText(draft.price);
@@ -86,16 +71,8 @@ StockTradeImportRow::StockTradeImportRow(const Draft &draft, QWidget *parent)
     m_dividendField = TradeImportParts::labelled(QStringLiteral("分红金额"), m_amount);
     layout->addWidget(m_dividendField, 1);
 
-    QPushButton *remove = TradeImportParts::removeButton();
-    connect(remove, &QPushButton::clicked, this, &StockTradeImportRow::removeRequested);
-    layout->addWidget(remove, 0, Qt::AlignVCenter);
-
-    for (QLineEdit *input : {m_price, m_quantity, m_amount}) {
-        connect(input, &QLineEdit::textChanged, this, [this] {
-            showAmount();
-            emit changed();
-        });
-    }
+    layout->addWidget(removeButton(), 0, Qt::AlignVCenter);
+    redrawOnEdit({m_price, m_quantity, m_amount});
     showType();
 }
 
@@ -122,14 +99,6 @@ std::optional<StockTradeImportRow::Draft> StockTradeImportRow::fromRecognised(co
     return draft;
 }
 
-void StockTradeImportRow::setType(int type)
-{
-    m_type = type;
-    m_typeChoice->setCurrentIndex(type);
-    showType();
-    emit changed();
-}
-
 double StockTradeImportRow::price() const
 {
     return TradeImportParts::numberOf(m_price);
@@ -147,9 +116,8 @@ double StockTradeImportRow::amount() const
 
 std::optional<QString> StockTradeImportRow::problem() const
 {
-    if (m_type == Dividend)
-        return amount() > 0 ? TradeImportParts::rowRangeError({{amount(), QStringLiteral("（现金分红）金额")}})
-                            : std::optional(QStringLiteral(" 行（现金分红）金额必须大于 0"));
+    if (type() == Dividend)
+        return dividendProblem(amount());
     if (price() <= 0)
         return QStringLiteral(" 行成交价格必须大于 0");
     if (quantity() <= 0)
@@ -159,37 +127,25 @@ std::optional<QString> StockTradeImportRow::problem() const
 
 OrderedJsonObject StockTradeImportRow::importItem() const
 {
-    const bool dividend = m_type == Dividend;
+    const bool dividend = type() == Dividend;
     OrderedJsonObject item;
-    item.add(QStringLiteral("tradeType"), tradeTypeOf(m_type))
-        .add(QStringLiteral("tradeDate"), m_date)
+    item.add(QStringLiteral("tradeType"), tradeTypeOf(type()))
+        .add(QStringLiteral("tradeDate"), date())
         .add(QStringLiteral("tradePrice"), dividend ? 0.0 : price())
         .add(QStringLiteral("tradeQuantity"), dividend ? 0.0 : quantity())
         .add(QStringLiteral("tradeAmount"), dividend ? amount() : roundedAmount(price() * quantity()));
     return item;
 }
 
-QCoro::Task<> StockTradeImportRow::pickDate()
-{
-    QPointer guard(this);
-    QCoro::Task<std::optional<QDate>> picking = TradeImportParts::pickDay(this, m_date);
-    const std::optional<QDate> picked = co_await std::move(picking);
-    if (!guard || !isVisible() || !picked)
-        co_return;
-    m_date = picked->toString(DateUtils::dayFormat);
-    m_day->setText(m_date);
-    emit changed();
-}
-
 void StockTradeImportRow::showType()
 {
-    const bool dividend = m_type == Dividend;
+    const bool dividend = type() == Dividend;
     m_tradeFields->setVisible(!dividend);
     m_dividendField->setVisible(dividend);
-    showAmount();
+    showFigures();
 }
 
-void StockTradeImportRow::showAmount()
+void StockTradeImportRow::showFigures()
 {
     const double price = this->price();
     const double quantity = this->quantity();

@@ -1,22 +1,18 @@
 #pragma once
 
-#include "core/network/ordered_json_object.h"
+#include "presentation/mobile/pages/trade_import_row.h"
 
-#include <QCoro/QCoroTask>
-#include <QFrame>
 #include <QString>
 
 #include <optional>
 
-class QComboBox;
 class QJsonObject;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 // One editable trade of the stock trade import page: a buy, a sell (price and quantity, with their
 // product as the amount) or a cash dividend (its amount).
-class StockTradeImportRow : public QFrame
+class StockTradeImportRow : public TradeImportRow
 {
     Q_OBJECT
 public:
@@ -39,33 +35,19 @@ public:
     // A record of the recognition's reply as a row; none when its type text or day cannot be read.
     static std::optional<Draft> fromRecognised(const QJsonObject &record);
 
-    int type() const { return m_type; }
-    void setType(int type);
-    QString date() const { return m_date; }
     double price() const;
     double quantity() const;
     double amount() const;
 
-    // The ending of the message for the first rule the row breaks ("行成交价格必须大于 0"), none
-    // when it may be sent.
-    std::optional<QString> problem() const;
-    // What is sent for the row, in yuan and shares.
-    OrderedJsonObject importItem() const;
+    // In yuan and shares.
+    std::optional<QString> problem() const override;
+    OrderedJsonObject importItem() const override;
 
-signals:
-    // A value of the row changed.
-    void changed();
-    void removeRequested();
+protected:
+    void showType() override;
+    void showFigures() override;
 
 private:
-    QCoro::Task<> pickDate();
-    void showType();
-    void showAmount();
-
-    int m_type;
-    QString m_date;
-    QComboBox *m_typeChoice;
-    QPushButton *m_day;
     QLineEdit *m_price;
     QLineEdit *m_quantity;
     QLineEdit *m_amount;

@@ -1,11 +1,12 @@
 #include "presentation/mobile/widgets/trade_import_frame.h"
 
-#include "shared/theme/app_theme.h"
 #include "app_simple/widgets/import_dialog_parts.h"
 #include "app_simple/widgets/import_icons.h"
-#include "shared/widgets/elided_label.h"
+#include "presentation/mobile/pages/trade_import_row.h"
 #include "shared/navigation/navigator.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/dialog_panel.h"
+#include "shared/widgets/elided_label.h"
 #include "shared/widgets/page_app_bar.h"
 #include "shared/widgets/page_icons.h"
 #include "shared/widgets/text_label.h"
@@ -176,18 +177,37 @@ void TradeImportFrame::setImporting(bool importing)
     m_import->setEnabled(!importing);
 }
 
-void TradeImportFrame::showMessage(const QString &message)
+void TradeImportFrame::showMessage(const QString &message, FloatingNote::Tone tone)
 {
-    m_messages->showMessage(message);
+    m_messages->showMessage(message, tone);
+}
+
+std::optional<QList<OrderedJsonObject>> TradeImportFrame::importItems(const QList<TradeImportRow *> &rows)
+{
+    if (rows.isEmpty()) {
+        showMessage(QStringLiteral("请先添加交易记录"), FloatingNote::Tone::Error);
+        return std::nullopt;
+    }
+    QList<OrderedJsonObject> items;
+    for (qsizetype index = 0; index < rows.size(); ++index) {
+        if (const std::optional<QString> problem = rows.at(index)->problem()) {
+            showMessage(QStringLiteral("第 ") + QString::number(index + 1) + *problem,
+                        FloatingNote::Tone::Error);
+            return std::nullopt;
+        }
+        items.append(rows.at(index)->importItem());
+    }
+    return items;
 }
 
 bool TradeImportFrame::reportImport(QWidget *page, const ApiResult<bool> &sent)
 {
     if (!sent) {
-        showMessage(QStringLiteral("导入失败: ") + ImportDialogParts::failureText(sent.error().message()));
+        showMessage(QStringLiteral("导入失败: ") + ImportDialogParts::failureText(sent.error().message()),
+                    FloatingNote::Tone::Error);
         return false;
     }
-    showMessage(QStringLiteral("导入成功"));
+    showMessage(QStringLiteral("导入成功"), FloatingNote::Tone::Success);
     if (Navigator *navigator = Navigator::of(page))
         navigator->pop(true);
     return true;

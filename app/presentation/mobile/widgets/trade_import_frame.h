@@ -2,6 +2,7 @@
 
 #include "app_simple/services/api_error.h"
 #include "core/network/ordered_json_object.h"
+#include "shared/widgets/floating_note.h"
 
 #include <QList>
 #include <QString>
@@ -13,6 +14,7 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
+class TradeImportRow;
 class TransientMessageBar;
 
 // The screen the stock and single-fund trade import pages share: a title bar with a close button,
@@ -38,26 +40,11 @@ public:
     void setRowCount(int count);
     void setUploading(bool uploading);
     void setImporting(bool importing);
-    void showMessage(const QString &message);
+    void showMessage(const QString &message, FloatingNote::Tone tone = FloatingNote::Tone::Plain);
 
     // The rows' import items, checked in order; none after showing "请先添加交易记录" or the first row's
     // problem ("第 N 行…").
-    template<typename Row> std::optional<QList<OrderedJsonObject>> importItems(const QList<Row *> &rows)
-    {
-        if (rows.isEmpty()) {
-            showMessage(QStringLiteral("请先添加交易记录"));
-            return std::nullopt;
-        }
-        QList<OrderedJsonObject> items;
-        for (qsizetype index = 0; index < rows.size(); ++index) {
-            if (const std::optional<QString> problem = rows.at(index)->problem()) {
-                showMessage(QStringLiteral("第 ") + QString::number(index + 1) + *problem);
-                return std::nullopt;
-            }
-            items.append(rows.at(index)->importItem());
-        }
-        return items;
-    }
+    std::optional<QList<OrderedJsonObject>> importItems(const QList<TradeImportRow *> &rows);
     // Says how the import ended and, after a success, closes `page` with true. False after a failure.
     bool reportImport(QWidget *page, const ApiResult<bool> &sent);
 

@@ -1,8 +1,5 @@
 #include "features/auth/presentation/pages/login_page.h"
 
-#include "shared/theme/app_theme.h"
-#include "shared/bloc/bloc_registry.h"
-#include "shared/bloc/root_link.h"
 #include "core/errors/failure.h"
 #include "core/services/wechat_auth_service.h"
 #include "core/services/wp_config_service.h"
@@ -17,6 +14,7 @@
 #include "features/auth/presentation/widgets/auth_text_field.h"
 #include "features/auth/presentation/widgets/password_field.h"
 #include "shared/navigation/navigator.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/text_label.h"
@@ -49,25 +47,11 @@ QString wechatIconPath()
 
 } // namespace
 
-LoginPage::LoginPage(AuthBloc *bloc, QWidget *parent)
-    : QWidget(parent)
+LoginPage::LoginPage(AuthBloc *bloc, QWidget *parent) : AuthFormPage(parent)
 {
     setObjectName(QStringLiteral("LoginPage"));
     buildCard();
-    if (bloc)
-        attach(*bloc);
-    RootLink::onShow(this, [this](BlocRegistry &blocs) {
-        if (!m_bloc)
-            attach(blocs.get<AuthBloc>());
-    });
-}
-
-LoginPage::~LoginPage()
-{
-    if (!m_bloc)
-        return;
-    disconnect(m_bloc, nullptr, this, nullptr);
-    m_bloc->cancelCaptchaCountdown();
+    attachWhenShown(bloc);
 }
 
 void LoginPage::buildCard()
@@ -77,13 +61,7 @@ void LoginPage::buildCard()
     layout->setContentsMargins(36, 36, 36, 32);
     layout->setSpacing(14);
 
-    auto *tile = TextLabel::plain({}, card);
-    tile->setFixedSize(60, 60);
-    tile->setAlignment(Qt::AlignCenter);
-    tile->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 14px;").arg(AppTheme::accent().name()));
-    tile->setPixmap(AuthIcons::pixmap(AuthIcons::Shape::TrendingUp, AppTheme::onAccent(), 32));
-    layout->addWidget(tile, 0, Qt::AlignHCenter);
+    layout->addWidget(tile(AuthIcons::Shape::TrendingUp, 60, 14, 32, card), 0, Qt::AlignHCenter);
     layout->addWidget(TextLabel::styled(QStringLiteral("沃尼手账"),
                                         QStringLiteral("font-size: 16px; font-weight: 600;"), card,
                                         Qt::AlignCenter));
@@ -96,11 +74,7 @@ void LoginPage::buildCard()
                           card, Qt::AlignCenter));
     layout->addWidget(buildModeSwitch());
 
-    m_phone = new AuthTextField(QStringLiteral("手机号"), AuthIcons::Shape::Phone,
-                                QStringLiteral("请输入11位手机号"), card);
-    m_phone->setObjectName(QStringLiteral("phoneField"));
-    m_phone->setRule(AuthFormRules::phone());
-    m_phone->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    m_phone = phoneField(card);
     layout->addWidget(m_phone);
     layout->addWidget(buildCodeRow());
 
@@ -109,10 +83,7 @@ void LoginPage::buildCard()
     m_password->setRule(AuthFormRules::signInPassword());
     layout->addWidget(m_password);
 
-    m_login = new BusyButton(QStringLiteral("登 录"), 20, card);
-    m_login->setObjectName(QStringLiteral("loginButton"));
-    m_login->setFixedHeight(48);
-    m_login->setStyleSheet(AuthStyle::primaryButtonStyleSheet());
+    m_login = submitButton(QStringLiteral("登 录"), QStringLiteral("loginButton"), card);
     layout->addWidget(m_login);
     layout->addWidget(buildWechatSection());
 
@@ -124,10 +95,6 @@ void LoginPage::buildCard()
     });
     connect(m_code, &AuthTextField::submitted, this, &LoginPage::submitLogin);
     connect(m_password, &AuthTextField::submitted, this, &LoginPage::submitLogin);
-    connect(m_password, &PasswordField::toggleVisibilityRequested, this, [this] {
-        m_passwordVisible = !m_passwordVisible;
-        m_password->setTextVisible(m_passwordVisible);
-    });
     connect(m_login, &QPushButton::clicked, this, &LoginPage::submitLogin);
     setCodeMode(false);
 }
@@ -224,15 +191,8 @@ void LoginPage::resizeEvent(QResizeEvent *event)
     redraw();
 }
 
-void LoginPage::attach(AuthBloc &bloc)
+void LoginPage::attached(AuthBloc &)
 {
-    m_bloc = &bloc;
-    connect(&bloc, &AuthBloc::stateChanged, this, [this] {
-        redraw();
-        react();
-    });
-    connect(&bloc, &AuthBloc::requestRunningChanged, this, &LoginPage::redraw);
-    redraw();
     loadLastAccount();
 }
 
@@ -262,8 +222,8 @@ void LoginPage::setCodeMode(bool codeMode)
 
 void LoginPage::redraw()
 {
-    const bool busy = m_bloc && m_bloc->isRequestRunning();
-    const std::optional<int> countdown = m_bloc ? m_bloc->countdown() : std::nullopt;
+    const bool busy = isBusy();
+    const std::optional<int> countdown = bloc() ? bloc()->countdown() : std::nullopt;
     m_passwordTab->setEnabled(!busy);
     m_codeTab->setEnabled(!busy);
     m_phone->setEnabled(!busy);
@@ -275,13 +235,12 @@ void LoginPage::redraw()
     m_wechat->setEnabled(!busy && !wechatAppId().isEmpty());
 }
 
-// An open dialog reacts to a state before the page does. A page covered by another one (the binding
-// page) leaves the reactions to that page.
+// An open dialog reacts to a state before the page does.
 void LoginPage::react()
 {
-    if (!m_bloc || m_left || !isVisible())
+    if (!reactsNow())
         return;
-    const AuthState state = m_bloc->state();
+    const AuthState state = bloc()->state();
     for (const QPointer<SignInCodeDialog> &dialog : std::as_const(m_dialogs)) {
         if (dialog)
             dialog->react(state);
@@ -298,7 +257,7 @@ void LoginPage::react()
                          {{QStringLiteral("确定")}});
     } else if (const auto *wechat = std::get_if<AuthWechatAuthSuccess>(&state)) {
         if (Navigator *navigator = Navigator::of(this))
-            navigator->push(new WechatBindPhonePage(wechat->bindToken, m_bloc));
+            navigator->push(new WechatBindPhonePage(wechat->bindToken, bloc()));
     } else if (const auto *failure = std::get_if<AuthFailure>(&state)) {
         if (failure->failure.code() == 421)
             showSetPasswordDialog(m_phone->text().trimmed());
@@ -310,7 +269,7 @@ void LoginPage::react()
 // A sign-in always carries a password: a blank one is refused by the field rule.
 void LoginPage::submitLogin()
 {
-    if (!m_bloc || m_bloc->isRequestRunning())
+    if (!bloc() || isBusy())
         return;
     bool valid = m_phone->validate();
     valid = (m_codeMode ? m_code->validate() : m_password->validate()) && valid;
@@ -318,9 +277,9 @@ void LoginPage::submitLogin()
         return;
     const QString phone = m_phone->text().trimmed();
     if (m_codeMode)
-        m_bloc->add(AuthFastLoginEvent{phone, m_code->text().trimmed()});
+        bloc()->add(AuthFastLoginEvent{phone, m_code->text().trimmed()});
     else
-        m_bloc->add(AuthLoginWithPhoneEvent{phone, m_password->text().trimmed()});
+        bloc()->add(AuthLoginWithPhoneEvent{phone, m_password->text().trimmed()});
 }
 
 void LoginPage::sendCaptcha()
@@ -330,18 +289,18 @@ void LoginPage::sendCaptcha()
         AuthAlerts::showError(this, Failure::business(QStringLiteral("请输入正确的手机号")));
         return;
     }
-    if (m_bloc)
-        m_bloc->add(AuthSendCaptchaEvent{phone, QStringLiteral("login")});
+    if (bloc())
+        bloc()->add(AuthSendCaptchaEvent{phone, QStringLiteral("login")});
 }
 
 // The width is read when the button is pressed: a window resized since the last redraw takes the
 // branch of its new width.
 void LoginPage::handleWechatLogin()
 {
-    if (!m_bloc || wechatAppId().isEmpty())
+    if (!bloc() || wechatAppId().isEmpty())
         return;
     if (isWideWindow()) {
-        PcWechatLoginDialog::show(this, *m_bloc);
+        PcWechatLoginDialog::show(this, *bloc());
         return;
     }
     signInWithWechatClient();
@@ -360,9 +319,9 @@ QCoro::Task<> LoginPage::signInWithWechatClient()
             co_return;
         }
         const WechatAuthResult result = co_await WechatAuthService::instance().sendAuth();
-        if (!guard || !m_bloc)
+        if (!guard || !bloc())
             co_return;
-        m_bloc->add(AuthWechatLoginEvent{result.authCode});
+        bloc()->add(AuthWechatLoginEvent{result.authCode});
         co_return;
     } catch (const std::exception &thrown) {
         error = QString::fromUtf8(thrown.what());
@@ -385,21 +344,14 @@ QString LoginPage::wechatAppId() const
 
 void LoginPage::showSetPasswordDialog(const QString &phone)
 {
-    auto *dialog = new SignInCodeDialog(SignInCodeDialog::Kind::SetPassword, *m_bloc, phone, QString(), this);
+    auto *dialog = new SignInCodeDialog(SignInCodeDialog::Kind::SetPassword, *bloc(), phone, QString(), this);
     m_dialogs.append(dialog);
     dialog->open();
 }
 
 void LoginPage::showRegisterFromCodeDialog(const QString &account, const QString &code)
 {
-    auto *dialog = new SignInCodeDialog(SignInCodeDialog::Kind::Register, *m_bloc, account, code, this);
+    auto *dialog = new SignInCodeDialog(SignInCodeDialog::Kind::Register, *bloc(), account, code, this);
     m_dialogs.append(dialog);
     dialog->open();
-}
-
-void LoginPage::leave(const QString &route)
-{
-    m_left = true;
-    if (Navigator *navigator = Navigator::of(this))
-        navigator->replaceNamed(this, route);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "features/auth/presentation/pages/auth_form_page.h"
+
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QPointer>
-#include <QWidget>
 
 class AuthBloc;
 class AuthTextField;
@@ -15,9 +16,8 @@ class SignInCodeDialog;
 
 // The screen of "/auth/login": sign-in with a phone number and a password or an SMS code, on-the-spot
 // registration of an unknown number, the first password of an account made by SMS code, and WeChat.
-// Every request goes through the application-wide AuthBloc; the page reacts to the states that arrive
-// after it was first shown.
-class LoginPage : public QWidget
+// Every request goes through the application-wide AuthBloc.
+class LoginPage : public AuthFormPage
 {
     Q_OBJECT
 public:
@@ -26,24 +26,23 @@ public:
 
     // Without a bloc the page uses the one its root provides.
     explicit LoginPage(AuthBloc *bloc = nullptr, QWidget *parent = nullptr);
-    ~LoginPage() override;
 
     bool isCodeMode() const { return m_codeMode; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void attached(AuthBloc &bloc) override;
+    void redraw() override;
+    void react() override;
 
 private:
     void buildCard();
     QWidget *buildModeSwitch();
     QWidget *buildCodeRow();
     QWidget *buildWechatSection();
-    void attach(AuthBloc &bloc);
     QCoro::Task<> loadLastAccount();
 
     void setCodeMode(bool codeMode);
-    void redraw();
-    void react();
     void submitLogin();
     void sendCaptcha();
     void handleWechatLogin();
@@ -52,12 +51,8 @@ private:
     QString wechatAppId() const;
     void showSetPasswordDialog(const QString &phone);
     void showRegisterFromCodeDialog(const QString &account, const QString &code);
-    void leave(const QString &route);
 
-    QPointer<AuthBloc> m_bloc;
     bool m_codeMode = false;
-    bool m_passwordVisible = false;
-    bool m_left = false;
     QList<QPointer<SignInCodeDialog>> m_dialogs;
 
     QPushButton *m_passwordTab = nullptr;

@@ -1,8 +1,5 @@
 #include "features/auth/presentation/pages/register_page.h"
 
-#include "shared/theme/app_theme.h"
-#include "shared/bloc/bloc_registry.h"
-#include "shared/bloc/root_link.h"
 #include "core/errors/failure.h"
 #include "features/auth/bloc/auth_bloc.h"
 #include "features/auth/presentation/dialogs/auth_alerts.h"
@@ -11,7 +8,7 @@
 #include "features/auth/presentation/widgets/auth_text_field.h"
 #include "features/auth/presentation/widgets/captcha_widget.h"
 #include "features/auth/presentation/widgets/password_field.h"
-#include "shared/navigation/navigator.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/text_label.h"
 
@@ -23,30 +20,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-} // namespace
-
-RegisterPage::RegisterPage(AuthBloc *bloc, QWidget *parent)
-    : QWidget(parent)
+RegisterPage::RegisterPage(AuthBloc *bloc, QWidget *parent) : AuthFormPage(parent)
 {
     setObjectName(QStringLiteral("RegisterPage"));
     buildCard();
-    if (bloc)
-        attach(*bloc);
-    // The SMS-code control follows the shared countdown, so it is made once the bloc is known.
-    RootLink::onShow(this, [this](BlocRegistry &blocs) {
-        if (!m_bloc)
-            attach(blocs.get<AuthBloc>());
-    });
-}
-
-RegisterPage::~RegisterPage()
-{
-    if (!m_bloc)
-        return;
-    disconnect(m_bloc, nullptr, this, nullptr);
-    m_bloc->cancelCaptchaCountdown();
+    attachWhenShown(bloc);
 }
 
 void RegisterPage::buildCard()
@@ -57,24 +35,14 @@ void RegisterPage::buildCard()
     m_form->setSpacing(14);
     m_form->addWidget(buildBackRow());
 
-    auto *tile = TextLabel::plain({}, card);
-    tile->setFixedSize(52, 52);
-    tile->setAlignment(Qt::AlignCenter);
-    tile->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 12px;").arg(AppTheme::accent().name()));
-    tile->setPixmap(AuthIcons::pixmap(AuthIcons::Shape::PersonAdd, AppTheme::onAccent(), 28));
-    m_form->addWidget(tile);
+    m_form->addWidget(tile(AuthIcons::Shape::PersonAdd, 52, 12, 28, card));
     m_form->addWidget(TextLabel::styled(QStringLiteral("创建账户"),
                                         QStringLiteral("font-size: 22px; font-weight: 700;"), card));
     m_form->addWidget(TextLabel::styled(
         QStringLiteral("填写手机号完成注册"),
         QStringLiteral("font-size: 13px; color: %1;").arg(AppTheme::secondaryText().name()), card));
 
-    m_phone = new AuthTextField(QStringLiteral("手机号"), AuthIcons::Shape::Phone,
-                                QStringLiteral("请输入11位手机号"), card);
-    m_phone->setObjectName(QStringLiteral("phoneField"));
-    m_phone->setRule(AuthFormRules::phone());
-    m_phone->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    m_phone = phoneField(card);
     m_form->addWidget(m_phone);
 
     m_password = new PasswordField(QStringLiteral("设置密码"), QStringLiteral("6-20位，含字母+数字，可含特殊字符"), card);
@@ -87,10 +55,7 @@ void RegisterPage::buildCard()
                                    QStringLiteral("设置后将显示在个人中心"), card);
     m_username->setObjectName(QStringLiteral("usernameField"));
 
-    m_register = new BusyButton(QStringLiteral("注 册"), 20, card);
-    m_register->setObjectName(QStringLiteral("registerButton"));
-    m_register->setFixedHeight(48);
-    m_register->setStyleSheet(AuthStyle::primaryButtonStyleSheet());
+    m_register = submitButton(QStringLiteral("注 册"), QStringLiteral("registerButton"), card);
 
     auto *loginRow = new QHBoxLayout;
     loginRow->addStretch();
@@ -110,16 +75,8 @@ void RegisterPage::buildCard()
     connect(m_password, &AuthTextField::submitted, m_confirm, [this] { m_confirm->setFocus(); });
     connect(m_confirm, &AuthTextField::submitted, m_username, [this] { m_username->setFocus(); });
     connect(m_username, &AuthTextField::submitted, this, &RegisterPage::submitRegister);
-    connect(m_password, &PasswordField::toggleVisibilityRequested, this, [this] {
-        m_passwordVisible = !m_passwordVisible;
-        m_password->setTextVisible(m_passwordVisible);
-    });
-    connect(m_confirm, &PasswordField::toggleVisibilityRequested, this, [this] {
-        m_confirmVisible = !m_confirmVisible;
-        m_confirm->setTextVisible(m_confirmVisible);
-    });
     connect(m_register, &QPushButton::clicked, this, &RegisterPage::submitRegister);
-    connect(m_toLogin, &QPushButton::clicked, this, [this] { goTo(QStringLiteral("/auth/login")); });
+    connect(m_toLogin, &QPushButton::clicked, this, [this] { leave(QStringLiteral("/auth/login")); });
 
     m_form->addWidget(m_password);
     m_form->addWidget(m_confirm);
@@ -144,13 +101,12 @@ QWidget *RegisterPage::buildBackRow()
     layout->addWidget(TextLabel::styled(
         QStringLiteral("返回登录"), QStringLiteral("color: %1;").arg(AppTheme::secondaryText().name()), row));
     layout->addStretch();
-    connect(m_back, &QToolButton::clicked, this, [this] { goTo(QStringLiteral("/auth/login")); });
+    connect(m_back, &QToolButton::clicked, this, [this] { leave(QStringLiteral("/auth/login")); });
     return row;
 }
 
-void RegisterPage::attach(AuthBloc &bloc)
+void RegisterPage::attached(AuthBloc &bloc)
 {
-    m_bloc = &bloc;
     m_captcha = new CaptchaWidget(bloc, m_phone->lineEdit(), QStringLiteral("register"),
                                   AuthFormRules::registrationCode(), m_phone->parentWidget());
     m_captcha->setObjectName(QStringLiteral("captchaWidget"));
@@ -161,18 +117,11 @@ void RegisterPage::attach(AuthBloc &bloc)
     setTabOrder(m_captcha->codeField()->lineEdit(), m_password->lineEdit());
     setTabOrder(m_password->lineEdit(), m_confirm->lineEdit());
     setTabOrder(m_confirm->lineEdit(), m_username->lineEdit());
-
-    connect(&bloc, &AuthBloc::stateChanged, this, [this] {
-        redraw();
-        react();
-    });
-    connect(&bloc, &AuthBloc::requestRunningChanged, this, &RegisterPage::redraw);
-    redraw();
 }
 
 void RegisterPage::redraw()
 {
-    const bool busy = m_bloc && m_bloc->isRequestRunning();
+    const bool busy = isBusy();
     m_back->setEnabled(!busy);
     m_phone->setEnabled(!busy);
     m_captcha->setBusy(busy);
@@ -183,17 +132,16 @@ void RegisterPage::redraw()
     m_toLogin->setEnabled(!busy);
 }
 
-// A page covered by another one leaves the reactions to that page.
 void RegisterPage::react()
 {
-    if (!m_bloc || m_left || !isVisible())
+    if (!reactsNow())
         return;
-    const AuthState state = m_bloc->state();
+    const AuthState state = bloc()->state();
     if (std::holds_alternative<AuthRegisterSuccess>(state)) {
         AuthAlerts::show(this, QStringLiteral("注册成功"), QStringLiteral("账户注册成功，即将进入系统"),
                          {{QStringLiteral("确认进入系统"), [page = QPointer(this)] {
                                if (page)
-                                   page->goTo(QStringLiteral("/dashboard"));
+                                   page->leave(QStringLiteral("/dashboard"));
                            }}});
     } else if (const auto *registered = std::get_if<AuthUserAlreadyRegistered>(&state)) {
         showAlreadyRegistered(QStringLiteral("手机号 %1 已完成注册，请直接登录。").arg(registered->phone));
@@ -214,14 +162,14 @@ void RegisterPage::showAlreadyRegistered(const QString &text)
     AuthAlerts::show(this, QStringLiteral("账号已存在"), text,
                      {{QStringLiteral("去登录"), [page = QPointer(this)] {
                            if (page)
-                               page->goTo(QStringLiteral("/auth/login"));
+                               page->leave(QStringLiteral("/auth/login"));
                        }},
                       {QStringLiteral("取消")}});
 }
 
 void RegisterPage::submitRegister()
 {
-    if (!m_bloc || m_bloc->isRequestRunning())
+    if (!bloc() || isBusy())
         return;
     const bool valid = m_phone->validate() & m_captcha->codeField()->validate() & m_password->validate()
                        & m_confirm->validate();
@@ -234,14 +182,7 @@ void RegisterPage::submitRegister()
         AuthAlerts::showError(this, Failure::business(QStringLiteral("两次输入的密码不一致")));
         return;
     }
-    m_bloc->add(AuthRegisterWithPhoneEvent{m_phone->text().trimmed(),
+    bloc()->add(AuthRegisterWithPhoneEvent{m_phone->text().trimmed(),
                                            m_captcha->codeField()->text().trimmed(), password, confirm,
                                            username.isEmpty() ? std::nullopt : std::optional(username)});
-}
-
-void RegisterPage::goTo(const QString &route)
-{
-    m_left = true;
-    if (Navigator *navigator = Navigator::of(this))
-        navigator->replaceNamed(this, route);
 }

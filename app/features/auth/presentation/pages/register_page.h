@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
+#include "features/auth/presentation/pages/auth_form_page.h"
 
 class AuthBloc;
 class AuthTextField;
@@ -15,29 +14,24 @@ class QVBoxLayout;
 // The screen of "/auth/register": a new user registers with a phone number, an SMS code, a password
 // typed twice and an optional user name, and is signed in at once. A number that already has an
 // account is sent back to the sign-in page.
-class RegisterPage : public QWidget
+class RegisterPage : public AuthFormPage
 {
     Q_OBJECT
 public:
     // Without a bloc the page uses the one its root provides.
     explicit RegisterPage(AuthBloc *bloc = nullptr, QWidget *parent = nullptr);
-    ~RegisterPage() override;
 
+protected:
+    // The SMS-code control follows the shared countdown, so it is made once the bloc is known.
+    void attached(AuthBloc &bloc) override;
+    void redraw() override;
+    void react() override;
 
 private:
     void buildCard();
     QWidget *buildBackRow();
-    void attach(AuthBloc &bloc);
-    void redraw();
-    void react();
     void submitRegister();
     void showAlreadyRegistered(const QString &text);
-    void goTo(const QString &route);
-
-    QPointer<AuthBloc> m_bloc;
-    bool m_passwordVisible = false;
-    bool m_confirmVisible = false;
-    bool m_left = false;
 
     QVBoxLayout *m_form = nullptr;
     QToolButton *m_back = nullptr;

@@ -12,7 +12,7 @@ PasswordField::PasswordField(const QString &label, const QString &hint, QWidget 
 {
     m_eye = lineEdit()->addAction(QIcon(), QLineEdit::TrailingPosition);
     m_eye->setObjectName(QStringLiteral("visibilityToggle"));
-    connect(m_eye, &QAction::triggered, this, &PasswordField::toggleVisibilityRequested);
+    connect(m_eye, &QAction::triggered, this, [this] { setTextVisible(!m_visible); });
     setTextVisible(false);
 }
 

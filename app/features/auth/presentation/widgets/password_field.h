@@ -4,8 +4,7 @@
 
 class QAction;
 
-// A password input with an eye button that shows or hides the text. The page keeps the visibility
-// and flips it when the eye is pressed.
+// A password input with an eye button that shows or hides the text.
 class PasswordField : public AuthTextField
 {
     Q_OBJECT
@@ -16,9 +15,6 @@ public:
     void setTextVisible(bool visible);
     bool isTextVisible() const { return m_visible; }
     QAction *eyeAction() const { return m_eye; }
-
-signals:
-    void toggleVisibilityRequested();
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -39,18 +39,6 @@ double doubleOf(const QJsonObject &record, const char *key)
     return TolerantValues::toDouble(record.value(QLatin1String(key)).toVariant());
 }
 
-QLabel *text(const QString &content, AppTheme::TextStyle style, const QColor &colour = {})
-{
-    auto *label = TextLabel::plain(content);
-    label->setFont(AppTheme::font(style));
-    if (colour.isValid()) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, colour);
-        label->setPalette(palette);
-    }
-    return label;
-}
-
 QColor typeColour(qint64 tradeType)
 {
     if (tradeType == TradeType::Buy)
@@ -112,7 +100,7 @@ AdjustmentFundView::AdjustmentFundView(qint64 accountId, QWidget *parent)
       m_accountId(accountId),
       m_chipGroup(new QButtonGroup(this)),
       m_body(new LoadStateView),
-      m_emptyText(text(QString(), AppTheme::TextStyle::Body, AppTheme::secondaryText())),
+      m_emptyText(TextLabel::coloured(QString(), AppTheme::TextStyle::Body, AppTheme::secondaryText())),
       m_list(new QWidget),
       m_listLayout(new QVBoxLayout(m_list))
 {
@@ -290,17 +278,17 @@ QWidget *AdjustmentFundView::fundRow(const QJsonObject &record) const
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(8);
-    QLabel *typeText
-        = text(TradeType::holdingChangeLabel(type), AppTheme::TextStyle::BodyStrong, typeColour(type));
+    QLabel *typeText = TextLabel::coloured(TradeType::holdingChangeLabel(type),
+                                           AppTheme::TextStyle::BodyStrong, typeColour(type));
     typeText->setFixedWidth(52);
-    QLabel *date = text(TolerantValues::formatDayKey(intOf(record, "tradeDate")), AppTheme::TextStyle::Caption,
-                        AppTheme::secondaryText());
+    QLabel *date = TextLabel::coloured(TolerantValues::formatDayKey(intOf(record, "tradeDate")),
+                                       AppTheme::TextStyle::Caption, AppTheme::secondaryText());
     date->setFixedWidth(100);
     const QString fundName = record.value(QStringLiteral("stockName")).toString();
     auto *name = new ElidedLabel(fundName);
     name->setToolTip(ToolTipText::plain(fundName));
     name->setFont(AppTheme::font(AppTheme::TextStyle::Body));
-    QLabel *amount = text(figure(record), AppTheme::TextStyle::BodyStrong);
+    QLabel *amount = TextLabel::create(figure(record), AppTheme::TextStyle::BodyStrong);
     amount->setObjectName(QStringLiteral("fundFigure"));
     layout->addWidget(typeText);
     layout->addWidget(date);

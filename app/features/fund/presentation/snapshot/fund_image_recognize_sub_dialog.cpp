@@ -1,29 +1,21 @@
 #include "features/fund/presentation/snapshot/fund_image_recognize_sub_dialog.h"
 
-#include "shared/theme/app_theme.h"
 #include "core/utils/image_size_guard.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/dialog_panel.h"
-#include "shared/widgets/divider.h"
-#include "shared/widgets/file_picker.h"
-#include "shared/widgets/image_picker_view.h"
-#include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
-#include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
 
 // An off-exchange fund account, as the recognition service knows it.
 constexpr int kFundAccountType = 6;
-
-enum View { PickerView, PreviewView, RecognizingView };
 
 QString extensionOf(const QString &path)
 {
@@ -43,15 +35,42 @@ QCoro::Task<std::optional<QJsonObject>> FundImageRecognizeSubDialog::recognize(Q
 }
 
 FundImageRecognizeSubDialog::FundImageRecognizeSubDialog(QWidget *context, ApiService api)
-    : OverlayDialog(context, {.maxWidth = dialogWidth, .maxHeight = dialogHeight, .fill = true,
-                              .barrierDismissible = false}),
+    : ScreenshotRecognizeDialog(context, {.maxWidth = dialogWidth, .maxHeight = dialogHeight, .fill = true},
+                                {QStringLiteral("选择基金持仓截图"),
+                                 QStringLiteral("图片 (*.png *.jpg *.jpeg *.webp *.PNG *.JPG *.JPEG *.WEBP)"),
+                                 QStringLiteral("recognizeFileDialog")}),
       m_api(std::move(api))
 {
     setObjectName(QStringLiteral("FundImageRecognizeSubDialog"));
-    QWidget *panel = FundDialogParts::roundedPanel(QStringLiteral("recognizePanel"));
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(20, 16, 20, 16);
-    layout->setSpacing(12);
+    // A refused drop is told on the picker as well, so that the user knows why nothing happened.
+    QLabel *pickerError = TextLabel::plain();
+    pickerError->setObjectName(QStringLiteral("pickerError"));
+    QWidget *pickerBox = FundDialogParts::errorBox(pickerError);
+    QLabel *previewError = TextLabel::plain();
+    previewError->setObjectName(QStringLiteral("previewError"));
+    QWidget *previewBox = FundDialogParts::errorBox(previewError);
+    QPushButton *cancel = DialogPanel::textButton(QStringLiteral("取消"));
+    connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
+    auto *start = new QPushButton(QStringLiteral("开始识别"));
+    DialogPanel::styleFilled(start);
+    connect(start, &QPushButton::clicked, this, [this] { runRecognition(); });
+    setParts({.panel = FundDialogParts::roundedPanel(QStringLiteral("recognizePanel")),
+              .margins = QMargins(20, 16, 20, 16),
+              .titleRow = buildTitleRow(),
+              .picker = buildPickerView(pickerBox),
+              .pickerMessage = {pickerError, pickerBox},
+              .preview = buildPreviewView(previewBox),
+              .previewMessage = {previewError, previewBox},
+              .busy = {.spinnerSize = 36,
+                       .text = QStringLiteral("AI 正在识别中..."),
+                       .textStyle = AppTheme::TextStyle::Body,
+                       .noteColour = AppTheme::secondaryText()},
+              .cancel = cancel,
+              .start = start});
+}
+
+QWidget *FundImageRecognizeSubDialog::buildTitleRow()
+{
     auto *titleLine = new QWidget;
     auto *titleLayout = new QHBoxLayout(titleLine);
     titleLayout->setContentsMargins(0, 0, 0, 0);
@@ -59,31 +78,7 @@ FundImageRecognizeSubDialog::FundImageRecognizeSubDialog(QWidget *context, ApiSe
     QLabel *title = TextLabel::create(QStringLiteral("AI 识别基金图片"), AppTheme::TextStyle::BodyStrong);
     title->setObjectName(QStringLiteral("dialogTitle"));
     titleLayout->addWidget(FundDialogParts::titleBar(title, this), 1);
-    layout->addWidget(titleLine);
-    layout->addWidget(Divider::horizontal());
-
-    m_views = new QStackedWidget;
-    m_views->insertWidget(PickerView, buildPickerView());
-    m_views->insertWidget(PreviewView, buildPreviewView());
-    m_views->insertWidget(RecognizingView, buildRecognizingView());
-    layout->addWidget(m_views, 1);
-
-    m_buttons = new QWidget;
-    auto *buttons = new QHBoxLayout(m_buttons);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->addStretch(1);
-    QPushButton *cancel = DialogPanel::textButton(QStringLiteral("取消"));
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    connect(cancel, &QPushButton::clicked, this, [this] { pop(); });
-    buttons->addWidget(cancel);
-    m_start = new QPushButton(QStringLiteral("开始识别"));
-    m_start->setObjectName(QStringLiteral("startButton"));
-    DialogPanel::styleFilled(m_start);
-    connect(m_start, &QPushButton::clicked, this, [this] { run(); });
-    buttons->addWidget(m_start);
-    layout->addWidget(m_buttons);
-    setPanel(panel);
-    showView();
+    return titleLine;
 }
 
 QString FundImageRecognizeSubDialog::imageTypeOf(const QString &path)
@@ -106,12 +101,9 @@ std::optional<QString> FundImageRecognizeSubDialog::formatRefusal(const QString 
     return QStringLiteral("不支持的图片格式 .") + extension + QStringLiteral("，请使用 PNG / JPG / WebP");
 }
 
-QWidget *FundImageRecognizeSubDialog::buildPickerView()
+QWidget *FundImageRecognizeSubDialog::buildPickerView(QWidget *message)
 {
-    // A refused drop is told here as well, so that the user knows why nothing happened.
-    m_pickerError = TextLabel::plain();
-    m_pickerError->setObjectName(QStringLiteral("pickerError"));
-    auto *view = new ImagePickerView(
+    return pickerView(
         {.text = QStringLiteral("点击选择或拖动基金持仓截图到这里"),
          .hoverText = QStringLiteral("松开鼠标即可识别"),
          .hint = QStringLiteral("支持 PNG / JPG / WebP"),
@@ -122,20 +114,15 @@ QWidget *FundImageRecognizeSubDialog::buildPickerView()
          .hintWhileHovering = false,
          .radius = 12,
          .hoverGround = AppTheme::infoBackground()},
-        FundDialogParts::errorBox(m_pickerError));
-    connect(view, &ImagePickerView::clicked, this, [this] { pickImage(); });
-    connect(view, &ImagePickerView::dropped, this, &FundImageRecognizeSubDialog::handleDroppedFiles);
-    return view;
+        message);
 }
 
-QWidget *FundImageRecognizeSubDialog::buildPreviewView()
+QWidget *FundImageRecognizeSubDialog::buildPreviewView(QWidget *message)
 {
     auto *view = new QWidget;
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_preview = TextLabel::plain();
-    m_preview->setObjectName(QStringLiteral("imagePreview"));
-    m_preview->setAlignment(Qt::AlignCenter);
+    m_preview = previewLabel();
     m_preview->setMinimumSize(1, 1);
     m_preview->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     auto *other = new QPushButton(QStringLiteral("换一张"), m_preview);
@@ -150,25 +137,7 @@ QWidget *FundImageRecognizeSubDialog::buildPreviewView()
     previewLayout->addWidget(other, 0, Qt::AlignRight | Qt::AlignTop);
     previewLayout->addStretch(1);
     layout->addWidget(m_preview, 1);
-    m_previewError = TextLabel::plain();
-    m_previewError->setObjectName(QStringLiteral("previewError"));
-    m_previewErrorBox = FundDialogParts::errorBox(m_previewError);
-    layout->addWidget(m_previewErrorBox);
-    return view;
-}
-
-QWidget *FundImageRecognizeSubDialog::buildRecognizingView()
-{
-    auto *view = new QWidget;
-    auto *layout = new QVBoxLayout(view);
-    layout->addStretch(1);
-    layout->addWidget(new Spinner(nullptr, 36), 0, Qt::AlignHCenter);
-    layout->addWidget(TextLabel::create(QStringLiteral("AI 正在识别中..."), AppTheme::TextStyle::Body), 0,
-                      Qt::AlignHCenter);
-    layout->addWidget(TextLabel::coloured(QStringLiteral("通常需要 10-30 秒"), AppTheme::TextStyle::Caption,
-                                          AppTheme::secondaryText()),
-                      0, Qt::AlignHCenter);
-    layout->addStretch(1);
+    layout->addWidget(message);
     return view;
 }
 
@@ -180,83 +149,51 @@ void FundImageRecognizeSubDialog::handleDroppedFiles(const QStringList &paths)
     if (path.isEmpty())
         return;
     if (const std::optional<QString> refusal = formatRefusal(path)) {
-        setError(*refusal);
+        refuse(*refusal);
         return;
     }
     choose(path);
 }
 
 // The picture is read once, within the size guard's bounds, for the preview and every recognition:
-// a pipe or a device named like a picture is refused before anything of it is read.
+// a pipe or a device named like a picture is refused before anything of it is read, and a file that
+// reads as no picture before anything is sent.
 void FundImageRecognizeSubDialog::choose(const QString &path)
 {
-    if (path.isEmpty() || m_recognizing)
+    if (path.isEmpty() || isBusy())
         return;
     const std::expected<QByteArray, QString> bytes = ImageSizeGuard::readChecked(path);
     if (!bytes) {
-        m_image.clear();
         m_imageBytes.clear();
-        setError(bytes.error());
+        refuse(bytes.error());
         return;
     }
-    m_image = path;
     m_imageBytes = *bytes;
     QPixmap preview;
     preview.loadFromData(m_imageBytes);
     m_preview->setPixmap(preview.scaled(QSize(dialogWidth - 40, dialogHeight - 160), Qt::KeepAspectRatio,
                                         Qt::SmoothTransformation));
-    setError(QString());
-    run();
+    choosePicture(path);
+    runRecognition();
 }
 
-QCoro::Task<> FundImageRecognizeSubDialog::pickImage()
+void FundImageRecognizeSubDialog::picked(const QString &path)
 {
-    QPointer self(this);
-    QCoro::Task<std::optional<QString>> picking
-        = FilePicker::pickFile(this, QStringLiteral("选择基金持仓截图"),
-                               QStringLiteral("图片 (*.png *.jpg *.jpeg *.webp *.PNG *.JPG *.JPEG *.WEBP)"),
-                               QStringLiteral("recognizeFileDialog"));
-    const std::optional<QString> path = co_await std::move(picking);
-    if (!self || !path)
-        co_return;
-    choose(*path);
+    choose(path);
 }
 
-QCoro::Task<> FundImageRecognizeSubDialog::run()
+void FundImageRecognizeSubDialog::dropped(const QStringList &paths)
 {
-    if (m_image.isEmpty() || m_recognizing)
-        co_return;
-    m_recognizing = true;
-    m_error.clear();
-    showView();
-    QPointer guard(this);
+    handleDroppedFiles(paths);
+}
+
+QCoro::Task<ScreenshotRecognizeDialog::Outcome> FundImageRecognizeSubDialog::send()
+{
     const QString image = QString::fromLatin1(m_imageBytes.toBase64());
-    const ApiResult<QJsonObject> reply = co_await m_api.recognizePositionFromImage(
-        kFundAccountType, QStringLiteral("¥"), image, imageTypeOf(m_image));
-    if (!guard)
-        co_return;
-    if (reply) {
-        pop(QVariant(*reply));
-        co_return;
-    }
-    m_recognizing = false;
-    setError(reply.error().message());
-}
-
-void FundImageRecognizeSubDialog::setError(const QString &error)
-{
-    m_error = error;
-    showView();
-}
-
-void FundImageRecognizeSubDialog::showView()
-{
-    m_views->setCurrentIndex(m_recognizing ? RecognizingView : m_image.isEmpty() ? PickerView : PreviewView);
-    m_pickerError->setText(m_error);
-    m_pickerError->parentWidget()->setVisible(!m_error.isEmpty());
-    m_previewError->setText(m_error);
-    m_previewErrorBox->setVisible(!m_error.isEmpty());
-    m_buttons->setVisible(!m_recognizing);
-    m_start->setVisible(!m_image.isEmpty());
-    m_start->setText(m_error.isEmpty() ? QStringLiteral("开始识别") : QStringLiteral("重试"));
+    QCoro::Task<ApiResult<QJsonObject>> sending = m_api.recognizePositionFromImage(
+        kFundAccountType, QStringLiteral("¥"), image, imageTypeOf(picture()));
+    const ApiResult<QJsonObject> reply = co_await std::move(sending);
+    if (!reply)
+        co_return Outcome{.failure = reply.error().message()};
+    co_return Outcome{.reply = QVariant(*reply)};
 }

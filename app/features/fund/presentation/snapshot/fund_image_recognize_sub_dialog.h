@@ -1,25 +1,23 @@
 #pragma once
 
 #include "app_simple/services/api_service.h"
-#include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/screenshot_recognize_dialog.h"
 
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QStringList>
 
 #include <optional>
 
-class BusyButton;
 class QLabel;
-class QPushButton;
-class QStackedWidget;
 class QWidget;
 
 // Reads the holdings off one screenshot of a fund platform: the user picks or drops the picture, the
 // journal server's AI recognition reads it, and the reply goes back to the snapshot dialog. Only PNG,
-// JPEG and WebP files within the size guard's bounds are sent, as they are on disk. A click outside does not
-// close it; closing it while the server works drops the reply.
-class FundImageRecognizeSubDialog : public OverlayDialog
+// JPEG and WebP files within the size guard's bounds that read as pictures are sent, as they are on
+// disk. Closing it while the server works drops the reply.
+class FundImageRecognizeSubDialog : public ScreenshotRecognizeDialog
 {
     Q_OBJECT
 public:
@@ -41,26 +39,18 @@ public:
     // A file the picker returned.
     void choose(const QString &path);
 
+protected:
+    void picked(const QString &path) override;
+    void dropped(const QStringList &paths) override;
+    QCoro::Task<Outcome> send() override;
+
 private:
-    QWidget *buildPickerView();
-    QWidget *buildPreviewView();
-    QWidget *buildRecognizingView();
-    QCoro::Task<> pickImage();
-    QCoro::Task<> run();
-    void setError(const QString &error);
-    void showView();
+    QWidget *buildTitleRow();
+    QWidget *buildPickerView(QWidget *message);
+    QWidget *buildPreviewView(QWidget *message);
 
     ApiService m_api;
-    QString m_image;
     QByteArray m_imageBytes;
-    QString m_error;
-    bool m_recognizing = false;
 
-    QStackedWidget *m_views = nullptr;
-    QLabel *m_pickerError = nullptr;
     QLabel *m_preview = nullptr;
-    QWidget *m_previewErrorBox = nullptr;
-    QLabel *m_previewError = nullptr;
-    QWidget *m_buttons = nullptr;
-    QPushButton *m_start = nullptr;
 };

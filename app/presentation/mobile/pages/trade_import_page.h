@@ -1,0 +1,77 @@
+#pragma once
+
+#include "app_simple/services/api_service.h"
+#include "core/network/ordered_json_object.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class TradeImportFrame;
+class TradeImportRow;
+
+// A page that brings the user's past trades of one security into the journal: rows typed in or read
+// off a screenshot, checked and sent in one request. The records only mark the security's chart; the
+// position's cost and value stay as they are. Closes with true after an import. The stock and the
+// single-fund pages give their rows, their recognition dialog and their request.
+class TradeImportPage : public QWidget
+{
+    Q_OBJECT
+public:
+    int rowCount() const { return int(m_rows.size()); }
+
+protected:
+    struct Wording
+    {
+        QString title;
+        QString hint;
+        // How the message after a recognition says the rows were added ("已识别", "已回填").
+        QString added;
+    };
+
+    TradeImportPage(qint64 accountId, const QString &code, const QString &name, const Wording &wording,
+                    QWidget *parent);
+
+    qint64 accountId() const { return m_accountId; }
+    QString code() const { return m_code; }
+    QString name() const { return m_name; }
+    ApiService &api() { return m_api; }
+    TradeImportFrame *frame() const { return m_frame; }
+    TradeImportRow *rowAt(int index) const { return m_rows.value(index); }
+    bool holds(const TradeImportRow *row) const;
+    bool isRecognizing() const { return m_recognizing; }
+
+    // A row of the first type dated today ("yyyy-MM-dd").
+    virtual TradeImportRow *blankRow(const QString &today) const = 0;
+    // A record of the recognition's reply as a row; null when it cannot be read.
+    virtual TradeImportRow *recognisedRow(const QJsonObject &record) const = 0;
+    // Opens the page's recognition dialog; its reply, none when it was closed otherwise.
+    virtual QCoro::Task<std::optional<QJsonObject>> recognise() = 0;
+    virtual QCoro::Task<ApiResult<bool>> send(QList<OrderedJsonObject> items) = 0;
+    // A row has joined the list.
+    virtual void rowAdded(TradeImportRow *row);
+    // Shows the rows and the state of the requests.
+    virtual void refresh();
+
+private:
+    void addRow();
+    void appendRow(TradeImportRow *row);
+    void removeRow(TradeImportRow *row);
+    void applyResult(const QJsonObject &reply);
+    QCoro::Task<> pickImageAndRecognize();
+    QCoro::Task<> import();
+
+    qint64 m_accountId;
+    QString m_code;
+    QString m_name;
+    QString m_added;
+    ApiService m_api;
+    QList<TradeImportRow *> m_rows;
+    bool m_recognizing = false;
+    bool m_importing = false;
+    TradeImportFrame *m_frame;
+};
