@@ -12,7 +12,7 @@
 #include "app_simple/widgets/trade_remark_field.h"
 #include "core/utils/money_units.h"
 #include "core/utils/storage_utils.h"
-#include "shared/validation/money_input.h"
+#include "core/validation/money_input.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/overlay_dialog.h"

@@ -1,7 +1,7 @@
 #include "app_simple/widgets/snapshot_rows.h"
 
-#include "shared/formatting/fixed_decimals.h"
-#include "shared/validation/money_input.h"
+#include "core/formatting/fixed_decimals.h"
+#include "core/validation/money_input.h"
 
 #include <QRegularExpression>
 

@@ -1,11 +1,11 @@
 #include "app_simple/widgets/transfer_in_out_dialog.h"
 
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "app_simple/widgets/transfer_type_button.h"
 #include "core/utils/clock.h"
 #include "core/utils/money_units.h"
-#include "shared/validation/money_input.h"
+#include "core/validation/money_input.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/divider.h"

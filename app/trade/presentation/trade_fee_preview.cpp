@@ -1,6 +1,6 @@
 #include "trade/presentation/trade_fee_preview.h"
 
-#include "shared/formatting/decimal_text.h"
+#include "core/formatting/decimal_text.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,7 +1,7 @@
 #include "features/fund/domain/dip_plan_body.h"
 
-#include "shared/formatting/decimal_text.h"
-#include "shared/validation/money_input.h"
+#include "core/formatting/decimal_text.h"
+#include "core/validation/money_input.h"
 
 #include <cmath>
 

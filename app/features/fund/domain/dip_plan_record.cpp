@@ -2,7 +2,7 @@
 
 #include "core/utils/json_values.h"
 #include "core/utils/money_units.h"
-#include "shared/formatting/tolerant_values.h"
+#include "core/formatting/tolerant_values.h"
 
 #include <cmath>
 

@@ -2,8 +2,8 @@
 
 #include "features/fund/domain/dip_pay_dates.h"
 #include "features/fund/domain/dip_plan_record.h"
-#include "shared/formatting/fixed_decimals.h"
-#include "shared/formatting/grouped_number.h"
+#include "core/formatting/fixed_decimals.h"
+#include "core/formatting/grouped_number.h"
 
 #include <cmath>
 

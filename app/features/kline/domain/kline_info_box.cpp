@@ -1,6 +1,6 @@
 #include "features/kline/domain/kline_info_box.h"
 
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
 #include "presentation/mobile/pages/fund_trade_import_row.h"
 #include "presentation/mobile/widgets/trade_import_frame.h"
-#include "shared/validation/recognition_limit.h"
+#include "core/validation/recognition_limit.h"
 
 #include <QDate>
 #include <QJsonArray>

@@ -5,7 +5,7 @@
 #include "presentation/mobile/pages/stock_trade_import_row.h"
 #include "presentation/mobile/widgets/trade_import_frame.h"
 #include "shared/navigation/area_routes.h"
-#include "shared/validation/recognition_limit.h"
+#include "core/validation/recognition_limit.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

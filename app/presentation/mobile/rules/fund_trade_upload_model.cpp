@@ -1,8 +1,8 @@
 #include "presentation/mobile/rules/fund_trade_upload_model.h"
 
 #include "domain/entities/trade_type.h"
-#include "shared/validation/money_input.h"
-#include "shared/validation/recognition_limit.h"
+#include "core/validation/money_input.h"
+#include "core/validation/recognition_limit.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>

@@ -3,7 +3,7 @@
 #include "core/utils/money_units.h"
 #include "features/account/data/fee_tier_text.h"
 #include "features/account/presentation/form/account_fee_defaults.h"
-#include "shared/formatting/decimal_text.h"
+#include "core/formatting/decimal_text.h"
 
 #include <QDateTime>
 

@@ -1,8 +1,8 @@
 #include "features/account/presentation/form/account_form_rules.h"
 
 #include "features/account/presentation/form/account_form_texts.h"
-#include "shared/validation/form_validation_mixin.h"
-#include "shared/validation/money_input.h"
+#include "core/validation/form_validation_mixin.h"
+#include "core/validation/money_input.h"
 
 namespace {
 

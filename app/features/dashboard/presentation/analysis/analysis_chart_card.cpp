@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/analysis/analysis_chart_card.h"
 
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "core/utils/clock.h"
 #include "features/dashboard/presentation/analysis/analysis_icons.h"

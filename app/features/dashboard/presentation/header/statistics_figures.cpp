@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/header/statistics_figures.h"
 
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/pages/closed_position_page.h"
 
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "core/utils/money_units.h"
 #include "domain/entities/trade_type.h"
@@ -13,7 +13,7 @@
 #include "features/dashboard/presentation/positions/position_tool_tips.h"
 #include "features/dashboard/presentation/common/search_box.h"
 #include "features/dashboard/presentation/common/stock_chart_hand_over.h"
-#include "shared/formatting/money_text.h"
+#include "core/formatting/money_text.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/table/adaptive_table.h"

@@ -5,7 +5,7 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/common/dashboard_bloc_link.h"
 #include "features/dashboard/presentation/common/search_box.h"
-#include "shared/formatting/money_text.h"
+#include "core/formatting/money_text.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/table/adaptive_table.h"
 #include "shared/widgets/text_label.h"

@@ -2,7 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/floating_note.h"
-#include "shared/validation/money_input.h"
+#include "core/validation/money_input.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/text_label.h"

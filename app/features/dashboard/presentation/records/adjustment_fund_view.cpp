@@ -5,7 +5,7 @@
 #include "core/utils/money_units.h"
 #include "domain/entities/trade_type.h"
 #include "shared/widgets/elided_label.h"
-#include "shared/formatting/tolerant_values.h"
+#include "core/formatting/tolerant_values.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/tool_tip_text.h"

@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/records/adjustment_stock_view.h"
 
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "app_simple/services/api_service.h"
 #include "domain/entities/trade_type.h"
@@ -11,8 +11,8 @@
 #include "features/dashboard/presentation/records/fee_edit_dialog.h"
 #include "features/dashboard/presentation/positions/position_icons.h"
 #include "features/dashboard/presentation/common/search_box.h"
-#include "shared/formatting/money_text.h"
-#include "shared/validation/money_input.h"
+#include "core/formatting/money_text.h"
+#include "core/validation/money_input.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/table/adaptive_table.h"
 #include "shared/widgets/table/fluent_table_view.h"

@@ -1,7 +1,7 @@
 #include "features/fund/presentation/rules/fund_trade_rules.h"
 
 #include "core/utils/day_key.h"
-#include "shared/validation/money_input.h"
+#include "core/validation/money_input.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "shared/validation/form_validation_mixin.h"
+#include "core/validation/form_validation_mixin.h"
 #include "support/test_main.h"
 
 #include <QTest>

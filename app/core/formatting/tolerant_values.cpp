@@ -1,4 +1,4 @@
-#include "shared/formatting/tolerant_values.h"
+#include "core/formatting/tolerant_values.h"
 
 #include <cmath>
 #include <limits>

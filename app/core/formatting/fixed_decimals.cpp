@@ -1,4 +1,4 @@
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 
 QString FixedDecimals::text(double value, int decimals)
 {

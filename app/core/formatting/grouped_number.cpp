@@ -1,6 +1,6 @@
-#include "shared/formatting/grouped_number.h"
+#include "core/formatting/grouped_number.h"
 
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 
 QString GroupedNumber::text(double value, int decimals)
 {

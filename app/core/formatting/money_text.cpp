@@ -1,4 +1,4 @@
-#include "shared/formatting/money_text.h"
+#include "core/formatting/money_text.h"
 
 #include "core/utils/money_units.h"
 

@@ -1,7 +1,7 @@
-#include "shared/validation/money_input.h"
+#include "core/validation/money_input.h"
 
 #include "core/utils/money_units.h"
-#include "shared/formatting/decimal_text.h"
+#include "core/formatting/decimal_text.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "shared/validation/recognition_limit.h"
+#include "core/validation/recognition_limit.h"
 
 RecognitionLimit::Taken RecognitionLimit::take(const QJsonArray &rows)
 {

@@ -1,4 +1,4 @@
-#include "shared/formatting/decimal_text.h"
+#include "core/formatting/decimal_text.h"
 #include "support/test_main.h"
 
 #include <QTest>

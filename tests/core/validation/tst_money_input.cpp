@@ -1,4 +1,4 @@
-#include "shared/validation/money_input.h"
+#include "core/validation/money_input.h"
 #include "support/test_main.h"
 
 #include <QTest>
