@@ -5,7 +5,7 @@
 #include "core/network/diary_image_server.h"
 #include "shared/widgets/floating_note.h"
 #include "core/utils/clock.h"
-#include "features/notebook/domain/note_content.h"
+#include "features/notebook/presentation/note_content.h"
 #include "features/notebook/domain/note_title_rule.h"
 #include "features/notebook/presentation/note_date_picker.h"
 #include "features/notebook/presentation/notebook_alerts.h"

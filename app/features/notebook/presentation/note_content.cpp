@@ -1,4 +1,4 @@
-#include "features/notebook/domain/note_content.h"
+#include "features/notebook/presentation/note_content.h"
 
 #include "shared/rich_text/delta_reader.h"
 #include "shared/rich_text/rich_text_controller.h"
