@@ -9,7 +9,7 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/common/dashboard_bloc_link.h"
 #include "features/dashboard/presentation/records/fee_edit_dialog.h"
-#include "features/dashboard/presentation/positions/position_icons.h"
+#include "features/dashboard/presentation/common/dashboard_icons.h"
 #include "features/dashboard/presentation/common/search_box.h"
 #include "core/formatting/money_text.h"
 #include "core/validation/money_input.h"
@@ -222,7 +222,7 @@ void AdjustmentStockView::showContextMenu(int row, QPoint globalPosition)
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("feeMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction *edit = menu->addAction(PositionIcons::pixmap(PositionIcons::Shape::Edit, AppTheme::accent(), 18),
+    QAction *edit = menu->addAction(DashboardIcons::pixmap(DashboardIcons::Shape::Edit, AppTheme::accent(), 18),
                                     QStringLiteral("修改手续费"));
     edit->setData(QStringLiteral("edit_fee"));
     const QPointer<AdjustmentStockView> guard(this);

@@ -3,8 +3,9 @@
 #include <QColor>
 #include <QPixmap>
 
-// The icons of the stock tabs and their dialogs, drawn from vector outlines in any colour.
-class PositionIcons
+// The icons of the main screen's parts (the stock tabs, the top bars, the order and search boxes, the row
+// menus) and their dialogs, drawn from vector outlines in any colour.
+class DashboardIcons
 {
 public:
     enum class Shape {
