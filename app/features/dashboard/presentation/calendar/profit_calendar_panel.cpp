@@ -5,7 +5,7 @@
 #include "shared/bloc/bloc_registry.h"
 #include "core/services/refresh_scheduler.h"
 #include "core/utils/clock.h"
-#include "core/utils/market_hours.h"
+#include "domain/entities/market_hours.h"
 #include "core/utils/money_units.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/dashboard/presentation/analysis/analysis_icons.h"

@@ -6,7 +6,7 @@
 #include "core/errors/failure.h"
 #include "core/services/push_service.h"
 #include "core/services/refresh_scheduler.h"
-#include "core/utils/market_hours.h"
+#include "domain/entities/market_hours.h"
 #include "core/utils/storage_utils.h"
 #include "features/about/app_about_dialog.h"
 #include "features/account/bloc/account_bloc.h"

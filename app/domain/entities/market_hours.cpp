@@ -1,4 +1,4 @@
-#include "core/utils/market_hours.h"
+#include "domain/entities/market_hours.h"
 
 #include "core/utils/clock.h"
 

@@ -1,5 +1,5 @@
 #include "core/utils/clock.h"
-#include "core/utils/market_hours.h"
+#include "domain/entities/market_hours.h"
 #include "support/test_main.h"
 
 #include <QTest>
