@@ -1,6 +1,7 @@
 #include "domain/entities/market_hours.h"
 
 #include "core/utils/clock.h"
+#include "domain/entities/account_type.h"
 
 #include <algorithm>
 
@@ -51,15 +52,15 @@ bool MarketHours::isOpenAt(std::optional<int> accountType, const QDateTime &loca
     const int hour = localTime.time().hour();
     const int minute = hour * 60 + localTime.time().minute();
     switch (*accountType) {
-    case 1:
-    case 2:
-    case 3:
+    case AccountType::AShares:
+    case AccountType::OtherAShares:
+    case AccountType::Margin:
         return isWeekday(date) && (inRange(minute, 570, 690) || inRange(minute, 780, 900));
-    case 4:
+    case AccountType::HongKong:
         return isWeekday(date) && (inRange(minute, 570, 720) || inRange(minute, 780, 960));
-    case 5:
+    case AccountType::Us:
         return isUsSummer(date) ? (hour >= 21 || hour < 4) : (hour >= 22 || hour < 5);
-    case 6:
+    case AccountType::Fund:
         return hour == 1;
     default:
         return false;

@@ -11,8 +11,9 @@
 class MarketHours
 {
 public:
-    // Account types 1-3 A-shares, 4 Hong Kong, 5 US, 6 off-exchange funds; none and any other
-    // type have no market and are never open.
+    // The codes of AccountType: A-shares, the other A-share code and margin follow the A-share market;
+    // Hong Kong, US and off-exchange funds their own; none and any other code have no market and are
+    // never open.
     static bool shouldAutoRefresh(std::optional<int> accountType);
     static bool anyShouldAutoRefresh(const QList<std::optional<int>> &accountTypes);
 

@@ -51,12 +51,3 @@ QString OverviewFormat::ratio(double value)
 {
     return FixedDecimals::text(value, 1) + QLatin1Char('%');
 }
-
-QString OverviewFormat::symbolOf(qint64 accountType)
-{
-    if (accountType == 4)
-        return QStringLiteral("HK$");
-    if (accountType == 5)
-        return QStringLiteral("US$");
-    return yuan;
-}

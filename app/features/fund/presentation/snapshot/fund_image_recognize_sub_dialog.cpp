@@ -2,6 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "core/utils/image_size_guard.h"
+#include "domain/entities/account_type.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
 #include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/divider.h"
@@ -19,9 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// An off-exchange fund account, as the recognition service knows it.
-constexpr int kFundAccountType = 6;
 
 enum View { PickerView, PreviewView, RecognizingView };
 
@@ -232,7 +230,7 @@ QCoro::Task<> FundImageRecognizeSubDialog::run()
     QPointer guard(this);
     const QString image = QString::fromLatin1(m_imageBytes.toBase64());
     const ApiResult<QJsonObject> reply = co_await m_api.recognizePositionFromImage(
-        kFundAccountType, QStringLiteral("¥"), image, imageTypeOf(m_image));
+        AccountType::Fund, AccountType::currencySymbol(AccountType::Fund), image, imageTypeOf(m_image));
     if (!guard)
         co_return;
     if (reply) {
