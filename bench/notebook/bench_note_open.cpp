@@ -10,7 +10,7 @@
 // went without a turn from the click until then: how long the window may have kept input waiting.
 // Between the two, a click on a small note stops what is left of the big note's loading, and the
 // baseline's text is cleared, so that neither runs into the other's time.
-#include "features/notebook/domain/note_content.h"
+#include "features/notebook/presentation/note_content.h"
 #include "features/notebook/presentation/enlightenment_diary_page.h"
 #include "features/notebook/presentation/widgets/note_list_panel.h"
 #include "features/notebook/presentation/widgets/note_reader_panel.h"

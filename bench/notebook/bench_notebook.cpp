@@ -3,7 +3,7 @@
 // QTextDocument::setPlainText of its plain text, in turn in one loop; counter note_to_baseline. The
 // note lists' benchmarks are in bench_note_list.cpp, the opening of a 7 MB note in bench_note_open.cpp;
 // this file holds the program's main, which sets up the style and theme as the program's start does.
-#include "features/notebook/domain/note_content.h"
+#include "features/notebook/presentation/note_content.h"
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/rich_text/delta_reader.h"
 #include "support/app_look.h"

@@ -273,7 +273,7 @@ private slots:
         VirtualDisplay display;
         const QString name = display.start();
         if (name.isEmpty())
-            QSKIP("no virtual X display here");
+            VORNIC_SKIP_LACKING("a virtual X display (Xvfb)");
         Installation installation;
         QVERIFY(installation.make());
         QProcess host;

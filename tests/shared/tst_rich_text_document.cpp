@@ -5,7 +5,7 @@
 #include "shared/rich_text/header_menu_button.h"
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/rich_text/rich_text_editor.h"
-#include "features/notebook/domain/note_content.h"
+#include "features/notebook/presentation/note_content.h"
 #include "support/test_main.h"
 
 #include <QJsonArray>

@@ -23,6 +23,11 @@ int add(const char *sourceFile, Runner run);
     [[maybe_unused]] const int vornicRegistered##TestObject = TestMain::add(__FILE__, &vornicRun##TestObject); \
     }
 
+// A case that needs what a machine may lack and the test command does not bring along (a program such as Xvfb)
+// skips with VORNIC_SKIP_LACKING("a virtual X display (Xvfb)"). scripts/run-tests lists these skips and fails
+// on any other: what the others wait for (the keyring, the session bus) it starts itself.
+#define VORNIC_SKIP_LACKING(what) QSKIP("this machine lacks " what)
+
 // In place of QTEST_MAIN and QTEST_GUILESS_MAIN.
 #define VORNIC_TEST_MAIN(TestObject) VORNIC_TEST_RUNNER(TestObject, QTEST_MAIN_SETUP())
 #define VORNIC_TEST_GUILESS_MAIN(TestObject) VORNIC_TEST_RUNNER(TestObject, QTEST_QAPP_SETUP(QCoreApplication))

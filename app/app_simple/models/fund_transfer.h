@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/network/ordered_json_object.h"
+#include "domain/entities/fund_flow_type.h"
 
 #include <QString>
 
@@ -8,7 +9,7 @@
 struct FundTransfer
 {
     qint64 accountId = 0;
-    int fundType = 1; // 1 transfer in, 2 transfer out
+    int fundType = FundFlowType::TransferIn; // or TransferOut
     qint64 fundAmount = 0; // thousandths (see MoneyUnits)
     qint64 fundDate = 0; // milliseconds since 1970-01-01 UTC
     QString fundRemark;

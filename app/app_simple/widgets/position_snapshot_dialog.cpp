@@ -10,10 +10,10 @@
 #include "app_simple/widgets/snapshot_row_editor.h"
 #include "app_simple/widgets/snapshot_rows.h"
 #include "core/utils/json_values.h"
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
-#include "shared/validation/money_input.h"
-#include "shared/validation/recognition_limit.h"
+#include "core/validation/money_input.h"
+#include "core/validation/recognition_limit.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
 

@@ -2,6 +2,7 @@
 
 #include "app_simple/services/api_service.h"
 #include "app_simple/widgets/snapshot_row.h"
+#include "domain/entities/account_type.h"
 #include "shared/widgets/overlay_dialog.h"
 
 #include <QCoro/QCoroTask>
@@ -33,7 +34,7 @@ public:
         QString accountName;
         bool isCredit = false;
         // Sent with a screenshot, so that the recognition reads the account's own market and currency.
-        qint64 accountType = 1;
+        qint64 accountType = AccountType::AShares;
         QString currencySymbol = QStringLiteral("¥");
     };
 

@@ -1,6 +1,6 @@
 #include "app_simple/widgets/recognized_holdings.h"
 
-#include "shared/validation/recognition_limit.h"
+#include "core/validation/recognition_limit.h"
 
 #include <QJsonArray>
 

@@ -1,8 +1,8 @@
 #include "app_simple/widgets/snapshot_rows.h"
 
-#include "shared/formatting/fixed_decimals.h"
-#include "shared/validation/money_input.h"
-#include "shared/validation/typed_number.h"
+#include "core/formatting/fixed_decimals.h"
+#include "core/validation/money_input.h"
+#include "core/validation/typed_number.h"
 
 #include <QRegularExpression>
 

@@ -2,8 +2,8 @@
 
 #include "app_simple/widgets/trade_form_field.h"
 #include "core/utils/money_units.h"
-#include "shared/formatting/fixed_decimals.h"
-#include "shared/validation/money_input.h"
+#include "core/formatting/fixed_decimals.h"
+#include "core/validation/money_input.h"
 #include "shared/widgets/spinner.h"
 
 #include <QEvent>

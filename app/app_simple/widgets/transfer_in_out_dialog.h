@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_simple/services/api_service.h"
+#include "domain/entities/fund_flow_type.h"
 #include "shared/widgets/overlay_dialog.h"
 
 #include <QCoro/QCoroTask>
@@ -24,8 +25,8 @@ class TransferInOutDialog : public OverlayDialog
 {
     Q_OBJECT
 public:
-    static constexpr int transferIn = 1;
-    static constexpr int transferOut = 2;
+    static constexpr int transferIn = FundFlowType::TransferIn;
+    static constexpr int transferOut = FundFlowType::TransferOut;
     static constexpr int noticeMsecs = 2000;
 
     // `availableBalance` is the account's cash in currency units, as the statistics header shows it.

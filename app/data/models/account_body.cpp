@@ -2,33 +2,17 @@
 
 #include "core/utils/money_units.h"
 #include "data/models/data_format_error.h"
+#include "domain/entities/account_type.h"
 
 #include <QString>
 
 namespace {
-
-constexpr int typeAShares = 1;
-constexpr int typeMargin = 3;
-constexpr int typeHongKong = 4;
-constexpr int typeUs = 5;
-constexpr int typeFund = 6;
 
 qint64 thousandthsOf(double units)
 {
     if (const std::optional<qint64> thousandths = MoneyUnits::toThousandths(units))
         return *thousandths;
     throw DataFormatError(QStringLiteral("金额无法换算为整数：%1").arg(units));
-}
-
-bool takesMarginRate(int accountType)
-{
-    return accountType == typeMargin || accountType == typeHongKong || accountType == typeUs;
-}
-
-bool takesExchangeFundFees(int accountType)
-{
-    return accountType == typeAShares || accountType == typeMargin || accountType == typeHongKong
-        || accountType == typeUs;
 }
 
 // A value that is not a number counts as set, so that the server rejects it instead of losing it.
@@ -126,18 +110,18 @@ OrderedJsonObject AccountBody::build(const AccountFormValues &v, bool creating)
         body.add(QStringLiteral("remark"), *v.remark);
     body.add(QStringLiteral("accountType"), v.accountType);
     body.add(QStringLiteral("stampDutyRate"), v.stampDutyRate);
-    if (takesMarginRate(v.accountType) && v.marginRate)
+    if (AccountType::isMarginCapable(v.accountType) && v.marginRate)
         body.add(QStringLiteral("marginRate"), *v.marginRate);
 
-    if (v.accountType == typeHongKong)
+    if (v.accountType == AccountType::HongKong)
         addHongKongFees(body, v);
-    if (v.accountType == typeUs)
+    if (v.accountType == AccountType::Us)
         addUsFees(body, v);
     // Hong Kong and US accounts have an ETF fee group of their own as well. An edit always sends it, so
     // that switching the group off reaches the server.
-    if (takesExchangeFundFees(v.accountType) && (!creating || exchangeFundFeesSet(v)))
+    if (AccountType::tradesOnExchange(v.accountType) && (!creating || exchangeFundFeesSet(v)))
         addExchangeFundFees(body, v);
-    if (v.accountType == typeFund)
+    if (AccountType::isFund(v.accountType))
         addFundFees(body, v);
     return body;
 }

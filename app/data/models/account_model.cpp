@@ -4,6 +4,7 @@
 #include "core/utils/money_units.h"
 #include "data/models/data_format_error.h"
 #include "data/models/json_reader.h"
+#include "domain/entities/account_type.h"
 
 #include <QDateTime>
 
@@ -55,7 +56,7 @@ AccountModel AccountModel::fromJson(const QJsonObject &object)
     a.status = json.wholeOr("status", 1);
     a.createTime = formattedCreateTime(json);
     a.remark = json.optionalText("remark");
-    a.accountType = json.wholeOr("accountType", 1);
+    a.accountType = json.wholeOr("accountType", AccountType::AShares);
     a.stampDutyRate = json.numberOr("stampDutyRate", 0);
     a.marginRate = json.optionalNumber("marginRate");
     a.netDeposit = json.optionalNumber("netDeposit");

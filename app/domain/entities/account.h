@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/entities/account_type.h"
+
 #include <QString>
 
 #include <optional>
@@ -22,7 +24,7 @@ struct Account
     qint64 status = 1;
     std::optional<QString> createTime;
     std::optional<QString> remark;
-    std::optional<qint64> accountType = 1;
+    std::optional<qint64> accountType = AccountType::AShares;
     double stampDutyRate = 0;
     std::optional<double> marginRate;
     std::optional<double> netDeposit;

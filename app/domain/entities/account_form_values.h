@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/entities/account_type.h"
+
 #include <QString>
 
 #include <optional>
@@ -15,7 +17,7 @@ struct AccountFormValues
     double commissionRate = 0;
     qint64 minCommission = 0;
     std::optional<QString> remark;
-    int accountType = 1;
+    int accountType = AccountType::AShares;
     std::optional<QString> createTime;
     double stampDutyRate = 0;
     std::optional<double> marginRate;

@@ -2,8 +2,7 @@
 
 #include <QString>
 
-// One cash record of an account: 1 transfer in, 2 transfer out, 3 other decrease, 4 other increase.
-// Amounts stay in thousandths. Two records are equal when all their fields are.
+// One cash record of an account, of a kind of FundFlowType (`fundType`). Amounts stay in thousandths. Two records are equal when all their fields are.
 struct FundRecord
 {
     qint64 id = 0;

@@ -1,7 +1,7 @@
 #include "shared/compact/md.h"
 
-#include "shared/formatting/fixed_decimals.h"
-#include "shared/formatting/grouped_number.h"
+#include "core/formatting/fixed_decimals.h"
+#include "core/formatting/grouped_number.h"
 #include "shared/theme/app_theme.h"
 
 namespace {

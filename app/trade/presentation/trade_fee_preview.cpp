@@ -1,7 +1,8 @@
 #include "trade/presentation/trade_fee_preview.h"
 
-#include "shared/validation/money_input.h"
-#include "shared/validation/typed_number.h"
+#include "core/validation/money_input.h"
+#include "core/validation/typed_number.h"
+#include "core/formatting/decimal_text.h"
 
 #include <algorithm>
 #include <limits>

@@ -76,9 +76,9 @@ private slots:
         QTest::newRow("sign money small gain") << OverviewFormat::signMoney(0.4) << QStringLiteral("+0");
         QTest::newRow("sign money zero") << OverviewFormat::signMoney(0) << QStringLiteral("0");
         QTest::newRow("ratio") << OverviewFormat::ratio(45.25) << QStringLiteral("45.3%");
-        QTest::newRow("symbol HK") << OverviewFormat::symbolOf(4) << QStringLiteral("HK$");
-        QTest::newRow("symbol US") << OverviewFormat::symbolOf(5) << QStringLiteral("US$");
-        QTest::newRow("symbol other") << OverviewFormat::symbolOf(0) << QStringLiteral("¥");
+        QTest::newRow("symbol HK") << account(1, {}, 4).currencySymbol() << QStringLiteral("HK$");
+        QTest::newRow("symbol US") << account(1, {}, 5).currencySymbol() << QStringLiteral("US$");
+        QTest::newRow("symbol other") << account(1, {}, 0).currencySymbol() << QStringLiteral("¥");
     }
 
     void formats()

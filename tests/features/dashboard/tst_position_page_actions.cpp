@@ -571,11 +571,14 @@ private slots:
         menu()->close();
         QTRY_VERIFY(!menu());
 
-        // The market value under the name and the expand button's column open nothing.
+        // The market value under the name and the expand button's column open nothing. The page is asked for
+        // a menu while the click is delivered and shows one at once, so once both requests have reached it, a
+        // menu that was to open is open.
+        QSignalSpy asked(m_rig.page->gestures(), &TableCellGestures::contextMenuRequested);
         const QRect valueCell = cellRect(0, Columns::MarketValue);
         rightClick(QPoint(valueCell.center().x(), valueCell.bottom() - 8));
         rightClick(cellCentre(0, Columns::Action) + QPoint(25, 20));
-        QTest::qWait(50);
+        QTRY_COMPARE(asked.size(), 2);
         QVERIFY(!menu());
     }
 

@@ -1,7 +1,7 @@
 #include "features/ai_prediction/presentation/prediction_candles.h"
 
 #include "core/utils/json_values.h"
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "features/ai_prediction/presentation/prediction_chart.h"
 
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 
 #include <QFontMetricsF>

@@ -2,7 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "features/ai_prediction/presentation/prediction_chart.h"
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/tool_tip_text.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/utils/clock.h"
 #include "core/utils/day_key.h"
-#include "shared/formatting/tolerant_values.h"
+#include "core/formatting/tolerant_values.h"
 
 #include <QStringList>
 

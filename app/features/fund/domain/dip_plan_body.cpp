@@ -1,8 +1,9 @@
 #include "features/fund/domain/dip_plan_body.h"
 
-#include "shared/formatting/decimal_text.h"
-#include "shared/validation/money_input.h"
-#include "shared/validation/typed_number.h"
+#include "core/formatting/decimal_text.h"
+#include "core/validation/money_input.h"
+#include "core/validation/typed_number.h"
+#include <cmath>
 
 const QString DipPlanBody::invalidAmount = QStringLiteral("请输入有效的定投金额");
 const QString DipPlanBody::missingPayDate = QStringLiteral("请选择下次定投时间");

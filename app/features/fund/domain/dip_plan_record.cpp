@@ -2,8 +2,8 @@
 
 #include "core/utils/json_values.h"
 #include "core/utils/money_units.h"
-#include "shared/formatting/fixed_decimals.h"
-#include "shared/formatting/tolerant_values.h"
+#include "core/formatting/fixed_decimals.h"
+#include "core/formatting/tolerant_values.h"
 
 #include <cmath>
 

@@ -2,9 +2,10 @@
 
 #include "features/fund/domain/dip_pay_dates.h"
 #include "features/fund/domain/dip_plan_record.h"
-#include "shared/formatting/fixed_decimals.h"
-#include "shared/formatting/grouped_number.h"
-#include "shared/validation/typed_number.h"
+#include "core/formatting/fixed_decimals.h"
+#include "core/formatting/grouped_number.h"
+#include "core/validation/typed_number.h"
+#include <cmath>
 
 QString DipPlanTexts::cycleLabel(const QString &cycleType)
 {

@@ -2,9 +2,9 @@
 
 #include "core/utils/json_values.h"
 #include "core/utils/money_units.h"
-#include "shared/formatting/fixed_decimals.h"
-#include "shared/validation/money_input.h"
-#include "shared/validation/typed_number.h"
+#include "core/formatting/fixed_decimals.h"
+#include "core/validation/money_input.h"
+#include "core/validation/typed_number.h"
 
 #include <QRegularExpression>
 

@@ -1,8 +1,8 @@
 #include "features/kline/domain/kline_info_box.h"
 
 #include "core/utils/date_utils.h"
-#include "shared/formatting/chinese_units.h"
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/chinese_units.h"
+#include "core/formatting/fixed_decimals.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "domain/entities/trade_type.h"
 #include "features/kline/domain/kline_dates.h"
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 
 #include <QHash>
 

@@ -4,7 +4,7 @@
 #include "domain/entities/trade_type.h"
 #include "features/kline/domain/kline_dates.h"
 #include "features/kline/domain/position_figures.h"
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include "features/kline/domain/kline_info_box.h"
 #include "features/kline/domain/kline_series.h"
 #include "features/kline/presentation/kline_text_cache.h"
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

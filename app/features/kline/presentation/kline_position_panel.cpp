@@ -1,7 +1,7 @@
 #include "features/kline/presentation/kline_position_panel.h"
 
 #include "shared/theme/app_theme.h"
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 #include "shared/widgets/text_label.h"
 
 #include <QEvent>

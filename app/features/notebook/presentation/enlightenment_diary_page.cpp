@@ -6,7 +6,7 @@
 #include "core/utils/date_utils.h"
 #include "shared/widgets/floating_note.h"
 #include "core/utils/clock.h"
-#include "features/notebook/domain/note_content.h"
+#include "features/notebook/presentation/note_content.h"
 #include "features/notebook/domain/note_title_rule.h"
 #include "features/notebook/presentation/note_date_picker.h"
 #include "features/notebook/presentation/notebook_alerts.h"

@@ -2,6 +2,8 @@
 
 #include "app_simple/services/api_service.h"
 #include "shared/widgets/screenshot_recognize_dialog.h"
+#include "domain/entities/account_type.h"
+#include "shared/widgets/overlay_dialog.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
@@ -25,8 +27,8 @@ public:
     static constexpr int dialogHeight = 480;
     // The account type told to the recognition with a stock's screenshot: the service reads every
     // market's trade list alike, so the pages of all stock accounts send the A-share type.
-    static constexpr int stockScreenshotAccountType = 1;
-    static constexpr int fundAccountType = 6;
+    static constexpr int stockScreenshotAccountType = AccountType::AShares;
+    static constexpr int fundAccountType = AccountType::Fund;
 
     // What the recognised code is held against.
     struct Target

@@ -4,8 +4,8 @@
 #include "core/utils/money_units.h"
 #include "domain/entities/trade_type.h"
 #include "presentation/mobile/fund_detail/poly_painter.h"
-#include "shared/formatting/fixed_decimals.h"
-#include "shared/formatting/tolerant_values.h"
+#include "core/formatting/fixed_decimals.h"
+#include "core/formatting/tolerant_values.h"
 
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "core/utils/money_units.h"
 #include "presentation/mobile/fund_detail/fund_detail_data.h"
 #include "shared/compact/md.h"
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "shared/theme/app_theme.h"
 #include "presentation/mobile/fund_detail/fund_card.h"
 #include "presentation/mobile/fund_detail/fund_detail_series.h"
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/page_icons.h"

@@ -7,7 +7,7 @@
 #include "presentation/mobile/fund_detail/fund_legend.h"
 #include "presentation/mobile/fund_detail/fund_poly_chart.h"
 #include "presentation/mobile/fund_detail/fund_range_chips.h"
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 #include "core/utils/money_units.h"
 #include "domain/entities/trade_type.h"
 #include "presentation/mobile/fund_detail/fund_detail_series.h"
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>

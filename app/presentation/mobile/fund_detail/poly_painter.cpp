@@ -1,8 +1,8 @@
 #include "presentation/mobile/fund_detail/poly_painter.h"
 
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
-#include "shared/formatting/tolerant_values.h"
+#include "core/formatting/tolerant_values.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>

@@ -1,7 +1,7 @@
 #include "presentation/mobile/pages/fund_trade_import_row.h"
 
 #include "presentation/mobile/widgets/trade_import_parts.h"
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/text_label.h"
 

@@ -1,7 +1,7 @@
 #include "presentation/mobile/pages/mobile_account_manage_page.h"
 
-#include "shared/formatting/chinese_units.h"
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/chinese_units.h"
+#include "core/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "shared/bloc/bloc_registry.h"
 #include "shared/bloc/root_link.h"

@@ -1,6 +1,6 @@
 #include "presentation/mobile/pages/mobile_fund_position_edit_page.h"
 
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "shared/bloc/bloc_registry.h"
 #include "shared/bloc/root_link.h"

@@ -6,7 +6,8 @@
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
 #include "presentation/mobile/pages/fund_trade_import_row.h"
 #include "presentation/mobile/widgets/trade_import_frame.h"
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
+#include "core/validation/recognition_limit.h"
 
 #include <QDate>
 #include <QJsonObject>

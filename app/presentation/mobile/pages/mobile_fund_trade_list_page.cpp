@@ -1,7 +1,7 @@
 #include "presentation/mobile/pages/mobile_fund_trade_list_page.h"
 
-#include "shared/formatting/fixed_decimals.h"
-#include "shared/formatting/tolerant_values.h"
+#include "core/formatting/fixed_decimals.h"
+#include "core/formatting/tolerant_values.h"
 #include "shared/theme/app_theme.h"
 #include "shared/bloc/bloc_registry.h"
 #include "shared/bloc/root_link.h"

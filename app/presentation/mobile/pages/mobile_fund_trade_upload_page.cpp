@@ -8,7 +8,7 @@
 #include "domain/entities/trade_type.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
 #include "core/services/mobile_account_scope.h"
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 #include "shared/widgets/elided_label.h"
 #include "presentation/mobile/widgets/time_picker_dialog.h"
 #include "shared/widgets/text_label.h"

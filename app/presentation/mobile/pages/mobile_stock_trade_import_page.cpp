@@ -3,6 +3,7 @@
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
 #include "presentation/mobile/widgets/trade_import_frame.h"
 #include "shared/navigation/area_routes.h"
+#include "core/validation/recognition_limit.h"
 
 #include <QLabel>
 

@@ -3,7 +3,7 @@
 #include "core/utils/money_units.h"
 #include "domain/entities/trade_type.h"
 #include "presentation/mobile/widgets/trade_import_parts.h"
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/text_label.h"
 

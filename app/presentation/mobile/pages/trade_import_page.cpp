@@ -4,7 +4,7 @@
 #include "core/utils/date_utils.h"
 #include "presentation/mobile/pages/trade_import_row.h"
 #include "presentation/mobile/widgets/trade_import_frame.h"
-#include "shared/validation/recognition_limit.h"
+#include "core/validation/recognition_limit.h"
 
 #include <QJsonArray>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "presentation/mobile/rules/fund_position_edit_rules.h"
 
 #include "core/utils/money_units.h"
-#include "shared/formatting/fixed_decimals.h"
-#include "shared/validation/money_input.h"
+#include "core/formatting/fixed_decimals.h"
+#include "core/validation/money_input.h"
 
 #include <cmath>
 

@@ -2,9 +2,9 @@
 
 #include "core/utils/date_utils.h"
 #include "domain/entities/trade_type.h"
-#include "shared/formatting/fixed_decimals.h"
-#include "shared/validation/money_input.h"
-#include "shared/validation/recognition_limit.h"
+#include "core/formatting/fixed_decimals.h"
+#include "core/validation/money_input.h"
+#include "core/validation/recognition_limit.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>

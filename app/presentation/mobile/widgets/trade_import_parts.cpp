@@ -3,7 +3,7 @@
 #include "shared/theme/app_theme.h"
 #include "core/utils/clock.h"
 #include "core/utils/date_utils.h"
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 #include "shared/widgets/choice_box.h"
 #include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/text_label.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/validation/money_input.h"
+#include "core/validation/money_input.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>

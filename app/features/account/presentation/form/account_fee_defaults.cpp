@@ -2,6 +2,7 @@
 
 #include "features/account/data/fee_tier_text.h"
 #include "features/account/presentation/form/account_form_texts.h"
+#include "domain/entities/account_type.h"
 
 namespace {
 
@@ -16,10 +17,10 @@ struct BasicFees
 BasicFees basicFeesOf(int accountType)
 {
     switch (accountType) {
-    case 4:
-    case 5:
+    case AccountType::HongKong:
+    case AccountType::Us:
         return {"0.00", "0.00", "0.00", "6.00"};
-    case 6:
+    case AccountType::Fund:
         return {"0.00", "0.00", "0.00", "0.00"};
     default:
         return {"3.00", "5.00", "5.00", "6.00"};
@@ -40,11 +41,11 @@ void AccountFeeDefaults::apply(AccountFormTexts &form, int accountType)
     form[AccountField::StampDutyRate] = QString::fromLatin1(fees.stampDutyRate);
     form[AccountField::MarginRate] = QString::fromLatin1(fees.marginRate);
     form.etfFeeEnabled = false;
-    if (accountType == 4)
+    if (accountType == AccountType::HongKong)
         applyHongKong(form);
-    else if (accountType == 5)
+    else if (accountType == AccountType::Us)
         applyUs(form);
-    else if (accountType == 6)
+    else if (AccountType::isFund(accountType))
         applyFund(form);
 }
 

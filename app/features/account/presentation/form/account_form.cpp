@@ -4,18 +4,13 @@
 #include "core/utils/money_units.h"
 #include "features/account/data/fee_tier_text.h"
 #include "features/account/presentation/form/account_fee_defaults.h"
-#include "shared/formatting/decimal_text.h"
-#include "shared/validation/typed_number.h"
+#include "core/formatting/decimal_text.h"
+#include "core/validation/typed_number.h"
+#include "domain/entities/account_type.h"
 
 #include <QDateTime>
 
 namespace {
-
-constexpr int typeAShares = 1;
-constexpr int typeMargin = 3;
-constexpr int typeHongKong = 4;
-constexpr int typeUs = 5;
-constexpr int typeFund = 6;
 
 const QString newInitialFund = QStringLiteral("10000.00");
 
@@ -24,16 +19,6 @@ const QString newInitialFund = QStringLiteral("10000.00");
 double number(const AccountFormTexts &form, AccountField field)
 {
     return TypedNumber::value(form[field], TypedNumber::anyDecimals).value_or(0);
-}
-
-bool takesMarginRate(int type)
-{
-    return type == typeMargin || type == typeHongKong || type == typeUs;
-}
-
-bool hasExchangeFundFees(int type)
-{
-    return type == typeAShares || type == typeMargin || type == typeHongKong || type == typeUs;
 }
 
 std::optional<QString> trimmedOrNone(const QString &text)
@@ -77,7 +62,7 @@ AccountFormTexts AccountForm::forNewAccount(qint64 nowMs)
 AccountFormTexts AccountForm::forAccount(const Account &account, qint64 nowMs)
 {
     AccountFormTexts form;
-    form.accountType = int(account.accountType.value_or(typeAShares));
+    form.accountType = int(AccountType::of(account.accountType));
     form.createTimeMs = createTimeOf(account, nowMs);
     form.etfFeeEnabled = account.fundInnerEnabled == 1;
     form.fundFeeMode = int(account.fundFeeMode.value_or(1));
@@ -156,21 +141,21 @@ AccountFormValues AccountForm::values(const AccountFormTexts &form, const std::o
     v.brokerage = form[AccountField::Brokerage].trimmed();
     v.remark = trimmedOrNone(form[AccountField::Remark]);
     v.accountType = type;
-    const bool noInitialFund = form.importLater || (creating && type == typeFund);
+    const bool noInitialFund = form.importLater || (creating && AccountType::isFund(type));
     v.initialFund = noInitialFund ? 0.0 : number(form, AccountField::InitialFund);
     v.commissionRate = number(form, AccountField::CommissionRate);
     v.minCommission = DecimalText::toThousandths(form[AccountField::MinCommission]).value_or(0);
     v.createTime = QString::number(form.createTimeMs);
     v.stampDutyRate = number(form, AccountField::StampDutyRate);
-    if (takesMarginRate(type))
+    if (AccountType::isMarginCapable(type))
         v.marginRate = number(form, AccountField::MarginRate);
-    if (type == typeHongKong) {
+    if (type == AccountType::HongKong) {
         v.hkCommissionRate = number(form, AccountField::HkCommissionRate);
         v.hkMinCommission = number(form, AccountField::HkMinCommission);
         v.hkPlatformFee = number(form, AccountField::HkPlatformFee);
         v.hkClearingRate = number(form, AccountField::HkClearingRate);
     }
-    if (type == typeUs) {
+    if (type == AccountType::Us) {
         v.usCommissionPerShare = number(form, AccountField::UsCommissionPerShare);
         v.usMinCommission = number(form, AccountField::UsMinCommission);
         v.usPlatformPerShare = number(form, AccountField::UsPlatformPerShare);
@@ -186,7 +171,7 @@ AccountFormValues AccountForm::values(const AccountFormTexts &form, const std::o
 
 void AccountForm::addExchangeFundValues(AccountFormValues &v, const AccountFormTexts &form)
 {
-    if (!hasExchangeFundFees(form.accountType))
+    if (!AccountType::tradesOnExchange(form.accountType))
         return;
     v.fundInnerEnabled = form.etfFeeEnabled ? 1 : 0;
     if (!form.etfFeeEnabled)
@@ -202,7 +187,7 @@ void AccountForm::addExchangeFundValues(AccountFormValues &v, const AccountFormT
 void AccountForm::addFundValues(AccountFormValues &v, const AccountFormTexts &form,
                                 const std::optional<Account> &editing)
 {
-    if (form.accountType != typeFund)
+    if (!AccountType::isFund(form.accountType))
         return;
     if (form.fundFeesExpanded) {
         v.fundFeeMode = form.fundFeeMode;

@@ -1,25 +1,16 @@
 #include "features/account/presentation/form/account_form_rules.h"
 
 #include "features/account/presentation/form/account_form_texts.h"
-#include "shared/validation/form_validation_mixin.h"
-#include "shared/validation/money_input.h"
-#include "shared/validation/typed_number.h"
+#include "core/validation/form_validation_mixin.h"
+#include "core/validation/money_input.h"
+#include "core/validation/typed_number.h"
+#include "domain/entities/account_type.h"
 
 namespace {
 
-bool isStockType(int type)
-{
-    return type == 1 || type == 3;
-}
-
-bool hasRatesCard(int type)
-{
-    return type == 1 || type == 3 || type == 4 || type == 5;
-}
-
 bool fundSectionOpen(const AccountFormTexts &form)
 {
-    return form.accountType == 6 && form.fundFeesExpanded;
+    return AccountType::isFund(form.accountType) && form.fundFeesExpanded;
 }
 
 bool isShownOnType(AccountField field, const AccountFormTexts &form)
@@ -29,29 +20,29 @@ bool isShownOnType(AccountField field, const AccountFormTexts &form)
     case AccountField::CommissionRate:
     case AccountField::MinCommission:
     case AccountField::StampDutyRate:
-        return isStockType(type);
+        return AccountType::paysAShareFees(type);
     case AccountField::MarginRate:
-        return type == 3 || type == 4 || type == 5;
+        return AccountType::isMarginCapable(type);
     case AccountField::HkCommissionRate:
     case AccountField::HkMinCommission:
     case AccountField::HkPlatformFee:
     case AccountField::HkClearingRate:
-        return type == 4;
+        return type == AccountType::HongKong;
     case AccountField::UsCommissionPerShare:
     case AccountField::UsMinCommission:
     case AccountField::UsPlatformPerShare:
     case AccountField::UsMinPlatform:
     case AccountField::UsClearingPerShare:
     case AccountField::UsMinClearing:
-        return type == 5;
+        return type == AccountType::Us;
     case AccountField::EtfCommissionRate:
     case AccountField::EtfMinCommission:
     case AccountField::EtfHandlingRate:
     case AccountField::EtfClearingRate:
-        return hasRatesCard(type) && form.etfFeeEnabled;
+        return AccountType::tradesOnExchange(type) && form.etfFeeEnabled;
     case AccountField::EtfManagementRate:
     case AccountField::EtfStampDutyRate:
-        return isStockType(type) && form.etfFeeEnabled;
+        return AccountType::paysAShareFees(type) && form.etfFeeEnabled;
     case AccountField::FundSubscribeRate:
     case AccountField::FundSubscribeMinFee:
     case AccountField::FundFlatFeeThreshold:
@@ -99,15 +90,15 @@ bool AccountFormRules::isCardShown(Card card, const AccountFormTexts &form)
     switch (card) {
     case Card::Rates:
     case Card::ExchangeFund:
-        return hasRatesCard(type);
+        return AccountType::tradesOnExchange(type);
     case Card::Commission:
-        return isStockType(type);
+        return AccountType::paysAShareFees(type);
     case Card::HongKong:
-        return type == 4;
+        return type == AccountType::HongKong;
     case Card::Us:
-        return type == 5;
+        return type == AccountType::Us;
     case Card::Fund:
-        return type == 6;
+        return AccountType::isFund(type);
     default:
         return true;
     }
@@ -122,7 +113,7 @@ bool AccountFormRules::isShown(AccountField field, const AccountFormTexts &form,
     case AccountField::Remark:
         return false;
     case AccountField::InitialFund:
-        return editing || form.accountType != 6;
+        return editing || !AccountType::isFund(form.accountType);
     default:
         return isShownOnType(field, form);
     }

@@ -2,6 +2,7 @@
 
 #include "features/account/data/fee_tier_row.h"
 #include "features/account/presentation/form/account_field.h"
+#include "domain/entities/account_type.h"
 
 #include <QList>
 #include <QString>
@@ -13,7 +14,7 @@
 struct AccountFormTexts
 {
     std::array<QString, accountFieldCount> texts{};
-    int accountType = 1;
+    int accountType = AccountType::AShares;
     // Epoch milliseconds, local time.
     qint64 createTimeMs = 0;
     bool etfFeeEnabled = false;

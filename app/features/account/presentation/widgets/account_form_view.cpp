@@ -12,6 +12,7 @@
 #include "app_simple/widgets/trade_icons.h"
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/toggle_switch.h"
+#include "domain/entities/account_type.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -463,12 +464,12 @@ void AccountFormView::syncTexts()
     field(AccountField::FundFlatFeeThreshold)
         ->setHint(m_wide ? QStringLiteral("如：1000000") : QStringLiteral("如：1000000（0为不封顶）"));
 
-    const bool stock = m_form.accountType == 1 || m_form.accountType == 3;
+    const bool stock = AccountType::paysAShareFees(m_form.accountType);
     m_etfCard->setTitle(stock ? QStringLiteral("场内基金（ETF/LOF）费率") : QStringLiteral("ETF 独立费率（港股/美股）"));
     m_etfNote->setText(stock ? QStringLiteral("ETF/LOF 按独立费率计费（费率因券商而异，请手动填写）；卖出征收印花税时在下方配置")
                              : QStringLiteral("港股ETF政府豁免印花税、美股ETF常免佣，可单独配置ETF费率组（佣金率+最低佣金+结算费，"
                                               "免印花税/证管费）；买入时按代码段/名称自动识别ETF，识别不准可在交易时手动勾选"));
-    const bool hongKong = m_form.accountType == 4;
+    const bool hongKong = m_form.accountType == AccountType::HongKong;
     const QString marketTitle = hongKong ? QStringLiteral("港股费率（HK）") : QStringLiteral("美股费率（US）");
     m_marketCard->setTitle(marketTitle);
     m_marketNote->setText(hongKong ? QStringLiteral("港股：佣金=max(金额×佣金率, 最低佣金) + 平台费 + 结算费 + 双边印花税")
@@ -506,7 +507,7 @@ void AccountFormView::relayout()
     m_basicCard->setRows({{m_typeCaption}, {m_typeSelector}, {field(AccountField::AccountName)}});
 
     QList<QList<QWidget *>> funds;
-    if (!m_editing && m_form.accountType != 6)
+    if (!m_editing && !AccountType::isFund(m_form.accountType))
         funds.append({m_importLater});
     if (!m_editing)
         funds.append({m_importNote});

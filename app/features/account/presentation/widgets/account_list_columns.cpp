@@ -2,8 +2,8 @@
 
 #include "shared/theme/app_theme.h"
 #include "core/utils/money_units.h"
-#include "shared/formatting/fixed_decimals.h"
-#include "shared/formatting/money_text.h"
+#include "core/formatting/fixed_decimals.h"
+#include "core/formatting/money_text.h"
 #include "shared/widgets/table/row_action_buttons.h"
 #include "shared/widgets/text_badge.h"
 

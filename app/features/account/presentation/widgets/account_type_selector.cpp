@@ -3,6 +3,7 @@
 #include "shared/theme/app_theme.h"
 #include "features/account/presentation/widgets/account_icons.h"
 #include "features/account/presentation/widgets/account_type_card.h"
+#include "domain/entities/account_type.h"
 
 #include <QGridLayout>
 
@@ -25,11 +26,11 @@ AccountTypeSelector::AccountTypeSelector(QWidget *parent)
     : QWidget(parent)
 {
     const TypeEntry entries[] = {
-        {1, AccountIcons::Shape::Chart, "沪深京A股", "佣金万分之X起、印花税"},
-        {3, AccountIcons::Shape::TrendingUp, "融资账户", "支持融资，按年利率计息"},
-        {4, AccountIcons::Shape::CurrencyExchange, "港股 (HK)", "港币结算、双边印花税"},
-        {5, AccountIcons::Shape::Money, "美股 (US)", "美元结算、按股计费"},
-        {6, AccountIcons::Shape::PiggyBank, "场外基金", "基金申赎、按费率计费"},
+        {AccountType::AShares, AccountIcons::Shape::Chart, "沪深京A股", "佣金万分之X起、印花税"},
+        {AccountType::Margin, AccountIcons::Shape::TrendingUp, "融资账户", "支持融资，按年利率计息"},
+        {AccountType::HongKong, AccountIcons::Shape::CurrencyExchange, "港股 (HK)", "港币结算、双边印花税"},
+        {AccountType::Us, AccountIcons::Shape::Money, "美股 (US)", "美元结算、按股计费"},
+        {AccountType::Fund, AccountIcons::Shape::PiggyBank, "场外基金", "基金申赎、按费率计费"},
     };
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);

@@ -1,7 +1,7 @@
 #include "features/dashboard/presentation/analysis/analysis_chart_card.h"
 
 #include "core/utils/date_utils.h"
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "core/utils/clock.h"
 #include "features/dashboard/presentation/analysis/analysis_icons.h"

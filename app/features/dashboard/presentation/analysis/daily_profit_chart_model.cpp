@@ -1,7 +1,7 @@
 #include "features/dashboard/presentation/analysis/daily_profit_chart_model.h"
 
 #include "core/utils/money_units.h"
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 
 #include <algorithm>
 #include <cmath>

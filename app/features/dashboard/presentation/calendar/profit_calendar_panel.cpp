@@ -6,7 +6,7 @@
 #include "core/services/refresh_scheduler.h"
 #include "core/utils/clock.h"
 #include "core/utils/day_key.h"
-#include "core/utils/market_hours.h"
+#include "domain/entities/market_hours.h"
 #include "core/utils/money_units.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/dashboard/presentation/analysis/analysis_icons.h"

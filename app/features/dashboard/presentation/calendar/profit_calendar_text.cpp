@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/calendar/profit_calendar_text.h"
 
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "core/utils/money_units.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/account.h"
+#include "domain/entities/account_type.h"
 
 #include <QString>
 
@@ -13,7 +14,7 @@ struct DashboardAccountFacts
 {
     std::optional<qint64> accountId;
     QString accountName;
-    qint64 accountType = 1;
+    qint64 accountType = AccountType::AShares;
     double availableCash = 0; // currency units
     bool isMargin = false;
     QString currencySymbol = QStringLiteral("¥");

@@ -1,7 +1,7 @@
 #include "features/dashboard/presentation/common/order_card.h"
 
 #include "shared/theme/app_theme.h"
-#include "features/dashboard/presentation/positions/position_icons.h"
+#include "features/dashboard/presentation/common/dashboard_icons.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
@@ -37,7 +37,7 @@ OrderCard::OrderCard(const QString &title, const QString &subtitle, QWidget *par
                       .arg(AppTheme::surface().name(), AppTheme::divider().name()));
     m_handle->setObjectName(QStringLiteral("dragHandle"));
     m_handle->setPixmap(
-        PositionIcons::pixmap(PositionIcons::Shape::DragHandle, AppTheme::secondaryText(), kHandleSize));
+        DashboardIcons::pixmap(DashboardIcons::Shape::DragHandle, AppTheme::secondaryText(), kHandleSize));
     m_handle->setFixedSize(kHandleSize + 8, kHandleSize + 8);
     m_handle->setAlignment(Qt::AlignCenter);
 

@@ -2,7 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "features/dashboard/presentation/common/order_card.h"
-#include "features/dashboard/presentation/positions/position_icons.h"
+#include "features/dashboard/presentation/common/dashboard_icons.h"
 #include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/reorderable_card_list.h"
 #include "shared/widgets/text_label.h"
@@ -45,7 +45,7 @@ QWidget *OrderDialog::buildTitle(const QString &text) const
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     auto *icon = TextLabel::plain();
-    icon->setPixmap(PositionIcons::pixmap(PositionIcons::Shape::Reorder, AppTheme::accent(), kTitleIconSize));
+    icon->setPixmap(DashboardIcons::pixmap(DashboardIcons::Shape::Reorder, AppTheme::accent(), kTitleIconSize));
     auto *title = TextLabel::plain(text);
     title->setObjectName(QStringLiteral("dialogTitle"));
     QFont font = AppTheme::font(AppTheme::TextStyle::Subtitle);

@@ -35,9 +35,9 @@ RowMenu::RowMenu(QWidget *owner, const QString &objectName, int labelWidth)
     m_menu->setStyleSheet(rowMenuStyle(labelWidth));
 }
 
-void RowMenu::add(PositionIcons::Shape shape, const QColor &colour, const QString &text, std::function<void()> act)
+void RowMenu::add(DashboardIcons::Shape shape, const QColor &colour, const QString &text, std::function<void()> act)
 {
-    QAction *action = m_menu->addAction(PositionIcons::pixmap(shape, colour, kMenuIconSize), text);
+    QAction *action = m_menu->addAction(DashboardIcons::pixmap(shape, colour, kMenuIconSize), text);
     QObject::connect(action, &QAction::triggered, m_menu, [owner = m_owner, act = std::move(act)] {
         if (owner && owner->isVisible())
             act();

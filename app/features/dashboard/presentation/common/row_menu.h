@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/dashboard/presentation/positions/position_icons.h"
+#include "features/dashboard/presentation/common/dashboard_icons.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -20,7 +20,7 @@ public:
     // `labelWidth` keeps short labels from making a narrow menu; 0 leaves the width to the labels.
     RowMenu(QWidget *owner, const QString &objectName, int labelWidth = 0);
 
-    void add(PositionIcons::Shape shape, const QColor &colour, const QString &text, std::function<void()> act);
+    void add(DashboardIcons::Shape shape, const QColor &colour, const QString &text, std::function<void()> act);
     void addSeparator();
     // Opens at the pointer, inside the screen, without waiting for a choice.
     QMenu *popup(QPoint globalPosition);

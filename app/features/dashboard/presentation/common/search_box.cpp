@@ -1,7 +1,7 @@
 #include "features/dashboard/presentation/common/search_box.h"
 
 #include "shared/theme/app_theme.h"
-#include "features/dashboard/presentation/positions/position_icons.h"
+#include "features/dashboard/presentation/common/dashboard_icons.h"
 #include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/text_label.h"
 
@@ -24,13 +24,13 @@ SearchBox::SearchBox(const QString &hint, Clear clear, const QString &idleNote, 
     m_field->setFixedWidth(kFieldWidth);
     m_field->setMinimumHeight(34);
     m_field->setPlaceholderText(hint);
-    m_field->addAction(PositionIcons::pixmap(PositionIcons::Shape::Search, AppTheme::secondaryText(), kSearchIconSize),
+    m_field->addAction(DashboardIcons::pixmap(DashboardIcons::Shape::Search, AppTheme::secondaryText(), kSearchIconSize),
                        QLineEdit::LeadingPosition);
     m_field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 6px; padding: 0 6px;"
                                           " background: %2; } QLineEdit:focus { border-color: %3; }")
                                .arg(AppTheme::divider().darker(110).name(), AppTheme::surface().name(),
                                     AppTheme::accent().name()));
-    const QPixmap cross = PositionIcons::pixmap(PositionIcons::Shape::Clear, AppTheme::secondaryText(), kSearchIconSize);
+    const QPixmap cross = DashboardIcons::pixmap(DashboardIcons::Shape::Clear, AppTheme::secondaryText(), kSearchIconSize);
     if (clear == Clear::TextButton) {
         m_clear = DialogPanel::textButton(QStringLiteral("清除"), AppTheme::secondaryText());
     } else {

@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/fund_positions/fund_nav_chart_geometry.h"
 
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 
 #include <algorithm>
 

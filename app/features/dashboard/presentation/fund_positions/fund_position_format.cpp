@@ -1,14 +1,14 @@
 #include "features/dashboard/presentation/fund_positions/fund_position_format.h"
 
-#include "shared/formatting/chinese_units.h"
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/chinese_units.h"
+#include "core/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "core/utils/day_key.h"
 #include "core/utils/money_units.h"
 #include "domain/entities/trade_record.h"
 #include "features/kline/domain/kline_dates.h"
-#include "shared/formatting/grouped_number.h"
-#include "shared/formatting/tolerant_values.h"
+#include "core/formatting/grouped_number.h"
+#include "core/formatting/tolerant_values.h"
 
 #include <cmath>
 #include <limits>

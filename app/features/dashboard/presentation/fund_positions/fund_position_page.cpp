@@ -8,7 +8,7 @@
 #include "core/utils/clock.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/positions/expand_sign.h"
-#include "features/dashboard/presentation/positions/position_icons.h"
+#include "features/dashboard/presentation/common/dashboard_icons.h"
 #include "features/dashboard/presentation/positions/position_tool_tips.h"
 #include "features/dashboard/presentation/common/pull_to_refresh.h"
 #include "features/dashboard/presentation/common/sort_order_store.h"
@@ -122,7 +122,7 @@ QWidget *FundPositionPage::buildBody()
     countLayout->addWidget(m_count);
     countLayout->addStretch();
     m_orderButton->setObjectName(QStringLiteral("fundOrderButton"));
-    m_orderButton->setIcon(PositionIcons::pixmap(PositionIcons::Shape::Reorder, AppTheme::accent(), kReorderIconSize));
+    m_orderButton->setIcon(DashboardIcons::pixmap(DashboardIcons::Shape::Reorder, AppTheme::accent(), kReorderIconSize));
     connect(m_orderButton, &QPushButton::clicked, this, [this] { showPositionSortOrderDialog(); });
     countLayout->addWidget(m_orderButton);
     layout->addWidget(countLine);

@@ -7,10 +7,10 @@ QMenu *FundPositionRowMenu::popup(QWidget *owner, QPoint globalPosition, Actions
 {
     constexpr int kLabelWidth = 90;
     RowMenu menu(owner, QStringLiteral("fundPositionMenu"), kLabelWidth);
-    menu.add(PositionIcons::Shape::AddCircle, AppTheme::fundTab(AppTheme::FundTab::Gain), QStringLiteral("加仓"),
+    menu.add(DashboardIcons::Shape::AddCircle, AppTheme::fundTab(AppTheme::FundTab::Gain), QStringLiteral("加仓"),
              std::move(actions.buy));
-    menu.add(PositionIcons::Shape::RemoveCircle, AppTheme::fundTab(AppTheme::FundTab::Loss), QStringLiteral("减仓"),
+    menu.add(DashboardIcons::Shape::RemoveCircle, AppTheme::fundTab(AppTheme::FundTab::Loss), QStringLiteral("减仓"),
              std::move(actions.sell));
-    menu.add(PositionIcons::Shape::Wallet, AppTheme::accent(), QStringLiteral("定投"), std::move(actions.plans));
+    menu.add(DashboardIcons::Shape::Wallet, AppTheme::accent(), QStringLiteral("定投"), std::move(actions.plans));
     return menu.popup(globalPosition);
 }

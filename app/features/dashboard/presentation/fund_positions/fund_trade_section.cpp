@@ -5,7 +5,7 @@
 #include "domain/entities/trade_record.h"
 #include "domain/entities/trade_type.h"
 #include "features/dashboard/presentation/fund_positions/fund_position_format.h"
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"

@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/header/account_sort_order_dialog.h"
 
 #include "core/utils/money_units.h"
+#include "domain/entities/account_type.h"
 #include "features/dashboard/presentation/common/order_card.h"
 
 #include <cmath>
@@ -11,14 +12,14 @@ const QSize kContentSize(380, 420);
 
 QString kindOf(const Account &account)
 {
-    switch (account.accountType.value_or(1)) {
-    case 3:
+    switch (AccountType::of(account.accountType)) {
+    case AccountType::Margin:
         return QStringLiteral("融资");
-    case 4:
+    case AccountType::HongKong:
         return QStringLiteral("港股");
-    case 5:
+    case AccountType::Us:
         return QStringLiteral("美股");
-    case 6:
+    case AccountType::Fund:
         return QStringLiteral("基金");
     default:
         return QStringLiteral("A股");

@@ -2,7 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "features/dashboard/presentation/header/account_strip.h"
-#include "features/dashboard/presentation/positions/position_icons.h"
+#include "features/dashboard/presentation/common/dashboard_icons.h"
 #include "shared/widgets/page_icons.h"
 
 #include <QFrame>
@@ -100,7 +100,7 @@ QWidget *DashboardCompactTopBar::buildSecondRow()
     row->addWidget(m_chips, 1);
 
     auto *manage = iconButton(QStringLiteral("账户管理"), QStringLiteral("manageAccountsButton"),
-                              PositionIcons::pixmap(PositionIcons::Shape::Reorder, AppTheme::secondaryText(), 20), rowWidget);
+                              DashboardIcons::pixmap(DashboardIcons::Shape::Reorder, AppTheme::secondaryText(), 20), rowWidget);
     connect(manage, &QToolButton::clicked, this, &DashboardCompactTopBar::manageClicked);
     row->addWidget(manage);
     return rowWidget;

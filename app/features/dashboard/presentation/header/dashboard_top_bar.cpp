@@ -2,7 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "features/dashboard/presentation/header/account_strip.h"
-#include "features/dashboard/presentation/positions/position_icons.h"
+#include "features/dashboard/presentation/common/dashboard_icons.h"
 #include "shared/widgets/icon_pixmap.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
@@ -142,7 +142,7 @@ QWidget *DashboardTopBar::buildSecondRow()
     order->setObjectName(QStringLiteral("accountOrderButton"));
     order->setToolTip(QStringLiteral("账户排列"));
     order->setAutoRaise(true);
-    order->setIcon(PositionIcons::pixmap(PositionIcons::Shape::Reorder, AppTheme::secondaryText(), 16));
+    order->setIcon(DashboardIcons::pixmap(DashboardIcons::Shape::Reorder, AppTheme::secondaryText(), 16));
     connect(order, &QToolButton::clicked, this, &DashboardTopBar::sortOrderClicked);
     row->addWidget(order);
     auto *settings = new PlatformButton(QStringLiteral("账户设置"), [this] { emit accountSettingsClicked(); },

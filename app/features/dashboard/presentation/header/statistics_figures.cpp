@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/header/statistics_figures.h"
 
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
+#include "domain/entities/account_type.h"
 
 #include <cmath>
 
@@ -16,16 +17,11 @@ QString percent(double value)
     return FixedDecimals::text(value, 2) + QLatin1Char('%');
 }
 
-bool isMarginCapable(qint64 accountType)
-{
-    return accountType == 3 || accountType == 4 || accountType == 5;
-}
-
 // A margin account's own rate counts borrowed money out: the day's profit over what the net asset
 // was before it. The server's rate stands when that base is not positive.
 double todayRateOf(const AccountStatistics &s, qint64 accountType)
 {
-    if (!isMarginCapable(accountType) || s.netAsset == 0)
+    if (!AccountType::isMarginCapable(accountType) || s.netAsset == 0)
         return s.todayIncreaseRate;
     const double base = s.netAsset - s.todayProfitLoss;
     return base > 0 ? s.todayProfitLoss / base * 100 : s.todayIncreaseRate;

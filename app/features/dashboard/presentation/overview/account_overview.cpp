@@ -1,7 +1,7 @@
 #include "features/dashboard/presentation/overview/account_overview.h"
 
 #include "data/models/json_reader.h"
-#include "features/dashboard/presentation/overview/overview_format.h"
+#include "domain/entities/account_type.h"
 
 #include <QJsonArray>
 
@@ -51,12 +51,12 @@ AccountOverview AccountOverview::fromJson(const QJsonObject &json)
 
 bool AccountOverview::isMarginCapable() const
 {
-    return accountType == 3 || accountType == 4 || accountType == 5;
+    return AccountType::isMarginCapable(accountType);
 }
 
 QString AccountOverview::currencySymbol() const
 {
-    return OverviewFormat::symbolOf(accountType);
+    return AccountType::currencySymbol(accountType);
 }
 
 double AccountOverview::maxDrawdownRate() const

@@ -48,7 +48,7 @@ struct AccountOverview
     // never costs the whole overview; rows that are not objects are left out.
     static AccountOverview fromJson(const QJsonObject &json);
 
-    // Types 3 (margin), 4 (Hong Kong) and 5 (US) show net asset, debt and financing cost.
+    // Margin-capable accounts (AccountType) show net asset, debt and financing cost.
     bool isMarginCapable() const;
     QString currencySymbol() const;
     // The drawdown of largest magnitude among the rows, sign kept; the first of equal magnitudes wins.

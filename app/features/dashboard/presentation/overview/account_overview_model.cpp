@@ -3,7 +3,7 @@
 #include "core/services/push_service.h"
 #include "core/services/refresh_scheduler.h"
 #include "core/utils/json_values.h"
-#include "core/utils/market_hours.h"
+#include "domain/entities/market_hours.h"
 #include "core/utils/storage_utils.h"
 #include "features/dashboard/presentation/overview/account_overview_store.h"
 #include "features/dashboard/presentation/overview/overview_rates.h"

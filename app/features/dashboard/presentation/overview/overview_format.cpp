@@ -1,8 +1,8 @@
 #include "features/dashboard/presentation/overview/overview_format.h"
 
-#include "shared/formatting/chinese_units.h"
-#include "shared/formatting/fixed_decimals.h"
-#include "shared/formatting/grouped_number.h"
+#include "core/formatting/chinese_units.h"
+#include "core/formatting/fixed_decimals.h"
+#include "core/formatting/grouped_number.h"
 
 #include <cmath>
 
@@ -51,13 +51,4 @@ QString OverviewFormat::signMoney(double value)
 QString OverviewFormat::ratio(double value)
 {
     return FixedDecimals::text(value, 1) + QLatin1Char('%');
-}
-
-QString OverviewFormat::symbolOf(qint64 accountType)
-{
-    if (accountType == 4)
-        return QStringLiteral("HK$");
-    if (accountType == 5)
-        return QStringLiteral("US$");
-    return yuan;
 }

@@ -25,9 +25,6 @@ public:
     static QString signMoney(double value);
     static QString ratio(double value);
 
-    // "HK$" for type 4, "US$" for 5, "¥" for every other type.
-    static QString symbolOf(qint64 accountType);
-
 private:
     // The value with `decimals` decimals and its whole part grouped by three with ",".
     static QString grouped(double value, int decimals);

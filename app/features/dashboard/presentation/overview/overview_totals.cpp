@@ -1,13 +1,14 @@
 #include "features/dashboard/presentation/overview/overview_totals.h"
 
 #include "features/dashboard/presentation/overview/account_overview.h"
-#include "features/dashboard/presentation/overview/overview_format.h"
+#include "domain/entities/account_type.h"
 
 QList<OverviewTotals> OverviewTotals::byCurrency(const QList<AccountOverview> &items)
 {
     QList<OverviewTotals> totals;
-    for (const QString &symbol : {OverviewFormat::symbolOf(1), OverviewFormat::symbolOf(4),
-                                  OverviewFormat::symbolOf(5)}) {
+    for (const QString &symbol : {AccountType::currencySymbol(AccountType::AShares),
+                                  AccountType::currencySymbol(AccountType::HongKong),
+                                  AccountType::currencySymbol(AccountType::Us)}) {
         OverviewTotals set{symbol};
         double base = 0;
         bool present = false;

@@ -4,6 +4,7 @@
 #include "shared/bloc/bloc_registry.h"
 #include "shared/bloc/root_link.h"
 #include "core/utils/clock.h"
+#include "domain/entities/account_type.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/analysis/analysis_chart_card.h"
 #include "features/dashboard/presentation/analysis/analysis_range.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int fundAccountType = 6;
 constexpr int wideMargin = 20;
 constexpr int wideSpacing = 16;
 constexpr int narrowMargin = 12;
@@ -42,7 +42,7 @@ AnalysisPage::AnalysisPage(qint64 accountId, qint64 accountType, QWidget *parent
       m_scroll(new QScrollArea(this)),
       m_content(new QWidget),
       m_row(new QBoxLayout(QBoxLayout::LeftToRight, m_content)),
-      m_card(new AnalysisChartCard(accountType == fundAccountType, m_content))
+      m_card(new AnalysisChartCard(AccountType::isFund(accountType), m_content))
 {
     setObjectName(QStringLiteral("AnalysisPage"));
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -280,7 +280,7 @@ void AnalysisPage::rebuildPanel()
 ProfitCalendarPanel *AnalysisPage::makePanel()
 {
     auto *panel = new ProfitCalendarPanel(m_accountId, m_todayProfit, m_todayRate,
-                                          m_accountType == fundAccountType, m_content);
+                                          AccountType::isFund(m_accountType), m_content);
     const QString prefix = m_wide ? QStringLiteral("cal_") : QStringLiteral("cal_m_");
     panel->setObjectName(prefix + QString::number(m_accountId) + QLatin1Char('_')
                          + QString::number(m_calendarGeneration));

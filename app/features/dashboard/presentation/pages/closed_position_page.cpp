@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/pages/closed_position_page.h"
 
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "core/utils/money_units.h"
 #include "domain/entities/trade_type.h"
@@ -9,11 +9,11 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/common/dashboard_bloc_link.h"
 #include "features/dashboard/presentation/quote_chart/eastmoney_webview_dialog.h"
-#include "features/dashboard/presentation/positions/position_icons.h"
+#include "features/dashboard/presentation/common/dashboard_icons.h"
 #include "features/dashboard/presentation/positions/position_tool_tips.h"
 #include "features/dashboard/presentation/common/search_box.h"
 #include "features/dashboard/presentation/common/stock_chart_hand_over.h"
-#include "shared/formatting/money_text.h"
+#include "core/formatting/money_text.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/table/adaptive_table.h"
@@ -369,7 +369,7 @@ QWidget *ClosedPositionPage::buildEmptyView()
     auto *layout = new QVBoxLayout(panel);
     layout->addStretch(1);
     auto *icon = TextLabel::plain();
-    icon->setPixmap(PositionIcons::pixmap(PositionIcons::Shape::Inventory, AppTheme::secondaryText(), kEmptyIconSize));
+    icon->setPixmap(DashboardIcons::pixmap(DashboardIcons::Shape::Inventory, AppTheme::secondaryText(), kEmptyIconSize));
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     layout->addWidget(TextLabel::coloured(QStringLiteral("当前账户暂无已清仓股票"), AppTheme::TextStyle::Body,
                                           AppTheme::secondaryText()),
@@ -412,7 +412,7 @@ QWidget *ClosedPositionPage::expandButton(const ClosedPosition &row)
     button->setCursor(Qt::PointingHandCursor);
     button->setIconSize(QSize(kExpandIconSize, kExpandIconSize));
     const bool expanded = m_trades.isExpanded(row.stockCode);
-    button->setIcon(PositionIcons::pixmap(expanded ? PositionIcons::Shape::Minus : PositionIcons::Shape::Plus,
+    button->setIcon(DashboardIcons::pixmap(expanded ? DashboardIcons::Shape::Minus : DashboardIcons::Shape::Plus,
                                           AppTheme::accent(), kExpandIconSize));
     button->setProperty("expanded", expanded);
     const QString code = row.stockCode;

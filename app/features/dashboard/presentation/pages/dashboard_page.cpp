@@ -6,7 +6,8 @@
 #include "core/errors/failure.h"
 #include "core/services/push_service.h"
 #include "core/services/refresh_scheduler.h"
-#include "core/utils/market_hours.h"
+#include "domain/entities/account_type.h"
+#include "domain/entities/market_hours.h"
 #include "core/utils/storage_utils.h"
 #include "features/about/app_about_dialog.h"
 #include "features/account/bloc/account_bloc.h"
@@ -376,17 +377,14 @@ DashboardAccountFacts DashboardPage::selectedAccountFacts() const
     facts.accountId = m_selectedAccountId;
     facts.accountName = m_selectedAccountName.value_or(QString());
     if (const Account *account = selectedAccount()) {
-        const qint64 type = account->accountType.value_or(1);
+        const qint64 type = AccountType::of(account->accountType);
         facts.account = *account;
         facts.accountName = account->accountName;
         facts.accountType = type;
-        facts.isMargin = type == 3 || type == 4 || type == 5;
-        facts.isFund = type == 6;
+        facts.isMargin = AccountType::isMarginCapable(type);
+        facts.isFund = AccountType::isFund(type);
         facts.etfFeeEnabled = account->fundInnerEnabled.value_or(0) == 1;
-        if (type == 4)
-            facts.currencySymbol = QStringLiteral("HK$");
-        else if (type == 5)
-            facts.currencySymbol = QStringLiteral("US$");
+        facts.currencySymbol = AccountType::currencySymbol(type);
     }
     if (m_statistics) {
         if (const auto statistics = m_statistics->statistics())
@@ -485,7 +483,7 @@ void DashboardPage::onRefreshTick()
         return;
     const Account *account = selectedAccount();
     const std::optional<int> type =
-        account ? std::optional<int>(int(account->accountType.value_or(1))) : std::nullopt;
+        account ? std::optional<int>(int(AccountType::of(account->accountType))) : std::nullopt;
     if (MarketHours::shouldAutoRefresh(type))
         loadAccountStatistics(*m_selectedAccountId, true);
 }

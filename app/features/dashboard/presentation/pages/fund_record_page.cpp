@@ -5,7 +5,8 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/common/dashboard_bloc_link.h"
 #include "features/dashboard/presentation/common/search_box.h"
-#include "shared/formatting/money_text.h"
+#include "domain/entities/fund_flow_type.h"
+#include "core/formatting/money_text.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/table/adaptive_table.h"
 #include "shared/widgets/text_label.h"
@@ -23,7 +24,7 @@ QList<AdaptiveTableColumn<FundRecord>> columns()
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     return {
         {.header = QStringLiteral("方式"), .width = 120, .alignment = left,
-         .cellBuilder = [](const FundRecord &row, int) { return Cell{.text = FundRecordPage::kindLabel(row.fundType)}; }},
+         .cellBuilder = [](const FundRecord &row, int) { return Cell{.text = FundFlowType::label(row.fundType)}; }},
         {.header = QStringLiteral("金额"), .width = 150, .alignment = left,
          .cellBuilder = [](const FundRecord &row, int) { return Cell{.text = FundRecordPage::amountText(row.fundAmount)}; }},
         {.header = QStringLiteral("日期"), .width = 200, .alignment = left,
@@ -61,22 +62,6 @@ FundRecordPage::FundRecordPage(qint64 accountId, QWidget *parent)
     layout->addWidget(m_search);
     layout->addWidget(m_body, 1);
     connect(m_search, &SearchBox::searchChanged, this, [this] { showRows(); });
-}
-
-QString FundRecordPage::kindLabel(qint64 fundType)
-{
-    switch (fundType) {
-    case 1:
-        return QStringLiteral("转入资金");
-    case 2:
-        return QStringLiteral("转出资金");
-    case 3:
-        return QStringLiteral("资金减少");
-    case 4:
-        return QStringLiteral("资金增加");
-    default:
-        return QStringLiteral("未知类型");
-    }
 }
 
 QString FundRecordPage::amountText(qint64 fundAmount)
@@ -125,7 +110,7 @@ void FundRecordPage::showRows()
     const QString query = m_search->search().toLower();
     m_shown.clear();
     for (const FundRecord &row : std::as_const(m_rows)) {
-        if (query.isEmpty() || kindLabel(row.fundType).contains(query) || row.fundRemark.toLower().contains(query))
+        if (query.isEmpty() || FundFlowType::label(row.fundType).contains(query) || row.fundRemark.toLower().contains(query))
             m_shown.append(row);
     }
     m_table->setItems(m_shown);

@@ -22,7 +22,6 @@ public:
 
     const QList<FundRecord> &shownRows() const { return m_shown; }
 
-    static QString kindLabel(qint64 fundType);
     // The amount column: the amount alone, exact to the thousandth, without symbol, grouping or colour.
     static QString amountText(qint64 fundAmount);
 

@@ -13,7 +13,7 @@
 #include "features/dashboard/presentation/positions/dividend_markers.h"
 #include "features/dashboard/presentation/positions/expand_sign.h"
 #include "features/dashboard/presentation/positions/position_cell.h"
-#include "features/dashboard/presentation/positions/position_icons.h"
+#include "features/dashboard/presentation/common/dashboard_icons.h"
 #include "features/dashboard/presentation/positions/position_report.h"
 #include "features/dashboard/presentation/positions/position_row_menu.h"
 #include "features/dashboard/presentation/positions/position_sort_order_dialog.h"
@@ -27,6 +27,7 @@
 #include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/open_until_finished.h"
+#include "shared/widgets/spinner.h"
 #include "shared/widgets/table/fluent_table_delegate.h"
 #include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/fluent_table_view.h"
@@ -105,7 +106,7 @@ PositionPage::PositionPage(qint64 accountId, double availableCash, bool isMargin
     toolbarLayout->addWidget(m_count);
     toolbarLayout->addStretch();
     m_orderButton->setObjectName(QStringLiteral("positionOrderButton"));
-    m_orderButton->setIcon(PositionIcons::pixmap(PositionIcons::Shape::Reorder, AppTheme::accent(), 16));
+    m_orderButton->setIcon(DashboardIcons::pixmap(DashboardIcons::Shape::Reorder, AppTheme::accent(), 16));
     connect(m_orderButton, &QPushButton::clicked, this, [this] { showPositionSortOrderDialog(); });
     toolbarLayout->addWidget(m_orderButton);
     m_toolbar->hide();
@@ -401,7 +402,7 @@ QWidget *PositionPage::buildEmptyView()
     auto *layout = new QVBoxLayout(content);
     auto *icon = TextLabel::plain();
     icon->setPixmap(
-        PositionIcons::pixmap(PositionIcons::Shape::Inventory, AppTheme::secondaryText(), emptyIconSize));
+        DashboardIcons::pixmap(DashboardIcons::Shape::Inventory, AppTheme::secondaryText(), emptyIconSize));
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     QLabel *text = TextLabel::coloured(QStringLiteral("当前账户暂无持仓"), AppTheme::TextStyle::Body,
                                        AppTheme::secondaryText());

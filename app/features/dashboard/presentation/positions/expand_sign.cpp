@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/positions/expand_sign.h"
 
-#include "features/dashboard/presentation/positions/position_icons.h"
+#include "features/dashboard/presentation/common/dashboard_icons.h"
 #include "shared/theme/app_theme.h"
 
 #include <QPainter>
@@ -21,7 +21,7 @@ QRect centredIn(const QRect &box, int size)
 // The sign is drawn at twice its size; scaled down smoothly, as an icon on a button is.
 void ExpandSign::paint(QPainter &painter, const QRect &box, bool expanded)
 {
-    const QPixmap sign = PositionIcons::pixmap(expanded ? PositionIcons::Shape::Minus : PositionIcons::Shape::Plus,
+    const QPixmap sign = DashboardIcons::pixmap(expanded ? DashboardIcons::Shape::Minus : DashboardIcons::Shape::Plus,
                                                AppTheme::accent(), kExpandSignSize);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

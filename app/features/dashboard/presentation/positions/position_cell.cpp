@@ -1,7 +1,7 @@
 #include "features/dashboard/presentation/positions/position_cell.h"
 
 #include "shared/theme/app_theme.h"
-#include "features/dashboard/presentation/positions/position_icons.h"
+#include "features/dashboard/presentation/common/dashboard_icons.h"
 
 #include <QHash>
 #include <QPainter>
@@ -169,7 +169,7 @@ void PositionCell::paintMarker(QPainter &painter, const PositionCellContent::Mar
 {
     if (marker.kind == PositionCellContent::Marker::Kind::StopLoss) {
         const QPixmap icon
-            = PositionIcons::pixmap(PositionIcons::Shape::Warning, AppTheme::rise(), warningSize);
+            = DashboardIcons::pixmap(DashboardIcons::Shape::Warning, AppTheme::rise(), warningSize);
         painter.drawPixmap(rect.left(), rect.center().y() - warningSize / 2, icon);
         return;
     }

@@ -1,10 +1,10 @@
 #include "features/dashboard/presentation/positions/position_columns.h"
 
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "features/dashboard/presentation/positions/position_cell.h"
 #include "features/dashboard/presentation/positions/position_ordering.h"
-#include "shared/formatting/money_text.h"
+#include "core/formatting/money_text.h"
 
 namespace {
 

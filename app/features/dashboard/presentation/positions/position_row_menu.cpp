@@ -6,12 +6,12 @@
 QMenu *PositionRowMenu::popup(QWidget *owner, QPoint globalPosition, Actions actions)
 {
     RowMenu menu(owner, QStringLiteral("positionMenu"));
-    menu.add(PositionIcons::Shape::AddCircle, AppTheme::rise(), QStringLiteral("买入"), std::move(actions.buy));
-    menu.add(PositionIcons::Shape::RemoveCircle, AppTheme::fall(), QStringLiteral("卖出"), std::move(actions.sell));
+    menu.add(DashboardIcons::Shape::AddCircle, AppTheme::rise(), QStringLiteral("买入"), std::move(actions.buy));
+    menu.add(DashboardIcons::Shape::RemoveCircle, AppTheme::fall(), QStringLiteral("卖出"), std::move(actions.sell));
     menu.addSeparator();
-    menu.add(PositionIcons::Shape::Bell, AppTheme::accent(), QStringLiteral("设置止损提醒"), std::move(actions.stopLoss));
-    menu.add(PositionIcons::Shape::ChartLine, AppTheme::accent(), QStringLiteral("查看K线图"),
+    menu.add(DashboardIcons::Shape::Bell, AppTheme::accent(), QStringLiteral("设置止损提醒"), std::move(actions.stopLoss));
+    menu.add(DashboardIcons::Shape::ChartLine, AppTheme::accent(), QStringLiteral("查看K线图"),
              std::move(actions.kLineChart));
-    menu.add(PositionIcons::Shape::Wallet, AppTheme::accent(), QStringLiteral("录入除权"), std::move(actions.dividend));
+    menu.add(DashboardIcons::Shape::Wallet, AppTheme::accent(), QStringLiteral("录入除权"), std::move(actions.dividend));
     return menu.popup(globalPosition);
 }

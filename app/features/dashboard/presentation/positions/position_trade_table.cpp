@@ -1,12 +1,12 @@
 #include "features/dashboard/presentation/positions/position_trade_table.h"
 
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/money_units.h"
 #include "domain/entities/trade_type.h"
 #include "features/dashboard/presentation/positions/position_tool_tips.h"
-#include "shared/formatting/money_text.h"
+#include "core/formatting/money_text.h"
 #include "shared/widgets/table/fluent_table_cell.h"
 
 #include <QMouseEvent>

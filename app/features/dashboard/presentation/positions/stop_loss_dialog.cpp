@@ -1,10 +1,10 @@
 #include "features/dashboard/presentation/positions/stop_loss_dialog.h"
 
 #include "shared/theme/app_theme.h"
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 #include "shared/widgets/floating_note.h"
-#include "shared/validation/money_input.h"
-#include "shared/validation/typed_number.h"
+#include "core/validation/money_input.h"
+#include "core/validation/typed_number.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/text_label.h"

@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/records/adjustment_stock_view.h"
 
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "app_simple/services/api_service.h"
 #include "domain/entities/trade_type.h"
@@ -9,10 +9,10 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/common/dashboard_bloc_link.h"
 #include "features/dashboard/presentation/records/fee_edit_dialog.h"
-#include "features/dashboard/presentation/positions/position_icons.h"
+#include "features/dashboard/presentation/common/dashboard_icons.h"
 #include "features/dashboard/presentation/common/search_box.h"
-#include "shared/formatting/money_text.h"
-#include "shared/validation/money_input.h"
+#include "core/formatting/money_text.h"
+#include "core/validation/money_input.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/table/adaptive_table.h"
 #include "shared/widgets/table/fluent_table_view.h"
@@ -222,7 +222,7 @@ void AdjustmentStockView::showContextMenu(int row, QPoint globalPosition)
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("feeMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction *edit = menu->addAction(PositionIcons::pixmap(PositionIcons::Shape::Edit, AppTheme::accent(), 18),
+    QAction *edit = menu->addAction(DashboardIcons::pixmap(DashboardIcons::Shape::Edit, AppTheme::accent(), 18),
                                     QStringLiteral("修改手续费"));
     edit->setData(QStringLiteral("edit_fee"));
     const QPointer<AdjustmentStockView> guard(this);

@@ -2,8 +2,8 @@
 
 #include "shared/theme/app_theme.h"
 #include "core/utils/money_units.h"
-#include "shared/formatting/fixed_decimals.h"
-#include "shared/validation/typed_number.h"
+#include "core/formatting/fixed_decimals.h"
+#include "core/validation/typed_number.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/text_label.h"

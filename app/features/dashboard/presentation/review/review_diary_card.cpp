@@ -5,7 +5,7 @@
 #include "features/dashboard/presentation/review/review_icons.h"
 #include "features/dashboard/presentation/review/review_suggestion_chip.h"
 #include "features/dashboard/presentation/review/review_tones.h"
-#include "shared/formatting/tolerant_values.h"
+#include "core/formatting/tolerant_values.h"
 #include "shared/widgets/text_label.h"
 
 #include <QGraphicsDropShadowEffect>

@@ -1,8 +1,9 @@
 #include "features/fund/presentation/rules/fund_trade_rules.h"
 
 #include "core/utils/day_key.h"
-#include "shared/validation/money_input.h"
-#include "shared/validation/typed_number.h"
+#include "core/validation/money_input.h"
+#include "core/validation/typed_number.h"
+#include <QRegularExpression>
 
 #include <utility>
 

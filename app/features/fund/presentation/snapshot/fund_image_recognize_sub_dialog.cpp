@@ -1,6 +1,7 @@
 #include "features/fund/presentation/snapshot/fund_image_recognize_sub_dialog.h"
 
 #include "core/utils/image_size_guard.h"
+#include "domain/entities/account_type.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/dialog_panel.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-// An off-exchange fund account, as the recognition service knows it.
-constexpr int kFundAccountType = 6;
 
 QString extensionOf(const QString &path)
 {
@@ -191,7 +190,7 @@ QCoro::Task<ScreenshotRecognizeDialog::Outcome> FundImageRecognizeSubDialog::sen
 {
     const QString image = QString::fromLatin1(m_imageBytes.toBase64());
     QCoro::Task<ApiResult<QJsonObject>> sending = m_api.recognizePositionFromImage(
-        kFundAccountType, QStringLiteral("¥"), image, imageTypeOf(picture()));
+        AccountType::Fund, AccountType::currencySymbol(AccountType::Fund), image, imageTypeOf(picture()));
     const ApiResult<QJsonObject> reply = co_await std::move(sending);
     if (!reply)
         co_return Outcome{.failure = reply.error().message()};

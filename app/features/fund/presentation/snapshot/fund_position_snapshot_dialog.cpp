@@ -5,7 +5,7 @@
 #include "features/fund/presentation/snapshot/fund_image_recognize_sub_dialog.h"
 #include "features/fund/presentation/snapshot/fund_snapshot_row_card.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
-#include "shared/validation/recognition_limit.h"
+#include "core/validation/recognition_limit.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/divider.h"

@@ -2,7 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/fixed_decimals.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 

@@ -2,7 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "features/fund/presentation/rules/fund_trade_rules.h"
-#include "shared/validation/typed_number.h"
+#include "core/validation/typed_number.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/text_label.h"

@@ -4,8 +4,8 @@
 #include "features/kline/domain/compact_kline_state.h"
 #include "features/kline/domain/kline_axis.h"
 #include "features/kline/presentation/kline_chart_painter.h"
-#include "shared/formatting/chinese_units.h"
-#include "shared/formatting/fixed_decimals.h"
+#include "core/formatting/chinese_units.h"
+#include "core/formatting/fixed_decimals.h"
 
 #include <QGestureEvent>
 #include <QMouseEvent>

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+
+#include <optional>
+
+// Whether the market of an account type is trading now, on the local clock without any time-zone
+// conversion; public holidays count as ordinary days. Pages use it to reload live figures only
+// while they can change.
+class MarketHours
+{
+public:
+    // The codes of AccountType: A-shares, the other A-share code and margin follow the A-share market;
+    // Hong Kong, US and off-exchange funds their own; none and any other code have no market and are
+    // never open.
+    static bool shouldAutoRefresh(std::optional<int> accountType);
+    static bool anyShouldAutoRefresh(const QList<std::optional<int>> &accountTypes);
+
+    // The same test at a given local time.
+    static bool isOpenAt(std::optional<int> accountType, const QDateTime &localTime);
+};

@@ -1,0 +1,3 @@
+#pragma once
+
+#include "features/dashboard/presentation/positions/position_icons.h"

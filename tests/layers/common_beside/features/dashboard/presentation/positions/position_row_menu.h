@@ -1,0 +1,3 @@
+#pragma once
+
+#include "features/dashboard/presentation/common/row_menu.h"

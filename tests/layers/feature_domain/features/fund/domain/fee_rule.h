@@ -1,0 +1,3 @@
+#pragma once
+
+#include "shared/widgets/money_field.h"
