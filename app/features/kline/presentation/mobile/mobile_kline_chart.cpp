@@ -34,8 +34,9 @@ QString mobileChipStyle(bool chosen)
     const QColor ground = chosen ? AppTheme::compactAccent() : AppTheme::subtleBackground();
     const QColor text = chosen ? AppTheme::onAccent() : AppTheme::textColor(AppTheme::TextStyle::Body);
     return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px;"
-                          " padding: 2px 10px; font-size: 12px; }")
-        .arg(AppTheme::css(ground), AppTheme::css(text));
+                          " padding: 2px 10px; font-size: %3px; }")
+        .arg(AppTheme::css(ground), AppTheme::css(text))
+        .arg(AppTheme::pixelSize(AppTheme::TextStyle::Caption));
 }
 
 } // namespace
@@ -72,8 +73,9 @@ MobileKLineChart::MobileKLineChart(QString chartCode, QWidget *parent)
     m_failedPage = buildFailedPage();
     m_emptyPage = statePage(QStringLiteral("mobileKLineEmpty"));
     auto *emptyLayout = new QVBoxLayout(m_emptyPage);
-    emptyLayout->addWidget(TextLabel::sized(QStringLiteral("暂无K线数据"), 13, AppTheme::secondaryText()), 0,
-                           Qt::AlignCenter);
+    emptyLayout->addWidget(TextLabel::sized(QStringLiteral("暂无K线数据"), AppTheme::TextStyle::BodySmall,
+                                            AppTheme::secondaryText()),
+                           0, Qt::AlignCenter);
     for (QWidget *page : {m_loadingPage, m_failedPage, m_emptyPage, static_cast<QWidget *>(m_area)})
         m_body->addWidget(page);
 
@@ -107,9 +109,9 @@ QWidget *MobileKLineChart::buildHeader()
     auto *layout = new QHBoxLayout(header);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addWidget(TextLabel::sized(QStringLiteral("K线图"), 15, AppTheme::textColor(AppTheme::TextStyle::Body),
-                                       nullptr, true));
-    m_count = TextLabel::sized(QString(), 12, AppTheme::secondaryText());
+    layout->addWidget(TextLabel::sized(QStringLiteral("K线图"), AppTheme::TextStyle::BodyMedium,
+                                       AppTheme::textColor(AppTheme::TextStyle::Body), nullptr, true));
+    m_count = TextLabel::sized(QString(), AppTheme::TextStyle::Caption, AppTheme::secondaryText());
     m_count->setObjectName(QStringLiteral("mobileCandleCount"));
     layout->addWidget(m_count);
     layout->addStretch();
@@ -134,8 +136,9 @@ QWidget *MobileKLineChart::buildFailedPage()
     auto *icon = TextLabel::plain();
     icon->setPixmap(KLineIcons::pixmap(KLineIcons::Shape::Error, AppTheme::errorRed(), 32));
     layout->addWidget(icon, 0, Qt::AlignHCenter);
-    layout->addWidget(TextLabel::sized(QStringLiteral("K线加载失败"), 13, AppTheme::secondaryText()), 0,
-                      Qt::AlignHCenter);
+    layout->addWidget(TextLabel::sized(QStringLiteral("K线加载失败"), AppTheme::TextStyle::BodySmall,
+                                       AppTheme::secondaryText()),
+                      0, Qt::AlignHCenter);
     auto *retry = new QPushButton(QStringLiteral("重试"));
     retry->setObjectName(QStringLiteral("mobileKLineRetry"));
     retry->setFlat(true);
