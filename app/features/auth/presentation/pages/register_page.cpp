@@ -65,10 +65,14 @@ void RegisterPage::buildCard()
     tile->setPixmap(AuthIcons::pixmap(AuthIcons::Shape::PersonAdd, AppTheme::onAccent(), 28));
     m_form->addWidget(tile);
     m_form->addWidget(TextLabel::styled(QStringLiteral("创建账户"),
-                                        QStringLiteral("font-size: 22px; font-weight: 700;"), card));
-    m_form->addWidget(TextLabel::styled(
-        QStringLiteral("填写手机号完成注册"),
-        QStringLiteral("font-size: 13px; color: %1;").arg(AppTheme::secondaryText().name()), card));
+                                        QStringLiteral("font-size: %1px; font-weight: 700;")
+                                            .arg(AppTheme::pixelSize(AppTheme::TextStyle::HeadlineSmall)),
+                                        card));
+    m_form->addWidget(TextLabel::styled(QStringLiteral("填写手机号完成注册"),
+                                        QStringLiteral("font-size: %2px; color: %1;")
+                                            .arg(AppTheme::secondaryText().name())
+                                            .arg(AppTheme::pixelSize(AppTheme::TextStyle::BodySmall)),
+                                        card));
 
     m_phone = new AuthTextField(QStringLiteral("手机号"), AuthIcons::Shape::Phone,
                                 QStringLiteral("请输入11位手机号"), card);
