@@ -57,14 +57,3 @@ QLabel *TextLabel::styled(const QString &text, const QString &styleSheet, QWidge
     label->setStyleSheet(styleSheet);
     return label;
 }
-
-QLabel *TextLabel::sized(const QString &text, int pixelSize, const QColor &color, QWidget *parent, bool bold)
-{
-    QLabel *label = coloured(text, AppTheme::TextStyle::Body, color, parent);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(color)));
-    return label;
-}

@@ -31,8 +31,6 @@ public:
     // that it holds inside the style sheet of a parent.
     static QLabel *sized(const QString &text, AppTheme::TextStyle style, const QColor &color,
                          QWidget *parent = nullptr, bool bold = false);
-    static QLabel *sized(const QString &text, int pixelSize, const QColor &color, QWidget *parent = nullptr,
-                         bool bold = false);
     // Drawn by `styleSheet` alone.
     static QLabel *styled(const QString &text, const QString &styleSheet, QWidget *parent = nullptr,
                           Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
