@@ -21,8 +21,7 @@ FatalErrorPage::FatalErrorPage(const QString &errorText, QWidget *parent)
 
     auto *title = TextLabel::plain(QStringLiteral("启动失败"), this);
     title->setObjectName(QStringLiteral("fatalErrorTitle"));
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(20);
+    QFont titleFont = AppTheme::font(AppTheme::TextStyle::Title);
     titleFont.setBold(true);
     title->setFont(titleFont);
     layout->addWidget(title, 0, Qt::AlignHCenter);
@@ -32,8 +31,9 @@ FatalErrorPage::FatalErrorPage(const QString &errorText, QWidget *parent)
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    text->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 13px;").arg(AppTheme::css(AppTheme::faintText())));
+    text->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;")
+                            .arg(AppTheme::css(AppTheme::faintText()))
+                            .arg(AppTheme::pixelSize(AppTheme::TextStyle::BodySmall)));
     layout->addWidget(text, 0, Qt::AlignHCenter);
     layout->addStretch();
 }

@@ -25,8 +25,7 @@ LoadingPage::LoadingPage(QWidget *parent)
     layout->addWidget(spinner, 0, Qt::AlignHCenter);
 
     auto *title = TextLabel::plain(QStringLiteral("沃尼手账"), this);
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(20);
+    QFont titleFont = AppTheme::font(AppTheme::TextStyle::Title);
     titleFont.setBold(true);
     title->setFont(titleFont);
     layout->addWidget(title, 0, Qt::AlignHCenter);
@@ -34,14 +33,16 @@ LoadingPage::LoadingPage(QWidget *parent)
     m_message = TextLabel::plain({}, this);
     m_message->setObjectName(QStringLiteral("loadingMessage"));
     m_message->setAlignment(Qt::AlignCenter);
-    m_message->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 14px;").arg(AppTheme::css(AppTheme::faintText())));
+    m_message->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;")
+                                 .arg(AppTheme::css(AppTheme::faintText()))
+                                 .arg(AppTheme::pixelSize(AppTheme::TextStyle::Body)));
     layout->addWidget(m_message, 0, Qt::AlignHCenter);
 
     m_counter = TextLabel::plain({}, this);
     m_counter->setObjectName(QStringLiteral("loadingCounter"));
-    m_counter->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(AppTheme::inactive())));
+    m_counter->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;")
+                                 .arg(AppTheme::css(AppTheme::inactive()))
+                                 .arg(AppTheme::pixelSize(AppTheme::TextStyle::Caption)));
     layout->addWidget(m_counter, 0, Qt::AlignHCenter);
     layout->addStretch();
 

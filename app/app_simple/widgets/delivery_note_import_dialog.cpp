@@ -44,9 +44,11 @@ QLabel *messageText(const QString &text)
 
 QLabel *noteBox(const QString &objectName, const QString &text, const QColor &tone, const QColor &ground)
 {
-    QLabel *box = TextLabel::styled(text, QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px;"
-                                                         " padding: 8px 12px; font-size: 13px; }")
-                                              .arg(AppTheme::css(tone), AppTheme::css(ground)));
+    QLabel *box
+        = TextLabel::styled(text, QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px;"
+                                                 " padding: 8px 12px; font-size: %3px; }")
+                                      .arg(AppTheme::css(tone), AppTheme::css(ground))
+                                      .arg(AppTheme::pixelSize(AppTheme::TextStyle::BodySmall)));
     box->setObjectName(objectName);
     box->setWordWrap(true);
     return box;

@@ -30,11 +30,11 @@ QString extensionOf(const QString &path)
 
 QLabel *aiMark()
 {
-    QLabel *mark = TextLabel::styled(QStringLiteral("AI"),
-                                     QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px;"
-                                                    " padding: 1px 6px; font-weight: 600; font-size: 12px; }")
-                                         .arg(AppTheme::css(AppTheme::onAccent()),
-                                              AppTheme::css(AppTheme::accent())));
+    QLabel *mark = TextLabel::styled(
+        QStringLiteral("AI"), QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px;"
+                                             " padding: 1px 6px; font-weight: 600; font-size: %3px; }")
+                                  .arg(AppTheme::css(AppTheme::onAccent()), AppTheme::css(AppTheme::accent()))
+                                  .arg(AppTheme::pixelSize(AppTheme::TextStyle::Caption)));
     mark->setObjectName(QStringLiteral("aiMark"));
     return mark;
 }
@@ -138,8 +138,9 @@ QWidget *HoldingsRecognizeDialog::buildPreviewView(QLabel *message)
     QColor ground = AppTheme::toastBackground();
     ground.setAlpha(200);
     change->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none;"
-                                         " border-radius: 4px; padding: 3px 10px; font-size: 12px; }")
-                              .arg(AppTheme::css(AppTheme::onAccent()), AppTheme::css(ground)));
+                                         " border-radius: 4px; padding: 3px 10px; font-size: %3px; }")
+                              .arg(AppTheme::css(AppTheme::onAccent()), AppTheme::css(ground))
+                              .arg(AppTheme::pixelSize(AppTheme::TextStyle::Caption)));
     connect(change, &QPushButton::clicked, this, [this] { pickImage(); });
     auto *frame = new QGridLayout;
     frame->addWidget(m_preview, 0, 0);

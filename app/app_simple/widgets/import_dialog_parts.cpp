@@ -23,8 +23,9 @@ QWidget *ImportDialogParts::accountLine(const QString &accountName, bool isCredi
     ground.setAlpha(28);
     QLabel *badge = TextLabel::styled(isCredit ? QStringLiteral("信用账户") : QStringLiteral("普通账户"),
                                       QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px;"
-                                                     " padding: 1px 8px; font-size: 12px; }")
-                                          .arg(AppTheme::css(tone), AppTheme::css(ground)));
+                                                     " padding: 1px 8px; font-size: %3px; }")
+                                          .arg(AppTheme::css(tone), AppTheme::css(ground))
+                                          .arg(AppTheme::pixelSize(AppTheme::TextStyle::Caption)));
     badge->setObjectName(QStringLiteral("accountBadge"));
     layout->addWidget(name);
     layout->addWidget(badge);
@@ -34,11 +35,11 @@ QWidget *ImportDialogParts::accountLine(const QString &accountName, bool isCredi
 
 QLabel *ImportDialogParts::errorBox(const QString &objectName)
 {
-    QLabel *box = TextLabel::styled(QString(),
-                                    QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px;"
-                                                   " padding: 8px 12px; font-size: 13px; }")
-                                        .arg(AppTheme::css(AppTheme::errorRed()),
-                                             AppTheme::css(AppTheme::errorBackground())));
+    QLabel *box = TextLabel::styled(
+        QString(), QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px;"
+                                  " padding: 8px 12px; font-size: %3px; }")
+                       .arg(AppTheme::css(AppTheme::errorRed()), AppTheme::css(AppTheme::errorBackground()))
+                       .arg(AppTheme::pixelSize(AppTheme::TextStyle::BodySmall)));
     box->setObjectName(objectName);
     box->setWordWrap(true);
     box->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -172,11 +172,12 @@ QWidget *PositionSnapshotDialog::buildInputView()
     layout->setContentsMargins(24, 8, 24, 16);
     layout->setSpacing(14);
 
-    QLabel *hint = TextLabel::styled(m_inputs.isCredit ? kCreditHint : kPlainHint,
-                                     QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px;"
-                                                    " padding: 8px 12px; font-size: 13px; }")
-                                         .arg(AppTheme::css(AppTheme::accent()),
-                                              AppTheme::css(AppTheme::hoverBackground())));
+    QLabel *hint = TextLabel::styled(
+        m_inputs.isCredit ? kCreditHint : kPlainHint,
+        QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px;"
+                       " padding: 8px 12px; font-size: %3px; }")
+            .arg(AppTheme::css(AppTheme::accent()), AppTheme::css(AppTheme::hoverBackground()))
+            .arg(AppTheme::pixelSize(AppTheme::TextStyle::BodySmall)));
     hint->setObjectName(QStringLiteral("snapshotHint"));
     hint->setWordWrap(true);
     layout->addWidget(hint);

@@ -22,9 +22,7 @@ ReviewIndicatorTag::ReviewIndicatorTag(const QString &indicator, Kind kind, QWid
     setObjectName(kind == Kind::Impulse ? QStringLiteral("impulseTag") : QStringLiteral("indicatorTag"));
     setText(kind == Kind::Impulse ? ReviewMarks::impulseIndicator : ReviewMarks::shortName(indicator));
     setToolTip(ToolTipText::plain(kind == Kind::Impulse ? ReviewMarks::impulseIndicator : indicator));
-    QFont small = AppTheme::font(AppTheme::TextStyle::Caption);
-    small.setPixelSize(11);
-    setFont(small);
+    setFont(AppTheme::font(AppTheme::TextStyle::Footnote));
 }
 
 void ReviewIndicatorTag::setActive(bool active)

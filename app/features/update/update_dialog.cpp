@@ -26,8 +26,9 @@ QLabel *versionBadge(const QString &installed, const QString &latest, QWidget *p
     auto *badge = TextLabel::rich({}, parent);
     badge->setObjectName(QStringLiteral("versionBadge"));
     badge->setText(
-        QStringLiteral("<span style='color:%1;text-decoration:line-through'>v%2</span>"
-                       " &rarr; <b style='font-size:20px'>v%3</b>")
+        QStringLiteral("<span style='color:%2;text-decoration:line-through'>v%3</span>"
+                       " &rarr; <b style='font-size:%1px'>v%4</b>")
+            .arg(AppTheme::pixelSize(AppTheme::TextStyle::Title))
             .arg(AppTheme::disabledText().name(), installed.toHtmlEscaped(), latest.toHtmlEscaped()));
     return badge;
 }

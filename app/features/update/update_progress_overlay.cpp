@@ -52,9 +52,9 @@ QColor colourOf(PcUpdateStatus status)
     }
 }
 
-QLabel *statusIcon(PcUpdateStatus status, int pixelSize, QWidget *parent)
+QLabel *statusIcon(PcUpdateStatus status, AppTheme::TextStyle style, QWidget *parent)
 {
-    QLabel *icon = TextLabel::sized(glyphOf(status), pixelSize, colourOf(status), parent, true);
+    QLabel *icon = TextLabel::sized(glyphOf(status), style, colourOf(status), parent, true);
     icon->setObjectName(QStringLiteral("statusIcon"));
     return icon;
 }
@@ -161,7 +161,7 @@ void UpdateProgressOverlay::buildCard()
     auto *layout = new QVBoxLayout(m_content);
     layout->setContentsMargins(12, 10, 12, 10);
     auto *line = new QHBoxLayout;
-    line->addWidget(statusIcon(m_status, 14, m_content));
+    line->addWidget(statusIcon(m_status, AppTheme::TextStyle::Body, m_content));
     m_cardText = TextLabel::create(QString(), AppTheme::TextStyle::Body, m_content);
     m_cardText->setObjectName(QStringLiteral("cardText"));
     m_cardText->setMinimumWidth(0);
@@ -189,7 +189,7 @@ void UpdateProgressOverlay::buildPanel()
     layout->setContentsMargins(20, 16, 20, 16);
     layout->setSpacing(10);
     auto *header = new QHBoxLayout;
-    header->addWidget(statusIcon(m_status, 18, m_content));
+    header->addWidget(statusIcon(m_status, AppTheme::TextStyle::Heading, m_content));
     const QString title = m_status == PcUpdateStatus::Ready    ? QStringLiteral("更新已就绪")
                           : m_status == PcUpdateStatus::Failed ? QStringLiteral("下载失败")
                                                                : QStringLiteral("正在下载更新...");
@@ -208,7 +208,8 @@ void UpdateProgressOverlay::buildPanel()
         return;
     }
     const bool ready = m_status == PcUpdateStatus::Ready;
-    layout->addWidget(statusIcon(m_status, 48, m_content), 0, Qt::AlignHCenter);
+    layout->addWidget(statusIcon(m_status, AppTheme::TextStyle::DisplayLarge, m_content), 0,
+                      Qt::AlignHCenter);
     if (ready) {
         layout->addWidget(TextLabel::create(QStringLiteral("更新文件已准备完毕"), AppTheme::TextStyle::BodyStrong, m_content),
                           0, Qt::AlignHCenter);

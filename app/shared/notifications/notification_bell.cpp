@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kBadgeTextPixels = 10;
 constexpr int kBadgePadding = 4;
 
 QString payloadText(const QJsonObject &payload, const QString &key)
@@ -87,8 +86,7 @@ void NotificationBell::paintEvent(QPaintEvent *)
 // A red circle on the box's top-right corner; "99+" stretches it to the left into a pill.
 void NotificationBell::paintBadge(QPainter &painter, const QString &text)
 {
-    QFont font = AppTheme::font(AppTheme::TextStyle::Caption);
-    font.setPixelSize(kBadgeTextPixels);
+    QFont font = AppTheme::font(AppTheme::TextStyle::Tiny);
     font.setBold(true);
     const int textWidth = QFontMetrics(font).horizontalAdvance(text);
     const int badgeWidth = qMax(badgeSize, textWidth + 2 * kBadgePadding);

@@ -115,7 +115,8 @@ QWidget *NotificationList::emptyState()
     icon->setPixmap(silentBell(AppTheme::disabledText(), devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
-    QLabel *text = TextLabel::sized(QStringLiteral("暂无通知"), 13, AppTheme::secondaryText(), empty);
+    QLabel *text = TextLabel::sized(QStringLiteral("暂无通知"), AppTheme::TextStyle::BodySmall,
+                                    AppTheme::secondaryText(), empty);
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
     column->addStretch(1);

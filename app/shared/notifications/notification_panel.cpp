@@ -21,8 +21,8 @@ constexpr int kBorder = 1;
 constexpr int kRadius = 10;
 constexpr int kPanelSideMargin = 14;
 
-QPushButton *flatButton(const QString &text, const QString &name, const QColor &color, int pixelSize,
-                        QWidget *parent)
+QPushButton *flatButton(const QString &text, const QString &name, const QColor &color,
+                        AppTheme::TextStyle style, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(name);
@@ -32,7 +32,7 @@ QPushButton *flatButton(const QString &text, const QString &name, const QColor &
                                          " font-size: %2px; padding: 2px 6px; }"
                                          " QPushButton:hover { background: %3; border-radius: 4px; }")
                               .arg(AppTheme::css(color))
-                              .arg(pixelSize)
+                              .arg(AppTheme::pixelSize(style))
                               .arg(AppTheme::css(AppTheme::hoverBackground())));
     return button;
 }
@@ -81,12 +81,12 @@ QWidget *NotificationPanel::header()
     auto *row = new QWidget(m_card);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(kPanelSideMargin, 10, 8, 10);
-    QLabel *title = TextLabel::sized(QStringLiteral("消息通知"), 14,
+    QLabel *title = TextLabel::sized(QStringLiteral("消息通知"), AppTheme::TextStyle::Body,
                                      AppTheme::textColor(AppTheme::TextStyle::Body), row, true);
     layout->addWidget(title);
     layout->addStretch(1);
     QPushButton *close = flatButton(QStringLiteral("✕"), QStringLiteral("closeButton"),
-                                    AppTheme::secondaryText(), 14, row);
+                                    AppTheme::secondaryText(), AppTheme::TextStyle::Body, row);
     connect(close, &QPushButton::clicked, this, [this] { m_actions.close(); });
     layout->addWidget(close);
     return row;
@@ -98,7 +98,7 @@ QWidget *NotificationPanel::footer()
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 6, 0, 4);
     QPushButton *markAll = flatButton(QStringLiteral("全部标为已读"), QStringLiteral("markAllReadButton"),
-                                      AppTheme::accent(), 12, row);
+                                      AppTheme::accent(), AppTheme::TextStyle::Caption, row);
     connect(markAll, &QPushButton::clicked, this, [this] {
         NotificationCenter::instance().markAllRead();
         m_actions.close();

@@ -47,9 +47,9 @@ private:
     bool m_unread;
 };
 
-QLabel *textLine(const QString &text, int pixelSize, const QColor &color, QWidget *parent)
+QLabel *textLine(const QString &text, AppTheme::TextStyle style, const QColor &color, QWidget *parent)
 {
-    QLabel *label = TextLabel::sized(text, pixelSize, color, parent);
+    QLabel *label = TextLabel::sized(text, style, color, parent);
     label->setTextFormat(Qt::PlainText);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
@@ -72,12 +72,14 @@ NotificationTile::NotificationTile(NotificationRecord record, ItemTap onItemTap,
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
-    m_title = textLine(QString(), 12, AppTheme::textColor(AppTheme::TextStyle::Body), this);
+    m_title = textLine(QString(), AppTheme::TextStyle::Caption,
+                       AppTheme::textColor(AppTheme::TextStyle::Body), this);
     QFont titleFont = m_title->font();
     titleFont.setWeight(QFont::DemiBold);
     m_title->setFont(titleFont);
-    m_message = textLine(QString(), 11, AppTheme::secondaryText(), this);
-    m_time = textLine(NotificationTimeText::format(m_record.timestamp), 10, AppTheme::secondaryText(), this);
+    m_message = textLine(QString(), AppTheme::TextStyle::Footnote, AppTheme::secondaryText(), this);
+    m_time = textLine(NotificationTimeText::format(m_record.timestamp), AppTheme::TextStyle::Tiny,
+                      AppTheme::secondaryText(), this);
     column->addWidget(m_title);
     column->addWidget(m_message);
     column->addWidget(m_time);

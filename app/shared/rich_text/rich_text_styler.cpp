@@ -23,11 +23,11 @@ int RichTextStyler::headingPixelSize(int level)
 {
     switch (level) {
     case 1:
-        return 26;
+        return int(AppTheme::pixelSize(AppTheme::TextStyle::HeadlineLarge));
     case 2:
-        return 22;
+        return int(AppTheme::pixelSize(AppTheme::TextStyle::HeadlineSmall));
     default:
-        return 18;
+        return int(AppTheme::pixelSize(AppTheme::TextStyle::Heading));
     }
 }
 

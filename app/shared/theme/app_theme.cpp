@@ -3,11 +3,18 @@
 #include <QApplication>
 #include <QPalette>
 
+#include <cmath>
+
 namespace {
+
+// Qt gives every screen 96 logical dots per inch and scales the rest, so a size between whole pixels
+// is set in points at that resolution (QFont takes whole pixels only).
+constexpr qreal kScreenDpi = 96;
+constexpr qreal kPointsPerInch = 72;
 
 struct StyleSpec
 {
-    int pixelSize;
+    qreal pixelSize;
     QFont::Weight weight;
     qreal lineHeight;
 };
@@ -15,22 +22,48 @@ struct StyleSpec
 StyleSpec spec(AppTheme::TextStyle style)
 {
     switch (style) {
+    case AppTheme::TextStyle::DisplayLarge:
+        return {48, QFont::DemiBold, 1.3};
     case AppTheme::TextStyle::Display:
         return {40, QFont::DemiBold, 1.3};
     case AppTheme::TextStyle::TitleLarge:
         return {28, QFont::DemiBold, 1.35};
+    case AppTheme::TextStyle::HeadlineLarge:
+        return {26, QFont::DemiBold, 1.35};
+    case AppTheme::TextStyle::Headline:
+        return {24, QFont::DemiBold, 1.35};
+    case AppTheme::TextStyle::HeadlineSmall:
+        return {22, QFont::DemiBold, 1.35};
     case AppTheme::TextStyle::Title:
         return {20, QFont::DemiBold, 1.4};
+    case AppTheme::TextStyle::Heading:
+        return {18, QFont::DemiBold, 1.4};
+    case AppTheme::TextStyle::HeadingSmall:
+        return {17, QFont::DemiBold, 1.4};
     case AppTheme::TextStyle::Subtitle:
         return {16, QFont::DemiBold, 1.4};
     case AppTheme::TextStyle::BodyLarge:
         return {16, QFont::Normal, 1.5};
+    case AppTheme::TextStyle::BodyMedium:
+        return {15, QFont::Normal, 1.5};
     case AppTheme::TextStyle::BodyStrong:
         return {14, QFont::DemiBold, 1.5};
     case AppTheme::TextStyle::Body:
         return {14, QFont::Normal, 1.5};
+    case AppTheme::TextStyle::BodySmall:
+        return {13, QFont::Normal, 1.5};
+    case AppTheme::TextStyle::ChartValue:
+        return {10 * kScreenDpi / kPointsPerInch, QFont::Normal, 1.4};
     case AppTheme::TextStyle::Caption:
         return {12, QFont::Normal, 1.4};
+    case AppTheme::TextStyle::Footnote:
+        return {11, QFont::Normal, 1.4};
+    case AppTheme::TextStyle::Tiny:
+        return {10, QFont::Normal, 1.4};
+    case AppTheme::TextStyle::ChartTooltip:
+        return {9.5, QFont::Normal, 1.4};
+    case AppTheme::TextStyle::Micro:
+        return {9, QFont::Normal, 1.4};
     }
     return {14, QFont::Normal, 1.5};
 }
@@ -50,9 +83,17 @@ QFont AppTheme::font(TextStyle style)
     const StyleSpec s = spec(style);
     QFont font;
     font.setFamilies(families());
-    font.setPixelSize(s.pixelSize);
+    if (s.pixelSize == std::floor(s.pixelSize))
+        font.setPixelSize(int(s.pixelSize));
+    else
+        font.setPointSizeF(s.pixelSize * kPointsPerInch / kScreenDpi);
     font.setWeight(s.weight);
     return font;
+}
+
+qreal AppTheme::pixelSize(TextStyle style)
+{
+    return spec(style).pixelSize;
 }
 
 qreal AppTheme::lineHeight(TextStyle style)
@@ -546,9 +587,7 @@ QString AppTheme::css(const QColor &color)
 
 QFont AppTheme::tableCellFont()
 {
-    QFont cell = font(TextStyle::Body);
-    cell.setPixelSize(13);
-    return cell;
+    return font(TextStyle::BodySmall);
 }
 
 QFont AppTheme::tableHeaderFont()

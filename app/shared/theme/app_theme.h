@@ -9,11 +9,37 @@
 class AppTheme
 {
 public:
-    enum class TextStyle { Display, TitleLarge, Title, Subtitle, BodyLarge, BodyStrong, Body, Caption };
+    // The text styles, largest first, each named by what it sets; every size on the screens is one of
+    // them. A screen may make a style's text bold or not, never larger or smaller. Sizes in pixels:
+    enum class TextStyle {
+        DisplayLarge,  // 48: a status sign standing alone in a panel
+        Display,       // 40
+        TitleLarge,    // 28
+        HeadlineLarge, // 26: a note's first heading, the currency sign before a large amount
+        Headline,      // 24: the sign-in greeting
+        HeadlineSmall, // 22: the registration title, a note's second heading
+        Title,         // 20
+        Heading,       // 18: a dialog's heading, a note's third heading
+        HeadingSmall,  // 17: the title bars of the order and forecast dialogs and of compact pages
+        Subtitle,      // 16, semi-bold
+        BodyLarge,     // 16
+        BodyMedium,    // 15: a name heading a card or a chart, the main buttons of compact pages
+        BodyStrong,    // 14, semi-bold
+        Body,          // 14
+        BodySmall,     // 13: second lines, hints, menus, calendar days, table cells
+        ChartValue,    // 13.33 (10 pt): the value at the end of a line chart
+        Caption,       // 12
+        Footnote,      // 11: legends, footnotes, codes under names, small badges, chart tooltips
+        Tiny,          // 10: badge counts, times, chart axes
+        ChartTooltip,  // 9.5: the tooltip lines of the compact fund chart
+        Micro,         // 9: the axes of the compact charts
+    };
 
     static const QString fontFamily;
 
     static QFont font(TextStyle style);
+    // The style's size, for style sheets ("font-size: %1px") and for painters that lay text out by it.
+    static qreal pixelSize(TextStyle style);
     static qreal lineHeight(TextStyle style);
     static QColor textColor(TextStyle style);
 
@@ -160,7 +186,7 @@ public:
     // A colour as style sheets write it, alpha included.
     static QString css(const QColor &color);
 
-    // Table text: 13 px cells, 13 px semi-bold headers.
+    // Table text: BodySmall cells, BodySmall semi-bold headers.
     static QFont tableCellFont();
     static QFont tableHeaderFont();
 

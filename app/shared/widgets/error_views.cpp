@@ -40,14 +40,15 @@ QWidget *errorPanel(OverlayDialog *dialog, const Failure &failure)
 
     auto *icon = TextLabel::plain({}, panel);
     icon->setPixmap(errorOutlineIcon(AppTheme::errorRed()));
-    auto *title = TextLabel::sized(QStringLiteral("操作失败"), 16, AppTheme::errorRed(), panel);
+    auto *title = TextLabel::sized(QStringLiteral("操作失败"), AppTheme::TextStyle::BodyLarge,
+                                   AppTheme::errorRed(), panel);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     titleRow->addWidget(icon);
     titleRow->addWidget(title);
     titleRow->addStretch();
 
-    auto *message = TextLabel::sized(QStringLiteral("提示：") + failure.msg(), 14,
+    auto *message = TextLabel::sized(QStringLiteral("提示：") + failure.msg(), AppTheme::TextStyle::Body,
                                      AppTheme::textColor(AppTheme::TextStyle::Body), panel);
     message->setWordWrap(true);
     message->setObjectName(QStringLiteral("errorDialogMessage"));

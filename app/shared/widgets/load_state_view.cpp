@@ -151,8 +151,7 @@ QWidget *LoadStateView::buildErrorView()
         column->addSpacing(kErrorIconGap);
     }
     // Coloured by a style sheet too: the ink holds inside a dialog that has a style sheet of its own.
-    const int bodySize = AppTheme::font(AppTheme::TextStyle::Body).pixelSize();
-    m_messageLabel = TextLabel::sized(m_message, bodySize, m_errorInk, view);
+    m_messageLabel = TextLabel::sized(m_message, AppTheme::TextStyle::Body, m_errorInk, view);
     m_messageLabel->setObjectName(QStringLiteral("errorMessage"));
     m_messageLabel->setAlignment(Qt::AlignCenter);
     m_messageLabel->setWordWrap(true);

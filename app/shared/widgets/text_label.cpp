@@ -38,11 +38,11 @@ void TextLabel::setColour(QLabel *label, const QColor &color)
     label->setPalette(palette);
 }
 
-QLabel *TextLabel::sized(const QString &text, int pixelSize, const QColor &color, QWidget *parent, bool bold)
+QLabel *TextLabel::sized(const QString &text, AppTheme::TextStyle style, const QColor &color, QWidget *parent,
+                         bool bold)
 {
-    QLabel *label = coloured(text, AppTheme::TextStyle::Body, color, parent);
+    QLabel *label = coloured(text, style, color, parent);
     QFont font = label->font();
-    font.setPixelSize(pixelSize);
     font.setBold(bold);
     label->setFont(font);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(color)));

@@ -27,10 +27,10 @@ public:
     // In the font of `style` and `color`.
     static QLabel *coloured(const QString &text, AppTheme::TextStyle style, const QColor &color,
                             QWidget *parent = nullptr);
-    // In the body font at `pixelSize` and `color`; the colour is also given by a style sheet, so that it
-    // holds inside the style sheet of a parent.
-    static QLabel *sized(const QString &text, int pixelSize, const QColor &color, QWidget *parent = nullptr,
-                         bool bold = false);
+    // In the size of `style`, bold or regular, and `color`; the colour is also given by a style sheet, so
+    // that it holds inside the style sheet of a parent.
+    static QLabel *sized(const QString &text, AppTheme::TextStyle style, const QColor &color,
+                         QWidget *parent = nullptr, bool bold = false);
     // Drawn by `styleSheet` alone.
     static QLabel *styled(const QString &text, const QString &styleSheet, QWidget *parent = nullptr,
                           Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);

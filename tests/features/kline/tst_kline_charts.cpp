@@ -453,15 +453,17 @@ private slots:
             QRectF(KLineChartState::plotLeft, 0, width, bounds.height() - KLineChartState::dateBandHeight),
             state.bounds().minX, state.gapMaxX(width), state.bounds().minY, state.bounds().maxY};
 
-        const auto prices = KLineChartPainter::priceLabels(
-            frame, KLineAxis::gridInterval(frame.maxY - frame.minY, 5), KLineChartState::plotLeft, 10, bounds);
+        const auto prices
+            = KLineChartPainter::priceLabels(frame, KLineAxis::gridInterval(frame.maxY - frame.minY, 5),
+                                             KLineChartState::plotLeft, AppTheme::TextStyle::Tiny, bounds);
         QVERIFY(prices.size() >= 2);
         QVERIFY(inside(prices, bounds));
         QVERIFY(!touch(prices));
         QCOMPARE(prices.at(1).text, QString::number(frame.maxY, 'f', 2));
 
         const auto dates = KLineChartPainter::dateLabels(frame, state.display().dates, state.period(),
-                                                         state.window(), KLineChartState::dateBandHeight, 10, bounds);
+                                                         state.window(), KLineChartState::dateBandHeight,
+                                                         AppTheme::TextStyle::Tiny, bounds);
         QVERIFY(dates.size() >= 2);
         QVERIFY(inside(dates, bounds));
         QVERIFY(!touch(dates));
@@ -478,7 +480,7 @@ private slots:
         const QRectF plot(KLineChartState::plotLeft, 0, 500, 380);
         const KLineChartPainter::Frame frame{plot, 0, 10, -0.001, 0.6};
         const QList<KLineChartPainter::Label> labels
-            = KLineChartPainter::priceLabels(frame, 0.25, KLineChartState::plotLeft, 10, bounds);
+            = KLineChartPainter::priceLabels(frame, 0.25, KLineChartState::plotLeft, AppTheme::TextStyle::Tiny, bounds);
         QCOMPARE(labels.first().text, QStringLiteral("0.00"));
         for (const KLineChartPainter::Label &label : labels)
             QVERIFY2(!label.text.startsWith(u'-'), qPrintable(label.text));

@@ -532,8 +532,9 @@ private slots:
                                                  state.bounds().minX, state.gapMaxX(width), state.bounds().minY,
                                                  state.bounds().maxY};
             QStringList texts;
-            for (const KLineChartPainter::Label &label : KLineChartPainter::dateLabels(
-                     frame, state.display().dates, state.period(), state.window(), 30, 10, area))
+            for (const KLineChartPainter::Label &label :
+                 KLineChartPainter::dateLabels(frame, state.display().dates, state.period(), state.window(),
+                                               30, AppTheme::TextStyle::Tiny, area))
                 texts.append(label.text);
             QVERIFY2(texts.removeDuplicates() == 0,
                      qPrintable(QStringLiteral("window %1+%2: ").arg(state.window().start()).arg(state.window().count())

@@ -21,7 +21,8 @@ bool isShown(const QPointer<QWidget> &context)
 
 QLabel *bullet(const QString &text, QWidget *parent)
 {
-    QLabel *line = TextLabel::sized(QString(), 14, AppTheme::textColor(AppTheme::TextStyle::Body), parent);
+    QLabel *line = TextLabel::sized(QString(), AppTheme::TextStyle::Body,
+                                    AppTheme::textColor(AppTheme::TextStyle::Body), parent);
     line->setTextFormat(Qt::RichText);
     line->setText(QStringLiteral("<b style=\"color:%1\">•&nbsp;&nbsp;</b>%2")
                       .arg(AppTheme::predictionAccent().name(), text.toHtmlEscaped()));
@@ -35,8 +36,9 @@ QWidget *consentContent()
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    QLabel *intro = TextLabel::sized(QStringLiteral("本功能基于自部署 Kronos 模型，对历史K线数据进行技术形态推演，仅供学习参考。"),
-                                     14, AppTheme::textColor(AppTheme::TextStyle::Body), content);
+    QLabel *intro = TextLabel::sized(
+        QStringLiteral("本功能基于自部署 Kronos 模型，对历史K线数据进行技术形态推演，仅供学习参考。"),
+        AppTheme::TextStyle::Body, AppTheme::textColor(AppTheme::TextStyle::Body), content);
     intro->setWordWrap(true);
     column->addWidget(intro);
     column->addSpacing(14);
@@ -44,8 +46,8 @@ QWidget *consentContent()
                                 QStringLiteral("不构成任何投资建议")})
         column->addWidget(bullet(text, content));
     column->addSpacing(14);
-    QLabel *note = TextLabel::sized(QStringLiteral("点击\"同意\"即表示您已知悉并理解上述内容。"), 13,
-                                    AppTheme::secondaryText(), content);
+    QLabel *note = TextLabel::sized(QStringLiteral("点击\"同意\"即表示您已知悉并理解上述内容。"),
+                                    AppTheme::TextStyle::BodySmall, AppTheme::secondaryText(), content);
     note->setWordWrap(true);
     column->addWidget(note);
     return content;

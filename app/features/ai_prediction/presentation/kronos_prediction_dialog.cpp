@@ -154,8 +154,10 @@ QWidget *KronosPredictionDialog::buildHeader()
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(TextLabel::sized(QStringLiteral("✦"), 20, AppTheme::predictionAccent(), header));
-    row->addWidget(TextLabel::sized(QStringLiteral("AI 形态分析 - %1(%2)").arg(m_stockName, m_stockCode), 17,
+    row->addWidget(TextLabel::sized(QStringLiteral("✦"), AppTheme::TextStyle::Title,
+                                    AppTheme::predictionAccent(), header));
+    row->addWidget(TextLabel::sized(QStringLiteral("AI 形态分析 - %1(%2)").arg(m_stockName, m_stockCode),
+                                    AppTheme::TextStyle::HeadingSmall,
                                     AppTheme::textColor(AppTheme::TextStyle::Title), header, true));
     row->addStretch();
     QPushButton *again = textButton(QStringLiteral("↻ 重新推演"), AppTheme::predictionAccent(), header);
@@ -187,15 +189,18 @@ QWidget *KronosPredictionDialog::buildQueueCard()
     auto *stack = new QStackedLayout(indicator);
     stack->setStackingMode(QStackedLayout::StackAll);
     m_spinner = new Spinner(indicator, 48);
-    m_positionBadge = TextLabel::sized(QString(), 16, AppTheme::predictionAccent(), indicator, true);
+    m_positionBadge = TextLabel::sized(QString(), AppTheme::TextStyle::Subtitle, AppTheme::predictionAccent(),
+                                       indicator, true);
     m_positionBadge->setAlignment(Qt::AlignCenter);
     stack->addWidget(m_positionBadge);
     stack->addWidget(m_spinner);
     indicator->setFixedSize(48, 48);
     column->addWidget(indicator, 0, Qt::AlignHCenter);
 
-    m_queueTitle = TextLabel::sized(QString(), 16, AppTheme::predictionAccent(), card, true);
-    m_queueSubtitle = TextLabel::sized(QString(), 13, AppTheme::secondaryText(), card);
+    m_queueTitle = TextLabel::sized(QString(), AppTheme::TextStyle::Subtitle, AppTheme::predictionAccent(),
+                                    card, true);
+    m_queueSubtitle
+        = TextLabel::sized(QString(), AppTheme::TextStyle::BodySmall, AppTheme::secondaryText(), card);
     for (QLabel *label : {m_queueTitle, m_queueSubtitle}) {
         label->setAlignment(Qt::AlignCenter);
         column->addWidget(label);
@@ -208,9 +213,11 @@ QWidget *KronosPredictionDialog::buildQueueCard()
         auto *row = new QWidget(m_queueBox);
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(TextLabel::sized(label, 13, AppTheme::secondaryText(), row));
+        layout->addWidget(
+            TextLabel::sized(label, AppTheme::TextStyle::BodySmall, AppTheme::secondaryText(), row));
         layout->addStretch();
-        value = TextLabel::sized(QString(), 13, AppTheme::predictionAccent(), row, true);
+        value = TextLabel::sized(QString(), AppTheme::TextStyle::BodySmall, AppTheme::predictionAccent(), row,
+                                 true);
         layout->addWidget(value);
         m_queueBox->layout()->addWidget(row);
         return row;
@@ -219,7 +226,8 @@ QWidget *KronosPredictionDialog::buildQueueCard()
     m_processingRow = queueRow(QStringLiteral("正在执行中"), m_processingText);
     column->addWidget(m_queueBox);
 
-    column->addWidget(TextLabel::sized(QStringLiteral("关闭窗口不影响预测，完成后将通知您"), 12, AppTheme::caution(), card),
+    column->addWidget(TextLabel::sized(QStringLiteral("关闭窗口不影响预测，完成后将通知您"),
+                                       AppTheme::TextStyle::Caption, AppTheme::caution(), card),
                       0, Qt::AlignHCenter);
     QPushButton *cancel = textButton(QStringLiteral("取消预测"), AppTheme::secondaryText(), card);
     connect(cancel, &QPushButton::clicked, this, &KronosPredictionDialog::cancel);

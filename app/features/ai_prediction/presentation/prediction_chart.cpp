@@ -19,10 +19,9 @@ QColor withOpacity(QColor colour, double opacity)
     return colour;
 }
 
-QFont sizedFont(double pointSize, bool semiBold = false)
+QFont sizedFont(AppTheme::TextStyle style, bool semiBold = false)
 {
-    QFont font = AppTheme::font(AppTheme::TextStyle::Body);
-    font.setPixelSize(int(pointSize));
+    QFont font = AppTheme::font(style);
     if (semiBold)
         font.setWeight(QFont::DemiBold);
     return font;
@@ -32,7 +31,7 @@ const QString kForecastSeparatorText = QStringLiteral("推演→");
 
 QFont forecastSeparatorFont()
 {
-    return sizedFont(10, true);
+    return sizedFont(AppTheme::TextStyle::Tiny, true);
 }
 
 void drawLabel(QPainter &painter, const QRectF &box, const QString &text, Qt::Alignment alignment)
@@ -178,7 +177,7 @@ void PredictionChart::drawGrid(QPainter &painter, const Scale &scale) const
 {
     const QRectF rect = plotRect();
     const double interval = PredictionCandles::gridInterval(scale.high - scale.low);
-    painter.setFont(sizedFont(10));
+    painter.setFont(sizedFont(AppTheme::TextStyle::Tiny));
     for (double level = std::ceil(scale.low / interval) * interval; level <= scale.high + interval * 1e-9;
          level += interval) {
         const double y = yOf(level, scale);
@@ -201,14 +200,14 @@ void PredictionChart::drawDateLabels(QPainter &painter) const
     const auto labelAt = [&](int index, double below) {
         return QRectF(candleCentre(index) - 30, rect.bottom() + below, 60, 14);
     };
-    painter.setFont(sizedFont(9));
+    painter.setFont(sizedFont(AppTheme::TextStyle::Micro));
     painter.setPen(AppTheme::predictionAxisText());
     for (int i = 0; i < count; i += step)
         drawLabel(painter, labelAt(i, 4), m_series.candles.at(i).date, Qt::AlignHCenter | Qt::AlignTop);
     const int h = m_series.historyCount;
     if (h < 1 || h > count - 1)
         return;
-    painter.setFont(sizedFont(9, true));
+    painter.setFont(sizedFont(AppTheme::TextStyle::Micro, true));
     if ((h - 1) % step != 0) {
         painter.setPen(AppTheme::textColor(AppTheme::TextStyle::Caption));
         drawLabel(painter, labelAt(h - 1, 16), m_series.candles.at(h - 1).date, Qt::AlignHCenter | Qt::AlignTop);
@@ -293,12 +292,12 @@ void PredictionChart::drawTooltip(QPainter &painter, QPointF at) const
     painter.setBrush(AppTheme::surface());
     painter.drawRoundedRect(box, 6, 6);
 
-    painter.setFont(sizedFont(11, true));
+    painter.setFont(sizedFont(AppTheme::TextStyle::Footnote, true));
     painter.setPen(AppTheme::predictionTooltipTitle());
     const QRectF title(box.left() + 8, box.top() + 6, 114, 14);
     painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter, candle.date);
     const double tagX = title.left() + painter.fontMetrics().horizontalAdvance(candle.date);
-    painter.setFont(sizedFont(10));
+    painter.setFont(sizedFont(AppTheme::TextStyle::Tiny));
     painter.setPen(candle.isPrediction ? AppTheme::predictionAccent() : AppTheme::textColor(AppTheme::TextStyle::Caption));
     drawLabel(painter, QRectF(tagX, title.top(), title.right() - tagX, title.height()),
               candle.isPrediction ? QStringLiteral(" [预测]") : QStringLiteral(" [历史]"),
@@ -308,10 +307,10 @@ void PredictionChart::drawTooltip(QPainter &painter, QPointF at) const
 
     const auto row = [&](int index, const QString &label, const QString &value, const QColor &colour) {
         const double top = box.top() + 26 + index * 15;
-        painter.setFont(sizedFont(10, true));
+        painter.setFont(sizedFont(AppTheme::TextStyle::Tiny, true));
         painter.setPen(AppTheme::textColor(AppTheme::TextStyle::Caption));
         painter.drawText(QRectF(box.left() + 8, top, 22, 14), Qt::AlignLeft | Qt::AlignVCenter, label);
-        painter.setFont(sizedFont(11, true));
+        painter.setFont(sizedFont(AppTheme::TextStyle::Footnote, true));
         painter.setPen(colour);
         painter.drawText(QRectF(box.left() + 30, top, 92, 14), Qt::AlignLeft | Qt::AlignVCenter, value);
     };

@@ -60,7 +60,7 @@ QWidget *legendItem(const QColor &colour, const QString &label, QWidget *parent)
     square->setFixedSize(12, 12);
     square->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(colour.name(QColor::HexArgb)));
     row->addWidget(square);
-    row->addWidget(TextLabel::sized(label, 11, AppTheme::secondaryText(), item));
+    row->addWidget(TextLabel::sized(label, AppTheme::TextStyle::Footnote, AppTheme::secondaryText(), item));
     return item;
 }
 
@@ -76,7 +76,8 @@ PredictionChartView::PredictionChartView(QWidget *parent)
     : QWidget(parent)
 {
     m_stack = new QStackedLayout(this);
-    auto *empty = TextLabel::sized(QStringLiteral("暂无预测数据"), 14, AppTheme::secondaryText(), this);
+    auto *empty = TextLabel::sized(QStringLiteral("暂无预测数据"), AppTheme::TextStyle::Body,
+                                   AppTheme::secondaryText(), this);
     empty->setAlignment(Qt::AlignCenter);
     m_stack->addWidget(empty);
 
@@ -128,8 +129,9 @@ PredictionChartView::PredictionChartView(QWidget *parent)
     m_summaryLines->setContentsMargins(10, 8, 10, 8);
     m_summaryLines->setSpacing(4);
 
-    auto *note = TextLabel::sized(QStringLiteral("⚠ AI 形态分析仅供参考，不构成投资建议。股市有风险，投资需谨慎。"), 11,
-                                  AppTheme::secondaryText(), page);
+    auto *note
+        = TextLabel::sized(QStringLiteral("⚠ AI 形态分析仅供参考，不构成投资建议。股市有风险，投资需谨慎。"),
+                           AppTheme::TextStyle::Footnote, AppTheme::secondaryText(), page);
     column->addWidget(note);
     m_stack->addWidget(page);
 }
@@ -149,7 +151,8 @@ QWidget *PredictionChartView::buildLegend()
     separatorRow->setContentsMargins(0, 0, 0, 0);
     separatorRow->setSpacing(4);
     separatorRow->addWidget(new DashSample(separator), 0, Qt::AlignVCenter);
-    separatorRow->addWidget(TextLabel::sized(QStringLiteral("分隔线"), 11, AppTheme::secondaryText(), separator));
+    separatorRow->addWidget(TextLabel::sized(QStringLiteral("分隔线"), AppTheme::TextStyle::Footnote,
+                                             AppTheme::secondaryText(), separator));
     row->addWidget(separator);
     row->addStretch();
     return legend;
@@ -184,8 +187,10 @@ void PredictionChartView::fillInfoBar(const std::optional<QJsonObject> &payload,
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
         if (!label.isEmpty())
-            row->addWidget(TextLabel::sized(label + QStringLiteral(": "), 12, AppTheme::secondaryText(), item));
-        QLabel *shown = TextLabel::sized(value, 12, AppTheme::predictionAccent(), item, true);
+            row->addWidget(TextLabel::sized(label + QStringLiteral(": "), AppTheme::TextStyle::Caption,
+                                            AppTheme::secondaryText(), item));
+        QLabel *shown
+            = TextLabel::sized(value, AppTheme::TextStyle::Caption, AppTheme::predictionAccent(), item, true);
         shown->setObjectName(infoName);
         row->addWidget(shown);
         m_infoItems->addWidget(item);
@@ -206,15 +211,17 @@ void PredictionChartView::fillSummary(const std::optional<PredictionSummary> &su
     m_hasSummary = summary.has_value();
     if (!summary)
         return;
-    m_summaryLines->addWidget(TextLabel::sized(QStringLiteral("AI 形态分析"), 12, AppTheme::secondaryText(), m_summaryCard));
+    m_summaryLines->addWidget(TextLabel::sized(QStringLiteral("AI 形态分析"), AppTheme::TextStyle::Caption,
+                                               AppTheme::secondaryText(), m_summaryCard));
     const QColor trendColour = summary->isUp ? AppTheme::predictionTrendUp() : AppTheme::predictionTrendDown();
     const auto line = [this](const QString &label, const QString &value, const QColor &colour) {
         auto *row = new QWidget(m_summaryCard);
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
-        layout->addWidget(TextLabel::sized(label + QStringLiteral(": "), 12, AppTheme::secondaryText(), row));
-        QLabel *shown = TextLabel::sized(value, 12, colour, row, true);
+        layout->addWidget(TextLabel::sized(label + QStringLiteral(": "), AppTheme::TextStyle::Caption,
+                                           AppTheme::secondaryText(), row));
+        QLabel *shown = TextLabel::sized(value, AppTheme::TextStyle::Caption, colour, row, true);
         shown->setObjectName(summaryName);
         layout->addWidget(shown);
         layout->addStretch();

@@ -22,8 +22,8 @@ namespace {
 constexpr double kGridPen = 0.5;
 constexpr double kMarkerReach = 40;
 constexpr double kMarkerOffset = 18;
-constexpr int kMarkerPixelSize = 14;
-constexpr int kAxisPixelSize = 10;
+constexpr AppTheme::TextStyle kMarkerStyle = AppTheme::TextStyle::Body;
+constexpr AppTheme::TextStyle kAxisStyle = AppTheme::TextStyle::Tiny;
 // The least room between two date labels.
 constexpr double kDateGap = 6;
 constexpr double kLegendLeft = 64;
@@ -78,8 +78,8 @@ void paintLegend(QPainter &painter, const QRectF &area, const KLineChartState &s
         return;
     const int index = std::clamp(state.hoveredIndex().value_or(state.size() - 1), 0, state.size() - 1);
     const double x = state.display().candles.at(index).x;
-    const QFont labelFont = KLineTextCache::font(10);
-    const QFont valueFont = KLineTextCache::font(10, QFont::DemiBold);
+    const QFont labelFont = KLineTextCache::font(AppTheme::TextStyle::Tiny);
+    const QFont valueFont = KLineTextCache::font(AppTheme::TextStyle::Tiny, QFont::DemiBold);
     const QFontMetricsF labelMetrics(labelFont);
     const QFontMetricsF valueMetrics(valueFont);
     struct Item
@@ -174,11 +174,11 @@ void paintInfoBox(QPainter &painter, const QRectF &area, const KLineChartState &
     QColor light = AppTheme::onAccent();
     light.setAlphaF(0.7);
     double top = inner.top();
-    painter.setFont(KLineTextCache::font(11, QFont::DemiBold));
+    painter.setFont(KLineTextCache::font(AppTheme::TextStyle::Footnote, QFont::DemiBold));
     painter.setPen(gold);
     painter.drawText(QRectF(inner.left(), top, inner.width(), 16), Qt::AlignLeft | Qt::AlignVCenter, box->title);
     top += 16;
-    painter.setFont(KLineTextCache::font(10));
+    painter.setFont(KLineTextCache::font(AppTheme::TextStyle::Tiny));
     painter.setPen(AppTheme::onAccent());
     painter.drawText(QRectF(inner.left(), top, inner.width(), 14), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(painter.font()).elidedText(box->stockName, Qt::ElideRight, inner.width()));
@@ -191,10 +191,11 @@ void paintInfoBox(QPainter &painter, const QRectF &area, const KLineChartState &
     };
     const auto row = [&](const KLineInfoBox::Row &item) {
         const QRectF line(inner.left(), top, inner.width(), kBoxRowHeight);
-        painter.setFont(KLineTextCache::font(10));
+        painter.setFont(KLineTextCache::font(AppTheme::TextStyle::Tiny));
         painter.setPen(light);
         painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, item.label);
-        painter.setFont(KLineTextCache::font(10, item.highlighted ? QFont::DemiBold : QFont::Normal));
+        painter.setFont(KLineTextCache::font(AppTheme::TextStyle::Tiny,
+                                             item.highlighted ? QFont::DemiBold : QFont::Normal));
         painter.setPen(item.highlighted ? gold : AppTheme::onAccent());
         painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter, item.value);
         top += kBoxRowHeight;
@@ -230,11 +231,11 @@ void KLineChartPainter::paintPriceArea(QPainter &painter, const QRectF &area, co
     const double step = KLineAxis::gridInterval(frame.maxY - frame.minY, 5);
     paintGrid(painter, frame, step);
     paintBorder(painter, frame);
-    paintLabels(painter, priceLabels(frame, step, KLineChartState::plotLeft, kAxisPixelSize, area), kAxisPixelSize);
+    paintLabels(painter, priceLabels(frame, step, KLineChartState::plotLeft, kAxisStyle, area), kAxisStyle);
     paintLabels(painter,
                 dateLabels(frame, state.display().dates, state.period(), state.window(),
-                           KLineChartState::dateBandHeight, kAxisPixelSize, area),
-                kAxisPixelSize);
+                           KLineChartState::dateBandHeight, kAxisStyle, area),
+                kAxisStyle);
     const QList<KLineCandle> candles = state.visibleCandles();
     painter.save();
     painter.setClipRect(frame.plot);
@@ -296,14 +297,15 @@ void KLineChartPainter::paintBorder(QPainter &painter, const Frame &frame)
     painter.restore();
 }
 
-QList<KLineChartPainter::Label> KLineChartPainter::priceLabels(const Frame &frame, double step, double bandWidth,
-                                                              int pixelSize, const QRectF &bounds)
+QList<KLineChartPainter::Label> KLineChartPainter::priceLabels(const Frame &frame, double step,
+                                                               double bandWidth, AppTheme::TextStyle style,
+                                                               const QRectF &bounds)
 {
     const double right = frame.plot.left() - 4;
     const double leftmost = std::max(bounds.left(), frame.plot.left() - bandWidth);
     const auto label = [&](double value) {
         QString text = FixedDecimals::text(value, 2);
-        const QSizeF size = KLineTextCache::text(text, pixelSize).size();
+        const QSizeF size = KLineTextCache::text(text, style).size();
         const double left = std::max(leftmost, right - size.width());
         const QRectF box(QPointF(left, frame.py(value) - size.height() / 2), size);
         return Label{std::move(text), keptInside(box, bounds)};
@@ -323,9 +325,9 @@ QList<KLineChartPainter::Label> KLineChartPainter::priceLabels(const Frame &fram
 }
 
 QList<KLineChartPainter::Label> KLineChartPainter::dateLabels(const Frame &frame, const QList<QDate> &dates,
-                                                             KLinePeriod period, const KLineWindow &window,
-                                                             double bandHeight, int pixelSize,
-                                                             const QRectF &bounds)
+                                                              KLinePeriod period, const KLineWindow &window,
+                                                              double bandHeight, AppTheme::TextStyle style,
+                                                              const QRectF &bounds)
 {
     QList<Label> labels;
     // Labels at the ends may reach a little beyond the plot, over the price band and the right margin.
@@ -335,7 +337,7 @@ QList<KLineChartPainter::Label> KLineChartPainter::dateLabels(const Frame &frame
         window.start(), window.count(), dates.size(), KLineAxis::dateLabelInterval(period, window.count()));
     for (qsizetype i = 0; i < indices.size(); ++i) {
         QString text = KLineAxis::dateText(dates.at(indices.at(i)), period);
-        const QSizeF size = KLineTextCache::text(text, pixelSize).size();
+        const QSizeF size = KLineTextCache::text(text, style).size();
         const QPointF centre(frame.px(double(indices.at(i))), band.center().y());
         const QRectF box = keptInside(QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size), band);
         const bool newest = i + 1 == indices.size();
@@ -348,13 +350,13 @@ QList<KLineChartPainter::Label> KLineChartPainter::dateLabels(const Frame &frame
     return labels;
 }
 
-void KLineChartPainter::paintLabels(QPainter &painter, const QList<Label> &labels, int pixelSize)
+void KLineChartPainter::paintLabels(QPainter &painter, const QList<Label> &labels, AppTheme::TextStyle style)
 {
     painter.save();
-    painter.setFont(KLineTextCache::font(pixelSize));
+    painter.setFont(KLineTextCache::font(style));
     painter.setPen(labelColour());
     for (const Label &label : labels)
-        painter.drawStaticText(label.rect.topLeft(), KLineTextCache::text(label.text, pixelSize));
+        painter.drawStaticText(label.rect.topLeft(), KLineTextCache::text(label.text, style));
     painter.restore();
 }
 
@@ -459,9 +461,9 @@ void KLineChartPainter::paintMarkers(QPainter &painter, const Frame &frame, cons
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setFont(KLineTextCache::font(kMarkerPixelSize, QFont::Bold));
+    painter.setFont(KLineTextCache::font(kMarkerStyle, QFont::Bold));
     for (const TradeMarker &marker : markers) {
-        const QStaticText &letter = KLineTextCache::text(marker.letter, kMarkerPixelSize, QFont::Bold);
+        const QStaticText &letter = KLineTextCache::text(marker.letter, kMarkerStyle, QFont::Bold);
         const QSizeF size = letter.size();
         const std::optional<QPointF> centre = markerCentre(frame, marker, size);
         if (!centre)

@@ -4,6 +4,7 @@
 #include "features/kline/domain/kline_period.h"
 #include "features/kline/domain/moving_averages.h"
 #include "features/kline/domain/trade_marker.h"
+#include "shared/theme/app_theme.h"
 
 #include <QList>
 #include <QDate>
@@ -63,15 +64,15 @@ public:
     static void paintBorder(QPainter &painter, const Frame &frame);
     // Price labels right-aligned in the band left of the plot, 2 decimals, at the lowest and highest price
     // and every step between; all inside `bounds`, and a step label that would touch another is left out.
-    static QList<Label> priceLabels(const Frame &frame, double step, double bandWidth, int pixelSize,
-                                    const QRectF &bounds);
+    static QList<Label> priceLabels(const Frame &frame, double step, double bandWidth,
+                                    AppTheme::TextStyle style, const QRectF &bounds);
     // Date labels under the plot in a band `bandHeight` high, inside `bounds`: under the candles of
     // `window` that KLineAxis::dateLabelIndices names, each centred on its candle; a label that would
     // touch the one before is left out, except the newest, which the ones before it give way to.
     static QList<Label> dateLabels(const Frame &frame, const QList<QDate> &dates, KLinePeriod period,
-                                   const KLineWindow &window, double bandHeight, int pixelSize,
+                                   const KLineWindow &window, double bandHeight, AppTheme::TextStyle style,
                                    const QRectF &bounds);
-    static void paintLabels(QPainter &painter, const QList<Label> &labels, int pixelSize);
+    static void paintLabels(QPainter &painter, const QList<Label> &labels, AppTheme::TextStyle style);
     static void paintCandles(QPainter &painter, const Frame &frame, const QList<KLineCandle> &candles,
                              double bodyWidth);
     // A line through the closes, red where a close is not below the one before, with a dot on each.

@@ -19,16 +19,19 @@ QString periodChipStyle(bool chosen)
     const QColor ground = chosen ? AppTheme::kLine(AppTheme::KLine::PeriodChosen) : AppTheme::subtleBackground();
     const QColor text = chosen ? AppTheme::onAccent() : AppTheme::textColor(AppTheme::TextStyle::Body);
     return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 4px;"
-                          " padding: 3px 10px; font-size: 12px; }")
-        .arg(AppTheme::css(ground), AppTheme::css(text));
+                          " padding: 3px 10px; font-size: %3px; }")
+        .arg(AppTheme::css(ground), AppTheme::css(text))
+        .arg(AppTheme::pixelSize(AppTheme::TextStyle::Caption));
 }
 
 } // namespace
 
 KLinePeriodToolbar::KLinePeriodToolbar(QWidget *parent)
     : QWidget(parent),
-      m_count(TextLabel::sized(QString(), 12, AppTheme::textColor(AppTheme::TextStyle::Body))),
-      m_periodName(TextLabel::sized(QString(), 12, AppTheme::kLine(AppTheme::KLine::PeriodChosen), nullptr, true)),
+      m_count(TextLabel::sized(QString(), AppTheme::TextStyle::Caption,
+                               AppTheme::textColor(AppTheme::TextStyle::Body))),
+      m_periodName(TextLabel::sized(QString(), AppTheme::TextStyle::Caption,
+                                    AppTheme::kLine(AppTheme::KLine::PeriodChosen), nullptr, true)),
       m_refresh(new QPushButton),
       m_refreshPages(new QStackedLayout)
 {
@@ -36,8 +39,8 @@ KLinePeriodToolbar::KLinePeriodToolbar(QWidget *parent)
     setFixedHeight(height);
     m_count->setObjectName(QStringLiteral("candleCountText"));
     QLabel *help = TextLabel::sized(
-        QStringLiteral("快捷键: ←/→ 移动5根  Shift+←/→ 翻页  Home 最早  End 最新  鼠标左键按住拖动 平移"), 11,
-        AppTheme::secondaryText());
+        QStringLiteral("快捷键: ←/→ 移动5根  Shift+←/→ 翻页  Home 最早  End 最新  鼠标左键按住拖动 平移"),
+        AppTheme::TextStyle::Footnote, AppTheme::secondaryText());
     help->setObjectName(QStringLiteral("keyHelpText"));
 
     m_refresh->setObjectName(QStringLiteral("klineRefreshButton"));

@@ -32,12 +32,12 @@ QColor valueColour(const PositionFigures::Item &item)
 
 KLinePositionPanel::KLinePositionPanel(QWidget *parent)
     : QWidget(parent),
-      m_latestPrice(TextLabel::sized(QString(), 12, AppTheme::secondaryText())),
+      m_latestPrice(TextLabel::sized(QString(), AppTheme::TextStyle::Caption, AppTheme::secondaryText())),
       m_grid(new QGridLayout)
 {
     setObjectName(QStringLiteral("klinePositionPanel"));
     auto *header = new QHBoxLayout;
-    header->addWidget(TextLabel::sized(QStringLiteral("持仓信息"), 13,
+    header->addWidget(TextLabel::sized(QStringLiteral("持仓信息"), AppTheme::TextStyle::BodySmall,
                                        AppTheme::textColor(AppTheme::TextStyle::Body), nullptr, true));
     header->addStretch();
     m_latestPrice->setObjectName(QStringLiteral("latestPriceText"));
@@ -49,9 +49,9 @@ KLinePositionPanel::KLinePositionPanel(QWidget *parent)
     for (int i = 0; i < kItems; ++i) {
         auto *cell = new QVBoxLayout;
         cell->setSpacing(2);
-        QLabel *label = TextLabel::sized(QString(), 11, AppTheme::secondaryText());
-        QLabel *value = TextLabel::sized(QString(), 14, AppTheme::textColor(AppTheme::TextStyle::Body), nullptr,
-                                         true);
+        QLabel *label = TextLabel::sized(QString(), AppTheme::TextStyle::Footnote, AppTheme::secondaryText());
+        QLabel *value = TextLabel::sized(QString(), AppTheme::TextStyle::Body,
+                                         AppTheme::textColor(AppTheme::TextStyle::Body), nullptr, true);
         value->setObjectName(QStringLiteral("positionValue%1").arg(i));
         cell->addWidget(label);
         cell->addWidget(value);

@@ -12,7 +12,7 @@ constexpr qsizetype kMaxTexts = 1024;
 struct Key
 {
     QString text;
-    int pixelSize;
+    AppTheme::TextStyle style;
     int weight;
 
     bool operator==(const Key &) const = default;
@@ -20,30 +20,29 @@ struct Key
 
 size_t qHash(const Key &key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.text, key.pixelSize, key.weight);
+    return qHashMulti(seed, key.text, int(key.style), key.weight);
 }
 
 } // namespace
 
-QFont KLineTextCache::font(int pixelSize, QFont::Weight weight)
+QFont KLineTextCache::font(AppTheme::TextStyle style, QFont::Weight weight)
 {
-    QFont font = AppTheme::font(AppTheme::TextStyle::Caption);
-    font.setPixelSize(pixelSize);
+    QFont font = AppTheme::font(style);
     font.setWeight(weight);
     return font;
 }
 
-const QStaticText &KLineTextCache::text(const QString &text, int pixelSize, QFont::Weight weight)
+const QStaticText &KLineTextCache::text(const QString &text, AppTheme::TextStyle style, QFont::Weight weight)
 {
     // Never destroyed: laid-out texts hold font engines, which must not outlive the application's fonts.
     static auto &texts = *new QHash<Key, QStaticText>;
-    Key key{text, pixelSize, int(weight)};
+    Key key{text, style, int(weight)};
     if (const auto found = texts.constFind(key); found != texts.constEnd())
         return *found;
     if (texts.size() >= kMaxTexts)
         texts.clear();
     QStaticText laidOut(text);
     laidOut.setTextFormat(Qt::PlainText);
-    laidOut.prepare(QTransform(), font(pixelSize, weight));
+    laidOut.prepare(QTransform(), font(style, weight));
     return *texts.insert(std::move(key), std::move(laidOut));
 }

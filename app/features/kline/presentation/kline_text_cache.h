@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/theme/app_theme.h"
+
 #include <QFont>
 #include <QStaticText>
 #include <QString>
@@ -9,8 +11,9 @@
 class KLineTextCache
 {
 public:
-    // The chart's caption font at this pixel size and weight.
-    static QFont font(int pixelSize, QFont::Weight weight = QFont::Normal);
-    // `text` laid out in font(pixelSize, weight); draw it with the painter's font set to that font.
-    static const QStaticText &text(const QString &text, int pixelSize, QFont::Weight weight = QFont::Normal);
+    // The font of `style` at this weight.
+    static QFont font(AppTheme::TextStyle style, QFont::Weight weight = QFont::Normal);
+    // `text` laid out in font(style, weight); draw it with the painter's font set to that font.
+    static const QStaticText &text(const QString &text, AppTheme::TextStyle style,
+                                   QFont::Weight weight = QFont::Normal);
 };

@@ -18,7 +18,8 @@ KLineTradeList::KLineTradeList(QWidget *parent)
     : QWidget(parent),
       m_table(new KLineTradeTable),
       m_scroll(new QScrollArea),
-      m_empty(TextLabel::sized(QStringLiteral("暂无交易记录"), 13, AppTheme::secondaryText())),
+      m_empty(TextLabel::sized(QStringLiteral("暂无交易记录"), AppTheme::TextStyle::BodySmall,
+                               AppTheme::secondaryText())),
       m_listPage(new QWidget),
       m_pages(new QStackedLayout)
 {
@@ -26,7 +27,7 @@ KLineTradeList::KLineTradeList(QWidget *parent)
     auto *header = new QWidget;
     auto *headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(KLineTradeTable::sidePadding, 6, KLineTradeTable::sidePadding, 6);
-    headerLayout->addWidget(TextLabel::sized(QStringLiteral("交易记录"), 14,
+    headerLayout->addWidget(TextLabel::sized(QStringLiteral("交易记录"), AppTheme::TextStyle::Body,
                                              AppTheme::textColor(AppTheme::TextStyle::Body), nullptr, true));
     headerLayout->addStretch();
     auto *import = new QPushButton(KLineIcons::icon(KLineIcons::Shape::Upload, AppTheme::accent(), 16),
@@ -76,7 +77,8 @@ QWidget *KLineTradeList::buildColumnHeader()
     const QString titles[] = {QStringLiteral("类型"), QStringLiteral("时间"), QStringLiteral("价格"),
                               QStringLiteral("金额"), QStringLiteral("数量"), QStringLiteral("费用")};
     for (int column = 0; column < 6; ++column) {
-        QLabel *title = TextLabel::sized(titles[column], 12, AppTheme::secondaryText());
+        QLabel *title
+            = TextLabel::sized(titles[column], AppTheme::TextStyle::Caption, AppTheme::secondaryText());
         if (column < 5)
             title->setFixedWidth(KLineTradeTable::columnWidths[column]);
         layout->addWidget(title, column < 5 ? 0 : 1);

@@ -9,10 +9,9 @@
 
 namespace {
 
-QFont cellFont(int pixelSize, QFont::Weight weight = QFont::Normal)
+QFont cellFont(AppTheme::TextStyle style, QFont::Weight weight = QFont::Normal)
 {
-    QFont font = AppTheme::font(AppTheme::TextStyle::Body);
-    font.setPixelSize(pixelSize);
+    QFont font = AppTheme::font(style);
     font.setWeight(weight);
     return font;
 }
@@ -44,7 +43,7 @@ void KLineTradeTable::paintEvent(QPaintEvent *event)
     painter.fillRect(event->rect(), AppTheme::surface());
     const int first = std::max(0, event->rect().top() / rowHeight);
     const int last = std::min(int(m_rows.size()) - 1, event->rect().bottom() / rowHeight);
-    const QFont font = cellFont(12);
+    const QFont font = cellFont(AppTheme::TextStyle::Caption);
     for (int i = first; i <= last; ++i) {
         const TradeListRow &row = m_rows.at(i);
         const QRect line(0, i * rowHeight, width(), rowHeight);
@@ -59,7 +58,7 @@ void KLineTradeTable::paintEvent(QPaintEvent *event)
         painter.setPen(Qt::NoPen);
         painter.setBrush(ground);
         painter.drawRoundedRect(chip, 3, 3);
-        painter.setFont(cellFont(11, QFont::DemiBold));
+        painter.setFont(cellFont(AppTheme::TextStyle::Footnote, QFont::DemiBold));
         painter.setPen(colour);
         painter.drawText(chip, Qt::AlignCenter, row.type);
         left += columnWidths[0];

@@ -54,7 +54,7 @@ QPushButton *iconButton(KLineIcons::Shape shape, const QString &tip, const QStri
 
 QLabel *centredText(const QString &text, const QString &name)
 {
-    QLabel *label = TextLabel::sized(text, 14, AppTheme::secondaryText());
+    QLabel *label = TextLabel::sized(text, AppTheme::TextStyle::Body, AppTheme::secondaryText());
     label->setObjectName(name);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
@@ -135,14 +135,16 @@ QWidget *StockChartDialog::buildTitleBar()
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(16, 8, 8, 8);
     layout->setSpacing(8);
-    QLabel *code = TextLabel::styled(m_arguments.stockCode,
-                                     QStringLiteral("background: %1; color: %2; border-radius: 4px;"
-                                                    " padding: 2px 6px; font-size: 12px;")
-                                         .arg(AppTheme::css(AppTheme::accentTint()), AppTheme::css(AppTheme::accent())));
+    QLabel *code
+        = TextLabel::styled(m_arguments.stockCode,
+                            QStringLiteral("background: %1; color: %2; border-radius: 4px;"
+                                           " padding: 2px 6px; font-size: %3px;")
+                                .arg(AppTheme::css(AppTheme::accentTint()), AppTheme::css(AppTheme::accent()))
+                                .arg(AppTheme::pixelSize(AppTheme::TextStyle::Caption)));
     code->setObjectName(QStringLiteral("stockCodeChip"));
     layout->addWidget(code);
-    QLabel *name = TextLabel::sized(m_arguments.stockName, 15, AppTheme::textColor(AppTheme::TextStyle::Body),
-                                    nullptr, true);
+    QLabel *name = TextLabel::sized(m_arguments.stockName, AppTheme::TextStyle::BodyMedium,
+                                    AppTheme::textColor(AppTheme::TextStyle::Body), nullptr, true);
     name->setObjectName(QStringLiteral("stockNameText"));
     layout->addWidget(name);
     layout->addStretch();

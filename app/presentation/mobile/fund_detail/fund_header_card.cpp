@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kColumns = 3;
-constexpr int kValuePixels = 16;
 
 QColor toneColour(FundHeaderFigures::Tone tone)
 {
@@ -39,9 +38,8 @@ public:
     FittedValue(const QString &text, const QColor &colour, bool underlined) : QLabel(text)
     {
         setTextFormat(Qt::PlainText);
-        QFont font = AppTheme::font(AppTheme::TextStyle::Body);
+        QFont font = AppTheme::font(AppTheme::TextStyle::BodyLarge);
         font.setBold(true);
-        font.setPixelSize(kValuePixels);
         font.setUnderline(underlined);
         setFont(font);
         QPalette shades = palette();
@@ -99,7 +97,8 @@ FundHeaderCard::FundHeaderCard(QWidget *parent) : QWidget(parent)
     m_grid->setHorizontalSpacing(10);
     m_grid->setVerticalSpacing(8);
     layout->addLayout(m_grid);
-    QLabel *chevron = TextLabel::sized(QStringLiteral("︿"), 11, AppTheme::faintText());
+    QLabel *chevron
+        = TextLabel::sized(QStringLiteral("︿"), AppTheme::TextStyle::Footnote, AppTheme::faintText());
     chevron->setAlignment(Qt::AlignCenter);
     layout->addWidget(chevron);
 }
@@ -128,7 +127,9 @@ QWidget *FundHeaderCard::cell(const FundHeaderFigures::Cell &cell, int index)
     layout->setSpacing(2);
     auto *label = new ElidedLabel(cell.label);
     label->setObjectName(QStringLiteral("headerLabel"));
-    label->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::css(AppTheme::secondaryText())));
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;")
+                             .arg(AppTheme::css(AppTheme::secondaryText()))
+                             .arg(AppTheme::pixelSize(AppTheme::TextStyle::Footnote)));
     auto *value = new FittedValue(cell.value, toneColour(cell.tone), cell.editsBuyTime);
     value->setObjectName(QStringLiteral("headerValue"));
     layout->addWidget(label);

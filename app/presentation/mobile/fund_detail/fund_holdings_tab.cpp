@@ -142,8 +142,9 @@ void FundHoldingsTab::setState(const QList<QJsonObject> &holdings, bool loading,
     if (!holdings.isEmpty()) {
         m_content->addWidget(headsCard());
         m_content->addWidget(rowsCard(holdings));
-        QLabel *note = TextLabel::sized(QStringLiteral("数据来源：东方财富基金季报披露，仅供查看，不代表当前持仓"), 11,
-                                        AppTheme::secondaryText());
+        QLabel *note
+            = TextLabel::sized(QStringLiteral("数据来源：东方财富基金季报披露，仅供查看，不代表当前持仓"),
+                               AppTheme::TextStyle::Footnote, AppTheme::secondaryText());
         note->setObjectName(QStringLiteral("holdingsFootnote"));
         note->setWordWrap(true);
         m_content->addWidget(note);
@@ -242,11 +243,14 @@ QWidget *FundHoldingsTab::holdingRow(const QJsonObject &holding, int index, doub
     auto *badge = TextLabel::plain(QString::number(index + 1));
     badge->setFixedSize(18, 18);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 3px; font-size: 11px;")
-                             .arg(AppTheme::css(colour), AppTheme::css(AppTheme::onAccent())));
-    QLabel *nameLabel = TextLabel::sized(name, 13, AppTheme::textColor(AppTheme::TextStyle::Body), nullptr, true);
+    badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 3px; font-size: %3px;")
+                             .arg(AppTheme::css(colour), AppTheme::css(AppTheme::onAccent()))
+                             .arg(AppTheme::pixelSize(AppTheme::TextStyle::Footnote)));
+    QLabel *nameLabel = TextLabel::sized(name, AppTheme::TextStyle::BodySmall,
+                                         AppTheme::textColor(AppTheme::TextStyle::Body), nullptr, true);
     nameLabel->setObjectName(QStringLiteral("holdingName"));
-    QLabel *codeLabel = TextLabel::sized(code + QStringLiteral(" · ") + marketLabel(market), 11, AppTheme::secondaryText());
+    QLabel *codeLabel = TextLabel::sized(code + QStringLiteral(" · ") + marketLabel(market),
+                                         AppTheme::TextStyle::Footnote, AppTheme::secondaryText());
     codeLabel->setObjectName(QStringLiteral("holdingCode"));
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
@@ -257,7 +261,8 @@ QWidget *FundHoldingsTab::holdingRow(const QJsonObject &holding, int index, doub
     left->addLayout(names, 1);
 
     const double ratio = FundDetailSeries::doubleOf(holding, "ratio");
-    QLabel *ratioLabel = TextLabel::sized(ratioText(ratio), 13, AppTheme::textColor(AppTheme::TextStyle::Body));
+    QLabel *ratioLabel = TextLabel::sized(ratioText(ratio), AppTheme::TextStyle::BodySmall,
+                                          AppTheme::textColor(AppTheme::TextStyle::Body));
     ratioLabel->setObjectName(QStringLiteral("holdingRatio"));
     ratioLabel->setAlignment(Qt::AlignCenter);
     const double fill = largestRatio > 0 ? std::clamp(ratio / largestRatio, 0.0, 1.0) : 0.0;
@@ -269,8 +274,9 @@ QWidget *FundHoldingsTab::holdingRow(const QJsonObject &holding, int index, doub
     middle->addWidget(ratioLabel);
     middle->addWidget(bar);
 
-    QLabel *valueLabel = TextLabel::sized(valueText(FundDetailSeries::doubleOf(holding, "value")), 13,
-                                          AppTheme::textColor(AppTheme::TextStyle::Body));
+    QLabel *valueLabel
+        = TextLabel::sized(valueText(FundDetailSeries::doubleOf(holding, "value")),
+                           AppTheme::TextStyle::BodySmall, AppTheme::textColor(AppTheme::TextStyle::Body));
     valueLabel->setObjectName(QStringLiteral("holdingValue"));
     valueLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 

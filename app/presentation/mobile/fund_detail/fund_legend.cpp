@@ -16,7 +16,7 @@ QWidget *FundLegend::entry(const QColor &colour, const QString &text)
     auto *bar = new QFrame;
     bar->setFixedSize(10, 3);
     bar->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(AppTheme::css(colour)));
-    QLabel *label = TextLabel::sized(text, 11, AppTheme::secondaryText());
+    QLabel *label = TextLabel::sized(text, AppTheme::TextStyle::Footnote, AppTheme::secondaryText());
     label->setObjectName(QStringLiteral("legendText"));
     layout->addWidget(bar, 0, Qt::AlignVCenter);
     layout->addWidget(label);

@@ -18,17 +18,15 @@ constexpr double kFlatRange = 1e-9;
 constexpr double kWiden = 0.15;
 constexpr double kMarkRadius = 3.2;
 constexpr double kMarkRing = 1.4;
-constexpr double kLabelSize = 9;
-constexpr double kTooltipSize = 9.5;
 constexpr double kTooltipLineHeight = 1.4;
 constexpr double kLegacyInset = 6;
 
-// A font `pixels` high on whatever the painter draws into.
-QFont fontOf(const QPainter &canvas, double pixels, bool semiBold = false)
+// A font of `style` exactly its size high on whatever the painter draws into.
+QFont fontOf(const QPainter &canvas, AppTheme::TextStyle style, bool semiBold = false)
 {
-    QFont font = AppTheme::font(AppTheme::TextStyle::Caption);
+    QFont font = AppTheme::font(style);
     const int dpi = canvas.device() ? canvas.device()->logicalDpiY() : 96;
-    font.setPointSizeF(pixels * 72.0 / dpi);
+    font.setPointSizeF(AppTheme::pixelSize(style) * 72.0 / dpi);
     if (semiBold)
         font.setWeight(QFont::DemiBold);
     return font;
@@ -230,14 +228,17 @@ void PolyPainter::paintCrosshair(QPainter &canvas, const QSizeF &size, const std
     const double total = percents.at(k);
     QList<Line> lines{
         {tooltipDay(day) + QStringLiteral("  净值 ") + FixedDecimals::text(values.at(k), 4),
-         fontOf(canvas, kTooltipSize), AppTheme::fundChart(AppTheme::FundChart::TooltipTitle)},
-        {QStringLiteral("当日 ") + change + QStringLiteral("  累计 ") + pctStr(total), fontOf(canvas, kTooltipSize, true),
+         fontOf(canvas, AppTheme::TextStyle::ChartTooltip),
+         AppTheme::fundChart(AppTheme::FundChart::TooltipTitle)},
+        {QStringLiteral("当日 ") + change + QStringLiteral("  累计 ") + pctStr(total),
+         fontOf(canvas, AppTheme::TextStyle::ChartTooltip, true),
          AppTheme::fundChart(total >= 0 ? AppTheme::FundChart::Buy : AppTheme::FundChart::Sell)}};
     if (m_inputs.detailByDate) {
         for (const QString &detail : m_inputs.detailByDate->value(day))
-            lines.append({detail, fontOf(canvas, kTooltipSize), AppTheme::fundChart(AppTheme::FundChart::TooltipDetail)});
+            lines.append({detail, fontOf(canvas, AppTheme::TextStyle::ChartTooltip),
+                          AppTheme::fundChart(AppTheme::FundChart::TooltipDetail)});
     }
-    const double lineHeight = kTooltipSize * kTooltipLineHeight;
+    const double lineHeight = AppTheme::pixelSize(AppTheme::TextStyle::ChartTooltip) * kTooltipLineHeight;
     double tooltipWidth = 0;
     for (const Line &line : lines)
         tooltipWidth = std::max(tooltipWidth, QFontMetricsF(line.font, canvas.device()).horizontalAdvance(line.text));
@@ -310,7 +311,7 @@ void PolyPainter::dashH(QPainter &canvas, const QPen &pen, double y, double widt
 
 double PolyPainter::drawText(QPainter &canvas, const QString &text, QPointF offset)
 {
-    const QFont font = fontOf(canvas, kLabelSize);
+    const QFont font = fontOf(canvas, AppTheme::TextStyle::Micro);
     const QFontMetricsF metrics(font, canvas.device());
     canvas.setFont(font);
     canvas.setPen(AppTheme::fundChart(AppTheme::FundChart::Label));

@@ -92,13 +92,17 @@ QWidget *MobileFundDetailPage::buildTitleBar()
     auto *name = new ElidedLabel(m_fundName);
     name->setObjectName(QStringLiteral("fundDetailName"));
     name->setAlignment(Qt::AlignCenter);
-    name->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 16px;").arg(AppTheme::css(AppTheme::onAccent())));
+    name->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: %2px;")
+                            .arg(AppTheme::css(AppTheme::onAccent()))
+                            .arg(AppTheme::pixelSize(AppTheme::TextStyle::Subtitle)));
     QColor faded = AppTheme::onAccent();
     faded.setAlphaF(0.75);
     auto *code = new ElidedLabel(QString(m_fundCode).remove(QStringLiteral(".OF")));
     code->setObjectName(QStringLiteral("fundDetailCode"));
     code->setAlignment(Qt::AlignCenter);
-    code->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::css(faded)));
+    code->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;")
+                            .arg(AppTheme::css(faded))
+                            .arg(AppTheme::pixelSize(AppTheme::TextStyle::Footnote)));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(0);
     titles->addWidget(name);
@@ -231,8 +235,9 @@ QWidget *MobileFundDetailPage::buildBottomBar()
         button->setAutoRaise(true);
         button->setCursor(Qt::PointingHandCursor);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        button->setStyleSheet(QStringLiteral("QToolButton { font-size: 11px; color: %1; border: none; }")
-                                  .arg(AppTheme::css(AppTheme::secondaryText())));
+        button->setStyleSheet(QStringLiteral("QToolButton { font-size: %2px; color: %1; border: none; }")
+                                  .arg(AppTheme::css(AppTheme::secondaryText()))
+                                  .arg(AppTheme::pixelSize(AppTheme::TextStyle::Footnote)));
         connect(button, &QToolButton::clicked, this, std::move(action));
         layout->addWidget(button, 1);
     };

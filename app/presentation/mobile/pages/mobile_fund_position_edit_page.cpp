@@ -64,9 +64,10 @@ QPushButton *tile(const QString &text, const QString &objectName, const QColor &
     button->setMinimumHeight(44);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
-                                         " border-radius: 8px; font-size: 14px; font-weight: 600; }")
+                                         " border-radius: 8px; font-size: %4px; font-weight: 600; }")
                               .arg(AppTheme::css(colour), AppTheme::css(AppTheme::surface()),
-                                   AppTheme::css(AppTheme::divider())));
+                                   AppTheme::css(AppTheme::divider()))
+                              .arg(AppTheme::pixelSize(AppTheme::TextStyle::Body)));
     return button;
 }
 
@@ -253,9 +254,11 @@ QWidget *MobileFundPositionEditPage::buildActions()
     save->setObjectName(QStringLiteral("saveButton"));
     save->setMinimumHeight(44);
     save->setCursor(Qt::PointingHandCursor);
-    save->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
-                                       " font-size: 15px; font-weight: 600; }")
-                            .arg(AppTheme::css(AppTheme::compactAccent()), AppTheme::css(AppTheme::onAccent())));
+    save->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
+                       " font-size: %3px; font-weight: 600; }")
+            .arg(AppTheme::css(AppTheme::compactAccent()), AppTheme::css(AppTheme::onAccent()))
+            .arg(AppTheme::pixelSize(AppTheme::TextStyle::BodyMedium)));
     connect(save, &QPushButton::clicked, this, [this] { saveEdits(); });
     layout->addWidget(save);
 
@@ -312,8 +315,11 @@ void MobileFundPositionEditPage::redraw()
     m_rateValue->setStyleSheet(QStringLiteral("color: %1;").arg(
         AppTheme::css(signColour(rate, AppTheme::textColor(AppTheme::TextStyle::Body)))));
 
-    const QString cardStyle = QStringLiteral("QPushButton { text-align: left; padding: 0 14px; background: %1;"
-                                             " border: 1px solid %2; border-radius: 8px; font-size: 15px; color: %3; }");
+    // The size goes in first; each card then fills its ground, edge and ink.
+    const QString cardStyle
+        = QStringLiteral("QPushButton { text-align: left; padding: 0 14px; background: %2;"
+                         " border: 1px solid %3; border-radius: 8px; font-size: %1px; color: %4; }")
+              .arg(AppTheme::pixelSize(AppTheme::TextStyle::BodyMedium));
     const QString plain = cardStyle.arg(AppTheme::css(AppTheme::surface()), AppTheme::css(AppTheme::divider()),
                                         AppTheme::css(AppTheme::textColor(AppTheme::TextStyle::Body)));
     m_modeSwitch->setText(m_amountMode ? QStringLiteral("⇄ 份额") : QStringLiteral("⇄ 金额"));

@@ -127,8 +127,9 @@ QWidget *MobileFundTradeListPage::buildFundLine()
     auto *line = new QPushButton(m_fundName + QStringLiteral(" ▾"));
     line->setObjectName(QStringLiteral("fundLine"));
     line->setFlat(true);
-    line->setStyleSheet(QStringLiteral("QPushButton { font-weight: 700; font-size: 15px; text-align: left;"
-                                       " padding: 8px 16px; border: none; }"));
+    line->setStyleSheet(QStringLiteral("QPushButton { font-weight: 700; font-size: %1px; text-align: left;"
+                                       " padding: 8px 16px; border: none; }")
+                            .arg(AppTheme::pixelSize(AppTheme::TextStyle::BodyMedium)));
     return line;
 }
 
@@ -139,13 +140,14 @@ QWidget *MobileFundTradeListPage::buildTabs()
     layout->setContentsMargins(12, 0, 12, 0);
     layout->setSpacing(0);
     m_tabs = new QButtonGroup(this);
-    const QString style = QStringLiteral(
-                              "QPushButton { border: none; border-bottom: 3px solid transparent; padding: 8px;"
-                              " color: %1; font-size: 14px; }"
-                              " QPushButton:checked { color: %2; font-weight: 700; border-bottom-color: %3; }")
-                              .arg(AppTheme::css(AppTheme::secondaryText()),
-                                   AppTheme::css(AppTheme::textColor(AppTheme::TextStyle::Body)),
-                                   AppTheme::css(AppTheme::compactAccent()));
+    const QString style
+        = QStringLiteral("QPushButton { border: none; border-bottom: 3px solid transparent; padding: 8px;"
+                         " color: %1; font-size: %4px; }"
+                         " QPushButton:checked { color: %2; font-weight: 700; border-bottom-color: %3; }")
+              .arg(AppTheme::css(AppTheme::secondaryText()),
+                   AppTheme::css(AppTheme::textColor(AppTheme::TextStyle::Body)),
+                   AppTheme::css(AppTheme::compactAccent()))
+              .arg(AppTheme::pixelSize(AppTheme::TextStyle::Body));
     const QStringList labels{QStringLiteral("全部交易"), QStringLiteral("进行中")};
     for (int index = 0; index < labels.size(); ++index) {
         QPushButton *tab = choiceButton(labels.at(index), QStringLiteral("topTab"), style);
@@ -190,8 +192,10 @@ QWidget *MobileFundTradeListPage::buildAddButton()
     add->setObjectName(QStringLiteral("addTradeButton"));
     add->setFixedHeight(48);
     add->setCursor(Qt::PointingHandCursor);
-    add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; font-size: 15px; }")
-                           .arg(AppTheme::css(AppTheme::compactAccent()), AppTheme::css(AppTheme::onAccent())));
+    add->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none; font-size: %3px; }")
+            .arg(AppTheme::css(AppTheme::compactAccent()), AppTheme::css(AppTheme::onAccent()))
+            .arg(AppTheme::pixelSize(AppTheme::TextStyle::BodyMedium)));
     connect(add, &QPushButton::clicked, this, [this] { openAdd(); });
     return add;
 }
@@ -263,11 +267,12 @@ QWidget *MobileFundTradeListPage::buildCard(const QJsonObject &record) const
     card->setObjectName(QStringLiteral("tradeCard"));
     card->setStyleSheet(QStringLiteral("#tradeCard { background: %1; border: 1px solid %2; border-radius: 8px; }")
                             .arg(AppTheme::css(AppTheme::surface()), AppTheme::css(AppTheme::divider())));
-    QLabel *badge = TextLabel::styled(TradeType::holdingChangeLabel(type),
-                                      QStringLiteral("color: %1; background: %2; border-radius: 4px;"
-                                                     " padding: 1px 6px; font-size: 11px;")
-                                          .arg(AppTheme::css(AppTheme::compactAccent()),
-                                               AppTheme::css(AppTheme::compactAccentBackground())));
+    QLabel *badge = TextLabel::styled(
+        TradeType::holdingChangeLabel(type),
+        QStringLiteral("color: %1; background: %2; border-radius: 4px;"
+                       " padding: 1px 6px; font-size: %3px;")
+            .arg(AppTheme::css(AppTheme::compactAccent()), AppTheme::css(AppTheme::compactAccentBackground()))
+            .arg(AppTheme::pixelSize(AppTheme::TextStyle::Footnote)));
     badge->setObjectName(QStringLiteral("kindBadge"));
     auto *name = new ElidedLabel(stockName.isUndefined() ? m_fundName : stockName.toString());
     name->setObjectName(QStringLiteral("fundName"));

@@ -69,7 +69,7 @@ QString navText(double nav)
     return FixedDecimals::text(nav, 4);
 }
 
-QToolButton *removeMark(const QString &objectName, const QColor &colour, int pixelSize)
+QToolButton *removeMark(const QString &objectName, const QColor &colour, AppTheme::TextStyle style)
 {
     auto *remove = new QToolButton;
     remove->setObjectName(objectName);
@@ -78,7 +78,7 @@ QToolButton *removeMark(const QString &objectName, const QColor &colour, int pix
     remove->setCursor(Qt::PointingHandCursor);
     remove->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: %2px; border: none; }")
                               .arg(AppTheme::css(colour))
-                              .arg(pixelSize));
+                              .arg(AppTheme::pixelSize(style)));
     return remove;
 }
 
@@ -127,10 +127,11 @@ QWidget *MobileFundTradeUploadPage::buildActionRow()
     m_upload->setObjectName(QStringLiteral("uploadBox"));
     m_upload->setMinimumHeight(56);
     m_upload->setCursor(Qt::PointingHandCursor);
-    m_upload->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: 1px dashed %2;"
-                                           " border-radius: 8px; font-size: 15px; }")
-                                .arg(AppTheme::css(AppTheme::compactAccentBackground()),
-                                     AppTheme::css(AppTheme::compactAccent())));
+    m_upload->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: 1px dashed %2;"
+                       " border-radius: 8px; font-size: %3px; }")
+            .arg(AppTheme::css(AppTheme::compactAccentBackground()), AppTheme::css(AppTheme::compactAccent()))
+            .arg(AppTheme::pixelSize(AppTheme::TextStyle::BodyMedium)));
     connect(m_upload, &QPushButton::clicked, this, [this] { pickImageAndRecognize(); });
     setRecognizing(false);
     return m_upload;
@@ -162,12 +163,13 @@ QWidget *MobileFundTradeUploadPage::buildBottomBar()
     m_import->setObjectName(QStringLiteral("importButton"));
     m_import->setFixedSize(kImportWidth, kImportHeight);
     m_import->setCursor(Qt::PointingHandCursor);
-    m_import->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 22px;"
-                                           " font-size: 15px; font-weight: 600; }"
-                                           " QPushButton:disabled { background: %3; color: %4; }")
-                                .arg(AppTheme::css(AppTheme::compactAccent()), AppTheme::css(AppTheme::onAccent()),
-                                     AppTheme::css(AppTheme::disabledBackground()),
-                                     AppTheme::css(AppTheme::disabledText())));
+    m_import->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 22px;"
+                       " font-size: %5px; font-weight: 600; }"
+                       " QPushButton:disabled { background: %3; color: %4; }")
+            .arg(AppTheme::css(AppTheme::compactAccent()), AppTheme::css(AppTheme::onAccent()),
+                 AppTheme::css(AppTheme::disabledBackground()), AppTheme::css(AppTheme::disabledText()))
+            .arg(AppTheme::pixelSize(AppTheme::TextStyle::BodyMedium)));
     connect(m_import, &QPushButton::clicked, this, [this] { importAll(); });
     layout->addWidget(m_import, 0, Qt::AlignHCenter);
     setImporting(false);
@@ -235,7 +237,8 @@ QWidget *MobileFundTradeUploadPage::buildGroupCard(const FundUploadGroup &group)
     const QString title = group.code.isEmpty() ? group.name : QStringLiteral("%1 (%2)").arg(group.name, group.code);
     auto *name = new ElidedLabel(title);
     name->setObjectName(QStringLiteral("groupTitle"));
-    name->setStyleSheet(QStringLiteral("font-weight: 700; font-size: 15px;"));
+    name->setStyleSheet(QStringLiteral("font-weight: 700; font-size: %1px;")
+                            .arg(AppTheme::pixelSize(AppTheme::TextStyle::BodyMedium)));
     QLabel *latest = TextLabel::coloured(QString(), AppTheme::TextStyle::Caption, AppTheme::secondaryText());
     latest->setObjectName(QStringLiteral("latestNav"));
     m_latestNavLabels.insert(group.id, latest);
@@ -244,7 +247,8 @@ QWidget *MobileFundTradeUploadPage::buildGroupCard(const FundUploadGroup &group)
     titles->setSpacing(2);
     titles->addWidget(name);
     titles->addWidget(latest);
-    QToolButton *remove = removeMark(QStringLiteral("removeGroup"), AppTheme::errorRed(), 20);
+    QToolButton *remove
+        = removeMark(QStringLiteral("removeGroup"), AppTheme::errorRed(), AppTheme::TextStyle::Title);
     const quint64 groupId = group.id;
     connect(remove, &QToolButton::clicked, this, [this, groupId] { removeGroup(groupId); });
     auto *head = new QHBoxLayout;
@@ -279,8 +283,9 @@ QWidget *MobileFundTradeUploadPage::buildTradeRow(const FundUploadRow &row)
     ground.setAlphaF(0.12);
     QLabel *badge = TextLabel::styled(FundTradeUploadModel::typeLabel(row.typeIndex),
                                       QStringLiteral("color: %1; background: %2; border-radius: 4px;"
-                                                     " padding: 2px 6px; font-size: 12px;")
-                                          .arg(AppTheme::css(colour), AppTheme::css(ground)));
+                                                     " padding: 2px 6px; font-size: %3px;")
+                                          .arg(AppTheme::css(colour), AppTheme::css(ground))
+                                          .arg(AppTheme::pixelSize(AppTheme::TextStyle::Caption)));
     badge->setObjectName(QStringLiteral("typeBadge"));
     badge->setAlignment(Qt::AlignCenter);
     badge->setFixedWidth(kBadgeWidth);
@@ -304,7 +309,8 @@ QWidget *MobileFundTradeUploadPage::buildTradeRow(const FundUploadRow &row)
     m_navInputs.insert(rowId, nav);
     layout->addWidget(nav, 1);
 
-    QToolButton *remove = removeMark(QStringLiteral("removeRow"), AppTheme::secondaryText(), 14);
+    QToolButton *remove
+        = removeMark(QStringLiteral("removeRow"), AppTheme::secondaryText(), AppTheme::TextStyle::Body);
     connect(remove, &QToolButton::clicked, this, [this, rowId] { removeRow(rowId); });
     layout->addWidget(remove);
     return line;

@@ -7,7 +7,6 @@
 #include <algorithm>
 
 namespace {
-constexpr int kFontPixels = 13;
 constexpr qreal kUnderline = 2.5;
 constexpr int kPadding = 4;
 } // namespace
@@ -35,8 +34,7 @@ QSize MobileAccountTab::sizeHint() const
 
 void MobileAccountTab::paintEvent(QPaintEvent *)
 {
-    QFont font = AppTheme::font(AppTheme::TextStyle::Body);
-    font.setPixelSize(kFontPixels);
+    QFont font = AppTheme::font(AppTheme::TextStyle::BodySmall);
     font.setWeight(m_selected ? QFont::Bold : QFont::Medium);
     const QFontMetricsF metrics(font);
     const qreal textWidth = metrics.horizontalAdvance(text());

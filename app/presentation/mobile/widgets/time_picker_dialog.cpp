@@ -40,7 +40,8 @@ public:
             showPeriod();
         });
         layout->addWidget(m_periods);
-        auto *hint = TextLabel::sized(QStringLiteral("三点前按当日净值、三点后按下一交易日净值"), 12,
+        auto *hint = TextLabel::sized(QStringLiteral("三点前按当日净值、三点后按下一交易日净值"),
+                                      AppTheme::TextStyle::Caption,
                                       AppTheme::textColor(AppTheme::TextStyle::Caption), this);
         hint->setWordWrap(true);
         layout->addWidget(hint);

@@ -82,8 +82,9 @@ QPushButton *TradeImportParts::removeButton()
     remove->setAutoDefault(false);
     remove->setCursor(Qt::PointingHandCursor);
     remove->setFixedSize(24, 24);
-    remove->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; font-size: 16px; }")
-                              .arg(AppTheme::css(AppTheme::secondaryText())));
+    remove->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; font-size: %2px; }")
+                              .arg(AppTheme::css(AppTheme::secondaryText()))
+                              .arg(AppTheme::pixelSize(AppTheme::TextStyle::BodyLarge)));
     return remove;
 }
 

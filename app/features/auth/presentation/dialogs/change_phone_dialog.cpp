@@ -31,8 +31,9 @@ ChangePhoneDialog::ChangePhoneDialog(AuthBloc &bloc, const QString &maskedCurren
     if (!maskedCurrentPhone.isEmpty()) {
         auto *current = TextLabel::plain(QStringLiteral("当前手机号：") + maskedCurrentPhone, this);
         current->setObjectName(QStringLiteral("currentPhone"));
-        current->setStyleSheet(
-            QStringLiteral("color: %1; font-size: 13px;").arg(AppTheme::secondaryText().name()));
+        current->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;")
+                                   .arg(AppTheme::secondaryText().name())
+                                   .arg(AppTheme::pixelSize(AppTheme::TextStyle::BodySmall)));
         form()->addWidget(current);
     }
     m_phone = new AuthTextField(QStringLiteral("新手机号"), AuthIcons::Shape::Phone,

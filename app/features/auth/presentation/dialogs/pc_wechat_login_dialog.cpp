@@ -79,7 +79,8 @@ PcWechatLoginDialog::PcWechatLoginDialog(AuthBloc &bloc, QWidget *page)
     auto *titleRow = new QHBoxLayout;
     auto *title = TextLabel::plain(QStringLiteral("微信扫码登录"), this);
     title->setObjectName(QStringLiteral("dialogTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
+    title->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 700;")
+                             .arg(AppTheme::pixelSize(AppTheme::TextStyle::Subtitle)));
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("closeButton"));
     close->setAutoRaise(true);

@@ -61,7 +61,8 @@ SecurityDialog::SecurityDialog(AuthBloc &bloc, const QString &objectName, const 
     auto *heading = TextLabel::plain(title, this);
     heading->setObjectName(QStringLiteral("dialogTitle"));
     heading->setAlignment(Qt::AlignCenter);
-    heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600;"));
+    heading->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 600;")
+                               .arg(AppTheme::pixelSize(AppTheme::TextStyle::Heading)));
     m_form->setSpacing(12);
 
     const AuthStyle::DialogActions actions = AuthStyle::dialogActions(QStringLiteral("确认修改"), this);

@@ -72,8 +72,9 @@ SignInCodeDialog::SignInCodeDialog(Kind kind, AuthBloc &bloc, const QString &pho
     auto *explanation = TextLabel::plain(texts.explanation, content);
     explanation->setObjectName(QStringLiteral("explanation"));
     explanation->setWordWrap(true);
-    explanation->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 13px;").arg(AppTheme::secondaryText().name()));
+    explanation->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;")
+                                   .arg(AppTheme::secondaryText().name())
+                                   .arg(AppTheme::pixelSize(AppTheme::TextStyle::BodySmall)));
     form->addWidget(explanation);
 
     m_phone = new AuthTextField(QStringLiteral("手机号"), AuthIcons::Shape::Phone, {}, content);
@@ -123,7 +124,8 @@ SignInCodeDialog::SignInCodeDialog(Kind kind, AuthBloc &bloc, const QString &pho
     auto *layout = new QVBoxLayout(this);
     auto *title = TextLabel::plain(texts.title, this);
     title->setObjectName(QStringLiteral("dialogTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600;"));
+    title->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 600;")
+                             .arg(AppTheme::pixelSize(AppTheme::TextStyle::Heading)));
     layout->addWidget(title);
     layout->addWidget(scroll, 1);
     layout->addLayout(actions.row);

@@ -63,15 +63,18 @@ void LoginPage::buildCard()
 
     layout->addWidget(tile(AuthIcons::Shape::TrendingUp, 60, 14, 32, card), 0, Qt::AlignHCenter);
     layout->addWidget(TextLabel::styled(QStringLiteral("沃尼手账"),
-                                        QStringLiteral("font-size: 16px; font-weight: 600;"), card,
-                                        Qt::AlignCenter));
+                                        QStringLiteral("font-size: %1px; font-weight: 600;")
+                                            .arg(AppTheme::pixelSize(AppTheme::TextStyle::Subtitle)),
+                                        card, Qt::AlignCenter));
     layout->addWidget(TextLabel::styled(QStringLiteral("欢迎登录"),
-                                        QStringLiteral("font-size: 24px; font-weight: 700;"), card,
-                                        Qt::AlignCenter));
-    layout->addWidget(
-        TextLabel::styled(QStringLiteral("请输入您的账号信息"),
-                          QStringLiteral("font-size: 13px; color: %1;").arg(AppTheme::secondaryText().name()),
-                          card, Qt::AlignCenter));
+                                        QStringLiteral("font-size: %1px; font-weight: 700;")
+                                            .arg(AppTheme::pixelSize(AppTheme::TextStyle::Headline)),
+                                        card, Qt::AlignCenter));
+    layout->addWidget(TextLabel::styled(QStringLiteral("请输入您的账号信息"),
+                                        QStringLiteral("font-size: %2px; color: %1;")
+                                            .arg(AppTheme::secondaryText().name())
+                                            .arg(AppTheme::pixelSize(AppTheme::TextStyle::BodySmall)),
+                                        card, Qt::AlignCenter));
     layout->addWidget(buildModeSwitch());
 
     m_phone = phoneField(card);
@@ -157,10 +160,11 @@ QWidget *LoginPage::buildWechatSection()
     layout->setSpacing(12);
     auto *divider = new QHBoxLayout;
     divider->addWidget(Divider::horizontal(section), 1);
-    divider->addWidget(
-        TextLabel::styled(QStringLiteral("其他登录方式"),
-                          QStringLiteral("font-size: 12px; color: %1;").arg(AppTheme::secondaryText().name()),
-                          section, Qt::AlignCenter));
+    divider->addWidget(TextLabel::styled(QStringLiteral("其他登录方式"),
+                                         QStringLiteral("font-size: %2px; color: %1;")
+                                             .arg(AppTheme::secondaryText().name())
+                                             .arg(AppTheme::pixelSize(AppTheme::TextStyle::Caption)),
+                                         section, Qt::AlignCenter));
     divider->addWidget(Divider::horizontal(section), 1);
     layout->addLayout(divider);
 

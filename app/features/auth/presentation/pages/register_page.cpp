@@ -37,10 +37,14 @@ void RegisterPage::buildCard()
 
     m_form->addWidget(tile(AuthIcons::Shape::PersonAdd, 52, 12, 28, card));
     m_form->addWidget(TextLabel::styled(QStringLiteral("创建账户"),
-                                        QStringLiteral("font-size: 22px; font-weight: 700;"), card));
-    m_form->addWidget(TextLabel::styled(
-        QStringLiteral("填写手机号完成注册"),
-        QStringLiteral("font-size: 13px; color: %1;").arg(AppTheme::secondaryText().name()), card));
+                                        QStringLiteral("font-size: %1px; font-weight: 700;")
+                                            .arg(AppTheme::pixelSize(AppTheme::TextStyle::HeadlineSmall)),
+                                        card));
+    m_form->addWidget(TextLabel::styled(QStringLiteral("填写手机号完成注册"),
+                                        QStringLiteral("font-size: %2px; color: %1;")
+                                            .arg(AppTheme::secondaryText().name())
+                                            .arg(AppTheme::pixelSize(AppTheme::TextStyle::BodySmall)),
+                                        card));
 
     m_phone = phoneField(card);
     m_form->addWidget(m_phone);

@@ -24,12 +24,12 @@
 
 namespace {
 
-// Grey text at `pixelSize`.
-QString greyText(int pixelSize)
+// Grey text in the size of `style`.
+QString greyText(AppTheme::TextStyle style)
 {
     return QStringLiteral("color: %1; font-size: %2px;")
         .arg(AppTheme::css(AppTheme::secondaryText()))
-        .arg(pixelSize);
+        .arg(AppTheme::pixelSize(style));
 }
 
 QPixmap wechatLogo()
@@ -85,7 +85,8 @@ QWidget *WechatBindPhonePage::buildTopBar()
     auto *title = TextLabel::plain(QStringLiteral("绑定手机号"), bar);
     title->setObjectName(QStringLiteral("pageTitle"));
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 600;"));
+    title->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 600;")
+                             .arg(AppTheme::pixelSize(AppTheme::TextStyle::HeadingSmall)));
     row->addWidget(m_back);
     row->addWidget(title, 1);
     row->addSpacing(m_back->sizeHint().width());
@@ -112,8 +113,8 @@ QWidget *WechatBindPhonePage::buildForm()
     logo->setStyleSheet(
         QStringLiteral("background: %1; border-radius: 16px;").arg(AppTheme::css(logoGround)));
     layout->addWidget(logo, 0, Qt::AlignHCenter);
-    layout->addWidget(TextLabel::styled(QStringLiteral("首次使用微信登录，请绑定手机号"), greyText(14), form,
-                                        Qt::AlignCenter));
+    layout->addWidget(TextLabel::styled(QStringLiteral("首次使用微信登录，请绑定手机号"),
+                                        greyText(AppTheme::TextStyle::Body), form, Qt::AlignCenter));
 
     m_phone = new AuthTextField(QStringLiteral("手机号"), AuthIcons::Shape::Phone,
                                 QStringLiteral("请输入11位手机号"), form);
@@ -143,8 +144,8 @@ QWidget *WechatBindPhonePage::buildForm()
     m_confirm->setFixedHeight(48);
     m_confirm->setStyleSheet(AuthStyle::wechatButtonStyleSheet());
     layout->addWidget(m_confirm);
-    layout->addWidget(
-        TextLabel::styled(QStringLiteral("绑定后即可使用微信一键登录"), greyText(12), form, Qt::AlignCenter));
+    layout->addWidget(TextLabel::styled(QStringLiteral("绑定后即可使用微信一键登录"),
+                                        greyText(AppTheme::TextStyle::Caption), form, Qt::AlignCenter));
     layout->addStretch();
 
     connect(m_phone->lineEdit(), &QLineEdit::textChanged, this, &WechatBindPhonePage::redraw);

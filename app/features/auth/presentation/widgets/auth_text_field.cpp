@@ -14,7 +14,9 @@ AuthTextField::AuthTextField(const QString &label, AuthIcons::Shape icon, const 
 {
     auto *title = TextLabel::plain(label, this);
     title->setObjectName(QStringLiteral("fieldLabel"));
-    title->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(AppTheme::secondaryText().name()));
+    title->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;")
+                             .arg(AppTheme::secondaryText().name())
+                             .arg(AppTheme::pixelSize(AppTheme::TextStyle::BodySmall)));
 
     m_edit->setPlaceholderText(hint);
     m_edit->setStyleSheet(AuthStyle::fieldStyleSheet());
@@ -22,7 +24,9 @@ AuthTextField::AuthTextField(const QString &label, AuthIcons::Shape icon, const 
     setFocusProxy(m_edit);
 
     m_error->setObjectName(QStringLiteral("fieldError"));
-    m_error->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::errorRed().name()));
+    m_error->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;")
+                               .arg(AppTheme::errorRed().name())
+                               .arg(AppTheme::pixelSize(AppTheme::TextStyle::Caption)));
     m_error->hide();
 
     auto *layout = new QVBoxLayout(this);

@@ -23,15 +23,12 @@ constexpr double tooltipOffset = 10;
 
 QFont axisFont()
 {
-    QFont font = AppTheme::font(AppTheme::TextStyle::Caption);
-    font.setPixelSize(11);
-    return font;
+    return AppTheme::font(AppTheme::TextStyle::Footnote);
 }
 
 QFont tooltipFont()
 {
-    QFont font = AppTheme::font(AppTheme::TextStyle::Caption);
-    font.setPixelSize(11);
+    QFont font = AppTheme::font(AppTheme::TextStyle::Footnote);
     font.setWeight(QFont::DemiBold);
     return font;
 }

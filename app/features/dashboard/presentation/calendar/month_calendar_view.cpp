@@ -23,8 +23,9 @@ constexpr double dotDiameter = 4;
 
 QFont dayFont(bool bold)
 {
-    QFont font = AppTheme::font(bold ? AppTheme::TextStyle::BodyStrong : AppTheme::TextStyle::Body);
-    font.setPixelSize(13);
+    QFont font = AppTheme::font(AppTheme::TextStyle::BodySmall);
+    if (bold)
+        font.setWeight(QFont::DemiBold);
     return font;
 }
 

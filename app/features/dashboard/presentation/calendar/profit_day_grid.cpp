@@ -22,15 +22,13 @@ constexpr qsizetype kGroundsKept = 4;
 
 QFont numberFont()
 {
-    QFont font = AppTheme::font(AppTheme::TextStyle::Body);
-    font.setPixelSize(13);
-    return font;
+    return AppTheme::font(AppTheme::TextStyle::BodySmall);
 }
 
 QFont valueFont()
 {
-    QFont font = AppTheme::font(AppTheme::TextStyle::BodyStrong);
-    font.setPixelSize(11);
+    QFont font = AppTheme::font(AppTheme::TextStyle::Footnote);
+    font.setWeight(QFont::DemiBold);
     return font;
 }
 

@@ -18,15 +18,16 @@ constexpr double monthValueHeight = 16;
 
 QFont labelFont(bool bold)
 {
-    QFont font = AppTheme::font(bold ? AppTheme::TextStyle::BodyStrong : AppTheme::TextStyle::Body);
-    font.setPixelSize(13);
+    QFont font = AppTheme::font(AppTheme::TextStyle::BodySmall);
+    if (bold)
+        font.setWeight(QFont::DemiBold);
     return font;
 }
 
 QFont monthValueFont()
 {
-    QFont font = AppTheme::font(AppTheme::TextStyle::BodyStrong);
-    font.setPixelSize(11);
+    QFont font = AppTheme::font(AppTheme::TextStyle::Footnote);
+    font.setWeight(QFont::DemiBold);
     return font;
 }
 

@@ -12,11 +12,10 @@ namespace {
 
 constexpr int kHandleSize = 20;
 
-QLabel *text(const QString &content, int pixelSize, QFont::Weight weight, const QColor &colour)
+QLabel *text(const QString &content, AppTheme::TextStyle style, QFont::Weight weight, const QColor &colour)
 {
     auto *label = TextLabel::plain(content);
-    QFont font = AppTheme::font(AppTheme::TextStyle::Body);
-    font.setPixelSize(pixelSize);
+    QFont font = AppTheme::font(style);
     font.setWeight(weight);
     label->setFont(font);
     QPalette palette = label->palette();
@@ -30,7 +29,7 @@ QLabel *text(const QString &content, int pixelSize, QFont::Weight weight, const 
 OrderCard::OrderCard(const QString &title, const QString &subtitle, QWidget *parent)
     : QFrame(parent),
       m_handle(TextLabel::plain()),
-      m_place(text(QString(), 12, QFont::Normal, AppTheme::disabledText()))
+      m_place(text(QString(), AppTheme::TextStyle::Caption, QFont::Normal, AppTheme::disabledText()))
 {
     setObjectName(QStringLiteral("orderCard"));
     setStyleSheet(QStringLiteral("#orderCard { background: %1; border: 1px solid %2; border-radius: 8px; }")
@@ -43,9 +42,11 @@ OrderCard::OrderCard(const QString &title, const QString &subtitle, QWidget *par
 
     auto *lines = new QVBoxLayout;
     lines->setSpacing(2);
-    QLabel *titleLabel = text(title, 14, QFont::DemiBold, AppTheme::textColor(AppTheme::TextStyle::Body));
+    QLabel *titleLabel = text(title, AppTheme::TextStyle::Body, QFont::DemiBold,
+                              AppTheme::textColor(AppTheme::TextStyle::Body));
     titleLabel->setObjectName(QStringLiteral("orderCardTitle"));
-    QLabel *subtitleLabel = text(subtitle, 11, QFont::Normal, AppTheme::secondaryText());
+    QLabel *subtitleLabel
+        = text(subtitle, AppTheme::TextStyle::Footnote, QFont::Normal, AppTheme::secondaryText());
     subtitleLabel->setObjectName(QStringLiteral("orderCardSubtitle"));
     lines->addWidget(titleLabel);
     lines->addWidget(subtitleLabel);

@@ -48,9 +48,7 @@ QWidget *OrderDialog::buildTitle(const QString &text) const
     icon->setPixmap(DashboardIcons::pixmap(DashboardIcons::Shape::Reorder, AppTheme::accent(), kTitleIconSize));
     auto *title = TextLabel::plain(text);
     title->setObjectName(QStringLiteral("dialogTitle"));
-    QFont font = AppTheme::font(AppTheme::TextStyle::Subtitle);
-    font.setPixelSize(17);
-    title->setFont(font);
+    title->setFont(AppTheme::font(AppTheme::TextStyle::HeadingSmall));
     layout->addWidget(icon);
     layout->addWidget(title, 1);
     return row;

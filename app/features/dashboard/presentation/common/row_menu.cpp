@@ -7,7 +7,6 @@
 namespace {
 
 constexpr int kMenuIconSize = 16;
-constexpr int kMenuTextSize = 13;
 
 QString rowMenuStyle(int labelWidth)
 {
@@ -29,9 +28,7 @@ RowMenu::RowMenu(QWidget *owner, const QString &objectName, int labelWidth)
 {
     m_menu->setObjectName(objectName);
     m_menu->setAttribute(Qt::WA_DeleteOnClose);
-    QFont font = AppTheme::font(AppTheme::TextStyle::Body);
-    font.setPixelSize(kMenuTextSize);
-    m_menu->setFont(font);
+    m_menu->setFont(AppTheme::font(AppTheme::TextStyle::BodySmall));
     m_menu->setStyleSheet(rowMenuStyle(labelWidth));
 }
 

@@ -19,10 +19,9 @@ constexpr qreal kLabelX = 2;
 constexpr qreal kLastLabelGap = 4;
 constexpr qreal kAreaOpacity = 0.18;
 
-QFont pointFont(qreal points, bool bold)
+QFont chartFont(AppTheme::TextStyle style, bool bold)
 {
-    QFont font = AppTheme::font(AppTheme::TextStyle::Caption);
-    font.setPointSizeF(points);
+    QFont font = AppTheme::font(style);
     font.setBold(bold);
     return font;
 }
@@ -45,7 +44,7 @@ void FundNavLineChart::paintEvent(QPaintEvent *)
     const QRectF plot = geometry.plot;
     const QColor blue = AppTheme::fundTab(AppTheme::FundTab::NavLine);
 
-    const QFont labelFont = pointFont(9, false);
+    const QFont labelFont = chartFont(AppTheme::TextStyle::Caption, false);
     painter.setFont(labelFont);
     const QFontMetricsF labelMetrics(labelFont);
     for (const FundNavChartGeometry::GridLine &line : geometry.grid) {
@@ -82,7 +81,7 @@ void FundNavLineChart::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(blue);
     painter.drawEllipse(last, kDotRadius, kDotRadius);
-    const QFont valueFont = pointFont(10, true);
+    const QFont valueFont = chartFont(AppTheme::TextStyle::ChartValue, true);
     painter.setFont(valueFont);
     painter.setPen(blue);
     const QFontMetricsF valueMetrics(valueFont);

@@ -19,19 +19,18 @@ struct RunFont
 };
 
 // Kept for the whole run and never destroyed: fonts must not outlive the application object.
-const RunFont &runFont(int pixelSize, bool bold)
+const RunFont &runFont(AppTheme::TextStyle style, bool bold)
 {
-    static const auto make = [](int size, bool heavy) {
-        QFont font = AppTheme::font(AppTheme::TextStyle::Body);
-        font.setPixelSize(size);
+    static const auto make = [](AppTheme::TextStyle lineStyle, bool heavy) {
+        QFont font = AppTheme::font(lineStyle);
         font.setBold(heavy);
         return new RunFont{font, QFontMetrics(font)};
     };
-    static const RunFont *const firstPlain = make(FundPositionCell::firstPixelSize, false);
-    static const RunFont *const firstBold = make(FundPositionCell::firstPixelSize, true);
-    static const RunFont *const secondPlain = make(FundPositionCell::secondPixelSize, false);
-    static const RunFont *const secondBold = make(FundPositionCell::secondPixelSize, true);
-    if (pixelSize == FundPositionCell::firstPixelSize)
+    static const RunFont *const firstPlain = make(FundPositionCell::firstStyle, false);
+    static const RunFont *const firstBold = make(FundPositionCell::firstStyle, true);
+    static const RunFont *const secondPlain = make(FundPositionCell::secondStyle, false);
+    static const RunFont *const secondBold = make(FundPositionCell::secondStyle, true);
+    if (style == FundPositionCell::firstStyle)
         return bold ? *firstBold : *firstPlain;
     return bold ? *secondBold : *secondPlain;
 }
@@ -44,9 +43,9 @@ QString joined(const QList<FundPositionCell::Run> &runs)
     return text;
 }
 
-int lineHeight(int pixelSize)
+int lineHeight(AppTheme::TextStyle style)
 {
-    return runFont(pixelSize, true).metrics.height();
+    return runFont(style, true).metrics.height();
 }
 
 } // namespace
@@ -65,40 +64,41 @@ FundPositionCell::FundPositionCell(Content content, const QRect &box)
     : m_content(std::move(content)),
       m_box(box)
 {
-    const int first = lineHeight(firstPixelSize);
-    const int total = m_content.second.isEmpty() ? first : first + kLineGap + lineHeight(secondPixelSize);
+    const int first = lineHeight(firstStyle);
+    const int total = m_content.second.isEmpty() ? first : first + kLineGap + lineHeight(secondStyle);
     m_firstLine = QRect(m_box.left(), m_box.top() + (m_box.height() - total) / 2, m_box.width(), first);
     if (!m_content.second.isEmpty())
         m_secondRect = QRect(m_box.left(), m_firstLine.bottom() + 1 + kLineGap, m_box.width(),
-                             lineHeight(secondPixelSize));
+                             lineHeight(secondStyle));
 }
 
 // Measured only when asked: the paint has no need of it.
 QRect FundPositionCell::firstLineRect() const
 {
     QRect line = m_firstLine;
-    line.setWidth(std::min(runFont(firstPixelSize, true).metrics.horizontalAdvance(m_content.firstText()),
-                           m_box.width()));
+    line.setWidth(
+        std::min(runFont(firstStyle, true).metrics.horizontalAdvance(m_content.firstText()), m_box.width()));
     return line;
 }
 
 void FundPositionCell::paint(QPainter &painter) const
 {
-    paintLine(painter, m_content.first, firstPixelSize, m_firstLine);
+    paintLine(painter, m_content.first, firstStyle, m_firstLine);
     if (!m_content.second.isEmpty())
-        paintLine(painter, m_content.second, secondPixelSize, m_secondRect);
+        paintLine(painter, m_content.second, secondStyle, m_secondRect);
 }
 
 // Each run is measured once and cut only when it does not fit, and drawn from its baseline: a text laid out
 // into a rectangle, or cut without need, is shaped again, and shaping is most of a cell's paint.
-void FundPositionCell::paintLine(QPainter &painter, const QList<Run> &runs, int pixelSize, const QRect &rect)
+void FundPositionCell::paintLine(QPainter &painter, const QList<Run> &runs, AppTheme::TextStyle style,
+                                 const QRect &rect)
 {
     int x = rect.left();
     for (const Run &run : runs) {
         const int room = rect.right() + 1 - x;
         if (room <= 0)
             return;
-        const RunFont &font = runFont(pixelSize, run.bold);
+        const RunFont &font = runFont(style, run.bold);
         const QFontMetrics &metrics = font.metrics;
         int width = metrics.horizontalAdvance(run.text);
         QString text = run.text;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/theme/app_theme.h"
+
 #include <QColor>
 #include <QList>
 #include <QRect>
@@ -32,8 +34,8 @@ public:
         QString secondText() const;
     };
 
-    static constexpr int firstPixelSize = 14;
-    static constexpr int secondPixelSize = 12;
+    static constexpr AppTheme::TextStyle firstStyle = AppTheme::TextStyle::Body;
+    static constexpr AppTheme::TextStyle secondStyle = AppTheme::TextStyle::Caption;
 
     FundPositionCell(Content content, const QRect &box);
 
@@ -45,7 +47,8 @@ public:
     void paint(QPainter &painter) const;
 
 private:
-    static void paintLine(QPainter &painter, const QList<Run> &runs, int pixelSize, const QRect &rect);
+    static void paintLine(QPainter &painter, const QList<Run> &runs, AppTheme::TextStyle style,
+                          const QRect &rect);
 
     Content m_content;
     QRect m_box;

@@ -27,8 +27,10 @@ QLabel *badgeLabel(const FundTradeSection::Badge &badge)
     ground.setAlphaF(0.12);
     QLabel *label = TextLabel::styled(
         badge.letter,
-        QStringLiteral("QLabel { background: %1; color: %2; border-radius: 4px; font-weight: bold; font-size: 12px; }")
-            .arg(AppTheme::css(ground), AppTheme::css(badge.colour)),
+        QStringLiteral(
+            "QLabel { background: %1; color: %2; border-radius: 4px; font-weight: bold; font-size: %3px; }")
+            .arg(AppTheme::css(ground), AppTheme::css(badge.colour))
+            .arg(AppTheme::pixelSize(AppTheme::TextStyle::Caption)),
         nullptr, Qt::AlignCenter);
     label->setObjectName(QStringLiteral("tradeBadge"));
     label->setFixedSize(kBadgeSize, kBadgeSize);
@@ -72,20 +74,22 @@ FundTradeSection::FundTradeSection(bool loading, const QList<TradeRecord> *trade
     const qsizetype count = trades ? trades->size() : 0;
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
-    QLabel *title = TextLabel::sized(QStringLiteral("交易记录"), 12,
+    QLabel *title = TextLabel::sized(QStringLiteral("交易记录"), AppTheme::TextStyle::Caption,
                                      AppTheme::fundTab(AppTheme::FundTab::Title), nullptr, true);
     header->addWidget(title);
     if (count > 0) {
-        QLabel *counted = TextLabel::sized(QString::number(count) + QStringLiteral("条"), 12,
-                                           AppTheme::fundTab(AppTheme::FundTab::Muted));
+        QLabel *counted
+            = TextLabel::sized(QString::number(count) + QStringLiteral("条"), AppTheme::TextStyle::Caption,
+                               AppTheme::fundTab(AppTheme::FundTab::Muted));
         counted->setObjectName(QStringLiteral("tradeCount"));
         header->addWidget(counted);
     }
     header->addStretch();
     layout->addLayout(header);
     if (count == 0) {
-        QLabel *none = TextLabel::sized(QStringLiteral("暂无交易记录（期初导入的持仓无BS点）"), 12,
-                                        AppTheme::fundTab(AppTheme::FundTab::Muted));
+        QLabel *none
+            = TextLabel::sized(QStringLiteral("暂无交易记录（期初导入的持仓无BS点）"),
+                               AppTheme::TextStyle::Caption, AppTheme::fundTab(AppTheme::FundTab::Muted));
         none->setObjectName(QStringLiteral("noTradesText"));
         none->setAlignment(Qt::AlignCenter);
         layout->addWidget(none);
@@ -134,17 +138,20 @@ QWidget *FundTradeSection::buildRow(const TradeRecord &trade)
     const Badge badge = badgeOf(trade.tradeType);
     layout->addWidget(badgeLabel(badge));
     const QColor muted = AppTheme::fundTab(AppTheme::FundTab::Muted);
-    layout->addWidget(TextLabel::sized(FundPositionFormat::tradeDay(trade.tradeDate), 12, muted));
-    layout->addWidget(TextLabel::sized(badge.label, 12, AppTheme::fundTab(AppTheme::FundTab::Title)));
+    layout->addWidget(
+        TextLabel::sized(FundPositionFormat::tradeDay(trade.tradeDate), AppTheme::TextStyle::Caption, muted));
+    layout->addWidget(TextLabel::sized(badge.label, AppTheme::TextStyle::Caption,
+                                       AppTheme::fundTab(AppTheme::FundTab::Title)));
     layout->addStretch();
     const RightEnd end = rightEndOf(trade);
     auto *rightEnd = new QHBoxLayout;
     rightEnd->setSpacing(0);
     if (!end.shares.isEmpty())
-        rightEnd->addWidget(TextLabel::sized(end.shares, 11, muted));
-    rightEnd->addWidget(TextLabel::sized(end.amount, 12, AppTheme::fundTab(AppTheme::FundTab::Title), nullptr, true));
+        rightEnd->addWidget(TextLabel::sized(end.shares, AppTheme::TextStyle::Footnote, muted));
+    rightEnd->addWidget(TextLabel::sized(end.amount, AppTheme::TextStyle::Caption,
+                                         AppTheme::fundTab(AppTheme::FundTab::Title), nullptr, true));
     if (!end.fee.isEmpty())
-        rightEnd->addWidget(TextLabel::sized(end.fee, 11, muted));
+        rightEnd->addWidget(TextLabel::sized(end.fee, AppTheme::TextStyle::Footnote, muted));
     layout->addLayout(rightEnd);
     row->setAccessibleName(end.shares + end.amount + end.fee);
     return row;

@@ -17,9 +17,11 @@ QLabel *badgeLabel(const QString &text, const QColor &tone)
 {
     QColor ground = tone;
     ground.setAlpha(30);
-    QLabel *badge = TextLabel::styled(text, QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px;"
-                                                           " padding: 1px 6px; font-size: 11px; }")
-                                                .arg(AppTheme::css(tone), AppTheme::css(ground)));
+    QLabel *badge
+        = TextLabel::styled(text, QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px;"
+                                                 " padding: 1px 6px; font-size: %3px; }")
+                                      .arg(AppTheme::css(tone), AppTheme::css(ground))
+                                      .arg(AppTheme::pixelSize(AppTheme::TextStyle::Footnote)));
     badge->setObjectName(QStringLiteral("entryBadge"));
     return badge;
 }

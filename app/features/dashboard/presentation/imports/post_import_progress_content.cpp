@@ -109,10 +109,11 @@ QWidget *PostImportProgressContent::buildHeader()
     m_minimizeChip = new QPushButton(QStringLiteral("后台运行"));
     m_minimizeChip->setObjectName(QStringLiteral("minimizeChip"));
     m_minimizeChip->setCursor(Qt::PointingHandCursor);
-    m_minimizeChip->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none;"
-                                                 " border-radius: 10px; padding: 3px 10px; font-size: 12px; }")
-                                      .arg(AppTheme::css(AppTheme::secondaryText()),
-                                           AppTheme::css(AppTheme::subtleBackground())));
+    m_minimizeChip->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: %2; border: none;"
+                       " border-radius: 10px; padding: 3px 10px; font-size: %3px; }")
+            .arg(AppTheme::css(AppTheme::secondaryText()), AppTheme::css(AppTheme::subtleBackground()))
+            .arg(AppTheme::pixelSize(AppTheme::TextStyle::Caption)));
     connect(m_minimizeChip, &QPushButton::clicked, this, [this] {
         if (m_onMinimize)
             m_onMinimize();

@@ -10,9 +10,7 @@
 
 QFont OverviewWidgets::captionFont()
 {
-    QFont caption = AppTheme::font(AppTheme::TextStyle::Caption);
-    caption.setPixelSize(11);
-    return caption;
+    return AppTheme::font(AppTheme::TextStyle::Footnote);
 }
 
 QFont OverviewWidgets::valueFont()

@@ -13,7 +13,6 @@ namespace {
 
 constexpr int lineGap = 2;
 constexpr int markerGap = 3;
-constexpr int dividendPixelSize = 12;
 constexpr int warningSize = 13;
 constexpr int badgePaddingX = 4;
 constexpr int badgePaddingY = 1;
@@ -22,14 +21,13 @@ const QString dividendGlyph = QStringLiteral("💎");
 
 // The cells' fonts, made once for the run and kept to its end: a font made anew looks its font files up
 // again at its first use, which was a fifth of laying a cell out and a twentieth of painting it.
-const QFont &keptFont(AppTheme::TextStyle style, int pixelSize, bool underline)
+const QFont &keptFont(AppTheme::TextStyle style, bool underline)
 {
     static auto *const made = new QHash<int, QFont>;
-    const int key = (static_cast<int>(style) * 256 + pixelSize) * 2 + (underline ? 1 : 0);
+    const int key = static_cast<int>(style) * 2 + (underline ? 1 : 0);
     auto found = made->constFind(key);
     if (found == made->constEnd()) {
         QFont font = AppTheme::font(style);
-        font.setPixelSize(pixelSize);
         font.setUnderline(underline);
         found = made->insert(key, font);
     }
@@ -38,7 +36,7 @@ const QFont &keptFont(AppTheme::TextStyle style, int pixelSize, bool underline)
 
 const QFont &dividendFont()
 {
-    return keptFont(AppTheme::TextStyle::Caption, dividendPixelSize, false);
+    return keptFont(AppTheme::TextStyle::Caption, false);
 }
 
 int markerWidth(PositionCellContent::Marker::Kind kind)
@@ -58,7 +56,7 @@ PositionCell::PositionCell(PositionCellContent content, const QRect &box)
 
 QFont PositionCell::fontOf(const PositionCellContent::Line &line)
 {
-    return keptFont(AppTheme::TextStyle::Body, line.pixelSize, line.underline);
+    return keptFont(line.style, line.underline);
 }
 
 void PositionCell::layOut()
@@ -72,7 +70,8 @@ void PositionCell::layOut()
     const int room = std::max(0, width - markersWidth);
     int textWidth = QFontMetrics(m_firstFont).horizontalAdvance(m_content.first.text);
     if (m_content.first.shrinkToFit && textWidth > room && textWidth > 0) {
-        const int size = static_cast<int>(std::floor(m_content.first.pixelSize * double(room) / textWidth));
+        const int size
+            = static_cast<int>(std::floor(AppTheme::pixelSize(m_content.first.style) * room / textWidth));
         m_firstFont.setPixelSize(std::max(smallestShrunkSize, size));
         textWidth = QFontMetrics(m_firstFont).horizontalAdvance(m_content.first.text);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/theme/app_theme.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -13,7 +15,7 @@ struct PositionCellContent
     struct Line
     {
         QString text;
-        int pixelSize = 14;
+        AppTheme::TextStyle style = AppTheme::TextStyle::Body;
         // Invalid: the body text colour.
         QColor color{};
         bool underline = false;

@@ -11,8 +11,8 @@ namespace {
 using Line = PositionCellContent::Line;
 using Marker = PositionCellContent::Marker;
 
-constexpr int secondLineSize = 12;
-constexpr int badgeSize = 10;
+constexpr AppTheme::TextStyle secondLineStyle = AppTheme::TextStyle::Caption;
+constexpr AppTheme::TextStyle badgeStyle = AppTheme::TextStyle::Tiny;
 const QString hiddenAmount = QStringLiteral("••••");
 const QString none = QStringLiteral("-");
 
@@ -45,7 +45,7 @@ QColor profitColour(double value)
 
 Line greyLine(const QString &text)
 {
-    return Line{.text = text, .pixelSize = secondLineSize, .color = AppTheme::secondaryText()};
+    return Line{.text = text, .style = secondLineStyle, .color = AppTheme::secondaryText()};
 }
 
 QString percent(double value, int decimals)
@@ -158,7 +158,7 @@ PositionCellContent PositionColumns::codeCell(const StockPosition &position) con
                       .shrinkToFit = true};
     if (position.impulseBuy == 1) {
         cell.second = Line{.text = QStringLiteral("冲动买入"),
-                           .pixelSize = badgeSize,
+                           .style = badgeStyle,
                            .color = AppTheme::caution(),
                            .badge = true};
     }
@@ -190,8 +190,8 @@ PositionCellContent PositionColumns::todayProfitCell(const StockPosition &positi
     const QString sign = position.todayPctChg >= 0 ? QStringLiteral("+") : QString();
     PositionCellContent cell;
     cell.first = Line{.text = amount(position.todayProfitLoss), .color = colour};
-    cell.second = Line{.text = sign + percent(position.todayPctChg, 2), .pixelSize = secondLineSize,
-                       .color = colour};
+    cell.second
+        = Line{.text = sign + percent(position.todayPctChg, 2), .style = secondLineStyle, .color = colour};
     return cell;
 }
 
@@ -200,8 +200,8 @@ PositionCellContent PositionColumns::floatingProfitCell(const StockPosition &pos
     const QColor colour = profitColour(position.floatingProfitLoss);
     PositionCellContent cell;
     cell.first = Line{.text = amount(position.floatingProfitLoss), .color = colour};
-    cell.second = Line{.text = percent(position.floatingProfitLossRate, 2), .pixelSize = secondLineSize,
-                       .color = colour};
+    cell.second = Line{
+        .text = percent(position.floatingProfitLossRate, 2), .style = secondLineStyle, .color = colour};
     return cell;
 }
 

@@ -56,10 +56,9 @@ QString conditions(const std::optional<QStringList> &list)
     return list->join(QStringLiteral(", "));
 }
 
-QFont cellFont(int pixelSize, QFont::Weight weight)
+QFont cellFont(AppTheme::TextStyle style, QFont::Weight weight)
 {
-    QFont font = AppTheme::font(AppTheme::TextStyle::Body);
-    font.setPixelSize(pixelSize);
+    QFont font = AppTheme::font(style);
     font.setWeight(weight);
     return font;
 }
@@ -179,7 +178,7 @@ void PositionTradeTable::paintEvent(QPaintEvent *)
     const int width = tableWidth();
     painter.fillRect(QRect(0, 0, width, headerHeight), AppTheme::subtleBackground());
     painter.fillRect(QRect(0, headerHeight, width, kHeaderRule), AppTheme::divider());
-    painter.setFont(cellFont(11, QFont::DemiBold));
+    painter.setFont(cellFont(AppTheme::TextStyle::Footnote, QFont::DemiBold));
     painter.setPen(AppTheme::secondaryText());
     const QStringList titles = headers();
     for (int column = 0, x = 0; column < titles.size(); x += kWidths[column], ++column) {
@@ -187,8 +186,8 @@ void PositionTradeTable::paintEvent(QPaintEvent *)
         painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, titles.at(column));
     }
 
-    const QFont plain = cellFont(12, QFont::Normal);
-    const QFont bold = cellFont(12, QFont::Bold);
+    const QFont plain = cellFont(AppTheme::TextStyle::Caption, QFont::Normal);
+    const QFont bold = cellFont(AppTheme::TextStyle::Caption, QFont::Bold);
     for (int row = 0; row < m_records.size(); ++row) {
         const int top = headerHeight + kHeaderRule + row * rowHeight;
         painter.fillRect(QRect(0, top, width, rowHeight),

@@ -14,8 +14,7 @@ const QString badgeText = QStringLiteral("Ai推演");
 
 QFont badgeFont()
 {
-    QFont font = AppTheme::font(AppTheme::TextStyle::Body);
-    font.setPixelSize(12);
+    QFont font = AppTheme::font(AppTheme::TextStyle::Caption);
     font.setWeight(QFont::DemiBold);
     return font;
 }

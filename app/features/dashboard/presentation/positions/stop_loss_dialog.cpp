@@ -38,12 +38,10 @@ bool hasTooManyDecimals(const QString &text, int decimals)
     return TypedNumber::faultOf(text, decimals) == TypedNumber::Fault::TooManyDecimals;
 }
 
-QLabel *greyText(const QString &text, int pixelSize)
+QLabel *greyText(const QString &text, AppTheme::TextStyle style)
 {
     auto *label = TextLabel::plain(text);
-    QFont font = AppTheme::font(AppTheme::TextStyle::Caption);
-    font.setPixelSize(pixelSize);
-    label->setFont(font);
+    label->setFont(AppTheme::font(style));
     label->setWordWrap(true);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, AppTheme::secondaryText());
@@ -111,9 +109,7 @@ StopLossDialog::StopLossDialog(QWidget *context, ApiService api, StockPosition p
     buttons.append(m_save);
 
     QLabel *heading = DialogPanel::title(title(m_position));
-    QFont font = heading->font();
-    font.setPixelSize(16);
-    heading->setFont(font);
+    heading->setFont(AppTheme::font(AppTheme::TextStyle::Subtitle));
     setPanel(DialogPanel::build(heading, buildContent(), buttons));
 }
 
@@ -127,7 +123,7 @@ QWidget *StopLossDialog::buildContent()
     layout->addWidget(greyText(QStringLiteral("现价：") + FixedDecimals::text(m_position.currentPrice, 3)
                                    + QStringLiteral(" 元    成本：")
                                    + FixedDecimals::text(m_position.averageCost, 3) + QStringLiteral(" 元"),
-                               12));
+                               AppTheme::TextStyle::Caption));
     m_price = new QLineEdit(m_position.stopLossPrice
                                 ? FixedDecimals::text(*m_position.stopLossPrice, kStopPriceDecimals)
                                 : QString());
@@ -139,9 +135,9 @@ QWidget *StopLossDialog::buildContent()
     layout->addWidget(labelledField(QStringLiteral("止损价格（元）"), QStringLiteral("股价跌破该价格时提醒"), m_price));
     layout->addWidget(
         labelledField(QStringLiteral("止损比例（%）"), QStringLiteral("相对成本价下跌该比例时提醒"), m_ratio));
-    layout->addWidget(
-        greyText(QStringLiteral("两项可任填其一；触发条件满足时 App 将弹出提醒窗口并记入消息通知，托盘图标同时闪动。"),
-                 11));
+    layout->addWidget(greyText(
+        QStringLiteral("两项可任填其一；触发条件满足时 App 将弹出提醒窗口并记入消息通知，托盘图标同时闪动。"),
+        AppTheme::TextStyle::Footnote));
     return content;
 }
 

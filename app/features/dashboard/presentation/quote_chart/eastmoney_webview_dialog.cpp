@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kQuoteChartTitleSize = 15;
 constexpr int kQuoteChartCloseIconSize = 20;
 constexpr int kQuoteChartErrorIconSize = 48;
 constexpr auto kBrowserNoteTime = std::chrono::seconds(4);
@@ -109,8 +108,8 @@ QWidget *EastMoneyWebViewDialog::buildHeader()
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(16, 10, 10, 10);
     QLabel *title = TextLabel::sized(m_stockName + QStringLiteral("（") + m_stockCode + QStringLiteral("）"),
-                                     kQuoteChartTitleSize, AppTheme::textColor(AppTheme::TextStyle::Body),
-                                     nullptr, true);
+                                     AppTheme::TextStyle::BodyMedium,
+                                     AppTheme::textColor(AppTheme::TextStyle::Body), nullptr, true);
     title->setObjectName(QStringLiteral("quoteChartTitle"));
     title->setTextFormat(Qt::PlainText);
     row->addWidget(title, 1);

@@ -37,9 +37,10 @@ QHBoxLayout *informationLine(const QString &name, AuthIcons::Shape icon, const Q
     auto *line = new QHBoxLayout;
     line->setSpacing(8);
     line->addWidget(iconLabel(icon, AppTheme::secondaryText(), 16));
-    line->addWidget(TextLabel::sized(label, 13, AppTheme::secondaryText()));
+    line->addWidget(TextLabel::sized(label, AppTheme::TextStyle::BodySmall, AppTheme::secondaryText()));
     line->addStretch();
-    QLabel *shown = TextLabel::sized(value, 13, AppTheme::textColor(AppTheme::TextStyle::Body));
+    QLabel *shown = TextLabel::sized(value, AppTheme::TextStyle::BodySmall,
+                                     AppTheme::textColor(AppTheme::TextStyle::Body));
     shown->setObjectName(name);
     line->addWidget(shown);
     return line;
@@ -104,8 +105,8 @@ void UserMenuPanel::buildHeader(QVBoxLayout *layout, const UserProfile &profile,
     header->addWidget(avatar);
 
     const QString name = profile.userName.value_or(QStringLiteral("未知用户"));
-    QLabel *nameLabel
-        = TextLabel::sized(name, 15, AppTheme::textColor(AppTheme::TextStyle::Body), nullptr, true);
+    QLabel *nameLabel = TextLabel::sized(name, AppTheme::TextStyle::BodyMedium,
+                                         AppTheme::textColor(AppTheme::TextStyle::Body), nullptr, true);
     nameLabel->setObjectName(QStringLiteral("userName"));
     nameLabel->setText(nameLabel->fontMetrics().elidedText(name, Qt::ElideRight, kMenuNameWidth));
     header->addWidget(nameLabel, 1);
@@ -128,10 +129,12 @@ void UserMenuPanel::buildPoints(QVBoxLayout *layout, qint64 points)
     tile->addWidget(iconLabel(AuthIcons::Shape::Star, AppTheme::reward(), 22));
     auto *column = new QVBoxLayout;
     column->setSpacing(0);
-    QLabel *number = TextLabel::sized(QString::number(points), 16, AppTheme::reward(), nullptr, true);
+    QLabel *number = TextLabel::sized(QString::number(points), AppTheme::TextStyle::BodyLarge,
+                                      AppTheme::reward(), nullptr, true);
     number->setObjectName(QStringLiteral("pointsValue"));
     column->addWidget(number);
-    column->addWidget(TextLabel::sized(QStringLiteral("积分"), 12, AppTheme::secondaryText()));
+    column->addWidget(
+        TextLabel::sized(QStringLiteral("积分"), AppTheme::TextStyle::Caption, AppTheme::secondaryText()));
     tile->addLayout(column);
     tile->addStretch();
     layout->addLayout(tile);
@@ -181,7 +184,7 @@ void UserMenuPanel::addEntry(QVBoxLayout *layout, const QString &objectName, con
     row->setContentsMargins(kSideMargin, 0, kSideMargin, 0);
     row->setSpacing(10);
     row->addWidget(iconLabel(icon, warning ? colour : AppTheme::secondaryText(), 18));
-    row->addWidget(TextLabel::sized(label, 14, colour));
+    row->addWidget(TextLabel::sized(label, AppTheme::TextStyle::Body, colour));
     row->addStretch();
     const QColor chevron = warning ? colour : AppTheme::disabledText();
     row->addWidget(iconLabel(AuthIcons::Shape::ChevronRight, chevron, 16));

@@ -58,7 +58,8 @@ FundAmountSection::FundAmountSection(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     auto *field = new QHBoxLayout;
-    QLabel *yuan = TextLabel::sized(QStringLiteral("¥"), 26, AppTheme::rise(), nullptr, true);
+    QLabel *yuan = TextLabel::sized(QStringLiteral("¥"), AppTheme::TextStyle::HeadlineLarge, AppTheme::rise(),
+                                    nullptr, true);
     field->addWidget(yuan);
     field->addWidget(m_edit, 1);
     layout->addLayout(field);

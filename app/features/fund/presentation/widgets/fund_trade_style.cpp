@@ -63,9 +63,11 @@ QLabel *FundTradeStyle::chip(const QString &text, const QColor &color, const QCo
 void FundTradeStyle::setChip(QLabel *chip, const QString &text, const QColor &color, const QColor &background)
 {
     chip->setText(text);
-    chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px; padding: 1px 6px;"
-                                       " font-size: 12px; }")
-                            .arg(AppTheme::css(color), AppTheme::css(background)));
+    chip->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px; padding: 1px 6px;"
+                       " font-size: %3px; }")
+            .arg(AppTheme::css(color), AppTheme::css(background))
+            .arg(AppTheme::pixelSize(AppTheme::TextStyle::Caption)));
 }
 
 QLabel *FundTradeStyle::icon(const QPixmap &pixmap)

@@ -78,8 +78,11 @@ QWidget *MobileHoldingKLinePage::buildAppBar()
     auto *name = new ElidedLabel(m_name);
     name->setObjectName(QStringLiteral("holdingKLineName"));
     name->setAlignment(Qt::AlignCenter);
-    name->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: 16px;").arg(AppTheme::css(AppTheme::onAccent())));
-    QLabel *label = TextLabel::sized(marketLabel(m_code, m_market), 11, AppTheme::onAccent());
+    name->setStyleSheet(QStringLiteral("color: %1; font-weight: 700; font-size: %2px;")
+                            .arg(AppTheme::css(AppTheme::onAccent()))
+                            .arg(AppTheme::pixelSize(AppTheme::TextStyle::Subtitle)));
+    QLabel *label = TextLabel::sized(marketLabel(m_code, m_market), AppTheme::TextStyle::Footnote,
+                                     AppTheme::onAccent());
     label->setObjectName(QStringLiteral("holdingKLineMarket"));
     label->setAlignment(Qt::AlignCenter);
     auto *titles = new QVBoxLayout;

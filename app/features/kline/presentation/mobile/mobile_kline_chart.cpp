@@ -33,8 +33,9 @@ QString mobileChipStyle(bool chosen)
     const QColor ground = chosen ? AppTheme::compactAccent() : AppTheme::subtleBackground();
     const QColor text = chosen ? AppTheme::onAccent() : AppTheme::textColor(AppTheme::TextStyle::Body);
     return QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px;"
-                          " padding: 2px 10px; font-size: 12px; }")
-        .arg(AppTheme::css(ground), AppTheme::css(text));
+                          " padding: 2px 10px; font-size: %3px; }")
+        .arg(AppTheme::css(ground), AppTheme::css(text))
+        .arg(AppTheme::pixelSize(AppTheme::TextStyle::Caption));
 }
 
 } // namespace
@@ -73,8 +74,9 @@ MobileKLineChart::MobileKLineChart(QString chartCode, QWidget *parent)
     m_body->setLoadingView(loadingPage);
     QWidget *emptyPage = statePage(QStringLiteral("mobileKLineEmpty"));
     auto *emptyLayout = new QVBoxLayout(emptyPage);
-    emptyLayout->addWidget(TextLabel::sized(QStringLiteral("暂无K线数据"), 13, AppTheme::secondaryText()), 0,
-                           Qt::AlignCenter);
+    emptyLayout->addWidget(TextLabel::sized(QStringLiteral("暂无K线数据"), AppTheme::TextStyle::BodySmall,
+                                            AppTheme::secondaryText()),
+                           0, Qt::AlignCenter);
     m_body->setEmptyView(emptyPage);
     m_body->setErrorIcon(KLineIcons::pixmap(KLineIcons::Shape::Error, AppTheme::errorRed(), 32));
     m_body->setErrorInk(AppTheme::secondaryText());
@@ -110,9 +112,9 @@ QWidget *MobileKLineChart::buildHeader()
     auto *layout = new QHBoxLayout(header);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addWidget(TextLabel::sized(QStringLiteral("K线图"), 15, AppTheme::textColor(AppTheme::TextStyle::Body),
-                                       nullptr, true));
-    m_count = TextLabel::sized(QString(), 12, AppTheme::secondaryText());
+    layout->addWidget(TextLabel::sized(QStringLiteral("K线图"), AppTheme::TextStyle::BodyMedium,
+                                       AppTheme::textColor(AppTheme::TextStyle::Body), nullptr, true));
+    m_count = TextLabel::sized(QString(), AppTheme::TextStyle::Caption, AppTheme::secondaryText());
     m_count->setObjectName(QStringLiteral("mobileCandleCount"));
     layout->addWidget(m_count);
     layout->addStretch();

@@ -21,7 +21,7 @@ namespace {
 constexpr double kPlotHeight = CompactKLineState::chartHeight - CompactKLineState::dateBandHeight;
 constexpr double kDragSlop = 4;
 constexpr double kInfoBoxWidth = 120;
-constexpr int kCompactAxisPixelSize = 9;
+constexpr AppTheme::TextStyle kCompactAxisStyle = AppTheme::TextStyle::Micro;
 
 KLineChartPainter::Frame priceFrame(const CompactKLineState &state)
 {
@@ -180,14 +180,14 @@ void MobileKLineChartArea::paintChart(QPainter &painter)
     KLineChartPainter::paintBorder(painter, frame);
     const QRectF chart(0, 0, width(), CompactKLineState::chartHeight);
     KLineChartPainter::paintLabels(
-        painter, KLineChartPainter::priceLabels(frame, step, CompactKLineState::plotLeft, kCompactAxisPixelSize, chart),
-        kCompactAxisPixelSize);
-    KLineChartPainter::paintLabels(painter,
-                                   KLineChartPainter::dateLabels(frame, m_state.display().dates, m_state.period(),
-                                                                 m_state.window(),
-                                                                 CompactKLineState::dateBandHeight, kCompactAxisPixelSize,
-                                                                 chart),
-                                   kCompactAxisPixelSize);
+        painter,
+        KLineChartPainter::priceLabels(frame, step, CompactKLineState::plotLeft, kCompactAxisStyle, chart),
+        kCompactAxisStyle);
+    KLineChartPainter::paintLabels(
+        painter,
+        KLineChartPainter::dateLabels(frame, m_state.display().dates, m_state.period(), m_state.window(),
+                                      CompactKLineState::dateBandHeight, kCompactAxisStyle, chart),
+        kCompactAxisStyle);
     const int first = m_state.window().start();
     const int last = m_state.window().lastIndex(m_state.size());
     const QList<KLineCandle> candles = m_state.display().candles.mid(first, last - first + 1);
@@ -205,8 +205,7 @@ void MobileKLineChartArea::paintChart(QPainter &painter)
 // The averages of the newest candle, whatever the window shows.
 void MobileKLineChartArea::paintLegend(QPainter &painter)
 {
-    QFont font = AppTheme::font(AppTheme::TextStyle::Body);
-    font.setPixelSize(9);
+    QFont font = AppTheme::font(AppTheme::TextStyle::Micro);
     painter.setFont(font);
     const QFontMetricsF metrics(font);
     double x = CompactKLineState::plotLeft + 4;
@@ -237,8 +236,7 @@ void MobileKLineChartArea::paintCrosshair(QPainter &painter)
     painter.drawLine(QPointF(x, 0), QPointF(x, kPlotHeight));
     painter.drawLine(QPointF(0, level), QPointF(width(), level));
 
-    QFont font = AppTheme::font(AppTheme::TextStyle::Body);
-    font.setPixelSize(10);
+    QFont font = AppTheme::font(AppTheme::TextStyle::Tiny);
     painter.setFont(font);
     const QFontMetricsF metrics(font);
     const QString price = FixedDecimals::text(candle.close, 2);
@@ -283,8 +281,7 @@ void MobileKLineChartArea::paintVolume(QPainter &painter)
     KLineChartPainter::paintVolumeBars(painter, frame, m_state.display(), m_state.window().start(),
                                        m_state.window().count(), bounds.volumeMax);
     painter.restore();
-    QFont font = AppTheme::font(AppTheme::TextStyle::Body);
-    font.setPixelSize(9);
+    QFont font = AppTheme::font(AppTheme::TextStyle::Micro);
     painter.setFont(font);
     painter.setPen(AppTheme::secondaryText());
     painter.drawText(QRectF(frame.plot.left() + 2, top, 60, 14), Qt::AlignLeft | Qt::AlignVCenter,

@@ -1,0 +1,6 @@
+QFont planted()
+{
+    QFont font;
+    font.setPixelSize(14);
+    return font;
+}
