@@ -246,6 +246,34 @@ private slots:
         QCOMPARE(label->textFormat(), Qt::PlainText);
     }
 
+    void aViewOfOneStateIsAsHighAsThatView_data()
+    {
+        QTest::addColumn<LoadStateView::State>("state");
+        QTest::addRow("loading") << LoadStateView::State::Loading;
+        QTest::addRow("empty") << LoadStateView::State::Empty;
+        QTest::addRow("content") << LoadStateView::State::Content;
+    }
+
+    // A place built anew at every change (a table's detail row) is as high as what it shows now: a short
+    // "无交易记录" is not raised to the height of a spinner it does not show.
+    void aViewOfOneStateIsAsHighAsThatView()
+    {
+        QFETCH(LoadStateView::State, state);
+        QLabel *shown = TextLabel::plain(QStringLiteral("无交易记录"));
+        const QSize natural = shown->sizeHint();
+        std::unique_ptr<LoadStateView> view(state == LoadStateView::State::Loading ? LoadStateView::onlyLoading(shown)
+                                            : state == LoadStateView::State::Empty ? LoadStateView::onlyEmpty(shown)
+                                                                                   : LoadStateView::onlyContent(shown));
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+
+        QCOMPARE(view->state(), state);
+        QCOMPARE(view->currentView(), shown);
+        QCOMPARE(view->sizeHint(), natural);
+        QVERIFY(!view->findChild<Spinner *>());
+        QCOMPARE(visibleTexts(view.get()), QStringList{"无交易记录"});
+    }
+
     // The page's own loading view (a caption, a queue) stands in place of the bare spinner.
     void aPageOwnLoadingViewReplacesTheSpinner()
     {

@@ -203,7 +203,8 @@ QWidget *PositionSnapshotDialog::buildInputView()
 }
 
 // Shown when the snapshot saved before could not be read: the user learns why the save will ask for the
-// password, and may read it again.
+// password, and may read it again. A notice beside the form rather than a load state in its place: the
+// form may be filled whatever the load does.
 QWidget *PositionSnapshotDialog::buildLoadNotice()
 {
     m_loadNotice = new QFrame;

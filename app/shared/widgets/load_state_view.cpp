@@ -17,14 +17,19 @@ constexpr int kRetryGap = 16;
 } // namespace
 
 LoadStateView::LoadStateView(QWidget *content, QWidget *parent)
+    : LoadStateView(NoViews{}, parent)
+{
+    if (content)
+        setContent(content);
+    showLoading();
+}
+
+LoadStateView::LoadStateView(NoViews, QWidget *parent)
     : QWidget(parent),
       m_views(new QStackedLayout(this)),
       m_errorInk(AppTheme::textColor(AppTheme::TextStyle::Body))
 {
     m_views->setContentsMargins(0, 0, 0, 0);
-    if (content)
-        setContent(content);
-    showLoading();
 }
 
 QWidget *LoadStateView::centred(QWidget *content)
@@ -35,6 +40,31 @@ QWidget *LoadStateView::centred(QWidget *content)
     layout->addWidget(content, 0, Qt::AlignHCenter);
     layout->addStretch();
     return view;
+}
+
+LoadStateView *LoadStateView::onlyLoading(QWidget *view)
+{
+    return holdingOnly(State::Loading, &LoadStateView::m_loading, view);
+}
+
+LoadStateView *LoadStateView::onlyEmpty(QWidget *view)
+{
+    return holdingOnly(State::Empty, &LoadStateView::m_empty, view);
+}
+
+LoadStateView *LoadStateView::onlyContent(QWidget *view)
+{
+    return holdingOnly(State::Content, &LoadStateView::m_content, view);
+}
+
+// A stacked layout is as high as the highest of its views, shown or not: the views of the other states
+// are never made.
+LoadStateView *LoadStateView::holdingOnly(State state, QPointer<QWidget> LoadStateView::*slot, QWidget *view)
+{
+    auto *shown = new LoadStateView(NoViews{}, nullptr);
+    shown->replace(shown->*slot, view);
+    shown->switchTo(state, view);
+    return shown;
 }
 
 void LoadStateView::setContent(QWidget *content)

@@ -36,6 +36,13 @@ public:
     // `content` at its natural size in the middle of a new view: a picture with its text.
     static QWidget *centred(QWidget *content);
 
+    // For a place that is built anew at every change of its load (the detail under a table's row, which
+    // the table builds again whenever its rows change): a load-state view that holds only the one view it
+    // shows, so that it is exactly as high as that view.
+    static LoadStateView *onlyLoading(QWidget *view);
+    static LoadStateView *onlyEmpty(QWidget *view);
+    static LoadStateView *onlyContent(QWidget *view);
+
     // The views are the load-state view's from now on; a later one replaces the earlier. Without an
     // empty view of its page it shows nothing when empty; a page that shows more than the spinner while
     // it loads (a caption, a queue) gives its own loading view.
@@ -60,6 +67,13 @@ public:
     QString errorMessage() const { return m_message; }
 
 private:
+    struct NoViews
+    {
+    };
+    // Holds no view yet, not even the spinner.
+    LoadStateView(NoViews, QWidget *parent);
+    static LoadStateView *holdingOnly(State state, QPointer<QWidget> LoadStateView::*slot, QWidget *view);
+
     void switchTo(State state, QWidget *view);
     void replace(QPointer<QWidget> &slot, QWidget *view);
     QWidget *buildErrorView();

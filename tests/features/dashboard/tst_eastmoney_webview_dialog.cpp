@@ -1,10 +1,12 @@
 #include "core/config/app_config.h"
 #include "features/dashboard/presentation/quote_chart/eastmoney_webview_dialog.h"
+#include "shared/widgets/load_state_view.h"
 #include "support/browser_stand_in.h"
 #include "support/journal_server_fixture.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
@@ -124,7 +126,7 @@ private slots:
         QTRY_VERIFY(!shownChart()->isLoading());
         QCOMPARE(shownChart()->errorText(), QString());
         QVERIFY(shownChart()->findChild<QWidget *>("chartView")->isVisible());
-        QVERIFY(!shownChart()->findChild<QLabel *>("loadError"));
+        QVERIFY(!shownChart()->findChild<QLabel *>("errorMessage"));
     }
 
     // --- The page failing -------------------------------------------------------------------------
@@ -149,8 +151,11 @@ private slots:
         m_quotes->setReply("GET", kChartPath, FakeReply::raw(status, "<h1>error</h1>", "text/html"));
         open(QStringLiteral("600519"), QStringLiteral("贵州茅台"));
 
-        QTRY_VERIFY(shownChart() && shownChart()->findChild<QLabel *>("loadError"));
-        QCOMPARE(shownChart()->findChild<QLabel *>("loadError")->text(), shown);
+        QTRY_VERIFY(shownChart() && shownChart()->findChild<QLabel *>("errorMessage"));
+        QCOMPARE(shownChart()->findChild<QLabel *>("errorMessage")->text(), shown);
+        // The page is gone for good: nothing offers to load it again.
+        QCOMPARE(shownChart()->findChild<LoadStateView *>()->state(), LoadStateView::State::Error);
+        QVERIFY(!shownChart()->findChild<QAbstractButton *>("retryButton"));
         QTRY_VERIFY(!shownChart()->findChild<QWidget *>("chartView")->isVisible());
         QVERIFY(!shownChart()->isLoading());
         QVERIFY(!shownChart()->findChild<QWidget *>("chartSpinner")->isVisible());

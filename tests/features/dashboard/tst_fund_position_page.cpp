@@ -17,6 +17,7 @@
 #include "features/dashboard/presentation/fund_positions/fund_trade_rows.h"
 #include "features/dashboard/presentation/fund_positions/fund_trade_section.h"
 #include "presentation/mobile/pages/mobile_fund_detail_page.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/reorderable_card_list.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/table/fluent_table.h"
@@ -357,9 +358,11 @@ private slots:
         toggle(0);
         QTRY_VERIFY(detail(0));
         QVERIFY(detail(0)->findChild<Spinner *>());
+        QCOMPARE(detail(0)->findChild<LoadStateView *>()->state(), LoadStateView::State::Loading);
         QCOMPARE(labelText(detail(0), "tradeCount"), QStringLiteral("<no tradeCount>"));
 
         QTRY_COMPARE(labelText(detail(0), "tradeCount"), QStringLiteral("3条"));
+        QCOMPARE(detail(0)->findChild<LoadStateView *>()->state(), LoadStateView::State::Content);
         QCOMPARE(tradeRequests().size(), 1);
         QStringList rows;
         for (QWidget *row : detail(0)->findChildren<QWidget *>("fundTradeRow"))
@@ -419,6 +422,7 @@ private slots:
         QTRY_COMPARE(codes().size(), 1);
         toggle(0);
         QTRY_COMPARE(labelText(detail(0), "noTradesText"), QStringLiteral("暂无交易记录（期初导入的持仓无BS点）"));
+        QCOMPARE(detail(0)->findChild<LoadStateView *>()->state(), LoadStateView::State::Empty);
         QCOMPARE(holdDays(), QStringList{"已持0天"});
         QVERIFY(!noteShown(QStringLiteral("坏了")));
     }

@@ -13,7 +13,9 @@
 #include "features/dashboard/presentation/positions/stop_loss_dialog.h"
 #include "features/dashboard/saved_sort_orders.h"
 #include "features/kline/presentation/stock_chart_dialog.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/reorderable_card_list.h"
+#include "shared/widgets/spinner.h"
 #include "shared/widgets/table/adaptive_table.h"
 #include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/table_cell_gestures.h"
@@ -351,6 +353,64 @@ private slots:
         toggle(0);
         toggle(0);
         QTRY_COMPARE(tradeRequests().size(), 2);
+    }
+
+    void anExpandedRowLoadsItsTradesBehindASpinner_data()
+    {
+        QTest::addColumn<bool>("closedTab");
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<LoadStateView::State>("shown");
+        QTest::addColumn<QString>("note");
+        const FakeReply trades = FakeReply::envelope(QJsonArray{trade(1, 1000), trade(2, 1000, 500, 10000)});
+        const FakeReply none = FakeReply::envelope(QJsonArray{});
+        const FakeReply failed = FakeReply::envelope(QJsonValue::Null, 500, "服务繁忙");
+        for (const bool closedTab : {false, true}) {
+            const char *tab = closedTab ? "closed positions" : "positions";
+            QTest::addRow("%s: trades", tab) << closedTab << trades << LoadStateView::State::Content << QString();
+            QTest::addRow("%s: none", tab) << closedTab << none << LoadStateView::State::Empty << QString();
+            QTest::addRow("%s: failed", tab) << closedTab << failed << LoadStateView::State::Empty
+                                             << QStringLiteral("加载交易记录失败: 服务繁忙");
+        }
+    }
+
+    // Under an expanded row of either tab a spinner turns until the stock's trades are in; then the trades
+    // show, or "无交易记录" when there are none or they could not be had, which a note says.
+    void anExpandedRowLoadsItsTradesBehindASpinner()
+    {
+        QFETCH(bool, closedTab);
+        QFETCH(FakeReply, reply);
+        QFETCH(LoadStateView::State, shown);
+        QFETCH(QString, note);
+        m_rig.fixture.server->setReply("POST", PositionPageRig::tradeRecordsPath, reply.withDelay(300));
+        m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "600002")});
+        m_rig.fixture.server->setReply("POST", kClosedPath,
+                                       FakeReply::envelope(QJsonArray{closedPosition(9, "000003")}));
+        m_rig.open();
+        QTRY_COMPARE(m_rig.codes(), QStringList{"600002"});
+        FluentTableView *view = m_rig.view();
+        if (closedTab) {
+            auto *closed = new ClosedPositionPage(PositionPageRig::accountId);
+            m_rig.root->layout()->addWidget(closed);
+            closed->show();
+            QTRY_COMPARE(closed->shownRows().size(), 1);
+            view = closed->findChild<FluentTableView *>();
+            toggleClosed(closed, 0);
+        } else {
+            toggle(0);
+        }
+
+        QVERIFY(detailState(view, 0));
+        QCOMPARE(detailState(view, 0)->state(), LoadStateView::State::Loading);
+        QVERIFY(detailState(view, 0)->findChild<Spinner *>());
+        QTRY_COMPARE(m_rig.fixture.server->answeredTo("POST", PositionPageRig::tradeRecordsPath).size(), 1);
+        QTRY_COMPARE(detailState(view, 0)->state(), shown);
+        QVERIFY(!detailState(view, 0)->findChild<Spinner *>());
+        const bool listed = detailState(view, 0)->findChild<PositionTradeTable *>()
+                            || detailState(view, 0)->findChild<FluentTableBase *>("closedTradeTable");
+        QCOMPARE(listed, shown == LoadStateView::State::Content);
+        QCOMPARE(bool(detailState(view, 0)->findChild<QLabel *>("noTradesText")), !listed);
+        if (!note.isEmpty())
+            QTRY_VERIFY(ShownWidgets::noteShown(note));
     }
 
     // Both tabs ask the one bloc at once; each takes only its own answers, and the trades stay with their
@@ -807,6 +867,16 @@ private:
         QVERIFY(cell);
         QTest::mouseClick(cell->findChild<QToolButton *>("expandButton"), Qt::LeftButton);
         QTest::qWait(0);
+    }
+
+    // The load state of the detail under the item's row, none while the row is not expanded.
+    static LoadStateView *detailState(FluentTableView *view, int item)
+    {
+        const auto *rows = qobject_cast<const FluentTableModel *>(view->model());
+        const int row = rows->rowOfItem(item) + 1;
+        if (row >= rows->rowCount() || !rows->isDetailRow(row))
+            return nullptr;
+        return qobject_cast<LoadStateView *>(view->indexWidget(rows->index(row, 0)));
     }
 
     static AdaptiveTable<TradeRecord> *closedTradeTable(ClosedPositionPage *page, int)

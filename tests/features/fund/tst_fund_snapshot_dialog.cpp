@@ -2,6 +2,7 @@
 #include "features/fund/presentation/snapshot/fund_position_snapshot_dialog.h"
 #include "features/fund/presentation/snapshot/fund_snapshot_row_card.h"
 #include "shared/widgets/file_drop_area.h"
+#include "shared/widgets/load_state_view.h"
 #include "support/file_drop.h"
 #include "support/journal_server_fixture.h"
 #include "support/non_regular_files.h"
@@ -15,6 +16,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -108,6 +110,43 @@ private slots:
 
         current->findChild<QLineEdit *>("amountField")->setText(QStringLiteral("100"));
         QCOMPARE(labelText(dialog, "totalMarketValue"), QStringLiteral("¥ 3100.00"));
+        delete dialog;
+    }
+
+    void theRowsWaitForTheSavedSnapshot_data()
+    {
+        QTest::addColumn<FakeReply>("saved");
+        QTest::addColumn<int>("rows");
+        QTest::addRow("two funds") << FakeReply::envelope(QJsonObject{
+            {QStringLiteral("positions"),
+             QJsonArray{snapshotObject(R"({"stockCode": "005827", "stockName": "易方达蓝筹", "amount": 1000})"),
+                        snapshotObject(R"({"stockCode": "161725", "stockName": "招商白酒", "amount": 500})")}}})
+                                   << 2;
+        QTest::addRow("none saved") << FakeReply::envelope(QJsonValue::Null) << 1;
+        QTest::addRow("unreadable") << FakeReply::raw(500) << 1;
+    }
+
+    // Until the saved snapshot is in, the row area says "正在加载已有快照…" beside its spinner; then it shows
+    // the saved funds (one empty row without any), and its hint once the last row is removed.
+    void theRowsWaitForTheSavedSnapshot()
+    {
+        QFETCH(FakeReply, saved);
+        QFETCH(int, rows);
+        m_fixture.server->setReply("GET", kSnapshotPath, saved.withDelay(300));
+        FundPositionSnapshotDialog *dialog = shownDialog();
+        auto *area = dialog->findChild<LoadStateView *>("snapshotRowArea");
+
+        QCOMPARE(area->state(), LoadStateView::State::Loading);
+        QCOMPARE(labelsShowing(area->currentView(), QStringLiteral("正在加载已有快照…")).size(), 1);
+        QTRY_COMPARE(m_fixture.server->answeredTo("GET", kSnapshotPath).size(), 1);
+        QTRY_COMPARE(area->state(), LoadStateView::State::Content);
+        QCOMPARE(dialog->rows().size(), rows);
+
+        while (!dialog->rows().isEmpty())
+            dialog->rows().first()->findChild<QToolButton *>("removeRowButton")->click();
+        QCOMPARE(area->state(), LoadStateView::State::Empty);
+        QCOMPARE(labelText(area, "emptyHint"), QStringLiteral("暂无持仓，点击\"添加基金\"或\"上传持仓截图\"开始"));
+        QVERIFY(area->findChild<QLabel *>("emptyHint")->isVisible());
         delete dialog;
     }
 

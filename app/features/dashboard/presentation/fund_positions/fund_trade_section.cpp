@@ -7,6 +7,7 @@
 #include "features/dashboard/presentation/fund_positions/fund_position_format.h"
 #include "core/formatting/fixed_decimals.h"
 #include "shared/widgets/divider.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 
@@ -64,13 +65,16 @@ FundTradeSection::FundTradeSection(bool loading, const QList<TradeRecord> *trade
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("fundTradeSection"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 8, 0, 0);
-    layout->setSpacing(6);
+    auto *section = new QVBoxLayout(this);
+    section->setContentsMargins(0, 8, 0, 0);
     if (loading) {
-        layout->addWidget(new Spinner(nullptr, kSpinnerSize), 0, Qt::AlignHCenter);
+        section->addWidget(LoadStateView::onlyLoading(new Spinner(nullptr, kSpinnerSize)), 0, Qt::AlignHCenter);
         return;
     }
+    auto *listed = new QWidget;
+    auto *layout = new QVBoxLayout(listed);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
     const qsizetype count = trades ? trades->size() : 0;
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
@@ -93,9 +97,11 @@ FundTradeSection::FundTradeSection(bool loading, const QList<TradeRecord> *trade
         none->setObjectName(QStringLiteral("noTradesText"));
         none->setAlignment(Qt::AlignCenter);
         layout->addWidget(none);
+        section->addWidget(LoadStateView::onlyEmpty(listed));
         return;
     }
     layout->addWidget(rowList(*trades, &FundTradeSection::buildRow));
+    section->addWidget(LoadStateView::onlyContent(listed));
 }
 
 FundTradeSection::Badge FundTradeSection::badgeOf(int tradeType)

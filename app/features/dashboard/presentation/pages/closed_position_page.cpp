@@ -11,11 +11,11 @@
 #include "features/dashboard/presentation/quote_chart/eastmoney_webview_dialog.h"
 #include "features/dashboard/presentation/common/dashboard_icons.h"
 #include "features/dashboard/presentation/positions/position_tool_tips.h"
+#include "features/dashboard/presentation/positions/position_trades_detail.h"
 #include "features/dashboard/presentation/common/search_box.h"
 #include "features/dashboard/presentation/common/stock_chart_hand_over.h"
 #include "core/formatting/money_text.h"
 #include "shared/widgets/load_state_view.h"
-#include "shared/widgets/spinner.h"
 #include "shared/widgets/table/adaptive_table.h"
 #include "shared/widgets/table/expandable_adaptive_table.h"
 #include "shared/widgets/table/fluent_table_model.h"
@@ -135,15 +135,6 @@ QList<AdaptiveTableColumn<TradeRecord>> tradeColumns()
              return Cell{.text = record.tradeRemark.value_or(QString()), .toolTip = record.tradeRemark.value_or(QString())};
          }},
     };
-}
-
-QWidget *detailArea(QWidget *content)
-{
-    auto *area = new QWidget;
-    auto *layout = new QVBoxLayout(area);
-    layout->setContentsMargins(40, 8, 0, 16);
-    layout->addWidget(content, 0, Qt::AlignLeft);
-    return area;
 }
 
 } // namespace
@@ -461,28 +452,21 @@ QHash<int, bool> ClosedPositionPage::expandedRows() const
 QWidget *ClosedPositionPage::buildSubTable(int row)
 {
     const QString code = m_shown.value(row).stockCode;
-    if (m_trades.isLoading(code))
-        return detailArea(new Spinner(nullptr, 24));
-    const std::optional<QList<TradeRecord>> trades = m_trades.trades(code);
-    if (!trades || trades->isEmpty()) {
-        QLabel *none = TextLabel::coloured(QStringLiteral("无交易记录"), AppTheme::TextStyle::Body,
-                                           AppTheme::secondaryText());
-        none->setObjectName(QStringLiteral("noTradesText"));
-        return detailArea(none);
-    }
-    auto *table = new AdaptiveTable<TradeRecord>(tradeColumns(), kClosedTradeRowHeight);
-    table->setObjectName(QStringLiteral("closedTradeTable"));
-    table->setProperty("stockCode", code);
-    table->setItems(*trades);
-    // Sized to show every trade at once: the outer table scrolls, this one does not.
-    int width = 0;
-    for (const auto &column : table->columns())
-        width += int(column.width);
-    table->view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    table->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const int headerHeight = table->view()->horizontalHeader()->minimumHeight();
-    table->setFixedSize(width + 2, headerHeight + int(trades->size()) * kClosedTradeRowHeight + 2);
-    return detailArea(table);
+    return PositionTradesDetail::build(m_trades, code, [code](const QList<TradeRecord> &trades) {
+        auto *table = new AdaptiveTable<TradeRecord>(tradeColumns(), kClosedTradeRowHeight);
+        table->setObjectName(QStringLiteral("closedTradeTable"));
+        table->setProperty("stockCode", code);
+        table->setItems(trades);
+        // Sized to show every trade at once: the outer table scrolls, this one does not.
+        int width = 0;
+        for (const auto &column : table->columns())
+            width += int(column.width);
+        table->view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        table->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        const int headerHeight = table->view()->horizontalHeader()->minimumHeight();
+        table->setFixedSize(width + 2, headerHeight + int(trades.size()) * kClosedTradeRowHeight + 2);
+        return table;
+    });
 }
 
 void ClosedPositionPage::onCellTapped(int row, int column)

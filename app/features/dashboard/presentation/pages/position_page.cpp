@@ -19,6 +19,7 @@
 #include "features/dashboard/presentation/positions/position_sort_order_dialog.h"
 #include "features/dashboard/presentation/positions/position_tool_tips.h"
 #include "features/dashboard/presentation/positions/position_trade_table.h"
+#include "features/dashboard/presentation/positions/position_trades_detail.h"
 #include "features/dashboard/presentation/positions/prediction_badge.h"
 #include "features/dashboard/presentation/common/sort_order_store.h"
 #include "features/dashboard/presentation/common/stock_chart_hand_over.h"
@@ -27,7 +28,6 @@
 #include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/open_until_finished.h"
-#include "shared/widgets/spinner.h"
 #include "shared/widgets/table/fluent_table_delegate.h"
 #include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/fluent_table_view.h"
@@ -60,16 +60,6 @@ QList<qint64> positionIds(const QList<StockPosition> &positions)
     for (const StockPosition &position : positions)
         ids.append(position.id);
     return ids;
-}
-
-// The detail area under an expanded row, inset as the trades are.
-QWidget *positionDetailArea(QWidget *content)
-{
-    auto *area = new QWidget;
-    auto *layout = new QVBoxLayout(area);
-    layout->setContentsMargins(40, 8, 0, 16);
-    layout->addWidget(content, 0, Qt::AlignLeft);
-    return area;
 }
 
 template<typename... States>
@@ -467,22 +457,16 @@ QHash<int, bool> PositionPage::expandedRows() const
 QWidget *PositionPage::buildSubTable(int row)
 {
     const QString code = m_positions.value(row).stockCode;
-    if (m_trades.isLoading(code))
-        return positionDetailArea(new Spinner(nullptr, 24));
-    const std::optional<QList<TradeRecord>> trades = m_trades.trades(code);
-    if (!trades || trades->isEmpty()) {
-        QLabel *none = TextLabel::coloured(QStringLiteral("无交易记录"), AppTheme::TextStyle::Body, AppTheme::secondaryText());
-        none->setObjectName(QStringLiteral("noTradesText"));
-        return positionDetailArea(none);
-    }
-    auto *table = new PositionTradeTable(*trades);
-    table->setProperty("stockCode", code);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(table);
-    scroll->setFixedSize(table->width(), table->height());
-    return positionDetailArea(scroll);
+    return PositionTradesDetail::build(m_trades, code, [code](const QList<TradeRecord> &trades) {
+        auto *table = new PositionTradeTable(trades);
+        table->setProperty("stockCode", code);
+        auto *scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(table);
+        scroll->setFixedSize(table->width(), table->height());
+        return scroll;
+    });
 }
 
 // --- Row actions -----------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "core/platform/web_view_plugin.h"
 #include "shared/widgets/after_next_paint.h"
 #include "shared/widgets/divider.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/page_icons.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -95,10 +95,13 @@ QWidget *EastMoneyWebViewDialog::buildPanel()
     layout->setSpacing(0);
     layout->addWidget(buildHeader());
     layout->addWidget(Divider::horizontal());
-    auto *body = new QWidget;
-    m_body = new QStackedLayout(body);
-    m_body->addWidget(buildPage());
-    layout->addWidget(body, 1);
+    // The page turns its own spinner over the web view while it loads (see buildPage): the body shows
+    // the page from the start, and only its failure in place of it.
+    m_body = new LoadStateView(buildPage());
+    m_body->setErrorIcon(
+        PageIcons::pixmap(PageIcons::Shape::Error, AppTheme::errorRed(), kQuoteChartErrorIconSize));
+    m_body->showContent();
+    layout->addWidget(m_body, 1);
     return panel;
 }
 
@@ -173,25 +176,6 @@ QCoro::Task<> EastMoneyWebViewDialog::showChart()
     m_spinner->raise();
 }
 
-QWidget *EastMoneyWebViewDialog::buildErrorPanel()
-{
-    auto *panel = new QWidget;
-    auto *column = new QVBoxLayout(panel);
-    column->addStretch();
-    auto *icon = new QLabel;
-    icon->setPixmap(
-        PageIcons::pixmap(PageIcons::Shape::Error, AppTheme::errorRed(), kQuoteChartErrorIconSize));
-    column->addWidget(icon, 0, Qt::AlignHCenter);
-    QLabel *text = TextLabel::create(QStringLiteral("加载失败：") + m_errorText, AppTheme::TextStyle::Body);
-    text->setObjectName(QStringLiteral("loadError"));
-    text->setTextFormat(Qt::PlainText);
-    text->setAlignment(Qt::AlignCenter);
-    text->setWordWrap(true);
-    column->addWidget(text);
-    column->addStretch();
-    return panel;
-}
-
 void EastMoneyWebViewDialog::setLoading(bool loading)
 {
     m_loading = loading;
@@ -203,9 +187,7 @@ void EastMoneyWebViewDialog::fail(const QString &description)
 {
     m_errorText = description;
     setLoading(false);
-    QWidget *errorPanel = buildErrorPanel();
-    m_body->addWidget(errorPanel);
-    m_body->setCurrentWidget(errorPanel);
+    m_body->showError(QStringLiteral("加载失败：") + m_errorText);
 }
 
 void EastMoneyWebViewDialog::handToBrowser(const WebViewRefusal &why)

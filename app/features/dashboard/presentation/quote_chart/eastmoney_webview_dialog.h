@@ -7,8 +7,8 @@
 #include <QString>
 #include <QUrl>
 
+class LoadStateView;
 class QGridLayout;
-class QStackedLayout;
 class QWidget;
 
 // The live quote chart of one stock as the outside quote-chart page draws it, inside the window: a white
@@ -44,7 +44,6 @@ private:
     QWidget *buildPanel();
     QWidget *buildHeader();
     QWidget *buildPage();
-    QWidget *buildErrorPanel();
     QCoro::Task<> showChart();
     void setLoading(bool loading);
     void fail(const QString &description);
@@ -56,7 +55,7 @@ private:
     bool m_loading = true;
     bool m_closed = false;
     QString m_errorText;
-    QStackedLayout *m_body = nullptr;
+    LoadStateView *m_body = nullptr;
     QWidget *m_page = nullptr;
     QGridLayout *m_pageLayers = nullptr;
     QWidget *m_spinner = nullptr;

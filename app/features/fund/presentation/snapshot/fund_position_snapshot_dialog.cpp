@@ -9,6 +9,7 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/divider.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 #include "shared/navigation/area_routes.h"
@@ -19,7 +20,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -28,7 +28,17 @@ namespace {
 
 constexpr int kSnapshotRingDiameter = 16;
 
-enum RowAreaPage { NoRowsPage, RowsPage };
+// What stands in the middle of the row area while it has no rows.
+QWidget *noRowsLine(std::initializer_list<QWidget *> parts)
+{
+    auto *line = new QWidget;
+    auto *layout = new QHBoxLayout(line);
+    layout->addStretch(1);
+    for (QWidget *part : parts)
+        layout->addWidget(part);
+    layout->addStretch(1);
+    return line;
+}
 
 QPushButton *actionButton(const QString &text, const QString &objectName)
 {
@@ -84,7 +94,6 @@ FundPositionSnapshotDialog::FundPositionSnapshotDialog(QWidget *context, ApiServ
                  QStringLiteral("基金交易记录导入"));
     layout->addWidget(tabs, 1);
     setPanel(panel);
-    showState();
     loadExistingSnapshot();
 }
 
@@ -128,23 +137,6 @@ QWidget *FundPositionSnapshotDialog::buildSnapshotTab()
     listLine->addWidget(add);
     layout->addLayout(listLine);
 
-    m_rowArea = new QStackedWidget;
-    auto *empty = new QWidget;
-    auto *emptyLayout = new QHBoxLayout(empty);
-    emptyLayout->addStretch(1);
-    m_loadingLine = new QWidget;
-    auto *loadingLayout = new QHBoxLayout(m_loadingLine);
-    loadingLayout->setContentsMargins(0, 0, 0, 0);
-    loadingLayout->addWidget(new Spinner(nullptr, 14));
-    loadingLayout->addWidget(TextLabel::coloured(QStringLiteral("正在加载已有快照…"), AppTheme::TextStyle::Caption,
-                                                 AppTheme::secondaryText()));
-    emptyLayout->addWidget(m_loadingLine);
-    m_emptyHint = TextLabel::coloured(QStringLiteral("暂无持仓，点击\"添加基金\"或\"上传持仓截图\"开始"),
-                                      AppTheme::TextStyle::Caption, AppTheme::secondaryText());
-    m_emptyHint->setObjectName(QStringLiteral("emptyHint"));
-    emptyLayout->addWidget(m_emptyHint);
-    emptyLayout->addStretch(1);
-    m_rowArea->insertWidget(NoRowsPage, empty);
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -157,7 +149,15 @@ QWidget *FundPositionSnapshotDialog::buildSnapshotTab()
     rows->setObjectName(QStringLiteral("snapshotRows"));
     scroll->viewport()->setObjectName(QStringLiteral("snapshotRowsViewport"));
     scroll->setStyleSheet(QStringLiteral("QScrollArea, #snapshotRowsViewport, #snapshotRows { background: transparent; }"));
-    m_rowArea->insertWidget(RowsPage, scroll);
+    m_rowArea = new LoadStateView(scroll);
+    m_rowArea->setObjectName(QStringLiteral("snapshotRowArea"));
+    m_rowArea->setLoadingView(noRowsLine({new Spinner(nullptr, 14),
+                                          TextLabel::coloured(QStringLiteral("正在加载已有快照…"),
+                                                              AppTheme::TextStyle::Caption, AppTheme::secondaryText())}));
+    QLabel *emptyHint = TextLabel::coloured(QStringLiteral("暂无持仓，点击\"添加基金\"或\"上传持仓截图\"开始"),
+                                            AppTheme::TextStyle::Caption, AppTheme::secondaryText());
+    emptyHint->setObjectName(QStringLiteral("emptyHint"));
+    m_rowArea->setEmptyView(noRowsLine({emptyHint}));
     layout->addWidget(m_rowArea, 1);
 
     m_errorText = TextLabel::plain();
@@ -214,6 +214,7 @@ QCoro::Task<> FundPositionSnapshotDialog::loadExistingSnapshot()
     m_loading = true;
     clearRows();
     setError(QString());
+    showState();
     QPointer guard(this);
     const ApiResult<std::optional<QJsonObject>> snapshot = co_await m_api.getPositionSnapshot(m_accountId);
     if (!guard)
@@ -333,7 +334,11 @@ void FundPositionSnapshotDialog::showState()
     FundDialogParts::setTextColor(m_totalValue, AppTheme::textColor(AppTheme::TextStyle::Body));
     m_profitValue->setText(QStringLiteral("¥ ") + FundSnapshotRules::figure(profit));
     FundDialogParts::setTextColor(m_profitValue, AppTheme::changeColour(profit));
-    m_rowArea->setCurrentIndex(m_rows.isEmpty() ? NoRowsPage : RowsPage);
-    m_loadingLine->setVisible(m_loading);
-    m_emptyHint->setVisible(!m_loading);
+    // Rows added while the saved snapshot loads are shown at once; those it brings join them.
+    if (!m_rows.isEmpty())
+        m_rowArea->showContent();
+    else if (m_loading)
+        m_rowArea->showLoading();
+    else
+        m_rowArea->showEmpty();
 }

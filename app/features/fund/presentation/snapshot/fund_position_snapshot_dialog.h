@@ -8,8 +8,8 @@
 
 class BusyButton;
 class FundSnapshotRowCard;
+class LoadStateView;
 class QLabel;
-class QStackedWidget;
 class QVBoxLayout;
 class QWidget;
 class Spinner;
@@ -60,10 +60,8 @@ private:
     QLabel *m_totalValue = nullptr;
     QLabel *m_profitValue = nullptr;
     QLabel *m_recognizingText = nullptr;
-    QStackedWidget *m_rowArea = nullptr;
+    LoadStateView *m_rowArea = nullptr;
     QVBoxLayout *m_rowLayout = nullptr;
-    QWidget *m_loadingLine = nullptr;
-    QLabel *m_emptyHint = nullptr;
     QWidget *m_errorBox = nullptr;
     QLabel *m_errorText = nullptr;
     BusyButton *m_save = nullptr;

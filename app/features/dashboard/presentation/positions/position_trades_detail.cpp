@@ -1,0 +1,41 @@
+#include "features/dashboard/presentation/positions/position_trades_detail.h"
+
+#include "features/dashboard/presentation/positions/trade_records_by_stock.h"
+#include "shared/theme/app_theme.h"
+#include "shared/widgets/load_state_view.h"
+#include "shared/widgets/spinner.h"
+#include "shared/widgets/text_label.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTradesDetailSpinnerSize = 24;
+
+// Inset as the trades are under the row.
+QWidget *insetTradesDetail(QWidget *content)
+{
+    auto *area = new QWidget;
+    auto *layout = new QVBoxLayout(area);
+    layout->setContentsMargins(40, 8, 0, 16);
+    layout->addWidget(content, 0, Qt::AlignLeft);
+    return area;
+}
+
+} // namespace
+
+QWidget *PositionTradesDetail::build(const TradeRecordsByStock &trades, const QString &stockCode,
+                                     const TableOf &tableOf)
+{
+    if (trades.isLoading(stockCode))
+        return LoadStateView::onlyLoading(insetTradesDetail(new Spinner(nullptr, kTradesDetailSpinnerSize)));
+    const std::optional<QList<TradeRecord>> held = trades.trades(stockCode);
+    if (!held || held->isEmpty()) {
+        QLabel *none = TextLabel::coloured(QStringLiteral("无交易记录"), AppTheme::TextStyle::Body,
+                                           AppTheme::secondaryText());
+        none->setObjectName(QStringLiteral("noTradesText"));
+        return LoadStateView::onlyEmpty(insetTradesDetail(none));
+    }
+    return LoadStateView::onlyContent(insetTradesDetail(tableOf(*held)));
+}

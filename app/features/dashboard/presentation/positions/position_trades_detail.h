@@ -1,0 +1,24 @@
+#pragma once
+
+#include "domain/entities/trade_record.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+class TradeRecordsByStock;
+
+// The detail under an expanded row of the positions and the closed positions tab, inset under the row:
+// a small spinner while the stock's trades load, "无交易记录" while none are held (none loaded, an empty
+// list, or a failed load, which the tab notes apart), else the tab's table of them. The table builds the
+// detail anew at every change, so each is a load-state view of the one state it shows.
+class PositionTradesDetail
+{
+public:
+    // Makes the tab's table of a stock's trades, of which there is at least one.
+    using TableOf = std::function<QWidget *(const QList<TradeRecord> &trades)>;
+
+    static QWidget *build(const TradeRecordsByStock &trades, const QString &stockCode, const TableOf &tableOf);
+};
