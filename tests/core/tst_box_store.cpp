@@ -252,6 +252,9 @@ private slots:
         QCOMPARE(store->openBox(QStringLiteral("bad\"name")), nullptr);
         QCOMPARE(store->openBox(QStringLiteral("Upper")), nullptr);
         QVERIFY(!store->deleteBox(QStringLiteral("x; DROP TABLE y")));
+        // A line break at the end is no part of a name either.
+        QCOMPARE(store->openBox(QStringLiteral("prices\n")), nullptr);
+        QVERIFY(!store->deleteBox(QStringLiteral("prices\n")));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "support/test_main.h"
 
 #include <QPixmapCache>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -34,6 +35,21 @@ public:
     }
 };
 
+// Counts the hide events the desktop sends a window by itself, as on minimising it.
+class SpontaneousHides : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && event->spontaneous())
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 class TestPushPageOrDialog : public QObject
@@ -46,6 +62,8 @@ private slots:
     void pagePoppingItselfCompletesWithItsResult();
     void clickOutsideCompletesWithNothing();
     void aClosedDialogLeavesNothingInThePixmapCache();
+    void theWindowHiddenByTheProgramTakesTheDialog_data();
+    void theWindowHiddenByTheProgramTakesTheDialog();
 };
 
 void TestPushPageOrDialog::pageSize_data()
@@ -132,6 +150,45 @@ void TestPushPageOrDialog::aClosedDialogLeavesNothingInThePixmapCache()
     QTRY_VERIFY(!host.findChild<OverlayDialog *>());
     QPixmap found;
     QVERIFY(!QPixmapCache::find(piece, &found));
+}
+
+void TestPushPageOrDialog::theWindowHiddenByTheProgramTakesTheDialog_data()
+{
+    QTest::addColumn<bool>("minimised");
+    QTest::newRow("hidden by the program (to the tray, or ending)") << false;
+    QTest::newRow("minimised by the desktop") << true;
+}
+
+// Given a page open over the window, when the program hides the window, then the dialog closes without
+// a result, and its page is hidden as on any close; a window the desktop minimises keeps its dialog.
+void TestPushPageOrDialog::theWindowHiddenByTheProgramTakesTheDialog()
+{
+    QFETCH(bool, minimised);
+    QWidget host;
+    host.resize(1200, 800);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QPointer<ImportPage> pushed = new ImportPage;
+    const auto result = std::make_shared<std::optional<QVariant>>();
+    auto task = keepResult(pushPageOrDialog(&host, pushed), result);
+    QTRY_VERIFY(pushed->isVisible());
+    SpontaneousHides hides;
+    host.installEventFilter(&hides);
+
+    if (minimised)
+        host.setWindowState(Qt::WindowMinimized);
+    else
+        host.hide();
+
+    if (minimised) {
+        QCOMPARE(hides.count, 1);
+        QVERIFY(pushed && pushed->window()->isVisible());
+        QVERIFY(!result->has_value());
+        return;
+    }
+    QVERIFY(!pushed || !pushed->isVisible());
+    QTRY_VERIFY(result->has_value());
+    QVERIFY(!(*result)->isValid());
 }
 
 VORNIC_TEST_MAIN(TestPushPageOrDialog)

@@ -7,6 +7,7 @@
 #include "core/utils/diagnostics.h"
 #include "core/utils/storage_utils.h"
 
+#include <QCoro/QCoroSignal>
 #include <QSettings>
 #include <QTime>
 
@@ -215,6 +216,13 @@ QCoro::Task<> SettingsSyncService::pushSettings()
         co_await pushOnce();
     } while (m_pushAgain);
     m_pushRunning = false;
+    emit pushesSettled();
+}
+
+QCoro::Task<> SettingsSyncService::pushesEnded()
+{
+    while (m_pushRunning || m_pushAfterPull)
+        co_await qCoro(this, &SettingsSyncService::pushesSettled);
 }
 
 QCoro::Task<> SettingsSyncService::pushOnce()
@@ -242,6 +250,7 @@ void SettingsSyncService::reset()
     m_lastSeen.clear();
     m_localChanges.clear();
     ++m_generation;
+    emit pushesSettled();
 }
 
 void SettingsSyncService::applySettingsToLocal(const QJsonObject &settings, const QStringList &keep)

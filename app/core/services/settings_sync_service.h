@@ -32,6 +32,9 @@ public:
     // runs at a time: a call while one runs makes one more push after it, with the values of that moment,
     // and completes at once, as does a call while a pull is under way.
     QCoro::Task<> pushSettings();
+    // Completes once no push runs or waits for a pull. The exit waits for it (within a limit): a change
+    // that has not reached the server would be taken back by the next start's pull.
+    QCoro::Task<> pushesEnded();
     // At sign-out: pushes stay off until the next sign-in's pull.
     void reset();
 
@@ -49,6 +52,8 @@ public:
 signals:
     // A pull has stored the server's values: whatever shows them reads them again.
     void settingsApplied();
+    // No push runs or waits any more.
+    void pushesSettled();
 
 private:
     SettingsSyncService() = default;

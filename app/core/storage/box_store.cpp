@@ -18,9 +18,11 @@ bool meansNotADatabase(const QSqlError &error)
     return code == QLatin1String("26") || code == QLatin1String("11");
 }
 
+// The name goes into SQL as a table's: the whole of it, up to its true end, must be of these characters
+// ("$" alone would let a final line break through).
 bool isValidBoxName(const QString &name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[a-z0-9_]+$"));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[a-z0-9_]+")));
     return pattern.match(name).hasMatch();
 }
 

@@ -76,10 +76,16 @@ QCoro::Task<QVariant> OverlayDialog::showForResult()
     co_return result;
 }
 
+// The window hidden by the program (closed to the tray, or on the way out of it) takes the dialog with
+// it, whatever its dismiss handler would say: a dialog left over nothing would stay on the desktop, and
+// at the exit the process ends without destroying it, so a page in it finishes its work (a typed
+// setting stored) only on this close. A desktop minimising the window hides it spontaneously.
 bool OverlayDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         coverWindow();
+    if (watched == m_window && event->type() == QEvent::Hide && !event->spontaneous() && isVisible())
+        done(QDialog::Rejected);
     return QDialog::eventFilter(watched, event);
 }
 

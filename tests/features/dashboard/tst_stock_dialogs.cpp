@@ -2,6 +2,7 @@
 #include "features/dashboard/presentation/header/account_sort_order_dialog.h"
 #include "features/dashboard/presentation/records/fee_edit_dialog.h"
 #include "features/dashboard/presentation/positions/stop_loss_dialog.h"
+#include "shared/window/tray_service.h"
 #include "support/journal_server_fixture.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
@@ -98,6 +99,36 @@ private slots:
         QVERIFY(labelTexts(&dialog).contains(QStringLiteral("现价：1688.500 元    成本：1500.000 元")));
     }
 
+    void theNoteTellsWhatTheAlertDoesHere_data()
+    {
+        QTest::addColumn<bool>("trayShown");
+        QTest::addColumn<QString>("note");
+        const QString alert = QStringLiteral("两项可任填其一；触发条件满足时 App 将弹出提醒窗口并记入消息通知");
+        QTest::newRow("tray") << true << alert + QStringLiteral("，托盘图标同时闪动。");
+        QTest::newRow("no tray") << false << alert + QStringLiteral("。");
+    }
+
+    // The note says what this program does when the alert is due, on this desktop: where the program
+    // found no tray, it promises no flashing icon.
+    void theNoteTellsWhatTheAlertDoesHere()
+    {
+        QFETCH(bool, trayShown);
+        QFETCH(QString, note);
+        TrayService::Options options;
+        options.trayAvailable = [trayShown] { return trayShown; };
+        TrayService tray(options);
+        tray.init();
+        QCOMPARE(tray.isInitialized(), trayShown);
+
+        StopLossDialog dialog(m_window.get(), ApiService(), position(9.8, std::nullopt), &tray);
+
+        const QStringList texts = labelTexts(&dialog);
+        QVERIFY2(texts.contains(note), qPrintable(texts.join(u'|')));
+        for (const QString &text : texts)
+            QVERIFY2(trayShown || !text.contains(QStringLiteral("托盘")), qPrintable(text));
+        QVERIFY(!texts.join(QLatin1Char('\n')).contains(QStringLiteral("Windows")));
+    }
+
     void theClearIsOfferedOnlyWhenAValueIsStored_data()
     {
         QTest::addColumn<std::optional<double>>("price");
@@ -192,17 +223,6 @@ private slots:
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->findChild<QLineEdit *>(field)->text(), typed);
         QVERIFY(m_fixture.server->requestsTo("POST", kStopLossPath).isEmpty());
-    }
-
-    // The note says what this program does when the alert is due, on this desktop.
-    void theNoteTellsWhatTheAlertDoesHere()
-    {
-        StopLossDialog dialog(m_window.get(), ApiService(), position(9.8, std::nullopt));
-
-        const QStringList texts = labelTexts(&dialog);
-        QVERIFY(texts.contains(
-            QStringLiteral("两项可任填其一；触发条件满足时 App 将弹出提醒窗口并记入消息通知，托盘图标同时闪动。")));
-        QVERIFY(!texts.join(QLatin1Char('\n')).contains(QStringLiteral("Windows")));
     }
 
     void aRefusalIsToldAndTheDialogStaysOpen()

@@ -8,6 +8,7 @@
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/text_label.h"
+#include "shared/window/tray_service.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -84,7 +85,7 @@ QCoro::Task<bool> StopLossDialog::open(QWidget *context, ApiService api, StockPo
     co_return saved.toBool();
 }
 
-StopLossDialog::StopLossDialog(QWidget *context, ApiService api, StockPosition position)
+StopLossDialog::StopLossDialog(QWidget *context, ApiService api, StockPosition position, TrayService *tray)
     : OverlayDialog(context, {.maxWidth = contentWidth + kStopLossPanelPadding, .maxHeight = 756}),
       m_api(std::move(api)),
       m_position(std::move(position))
@@ -110,10 +111,11 @@ StopLossDialog::StopLossDialog(QWidget *context, ApiService api, StockPosition p
 
     QLabel *heading = DialogPanel::title(title(m_position));
     heading->setFont(AppTheme::font(AppTheme::TextStyle::Subtitle));
-    setPanel(DialogPanel::build(heading, buildContent(), buttons));
+    const bool trayUsable = (tray ? tray : &TrayService::instance())->canKeepWindow();
+    setPanel(DialogPanel::build(heading, buildContent(trayUsable), buttons));
 }
 
-QWidget *StopLossDialog::buildContent()
+QWidget *StopLossDialog::buildContent(bool trayUsable)
 {
     auto *content = new QWidget;
     content->setFixedWidth(contentWidth);
@@ -135,9 +137,10 @@ QWidget *StopLossDialog::buildContent()
     layout->addWidget(labelledField(QStringLiteral("止损价格（元）"), QStringLiteral("股价跌破该价格时提醒"), m_price));
     layout->addWidget(
         labelledField(QStringLiteral("止损比例（%）"), QStringLiteral("相对成本价下跌该比例时提醒"), m_ratio));
-    layout->addWidget(greyText(
-        QStringLiteral("两项可任填其一；触发条件满足时 App 将弹出提醒窗口并记入消息通知，托盘图标同时闪动。"),
-        AppTheme::TextStyle::Footnote));
+    // The tray flashes only where the program has one.
+    const QString alert = QStringLiteral("两项可任填其一；触发条件满足时 App 将弹出提醒窗口并记入消息通知");
+    const QString tray = trayUsable ? QStringLiteral("，托盘图标同时闪动。") : QStringLiteral("。");
+    layout->addWidget(greyText(alert + tray, AppTheme::TextStyle::Footnote));
     return content;
 }
 

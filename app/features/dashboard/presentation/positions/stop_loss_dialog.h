@@ -12,11 +12,12 @@
 class BusyButton;
 class QLineEdit;
 class QPushButton;
+class TrayService;
 
 // Sets, changes or clears the stop-loss alert of one position: a price in yuan below which, or a fall
 // from the average cost in percent beyond which, the application alerts. Closes with true after the
 // server took the change; refusals and failures are told at the bottom of the window and keep what was
-// typed.
+// typed. Its note promises the tray's flashing only where the program has a tray to flash.
 class StopLossDialog : public OverlayDialog
 {
     Q_OBJECT
@@ -26,7 +27,8 @@ public:
     // Completes with true when a change was saved.
     static QCoro::Task<bool> open(QWidget *context, ApiService api, StockPosition position);
 
-    StopLossDialog(QWidget *context, ApiService api, StockPosition position);
+    // `tray` is the application's by default.
+    StopLossDialog(QWidget *context, ApiService api, StockPosition position, TrayService *tray = nullptr);
 
     // What a save would send; the refusal message instead when the input is not acceptable. Both values
     // none: clear the alert.
@@ -38,7 +40,7 @@ public:
     static std::expected<Values, QString> read(const QString &priceText, const QString &ratioText);
 
 private:
-    QWidget *buildContent();
+    QWidget *buildContent(bool trayUsable);
     QCoro::Task<> save(bool clear);
     void setSaving(bool saving);
 

@@ -1,0 +1,185 @@
+#include "core/services/settings_sync_service.h"
+#include "features/dashboard/tst_dashboard_page_rig.h"
+#include "presentation/shells/app_window_close_handler.h"
+#include "shared/window/tray_service.h"
+#include "shared/window/window_manager.h"
+#include "support/test_main.h"
+
+#include <QAction>
+#include <QAbstractButton>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSettings>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kExitSettingsPath = JournalServerFixture::api(QStringLiteral("/settings"));
+
+} // namespace
+
+// The program ending while the settings page is open over the main screen, with a value typed into one
+// of its fields: through the window's close path or the tray's "退出", each ending in the exit.
+class ExitWithSettingsOpenTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_rig = std::make_unique<DashboardPageRig>();
+        QVERIFY(m_rig->start());
+        m_rig->server().setReply("GET", kExitSettingsPath, FakeReply::envelope(QJsonValue::Null));
+        m_rig->server().setReply("PUT", kExitSettingsPath, FakeReply::envelope(QJsonValue::Null));
+        SettingsSyncService::instance().reset();
+        await(SettingsSyncService::instance().pullSettings());
+        QVERIFY(SettingsSyncService::instance().pullDone());
+        m_rig->accounts = QJsonArray{DashboardPageRig::account(1, QStringLiteral("甲账户"))};
+        m_exits = 0;
+        m_pushedAtExit = QJsonValue();
+        AppWindowCloseHandler::install();
+    }
+
+    void cleanup()
+    {
+        AppWindowCloseHandler::setTray(nullptr);
+        m_tray.reset();
+        m_rig->stop();
+        m_rig.reset();
+        WindowManager::instance().attach(nullptr);
+    }
+
+    void aTypedValueIsStoredAndPushedBeforeTheProgramEnds_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QJsonValue>("stored");
+        QTest::addColumn<QString>("way");
+        const QString limit = QStringLiteral("stop_loss_daily_limit");
+        const QString drawdown = QStringLiteral("account_drawdown_pct");
+        QTest::newRow("count, the window closed")
+            << "dailyLimitField" << "150" << limit << QJsonValue(150) << "window";
+        QTest::newRow("percentage, the window closed")
+            << "drawdownField" << "12.5" << drawdown << QJsonValue(12.5) << "window";
+        QTest::newRow("count, the tray's exit")
+            << "dailyLimitField" << "150" << limit << QJsonValue(150) << "tray";
+        QTest::newRow("percentage, the tray's exit")
+            << "drawdownField" << "12.5" << drawdown << QJsonValue(12.5) << "tray";
+    }
+
+    // Given the settings page opened from the main screen's top bar and a value typed into a field,
+    // when the program ends without the field having lost the focus, then the value is stored and the
+    // server has it before the process ends, so that the next start's pull brings it back.
+    void aTypedValueIsStoredAndPushedBeforeTheProgramEnds()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, input);
+        QFETCH(QString, member);
+        QFETCH(QJsonValue, stored);
+        QFETCH(QString, way);
+        const auto exit = [this, member] {
+            m_pushedAtExit = lastPushedValue(member);
+            ++m_exits;
+        };
+        AppWindowCloseHandler::setExitApp(exit);
+        if (way == u"tray")
+            standInTray(exit);
+        QLineEdit *typedInto = openSettingsAndType(field, input);
+        QVERIFY(typedInto);
+        QVERIFY(typedInto->hasFocus());
+        QCOMPARE(pushes(), 0);
+
+        if (way == u"window")
+            m_rig->host->close();
+        else
+            trayExit()->trigger();
+
+        QTRY_COMPARE(m_exits, 1);
+        QCOMPARE(storedValue(SettingsSyncService::preferenceKey(member)), stored);
+        QCOMPARE(m_pushedAtExit, stored);
+        QCOMPARE(pushes(), 1);
+    }
+
+private:
+    // The main screen in the window, its settings opened from the top bar, the text typed key by key
+    // into the field, which keeps the focus.
+    QLineEdit *openSettingsAndType(const QString &field, const QString &input)
+    {
+        DashboardPage *page = m_rig->open();
+        WindowManager::instance().attach(m_rig->host.get());
+        WindowManager::instance().setPreventClose(true);
+        if (!QTest::qWaitFor([page] { return page->selectedAccountId() == std::optional<qint64>(1); }))
+            return nullptr;
+        const auto buttons = page->findChildren<QAbstractButton *>(QStringLiteral("settingsButton"));
+        for (QAbstractButton *button : buttons) {
+            if (button->isVisible())
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QLineEdit *edit = nullptr;
+        const bool shown = QTest::qWaitFor([this, field, &edit] {
+            edit = m_rig->host->findChild<QLineEdit *>(field);
+            return edit && edit->isVisible();
+        });
+        if (!shown)
+            return nullptr;
+        edit->window()->activateWindow();
+        if (!QTest::qWaitFor([edit] { return edit->isActiveWindow(); }))
+            return nullptr;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, input);
+        return edit;
+    }
+
+    // A desktop with a tray, whose menu's "退出" ends in `exit`.
+    void standInTray(std::function<void()> exit)
+    {
+        TrayService::Options options;
+        options.trayAvailable = [] { return true; };
+        options.exitApp = std::move(exit);
+        m_tray = std::make_unique<TrayService>(options);
+        m_tray->init();
+        QVERIFY(m_tray->isInitialized());
+        AppWindowCloseHandler::setTray(m_tray.get());
+    }
+
+    QAction *trayExit() const
+    {
+        for (QAction *action : m_tray->trayIcon()->contextMenu()->actions()) {
+            if (action->text() == u"退出")
+                return action;
+        }
+        qFatal("no 退出 in the tray's menu");
+    }
+
+    static QJsonValue storedValue(const QString &key)
+    {
+        const QSettings &preferences = StorageUtils::preferences();
+        return preferences.contains(key) ? QJsonValue::fromVariant(preferences.value(key))
+                                         : QJsonValue(QJsonValue::Undefined);
+    }
+
+    int pushes() const { return m_rig->fixture.server->requestsTo("PUT", kExitSettingsPath).size(); }
+
+    // The member in the newest push, null before any.
+    QJsonValue lastPushedValue(const QString &member) const
+    {
+        const QList<RecordedRequest> puts = m_rig->fixture.server->requestsTo("PUT", kExitSettingsPath);
+        if (puts.isEmpty())
+            return QJsonValue();
+        const QString text = puts.last().jsonBody().toObject().value("settingsJson").toString();
+        return QJsonDocument::fromJson(text.toUtf8()).object().value(member);
+    }
+
+    std::unique_ptr<DashboardPageRig> m_rig;
+    std::unique_ptr<TrayService> m_tray;
+    int m_exits = 0;
+    QJsonValue m_pushedAtExit;
+};
+
+VORNIC_TEST_MAIN(ExitWithSettingsOpenTest)
+#include "tst_exit_with_settings_open.moc"
