@@ -135,7 +135,7 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
     return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
 }
 
-TransportResult outcomeOf(QNetworkReply *reply, const std::optional<Kind> &expired)
+TransportResult outcomeOf(QNetworkReply *reply, const std::optional<Kind> &expired, QByteArray body)
 {
     if (expired == Kind::ReplyTooLarge)
         return std::unexpected(TransportError{*expired, QStringLiteral("Reply over the size limit")});
@@ -152,7 +152,7 @@ TransportResult outcomeOf(QNetworkReply *reply, const std::optional<Kind> &expir
     raw.url = reply->url();
     for (const auto &[name, value] : reply->rawHeaderPairs())
         raw.headers.append({name, value});
-    raw.body = reply->readAll();
+    raw.body = std::move(body);
     return raw;
 }
 
@@ -206,12 +206,13 @@ QCoro::Task<TransportResult> HttpTransport::send(QNetworkAccessManager &manager,
         QPointer<QNetworkReply> reply = start(manager, request);
         auto expiry = std::make_shared<std::optional<Kind>>();
         watchTimeouts(reply, request, expiry, remaining);
-        ReplySizeLimit::watch(reply, request.maxReplyBytes, [expiry] { *expiry = Kind::ReplyTooLarge; });
+        const std::shared_ptr<QByteArray> body = ReplySizeLimit::collect(
+            reply, request.maxReplyBytes, [expiry] { *expiry = Kind::ReplyTooLarge; });
         co_await qCoro(reply.get()).waitForFinished();
         if (!reply)
             co_return std::unexpected(
                 TransportError{Kind::Cancelled, QStringLiteral("Request was discarded")});
-        TransportResult result = outcomeOf(reply, *expiry);
+        TransportResult result = outcomeOf(reply, *expiry, std::move(*body));
         reply->deleteLater();
         if (!result)
             co_return result;

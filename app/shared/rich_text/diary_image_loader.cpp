@@ -3,6 +3,7 @@
 #include "core/config/app_config.h"
 #include "core/network/network_managers.h"
 #include "core/network/reply_owner.h"
+#include "core/network/reply_size_limit.h"
 
 #include <QBuffer>
 #include <QCoro/QCoroNetworkReply>
@@ -37,14 +38,11 @@ QCoro::Task<QByteArray> download(QUrl url)
 {
     const ReplyOwner reply(NetworkManagers::pictures().get(requestFor(url)));
     QNetworkReply *raw = reply.get();
-    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw](qint64 received, qint64 total) {
-        if (received > DiaryImageLoader::maxBytes || total > DiaryImageLoader::maxBytes)
-            raw->abort();
-    });
+    const std::shared_ptr<QByteArray> body = ReplySizeLimit::collect(raw, DiaryImageLoader::maxBytes, {});
     co_await qCoro(raw).waitForFinished();
     if (reply->error() != QNetworkReply::NoError)
         co_return QByteArray();
-    co_return reply->readAll();
+    co_return std::move(*body);
 }
 
 // Decodes `bytes` with the longer side (or the width alone) brought down to `limit`.

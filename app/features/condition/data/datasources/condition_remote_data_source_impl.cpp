@@ -100,7 +100,8 @@ QCoro::Task<ConditionRemoteDataSourceImpl::Reply> ConditionRemoteDataSourceImpl:
     const ReplyOwner reply(body ? client->sendCustomRequest(request, method, *body)
                                 : client->sendCustomRequest(request, method));
     auto tooLarge = std::make_shared<bool>(false);
-    ReplySizeLimit::watch(reply.get(), ReplySizeLimit::maxBytes, [tooLarge] { *tooLarge = true; });
+    const std::shared_ptr<QByteArray> received
+        = ReplySizeLimit::collect(reply.get(), ReplySizeLimit::maxBytes, [tooLarge] { *tooLarge = true; });
     co_await qCoro(reply.get()).waitForFinished();
     if (*tooLarge)
         throw DataFormatError(QStringLiteral("回复超过 %1 字节，未读取").arg(ReplySizeLimit::maxBytes));
@@ -115,7 +116,7 @@ QCoro::Task<ConditionRemoteDataSourceImpl::Reply> ConditionRemoteDataSourceImpl:
         throw std::runtime_error(
             ErrorHandler::transportMessage(TransportError{kind, reply->errorString()}).toStdString());
     }
-    Reply answer{status.toInt(), reply->readAll()};
+    Reply answer{status.toInt(), std::move(*received)};
     // A refused token signs the user out from here too, like a refusal to any other journal request.
     SessionRejection::instance().check(answer.status, QJsonDocument::fromJson(answer.body).object());
     co_return answer;
