@@ -71,7 +71,8 @@ std::expected<std::vector<PlannedEntry>, QString> plan(zip_t *archive, quint64 m
         return std::unexpected(QStringLiteral("压缩包条目无法读取"));
     // Counted before a single name is read.
     if (quint64(count) > maxEntries)
-        return std::unexpected(QStringLiteral("压缩包条目过多：%1 个，上限 %2 个").arg(count).arg(maxEntries));
+        return std::unexpected(
+            QStringLiteral("压缩包条目过多：%1 个，上限 %2 个").arg(count).arg(maxEntries));
     for (zip_int64_t position = 0; position < count; ++position) {
         const auto index = zip_uint64_t(position);
         const char *name = zip_get_name(archive, index, 0);

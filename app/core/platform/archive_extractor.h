@@ -8,8 +8,8 @@
 
 // Unpacks a zip archive into a folder, in process. Nothing is written before every entry name is checked
 // (the installer's rule: no links, no absolute names, no ".." parts) and the sizes the entries declare are
-// known to fit: their count and sum within the limits and within the free space of the folder's disk. Each folder
-// on the way to a file is opened relative to its parent without following a link, so nothing lands
+// known to fit: their count and sum within the limits and within the free space of the folder's disk. Each
+// folder on the way to a file is opened relative to its parent without following a link, so nothing lands
 // outside the folder even when a link already sits inside it. An entry is stopped at the size it
 // declares; an entry that holds more, or fails its CRC, refuses the archive.
 //

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -110,10 +111,19 @@ std::expected<void, QString> PlatformPaths::makeWritableFile(const QString &path
                                        .arg(made.absolutePath(), made.fileName(), refusalReason(errno)));
         }
     }
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0)
         return std::unexpected(QStringLiteral("无法写入 %1：%2").arg(path, refusalReason(errno)));
     ::close(fd);
+    // A file saved whole is written beside it first and then put in its place.
+    const QString folder = file.absolutePath();
+    QByteArray probe = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".write-check-XXXXXX")));
+    const int probeFd = ::mkstemp(probe.data());
+    if (probeFd < 0)
+        return std::unexpected(QStringLiteral("无法在 %1 中写入文件：%2").arg(folder, refusalReason(errno)));
+    ::close(probeFd);
+    ::unlink(probe.constData());
     return {};
 }
 

@@ -29,7 +29,8 @@ public:
     static QString mcpClientName();
 
     // Makes the folders on the way to `path` and proves that the file can be written there: opened for
-    // writing (made empty when missing, never emptied). Refused otherwise, with the reason in words that
+    // writing (made empty when missing, never emptied), and replaced whole (a new file made beside it).
+    // Refused otherwise, with the reason in words that
     // name the folder or the file at fault ("无法在 /home/u/.config 中创建文件夹 vornic：没有写入权限").
     static std::expected<void, QString> makeWritableFile(const QString &path);
 
