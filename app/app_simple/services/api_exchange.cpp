@@ -94,9 +94,10 @@ TransportRequest transportRequest(const ApiServer &server, const ApiRequest &req
         outgoing.body = request.jsonBody;
     }
     outgoing.stallTimeout = request.stallLimit;
-    if (!request.stallLimit)
-        outgoing.replyDeadline
-            = std::max(server.replyDeadline, request.waitLimit.value_or(server.replyDeadline));
+    const std::chrono::milliseconds usual
+        = std::max(server.replyDeadline, request.waitLimit.value_or(server.replyDeadline));
+    outgoing.replyDeadline = request.answerLimit.value_or(usual);
+    outgoing.cancel = request.cancel;
     outgoing.sslConfiguration = sslConfiguration();
     return outgoing;
 }

@@ -4,6 +4,7 @@
 #include "app_simple/widgets/import_dialog_parts.h"
 #include "app_simple/widgets/import_icons.h"
 #include "app_simple/widgets/recognized_holdings.h"
+#include "core/network/request_cancel.h"
 #include "core/utils/image_size_guard.h"
 #include "core/utils/image_upload_compressor.h"
 #include "shared/widgets/file_picker.h"
@@ -83,13 +84,6 @@ std::optional<QString> HoldingsRecognizeDialog::unsupportedType(const QString &p
     if (kImageTypes.contains(extension))
         return std::nullopt;
     return QStringLiteral("不支持的图片格式 .") + extension + QStringLiteral("，请使用 PNG / JPG / WebP");
-}
-
-// Escape leaves as "取消" does, which is hidden while a recognition runs.
-void HoldingsRecognizeDialog::reject()
-{
-    if (!m_recognizing)
-        OverlayDialog::reject();
 }
 
 QWidget *HoldingsRecognizeDialog::buildPanel()
@@ -203,7 +197,6 @@ void HoldingsRecognizeDialog::refresh()
         m_views->setCurrentIndex(RecognizingView);
     else
         m_views->setCurrentIndex(m_imagePath ? PreviewView : PickerView);
-    m_actions->setVisible(!m_recognizing);
     m_retry->setVisible(m_imagePath && !m_error.isEmpty());
 }
 
@@ -275,8 +268,11 @@ QCoro::Task<> HoldingsRecognizeDialog::recognizeImage()
 
     const QString image = QString::fromLatin1(m_imageBytes.toBase64());
     QPointer guard(this);
+    // "取消" and Escape close the dialog also while the picture is recognized, and end its request.
+    const auto cancel = std::make_shared<RequestCancel>();
+    connect(this, &QDialog::finished, cancel.get(), &RequestCancel::cancel);
     const ApiResult<QJsonObject> reply = co_await m_api.recognizePositionFromImage(
-        m_accountType, m_currencySymbol, image, ImageUploadCompressor::typeByName(path));
+        m_accountType, m_currencySymbol, image, ImageUploadCompressor::typeByName(path), cancel);
     if (!guard)
         co_return;
     m_recognizing = false;

@@ -32,9 +32,6 @@ public:
     // The message for a picture whose file name the recognition does not take; none when it takes it.
     static std::optional<QString> unsupportedType(const QString &path);
 
-protected:
-    void reject() override;
-
 private:
     QWidget *buildPanel();
     QWidget *buildPickerView();

@@ -1,5 +1,7 @@
 #include "core/network/http_transport.h"
 
+#include "core/network/request_cancel.h"
+
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroSignal>
 #include <QDeadlineTimer>
@@ -139,6 +141,8 @@ TransportResult outcomeOf(QNetworkReply *reply, const std::optional<Kind> &expir
 {
     if (expired == Kind::ReplyTooLarge)
         return std::unexpected(TransportError{*expired, QStringLiteral("Reply over the size limit")});
+    if (expired == Kind::Cancelled)
+        return std::unexpected(TransportError{*expired, QStringLiteral("Request was cancelled")});
     if (expired)
         return std::unexpected(TransportError{*expired, QStringLiteral("Request timed out")});
     const QNetworkReply::NetworkError error = reply->error();
@@ -203,9 +207,17 @@ QCoro::Task<TransportResult> HttpTransport::send(QNetworkAccessManager &manager,
                 co_return std::unexpected(
                     TransportError{Kind::ReceiveTimeout, QStringLiteral("Request timed out")});
         }
+        if (request.cancel && request.cancel->isCancelled())
+            co_return std::unexpected(TransportError{Kind::Cancelled, QStringLiteral("Request was cancelled")});
         QPointer<QNetworkReply> reply = start(manager, request);
         auto expiry = std::make_shared<std::optional<Kind>>();
         watchTimeouts(reply, request, expiry, remaining);
+        if (request.cancel) {
+            QObject::connect(request.cancel.get(), &RequestCancel::cancelled, reply, [reply, expiry] {
+                *expiry = Kind::Cancelled;
+                reply->abort();
+            });
+        }
         const std::shared_ptr<QByteArray> body = ReplySizeLimit::collect(
             reply, request.maxReplyBytes, [expiry] { *expiry = Kind::ReplyTooLarge; });
         co_await qCoro(reply.get()).waitForFinished();

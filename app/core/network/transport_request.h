@@ -9,10 +9,12 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
 class QHttpMultiPart;
+class RequestCancel;
 
 // One request for HttpTransport, with its own limits.
 struct TransportRequest
@@ -40,6 +42,8 @@ struct TransportRequest
     int maxRedirects = 5;
     // A reply longer than this is refused unread as ReplyTooLarge (see ReplySizeLimit).
     qint64 maxReplyBytes = ReplySizeLimit::maxBytes;
+    // Ends the request as Cancelled when it is cancelled, at whatever stage.
+    std::shared_ptr<RequestCancel> cancel;
     // None: the platform's default configuration. Optional rather than null: Qt's QSslConfiguration
     // loads the TLS library as soon as one is made, even an empty one, which a plain request must not.
     std::optional<QSslConfiguration> sslConfiguration;

@@ -3,6 +3,7 @@
 #include "shared/theme/app_theme.h"
 #include "app_simple/widgets/import_dialog_parts.h"
 #include "app_simple/widgets/import_icons.h"
+#include "core/network/request_cancel.h"
 #include "core/platform/platform_paths.h"
 #include "core/utils/image_size_guard.h"
 #include "core/utils/image_upload_compressor.h"
@@ -262,8 +263,9 @@ void TradeImageRecognizeDialog::refresh()
     else
         m_views->setCurrentIndex(chosen ? PreviewView : PickerView);
     // The fund-trades dialog offers "取消" before a picture is chosen; the others only the close button.
-    m_footer->setVisible(!m_busy && (chosen || m_target.kind == Target::Kind::Funds));
-    m_start->setVisible(chosen);
+    // Every one offers it while it recognizes.
+    m_footer->setVisible(m_busy || chosen || m_target.kind == Target::Kind::Funds);
+    m_start->setVisible(chosen && !m_busy);
     m_start->setText(m_error.isEmpty() ? QStringLiteral("开始识别") : QStringLiteral("重试"));
 }
 
@@ -326,8 +328,11 @@ QCoro::Task<> TradeImageRecognizeDialog::recognize()
         fail(QStringLiteral("读取图片失败"));
         co_return;
     }
+    // Closing the dialog meanwhile ends the request.
+    const auto cancel = std::make_shared<RequestCancel>();
+    connect(this, &QDialog::finished, cancel.get(), &RequestCancel::cancel);
     QCoro::Task<ApiResult<QJsonObject>> sending = m_api.recognizeTradeFromImage(
-        accountType(), QString::fromLatin1(image.bytes.toBase64()), image.imageType);
+        accountType(), QString::fromLatin1(image.bytes.toBase64()), image.imageType, cancel);
     const ApiResult<QJsonObject> reply = co_await std::move(sending);
     if (!guard || !isVisible())
         co_return;

@@ -1,6 +1,7 @@
 #include "features/fund/presentation/snapshot/fund_image_recognize_sub_dialog.h"
 
 #include "shared/theme/app_theme.h"
+#include "core/network/request_cancel.h"
 #include "core/utils/image_size_guard.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
 #include "shared/widgets/dialog_panel.h"
@@ -231,8 +232,11 @@ QCoro::Task<> FundImageRecognizeSubDialog::run()
     showView();
     QPointer guard(this);
     const QString image = QString::fromLatin1(m_imageBytes.toBase64());
+    // "取消" and Escape close the dialog also while the picture is recognized, and end its request.
+    const auto cancel = std::make_shared<RequestCancel>();
+    connect(this, &QDialog::finished, cancel.get(), &RequestCancel::cancel);
     const ApiResult<QJsonObject> reply = co_await m_api.recognizePositionFromImage(
-        kFundAccountType, QStringLiteral("¥"), image, imageTypeOf(m_image));
+        kFundAccountType, QStringLiteral("¥"), image, imageTypeOf(m_image), cancel);
     if (!guard)
         co_return;
     if (reply) {
@@ -256,7 +260,6 @@ void FundImageRecognizeSubDialog::showView()
     m_pickerError->parentWidget()->setVisible(!m_error.isEmpty());
     m_previewError->setText(m_error);
     m_previewErrorBox->setVisible(!m_error.isEmpty());
-    m_buttons->setVisible(!m_recognizing);
-    m_start->setVisible(!m_image.isEmpty());
+    m_start->setVisible(!m_image.isEmpty() && !m_recognizing);
     m_start->setText(m_error.isEmpty() ? QStringLiteral("开始识别") : QStringLiteral("重试"));
 }
