@@ -20,6 +20,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
+#include <QTimer>
 
 #include <memory>
 #include <stdexcept>
@@ -99,6 +100,10 @@ QCoro::Task<ConditionRemoteDataSourceImpl::Reply> ConditionRemoteDataSourceImpl:
     const QNetworkRequest request = requestFor(url, token, timeout);
     const ReplyOwner reply(body ? client->sendCustomRequest(request, method, *body)
                                 : client->sendCustomRequest(request, method));
+    // The transfer time-out counts silence only, which a server that sends a byte now and then never
+    // lets run out: the whole request ends by the time-out as well.
+    QNetworkReply *raw = reply.get();
+    QTimer::singleShot(timeout, raw, [raw] { raw->abort(); });
     auto tooLarge = std::make_shared<bool>(false);
     const std::shared_ptr<QByteArray> received
         = ReplySizeLimit::collect(reply.get(), ReplySizeLimit::maxBytes, [tooLarge] { *tooLarge = true; });

@@ -10,6 +10,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSslConfiguration>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -39,8 +40,9 @@ QNetworkRequest requestFor(const QUrl &url)
 
 } // namespace
 
-UserAvatarLoader::UserAvatarLoader(QObject *parent)
-    : QObject(parent)
+UserAvatarLoader::UserAvatarLoader(QObject *parent, std::chrono::milliseconds deadline)
+    : QObject(parent),
+      m_deadline(deadline)
 {
 }
 
@@ -65,6 +67,7 @@ QCoro::Task<> UserAvatarLoader::fetch(QString url)
     const ReplyOwner reply(NetworkManagers::pictures().get(requestFor(address)));
     QNetworkReply *raw = reply.get();
     const std::shared_ptr<QByteArray> body = ReplySizeLimit::collect(raw, maxBytes, {});
+    QTimer::singleShot(m_deadline, raw, [raw] { raw->abort(); });
     co_await qCoro(raw).waitForFinished();
     if (!guard)
         co_return;
