@@ -228,6 +228,8 @@ QCoro::Task<TransportResult> HttpTransport::send(QNetworkAccessManager &manager,
         reply->deleteLater();
         if (!result)
             co_return result;
+        if (ReplySizeLimit::holdsMoreThan(result->body, request.maxReplyItems, request.maxReplyObjects))
+            co_return std::unexpected(TransportError{Kind::ReplyTooLarge, QStringLiteral("Reply of too many values")});
         std::optional<TransportRequest> next = nextHop(request, *result);
         if (!next)
             co_return result;

@@ -48,3 +48,31 @@ std::shared_ptr<QByteArray> ReplySizeLimit::collect(QNetworkReply *reply, qint64
     QObject::connect(reply, &QNetworkReply::finished, reply, take);
     return body;
 }
+
+bool ReplySizeLimit::holdsMoreThan(const QByteArray &body, qint64 items, qint64 objects)
+{
+    qint64 itemCount = 0;
+    qint64 objectCount = 0;
+    bool inText = false;
+    bool escaped = false;
+    for (const char byte : body) {
+        if (inText) {
+            if (escaped)
+                escaped = false;
+            else if (byte == '\\')
+                escaped = true;
+            else if (byte == '"')
+                inText = false;
+            continue;
+        }
+        if (byte == '"') {
+            inText = true;
+            continue;
+        }
+        if (byte == '{' && ++objectCount > objects)
+            return true;
+        if ((byte == ',' || byte == '[' || byte == '{') && ++itemCount > items)
+            return true;
+    }
+    return false;
+}

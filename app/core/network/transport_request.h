@@ -40,8 +40,11 @@ struct TransportRequest
     // as long as the upload needs.
     std::optional<std::chrono::milliseconds> replyDeadline;
     int maxRedirects = 5;
-    // A reply longer than this is refused unread as ReplyTooLarge (see ReplySizeLimit).
+    // A reply longer than this, or of more JSON items or objects, is refused unread as ReplyTooLarge
+    // (see ReplySizeLimit).
     qint64 maxReplyBytes = ReplySizeLimit::maxBytes;
+    qint64 maxReplyItems = ReplySizeLimit::maxItems;
+    qint64 maxReplyObjects = ReplySizeLimit::maxObjects;
     // Ends the request as Cancelled when it is cancelled, at whatever stage.
     std::shared_ptr<RequestCancel> cancel;
     // None: the platform's default configuration. Optional rather than null: Qt's QSslConfiguration

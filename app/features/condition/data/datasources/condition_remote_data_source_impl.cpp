@@ -106,10 +106,13 @@ QCoro::Task<ConditionRemoteDataSourceImpl::Reply> ConditionRemoteDataSourceImpl:
     QTimer::singleShot(timeout, raw, [raw] { raw->abort(); });
     auto tooLarge = std::make_shared<bool>(false);
     const std::shared_ptr<QByteArray> received
-        = ReplySizeLimit::collect(reply.get(), ReplySizeLimit::maxBytes, [tooLarge] { *tooLarge = true; });
+        = ReplySizeLimit::collect(reply.get(), maxReplyBytes, [tooLarge] { *tooLarge = true; });
     co_await qCoro(reply.get()).waitForFinished();
-    if (*tooLarge)
-        throw DataFormatError(QStringLiteral("回复超过 %1 字节，未读取").arg(ReplySizeLimit::maxBytes));
+    if (*tooLarge || ReplySizeLimit::holdsMoreThan(*received, maxReplyItems, maxReplyObjects))
+        throw DataFormatError(QStringLiteral("回复超过大小上限（%1 字节、%2 项或 %3 个对象），未读取")
+                                  .arg(maxReplyBytes)
+                                  .arg(maxReplyItems)
+                                  .arg(maxReplyObjects));
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
