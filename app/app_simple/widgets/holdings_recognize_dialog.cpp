@@ -109,8 +109,8 @@ QWidget *HoldingsRecognizeDialog::buildPanel()
     m_views->addWidget(buildRecognizingView());
     layout->addWidget(m_views, 1);
 
-    m_actions = new QWidget;
-    auto *actions = new QHBoxLayout(m_actions);
+    auto *actionRow = new QWidget;
+    auto *actions = new QHBoxLayout(actionRow);
     actions->setContentsMargins(0, 0, 0, 0);
     actions->addStretch();
     auto *cancel = new PlatformButton(QStringLiteral("取消"), [this] { reject(); });
@@ -119,7 +119,7 @@ QWidget *HoldingsRecognizeDialog::buildPanel()
     m_retry->setObjectName(QStringLiteral("retryButton"));
     actions->addWidget(cancel);
     actions->addWidget(m_retry);
-    layout->addWidget(m_actions);
+    layout->addWidget(actionRow);
     return panel;
 }
 

@@ -59,6 +59,5 @@ private:
     QLabel *m_pickerError = nullptr;
     QLabel *m_preview = nullptr;
     QLabel *m_previewError = nullptr;
-    QWidget *m_actions = nullptr;
     QPushButton *m_retry = nullptr;
 };

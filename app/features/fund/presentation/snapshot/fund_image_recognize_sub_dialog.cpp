@@ -69,8 +69,8 @@ FundImageRecognizeSubDialog::FundImageRecognizeSubDialog(QWidget *context, ApiSe
     m_views->insertWidget(RecognizingView, buildRecognizingView());
     layout->addWidget(m_views, 1);
 
-    m_buttons = new QWidget;
-    auto *buttons = new QHBoxLayout(m_buttons);
+    auto *buttonRow = new QWidget;
+    auto *buttons = new QHBoxLayout(buttonRow);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addStretch(1);
     QPushButton *cancel = DialogPanel::textButton(QStringLiteral("取消"));
@@ -82,7 +82,7 @@ FundImageRecognizeSubDialog::FundImageRecognizeSubDialog(QWidget *context, ApiSe
     DialogPanel::styleFilled(m_start);
     connect(m_start, &QPushButton::clicked, this, [this] { run(); });
     buttons->addWidget(m_start);
-    layout->addWidget(m_buttons);
+    layout->addWidget(buttonRow);
     setPanel(panel);
     showView();
 }

@@ -61,6 +61,5 @@ private:
     QLabel *m_preview = nullptr;
     QWidget *m_previewErrorBox = nullptr;
     QLabel *m_previewError = nullptr;
-    QWidget *m_buttons = nullptr;
     QPushButton *m_start = nullptr;
 };
