@@ -280,8 +280,7 @@ private slots:
         const QString unreadable = ErrorHandler::unreadableReplyMessage();
         QTest::newRow("shared client") << ToldTask(sharedClientTold) << unreadable << ReplySizeLimit::maxBytes;
         QTest::newRow("ApiService") << ToldTask(apiServiceTold) << unreadable << ReplySizeLimit::maxBytes;
-        QTest::newRow("conditions") << ToldTask(conditionsTold) << unreadable
-                                    << ConditionRemoteDataSourceImpl::maxReplyBytes;
+        QTest::newRow("conditions") << ToldTask(conditionsTold) << unreadable << ReplySizeLimit::maxBytes;
         QTest::newRow("AI service") << ToldTask(aiServiceTold)
                                     << QStringLiteral("网络请求失败: 推演服务的回复无法识别")
                                     << AiPredictionClient::maxReplyBytes;

@@ -106,11 +106,11 @@ QCoro::Task<ConditionRemoteDataSourceImpl::Reply> ConditionRemoteDataSourceImpl:
     QTimer::singleShot(timeout, raw, [raw] { raw->abort(); });
     auto tooLarge = std::make_shared<bool>(false);
     const std::shared_ptr<QByteArray> received
-        = ReplySizeLimit::collect(reply.get(), maxReplyBytes, [tooLarge] { *tooLarge = true; });
+        = ReplySizeLimit::collect(reply.get(), ReplySizeLimit::maxBytes, [tooLarge] { *tooLarge = true; });
     co_await qCoro(reply.get()).waitForFinished();
     if (*tooLarge || ReplySizeLimit::holdsMoreThan(*received, maxReplyItems, maxReplyObjects))
         throw DataFormatError(QStringLiteral("回复超过大小上限（%1 字节、%2 项或 %3 个对象），未读取")
-                                  .arg(maxReplyBytes)
+                                  .arg(ReplySizeLimit::maxBytes)
                                   .arg(maxReplyItems)
                                   .arg(maxReplyObjects));
 

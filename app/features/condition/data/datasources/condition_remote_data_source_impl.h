@@ -17,9 +17,9 @@ class ConditionRemoteDataSourceImpl : public ConditionRemoteDataSource
 {
 public:
     static constexpr std::chrono::milliseconds defaultTimeout{15000};
-    // What one reply may hold (see ReplySizeLimit): four times a list of a thousand conditions (about
-    // 200 KB, 9,000 items, 1,000 objects); a user has a few dozen.
-    static constexpr qint64 maxReplyBytes = 1024 * 1024;
+    // The values one reply may hold (see ReplySizeLimit): four times a list of a thousand conditions
+    // (9,000 items, 1,000 objects); a user has a few dozen. Its bytes are bounded as the journal's are,
+    // which a server's long message may fill without harm.
     static constexpr qint64 maxReplyItems = 40000;
     static constexpr qint64 maxReplyObjects = 4000;
 
