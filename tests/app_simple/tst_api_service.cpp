@@ -87,6 +87,7 @@ private slots:
     void diaryImageUpload_data();
     void diaryImageUpload();
     void fileNamesCannotBreakTheirHeader();
+    void anUploadTheServerNeverReadsEnds();
     void requestsGoThroughTheConnector();
     void aClosedPortIsToldInChinese();
     void unreadableRepliesAreToldInChinese_data();
@@ -643,6 +644,29 @@ void TestApiService::fileNamesCannotBreakTheirHeader()
              body.constData());
     QVERIFY(!body.contains("Content-Type: text/html\r\n"));
     QCOMPARE(body.count("Content-Type: application/octet-stream\r\n"), 1);
+}
+
+// A picture sent to a server that takes the connection but never reads what comes: the upload ends
+// once nothing has moved for the stall limit, rather than never (its answer's deadline counts only
+// from when it has been sent).
+void TestApiService::anUploadTheServerNeverReadsEnds()
+{
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+    ApiService::Timeouts timeouts;
+    timeouts.uploadStall = 500ms;
+    const ApiService api(QStringLiteral("http://127.0.0.1:%1/api-trade").arg(silent.serverPort()), timeouts);
+    // Far more than the sockets' buffers take
+    const QByteArray picture(16 * 1024 * 1024, 'p');
+
+    std::optional<ApiResult<QString>> uploaded;
+    api.uploadDiaryImage(picture, QStringLiteral("big.png")).then([&uploaded](const ApiResult<QString> &result) {
+        uploaded = result;
+    });
+
+    QTRY_VERIFY_WITH_TIMEOUT(uploaded.has_value(), 10000);
+    QVERIFY(!uploaded->has_value());
+    QCOMPARE(uploaded->error().kind(), ApiError::Kind::Timeout);
 }
 
 void TestApiService::requestsGoThroughTheConnector()

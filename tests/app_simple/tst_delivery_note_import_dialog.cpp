@@ -3,8 +3,10 @@
 #include "import_dialog_rig.h"
 #include "support/non_regular_files.h"
 #include "support/test_main.h"
+#include "shared/widgets/floating_note.h"
 
 #include <QCheckBox>
+#include <QSignalSpy>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -60,7 +62,10 @@ private slots:
     void failedImportsKeepTheFile_data();
     void failedImportsKeepTheFile();
     void aStalledUploadEndsWithAMessage();
+    void anAnswerThatTricklesEndsAtTheDeadline();
     void nothingIsTakenWhileUploading();
+    void cancellingAnUploadStopsItAndSaysTheServerMayHaveTheFile_data();
+    void cancellingAnUploadStopsItAndSaysTheServerMayHaveTheFile();
     void clearingOldRecords_data();
     void clearingOldRecords();
     void cancellingGivesNoChange();
@@ -344,10 +349,29 @@ void TestDeliveryNoteImportDialog::aStalledUploadEndsWithAMessage()
 
     ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("开始导入")));
 
-    QTRY_VERIFY_WITH_TIMEOUT(error().contains(QStringLiteral("没有进展，已停止等待")), 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(error().contains(QStringLiteral("没有进展")), 4000);
     QCOMPARE(dropText(), QStringLiteral("slow.xls"));
     QVERIFY(ImportDialogRig::button(m_dialog, QStringLiteral("开始导入")));
     QVERIFY(ImportDialogRig::button(m_dialog, QStringLiteral("取消"))->isEnabled());
+}
+
+// The server takes the file and then answers a byte now and then, which no stall limit ever catches:
+// the import ends at its deadline, telling the user to look at the records before importing again.
+void TestDeliveryNoteImportDialog::anAnswerThatTricklesEndsAtTheDeadline()
+{
+    m_rig.server().enqueueReply("POST", ImportDialogRig::api(kImport), FakeReply::envelope(summary()).trickled(100));
+    ApiService::Timeouts timeouts;
+    timeouts.importReply = 800ms;
+    open(deliveryInputs(), ApiService(AppConfig::current().baseUrl(), timeouts));
+    ImportDialogRig::drop(dropArea(), {m_rig.file("note.csv", "x")});
+
+    ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("开始导入")));
+
+    QTRY_COMPARE_WITH_TIMEOUT(error(),
+                              QStringLiteral("上传 5 分钟没有进展，或服务器 0 分钟内没有给出导入结果，已停止等待。"
+                                             "服务器可能已收到文件并仍在处理，请稍后查看调仓记录，再决定是否重新导入"),
+                              5000);
+    QVERIFY(ImportDialogRig::button(m_dialog, QStringLiteral("开始导入")));
 }
 
 // While a file uploads, the dialog keeps it: no other file, no clearing, no closing.
@@ -361,13 +385,49 @@ void TestDeliveryNoteImportDialog::nothingIsTakenWhileUploading()
 
     ImportDialogRig::drop(dropArea(), {m_rig.file("two.xls", "2")});
     QCOMPARE(dropText(), QStringLiteral("one.xls"));
-    QVERIFY(!ImportDialogRig::button(m_dialog, QStringLiteral("取消"))->isEnabled());
     QVERIFY(!ImportDialogRig::button(m_dialog, QStringLiteral("清理旧记录"))->isEnabled());
     QVERIFY(!ImportDialogRig::button(m_dialog, QStringLiteral("重新选择")));
-    QTest::keyClick(m_dialog, Qt::Key_Escape);
-    QVERIFY(m_dialog->isVisible());
 
     QTRY_COMPARE(ImportDialogRig::shown(m_dialog, "resultTitle"), QStringLiteral("导入完成"));
+    QCOMPARE(m_rig.requestsTo("POST", kImport).size(), 1);
+}
+
+// "取消" and Escape work while the file uploads and its answer is awaited: the upload ends at once
+// (the server sees its connection go long before its slow answer is through), the dialog closes as
+// changed, so that the records are reloaded, and a note says the server may have the file already.
+void TestDeliveryNoteImportDialog::cancellingAnUploadStopsItAndSaysTheServerMayHaveTheFile_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("取消") << false;
+    QTest::newRow("Escape") << true;
+}
+
+void TestDeliveryNoteImportDialog::cancellingAnUploadStopsItAndSaysTheServerMayHaveTheFile()
+{
+    QFETCH(bool, escape);
+    m_rig.server().setReply("POST", ImportDialogRig::api(kImport), FakeReply::envelope(summary()).trickled(500));
+    QSignalSpy closed(&m_rig.server(), &FakeJournalServer::connectionClosed);
+    open(deliveryInputs());
+    ImportDialogRig::drop(dropArea(), {m_rig.file("one.xls", "1")});
+    ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("开始导入")));
+    QTRY_COMPARE(m_rig.requestsTo("POST", kImport).size(), 1);
+    QVERIFY(m_dialog->findChild<QWidget *>("uploadSpinner")->isVisible());
+
+    if (escape)
+        QTest::keyClick(m_dialog, Qt::Key_Escape);
+    else
+        ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("取消")));
+
+    QTRY_COMPARE(m_changed, std::optional<bool>(true));
+    QStringList notes;
+    for (FloatingNote *note : m_rig.window->findChildren<FloatingNote *>())
+        notes << note->text();
+    QCOMPARE(notes, QStringList{QStringLiteral("已取消导入。服务器可能已收到文件并仍在导入，请稍后查看调仓记录，"
+                                               "再决定是否重新导入")});
+    const quint64 upload = m_rig.requestsTo("POST", kImport).constFirst().connectionId;
+    QTRY_VERIFY(std::ranges::any_of(closed, [upload](const QList<QVariant> &args) {
+        return args.constFirst().toULongLong() == upload;
+    }));
     QCOMPARE(m_rig.requestsTo("POST", kImport).size(), 1);
 }
 

@@ -9,6 +9,7 @@
 #include "support/test_main.h"
 
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -77,6 +78,8 @@ private slots:
     void recognitionFailuresOfferARetry_data();
     void recognitionFailuresOfferARetry();
     void aPickedPictureIsSentWithTheTypeOfItsName();
+    void cancellingARecognitionEndsItsRequest_data();
+    void cancellingARecognitionEndsItsRequest();
 
 private:
     PositionSnapshotDialog *open(PositionSnapshotDialog::Inputs given, ApiService api = ApiService());
@@ -769,6 +772,41 @@ void TestPositionSnapshotDialog::aPickedPictureIsSentWithTheTypeOfItsName()
     QCOMPARE(m_rig.requestsTo("POST", kRecognize).first().jsonBody().toObject().value("imageType").toString(),
              QStringLiteral("jpeg"));
     QTRY_VERIFY(!recognizeDialog());
+}
+
+void TestPositionSnapshotDialog::cancellingARecognitionEndsItsRequest_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("取消") << false;
+    QTest::newRow("Escape") << true;
+}
+
+// "取消" and Escape work while the picture is recognized: the dialog closes with no rows added, and the
+// request ends with it rather than waiting out the recognition's time limit.
+void TestPositionSnapshotDialog::cancellingARecognitionEndsItsRequest()
+{
+    QFETCH(bool, escape);
+    m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize),
+                            FakeReply::envelope(QJsonObject{{"positions", QJsonArray{}}}).withDelay(30000));
+    QSignalSpy closed(&m_rig.server(), &FakeJournalServer::connectionClosed);
+    open(inputs());
+    QTRY_COMPARE(m_rig.requestsTo("GET", kSnapshot).size(), 1);
+    const qsizetype rowsBefore = rows().size();
+    HoldingsRecognizeDialog *dialog = openRecognition();
+    QVERIFY(dialog);
+    ImportDialogRig::drop(dialog->findChild<FileDropArea *>("imageDropArea"), {m_rig.file("a.png", TestPictures::encoded("PNG"))});
+    QTRY_COMPARE(m_rig.requestsTo("POST", kRecognize).size(), 1);
+
+    if (escape)
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    else
+        ImportDialogRig::click(ImportDialogRig::button(dialog, QStringLiteral("取消")));
+
+    QTRY_VERIFY(!recognizeDialog());
+    const quint64 connection = m_rig.requestsTo("POST", kRecognize).constFirst().connectionId;
+    QTRY_VERIFY(std::ranges::any_of(
+        closed, [connection](const QList<QVariant> &args) { return args.constFirst().toULongLong() == connection; }));
+    QCOMPARE(rows().size(), rowsBefore);
 }
 
 VORNIC_TEST_MAIN(TestPositionSnapshotDialog)

@@ -102,21 +102,35 @@ private slots:
         QVERIFY(run.window->isVisible());
     }
 
+    // The message says which folder or file is at fault and why, so that the user can mend it.
+    void failingStorageEndsOnTheFatalPageWithItsMessageInAVisibleWindow_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("message");
+        // A file where the settings folder should be.
+        QTest::newRow("a file in the way") << QString() << QStringLiteral("本地存储初始化失败：%1/vornic 不是文件夹");
+        // A folder in which no one, not even the administrator, may make a folder.
+        QTest::newRow("a folder that cannot be written")
+            << QStringLiteral("/sys") << QStringLiteral("本地存储初始化失败：无法在 /sys 中创建文件夹 vornic：没有写入权限");
+    }
+
     void failingStorageEndsOnTheFatalPageWithItsMessageInAVisibleWindow()
     {
+        QFETCH(QString, folder);
+        QFETCH(QString, message);
         QTemporaryDir config;
-        // A file where the settings folder should be: the preference store cannot open.
         QFile blocker(config.filePath(QStringLiteral("vornic")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        useConfigFolder(config.path());
+        const QString configFolder = folder.isEmpty() ? config.path() : folder;
+        useConfigFolder(configFolder);
         StartupRun run;
 
         run.start();
         QTRY_VERIFY(run.sequence->rootReplaced());
 
         QCOMPARE(run.content()->objectName(), QStringLiteral("fatalErrorPage"));
-        QCOMPARE(run.fatalText(), QStringLiteral("本地存储初始化失败"));
+        QCOMPARE(run.fatalText(), QString(message).replace(QStringLiteral("%1"), configFolder));
         QVERIFY(run.window->isVisible());
         QCOMPARE(run.seen.size(), 1);
         QCOMPARE(run.seen.first().counter, QStringLiteral("0/7"));

@@ -160,6 +160,7 @@ void FakeJournalServer::acceptConnections()
             m_answered.append(request);
             emit replySent(request);
         });
+        connect(connection, &HttpConnection::closed, this, &FakeJournalServer::connectionClosed);
     }
 }
 

@@ -68,6 +68,9 @@ signals:
     // Emitted once the answer to a request has gone out whole (or its connection was dropped), late
     // answers included: a test of a late answer waits for this rather than for a time.
     void replySent(const RecordedRequest &request);
+    // The connection of that id (RecordedRequest::connectionId) has closed, from either side: a client
+    // that gave up on a slow answer closes it before the answer is through.
+    void connectionClosed(quint64 connectionId);
 
 private:
     using RouteKey = std::pair<QString, QString>;

@@ -59,7 +59,10 @@ HttpConnection::HttpConnection(QTcpSocket *socket, quint64 id, Dispatcher dispat
 {
     m_socket->setParent(this);
     connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::readAvailable);
-    connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+    connect(m_socket, &QTcpSocket::disconnected, this, [this] {
+        emit closed(m_id);
+        deleteLater();
+    });
     // Bytes may have arrived between the handshake and this constructor.
     QTimer::singleShot(0, this, &HttpConnection::readAvailable);
 }

@@ -26,6 +26,8 @@ signals:
     // The answer to `request` has been handed to the connection whole (its last byte written and
     // flushed), or the connection was dropped in its place.
     void answered(const RecordedRequest &request);
+    // The connection `id` has closed, from either side.
+    void closed(quint64 id);
 
 private:
     void readAvailable();

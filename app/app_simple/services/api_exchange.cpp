@@ -69,7 +69,10 @@ ApiError errorOf(const TransportError &error, const QUrl &url, bool throughTunne
     }
     qCDebug(lcDiag).noquote() << "[Api]" << url.path() << "failed:" << reason;
     if (error.kind == TransportError::Kind::ReplyTooLarge)
-        return ApiError::unreadable(QStringLiteral("回复超过 %1 字节，未读取").arg(ReplySizeLimit::maxBytes),
+        return ApiError::unreadable(QStringLiteral("回复超过大小上限（%1 字节、%2 项或 %3 个对象），未读取")
+                                        .arg(ReplySizeLimit::maxBytes)
+                                        .arg(ReplySizeLimit::maxItems)
+                                        .arg(ReplySizeLimit::maxObjects),
                                     std::nullopt);
     const bool timedOut = error.kind == TransportError::Kind::ConnectionTimeout
         || error.kind == TransportError::Kind::ReceiveTimeout || error.kind == TransportError::Kind::WaitTimeout;
@@ -94,9 +97,10 @@ TransportRequest transportRequest(const ApiServer &server, const ApiRequest &req
         outgoing.body = request.jsonBody;
     }
     outgoing.stallTimeout = request.stallLimit;
-    if (!request.stallLimit)
-        outgoing.replyDeadline
-            = std::max(server.replyDeadline, request.waitLimit.value_or(server.replyDeadline));
+    const std::chrono::milliseconds usual
+        = std::max(server.replyDeadline, request.waitLimit.value_or(server.replyDeadline));
+    outgoing.replyDeadline = request.answerLimit.value_or(usual);
+    outgoing.cancel = request.cancel;
     outgoing.sslConfiguration = sslConfiguration();
     return outgoing;
 }

@@ -12,9 +12,9 @@
 
 
 // Puts an ApiRequest on the wire: the URL below the base URL, the bearer token when one is
-// stored, the JSON content type (not on multipart uploads), the client, the wait limit and the
-// server's reply deadline (a longer wait of the request's own stands instead; an upload that ends
-// only when it stalls has none).
+// stored, the JSON content type (not on multipart uploads), the client, the wait limit, the cancel
+// and a deadline for every request: the server's reply deadline, or a longer wait or answer limit of
+// the request's own.
 class ApiExchange
 {
 public:

@@ -115,6 +115,18 @@ ApiRequest &ApiRequest::abortWhenStalled(std::chrono::milliseconds limit)
     return *this;
 }
 
+ApiRequest &ApiRequest::answerWithin(std::chrono::milliseconds limit)
+{
+    answerLimit = limit;
+    return *this;
+}
+
+ApiRequest &ApiRequest::cancelledBy(std::shared_ptr<RequestCancel> requestCancel)
+{
+    cancel = std::move(requestCancel);
+    return *this;
+}
+
 ApiRequest &ApiRequest::appendPair(const QString &key, const QByteArray &encodedValue)
 {
     if (!encodedQuery.isEmpty())

@@ -7,8 +7,11 @@
 #include <QString>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <utility>
+
+class RequestCancel;
 
 // One request of ApiService, written the way the operation tables read:
 //
@@ -39,6 +42,8 @@ struct ApiRequest
     bool tokenRequired = false;
     std::optional<std::chrono::milliseconds> waitLimit;
     std::optional<std::chrono::milliseconds> stallLimit;
+    std::optional<std::chrono::milliseconds> answerLimit;
+    std::shared_ptr<RequestCancel> cancel;
 
     static ApiRequest get(QString path);
     static ApiRequest post(QString path);
@@ -82,6 +87,11 @@ struct ApiRequest
     ApiRequest &waitAtMost(std::chrono::milliseconds limit);
     // The request is aborted, as timed out, once nothing has moved either way for `limit`.
     ApiRequest &abortWhenStalled(std::chrono::milliseconds limit);
+    // The request is aborted, as timed out, when its whole answer has not come within `limit`, counted
+    // for an upload from when it has been sent; in place of the server's usual deadline.
+    ApiRequest &answerWithin(std::chrono::milliseconds limit);
+    // The request is aborted, at whatever stage, once `cancel` is cancelled.
+    ApiRequest &cancelledBy(std::shared_ptr<RequestCancel> cancel);
 
 private:
     ApiRequest &appendPair(const QString &key, const QByteArray &encodedValue);

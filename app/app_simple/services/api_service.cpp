@@ -305,7 +305,8 @@ QCoro::Task<ApiResult<qint64>> ApiService::calculateTradeFee(qint64 accountId, q
 QCoro::Task<ApiResult<QJsonObject>> ApiService::recognizePositionFromImage(int accountType,
                                                                            QString currencySymbol,
                                                                            QString image,
-                                                                           QString imageType) const
+                                                                           QString imageType,
+                                                                           std::shared_ptr<RequestCancel> cancel) const
 {
     OrderedJsonObject body;
     body.add(QStringLiteral("image"), image)
@@ -317,13 +318,15 @@ QCoro::Task<ApiResult<QJsonObject>> ApiService::recognizePositionFromImage(int a
         ApiRequest::post(QStringLiteral("/stock/trade/ai/recognize-position"))
             .body(body)
             .oneShot()
-            .waitAtMost(m_timeouts.recognition),
+            .waitAtMost(m_timeouts.recognition)
+            .cancelledBy(std::move(cancel)),
         ReplyRule::strictOwn(QStringLiteral("AI 识别失败: "), QStringLiteral("AI 识别失败")),
         ApiReaders::requiredObject);
 }
 
 QCoro::Task<ApiResult<QJsonObject>> ApiService::recognizeTradeFromImage(int accountType, QString image,
-                                                                        QString imageType) const
+                                                                        QString imageType,
+                                                                        std::shared_ptr<RequestCancel> cancel) const
 {
     OrderedJsonObject body;
     body.add(QStringLiteral("image"), image)
@@ -335,7 +338,8 @@ QCoro::Task<ApiResult<QJsonObject>> ApiService::recognizeTradeFromImage(int acco
             .body(body)
             .utf8Text()
             .oneShot()
-            .waitAtMost(m_timeouts.recognition),
+            .waitAtMost(m_timeouts.recognition)
+            .cancelledBy(std::move(cancel)),
         ReplyRule::strictOwn(QStringLiteral("AI 识别失败: "), QStringLiteral("AI 识别失败")),
         ApiReaders::requiredObject);
 }
@@ -380,7 +384,8 @@ QCoro::Task<ApiResult<QString>> ApiService::uploadDiaryImage(QByteArray bytes, Q
     return uploadImage(m_server,
                        ApiRequest::post(QStringLiteral("/enlightenment/diary/upload-image"))
                            .multipart({}, {fileName, std::move(bytes)})
-                           .oneShot());
+                           .oneShot()
+                           .abortWhenStalled(m_timeouts.uploadStall));
 }
 
 QCoro::Task<ApiResult<QStringList>> ApiService::getSuppressedReminderTypes(QString date) const
@@ -418,7 +423,8 @@ QCoro::Task<ApiResult<bool>> ApiService::transferInOut(FundTransfer transfer) co
 }
 
 QCoro::Task<ApiResult<QJsonObject>> ApiService::importDeliveryOrder(QString filePath, qint64 accountId,
-                                                                    bool useAI) const
+                                                                    bool useAI,
+                                                                    std::shared_ptr<RequestCancel> cancel) const
 {
     // Read whole before anything is sent, never waiting: a pipe would block the window when opened, a
     // device would be uploaded for ever.
@@ -436,7 +442,9 @@ QCoro::Task<ApiResult<QJsonObject>> ApiService::importDeliveryOrder(QString file
         ApiRequest::post(QStringLiteral("/delivery-order/import/new"))
             .multipart(fields, {QFileInfo(filePath).fileName(), std::move(*bytes)})
             .oneShot()
-            .abortWhenStalled(m_timeouts.uploadStall),
+            .abortWhenStalled(m_timeouts.uploadStall)
+            .answerWithin(m_timeouts.importReply)
+            .cancelledBy(std::move(cancel)),
         ReplyRule::strictOwn(QStringLiteral("导入失败: "), QStringLiteral("导入失败")), parseImportResult);
 }
 

@@ -22,6 +22,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 // The hand-written client of the journal server. An instance holds only its base URL and its
@@ -36,6 +37,7 @@
 //       ReplyRule::strict("获取账户统计失败: "), ApiData::model<AccountStatistics>);
 //
 // Operations never throw: they yield the result or an ApiError whose message a screen shows.
+class RequestCancel;
 struct DiaryImageServer;
 class ApiService
 {
@@ -46,11 +48,15 @@ public:
         std::chrono::milliseconds accountOverview{6000};
         std::chrono::milliseconds recognition{180000};
         std::chrono::milliseconds reminderSuppress{5000};
-        // A delivery-note import has no time limit, but one whose bytes stopped moving ends.
+        // An upload whose bytes stopped moving either way for this long ends.
         std::chrono::milliseconds uploadStall{300000};
         // Every other reply must be whole within this (or the operation's own longer wait): a
         // server that sends a byte now and then would otherwise never let the operation end.
         std::chrono::milliseconds reply{60000};
+        // A delivery note, once sent, must be answered within this: the server reads it, with its AI
+        // reader when asked, which takes minutes for a long one, but a server that answers a byte now
+        // and then must not hold the import for ever.
+        std::chrono::milliseconds importReply{600000};
     };
 
     // The largest delivery note the import sends: a broker's export of years of trades is a few
@@ -127,10 +133,12 @@ public:
                                                      std::optional<QString> stockCode,
                                                      std::optional<QString> stockName,
                                                      std::optional<int> etfFlag, qint64 quantity) const;
+    // The recognitions end at Timeouts::recognition, or at once when `cancel` is cancelled.
     QCoro::Task<ApiResult<QJsonObject>> recognizePositionFromImage(int accountType, QString currencySymbol,
-                                                                   QString image, QString imageType) const;
-    QCoro::Task<ApiResult<QJsonObject>> recognizeTradeFromImage(int accountType, QString image,
-                                                                QString imageType) const;
+                                                                   QString image, QString imageType,
+                                                                   std::shared_ptr<RequestCancel> cancel = {}) const;
+    QCoro::Task<ApiResult<QJsonObject>> recognizeTradeFromImage(int accountType, QString image, QString imageType,
+                                                                std::shared_ptr<RequestCancel> cancel = {}) const;
     // Items in yuan: {tradeType, tradeDate, navPrice, tradeQuantity, tradeAmount}.
     QCoro::Task<ApiResult<bool>> fundImport(qint64 accountId, QString stockCode, QString stockName,
                                             QList<OrderedJsonObject> items) const;
@@ -183,9 +191,10 @@ public:
     QCoro::Task<ApiResult<QJsonObject>> addDividend(OrderedJsonObject dividend) const;
     QCoro::Task<ApiResult<QList<QJsonObject>>> getDividendList(qint64 positionId) const;
     // The file must be a regular file of at most maxDeliveryNoteBytes; anything else fails before
-    // sending.
-    QCoro::Task<ApiResult<QJsonObject>> importDeliveryOrder(QString filePath, qint64 accountId,
-                                                            bool useAI) const;
+    // sending. It ends when its bytes stop moving (Timeouts::uploadStall), when the answer has not come
+    // within Timeouts::importReply of the sending, or when `cancel` is cancelled.
+    QCoro::Task<ApiResult<QJsonObject>> importDeliveryOrder(QString filePath, qint64 accountId, bool useAI,
+                                                            std::shared_ptr<RequestCancel> cancel = {}) const;
     // The server's summary of what was removed.
     QCoro::Task<ApiResult<QJsonObject>> clearDeliveryOrderRecords(qint64 accountId) const;
     // The plan's id.

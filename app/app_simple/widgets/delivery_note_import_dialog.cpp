@@ -4,6 +4,7 @@
 #include "app_simple/widgets/import_dialog_parts.h"
 #include "app_simple/widgets/import_icons.h"
 #include "app_simple/widgets/import_result_card.h"
+#include "core/network/request_cancel.h"
 #include "core/utils/byte_size.h"
 #include "core/utils/json_values.h"
 #include "shared/theme/app_theme.h"
@@ -11,6 +12,7 @@
 #include "shared/widgets/divider.h"
 #include "shared/widgets/file_drop_area.h"
 #include "shared/widgets/file_picker.h"
+#include "shared/widgets/floating_note.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
@@ -103,11 +105,16 @@ std::optional<QString> DeliveryNoteImportDialog::unsupportedType(const QString &
     return QStringLiteral("不支持的文件格式 .") + extension + QStringLiteral("，请使用 .xls / .xlsx / .csv");
 }
 
-// Escape leaves as "取消" or "完成" would: not while a file is uploading or records are being cleared.
+// Escape leaves as "取消" or "完成" would: not while records are being cleared. While a file uploads it
+// stops the upload.
 void DeliveryNoteImportDialog::reject()
 {
-    if (m_uploading || m_clearing)
+    if (m_clearing)
         return;
+    if (m_uploading) {
+        cancelUpload();
+        return;
+    }
     if (m_finished) {
         finish();
         return;
@@ -318,7 +325,7 @@ void DeliveryNoteImportDialog::refresh()
     m_clearButton->setOnPressed(m_clearing || m_uploading ? std::function<void()>()
                                                           : [this] { clearOldRecords(); });
     m_clearSpinner->setVisible(m_clearing);
-    m_cancelButton->setOnPressed(m_uploading ? std::function<void()>() : [this] { reject(); });
+    m_cancelButton->setOnPressed([this] { reject(); });
     m_repickButton->setVisible(m_file && !m_uploading);
     m_uploadButton->setVisible(!m_uploading);
     m_uploadSpinner->setVisible(m_uploading);
@@ -380,10 +387,12 @@ QCoro::Task<> DeliveryNoteImportDialog::upload()
     }
     QPointer guard(this);
     m_uploading = true;
+    m_cancel = std::make_shared<RequestCancel>();
     m_error.clear();
     m_finished = false;
     refresh();
-    const ApiResult<QJsonObject> summary = co_await m_api.importDeliveryOrder(*m_file, m_inputs.accountId, m_useAi);
+    const ApiResult<QJsonObject> summary
+        = co_await m_api.importDeliveryOrder(*m_file, m_inputs.accountId, m_useAi, m_cancel);
     if (!guard)
         co_return;
     m_uploading = false;
@@ -398,15 +407,27 @@ QCoro::Task<> DeliveryNoteImportDialog::upload()
     refresh();
 }
 
+// The server may have the whole file by now and import it all the same: the user is told to look at the
+// records before importing again, and the opener reloads them.
+void DeliveryNoteImportDialog::cancelUpload()
+{
+    m_cancel->cancel();
+    FloatingNote::show(parentWidget(),
+                       QStringLiteral("已取消导入。服务器可能已收到文件并仍在导入，请稍后查看调仓记录，"
+                                      "再决定是否重新导入"),
+                       std::chrono::seconds(6));
+    pop(true);
+}
+
 // A reply that cannot be read, or a transfer that stopped, may still have imported: the user is told to
 // look before trying again.
 QString DeliveryNoteImportDialog::uploadFailureText(const ApiError &error) const
 {
     switch (error.kind()) {
     case ApiError::Kind::Timeout:
-        return QStringLiteral("上传超过 %1 分钟没有进展，已停止等待。服务器可能仍在处理，"
-                              "请稍后查看调仓记录，再决定是否重新导入")
-            .arg(minutesOf(m_api.timeouts().uploadStall));
+        return QStringLiteral("上传 %1 分钟没有进展，或服务器 %2 分钟内没有给出导入结果，已停止等待。"
+                              "服务器可能已收到文件并仍在处理，请稍后查看调仓记录，再决定是否重新导入")
+            .arg(minutesOf(m_api.timeouts().uploadStall), minutesOf(m_api.timeouts().importReply));
     case ApiError::Kind::Parse:
     case ApiError::Kind::Conversion:
         return QStringLiteral("导入失败: 无法读取服务器的导入结果。导入可能已经完成，请先查看调仓记录，"

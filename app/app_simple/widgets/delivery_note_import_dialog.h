@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class FileDropArea;
@@ -16,6 +17,7 @@ class QCheckBox;
 class QLabel;
 class QStackedWidget;
 class QVBoxLayout;
+class RequestCancel;
 class Spinner;
 
 // Imports a broker's delivery note (xls, xlsx or csv) into a stock account: the server reads the file,
@@ -58,6 +60,7 @@ private:
     void onDropped(const QStringList &paths);
     void choose(const QString &path);
     QCoro::Task<> upload();
+    void cancelUpload();
     QString uploadFailureText(const ApiError &error) const;
     QCoro::Task<> clearOldRecords();
     void finish();
@@ -67,6 +70,7 @@ private:
     std::optional<QString> m_file;
     QString m_fileName;
     bool m_uploading = false;
+    std::shared_ptr<RequestCancel> m_cancel;
     bool m_clearing = false;
     bool m_picking = false;
     bool m_useAi = false;

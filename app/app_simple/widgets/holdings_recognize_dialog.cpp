@@ -92,13 +92,6 @@ std::optional<QString> HoldingsRecognizeDialog::unsupportedType(const QString &p
     return QStringLiteral("不支持的图片格式 .") + extension + QStringLiteral("，请使用 PNG / JPG / WebP");
 }
 
-// Escape leaves as "取消" does, which is hidden while a recognition runs.
-void HoldingsRecognizeDialog::reject()
-{
-    if (!isBusy())
-        ScreenshotRecognizeDialog::reject();
-}
-
 QWidget *HoldingsRecognizeDialog::buildTitleRow()
 {
     auto *row = new QWidget;
@@ -185,11 +178,13 @@ void HoldingsRecognizeDialog::choose(const QString &path)
     runRecognition();
 }
 
-QCoro::Task<ScreenshotRecognizeDialog::Outcome> HoldingsRecognizeDialog::send()
+QCoro::Task<ScreenshotRecognizeDialog::Outcome>
+HoldingsRecognizeDialog::send(std::shared_ptr<RequestCancel> cancel)
 {
     const QString image = QString::fromLatin1(m_imageBytes.toBase64());
     QCoro::Task<ApiResult<QJsonObject>> sending = m_api.recognizePositionFromImage(
-        m_accountType, m_currencySymbol, image, ImageUploadCompressor::typeByName(picture()));
+        m_accountType, m_currencySymbol, image, ImageUploadCompressor::typeByName(picture()),
+        std::move(cancel));
     const ApiResult<QJsonObject> reply = co_await std::move(sending);
     if (!reply) {
         co_return Outcome{.failure = reply.error().kind() == ApiError::Kind::Timeout

@@ -30,11 +30,9 @@ public:
     // The message for a picture whose file name the recognition does not take; none when it takes it.
     static std::optional<QString> unsupportedType(const QString &path);
 
-protected:
-    void reject() override;
     void picked(const QString &path) override;
     void dropped(const QStringList &paths) override;
-    QCoro::Task<Outcome> send() override;
+    QCoro::Task<Outcome> send(std::shared_ptr<RequestCancel> cancel) override;
 
 private:
     QWidget *buildTitleRow();

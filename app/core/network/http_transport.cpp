@@ -1,5 +1,7 @@
 #include "core/network/http_transport.h"
 
+#include "core/network/request_cancel.h"
+
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroSignal>
 #include <QDeadlineTimer>
@@ -135,10 +137,12 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
     return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
 }
 
-TransportResult outcomeOf(QNetworkReply *reply, const std::optional<Kind> &expired)
+TransportResult outcomeOf(QNetworkReply *reply, const std::optional<Kind> &expired, QByteArray body)
 {
     if (expired == Kind::ReplyTooLarge)
         return std::unexpected(TransportError{*expired, QStringLiteral("Reply over the size limit")});
+    if (expired == Kind::Cancelled)
+        return std::unexpected(TransportError{*expired, QStringLiteral("Request was cancelled")});
     if (expired)
         return std::unexpected(TransportError{*expired, QStringLiteral("Request timed out")});
     const QNetworkReply::NetworkError error = reply->error();
@@ -152,7 +156,7 @@ TransportResult outcomeOf(QNetworkReply *reply, const std::optional<Kind> &expir
     raw.url = reply->url();
     for (const auto &[name, value] : reply->rawHeaderPairs())
         raw.headers.append({name, value});
-    raw.body = reply->readAll();
+    raw.body = std::move(body);
     return raw;
 }
 
@@ -203,18 +207,29 @@ QCoro::Task<TransportResult> HttpTransport::send(QNetworkAccessManager &manager,
                 co_return std::unexpected(
                     TransportError{Kind::ReceiveTimeout, QStringLiteral("Request timed out")});
         }
+        if (request.cancel && request.cancel->isCancelled())
+            co_return std::unexpected(TransportError{Kind::Cancelled, QStringLiteral("Request was cancelled")});
         QPointer<QNetworkReply> reply = start(manager, request);
         auto expiry = std::make_shared<std::optional<Kind>>();
         watchTimeouts(reply, request, expiry, remaining);
-        ReplySizeLimit::watch(reply, request.maxReplyBytes, [expiry] { *expiry = Kind::ReplyTooLarge; });
+        if (request.cancel) {
+            QObject::connect(request.cancel.get(), &RequestCancel::cancelled, reply, [reply, expiry] {
+                *expiry = Kind::Cancelled;
+                reply->abort();
+            });
+        }
+        const std::shared_ptr<QByteArray> body = ReplySizeLimit::collect(
+            reply, request.maxReplyBytes, [expiry] { *expiry = Kind::ReplyTooLarge; });
         co_await qCoro(reply.get()).waitForFinished();
         if (!reply)
             co_return std::unexpected(
                 TransportError{Kind::Cancelled, QStringLiteral("Request was discarded")});
-        TransportResult result = outcomeOf(reply, *expiry);
+        TransportResult result = outcomeOf(reply, *expiry, std::move(*body));
         reply->deleteLater();
         if (!result)
             co_return result;
+        if (ReplySizeLimit::holdsMoreThan(result->body, request.maxReplyItems, request.maxReplyObjects))
+            co_return std::unexpected(TransportError{Kind::ReplyTooLarge, QStringLiteral("Reply of too many values")});
         std::optional<TransportRequest> next = nextHop(request, *result);
         if (!next)
             co_return result;

@@ -21,7 +21,8 @@ using TransportResult = std::expected<RawReply, TransportError>;
 // time-outs abort the request and say which one it was: the connect limit covers the connection
 // until the server takes the request, the receive limit the silence allowed between bytes, and the
 // reply deadline the whole exchange (a receive time-out too). A reply longer than the request's size
-// limit is aborted as soon as that shows (ReplyTooLarge), never read whole first.
+// limit is aborted as soon as that shows (ReplyTooLarge), never read whole first; one of more JSON
+// items or objects than its limits is refused the same way before anyone parses it.
 class HttpTransport
 {
 public:

@@ -9,10 +9,12 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
 class QHttpMultiPart;
+class RequestCancel;
 
 // One request for HttpTransport, with its own limits.
 struct TransportRequest
@@ -38,8 +40,13 @@ struct TransportRequest
     // as long as the upload needs.
     std::optional<std::chrono::milliseconds> replyDeadline;
     int maxRedirects = 5;
-    // A reply longer than this is refused unread as ReplyTooLarge (see ReplySizeLimit).
+    // A reply longer than this, or of more JSON items or objects, is refused unread as ReplyTooLarge
+    // (see ReplySizeLimit).
     qint64 maxReplyBytes = ReplySizeLimit::maxBytes;
+    qint64 maxReplyItems = ReplySizeLimit::maxItems;
+    qint64 maxReplyObjects = ReplySizeLimit::maxObjects;
+    // Ends the request as Cancelled when it is cancelled, at whatever stage.
+    std::shared_ptr<RequestCancel> cancel;
     // None: the platform's default configuration. Optional rather than null: Qt's QSslConfiguration
     // loads the TLS library as soon as one is made, even an empty one, which a plain request must not.
     std::optional<QSslConfiguration> sslConfiguration;

@@ -12,6 +12,9 @@ namespace {
 
 constexpr qsizetype kMaxHeadSize = 8 * 1024;
 constexpr std::chrono::seconds kHeadTimeout{30};
+// What the relay holds for each side: a peer that sends faster than the other side takes is held back
+// by its own socket, rather than piling up here.
+constexpr qint64 kRelayBuffer = 1024 * 1024;
 
 QByteArray headerValue(const QList<QByteArray> &lines, const QByteArray &name)
 {
@@ -115,18 +118,27 @@ void TunnelSession::refuse(const QByteArray &statusLine, const QByteArray &extra
 
 void TunnelSession::relay()
 {
-    connect(m_client, &QTcpSocket::readyRead, this, [this] {
-        if (m_upstream)
-            m_upstream->write(m_client->readAll());
-    });
-    connect(m_upstream, &QTcpSocket::readyRead, this, [this] {
-        if (m_client)
-            m_client->write(m_upstream->readAll());
-    });
+    m_client->setReadBufferSize(kRelayBuffer);
+    m_upstream->setReadBufferSize(kRelayBuffer);
+    const auto toUpstream = [this] { pass(m_client, m_upstream); };
+    const auto toClient = [this] { pass(m_upstream, m_client); };
+    connect(m_client, &QTcpSocket::readyRead, this, toUpstream);
+    connect(m_upstream, &QTcpSocket::bytesWritten, this, toUpstream);
+    connect(m_upstream, &QTcpSocket::readyRead, this, toClient);
+    connect(m_client, &QTcpSocket::bytesWritten, this, toClient);
     connect(m_upstream, &QTcpSocket::disconnected, this, [this] { closeOther(m_upstream); });
     // Bytes that arrived before the relay was wired.
-    if (m_client->bytesAvailable() > 0)
-        m_upstream->write(m_client->readAll());
+    toUpstream();
+}
+
+// Moves what `from` has read to `to` while `to` has less than a buffer's worth left to write; the
+// rest waits in `from`, which stops reading its socket while its buffer is full.
+void TunnelSession::pass(QTcpSocket *from, QTcpSocket *to)
+{
+    if (!from || !to)
+        return;
+    while (from->bytesAvailable() > 0 && to->bytesToWrite() < kRelayBuffer)
+        to->write(from->read(kRelayBuffer - to->bytesToWrite()));
 }
 
 void TunnelSession::closeOther(QTcpSocket *closed)

@@ -22,6 +22,7 @@ private:
     QCoro::Task<> open(QString host, quint16 port, QByteArray rest);
     void refuse(const QByteArray &statusLine, const QByteArray &extraHeaders = {});
     void relay();
+    static void pass(QTcpSocket *from, QTcpSocket *to);
     void closeOther(QTcpSocket *closed);
     void finishIfClosed();
 

@@ -63,10 +63,16 @@ std::optional<quint64> declaredSizeOf(zip_t *archive, zip_uint64_t index)
     return facts.size;
 }
 
-std::expected<std::vector<PlannedEntry>, QString> plan(zip_t *archive)
+std::expected<std::vector<PlannedEntry>, QString> plan(zip_t *archive, quint64 maxEntries)
 {
     std::vector<PlannedEntry> entries;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
+    if (count < 0)
+        return std::unexpected(QStringLiteral("压缩包条目无法读取"));
+    // Counted before a single name is read.
+    if (quint64(count) > maxEntries)
+        return std::unexpected(
+            QStringLiteral("压缩包条目过多：%1 个，上限 %2 个").arg(count).arg(maxEntries));
     for (zip_int64_t position = 0; position < count; ++position) {
         const auto index = zip_uint64_t(position);
         const char *name = zip_get_name(archive, index, 0);
@@ -181,7 +187,7 @@ std::expected<void, QString> ArchiveExtractor::extract(const QString &archivePat
         zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
     if (!archive)
         return std::unexpected(QStringLiteral("压缩包无法打开"));
-    const auto entries = plan(archive.get());
+    const auto entries = plan(archive.get(), limits.maxEntries);
     if (!entries)
         return std::unexpected(entries.error());
     if (auto room = checkRoom(*entries, folder, limits); !room)

@@ -8,8 +8,8 @@
 
 // Unpacks a zip archive into a folder, in process. Nothing is written before every entry name is checked
 // (the installer's rule: no links, no absolute names, no ".." parts) and the sizes the entries declare are
-// known to fit: their sum within the limit and within the free space of the folder's disk. Each folder
-// on the way to a file is opened relative to its parent without following a link, so nothing lands
+// known to fit: their count and sum within the limits and within the free space of the folder's disk. Each
+// folder on the way to a file is opened relative to its parent without following a link, so nothing lands
 // outside the folder even when a link already sits inside it. An entry is stopped at the size it
 // declares; an entry that holds more, or fails its CRC, refuses the archive.
 //
@@ -30,10 +30,15 @@ public:
         quint64 maxUnpackedBytes = 0;
         // The file system's own figure when empty.
         FreeSpace freeSpace;
+        // The most entries the archive may hold, folders included: each is a file or folder made on the
+        // disk, and an archive of hundreds of thousands of tiny entries would take minutes and the
+        // disk's free inodes. The AI tool client is a program with its libraries, a few hundred files.
+        quint64 maxEntries = 20000;
     };
 
-    // Nothing, or the reason the archive could not be unpacked (the archive is unreadable, an entry is
-    // unsafe or lies about its size, the files would not fit, or a file cannot be written).
+    // Nothing, or the reason the archive could not be unpacked (the archive is unreadable, holds too many
+    // entries, an entry is unsafe or lies about its size, the files would not fit, or a file cannot be
+    // written).
     static std::expected<void, QString> extract(const QString &archive, const QString &folder,
                                                 const Limits &limits);
     static std::optional<quint64> systemFreeSpace(const QString &folder);

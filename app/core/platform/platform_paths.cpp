@@ -2,11 +2,39 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Why the system refused to make or write something, as the user may act on it.
+QString refusalReason(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("没有写入权限");
+    case EROFS:
+        return QStringLiteral("所在的磁盘只读");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("磁盘空间不足");
+    case ENOTDIR:
+        return QStringLiteral("路径中有一项不是文件夹");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+} // namespace
 
 std::expected<QString, QString> PlatformPaths::privateFolder(const QString &name)
 {
@@ -62,6 +90,41 @@ std::unique_ptr<QFile> PlatformPaths::openForWriting(const QString &path, bool a
         return nullptr;
     }
     return file;
+}
+
+std::expected<void, QString> PlatformPaths::makeWritableFile(const QString &path)
+{
+    const QFileInfo file(path);
+    // The folders that are missing, from the outermost one in.
+    QStringList missing;
+    QString existing = file.absolutePath();
+    while (!QFileInfo::exists(existing) && QFileInfo(existing).absolutePath() != existing) {
+        missing.prepend(existing);
+        existing = QFileInfo(existing).absolutePath();
+    }
+    if (!QFileInfo(existing).isDir())
+        return std::unexpected(QStringLiteral("%1 不是文件夹").arg(existing));
+    for (const QString &folder : missing) {
+        if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0 && errno != EEXIST) {
+            const QFileInfo made(folder);
+            return std::unexpected(QStringLiteral("无法在 %1 中创建文件夹 %2：%3")
+                                       .arg(made.absolutePath(), made.fileName(), refusalReason(errno)));
+        }
+    }
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return std::unexpected(QStringLiteral("无法写入 %1：%2").arg(path, refusalReason(errno)));
+    ::close(fd);
+    // A file saved whole is written beside it first and then put in its place.
+    const QString folder = file.absolutePath();
+    QByteArray probe = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".write-check-XXXXXX")));
+    const int probeFd = ::mkstemp(probe.data());
+    if (probeFd < 0)
+        return std::unexpected(QStringLiteral("无法在 %1 中写入文件：%2").arg(folder, refusalReason(errno)));
+    ::close(probeFd);
+    ::unlink(probe.constData());
+    return {};
 }
 
 std::optional<QByteArray> PlatformPaths::readRegularFile(const QString &path, qint64 maxBytes)

@@ -28,6 +28,12 @@ public:
     // The client program's file name in that folder.
     static QString mcpClientName();
 
+    // Makes the folders on the way to `path` and proves that the file can be written there: opened for
+    // writing (made empty when missing, never emptied), and replaced whole (a new file made beside it).
+    // Refused otherwise, with the reason in words that
+    // name the folder or the file at fault ("无法在 /home/u/.config 中创建文件夹 vornic：没有写入权限").
+    static std::expected<void, QString> makeWritableFile(const QString &path);
+
     // Opens `path` for writing without following a link there (a link is an error), created with mode
     // 0600 when missing; emptied, or positioned at its end with `append`. None when it cannot be opened.
     static std::unique_ptr<QFile> openForWriting(const QString &path, bool append);

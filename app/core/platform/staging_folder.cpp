@@ -86,3 +86,24 @@ std::expected<void, QString> StagingFolder::moveInto(const QString &name, const 
     }
     return {};
 }
+
+std::expected<void, QString> StagingFolder::takeFrom(const QString &target, const QStringList &kept,
+                                                     const QString &name) const
+{
+    if (!QDir(m_path).mkdir(name))
+        return std::unexpected(QStringLiteral("无法创建临时目录"));
+    const updater::UniqueFd from = openRealFolder(target);
+    const updater::UniqueFd to = openRealFolder(filePath(name));
+    if (!from.isOpen() || !to.isOpen())
+        return std::unexpected(QStringLiteral("无法打开目录 %1").arg(target));
+    const QStringList entries
+        = QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        if (kept.contains(entry))
+            continue;
+        const QByteArray native = QFile::encodeName(entry);
+        if (::renameat2(from.get(), native.constData(), to.get(), native.constData(), RENAME_NOREPLACE) != 0)
+            return std::unexpected(QStringLiteral("无法移走 %1").arg(entry));
+    }
+    return {};
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <expected>
 
@@ -25,6 +26,10 @@ public:
     // the same names, which end up here and go with this folder. Links are moved as links, and `target`
     // must be a real folder, not a link to one.
     std::expected<void, QString> moveInto(const QString &name, const QString &target) const;
+    // Moves every entry of `target` but those named in `kept` into a folder `name` made in this folder,
+    // so that they go with it: what an earlier version left there that the next one does not bring.
+    std::expected<void, QString> takeFrom(const QString &target, const QStringList &kept,
+                                          const QString &name) const;
 
 private:
     explicit StagingFolder(QString path);

@@ -51,6 +51,7 @@ HttpClientOptions clientOptions(const WpConfigService::Options &options)
     client.baseUrl = config.configOrigin;
     client.connectTimeout = options.connectTimeout;
     client.receiveTimeout = options.receiveTimeout;
+    client.replyDeadline = options.replyDeadline;
     client.extraCaCertificates = config.extraCaCertificates();
     client.headers = {
         {"Cache-Control", "no-cache, no-store, must-revalidate"}, {"Pragma", "no-cache"}, {"Expires", "0"}};

@@ -24,6 +24,8 @@ public:
     {
         std::chrono::milliseconds connectTimeout{10000};
         std::chrono::milliseconds receiveTimeout{10000};
+        // The whole reply, however its bytes trickle in.
+        std::chrono::milliseconds replyDeadline{30000};
         // The installed application's version; empty when it cannot be read.
         std::function<QString()> installedVersion;
     };

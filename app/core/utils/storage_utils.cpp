@@ -1,6 +1,7 @@
 #include "core/utils/storage_utils.h"
 
 #include "core/errors/failure.h"
+#include "core/platform/platform_paths.h"
 #include "core/platform/secure_store.h"
 #include "core/storage/local_caches.h"
 #include "core/utils/clock.h"
@@ -13,7 +14,6 @@
 
 #include <QCoro/QCoroSignal>
 #include <QDir>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSettings>
@@ -94,20 +94,19 @@ QString preferencesPath()
 }
 
 // QSettings opens lazily and reports nothing until a sync: prove the file can be written now,
-// so a broken store is found at start and not when the first preference is lost.
-bool openPreferences()
+// so a broken store is found at start and not when the first preference is lost. Nothing, or why
+// not, naming the folder or file at fault: the user can only mend what he is told of.
+std::expected<void, QString> openPreferences()
 {
     const QString path = preferencesPath();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
+    if (const auto writable = PlatformPaths::makeWritableFile(path); !writable)
+        return writable;
     auto store = std::make_unique<QSettings>(path, QSettings::IniFormat);
     store->sync();
-    const QFileInfo file(path);
-    const bool writable = file.exists() ? file.isWritable() : QFileInfo(file.absolutePath()).isWritable();
-    if (store->status() == QSettings::AccessError || !writable)
-        return false;
+    if (store->status() == QSettings::AccessError)
+        return std::unexpected(QStringLiteral("无法读写 %1").arg(path));
     state().preferences = std::move(store);
-    return true;
+    return {};
 }
 
 // --- The preferences: one key each, with its type and default ---------------------------------
@@ -368,8 +367,8 @@ QCoro::Task<> StorageUtils::init()
 
 QCoro::Task<> StorageUtils::open()
 {
-    if (!openPreferences())
-        throw Failure::storage(QStringLiteral("本地存储初始化失败"));
+    if (const auto opened = openPreferences(); !opened)
+        throw Failure::storage(QStringLiteral("本地存储初始化失败：") + opened.error());
     co_await moveLegacyToken();
     // The sign-in first: the store answers one call after the other, and the first screen needs the
     // sign-in, not the boxes.

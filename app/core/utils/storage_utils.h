@@ -27,8 +27,9 @@ public:
     // --- Start and end -------------------------------------------------------------------------
 
     // Opens the preference file, moves a token left in it by an older version into the secure
-    // store, and opens the local boxes. Throws the StorageFailure "本地存储初始化失败" when the
-    // preference file cannot be opened; problems with the secure store or the boxes never leave it.
+    // store, and opens the local boxes. Throws the StorageFailure "本地存储初始化失败：" and the reason,
+    // naming the folder or file, when the preference file cannot be opened; problems with the secure
+    // store or the boxes never leave it.
     static QCoro::Task<> init();
     // init() without waiting for the boxes: the preference file is open when it completes, and the
     // secure store is asked for the sign-in and then for the boxes' key, which open when it answers.

@@ -19,6 +19,7 @@ namespace {
 
 const QString kStagedArchive = QStringLiteral("vornic-mcp.zip");
 const QString kStagedFiles = QStringLiteral("files");
+const QString kStagedPrevious = QStringLiteral("previous");
 
 McpClientInstall::Limits &currentInstallLimits()
 {
@@ -147,7 +148,14 @@ QCoro::Task<std::expected<void, QString>> McpClientInstall::run()
     if (!unpacked)
         co_return unpacked;
     // The mark goes first and comes back last, so that a run ended midway never counts as installed.
+    // The last version's files go with the staging folder, but for the configuration written for the
+    // user, so that the folder holds this version alone.
     QFile::remove(McpClientSetup::installedMarkPath());
+    const QStringList kept{QFileInfo(McpClientSetup::configPath()).fileName()};
+    if (const auto cleared = staging->takeFrom(McpClientSetup::folder(), kept, kStagedPrevious); !cleared) {
+        McpClientSetup::removeClient();
+        co_return cleared;
+    }
     if (const auto moved = staging->moveInto(kStagedFiles, McpClientSetup::folder()); !moved) {
         McpClientSetup::removeClient();
         co_return moved;

@@ -3,6 +3,7 @@
 #include "core/config/app_config.h"
 #include "core/network/network_managers.h"
 #include "core/network/reply_owner.h"
+#include "core/network/reply_size_limit.h"
 
 #include <QBuffer>
 #include <QCoro/QCoroNetworkReply>
@@ -11,6 +12,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSslConfiguration>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -32,19 +34,18 @@ QNetworkRequest requestFor(const QUrl &url)
     return request;
 }
 
-// Downloads the bytes at `url`; empty when the download failed or was too large.
-QCoro::Task<QByteArray> download(QUrl url)
+// Downloads the bytes at `url`; empty when the download failed, was too large or had not ended by
+// `deadline`.
+QCoro::Task<QByteArray> download(QUrl url, std::chrono::milliseconds deadline)
 {
     const ReplyOwner reply(NetworkManagers::pictures().get(requestFor(url)));
     QNetworkReply *raw = reply.get();
-    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw](qint64 received, qint64 total) {
-        if (received > DiaryImageLoader::maxBytes || total > DiaryImageLoader::maxBytes)
-            raw->abort();
-    });
+    const std::shared_ptr<QByteArray> body = ReplySizeLimit::collect(raw, DiaryImageLoader::maxBytes, {});
+    QTimer::singleShot(deadline, raw, [raw] { raw->abort(); });
     co_await qCoro(raw).waitForFinished();
     if (reply->error() != QNetworkReply::NoError)
         co_return QByteArray();
-    co_return reply->readAll();
+    co_return std::move(*body);
 }
 
 // Decodes `bytes` with the longer side (or the width alone) brought down to `limit`.
@@ -66,8 +67,9 @@ QImage decode(const QByteArray &bytes, int limit, bool widthOnly)
 
 } // namespace
 
-DiaryImageLoader::DiaryImageLoader(QObject *parent)
-    : QObject(parent)
+DiaryImageLoader::DiaryImageLoader(QObject *parent, std::chrono::milliseconds deadline)
+    : QObject(parent),
+      m_deadline(deadline)
 {
 }
 
@@ -97,7 +99,7 @@ DiaryImageLoader::Picture DiaryImageLoader::picture(const QString &address)
 QCoro::Task<> DiaryImageLoader::fetch(QString address)
 {
     QPointer guard(this);
-    const QByteArray bytes = co_await download(QUrl(address));
+    const QByteArray bytes = co_await download(QUrl(address), m_deadline);
     if (!guard)
         co_return;
     const QImage image = decode(bytes, decodeWidth, true);
@@ -109,6 +111,6 @@ QCoro::Task<DiaryImageLoader::FullPicture> DiaryImageLoader::loadFull(QString ad
 {
     if (!isWebAddress(address))
         co_return FullPicture{};
-    const QByteArray bytes = co_await download(QUrl(address));
+    const QByteArray bytes = co_await download(QUrl(address), m_deadline);
     co_return FullPicture{decode(bytes, previewLongSide, false)};
 }

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
+
 // Loads the pictures that notes show, once per address for as long as it lives (a notebook keeps
 // one while it is open). Only http and https addresses are fetched, without any credential; a
 // picture is decoded at most 1080 pixels wide, which bounds the memory each one takes, and one
@@ -32,8 +34,10 @@ public:
     static constexpr qint64 maxBytes = 20 * 1024 * 1024;
     // The preview's picture is decoded at most this long on its longer side.
     static constexpr int previewLongSide = 4096;
+    // A download that has not ended by then fails, however its bytes trickle in.
+    static constexpr std::chrono::milliseconds defaultDeadline{300000};
 
-    explicit DiaryImageLoader(QObject *parent = nullptr);
+    explicit DiaryImageLoader(QObject *parent = nullptr, std::chrono::milliseconds deadline = defaultDeadline);
 
     // The picture at `address`; the first look at an address starts its download.
     Picture picture(const QString &address);
@@ -50,5 +54,6 @@ signals:
 private:
     QCoro::Task<> fetch(QString address);
 
+    std::chrono::milliseconds m_deadline;
     QHash<QString, Picture> m_pictures;
 };

@@ -1,5 +1,6 @@
 #include "shared/widgets/screenshot_recognize_dialog.h"
 
+#include "core/network/request_cancel.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/file_picker.h"
 #include "shared/widgets/spinner.h"
@@ -142,8 +143,8 @@ void ScreenshotRecognizeDialog::refresh()
         m_views->setCurrentIndex(BusyView);
     else
         m_views->setCurrentIndex(chosen ? PreviewView : PickerView);
-    m_foot->setVisible(!m_busy && (chosen || offersCancelWithoutPicture()));
-    m_start->setVisible(chosen);
+    m_foot->setVisible(m_busy || chosen || offersCancelWithoutPicture());
+    m_start->setVisible(chosen && !m_busy);
     m_start->setText(m_error.isEmpty() ? QStringLiteral("开始识别") : QStringLiteral("重试"));
 }
 
@@ -171,7 +172,9 @@ QCoro::Task<> ScreenshotRecognizeDialog::runRecognition()
     m_error.clear();
     refresh();
     QPointer guard(this);
-    QCoro::Task<Outcome> sending = send();
+    const auto cancel = std::make_shared<RequestCancel>();
+    connect(this, &QDialog::finished, cancel.get(), &RequestCancel::cancel);
+    QCoro::Task<Outcome> sending = send(cancel);
     const Outcome outcome = co_await std::move(sending);
     if (!guard || !isVisible())
         co_return;

@@ -10,9 +10,11 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 class QLabel;
+class RequestCancel;
 class QPushButton;
 class QStackedWidget;
 
@@ -20,8 +22,8 @@ class QStackedWidget;
 // broker's or a fund platform's holdings, a trade list): a title row; then the area to pick or drop
 // the picture on, the chosen picture, or a spinner while the server reads it; the message of a
 // refusal or a failure under the area or the picture; and at the foot "取消" and the button that
-// sends the picture, "开始识别" or "重试" once something failed. The foot is hidden while the server
-// reads. A click beside the dialog does not close it. Each dialog gives its look, what it takes and
+// sends the picture, "开始识别" or "重试" once something failed. While the server reads, the foot
+// keeps "取消": it closes the dialog, as Escape does, and ends the request. A click beside the dialog does not close it. Each dialog gives its look, what it takes and
 // sends, and what it hands back.
 class ScreenshotRecognizeDialog : public OverlayDialog
 {
@@ -98,13 +100,14 @@ protected:
     // Opens the file picker; a chosen path goes to picked().
     QCoro::Task<> pickImage();
     // Sends the chosen picture: the spinner shows until send() has come back, then the dialog closes
-    // with its reply, or shows its failure with the picture kept for "重试".
+    // with its reply, or shows its failure with the picture kept for "重试". The dialog closed
+    // meanwhile cancels what send() started.
     QCoro::Task<> runRecognition();
 
     virtual void picked(const QString &path) = 0;
     // The local paths of the dropped items, in their order (empty for an item that is no local file).
     virtual void dropped(const QStringList &paths) = 0;
-    virtual QCoro::Task<Outcome> send() = 0;
+    virtual QCoro::Task<Outcome> send(std::shared_ptr<RequestCancel> cancel) = 0;
     // Whether "取消" shows before a picture is chosen.
     virtual bool offersCancelWithoutPicture() const { return true; }
 

@@ -1,6 +1,6 @@
 // Every client of the journal server and of the AI service refuses a reply over the size limit before
 // it is parsed, with its fixed text for a reply that cannot be read, and a request sent meanwhile is
-// answered as usual.
+// answered as usual. A reply that never ends stops being read at the limit, however fast it comes.
 #include "app_simple/services/api_service.h"
 #include "core/errors/error_handler.h"
 #include "core/network/http_client.h"
@@ -10,9 +10,13 @@
 #include "features/ai_prediction/data/ai_prediction_client.h"
 #include "features/condition/data/datasources/condition_remote_data_source_impl.h"
 #include "features/condition/data/repositories/condition_repository_impl.h"
+#include "features/dashboard/presentation/user/user_avatar_loader.h"
+#include "shared/rich_text/diary_image_loader.h"
+#include "support/endless_reply_server.h"
 #include "support/journal_server_fixture.h"
 #include "support/test_main.h"
 
+#include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
 #include <QNetworkAccessManager>
 #include <QTest>
@@ -51,6 +55,82 @@ QCoro::Task<QString> aiServiceTold()
     const AiResult<AiPredictionClient::Forecast> reply
         = co_await AiPredictionClient().fetchAndPredict(QStringLiteral("600519"), QStringLiteral("a"));
     co_return reply ? QStringLiteral("ok") : reply.error().dialogText();
+}
+
+QCoro::Task<QString> avatarTold()
+{
+    UserAvatarLoader loader;
+    const QString address = AppConfig::current().baseUrl() + QStringLiteral("/avatar.png");
+    loader.picture(address);
+    co_await qCoro(&loader, &UserAvatarLoader::changed);
+    co_return loader.picture(address).status == UserAvatarLoader::Status::Loaded ? QStringLiteral("ok")
+                                                                                 : QStringLiteral("failed");
+}
+
+QCoro::Task<QString> notePictureTold()
+{
+    DiaryImageLoader loader;
+    const DiaryImageLoader::FullPicture picture
+        = co_await loader.loadFull(AppConfig::current().baseUrl() + QStringLiteral("/picture.png"));
+    co_return picture.image.isNull() ? QStringLiteral("failed") : QStringLiteral("ok");
+}
+
+struct ValueCount
+{
+    const char *name;
+    QByteArray body;
+    int items;
+    int objects;
+};
+
+QList<ValueCount> valueCounts()
+{
+    return {
+        {"numbers", "[1,2,3]", 3, 0},
+        {"empty containers", "{\"a\":[],\"b\":{}}", 4, 2},
+        {"nested", "[[1],[2,{\"x\":1}]]", 6, 1},
+        // ["a,b[{", "c\",{[", "\\"]
+        {"texts", "[\"a,b[{\", \"c\\\",{[\", \"\\\\\"]", 3, 0},
+    };
+}
+
+// A success whose `data` is the JSON text `data`.
+QByteArray envelopeAround(const QByteArray &data)
+{
+    return "{\"code\":200,\"msg\":\"ok\",\"data\":" + data + "}";
+}
+
+// A JSON array of `count` empty objects.
+QByteArray objects(qint64 count)
+{
+    QByteArray array = "[";
+    for (qint64 index = 0; index < count; ++index)
+        array += index == 0 ? "{}" : ",{}";
+    return array + ']';
+}
+
+// A JSON array of `count` numbers.
+QByteArray numbers(qint64 count)
+{
+    QByteArray array = "[";
+    for (qint64 index = 0; index < count; ++index)
+        array += index == 0 ? "1" : ",1";
+    return array + ']';
+}
+
+// A JSON array of `count` conditions, the first with `indicators` market indicators.
+QByteArray conditionList(qint64 count, qint64 indicators)
+{
+    QByteArray listed;
+    for (qint64 index = 0; index < indicators; ++index)
+        listed += index == 0 ? "\"a\"" : ",\"a\"";
+    QByteArray array = "[";
+    for (qint64 index = 0; index < count; ++index) {
+        array += index == 0 ? "" : ",";
+        array += "{\"id\":" + QByteArray::number(index + 1) + ",\"userId\":1,\"conditionName\":\"c\","
+                 "\"marketIndicators\":[" + (index == 0 ? listed : QByteArray()) + "],\"stockIndicators\":[]}";
+    }
+    return array + ']';
 }
 
 // A reply each client would read as a success, with an empty list, were it not just over the limit.
@@ -121,6 +201,122 @@ private slots:
         QVERIFY(other.has_value());
         QCOMPARE(other->size(), 1);
         QCOMPARE(await(std::move(refused)), told);
+    }
+
+    // Items are the elements of arrays and the members of objects, objects the opening braces; neither
+    // is counted inside a text, whatever it holds.
+    void theValuesOfAReplyAreCountedOutsideItsTexts_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("items");
+        QTest::addColumn<int>("objects");
+        for (const ValueCount &count : valueCounts())
+            QTest::newRow(count.name) << count.body << count.items << count.objects;
+    }
+
+    void theValuesOfAReplyAreCountedOutsideItsTexts()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, items);
+        QFETCH(int, objects);
+        QVERIFY(!ReplySizeLimit::holdsMoreThan(body, items, objects));
+        QVERIFY(ReplySizeLimit::holdsMoreThan(body, items - 1, objects));
+        if (objects > 0)
+            QVERIFY(ReplySizeLimit::holdsMoreThan(body, items, objects - 1));
+    }
+
+    // A reply with more values than a client's bounds is refused before it is parsed, though the client
+    // would read it otherwise: `data` holds one object more than the bound (the envelope counts one), or
+    // one item more (the envelope's three included). One at the bound is read.
+    void aReplyOfTooManyValuesIsRefused_data()
+    {
+        QTest::addColumn<ToldTask>("request");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QByteArray>("data");
+        const QString unreadable = ErrorHandler::unreadableReplyMessage();
+        const QString aiUnreadable = QStringLiteral("网络请求失败: 推演服务的回复无法识别");
+        QTest::newRow("shared client: objects over")
+            << ToldTask(sharedClientTold) << unreadable << objects(ReplySizeLimit::maxObjects);
+        QTest::newRow("shared client: items over")
+            << ToldTask(sharedClientTold) << unreadable << numbers(ReplySizeLimit::maxItems - 2);
+        QTest::newRow("shared client: objects at the bound")
+            << ToldTask(sharedClientTold) << QStringLiteral("ok") << objects(ReplySizeLimit::maxObjects - 1);
+        QTest::newRow("ApiService: objects over")
+            << ToldTask(apiServiceTold) << unreadable << objects(ReplySizeLimit::maxObjects);
+        QTest::newRow("ApiService: objects at the bound")
+            << ToldTask(apiServiceTold) << QStringLiteral("ok") << objects(ReplySizeLimit::maxObjects - 1);
+        // Conditions of seven items each; one with indicators enough to pass the items.
+        QTest::newRow("conditions: objects over")
+            << ToldTask(conditionsTold) << unreadable << conditionList(ConditionRemoteDataSourceImpl::maxReplyObjects, 0);
+        QTest::newRow("conditions: items over")
+            << ToldTask(conditionsTold) << unreadable << conditionList(1, ConditionRemoteDataSourceImpl::maxReplyItems);
+        QTest::newRow("conditions: objects at the bound") << ToldTask(conditionsTold) << QStringLiteral("ok")
+                                                         << conditionList(ConditionRemoteDataSourceImpl::maxReplyObjects - 1, 0);
+        QTest::newRow("AI service: objects over")
+            << ToldTask(aiServiceTold) << aiUnreadable << objects(AiPredictionClient::maxReplyObjects);
+        QTest::newRow("AI service: items over")
+            << ToldTask(aiServiceTold) << aiUnreadable << numbers(AiPredictionClient::maxReplyItems - 2);
+        QTest::newRow("AI service: objects at the bound")
+            << ToldTask(aiServiceTold) << QStringLiteral("ok") << objects(AiPredictionClient::maxReplyObjects - 1);
+    }
+
+    void aReplyOfTooManyValuesIsRefused()
+    {
+        QFETCH(ToldTask, request);
+        QFETCH(QString, told);
+        QFETCH(QByteArray, data);
+        const QByteArray body = envelopeAround(data);
+        m_server->setFallbackHandler(
+            [body](const RecordedRequest &) { return FakeReply::raw(200, body, "application/json"); });
+
+        QCOMPARE(await(request()), told);
+    }
+
+    void aReplyWithoutEndStopsBeingReadAtTheLimit_data()
+    {
+        QTest::addColumn<ToldTask>("request");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<qint64>("limit");
+        const QString unreadable = ErrorHandler::unreadableReplyMessage();
+        QTest::newRow("shared client") << ToldTask(sharedClientTold) << unreadable << ReplySizeLimit::maxBytes;
+        QTest::newRow("ApiService") << ToldTask(apiServiceTold) << unreadable << ReplySizeLimit::maxBytes;
+        QTest::newRow("conditions") << ToldTask(conditionsTold) << unreadable << ReplySizeLimit::maxBytes;
+        QTest::newRow("AI service") << ToldTask(aiServiceTold)
+                                    << QStringLiteral("网络请求失败: 推演服务的回复无法识别")
+                                    << AiPredictionClient::maxReplyBytes;
+        QTest::newRow("avatar") << ToldTask(avatarTold) << QStringLiteral("failed") << UserAvatarLoader::maxBytes;
+        QTest::newRow("note picture") << ToldTask(notePictureTold) << QStringLiteral("failed")
+                                      << DiaryImageLoader::maxBytes;
+    }
+
+    void aReplyWithoutEndStopsBeingReadAtTheLimit()
+    {
+        QFETCH(ToldTask, request);
+        QFETCH(QString, told);
+        QFETCH(qint64, limit);
+        // Given a server on a thread of its own whose every answer is a reply without a length that
+        // never ends, sent without a pause
+        const qint64 slack = qint64(16) * 1024 * 1024;
+        EndlessReplyServer endless(limit + 4 * slack);
+        QVERIFY(endless.listen());
+        m_fixture.pointAt(endless.origin());
+        AppConfig config = AppConfig::current();
+        config.aiBaseUrl = endless.origin();
+        config.aiToken = QStringLiteral("ai-token");
+        AppConfig::setCurrent(config);
+
+        // When the client's request is answered, and the window's thread is then held by other work
+        // until the server can send no more (or has sent far more than the limit)
+        QCoro::Task<QString> refused = request();
+        QTRY_VERIFY(endless.bodyBytesSent() > 0);
+        QVERIFY(endless.holdUntilBlockedOrCapped(std::chrono::seconds(2), std::chrono::minutes(2)));
+
+        // Then the client tells its text for a reply it cannot read, and what the server could send
+        // stayed near the limit: the limit itself, and a few megabytes in the platform's and the
+        // kernel's buffers
+        QCOMPARE(await(std::move(refused)), told);
+        QVERIFY2(endless.bodyBytesSent() <= limit + slack,
+                 qPrintable(QStringLiteral("%1 bytes sent").arg(endless.bodyBytesSent())));
     }
 
 private:

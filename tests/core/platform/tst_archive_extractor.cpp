@@ -105,6 +105,32 @@ private slots:
         QVERIFY(filesBelow(outside()).isEmpty());
     }
 
+    // An archive of more entries than the limit is refused before anything is written, whatever its
+    // entries hold; one of exactly the limit is unpacked.
+    void theEntriesAreCountedFirst_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("at the limit") << 50 << QStringLiteral("<unpacked>");
+        QTest::newRow("one over") << 51 << QStringLiteral("压缩包条目过多：51 个，上限 50 个");
+    }
+
+    void theEntriesAreCountedFirst()
+    {
+        QFETCH(int, entries);
+        QFETCH(QString, reason);
+        TestZip zip;
+        for (int index = 0; index < entries; ++index)
+            zip.file("f" + QByteArray::number(index), "x");
+        ArchiveExtractor::Limits limits{kExtractorTestLimit, {}};
+        limits.maxEntries = 50;
+
+        const auto extracted = extract(zip.bytes(), limits);
+
+        QCOMPARE(failureOf(extracted), reason);
+        QCOMPARE(filesBelow(target()).size(), extracted ? entries : 0);
+    }
+
     void theFreeSpaceIsCheckedFirst()
     {
         const QByteArray zip = TestZip().file("a.bin", QByteArray(3 * 1024 * 1024, 'a')).bytes();

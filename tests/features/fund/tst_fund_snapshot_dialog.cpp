@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace ShownWidgets;
@@ -463,14 +464,19 @@ private slots:
         QTRY_VERIFY(visibleDialog("FundImageRecognizeSubDialog"));
         auto *recognizer = visibleDialog<FundImageRecognizeSubDialog>("FundImageRecognizeSubDialog");
         recognizer->choose(path);
+        QSignalSpy closed(m_fixture.server.get(), &FakeJournalServer::connectionClosed);
         QTRY_COMPARE(m_fixture.server->requestsTo("POST", kRecognizePath).size(), 1);
-        QVERIFY(!recognizer->findChild<QPushButton *>("cancelButton")->isVisible());
+        QVERIFY(recognizer->findChild<QPushButton *>("cancelButton")->isVisible());
 
         recognizer->findChild<QToolButton *>()->click(); // the title's close button
 
         QTRY_VERIFY(!visibleDialog("FundImageRecognizeSubDialog"));
         QTRY_VERIFY(!dialog->findChild<QLabel *>("recognizingText")->isVisible());
-        QTRY_COMPARE(m_fixture.server->answeredTo("POST", kRecognizePath).size(), 1);
+        // The request ends with the dialog, before its answer was sent
+        const quint64 connection = m_fixture.server->requestsTo("POST", kRecognizePath).constFirst().connectionId;
+        QTRY_VERIFY(std::ranges::any_of(
+            closed, [connection](const QList<QVariant> &args) { return args.constFirst().toULongLong() == connection; }));
+        QVERIFY(m_fixture.server->answeredTo("POST", kRecognizePath).isEmpty());
         QCOMPARE(dialog->rows().size(), 1);
         delete dialog;
     }

@@ -473,6 +473,32 @@ private slots:
         QVERIFY(McpClientSetup::isInstalled());
     }
 
+    // The next version replaces the last one whole: none of the last one's files stays beside the new
+    // ones, whatever their names; the folder then holds the new files, the mark and the configuration.
+    void theNextVersionLeavesNoFileOfTheLastOne()
+    {
+        QVERIFY(McpClientSetup::makeFolder().has_value());
+        QVERIFY(QDir(McpClientSetup::folder()).mkpath(QStringLiteral("lib/old")));
+        writeFile(McpClientSetup::clientPath(), client(0));
+        writeFile(McpClientSetup::folder() + "/lib/old/runtime.so", "old");
+        writeFile(McpClientSetup::folder() + "/lib/shared.so", "old");
+        writeFile(McpClientSetup::folder() + "/.old-cache", "old");
+        useArchive(TestZip()
+                       .file("vornic-mcp", client(0), S_IFREG | 0755)
+                       .file("lib/shared.so", "new")
+                       .file("lib/new.so", "new")
+                       .bytes());
+        open(true);
+        clickSwitch();
+
+        QTRY_VERIFY(StorageUtils::getMcpEnabled());
+        const QMap<QString, QByteArray> tree = treeOf(McpClientSetup::folder());
+        QCOMPARE(tree.keys(), (QStringList{".mcp.json", ".vornic-mcp-installed", "lib", "lib/new.so",
+                                           "lib/shared.so", "vornic-mcp"}));
+        QCOMPARE(tree.value("lib/shared.so"), QByteArray("new"));
+        QVERIFY(stagingFolders().isEmpty());
+    }
+
 private:
     // Serves `zip` and publishes its checksum (or `published` instead).
     void useArchive(const QByteArray &zip, const std::optional<QString> &published = std::nullopt)

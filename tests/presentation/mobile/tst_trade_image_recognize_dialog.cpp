@@ -7,6 +7,7 @@
 #include "support/test_main.h"
 
 #include <QCoroTask>
+#include <QSignalSpy>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -301,16 +302,21 @@ private slots:
         OpenRecognition opened(m_rig.window.get(), Kind::Stock);
         QTRY_VERIFY(dropArea());
         FileDrop::drop(dropArea(), {m_rig.file(QStringLiteral("shot.png"), TestPictures::encoded("PNG"))});
+        QSignalSpy closed(&m_rig.server(), &FakeJournalServer::connectionClosed);
         QTRY_VERIFY(OpenDialogs::find<QWidget>(QStringLiteral("busyView")) &&
                     OpenDialogs::find<QWidget>(QStringLiteral("busyView"))->isVisible());
-        QVERIFY(!OpenDialogs::button(QStringLiteral("取消")));
+        QVERIFY(OpenDialogs::button(QStringLiteral("取消")));
+        QTRY_COMPARE(m_rig.requestsTo("POST", kRecognize).size(), 1);
 
         ImportDialogRig::click(OpenDialogs::find<QPushButton>(QStringLiteral("closeButton")));
 
         QTRY_VERIFY(opened.closed());
         QCOMPARE(opened.outcome(), std::nullopt);
-        QTRY_COMPARE(m_rig.requestsTo("POST", kRecognize).size(), 1);
-        QTRY_COMPARE(m_rig.server().answeredTo("POST", ImportDialogRig::api(kRecognize)).size(), 1);
+        // The request ends with the dialog, before its answer was sent
+        const quint64 connection = m_rig.requestsTo("POST", kRecognize).constFirst().connectionId;
+        QTRY_VERIFY(std::ranges::any_of(
+            closed, [connection](const QList<QVariant> &args) { return args.constFirst().toULongLong() == connection; }));
+        QVERIFY(m_rig.server().answeredTo("POST", ImportDialogRig::api(kRecognize)).isEmpty());
         QVERIFY(!openDialog());
     }
 

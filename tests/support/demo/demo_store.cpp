@@ -262,6 +262,23 @@ QJsonObject DemoStore::withDerivedFigures(QJsonObject account) const
     return account;
 }
 
+void DemoStore::padTrades(qint64 accountId, int count)
+{
+    QJsonArray mine = trades(accountId);
+    if (mine.isEmpty())
+        return;
+    const QJsonObject model = mine.first().toObject();
+    constexpr qint64 dayMsecs = 24 * 60 * 60 * 1000;
+    for (qsizetype index = mine.size(); index < count; ++index) {
+        QJsonObject made = model;
+        made.insert("id", 9000000 + index);
+        made.insert("tradeDate", model.value("tradeDate").toInteger() - index * dayMsecs);
+        made.insert("tradeRemark", QStringLiteral("演示交易%1").arg(index));
+        mine.append(made);
+    }
+    replaceTrades(accountId, mine);
+}
+
 void DemoStore::padPositions(qint64 accountId, int count)
 {
     QJsonArray mine = positions(accountId);

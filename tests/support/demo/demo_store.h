@@ -49,6 +49,9 @@ public:
     // Fills the account up to `count` positions with made-up holdings modelled on its own first one, to
     // try the screens with a long list.
     void padPositions(qint64 accountId, int count);
+    // Fills the account up to `count` trades with made-up ones modelled on its own newest, a day apart
+    // going back, to try the screens with a long history.
+    void padTrades(qint64 accountId, int count);
     // How many notes the notebook serves at least: its own, then made-up ones modelled on them, to try
     // the notebook with a long list.
     void padNotes(int count) { m_notePadding = count; }

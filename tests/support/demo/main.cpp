@@ -47,6 +47,7 @@ int main(int argc, char *argv[])
     parser.addOption({"port", "Port to listen on; 0 picks a free one.", "N", "0"});
     parser.addOption({"positions", "Fill the A-share account up to N positions (made-up holdings).", "N", "0"});
     parser.addOption({"notes", "Fill the notebook up to N notes (made-up notes), e.g. 2000.", "N", "0"});
+    parser.addOption({"trades", "Fill the A-share account up to N trades (made-up trades), e.g. 10000.", "N", "0"});
     // The build's own version by default, so that "关于我们" shows the running version as the latest.
     parser.addOption({"announce-version", "Announce version V as the latest (default: this build's).", "V",
                       QStringLiteral(VORNIC_VERSION)});
@@ -66,6 +67,7 @@ int main(int argc, char *argv[])
     }
     store.padPositions(1, parser.value("positions").toInt());
     store.padNotes(parser.value("notes").toInt());
+    store.padTrades(1, parser.value("trades").toInt());
     FakeJournalServer server(FakeJournalServer::Scheme::Http);
     DemoRoutes routes(store);
     routes.install(server);

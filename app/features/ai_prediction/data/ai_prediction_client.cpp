@@ -257,7 +257,13 @@ AiPredictionClient::call(QByteArray method, QByteArray path, std::optional<QByte
     }
     request.connectTimeout = wait;
     request.receiveTimeout = wait;
+    // The caller stops waiting at `wait`; the request may run on a while for the service to finish what
+    // it started, but not for as long as a service that sends a byte now and then would keep it.
+    request.replyDeadline = 2 * wait;
     request.maxRedirects = 0;
+    request.maxReplyBytes = maxReplyBytes;
+    request.maxReplyItems = maxReplyItems;
+    request.maxReplyObjects = maxReplyObjects;
     request.sslConfiguration = m_ssl;
     // A manager of its own, released once the request has really ended, also after the wait ran out.
     auto *manager = new QNetworkAccessManager;

@@ -41,6 +41,12 @@ public:
     static constexpr Wait taskWait{8000};
     static constexpr Wait fetchAndPredictWait{90000};
     static constexpr Wait reportWait{10000};
+    // What one reply may hold (see ReplySizeLimit): four times the largest real reply, rounded up, a batch
+    // lookup of the forecasts of 3,000 held symbols (1.5 MB, 108,006 items, 18,002 objects). The replies
+    // are read by their written form, which costs several times Qt's parse.
+    static constexpr qint64 maxReplyBytes = qint64(6) * 1024 * 1024;
+    static constexpr qint64 maxReplyItems = 440000;
+    static constexpr qint64 maxReplyObjects = 73000;
     static constexpr int defaultPort = 16888;
 
     // GET /preload/{market}/{symbol}: whether the reply had a `data` object, and its `prediction`

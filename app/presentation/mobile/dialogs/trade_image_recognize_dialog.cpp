@@ -221,7 +221,8 @@ void TradeImageRecognizeDialog::picked(const QString &path)
 }
 
 // An empty message would leave the failure unseen and the button reading "开始识别".
-QCoro::Task<ScreenshotRecognizeDialog::Outcome> TradeImageRecognizeDialog::send()
+QCoro::Task<ScreenshotRecognizeDialog::Outcome>
+TradeImageRecognizeDialog::send(std::shared_ptr<RequestCancel> cancel)
 {
     const auto failed = [](const QString &message) {
         return Outcome{.failure = message.trimmed().isEmpty() ? QStringLiteral("AI 识别失败") : message};
@@ -234,7 +235,7 @@ QCoro::Task<ScreenshotRecognizeDialog::Outcome> TradeImageRecognizeDialog::send(
     if (image.bytes.isEmpty())
         co_return failed(QStringLiteral("读取图片失败"));
     QCoro::Task<ApiResult<QJsonObject>> sending = m_api.recognizeTradeFromImage(
-        accountType(), QString::fromLatin1(image.bytes.toBase64()), image.imageType);
+        accountType(), QString::fromLatin1(image.bytes.toBase64()), image.imageType, std::move(cancel));
     const ApiResult<QJsonObject> reply = co_await std::move(sending);
     if (!guard || !isVisible())
         co_return Outcome{};

@@ -56,7 +56,7 @@ public:
 protected:
     void picked(const QString &path) override;
     void dropped(const QStringList &paths) override;
-    QCoro::Task<Outcome> send() override;
+    QCoro::Task<Outcome> send(std::shared_ptr<RequestCancel> cancel) override;
     // The fund-trades dialog offers "取消" before a picture is chosen; the others only the close button.
     bool offersCancelWithoutPicture() const override { return m_target.kind == Target::Kind::Funds; }
 

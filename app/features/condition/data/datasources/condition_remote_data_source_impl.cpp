@@ -20,6 +20,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
+#include <QTimer>
 
 #include <memory>
 #include <stdexcept>
@@ -99,11 +100,19 @@ QCoro::Task<ConditionRemoteDataSourceImpl::Reply> ConditionRemoteDataSourceImpl:
     const QNetworkRequest request = requestFor(url, token, timeout);
     const ReplyOwner reply(body ? client->sendCustomRequest(request, method, *body)
                                 : client->sendCustomRequest(request, method));
+    // The transfer time-out counts silence only, which a server that sends a byte now and then never
+    // lets run out: the whole request ends by the time-out as well.
+    QNetworkReply *raw = reply.get();
+    QTimer::singleShot(timeout, raw, [raw] { raw->abort(); });
     auto tooLarge = std::make_shared<bool>(false);
-    ReplySizeLimit::watch(reply.get(), ReplySizeLimit::maxBytes, [tooLarge] { *tooLarge = true; });
+    const std::shared_ptr<QByteArray> received
+        = ReplySizeLimit::collect(reply.get(), ReplySizeLimit::maxBytes, [tooLarge] { *tooLarge = true; });
     co_await qCoro(reply.get()).waitForFinished();
-    if (*tooLarge)
-        throw DataFormatError(QStringLiteral("回复超过 %1 字节，未读取").arg(ReplySizeLimit::maxBytes));
+    if (*tooLarge || ReplySizeLimit::holdsMoreThan(*received, maxReplyItems, maxReplyObjects))
+        throw DataFormatError(QStringLiteral("回复超过大小上限（%1 字节、%2 项或 %3 个对象），未读取")
+                                  .arg(ReplySizeLimit::maxBytes)
+                                  .arg(maxReplyItems)
+                                  .arg(maxReplyObjects));
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
@@ -115,7 +124,7 @@ QCoro::Task<ConditionRemoteDataSourceImpl::Reply> ConditionRemoteDataSourceImpl:
         throw std::runtime_error(
             ErrorHandler::transportMessage(TransportError{kind, reply->errorString()}).toStdString());
     }
-    Reply answer{status.toInt(), reply->readAll()};
+    Reply answer{status.toInt(), std::move(*received)};
     // A refused token signs the user out from here too, like a refusal to any other journal request.
     SessionRejection::instance().check(answer.status, QJsonDocument::fromJson(answer.body).object());
     co_return answer;

@@ -17,6 +17,11 @@ class ConditionRemoteDataSourceImpl : public ConditionRemoteDataSource
 {
 public:
     static constexpr std::chrono::milliseconds defaultTimeout{15000};
+    // The values one reply may hold (see ReplySizeLimit): four times a list of a thousand conditions
+    // (9,000 items, 1,000 objects); a user has a few dozen. Its bytes are bounded as the journal's are,
+    // which a server's long message may fill without harm.
+    static constexpr qint64 maxReplyItems = 40000;
+    static constexpr qint64 maxReplyObjects = 4000;
 
     // `baseUrl` is the journal server's origin followed by "/api-trade". A request that has not finished
     // after `timeout` fails as timed out.

@@ -3,12 +3,14 @@
 #include "core/config/app_config.h"
 #include "core/network/network_managers.h"
 #include "core/network/reply_owner.h"
+#include "core/network/reply_size_limit.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSslConfiguration>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -38,8 +40,9 @@ QNetworkRequest requestFor(const QUrl &url)
 
 } // namespace
 
-UserAvatarLoader::UserAvatarLoader(QObject *parent)
-    : QObject(parent)
+UserAvatarLoader::UserAvatarLoader(QObject *parent, std::chrono::milliseconds deadline)
+    : QObject(parent),
+      m_deadline(deadline)
 {
 }
 
@@ -63,16 +66,14 @@ QCoro::Task<> UserAvatarLoader::fetch(QString url)
     }
     const ReplyOwner reply(NetworkManagers::pictures().get(requestFor(address)));
     QNetworkReply *raw = reply.get();
-    connect(raw, &QNetworkReply::downloadProgress, raw, [raw](qint64 received, qint64 total) {
-        if (received > maxBytes || total > maxBytes)
-            raw->abort();
-    });
+    const std::shared_ptr<QByteArray> body = ReplySizeLimit::collect(raw, maxBytes, {});
+    QTimer::singleShot(m_deadline, raw, [raw] { raw->abort(); });
     co_await qCoro(raw).waitForFinished();
     if (!guard)
         co_return;
     QPixmap pixmap;
     if (reply->error() == QNetworkReply::NoError)
-        pixmap.loadFromData(reply->readAll());
+        pixmap.loadFromData(*body);
     settle(url, pixmap.isNull() ? Picture{Status::Failed, {}} : Picture{Status::Loaded, pixmap});
 }
 

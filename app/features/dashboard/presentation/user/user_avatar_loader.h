@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QString>
 
+#include <chrono>
+
 // Downloads the avatar pictures of the user centre, once per address, for every avatar that shows
 // them. Only http and https addresses are fetched, without any credential, and a picture larger
 // than 5 MiB counts as one that cannot be loaded.
@@ -22,8 +24,10 @@ public:
     };
 
     static constexpr qint64 maxBytes = 5 * 1024 * 1024;
+    // A download that has not ended by then fails, however its bytes trickle in.
+    static constexpr std::chrono::milliseconds defaultDeadline{120000};
 
-    explicit UserAvatarLoader(QObject *parent = nullptr);
+    explicit UserAvatarLoader(QObject *parent = nullptr, std::chrono::milliseconds deadline = defaultDeadline);
 
     // The picture at `url`; the first look at an address starts its download.
     Picture picture(const QString &url);
@@ -36,5 +40,6 @@ private:
     QCoro::Task<> fetch(QString url);
     void settle(const QString &url, Picture picture);
 
+    std::chrono::milliseconds m_deadline;
     QHash<QString, Picture> m_pictures;
 };

@@ -186,11 +186,13 @@ void FundImageRecognizeSubDialog::dropped(const QStringList &paths)
     handleDroppedFiles(paths);
 }
 
-QCoro::Task<ScreenshotRecognizeDialog::Outcome> FundImageRecognizeSubDialog::send()
+QCoro::Task<ScreenshotRecognizeDialog::Outcome>
+FundImageRecognizeSubDialog::send(std::shared_ptr<RequestCancel> cancel)
 {
     const QString image = QString::fromLatin1(m_imageBytes.toBase64());
     QCoro::Task<ApiResult<QJsonObject>> sending = m_api.recognizePositionFromImage(
-        AccountType::Fund, AccountType::currencySymbol(AccountType::Fund), image, imageTypeOf(picture()));
+        AccountType::Fund, AccountType::currencySymbol(AccountType::Fund), image, imageTypeOf(picture()),
+        std::move(cancel));
     const ApiResult<QJsonObject> reply = co_await std::move(sending);
     if (!reply)
         co_return Outcome{.failure = reply.error().message()};

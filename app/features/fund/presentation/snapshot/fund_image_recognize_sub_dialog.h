@@ -42,7 +42,7 @@ public:
 protected:
     void picked(const QString &path) override;
     void dropped(const QStringList &paths) override;
-    QCoro::Task<Outcome> send() override;
+    QCoro::Task<Outcome> send(std::shared_ptr<RequestCancel> cancel) override;
 
 private:
     QWidget *buildTitleRow();

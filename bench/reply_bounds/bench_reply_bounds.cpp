@@ -1,0 +1,227 @@
+// What reading a reply costs the window's thread at the clients' bounds (ReplySizeLimit, the AI
+// client's), in the shapes that cost most per byte, against the largest real reply of the same client.
+// The journal's replies go through the shared client's parsing, the envelope and the trade list's reader
+// (a reply of any other shape is refused item by item there, the dearest way), the AI service's through
+// the reader of written JSON. Counters: each shape's milliseconds, and `worst_to_largest`, the dearest
+// shape over the largest real reply, for each client; all measured in one loop, shapes in turn.
+#include "core/network/json_parser.h"
+#include "core/network/reply_size_limit.h"
+#include "data/models/base_response.h"
+#include "data/models/tolerant_list.h"
+#include "data/models/trade_model.h"
+#include "features/ai_prediction/data/ai_prediction_client.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace {
+
+const QByteArray kEnvelopeHead = "{\"code\":200,\"msg\":\"success\",\"data\":";
+// The envelope's brace, its two commas and the data's bracket.
+constexpr qint64 kEnvelopeItems = 4;
+
+// `count` copies of `value`, as the elements of a JSON array.
+QByteArray arrayOf(const QByteArray &value, qint64 count)
+{
+    QByteArray array;
+    array.reserve(count * (value.size() + 1) + 2);
+    array += '[';
+    for (qint64 index = 0; index < count; ++index) {
+        if (index > 0)
+            array += ',';
+        array += value;
+    }
+    return array + ']';
+}
+
+// A text of Chinese characters that, quoted and followed by a comma, takes `bytes` bytes.
+QByteArray chineseText(qint64 bytes)
+{
+    const QByteArray character = QString::fromUtf8("买").toUtf8();
+    return '"' + character.repeated((bytes - 3) / character.size()) + '"';
+}
+
+// An object of `members` numeric members.
+QByteArray numbersObject(int members)
+{
+    QByteArray object = "{";
+    for (int member = 0; member < members; ++member)
+        object += (member > 0 ? ",\"m" : "\"m") + QByteArray::number(member) + "\":1";
+    return object + '}';
+}
+
+// The largest real reply of the journal: 10,000 trades of the trade list, as the demo server gives them.
+QByteArray largestJournalReply()
+{
+    const QStringList names{"贵州茅台", "平安银行", "宁德时代", "招商银行", "腾讯控股"};
+    QJsonArray trades;
+    for (int i = 0; i < 10000; ++i) {
+        trades.append(QJsonObject{
+            {"id", 100000 + i},
+            {"accountId", 1},
+            {"stockCode", QStringLiteral("%1").arg(600000 + i % 900, 6, 10, QLatin1Char('0'))},
+            {"stockName", names.at(i % names.size())},
+            {"tradeType", i % 3 == 0 ? "卖出" : "买入"},
+            {"price", 10.0 + (i % 5000) / 100.0},
+            {"quantity", 100 * (1 + i % 50)},
+            {"amount", 1000.0 + i * 1.5},
+            {"fee", 5.0 + (i % 7) * 0.13},
+            {"stampDuty", i % 3 == 0 ? 1.25 : 0.0},
+            {"totalCost", 1006.25 + i * 1.5},
+            {"tradeDate", QStringLiteral("2024-03-%1 10:15:00").arg(1 + i % 28, 2, 10, QLatin1Char('0'))},
+            {"remark", "按计划建仓"},
+        });
+    }
+    return QJsonDocument(QJsonObject{{"code", 200}, {"msg", "success"}, {"data", trades}})
+        .toJson(QJsonDocument::Compact);
+}
+
+// The largest real reply of the AI service: the forecasts of 3,000 held symbols in one batch lookup.
+QByteArray largestAiReply()
+{
+    QJsonObject results;
+    QJsonArray fresh;
+    for (int i = 0; i < 3000; ++i) {
+        QJsonArray predictions;
+        for (int day = 0; day < 5; ++day)
+            predictions.append(QJsonObject{{"date", QStringLiteral("2024-03-%1").arg(11 + day)},
+                                           {"open", 10.5 + day},
+                                           {"high", 11.25 + day},
+                                           {"low", 10.125 + day},
+                                           {"close", 10.75 + day}});
+        const QString symbol = QStringLiteral("%1").arg(600000 + i, 6, 10, QLatin1Char('0'));
+        results.insert(symbol, QJsonObject{{"model", "kline-forecast-small"},
+                                           {"last_known_date", "2024-03-08"},
+                                           {"context_used", 400},
+                                           {"predictions", predictions}});
+        fresh.append(symbol);
+    }
+    return QJsonDocument(QJsonObject{{"results", results}, {"cached", QJsonArray{}}, {"fresh", fresh},
+                                     {"failed", QJsonArray{}}})
+        .toJson(QJsonDocument::Compact);
+}
+
+struct Shape
+{
+    std::string name;
+    QByteArray bytes;
+};
+
+// Replies just within the journal's bounds, each dear in its own way.
+std::vector<Shape> journalShapes()
+{
+    const qint64 items = ReplySizeLimit::maxItems - kEnvelopeItems;
+    const qint64 objects = ReplySizeLimit::maxObjects - 1;
+    const qint64 textBytes = (ReplySizeLimit::maxBytes - 64) / items;
+    return {
+        {"numbers", kEnvelopeHead + arrayOf("1", items) + '}'},
+        {"objects", kEnvelopeHead + arrayOf(numbersObject(int(items / objects) - 1), objects) + '}'},
+        {"texts", kEnvelopeHead + arrayOf(chineseText(textBytes), items) + '}'},
+        {"one_text", kEnvelopeHead + chineseText(ReplySizeLimit::maxBytes - 64) + '}'},
+    };
+}
+
+std::vector<Shape> aiShapes()
+{
+    const qint64 items = AiPredictionClient::maxReplyItems - kEnvelopeItems;
+    const qint64 objects = AiPredictionClient::maxReplyObjects - 1;
+    const qint64 textBytes = (AiPredictionClient::maxReplyBytes - 64) / items;
+    return {
+        {"ai_numbers", kEnvelopeHead + arrayOf("1", items) + '}'},
+        {"ai_objects", kEnvelopeHead + arrayOf(numbersObject(int(items / objects) - 1), objects) + '}'},
+        {"ai_texts", kEnvelopeHead + arrayOf(chineseText(std::max<qint64>(textBytes, 6)), items) + '}'},
+    };
+}
+
+Trade readTrade(const QJsonObject &json)
+{
+    return TradeModel::fromJson(json).toEntity();
+}
+
+// The bytes to the trade list, as the trade repository gets them; the result is freed untimed.
+void readJournal(const QByteArray &bytes)
+{
+    QJsonValue reply = *JsonParser::parse(bytes);
+    auto envelope = BaseResponse<TolerantList<Trade>>::fromJson(reply.toObject(),
+                                                                TolerantList<Trade>::payload(&readTrade));
+    benchmark::DoNotOptimize(envelope);
+}
+
+void readAi(const QByteArray &bytes)
+{
+    auto json = JsonParser::parseWritten(QString::fromUtf8(bytes));
+    benchmark::DoNotOptimize(json);
+}
+
+using Clock = std::chrono::steady_clock;
+
+double milliseconds(Clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+// The largest real reply and every shape, in turn, within each iteration. Checked first: every shape
+// passes the client's bounds, and the bounds are at least four times the largest real reply.
+void measure(benchmark::State &state, const QByteArray &largest, const std::vector<Shape> &shapes,
+             const std::function<void(const QByteArray &)> &read, qint64 maxBytes, qint64 maxItems,
+             qint64 maxObjects)
+{
+    if (4 * largest.size() > maxBytes || ReplySizeLimit::holdsMoreThan(largest, maxItems / 4, maxObjects / 4)) {
+        state.SkipWithError("the bounds are less than four times the largest real reply");
+        return;
+    }
+    for (const Shape &shape : shapes) {
+        if (shape.bytes.size() > maxBytes || ReplySizeLimit::holdsMoreThan(shape.bytes, maxItems, maxObjects)) {
+            state.SkipWithError((shape.name + " is over the bounds").c_str());
+            return;
+        }
+    }
+    Clock::duration largestTime{};
+    std::map<std::string, Clock::duration> shapeTimes;
+    const auto timed = [&read](const QByteArray &bytes) {
+        const auto start = Clock::now();
+        read(bytes);
+        return Clock::now() - start;
+    };
+    for (auto _ : state) {
+        largestTime += timed(largest);
+        for (const Shape &shape : shapes)
+            shapeTimes[shape.name] += timed(shape.bytes);
+    }
+    const double iterations = double(state.iterations());
+    double worst = 0;
+    for (const auto &[name, time] : shapeTimes) {
+        state.counters[name + "_ms"] = milliseconds(time) / iterations;
+        worst = std::max(worst, milliseconds(time));
+    }
+    state.counters["largest_real_ms"] = milliseconds(largestTime) / iterations;
+    state.counters["worst_to_largest"] = worst / milliseconds(largestTime);
+}
+
+void BM_JournalRepliesAtTheBounds(benchmark::State &state)
+{
+    measure(state, largestJournalReply(), journalShapes(), readJournal, ReplySizeLimit::maxBytes,
+            ReplySizeLimit::maxItems, ReplySizeLimit::maxObjects);
+}
+
+void BM_AiRepliesAtTheBounds(benchmark::State &state)
+{
+    measure(state, largestAiReply(), aiShapes(), readAi, AiPredictionClient::maxReplyBytes,
+            AiPredictionClient::maxReplyItems, AiPredictionClient::maxReplyObjects);
+}
+
+} // namespace
+
+BENCHMARK(BM_JournalRepliesAtTheBounds)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AiRepliesAtTheBounds)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+BENCHMARK_MAIN();
