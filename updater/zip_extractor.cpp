@@ -236,9 +236,10 @@ Status flattenSingleTopFolder(const fs::path& folder)
 
 } // namespace
 
-ZipExtractor::ZipExtractor(std::ostream& out, FreeSpace freeSpace)
+ZipExtractor::ZipExtractor(std::ostream& out, FreeSpace freeSpace, std::uint64_t maxEntries)
     : out_(out)
     , freeSpace_(std::move(freeSpace))
+    , maxEntries_(maxEntries)
 {
 }
 
@@ -247,6 +248,11 @@ Extraction ZipExtractor::extractZip(const fs::path& archivePath, const fs::path&
     const auto archive = openArchive(archivePath);
     if (!archive)
         return {{}, std::unexpected(archive.error())};
+    const zip_int64_t count = zip_get_num_entries(archive->get(), 0);
+    if (count < 0 || static_cast<std::uint64_t>(count) > maxEntries_) {
+        return {{}, failure("the archive holds " + std::to_string(count) + " entries, more than the "
+                            + std::to_string(maxEntries_) + " an update may have")};
+    }
     const std::vector<PlannedEntry> entries = planEntries(archive->get(), out_);
     if (Status room = checkRoom(totalDeclared(entries), installFolder); !room)
         return {{}, room};

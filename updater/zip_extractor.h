@@ -4,6 +4,7 @@
 #include "update_error.h"
 #include "updater_settings.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 
@@ -26,10 +27,15 @@ struct Extraction {
 // Nothing is written before the sizes the entries declare are known to fit: their sum must be free on the
 // disk of the extraction folder and on the disk of the install folder (twice when both are one disk, since
 // the unpacked files and the installed copies of them are there at once). An entry that unpacks to more
-// than it declares is stopped at its declared size.
+// than it declares is stopped at its declared size. An archive of more entries than any package holds
+// (`maxEntries`) is refused before one name is read: listing and checking a million names is a long
+// stall that no real update asks for.
 class ZipExtractor {
 public:
-    explicit ZipExtractor(std::ostream& out, FreeSpace freeSpace = systemFreeSpace);
+    static constexpr std::uint64_t kMaxEntries = 20'000;
+
+    explicit ZipExtractor(
+        std::ostream& out, FreeSpace freeSpace = systemFreeSpace, std::uint64_t maxEntries = kMaxEntries);
 
     // `installFolder`, when given, is where the unpacked files will be copied to.
     Extraction extractZip(
@@ -41,6 +47,7 @@ private:
 
     std::ostream& out_;
     FreeSpace freeSpace_;
+    std::uint64_t maxEntries_;
 };
 
 } // namespace updater

@@ -193,6 +193,28 @@ TEST_F(ZipExtractorTest, MissingArchiveFailsBeforeMakingFolder)
     EXPECT_TRUE(extractionFoldersIn(scratch.systemTemp()).empty());
 }
 
+TEST_F(ZipExtractorTest, ArchiveOfMoreEntriesThanAllowedFailsBeforeMakingFolder)
+{
+    // Given a package of four entries, and an extractor that takes three at most
+    TestArchive archive;
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})
+        archive.file(name);
+    archive.writeTo(zip);
+
+    // When it is extracted, it is refused whole: no folder, no file, no name read
+    const Extraction refused = ZipExtractor(out, updater::systemFreeSpace, 3).extractZip(zip);
+    ASSERT_FALSE(refused.status);
+    EXPECT_EQ(refused.status.error().message, "the archive holds 4 entries, more than the 3 an update may have");
+    EXPECT_TRUE(refused.folder.empty());
+    EXPECT_TRUE(extractionFoldersIn(scratch.systemTemp()).empty());
+    EXPECT_EQ(out.str(), "");
+
+    // And at the bound it is unpacked
+    const Extraction taken = ZipExtractor(out, updater::systemFreeSpace, 4).extractZip(zip);
+    ASSERT_TRUE(taken.status) << taken.status.error().message;
+    EXPECT_EQ(readFile(taken.folder / "d.txt"), "content");
+}
+
 TEST_F(ZipExtractorTest, DamagedArchiveFails)
 {
     writeFile(zip, "this is not a zip archive, only text that is long enough to be looked at");
