@@ -4,6 +4,7 @@
 // (a reply of any other shape is refused item by item there, the dearest way), the AI service's through
 // the reader of written JSON. Counters: each shape's milliseconds, and `worst_to_largest`, the dearest
 // shape over the largest real reply, for each client; all measured in one loop, shapes in turn.
+#include "support/bench_trades.h"
 #include "core/network/json_parser.h"
 #include "core/network/reply_size_limit.h"
 #include "data/models/base_response.h"
@@ -62,27 +63,7 @@ QByteArray numbersObject(int members)
 // The largest real reply of the journal: 10,000 trades of the trade list, as the demo server gives them.
 QByteArray largestJournalReply()
 {
-    const QStringList names{"贵州茅台", "平安银行", "宁德时代", "招商银行", "腾讯控股"};
-    QJsonArray trades;
-    for (int i = 0; i < 10000; ++i) {
-        trades.append(QJsonObject{
-            {"id", 100000 + i},
-            {"accountId", 1},
-            {"stockCode", QStringLiteral("%1").arg(600000 + i % 900, 6, 10, QLatin1Char('0'))},
-            {"stockName", names.at(i % names.size())},
-            {"tradeType", i % 3 == 0 ? "卖出" : "买入"},
-            {"price", 10.0 + (i % 5000) / 100.0},
-            {"quantity", 100 * (1 + i % 50)},
-            {"amount", 1000.0 + i * 1.5},
-            {"fee", 5.0 + (i % 7) * 0.13},
-            {"stampDuty", i % 3 == 0 ? 1.25 : 0.0},
-            {"totalCost", 1006.25 + i * 1.5},
-            {"tradeDate", QStringLiteral("2024-03-%1 10:15:00").arg(1 + i % 28, 2, 10, QLatin1Char('0'))},
-            {"remark", "按计划建仓"},
-        });
-    }
-    return QJsonDocument(QJsonObject{{"code", 200}, {"msg", "success"}, {"data", trades}})
-        .toJson(QJsonDocument::Compact);
+    return BenchTrades::listReply(10000, 1, [](int) { return true; });
 }
 
 // The largest real reply of the AI service: the forecasts of 3,000 held symbols in one batch lookup.

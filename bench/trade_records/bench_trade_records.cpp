@@ -2,6 +2,7 @@
 // JSON parsing, the envelope and the trade list's reader to the list of Trade, against the plain-Qt
 // baseline QJsonDocument::fromJson of the same bytes; counter decode_to_parse. Freeing a result is left
 // out of every timing (the parsed reply's too), and each decoding starts with the other's result freed.
+#include "support/bench_trades.h"
 #include "core/network/json_parser.h"
 #include "data/models/base_response.h"
 #include "data/models/tolerant_list.h"
@@ -22,31 +23,7 @@ constexpr int recordCount = 10000;
 // A list reply as the server sends it: the envelope around 10,000 trades of varied content.
 QByteArray replyBytes()
 {
-    static const QByteArray bytes = [] {
-        const QStringList names{"贵州茅台", "平安银行", "宁德时代", "招商银行", "腾讯控股"};
-        QJsonArray trades;
-        for (int i = 0; i < recordCount; ++i) {
-            QJsonObject trade{
-                {"id", 100000 + i},
-                {"accountId", 12},
-                {"stockCode", QStringLiteral("%1").arg(600000 + i % 900, 6, 10, QLatin1Char('0'))},
-                {"stockName", names.at(i % names.size())},
-                {"tradeType", i % 3 == 0 ? "卖出" : "买入"},
-                {"price", 10.0 + (i % 5000) / 100.0},
-                {"quantity", 100 * (1 + i % 50)},
-                {"amount", 1000.0 + i * 1.5},
-                {"fee", 5.0 + (i % 7) * 0.13},
-                {"stampDuty", i % 3 == 0 ? 1.25 : 0.0},
-                {"totalCost", 1006.25 + i * 1.5},
-                {"tradeDate", QStringLiteral("2024-03-%1 10:15:00").arg(1 + i % 28, 2, 10, QLatin1Char('0'))},
-            };
-            if (i % 4 == 0)
-                trade.insert("remark", "按计划建仓");
-            trades.append(trade);
-        }
-        const QJsonObject reply{{"code", 200}, {"msg", "success"}, {"data", trades}};
-        return QJsonDocument(reply).toJson(QJsonDocument::Compact);
-    }();
+    static const QByteArray bytes = BenchTrades::listReply(recordCount, 12, [](int i) { return i % 4 == 0; });
     return bytes;
 }
 

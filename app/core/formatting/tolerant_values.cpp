@@ -1,30 +1,13 @@
 #include "core/formatting/tolerant_values.h"
 
+#include "core/utils/variant_number.h"
+
 #include <cmath>
 #include <limits>
 
-namespace {
-
-bool isNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 qint64 TolerantValues::toInt(const QVariant &value)
 {
-    if (isNumber(value)) {
+    if (VariantNumber::is(value)) {
         const double number = value.toDouble();
         // Beyond the range of whole numbers, or not a number at all, there is nothing to keep.
         if (!std::isfinite(number) || std::abs(number) >= double(std::numeric_limits<qint64>::max()))
@@ -40,7 +23,7 @@ qint64 TolerantValues::toInt(const QVariant &value)
 
 double TolerantValues::toDouble(const QVariant &value)
 {
-    if (isNumber(value))
+    if (VariantNumber::is(value))
         return value.toDouble();
     bool ok = false;
     const double parsed = value.toString().toDouble(&ok);

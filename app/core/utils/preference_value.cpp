@@ -1,5 +1,7 @@
 #include "core/utils/preference_value.h"
 
+#include "core/utils/variant_number.h"
+
 #include <QLocale>
 #include <QStringList>
 
@@ -7,21 +9,6 @@
 #include <limits>
 
 namespace {
-
-bool isNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
 
 std::optional<double> finiteNumber(double number)
 {
@@ -54,7 +41,7 @@ std::optional<bool> PreferenceValue::toBool(const QVariant &value)
 {
     if (value.typeId() == QMetaType::Bool)
         return value.toBool();
-    if (isNumber(value))
+    if (VariantNumber::is(value))
         return value.toDouble() != 0.0;
     if (value.typeId() != QMetaType::QString)
         return std::nullopt;
@@ -96,7 +83,7 @@ std::optional<qint64> PreferenceValue::toInt64(const QVariant &value)
 
 std::optional<double> PreferenceValue::toDouble(const QVariant &value)
 {
-    if (isNumber(value))
+    if (VariantNumber::is(value))
         return finiteNumber(value.toDouble());
     if (value.typeId() == QMetaType::QString)
         return parseDouble(value.toString());
