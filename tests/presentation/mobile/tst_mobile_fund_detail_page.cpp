@@ -527,6 +527,18 @@ private slots:
         QTRY_VERIFY(!page->isLoading());
     }
 
+    // The trade list it opens names the account the page was opened for.
+    void theTradeListNamesTheAccount()
+    {
+        MobileFundDetailPage *page = open();
+        QTRY_VERIFY(!page->isLoading());
+        emit page->findChild<QLabel *>(QStringLiteral("tradePanelAll"))->linkActivated(QStringLiteral("#"));
+        QWidget *list = nullptr;
+        QTRY_VERIFY((list = shownPage(QStringLiteral("MobileFundTradeListPage"))));
+        QCOMPARE(list->findChild<QLabel *>(QStringLiteral("appBarTitle"))->text(), QStringLiteral("天天基金-交易记录"));
+        closeDialogOf(list);
+    }
+
     // Opened from the holdings tab as the program opens it, in a window of the program's first size on a
     // 1280 × 720 or 1366 × 768 screen: the chosen tab's table or chart has its whole height on a page
     // that scrolls as one, with no scroll area of the tab's own clipping it to a strip.
@@ -561,7 +573,7 @@ private slots:
         m_window = std::make_unique<QWidget>();
         m_window->resize(WindowGeometryUtils::firstSize(QRect(QPoint(0, 0), screen), QSize(800, 600)));
         m_window->show();
-        auto *page = new MobileFundDetailPage(accountId, fundCode, QStringLiteral("易方达中小盘混合"));
+        auto *page = new MobileFundDetailPage(accountId, QStringLiteral("天天基金"), fundCode, QStringLiteral("易方达中小盘混合"));
         QCoro::Task<QVariant> shown = pushPageOrDialog(m_window.get(), page);
         QTRY_VERIFY(page->isVisible() && !page->isLoading());
         QTRY_VERIFY(page->findChild<QWidget *>(QStringLiteral("holdingsRows")));
@@ -679,7 +691,7 @@ private:
         m_window = std::make_unique<QWidget>();
         m_window->resize(900, 900);
         auto *layout = new QVBoxLayout(m_window.get());
-        auto *page = new MobileFundDetailPage(accountId, fundCode, QStringLiteral("易方达中小盘混合"));
+        auto *page = new MobileFundDetailPage(accountId, QStringLiteral("天天基金"), fundCode, QStringLiteral("易方达中小盘混合"));
         layout->addWidget(page);
         m_window->show();
         return page;
@@ -691,7 +703,7 @@ private:
         m_window = std::make_unique<QWidget>();
         m_window->resize(WindowGeometryUtils::firstSize(QRect(QPoint(0, 0), screen), QSize(800, 600)));
         m_window->show();
-        auto *page = new MobileFundDetailPage(accountId, fundCode, QStringLiteral("易方达中小盘混合"));
+        auto *page = new MobileFundDetailPage(accountId, QStringLiteral("天天基金"), fundCode, QStringLiteral("易方达中小盘混合"));
         m_shown = pushPageOrDialog(m_window.get(), page);
         return page;
     }
