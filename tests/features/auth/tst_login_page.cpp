@@ -239,6 +239,14 @@ private slots:
         QVERIFY(m_rig->server.requests().isEmpty());
     }
 
+    void theCodeButtonStaysLevelWithItsInput()
+    {
+        click(button(m_page, "codeModeTab"));
+        type(edit(m_page, "phoneField"), kPhone);
+        type(edit(m_page, "codeField"), QStringLiteral("123"));
+        checkCodeButtonLevel(m_page, [this] { click(button(m_page, "loginButton")); });
+    }
+
     void theCodeButtonTrimsThePhoneAndRefusesABadOne()
     {
         m_rig->serve("POST", "/user/send-sms-code", FakeReply::envelope(true));

@@ -62,6 +62,13 @@ private slots:
         QVERIFY(send->isEnabled());
     }
 
+    void theCodeButtonStaysLevelWithItsInput()
+    {
+        ChangePhoneDialog *dialog = changePhone();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        AuthUi::checkCodeButtonLevel(dialog, [dialog] { AuthUi::click(AuthUi::button(dialog, "submitButton")); });
+    }
+
     void aNewNumberGetsARegistrationCodeAndTheCountdown()
     {
         Clock::setFixed(QDateTime(QDate(2025, 3, 3), QTime(9, 0)));

@@ -11,7 +11,6 @@
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -104,11 +103,8 @@ void SecurityDialog::addCodeRow(const QString &hint)
         if (m_bloc && canSendCode())
             sendCode();
     });
-    auto *row = new QHBoxLayout;
-    row->setSpacing(8);
-    row->addWidget(m_code, 1);
-    row->addWidget(m_send, 0, Qt::AlignBottom);
-    m_form->addLayout(row);
+    m_code->setTrailing(m_send);
+    m_form->addWidget(m_code);
 }
 
 bool SecurityDialog::isBusy() const
