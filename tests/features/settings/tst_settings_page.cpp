@@ -1,5 +1,6 @@
 #include "core/network/shared_http_client.h"
 #include "core/services/settings_sync_service.h"
+#include "core/utils/storage_utils.h"
 #include "shared/window/tray_service.h"
 #include "features/settings/settings_choice_row.h"
 #include "features/settings/settings_page.h"
@@ -542,6 +543,38 @@ private slots:
         QTest::keyClick(limit, Qt::Key_Return);
         QCOMPARE(StorageUtils::getStopLossDailyLimit(), 12);
         QTRY_COMPARE(lastPushedValue("stop_loss_daily_limit"), QJsonValue(12));
+    }
+
+    void enterInAFieldPressesNoButton_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QJsonValue>("stored");
+        QTest::newRow("count") << "dailyLimitField" << "stop_loss_daily_limit" << QJsonValue(6);
+        QTest::newRow("percentage") << "drawdownField" << "account_drawdown_pct" << QJsonValue(6.0);
+    }
+
+    // Given the page in its dialog, when a field is finished with Enter, then its value is stored and no
+    // button of the dialog is pressed: the folded AI card stays folded, also at a second Enter.
+    void enterInAFieldPressesNoButton()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, member);
+        QFETCH(QJsonValue, stored);
+        openAsTheDashboardDoes();
+        QVERIFY(!child<QWidget>("mcpSwitch")->isVisible());
+        auto *field = child<QLineEdit>(qPrintable(control));
+
+        typeInto(field, QStringLiteral("6"));
+        for (int enter = 1; enter <= 2; ++enter) {
+            QTest::keyClick(field, Qt::Key_Return);
+            QTRY_COMPARE(storedValue(SettingsSyncService::preferenceKey(member)), stored);
+            // A press would have come within the key's own delivery.
+            QVERIFY2(!child<QWidget>("mcpSwitch")->isVisible(), qPrintable(QString::number(enter)));
+            QCOMPARE(child<QLabel>("mcpArrow")->text(), QStringLiteral("▼"));
+            QVERIFY(!StorageUtils::getMcpExpanded());
+            QVERIFY(field->window()->isVisible());
+        }
     }
 
 private:

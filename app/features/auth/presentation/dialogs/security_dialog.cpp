@@ -7,6 +7,7 @@
 #include "features/auth/presentation/widgets/auth_style.h"
 #include "features/auth/presentation/widgets/auth_text_field.h"
 #include "shared/widgets/busy_button.h"
+#include "shared/widgets/dialog_enter_key.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
@@ -54,6 +55,7 @@ SecurityDialog::SecurityDialog(AuthBloc &bloc, const QString &objectName, const 
     setWindowTitle(title);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
+    DialogEnterKey::install(this);
     setFixedWidth(kDialogWidth);
     setStyleSheet(QStringLiteral("QDialog { background: %1; }").arg(AppTheme::css(AppTheme::surface())));
 

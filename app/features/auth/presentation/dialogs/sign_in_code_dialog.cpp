@@ -7,6 +7,7 @@
 #include "features/auth/presentation/widgets/auth_style.h"
 #include "features/auth/presentation/widgets/auth_text_field.h"
 #include "shared/widgets/busy_button.h"
+#include "shared/widgets/dialog_enter_key.h"
 #include "shared/widgets/text_label.h"
 
 #include <QLabel>
@@ -59,6 +60,7 @@ SignInCodeDialog::SignInCodeDialog(Kind kind, AuthBloc &bloc, const QString &pho
     setWindowTitle(texts.title);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
+    DialogEnterKey::install(this);
     setStyleSheet(QStringLiteral("QDialog { background: %1; }").arg(AppTheme::css(AppTheme::surface())));
 
     auto *content = new QWidget;
