@@ -23,6 +23,8 @@ private slots:
     void doublePressSendsOneRequest();
     void answerAfterCloseChangesNothing();
     void toggleKeepsTheForm();
+    void enterInAFieldKeepsTheForm_data();
+    void enterInAFieldKeepsTheForm();
 
 private:
     // Fills the form of an open dialog; an empty fee keeps the server's estimate, "-" empties it.
@@ -512,6 +514,35 @@ void TestBuySellDialog::toggleKeepsTheForm()
     QCOMPARE(BuySellRig::edit(dialog, "quantityEdit")->text(), QStringLiteral("100"));
     QCOMPARE(BuySellRig::text(dialog, "amountText"), QStringLiteral("¥ 1050.000"));
     QCOMPARE(BuySellRig::edit(dialog, "stockSearchEdit")->text(), QStringLiteral("贵州茅台 (600519)"));
+}
+
+void TestBuySellDialog::enterInAFieldKeepsTheForm_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("price") << "priceEdit" << "10.5";
+    QTest::newRow("quantity") << "quantityEdit" << "100";
+    QTest::newRow("stop-loss price") << "stopLossEdit" << "9.5";
+    QTest::newRow("fee") << "feeEdit" << "5";
+}
+
+// Enter in a field presses no button of the dialog: neither its close button nor a trade.
+void TestBuySellDialog::enterInAFieldKeepsTheForm()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    BuySellDialog *dialog = m_rig.open(presetInputs(1));
+    QSignalSpy finished(dialog, &QDialog::finished);
+    fill(dialog, "10", "100", "");
+    BuySellRig::type(dialog, field, typed);
+
+    QTest::keyClick(BuySellRig::edit(dialog, field), Qt::Key_Return);
+
+    // A press would have come within the key's own delivery.
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(finished.size(), 0);
+    QCOMPARE(BuySellRig::edit(dialog, field)->text(), typed);
+    QCOMPARE(m_rig.submissions().size(), 0);
 }
 
 VORNIC_TEST_MAIN(TestBuySellDialog)

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QStyleFactory>
-#include <QStyleOption>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -48,7 +48,7 @@ class TestAppStyle : public QObject
 
 private slots:
     void scrollBarsOfEqualColoursReachTheBaseStyleWithOnePalette();
-    void drawsAScrollBarAsItsBaseStyleDoes();
+    void drawsAScrollBarAsItsBaseStyleDoesButForItsHandle();
 };
 
 // Fusion names its cached scroll bar pixmaps after the palette's cache key, which differs between palettes
@@ -79,7 +79,9 @@ void TestAppStyle::scrollBarsOfEqualColoursReachTheBaseStyleWithOnePalette()
     QCOMPARE(seen.at(2).color(QPalette::WindowText), QColor(0x65, 0x43, 0x21));
 }
 
-void TestAppStyle::drawsAScrollBarAsItsBaseStyleDoes()
+// Fusion's groove and arrows stay; its handle, lighter than the groove, gives way to the theme's thumb,
+// darker than the groove.
+void TestAppStyle::drawsAScrollBarAsItsBaseStyleDoesButForItsHandle()
 {
     std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
     AppStyle style(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -93,7 +95,28 @@ void TestAppStyle::drawsAScrollBarAsItsBaseStyleDoes()
     const QImage drawn = bar->grab().toImage();
     bar->setStyle(nullptr);
 
-    QCOMPARE(drawn, expected);
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = Qt::Vertical;
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.pageStep = bar->pageStep();
+    const QRect handle = fusion->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    QVERIFY(!handle.isEmpty());
+    QCOMPARE(drawn.size(), expected.size());
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            // Fusion's handle reaches a pixel past its rectangle.
+            if (!handle.adjusted(-1, -1, 1, 1).contains(QPoint(x, y) / drawn.devicePixelRatio()))
+                QVERIFY2(drawn.pixel(x, y) == expected.pixel(x, y), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        }
+    }
+    const QPoint middle = handle.center() * drawn.devicePixelRatio();
+    const QPoint track = QPoint(handle.center().x(), handle.bottom() + 10) * drawn.devicePixelRatio();
+    QVERIFY(drawn.pixelColor(middle).lightness() < drawn.pixelColor(track).lightness());
+    QVERIFY(expected.pixelColor(middle).lightness() > expected.pixelColor(track).lightness());
 }
 
 VORNIC_TEST_MAIN(TestAppStyle)

@@ -276,9 +276,13 @@ private slots:
         QTest::newRow("large sell")
             << true << "100" << "1000"
             << QStringList{"成交金额：¥100,000.000", "手续费：¥30.000", "印花税：¥50.000", "总成本：¥99,920.000"};
-        QTest::newRow("part shares count as none")
-            << false << "10" << "1.5"
-            << QStringList{"成交金额：¥0.000", "手续费：¥5.000", "印花税：¥0.000", "总成本：¥5.000"};
+        // A figure the form cannot read gives no amount, so no fee either: the figures of an empty form.
+        const QStringList nothing{"成交金额：¥0.000", "手续费：¥0.000", "印花税：¥0.000", "总成本：¥0.000"};
+        QTest::newRow("part of a share") << false << "10" << "1.5" << nothing;
+        QTest::newRow("a price out of range") << false << "9999999999999999999999" << "1" << nothing;
+        QTest::newRow("a sell at a price out of range") << true << "9999999999999999999999" << "100" << nothing;
+        QTest::newRow("a price with four decimals") << false << "10.1234" << "100" << nothing;
+        QTest::newRow("an amount too large to write") << false << "99999999999999" << "100" << nothing;
     }
 
     void previewFollowsTheFigures()

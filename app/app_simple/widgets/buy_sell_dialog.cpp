@@ -16,6 +16,7 @@
 #include "core/validation/money_input.h"
 #include "core/validation/typed_number.h"
 #include "shared/widgets/adaptive_dialog.h"
+#include "shared/widgets/dialog_enter_key.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/text_label.h"
@@ -127,6 +128,7 @@ BuySellDialog::BuySellDialog(ApiService api, BuySellDialogInputs inputs, QWidget
 {
     setObjectName(QStringLiteral("BuySellDialog"));
     setModal(true);
+    DialogEnterKey::install(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,9 @@
 #include "shared/theme/app_style.h"
 
+#include "shared/theme/app_theme.h"
+
 #include <QApplication>
+#include <QPainter>
 #include <QStyleOptionSlider>
 
 #include <algorithm>
@@ -8,6 +11,8 @@
 namespace {
 
 constexpr qsizetype kMostPalettes = 32;
+// Between the handle and the long sides of the groove.
+constexpr int kHandleInset = 2;
 
 } // namespace
 
@@ -30,7 +35,35 @@ void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
     QStyleOptionSlider bar(*slider);
     bar.palette = shared(slider->palette);
     bar.palette.setCurrentColorGroup(slider->palette.currentColorGroup());
+    const bool withHandle = bar.subControls & SC_ScrollBarSlider;
+    bar.subControls &= ~SC_ScrollBarSlider;
     QProxyStyle::drawComplexControl(control, &bar, painter, widget);
+    if (withHandle)
+        drawScrollBarHandle(bar, painter, widget);
+}
+
+// The thumb's translucent ink over the groove, darker still under the pointer and while it is dragged.
+void AppStyle::drawScrollBarHandle(const QStyleOptionSlider &bar, QPainter *painter, const QWidget *widget) const
+{
+    const bool horizontal = bar.orientation == Qt::Horizontal;
+    const QRect handle = subControlRect(CC_ScrollBar, &bar, SC_ScrollBarSlider, widget)
+                             .adjusted(horizontal ? 0 : kHandleInset, horizontal ? kHandleInset : 0,
+                                       horizontal ? 0 : -kHandleInset, horizontal ? -kHandleInset : 0);
+    if (handle.isEmpty())
+        return;
+    QColor ink = AppTheme::scrollbarThumb();
+    const bool onHandle = bar.activeSubControls & SC_ScrollBarSlider;
+    if (onHandle && (bar.state & State_Sunken))
+        ink.setAlphaF(std::min(1.0f, ink.alphaF() * 2));
+    else if (onHandle && (bar.state & State_MouseOver))
+        ink.setAlphaF(std::min(1.0f, ink.alphaF() * 1.5f));
+    const qreal radius = std::min(handle.width(), handle.height()) / 2.0;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(ink);
+    painter->drawRoundedRect(QRectF(handle), radius, radius);
+    painter->restore();
 }
 
 const QPalette &AppStyle::shared(const QPalette &palette) const

@@ -4,8 +4,13 @@
 #include <QPalette>
 #include <QProxyStyle>
 
-// The desktop's own style, with one change: a scroll bar is drawn under a palette that every scroll bar
-// of the same colours shares.
+class QStyleOptionSlider;
+
+// The desktop's own style, with two changes to its scroll bars: each is drawn under a palette that every
+// scroll bar of the same colours shares, and its handle is the theme's thumb laid over the track.
+//
+// Fusion draws a handle lighter than its groove, so that on every page the bar reads upside down: the
+// handle looks like the empty part. Its groove and arrows stay Fusion's own.
 //
 // Fusion caches the pieces of a scroll bar as pixmaps named after the palette's cache key, and every
 // widget that resolves a palette of its own (any widget under a style sheet) has a new key. Each dialog
@@ -25,6 +30,7 @@ public:
                             const QWidget *widget) const override;
 
 private:
+    void drawScrollBarHandle(const QStyleOptionSlider &bar, QPainter *painter, const QWidget *widget) const;
     const QPalette &shared(const QPalette &palette) const;
 
     // One palette per distinct set of colours seen on a scroll bar: a handful in the whole application.

@@ -1,6 +1,7 @@
 #include "shared/widgets/overlay_dialog.h"
 
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/dialog_enter_key.h"
 #include "shared/widgets/modal_backdrop.h"
 #include "shared/widgets/open_until_finished.h"
 
@@ -18,6 +19,7 @@ OverlayDialog::OverlayDialog(QWidget *context, PanelConstraints constraints)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setWindowModality(Qt::WindowModal);
+    DialogEnterKey::install(this);
     if (m_window)
         m_window->installEventFilter(this);
 }

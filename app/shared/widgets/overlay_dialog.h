@@ -11,7 +11,7 @@
 // A modal dialog drawn over its window: a darkened picture of the whole window (no translucent
 // window, so no desktop shows black around it) with a panel in the middle. A click on the barrier (unless barrierDismissible is off) or Escape closes it without a
 // result, and so does the program hiding the window (closing it to the tray or ending); the panel's own
-// controls close it with pop(result). The shared dialogs (AdaptiveDialog,
+// controls close it with pop(result). Enter presses only the button that has the keys (DialogEnterKey). The shared dialogs (AdaptiveDialog,
 // pushPageOrDialog) are built on it:
 //
 //     auto *dialog = new OverlayDialog(this, {.maxWidth = 480, .maxHeight = 600});

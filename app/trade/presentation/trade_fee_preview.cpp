@@ -26,13 +26,24 @@ bool fits(__int128 value)
     return value >= std::numeric_limits<qint64>::min() && value <= std::numeric_limits<qint64>::max();
 }
 
+// An empty field is a figure not typed yet, 0; a typed one is read or nothing.
+std::optional<qint64> typedOrZero(const QString &text, std::optional<qint64> (*read)(const QString &))
+{
+    if (text.trimmed().isEmpty())
+        return 0;
+    return read(text);
+}
+
 } // namespace
 
 std::optional<TradeFeePreview> TradeFeePreview::compute(bool buy, const QString &priceText,
                                                         const QString &quantityText)
 {
-    const qint64 price = MoneyInput::typedThousandths(priceText).value_or(0);
-    const __int128 amount = static_cast<__int128>(price) * TypedNumber::whole(quantityText).value_or(0);
+    const std::optional<qint64> price = typedOrZero(priceText, &MoneyInput::typedThousandths);
+    const std::optional<qint64> quantity = typedOrZero(quantityText, &TypedNumber::whole);
+    if (!price || !quantity)
+        return std::nullopt;
+    const __int128 amount = static_cast<__int128>(*price) * *quantity;
     if (!fits(amount))
         return std::nullopt;
     TradeFeePreview preview;

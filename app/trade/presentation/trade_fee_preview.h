@@ -14,8 +14,9 @@ struct TradeFeePreview
     qint64 stampDuty = 0;
     qint64 total = 0;
 
-    // The price as typed (yuan, none or unreadable counts as 0) times the quantity (whole shares, none
-    // or not whole counts as 0). None when the figures are too large to write.
+    // The price as typed (yuan; none counts as 0) times the quantity (whole shares; none counts as 0).
+    // None when a field holds what it cannot read (a price out of range, part of a share) or the figures
+    // are too large to write: a fee beside an amount it could not work out would be no estimate at all.
     static std::optional<TradeFeePreview> compute(bool buy, const QString &priceText, const QString &quantityText);
 
     bool operator==(const TradeFeePreview &) const = default;

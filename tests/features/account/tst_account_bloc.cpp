@@ -239,6 +239,8 @@ private slots:
         QTRY_COMPARE(m_recorder->count(), 2);
         QVERIFY(m_recorder->holds<AccountLoading>(0));
         QCOMPARE(m_recorder->at<AccountFailure>(1).failure, failure);
+        // Only the list's failure says the accounts known may be out of date.
+        QCOMPARE(m_recorder->at<AccountFailure>(1).ofList, event == u"list");
     }
 
     // Replies that cannot be read: the list fails as a server fault, the other operations as refusals,

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <functional>
+
 // Finding and driving the controls of the sign-in screens as a user would.
 namespace AuthUi {
 
@@ -37,6 +39,28 @@ inline QAbstractButton *buttonWithText(const QWidget *root, const QString &text)
             return candidate;
     }
     return nullptr;
+}
+
+// Twice the height of a widget's middle in its window, so that half a pixel counts.
+inline int doubledMiddle(const QWidget *widget)
+{
+    return 2 * widget->mapTo(widget->window(), QPoint(0, 0)).y() + widget->height();
+}
+
+// "获取验证码" level with the code's input, before and after the code's message shows under them: the
+// message is called up by `showMessage`, and the field grows by its height.
+inline void checkCodeButtonLevel(const QWidget *root, const std::function<void()> &showMessage)
+{
+    auto *field = root->findChild<AuthTextField *>(QStringLiteral("codeField"));
+    QVERIFY(field);
+    const QWidget *input = field->lineEdit();
+    const QWidget *send = root->findChild<QAbstractButton *>(QStringLiteral("getCodeButton"));
+    QTRY_COMPARE(doubledMiddle(send), doubledMiddle(input));
+    const int bare = field->height();
+    showMessage();
+    QVERIFY(!field->error().isEmpty());
+    QTRY_VERIFY(field->height() > bare);
+    QCOMPARE(doubledMiddle(send), doubledMiddle(input));
 }
 
 inline void type(QLineEdit *edit, const QString &text)

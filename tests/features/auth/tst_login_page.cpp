@@ -12,6 +12,7 @@
 #include "support/test_main.h"
 
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -152,6 +153,33 @@ private slots:
                  QStringLiteral("login"));
     }
 
+    // Enter in the dialog's fields presses none of its buttons: no code is sent, nothing is set.
+    void enterInTheFirstPasswordDialogPressesNoButton()
+    {
+        m_rig->serve("POST", "/user/login", FakeReply::envelope(QJsonValue::Null, 421, QStringLiteral("请先设置密码")));
+        fillPasswordForm(kPhone, QStringLiteral("abc1234"));
+        click(button(m_page, "loginButton"));
+        SignInCodeDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = m_page->findChild<SignInCodeDialog *>()) && dialog->isVisible());
+        QTRY_VERIFY(!bloc().isRequestRunning());
+        const qsizetype sent = m_rig->server.requests().size();
+        QSignalSpy asked(&bloc(), &AuthBloc::requestRunningChanged);
+
+        for (const char *name : {"codeField", "passwordField", "confirmField"}) {
+            QLineEdit *field = edit(dialog, name);
+            field->setFocus();
+            QTRY_VERIFY(field->hasFocus());
+            type(field, QStringLiteral("654321"));
+            QTest::keyClick(field, Qt::Key_Return);
+        }
+
+        // A request would have been taken up within the key's own delivery.
+        QCOMPARE(asked.size(), 0);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(button(dialog, "getCodeButton")->text(), QStringLiteral("获取验证码"));
+        QCOMPARE(m_rig->server.requests().size(), sent);
+    }
+
     void anUnknownNumberRegistersWithTheCodeItTyped()
     {
         m_rig->serve("GET", "/user/check-exist", FakeReply::envelope(false));
@@ -237,6 +265,14 @@ private slots:
         type(edit(m_page, "codeField"), QStringLiteral("123456"));
         QCOMPARE(errorUnder(m_page, "codeField"), QString());
         QVERIFY(m_rig->server.requests().isEmpty());
+    }
+
+    void theCodeButtonStaysLevelWithItsInput()
+    {
+        click(button(m_page, "codeModeTab"));
+        type(edit(m_page, "phoneField"), kPhone);
+        type(edit(m_page, "codeField"), QStringLiteral("123"));
+        checkCodeButtonLevel(m_page, [this] { click(button(m_page, "loginButton")); });
     }
 
     void theCodeButtonTrimsThePhoneAndRefusesABadOne()

@@ -207,6 +207,12 @@ private slots:
         QVERIFY(m_rig->server.requests().isEmpty());
     }
 
+    void theCodeButtonStaysLevelWithItsInput()
+    {
+        fill(QStringLiteral("123"), QStringLiteral("abc123"), QStringLiteral("abc123"));
+        checkCodeButtonLevel(m_page, [this] { click(button(m_page, "registerButton")); });
+    }
+
     void aPasswordWithALeadingSpaceIsSentTrimmed()
     {
         m_rig->serve("POST", "/user/register", FakeReply::envelope(loginToken(QStringLiteral("token-trim"))));

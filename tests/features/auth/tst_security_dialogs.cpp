@@ -62,6 +62,34 @@ private slots:
         QVERIFY(send->isEnabled());
     }
 
+    void theCodeButtonStaysLevelWithItsInput()
+    {
+        ChangePhoneDialog *dialog = changePhone();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        AuthUi::checkCodeButtonLevel(dialog, [dialog] { AuthUi::click(AuthUi::button(dialog, "submitButton")); });
+    }
+
+    // Enter in a field presses none of the dialog's buttons: it neither closes nor sends.
+    void enterInAFieldPressesNoButton()
+    {
+        ChangePhoneDialog *dialog = changePhone();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QSignalSpy finished(dialog, &QDialog::finished);
+        for (const char *name : {"newPhoneField", "codeField"}) {
+            QLineEdit *field = AuthUi::edit(dialog, name);
+            field->setFocus();
+            QTRY_VERIFY(field->hasFocus());
+            AuthUi::type(field, QStringLiteral("13922223333"));
+            QTest::keyClick(field, Qt::Key_Return);
+        }
+
+        // A press would have come within the key's own delivery.
+        QCOMPARE(finished.size(), 0);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!m_bloc->isRequestRunning());
+        QVERIFY(m_rig->server.requests().isEmpty());
+    }
+
     void aNewNumberGetsARegistrationCodeAndTheCountdown()
     {
         Clock::setFixed(QDateTime(QDate(2025, 3, 3), QTime(9, 0)));

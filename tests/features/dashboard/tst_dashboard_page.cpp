@@ -435,6 +435,60 @@ private slots:
         QCOMPARE(rig().server().requestsTo("GET", listPath).size(), 2);
     }
 
+    void aFailedReloadKeepsTheAccountsAndSaysSo_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("wide") << 1200 << "accountTab";
+        QTest::newRow("compact") << 600 << "accountChip";
+    }
+
+    // A reload of the list that fails changes no account: the row shows the accounts again, with its
+    // buttons, and the failure is told above them with "重试", which asks again.
+    void aFailedReloadKeepsTheAccountsAndSaysSo()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, button);
+        serveAccounts({DashboardPageRig::account(1, "甲账户"), DashboardPageRig::account(2, "乙账户")});
+        rig().open(QSize(width, 800));
+        QTRY_COMPARE(rig().accountButtonTexts(button), (QStringList{"甲账户", "乙账户"}));
+        QTRY_COMPARE(page()->selectedAccountId(), std::optional<qint64>(1));
+        const QString listPath = DashboardPageRig::api(QStringLiteral("/account/list"));
+        rig().server().enqueueReply("GET", listPath, FakeReply::json(QJsonObject{{"msg", "服务繁忙"}}, 500));
+
+        rig().accountBloc().add(AccountGetListEvent{1, std::nullopt});
+
+        QLabel *notice = nullptr;
+        QTRY_VERIFY((notice = visibleWithText<QLabel>(QStringLiteral("账户列表刷新失败：服务繁忙"))));
+        QCOMPARE(rig().accountButtonTexts(button), (QStringList{"甲账户", "乙账户"}));
+        if (width >= DashboardPage::compactWidthLimit)
+            QVERIFY(page()->findChild<QWidget *>(QStringLiteral("accountSettingsButton"))->isVisible());
+        QCOMPARE(page()->selectedAccountId(), std::optional<qint64>(1));
+
+        click(visibleWithText<QPushButton>(QStringLiteral("重试")));
+        QTRY_VERIFY(std::holds_alternative<AccountListSuccess>(rig().accountBloc().state()));
+        QCOMPARE(rig().server().requestsTo("GET", listPath).size(), 3);
+        QVERIFY(!notice->isVisible());
+        QTRY_COMPARE(rig().accountButtonTexts(button), (QStringList{"甲账户", "乙账户"}));
+    }
+
+    // A change of an account that fails changes no account either: the row comes back, and the page adds
+    // no word of its own (the screen that asked for the change tells it).
+    void aFailedChangeKeepsTheAccountsWithoutANotice()
+    {
+        serveAccounts({DashboardPageRig::account(1, "甲账户"), DashboardPageRig::account(2, "乙账户")});
+        rig().open();
+        QTRY_COMPARE(rig().accountButtons().size(), 2);
+        rig().server().setReply("DELETE", DashboardPageRig::api(QStringLiteral("/account/edit")),
+                                FakeReply::json(QJsonObject{{"msg", "无权删除"}}, 500));
+
+        rig().accountBloc().add(AccountDeleteEvent{2});
+
+        QTRY_VERIFY(std::holds_alternative<AccountFailure>(rig().accountBloc().state()));
+        QTRY_COMPARE(rig().accountButtons().size(), 2);
+        QVERIFY(!page()->findChild<QWidget *>(QStringLiteral("accountListNotice"))->isVisible());
+    }
+
     // While the list reloads the row is empty, but the selected account keeps its own facts.
     void aReloadKeepsTheSelectedAccountsFacts()
     {

@@ -1,7 +1,9 @@
 #include "shared/bloc/bloc_registry.h"
 #include "core/utils/clock.h"
 #include "core/utils/storage_utils.h"
+#include "data/repositories/account_repository_impl.h"
 #include "data/repositories/dashboard_repository_impl.h"
+#include "features/account/bloc/account_bloc.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/common/order_card.h"
 #include "features/dashboard/presentation/common/sort_order_store.h"
@@ -17,6 +19,7 @@
 #include "features/dashboard/presentation/fund_positions/fund_trade_rows.h"
 #include "features/dashboard/presentation/fund_positions/fund_trade_section.h"
 #include "presentation/mobile/pages/mobile_fund_detail_page.h"
+#include "presentation/mobile/pages/mobile_fund_trade_list_page.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/reorderable_card_list.h"
 #include "shared/widgets/spinner.h"
@@ -105,6 +108,7 @@ private slots:
         auto *registry = new BlocRegistry(m_root.get());
         registry->provide<DashboardBloc>(
             [] { return new DashboardBloc(std::make_shared<DashboardRepositoryImpl>()); });
+        registry->provide<AccountBloc>([] { return new AccountBloc(std::make_shared<AccountRepositoryImpl>()); });
         new QVBoxLayout(m_root.get());
         m_root->resize(1400, 800);
         server().setReply("GET", kFundTradeListPath, FakeReply::envelope(QJsonArray{}));
@@ -498,6 +502,13 @@ private slots:
             texts.append(label->text());
         QVERIFY2(texts.contains(QStringLiteral("000001")) && texts.contains(QStringLiteral("基金000001")),
                  qPrintable(texts.join(QLatin1Char('|'))));
+        // The pages the detail page opens name the tab's account.
+        emit detailPage->findChild<QLabel *>(QStringLiteral("tradePanelAll"))->linkActivated(QStringLiteral("#"));
+        MobileFundTradeListPage *list = nullptr;
+        QTRY_VERIFY((list = OpenDialogs::find<MobileFundTradeListPage>()));
+        QCOMPARE(list->findChild<QLabel *>(QStringLiteral("appBarTitle"))->text(), QStringLiteral("基金账户-交易记录"));
+        QTest::keyClick(list->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!OpenDialogs::find<MobileFundTradeListPage>());
         QTest::keyClick(detailPage->window(), Qt::Key_Escape);
 
         QTRY_VERIFY(!OpenDialogs::find<MobileFundDetailPage>());

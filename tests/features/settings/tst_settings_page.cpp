@@ -1,11 +1,15 @@
 #include "core/network/shared_http_client.h"
 #include "core/services/settings_sync_service.h"
+#include "core/utils/storage_utils.h"
 #include "shared/window/tray_service.h"
 #include "features/settings/settings_choice_row.h"
 #include "features/settings/settings_page.h"
+#include "shared/theme/app_style.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/push_page_or_dialog.h"
 #include "shared/widgets/toggle_switch.h"
 #include "support/login_token.h"
+#include "support/scroll_bar_look.h"
 #include "support/storage_test_env.h"
 #include "support/trusted_server.h"
 #include "support/test_main.h"
@@ -16,7 +20,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -544,6 +552,56 @@ private slots:
         QTRY_COMPARE(lastPushedValue("stop_loss_daily_limit"), QJsonValue(12));
     }
 
+    void enterInAFieldPressesNoButton_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QJsonValue>("stored");
+        QTest::newRow("count") << "dailyLimitField" << "stop_loss_daily_limit" << QJsonValue(6);
+        QTest::newRow("percentage") << "drawdownField" << "account_drawdown_pct" << QJsonValue(6.0);
+    }
+
+    // Given the page in its dialog, when a field is finished with Enter, then its value is stored and no
+    // button of the dialog is pressed: the folded AI card stays folded, also at a second Enter.
+    void enterInAFieldPressesNoButton()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, member);
+        QFETCH(QJsonValue, stored);
+        openAsTheDashboardDoes();
+        QVERIFY(!child<QWidget>("mcpSwitch")->isVisible());
+        auto *field = child<QLineEdit>(qPrintable(control));
+
+        typeInto(field, QStringLiteral("6"));
+        for (int enter = 1; enter <= 2; ++enter) {
+            QTest::keyClick(field, Qt::Key_Return);
+            QTRY_COMPARE(storedValue(SettingsSyncService::preferenceKey(member)), stored);
+            // A press would have come within the key's own delivery.
+            QVERIFY2(!child<QWidget>("mcpSwitch")->isVisible(), qPrintable(QString::number(enter)));
+            QCOMPARE(child<QLabel>("mcpArrow")->text(), QStringLiteral("▼"));
+            QVERIFY(!StorageUtils::getMcpExpanded());
+            QVERIFY(field->window()->isVisible());
+        }
+    }
+
+    // Under the desktop's style as the program sets it, the dialog's scroll bar reads the right way up: its
+    // handle darker than its track, the theme's thumb laid over it.
+    void theScrollBarHandleIsDarkerThanItsTrack()
+    {
+        const QString style = QApplication::style()->name();
+        const auto restore = qScopeGuard([style] { QApplication::setStyle(style); });
+        QApplication::setStyle(new AppStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+        openAsTheDashboardDoes(QSize(900, 600));
+        QScrollBar *bar = child<QWidget>("mcpCard")->window()->findChild<QScrollArea *>()->verticalScrollBar();
+        QTRY_VERIFY(bar->isVisible() && bar->maximum() > 0);
+
+        const ScrollBarLook::Seen seen = ScrollBarLook::atTop(bar);
+        QVERIFY2(seen.handle.lightness() < seen.track.lightness(),
+                 qPrintable(seen.handle.name() + QStringLiteral(" on ") + seen.track.name()));
+        QVERIFY2(ScrollBarLook::closeColours(seen.handle, ScrollBarLook::laidOver(seen.track, AppTheme::scrollbarThumb())),
+                 qPrintable(seen.handle.name()));
+    }
+
 private:
     // The stored value, undefined when none is.
     static QJsonValue storedValue(const QString &key)
@@ -573,15 +631,15 @@ private:
             QTest::keyClicks(field, text);
     }
 
-    // The page in its dialog over the window, as the main screen opens it.
-    void openAsTheDashboardDoes()
+    // The page in its dialog over a window of `windowSize`, as the main screen opens it.
+    void openAsTheDashboardDoes(QSize windowSize = QSize(1000, 900))
     {
         TrayService::Options options;
         options.trayAvailable = [] { return true; };
         m_tray = std::make_unique<TrayService>(options);
         m_tray->init();
         m_window = std::make_unique<QWidget>();
-        m_window->resize(1000, 900);
+        m_window->resize(windowSize);
         m_window->show();
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));

@@ -16,6 +16,7 @@
 #include "shared/widgets/transient_message_bar.h"
 #include "support/journal_server_fixture.h"
 #include "support/open_dialogs.h"
+#include "support/scroll_bar_look.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
 
@@ -28,7 +29,6 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyleFactory>
-#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -162,20 +162,6 @@ QList<QJsonObject> tenFundTrades()
     for (int i = 0; i < 10; ++i)
         trades.append(fundTrade(1, Clock::today().addDays(-25 - i), 100 + i));
     return trades;
-}
-
-// `top` with `over` laid on it at the latter's opacity.
-QColor laidOver(const QColor &top, const QColor &over)
-{
-    const double alpha = over.alphaF();
-    const auto mix = [alpha](int below, int above) { return int(std::lround(below * (1 - alpha) + above * alpha)); };
-    return QColor(mix(top.red(), over.red()), mix(top.green(), over.green()), mix(top.blue(), over.blue()));
-}
-
-bool closeColours(const QColor &left, const QColor &right)
-{
-    return std::abs(left.red() - right.red()) <= 3 && std::abs(left.green() - right.green()) <= 3
-           && std::abs(left.blue() - right.blue()) <= 3;
 }
 
 } // namespace
@@ -527,6 +513,18 @@ private slots:
         QTRY_VERIFY(!page->isLoading());
     }
 
+    // The trade list it opens names the account the page was opened for.
+    void theTradeListNamesTheAccount()
+    {
+        MobileFundDetailPage *page = open();
+        QTRY_VERIFY(!page->isLoading());
+        emit page->findChild<QLabel *>(QStringLiteral("tradePanelAll"))->linkActivated(QStringLiteral("#"));
+        QWidget *list = nullptr;
+        QTRY_VERIFY((list = shownPage(QStringLiteral("MobileFundTradeListPage"))));
+        QCOMPARE(list->findChild<QLabel *>(QStringLiteral("appBarTitle"))->text(), QStringLiteral("天天基金-交易记录"));
+        closeDialogOf(list);
+    }
+
     // Opened from the holdings tab as the program opens it, in a window of the program's first size on a
     // 1280 × 720 or 1366 × 768 screen: the chosen tab's table or chart has its whole height on a page
     // that scrolls as one, with no scroll area of the tab's own clipping it to a strip.
@@ -561,7 +559,7 @@ private slots:
         m_window = std::make_unique<QWidget>();
         m_window->resize(WindowGeometryUtils::firstSize(QRect(QPoint(0, 0), screen), QSize(800, 600)));
         m_window->show();
-        auto *page = new MobileFundDetailPage(accountId, fundCode, QStringLiteral("易方达中小盘混合"));
+        auto *page = new MobileFundDetailPage(accountId, QStringLiteral("天天基金"), fundCode, QStringLiteral("易方达中小盘混合"));
         QCoro::Task<QVariant> shown = pushPageOrDialog(m_window.get(), page);
         QTRY_VERIFY(page->isVisible() && !page->isLoading());
         QTRY_VERIFY(page->findChild<QWidget *>(QStringLiteral("holdingsRows")));
@@ -638,29 +636,12 @@ private slots:
         QTRY_COMPARE(page->findChildren<QWidget *>(QStringLiteral("tradePanelRow")).size(), 10);
         QScrollBar *bar = page->findChild<QScrollArea *>(QStringLiteral("fundDetailScroll"))->verticalScrollBar();
         QTRY_VERIFY(bar->isVisible() && bar->maximum() > 0);
-        bar->setValue(0);
 
-        QStyleOptionSlider option;
-        option.initFrom(bar);
-        option.subControls = QStyle::SC_All;
-        option.orientation = Qt::Vertical;
-        option.minimum = bar->minimum();
-        option.maximum = bar->maximum();
-        option.sliderPosition = bar->sliderPosition();
-        option.sliderValue = bar->value();
-        option.singleStep = bar->singleStep();
-        option.pageStep = bar->pageStep();
-        const QRect handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
-        const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
-        QVERIFY(groove.bottom() - handle.bottom() > 8);
-        QWidget *window = bar->window();
-        const QImage seen = window->grab(QRect(bar->mapTo(window, QPoint(0, 0)), bar->size())).toImage();
-        const QColor handleColour = seen.pixelColor(handle.center() * seen.devicePixelRatio());
-        const QColor trackColour
-            = seen.pixelColor(QPoint(handle.center().x(), groove.bottom() - 4) * seen.devicePixelRatio());
-        QVERIFY2(handleColour.lightness() < trackColour.lightness(),
-                 qPrintable(handleColour.name() + QStringLiteral(" on ") + trackColour.name()));
-        QVERIFY2(closeColours(handleColour, laidOver(trackColour, AppTheme::scrollbarThumb())), qPrintable(handleColour.name()));
+        const ScrollBarLook::Seen seen = ScrollBarLook::atTop(bar);
+        QVERIFY2(seen.handle.lightness() < seen.track.lightness(),
+                 qPrintable(seen.handle.name() + QStringLiteral(" on ") + seen.track.name()));
+        QVERIFY2(ScrollBarLook::closeColours(seen.handle, ScrollBarLook::laidOver(seen.track, AppTheme::scrollbarThumb())),
+                 qPrintable(seen.handle.name()));
         closeTheDialog(page);
     }
 
@@ -679,7 +660,7 @@ private:
         m_window = std::make_unique<QWidget>();
         m_window->resize(900, 900);
         auto *layout = new QVBoxLayout(m_window.get());
-        auto *page = new MobileFundDetailPage(accountId, fundCode, QStringLiteral("易方达中小盘混合"));
+        auto *page = new MobileFundDetailPage(accountId, QStringLiteral("天天基金"), fundCode, QStringLiteral("易方达中小盘混合"));
         layout->addWidget(page);
         m_window->show();
         return page;
@@ -691,7 +672,7 @@ private:
         m_window = std::make_unique<QWidget>();
         m_window->resize(WindowGeometryUtils::firstSize(QRect(QPoint(0, 0), screen), QSize(800, 600)));
         m_window->show();
-        auto *page = new MobileFundDetailPage(accountId, fundCode, QStringLiteral("易方达中小盘混合"));
+        auto *page = new MobileFundDetailPage(accountId, QStringLiteral("天天基金"), fundCode, QStringLiteral("易方达中小盘混合"));
         m_shown = pushPageOrDialog(m_window.get(), page);
         return page;
     }

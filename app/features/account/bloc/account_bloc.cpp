@@ -25,12 +25,21 @@ QCoro::Task<> AccountBloc::onEvent(AccountEvent event)
     co_await std::visit([this](auto &e) { return handle(std::move(e)); }, event);
 }
 
+// As request() does, with a failure that says it was the list's.
 QCoro::Task<> AccountBloc::handle(AccountGetListEvent event)
 {
     const auto repository = m_repository;
-    return request<AccountFailure>(
-        AccountLoading{}, [repository, event] { return repository->getAccountList(event.status); },
-        [](const QList<Account> &accounts) { return AccountListSuccess{accounts}; });
+    const Guard guard = requestGuard();
+    requestStarted();
+    emitState(AccountLoading{});
+    const Result<QList<Account>> accounts = co_await repository->getAccountList(event.status);
+    if (!guard)
+        co_return;
+    if (accounts)
+        emitState(AccountListSuccess{*accounts});
+    else
+        emitState(AccountFailure{.failure = accounts.error(), .ofList = true});
+    requestEnded();
 }
 
 QCoro::Task<> AccountBloc::handle(AccountCreateEvent event)

@@ -51,6 +51,9 @@ struct AccountBatchDeleted
 struct AccountFailure
 {
     Failure failure;
+    // The account list failed to load, rather than a change of an account: the accounts known before may
+    // be out of date.
+    bool ofList = false;
 
     bool operator==(const AccountFailure &) const = default;
 };

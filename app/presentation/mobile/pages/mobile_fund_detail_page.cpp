@@ -55,9 +55,10 @@ QToolButton *titleButton(const QIcon &icon, const QString &name)
 
 } // namespace
 
-MobileFundDetailPage::MobileFundDetailPage(qint64 accountId, const QString &fundCode, const QString &fundName,
-                                           QWidget *parent)
-    : QWidget(parent), m_accountId(accountId), m_fundCode(fundCode), m_fundName(fundName)
+MobileFundDetailPage::MobileFundDetailPage(qint64 accountId, const QString &accountName, const QString &fundCode,
+                                           const QString &fundName, QWidget *parent)
+    : QWidget(parent), m_accountId(accountId), m_accountName(accountName), m_fundCode(fundCode),
+      m_fundName(fundName)
 {
     setObjectName(QStringLiteral("mobileFundDetailPage"));
     setAttribute(Qt::WA_StyledBackground);
@@ -383,7 +384,7 @@ void MobileFundDetailPage::toast(const QString &text)
 
 QCoro::Task<> MobileFundDetailPage::openEdit()
 {
-    return showThenReload(new MobileFundPositionEditPage(m_accountId, m_fundCode, m_fundName));
+    return showThenReload(new MobileFundPositionEditPage(m_accountId, m_accountName, m_fundCode, m_fundName));
 }
 
 QCoro::Task<> MobileFundDetailPage::openAddTrade()
@@ -393,7 +394,7 @@ QCoro::Task<> MobileFundDetailPage::openAddTrade()
 
 QCoro::Task<> MobileFundDetailPage::openRecords()
 {
-    return showThenReload(new MobileFundTradeListPage(m_accountId, m_fundCode, m_fundName));
+    return showThenReload(new MobileFundTradeListPage(m_accountId, m_accountName, m_fundCode, m_fundName));
 }
 
 QCoro::Task<> MobileFundDetailPage::showThenReload(QWidget *page)

@@ -27,9 +27,10 @@ class MobileFundDetailPage : public QWidget
 {
     Q_OBJECT
 public:
-    // `fundCode` as stored in the position ("110011.OF").
-    MobileFundDetailPage(qint64 accountId, const QString &fundCode, const QString &fundName,
-                         QWidget *parent = nullptr);
+    // `fundCode` as stored in the position ("110011.OF"); `accountName` is handed to the pages and
+    // dialogs it opens, which name the account.
+    MobileFundDetailPage(qint64 accountId, const QString &accountName, const QString &fundCode,
+                         const QString &fundName, QWidget *parent = nullptr);
 
     const FundDetailData &data() const { return m_data; }
     bool isLoading() const { return m_loading; }
@@ -59,6 +60,7 @@ private:
     QCoro::Task<> showThenReload(QWidget *page);
 
     qint64 m_accountId;
+    QString m_accountName;
     QString m_fundCode;
     QString m_fundName;
     ApiService m_api;

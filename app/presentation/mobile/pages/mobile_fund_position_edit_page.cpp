@@ -11,7 +11,6 @@
 #include "features/fund/presentation/dip/fund_dip_list_dialog.h"
 #include "features/fund/presentation/show_fund_trade.h"
 #include "features/fund/presentation/snapshot/fund_position_snapshot_dialog.h"
-#include "presentation/mobile/compact_account_name.h"
 #include "core/services/mobile_account_scope.h"
 #include "shared/compact/md.h"
 #include "presentation/mobile/widgets/value_edit_dialog.h"
@@ -83,10 +82,11 @@ QLabel *cell(QVBoxLayout *column, const QString &label, const QString &objectNam
 
 } // namespace
 
-MobileFundPositionEditPage::MobileFundPositionEditPage(qint64 accountId, const QString &fundCode,
-                                                       const QString &fundName, QWidget *parent,
-                                                       AccountBloc *accountBloc)
-    : QWidget(parent), m_accountId(accountId), m_fundCode(fundCode), m_fundName(fundName)
+MobileFundPositionEditPage::MobileFundPositionEditPage(qint64 accountId, const QString &accountName,
+                                                       const QString &fundCode, const QString &fundName,
+                                                       QWidget *parent, AccountBloc *accountBloc)
+    : QWidget(parent), m_accountId(accountId), m_accountName(accountName), m_fundCode(fundCode),
+      m_fundName(fundName)
 {
     setObjectName(QStringLiteral("mobileFundPositionEditPage"));
     auto *bar = new PageAppBar(QStringLiteral("修改持仓"), PageAppBar::TitlePlacement::Centre);
@@ -533,7 +533,7 @@ QCoro::Task<> MobileFundPositionEditPage::openTrade(int tradeType)
                              .positions = {}};
     if (const std::optional<StockPosition> position = toStockPosition())
         options.positions.append(*position);
-    QCoro::Task<std::optional<bool>> dialog = showFundTrade(this, m_accountId, compactAccountName(), m_api,
+    QCoro::Task<std::optional<bool>> dialog = showFundTrade(this, m_accountId, m_accountName, m_api,
                                                             tradeType, options);
     const std::optional<bool> recorded = co_await std::move(dialog);
     if (!guard || recorded != true)
@@ -552,7 +552,7 @@ QCoro::Task<> MobileFundPositionEditPage::openBatch()
 {
     QPointer guard(this);
     QCoro::Task<bool> dialog
-        = FundPositionSnapshotDialog::open(this, m_api, m_accountId, compactAccountName(), false);
+        = FundPositionSnapshotDialog::open(this, m_api, m_accountId, m_accountName, false);
     co_await std::move(dialog);
     if (guard)
         load();

@@ -25,9 +25,11 @@ class MobileFundPositionEditPage : public QWidget
 {
     Q_OBJECT
 public:
-    // Without a bloc the page looks up the application's own when it is first shown.
-    MobileFundPositionEditPage(qint64 accountId, const QString &fundCode, const QString &fundName,
-                               QWidget *parent = nullptr, AccountBloc *accountBloc = nullptr);
+    // Without a bloc the page looks up the application's own when it is first shown. The fund dialogs
+    // it opens name the account by `accountName`.
+    MobileFundPositionEditPage(qint64 accountId, const QString &accountName, const QString &fundCode,
+                               const QString &fundName, QWidget *parent = nullptr,
+                               AccountBloc *accountBloc = nullptr);
 
     QCoro::Task<> load();
     QCoro::Task<> saveEdits();
@@ -59,6 +61,7 @@ private:
     void toast(const QString &text);
 
     qint64 m_accountId;
+    QString m_accountName;
     QString m_fundCode;
     QString m_fundName;
     ApiService m_api;

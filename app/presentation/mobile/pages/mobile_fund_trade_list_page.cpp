@@ -9,7 +9,6 @@
 #include "core/utils/money_units.h"
 #include "domain/entities/trade_type.h"
 #include "features/account/bloc/account_bloc.h"
-#include "presentation/mobile/compact_account_name.h"
 #include "core/services/mobile_account_scope.h"
 #include "presentation/mobile/pages/mobile_fund_trade_import_page.h"
 #include "shared/widgets/elided_label.h"
@@ -66,13 +65,13 @@ QPushButton *choiceButton(const QString &text, const QString &objectName, const 
 
 } // namespace
 
-MobileFundTradeListPage::MobileFundTradeListPage(qint64 accountId, const QString &fundCode,
-                                                 const QString &fundName, QWidget *parent,
-                                                 AccountBloc *accountBloc)
+MobileFundTradeListPage::MobileFundTradeListPage(qint64 accountId, const QString &accountName,
+                                                 const QString &fundCode, const QString &fundName,
+                                                 QWidget *parent, AccountBloc *accountBloc)
     : QWidget(parent), m_accountId(accountId), m_fundCode(fundCode), m_fundName(fundName)
 {
     setObjectName(QStringLiteral("mobileFundTradeListPage"));
-    const QString account = compactAccountName().isEmpty() ? QStringLiteral("默认") : compactAccountName();
+    const QString account = accountName.isEmpty() ? QStringLiteral("默认") : accountName;
     auto *bar = new PageAppBar(account + QStringLiteral("-交易记录"), PageAppBar::TitlePlacement::Centre);
     bar->setLeading(PageAppBar::Leading::None);
     bar->addCloseButton();

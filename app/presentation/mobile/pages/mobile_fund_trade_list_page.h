@@ -22,9 +22,11 @@ class MobileFundTradeListPage : public QWidget
 {
     Q_OBJECT
 public:
-    // Without a bloc the page looks up the application's own when it is first shown.
-    MobileFundTradeListPage(qint64 accountId, const QString &fundCode, const QString &fundName,
-                            QWidget *parent = nullptr, AccountBloc *accountBloc = nullptr);
+    // Without a bloc the page looks up the application's own when it is first shown. The title names
+    // the account by `accountName` ("默认" when it has none).
+    MobileFundTradeListPage(qint64 accountId, const QString &accountName, const QString &fundCode,
+                            const QString &fundName, QWidget *parent = nullptr,
+                            AccountBloc *accountBloc = nullptr);
 
     // The records a kind filter shows ("全部", "加仓", "减仓", "定投", "转换" by index), newest first.
     static QList<QJsonObject> filtered(QList<QJsonObject> records, int chip);

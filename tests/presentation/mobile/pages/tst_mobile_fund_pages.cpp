@@ -384,10 +384,11 @@ private slots:
             }
             return FakeReply::envelope(rows);
         });
-        auto *page = new MobileFundTradeListPage(3, QStringLiteral("110011.OF"), QStringLiteral("易方达中小盘"));
+        auto *page = new MobileFundTradeListPage(3, QStringLiteral("天天基金"), QStringLiteral("110011.OF"),
+                                                 QStringLiteral("易方达中小盘"));
         show(page);
 
-        QCOMPARE(page->findChild<QLabel *>("appBarTitle")->text(), QStringLiteral("默认-交易记录"));
+        QCOMPARE(page->findChild<QLabel *>("appBarTitle")->text(), QStringLiteral("天天基金-交易记录"));
         QTRY_COMPARE(page->findChildren<QWidget *>("tradeCard").size(), 51);
         QCOMPARE(m_fixture.server->requestsTo("GET", kTradesPath).size(), 2);
         QCOMPARE(m_fixture.server->requestsTo("GET", kTradesPath).first().queryValue("stockCode"),
@@ -415,9 +416,10 @@ private slots:
     void listReloadsOnlyAfterAnImportAndReportsFailures()
     {
         m_fixture.server->setReply("GET", kTradesPath, FakeReply::envelope(QJsonArray{}));
-        auto *page = new MobileFundTradeListPage(3, QStringLiteral("110011.OF"), QStringLiteral("易方达"));
+        auto *page = new MobileFundTradeListPage(3, QString(), QStringLiteral("110011.OF"), QStringLiteral("易方达"));
         show(page);
         Messages messages(page);
+        QCOMPARE(page->findChild<QLabel *>("appBarTitle")->text(), QStringLiteral("默认-交易记录"));
         QTRY_COMPARE(texts(page, "emptyText"), QStringList{QStringLiteral("暂无交易记录")});
 
         page->findChild<QPushButton *>("addTradeButton")->click();
@@ -450,7 +452,7 @@ private slots:
             FakeReply reply = FakeReply::envelope(rows);
             return page == 2 ? reply.withDelay(200) : reply;
         });
-        auto *page = new MobileFundTradeListPage(3, QStringLiteral("110011.OF"), QStringLiteral("易方达"));
+        auto *page = new MobileFundTradeListPage(3, QString(), QStringLiteral("110011.OF"), QStringLiteral("易方达"));
         show(page);
         QTRY_COMPARE(m_fixture.server->requestsTo("GET", kTradesPath).size(), 2);
         delete page;
@@ -581,6 +583,29 @@ private slots:
         QTRY_VERIFY(trade->rules().selectedPosition().has_value());
         QCOMPARE(trade->rules().selectedPosition()->id, 5);
         qobject_cast<OverlayDialog *>(trade->window())->pop();
+    }
+
+    // The fund dialogs the page opens name its account, as the main screen's do.
+    void theDialogsItOpensNameTheAccount()
+    {
+        m_fixture.server->setReply("GET", kAccountListPath, FakeReply::envelope(QJsonArray{classCFundAccount()}));
+        servePositionsForEdit();
+        AccountBloc bloc(std::make_shared<AccountRepositoryImpl>());
+        MobileFundPositionEditPage *page = editPage(&bloc);
+        QTRY_COMPARE(page->findChild<QPushButton *>("firstCard")->text(), QStringLiteral("持有金额：1234.57"));
+
+        page->findChild<QPushButton *>("buyTile")->click();
+        QLabel *subtitle = nullptr;
+        QTRY_VERIFY((subtitle = OpenDialogs::find<QLabel>(QStringLiteral("dialogSubtitle"))));
+        QCOMPARE(subtitle->text(), QStringLiteral("场外基金 · C类基金"));
+        qobject_cast<OverlayDialog *>(subtitle->window())->pop();
+        QTRY_VERIFY(!OpenDialogs::find<QLabel>(QStringLiteral("dialogSubtitle")));
+
+        page->findChild<QPushButton *>("batchTile")->click();
+        QLabel *account = nullptr;
+        QTRY_VERIFY((account = OpenDialogs::find<QLabel>(QStringLiteral("accountLine"))));
+        QCOMPARE(account->text(), QStringLiteral("账户：C类基金"));
+        qobject_cast<OverlayDialog *>(account->window())->pop();
     }
 
     // A class C account with tiers of its own: a buy pays no fee, and 1000 shares at 1.25 held for
@@ -718,13 +743,15 @@ private slots:
         m_fixture.server->setReply("GET", kTradesPath, FakeReply::envelope(QJsonArray{}));
         servePositionsForEdit();
         AccountBloc bloc(std::make_shared<AccountRepositoryImpl>());
-        auto *page = new MobileFundPositionEditPage(3, QStringLiteral("110011.OF"), QStringLiteral("易方达"), nullptr, &bloc);
+        auto *page = new MobileFundPositionEditPage(3, QStringLiteral("天天基金"), QStringLiteral("110011.OF"),
+                                                    QStringLiteral("易方达"), nullptr, &bloc);
         show(page);
         QTRY_VERIFY(std::holds_alternative<AccountListSuccess>(bloc.state()));
         QCOMPARE(m_fixture.server->requestsTo("GET", listPath).first().queryValue("status"), QStringLiteral("1"));
         QCOMPARE(page->readAccount()->accountName, QStringLiteral("天天基金"));
 
-        auto *list = new MobileFundTradeListPage(3, QStringLiteral("110011.OF"), QStringLiteral("易方达"), nullptr, &bloc);
+        auto *list = new MobileFundTradeListPage(3, QStringLiteral("天天基金"), QStringLiteral("110011.OF"),
+                                                 QStringLiteral("易方达"), nullptr, &bloc);
         show(list);
         QTRY_COMPARE(m_fixture.server->requestsTo("GET", kTradesPath).size(), 1);
         QCOMPARE(m_fixture.server->requestsTo("GET", listPath).size(), 1);
@@ -740,8 +767,8 @@ private:
 
     MobileFundPositionEditPage *editPage(AccountBloc *accounts = nullptr)
     {
-        auto *page = new MobileFundPositionEditPage(3, QStringLiteral("110011.OF"), QStringLiteral("易方达中小盘"),
-                                                    nullptr, accounts);
+        auto *page = new MobileFundPositionEditPage(3, QStringLiteral("C类基金"), QStringLiteral("110011.OF"),
+                                                    QStringLiteral("易方达中小盘"), nullptr, accounts);
         show(page);
         return page;
     }

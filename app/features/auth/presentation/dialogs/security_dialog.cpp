@@ -7,11 +7,11 @@
 #include "features/auth/presentation/widgets/auth_style.h"
 #include "features/auth/presentation/widgets/auth_text_field.h"
 #include "shared/widgets/busy_button.h"
+#include "shared/widgets/dialog_enter_key.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,6 +55,7 @@ SecurityDialog::SecurityDialog(AuthBloc &bloc, const QString &objectName, const 
     setWindowTitle(title);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
+    DialogEnterKey::install(this);
     setFixedWidth(kDialogWidth);
     setStyleSheet(QStringLiteral("QDialog { background: %1; }").arg(AppTheme::css(AppTheme::surface())));
 
@@ -104,11 +105,8 @@ void SecurityDialog::addCodeRow(const QString &hint)
         if (m_bloc && canSendCode())
             sendCode();
     });
-    auto *row = new QHBoxLayout;
-    row->setSpacing(8);
-    row->addWidget(m_code, 1);
-    row->addWidget(m_send, 0, Qt::AlignBottom);
-    m_form->addLayout(row);
+    m_code->setTrailing(m_send);
+    m_form->addWidget(m_code);
 }
 
 bool SecurityDialog::isBusy() const

@@ -7,9 +7,9 @@
 #include "features/auth/presentation/widgets/auth_style.h"
 #include "features/auth/presentation/widgets/auth_text_field.h"
 #include "shared/widgets/busy_button.h"
+#include "shared/widgets/dialog_enter_key.h"
 #include "shared/widgets/text_label.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,6 +60,7 @@ SignInCodeDialog::SignInCodeDialog(Kind kind, AuthBloc &bloc, const QString &pho
     setWindowTitle(texts.title);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
+    DialogEnterKey::install(this);
     setStyleSheet(QStringLiteral("QDialog { background: %1; }").arg(AppTheme::css(AppTheme::surface())));
 
     auto *content = new QWidget;
@@ -93,11 +94,8 @@ SignInCodeDialog::SignInCodeDialog(Kind kind, AuthBloc &bloc, const QString &pho
     m_send->setFixedHeight(50);
     m_send->setMinimumWidth(110);
     m_send->setStyleSheet(AuthStyle::primaryButtonStyleSheet());
-    auto *codeRow = new QHBoxLayout;
-    codeRow->setSpacing(8);
-    codeRow->addWidget(m_code, 1);
-    codeRow->addWidget(m_send, 0, Qt::AlignBottom);
-    form->addLayout(codeRow);
+    m_code->setTrailing(m_send);
+    form->addWidget(m_code);
 
     m_password = obscured(new AuthTextField(texts.passwordLabel, AuthIcons::Shape::Lock,
                                             QStringLiteral("6-20位，含字母+数字，可含特殊字符"), content));

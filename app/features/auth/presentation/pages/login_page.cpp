@@ -143,11 +143,10 @@ QWidget *LoginPage::buildCodeRow()
     m_getCode->setMinimumWidth(110);
     m_getCode->setFocusPolicy(Qt::ClickFocus);
     m_getCode->setStyleSheet(AuthStyle::primaryButtonStyleSheet());
+    m_code->setTrailing(m_getCode);
     auto *row = new QHBoxLayout(m_codeRow);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
-    row->addWidget(m_code, 1);
-    row->addWidget(m_getCode, 0, Qt::AlignBottom);
+    row->addWidget(m_code);
     connect(m_getCode, &QPushButton::clicked, this, &LoginPage::sendCaptcha);
     return m_codeRow;
 }

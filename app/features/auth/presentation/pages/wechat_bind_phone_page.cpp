@@ -133,11 +133,8 @@ QWidget *WechatBindPhonePage::buildForm()
     m_send->setFixedHeight(52);
     m_send->setMinimumWidth(110);
     m_send->setStyleSheet(AuthStyle::primaryButtonStyleSheet());
-    auto *codeRow = new QHBoxLayout;
-    codeRow->setSpacing(10);
-    codeRow->addWidget(m_code, 1);
-    codeRow->addWidget(m_send, 0, Qt::AlignBottom);
-    layout->addLayout(codeRow);
+    m_code->setTrailing(m_send);
+    layout->addWidget(m_code);
 
     m_confirm = new BusyButton(QStringLiteral("确认绑定"), 20, form);
     m_confirm->setObjectName(QStringLiteral("confirmBindButton"));

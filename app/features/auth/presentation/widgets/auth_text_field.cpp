@@ -4,13 +4,14 @@
 #include "features/auth/presentation/widgets/auth_style.h"
 #include "shared/widgets/text_label.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
 AuthTextField::AuthTextField(const QString &label, AuthIcons::Shape icon, const QString &hint,
                              QWidget *parent)
-    : QWidget(parent), m_edit(new QLineEdit(this)), m_error(TextLabel::plain({}, this))
+    : QWidget(parent), m_edit(new QLineEdit(this)), m_inputRow(new QHBoxLayout), m_error(TextLabel::plain({}, this))
 {
     auto *title = TextLabel::plain(label, this);
     title->setObjectName(QStringLiteral("fieldLabel"));
@@ -33,7 +34,10 @@ AuthTextField::AuthTextField(const QString &label, AuthIcons::Shape icon, const 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     layout->addWidget(title);
-    layout->addWidget(m_edit);
+    m_inputRow->setContentsMargins(0, 0, 0, 0);
+    m_inputRow->setSpacing(10);
+    m_inputRow->addWidget(m_edit, 1, Qt::AlignVCenter);
+    layout->addLayout(m_inputRow);
     layout->addWidget(m_error);
 
     connect(m_edit, &QLineEdit::returnPressed, this, [this] { emit submitted(m_edit->text()); });
@@ -41,6 +45,12 @@ AuthTextField::AuthTextField(const QString &label, AuthIcons::Shape icon, const 
         if (!m_error->isHidden())
             setError(QString());
     });
+}
+
+void AuthTextField::setTrailing(QWidget *widget)
+{
+    widget->setParent(this);
+    m_inputRow->addWidget(widget, 0, Qt::AlignVCenter);
 }
 
 QString AuthTextField::text() const

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 
@@ -25,6 +26,9 @@ public:
                   QWidget *parent = nullptr);
 
     QLineEdit *lineEdit() const { return m_edit; }
+    // Places `widget` (the code field's "获取验证码") beside the input, centred on it whether or not the
+    // message shows under them.
+    void setTrailing(QWidget *widget);
     QString text() const;
     void setText(const QString &text);
 
@@ -40,6 +44,7 @@ signals:
 
 private:
     QLineEdit *m_edit;
+    QHBoxLayout *m_inputRow;
     QLabel *m_error;
     Rule m_rule;
 };

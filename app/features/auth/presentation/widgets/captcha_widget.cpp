@@ -27,11 +27,10 @@ CaptchaWidget::CaptchaWidget(AuthBloc &bloc, QLineEdit *phone, QString type, Aut
     m_send->setFocusPolicy(Qt::ClickFocus);
     m_send->setStyleSheet(AuthStyle::primaryButtonStyleSheet());
 
+    m_code->setTrailing(m_send);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-    layout->addWidget(m_code, 1);
-    layout->addWidget(m_send, 0, Qt::AlignBottom);
+    layout->addWidget(m_code);
 
     connect(m_send, &QPushButton::clicked, this, &CaptchaWidget::send);
     connect(&bloc, &AuthBloc::stateChanged, this, &CaptchaWidget::redraw);

@@ -506,7 +506,7 @@ QCoro::Task<> FundPositionPage::changeBuyTime(StockPosition position)
 // what the page is handed.
 QWidget *FundPositionPage::fundDetailPage(const QString &code, const QString &name) const
 {
-    return new MobileFundDetailPage(m_accountId, code, name);
+    return new MobileFundDetailPage(m_accountId, m_accountName, code, name);
 }
 
 QCoro::Task<> FundPositionPage::openFundDetail(QString code, QString name)

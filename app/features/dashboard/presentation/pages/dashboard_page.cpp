@@ -16,6 +16,7 @@
 #include "features/condition/presentation/condition_list_page.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/pages/account_overview_page.h"
+#include "features/dashboard/presentation/header/account_list_notice.h"
 #include "features/dashboard/presentation/header/account_sort_order_dialog.h"
 #include "features/dashboard/presentation/pages/account_tab_view.h"
 #include "features/dashboard/presentation/actions/dashboard_action_bar.h"
@@ -138,6 +139,9 @@ void DashboardPage::attach()
 // is laid out once, at its size, before the first paint.
 void DashboardPage::buildContent()
 {
+    m_listNotice = new AccountListNotice(this);
+    connect(m_listNotice, &AccountListNotice::retryClicked, this, &DashboardPage::requestAccountList);
+    static_cast<QVBoxLayout *>(layout())->addWidget(m_listNotice);
     m_body = new QStackedWidget(this);
     m_main = new QWidget(m_body);
     auto *column = new QVBoxLayout(m_main);
@@ -264,17 +268,17 @@ void DashboardPage::requestAccountList()
     accountBloc().add(AccountGetListEvent{1, std::nullopt});
 }
 
-// Only a list or a reload changes the account row; a failure leaves it as it was, and shows its error
-// with "重试" where no account is shown.
+// Only a list or a reload changes the account row.
 void DashboardPage::onAccountState()
 {
     const AccountState &state = accountBloc().state();
     if (const auto *failed = std::get_if<AccountFailure>(&state)) {
-        m_tabView->setListFailure(failed->failure, [this] { requestAccountList(); });
+        showAccountFailure(*failed);
         return;
     }
     if (const auto *list = std::get_if<AccountListSuccess>(&state)) {
         m_tabView->setListFailure(std::nullopt);
+        m_listNotice->hide();
         m_accounts = enabledOnly(list->accounts);
         m_rowShowsList = true;
         refreshViews();
@@ -285,6 +289,20 @@ void DashboardPage::onAccountState()
         m_rowShowsList = false;
         refreshAccountRows();
     }
+}
+
+// A failure changes no account: the row shows again the accounts it showed before the request. Where no
+// account is shown the tabs' body tells the failure with "重试"; where accounts are, a list that did not
+// reload is told above them, with "重试". A failed change of an account is told by the screen that asked.
+void DashboardPage::showAccountFailure(const AccountFailure &failed)
+{
+    m_tabView->setListFailure(failed.failure, [this] { requestAccountList(); });
+    if (!m_accounts)
+        return;
+    m_rowShowsList = true;
+    refreshAccountRows();
+    if (failed.ofList && hasAccounts())
+        m_listNotice->showFailure(failed.failure.msg());
 }
 
 void DashboardPage::settleSelection()

@@ -15,6 +15,8 @@
 #include <optional>
 
 class AccountBloc;
+class AccountListNotice;
+struct AccountFailure;
 class AccountTabView;
 class DashboardActionBar;
 class DashboardCompactTopBar;
@@ -67,6 +69,7 @@ private:
     AccountBloc &accountBloc() const;
     void requestAccountList();
     void onAccountState();
+    void showAccountFailure(const AccountFailure &failed);
     void settleSelection();
     void makeFirstSelection();
     void switchAccount(qint64 accountId);
@@ -112,7 +115,7 @@ private:
     std::optional<qint64> m_rememberedAccountId;
     std::optional<QList<qint64>> m_accountSortOrder;
     // The newest account list, in the server's order, and whether the account row shows it (a reload
-    // empties the row until its list arrives).
+    // empties the row until its list arrives, or until it fails and the row shows this one again).
     std::optional<QList<Account>> m_accounts;
     bool m_rowShowsList = false;
     bool m_lastKindWasFund = false;
@@ -121,6 +124,7 @@ private:
     StatisticsLoader *m_statistics = nullptr;
     DashboardTopBar *m_topBar = nullptr;
     DashboardCompactTopBar *m_compactTopBar = nullptr;
+    AccountListNotice *m_listNotice = nullptr;
     QStackedWidget *m_body = nullptr;
     QWidget *m_main = nullptr;
     QWidget *m_overview = nullptr;
