@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/theme/app_theme.h"
+
 #include <QColor>
 #include <QImage>
 #include <QScrollBar>
@@ -54,6 +56,17 @@ inline bool closeColours(const QColor &left, const QColor &right)
 {
     return std::abs(left.red() - right.red()) <= 3 && std::abs(left.green() - right.green()) <= 3
            && std::abs(left.blue() - right.blue()) <= 3;
+}
+
+// Fails the running test unless the bar's handle reads darker than its track, in the theme's thumb colour
+// laid over the track.
+inline void verifyHandleOnTrack(QScrollBar *bar)
+{
+    const Seen seen = atTop(bar);
+    QVERIFY2(seen.handle.lightness() < seen.track.lightness(),
+             qPrintable(seen.handle.name() + QStringLiteral(" on ") + seen.track.name()));
+    QVERIFY2(closeColours(seen.handle, laidOver(seen.track, AppTheme::scrollbarThumb())),
+             qPrintable(seen.handle.name()));
 }
 
 } // namespace ScrollBarLook

@@ -595,11 +595,7 @@ private slots:
         QScrollBar *bar = child<QWidget>("mcpCard")->window()->findChild<QScrollArea *>()->verticalScrollBar();
         QTRY_VERIFY(bar->isVisible() && bar->maximum() > 0);
 
-        const ScrollBarLook::Seen seen = ScrollBarLook::atTop(bar);
-        QVERIFY2(seen.handle.lightness() < seen.track.lightness(),
-                 qPrintable(seen.handle.name() + QStringLiteral(" on ") + seen.track.name()));
-        QVERIFY2(ScrollBarLook::closeColours(seen.handle, ScrollBarLook::laidOver(seen.track, AppTheme::scrollbarThumb())),
-                 qPrintable(seen.handle.name()));
+        ScrollBarLook::verifyHandleOnTrack(bar);
     }
 
 private:

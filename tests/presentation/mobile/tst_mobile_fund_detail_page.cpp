@@ -637,11 +637,7 @@ private slots:
         QScrollBar *bar = page->findChild<QScrollArea *>(QStringLiteral("fundDetailScroll"))->verticalScrollBar();
         QTRY_VERIFY(bar->isVisible() && bar->maximum() > 0);
 
-        const ScrollBarLook::Seen seen = ScrollBarLook::atTop(bar);
-        QVERIFY2(seen.handle.lightness() < seen.track.lightness(),
-                 qPrintable(seen.handle.name() + QStringLiteral(" on ") + seen.track.name()));
-        QVERIFY2(ScrollBarLook::closeColours(seen.handle, ScrollBarLook::laidOver(seen.track, AppTheme::scrollbarThumb())),
-                 qPrintable(seen.handle.name()));
+        ScrollBarLook::verifyHandleOnTrack(bar);
         closeTheDialog(page);
     }
 
