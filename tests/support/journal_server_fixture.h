@@ -73,6 +73,18 @@ public:
         SharedHttpClient::resetClient(SharedHttpClient::defaultOptions());
     }
 
+    // Every peer served by one server at `origin`: the journal, the AI service (with a token of the
+    // test's) and the remote configuration.
+    void pointEveryPeerAt(const QString &origin)
+    {
+        pointAt(origin);
+        AppConfig config = AppConfig::current();
+        config.aiBaseUrl = origin;
+        config.aiToken = QStringLiteral("ai-token");
+        config.configOrigin = origin;
+        AppConfig::setCurrent(config);
+    }
+
     // A new shared client that gives up connecting, and waiting for a reply, after `timeout`.
     static void useTimeouts(std::chrono::milliseconds timeout)
     {

@@ -74,12 +74,7 @@ private slots:
         QVERIFY2(m_fixture.start(), qPrintable(m_fixture.errorString()));
         m_server = std::make_unique<FakeJournalServer>(FakeJournalServer::Scheme::Http);
         QVERIFY(m_server->listen());
-        m_fixture.pointAt(m_server->baseOrigin());
-        AppConfig config = AppConfig::current();
-        config.aiBaseUrl = m_server->baseOrigin();
-        config.aiToken = QStringLiteral("ai-token");
-        config.configOrigin = m_server->baseOrigin();
-        AppConfig::setCurrent(config);
+        m_fixture.pointEveryPeerAt(m_server->baseOrigin());
     }
 
     void cleanup()
