@@ -389,6 +389,9 @@ void TestPositionSnapshotDialog::aMarginAccountSendsItsDebtAndSeesItsNetAsset()
     ImportDialogRig::type(rowField(0, "quantityField"), QStringLiteral("100"));
     ImportDialogRig::type(rowField(0, "costField"), QStringLiteral("12.5"));
     ImportDialogRig::type(field("totalAssetField"), QStringLiteral("100000"));
+    // A debt that is no number is no debt of 0
+    ImportDialogRig::type(field("totalDebtField"), QStringLiteral("5e4"));
+    QCOMPARE(card("debtCard"), QStringLiteral("--"));
     ImportDialogRig::type(field("totalDebtField"), QStringLiteral("50000"));
     QCOMPARE(card("debtCard"), QStringLiteral("¥ 50000.00"));
 

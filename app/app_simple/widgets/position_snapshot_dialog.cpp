@@ -47,6 +47,12 @@ QString resultMoney(const QJsonValue &value)
     return value.isDouble() ? SnapshotRows::money(value.toDouble()) : QStringLiteral("--");
 }
 
+// The market value of rows that passed the save's check, where every figure reads as a number.
+double checkedMarketValue(const QList<SnapshotRow> &rows)
+{
+    return SnapshotRows::marketValue(rows).value_or(0);
+}
+
 QLineEdit *amountField(const QString &objectName, const QString &placeholder)
 {
     auto *field = new QLineEdit;
@@ -335,14 +341,16 @@ QWidget *PositionSnapshotDialog::buildResultView(const QJsonObject &result)
 
 void PositionSnapshotDialog::refresh()
 {
-    const double marketValue = SnapshotRows::marketValue(m_rows);
-    const double floating = marketValue - SnapshotRows::totalCost(m_rows);
-    m_marketValue->setText(SnapshotRows::money(marketValue));
-    m_floatingProfit->setText(SnapshotRows::money(floating));
-    m_floatingProfit->setStyleSheet(QStringLiteral("color: %1;").arg(
-        AppTheme::css(AppTheme::changeColour(floating))));
+    const std::optional<double> marketValue = SnapshotRows::marketValue(m_rows);
+    const std::optional<double> cost = SnapshotRows::totalCost(m_rows);
+    const std::optional<double> floating
+        = marketValue && cost ? std::optional<double>(*marketValue - *cost) : std::nullopt;
+    m_marketValue->setText(SnapshotRows::cardMoney(marketValue));
+    m_floatingProfit->setText(SnapshotRows::cardMoney(floating));
+    m_floatingProfit->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(
+        floating ? AppTheme::changeColour(*floating) : AppTheme::secondaryText())));
     if (m_debtCard)
-        m_debtCard->setText(SnapshotRows::money(SnapshotRows::number(m_totalDebt->text())));
+        m_debtCard->setText(SnapshotRows::cardMoney(SnapshotRows::cardFigure(m_totalDebt->text())));
 
     for (qsizetype index = 0; index < m_editors.size(); ++index)
         m_editors.at(index)->display(m_rows.at(index));
@@ -480,14 +488,17 @@ QCoro::Task<> PositionSnapshotDialog::showImageRecognizeDialog()
     applyRecognized(*holdings);
 }
 
-// Recognised stocks are added after the rows there are; nothing is replaced or merged.
+// Recognised stocks are added after the rows there are; nothing is replaced or merged. Their figures
+// are put as their fields keep them, so that a cost read with four decimals is neither refused on
+// saving nor counted as no figure.
 void PositionSnapshotDialog::applyRecognized(const RecognizedHoldings &holdings)
 {
     for (const QJsonObject &position : holdings.positions) {
         const QString code = plainText(position.value(QStringLiteral("stockCode")));
         const QString name = plainText(position.value(QStringLiteral("stockName")));
-        SnapshotRow row = SnapshotRow::make(code, name, plainText(position.value(QStringLiteral("holdQuantity"))),
-                                            plainText(position.value(QStringLiteral("averageCost"))));
+        const QString quantity = SnapshotRows::filledQuantity(position.value(QStringLiteral("holdQuantity")));
+        const QString cost = SnapshotRows::filledCost(position.value(QStringLiteral("averageCost")));
+        SnapshotRow row = SnapshotRow::make(code, name, quantity, cost);
         row.displayText = name.isEmpty() ? code : name + QStringLiteral(" (") + code + u')';
         appendRow(std::move(row));
     }
@@ -527,7 +538,7 @@ QCoro::Task<> PositionSnapshotDialog::save()
     if (const std::optional<QString> tooLarge = MoneyInput::firstRangeError(
             {{SnapshotRows::number(m_totalAsset->text()), QStringLiteral("总资产")},
              {m_totalDebt ? SnapshotRows::number(m_totalDebt->text()) : 0.0, QStringLiteral("总负债")},
-             {SnapshotRows::marketValue(m_rows), QStringLiteral("持仓市值")}})) {
+             {checkedMarketValue(m_rows), QStringLiteral("持仓市值")}})) {
         setError(*tooLarge);
         co_return;
     }
@@ -557,7 +568,7 @@ QCoro::Task<> PositionSnapshotDialog::doSave(QList<OrderedJsonObject> positions)
         = m_inputs.isCredit ? std::optional<double>(SnapshotRows::number(m_totalDebt->text())) : std::nullopt;
     const ApiResult<QJsonObject> saved = co_await m_api.savePositionSnapshot(
         m_inputs.accountId, positions, SnapshotRows::number(m_totalAsset->text()), totalDebt,
-        SnapshotRows::marketValue(m_rows));
+        checkedMarketValue(m_rows));
     if (!guard)
         co_return;
     m_saving = false;

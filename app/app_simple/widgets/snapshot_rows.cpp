@@ -1,5 +1,6 @@
 #include "app_simple/widgets/snapshot_rows.h"
 
+#include "core/formatting/filled_figure.h"
 #include "core/formatting/fixed_decimals.h"
 #include "core/validation/money_input.h"
 #include "core/validation/typed_number.h"
@@ -39,25 +40,57 @@ std::optional<QString> SnapshotRows::decimalsError(const QString &text, const QS
     return TypedNumber::tooManyDecimals(name, kSnapshotDecimals);
 }
 
-double SnapshotRows::marketValue(const QList<SnapshotRow> &rows)
+std::optional<double> SnapshotRows::cardFigure(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return 0.0;
+    return typedAmount(text);
+}
+
+std::optional<double> SnapshotRows::marketValue(const QList<SnapshotRow> &rows)
 {
     double total = 0;
-    for (const SnapshotRow &row : rows)
-        total += number(row.quantityText) * row.quotePrice.value_or(number(row.costText));
+    for (const SnapshotRow &row : rows) {
+        const std::optional<double> quantity = cardFigure(row.quantityText);
+        const std::optional<double> price = row.quotePrice ? row.quotePrice : cardFigure(row.costText);
+        if (!quantity || !price)
+            return std::nullopt;
+        total += *quantity * *price;
+    }
     return total;
 }
 
-double SnapshotRows::totalCost(const QList<SnapshotRow> &rows)
+std::optional<double> SnapshotRows::totalCost(const QList<SnapshotRow> &rows)
 {
     double total = 0;
-    for (const SnapshotRow &row : rows)
-        total += number(row.quantityText) * number(row.costText);
+    for (const SnapshotRow &row : rows) {
+        const std::optional<double> quantity = cardFigure(row.quantityText);
+        const std::optional<double> cost = cardFigure(row.costText);
+        if (!quantity || !cost)
+            return std::nullopt;
+        total += *quantity * *cost;
+    }
     return total;
 }
 
 QString SnapshotRows::money(double amount)
 {
     return QStringLiteral("¥ ") + FixedDecimals::text(amount, 2);
+}
+
+QString SnapshotRows::cardMoney(std::optional<double> amount)
+{
+    return amount ? money(*amount) : QStringLiteral("--");
+}
+
+QString SnapshotRows::filledQuantity(const QJsonValue &value)
+{
+    return FilledFigure::text(value, 0);
+}
+
+QString SnapshotRows::filledCost(const QJsonValue &value)
+{
+    return FilledFigure::text(value, kSnapshotDecimals);
 }
 
 // Only a code that stands in parentheses is taken: a recognised row that shows just a name has no code,

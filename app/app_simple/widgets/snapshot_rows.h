@@ -3,6 +3,7 @@
 #include "app_simple/widgets/snapshot_row.h"
 #include "core/network/ordered_json_object.h"
 
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 
@@ -16,13 +17,23 @@ public:
     // The text as a number of yuan (or shares), read as every typed number with at most three
     // decimals; 0 when it is not one.
     static double number(const QString &text);
+    // What a card counts of a typed text: 0 for a blank one, none for one that is no number.
+    static std::optional<double> cardFigure(const QString &text);
     // "总资产最多保留三位小数" when the text is a number with more decimals than the journal keeps.
     static std::optional<QString> decimalsError(const QString &text, const QString &name);
-    // Quantity times the quote price where the row has one, else times the cost.
-    static double marketValue(const QList<SnapshotRow> &rows);
-    static double totalCost(const QList<SnapshotRow> &rows);
+    // Quantity times the quote price where the row has one, else times the cost; none when a figure
+    // it needs is no number, so that no card counts it as 0.
+    static std::optional<double> marketValue(const QList<SnapshotRow> &rows);
+    static std::optional<double> totalCost(const QList<SnapshotRow> &rows);
     // "¥ " and the amount with two decimals, whatever the account's currency.
     static QString money(double amount);
+    // A card's amount as money(), or "--" for one that cannot be worked out.
+    static QString cardMoney(std::optional<double> amount);
+
+    // A recognised quantity and cost, put as their fields keep them: a whole number of shares and a
+    // cost of at most three decimals.
+    static QString filledQuantity(const QJsonValue &value);
+    static QString filledCost(const QJsonValue &value);
 
     // A row without a code takes the one its stock field shows in parentheses at its end, and a row
     // without a name the text before it; rows are changed in place.

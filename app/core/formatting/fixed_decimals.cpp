@@ -12,6 +12,18 @@ QString FixedDecimals::text(double value, int decimals)
     return text.mid(1);
 }
 
+QString FixedDecimals::upTo(double value, int decimals)
+{
+    QString written = text(value, decimals);
+    if (!written.contains(QLatin1Char('.')))
+        return written;
+    while (written.endsWith(QLatin1Char('0')))
+        written.chop(1);
+    if (written.endsWith(QLatin1Char('.')))
+        written.chop(1);
+    return written;
+}
+
 double FixedDecimals::shown(double value, int decimals)
 {
     return text(value, decimals).toDouble();

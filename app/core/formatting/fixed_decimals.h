@@ -10,6 +10,9 @@ class FixedDecimals
 public:
     // `value` with exactly `decimals` decimals, rounded to nearest ("-1.005" keeps its sign).
     static QString text(double value, int decimals);
+    // `value` rounded as text() rounds it, without the zeros that end its fraction: 128.5321 with 3
+    // gives "128.532", 300.5 gives "300.5" and 2000 gives "2000".
+    static QString upTo(double value, int decimals);
     // The value the text shows, as a number: what a "+" or "-" put before it goes by.
     static double shown(double value, int decimals);
 };

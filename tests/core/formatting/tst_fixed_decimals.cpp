@@ -47,6 +47,30 @@ private slots:
         QCOMPARE(FixedDecimals::shown(value, decimals), text.toDouble());
     }
 
+    // A figure a reply puts into a field: rounded, without the zeros that end its fraction, but with
+    // those of a whole number.
+    void upTo_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("four decimals into three") << 128.5321 << 3 << "128.532";
+        QTest::newRow("rounded up") << 35.123456 << 3 << "35.123";
+        QTest::newRow("fewer decimals than the field") << 300.5 << 3 << "300.5";
+        QTest::newRow("a whole number keeps its zeros") << 2000.0 << 2 << "2000";
+        QTest::newRow("no decimals") << 1500.0 << 0 << "1500";
+        QTest::newRow("a loss") << -150.5678 << 2 << "-150.57";
+        QTest::newRow("a loss that rounds to zero") << -0.0004 << 3 << "0";
+    }
+
+    void upTo()
+    {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(QString, text);
+        QCOMPARE(FixedDecimals::upTo(value, decimals), text);
+    }
+
     // The shared formatters screens write money and rates with.
     void sharedFormatters_data()
     {

@@ -368,6 +368,9 @@ private slots:
         QTest::addColumn<QStringList>("row"); // type, date, NAV, amount; empty when dropped
         QTest::newRow("subscription text") << record("申购", "2024-05-06", {{"navPrice", 1.05}, {"tradeAmount", 2100}})
                                           << QStringList{"1", "2024-05-06", "1.0500", "2100.00"};
+        QTest::newRow("figures finer than the fields")
+            << record("申购", "2024-05-06", {{"navPrice", 1.234567}, {"tradeAmount", 1000.123456}})
+            << QStringList{"1", "2024-05-06", "1.2346", "1000.12"};
         QTest::newRow("buy text") << record("买入确认", "2024-05-06") << QStringList{"1", "2024-05-06", "", ""};
         QTest::newRow("redemption") << record("赎回", "2024-05-06") << QStringList{"2", "2024-05-06", "", ""};
         QTest::newRow("dividend reinvestment text reads as cash dividend")

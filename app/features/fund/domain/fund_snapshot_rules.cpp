@@ -2,6 +2,7 @@
 
 #include "core/utils/json_values.h"
 #include "core/utils/money_units.h"
+#include "core/formatting/filled_figure.h"
 #include "core/formatting/fixed_decimals.h"
 #include "core/validation/money_input.h"
 #include "core/validation/typed_number.h"
@@ -35,11 +36,6 @@ std::optional<QString> figureDecimalsError(const QString &text, const QString &n
     return TypedNumber::tooManyDecimals(name, kFundFigureDecimals);
 }
 
-bool isPresent(const QJsonValue &value)
-{
-    return !value.isUndefined() && !value.isNull();
-}
-
 } // namespace
 
 std::optional<double> FundSnapshotRules::number(const QString &text)
@@ -54,6 +50,21 @@ std::optional<double> FundSnapshotRules::number(const QString &text)
 double FundSnapshotRules::typedValue(const QString &text)
 {
     return TypedNumber::value(text, kFundFigureDecimals, TypedNumber::Sign::Signed).value_or(0);
+}
+
+std::optional<double> FundSnapshotRules::cardSum(const QStringList &texts)
+{
+    double sum = 0;
+    for (const QString &text : texts) {
+        if (text.trimmed().isEmpty())
+            continue;
+        const std::optional<double> figure
+            = TypedNumber::value(text, kFundFigureDecimals, TypedNumber::Sign::Signed);
+        if (!figure)
+            return std::nullopt;
+        sum += *figure;
+    }
+    return sum;
 }
 
 double FundSnapshotRules::shares(double amount, double nav)
@@ -179,10 +190,8 @@ RecognisedFundRow FundSnapshotRules::recognisedRow(const QJsonObject &entry)
         row.fundText = row.code;
     const QJsonValue amount = entry.value(QLatin1String("amount"));
     const QJsonValue profit = entry.value(QLatin1String("profit"));
-    if (isPresent(amount))
-        row.amountText = JsonValues::textForm(amount);
-    if (isPresent(profit))
-        row.profitText = JsonValues::textForm(profit);
+    row.amountText = FilledFigure::text(amount, kFundFigureDecimals);
+    row.profitText = FilledFigure::text(profit, kFundFigureDecimals);
     return row;
 }
 

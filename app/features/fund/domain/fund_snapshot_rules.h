@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <expected>
 #include <optional>
@@ -67,6 +68,10 @@ public:
     // The typed amount or profit, read as every typed number with at most two decimals; 0 when the
     // text is not one.
     static double typedValue(const QString &text);
+    // What a summary card shows of the rows' typed amounts or profits: their sum, a blank text
+    // counting nothing; none when a text is no number, so that the card says it cannot sum rather
+    // than count that figure as 0.
+    static std::optional<double> cardSum(const QStringList &texts);
     // Amount / NAV when both are above 0, else 0.
     static double shares(double amount, double nav);
     // (amount - profit) / shares when there are shares, else 0.
@@ -89,6 +94,7 @@ public:
     static QList<OrderedJsonObject> toJson(const QList<FundSnapshotItem> &items);
 
     static SavedFundRow savedRow(const QJsonObject &entry);
+    // A recognised holding, its amount and profit put as their fields keep them (at most two decimals).
     static RecognisedFundRow recognisedRow(const QJsonObject &entry);
     // Amount and profit of an older entry at the NAV: nav x quantity / 1000 and
     // quantity / 1000 x (nav - cost), both with two decimals.

@@ -52,6 +52,12 @@ QPushButton *actionButton(const QString &text, const QString &objectName)
     return button;
 }
 
+// A card's sum, or "--" when a row's figure cannot be read.
+QString fundCardText(std::optional<double> sum)
+{
+    return sum ? QStringLiteral("¥ ") + FundSnapshotRules::figure(*sum) : QStringLiteral("--");
+}
+
 } // namespace
 
 QCoro::Task<bool> FundPositionSnapshotDialog::open(QWidget *context, ApiService api, qint64 accountId,
@@ -324,16 +330,20 @@ void FundPositionSnapshotDialog::showState()
     m_hintSpinner->setVisible(m_recognizing);
     m_recognizingText->setVisible(m_recognizing);
     m_summary->setVisible(!m_rows.isEmpty());
-    double total = 0;
-    double profit = 0;
+    QStringList amounts;
+    QStringList profits;
     for (const FundSnapshotRowCard *row : std::as_const(m_rows)) {
-        total += row->amount();
-        profit += row->profit();
+        const FundSnapshotRowInput typed = row->input();
+        amounts.append(typed.amountText);
+        profits.append(typed.profitText);
     }
-    m_totalValue->setText(QStringLiteral("¥ ") + FundSnapshotRules::figure(total));
+    const std::optional<double> total = FundSnapshotRules::cardSum(amounts);
+    const std::optional<double> profit = FundSnapshotRules::cardSum(profits);
+    m_totalValue->setText(fundCardText(total));
     FundDialogParts::setTextColor(m_totalValue, AppTheme::textColor(AppTheme::TextStyle::Body));
-    m_profitValue->setText(QStringLiteral("¥ ") + FundSnapshotRules::figure(profit));
-    FundDialogParts::setTextColor(m_profitValue, AppTheme::changeColour(profit));
+    m_profitValue->setText(fundCardText(profit));
+    FundDialogParts::setTextColor(m_profitValue,
+                                  profit ? AppTheme::changeColour(*profit) : AppTheme::secondaryText());
     // Rows added while the saved snapshot loads are shown at once; those it brings join them.
     if (!m_rows.isEmpty())
         m_rowArea->showContent();
