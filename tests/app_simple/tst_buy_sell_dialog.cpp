@@ -16,6 +16,8 @@ private slots:
     void refusals_data();
     void refusals();
     void fieldMessagesGoWhenTheFieldChanges();
+    void theAmountsMessageFollowsBothOfItsFields_data();
+    void theAmountsMessageFollowsBothOfItsFields();
     void mistypedStopPriceIsRefusedUnderItsField();
     void serverFailureKeepsTheForm_data();
     void serverFailureKeepsTheForm();
@@ -388,6 +390,37 @@ void TestBuySellDialog::fieldMessagesGoWhenTheFieldChanges()
     QTest::keyClick(BuySellRig::edit(dialog, "priceEdit"), Qt::Key_Backspace);
     QCOMPARE(BuySellRig::edit(dialog, "priceEdit")->text(), QStringLiteral("1.2"));
     QCOMPARE(BuySellRig::errorUnder(dialog, "priceEdit"), QString());
+}
+
+void TestBuySellDialog::theAmountsMessageFollowsBothOfItsFields_data()
+{
+    const QString tooLarge = QStringLiteral("成交金额超出可记录的范围，请检查输入");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("errors");
+    QTest::newRow("price mended") << "priceEdit" << "10" << QStringList();
+    QTest::newRow("quantity mended") << "quantityEdit" << "1" << QStringList();
+    QTest::newRow("price emptied") << "priceEdit" << "" << QStringList();
+    QTest::newRow("price still too large") << "priceEdit" << "200000000000000" << QStringList{tooLarge};
+    QTest::newRow("quantity still too large") << "quantityEdit" << "200000" << QStringList{tooLarge};
+}
+
+// Price times quantity beyond what the journal records is told under the amount, after a refused
+// submission too; it goes as soon as either figure brings the amount back in range, and only then.
+void TestBuySellDialog::theAmountsMessageFollowsBothOfItsFields()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, errors);
+    BuySellDialog *dialog = m_rig.open(presetInputs(2));
+    fill(dialog, "100000000000000", "100000", "");
+    BuySellRig::click(dialog, "confirmButton");
+    QCOMPARE(BuySellRig::fieldErrors(dialog), QStringList{"成交金额超出可记录的范围，请检查输入"});
+
+    BuySellRig::type(dialog, field, typed);
+
+    QCOMPARE(BuySellRig::fieldErrors(dialog), errors);
+    QCOMPARE(m_rig.submissions().size(), 0);
 }
 
 void TestBuySellDialog::mistypedStopPriceIsRefusedUnderItsField()

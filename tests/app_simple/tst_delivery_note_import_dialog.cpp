@@ -1,6 +1,7 @@
 #include "app_simple/widgets/delivery_note_import_dialog.h"
 #include "app_simple/widgets/import_result_card.h"
 #include "import_dialog_rig.h"
+#include "support/double_click.h"
 #include "support/non_regular_files.h"
 #include "support/test_main.h"
 #include "shared/widgets/floating_note.h"
@@ -66,6 +67,8 @@ private slots:
     void nothingIsTakenWhileUploading();
     void cancellingAnUploadStopsItAndSaysTheServerMayHaveTheFile_data();
     void cancellingAnUploadStopsItAndSaysTheServerMayHaveTheFile();
+    void aDoubleClickOnStartDoesNotCancelTheImport_data();
+    void aDoubleClickOnStartDoesNotCancelTheImport();
     void clearingOldRecords_data();
     void clearingOldRecords();
     void cancellingGivesNoChange();
@@ -429,6 +432,45 @@ void TestDeliveryNoteImportDialog::cancellingAnUploadStopsItAndSaysTheServerMayH
         return args.constFirst().toULongLong() == upload;
     }));
     QCOMPARE(m_rig.requestsTo("POST", kImport).size(), 1);
+}
+
+// "取消" takes the place of "开始导入" as the upload starts, where the second click of a double click
+// lands: the import goes on and shows its summary, and a click on "取消" after that still cancels.
+void TestDeliveryNoteImportDialog::aDoubleClickOnStartDoesNotCancelTheImport_data()
+{
+    QTest::addColumn<bool>("cancelLater");
+    QTest::newRow("left to finish") << false;
+    QTest::newRow("取消 clicked later") << true;
+}
+
+void TestDeliveryNoteImportDialog::aDoubleClickOnStartDoesNotCancelTheImport()
+{
+    QFETCH(bool, cancelLater);
+    if (cancelLater)
+        m_rig.server().setReply("POST", ImportDialogRig::api(kImport), FakeReply::envelope(summary()).trickled(500));
+    QSignalSpy closed(&m_rig.server(), &FakeJournalServer::connectionClosed);
+    open(deliveryInputs());
+    ImportDialogRig::drop(dropArea(), {m_rig.file("one.xls", "1")});
+
+    DoubleClick clicks(ImportDialogRig::button(m_dialog, QStringLiteral("开始导入")));
+    QCOMPARE(clicks.underSpot(), ImportDialogRig::button(m_dialog, QStringLiteral("取消")));
+    clicks.finish();
+
+    if (!cancelLater) {
+        QTRY_COMPARE(ImportDialogRig::shown(m_dialog, "resultTitle"), QStringLiteral("导入完成"));
+        QCOMPARE(m_changed, std::nullopt);
+        QCOMPARE(m_rig.requestsTo("POST", kImport).size(), 1);
+        return;
+    }
+    QTRY_COMPARE(m_rig.requestsTo("POST", kImport).size(), 1);
+    QVERIFY(m_dialog->findChild<QWidget *>("uploadSpinner")->isVisible());
+    QCOMPARE(m_changed, std::nullopt);
+    ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("取消")));
+    QTRY_COMPARE(m_changed, std::optional<bool>(true));
+    const quint64 upload = m_rig.requestsTo("POST", kImport).constFirst().connectionId;
+    QTRY_VERIFY(std::ranges::any_of(closed, [upload](const QList<QVariant> &args) {
+        return args.constFirst().toULongLong() == upload;
+    }));
 }
 
 void TestDeliveryNoteImportDialog::clearingOldRecords_data()

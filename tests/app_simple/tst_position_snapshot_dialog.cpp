@@ -3,6 +3,7 @@
 #include "app_simple/widgets/position_snapshot_dialog.h"
 #include "app_simple/widgets/snapshot_password_dialog.h"
 #include "import_dialog_rig.h"
+#include "support/double_click.h"
 #include "support/non_regular_files.h"
 #include "support/shown_widgets.h"
 #include "support/test_pictures.h"
@@ -80,6 +81,8 @@ private slots:
     void aPickedPictureIsSentWithTheTypeOfItsName();
     void cancellingARecognitionEndsItsRequest_data();
     void cancellingARecognitionEndsItsRequest();
+    void aDoubleClickOnRetryDoesNotCancelTheRecognition_data();
+    void aDoubleClickOnRetryDoesNotCancelTheRecognition();
 
 private:
     PositionSnapshotDialog *open(PositionSnapshotDialog::Inputs given, ApiService api = ApiService());
@@ -810,6 +813,51 @@ void TestPositionSnapshotDialog::cancellingARecognitionEndsItsRequest()
     QTRY_VERIFY(std::ranges::any_of(
         closed, [connection](const QList<QVariant> &args) { return args.constFirst().toULongLong() == connection; }));
     QCOMPARE(rows().size(), rowsBefore);
+}
+
+void TestPositionSnapshotDialog::aDoubleClickOnRetryDoesNotCancelTheRecognition_data()
+{
+    QTest::addColumn<bool>("cancelLater");
+    QTest::newRow("left to finish") << false;
+    QTest::newRow("取消 clicked later") << true;
+}
+
+// "取消" moves into the place of "重试" as the picture is sent again, where the second click of a
+// double click lands: the recognition goes on and fills the form, and a click on "取消" after that
+// still cancels.
+void TestPositionSnapshotDialog::aDoubleClickOnRetryDoesNotCancelTheRecognition()
+{
+    QFETCH(bool, cancelLater);
+    m_rig.server().enqueueReply("POST", ImportDialogRig::api(kRecognize),
+                                FakeReply::envelope(QJsonValue(), 500, QStringLiteral("未识别到持仓")));
+    FakeReply recognised = FakeReply::envelope(QJsonObject{{"positions", QJsonArray{}}, {"totalAsset", 12}});
+    m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize),
+                            cancelLater ? recognised.withDelay(30000) : recognised);
+    QSignalSpy closed(&m_rig.server(), &FakeJournalServer::connectionClosed);
+    open(inputs());
+    HoldingsRecognizeDialog *dialog = openRecognition();
+    QVERIFY(dialog);
+    ImportDialogRig::drop(dialog->findChild<FileDropArea *>("imageDropArea"), {m_rig.file("a.png", TestPictures::encoded("PNG"))});
+    QTRY_COMPARE(ImportDialogRig::shown(dialog, "previewError"), QStringLiteral("未识别到持仓"));
+
+    DoubleClick clicks(ImportDialogRig::button(dialog, QStringLiteral("重试")));
+    QCOMPARE(clicks.underSpot(), ImportDialogRig::button(dialog, QStringLiteral("取消")));
+    clicks.finish();
+
+    if (!cancelLater) {
+        QTRY_COMPARE(field("totalAssetField")->text(), QStringLiteral("12.00"));
+        QVERIFY(!recognizeDialog());
+        QCOMPARE(m_rig.requestsTo("POST", kRecognize).size(), 2);
+        return;
+    }
+    QTRY_COMPARE(m_rig.requestsTo("POST", kRecognize).size(), 2);
+    QVERIFY(dialog->findChild<QWidget *>("recognizingView")->isVisible());
+    ImportDialogRig::click(ImportDialogRig::button(dialog, QStringLiteral("取消")));
+    QTRY_VERIFY(!recognizeDialog());
+    const quint64 connection = m_rig.requestsTo("POST", kRecognize).constLast().connectionId;
+    QTRY_VERIFY(std::ranges::any_of(
+        closed, [connection](const QList<QVariant> &args) { return args.constFirst().toULongLong() == connection; }));
+    QCOMPARE(field("totalAssetField")->text(), QString());
 }
 
 VORNIC_TEST_MAIN(TestPositionSnapshotDialog)

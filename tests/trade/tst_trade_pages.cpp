@@ -359,6 +359,40 @@ private slots:
         QVERIFY(error->isHidden());
     }
 
+    void theAmountsMessageFollowsBothOfItsFields_data()
+    {
+        const QString tooLarge = QStringLiteral("成交金额超出可记录的范围，请检查输入");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("price mended") << "priceField" << "10" << "";
+        QTest::newRow("price emptied") << "priceField" << "" << "";
+        QTest::newRow("price still too large") << "priceField" << "99999999" << tooLarge;
+        QTest::newRow("quantity changed") << "quantityField" << "99999999999" << "";
+    }
+
+    // The amount's message under the quantity rests on the price too: a change of the price checks the
+    // quantity again, so the message goes once the amount is in range and stays while it is not. A
+    // change of the quantity itself takes it away, as it does every message of its field.
+    void theAmountsMessageFollowsBothOfItsFields()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        openForm(TradeEditArguments{1, std::nullopt});
+        fillValidTrade();
+        edit(QStringLiteral("priceField"))->setText(QStringLiteral("9999999"));
+        edit(QStringLiteral("quantityField"))->setText(QStringLiteral("9999999999"));
+        RecordsPageRig::click(form->saveButton());
+        const QLabel *error
+            = fieldOf(QStringLiteral("quantityField"))->findChild<QLabel *>(QStringLiteral("fieldError"));
+        QCOMPARE(error->text(), QStringLiteral("成交金额超出可记录的范围，请检查输入"));
+
+        edit(field)->setText(text);
+
+        QCOMPARE(error->isVisibleTo(form) ? error->text() : QString(), message);
+    }
+
     // The forms a code takes in the stock search and the imports, trimmed; anything else is refused
     // under the field (the name stays as typed: it is shown as plain text wherever it appears).
     void onlyCodesOfKnownFormsAreSent_data()

@@ -2,6 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/platform_button.h"
+#include "shared/widgets/second_click_guard.h"
 
 #include <QHBoxLayout>
 
@@ -38,6 +39,7 @@ ImportDialogFoot::ImportDialogFoot(const QString &objectName, const QList<QWidge
     layout->addWidget(m_input);
     layout->addWidget(m_done);
     setDone(false);
+    SecondClickGuard::install(this);
 }
 
 void ImportDialogFoot::setDone(bool done)

@@ -6,7 +6,8 @@
 #include <functional>
 
 // The foot of the snapshot and delivery-note dialogs: a line above it and, at the right, the buttons
-// of the input or, once the dialog is done, "完成".
+// of the input or, once the dialog is done, "完成". A button that takes the place of the one clicked
+// ("取消" while the input is sent, "完成" once it is done) ignores the second click of a double click.
 class ImportDialogFoot : public QWidget
 {
     Q_OBJECT

@@ -71,23 +71,34 @@ void TradeFormField::setNote(const QString &note)
     m_note->setVisible(!note.isEmpty());
 }
 
+void TradeFormField::alsoReads(QLineEdit *other)
+{
+    connect(other, &QLineEdit::textChanged, this, [this] {
+        if (m_checked)
+            validate();
+    });
+}
+
 bool TradeFormField::validate()
 {
     std::optional<QString> message = m_inputCheck ? m_inputCheck(m_edit->text()) : std::nullopt;
     if (!message && m_rule)
         message = m_rule(m_edit->text());
     showMessage(message);
+    m_checked = message.has_value();
     return !message;
 }
 
 void TradeFormField::clearError()
 {
     showMessage(std::nullopt);
+    m_checked = false;
 }
 
 void TradeFormField::recheckInput()
 {
     showMessage(m_inputCheck ? m_inputCheck(m_edit->text()) : std::nullopt);
+    m_checked = false;
 }
 
 void TradeFormField::showMessage(const std::optional<QString> &message)

@@ -12,7 +12,8 @@ class QLineEdit;
 // A labelled input of the trade dialogs: the caption with an optional note beside it, the line
 // edit with its hint, and a message under it: the input check's at once while the text is not of the
 // field's kind, the rule's after the form was checked. A change of the text takes the rule's message
-// away, so no message stays after its fault was mended.
+// away, and so does a mending change of another field the rule reads (alsoReads), so no message stays
+// after its fault was mended.
 class TradeFormField : public QWidget
 {
     Q_OBJECT
@@ -33,6 +34,9 @@ public:
     void setNote(const QString &note);
 
     void setRule(Rule rule) { m_rule = std::move(rule); }
+    // The rule reads `other` too: while the rule's message shows, a change there checks this field
+    // again, which keeps the message only while the fault remains.
+    void alsoReads(QLineEdit *other);
     // Runs the input check and then the rule and shows the message; true when the text passes both.
     bool validate();
     // Takes the rule's message away (a form emptied for the next entry).
@@ -47,4 +51,5 @@ private:
     QLabel *m_error;
     Rule m_rule;
     Rule m_inputCheck;
+    bool m_checked = false;
 };

@@ -3,6 +3,7 @@
 #include "core/network/request_cancel.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/file_picker.h"
+#include "shared/widgets/second_click_guard.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 
@@ -101,6 +102,8 @@ QWidget *ScreenshotRecognizeDialog::buildFoot(QPushButton *cancel, QPushButton *
     layout->addWidget(cancel);
     layout->addWidget(start);
     m_start = start;
+    // "取消" moves into the place of the start button as it hides.
+    SecondClickGuard::install(m_foot);
     return m_foot;
 }
 

@@ -23,8 +23,10 @@ class QStackedWidget;
 // the picture on, the chosen picture, or a spinner while the server reads it; the message of a
 // refusal or a failure under the area or the picture; and at the foot "取消" and the button that
 // sends the picture, "开始识别" or "重试" once something failed. While the server reads, the foot
-// keeps "取消": it closes the dialog, as Escape does, and ends the request. A click beside the dialog does not close it. Each dialog gives its look, what it takes and
-// sends, and what it hands back.
+// keeps "取消": it closes the dialog, as Escape does, and ends the request; the second click of a
+// double click on the start button, which lands on "取消" in its place, does not. A click beside the
+// dialog does not close it. Each dialog gives its look, what it takes and sends, and what it hands
+// back.
 class ScreenshotRecognizeDialog : public OverlayDialog
 {
     Q_OBJECT

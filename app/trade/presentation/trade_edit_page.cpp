@@ -205,6 +205,7 @@ QWidget *TradeEditPage::buildForm()
                            return checkAmount(m_price->text(), text);
                        });
     m_quantity->lineEdit()->setInputMethodHints(Qt::ImhDigitsOnly);
+    m_quantity->alsoReads(m_price->lineEdit());
     m_dateTime = field(QStringLiteral("交易日期时间"), QString(), QStringLiteral("dateTimeField"), {});
     m_dateTime->lineEdit()->setReadOnly(true);
     m_calendar = m_dateTime->lineEdit()->addAction(PageIcons::icon(PageIcons::Shape::Calendar, AppTheme::accent()),

@@ -383,6 +383,43 @@ private slots:
         QCOMPARE(sent.jsonBody()["tradeAmount"].toInteger(), 500);
     }
 
+    void aRefusalThatRestsOnTheDaysNavFollowsIt_data()
+    {
+        QTest::addColumn<qint64>("nextNav");
+        QTest::addColumn<QString>("nextNavText");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the new day's nav mends it") << qint64(1250) << "1.2500" << "";
+        QTest::newRow("the new day's nav keeps it") << qint64(1) << "0.0010"
+                                                    << "确认份额超出可记录的范围，请检查输入";
+    }
+
+    // An amount at a nav of a thousandth buys more shares than the journal records: the refusal
+    // rests on the day's nav as well as on the amount, so it goes once another day's nav mends it,
+    // and stays while the new nav does not.
+    void aRefusalThatRestsOnTheDaysNavFollowsIt()
+    {
+        QFETCH(qint64, nextNav);
+        QFETCH(QString, nextNavText);
+        QFETCH(QString, message);
+        m_fixture.server->setReply("GET", kNavPath, navOf(1, 20260305));
+        openWith(1, {.initialFundCode = QStringLiteral("000001"), .initialFundName = QStringLiteral("一号")});
+        QTRY_COMPARE(label("fundNavValue"), QStringLiteral("0.0010"));
+        QTest::keyClicks(edit("fundAmountEdit"), "10000000000000");
+        QTest::mouseClick(confirmButton(), Qt::LeftButton);
+        QCOMPARE(label("errorText"), QStringLiteral("确认份额超出可记录的范围，请检查输入"));
+
+        m_fixture.server->setReply("GET", kNavPath, navOf(nextNav, 20260227));
+        FundTradeDayPicker *picker = openPicker();
+        QVERIFY(picker);
+        picker->calendar()->setSelectedDate(QDate(2026, 2, 27));
+        QTest::mouseClick(picker->findChild<QPushButton *>("pickerConfirm"), Qt::LeftButton);
+        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kNavPath).size(), 2);
+        QTRY_COMPARE(label("fundNavValue"), nextNavText);
+
+        QCOMPARE(shownWidget("errorBanner") ? label("errorText") : QString(), message);
+        QVERIFY(m_fixture.server->requestsTo("POST", kTradePath).isEmpty());
+    }
+
     void aRedemptionWithoutHoldingsHasNothingToChoose()
     {
         open(2);

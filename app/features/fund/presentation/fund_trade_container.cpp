@@ -390,7 +390,17 @@ QCoro::Task<> FundTradeContainer::loadNav()
     m_navLoading = false;
     if (found)
         m_rules.setNav(found->nav, found->date);
+    dropMendedRefusal();
     refresh();
+}
+
+void FundTradeContainer::dropMendedRefusal()
+{
+    if (!m_error || !m_error->part)
+        return;
+    const std::optional<FundTradeRules::Refusal> refusal = m_rules.refusal();
+    if (!refusal || refusal->message != m_error->text)
+        m_error.reset();
 }
 
 void FundTradeContainer::dropNavLookup()
@@ -436,6 +446,7 @@ void FundTradeContainer::partChanged(FundTradeRules::Part part)
 {
     if (m_error && m_error->part == part)
         m_error.reset();
+    dropMendedRefusal();
     if (!m_error) {
         if (const std::optional<QString> problem = m_rules.inputProblem())
             m_error = Message{*problem, FundTradeRules::Part::Input};

@@ -83,6 +83,9 @@ private:
     void applyRatio(int numerator, int denominator);
     // A part of the form changed: a refusal of it goes, and input that is no number is named.
     void partChanged(FundTradeRules::Part part);
+    // A refusal may rest on more than its part (the shares an amount buys at the day's nav): it goes
+    // once the form no longer gives it.
+    void dropMendedRefusal();
     QCoro::Task<> submit();
     void close(bool recorded);
     void refresh();
