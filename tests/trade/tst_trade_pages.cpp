@@ -341,15 +341,7 @@ private slots:
     // the form is told under its field, and goes once the quantity is mended.
     void anAmountBeyondTheJournalsRangeIsToldUnderTheQuantity()
     {
-        openForm(TradeEditArguments{1, std::nullopt});
-        fillValidTrade();
-        edit(QStringLiteral("priceField"))->setText(QStringLiteral("9999999"));
-        edit(QStringLiteral("quantityField"))->setText(QStringLiteral("9999999999"));
-
-        RecordsPageRig::click(form->saveButton());
-
-        const QLabel *error
-            = fieldOf(QStringLiteral("quantityField"))->findChild<QLabel *>(QStringLiteral("fieldError"));
+        const QLabel *error = saveWithAnAmountBeyondTheRange();
         QCOMPARE(error->text(), QStringLiteral("成交金额超出可记录的范围，请检查输入"));
         QCOMPARE(RecordsPageRig::errorDialogText(), QString());
         // No event to wait for: a request this step would send has reached the fake server by then.
@@ -379,13 +371,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, text);
         QFETCH(QString, message);
-        openForm(TradeEditArguments{1, std::nullopt});
-        fillValidTrade();
-        edit(QStringLiteral("priceField"))->setText(QStringLiteral("9999999"));
-        edit(QStringLiteral("quantityField"))->setText(QStringLiteral("9999999999"));
-        RecordsPageRig::click(form->saveButton());
-        const QLabel *error
-            = fieldOf(QStringLiteral("quantityField"))->findChild<QLabel *>(QStringLiteral("fieldError"));
+        const QLabel *error = saveWithAnAmountBeyondTheRange();
         QCOMPARE(error->text(), QStringLiteral("成交金额超出可记录的范围，请检查输入"));
 
         edit(field)->setText(text);
@@ -649,6 +635,18 @@ private:
         edit(QStringLiteral("stockNameField"))->setText(QStringLiteral("贵州茅台"));
         edit(QStringLiteral("priceField"))->setText(QStringLiteral("1422.22"));
         edit(QStringLiteral("quantityField"))->setText(QStringLiteral("100"));
+    }
+
+    // Opens a new trade whose price times quantity is beyond the journal's range and presses "保存";
+    // gives the quantity's message label.
+    const QLabel *saveWithAnAmountBeyondTheRange()
+    {
+        openForm(TradeEditArguments{1, std::nullopt});
+        fillValidTrade();
+        edit(QStringLiteral("priceField"))->setText(QStringLiteral("9999999"));
+        edit(QStringLiteral("quantityField"))->setText(QStringLiteral("9999999999"));
+        RecordsPageRig::click(form->saveButton());
+        return fieldOf(QStringLiteral("quantityField"))->findChild<QLabel *>(QStringLiteral("fieldError"));
     }
 
     TradeFormField *fieldOf(const QString &name) const { return form->findChild<TradeFormField *>(name); }
