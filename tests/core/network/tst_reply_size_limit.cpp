@@ -18,12 +18,28 @@
 
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QTest>
 
 #include <functional>
 
 namespace {
+
+// The most one loopback connection can hold in the kernel: the receiver's buffer grows by itself up to the
+// last figure of tcp_rmem, the sender's up to that of tcp_wmem (32 MiB and 4 MiB on Debian 12). What a
+// server has sent that the client never read can sit there, whatever the client does.
+qint64 kernelBufferBytes()
+{
+    qint64 total = 0;
+    for (const char *path : {"/proc/sys/net/ipv4/tcp_rmem", "/proc/sys/net/ipv4/tcp_wmem"}) {
+        QFile file(QString::fromLatin1(path));
+        const QList<QByteArray> figures
+            = file.open(QIODevice::ReadOnly) ? file.readAll().simplified().split(' ') : QList<QByteArray>();
+        total += figures.size() == 3 ? figures.last().toLongLong() : qint64(8) * 1024 * 1024;
+    }
+    return total;
+}
 
 // What a client tells the user after its request, "ok" when it succeeded.
 using ToldTask = std::function<QCoro::Task<QString>()>;
@@ -291,8 +307,8 @@ private slots:
         QFETCH(QString, told);
         QFETCH(qint64, limit);
         // Given a server on a thread of its own whose every answer is a reply without a length that
-        // never ends, sent without a pause
-        const qint64 slack = qint64(16) * 1024 * 1024;
+        // never ends, sent without a pause; a client that kept reading would take four times the slack
+        const qint64 slack = qint64(4) * 1024 * 1024 + kernelBufferBytes();
         EndlessReplyServer endless(limit + 4 * slack);
         QVERIFY(endless.listen());
         m_fixture.pointAt(endless.origin());
@@ -308,8 +324,8 @@ private slots:
         QVERIFY(endless.holdUntilBlockedOrCapped(std::chrono::seconds(2), std::chrono::minutes(2)));
 
         // Then the client tells its text for a reply it cannot read, and what the server could send
-        // stayed near the limit: the limit itself, and a few megabytes in the platform's and the
-        // kernel's buffers
+        // stayed near the limit: the limit itself, a few megabytes in the platform's buffers and what
+        // the kernel holds for the connection
         QCOMPARE(await(std::move(refused)), told);
         QVERIFY2(endless.bodyBytesSent() <= limit + slack,
                  qPrintable(QStringLiteral("%1 bytes sent").arg(endless.bodyBytesSent())));
