@@ -502,8 +502,7 @@ QCoro::Task<> FundPositionPage::changeBuyTime(StockPosition position)
     emit changed();
 }
 
-// The compact detail page is built elsewhere; until it is, a placeholder naming it stands in, carrying
-// what the page is handed.
+// The compact fund detail page, for the fund of this tab's account.
 QWidget *FundPositionPage::fundDetailPage(const QString &code, const QString &name) const
 {
     return new MobileFundDetailPage(m_accountId, m_accountName, code, name);
