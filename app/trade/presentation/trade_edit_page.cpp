@@ -55,6 +55,8 @@ std::optional<QString> checkCode(const QString &text)
 {
     if (auto missing = required(text, QStringLiteral("请输入股票代码")))
         return missing;
+    if (MarketCode::isNone(text))
+        return QStringLiteral("股票代码不能全为0");
     if (!MarketCode::isKnownForm(text))
         return QStringLiteral("股票代码格式不正确，如：SH600519、600519、00700.HK、AAPL");
     return std::nullopt;

@@ -6,6 +6,7 @@
 #include "core/formatting/fixed_decimals.h"
 #include "core/validation/money_input.h"
 #include "core/validation/typed_number.h"
+#include "domain/entities/market_code.h"
 
 #include <QRegularExpression>
 
@@ -110,6 +111,9 @@ std::expected<QList<FundSnapshotItem>, QString> FundSnapshotRules::items(QList<F
                 return std::unexpected(rowRefusal(rowNumber, QStringLiteral("请从搜索结果中选择基金")));
             row.code = typed;
         }
+        // A recognition or the snapshot saved before may bring a code that names no fund.
+        if (MarketCode::isNone(row.code))
+            return std::unexpected(rowRefusal(rowNumber, QStringLiteral("基金代码无效，请从搜索结果中选择基金")));
         if (row.code.isEmpty()) {
             if (row.amountText.trimmed().isEmpty() && row.profitText.trimmed().isEmpty())
                 continue;
