@@ -86,10 +86,10 @@ QString SnapshotRows::cardMoney(std::optional<double> amount)
 
 QString SnapshotRows::filledQuantity(const QJsonValue &value)
 {
-    return FilledFigure::text(value, 0);
+    return FilledFigure::exact(value);
 }
 
-QString SnapshotRows::filledCost(const QJsonValue &value)
+QString SnapshotRows::filledAmount(const QJsonValue &value)
 {
     return FilledFigure::text(value, kSnapshotDecimals);
 }

@@ -8,7 +8,7 @@
 #include "core/errors/error_handler.h"
 #include "core/utils/clock.h"
 #include "domain/entities/market_code.h"
-#include "core/formatting/fixed_decimals.h"
+#include "core/formatting/filled_figure.h"
 #include "core/formatting/money_text.h"
 #include "shared/navigation/navigator.h"
 #include "core/validation/money_input.h"
@@ -309,8 +309,8 @@ void TradeEditPage::fillFromTrade(const Trade &trade)
 {
     m_code->setText(trade.stockCode);
     m_name->setText(trade.stockName);
-    m_price->setText(FixedDecimals::text(trade.price, kPriceDecimals));
-    m_quantity->setText(QString::number(trade.quantity));
+    m_price->setText(FilledFigure::text(trade.price, kPriceDecimals, FilledFigure::Zeros::Kept));
+    m_quantity->setText(FilledFigure::exact(QJsonValue(trade.quantity)));
     m_dateTime->setText(trade.tradeDate);
     m_remark->setText(trade.remark.value_or(QString()));
     setTradeType(trade.tradeType);

@@ -37,6 +37,12 @@ std::optional<QString> figureDecimalsError(const QString &text, const QString &n
     return TypedNumber::tooManyDecimals(name, kFundFigureDecimals);
 }
 
+// A figure the snapshot puts into a row's field, with the two decimals the rows show.
+QString filledFigure(double value)
+{
+    return FilledFigure::text(value, kFundFigureDecimals, FilledFigure::Zeros::Kept);
+}
+
 } // namespace
 
 std::optional<double> FundSnapshotRules::number(const QString &text)
@@ -174,8 +180,8 @@ SavedFundRow FundSnapshotRules::savedRow(const QJsonObject &entry)
     const std::optional<double> amount = number(textOf(entry.value(QLatin1String("amount"))));
     const std::optional<double> profit = number(textOf(entry.value(QLatin1String("profit"))));
     if (amount || profit) {
-        row.amountText = figure(amount.value_or(0));
-        row.profitText = figure(profit.value_or(0));
+        row.amountText = filledFigure(amount.value_or(0));
+        row.profitText = filledFigure(profit.value_or(0));
         return row;
     }
     row.oldQuantity = number(textOf(entry.value(QLatin1String("holdQuantity")))).value_or(0);
@@ -202,5 +208,5 @@ RecognisedFundRow FundSnapshotRules::recognisedRow(const QJsonObject &entry)
 std::pair<QString, QString> FundSnapshotRules::oldFormFigures(double nav, double oldQuantity, double oldCost)
 {
     const double shares = MoneyUnits::toUnits(oldQuantity);
-    return {figure(nav * shares), figure(shares * (nav - oldCost))};
+    return {filledFigure(nav * shares), filledFigure(shares * (nav - oldCost))};
 }
