@@ -200,9 +200,69 @@ void BM_AiRepliesAtTheBounds(benchmark::State &state)
             AiPredictionClient::maxReplyItems, AiPredictionClient::maxReplyObjects);
 }
 
+// A batch lookup's reply of one forecast of `members` numeric members, their keys in ascending or in
+// descending order; the keys sort as they are numbered.
+QByteArray oneForecastReply(qint64 members, bool descending)
+{
+    QByteArray forecast;
+    forecast.reserve(members * 15 + 2);
+    forecast += '{';
+    for (qint64 index = 0; index < members; ++index) {
+        if (index > 0)
+            forecast += ',';
+        const qint64 number = descending ? members - 1 - index : index;
+        forecast += "\"d" + QByteArray::number(number).rightJustified(6, '0') + "\":1.5";
+    }
+    forecast += '}';
+    return "{\"results\":{\"600519\":" + forecast + "}}";
+}
+
+// The batch lookup's reply as the AI client reads it: its written form, then the forecasts as QJsonValues.
+void readBatch(const QByteArray &bytes)
+{
+    const auto json = JsonParser::parseWritten(QString::fromUtf8(bytes));
+    auto batch = AiPredictionClient::batchOf(*json);
+    benchmark::DoNotOptimize(batch);
+}
+
+// One forecast object of as many members as the AI client's bounds let through, written in descending key
+// order against the same members in ascending order, both read in each iteration. Counters: the
+// milliseconds of each, and `ai_descending_over_ascending`.
+void BM_AiForecastMemberOrder(benchmark::State &state)
+{
+    // The items of the reply are its three opening braces and the commas between the forecast's members.
+    const qint64 members = AiPredictionClient::maxReplyItems - 4;
+    const QByteArray ascending = oneForecastReply(members, false);
+    const QByteArray descending = oneForecastReply(members, true);
+    for (const QByteArray *reply : {&ascending, &descending}) {
+        if (reply->size() > AiPredictionClient::maxReplyBytes
+            || ReplySizeLimit::holdsMoreThan(*reply, AiPredictionClient::maxReplyItems,
+                                             AiPredictionClient::maxReplyObjects)) {
+            state.SkipWithError("the forecast is over the AI client's bounds");
+            return;
+        }
+    }
+    Clock::duration ascendingTime{};
+    Clock::duration descendingTime{};
+    const auto timed = [](const QByteArray &bytes) {
+        const auto start = Clock::now();
+        readBatch(bytes);
+        return Clock::now() - start;
+    };
+    for (auto _ : state) {
+        ascendingTime += timed(ascending);
+        descendingTime += timed(descending);
+    }
+    const double iterations = double(state.iterations());
+    state.counters["ai_ascending_ms"] = milliseconds(ascendingTime) / iterations;
+    state.counters["ai_descending_ms"] = milliseconds(descendingTime) / iterations;
+    state.counters["ai_descending_over_ascending"] = milliseconds(descendingTime) / milliseconds(ascendingTime);
+}
+
 } // namespace
 
 BENCHMARK(BM_JournalRepliesAtTheBounds)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_AiRepliesAtTheBounds)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AiForecastMemberOrder)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

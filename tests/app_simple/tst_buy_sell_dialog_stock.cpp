@@ -24,6 +24,8 @@ private slots:
     void sellAfterASearchFollowsTheHolding();
     void etfFlag_data();
     void etfFlag();
+    void aCodeOfNoSecurityIsNotBought_data();
+    void aCodeOfNoSecurityIsNotBought();
 
 private:
     BuySellRig m_rig;
@@ -359,6 +361,46 @@ void TestBuySellDialogStock::etfFlag()
     const QJsonObject body = m_rig.submissions().last().jsonBody().toObject();
     QCOMPARE(body.contains("etfFlag"), !flag.isEmpty());
     QCOMPARE(body.value("etfFlag").toVariant().toString(), flag);
+}
+
+
+void TestBuySellDialogStock::aCodeOfNoSecurityIsNotBought_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("preset");
+    QTest::newRow("a search hit") << "000000" << false;
+    QTest::newRow("a search hit with its exchange") << "sz000000" << false;
+    QTest::newRow("the opener's stock") << "000000" << true;
+}
+
+// A code of zeros names no security: a buy of it would record a holding of nothing. The stock field
+// says so, and nothing is sent, by either button.
+void TestBuySellDialogStock::aCodeOfNoSecurityIsNotBought()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, preset);
+    m_rig.setHits(QJsonArray{BuySellRig::hit(9, code, "无此证券")});
+    BuySellDialogInputs inputs = BuySellRig::buyInputs();
+    if (preset) {
+        inputs.stockCode = code;
+        inputs.stockName = QStringLiteral("无此证券");
+    }
+    BuySellDialog *dialog = m_rig.open(inputs);
+    if (!preset)
+        m_rig.chooseSuggestion(dialog, "00", QStringLiteral("无此证券 (%1)").arg(code));
+    BuySellRig::type(dialog, "priceEdit", "10");
+    BuySellRig::type(dialog, "quantityEdit", "100");
+    BuySellRig::waitFeeSettled(dialog);
+
+    BuySellRig::click(dialog, "impulseButton");
+
+    QCOMPARE(BuySellRig::fieldErrors(dialog), QStringList{"股票代码无效，请重新选择股票/ETF"});
+    // No event to wait for: a request this step would send has reached the fake server by then.
+    QTest::qWait(50);
+    QCOMPARE(m_rig.submissions().size(), 0);
+    BuySellRig::click(dialog, "confirmButton");
+    QCOMPARE(BuySellRig::fieldErrors(dialog), QStringList{"股票代码无效，请重新选择股票/ETF"});
+    QCOMPARE(m_rig.submissions().size(), 0);
 }
 
 VORNIC_TEST_MAIN(TestBuySellDialogStock)

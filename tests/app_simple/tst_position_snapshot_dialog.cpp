@@ -71,6 +71,10 @@ private slots:
     void aFailedSaveKeepsTheRowsForAnotherTry();
     void closingGivesWhetherItSaved();
     void recognisedRowsAreAddedAndTheEmptyTotalFilled();
+    void anEarlierSnapshotsFiguresAreFilledAsTheirFieldsKeepThem_data();
+    void anEarlierSnapshotsFiguresAreFilledAsTheirFieldsKeepThem();
+    void aRecognisedShareCountThatIsNotWholeShowsForTheUserToMend_data();
+    void aRecognisedShareCountThatIsNotWholeShowsForTheUserToMend();
     void aRecognitionAddsAtMostTwoHundredRows();
     void recognitionRefusesWhatItCannotSend_data();
     void recognitionRefusesWhatItCannotSend();
@@ -632,6 +636,106 @@ void TestPositionSnapshotDialog::recognisedRowsAreAddedAndTheEmptyTotalFilled()
     save();
     QCOMPARE(error(), QStringLiteral("请为第2行选择股票"));
     QVERIFY(m_rig.requestsTo("POST", kSnapshot).isEmpty());
+}
+
+void TestPositionSnapshotDialog::anEarlierSnapshotsFiguresAreFilledAsTheirFieldsKeepThem_data()
+{
+    QTest::addColumn<QJsonObject>("snapshot");
+    QTest::addColumn<QStringList>("shown"); // total asset, quantity, cost
+    QTest::addColumn<QString>("refusal");   // empty when an unchanged save goes out
+    QTest::addColumn<QJsonObject>("sent");  // the total asset and the position's figures
+    const auto earlier = [](const QJsonValue &total, const QString &code, const QJsonValue &quantity,
+                            const QJsonValue &cost) {
+        return QJsonObject{{"totalAsset", total}, {"positions", QJsonArray{position(code, "贵州茅台", quantity, cost)}}};
+    };
+    QTest::newRow("four decimals")
+        << earlier(150000.1234, "600519", 100, 128.5321) << QStringList{"150000.123", "100", "128.532"} << ""
+        << QJsonObject{{"totalAsset", 150000.123}, {"holdQuantity", 100}, {"averageCost", 128.532}};
+    QTest::newRow("a cost too small to keep")
+        << earlier(9000, "600519", 100, 1e-7) << QStringList{"9000", "100", "0"} << ""
+        << QJsonObject{{"totalAsset", 9000}, {"holdQuantity", 100}, {"averageCost", 0}};
+    QTest::newRow("whole figures") << earlier(8000, "600519", 300, 10) << QStringList{"8000", "300", "10"} << ""
+                                   << QJsonObject{{"totalAsset", 8000}, {"holdQuantity", 300}, {"averageCost", 10}};
+    QTest::newRow("part of a share")
+        << earlier(8000, "600519", 2.5, 10) << QStringList{"8000", "2.5", "10"} << "第1行的持仓数量须为大于0的整数"
+        << QJsonObject{};
+    QTest::newRow("a code of no security")
+        << earlier(8000, "000000", 100, 10) << QStringList{"8000", "100", "10"}
+        << "第1行的股票代码无效，请重新选择股票" << QJsonObject{};
+}
+
+// The figures of the snapshot saved before are put as their fields keep them, as a recognition's are:
+// saving it unchanged goes out, rounded to the thousandth the journal keeps, or is refused with the
+// message of what the user must mend, never rounded into another count of shares.
+void TestPositionSnapshotDialog::anEarlierSnapshotsFiguresAreFilledAsTheirFieldsKeepThem()
+{
+    QFETCH(QJsonObject, snapshot);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, refusal);
+    QFETCH(QJsonObject, sent);
+    m_rig.server().setReply("GET", ImportDialogRig::api(kSnapshot), FakeReply::envelope(snapshot));
+    open(inputs());
+    QTRY_COMPARE(rows().size(), 1);
+    QCOMPARE((QStringList{field("totalAssetField")->text(), rowField(0, "quantityField")->text(),
+                          rowField(0, "costField")->text()}),
+             shown);
+
+    save();
+
+    if (!refusal.isEmpty()) {
+        QCOMPARE(error(), refusal);
+        QVERIFY(!passwordDialog());
+        QVERIFY(m_rig.requestsTo("POST", kSnapshot).isEmpty());
+        return;
+    }
+    QTRY_VERIFY(passwordDialog());
+    ImportDialogRig::type(passwordDialog()->findChild<QLineEdit *>("passwordField"), QStringLiteral("secret"));
+    QTest::keyClick(passwordDialog()->findChild<QLineEdit *>("passwordField"), Qt::Key_Return);
+    QTRY_COMPARE(m_rig.requestsTo("POST", kSnapshot).size(), 1);
+    const QJsonObject body = m_rig.requestsTo("POST", kSnapshot).first().jsonBody().toObject();
+    const QJsonObject saved = body.value("positions").toArray().first().toObject();
+    QCOMPARE((QJsonObject{{"totalAsset", body.value("totalAsset")},
+                          {"holdQuantity", saved.value("holdQuantity")},
+                          {"averageCost", saved.value("averageCost")}}),
+             sent);
+}
+
+void TestPositionSnapshotDialog::aRecognisedShareCountThatIsNotWholeShowsForTheUserToMend_data()
+{
+    QTest::addColumn<double>("quantity");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a half") << 2.5 << "2.5";
+    QTest::newRow("just under a hundred") << 99.5 << "99.5";
+    QTest::newRow("a tiny fraction") << 1e-7 << "0.0000001";
+}
+
+// A share count is not rounded into another one (2.5 into 3) and saved without a word: the field shows
+// it as recognised and the save is refused with the field's message until the user mends it.
+void TestPositionSnapshotDialog::aRecognisedShareCountThatIsNotWholeShowsForTheUserToMend()
+{
+    QFETCH(double, quantity);
+    QFETCH(QString, shown);
+    m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize),
+                            FakeReply::envelope(QJsonObject{
+                                {"totalAsset", 9000}, {"positions", QJsonArray{position("600519", "贵州茅台", quantity, 10)}}}));
+    open(inputs());
+    QTRY_COMPARE(m_rig.requestsTo("GET", kSnapshot).size(), 1);
+    HoldingsRecognizeDialog *dialog = openRecognition();
+    QVERIFY(dialog);
+    ImportDialogRig::drop(dialog->findChild<FileDropArea *>("imageDropArea"),
+                          {m_rig.file(QStringLiteral("持仓.png"), TestPictures::encoded("PNG"))});
+    QTRY_COMPARE(rows().size(), 1);
+    QCOMPARE(rowField(0, "quantityField")->text(), shown);
+
+    save();
+
+    QCOMPARE(error(), QStringLiteral("第1行的持仓数量须为大于0的整数"));
+    QVERIFY(m_rig.requestsTo("POST", kSnapshot).isEmpty());
+    ImportDialogRig::type(rowField(0, "quantityField"), QStringLiteral("3"));
+    save();
+    QTRY_COMPARE(m_rig.requestsTo("POST", kSnapshot).size(), 1);
+    const QJsonObject body = m_rig.requestsTo("POST", kSnapshot).first().jsonBody().toObject();
+    QCOMPARE(body.value("positions").toArray().first().toObject().value("holdQuantity"), QJsonValue(3));
 }
 
 // Given an answer listing a thousand positions (fifty thousand froze the window for minutes), then

@@ -316,6 +316,10 @@ private slots:
         QTest::newRow("price with a plus") << "priceField" << "+12" << "请输入有效价格";
         QTest::newRow("code of no known form")
             << "stockCodeField" << "  abc!! " << "股票代码格式不正确，如：SH600519、600519、00700.HK、AAPL";
+        QTest::newRow("a code of zeros") << "stockCodeField" << "000000" << "股票代码不能全为0";
+        QTest::newRow("a code of zeros with its exchange") << "stockCodeField" << " SH000000 " << "股票代码不能全为0";
+        QTest::newRow("a Hong Kong code of zeros") << "stockCodeField" << "00000.HK" << "股票代码不能全为0";
+        QTest::newRow("a fund code of zeros") << "stockCodeField" << "000000.OF" << "股票代码不能全为0";
         QTest::newRow("no quantity") << "quantityField" << "" << "请输入成交数量";
         QTest::newRow("zero quantity") << "quantityField" << "0" << "请输入有效数量(≥1)";
         QTest::newRow("part share") << "quantityField" << "1.5" << "请输入有效数量(≥1)";

@@ -2,6 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "app_simple/widgets/buy_condition_section.h"
+#include "domain/entities/market_code.h"
 #include "domain/entities/trade_type.h"
 #include "core/formatting/fixed_decimals.h"
 #include "shared/widgets/floating_note.h"
@@ -477,11 +478,21 @@ void BuySellDialog::followSelectionInHoldings()
 
 std::optional<StockSearchResult> BuySellDialog::stockToTrade() const
 {
-    if (!m_selected)
-        return std::nullopt;
-    if (m_tradeType == kSell && !m_inputs.positions.isEmpty() && holdingRowOf(m_selected->stockCode) < 0)
+    if (stockProblem())
         return std::nullopt;
     return m_selected;
+}
+
+// A search hit or the opener's code may name no security: a buy of it would record a holding of nothing.
+std::optional<QString> BuySellDialog::stockProblem() const
+{
+    if (!m_selected)
+        return QStringLiteral("请选择股票/ETF");
+    if (m_tradeType == kSell && !m_inputs.positions.isEmpty() && holdingRowOf(m_selected->stockCode) < 0)
+        return QStringLiteral("请选择股票/ETF");
+    if (m_tradeType == kBuy && MarketCode::isNone(m_selected->stockCode))
+        return QStringLiteral("股票代码无效，请重新选择股票/ETF");
+    return std::nullopt;
 }
 
 void BuySellDialog::setTradeType(int tradeType)
@@ -662,7 +673,7 @@ QCoro::Task<> BuySellDialog::saveTrade(bool isImpulse)
 
 bool BuySellDialog::validateForm()
 {
-    bool valid = m_stock->validateStock(stockToTrade().has_value());
+    bool valid = m_stock->validateStock(stockProblem());
     valid = m_price->validate() && valid;
     valid = m_quantity->validate() && valid;
     valid = tradeAmount().has_value() && valid;

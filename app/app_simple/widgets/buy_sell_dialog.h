@@ -55,6 +55,8 @@ private:
     void followSelectionInHoldings();
     // The stock a submission now would record: on a sell only one of the holdings when there are any.
     std::optional<StockSearchResult> stockToTrade() const;
+    // Why the chosen stock cannot be traded (none chosen, no holding on a sell, a code of no security).
+    std::optional<QString> stockProblem() const;
 
     void setTradeType(int tradeType);
     void refresh();

@@ -10,7 +10,7 @@
 #include "app_simple/widgets/snapshot_row_editor.h"
 #include "app_simple/widgets/snapshot_rows.h"
 #include "core/utils/json_values.h"
-#include "core/formatting/fixed_decimals.h"
+#include "core/formatting/filled_figure.h"
 #include "shared/theme/app_theme.h"
 #include "core/validation/money_input.h"
 #include "core/validation/recognition_limit.h"
@@ -34,7 +34,7 @@ const QString kCreditHint = QStringLiteral(
 const QString kPlainHint = QStringLiteral(
     "请打开券商App，填写当前总资产和每只股票的持仓数量、成本价。系统将自动计算总市值（持仓总成本）。");
 
-// A number of the snapshot written as its text, or empty when there is none.
+// A text of the snapshot (a code, a name) as it reads, or empty when there is none.
 QString plainText(const QJsonValue &value)
 {
     if (ApiData::isAbsent(value))
@@ -387,19 +387,20 @@ QCoro::Task<> PositionSnapshotDialog::loadExistingSnapshot()
     fetchAllQuotes();
 }
 
-// Fields the user has already filled in keep what he typed.
+// Fields the user has already filled in keep what he typed. The saved figures are put as their fields
+// keep them, as a recognition's are, so that saving the snapshot unchanged is not refused.
 void PositionSnapshotDialog::applySnapshot(const QJsonObject &snapshot)
 {
     if (m_totalAsset->text().isEmpty())
-        m_totalAsset->setText(plainText(snapshot.value(QStringLiteral("totalAsset"))));
+        m_totalAsset->setText(SnapshotRows::filledAmount(snapshot.value(QStringLiteral("totalAsset"))));
     if (m_totalDebt && m_totalDebt->text().isEmpty())
-        m_totalDebt->setText(plainText(snapshot.value(QStringLiteral("totalDebt"))));
+        m_totalDebt->setText(SnapshotRows::filledAmount(snapshot.value(QStringLiteral("totalDebt"))));
     for (const QJsonValue &item : snapshot.value(QStringLiteral("positions")).toArray()) {
         const QJsonObject position = item.toObject();
         appendRow(SnapshotRow::make(plainText(position.value(QStringLiteral("stockCode"))),
                                     plainText(position.value(QStringLiteral("stockName"))),
-                                    plainText(position.value(QStringLiteral("holdQuantity"))),
-                                    plainText(position.value(QStringLiteral("averageCost")))));
+                                    SnapshotRows::filledQuantity(position.value(QStringLiteral("holdQuantity"))),
+                                    SnapshotRows::filledAmount(position.value(QStringLiteral("averageCost")))));
     }
 }
 
@@ -497,13 +498,13 @@ void PositionSnapshotDialog::applyRecognized(const RecognizedHoldings &holdings)
         const QString code = plainText(position.value(QStringLiteral("stockCode")));
         const QString name = plainText(position.value(QStringLiteral("stockName")));
         const QString quantity = SnapshotRows::filledQuantity(position.value(QStringLiteral("holdQuantity")));
-        const QString cost = SnapshotRows::filledCost(position.value(QStringLiteral("averageCost")));
+        const QString cost = SnapshotRows::filledAmount(position.value(QStringLiteral("averageCost")));
         SnapshotRow row = SnapshotRow::make(code, name, quantity, cost);
         row.displayText = name.isEmpty() ? code : name + QStringLiteral(" (") + code + u')';
         appendRow(std::move(row));
     }
     if (holdings.totalAsset > 0 && m_totalAsset->text().isEmpty())
-        m_totalAsset->setText(FixedDecimals::text(holdings.totalAsset, 2));
+        m_totalAsset->setText(FilledFigure::text(holdings.totalAsset, 2, FilledFigure::Zeros::Kept));
     m_error = RecognitionLimit::droppedText(holdings.dropped);
     refresh();
     fetchAllQuotes();

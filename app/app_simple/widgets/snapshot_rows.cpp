@@ -4,6 +4,7 @@
 #include "core/formatting/fixed_decimals.h"
 #include "core/validation/money_input.h"
 #include "core/validation/typed_number.h"
+#include "domain/entities/market_code.h"
 
 #include <QRegularExpression>
 
@@ -85,10 +86,10 @@ QString SnapshotRows::cardMoney(std::optional<double> amount)
 
 QString SnapshotRows::filledQuantity(const QJsonValue &value)
 {
-    return FilledFigure::text(value, 0);
+    return FilledFigure::exact(value);
 }
 
-QString SnapshotRows::filledCost(const QJsonValue &value)
+QString SnapshotRows::filledAmount(const QJsonValue &value)
 {
     return FilledFigure::text(value, kSnapshotDecimals);
 }
@@ -121,6 +122,9 @@ std::expected<QList<OrderedJsonObject>, QString> SnapshotRows::positionsToSave(c
         const qsizetype place = index + 1;
         if (row.stockCode.trimmed().isEmpty())
             return std::unexpected(QStringLiteral("请为第%1行选择股票").arg(place));
+        // A recognition or the snapshot saved before may bring a code that names no security.
+        if (MarketCode::isNone(row.stockCode))
+            return std::unexpected(QStringLiteral("第%1行的股票代码无效，请重新选择股票").arg(place));
         const std::optional<qint64> quantity = wholeQuantity(row.quantityText);
         if (!quantity)
             return std::unexpected(QStringLiteral("第%1行的持仓数量须为大于0的整数").arg(place));

@@ -30,10 +30,12 @@ public:
     // A card's amount as money(), or "--" for one that cannot be worked out.
     static QString cardMoney(std::optional<double> amount);
 
-    // A recognised quantity and cost, put as their fields keep them: a whole number of shares and a
-    // cost of at most three decimals.
+    // A quantity and an amount (a cost, the total asset or debt) of a recognition or of the snapshot
+    // saved before, put as their fields keep them: the quantity as it came, so that a share count that
+    // is not whole shows for the user to mend instead of being rounded, and an amount rounded to the
+    // three decimals the journal keeps.
     static QString filledQuantity(const QJsonValue &value);
-    static QString filledCost(const QJsonValue &value);
+    static QString filledAmount(const QJsonValue &value);
 
     // A row without a code takes the one its stock field shows in parentheses at its end, and a row
     // without a name the text before it; rows are changed in place.

@@ -115,11 +115,11 @@ void StockChoiceField::setCurrentHolding(int row)
         m_holdings->setCurrentIndex(row);
 }
 
-bool StockChoiceField::validateStock(bool hasStock)
+bool StockChoiceField::validateStock(const std::optional<QString> &problem)
 {
-    m_stockError->setText(hasStock ? QString() : QStringLiteral("请选择股票/ETF"));
-    m_stockError->setVisible(!hasStock);
-    return hasStock;
+    m_stockError->setText(problem.value_or(QString()));
+    m_stockError->setVisible(problem.has_value());
+    return !problem;
 }
 
 void StockChoiceField::clearError()

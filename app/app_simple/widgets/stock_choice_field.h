@@ -34,9 +34,10 @@ public:
 
     // The holding shown as current in the sell list; -1 for none.
     void setCurrentHolding(int row);
-    // A stock must be chosen: on a sell one of the holdings when there are any. The message stands
-    // under the field until the user chooses, types or switches between buy and sell.
-    bool validateStock(bool hasStock);
+    // A stock must be chosen: on a sell one of the holdings when there are any. `problem` is the
+    // message of the choice there is, none when it may be traded; it stands under the field until the
+    // user chooses, types or switches between buy and sell.
+    bool validateStock(const std::optional<QString> &problem);
 
 signals:
     void hitChosen(const StockSearchResult &hit);

@@ -2,7 +2,7 @@
 
 #include "app_simple/widgets/trade_form_field.h"
 #include "core/utils/money_units.h"
-#include "core/formatting/fixed_decimals.h"
+#include "core/formatting/filled_figure.h"
 #include "core/validation/money_input.h"
 #include "shared/widgets/spinner.h"
 
@@ -99,7 +99,7 @@ QCoro::Task<> TradeFeeField::runEstimate(Query query, quint64 request)
         co_return;
     // Without an estimate for this amount the older figure would be sent as if it were one;
     // an empty field leaves the fee to the server instead.
-    m_field->setText(fee ? FixedDecimals::text(MoneyUnits::toUnits(*fee), 3) : QString());
+    m_field->setText(fee ? FilledFigure::text(MoneyUnits::toUnits(*fee), 3, FilledFigure::Zeros::Kept) : QString());
     setBusy(false);
 }
 

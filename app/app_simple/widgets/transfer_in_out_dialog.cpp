@@ -2,12 +2,14 @@
 
 #include "core/utils/date_utils.h"
 #include "core/formatting/chinese_units.h"
+#include "core/formatting/filled_figure.h"
 #include "core/formatting/fixed_decimals.h"
 #include "shared/theme/app_theme.h"
 #include "app_simple/widgets/transfer_type_button.h"
 #include "core/utils/clock.h"
 #include "core/utils/money_units.h"
 #include "core/validation/money_input.h"
+#include "core/validation/typed_number.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/divider.h"
@@ -35,6 +37,8 @@ namespace {
 constexpr int kQuickAmounts[] = {1000, 5000, 10000, 50000, 100000};
 // Amounts beyond this many units no longer convert to thousandths exactly.
 constexpr double kLargestAmount = 9007199254740.0;
+// The journal keeps amounts to the thousandth.
+constexpr int kTransferDecimals = 3;
 const QDate kEarliestDate(2020, 1, 1);
 
 // Money in reads green and money out red.
@@ -428,7 +432,7 @@ void TransferInOutDialog::fillAmount(int amount)
 {
     if (m_saving)
         return;
-    m_amount->setText(QString::number(amount));
+    m_amount->setText(FilledFigure::text(double(amount), kTransferDecimals));
 }
 
 void TransferInOutDialog::showDateTime()
@@ -473,7 +477,7 @@ std::optional<QString> TransferInOutDialog::amountError() const
         return QStringLiteral("请输入金额");
     if (const std::optional<QString> typed = MoneyInput::typedError(text, QStringLiteral("金额")))
         return typed;
-    const double amount = text.toDouble();
+    const double amount = TypedNumber::value(text, kTransferDecimals).value_or(0);
     if (amount <= 0)
         return QStringLiteral("请输入有效金额");
     if (amount > kLargestAmount)

@@ -1,5 +1,6 @@
 #include "core/formatting/filled_figure.h"
 
+#include "core/formatting/decimal_text.h"
 #include "core/formatting/fixed_decimals.h"
 #include "core/utils/json_values.h"
 #include "core/validation/typed_number.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-std::optional<double> numberOfReply(const QJsonValue &value)
+std::optional<double> numberOfValue(const QJsonValue &value)
 {
     if (value.isDouble() && std::isfinite(value.toDouble()))
         return value.toDouble();
@@ -20,11 +21,38 @@ std::optional<double> numberOfReply(const QJsonValue &value)
 
 } // namespace
 
-QString FilledFigure::text(const QJsonValue &value, int decimals)
+QString FilledFigure::text(const QJsonValue &value, int decimals, Zeros zeros)
 {
     if (value.isUndefined() || value.isNull())
         return QString();
-    if (const std::optional<double> number = numberOfReply(value))
-        return FixedDecimals::upTo(*number, decimals);
+    if (const std::optional<double> number = numberOfValue(value))
+        return text(*number, decimals, zeros);
     return JsonValues::textForm(value);
+}
+
+QString FilledFigure::text(double value, int decimals, Zeros zeros)
+{
+    if (!std::isfinite(value))
+        return QString();
+    return zeros == Zeros::Kept ? FixedDecimals::text(value, decimals) : FixedDecimals::upTo(value, decimals);
+}
+
+QString FilledFigure::exact(const QJsonValue &value, int minDecimals)
+{
+    if (value.isUndefined() || value.isNull())
+        return QString();
+    // A whole number is written exactly, also beyond the 53 bits a double holds.
+    if (const std::optional<qint64> whole = JsonValues::integer(value); whole && minDecimals <= 0)
+        return QString::number(*whole);
+    if (const std::optional<double> number = numberOfValue(value))
+        return exact(*number, minDecimals);
+    return JsonValues::textForm(value);
+}
+
+QString FilledFigure::exact(double value, int minDecimals)
+{
+    if (!std::isfinite(value))
+        return QString();
+    // Without the sign of a negative zero, which reads as a loss where there is none.
+    return DecimalText::withDecimals(value == 0 ? 0.0 : value, minDecimals);
 }

@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace {
 
 const std::vector<WrittenJson> &noElements()
@@ -15,6 +17,31 @@ const std::vector<WrittenJson::Member> &noMembers()
 {
     static const std::vector<WrittenJson::Member> none;
     return none;
+}
+
+// QJsonObject keeps its members sorted by key, and an insert moves every member after its place: members
+// put in as a reply wrote them, in descending order, would cost the square of their count (minutes for a
+// forecast of 440,000 members). Sorted first, each insert lands at the end. Of a repeated key the value
+// written last stands, as it does in every JSON reader.
+QJsonObject objectOf(const std::vector<WrittenJson::Member> &members)
+{
+    std::vector<const WrittenJson::Member *> sorted;
+    sorted.reserve(members.size());
+    for (const WrittenJson::Member &member : members)
+        sorted.push_back(&member);
+    // Stable, so that the members of one key stay in their written order and the last one is last.
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const WrittenJson::Member *left, const WrittenJson::Member *right) {
+                         return left->first < right->first;
+                     });
+    QJsonObject object;
+    for (std::size_t index = 0; index < sorted.size(); ++index) {
+        const WrittenJson::Member &member = *sorted[index];
+        if (index + 1 < sorted.size() && sorted[index + 1]->first == member.first)
+            continue;
+        object.insert(member.first, member.second.toJsonValue());
+    }
+    return object;
 }
 
 } // namespace
@@ -115,12 +142,8 @@ QJsonValue WrittenJson::toJsonValue() const
             array.append(element.toJsonValue());
         return array;
     }
-    case Type::Object: {
-        QJsonObject object;
-        for (const auto &[key, value] : members())
-            object.insert(key, value.toJsonValue());
-        return object;
-    }
+    case Type::Object:
+        return objectOf(members());
     }
     return QJsonValue(QJsonValue::Null);
 }

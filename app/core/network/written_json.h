@@ -49,7 +49,7 @@ public:
 
     // The same value for code that works with QJsonValue once the written form has been checked: an
     // integer literal that fits 64 bits stays exact, other numbers become doubles, a repeated key
-    // keeps its last value.
+    // keeps its last value. An object costs n log n in its members whatever order they were written in.
     QJsonValue toJsonValue() const;
 
 private:

@@ -66,3 +66,15 @@ QString TypedNumber::tooManyDecimals(const QString &name, int decimals)
         return name + QStringLiteral("须为整数");
     return name + QStringLiteral("最多保留") + chineseCount(decimals) + QStringLiteral("位小数");
 }
+
+std::optional<QString> TypedNumber::problemOf(const QString &text, const QString &name, int decimals, Sign sign)
+{
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    const std::optional<Fault> fault = faultOf(text, decimals, sign);
+    if (!fault)
+        return std::nullopt;
+    if (*fault == Fault::TooManyDecimals)
+        return tooManyDecimals(name, decimals);
+    return name + QStringLiteral("须为数字");
+}

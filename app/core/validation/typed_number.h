@@ -34,4 +34,9 @@ public:
     // What a field named `name` says of too many decimals: "定投金额最多保留两位小数", and for a field of
     // whole numbers "送股数量须为整数".
     static QString tooManyDecimals(const QString &name, int decimals);
+    // What a field named `name` says of a text that is not its number: "成交价格须为数字", or of too many
+    // decimals as tooManyDecimals() says it; none for a number of the field and for a blank text, which
+    // the field's own rule of a missing figure tells.
+    static std::optional<QString> problemOf(const QString &text, const QString &name, int decimals,
+                                            Sign sign = Sign::Unsigned);
 };

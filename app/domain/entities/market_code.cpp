@@ -106,5 +106,11 @@ bool MarketCode::isKnownForm(const QString &stockCode)
     if (!codeCharacters.match(code).hasMatch())
         return false;
     const QString bareCode = bare(code);
-    return bareForms.match(bareCode).hasMatch() && fitsItsMarks(code, bareCode);
+    return bareForms.match(bareCode).hasMatch() && fitsItsMarks(code, bareCode) && !isNone(code);
+}
+
+bool MarketCode::isNone(const QString &stockCode)
+{
+    static const QRegularExpression zeros(QStringLiteral("^0+$"));
+    return zeros.match(bare(stockCode)).hasMatch();
 }

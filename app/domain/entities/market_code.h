@@ -18,6 +18,10 @@ public:
     // Whether `stockCode` has a form the journal's codes take here, as the stock search lists them and
     // the imports read them: six digits (Shanghai, Shenzhen, Beijing, funds), five (Hong Kong) or a US
     // ticker of letters, each with or without the market marks above; a marked code has its market's
-    // form ("sh60051" is none). Blanks around it do not count.
+    // form ("sh60051" is none). Blanks around it do not count. A code of no security (isNone) is none.
     static bool isKnownForm(const QString &stockCode);
+    // Whether `stockCode` is digits that are all zeros, with or without its market marks ("000000",
+    // "sh000000", "00000.HK", "000000.OF"): no exchange gives that code to a security, and a trade or a
+    // holding recorded under it would be one of nothing.
+    static bool isNone(const QString &stockCode);
 };

@@ -5,7 +5,9 @@
 #include "core/services/settings_sync_service.h"
 #include "core/services/synced_settings.h"
 #include "shared/window/tray_service.h"
+#include "core/formatting/filled_figure.h"
 #include "core/utils/storage_utils.h"
+#include "core/validation/typed_number.h"
 #include "features/settings/mcp_setup_card.h"
 #include "features/settings/settings_choice_row.h"
 #include "features/settings/settings_rows.h"
@@ -22,7 +24,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -49,31 +50,30 @@ QString stopLossLimitMessage()
 
 const QString kDrawdownPctMessage = QStringLiteral("请输入大于 0 且小于 100 的数，最多两位小数，未保存");
 
-// Digits only: "1.5", "-1" and "1e3" are not a count, and reading them as one would store another
+// A whole count as typed: "1.5", "-1" and "1e3" are not one, and reading them as one would store another
 // number than the field shows.
 std::optional<qint64> stopLossLimitOf(const QString &text)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    const QString trimmed = text.trimmed();
-    if (!digits.match(trimmed).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 limit = trimmed.toLongLong(&ok);
-    if (!ok || !SyncedSettings::isStopLossDailyLimit(limit))
+    const std::optional<qint64> limit = TypedNumber::whole(text);
+    if (!limit || !SyncedSettings::isStopLossDailyLimit(*limit))
         return std::nullopt;
     return limit;
 }
 
-// A plain decimal with at most the two decimals the field shows again when the page opens.
+// The two decimals the field shows again when the page opens.
+constexpr int kDrawdownDecimals = 2;
+
 std::optional<double> drawdownPctOf(const QString &trimmed)
 {
-    static const QRegularExpression decimal(QStringLiteral("^[0-9]+(\\.[0-9]{0,2})?$"));
-    if (!decimal.match(trimmed).hasMatch())
-        return std::nullopt;
-    const double percent = trimmed.toDouble();
-    if (!SyncedSettings::isDrawdownPercent(percent))
+    const std::optional<double> percent = TypedNumber::value(trimmed, kDrawdownDecimals);
+    if (!percent || !SyncedSettings::isDrawdownPercent(*percent))
         return std::nullopt;
     return percent;
+}
+
+QString drawdownText(std::optional<double> percent)
+{
+    return percent ? FilledFigure::text(*percent, kDrawdownDecimals, FilledFigure::Zeros::Kept) : QString();
 }
 
 // How a reminder reaches the user on this desktop: it always opens an alert in the window and is kept
@@ -318,11 +318,11 @@ void SettingsPage::showStored()
     m_stopLossEnd = storedTime(StorageUtils::getStopLossTimeEnd(), QTime(15, 0));
     if (!m_drawdown->isModified()) {
         const std::optional<double> percent = StorageUtils::getAccountDrawdownAlertPct();
-        m_drawdown->setText(percent ? QString::number(*percent, 'f', 2) : QString());
+        m_drawdown->setText(drawdownText(percent));
         SettingsRows::showMessage(m_drawdownMessage, std::nullopt);
     }
     if (!m_dailyLimit->isModified()) {
-        m_dailyLimit->setText(QString::number(StorageUtils::getStopLossDailyLimit()));
+        m_dailyLimit->setText(FilledFigure::exact(double(StorageUtils::getStopLossDailyLimit())));
         SettingsRows::showMessage(m_dailyLimitMessage, std::nullopt);
     }
     checkWindow(m_stopLossStart, m_stopLossEnd);
@@ -429,7 +429,7 @@ void SettingsPage::finishStopLossLimit()
                               limit ? std::nullopt : std::optional<QString>(stopLossLimitMessage()));
     if (!limit)
         return;
-    m_dailyLimit->setText(QString::number(*limit));
+    m_dailyLimit->setText(FilledFigure::exact(double(*limit)));
     if (*limit == StorageUtils::getStopLossDailyLimit())
         return;
     StorageUtils::saveStopLossDailyLimit(*limit);
@@ -447,7 +447,7 @@ void SettingsPage::finishDrawdownPct()
                               taken ? std::nullopt : std::optional<QString>(kDrawdownPctMessage));
     if (!taken)
         return;
-    m_drawdown->setText(percent ? QString::number(*percent, 'f', 2) : QString());
+    m_drawdown->setText(drawdownText(percent));
     if (percent == StorageUtils::getAccountDrawdownAlertPct())
         return;
     // Empty switches the alert off.

@@ -8,7 +8,7 @@
 #include "core/errors/error_handler.h"
 #include "core/utils/clock.h"
 #include "domain/entities/market_code.h"
-#include "core/formatting/fixed_decimals.h"
+#include "core/formatting/filled_figure.h"
 #include "core/formatting/money_text.h"
 #include "shared/navigation/navigator.h"
 #include "core/validation/money_input.h"
@@ -55,6 +55,8 @@ std::optional<QString> checkCode(const QString &text)
 {
     if (auto missing = required(text, QStringLiteral("请输入股票代码")))
         return missing;
+    if (MarketCode::isNone(text))
+        return QStringLiteral("股票代码不能全为0");
     if (!MarketCode::isKnownForm(text))
         return QStringLiteral("股票代码格式不正确，如：SH600519、600519、00700.HK、AAPL");
     return std::nullopt;
@@ -307,8 +309,8 @@ void TradeEditPage::fillFromTrade(const Trade &trade)
 {
     m_code->setText(trade.stockCode);
     m_name->setText(trade.stockName);
-    m_price->setText(FixedDecimals::text(trade.price, kPriceDecimals));
-    m_quantity->setText(QString::number(trade.quantity));
+    m_price->setText(FilledFigure::text(trade.price, kPriceDecimals, FilledFigure::Zeros::Kept));
+    m_quantity->setText(FilledFigure::exact(QJsonValue(trade.quantity)));
     m_dateTime->setText(trade.tradeDate);
     m_remark->setText(trade.remark.value_or(QString()));
     setTradeType(trade.tradeType);

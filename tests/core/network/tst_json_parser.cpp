@@ -1,6 +1,8 @@
 #include "core/network/json_parser.h"
 #include "support/test_main.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTest>
 
 class JsonParserTest : public QObject
@@ -65,6 +67,52 @@ private slots:
         QVERIFY(value);
         QCOMPARE(value->members().size(), std::size_t(2));
         QCOMPARE(value->member("rate")->text(), QStringLiteral("2.0"));
+    }
+
+    void anObjectConvertsToTheSameMembersInAnyWrittenOrder_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QJsonObject>("expected");
+        const QJsonObject three{{"a", 1}, {"b", 2.5}, {"c", "x"}};
+        QTest::newRow("ascending") << QByteArray(R"({"a":1,"b":2.5,"c":"x"})") << three;
+        QTest::newRow("descending") << QByteArray(R"({"c":"x","b":2.5,"a":1})") << three;
+        QTest::newRow("mixed") << QByteArray(R"({"b":2.5,"c":"x","a":1})") << three;
+        QTest::newRow("descending, a key repeated") << QByteArray(R"({"c":1,"b":2.5,"c":"x","a":1})") << three;
+        QTest::newRow("a key first and last") << QByteArray(R"({"c":1,"a":1,"b":2.5,"c":"x"})") << three;
+        QTest::newRow("a key thrice, its last value wins")
+            << QByteArray(R"({"a":7,"a":8,"b":2.5,"a":1,"c":"x"})") << three;
+        QTest::newRow("nested, descending")
+            << QByteArray(R"({"z":{"y":1,"x":[{"q":2,"p":3}]},"a":null})")
+            << QJsonObject{{"a", QJsonValue::Null},
+                           {"z", QJsonObject{{"x", QJsonArray{QJsonObject{{"p", 3}, {"q", 2}}}}, {"y", 1}}}};
+        QTest::newRow("keys that differ in case and length")
+            << QByteArray(R"({"b":1,"B":2,"ab":3,"a":4,"":5,"中":6})")
+            << QJsonObject{{"", 5}, {"B", 2}, {"a", 4}, {"ab", 3}, {"b", 1}, {"中", 6}};
+        for (const bool descending : {false, true}) {
+            QByteArray json = "{";
+            QJsonObject many;
+            for (int index = 0; index < 3000; ++index) {
+                const int number = descending ? 2999 - index : index;
+                const QString key = QStringLiteral("k%1").arg(number);
+                json += (index > 0 ? ",\"" : "\"") + key.toUtf8() + "\":" + QByteArray::number(number);
+                many.insert(key, number);
+            }
+            QTest::newRow(descending ? "3,000 members descending" : "3,000 members ascending") << json + '}' << many;
+        }
+    }
+
+    void anObjectConvertsToTheSameMembersInAnyWrittenOrder()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QJsonObject, expected);
+
+        const auto value = JsonParser::parseWritten(json);
+
+        QVERIFY2(value, value ? "" : qPrintable(value.error()));
+        const QJsonValue converted = value->toJsonValue();
+        QVERIFY(converted.isObject());
+        QCOMPARE(converted.toObject().keys(), expected.keys());
+        QCOMPARE(converted.toObject(), expected);
     }
 
     void stringsAreUnescaped()

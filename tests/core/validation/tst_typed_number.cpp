@@ -111,6 +111,28 @@ private slots:
         QCOMPARE(TypedNumber::tooManyDecimals(QStringLiteral("送股数量"), 0),
                  QStringLiteral("送股数量须为整数"));
     }
+
+    // A field's own message for a text that is no number of it; a blank one is the field's missing figure.
+    void problemMessages_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("an exponent") << "1e3" << 3 << "成交价格须为数字";
+        QTest::newRow("a word") << "abc" << 3 << "成交价格须为数字";
+        QTest::newRow("a decimal too many") << "10.1234" << 3 << "成交价格最多保留三位小数";
+        QTest::newRow("a fraction of a whole count") << "2.5" << 0 << "成交价格须为整数";
+        QTest::newRow("a number of the field") << "10.123" << 3 << "";
+        QTest::newRow("blank") << "  " << 3 << "";
+    }
+
+    void problemMessages()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, decimals);
+        QFETCH(QString, message);
+        QCOMPARE(TypedNumber::problemOf(text, QStringLiteral("成交价格"), decimals).value_or(QString()), message);
+    }
 };
 
 VORNIC_TEST_GUILESS_MAIN(TypedNumberTest)

@@ -632,6 +632,10 @@ private slots:
         QTest::newRow("fraction of a year") << int(Kind::Backend) << "1.5" << "年数须为正整数";
         QTest::newRow("blank years") << int(Kind::Backend) << "" << "请输入年数";
         QTest::newRow("one year") << int(Kind::Backend) << "1" << "";
+        QTest::newRow("days with a plus") << int(Kind::Redemption) << "+7" << "天数须为正整数";
+        QTest::newRow("years with an exponent") << int(Kind::Backend) << "1e1" << "年数须为正整数";
+        QTest::newRow("full-width days") << int(Kind::Redemption) << "７" << "天数须为正整数";
+        QTest::newRow("whole days with a point") << int(Kind::Redemption) << "7.0" << "";
     }
 
     void tierRowsAreCheckedWhereShown()

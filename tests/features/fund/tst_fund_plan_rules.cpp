@@ -259,6 +259,31 @@ private slots:
         QCOMPARE(DipPlanBody::build(draft).error(), refusal);
     }
 
+    void aPlanForACodeOfZerosIsRefused_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("six zeros") << "000000" << "基金代码无效，请重新选择基金";
+        QTest::newRow("with its mark") << "000000.OF" << "基金代码无效，请重新选择基金";
+        QTest::newRow("a fund") << "005827" << "";
+    }
+
+    // A code of zeros names no fund: a plan for it would buy nothing.
+    void aPlanForACodeOfZerosIsRefused()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, refusal);
+        DipPlanDraft draft;
+        draft.fundCode = code;
+        draft.amountText = QStringLiteral("100");
+        draft.cycleType = QStringLiteral("week");
+        draft.nextPayDate = 20250122;
+
+        const auto body = DipPlanBody::build(draft);
+
+        QCOMPARE(body ? QString() : body.error(), refusal);
+    }
+
     void snapshotFigures()
     {
         const double shares = FundSnapshotRules::shares(100, 1.25);

@@ -216,6 +216,41 @@ private slots:
         delete dialog;
     }
 
+    void aFundCodeOfZerosIsNotSaved_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QJsonValue>("saved");
+        QTest::newRow("typed") << "某基金 (000000)" << QJsonValue();
+        QTest::newRow("typed with its mark") << "000000.OF" << QJsonValue();
+        QTest::newRow("the snapshot saved before")
+            << "" << QJsonValue(QJsonObject{{"positions", QJsonArray{snapshotObject(
+                                                   R"({"stockCode": "000000", "stockName": "某基金", "amount": 100, "profit": 1})")}}});
+    }
+
+    // A code of zeros names no fund: a row under it would be a holding of nothing.
+    void aFundCodeOfZerosIsNotSaved()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QJsonValue, saved);
+        m_fixture.server->setReply("GET", kSnapshotPath, FakeReply::envelope(saved));
+        auto *dialog = new FundPositionSnapshotDialog(m_window.get(), ApiService(), 5, QStringLiteral("基金"));
+        dialog->show();
+        QTRY_COMPARE(dialog->rows().size(), 1);
+        FundSnapshotRowCard *row = dialog->rows().first();
+        if (!typed.isEmpty()) {
+            row->findChild<QLineEdit *>("fundField")->setText(typed);
+            row->findChild<QLineEdit *>("amountField")->setText(QStringLiteral("100"));
+            row->findChild<QLineEdit *>("profitField")->setText(QStringLiteral("1"));
+        }
+        QTRY_VERIFY(!fieldText(row, "fundField").isEmpty());
+
+        dialog->findChild<QPushButton *>("saveButton")->click();
+
+        QTRY_COMPARE(labelText(dialog, "errorText"), QStringLiteral("第 1 行基金代码无效，请从搜索结果中选择基金"));
+        QVERIFY(m_fixture.server->requestsTo("POST", kSnapshotSavePath).isEmpty());
+        delete dialog;
+    }
+
     void recognisedRowsAreAppended()
     {
         QTemporaryDir folder;

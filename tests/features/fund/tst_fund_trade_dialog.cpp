@@ -489,6 +489,30 @@ private slots:
         QCOMPARE(sent.value("tradeRemark").toString(), QStringLiteral("基金同步卖出(赎回)"));
     }
 
+    void aFundCodeOfZerosIsNotBought_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("six zeros") << "000000";
+        QTest::newRow("with its mark") << "000000.OF";
+    }
+
+    // A code of zeros names no fund: a subscription of it would be a holding of nothing.
+    void aFundCodeOfZerosIsNotBought()
+    {
+        QFETCH(QString, code);
+        openWith(1, {.initialFundCode = code, .initialFundName = QStringLiteral("无此基金")});
+        QTRY_COMPARE(label("fundNavValue"), QStringLiteral("1.2500"));
+        QTest::keyClicks(edit("fundAmountEdit"), "100");
+
+        QTest::mouseClick(confirmButton(), Qt::LeftButton);
+
+        QCOMPARE(label("errorText"), QStringLiteral("基金代码无效，请重新搜索并选择基金"));
+        // No event to wait for: a request this step would send has reached the fake server by then.
+        QTest::qWait(50);
+        QVERIFY(m_fixture.server->requestsTo("POST", kTradePath).isEmpty());
+        QCOMPARE(m_result, std::nullopt);
+    }
+
     void aFailedSubmissionSaysWhyAndKeepsTheDialog()
     {
         m_fixture.server->setReply("POST", kTradePath, FakeReply::envelope(QJsonValue::Null, 500, "可用资金不足"));

@@ -129,7 +129,16 @@ private slots:
         QTest::newRow("dividend without amount") << QStringList{"2,,,"} << "第 1 行（现金分红）金额必须大于 0";
         QTest::newRow("buy without price") << QStringList{"0,,100,"} << "第 1 行成交价格必须大于 0";
         QTest::newRow("buy without quantity") << QStringList{"0,10,,"} << "第 1 行成交数量必须大于 0";
-        QTest::newRow("sell with text for price") << QStringList{"1,abc,100,"} << "第 1 行成交价格必须大于 0";
+        QTest::newRow("sell with text for price") << QStringList{"1,abc,100,"} << "第 1 行成交价格须为数字";
+        QTest::newRow("price with an exponent") << QStringList{"0,1e3,100,"} << "第 1 行成交价格须为数字";
+        QTest::newRow("price with a plus") << QStringList{"0,+10,100,"} << "第 1 行成交价格须为数字";
+        QTest::newRow("price finer than a thousandth")
+            << QStringList{"0,10.1234,100,"} << "第 1 行成交价格最多保留三位小数";
+        QTest::newRow("quantity with an exponent") << QStringList{"1,10,1e3,"} << "第 1 行成交数量须为数字";
+        QTest::newRow("part of a share") << QStringList{"0,10,2.5,"} << "第 1 行成交数量须为整数";
+        QTest::newRow("dividend with an exponent") << QStringList{"2,,,1e3"} << "第 1 行（现金分红）金额须为数字";
+        QTest::newRow("a later row with an exponent")
+            << QStringList{"0,10,100,", "0,1e3,100,"} << "第 2 行成交价格须为数字";
         QTest::newRow("rows 2 and 3 bad") << QStringList{"0,10,100,", "1,0,100,", "2,,,"}
                                           << "第 2 行成交价格必须大于 0";
         QTest::newRow("price beyond the journal's range")
@@ -259,7 +268,7 @@ private slots:
                                input(row, "quantityInput")->text(), input(row, "amountInput")->text()};
         };
         QCOMPARE(values(0), (QStringList{"0", "2024-06-14", "", "", ""}));
-        QCOMPARE(values(1), (QStringList{"0", "2024-05-06", "12.500", "0", "5.00"}));
+        QCOMPARE(values(1), (QStringList{"0", "2024-05-06", "12.500", "0.4", "5.00"}));
         QCOMPARE(values(2), (QStringList{"2", "2024-05-07", "", "", "88.46"}));
         QCOMPARE(values(3), (QStringList{"1", "2024-05-08", "", "300", ""}));
         QCOMPARE(ImportDialogRig::shown(open.page, "summary"), QStringLiteral("共 4 条记录  买入 2  卖出 1  分红 1"));
@@ -267,7 +276,45 @@ private slots:
         input(open.page->row(0), "priceInput")->setText(QStringLiteral("1"));
         input(open.page->row(0), "quantityInput")->setText(QStringLiteral("1"));
         ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("确认导入")));
-        QCOMPARE(message(open.page), QStringLiteral("第 2 行成交数量必须大于 0"));
+        QCOMPARE(message(open.page), QStringLiteral("第 2 行成交数量须为整数"));
+    }
+
+    void recognisedShareCountsShowAsReadUntilMended_data()
+    {
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a half") << 2.5 << "2.5";
+        QTest::newRow("just under a hundred") << 99.5 << "99.5";
+        QTest::newRow("a tiny fraction") << 1e-7 << "0.0000001";
+    }
+
+    // A share count the recognition read with a fraction is not rounded into another count: the field
+    // shows it as read and the import is refused with the field's message until the user mends it.
+    void recognisedShareCountsShowAsReadUntilMended()
+    {
+        QFETCH(double, quantity);
+        QFETCH(QString, shown);
+        m_rig.server().setReply("POST", ImportDialogRig::api(kImportRecognize),
+                                FakeReply::envelope(QJsonObject{
+                                    {"stockCode", "600036"},
+                                    {"records", QJsonArray{record("买入", "2024-05-06",
+                                                                  {{"tradePrice", 12.5}, {"tradeQuantity", quantity}})}}}));
+        OpenPage open(m_rig.window.get(), stockPage());
+        QVERIFY(QTest::qWaitForWindowExposed(open.page->window()));
+        recognise(open.page);
+        QTRY_COMPARE(open.page->rowCount(), 1);
+        QCOMPARE(input(open.page->row(0), "quantityInput")->text(), shown);
+
+        ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("确认导入")));
+
+        QCOMPARE(message(open.page), QStringLiteral("第 1 行成交数量须为整数"));
+        // No event to wait for: a request this step would send has reached the fake server by then.
+        QTest::qWait(50);
+        QCOMPARE(m_rig.requestsTo("POST", kStockImport).size(), 0);
+        input(open.page->row(0), "quantityInput")->setText(QStringLiteral("3"));
+        ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("确认导入")));
+        QTRY_VERIFY(open.closed());
+        QCOMPARE(items(m_rig.requestsTo("POST", kStockImport).first()).first()["tradeQuantity"].toDouble(), 3.0);
     }
 
     void aRecognitionAddsAtMostTwoHundredRows_data()
@@ -435,6 +482,42 @@ private slots:
             QJsonObject{{"tradeType", 5}, {"tradeDate", "2024-06-14"}, {"navPrice", 0},
                         {"tradeQuantity", 0}, {"tradeAmount", 50}}};
         QCOMPARE(items(sent), expected);
+    }
+
+    void fundRowsRefuseTextsThatAreNoNumberOfTheirField_data()
+    {
+        QTest::addColumn<int>("type"); // index of the type choice
+        QTest::addColumn<QString>("nav");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("NAV with an exponent") << 0 << "1e3" << "1000" << "第 1 行净值须为数字";
+        QTest::newRow("amount with an exponent") << 1 << "1.5" << "1e3" << "第 1 行交易金额须为数字";
+        QTest::newRow("NAV finer than four decimals") << 0 << "1.23456" << "1000" << "第 1 行净值最多保留四位小数";
+        QTest::newRow("amount finer than the fen") << 3 << "1.5" << "10.123" << "第 1 行交易金额最多保留两位小数";
+        QTest::newRow("dividend with an exponent") << 2 << "" << "1e3" << "第 1 行（现金分红）金额须为数字";
+    }
+
+    void fundRowsRefuseTextsThatAreNoNumberOfTheirField()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, nav);
+        QFETCH(QString, amount);
+        QFETCH(QString, message);
+        OpenPage open(m_rig.window.get(), fundPage());
+        QVERIFY(QTest::qWaitForWindowExposed(open.page->window()));
+        ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("添加交易记录")));
+        FundTradeImportRow *row = open.page->row(0);
+        chooseType(row, type);
+        input(row, "navInput")->setText(nav);
+        input(row, "amountInput")->setText(amount);
+
+        ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("确认导入")));
+
+        QCOMPARE(::message(open.page), message);
+        // No event to wait for: a request this step would send has reached the fake server by then.
+        QTest::qWait(50);
+        QCOMPARE(m_rig.requestsTo("POST", kFundImport).size(), 0);
+        QVERIFY(!open.closed());
     }
 
     void aFailedFundImportKeepsTheRows()

@@ -3,6 +3,7 @@
 #include "core/network/json_parser.h"
 #include "core/network/json_writer.h"
 #include "core/network/ordered_json_object.h"
+#include "core/validation/typed_number.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,18 +40,15 @@ QString memberText(const WrittenJson *member)
     }
 }
 
+// A tier's typed period and rate, read as every typed number (the form has refused any other).
 std::optional<qint64> wholePeriod(const QString &text)
 {
-    bool ok = false;
-    const qint64 period = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(period) : std::nullopt;
+    return TypedNumber::whole(text);
 }
 
 double rateOf(const QString &text)
 {
-    bool ok = false;
-    const double rate = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(rate) ? rate : 0.0;
+    return TypedNumber::value(text, TypedNumber::anyDecimals).value_or(0.0);
 }
 
 } // namespace

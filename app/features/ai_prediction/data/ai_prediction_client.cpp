@@ -150,16 +150,21 @@ QCoro::Task<AiResult<AiPredictionClient::Batch>> AiPredictionClient::batchPredic
     const AiResult<ObjectReply> reply = co_await call("POST", "/batch_predict", body, wait);
     if (!reply)
         co_return std::unexpected(reply.error());
-    AiReplyReader reader(reply->object);
+    co_return batchOf(reply->object);
+}
+
+AiResult<AiPredictionClient::Batch> AiPredictionClient::batchOf(const WrittenJson &reply)
+{
+    AiReplyReader reader(reply);
     const std::optional<WrittenJson> results = reader.object("results");
     if (const auto &error = reader.error())
-        co_return std::unexpected(AiServiceError::unreadable(*error));
+        return std::unexpected(AiServiceError::unreadable(*error));
     Batch batch;
     if (results) {
         for (const auto &[symbol, forecast] : results->members())
             batch.results.append({symbol, forecast.toJsonValue()});
     }
-    co_return batch;
+    return batch;
 }
 
 QCoro::Task<AiResult<AiPredictionClient::Accepted>> AiPredictionClient::predictAsync(QString symbol, QString market,

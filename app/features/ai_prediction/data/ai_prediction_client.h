@@ -111,6 +111,10 @@ public:
     // Fire and forget: the reply is not read and nothing is reported.
     QCoro::Task<> reportPositions(QList<HeldSymbol> positions) const;
 
+    // The batch lookup's reply object as batchPredict() gives it: the members of `results`, each forecast
+    // as a QJsonValue, or why the reply cannot be read.
+    static AiResult<Batch> batchOf(const WrittenJson &reply);
+
     // What the service knows a stock by: the digits of its code ("00700.HK" gives "00700").
     static QString symbolOf(const QString &stockCode);
     // Not empty, not "." or "..", and without "/", "\", "?" or "#".

@@ -3,13 +3,18 @@
 #include "core/formatting/decimal_text.h"
 #include "core/validation/money_input.h"
 #include "core/validation/typed_number.h"
+#include "domain/entities/market_code.h"
+
 #include <cmath>
 
 const QString DipPlanBody::invalidAmount = QStringLiteral("请输入有效的定投金额");
 const QString DipPlanBody::missingPayDate = QStringLiteral("请选择下次定投时间");
+const QString DipPlanBody::noFund = QStringLiteral("基金代码无效，请重新选择基金");
 
 std::expected<OrderedJsonObject, QString> DipPlanBody::build(const DipPlanDraft &draft)
 {
+    if (MarketCode::isNone(draft.fundCode))
+        return std::unexpected(noFund);
     // The amount is rounded to the thousandth the journal keeps.
     if (TypedNumber::faultOf(draft.amountText, TypedNumber::anyDecimals))
         return std::unexpected(invalidAmount);

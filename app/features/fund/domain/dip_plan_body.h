@@ -27,10 +27,11 @@ class DipPlanBody
 public:
     static const QString invalidAmount;
     static const QString missingPayDate;
+    static const QString noFund;
 
     // The members in the server's order: id (when changing), accountId, fundCode, fundName, planAmount
     // (thousandths of a yuan, rounded half away from zero from the typed digits), buyFeeRate, cycleType,
-    // executeDay (as text), nextPayDate. The refusal to show instead when the amount is not above 0
-    // (or rounds to nothing) or no pay date is chosen.
+    // executeDay (as text), nextPayDate. The refusal to show instead when the fund's code names no fund
+    // (MarketCode::isNone), the amount is not above 0 (or rounds to nothing) or no pay date is chosen.
     static std::expected<OrderedJsonObject, QString> build(const DipPlanDraft &draft);
 };

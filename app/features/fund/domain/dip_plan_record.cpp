@@ -2,7 +2,7 @@
 
 #include "core/utils/json_values.h"
 #include "core/utils/money_units.h"
-#include "core/formatting/fixed_decimals.h"
+#include "core/formatting/filled_figure.h"
 #include "core/formatting/tolerant_values.h"
 
 #include <cmath>
@@ -65,7 +65,7 @@ QString DipPlanRecord::amountText(const QJsonObject &plan)
     const QJsonValue value = plan.value(QLatin1String("planAmount"));
     if (!value.isDouble() || value.toDouble() <= 0)
         return QString();
-    return FixedDecimals::text(MoneyUnits::toUnits(value.toDouble()), 2);
+    return FilledFigure::text(MoneyUnits::toUnits(value.toDouble()), 2, FilledFigure::Zeros::Kept);
 }
 
 double DipPlanRecord::feeRate(const std::optional<QJsonObject> &plan)

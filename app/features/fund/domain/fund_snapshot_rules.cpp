@@ -6,6 +6,7 @@
 #include "core/formatting/fixed_decimals.h"
 #include "core/validation/money_input.h"
 #include "core/validation/typed_number.h"
+#include "domain/entities/market_code.h"
 
 #include <QRegularExpression>
 
@@ -34,6 +35,12 @@ std::optional<QString> figureDecimalsError(const QString &text, const QString &n
         != TypedNumber::Fault::TooManyDecimals)
         return std::nullopt;
     return TypedNumber::tooManyDecimals(name, kFundFigureDecimals);
+}
+
+// A figure the snapshot puts into a row's field, with the two decimals the rows show.
+QString filledFigure(double value)
+{
+    return FilledFigure::text(value, kFundFigureDecimals, FilledFigure::Zeros::Kept);
 }
 
 } // namespace
@@ -110,6 +117,9 @@ std::expected<QList<FundSnapshotItem>, QString> FundSnapshotRules::items(QList<F
                 return std::unexpected(rowRefusal(rowNumber, QStringLiteral("请从搜索结果中选择基金")));
             row.code = typed;
         }
+        // A recognition or the snapshot saved before may bring a code that names no fund.
+        if (MarketCode::isNone(row.code))
+            return std::unexpected(rowRefusal(rowNumber, QStringLiteral("基金代码无效，请从搜索结果中选择基金")));
         if (row.code.isEmpty()) {
             if (row.amountText.trimmed().isEmpty() && row.profitText.trimmed().isEmpty())
                 continue;
@@ -170,8 +180,8 @@ SavedFundRow FundSnapshotRules::savedRow(const QJsonObject &entry)
     const std::optional<double> amount = number(textOf(entry.value(QLatin1String("amount"))));
     const std::optional<double> profit = number(textOf(entry.value(QLatin1String("profit"))));
     if (amount || profit) {
-        row.amountText = figure(amount.value_or(0));
-        row.profitText = figure(profit.value_or(0));
+        row.amountText = filledFigure(amount.value_or(0));
+        row.profitText = filledFigure(profit.value_or(0));
         return row;
     }
     row.oldQuantity = number(textOf(entry.value(QLatin1String("holdQuantity")))).value_or(0);
@@ -198,5 +208,5 @@ RecognisedFundRow FundSnapshotRules::recognisedRow(const QJsonObject &entry)
 std::pair<QString, QString> FundSnapshotRules::oldFormFigures(double nav, double oldQuantity, double oldCost)
 {
     const double shares = MoneyUnits::toUnits(oldQuantity);
-    return {figure(nav * shares), figure(shares * (nav - oldCost))};
+    return {filledFigure(nav * shares), filledFigure(shares * (nav - oldCost))};
 }

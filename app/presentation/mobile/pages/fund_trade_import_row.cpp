@@ -17,6 +17,10 @@
 
 namespace {
 
+// What the fields take as typed: a NAV of four decimals, an amount to the fen as every fund amount.
+constexpr int kFundRowNavDecimals = 4;
+constexpr int kFundRowAmountDecimals = 2;
+
 const QList<int> kTypes{FundTradeImportRow::subscription, FundTradeImportRow::redemption,
                         FundTradeImportRow::cashDividend, FundTradeImportRow::reinvestment};
 
@@ -86,19 +90,19 @@ std::optional<FundTradeImportRow::Draft> FundTradeImportRow::fromRecognised(cons
     draft.date = record.value(QStringLiteral("tradeDate")).toString().trimmed();
     if (!TradeImportParts::isDayText(draft.date))
         return std::nullopt;
-    draft.nav = TradeImportParts::filled(TradeImportParts::jsonNumber(record, QStringLiteral("navPrice")), 4);
-    draft.amount = TradeImportParts::filled(TradeImportParts::jsonNumber(record, QStringLiteral("tradeAmount")), 2);
+    draft.nav = TradeImportParts::filled(record, QStringLiteral("navPrice"), kFundRowNavDecimals);
+    draft.amount = TradeImportParts::filled(record, QStringLiteral("tradeAmount"), kFundRowAmountDecimals);
     return draft;
 }
 
 double FundTradeImportRow::nav() const
 {
-    return TradeImportParts::numberOf(m_nav);
+    return TradeImportParts::numberOf(m_nav, kFundRowNavDecimals);
 }
 
 double FundTradeImportRow::amount() const
 {
-    return TradeImportParts::numberOf(m_amount);
+    return TradeImportParts::numberOf(m_amount, kFundRowAmountDecimals);
 }
 
 QString FundTradeImportRow::navText() const
@@ -114,7 +118,11 @@ void FundTradeImportRow::setNavText(const QString &text)
 std::optional<QString> FundTradeImportRow::problem() const
 {
     if (type() == cashDividend)
-        return dividendProblem(amount());
+        return dividendProblem(m_amount, kFundRowAmountDecimals);
+    if (auto typed = TradeImportParts::typedProblem(m_nav, QStringLiteral("净值"), kFundRowNavDecimals))
+        return typed;
+    if (auto typed = TradeImportParts::typedProblem(m_amount, QStringLiteral("交易金额"), kFundRowAmountDecimals))
+        return typed;
     if (nav() <= 0)
         return QStringLiteral(" 行净值必须大于 0");
     if (amount() <= 0)

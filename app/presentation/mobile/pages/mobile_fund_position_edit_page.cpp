@@ -410,9 +410,7 @@ QCoro::Task<> MobileFundPositionEditPage::editValue(FundPositionEditRules::Field
         toast(QStringLiteral("请输入内容"));
         co_return;
     }
-    bool ok = false;
-    const double value = answer->toDouble(&ok);
-    if (!ok || !std::isfinite(value) || (!negativeAllowed && value < 0)) {
+    if (!FundPositionEditRules::typed(*answer, negativeAllowed)) {
         toast(QStringLiteral("数值格式不正确"));
         co_return;
     }

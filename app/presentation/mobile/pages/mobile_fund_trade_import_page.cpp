@@ -6,7 +6,7 @@
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
 #include "presentation/mobile/pages/fund_trade_import_row.h"
 #include "presentation/mobile/widgets/trade_import_frame.h"
-#include "core/formatting/fixed_decimals.h"
+#include "core/formatting/filled_figure.h"
 #include "core/validation/recognition_limit.h"
 
 #include <QDate>
@@ -79,7 +79,7 @@ QCoro::Task<> MobileFundTradeImportPage::lookUpNav(QPointer<FundTradeImportRow> 
         frame()->showMessage(QStringLiteral("未获取到该日期净值，请手动填写"));
         co_return;
     }
-    const QString navText = FixedDecimals::text(nav, 4);
+    const QString navText = FilledFigure::text(nav, 4, FilledFigure::Zeros::Kept);
     row->setNavText(navText);
     frame()->showMessage(QStringLiteral("已获取 ") + askedDay + QStringLiteral(" 净值 ") + navText);
 }

@@ -15,7 +15,6 @@
 #include "shared/widgets/transient_message_bar.h"
 #include "shared/navigation/area_routes.h"
 
-#include <QDoubleValidator>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -405,7 +404,7 @@ QCoro::Task<> MobileFundTradeUploadPage::autoNavForRow(quint64 rowId)
     if (!(nav > 0) || !current || current->date != asked.date || current->period != asked.period
         || current->navText != asked.navText)
         co_return;
-    current->navText = navText(nav);
+    current->navText = FundUploadRow::filledNav(nav);
     if (QLineEdit *input = m_navInputs.value(rowId))
         input->setText(current->navText);
 }
@@ -444,7 +443,7 @@ QCoro::Task<> MobileFundTradeUploadPage::pickTime(quint64 rowId)
         toast(QStringLiteral("未获取到确认日净值，请手动填写"));
         co_return;
     }
-    current->navText = navText(nav);
+    current->navText = FundUploadRow::filledNav(nav);
     if (QLineEdit *input = m_navInputs.value(rowId))
         input->setText(current->navText);
     toast(QStringLiteral("已获取确认日净值 ") + current->navText);

@@ -29,6 +29,12 @@ int tradeTypeOf(int type)
     }
 }
 
+// What the fields take as typed: a price to the thousandth the journal keeps, whole shares, and an amount
+// in yuan to the thousandth.
+constexpr int kStockRowPriceDecimals = 3;
+constexpr int kStockRowQuantityDecimals = 0;
+constexpr int kStockRowAmountDecimals = 3;
+
 // The product of price and quantity without the float noise of the multiplication: the nearest
 // thousandth of a yuan, which the server keeps. The row's check has refused a product that has none.
 double roundedAmount(double value)
@@ -92,32 +98,35 @@ std::optional<StockTradeImportRow::Draft> StockTradeImportRow::fromRecognised(co
     draft.date = record.value(QStringLiteral("tradeDate")).toString().trimmed();
     if (!TradeImportParts::isDayText(draft.date))
         return std::nullopt;
-    draft.price = TradeImportParts::filled(TradeImportParts::jsonNumber(record, QStringLiteral("tradePrice")), 3);
-    draft.quantity =
-        TradeImportParts::filled(TradeImportParts::jsonNumber(record, QStringLiteral("tradeQuantity")), 0);
-    draft.amount = TradeImportParts::filled(TradeImportParts::jsonNumber(record, QStringLiteral("tradeAmount")), 2);
+    draft.price = TradeImportParts::filled(record, QStringLiteral("tradePrice"), kStockRowPriceDecimals);
+    draft.quantity = TradeImportParts::filledCount(record, QStringLiteral("tradeQuantity"));
+    draft.amount = TradeImportParts::filled(record, QStringLiteral("tradeAmount"), 2);
     return draft;
 }
 
 double StockTradeImportRow::price() const
 {
-    return TradeImportParts::numberOf(m_price);
+    return TradeImportParts::numberOf(m_price, kStockRowPriceDecimals);
 }
 
 double StockTradeImportRow::quantity() const
 {
-    return TradeImportParts::numberOf(m_quantity);
+    return TradeImportParts::numberOf(m_quantity, kStockRowQuantityDecimals);
 }
 
 double StockTradeImportRow::amount() const
 {
-    return TradeImportParts::numberOf(m_amount);
+    return TradeImportParts::numberOf(m_amount, kStockRowAmountDecimals);
 }
 
 std::optional<QString> StockTradeImportRow::problem() const
 {
     if (type() == Dividend)
-        return dividendProblem(amount());
+        return dividendProblem(m_amount, kStockRowAmountDecimals);
+    if (auto typed = TradeImportParts::typedProblem(m_price, QStringLiteral("成交价格"), kStockRowPriceDecimals))
+        return typed;
+    if (auto typed = TradeImportParts::typedProblem(m_quantity, QStringLiteral("成交数量"), kStockRowQuantityDecimals))
+        return typed;
     if (price() <= 0)
         return QStringLiteral(" 行成交价格必须大于 0");
     if (quantity() <= 0)

@@ -1,13 +1,15 @@
 #include "presentation/mobile/rules/fund_position_edit_rules.h"
 
 #include "core/utils/money_units.h"
-#include "core/formatting/fixed_decimals.h"
+#include "core/formatting/filled_figure.h"
 #include "core/validation/money_input.h"
+#include "core/validation/typed_number.h"
 
 #include <cmath>
 
 namespace {
 
+// Read leniently from the server's record: any text that is a finite number.
 double parsed(const QString &text, bool *ok)
 {
     const double value = text.trimmed().toDouble(ok);
@@ -31,22 +33,28 @@ Given readField(const FundPositionEditRules::Field &field, bool negativeAllowed)
         return {};
     if (field.storedHao && field.text == field.loadedText)
         return {.hao = field.storedHao, .invalid = false, .overflow = false};
-    bool ok = false;
-    const double value = parsed(text, &ok);
-    if (!ok || (!negativeAllowed && value < 0))
+    const std::optional<double> value = FundPositionEditRules::typed(text, negativeAllowed);
+    if (!value)
         return {.hao = std::nullopt, .invalid = true, .overflow = false};
-    const std::optional<qint64> hao = MoneyUnits::toThousandths(value);
+    const std::optional<qint64> hao = MoneyUnits::toThousandths(*value);
     if (!hao)
         return {.hao = std::nullopt, .invalid = false, .overflow = true};
     return {.hao = hao, .invalid = false, .overflow = false};
 }
 
+// A stored figure as the load fills it into its field.
 QString twoDecimals(double hao)
 {
-    return FixedDecimals::text(MoneyUnits::toUnits(hao), 2);
+    return FilledFigure::text(MoneyUnits::toUnits(hao), 2, FilledFigure::Zeros::Kept);
 }
 
 } // namespace
+
+std::optional<double> FundPositionEditRules::typed(const QString &text, bool negativeAllowed)
+{
+    return TypedNumber::value(text, TypedNumber::anyDecimals,
+                              negativeAllowed ? TypedNumber::Sign::Signed : TypedNumber::Sign::Unsigned);
+}
 
 double FundPositionEditRules::number(const QJsonValue &value)
 {

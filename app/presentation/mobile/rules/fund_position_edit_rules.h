@@ -16,6 +16,11 @@ class FundPositionEditRules
 public:
     static constexpr qint64 dayMsecs = 86'400'000;
 
+    // A field's text as every typed number is read, a "-" only where a loss may be typed; none when it
+    // is no number of the field. Any count of decimals: the correction rounds each figure to the
+    // thousandth itself.
+    static std::optional<double> typed(const QString &text, bool negativeAllowed);
+
     // A JSON number as it is; anything else read as text; 0 when that is no number.
     static double number(const QJsonValue &value);
     // number(), its whole part.

@@ -2,24 +2,29 @@
 
 #include "core/utils/date_utils.h"
 #include "domain/entities/trade_type.h"
-#include "core/formatting/fixed_decimals.h"
+#include "core/formatting/filled_figure.h"
 #include "core/validation/money_input.h"
 #include "core/validation/recognition_limit.h"
+#include "core/validation/typed_number.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
-
-#include <cmath>
 
 namespace {
 
 const QLatin1String kOfSuffix(".OF");
 
-double numberOf(const QString &text)
+// What the fields take as typed: an amount to the fen, as every fund amount, and a NAV of four decimals.
+constexpr int kUploadAmountDecimals = 2;
+constexpr int kUploadNavDecimals = 4;
+
+// " 行" and the message of a field whose text is no number of the field; none for a number or nothing.
+std::optional<QString> typedProblem(const QString &text, const QString &name, int decimals)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0;
+    const std::optional<QString> problem = TypedNumber::problemOf(text, name, decimals);
+    if (!problem)
+        return std::nullopt;
+    return QStringLiteral(" 行") + *problem;
 }
 
 // The first matching text decides, so "分红再投资" is a cash dividend and "定期定额" a periodic one.
@@ -44,22 +49,30 @@ QString trimmedText(const QJsonObject &object, const char *key)
     return object.value(QLatin1String(key)).toString().trimmed();
 }
 
-double positiveNumber(const QJsonObject &object, const char *key)
+// A recognised figure into its field when it is a JSON number above 0; empty otherwise.
+QString filledPositive(const QJsonObject &object, const char *key, int decimals)
 {
     const QJsonValue value = object.value(QLatin1String(key));
-    return value.isDouble() && std::isfinite(value.toDouble()) ? value.toDouble() : 0;
+    if (!value.isDouble() || !(value.toDouble() > 0))
+        return QString();
+    return FilledFigure::text(value, decimals, FilledFigure::Zeros::Kept);
 }
 
 } // namespace
 
 double FundUploadRow::amount() const
 {
-    return numberOf(amountText);
+    return TypedNumber::value(amountText, kUploadAmountDecimals).value_or(0);
 }
 
 double FundUploadRow::nav() const
 {
-    return numberOf(navText);
+    return TypedNumber::value(navText, kUploadNavDecimals).value_or(0);
+}
+
+QString FundUploadRow::filledNav(double nav)
+{
+    return FilledFigure::text(nav, kUploadNavDecimals, FilledFigure::Zeros::Kept);
 }
 
 int FundUploadRow::tradeType() const
@@ -94,12 +107,8 @@ std::optional<FundUploadRow> FundTradeUploadModel::parseRow(const QJsonObject &r
     row.date = date;
     row.fundCode = trimmedText(record, "fundCode");
     row.fundName = trimmedText(record, "fundName");
-    const double nav = positiveNumber(record, "navPrice");
-    const double amount = positiveNumber(record, "tradeAmount");
-    if (nav > 0)
-        row.navText = FixedDecimals::text(nav, 4);
-    if (amount > 0)
-        row.amountText = FixedDecimals::text(amount, 2);
+    row.navText = filledPositive(record, "navPrice", kUploadNavDecimals);
+    row.amountText = filledPositive(record, "tradeAmount", kUploadAmountDecimals);
     return row;
 }
 
@@ -243,6 +252,13 @@ std::optional<QString> FundTradeUploadModel::checkGroups(const QList<FundUploadG
                 return prefix + QStringLiteral(" 行交易类型无效");
             if (!isDayText(row.date))
                 return prefix + QStringLiteral(" 行交易日期无效");
+            const QString amountName = row.isCashDividend() ? QStringLiteral("（现金分红）金额") : QStringLiteral("交易金额");
+            if (const auto typed = typedProblem(row.amountText, amountName, kUploadAmountDecimals))
+                return prefix + *typed;
+            if (!row.isCashDividend()) {
+                if (const auto typed = typedProblem(row.navText, QStringLiteral("净值"), kUploadNavDecimals))
+                    return prefix + *typed;
+            }
             if (row.isCashDividend()) {
                 if (!(row.amount() > 0))
                     return prefix + QStringLiteral(" 行（现金分红）金额必须大于 0");

@@ -23,9 +23,12 @@ struct FundUploadRow
     QString amountText;
     QString navText;
 
-    // The typed text as a number; 0 when it is empty or no number.
+    // The typed text as every typed number is read (an amount to the fen, a NAV of four decimals); 0
+    // when it is empty or no number of its field, which checkGroups() refuses with the field's message.
     double amount() const;
     double nav() const;
+    // A NAV looked up for the row, as its field is filled.
+    static QString filledNav(double nav);
     int tradeType() const;
     bool isCashDividend() const { return tradeType() == TradeType::CashDividend; }
 };

@@ -3,7 +3,8 @@
 #include "shared/theme/app_theme.h"
 #include "core/utils/clock.h"
 #include "core/utils/date_utils.h"
-#include "core/formatting/fixed_decimals.h"
+#include "core/formatting/filled_figure.h"
+#include "core/validation/typed_number.h"
 #include "shared/widgets/choice_box.h"
 #include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/text_label.h"
@@ -15,8 +16,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 namespace {
 
@@ -96,11 +95,17 @@ QCoro::Task<std::optional<QDate>> TradeImportParts::pickDay(QWidget *context, co
                                             .shown = read.isValid() ? read : Clock::today()});
 }
 
-double TradeImportParts::numberOf(const QLineEdit *input)
+double TradeImportParts::numberOf(const QLineEdit *input, int decimals)
 {
-    bool ok = false;
-    const double value = input->text().trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    return TypedNumber::value(input->text(), decimals).value_or(0.0);
+}
+
+std::optional<QString> TradeImportParts::typedProblem(const QLineEdit *input, const QString &name, int decimals)
+{
+    const std::optional<QString> problem = TypedNumber::problemOf(input->text(), name, decimals);
+    if (!problem)
+        return std::nullopt;
+    return QStringLiteral(" 行") + *problem;
 }
 
 bool TradeImportParts::isDayText(const QString &text)
@@ -117,13 +122,27 @@ std::optional<QString> TradeImportParts::rowRangeError(std::initializer_list<Mon
     return QStringLiteral(" 行") + *tooLarge;
 }
 
-double TradeImportParts::jsonNumber(const QJsonObject &record, const QString &key)
+namespace {
+
+// A recognised figure counts only as a JSON number greater than 0.
+std::optional<QJsonValue> positiveNumber(const QJsonObject &record, const QString &key)
 {
     const QJsonValue value = record.value(key);
-    return value.isDouble() ? value.toDouble() : 0.0;
+    if (!value.isDouble() || !(value.toDouble() > 0))
+        return std::nullopt;
+    return value;
 }
 
-QString TradeImportParts::filled(double value, int decimals)
+} // namespace
+
+QString TradeImportParts::filled(const QJsonObject &record, const QString &key, int decimals)
 {
-    return value > 0 ? FixedDecimals::text(value, decimals) : QString();
+    const std::optional<QJsonValue> value = positiveNumber(record, key);
+    return value ? FilledFigure::text(*value, decimals, FilledFigure::Zeros::Kept) : QString();
+}
+
+QString TradeImportParts::filledCount(const QJsonObject &record, const QString &key)
+{
+    const std::optional<QJsonValue> value = positiveNumber(record, key);
+    return value ? FilledFigure::exact(*value) : QString();
 }

@@ -32,14 +32,19 @@ public:
     // outside it. None when cancelled.
     static QCoro::Task<std::optional<QDate>> pickDay(QWidget *context, const QString &day);
 
-    // The trimmed text as a decimal number; 0 when it is empty or not a finite number.
-    static double numberOf(const QLineEdit *input);
+    // The text as every typed number is read, with at most `decimals` decimals; 0 when it is empty or
+    // no number of the field (typedProblem() says which).
+    static double numberOf(const QLineEdit *input, int decimals);
+    // " 行" and the message of the field named `name` when its text is no number of the field ("1e3",
+    // a decimal too many); none for a number or an empty text.
+    static std::optional<QString> typedProblem(const QLineEdit *input, const QString &name, int decimals);
     // Wholly four digits, "-", two digits, "-", two digits.
     static bool isDayText(const QString &text);
-    // The record's member when it is a JSON number; 0 for text, null or a missing member.
-    static double jsonNumber(const QJsonObject &record, const QString &key);
     // " 行" and the message of the first of `fields` the journal cannot record, for a row's problem.
     static std::optional<QString> rowRangeError(std::initializer_list<MoneyInput::Field> fields);
-    // A recognised number into an input: with `decimals` places when greater than 0, else nothing.
-    static QString filled(double value, int decimals);
+    // The record's member into an input when it is a JSON number greater than 0 (a text, null or a
+    // missing member leaves it empty), with `decimals` places as FilledFigure writes them.
+    static QString filled(const QJsonObject &record, const QString &key, int decimals);
+    // The same for a count of shares, which is never rounded: a fraction shows for the user to mend.
+    static QString filledCount(const QJsonObject &record, const QString &key);
 };

@@ -6,7 +6,6 @@
 
 #include <QLineEdit>
 #include <QPointer>
-#include <QRegularExpressionValidator>
 
 QCoro::Task<std::optional<QString>> ValueEditDialog::ask(QWidget *context, QString title, QString initial,
                                                          QString unit, bool negativeAllowed)
@@ -17,10 +16,9 @@ QCoro::Task<std::optional<QString>> ValueEditDialog::ask(QWidget *context, QStri
                               + (negativeAllowed ? QStringLiteral("（亏损填负数）") : QString()));
     field->setMinimumWidth(260);
     field->setMinimumHeight(34);
+    // What is typed stays as typed, a dropped keystroke would change the figure ("1a0" into 10): the
+    // answer is read as every typed number once "确定" gives it.
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    // Digits and one decimal point, and a sign only where a loss may be typed.
-    const QString pattern = negativeAllowed ? QStringLiteral("^-?\\d*\\.?\\d*$") : QStringLiteral("^\\d*\\.?\\d*$");
-    field->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), field));
     field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 6px; padding: 0 8px; }")
                              .arg(AppTheme::css(AppTheme::border())));
     field->setFocus();

@@ -275,6 +275,35 @@ private slots:
         QCOMPARE(texts(&noAccount, "noAccountText"), QStringList{QStringLiteral("请先选择基金账户")});
     }
 
+    void importRefusesFiguresThatAreNoNumberOfTheirField_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("amount with an exponent") << "amountInput" << "1e3" << "易方达 第 1 行交易金额须为数字";
+        QTest::newRow("NAV with an exponent") << "navInput" << "1e0" << "易方达 第 1 行净值须为数字";
+        QTest::newRow("amount finer than the fen") << "amountInput" << "100.005" << "易方达 第 1 行交易金额最多保留两位小数";
+        QTest::newRow("NAV finer than four decimals") << "navInput" << "1.23456" << "易方达 第 1 行净值最多保留四位小数";
+        QTest::newRow("amount with a sign") << "amountInput" << "+100" << "易方达 第 1 行交易金额须为数字";
+    }
+
+    void importRefusesFiguresThatAreNoNumberOfTheirField()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        MobileFundTradeUploadPage *page = uploadPage();
+        Messages messages(page);
+        page->applyRecognizeResult(fundPageObject(R"({"records": [{"tradeType": "买入", "tradeDate": "2024-05-06",
+            "tradeAmount": 100, "navPrice": 1.25, "fundCode": "110011", "fundName": "易方达"}]})"));
+        page->findChild<QLineEdit *>(field)->setText(text);
+
+        page->importAll();
+
+        QTRY_COMPARE(messages.last(), message);
+        QVERIFY(m_fixture.server->requestsTo("POST", kImportPath).isEmpty());
+    }
+
     // Held funds go one request each, in order; the others are named; a code-less group gets its code
     // from the fund search.
     void importsHeldGroupsInOrderAndEmptiesThePage()
@@ -522,6 +551,38 @@ private slots:
         QTRY_COMPARE(m_fixture.server->requestsTo("POST", kPositionsPath).size(), 2);
         page->findChild<QPushButton *>("saveButton")->click();
         QTRY_COMPARE(messages.last(), QStringLiteral("保存失败: Exception: 保存修改失败: 不允许"));
+    }
+
+    void theValueEditorTakesOnlyTypedNumbers_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("an exponent") << "1e3" << "数值格式不正确";
+        QTest::newRow("a plus") << "+100" << "数值格式不正确";
+        QTest::newRow("full-width digits") << "１００" << "数值格式不正确";
+    }
+
+    // An answer that is no number of the field leaves the card as it was, and a save sends what the
+    // load put there.
+    void theValueEditorTakesOnlyTypedNumbers()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, message);
+        servePositionsForEdit();
+        m_fixture.server->setReply("POST", kFundEditPath, FakeReply::envelope(QJsonValue::Null));
+        MobileFundPositionEditPage *page = editPage();
+        Messages messages(page);
+        QTRY_COMPARE(page->findChild<QPushButton *>("firstCard")->text(), QStringLiteral("持有金额：1234.57"));
+
+        page->findChild<QPushButton *>("firstCard")->click();
+        answerEditor(answer);
+
+        QTRY_COMPARE(messages.last(), message);
+        QCOMPARE(page->findChild<QPushButton *>("firstCard")->text(), QStringLiteral("持有金额：1234.57"));
+        page->findChild<QPushButton *>("saveButton")->click();
+        QTRY_COMPARE(messages.last(), QStringLiteral("已保存修改"));
+        QCOMPARE(m_fixture.server->requestsTo("POST", kFundEditPath).first().queryValue("amountHao"),
+                 QStringLiteral("1234567"));
     }
 
     void aNegativeAmountIsRefusedAndNoHoldingSendsNothing()

@@ -5,6 +5,7 @@
 #include "features/account/data/fee_tier_text.h"
 #include "features/account/presentation/form/account_fee_defaults.h"
 #include "core/formatting/decimal_text.h"
+#include "core/formatting/filled_figure.h"
 #include "core/validation/typed_number.h"
 #include "domain/entities/account_type.h"
 
@@ -76,7 +77,7 @@ AccountFormTexts AccountForm::forAccount(const Account &account, qint64 nowMs)
 void AccountForm::fillFromAccount(AccountFormTexts &form, const Account &a)
 {
     const auto show = [&form](AccountField field, double value, int decimals) {
-        form[field] = DecimalText::withDecimals(value, decimals);
+        form[field] = FilledFigure::exact(value, decimals);
     };
     form[AccountField::AccountName] = a.accountName;
     form[AccountField::Brokerage] = a.brokerage.value_or(QString());
@@ -124,7 +125,7 @@ void AccountForm::prepareNextAccount(AccountFormTexts &form)
 
 QString AccountForm::initialFundText(double thousandths)
 {
-    return DecimalText::withDecimals(MoneyUnits::toUnits(thousandths), 3);
+    return FilledFigure::exact(MoneyUnits::toUnits(thousandths), 3);
 }
 
 QString AccountForm::createTimeText(qint64 epochMs)

@@ -172,9 +172,8 @@ std::optional<QString> AccountFormRules::checkTierPeriod(const QString &text, Fe
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return days ? QStringLiteral("请输入天数") : QStringLiteral("请输入年数");
-    bool ok = false;
-    const qint64 period = trimmed.toLongLong(&ok);
-    if (!ok || period < 1)
+    const std::optional<qint64> period = TypedNumber::whole(trimmed);
+    if (!period || *period < 1)
         return days ? QStringLiteral("天数须为正整数") : QStringLiteral("年数须为正整数");
     return std::nullopt;
 }

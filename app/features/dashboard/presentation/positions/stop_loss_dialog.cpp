@@ -2,6 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "core/formatting/fixed_decimals.h"
+#include "core/formatting/filled_figure.h"
 #include "shared/widgets/floating_note.h"
 #include "core/validation/money_input.h"
 #include "core/validation/typed_number.h"
@@ -126,13 +127,13 @@ QWidget *StopLossDialog::buildContent(bool trayUsable)
                                    + QStringLiteral(" 元    成本：")
                                    + FixedDecimals::text(m_position.averageCost, 3) + QStringLiteral(" 元"),
                                AppTheme::TextStyle::Caption));
-    m_price = new QLineEdit(m_position.stopLossPrice
-                                ? FixedDecimals::text(*m_position.stopLossPrice, kStopPriceDecimals)
-                                : QString());
+    m_price = new QLineEdit(m_position.stopLossPrice ? FilledFigure::text(*m_position.stopLossPrice, kStopPriceDecimals,
+                                                                          FilledFigure::Zeros::Kept)
+                                                     : QString());
     m_price->setObjectName(QStringLiteral("priceField"));
-    m_ratio = new QLineEdit(m_position.stopLossRatio
-                                ? FixedDecimals::text(*m_position.stopLossRatio, kStopRatioDecimals)
-                                : QString());
+    m_ratio = new QLineEdit(m_position.stopLossRatio ? FilledFigure::text(*m_position.stopLossRatio, kStopRatioDecimals,
+                                                                          FilledFigure::Zeros::Kept)
+                                                     : QString());
     m_ratio->setObjectName(QStringLiteral("ratioField"));
     layout->addWidget(labelledField(QStringLiteral("止损价格（元）"), QStringLiteral("股价跌破该价格时提醒"), m_price));
     layout->addWidget(

@@ -2,7 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "core/utils/money_units.h"
-#include "core/formatting/fixed_decimals.h"
+#include "core/formatting/filled_figure.h"
 #include "core/validation/typed_number.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/overlay_dialog.h"
@@ -28,7 +28,7 @@ QCoro::Task<std::optional<double>> FeeEditDialog::ask(QWidget *context, QString 
     layout->setSpacing(4);
     auto *caption = TextLabel::plain(QStringLiteral("手续费（元）"));
     caption->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
-    auto *field = new QLineEdit(FixedDecimals::text(MoneyUnits::toUnits(totalFee), 3));
+    auto *field = new QLineEdit(FilledFigure::text(MoneyUnits::toUnits(totalFee), 3, FilledFigure::Zeros::Kept));
     field->setObjectName(QStringLiteral("feeField"));
     field->setPlaceholderText(QStringLiteral("保留3位小数，如 5.000"));
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);

@@ -3,6 +3,8 @@
 #include "core/utils/day_key.h"
 #include "core/validation/money_input.h"
 #include "core/validation/typed_number.h"
+#include "domain/entities/market_code.h"
+
 #include <QRegularExpression>
 
 #include <utility>
@@ -218,6 +220,9 @@ std::optional<FundTradeRules::Refusal> FundTradeRules::refusal() const
     if (fundCode().isEmpty())
         return Refusal{Part::Fund,
                        isBuy() ? QStringLiteral("请先搜索并选择基金") : QStringLiteral("请选择要赎回的基金")};
+    // A search hit or the opener's code may name no fund: a subscription of it would be a holding of nothing.
+    if (isBuy() && MarketCode::isNone(fundCode()))
+        return Refusal{Part::Fund, QStringLiteral("基金代码无效，请重新搜索并选择基金")};
     if (const std::optional<QString> problem = inputProblem())
         return Refusal{Part::Input, *problem};
     if (!amountYuan().isPositive())
