@@ -57,6 +57,15 @@ LoadStateView *LoadStateView::onlyContent(QWidget *view)
     return holdingOnly(State::Content, &LoadStateView::m_content, view);
 }
 
+LoadStateView *LoadStateView::onlyError(const QString &message, const QString &retryLabel,
+                                       std::function<void()> retry)
+{
+    auto *shown = new LoadStateView(NoViews{}, nullptr);
+    shown->setRetry(retryLabel, std::move(retry));
+    shown->showError(message);
+    return shown;
+}
+
 // A stacked layout is as high as the highest of its views, shown or not: the views of the other states
 // are never made.
 LoadStateView *LoadStateView::holdingOnly(State state, QPointer<QWidget> LoadStateView::*slot, QWidget *view)

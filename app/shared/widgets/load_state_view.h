@@ -42,6 +42,8 @@ public:
     static LoadStateView *onlyLoading(QWidget *view);
     static LoadStateView *onlyEmpty(QWidget *view);
     static LoadStateView *onlyContent(QWidget *view);
+    // A failed load's message with the button that loads again.
+    static LoadStateView *onlyError(const QString &message, const QString &retryLabel, std::function<void()> retry);
 
     // The views are the load-state view's from now on; a later one replaces the earlier. Without an
     // empty view of its page it shows nothing when empty; a page that shows more than the spinner while

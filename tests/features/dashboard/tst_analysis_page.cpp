@@ -77,6 +77,14 @@ class AnalysisPageTest : public QObject
 
     int requestsOf(const QString &key) { return int(rig().calendarRequests().count(key)); }
 
+    LoadStateView *bodyView() { return card()->findChild<LoadStateView *>(); }
+
+    QPushButton *retryButton()
+    {
+        auto *retry = bodyView()->findChild<QPushButton *>(QStringLiteral("retryButton"));
+        return retry && retry->isVisible() ? retry : nullptr;
+    }
+
     MonthCalendarView *openPopup(bool startField)
     {
         QPushButton *field = startField ? card()->startField() : card()->endField();
@@ -237,10 +245,11 @@ private slots:
         QCOMPARE(card()->body(), Body::Content);
     }
 
+    // The bloc's failure stands in the chart's place with its message, no dialog over the window, and
+    // "重试" asks the bloc again.
     void theBlocsLoadingAndErrorOfThisAccount()
     {
         openAndSettle();
-        const QList<AccountAnalysis> shown = page()->series();
         rig().analysisReplies.insert(AnalysisRig::accountId,
                                      FakeReply::envelope(QJsonValue::Null, 500, "服务繁忙").withDelay(100));
 
@@ -250,24 +259,18 @@ private slots:
 
         QTRY_VERIFY(std::holds_alternative<AnalysisError>(rig().dashboardBloc().state()));
         const QString message = std::get<AnalysisError>(rig().dashboardBloc().state()).message;
-        QTRY_VERIFY(rig().root->findChild<OverlayDialog *>());
-        auto *dialog = rig().root->findChild<OverlayDialog *>();
-        QStringList texts;
-        for (QLabel *label : dialog->findChildren<QLabel *>())
-            texts.append(label->text());
-        QVERIFY2(texts.contains(QStringLiteral("加载失败")) && texts.contains(message), qPrintable(texts.join('|')));
-        QPushButton *ok = nullptr;
-        for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
-            if (button->text() == QStringLiteral("确定"))
-                ok = button;
-        }
-        QVERIFY(ok);
+        QTRY_COMPARE(card()->body(), Body::Error);
         QVERIFY(!page()->isLoading());
-        QCOMPARE(page()->series(), shown);
-        QCOMPARE(card()->body(), Body::Content);
+        QCOMPARE(bodyView()->errorMessage(), QStringLiteral("加载失败: ") + message);
+        QVERIFY(!rig().root->findChild<OverlayDialog *>());
 
-        QTest::mouseClick(ok, Qt::LeftButton);
-        QTRY_VERIFY(!rig().root->findChild<OverlayDialog *>());
+        rig().analysisReplies.insert(AnalysisRig::accountId,
+                                     FakeReply::envelope(QJsonArray{QJsonObject{{"snapshotTime", 20260316},
+                                                                                {"dailyProfit", 4000}}}));
+        QTest::mouseClick(retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(card()->body(), Body::Content);
+        QCOMPARE(rig().server().requestsTo("POST", AnalysisRig::analysisPath()).size(), 2);
+        QCOMPARE(page()->series(), points({{20260316, 4000}}));
     }
 
     // A build that was overtaken by a newer one is dropped when its answer comes late.
@@ -311,18 +314,46 @@ private slots:
         QCOMPARE(card()->body(), Body::Content);
     }
 
-    void aFailedBuildKeepsWhatWasShown()
+    // A month that could not be read is never drawn as a range without data: the chart's place says why,
+    // keeps nothing of the failed series, and "重试" builds it again. So for the tab's first build and for
+    // a later one.
+    void aFailedBuildSaysSoAndRetries_data()
     {
-        openAndSettle();
-        const QList<AccountAnalysis> week = page()->series();
-        rig().replies.insert("2025-6-day", FakeReply::json(QJsonObject{}, 500));
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<int>("range");
+        QTest::newRow("the first build") << "2026-3-day" << -1;
+        QTest::newRow("a later build") << "2025-6-day" << 3;
+    }
 
-        tapRange(3);
+    void aFailedBuildSaysSoAndRetries()
+    {
+        QFETCH(QString, failing);
+        QFETCH(int, range);
+        rig().addDay(20250610, 900);
+        rig().replies.insert(failing, FakeReply::json(QJsonObject{}, 500));
+        if (range < 0) {
+            rig().openPage();
+        } else {
+            openAndSettle();
+            tapRange(range);
+        }
 
-        QTRY_VERIFY(!page()->isLoading());
-        QCOMPARE(page()->series(), week);
-        QCOMPARE(card()->body(), Body::Content);
+        QTRY_COMPARE(card()->body(), Body::Error);
+        QVERIFY(!page()->isLoading());
+        QVERIFY(bodyView()->errorMessage().startsWith(QStringLiteral("加载失败: ")));
+        QVERIFY(!rig().visibleLabel(QStringLiteral("暂无分析数据")));
+        QVERIFY(page()->series().isEmpty());
         QVERIFY(!page()->seriesSource()->hasMonth(202507));
+
+        rig().replies.remove(failing);
+        QTest::mouseClick(retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(card()->body(), Body::Content);
+        if (range < 0) {
+            QCOMPARE(page()->series(), points({{20260316, 1000}, {20260317, -2000}}));
+        } else {
+            QCOMPARE(page()->series().first(), AccountAnalysis({20250610, 900}));
+            QVERIFY(page()->seriesSource()->hasMonth(202507));
+        }
     }
 
     void theCustomRowComesAndGoesWithoutLoading()
@@ -365,7 +396,7 @@ private slots:
         QCOMPARE(view->year(), 2026);
         QCOMPARE(view->month(), 2);
         QVERIFY(cellOf(view, 16)->isInitial);
-        QVERIFY(cellOf(view, 10)->hasData);
+        QTRY_VERIFY(cellOf(view, 10)->hasData);
         QVERIFY(cellOf(view, 11)->hasData);
         QVERIFY(!cellOf(view, 12)->hasData);
         // The card hangs 4 pixels under the field, at its left edge.
@@ -426,6 +457,25 @@ private slots:
         // A click beside the card closes it.
         QTest::mouseClick(page()->calendarPopup(), Qt::LeftButton, {}, QPoint(2, 2));
         QTRY_VERIFY(!page()->calendarPopup());
+    }
+
+    // A click on a date field opens its pop-up at once, while the month's days are still on their way;
+    // their dots come when they do.
+    void thePopupOpensWhileItsMonthLoads()
+    {
+        rig().addDay(20260210, 400);
+        openAndSettle();
+        tapRange(4);
+        rig().delays.insert("2026-2-day", {300});
+
+        QTest::mouseClick(card()->startField(), Qt::LeftButton);
+
+        QVERIFY(page()->calendarPopup());
+        MonthCalendarView *view = page()->calendarPopup()->view();
+        QCOMPARE(view->month(), 2);
+        QVERIFY(!cellOf(view, 10)->hasData);
+        QTRY_VERIFY(cellOf(view, 10)->hasData);
+        QCOMPARE(requestsOf("2026-2-day"), 1);
     }
 
     void thePopupsBounds()

@@ -108,6 +108,8 @@ private slots:
     void messagesWithoutASelectedAccount_data();
     void messagesWithoutASelectedAccount();
     void sellLoadsPositionsOnceAndWaitsForThem();
+    void aWaitingButtonShowsItAndOpensOneDialog_data();
+    void aWaitingButtonShowsItAndOpensOneDialog();
     void sellOfAnAccountWithoutPositions_data();
     void sellOfAnAccountWithoutPositions();
     void sellUsesKnownPositionsOfTheSelectedAccountOnly();
@@ -128,6 +130,7 @@ private slots:
 private:
     void selectAccount(qint64 id, bool isFund = false);
     QPushButton *button(int place) const;
+    QWidget *waitRing(int place) const { return button(place)->findChild<QWidget *>("openerWaitRing"); }
     void click(int place) const { QTest::mouseClick(button(place), Qt::LeftButton); }
     DashboardBloc &bloc() const { return BlocRegistry::of(m_bar).get<DashboardBloc>(); }
     void loadPositionsOf(qint64 accountId);
@@ -277,6 +280,56 @@ void TestDashboardActionBar::sellLoadsPositionsOnceAndWaitsForThem()
     QCOMPARE(selector()->findChild<QListWidget *>("sellPositionList")->width(), 400);
 }
 
+// While a button waits for the positions it turns its ring in place of its label and the bar's other
+// buttons take no click: two clicks on it and one on its sibling open one dialog.
+void TestDashboardActionBar::aWaitingButtonShowsItAndOpensOneDialog_data()
+{
+    QTest::addColumn<bool>("isFund");
+    QTest::addColumn<int>("place");
+    QTest::addColumn<int>("sibling");
+    QTest::newRow("卖出") << false << 1 << 0;
+    QTest::newRow("买入") << false << 0 << 1;
+    QTest::newRow("同步减仓") << true << 1 << 0;
+}
+
+void TestDashboardActionBar::aWaitingButtonShowsItAndOpensOneDialog()
+{
+    QFETCH(bool, isFund);
+    QFETCH(int, place);
+    QFETCH(int, sibling);
+    m_fixture.server->setHandler("POST", kBarPositionsPath, [](const RecordedRequest &request) {
+        return barPositionsOfAccount(request).withDelay(300);
+    });
+    m_fixture.server->setReply("GET", fundNavPath, FakeReply::envelope(QJsonObject{{"hasData", false}}));
+    selectAccount(12, isFund);
+    const QString label = button(place)->text();
+
+    click(place);
+    click(place);
+    click(sibling);
+
+    QVERIFY2(waitRing(place) && waitRing(place)->isVisible(), "the clicked button shows that it waits");
+    QVERIFY(button(place)->text().isEmpty());
+    for (int other = 0; other < 4; ++other)
+        QVERIFY2(!button(other)->isEnabled(), qPrintable(QString::number(other)));
+    const auto opened = [this, isFund, place] {
+        if (isFund)
+            return m_window->findChildren<FundTradeContainer *>().size();
+        if (place == 1)
+            return m_window->findChildren<SellPositionSelector *>().size();
+        return m_bar->findChildren<BuySellDialog *>().size();
+    };
+    QTRY_COMPARE(opened(), qsizetype(1));
+    QVERIFY(!waitRing(place));
+    QCOMPARE(button(place)->text(), label);
+    for (int other = 0; other < 4; ++other)
+        QVERIFY(button(other)->isEnabled());
+    QCOMPARE(requests(kBarPositionsPath, 12), 1);
+    // Nothing more opens once the positions are in.
+    QTRY_COMPARE(m_fixture.server->answeredTo("POST", kBarPositionsPath).size(), 1);
+    QCOMPARE(opened(), qsizetype(1));
+}
+
 void TestDashboardActionBar::sellOfAnAccountWithoutPositions_data()
 {
     QTest::addColumn<FakeReply>("reply");
@@ -304,6 +357,8 @@ void TestDashboardActionBar::sellOfAnAccountWithoutPositions()
     QTRY_COMPARE(ErrorDialogProbe::message(), QStringLiteral("提示：") + message);
     QVERIFY(!selector());
     QCOMPARE(requests(kBarPositionsPath, 12), 1);
+    QVERIFY(!waitRing(1));
+    QCOMPARE(button(1)->text(), QStringLiteral("卖出"));
     ErrorDialogProbe::close();
     // The bar is free again after the message.
     m_fixture.server->setHandler("POST", kBarPositionsPath, &barPositionsOfAccount);

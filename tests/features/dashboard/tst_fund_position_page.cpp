@@ -40,6 +40,7 @@
 #include <QJsonArray>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 #include <QSignalSpy>
@@ -418,17 +419,28 @@ private slots:
         QTRY_COMPARE(QToolTip::text(), QStringLiteral("收起"));
     }
 
-    void aFailedLoadShowsNoTrades()
+    // A failed load says so under the row, never "暂无交易记录"; "重试" there reads the trades again.
+    void aFailedLoadSaysSoAndRetries()
     {
         server().setReply("GET", kFundTradeListPath, FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("坏了")));
         servePositions({fund(1, "000001", {{"firstBuyTime", 0}})});
         open();
         QTRY_COMPARE(codes().size(), 1);
         toggle(0);
-        QTRY_COMPARE(labelText(detail(0), "noTradesText"), QStringLiteral("暂无交易记录（期初导入的持仓无BS点）"));
-        QCOMPARE(detail(0)->findChild<LoadStateView *>()->state(), LoadStateView::State::Empty);
+        QTRY_VERIFY(detail(0) && detail(0)->findChild<LoadStateView *>());
+        QTRY_COMPARE(detail(0)->findChild<LoadStateView *>()->state(), LoadStateView::State::Error);
+        const QString message = detail(0)->findChild<LoadStateView *>()->errorMessage();
+        QVERIFY2(message.startsWith(QStringLiteral("加载交易记录失败: ")) && message.endsWith(QStringLiteral("坏了")),
+                 qPrintable(message));
+        QCOMPARE(labelText(detail(0), "noTradesText"), QStringLiteral("<no noTradesText>"));
         QCOMPARE(holdDays(), QStringList{"已持0天"});
-        QVERIFY(!noteShown(QStringLiteral("坏了")));
+
+        server().setReply("GET", kFundTradeListPath, FakeReply::envelope(QJsonArray{}));
+        auto *retry = detail(0)->findChild<QPushButton *>("retryButton");
+        QVERIFY(retry && retry->isVisible());
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(labelText(detail(0), "noTradesText"), QStringLiteral("暂无交易记录（期初导入的持仓无BS点）"));
+        QCOMPARE(server().requestsTo("GET", kFundTradeListPath).size(), 2);
     }
 
     // --- First buy date ----------------------------------------------------------------------------

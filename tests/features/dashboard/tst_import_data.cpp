@@ -236,6 +236,29 @@ private slots:
         QTRY_COMPARE(menuEntries().size(), 2);
     }
 
+    // While the server is asked about the snapshot, "导入数据" turns its ring in place of its label and
+    // takes no click: two clicks open one menu.
+    void theSnapshotQuestionShowsOnTheButtonAndOpensOneMenu()
+    {
+        server().setReply("GET", api("/account/snapshot"), FakeReply::envelope(QJsonValue()).withDelay(300));
+        openOn(DashboardPageRig::account(5, "华泰普通"));
+        auto *button = page()->findChild<QPushButton *>("importButton");
+
+        clickImport();
+        clickImport();
+
+        QPointer<QWidget> ring = button->findChild<QWidget *>("openerWaitRing");
+        QVERIFY2(ring && ring->isVisible(), "the button shows that it waits");
+        QVERIFY(button->text().isEmpty());
+        QVERIFY(!button->isEnabled());
+        QTRY_COMPARE(menuEntries().size(), 2);
+        QVERIFY(!ring);
+        QCOMPARE(button->text(), QStringLiteral("导入数据"));
+        QVERIFY(button->isEnabled());
+        QCOMPARE(window()->findChildren<OverlayDialog *>("ImportDataMenu").size(), 1);
+        QCOMPARE(server().requestsTo("GET", api("/account/snapshot")).size(), 1);
+    }
+
     void theLockedEntryExplainsItselfAndTakesNoClick()
     {
         openOn(DashboardPageRig::account(5, "华泰普通"));

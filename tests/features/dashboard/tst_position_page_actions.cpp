@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
@@ -338,6 +339,7 @@ private slots:
         QVERIFY(detailOf(0));
     }
 
+    // A failed load says so under its row, never "无交易记录"; "重试" there, or the next expansion, asks again.
     void aFailedLoadIsToldAndAskedAgainOnTheNextExpansion()
     {
         m_rig.fixture.server->setReply("POST", PositionPageRig::tradeRecordsPath,
@@ -348,11 +350,22 @@ private slots:
 
         toggle(0);
 
-        QTRY_VERIFY(ShownWidgets::noteShown(QStringLiteral("加载交易记录失败: 服务繁忙")));
-        QTRY_VERIFY(detailOf(0) && detailOf(0)->findChild<QLabel *>("noTradesText"));
+        QTRY_VERIFY(detailState(m_rig.view(), 0));
+        QTRY_COMPARE(detailState(m_rig.view(), 0)->state(), LoadStateView::State::Error);
+        QCOMPARE(detailState(m_rig.view(), 0)->errorMessage(), QStringLiteral("加载交易记录失败: 服务繁忙"));
+        QVERIFY(!detailOf(0)->findChild<QLabel *>("noTradesText"));
         toggle(0);
         toggle(0);
         QTRY_COMPARE(tradeRequests().size(), 2);
+
+        QTRY_COMPARE(detailState(m_rig.view(), 0)->state(), LoadStateView::State::Error);
+        m_rig.fixture.server->setReply("POST", PositionPageRig::tradeRecordsPath,
+                                       FakeReply::envelope(QJsonArray{trade(1, 1000)}));
+        auto *retry = detailOf(0)->findChild<QPushButton *>("retryButton");
+        QVERIFY(retry && retry->isVisible());
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(tradePrices(0).size(), 1);
+        QCOMPARE(tradeRequests().size(), 3);
     }
 
     void anExpandedRowLoadsItsTradesBehindASpinner_data()
@@ -368,13 +381,13 @@ private slots:
             const char *tab = closedTab ? "closed positions" : "positions";
             QTest::addRow("%s: trades", tab) << closedTab << trades << LoadStateView::State::Content << QString();
             QTest::addRow("%s: none", tab) << closedTab << none << LoadStateView::State::Empty << QString();
-            QTest::addRow("%s: failed", tab) << closedTab << failed << LoadStateView::State::Empty
+            QTest::addRow("%s: failed", tab) << closedTab << failed << LoadStateView::State::Error
                                              << QStringLiteral("加载交易记录失败: 服务繁忙");
         }
     }
 
     // Under an expanded row of either tab a spinner turns until the stock's trades are in; then the trades
-    // show, or "无交易记录" when there are none or they could not be had, which a note says.
+    // show, "无交易记录" when there are none, or why they could not be had.
     void anExpandedRowLoadsItsTradesBehindASpinner()
     {
         QFETCH(bool, closedTab);
@@ -408,9 +421,9 @@ private slots:
         const bool listed = detailState(view, 0)->findChild<PositionTradeTable *>()
                             || detailState(view, 0)->findChild<FluentTableBase *>("closedTradeTable");
         QCOMPARE(listed, shown == LoadStateView::State::Content);
-        QCOMPARE(bool(detailState(view, 0)->findChild<QLabel *>("noTradesText")), !listed);
+        QCOMPARE(bool(detailState(view, 0)->findChild<QLabel *>("noTradesText")), shown == LoadStateView::State::Empty);
         if (!note.isEmpty())
-            QTRY_VERIFY(ShownWidgets::noteShown(note));
+            QCOMPARE(detailState(view, 0)->errorMessage(), note);
     }
 
     // Both tabs ask the one bloc at once; each takes only its own answers, and the trades stay with their

@@ -231,11 +231,11 @@ private slots:
         QCOMPARE(panel()->monthFigure()->text(), QStringLiteral("¥-0.500"));
     }
 
-    // The spinner stands in the calendar's place while it loads; a failure brings the calendar back as it was.
-    void aFailedLoadKeepsWhatIsShown()
+    // The spinner stands in the calendar's place while it loads. A month that could not be read is never
+    // drawn as a month without profits: its place says why, and "重试" reads it again.
+    void aFailedLoadSaysSoAndRetries()
     {
         open();
-        const auto rows = panel()->rows();
         rig().replies.insert("2026-2-day", FakeReply::json(QJsonObject{}, 500));
         const auto *body = panel()->findChild<LoadStateView *>();
         QCOMPARE(body->state(), LoadStateView::State::Content);
@@ -246,11 +246,38 @@ private slots:
         QVERIFY(!panel()->dayGrid()->isVisible());
         QTRY_VERIFY(!panel()->isLoading());
 
+        QCOMPARE(body->state(), LoadStateView::State::Error);
+        QVERIFY(body->errorMessage().startsWith(QStringLiteral("加载失败: ")));
+        QVERIFY(!panel()->dayGrid()->isVisible());
+        QCOMPARE(panel()->periodTitle()->text(), QStringLiteral("2026年2月"));
+        QCOMPARE(panel()->monthTotal(), -0.5);
+        QCOMPARE(panel()->monthRate(), -0.05);
+
+        rig().replies.remove("2026-2-day");
+        auto *retry = body->findChild<QPushButton *>(QStringLiteral("retryButton"));
+        QVERIFY(retry && retry->isVisible());
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(body->state(), LoadStateView::State::Content);
+        QCOMPARE(keysOf(panel()->rows()), (QList<qint64>{20260227}));
+        QVERIFY(panel()->dayGrid()->isVisible());
+    }
+
+    // A refresh of the month shown that fails keeps it as it was.
+    void aFailedRefreshKeepsWhatIsShown()
+    {
+        open();
+        const auto rows = panel()->rows();
+        rig().replies.insert("2026-3-day", FakeReply::json(QJsonObject{}, 500));
+        const auto *body = panel()->findChild<LoadStateView *>();
+
+        tap(panel()->viewToggle(), 0);
+        QVERIFY(panel()->isLoading());
+        QTRY_VERIFY(!panel()->isLoading());
+
         QCOMPARE(body->state(), LoadStateView::State::Content);
         QVERIFY(panel()->dayGrid()->isVisible());
         QCOMPARE(panel()->rows(), rows);
         QCOMPARE(panel()->monthTotal(), -0.5);
-        QCOMPARE(panel()->monthRate(), -0.05);
     }
 
     // An unreadable row is left out and a missing rate reads 0; the rest of the month shows.

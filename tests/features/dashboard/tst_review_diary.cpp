@@ -108,6 +108,7 @@ private slots:
     void theHeldStocksLoadBehindASpinner_data();
     void theHeldStocksLoadBehindASpinner();
     void anEditWithoutLoadedStocksKeepsTheStoredPlans();
+    void aFailedStocksLoadSaysSoAndRetries();
     void aFailedSaveStaysOpenAndADoublePressSendsOnce();
     void descriptionStopsAt500AndTheGripAtItsBounds();
     void stockNotesKeepTheSharedRemarkLimit_data();
@@ -658,16 +659,18 @@ void ReviewDiaryTest::theHeldStocksLoadBehindASpinner_data()
 {
     QTest::addColumn<FakeReply>("stocks");
     QTest::addColumn<int>("rowCount");
-    QTest::newRow("held") << FakeReply::envelope(heldStocksJson()) << 2;
-    QTest::newRow("none held") << FakeReply::envelope(QJsonArray{}) << 0;
-    // A load that failed offers no stocks to plan, as an account that holds none.
-    QTest::newRow("stocks failed") << FakeReply::raw(500) << 0;
+    QTest::addColumn<LoadStateView::State>("shown");
+    QTest::newRow("held") << FakeReply::envelope(heldStocksJson()) << 2 << LoadStateView::State::Content;
+    QTest::newRow("none held") << FakeReply::envelope(QJsonArray{}) << 0 << LoadStateView::State::Empty;
+    // A load that failed is never told as an account that holds none.
+    QTest::newRow("stocks failed") << FakeReply::raw(500) << 0 << LoadStateView::State::Error;
 }
 
 void ReviewDiaryTest::theHeldStocksLoadBehindASpinner()
 {
     QFETCH(FakeReply, stocks);
     QFETCH(int, rowCount);
+    QFETCH(LoadStateView::State, shown);
     server().setReply("GET", stocksPath, stocks);
     ReviewDiaryDialog *dialog = openDialog(std::nullopt);
     auto *table = dialog->findChild<LoadStateView *>("stockTable");
@@ -675,9 +678,9 @@ void ReviewDiaryTest::theHeldStocksLoadBehindASpinner()
     QCOMPARE(table->state(), LoadStateView::State::Loading);
 
     QTRY_VERIFY(!dialog->isLoading());
-    QCOMPARE(table->state(), rowCount ? LoadStateView::State::Content : LoadStateView::State::Empty);
+    QCOMPARE(table->state(), shown);
     QTRY_COMPARE(rows(dialog).size(), rowCount);
-    QCOMPARE(dialog->findChild<QLabel *>("noStocks")->isVisible(), rowCount == 0);
+    QCOMPARE(dialog->findChild<QLabel *>("noStocks")->isVisible(), shown == LoadStateView::State::Empty);
 }
 
 void ReviewDiaryTest::anEditWithoutLoadedStocksKeepsTheStoredPlans()
@@ -695,11 +698,31 @@ void ReviewDiaryTest::anEditWithoutLoadedStocksKeepsTheStoredPlans()
     stored.stockSuggestions = {plan};
     ReviewDiaryDialog *dialog = openDialog(stored);
     QTRY_VERIFY(!dialog->isLoading());
-    QVERIFY(dialog->findChild<QLabel *>("noStocks")->isVisible());
+    QCOMPARE(dialog->findChild<LoadStateView *>("stockTable")->state(), LoadStateView::State::Error);
     dialog->findChild<QPushButton *>("saveReviewButton")->click();
     QTRY_COMPARE(server().requestsTo("PUT", updatePrefix + "42").size(), 1);
     QCOMPARE(server().requestsTo("PUT", updatePrefix + "42").first().jsonBody().toObject().value("stockSuggestions"),
              QJsonValue(QJsonArray{suggestionJson("600519", "贵州茅台", "继续持有", "", {"放量突破"})}));
+}
+
+// The stocks' place says why they did not load, and "重试" reads them again.
+void ReviewDiaryTest::aFailedStocksLoadSaysSoAndRetries()
+{
+    server().enqueueReply("GET", stocksPath, FakeReply::envelope(QJsonValue::Null, 500, "服务繁忙"));
+    server().setReply("GET", stocksPath, FakeReply::envelope(heldStocksJson()));
+    ReviewDiaryDialog *dialog = openDialog(std::nullopt);
+    auto *table = dialog->findChild<LoadStateView *>("stockTable");
+    QTRY_COMPARE(table->state(), LoadStateView::State::Error);
+    QVERIFY(table->errorMessage().startsWith(QStringLiteral("加载失败: ")));
+    QVERIFY(table->errorMessage().contains(QStringLiteral("服务繁忙")));
+    QVERIFY(!dialog->findChild<QLabel *>("noStocks")->isVisible());
+
+    auto *retry = table->findChild<QPushButton *>("retryButton");
+    QVERIFY(retry && retry->isVisible());
+    QTest::mouseClick(retry, Qt::LeftButton);
+    QTRY_COMPARE(table->state(), LoadStateView::State::Content);
+    QTRY_COMPARE(rows(dialog).size(), 2);
+    QCOMPARE(server().requestsTo("GET", stocksPath).size(), 2);
 }
 
 void ReviewDiaryTest::aFailedSaveStaysOpenAndADoublePressSendsOnce()

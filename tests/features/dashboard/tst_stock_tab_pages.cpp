@@ -9,6 +9,7 @@
 #include "features/dashboard/presentation/records/adjustment_stock_view.h"
 #include "features/dashboard/presentation/common/search_box.h"
 #include "domain/entities/trade_type.h"
+#include "shared/widgets/load_state_view.h"
 #include "support/open_dialogs.h"
 #include "support/shown_widgets.h"
 #include "support/deferred_reply_releases.h"
@@ -234,19 +235,31 @@ private slots:
         QCOMPARE(pagesAsked(), (QStringList{"1", "2"}));
     }
 
-    void aFailedFundReadingKeepsWhatWasShown()
+    // A failed reading, the first or a later one, is never told as "暂无调仓记录": the list's place says
+    // why, and "重试" reads the trades again.
+    void aFailedFundReadingSaysSoAndRetries()
     {
+        m_rig.fixture.server->enqueueReply("GET", kTradeListPath,
+                                           FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙")));
         m_rig.fixture.server->setReply("GET", kTradeListPath,
                                        FakeReply::envelope(QJsonArray{fundTrade(1, "买入", "2026-01-02", 1000, 1)}));
         auto *page = new AdjustmentPage(kAccount, true);
         show(page);
-        QTRY_COMPARE(page->fundView()->records().size(), 1);
+        AdjustmentFundView *view = page->fundView();
+        const auto *body = view->findChild<LoadStateView *>();
+        QTRY_COMPARE(body->state(), LoadStateView::State::Error);
+        QVERIFY(body->errorMessage().startsWith(QStringLiteral("加载失败: ")));
+        QVERIFY(body->errorMessage().contains(QStringLiteral("服务繁忙")));
+        QVERIFY(!visibleLabel(view, "暂无调仓记录"));
+        QTest::mouseClick(visibleButton(view, "重试"), Qt::LeftButton);
+        QTRY_COMPARE(view->records().size(), 1);
+        QCOMPARE(body->state(), LoadStateView::State::Content);
+
         m_rig.fixture.server->setReply("GET", kTradeListPath, FakeReply::json(QJsonObject{}, 500));
-
         page->refresh();
-
-        QTRY_VERIFY(!page->fundView()->isLoading());
-        QCOMPARE(page->fundView()->records().size(), 1);
+        QTRY_COMPARE(body->state(), LoadStateView::State::Error);
+        QVERIFY(!view->isLoading());
+        QCOMPARE(view->records().size(), 1);
     }
 
     void fundRowsNewestFirstWithTheirFigures()

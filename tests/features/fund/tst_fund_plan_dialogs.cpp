@@ -27,6 +27,13 @@ QJsonObject planObject(const char *json)
     return QJsonDocument::fromJson(json).object();
 }
 
+// The visible "重试" of a load-state view.
+QPushButton *retryOf(const LoadStateView *body)
+{
+    auto *retry = body->findChild<QPushButton *>(QStringLiteral("retryButton"));
+    return retry && retry->isVisible() ? retry : nullptr;
+}
+
 QJsonArray threePlans()
 {
     return QJsonArray{planObject(R"({"id": 1, "fundCode": "sh000001.OF", "fundName": "某基金", "totalAmount": 1000000,
@@ -166,9 +173,9 @@ private slots:
         delete dialog;
     }
 
-    // The body turns its spinner while the plans load. A failed load is told in a note and leaves what
-    // was shown: that there are no plans, or the plans of the load before.
-    void aFailedLoadIsToldAndKeepsWhatWasShown()
+    // The body turns its spinner while the plans load. A failed load, the first or the one after a
+    // change, is never told as "暂无定投计划": the plans' place says why, and "重试" reads them again.
+    void aFailedLoadSaysSoAndRetries()
     {
         const QString failure = QStringLiteral("加载定投计划失败: Exception: 获取定投计划失败: ");
         m_fixture.server->setReply("POST", JournalServerFixture::api("/fund/dip/resume"),
@@ -179,9 +186,13 @@ private slots:
         first->show();
         const auto *body = first->findChild<LoadStateView *>("planBody");
         QCOMPARE(body->state(), LoadStateView::State::Loading);
-        QTRY_VERIFY(noteShown(failure + QStringLiteral("服务繁忙")));
-        QCOMPARE(body->state(), LoadStateView::State::Empty);
-        QVERIFY(first->findChild<QLabel *>("emptyText")->isVisible());
+        QTRY_COMPARE(body->state(), LoadStateView::State::Error);
+        QCOMPARE(body->errorMessage(), failure + QStringLiteral("服务繁忙"));
+        QVERIFY(!first->findChild<QLabel *>("emptyText")->isVisible());
+        m_fixture.server->enqueueReply("POST", kListPath, FakeReply::envelope(threePlans()));
+        retryOf(body)->click();
+        QTRY_COMPARE(body->state(), LoadStateView::State::Content);
+        QVERIFY(first->findChild<QPushButton *>("planCard2")->isVisible());
         delete first;
 
         m_fixture.server->enqueueReply("POST", kListPath, FakeReply::envelope(threePlans()));
@@ -193,8 +204,12 @@ private slots:
         second->findChild<QPushButton *>("planCard1")->click();
         QTRY_VERIFY(visibleDialog("DipPlanActionSheet"));
         visibleDialog("DipPlanActionSheet")->findChild<QPushButton *>("action_resume")->click();
-        QTRY_VERIFY(noteShown(failure + QStringLiteral("稍后再试")));
-        QCOMPARE(second->findChild<LoadStateView *>("planBody")->state(), LoadStateView::State::Content);
+        const auto *secondBody = second->findChild<LoadStateView *>("planBody");
+        QTRY_COMPARE(secondBody->state(), LoadStateView::State::Error);
+        QCOMPARE(secondBody->errorMessage(), failure + QStringLiteral("稍后再试"));
+        m_fixture.server->enqueueReply("POST", kListPath, FakeReply::envelope(threePlans()));
+        retryOf(secondBody)->click();
+        QTRY_COMPARE(secondBody->state(), LoadStateView::State::Content);
         QVERIFY(second->findChild<QPushButton *>("planCard2")->isVisible());
         delete second;
     }

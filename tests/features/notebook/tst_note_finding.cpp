@@ -109,6 +109,7 @@ private slots:
     void pickerShowsNamesAsTheyAre();
     void pickerTurnsASpinnerUntilTheHoldingsAreIn_data();
     void pickerTurnsASpinnerUntilTheHoldingsAreIn();
+    void pickerSaysWhenTheHoldingsFailAndRetries();
 
 private:
     EnlightenmentDiaryPage *openPage();
@@ -589,17 +590,23 @@ void NoteFindingTest::pickerAppliesOnlyTheReplyForTheCurrentText()
 void NoteFindingTest::pickerTurnsASpinnerUntilTheHoldingsAreIn_data()
 {
     QTest::addColumn<FakeReply>("accounts");
+    QTest::addColumn<LoadStateView::State>("shown");
     QTest::addColumn<QStringList>("hints");
     QTest::addColumn<QStringList>("rows");
-    QTest::newRow("held") << FakeReply::envelope(QJsonArray{QJsonObject{{"id", 1}}}) << QStringList()
-                          << QStringList{"贵州茅台"};
+    QTest::newRow("held") << FakeReply::envelope(QJsonArray{QJsonObject{{"id", 1}}}) << LoadStateView::State::Content
+                          << QStringList() << QStringList{"贵州茅台"};
     // Without the accounts there is nothing held to offer.
-    QTest::newRow("accounts failed") << FakeReply::raw(500) << QStringList{"暂无持仓"} << QStringList();
+    QTest::newRow("accounts failed") << FakeReply::raw(500) << LoadStateView::State::Content
+                                     << QStringList{"暂无持仓"} << QStringList();
+    // A reply that cannot be read is no answer: it is never told as "暂无持仓".
+    QTest::newRow("accounts unreadable") << FakeReply::raw(200, "<html>busy</html>", "text/html")
+                                         << LoadStateView::State::Error << QStringList() << QStringList();
 }
 
 void NoteFindingTest::pickerTurnsASpinnerUntilTheHoldingsAreIn()
 {
     QFETCH(FakeReply, accounts);
+    QFETCH(LoadStateView::State, shown);
     QFETCH(QStringList, hints);
     QFETCH(QStringList, rows);
     server().setReply("GET", accountsPath, accounts);
@@ -611,9 +618,29 @@ void NoteFindingTest::pickerTurnsASpinnerUntilTheHoldingsAreIn()
     QCOMPARE(list->state(), LoadStateView::State::Loading);
 
     QTRY_VERIFY(!picker->isLoadingHoldings());
-    QCOMPARE(list->state(), LoadStateView::State::Content);
+    QCOMPARE(list->state(), shown);
     QTRY_COMPARE(pickerRows(picker), rows);
-    QCOMPARE(NoteListProbe::titles(picker, {NoteListProbe::Kind::Hint}), hints);
+    if (shown == LoadStateView::State::Content)
+        QCOMPARE(NoteListProbe::titles(picker, {NoteListProbe::Kind::Hint}), hints);
+}
+
+// Held stocks that could not be read: the list says why, and "重试" reads them again.
+void NoteFindingTest::pickerSaysWhenTheHoldingsFailAndRetries()
+{
+    server().setReply("GET", accountsPath, FakeReply::envelope(QJsonArray{QJsonObject{{"id", 1}}}));
+    server().enqueueReply("POST", positionsPath, FakeReply::raw(200, "<html>busy</html>", "text/html"));
+    server().setReply("POST", positionsPath,
+                      FakeReply::envelope(QJsonArray{QJsonObject{{"stockCode", "600519"}, {"stockName", "贵州茅台"}}}));
+    StockPickerDialog *picker = openPicker({});
+    auto *list = picker->findChild<LoadStateView *>("pickerList");
+    QTRY_COMPARE(list->state(), LoadStateView::State::Error);
+    QCOMPARE(list->errorMessage(), QStringLiteral("加载失败: 服务器返回异常"));
+
+    auto *retry = list->findChild<QPushButton *>("retryButton");
+    QVERIFY(retry && retry->isVisible());
+    QTest::mouseClick(retry, Qt::LeftButton);
+    QTRY_COMPARE(list->state(), LoadStateView::State::Content);
+    QTRY_COMPARE(pickerRows(picker), QStringList{"贵州茅台"});
 }
 
 VORNIC_TEST_MAIN(NoteFindingTest)

@@ -276,6 +276,45 @@ private slots:
         QCOMPARE(page->data().position->value("currentMarketValue").toInt(), 2000);
     }
 
+    // What the page could not read is never shown as empty figures or "暂无交易记录": the page says why in
+    // their place, and "重试" reads everything again.
+    void aFailedLoadSaysSoAndRetries_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QString>("shown");
+        const FakeReply unreadable = FakeReply::raw(200, "<html>busy</html>", "text/html");
+        QTest::newRow("positions") << positionsPath << unreadable << QStringLiteral("加载失败: 服务器返回异常");
+        QTest::newRow("trades") << tradesPath << FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("无权限"))
+                                << QStringLiteral("加载失败: Exception: 获取交易记录失败: 无权限");
+        QTest::newRow("NAV, none kept") << klinePath << unreadable << QStringLiteral("加载失败: 服务器返回异常");
+    }
+
+    void aFailedLoadSaysSoAndRetries()
+    {
+        QFETCH(QString, path);
+        QFETCH(FakeReply, reply);
+        QFETCH(QString, shown);
+        server().setReply("GET", tradesPath, FakeReply::envelope(array(tenFundTrades())));
+        server().enqueueReply(path == positionsPath ? "POST" : "GET", path, reply);
+        MobileFundDetailPage *page = open();
+
+        QTRY_COMPARE(shownText(page, QStringLiteral("errorMessage")), shown);
+        QVERIFY(!page->findChild<FundTradePanel *>()->isVisible());
+        const QWidget *cell = page->findChild<QWidget *>(QStringLiteral("headerCell3"));
+        QVERIFY(!cell || !cell->isVisible());
+        auto *retry = page->findChild<QPushButton *>(QStringLiteral("retryButton"));
+        QVERIFY(retry && retry->isVisible());
+        QCOMPARE(retry->text(), QStringLiteral("重试"));
+
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_VERIFY(!page->isLoading());
+        QTRY_COMPARE(valueOfCell(page, 3), QStringLiteral("12345.68"));
+        QCOMPARE(page->findChild<FundTradePanel *>()->shownTexts().size(), 10);
+        QVERIFY(page->findChild<FundTradePanel *>()->isVisible());
+        QCOMPARE(page->data().nav.size(), 30);
+    }
+
     void thePanelListsTheTenNewestOfAFilter()
     {
         const QDate today = Clock::today();

@@ -109,6 +109,7 @@ QWidget *StockPickerDialog::buildPanel()
     // That nothing is held or nothing matched is a row of the list, as the stocks are.
     m_listState = new LoadStateView(m_list);
     m_listState->setObjectName(QStringLiteral("pickerList"));
+    m_listState->setRetry(QStringLiteral("重试"), [this] { loadHoldings(); });
     connect(m_list, &NoteListView::stockPicked, this, &StockPickerDialog::toggle);
 
     m_add = new PlatformButton(QStringLiteral("添加"), {}, true);
@@ -146,20 +147,34 @@ QCoro::Task<> StockPickerDialog::loadHoldings()
 {
     QPointer guard(this);
     m_loadingHoldings = true;
+    m_holdingsError.reset();
     refresh();
+    const auto failed = [this](const ApiError &error) {
+        m_loadingHoldings = false;
+        m_holdingsError = QStringLiteral("加载失败: ") + error.printed();
+        refresh();
+    };
     const ApiResult<QList<QJsonObject>> accounts = co_await m_api.getAccountListRaw();
     if (!guard)
         co_return;
+    if (!accounts) {
+        failed(accounts.error());
+        co_return;
+    }
     KeyedNames fresh;
     QStringList codes;
-    for (const QJsonObject &account : accounts.value_or(QList<QJsonObject>())) {
+    for (const QJsonObject &account : *accounts) {
         const std::optional<qint64> id = JsonValues::integer(account.value(QStringLiteral("id")));
         if (!id)
             continue;
         const ApiResult<QList<QJsonObject>> positions = co_await m_api.getPositionsRaw(*id);
         if (!guard)
             co_return;
-        for (const QJsonObject &position : positions.value_or(QList<QJsonObject>())) {
+        if (!positions) {
+            failed(positions.error());
+            co_return;
+        }
+        for (const QJsonObject &position : *positions) {
             const QString code = trimmedText(position, "stockCode");
             const QString name = trimmedText(position, "stockName");
             if (code.isEmpty() || name.isEmpty() || codes.contains(code))
@@ -230,6 +245,8 @@ void StockPickerDialog::refresh()
     m_caption->setText(searchListed ? QStringLiteral("搜索结果") : QStringLiteral("我的持仓"));
     if (m_loadingHoldings && !searchListed)
         m_listState->showLoading();
+    else if (m_holdingsError && !searchListed)
+        m_listState->showError(*m_holdingsError);
     else
         m_listState->showContent();
     QList<NoteListRow> rows;

@@ -20,7 +20,8 @@ class Spinner;
 // (one account after the other, the first holding of a code wins); two or more typed characters list
 // the server's hits instead. Ticks are kept across searches, and "添加" answers the ticked stock keys
 // ("code name") in the order they were ticked. The note's own keys are shown ticked and cannot be
-// changed. Only the reply for the text in the field is applied, whatever order replies come in.
+// changed. Only the reply for the text in the field is applied, whatever order replies come in. Held
+// stocks that could not be read are never listed as none: the list says why, with "重试".
 class StockPickerDialog : public OverlayDialog
 {
     Q_OBJECT
@@ -61,6 +62,7 @@ private:
     QStringList m_selected;
     bool m_searching = false;
     bool m_loadingHoldings = false;
+    std::optional<QString> m_holdingsError;
     // The applied search found nothing for the text in the field.
     bool m_noMatch = false;
     int m_searchGeneration = 0;

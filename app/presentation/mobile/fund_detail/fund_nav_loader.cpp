@@ -3,7 +3,7 @@
 #include "app_simple/services/api_service.h"
 #include "core/utils/storage_utils.h"
 
-QCoro::Task<QList<QJsonObject>> FundNavLoader::load(const ApiService &api, QString code)
+QCoro::Task<ApiResult<QList<QJsonObject>>> FundNavLoader::load(const ApiService &api, QString code)
 {
     const std::optional<QList<QJsonObject>> fresh = StorageUtils::getFundKLineData(code);
     if (fresh && !fresh->isEmpty())
@@ -16,5 +16,8 @@ QCoro::Task<QList<QJsonObject>> FundNavLoader::load(const ApiService &api, QStri
         co_await std::move(storing);
         co_return *rows;
     }
-    co_return StorageUtils::getFundKLineData(code, false).value_or(QList<QJsonObject>());
+    const std::optional<QList<QJsonObject>> kept = StorageUtils::getFundKLineData(code, false);
+    if (kept && !kept->isEmpty())
+        co_return *kept;
+    co_return rows;
 }

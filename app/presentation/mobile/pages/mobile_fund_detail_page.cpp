@@ -118,8 +118,10 @@ QWidget *MobileFundDetailPage::buildTitleBar()
 
 QWidget *MobileFundDetailPage::buildContent()
 {
-    // What cannot be read shows as empty figures, so the page has no error view of its own.
+    // The figures, charts and trades all come from the one load: one that failed shows why in their
+    // place, never empty figures or "暂无交易记录" that a user would take for the server's word.
     m_states = new LoadStateView(buildLoadedView());
+    m_states->setRetry(QStringLiteral("重试"), [this] { loadAll(); });
     m_states->setMaximumWidth(kContentWidth);
 
     auto *holder = new QWidget;
@@ -263,24 +265,30 @@ QCoro::Task<> MobileFundDetailPage::loadAll()
     const qint64 accountId = m_accountId;
     const QString code = m_fundCode;
     QCoro::Task<ApiResult<QList<QJsonObject>>> positionsReading = api.getPositionsRaw(accountId);
-    QCoro::Task<QList<QJsonObject>> navReading = FundNavLoader::load(api, code);
+    QCoro::Task<ApiResult<QList<QJsonObject>>> navReading = FundNavLoader::load(api, code);
     QCoro::Task<ApiResult<QList<QJsonObject>>> tradesReading = api.getAllTradeRecords(accountId, code);
     const ApiResult<QList<QJsonObject>> positions = co_await std::move(positionsReading);
-    const QList<QJsonObject> navRows = co_await std::move(navReading);
+    const ApiResult<QList<QJsonObject>> navRows = co_await std::move(navReading);
     const ApiResult<QList<QJsonObject>> trades = co_await std::move(tradesReading);
     if (!guard || generation != m_loadGeneration)
         co_return;
+    m_loading = false;
+    for (const ApiResult<QList<QJsonObject>> *reply : {&positions, &navRows, &trades}) {
+        if (!*reply) {
+            m_states->showError(QStringLiteral("加载失败: ") + reply->error().printed());
+            co_return;
+        }
+    }
     FundDetailData data;
-    for (const QJsonObject &position : positions.value_or(QList<QJsonObject>())) {
+    for (const QJsonObject &position : *positions) {
         if (position.value(QLatin1String("stockCode")).toString() == code) {
             data.position = position;
             break;
         }
     }
-    data.nav = FundDetailSeries::toNav(navRows);
-    data.trades = trades.value_or(QList<QJsonObject>());
+    data.nav = FundDetailSeries::toNav(*navRows);
+    data.trades = *trades;
     m_data = std::move(data);
-    m_loading = false;
     showData();
     loadHoldings();
 }

@@ -16,6 +16,7 @@
 #include "presentation/mobile/widgets/value_edit_dialog.h"
 #include "shared/widgets/date_picker_dialog.h"
 #include "shared/widgets/load_state_view.h"
+#include "shared/widgets/opener_group.h"
 #include "shared/widgets/page_app_bar.h"
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/transient_message_bar.h"
@@ -62,11 +63,14 @@ QPushButton *tile(const QString &text, const QString &objectName, const QColor &
     button->setObjectName(objectName);
     button->setMinimumHeight(44);
     button->setCursor(Qt::PointingHandCursor);
+    // Disabled while another opener of the page waits.
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3;"
-                                         " border-radius: 8px; font-size: %4px; font-weight: 600; }")
+                                         " border-radius: 8px; font-size: %4px; font-weight: 600; }"
+                                         " QPushButton:disabled { color: %5; }")
                               .arg(AppTheme::css(colour), AppTheme::css(AppTheme::surface()),
                                    AppTheme::css(AppTheme::divider()))
-                              .arg(AppTheme::pixelSize(AppTheme::TextStyle::Body)));
+                              .arg(AppTheme::pixelSize(AppTheme::TextStyle::Body))
+                              .arg(AppTheme::css(AppTheme::disabledText())));
     return button;
 }
 
@@ -89,6 +93,7 @@ MobileFundPositionEditPage::MobileFundPositionEditPage(qint64 accountId, const Q
       m_fundName(fundName)
 {
     setObjectName(QStringLiteral("mobileFundPositionEditPage"));
+    m_openers = new OpenerGroup(this);
     auto *bar = new PageAppBar(QStringLiteral("修改持仓"), PageAppBar::TitlePlacement::Centre);
     bar->setLeading(PageAppBar::Leading::None);
     bar->addCloseButton();
@@ -108,8 +113,10 @@ MobileFundPositionEditPage::MobileFundPositionEditPage(qint64 accountId, const Q
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
 
-    // A failed load is told in the message bar and leaves the figures as they were.
+    // Without the holding the form would offer its empty figures as the holding's: a failed load says
+    // why in their place and loads again on "重试".
     m_body = new LoadStateView(scroll);
+    m_body->setRetry(QStringLiteral("重试"), [this] { load(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -238,6 +245,8 @@ QWidget *MobileFundPositionEditPage::buildCards()
     });
     m_daysCard = card(QStringLiteral("daysCard"));
     connect(m_daysCard, &QPushButton::clicked, this, [this] { editHoldDays(); });
+    for (QPushButton *opener : {m_firstCard, m_secondCard, m_daysCard})
+        m_openers->add(opener);
     layout->addWidget(m_firstCard);
     layout->addWidget(m_secondCard);
     layout->addWidget(m_daysCard);
@@ -263,12 +272,12 @@ QWidget *MobileFundPositionEditPage::buildActions()
     layout->addWidget(save);
 
     auto *trades = new QHBoxLayout;
-    QPushButton *buy = tile(QStringLiteral("同步加仓"), QStringLiteral("buyTile"), AppTheme::rise());
-    connect(buy, &QPushButton::clicked, this, [this] { openTrade(1); });
-    QPushButton *sell = tile(QStringLiteral("同步减仓"), QStringLiteral("sellTile"), AppTheme::fall());
-    connect(sell, &QPushButton::clicked, this, [this] { openTrade(2); });
-    trades->addWidget(buy);
-    trades->addWidget(sell);
+    m_buyTile = tile(QStringLiteral("同步加仓"), QStringLiteral("buyTile"), AppTheme::rise());
+    connect(m_buyTile, &QPushButton::clicked, this, [this] { openTrade(1); });
+    m_sellTile = tile(QStringLiteral("同步减仓"), QStringLiteral("sellTile"), AppTheme::fall());
+    connect(m_sellTile, &QPushButton::clicked, this, [this] { openTrade(2); });
+    trades->addWidget(m_buyTile);
+    trades->addWidget(m_sellTile);
     layout->addLayout(trades);
 
     auto *others = new QHBoxLayout;
@@ -284,6 +293,8 @@ QWidget *MobileFundPositionEditPage::buildActions()
     QPushButton *batch = tile(QStringLiteral("批量同步操作"), QStringLiteral("batchTile"), AppTheme::compactAccent());
     connect(batch, &QPushButton::clicked, this, [this] { openBatch(); });
     layout->addWidget(batch);
+    for (QPushButton *opener : {m_buyTile, m_sellTile, dip, batch})
+        m_openers->add(opener);
     return actions;
 }
 
@@ -291,6 +302,8 @@ void MobileFundPositionEditPage::redraw()
 {
     if (m_loading)
         m_body->showLoading();
+    else if (m_loadError)
+        m_body->showError(*m_loadError);
     else
         m_body->showContent();
     const QJsonObject holding = m_holding.value_or(QJsonObject());
@@ -315,11 +328,14 @@ void MobileFundPositionEditPage::redraw()
     m_rateValue->setStyleSheet(QStringLiteral("color: %1;").arg(
         AppTheme::css(signColour(rate, AppTheme::textColor(AppTheme::TextStyle::Body)))));
 
-    // The size goes in first; each card then fills its ground, edge and ink.
+    // The size and the ink of a card disabled while an opener waits go in first; each card then fills its
+    // ground, edge and ink.
     const QString cardStyle
-        = QStringLiteral("QPushButton { text-align: left; padding: 0 14px; background: %2;"
-                         " border: 1px solid %3; border-radius: 8px; font-size: %1px; color: %4; }")
-              .arg(AppTheme::pixelSize(AppTheme::TextStyle::BodyMedium));
+        = QStringLiteral("QPushButton { text-align: left; padding: 0 14px; background: %3;"
+                         " border: 1px solid %4; border-radius: 8px; font-size: %1px; color: %5; }"
+                         " QPushButton:disabled { color: %2; }")
+              .arg(AppTheme::pixelSize(AppTheme::TextStyle::BodyMedium))
+              .arg(AppTheme::css(AppTheme::disabledText()));
     const QString plain = cardStyle.arg(AppTheme::css(AppTheme::surface()), AppTheme::css(AppTheme::divider()),
                                         AppTheme::css(AppTheme::textColor(AppTheme::TextStyle::Body)));
     m_modeSwitch->setText(m_amountMode ? QStringLiteral("⇄ 份额") : QStringLiteral("⇄ 金额"));
@@ -368,6 +384,7 @@ void MobileFundPositionEditPage::toast(const QString &text)
 QCoro::Task<> MobileFundPositionEditPage::load()
 {
     m_loading = true;
+    m_loadError.reset();
     redraw();
     QPointer guard(this);
     QCoro::Task<ApiResult<QList<QJsonObject>>> positionsRequest = m_api.getPositionsRaw(m_accountId);
@@ -376,8 +393,8 @@ QCoro::Task<> MobileFundPositionEditPage::load()
         co_return;
     if (!positions) {
         m_loading = false;
+        m_loadError = QStringLiteral("加载失败: ") + positions.error().printed();
         redraw();
-        toast(QStringLiteral("加载失败: ") + positions.error().printed());
         co_return;
     }
     QCoro::Task<ApiResult<QList<QJsonObject>>> klineRequest = m_api.getKLineData(m_fundCode, 10);
@@ -506,19 +523,26 @@ QCoro::Task<std::optional<Account>> MobileFundPositionEditPage::accountForTrade(
     if (!std::holds_alternative<AccountLoading>(m_accountBloc->state()))
         m_accountBloc->add(AccountGetListEvent{.status = 1, .keyword = std::nullopt});
     QPointer guard(this);
-    setCursor(Qt::BusyCursor);
     co_await TimeLimit::await(nextAccountState(m_accountBloc), kAccountListWait);
     if (!guard)
         co_return std::nullopt;
-    unsetCursor();
     co_return readAccount();
 }
 
+// One trade dialog at a time: while the account is waited for, the clicked tile turns its ring and the
+// page's other openers are disabled, so that more clicks cannot stack dialogs that each record a trade.
 QCoro::Task<> MobileFundPositionEditPage::openTrade(int tradeType)
 {
+    std::optional<OpenerGroup::Opening> opening = m_openers->start(tradeType == 1 ? m_buyTile : m_sellTile);
+    if (!opening)
+        co_return;
     QPointer guard(this);
-    QCoro::Task<std::optional<Account>> reading = accountForTrade();
-    std::optional<Account> account = co_await std::move(reading);
+    std::optional<Account> account;
+    {
+        const OpenerGroup::Waiting waiting = m_openers->waiting();
+        QCoro::Task<std::optional<Account>> reading = accountForTrade();
+        account = co_await std::move(reading);
+    }
     if (!guard)
         co_return;
     if (!account) {

@@ -13,6 +13,7 @@
 
 class AccountBloc;
 class LoadStateView;
+class OpenerGroup;
 class QLabel;
 class QPushButton;
 class TransientMessageBar;
@@ -68,6 +69,8 @@ private:
     QPointer<AccountBloc> m_accountBloc;
     bool m_accountsAsked = false;
     bool m_loading = true;
+    // Why the last load failed; none after one that came.
+    std::optional<QString> m_loadError;
     bool m_amountMode = true;
     std::optional<QJsonObject> m_holding;
     FundNavReading m_nav;
@@ -87,5 +90,8 @@ private:
     QPushButton *m_firstCard = nullptr;
     QPushButton *m_secondCard = nullptr;
     QPushButton *m_daysCard = nullptr;
+    QPushButton *m_buyTile = nullptr;
+    QPushButton *m_sellTile = nullptr;
+    OpenerGroup *m_openers = nullptr;
     TransientMessageBar *m_messages = nullptr;
 };

@@ -16,7 +16,6 @@
 #include "shared/widgets/page_app_bar.h"
 #include "shared/widgets/push_page_or_dialog.h"
 #include "shared/widgets/text_label.h"
-#include "shared/widgets/transient_message_bar.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -87,9 +86,10 @@ MobileFundTradeListPage::MobileFundTradeListPage(qint64 accountId, const QString
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(list);
-    // A failed load is told in the message bar and keeps the records last shown.
+    // A failed load says so in the records' place, never "暂无交易记录", and loads again on "重试".
     m_body = new LoadStateView(scroll);
     m_body->setEmptyView(m_emptyText);
+    m_body->setRetry(QStringLiteral("重试"), [this] { load(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -100,7 +100,6 @@ MobileFundTradeListPage::MobileFundTradeListPage(qint64 accountId, const QString
     layout->addWidget(buildChips());
     layout->addWidget(m_body, 1);
     layout->addWidget(buildAddButton());
-    m_messages = new TransientMessageBar(this, std::chrono::seconds(1));
 
     if (accountBloc)
         ensureAccounts(*accountBloc);
@@ -237,6 +236,10 @@ void MobileFundTradeListPage::redraw()
         m_body->showLoading();
         return;
     }
+    if (m_loadError) {
+        m_body->showError(*m_loadError);
+        return;
+    }
     if (m_topTab == 1) {
         m_emptyText->setText(QStringLiteral("暂无进行中的交易"));
         m_body->showEmpty();
@@ -305,6 +308,7 @@ QCoro::Task<> MobileFundTradeListPage::load()
 {
     const quint64 loadId = ++m_newestLoad;
     m_loading = true;
+    m_loadError.reset();
     redraw();
     QPointer guard(this);
     QCoro::Task<ApiResult<QList<QJsonObject>>> request = m_api.getAllTradeRecords(m_accountId, m_fundCode);
@@ -314,9 +318,9 @@ QCoro::Task<> MobileFundTradeListPage::load()
     m_loading = false;
     if (records)
         m_records = *records;
+    else
+        m_loadError = QStringLiteral("加载交易记录失败: ") + records.error().printed();
     redraw();
-    if (!records)
-        m_messages->showMessage(QStringLiteral("加载交易记录失败: ") + records.error().printed());
 }
 
 QCoro::Task<> MobileFundTradeListPage::openAdd()

@@ -14,7 +14,6 @@ class QButtonGroup;
 class QLabel;
 class QVBoxLayout;
 class QWidget;
-class TransientMessageBar;
 
 // The recorded trades of one fund holding, newest first, filtered by kind; more are added through
 // the single-fund trade import. The whole trade history of the fund is read, page after page.
@@ -55,6 +54,8 @@ private:
     QPointer<AccountBloc> m_accountBloc;
     bool m_accountsAsked = false;
     bool m_loading = true;
+    // Why the last load failed; none after one that came.
+    std::optional<QString> m_loadError;
     int m_topTab = 0;
     int m_chip = 0;
     QList<QJsonObject> m_records;
@@ -66,5 +67,4 @@ private:
     LoadStateView *m_body = nullptr;
     QLabel *m_emptyText = nullptr;
     QVBoxLayout *m_cards = nullptr;
-    TransientMessageBar *m_messages = nullptr;
 };

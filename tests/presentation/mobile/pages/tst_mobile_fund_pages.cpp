@@ -98,6 +98,27 @@ private:
     QStringList m_shown;
 };
 
+// The trade dialogs open over the windows.
+int openTradeDialogs()
+{
+    int open = 0;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && qobject_cast<OverlayDialog *>(window) && window->findChild<FundTradeContainer *>())
+            ++open;
+    }
+    return open;
+}
+
+// The visible button of `within` that reads `text`.
+QPushButton *shownButton(const QWidget *within, const QString &text)
+{
+    for (QPushButton *button : within->findChildren<QPushButton *>()) {
+        if (button->isVisible() && button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
 QStringList texts(const QWidget *within, const char *name)
 {
     QStringList found;
@@ -447,7 +468,6 @@ private slots:
         m_fixture.server->setReply("GET", kTradesPath, FakeReply::envelope(QJsonArray{}));
         auto *page = new MobileFundTradeListPage(3, QString(), QStringLiteral("110011.OF"), QStringLiteral("易方达"));
         show(page);
-        Messages messages(page);
         QCOMPARE(page->findChild<QLabel *>("appBarTitle")->text(), QStringLiteral("默认-交易记录"));
         QTRY_COMPARE(texts(page, "emptyText"), QStringList{QStringLiteral("暂无交易记录")});
 
@@ -464,8 +484,17 @@ private slots:
         page->findChild<QPushButton *>("addTradeButton")->click();
         QTRY_VERIFY((import = OpenDialogs::find<MobileFundTradeImportPage>()));
         Navigator::of(import)->pop(true);
-        QTRY_COMPARE(messages.last(), QStringLiteral("加载交易记录失败: Exception: 获取交易记录失败: 无权限"));
+        // The failure stands in the records' place, not "暂无交易记录", and "重试" reads them again.
+        const auto *body = page->findChild<LoadStateView *>();
+        QTRY_COMPARE(body->state(), LoadStateView::State::Error);
+        QCOMPARE(body->errorMessage(), QStringLiteral("加载交易记录失败: Exception: 获取交易记录失败: 无权限"));
         QCOMPARE(m_fixture.server->requestsTo("GET", kTradesPath).size(), 2);
+        QVERIFY(texts(page, "emptyText").isEmpty());
+        m_fixture.server->setReply("GET", kTradesPath,
+                                   FakeReply::envelope(QJsonArray{QJsonObject{{"tradeType", "买入"}, {"tradeDate", "2024-05-06"}}}));
+        QTest::mouseClick(shownButton(page, QStringLiteral("重试")), Qt::LeftButton);
+        QTRY_COMPARE(body->state(), LoadStateView::State::Content);
+        QCOMPARE(page->findChildren<QFrame *>("tradeCard").size(), 1);
     }
 
     // The reading of every page goes on after the list is closed; it must not reach into the closed list
@@ -521,6 +550,26 @@ private slots:
         QTRY_COMPARE(body->state(), LoadStateView::State::Content);
         QVERIFY(amount->isVisible());
         QTRY_COMPARE(amount->text(), QStringLiteral("持有金额：1234.57"));
+    }
+
+    // A holding that could not be read is not shown as none: the form's place says why, and "重试" reads it.
+    void aFailedHoldingLoadSaysSoAndRetries()
+    {
+        servePositionsForEdit();
+        m_fixture.server->enqueueReply("POST", kPositionsPath,
+                                       FakeReply::raw(200, "<html>busy</html>", "text/html").withDelay(100));
+        MobileFundPositionEditPage *page = editPage();
+        const auto *body = page->findChild<LoadStateView *>();
+        QCOMPARE(body->state(), LoadStateView::State::Loading);
+        QTRY_COMPARE(body->state(), LoadStateView::State::Error);
+        QCOMPARE(body->errorMessage(), QStringLiteral("加载失败: 服务器返回异常"));
+        QVERIFY(!page->findChild<QPushButton *>("firstCard")->isVisible());
+
+        QTest::mouseClick(shownButton(page, QStringLiteral("重试")), Qt::LeftButton);
+        QCOMPARE(body->state(), LoadStateView::State::Loading);
+        QTRY_COMPARE(body->state(), LoadStateView::State::Content);
+        QTRY_COMPARE(page->findChild<QPushButton *>("firstCard")->text(), QStringLiteral("持有金额：1234.57"));
+        QCOMPARE(m_fixture.server->requestsTo("POST", kPositionsPath).size(), 2);
     }
 
     // Values not touched go as stored; the edited profit as typed; keys in their order.
@@ -764,6 +813,69 @@ private slots:
         QTest::keyClicks(trade->findChild<QLineEdit *>(tradeType == 1 ? "fundAmountEdit" : "fundSharesEdit"), typed);
         QTest::mouseClick(trade->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
         checkRecordedFee(totalFee);
+    }
+
+    // Clicks while the account list is on its way again: the clicked tile turns its ring and the page's
+    // other openers take no click, so two clicks on "同步加仓" and one on "同步减仓" open one dialog, which
+    // records one trade; a wait that fails says so and opens nothing.
+    void aWaitingTradeOpensOneDialog_data()
+    {
+        QTest::addColumn<FakeReply>("list");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("the list comes") << FakeReply::envelope(QJsonArray{classCFundAccount()}).withDelay(300) << true;
+        QTest::newRow("the list fails again")
+            << FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙")).withDelay(300) << false;
+    }
+
+    void aWaitingTradeOpensOneDialog()
+    {
+        QFETCH(FakeReply, list);
+        QFETCH(bool, opens);
+        m_fixture.server->setReply("GET", kAccountListPath,
+                                   FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙")));
+        serveFundTrade();
+        servePositionsForEdit();
+        AccountBloc bloc(std::make_shared<AccountRepositoryImpl>());
+        MobileFundPositionEditPage *page = editPage(&bloc);
+        Messages messages(page);
+        QTRY_VERIFY(page->toStockPosition().has_value());
+        QTRY_VERIFY(std::holds_alternative<AccountFailure>(bloc.state()));
+        m_fixture.server->setReply("GET", kAccountListPath, list);
+        auto *buy = page->findChild<QPushButton *>("buyTile");
+        auto *sell = page->findChild<QPushButton *>("sellTile");
+
+        QTest::mouseClick(buy, Qt::LeftButton);
+        QTest::mouseClick(buy, Qt::LeftButton);
+        QTest::mouseClick(sell, Qt::LeftButton);
+
+        QPointer<QWidget> ring = buy->findChild<QWidget *>("openerWaitRing");
+        QVERIFY2(ring && ring->isVisible(), "the clicked tile shows that it waits");
+        QVERIFY(buy->text().isEmpty());
+        for (const char *opener : {"sellTile", "dipTile", "batchTile", "firstCard", "daysCard"})
+            QVERIFY2(!page->findChild<QPushButton *>(opener)->isEnabled(), opener);
+        QTRY_COMPARE(m_fixture.server->answeredTo("GET", kAccountListPath).size(), 2);
+        QTRY_VERIFY(!ring);
+        QCOMPARE(buy->text(), QStringLiteral("同步加仓"));
+        for (const char *opener : {"buyTile", "sellTile", "dipTile", "batchTile", "firstCard", "daysCard"})
+            QVERIFY2(page->findChild<QPushButton *>(opener)->isEnabled(), opener);
+        if (!opens) {
+            QTRY_COMPARE(messages.last(), QStringLiteral("账户费率设置加载失败，请重试"));
+            QCOMPARE(openTradeDialogs(), 0);
+            return;
+        }
+
+        FundTradeContainer *trade = nullptr;
+        QTRY_VERIFY((trade = OpenDialogs::find<FundTradeContainer>()));
+        QCOMPARE(openTradeDialogs(), 1);
+        QCOMPARE(trade->rules().tradeType(), 1);
+        QTRY_VERIFY(trade->rules().nav().has_value());
+        QTest::keyClicks(trade->findChild<QLineEdit *>("fundAmountEdit"), QStringLiteral("10000"));
+        QTest::mouseClick(trade->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
+        checkRecordedFee(0);
+        // The page reads the holding again once the dialog has gone; nothing else opens meanwhile.
+        QTRY_COMPARE(m_fixture.server->requestsTo("POST", kPositionsPath).size(), 2);
+        QCOMPARE(openTradeDialogs(), 0);
+        QCOMPARE(m_fixture.server->requestsTo("POST", kFundTradePath).size(), 1);
     }
 
     // "批量同步操作" opens the holdings snapshot, whose second tab is the upload for this account, and

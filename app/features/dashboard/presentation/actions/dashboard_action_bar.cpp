@@ -15,6 +15,7 @@
 #include "features/fund/presentation/dip/fund_dip_list_dialog.h"
 #include "features/fund/presentation/show_fund_trade.h"
 #include "shared/widgets/open_until_finished.h"
+#include "shared/widgets/opener_group.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/push_page_or_dialog.h"
 
@@ -65,7 +66,7 @@ QCoro::Task<bool> accepted(QDialog *dialog)
 } // namespace
 
 DashboardActionBar::DashboardActionBar(FactsSource facts, QWidget *parent)
-    : QWidget(parent), m_facts(std::move(facts))
+    : QWidget(parent), m_facts(std::move(facts)), m_openers(new OpenerGroup(this))
 {
     setObjectName(QStringLiteral("DashboardActionBar"));
     auto *layout = new QHBoxLayout(this);
@@ -78,6 +79,7 @@ DashboardActionBar::DashboardActionBar(FactsSource facts, QWidget *parent)
         button->setObjectName(QStringLiteral("actionButton%1").arg(place));
         layout->addWidget(button, 1);
         m_buttons[place] = button;
+        m_openers->add(button);
     }
 }
 
@@ -102,19 +104,18 @@ std::optional<ReviewDiary> DashboardActionBar::todaysReview(const DashboardBloc 
     return std::nullopt;
 }
 
-// One flow at a time: a double click, or a click while the positions are still loading, starts nothing
-// more.
 void DashboardActionBar::onClicked(int place)
 {
-    if (m_busy)
-        return;
-    m_busy = true;
     runExclusively(place);
 }
 
+// One flow at a time: a double click, or a click while the positions are still loading, starts nothing
+// more; while the positions load the clicked button turns its ring and the others are disabled.
 QCoro::Task<> DashboardActionBar::runExclusively(int place)
 {
-    QPointer guard(this);
+    const std::optional<OpenerGroup::Opening> opening = m_openers->start(m_buttons[place]);
+    if (!opening)
+        co_return;
     const DashboardAccountFacts facts = m_facts ? m_facts() : DashboardAccountFacts{};
     if (!facts.accountId)
         showError(place == 3 ? kSelectOneAccount : kSelectAccount);
@@ -130,8 +131,6 @@ QCoro::Task<> DashboardActionBar::runExclusively(int place)
         co_await sell(facts);
     else
         co_await transfer(facts);
-    if (guard)
-        m_busy = false;
 }
 
 QCoro::Task<> DashboardActionBar::buy(DashboardAccountFacts facts)
@@ -253,12 +252,9 @@ QCoro::Task<std::optional<QList<StockPosition>>> DashboardActionBar::positionsOf
         const std::optional<QList<StockPosition>> positions = known->positions;
         co_return positions;
     }
-    QPointer guard(this);
-    setCursor(Qt::BusyCursor);
+    const OpenerGroup::Waiting waiting = m_openers->waiting();
     const std::optional<QList<StockPosition>> fetched
         = co_await PositionsWait::fetch(bloc(), accountId, m_positionsWait);
-    if (guard)
-        unsetCursor();
     co_return fetched;
 }
 

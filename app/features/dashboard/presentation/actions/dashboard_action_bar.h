@@ -14,6 +14,7 @@
 #include <optional>
 
 class DashboardBloc;
+class OpenerGroup;
 class QDialog;
 class QPushButton;
 struct BuySellDialogInputs;
@@ -70,7 +71,7 @@ private:
 
     FactsSource m_facts;
     std::array<QPushButton *, 4> m_buttons{};
+    OpenerGroup *m_openers;
     bool m_isFund = false;
-    bool m_busy = false;
     std::chrono::milliseconds m_positionsWait = defaultPositionsWait;
 };

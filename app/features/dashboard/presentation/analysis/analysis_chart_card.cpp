@@ -39,6 +39,7 @@ AnalysisChartCard::AnalysisChartCard(bool isFund, QWidget *parent)
     m_chart = new DailyProfitChart;
     m_body = new LoadStateView(m_chart, this);
     m_body->setEmptyView(buildEmptyState());
+    m_body->setRetry(QStringLiteral("重试"), [this] { emit retryTapped(); });
     layout->addWidget(m_body, 1);
 
     setTodayFigures(0, 0);
@@ -212,6 +213,12 @@ void AnalysisChartCard::showEmpty()
 {
     m_chart->setPoints({});
     m_body->showEmpty();
+}
+
+void AnalysisChartCard::showError(const QString &message)
+{
+    m_chart->setPoints({});
+    m_body->showError(message);
 }
 
 void AnalysisChartCard::showChart(const QList<AccountAnalysis> &points)

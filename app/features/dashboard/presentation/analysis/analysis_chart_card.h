@@ -17,7 +17,8 @@ class SegmentedToggle;
 
 // The analysis tab's chart card: today's (a fund account: yesterday's) profit and rate with the range
 // selector in its header, the custom date row under it when asked for, and below them a spinner, the
-// empty state or the daily-profit chart. It only shows and reports taps; the tab decides.
+// empty state, a failed load with "重试" or the daily-profit chart. It only shows and reports taps; the
+// tab decides.
 class AnalysisChartCard : public QFrame
 {
     Q_OBJECT
@@ -32,6 +33,7 @@ public:
     void setCustomDates(const std::optional<QDate> &start, const std::optional<QDate> &end);
     void showSpinner();
     void showEmpty();
+    void showError(const QString &message);
     void showChart(const QList<AccountAnalysis> &points);
 
     LoadStateView::State body() const;
@@ -50,6 +52,7 @@ public:
 signals:
     void rangeTapped(const QString &key);
     void dateFieldTapped(bool startField);
+    void retryTapped();
 
 private:
     QWidget *buildHeader();

@@ -21,7 +21,7 @@ AnalysisSeriesSource::AnalysisSeriesSource(qint64 accountId, QObject *parent)
 {
 }
 
-QCoro::Task<std::optional<QList<AccountAnalysis>>> AnalysisSeriesSource::build(QDate start, QDate end)
+QCoro::Task<ApiResult<QList<AccountAnalysis>>> AnalysisSeriesSource::build(QDate start, QDate end)
 {
     QPointer guard(this);
     const QDate today = Clock::today();
@@ -42,16 +42,19 @@ QCoro::Task<std::optional<QList<AccountAnalysis>>> AnalysisSeriesSource::build(Q
     }
     // All requests are under way; the replies are kept only when every one of them came.
     QHash<qint64, QList<ProfitCalendarRow>> replies;
-    bool failed = false;
+    std::optional<ApiError> failure;
     for (Pending &request : pending) {
         const ApiResult<QList<QJsonObject>> reply = co_await std::move(request.reply);
         if (reply)
             replies.insert(request.monthKey, ProfitCalendarRow::readRows(*reply));
-        else
-            failed = true;
+        else if (!failure)
+            failure = reply.error();
     }
-    if (!guard || failed)
-        co_return std::nullopt;
+    if (failure)
+        co_return std::unexpected(*failure);
+    // Gone with its page, which drops the answer.
+    if (!guard)
+        co_return std::unexpected(ApiError(ApiError::Kind::Transport, QString()));
     for (auto it = replies.cbegin(); it != replies.cend(); ++it)
         m_monthCache.insert(it.key(), it.value());
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_simple/models/profit_calendar_row.h"
+#include "app_simple/services/api_error.h"
 #include "core/utils/observable_value.h"
 #include "domain/entities/account_analysis.h"
 
@@ -26,9 +27,9 @@ public:
     explicit AnalysisSeriesSource(qint64 accountId, QObject *parent = nullptr);
 
     // The days from `start` to `end` that have a row, oldest first, each with its profit in thousandths;
-    // today is left out, its figure still moving. None when a month could not be loaded, in which case
-    // nothing of that series is kept.
-    QCoro::Task<std::optional<QList<AccountAnalysis>>> build(QDate start, QDate end);
+    // today is left out, its figure still moving. The first failure of a month that could not be loaded,
+    // in which case nothing of that series is kept.
+    QCoro::Task<ApiResult<QList<AccountAnalysis>>> build(QDate start, QDate end);
 
     // Adds the days of a month that have rows to the data days, asking once per month (also when the
     // request fails).

@@ -158,8 +158,8 @@ QWidget *ProfitCalendarPanel::buildCalendar()
     m_grids->addWidget(m_monthGrid);
     calendarLayout->addWidget(m_grids, 1);
 
-    // A failed load keeps the calendar last shown: there is no error view.
     m_body = new LoadStateView(m_calendar, this);
+    m_body->setRetry(QStringLiteral("重试"), [this] { loadData(); });
     return m_body;
 }
 
@@ -217,23 +217,26 @@ QCoro::Task<> ProfitCalendarPanel::loadData()
     const int year = m_year;
     const int month = m_month;
     m_loading = true;
+    m_error.reset();
     render();
 
     const ApiService api;
     const bool dayView = view == View::Day;
     auto shown = api.getProfitCalendar(m_accountId, year, dayView ? month : 0,
                                        dayView ? QStringLiteral("day") : QStringLiteral("month"));
-    ApiResult<QList<QJsonObject>> yearMonths = QList<QJsonObject>{};
+    std::optional<ApiError> failure;
     if (dayView) {
         // This month's rate comes from the month rows of today's year.
         auto months = api.getProfitCalendar(m_accountId, m_today.year(), 0, QStringLiteral("month"));
         const ApiResult<QList<QJsonObject>> shownReply = co_await std::move(shown);
-        yearMonths = co_await std::move(months);
+        const ApiResult<QList<QJsonObject>> yearMonths = co_await std::move(months);
         if (!guard || serial != m_loadSerial)
             co_return;
         if (shownReply && yearMonths) {
             takeReply(view, year, month, ProfitCalendarRow::readRows(*shownReply),
                       ProfitCalendarRow::readRows(*yearMonths));
+        } else {
+            failure = shownReply ? yearMonths.error() : shownReply.error();
         }
     } else {
         const ApiResult<QList<QJsonObject>> shownReply = co_await std::move(shown);
@@ -241,8 +244,12 @@ QCoro::Task<> ProfitCalendarPanel::loadData()
             co_return;
         if (shownReply)
             takeReply(view, year, month, ProfitCalendarRow::readRows(*shownReply), {});
+        else
+            failure = shownReply.error();
     }
     m_loading = false;
+    if (failure && m_rowsOf != std::tuple(view, year, month))
+        m_error = QStringLiteral("加载失败: ") + failure->printed();
     render();
 }
 
@@ -252,6 +259,7 @@ void ProfitCalendarPanel::takeReply(View view, int year, int month, const QList<
                                     const QList<ProfitCalendarRow> &yearMonths)
 {
     m_rows = byKey(shown);
+    m_rowsOf = std::tuple(view, year, month);
     const qint64 currentMonth = DayKey::monthOf(m_today);
     if (view == View::Day && year == m_today.year() && month == m_today.month()) {
         qint64 sum = 0;
@@ -309,6 +317,8 @@ void ProfitCalendarPanel::render()
     }
     if (m_loading)
         m_body->showLoading();
+    else if (m_error)
+        m_body->showError(*m_error);
     else
         m_body->showContent();
     renderSummary();

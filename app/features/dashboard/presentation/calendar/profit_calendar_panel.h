@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <optional>
+#include <tuple>
 
 class LoadStateView;
 class ProfitDayGrid;
@@ -24,7 +25,9 @@ class SegmentedToggle;
 // process-wide refresh tick while the account's market is open.
 //
 // "Today" is the day the panel was made: a panel left open past midnight keeps that day and its month
-// as the current ones. Of overlapping loads the newest wins; a failed load keeps what is shown.
+// as the current ones. Of overlapping loads the newest wins. A failed load of the period shown (a
+// refresh) keeps what is shown; one of another period says so in the calendar's place with "重试", so
+// that a month that could not be read never looks like a month without profits.
 class ProfitCalendarPanel : public QFrame
 {
     Q_OBJECT
@@ -91,6 +94,9 @@ private:
     int m_year;
     int m_month;
     QHash<qint64, ProfitCalendarRow> m_rows;
+    // The view and period whose rows `m_rows` holds; none before the first load came.
+    std::optional<std::tuple<View, int, int>> m_rowsOf;
+    std::optional<QString> m_error;
     double m_monthTotal = 0;
     double m_monthRate = 0;
     bool m_loading = false;

@@ -366,7 +366,13 @@ QWidget *FundPositionPage::buildDetail(int row)
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    layout->addWidget(new FundTradeSection(m_trades->isLoading(position.stockCode), rows ? &rows->trades : nullptr));
+    // The retry goes after the click: the load it starts makes this detail anew, button and all.
+    const QString code = position.stockCode;
+    const auto retry = [this, code] {
+        QMetaObject::invokeMethod(this, [this, code] { m_trades->load(code); }, Qt::QueuedConnection);
+    };
+    layout->addWidget(new FundTradeSection(m_trades->isLoading(code), rows ? &rows->trades : nullptr,
+                                           rows ? rows->failure : QString(), retry));
     layout->addWidget(Divider::horizontal());
     auto *navLine = new QHBoxLayout;
     navLine->addWidget(TextLabel::coloured(QStringLiteral("净值走势"), AppTheme::TextStyle::Caption,

@@ -51,7 +51,12 @@ QCoro::Task<> FundTradeRows::load(QString code)
     // A fund no longer held took its flag with it; an account switch or a clear dropped everything.
     if (!guard || generation != m_generation || !m_loading.contains(code))
         co_return;
-    m_rows.insert(code, reply ? fromReply(*reply) : Rows{});
+    Rows rows;
+    if (reply)
+        rows = fromReply(*reply);
+    else
+        rows.failure = reply.error().printed();
+    m_rows.insert(code, rows);
     m_loading.insert(code, false);
     emit changed(code);
 }

@@ -13,8 +13,8 @@
 
 // The trades of each held fund of one account, loaded on demand from the first page (50 rows) of the
 // account's trade list: deleted rows left out, oldest first. At most one load per fund runs at a time;
-// a failed load leaves an empty list and says nothing. Answers for an account or a list that was
-// dropped meanwhile are ignored.
+// a failed load leaves no trades and why it failed. Answers for an account or a list that was dropped
+// meanwhile are ignored.
 class FundTradeRows : public QObject
 {
     Q_OBJECT
@@ -26,6 +26,8 @@ public:
         QList<TradeRecord> trades;
         // The page came back full: the fund's first trade may lie beyond it.
         bool mayMissFirst = false;
+        // Why the load failed; empty after one that came.
+        QString failure;
     };
 
     FundTradeRows(qint64 accountId, ApiService api, QObject *parent = nullptr);

@@ -61,7 +61,8 @@ QWidget *rowList(const QList<TradeRecord> &trades, QWidget *(*buildRow)(const Tr
 
 } // namespace
 
-FundTradeSection::FundTradeSection(bool loading, const QList<TradeRecord> *trades, QWidget *parent)
+FundTradeSection::FundTradeSection(bool loading, const QList<TradeRecord> *trades, const QString &failure,
+                                   std::function<void()> retry, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("fundTradeSection"));
@@ -69,6 +70,11 @@ FundTradeSection::FundTradeSection(bool loading, const QList<TradeRecord> *trade
     section->setContentsMargins(0, 8, 0, 0);
     if (loading) {
         section->addWidget(LoadStateView::onlyLoading(new Spinner(nullptr, kSpinnerSize)), 0, Qt::AlignHCenter);
+        return;
+    }
+    if (!failure.isEmpty()) {
+        section->addWidget(LoadStateView::onlyError(QStringLiteral("加载交易记录失败: ") + failure,
+                                                    QStringLiteral("重试"), std::move(retry)));
         return;
     }
     auto *listed = new QWidget;

@@ -4,12 +4,14 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 struct TradeRecord;
 
 // The trades of one fund under its expanded row: a spinner while they load, else "交易记录" with their
-// count over the rows (at most 300 px, scrolling inside when longer), or a note that there are none (also
-// after a failed load, which says nothing more). Built anew at every change, as a load-state view of the
-// one state it shows.
+// count over the rows (at most 300 px, scrolling inside when longer), a note that there are none, or why
+// they could not be read with "重试". Built anew at every change, as a load-state view of the one state it
+// shows.
 // Each row shows a badge of its kind, its day and kind, and at the right its shares (not for a
 // subscription), amount and fee.
 class FundTradeSection : public QWidget
@@ -35,8 +37,10 @@ public:
         QString fee;
     };
 
-    // `trades` is null while nothing was loaded.
-    FundTradeSection(bool loading, const QList<TradeRecord> *trades, QWidget *parent = nullptr);
+    // `trades` is null while nothing was loaded; `failure` says why the last load failed, and `retry`
+    // loads again.
+    FundTradeSection(bool loading, const QList<TradeRecord> *trades, const QString &failure = {},
+                     std::function<void()> retry = {}, QWidget *parent = nullptr);
 
     static Badge badgeOf(int tradeType);
     static RightEnd rightEndOf(const TradeRecord &trade);

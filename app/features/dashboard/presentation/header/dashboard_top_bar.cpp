@@ -114,10 +114,11 @@ QWidget *DashboardTopBar::buildFirstRow(QWidget *avatar, QWidget *bell)
                                          ButtonSize::small, rowWidget);
         added->setObjectName(name);
         row->addWidget(added);
+        return added;
     };
     button(QStringLiteral("买卖条件设定"), QStringLiteral("conditionsButton"), &DashboardTopBar::conditionsClicked);
     button(QStringLiteral("悟道笔记"), QStringLiteral("notebookButton"), &DashboardTopBar::notebookClicked);
-    button(QStringLiteral("导入数据"), QStringLiteral("importButton"), &DashboardTopBar::importClicked);
+    m_import = button(QStringLiteral("导入数据"), QStringLiteral("importButton"), &DashboardTopBar::importClicked);
     row->addStretch();
     avatar->setParent(rowWidget);
     row->addWidget(avatar);

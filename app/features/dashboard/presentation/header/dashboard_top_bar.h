@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class AccountStrip;
+class QAbstractButton;
 
 // The wide layout's top bar. First row: the product mark and name, the condition, notebook and import
 // buttons, and on the right the avatar, the notification bell, settings and About. Second row, while
@@ -21,6 +22,8 @@ public:
     DashboardTopBar(QWidget *avatar, QWidget *bell, QWidget *parent = nullptr);
 
     void setAccountRow(const AccountRowState &row);
+    // "导入数据", which shows there that its flow waits.
+    QAbstractButton *importButton() const { return m_import; }
 
 signals:
     void conditionsClicked();
@@ -45,4 +48,5 @@ private:
     AccountRowState m_row;
     QWidget *m_secondRow = nullptr;
     AccountStrip *m_tabs = nullptr;
+    QAbstractButton *m_import = nullptr;
 };

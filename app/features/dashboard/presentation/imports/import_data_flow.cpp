@@ -11,28 +11,34 @@
 #include "features/dashboard/presentation/imports/post_import_progress_holder.h"
 #include "features/fund/presentation/snapshot/fund_position_snapshot_dialog.h"
 #include "shared/widgets/blocking_progress_dialog.h"
+#include "shared/widgets/opener_group.h"
 
 #include <QPointer>
 
 #include <chrono>
 
 ImportDataFlow::ImportDataFlow(QWidget *page, FactsSource facts)
-    : QObject(page), m_page(page), m_facts(std::move(facts))
+    : QObject(page), m_page(page), m_facts(std::move(facts)), m_openers(new OpenerGroup(this))
 {
     setObjectName(QStringLiteral("importDataFlow"));
 }
 
 void ImportDataFlow::open()
 {
-    if (m_busy)
-        return;
-    m_busy = true;
     run();
+}
+
+void ImportDataFlow::setOpener(QAbstractButton *button)
+{
+    m_opener = button;
+    m_openers->add(button);
 }
 
 QCoro::Task<> ImportDataFlow::run()
 {
-    QPointer guard(this);
+    const std::optional<OpenerGroup::Opening> opening = m_openers->start(m_opener);
+    if (!opening)
+        co_return;
     const DashboardAccountFacts facts = m_facts ? m_facts() : DashboardAccountFacts{};
     if (!facts.accountId)
         ErrorHandler::showErrorDialog(m_page, Failure::business(QStringLiteral("请先选择一个账户")));
@@ -40,8 +46,6 @@ QCoro::Task<> ImportDataFlow::run()
         co_await importFundSnapshot(facts);
     else
         co_await importStock(facts);
-    if (guard)
-        m_busy = false;
 }
 
 // A fund account's import is its holdings snapshot; a save reloads what it changed.
@@ -61,7 +65,11 @@ QCoro::Task<> ImportDataFlow::importFundSnapshot(DashboardAccountFacts facts)
 QCoro::Task<> ImportDataFlow::importStock(DashboardAccountFacts facts)
 {
     QPointer guard(this);
-    const bool snapshotPresent = co_await hasSnapshot(*facts.accountId);
+    bool snapshotPresent = false;
+    {
+        const OpenerGroup::Waiting waiting = m_openers->waiting();
+        snapshotPresent = co_await hasSnapshot(*facts.accountId);
+    }
     if (!guard)
         co_return;
     const QString choice = co_await ImportDataMenu::choose(m_page, snapshotPresent);

@@ -6,10 +6,13 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 
 class DashboardBloc;
+class OpenerGroup;
+class QAbstractButton;
 class QWidget;
 
 // What "导入数据" of the main screen does for the selected account: a fund account opens its holdings
@@ -28,6 +31,9 @@ public:
 
     // One flow at a time: a second click while one runs does nothing.
     void open();
+    // The button that opens the flow: it turns its ring while the flow asks the server about the
+    // snapshot before the menu opens.
+    void setOpener(QAbstractButton *button);
 
     // How the post-import progress paces its steps; tests shorten it.
     void setProgressTiming(PostImportProgressController::Timing timing) { m_timing = std::move(timing); }
@@ -51,5 +57,6 @@ private:
     QWidget *m_page;
     FactsSource m_facts;
     PostImportProgressController::Timing m_timing;
-    bool m_busy = false;
+    OpenerGroup *m_openers;
+    QPointer<QAbstractButton> m_opener;
 };

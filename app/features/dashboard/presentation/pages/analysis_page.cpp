@@ -12,12 +12,8 @@
 #include "features/dashboard/presentation/calendar/month_calendar_popup.h"
 #include "features/dashboard/presentation/calendar/month_calendar_view.h"
 #include "features/dashboard/presentation/calendar/profit_calendar_panel.h"
-#include "shared/widgets/adaptive_dialog.h"
-#include "shared/widgets/overlay_dialog.h"
-#include "shared/widgets/text_label.h"
 
 #include <QBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -56,6 +52,7 @@ AnalysisPage::AnalysisPage(qint64 accountId, qint64 accountType, QWidget *parent
     m_card->setSelectedRange(m_range);
     connect(m_card, &AnalysisChartCard::rangeTapped, this, &AnalysisPage::selectRange);
     connect(m_card, &AnalysisChartCard::dateFieldTapped, this, [this](bool startField) { showCalendar(startField); });
+    connect(m_card, &AnalysisChartCard::retryTapped, this, &AnalysisPage::retry);
     arrange(true);
     renderBody();
     // The blocs come from the root the page is placed under, which may happen after it was made.
@@ -97,8 +94,8 @@ void AnalysisPage::onBlocState()
         // The delivered list is newer than any build still on its way.
         ++m_buildSerial;
         m_loading = false;
+        m_error.reset();
         m_series = loaded->analysis;
-        m_lastShown = m_series;
         m_range = AnalysisRange::week;
         m_card->setSelectedRange(m_range);
         ++m_calendarGeneration;
@@ -106,18 +103,24 @@ void AnalysisPage::onBlocState()
         renderBody();
         loadStatistics();
     } else if (const auto *error = std::get_if<AnalysisError>(&state); error && error->accountId == m_accountId) {
+        // The failed list is newer than any build still on its way, and no older series stands for it.
+        ++m_buildSerial;
         m_loading = false;
+        m_series.clear();
+        m_error = QStringLiteral("加载失败: ") + error->message;
+        m_blocFailed = true;
         renderBody();
-        showError(error->message);
     }
 }
 
-void AnalysisPage::showError(const QString &message)
+// Asks again for what failed: the bloc's list of the week, or the series of the chosen range.
+void AnalysisPage::retry()
 {
-    auto *text = TextLabel::plain(message);
-    text->setWordWrap(true);
-    AdaptiveDialog::show(this, QStringLiteral("加载失败"), text,
-                         {{QStringLiteral("确定"), [](OverlayDialog &dialog) { dialog.pop(); }}});
+    if (m_blocFailed && m_bloc) {
+        m_bloc->add(FetchAnalysis{m_accountId, AnalysisRange::week});
+        return;
+    }
+    fetchAnalysisData();
 }
 
 void AnalysisPage::selectRange(const QString &key)
@@ -143,17 +146,21 @@ QCoro::Task<> AnalysisPage::fetchAnalysisData()
     QPointer guard(this);
     const quint64 serial = ++m_buildSerial;
     m_series.clear();
+    m_error.reset();
+    m_blocFailed = false;
     m_loading = true;
     renderBody();
     const auto span = AnalysisRange::spanOf(m_range, Clock::today(), m_customStart, m_customEnd);
-    std::optional<QList<AccountAnalysis>> points;
+    ApiResult<QList<AccountAnalysis>> points = QList<AccountAnalysis>();
     if (span)
         points = co_await m_source->build(span->start, span->end);
     if (!guard || serial != m_buildSerial)
         co_return;
     m_loading = false;
-    m_series = points ? *points : m_lastShown;
-    m_lastShown = m_series;
+    if (points)
+        m_series = *points;
+    else
+        m_error = QStringLiteral("加载失败: ") + points.error().printed();
     renderBody();
 }
 
@@ -172,23 +179,21 @@ QCoro::Task<> AnalysisPage::loadStatistics()
         m_panel->setTodayFigures(m_todayProfit, m_todayRate);
 }
 
-QCoro::Task<> AnalysisPage::showCalendar(bool startField)
+// The pop-up opens at once: the dots of its days with data come while it is open, as when it is paged
+// to another month, rather than holding the click until the month's days have come.
+void AnalysisPage::showCalendar(bool startField)
 {
     hideCalendar();
     QPushButton *field = startField ? m_card->startField() : m_card->endField();
     if (!field->isVisible())
-        co_return;
-    QPointer guard(this);
-    const quint64 serial = ++m_popupSerial;
+        return;
     const QDateTime now = Clock::now();
     QDate initial = now.date();
     if (startField)
         initial = m_customStart.value_or(now.addDays(-defaultStartDaysBack).date());
     else if (m_customEnd)
         initial = *m_customEnd;
-    co_await m_source->loadMonthDays(initial.year(), initial.month());
-    if (!guard || serial != m_popupSerial || !field->isVisible())
-        co_return;
+    m_source->loadMonthDays(initial.year(), initial.month());
     auto *view = new MonthCalendarView(initial, firstPickableDate, now, &m_source->dataDays());
     m_popup = new MonthCalendarPopup(field, view);
     connect(m_popup, &MonthCalendarPopup::dismissed, this, &AnalysisPage::hideCalendar);
@@ -225,6 +230,8 @@ void AnalysisPage::renderBody()
 {
     if (m_loading)
         m_card->showSpinner();
+    else if (m_error)
+        m_card->showError(*m_error);
     else if (m_series.isEmpty())
         m_card->showEmpty();
     else

@@ -27,7 +27,8 @@ class QScrollArea;
 //
 // The application-wide DashboardBloc may replace the series from outside: an analysis list delivered
 // for this account is shown under "本周" and makes the calendar panel start afresh. Of overlapping series
-// builds only the newest is shown; a build that fails keeps the chart that was shown.
+// builds only the newest is shown. A failure, of a build or of the bloc's list, shows in the chart's
+// place with "重试", which asks again for what failed.
 class AnalysisPage : public QWidget
 {
     Q_OBJECT
@@ -63,12 +64,12 @@ protected:
 private:
     void onBlocState();
     void selectRange(const QString &key);
+    void retry();
     QCoro::Task<> fetchAnalysisData();
     QCoro::Task<> loadStatistics();
-    QCoro::Task<> showCalendar(bool startField);
+    void showCalendar(bool startField);
     void hideCalendar();
     void pickDate(bool startField, const QDate &date);
-    void showError(const QString &message);
     void renderBody();
     void arrange(bool wide);
     void rebuildPanel();
@@ -78,8 +79,9 @@ private:
     qint64 m_accountType;
     QString m_range;
     QList<AccountAnalysis> m_series;
-    // What the chart showed last, put back when a build fails.
-    QList<AccountAnalysis> m_lastShown;
+    std::optional<QString> m_error;
+    // The bloc's list failed, rather than a series build: "重试" asks the bloc again.
+    bool m_blocFailed = false;
     double m_todayProfit = 0;
     double m_todayRate = 0;
     bool m_loading = false;
@@ -91,7 +93,6 @@ private:
     bool m_arranged = false;
     quint64 m_buildSerial = 0;
     quint64 m_statisticsSerial = 0;
-    quint64 m_popupSerial = 0;
 
     QPointer<DashboardBloc> m_bloc;
     AnalysisSeriesSource *m_source;

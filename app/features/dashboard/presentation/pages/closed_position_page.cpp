@@ -4,7 +4,6 @@
 #include "shared/theme/app_theme.h"
 #include "core/utils/money_units.h"
 #include "domain/entities/trade_type.h"
-#include "shared/widgets/floating_note.h"
 #include "core/utils/date_utils.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/common/dashboard_bloc_link.h"
@@ -41,7 +40,6 @@ constexpr int kRowHeight = 56;
 constexpr int kClosedTradeRowHeight = 48;
 constexpr int kExpandIconSize = 18;
 constexpr int kEmptyIconSize = 48;
-constexpr std::chrono::seconds kTradeErrorTime{4};
 enum Column { Action, Code, Name };
 
 QString joined(const std::optional<QStringList> &list, const QString &separator)
@@ -420,23 +418,29 @@ QWidget *ClosedPositionPage::expandButton(const ClosedPosition &row)
 
 void ClosedPositionPage::toggleRowExpansion(const QString &stockCode)
 {
-    if (m_trades.toggle(stockCode) && m_link->bloc()) {
-        if (const std::optional<qint64> echo = m_trades.startLoading(stockCode))
-            m_link->bloc()->add(FetchTradeRecords{m_accountId, stockCode, *echo});
-    }
+    if (m_trades.toggle(stockCode))
+        loadTrades(stockCode);
     showRows();
 }
 
-// Answers to the positions tab's requests, or to requests forgotten since, pass by.
+void ClosedPositionPage::loadTrades(const QString &stockCode)
+{
+    if (!m_link->bloc())
+        return;
+    if (const std::optional<qint64> echo = m_trades.startLoading(stockCode))
+        m_link->bloc()->add(FetchTradeRecords{m_accountId, stockCode, *echo});
+}
+
+// Answers to the positions tab's requests, or to requests forgotten since, pass by. A failure shows
+// under its row.
 void ClosedPositionPage::takeTradeRecords(const DashboardState &state)
 {
     if (const auto *loaded = std::get_if<TradeRecordsLoaded>(&state)) {
         m_trades.take(*loaded);
         return;
     }
-    const auto *error = std::get_if<TradeRecordsError>(&state);
-    if (error && m_trades.take(*error))
-        FloatingNote::show(this, QStringLiteral("加载交易记录失败: ") + error->message, kTradeErrorTime);
+    if (const auto *error = std::get_if<TradeRecordsError>(&state))
+        m_trades.take(*error);
 }
 
 QHash<int, bool> ClosedPositionPage::expandedRows() const
@@ -452,6 +456,13 @@ QHash<int, bool> ClosedPositionPage::expandedRows() const
 QWidget *ClosedPositionPage::buildSubTable(int row)
 {
     const QString code = m_shown.value(row).stockCode;
+    // After the click: the rows drawn again replace the detail and the button that was clicked.
+    const auto retry = [this, code] {
+        QMetaObject::invokeMethod(this, [this, code] {
+            loadTrades(code);
+            showRows();
+        }, Qt::QueuedConnection);
+    };
     return PositionTradesDetail::build(m_trades, code, [code](const QList<TradeRecord> &trades) {
         auto *table = new AdaptiveTable<TradeRecord>(tradeColumns(), kClosedTradeRowHeight);
         table->setObjectName(QStringLiteral("closedTradeTable"));
@@ -466,7 +477,7 @@ QWidget *ClosedPositionPage::buildSubTable(int row)
         const int headerHeight = table->view()->horizontalHeader()->minimumHeight();
         table->setFixedSize(width + 2, headerHeight + int(trades.size()) * kClosedTradeRowHeight + 2);
         return table;
-    });
+    }, retry);
 }
 
 void ClosedPositionPage::onCellTapped(int row, int column)

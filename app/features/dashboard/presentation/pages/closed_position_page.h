@@ -57,6 +57,8 @@ private:
     QWidget *buildFilterBar();
     QWidget *expandButton(const ClosedPosition &row);
     void toggleRowExpansion(const QString &stockCode);
+    // Asks for the stock's trades unless they are held or on their way.
+    void loadTrades(const QString &stockCode);
     void takeTradeRecords(const DashboardState &state);
     QWidget *buildSubTable(int row);
     QHash<int, bool> expandedRows() const;

@@ -200,6 +200,7 @@ void DashboardPage::connectWideTopBar()
     connect(m_topBar, &DashboardTopBar::conditionsClicked, this, [this] { openConditions(); });
     connect(m_topBar, &DashboardTopBar::notebookClicked, this, [this] { openNotebook(); });
     connect(m_topBar, &DashboardTopBar::importClicked, m_importFlow, &ImportDataFlow::open);
+    m_importFlow->setOpener(m_topBar->importButton());
     connect(m_topBar, &DashboardTopBar::tradeRecordsClicked, this,
             [this] { openJournalPage(QStringLiteral("/trade/record")); });
     connect(m_topBar, &DashboardTopBar::settingsClicked, this,

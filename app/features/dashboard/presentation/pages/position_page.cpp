@@ -49,7 +49,6 @@ constexpr int pageMargin = 16;
 constexpr int rowHeight = 60;
 constexpr int emptyIconSize = 48;
 constexpr std::chrono::seconds orderNoteTime{1};
-constexpr std::chrono::seconds tradeErrorTime{4};
 constexpr int buy = 1;
 constexpr int sell = 2;
 
@@ -432,16 +431,16 @@ void PositionPage::startLoadingTradeRecords(const QString &stockCode)
         m_bloc->add(FetchTradeRecords{m_accountId, stockCode, *echo});
 }
 
-// Answers to the other tab's requests, or to requests forgotten since, pass by.
+// Answers to the other tab's requests, or to requests forgotten since, pass by. A failure shows under
+// its row.
 void PositionPage::takeTradeRecords(const DashboardState &state)
 {
     if (const auto *loaded = std::get_if<TradeRecordsLoaded>(&state)) {
         m_trades.take(*loaded);
         return;
     }
-    const auto *error = std::get_if<TradeRecordsError>(&state);
-    if (error && m_trades.take(*error))
-        FloatingNote::show(this, QStringLiteral("加载交易记录失败: ") + error->message, tradeErrorTime);
+    if (const auto *error = std::get_if<TradeRecordsError>(&state))
+        m_trades.take(*error);
 }
 
 QHash<int, bool> PositionPage::expandedRows() const
@@ -457,6 +456,13 @@ QHash<int, bool> PositionPage::expandedRows() const
 QWidget *PositionPage::buildSubTable(int row)
 {
     const QString code = m_positions.value(row).stockCode;
+    // After the click: the rows drawn again replace the detail and the button that was clicked.
+    const auto retry = [this, code] {
+        QMetaObject::invokeMethod(this, [this, code] {
+            startLoadingTradeRecords(code);
+            refreshCells();
+        }, Qt::QueuedConnection);
+    };
     return PositionTradesDetail::build(m_trades, code, [code](const QList<TradeRecord> &trades) {
         auto *table = new PositionTradeTable(trades);
         table->setProperty("stockCode", code);
@@ -466,7 +472,7 @@ QWidget *PositionPage::buildSubTable(int row)
         scroll->setWidget(table);
         scroll->setFixedSize(table->width(), table->height());
         return scroll;
-    });
+    }, retry);
 }
 
 // --- Row actions -----------------------------------------------------------------------------------

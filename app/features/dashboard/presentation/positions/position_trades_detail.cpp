@@ -26,10 +26,14 @@ QWidget *insetTradesDetail(QWidget *content)
 } // namespace
 
 QWidget *PositionTradesDetail::build(const TradeRecordsByStock &trades, const QString &stockCode,
-                                     const TableOf &tableOf)
+                                     const TableOf &tableOf, std::function<void()> retry)
 {
     if (trades.isLoading(stockCode))
         return LoadStateView::onlyLoading(insetTradesDetail(new Spinner(nullptr, kTradesDetailSpinnerSize)));
+    if (const std::optional<QString> failure = trades.failure(stockCode)) {
+        return LoadStateView::onlyError(QStringLiteral("加载交易记录失败: ") + *failure, QStringLiteral("重试"),
+                                        std::move(retry));
+    }
     const std::optional<QList<TradeRecord>> held = trades.trades(stockCode);
     if (!held || held->isEmpty()) {
         QLabel *none = TextLabel::coloured(QStringLiteral("无交易记录"), AppTheme::TextStyle::Body,

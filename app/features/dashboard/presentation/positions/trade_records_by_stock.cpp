@@ -38,10 +38,19 @@ std::optional<QList<TradeRecord>> TradeRecordsByStock::trades(const QString &sto
     return *found;
 }
 
+std::optional<QString> TradeRecordsByStock::failure(const QString &stockCode) const
+{
+    const auto found = m_failures.constFind(stockCode);
+    if (found == m_failures.cend())
+        return std::nullopt;
+    return *found;
+}
+
 std::optional<qint64> TradeRecordsByStock::startLoading(const QString &stockCode)
 {
     if (isLoading(stockCode) || m_trades.contains(stockCode))
         return std::nullopt;
+    m_failures.remove(stockCode);
     const qint64 echo = nextEcho();
     m_pending.insert(echo, stockCode);
     return echo;
@@ -57,7 +66,10 @@ std::optional<QString> TradeRecordsByStock::take(const TradeRecordsLoaded &loade
 
 std::optional<QString> TradeRecordsByStock::take(const TradeRecordsError &error)
 {
-    return takePending(error.echo);
+    const std::optional<QString> code = takePending(error.echo);
+    if (code)
+        m_failures.insert(*code, error.message);
+    return code;
 }
 
 std::optional<QString> TradeRecordsByStock::takePending(qint64 echo)
@@ -75,6 +87,7 @@ void TradeRecordsByStock::clear()
     m_expanded.clear();
     m_pending.clear();
     m_trades.clear();
+    m_failures.clear();
 }
 
 void TradeRecordsByStock::keepOnly(const QSet<QString> &stockCodes)
@@ -82,4 +95,5 @@ void TradeRecordsByStock::keepOnly(const QSet<QString> &stockCodes)
     m_expanded.intersect(stockCodes);
     m_pending.removeIf([&](auto it) { return !stockCodes.contains(it.value()); });
     m_trades.removeIf([&](auto it) { return !stockCodes.contains(it.key()); });
+    m_failures.removeIf([&](auto it) { return !stockCodes.contains(it.key()); });
 }

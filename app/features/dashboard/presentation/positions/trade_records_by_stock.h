@@ -26,17 +26,22 @@ public:
     bool isLoading(const QString &stockCode) const;
     // None when nothing was loaded for the stock (an empty list is something loaded).
     std::optional<QList<TradeRecord>> trades(const QString &stockCode) const;
+    // Why the stock's last load failed; none when it did not.
+    std::optional<QString> failure(const QString &stockCode) const;
 
-    // The echo value for a new request of the stock's trades; none while one is under way or when the
-    // trades are held already.
+    // The echo value for a new request of the stock's trades, which forgets a failure of the last; none
+    // while one is under way or when the trades are held already.
     std::optional<qint64> startLoading(const QString &stockCode);
 
     // The stock an answer belongs to; none for an answer this tab did not ask for, which changes nothing.
     std::optional<QString> take(const TradeRecordsLoaded &loaded);
     std::optional<QString> take(const TradeRecordsError &error);
 
-    // No row expanded, loading or loaded.
-    bool isEmpty() const { return m_expanded.isEmpty() && m_pending.isEmpty() && m_trades.isEmpty(); }
+    // No row expanded, loading, loaded or failed.
+    bool isEmpty() const
+    {
+        return m_expanded.isEmpty() && m_pending.isEmpty() && m_trades.isEmpty() && m_failures.isEmpty();
+    }
     // Forgets everything: rows collapse and their trades are asked for again.
     void clear();
     // Forgets the stocks that are no longer listed.
@@ -48,4 +53,5 @@ private:
     QSet<QString> m_expanded;
     QHash<qint64, QString> m_pending;
     QHash<QString, QList<TradeRecord>> m_trades;
+    QHash<QString, QString> m_failures;
 };

@@ -115,6 +115,7 @@ AdjustmentFundView::AdjustmentFundView(qint64 accountId, QWidget *parent)
     scroll->setWidget(m_list);
     m_body->setEmptyView(m_emptyText);
     m_body->setContent(scroll);
+    m_body->setRetry(QStringLiteral("重试"), [this] { loadFundRecords(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 16);
@@ -177,18 +178,18 @@ QCoro::Task<> AdjustmentFundView::loadFundRecords()
 {
     const quint64 generation = ++m_generation;
     m_loading = true;
+    m_loadError.reset();
     refreshBody();
     QPointer guard(this);
     const ApiService api;
     const qint64 accountId = m_accountId;
     QList<QJsonObject> records;
-    bool failed = false;
     for (int page = 1; page <= pageLimit; ++page) {
         const auto rows = co_await api.getTradeRecords(accountId, std::nullopt, std::nullopt, std::nullopt, pageSize, page);
         if (!guard || generation != m_generation)
             co_return;
         if (!rows) {
-            failed = true;
+            m_loadError = QStringLiteral("加载失败: ") + rows.error().printed();
             break;
         }
         records.append(*rows);
@@ -196,7 +197,7 @@ QCoro::Task<> AdjustmentFundView::loadFundRecords()
             break;
     }
     m_loading = false;
-    if (!failed)
+    if (!m_loadError)
         m_records = records;
     refreshBody();
 }
@@ -245,6 +246,10 @@ void AdjustmentFundView::refreshBody()
 {
     if (m_loading) {
         m_body->showLoading();
+        return;
+    }
+    if (m_loadError) {
+        m_body->showError(*m_loadError);
         return;
     }
     if (m_tab == 1) {

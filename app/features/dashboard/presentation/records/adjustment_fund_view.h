@@ -5,6 +5,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <optional>
+
 class LoadStateView;
 class QButtonGroup;
 class QLabel;
@@ -12,7 +14,7 @@ class QVBoxLayout;
 
 // The trades of an off-exchange fund account: subscriptions, redemptions and dividends, newest first,
 // under two tabs and five chips. It reads the account's whole trade list, page by page, when it starts
-// and on every reload; a failed reading keeps what was shown.
+// and on every reload; a failed reading says so in the list's place, with "重试".
 class AdjustmentFundView : public QWidget
 {
     Q_OBJECT
@@ -44,6 +46,7 @@ private:
 
     qint64 m_accountId;
     bool m_loading = true;
+    std::optional<QString> m_loadError;
     quint64 m_generation = 0;
     QList<QJsonObject> m_records;
     int m_tab = 0;

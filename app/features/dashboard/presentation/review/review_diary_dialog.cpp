@@ -247,13 +247,14 @@ QWidget *ReviewDiaryDialog::buildTableSection()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(rows);
-    // A load that failed leaves the review without held stocks, as an account that holds none.
+    // "没有持仓股票" only when the server said so: a load that failed says why and loads again on "重试".
     QLabel *none = TextLabel::coloured(QStringLiteral("没有持仓股票"), AppTheme::TextStyle::Body,
                                        AppTheme::secondaryText());
     none->setObjectName(QStringLiteral("noStocks"));
     m_tableState = new LoadStateView(scroll);
     m_tableState->setObjectName(QStringLiteral("stockTable"));
     m_tableState->setEmptyView(LoadStateView::centred(none));
+    m_tableState->setRetry(QStringLiteral("重试"), [this] { loadStocks(); });
 
     auto *heads = new QHBoxLayout;
     heads->setContentsMargins(8, 0, 8, 0);
@@ -284,6 +285,10 @@ void ReviewDiaryDialog::rebuildTable()
     }
     if (m_loading) {
         m_tableState->showLoading();
+        return;
+    }
+    if (m_stocksError) {
+        m_tableState->showError(*m_stocksError);
         return;
     }
     if (m_stocks.isEmpty()) {
@@ -466,12 +471,16 @@ QCoro::Task<> ReviewDiaryDialog::loadTodayMarket()
 
 QCoro::Task<> ReviewDiaryDialog::loadStocks()
 {
+    m_loading = true;
+    m_stocksError.reset();
+    rebuildTable();
     QPointer guard(this);
     const ApiResult<QList<Stock>> stocks = co_await m_api.getAccountStocks(m_accountId);
     if (!guard)
         co_return;
     QMap<QString, QStringList> indicators;
     std::optional<QList<QJsonObject>> positions;
+    std::optional<ApiError> failure;
     if (stocks) {
         indicators = co_await m_api.getStockBuyIndicators(m_accountId);
         if (!guard)
@@ -481,9 +490,14 @@ QCoro::Task<> ReviewDiaryDialog::loadStocks()
             co_return;
         if (raw)
             positions = *raw;
+        else
+            failure = raw.error();
+    } else {
+        failure = stocks.error();
     }
     m_loading = false;
-    if (!stocks || !positions) {
+    if (failure) {
+        m_stocksError = QStringLiteral("加载失败: ") + failure->printed();
         rebuildTable();
         co_return;
     }

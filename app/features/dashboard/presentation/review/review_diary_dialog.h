@@ -83,6 +83,8 @@ private:
     QHash<int, int> m_rowHeights;
     bool m_loading = true;
     bool m_stocksLoaded = false;
+    // Why the held stocks did not load; none while they load or after they came.
+    std::optional<QString> m_stocksError;
     bool m_saving = false;
     // What the user changed himself, which today's market review then leaves alone.
     bool m_sentimentTouched = false;

@@ -175,10 +175,11 @@ QWidget *FundDipListDialog::buildBody()
     m_cards->setSpacing(8);
     scroll->setWidget(cards);
 
-    // A failed load is told in a note and keeps the plans last shown (or that there are none).
+    // A failed load says so in the plans' place, never "暂无定投计划", and loads again on "重试".
     m_body = new LoadStateView(scroll);
     m_body->setObjectName(QStringLiteral("planBody"));
     m_body->setEmptyView(empty);
+    m_body->setRetry(QStringLiteral("重试"), [this] { load(); });
     return m_body;
 }
 
@@ -202,8 +203,7 @@ QCoro::Task<> FundDipListDialog::load()
     if (!guard || ticket != m_newestLoad)
         co_return;
     if (!plans) {
-        setLoading(false);
-        showNote(QStringLiteral("加载定投计划失败: ") + plans.error().printed());
+        m_body->showError(QStringLiteral("加载定投计划失败: ") + plans.error().printed());
         co_return;
     }
     m_nav = nav;

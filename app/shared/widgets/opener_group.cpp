@@ -1,0 +1,124 @@
+#include "shared/widgets/opener_group.h"
+
+#include "shared/widgets/spinner.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kLargestRing = 20;
+constexpr int kRingMargin = 6;
+
+} // namespace
+
+OpenerGroup::Opening::Opening(Opening &&other) noexcept : m_group(other.m_group)
+{
+    other.m_group = nullptr;
+}
+
+OpenerGroup::Opening::~Opening()
+{
+    if (m_group)
+        m_group->finish();
+}
+
+OpenerGroup::Waiting::Waiting(Waiting &&other) noexcept : m_group(other.m_group)
+{
+    other.m_group = nullptr;
+}
+
+OpenerGroup::Waiting::~Waiting()
+{
+    if (m_group)
+        m_group->endWaiting();
+}
+
+OpenerGroup::OpenerGroup(QObject *parent) : QObject(parent)
+{
+}
+
+void OpenerGroup::add(QAbstractButton *button)
+{
+    m_buttons.append(button);
+}
+
+std::optional<OpenerGroup::Opening> OpenerGroup::start(QAbstractButton *clicked)
+{
+    if (m_opening)
+        return std::nullopt;
+    m_opening = true;
+    m_clicked = clicked;
+    return Opening(this);
+}
+
+OpenerGroup::Waiting OpenerGroup::waiting()
+{
+    if (!m_opening || m_waiting)
+        return Waiting(nullptr);
+    showWaiting();
+    return Waiting(this);
+}
+
+void OpenerGroup::finish()
+{
+    endWaiting();
+    m_opening = false;
+    m_clicked = nullptr;
+}
+
+void OpenerGroup::showWaiting()
+{
+    m_waiting = true;
+    for (const QPointer<QAbstractButton> &button : std::as_const(m_buttons)) {
+        if (button && button->isEnabled()) {
+            button->setEnabled(false);
+            m_disabled.append(button);
+        }
+    }
+    if (!m_clicked)
+        return;
+    m_label = m_clicked->text();
+    m_clicked->setText(QString());
+    const int diameter = std::clamp(m_clicked->height() - 2 * kRingMargin, 8, kLargestRing);
+    m_ring = new Spinner(m_clicked, diameter);
+    m_ring->setObjectName(QStringLiteral("openerWaitRing"));
+    m_ring->setAttribute(Qt::WA_TransparentForMouseEvents);
+    placeRing();
+    m_ring->show();
+    m_clicked->installEventFilter(this);
+}
+
+void OpenerGroup::endWaiting()
+{
+    if (!m_waiting)
+        return;
+    m_waiting = false;
+    for (const QPointer<QAbstractButton> &button : std::as_const(m_disabled)) {
+        if (button)
+            button->setEnabled(true);
+    }
+    m_disabled.clear();
+    delete m_ring.data();
+    if (!m_clicked)
+        return;
+    m_clicked->removeEventFilter(this);
+    // A label the page changed meanwhile (another account's) stays.
+    if (m_clicked->text().isEmpty())
+        m_clicked->setText(m_label);
+}
+
+bool OpenerGroup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_clicked && event->type() == QEvent::Resize)
+        placeRing();
+    return false;
+}
+
+void OpenerGroup::placeRing()
+{
+    if (m_ring && m_clicked)
+        m_ring->move((m_clicked->width() - m_ring->width()) / 2, (m_clicked->height() - m_ring->height()) / 2);
+}

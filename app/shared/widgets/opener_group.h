@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+class QAbstractButton;
+class Spinner;
+
+// The buttons of one page that open dialogs, some of them after a wait (for the account list, the
+// positions, the server's snapshot): one opening at a time. A click while an opening runs starts
+// nothing; while an opening waits, its button shows a turning ring in place of its label and every
+// button of the group is disabled, so that neither a second click nor a sibling's click opens another
+// dialog once the wait ends.
+//
+//     std::optional<OpenerGroup::Opening> opening = m_openers->start(button);
+//     if (!opening)
+//         co_return;
+//     std::optional<Account> account;
+//     {
+//         const OpenerGroup::Waiting waiting = m_openers->waiting();
+//         account = co_await accountForTrade();
+//     }
+//     ... open the dialog; the group is free again when `opening` goes ...
+class OpenerGroup : public QObject
+{
+    Q_OBJECT
+public:
+    // An opening that runs: the group takes no other until it goes.
+    class Opening
+    {
+    public:
+        Opening(Opening &&other) noexcept;
+        Opening(const Opening &) = delete;
+        Opening &operator=(const Opening &) = delete;
+        Opening &operator=(Opening &&) = delete;
+        ~Opening();
+
+    private:
+        friend class OpenerGroup;
+        explicit Opening(OpenerGroup *group) : m_group(group) {}
+        QPointer<OpenerGroup> m_group;
+    };
+
+    // While it lives, the running opening shows that it waits.
+    class Waiting
+    {
+    public:
+        Waiting(Waiting &&other) noexcept;
+        Waiting(const Waiting &) = delete;
+        Waiting &operator=(const Waiting &) = delete;
+        Waiting &operator=(Waiting &&) = delete;
+        ~Waiting();
+
+    private:
+        friend class OpenerGroup;
+        explicit Waiting(OpenerGroup *group) : m_group(group) {}
+        QPointer<OpenerGroup> m_group;
+    };
+
+    explicit OpenerGroup(QObject *parent = nullptr);
+
+    void add(QAbstractButton *button);
+    // The opening `clicked` starts (a button of the group, or none for an opening without one); none
+    // while another runs.
+    [[nodiscard]] std::optional<Opening> start(QAbstractButton *clicked);
+    [[nodiscard]] Waiting waiting();
+
+    bool isOpening() const { return m_opening; }
+    bool isWaiting() const { return m_waiting; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void finish();
+    void showWaiting();
+    void endWaiting();
+    void placeRing();
+
+    QList<QPointer<QAbstractButton>> m_buttons;
+    QPointer<QAbstractButton> m_clicked;
+    bool m_opening = false;
+    bool m_waiting = false;
+    QString m_label;
+    QPointer<Spinner> m_ring;
+    // The buttons the wait disabled, which it gives back; one disabled before stays so.
+    QList<QPointer<QAbstractButton>> m_disabled;
+};
