@@ -138,9 +138,11 @@ struct TabTimes
 std::optional<TabTimes> clickToFirstPaint(QAbstractButton *button, QAbstractItemView *view, int rows)
 {
     std::optional<TabClock::time_point> painted;
+    // The clock is read before the look at the rows, which is no part of the paint.
     PaintEndApplication::watch(view->viewport(), [&painted, view, rows] {
+        const auto ended = TabClock::now();
         if (!painted && showsFirstRows(view, rows))
-            painted = TabClock::now();
+            painted = ended;
     });
     const auto start = TabClock::now();
     QTest::mouseClick(button, Qt::LeftButton);
