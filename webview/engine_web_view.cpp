@@ -1,7 +1,6 @@
 #include "engine_web_view.h"
 
 #include "load_error_text.h"
-#include "shared_open_gl_context.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
@@ -52,7 +51,7 @@ EngineWebView::EngineWebView(const QUrl &url, WebViewPlugin::Events events, QWid
         makeView();
         return;
     }
-    SharedOpenGlContext::whenMade(this, [this] {
+    afterWaitingWork(this, [this] {
         makeProfile();
         afterWaitingWork(this, [this] {
             makePageAndLoad();

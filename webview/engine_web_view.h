@@ -14,9 +14,9 @@ class QWebEngineView;
 //
 // The first view of a run starts the engine, which held the window's thread for hundreds of milliseconds in
 // one go. Its pieces are made in turns of the window's event loop of their own, after the view itself: the
-// shared OpenGL context (on a thread of its own where OpenGL allows it), the profile (the run's first one
-// starts the engine, which waits for its helper processes), the page, which starts loading, and its view.
-// Input and paints are served between the pieces.
+// profile (the run's first one starts the engine, which waits for its helper processes), the page, which
+// starts loading, and its view. Input and paints are served between the pieces. The shared OpenGL context the
+// engine draws in is made by the application before it loads this plugin.
 class EngineWebView : public QWidget
 {
 public:

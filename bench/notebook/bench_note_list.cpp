@@ -1,14 +1,13 @@
-// The notebook's note lists, offscreen, against a plain QListView over a QStringListModel of the same
-// titles in a window of the same size (the baseline named in every counter below):
-// - first paint of "最近更新" (notes handed to the list panel, its layout and paint) from 100 to 2,000 notes;
-//   counter recent_to_listview, and growth_per_note (the cost per note at 2,000 over the cost per note
-//   at 100: 1 or less is linear);
+// The notebook's note lists, offscreen, given notes while shown:
+// - the cost per note of a delivery to "最近更新" at 2,000 notes over that at 100, each delivery followed by
+//   the layouts and paint it causes (growth_per_note: 1 or less is linear);
 // - a click on a note at 2,000 notes, the panel answering as the notebook page does (the same notes
 //   again with the clicked one selected) and painting; counters click_ms and click_frames (16 ms each);
-// - the same first paint with one 7 MB note among the 2,000 against one with a small note in its
+// - the first paint of 2,000 notes with one 7 MB note among them against one with a small note in its
 //   place; counter big_to_small.
 // Every iteration alternates two lists that differ in every title, so that each one paints anew; a
-// run in which a list painted nothing is an error.
+// run in which a list painted nothing is an error. What the user waits for when the list is first shown,
+// from the click on its tab, is in bench_recent_tab.cpp.
 #include "app_simple/models/enlightenment_diary.h"
 #include "features/notebook/presentation/widgets/note_list_panel.h"
 #include "support/paint_counter.h"
@@ -18,8 +17,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QListView>
-#include <QStringListModel>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -94,15 +91,6 @@ QList<EnlightenmentDiary> withBigNote(QList<EnlightenmentDiary> list)
     return list;
 }
 
-QStringList titlesOf(const QList<EnlightenmentDiary> &list)
-{
-    QStringList titles;
-    titles.reserve(list.size());
-    for (const EnlightenmentDiary &note : list)
-        titles.append(note.title);
-    return titles;
-}
-
 // A shown top-level window of the list's size holding `content`.
 struct Window
 {
@@ -156,54 +144,6 @@ struct RecentList
     QAbstractItemView *view = nullptr;
     PaintCounter paints;
 };
-
-// The baseline: a plain list view of the titles.
-struct PlainList
-{
-    PlainList() : view(new QListView), window(view)
-    {
-        view->setModel(&model);
-        paints.watch(view->viewport());
-    }
-
-    BenchClock::duration show(const QStringList &titles)
-    {
-        const auto start = BenchClock::now();
-        model.setStringList(titles);
-        Window::settle();
-        return BenchClock::now() - start;
-    }
-
-    QStringListModel model;
-    QListView *view;
-    Window window;
-    PaintCounter paints;
-};
-
-// First paint of "最近更新" with N notes against the plain list view with their titles, in turn.
-void BM_RecentFirstPaintRatio(benchmark::State &state)
-{
-    const int count = int(state.range(0));
-    const std::array lists{notes(count, 0), notes(count, 1)};
-    const std::array titles{titlesOf(lists[0]), titlesOf(lists[1])};
-    RecentList recent;
-    PlainList plain;
-    BenchClock::duration subject{};
-    BenchClock::duration reference{};
-    int turn = 0;
-    int shown = 0;
-    for (auto _ : state) {
-        reference += plain.show(titles.at(turn));
-        subject += recent.show(lists.at(turn));
-        turn = 1 - turn;
-        ++shown;
-    }
-    if (!recent.paints.paintedAtLeast(state, shown) || !plain.paints.paintedAtLeast(state, shown))
-        return;
-    state.counters["recent_to_listview"] = seconds(subject) / seconds(reference);
-    state.counters["recent_ms"] = seconds(subject) * 1000 / shown;
-    state.counters["listview_ms"] = seconds(reference) * 1000 / shown;
-}
 
 using NoteLists = std::array<QList<EnlightenmentDiary>, 2>;
 
@@ -278,7 +218,6 @@ void BM_BigNoteRatio(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_RecentFirstPaintRatio)->Arg(100)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecentGrowth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClickNote)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BigNoteRatio)->Unit(benchmark::kMillisecond);

@@ -12,6 +12,11 @@
 // outside the process (bench_event_loop_watcher, under X) can measure the same span where the user sees it;
 // run-quote-chart-bench runs both.
 //
+// The first chart's longest hold is also split into what the window's thread did in it: each event it
+// delivered in that time that took a millisecond or more (`hold:` lines), with the thread's own scheduler
+// figures for it (running, waiting for a CPU, the rest blocked) and the engine's pieces it made, and the time
+// spent between deliveries (the event loop's own work).
+//
 // Where the engine's sandbox cannot start (as root, in a container), run it with
 // QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu", as the tests do.
 #include "core/config/app_config.h"
@@ -22,53 +27,235 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMetaEnum>
+#include <QOpenGLContext>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
 const QString kBenchChartPath = QStringLiteral("/basic/h5chart-iframe.html");
+constexpr qint64 kNsPerMs = 1'000'000;
+// Deliveries shorter than this are left out of the split of the longest hold.
+constexpr qint64 kSplitFromNs = kNsPerMs;
+
+// The system's monotonic clock (CLOCK_MONOTONIC on Linux), which a watcher in another process reads too.
+qint64 monotonicNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+qint64 monotonicMs()
+{
+    return monotonicNs() / kNsPerMs;
+}
+
+double ms(qint64 ns)
+{
+    return double(ns) / kNsPerMs;
+}
+
+// The window's thread's own scheduler figures: the time it ran and the time it waited for a CPU.
+class ThreadSchedule
+{
+public:
+    struct Figures
+    {
+        qint64 runningNs = 0;
+        qint64 waitingNs = 0;
+    };
+
+    ThreadSchedule() : m_file(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC)) {}
+    ~ThreadSchedule()
+    {
+        if (m_file >= 0)
+            ::close(m_file);
+    }
+    ThreadSchedule(const ThreadSchedule &) = delete;
+    ThreadSchedule &operator=(const ThreadSchedule &) = delete;
+
+    Figures now() const
+    {
+        char text[96] = {};
+        Figures figures;
+        if (m_file < 0 || ::pread(m_file, text, sizeof text - 1, 0) <= 0)
+            return figures;
+        long long running = 0;
+        long long waiting = 0;
+        if (std::sscanf(text, "%lld %lld", &running, &waiting) == 2)
+            figures = {running, waiting};
+        return figures;
+    }
+
+private:
+    int m_file;
+};
+
+// One event delivered on the window's thread, outside any other delivery.
+struct Delivery
+{
+    qint64 startNs = 0;
+    qint64 endNs = 0;
+    ThreadSchedule::Figures spent;
+    QString what;
+};
+
+// The receiver and up to two of its ancestors, each as its class and object name.
+QString receiverPath(const QObject *receiver)
+{
+    QStringList path;
+    for (const QObject *object = receiver; object && path.size() < 3; object = object->parent()) {
+        QString name = QString::fromLatin1(object->metaObject()->className());
+        if (!object->objectName().isEmpty())
+            name += QLatin1Char('#') + object->objectName();
+        path.append(name);
+    }
+    return path.join(QStringLiteral(" < "));
+}
+
+QString eventName(const QEvent *event)
+{
+    const char *name = QMetaEnum::fromType<QEvent::Type>().valueToKey(event->type());
+    return name ? QString::fromLatin1(name) : QString::number(event->type());
+}
+
+// The application of the benchmark: while recording, it times every delivery of an event on the window's
+// thread that is not inside another one, and notes which of the engine's pieces a delivery of a millisecond
+// or more made.
+class TimedApplication : public QApplication
+{
+public:
+    using Pieces = std::function<QStringList()>;
+
+    TimedApplication(int &argc, char **argv, Pieces pieces)
+        : QApplication(argc, argv),
+          m_pieces(std::move(pieces))
+    {
+    }
+
+    void record(bool on)
+    {
+        m_recording = on;
+        if (!on)
+            return;
+        m_deliveries.clear();
+        m_known = m_pieces();
+    }
+    const std::vector<Delivery> &deliveries() const { return m_deliveries; }
+    // Between deliveries: what stands now was not made by the next one.
+    void lookAtPieces()
+    {
+        if (m_recording)
+            m_known = m_pieces();
+    }
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (!m_recording || m_depth > 0 || QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        const ThreadSchedule::Figures before = m_schedule.now();
+        const qint64 startNs = monotonicNs();
+        // Read before the delivery: the receiver may be gone after it.
+        const QString what = eventName(event) + QStringLiteral(" to ") + receiverPath(receiver);
+        const bool sharedContext = QOpenGLContext::globalShareContext();
+        ++m_depth;
+        const bool handled = QApplication::notify(receiver, event);
+        --m_depth;
+        const qint64 endNs = monotonicNs();
+        if (endNs - startNs >= kSplitFromNs) {
+            const ThreadSchedule::Figures after = m_schedule.now();
+            m_deliveries.push_back({startNs, endNs,
+                                    {after.runningNs - before.runningNs, after.waitingNs - before.waitingNs},
+                                    what + madeSinceKnown(sharedContext)});
+        }
+        return handled;
+    }
+
+private:
+    QString madeSinceKnown(bool sharedContextBefore)
+    {
+        const QStringList now = m_pieces();
+        QStringList made;
+        if (!sharedContextBefore && QOpenGLContext::globalShareContext())
+            made.append(QStringLiteral("the shared OpenGL context"));
+        for (const QString &piece : now) {
+            if (!m_known.contains(piece))
+                made.append(piece);
+        }
+        m_known = now;
+        return made.isEmpty() ? QString() : QStringLiteral("; made ") + made.join(QStringLiteral(", "));
+    }
+
+    Pieces m_pieces;
+    QStringList m_known;
+    ThreadSchedule m_schedule;
+    std::vector<Delivery> m_deliveries;
+    bool m_recording = false;
+    int m_depth = 0;
+};
+
+TimedApplication *timedApp()
+{
+    return static_cast<TimedApplication *>(QCoreApplication::instance());
+}
 
 // The longest gap between two turns of the window's thread, from when it is restarted.
 class ThreadHold : public QObject
 {
 public:
+    // On the monotonic clock.
+    struct Gap
+    {
+        qint64 fromNs = 0;
+        qint64 toNs = 0;
+        qint64 ms() const { return (toNs - fromNs) / kNsPerMs; }
+    };
+
     ThreadHold()
     {
         m_timer.setInterval(2);
         m_timer.setTimerType(Qt::PreciseTimer);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_longest = std::max(m_longest, m_sinceTick.restart());
-        });
-        m_sinceTick.start();
+        connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
+        restart();
         m_timer.start();
     }
 
     void restart()
     {
-        m_sinceTick.start();
-        m_longest = 0;
+        m_lastTickNs = monotonicNs();
+        m_longest = {m_lastTickNs, m_lastTickNs};
     }
-    qint64 longestMs() const { return std::max(m_longest, m_sinceTick.elapsed()); }
+    // The one that has not ended yet counts too.
+    Gap longest() const
+    {
+        const Gap open{m_lastTickNs, monotonicNs()};
+        return open.toNs - open.fromNs > m_longest.toNs - m_longest.fromNs ? open : m_longest;
+    }
+    qint64 longestMs() const { return longest().ms(); }
 
 private:
-    QTimer m_timer;
-    QElapsedTimer m_sinceTick;
-    qint64 m_longest = 0;
-};
+    void tick()
+    {
+        m_longest = longest();
+        m_lastTickNs = monotonicNs();
+    }
 
-// The system's monotonic clock (CLOCK_MONOTONIC on Linux), which a watcher in another process reads too.
-qint64 monotonicMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+    QTimer m_timer;
+    qint64 m_lastTickNs = 0;
+    Gap m_longest;
+};
 
 EastMoneyWebViewDialog *shownChart()
 {
@@ -79,15 +266,56 @@ EastMoneyWebViewDialog *shownChart()
     return nullptr;
 }
 
+bool holds(const QObject *chart, const char *className)
+{
+    const QList<QObject *> inside = chart->findChildren<QObject *>();
+    return std::any_of(inside.begin(), inside.end(),
+                       [className](const QObject *object) { return object->inherits(className); });
+}
+
 // The engine's own view, which the chart's view holds once the engine has made it.
 bool engineViewIn(QWidget *chart)
 {
     const auto *view = chart->findChild<QWidget *>(QStringLiteral("chartView"));
-    if (!view)
-        return false;
-    const QList<QWidget *> inside = view->findChildren<QWidget *>();
-    return std::any_of(inside.begin(), inside.end(),
-                       [](const QWidget *widget) { return widget->inherits("QWebEngineView"); });
+    return view && holds(view, "QWebEngineView");
+}
+
+// Which of the engine's pieces stand in the chart: its profile, page and view.
+QStringList enginePieces()
+{
+    QStringList pieces;
+    EastMoneyWebViewDialog *chart = shownChart();
+    if (!chart)
+        return pieces;
+    for (const char *className : {"QWebEngineProfile", "QWebEnginePage", "QWebEngineView"}) {
+        if (holds(chart, className))
+            pieces.append(QString::fromLatin1(className));
+    }
+    return pieces;
+}
+
+// The longest hold, split into the deliveries that took a millisecond or more in it and the rest.
+void printHoldSplit(const ThreadHold::Gap &hold, qint64 clickNs)
+{
+    const qint64 fromNs = hold.fromNs;
+    const qint64 toNs = hold.toNs;
+    std::printf("hold: the longest, %.1f ms, from %.1f to %.1f ms after the click\n", ms(toNs - fromNs),
+                ms(fromNs - clickNs), ms(toNs - clickNs));
+    qint64 deliveredNs = 0;
+    for (const Delivery &delivery : timedApp()->deliveries()) {
+        const qint64 startNs = std::max(delivery.startNs, fromNs);
+        const qint64 endNs = std::min(delivery.endNs, toNs);
+        if (endNs <= startNs)
+            continue;
+        const qint64 tookNs = delivery.endNs - delivery.startNs;
+        deliveredNs += endNs - startNs;
+        const qint64 blockedNs = tookNs - delivery.spent.runningNs - delivery.spent.waitingNs;
+        std::printf("hold:   at %7.1f ms %7.1f ms (running %.1f, waiting for a CPU %.1f, blocked %.1f): %s\n",
+                    ms(delivery.startNs - clickNs), ms(tookNs), ms(delivery.spent.runningNs),
+                    ms(delivery.spent.waitingNs), ms(std::max<qint64>(blockedNs, 0)),
+                    qPrintable(delivery.what));
+    }
+    std::printf("hold:   between and in shorter deliveries %.1f ms\n", ms(toNs - fromNs - deliveredNs));
 }
 
 // The dialog's first paint, and the chart's first frame: the first paint inside the web view after its page
@@ -104,7 +332,7 @@ public:
     qint64 dialogAtMs = -1;
     qint64 frameAtMs = -1;
     qint64 frameClockMs = -1;
-    qint64 heldUntilFrameMs = -1;
+    ThreadHold::Gap heldUntilFrame;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -116,7 +344,7 @@ protected:
         if (frameAtMs < 0 && isChartFrame(watched)) {
             frameAtMs = m_clock.elapsed();
             frameClockMs = monotonicMs();
-            heldUntilFrameMs = m_hold.longestMs();
+            heldUntilFrame = m_hold.longest();
         }
         return false;
     }
@@ -156,8 +384,9 @@ bool openChart(QWidget *window, ThreadHold &hold, const char *which, bool first)
 {
     QElapsedTimer clock;
     ChartPaints paints(clock, hold);
+    timedApp()->record(first);
     hold.restart();
-    const qint64 clickClockMs = monotonicMs();
+    const qint64 clickClockNs = monotonicNs();
     clock.start();
     EastMoneyWebViewDialog::open(window, QStringLiteral("600519"), QStringLiteral("贵州茅台"));
     const qint64 shownMs = clock.elapsed();
@@ -166,6 +395,7 @@ bool openChart(QWidget *window, ThreadHold &hold, const char *which, bool first)
     qint64 heldUntilLoadedMs = -1;
     const bool painted = runUntil(
         [&] {
+            timedApp()->lookAtPieces();
             const bool viewMade = shownChart() && engineViewIn(shownChart());
             if (viewMade && viewMs < 0)
                 viewMs = clock.elapsed();
@@ -176,6 +406,7 @@ bool openChart(QWidget *window, ThreadHold &hold, const char *which, bool first)
             return loadedMs >= 0 && paints.frameAtMs >= 0;
         },
         60'000);
+    timedApp()->record(false);
     if (!painted || !shownChart()->errorText().isEmpty()) {
         std::fprintf(stderr, "%s chart: did not load and paint\n", which);
         return false;
@@ -185,10 +416,13 @@ bool openChart(QWidget *window, ThreadHold &hold, const char *which, bool first)
                 which, static_cast<long long>(shownMs), static_cast<long long>(paints.dialogAtMs),
                 static_cast<long long>(viewMs), static_cast<long long>(heldUntilLoadedMs),
                 static_cast<long long>(loadedMs), static_cast<long long>(paints.frameAtMs));
-    if (first)
+    if (first) {
         std::printf("first_chart_stall_ms=%lld first_click_clock_ms=%lld first_frame_clock_ms=%lld\n",
-                    static_cast<long long>(paints.heldUntilFrameMs), static_cast<long long>(clickClockMs),
+                    static_cast<long long>(paints.heldUntilFrame.ms()),
+                    static_cast<long long>(clickClockNs / kNsPerMs),
                     static_cast<long long>(paints.frameClockMs));
+        printHoldSplit(paints.heldUntilFrame, clickClockNs);
+    }
     std::fflush(stdout);
     shownChart()->pop();
     return runUntil([] { return !shownChart(); }, 10'000);
@@ -200,7 +434,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv, enginePieces);
     AppLook::install();
 
     FakeJournalServer quotes(FakeJournalServer::Scheme::Http);

@@ -4,8 +4,10 @@
 // answer took, in milliseconds of the system's monotonic clock (the clock bench_quote_chart gives its click
 // and frame on). While the program's event loop is held, pings go unanswered.
 //
-// The answers go to the client that redirects the root window's structure, so the watcher takes that place
-// and does a window manager's least part: it maps and places windows as asked.
+// The answers go to the client that redirects the root window's structure (the X server hands an event sent
+// for that redirection to that one client only), so the watcher takes that place and does a window manager's
+// least part: it maps and places windows as asked. Under a window manager, which holds that place, the
+// answers cannot be seen: the watcher then writes "# under a window manager" and ends at once.
 //
 // Usage: bench_event_loop_watcher PID OUTPUT   (stops on SIGTERM or SIGINT)
 #include <X11/Xatom.h>
@@ -207,6 +209,8 @@ int main(int argc, char **argv)
     std::signal(SIGINT, requestStop);
     XSetErrorHandler(noteXError);
     const bool watched = Watcher(display, std::atol(argv[1]), output).run();
+    if (!watched)
+        std::fprintf(output, "# under a window manager\n");
     std::fclose(output);
     XCloseDisplay(display);
     if (!watched)

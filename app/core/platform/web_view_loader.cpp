@@ -1,5 +1,6 @@
 #include "core/platform/web_view_loader.h"
 
+#include "core/platform/shared_open_gl_context.h"
 #include "core/platform/web_engine_readiness.h"
 #include "core/platform/web_view_plugin.h"
 
@@ -46,28 +47,37 @@ QString applicationLibraryFolder()
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
 }
 
-// Off the window's thread: whether the engine can start here and, when it can, the plugin and the engine's
-// libraries mapped and linked, every symbol bound, so that the plugin loader finds them in place. Kept
-// loaded for the run, as the plugin is.
-std::optional<WebViewRefusal> prepareWebViews(const QString &pluginFile, const QString &programFolder)
+// Off the window's thread (the user-namespace test starts a process and waits for it): whether the engine can
+// start here.
+std::optional<WebViewRefusal> engineRefusal(const QString &programFolder)
 {
-    if (std::optional<WebViewRefusal> refusal
-        = WebEngineReadiness::problem(WebEngineReadiness::ofThisMachine(programFolder)))
-        return refusal;
-    if (!::dlopen(QFile::encodeName(pluginFile).constData(), RTLD_NOW | RTLD_LOCAL))
-        return webViewsUnloadable();
-    return std::nullopt;
+    return WebEngineReadiness::problem(WebEngineReadiness::ofThisMachine(programFolder));
 }
 
-// The result is read from the future once it is done: a QFuture's result handed straight from co_await
+// Off the window's thread: the plugin and the engine's libraries mapped and linked, every symbol bound, so
+// that the plugin loader finds them in place. Kept loaded for the run, as the plugin is.
+bool linkWebViews(const QString &pluginFile)
+{
+    return ::dlopen(QFile::encodeName(pluginFile).constData(), RTLD_NOW | RTLD_LOCAL) != nullptr;
+}
+
+// The results are read from the futures once they are done: a QFuture's result handed straight from co_await
 // to co_return is freed twice with g++ 12 and QCoro 0.8.
 QCoro::Task<std::optional<WebViewRefusal>> preparedWebViews(QString pluginFile)
 {
-    QFuture<std::optional<WebViewRefusal>> prepared
-        = QtConcurrent::run(prepareWebViews, pluginFile, QCoreApplication::applicationDirPath());
-    co_await prepared;
-    const std::optional<WebViewRefusal> refusal = prepared.result();
-    co_return refusal;
+    QFuture<std::optional<WebViewRefusal>> checked
+        = QtConcurrent::run(engineRefusal, QCoreApplication::applicationDirPath());
+    co_await checked;
+    const std::optional<WebViewRefusal> refusal = checked.result();
+    if (refusal)
+        co_return refusal;
+    // Before the engine's library is loaded, which looks for the context as it is loaded.
+    co_await SharedOpenGlContext::made();
+    QFuture<bool> linked = QtConcurrent::run(linkWebViews, pluginFile);
+    co_await linked;
+    if (!linked.result())
+        co_return webViewsUnloadable();
+    co_return std::nullopt;
 }
 
 WebViewPlugin *webViewsOf(QPluginLoader *loader)

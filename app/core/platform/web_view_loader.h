@@ -18,9 +18,10 @@ class WebViewLoader
 public:
     using Loaded = std::expected<std::reference_wrapper<WebViewPlugin>, WebViewRefusal>;
 
-    // The plugin, or why there is none on this machine. The readiness test and the loading of the
-    // plugin's libraries (the engine's are large: most of a first chart's wait) run on a thread of their
-    // own, so that the window keeps drawing meanwhile; only the plugin's object is made on the caller's.
+    // The plugin, or why there is none on this machine. The readiness test, the shared OpenGL context
+    // (SharedOpenGlContext) and the loading of the plugin's libraries (the engine's are large: most of a
+    // first chart's wait) run on threads of their own, so that the window keeps drawing meanwhile; only the
+    // plugin's object is made on the caller's.
     static QCoro::Task<Loaded> load();
     // The plugin once it was loaded; none before.
     static WebViewPlugin *loaded();

@@ -20,7 +20,7 @@ void NoteListModel::setRows(QList<NoteListRow> rows)
         m_entries.clear();
         m_entries.reserve(rows.size());
         for (NoteListRow &row : rows)
-            m_entries.append(Entry{std::move(row)});
+            m_entries.append(Entry{std::move(row), -1, -1, {}});
         endResetModel();
         return;
     }
@@ -33,6 +33,8 @@ void NoteListModel::setRows(QList<NoteListRow> rows)
             heights = true;
             entry.height = -1;
         }
+        if (entry.row.preview != rows.at(i).preview)
+            entry.preview = {};
         entry.row = std::move(rows[i]);
         emit dataChanged(index(int(i)), index(int(i)));
     }

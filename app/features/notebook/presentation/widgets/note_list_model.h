@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/notebook/presentation/widgets/note_list_row.h"
+#include "features/notebook/presentation/widgets/note_preview_measure.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -22,6 +23,8 @@ public:
     // The height of a row laid out at `width`, remembered until the row changes; -1 when not known.
     int cachedHeight(int index, int width) const;
     void cacheHeight(int index, int width, int height) const;
+    // Kept until the row's preview changes.
+    NotePreviewMeasure &previewMeasure(int index) const { return m_entries.at(index).preview; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -36,6 +39,7 @@ private:
         NoteListRow row;
         mutable int width = -1;
         mutable int height = -1;
+        mutable NotePreviewMeasure preview;
     };
 
     bool samePlaces(const QList<NoteListRow> &rows) const;

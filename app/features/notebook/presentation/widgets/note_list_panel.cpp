@@ -184,12 +184,17 @@ void NoteListPanel::rebuild()
     }
 }
 
-// The segment of the view shown is raised: white with a faint shadow and dark text.
+// The segment of the view shown is raised: white with a faint shadow and dark text. Only a segment whose
+// state changes is styled again: a style sheet set is parsed and the button polished anew, and the panel is
+// rebuilt at every change of its notes, a click on a note among them.
 void NoteListPanel::restyleSwitch()
 {
     const QString shownKey = m_tab == calendarTab || m_tab == recentTab ? m_tab : stockTab;
     for (QPushButton *segment : std::as_const(m_segments)) {
         const bool raised = segment->property("tabKey").toString() == shownKey;
+        const QVariant styled = segment->property("raised");
+        if (styled.isValid() && styled.toBool() == raised)
+            continue;
         segment->setProperty("raised", raised);
         segment->setStyleSheet(
             QStringLiteral("QPushButton { border: none; border-radius: 6px; padding: 4px 6px; background: %1;"

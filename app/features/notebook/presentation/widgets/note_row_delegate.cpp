@@ -102,6 +102,7 @@ NoteRowDelegate::NoteRowDelegate(QAbstractItemView *view)
       m_badge(boldFont(AppTheme::TextStyle::Caption)),
       m_body(AppTheme::font(AppTheme::TextStyle::Body)),
       m_captionMetrics(m_caption),
+      m_previewLines(m_caption),
       m_dayHeight(lineHeight(m_day)),
       m_titleHeight(lineHeight(m_title)),
       m_captionHeight(lineHeight(m_caption)),
@@ -149,26 +150,27 @@ QSize NoteRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex 
     const NoteListModel *rows = model(index);
     int height = rows->cachedHeight(index.row(), bodyWidth);
     if (height < 0) {
-        height = bodyHeight(rows->row(index.row()), bodyWidth);
+        height = bodyHeight(index, bodyWidth);
         rows->cacheHeight(index.row(), bodyWidth, height);
     }
     const Gaps around = gaps(index);
     return {bodyWidth + 2 * kSide, height + around.above + around.below};
 }
 
-int NoteRowDelegate::bodyHeight(const NoteListRow &row, int bodyWidth) const
+int NoteRowDelegate::bodyHeight(const QModelIndex &index, int bodyWidth) const
 {
+    const NoteListRow &row = model(index)->row(index.row());
     switch (row.kind) {
     case Kind::RecentCard: {
         const QMargins padding = paddingOf(row.kind);
         const int column = bodyWidth - padding.left() - padding.right() - kDateBlockWidth - kPinBox - 2 * kColumnGap;
         const int dateBlock = m_dayHeight + m_captionHeight;
-        return padding.top() + std::max({dateBlock, kPinBox, cardTextHeight(row, column)}) + padding.bottom();
+        return padding.top() + std::max({dateBlock, kPinBox, cardTextHeight(index, column)}) + padding.bottom();
     }
     case Kind::DayCard: {
         const QMargins padding = paddingOf(row.kind);
         const int column = bodyWidth - padding.left() - padding.right();
-        return padding.top() + m_captionHeight + kLineGap + cardTextHeight(row, column) + padding.bottom();
+        return padding.top() + m_captionHeight + kLineGap + cardTextHeight(index, column) + padding.bottom();
     }
     case Kind::StockHeader:
         return kHeaderPadding.top() + m_titleHeight + m_captionHeight + kHeaderPadding.bottom();
@@ -187,27 +189,23 @@ int NoteRowDelegate::bodyHeight(const NoteListRow &row, int bodyWidth) const
 }
 
 // The title, the preview and the tags, 4 apart.
-int NoteRowDelegate::cardTextHeight(const NoteListRow &row, int textWidth) const
+int NoteRowDelegate::cardTextHeight(const QModelIndex &index, int textWidth) const
 {
+    const NoteListRow &row = model(index)->row(index.row());
     int height = m_titleHeight;
     if (!row.preview.isEmpty())
-        height += kLineGap + previewLines(row.preview, textWidth) * m_captionMetrics.lineSpacing();
+        height += kLineGap + previewLines(index, textWidth) * m_captionMetrics.lineSpacing();
     if (!row.stocks.isEmpty())
         height += kLineGap + tagsHeight(row.stocks, textWidth);
     return height;
 }
 
-// One line when the whole preview fits, else two: measured on a head of the text that is just wide
-// enough to tell, so that a long preview costs no more than a short one.
-int NoteRowDelegate::previewLines(const QString &preview, int textWidth) const
+// What measuring a preview finds is kept with the row, so that another width (the view's, narrowed by its
+// scroll bar once the rows are laid out) mostly needs no measuring.
+int NoteRowDelegate::previewLines(const QModelIndex &index, int textWidth) const
 {
-    for (qsizetype head = 32;; head *= 2) {
-        const QStringView measured = QStringView(preview).left(head);
-        if (m_captionMetrics.horizontalAdvance(measured.toString()) > textWidth)
-            return kPreviewLines;
-        if (measured.size() == preview.size())
-            return 1;
-    }
+    return m_previewLines.of(model(index)->row(index.row()).preview, textWidth,
+                             model(index)->previewMeasure(index.row()));
 }
 
 // A tag's padding and the indent of half an "x" that a framed label gives its text.
@@ -251,7 +249,7 @@ void NoteRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     switch (row.kind) {
     case Kind::RecentCard:
     case Kind::DayCard:
-        paintCard(painter, area, row, option.palette);
+        paintCard(painter, area, index, option.palette);
         break;
     case Kind::StockHeader:
         paintStockHeader(painter, area, row);
@@ -273,9 +271,10 @@ void NoteRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
 }
 
 // Tinted with an accent edge when it shows the note that is open, else white with a grey edge.
-void NoteRowDelegate::paintCard(QPainter *painter, const QRect &card, const NoteListRow &row,
+void NoteRowDelegate::paintCard(QPainter *painter, const QRect &card, const QModelIndex &index,
                                 const QPalette &palette) const
 {
+    const NoteListRow &row = model(index)->row(index.row());
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(QPen(row.selected ? AppTheme::accent() : AppTheme::divider(), kBorder));
     painter->setBrush(row.selected ? AppTheme::hoverBackground() : AppTheme::surface());
@@ -302,7 +301,7 @@ void NoteRowDelegate::paintCard(QPainter *painter, const QRect &card, const Note
                         icon);
     const QRect column(day.right() + 1 + kColumnGap, inner.y(),
                        pin.x() - kColumnGap - (day.right() + 1 + kColumnGap), inner.height());
-    paintCardTexts(painter, column, inner.y(), row, inner.height() - cardTextHeight(row, column.width()));
+    paintCardTexts(painter, column, inner.y(), row, inner.height() - cardTextHeight(index, column.width()));
 }
 
 // The title, the preview on at most two lines and the tags, from `top` down. Height to spare (a

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/notebook/presentation/widgets/note_list_row.h"
+#include "features/notebook/presentation/widgets/note_preview_lines.h"
 
 #include <QAbstractItemDelegate>
 #include <QFont>
@@ -9,6 +10,7 @@
 #include <QPixmap>
 
 class NoteListModel;
+
 class QAbstractItemView;
 
 // Draws the rows of the notebook's note lists as cards and lines (see NoteListRow), and measures
@@ -42,14 +44,14 @@ private:
     Gaps gaps(const QModelIndex &index) const;
     QRect body(const QRect &itemRect, const QModelIndex &index) const;
     int width() const;
-    int bodyHeight(const NoteListRow &row, int width) const;
-    int cardTextHeight(const NoteListRow &row, int textWidth) const;
-    int previewLines(const QString &preview, int width) const;
+    int bodyHeight(const QModelIndex &index, int width) const;
+    int cardTextHeight(const QModelIndex &index, int textWidth) const;
+    int previewLines(const QModelIndex &index, int width) const;
     int tagInset() const;
     int tagWidth(const QString &key) const;
     int tagsHeight(const QStringList &keys, int width) const;
 
-    void paintCard(QPainter *painter, const QRect &card, const NoteListRow &row, const QPalette &palette) const;
+    void paintCard(QPainter *painter, const QRect &card, const QModelIndex &index, const QPalette &palette) const;
     void paintCardTexts(QPainter *painter, const QRect &column, int top, const NoteListRow &row, int spare) const;
     void paintTags(QPainter *painter, const QRect &area, const QStringList &keys) const;
     void paintStockHeader(QPainter *painter, const QRect &area, const NoteListRow &row) const;
@@ -63,6 +65,7 @@ private:
     QFont m_badge;
     QFont m_body;
     QFontMetrics m_captionMetrics;
+    NotePreviewLines m_previewLines;
     int m_dayHeight;
     int m_titleHeight;
     int m_captionHeight;

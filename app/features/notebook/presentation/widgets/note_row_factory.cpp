@@ -51,7 +51,9 @@ NoteListRow NoteRowFactory::noteRow(NoteListRow::Kind kind, const EnlightenmentD
 NoteListRow NoteRowFactory::recentCard(const EnlightenmentDiary &note, bool selected)
 {
     NoteListRow row = noteRow(NoteListRow::Kind::RecentCard, note, selected);
-    const QDate date = NoteDates::parse(note.dateStr).value_or(Clock::today());
+    // Today only for a date that does not read: asking the clock for the day reads the time zone again.
+    const std::optional<QDate> written = NoteDates::parse(note.dateStr);
+    const QDate date = written ? *written : Clock::today();
     row.date = QString::number(date.day());
     row.caption = QStringLiteral("%1月").arg(date.month());
     row.stocks = note.stocks;
