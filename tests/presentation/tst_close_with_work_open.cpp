@@ -146,7 +146,7 @@ private slots:
         });
         await(StorageUtils::saveCloseToTray(false));
         SettingsSyncService::instance().reset();
-        SettingsSyncService::instance().pullSettings();
+        QCoro::Task<> slowPull = SettingsSyncService::instance().pullSettings();
         openMainScreen();
         QWidget *settings = openDialog(QStringLiteral("设置中心"));
         QVERIFY(settings);
@@ -177,6 +177,11 @@ private slots:
         QVERIFY(settings);
         QCOMPARE(settings->findChild<QLineEdit *>(QStringLiteral("dailyLimitField"))->text(),
                  QStringLiteral("150"));
+
+        // The first start's pull ends with the server gone, so that no request is on its way when the
+        // program ends.
+        m_rig->stop();
+        await(std::move(slowPull));
     }
 
 private:

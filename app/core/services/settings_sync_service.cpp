@@ -199,9 +199,10 @@ QCoro::Task<> SettingsSyncService::pull(bool again)
     const quint64 generation = m_generation;
     ++m_pullsRunning;
     if (first) {
-        co_await takeOwed();
+        const std::optional<qint64> user = co_await StorageUtils::getUserId();
         if (generation != m_generation)
             co_return;
+        takeOwed(user);
     }
     HttpRequest request = HttpRequest::get(kSettingsPath);
     request.addQuery(kPlatformKey, kPlatform);
@@ -273,7 +274,10 @@ QCoro::Task<> SettingsSyncService::pushOnce()
     HttpRequest request = HttpRequest::put(kSettingsPath);
     request.addQuery(kPlatformKey, kPlatform);
     request.setJsonBody(body.toJson());
+    const quint64 generation = m_generation;
     const HttpResult reply = co_await SharedHttpClient::instance().fetch(std::move(request));
+    if (generation != m_generation)
+        co_return;
     if (!taken(reply)) {
         qCDebug(lcDiag) << "[SettingsSync] push failed; the changes stay owed";
         co_return;
@@ -364,9 +368,8 @@ void SettingsSyncService::noteLocalChanges()
 }
 
 // What another user left owed is not this user's to push: it goes.
-QCoro::Task<> SettingsSyncService::takeOwed()
+void SettingsSyncService::takeOwed(std::optional<qint64> user)
 {
-    const std::optional<qint64> user = co_await StorageUtils::getUserId();
     m_user = user;
     const std::optional<QString> stored = StorageUtils::getUnpushedSettings();
     const QJsonObject record = QJsonDocument::fromJson(stored.value_or(QString()).toUtf8()).object();

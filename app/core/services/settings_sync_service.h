@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 // Keeps ten of the user's settings on the journal server so that they follow the user to another
 // installation: pulled by the splash at a start with a stored sign-in and by every sign-in of the run,
 // pushed by the settings page after a change, reset at sign-out. The values live in the preferences;
@@ -66,8 +68,8 @@ private:
     QCoro::Task<> pushOnce();
     QHash<QString, QVariant> localSnapshot() const;
     void noteLocalChanges();
-    // Reads whose sign-in this is, and takes what that user still owes the server from the preferences.
-    QCoro::Task<> takeOwed();
+    // Takes what `user`, whose sign-in this is, still owes the server from the preferences.
+    void takeOwed(std::optional<qint64> user);
     void storeOwed();
 
     bool m_pullDone = false;

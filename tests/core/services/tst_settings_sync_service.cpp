@@ -438,9 +438,11 @@ void TestSettingsSyncService::aChangeOwedAtTheEndOfARunIsPushedAfterTheNextPull(
     auto record = std::make_shared<QJsonObject>(
         QJsonObject{{"stop_loss_daily_limit", 4}, {"close_to_tray", false}});
     auto server = std::make_shared<QString>(firstRun);
+    // Long enough for the first run to end before it answers; the test waits for its end, so that no
+    // request is left on its way when the program ends.
     m_rig.server.setHandler("GET", kSettings, [record, server](const RecordedRequest &) {
         FakeReply reply = settingsRecord(*record);
-        return *server == u"slow pull" ? reply.withDelay(60000) : reply;
+        return *server == u"slow pull" ? reply.withDelay(3000) : reply;
     });
     m_rig.server.setHandler("PUT", kSettings, [record, server](const RecordedRequest &request) {
         if (*server == u"push failed")
@@ -451,7 +453,7 @@ void TestSettingsSyncService::aChangeOwedAtTheEndOfARunIsPushedAfterTheNextPull(
         return FakeReply::envelope(QJsonValue());
     });
     await(StorageUtils::saveToken(tokenOf(7)));
-    SettingsSyncService::instance().pullSettings();
+    QCoro::Task<> firstPull = SettingsSyncService::instance().pullSettings();
     QTRY_COMPARE(m_rig.server.requestsTo("GET", kSettings).size(), 1);
     if (*server != u"slow pull")
         QTRY_VERIFY(SettingsSyncService::instance().pullDone());
@@ -463,8 +465,8 @@ void TestSettingsSyncService::aChangeOwedAtTheEndOfARunIsPushedAfterTheNextPull(
     const int pushesOfTheFirstRun = int(m_rig.server.requestsTo("PUT", kSettings).size());
 
     // The next run, of `nextUser`, against a server that answers.
-    m_storage->start();
     SettingsSyncService::instance().reset();
+    m_storage->start();
     *server = QStringLiteral("answering");
     await(StorageUtils::saveToken(tokenOf(nextUser)));
     await(SettingsSyncService::instance().pullSettings());
@@ -476,13 +478,14 @@ void TestSettingsSyncService::aChangeOwedAtTheEndOfARunIsPushedAfterTheNextPull(
     QCOMPARE(m_rig.server.requestsTo("PUT", kSettings).size(), pushesOfTheFirstRun + (pushedNext ? 1 : 0));
 
     // The run after that finds it on the server and owes nothing.
-    m_storage->start();
     SettingsSyncService::instance().reset();
+    m_storage->start();
     await(StorageUtils::saveToken(tokenOf(nextUser)));
     await(SettingsSyncService::instance().pullSettings());
     await(SettingsSyncService::instance().pushesEnded());
     QCOMPARE(StorageUtils::getStopLossDailyLimit(), pushedNext ? 9 : 4);
     QCOMPARE(m_rig.server.requestsTo("PUT", kSettings).size(), pushesOfTheFirstRun + (pushedNext ? 1 : 0));
+    await(std::move(firstPull));
 }
 
 VORNIC_TEST_GUILESS_MAIN(TestSettingsSyncService)
