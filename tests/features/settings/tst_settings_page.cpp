@@ -619,6 +619,33 @@ private slots:
         QCOMPARE(pushes(), 1);
     }
 
+    // Given the time picker open over the page, when a reminder's alert comes over both and is dismissed,
+    // then nothing was picked or stored; the time the user then picks is stored and pushed, once.
+    void aReminderAlertOverTheTimePickerPicksNothing()
+    {
+        openAsTheDashboardDoes();
+        QComboBox *hours = openPicker(child<QPushButton>("stopLossStartChip"));
+        QVERIFY(hours);
+        hours->setCurrentIndex(10);
+
+        ReminderAlertDialog().open(m_window.get(), QStringLiteral("止损提醒"),
+                                   {QStringLiteral("五粮液 已跌破止损价")}, [] {});
+        QWidget *alert = nullptr;
+        QTRY_VERIFY((alert = findAnywhere<QWidget>("reminderAlertDialog")) && alert->isVisible());
+        QTest::mouseClick(settingsButtonWithText(alert, QStringLiteral("下次再说")), Qt::LeftButton);
+        QTRY_VERIFY(!findAnywhere<QWidget>("reminderAlertDialog") || !alert->isVisible());
+
+        QVERIFY(hours->isVisible());
+        QCOMPARE(pushes(), 0);
+        QCOMPARE(StorageUtils::getStopLossTimeStart(), QStringLiteral("09:00"));
+        QWidget *picker = hours->window();
+        picker->findChild<QComboBox *>(QStringLiteral("timePickMinute"))->setCurrentIndex(30);
+        QTest::mouseClick(settingsButtonWithText(picker, QStringLiteral("确定")), Qt::LeftButton);
+        QTRY_COMPARE(lastPushedValue("stop_loss_time_start"), QJsonValue("10:30"));
+        QCOMPARE(pushes(), 1);
+        QCOMPARE(StorageUtils::getStopLossTimeStart(), QStringLiteral("10:30"));
+    }
+
     void closingThePageWithARefusedValueSaysItWasNotSaved_data()
     {
         QTest::addColumn<QString>("control");
