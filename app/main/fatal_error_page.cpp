@@ -34,7 +34,7 @@ FatalErrorPage::FatalErrorPage(const QString &errorText, QWidget *parent)
     m_text = new QTextEdit(this);
     m_text->setObjectName(QStringLiteral("fatalErrorText"));
     m_text->setReadOnly(true);
-    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_text->setFrameShape(QFrame::NoFrame);
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
