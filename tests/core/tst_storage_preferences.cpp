@@ -4,7 +4,9 @@
 #include "core/utils/storage_utils.h"
 #include "support/test_main.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTest>
 
@@ -193,6 +195,43 @@ private slots:
         await(StorageUtils::saveAccountDrawdownAlertPct(std::nullopt));
         QVERIFY(!StorageUtils::preferences().contains(QStringLiteral("pc_setting_account_drawdown_pct")));
         QCOMPARE(StorageUtils::getAccountDrawdownAlertPct(), std::nullopt);
+    }
+
+    // Given a preference folder that takes no more writes (it has become a file: nothing can be written
+    // in it, not even by the administrator), when a setting, a sort order and the removal
+    // of a setting are written, then each says so, naming the folder and why, and reads as before: what
+    // the program goes on with is what is stored. Once the folder is mended, writes are stored again, and
+    // none of the refused values reaches the file with them.
+    void aWriteTheFileDoesNotTakeIsTakenBackAndSaysWhy()
+    {
+        await(StorageUtils::saveToken(tokenWithJson(R"({"id":5})")));
+        await(StorageUtils::saveStopLossDailyLimit(3));
+        await(StorageUtils::saveAccountDrawdownAlertPct(12.5));
+        const QString folder = QFileInfo(m_env->preferencesFile()).absolutePath();
+        QVERIFY(QDir().rename(folder, folder + QStringLiteral(".away")));
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        const StorageUtils::Written limit = await(StorageUtils::saveStopLossDailyLimit(7));
+        const StorageUtils::Written drawdown = await(StorageUtils::saveAccountDrawdownAlertPct(std::nullopt));
+        await(StorageUtils::saveAccountSortOrder({4, 2}));
+
+        QVERIFY(!limit);
+        QCOMPARE(limit.error(), QStringLiteral("%1 不是文件夹").arg(folder));
+        QVERIFY(!drawdown);
+        QCOMPARE(StorageUtils::getStopLossDailyLimit(), 3);
+        QCOMPARE(StorageUtils::getAccountDrawdownAlertPct(), std::optional<double>(12.5));
+        QCOMPARE(await(StorageUtils::getAccountSortOrder()), std::nullopt);
+
+        QVERIFY(QFile::remove(folder));
+        QVERIFY(QDir().rename(folder + QStringLiteral(".away"), folder));
+        QVERIFY(await(StorageUtils::saveReviewReminderEnabled(true)));
+        m_env->start();
+        QVERIFY(StorageUtils::getReviewReminderEnabled());
+        QCOMPARE(StorageUtils::getStopLossDailyLimit(), 3);
+        QCOMPARE(StorageUtils::getAccountDrawdownAlertPct(), std::optional<double>(12.5));
+        QCOMPARE(await(StorageUtils::getAccountSortOrder()), std::nullopt);
     }
 
     void customColourKeepsItsAlpha()

@@ -5,11 +5,14 @@
 #include "support/test_main.h"
 
 #include <QCoro/QCoroTimer>
+#include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <memory>
@@ -52,11 +55,11 @@ public:
     }
 
     QWidget *content() const { return window->centralWidget(); }
-    QString fatalText() const
+    QTextEdit *fatalTextView() const
     {
-        auto *label = window->findChild<QLabel *>(QStringLiteral("fatalErrorText"));
-        return label ? label->text() : QString();
+        return window->findChild<QTextEdit *>(QStringLiteral("fatalErrorText"));
     }
+    QString fatalText() const { return fatalTextView() ? fatalTextView()->toPlainText() : QString(); }
 
     std::unique_ptr<QMainWindow> window;
     std::unique_ptr<StartupSequence> sequence;
@@ -66,6 +69,25 @@ public:
 void useConfigFolder(const QString &path)
 {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(path));
+}
+
+// The message lies whole inside the window: each of its lines within the text's width, all of them
+// within the text's height, and the text within the window.
+bool shownWhole(const StartupRun &run)
+{
+    QTextEdit *text = run.fatalTextView();
+    if (!text || !text->isVisible())
+        return false;
+    const QRect shown(text->mapTo(run.window.get(), QPoint(0, 0)), text->size());
+    if (!run.window->rect().contains(shown) || text->document()->size().height() > text->viewport()->height())
+        return false;
+    for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next()) {
+        for (int i = 0; i < block.layout()->lineCount(); ++i) {
+            if (block.layout()->lineAt(i).naturalTextWidth() > text->viewport()->width())
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -102,27 +124,38 @@ private slots:
         QVERIFY(run.window->isVisible());
     }
 
-    // The message says which folder or file is at fault and why, so that the user can mend it.
+    // The message says which folder or file is at fault and why, so that the user can mend it, and it is
+    // on screen whole in the smallest window, however long the folder's path.
     void failingStorageEndsOnTheFatalPageWithItsMessageInAVisibleWindow_data()
     {
         QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("nested");
         QTest::addColumn<QString>("message");
+        const QString longPath
+            = QStringList(6, QStringLiteral("a-long-folder-name-of-a-user-home")).join(u'/');
         // A file where the settings folder should be.
-        QTest::newRow("a file in the way") << QString() << QStringLiteral("本地存储初始化失败：%1/vornic 不是文件夹");
+        QTest::newRow("a file in the way")
+            << QString() << QString() << QStringLiteral("本地存储初始化失败：%1/vornic 不是文件夹");
+        QTest::newRow("a file in the way, a long path")
+            << QString() << longPath << QStringLiteral("本地存储初始化失败：%1/vornic 不是文件夹");
         // A folder in which no one, not even the administrator, may make a folder.
         QTest::newRow("a folder that cannot be written")
-            << QStringLiteral("/sys") << QStringLiteral("本地存储初始化失败：无法在 /sys 中创建文件夹 vornic：没有写入权限");
+            << QStringLiteral("/sys") << QString()
+            << QStringLiteral("本地存储初始化失败：无法在 /sys 中创建文件夹 vornic：没有写入权限");
     }
 
     void failingStorageEndsOnTheFatalPageWithItsMessageInAVisibleWindow()
     {
         QFETCH(QString, folder);
+        QFETCH(QString, nested);
         QFETCH(QString, message);
         QTemporaryDir config;
-        QFile blocker(config.filePath(QStringLiteral("vornic")));
+        const QString inside = nested.isEmpty() ? config.path() : config.filePath(nested);
+        QVERIFY(QDir().mkpath(inside));
+        QFile blocker(QDir(inside).filePath(QStringLiteral("vornic")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        const QString configFolder = folder.isEmpty() ? config.path() : folder;
+        const QString configFolder = folder.isEmpty() ? inside : folder;
         useConfigFolder(configFolder);
         StartupRun run;
 
@@ -132,6 +165,8 @@ private slots:
         QCOMPARE(run.content()->objectName(), QStringLiteral("fatalErrorPage"));
         QCOMPARE(run.fatalText(), QString(message).replace(QStringLiteral("%1"), configFolder));
         QVERIFY(run.window->isVisible());
+        run.window->resize(800, 600);
+        QTRY_VERIFY(shownWhole(run));
         QCOMPARE(run.seen.size(), 1);
         QCOMPARE(run.seen.first().counter, QStringLiteral("0/7"));
     }

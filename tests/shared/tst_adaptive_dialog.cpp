@@ -1,4 +1,5 @@
 #include "shared/widgets/adaptive_dialog.h"
+#include "shared/widgets/in_window_modality.h"
 #include "shared/widgets/overlay_dialog.h"
 
 #include "shared/theme/app_theme.h"
@@ -95,7 +96,7 @@ void TestAdaptiveDialog::showsOneButtonPerActionInOrder()
     OverlayDialog *dialog = openDialog();
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
-    QVERIFY(dialog->isModal() || dialog->windowModality() != Qt::NonModal);
+    QCOMPARE(InWindowModality::holderOf(m_window), dialog);
 
     const auto buttons = dialog->findChildren<QPushButton *>();
     QCOMPARE(buttons.size(), 2);

@@ -10,6 +10,7 @@
 #include "features/condition/data/datasources/condition_remote_data_source_impl.h"
 #include "features/condition/data/repositories/condition_repository_impl.h"
 #include "shared/navigation/navigator.h"
+#include "shared/widgets/in_window_modality.h"
 #include "support/error_dialog_probe.h"
 #include "support/journal_server_fixture.h"
 #include "trade/bloc/trade_bloc.h"
@@ -106,12 +107,15 @@ public:
 
     // A click at a point of the screen, taken by whatever is shown on top there, as a hand's would be:
     // a modal dialog that came up since the last click takes it in place of the page beneath. (The
-    // offscreen platform knows no stacking of windows, so the active modal window stands for the top.)
+    // offscreen platform knows no stacking of windows, so the dialog that holds the window, or the active
+    // modal window, stands for the top.)
     void clickOnTop(QPoint global) const
     {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
-        QWidget *window = QApplication::activeModalWidget();
+        QWidget *window = InWindowModality::holderOf(root->window());
+        if (!window)
+            window = QApplication::activeModalWidget();
         if (!window || !window->isVisible() || !window->geometry().contains(global))
             window = root->window();
         QWidget *target = window->childAt(window->mapFromGlobal(global));

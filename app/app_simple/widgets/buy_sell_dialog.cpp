@@ -18,6 +18,7 @@
 #include "core/validation/typed_number.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/dialog_enter_key.h"
+#include "shared/widgets/in_window_modality.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/text_label.h"
@@ -128,7 +129,8 @@ BuySellDialog::BuySellDialog(ApiService api, BuySellDialogInputs inputs, QWidget
       m_sellLimit(m_inputs.maxSellQuantity)
 {
     setObjectName(QStringLiteral("BuySellDialog"));
-    setModal(true);
+    // Over the window, whose close button still works while it is open.
+    InWindowModality::install(this);
     DialogEnterKey::install(this);
 
     auto *layout = new QVBoxLayout(this);

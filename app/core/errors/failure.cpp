@@ -5,8 +5,8 @@
 #include <utility>
 
 // Most messages come from a server's `msg`: every failure holds one a label can show.
-Failure::Failure(Kind kind, QString msg, std::optional<int> code)
-    : m_kind(kind), m_msg(PeerText::bounded(msg)), m_code(code)
+Failure::Failure(Kind kind, QString msg, std::optional<int> code, bool whole)
+    : m_kind(kind), m_msg(whole ? std::move(msg) : PeerText::bounded(msg)), m_code(code)
 {
 }
 
@@ -28,6 +28,11 @@ Failure Failure::business(QString msg, std::optional<int> code)
 Failure Failure::storage(QString msg, std::optional<int> code)
 {
     return Failure(Kind::Storage, std::move(msg), code);
+}
+
+Failure Failure::localStorage(QString msg)
+{
+    return Failure(Kind::Storage, std::move(msg), std::nullopt, true);
 }
 
 QString Failure::kindName() const

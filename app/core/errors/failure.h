@@ -15,6 +15,10 @@ public:
     static Failure server(QString msg, std::optional<int> code = std::nullopt);
     static Failure business(QString msg, std::optional<int> code = std::nullopt);
     static Failure storage(QString msg, std::optional<int> code = std::nullopt);
+    // A failure of this machine's storage in the program's own words, naming the file or folder at
+    // fault and why: kept whole, where a message from a peer is cut, since the user needs all of a path
+    // to mend it and the system bounds its length.
+    static Failure localStorage(QString msg);
 
     Kind kind() const { return m_kind; }
     const QString &msg() const { return m_msg; }
@@ -26,7 +30,7 @@ public:
     bool operator==(const Failure &) const = default;
 
 private:
-    Failure(Kind kind, QString msg, std::optional<int> code);
+    Failure(Kind kind, QString msg, std::optional<int> code, bool whole = false);
 
     Kind m_kind;
     QString m_msg;

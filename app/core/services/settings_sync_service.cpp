@@ -8,6 +8,8 @@
 #include "core/utils/storage_utils.h"
 
 #include <QCoro/QCoroSignal>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSettings>
 #include <QTime>
 
@@ -137,6 +139,34 @@ bool isStopLossTime(const QString &member)
     return member == QLatin1String("stop_loss_time_start") || member == QLatin1String("stop_loss_time_end");
 }
 
+// A push the server took: a reply in the accepted range whose envelope, if it has one, says so.
+bool taken(const HttpResult &reply)
+{
+    if (!reply)
+        return false;
+    const QJsonValue code = reply->data.toObject().value(QStringLiteral("code"));
+    return code.isUndefined() || code.toInteger() == 200;
+}
+
+// The stored record of what is owed: {"user": id or null, "keys": [preference keys]}.
+const QString kOwedUser = QStringLiteral("user");
+const QString kOwedKeys = QStringLiteral("keys");
+
+std::optional<qint64> owedUser(const QJsonObject &record)
+{
+    const QJsonValue user = record.value(kOwedUser);
+    return user.isDouble() ? std::optional<qint64>(user.toInteger()) : std::nullopt;
+}
+
+bool isSyncedKey(const QString &key)
+{
+    for (const SyncedSettings::Setting &setting : SyncedSettings::all()) {
+        if (SettingsSyncService::preferenceKey(QString::fromLatin1(setting.member)) == key)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // Never destroyed: a QObject that outlived the application would be torn down after it.
@@ -163,12 +193,17 @@ QCoro::Task<> SettingsSyncService::pull(bool again)
 {
     if (!StorageUtils::isInitialized())
         co_return;
-    if (!again && m_pullsRunning == 0) {
+    const bool first = !again && m_pullsRunning == 0 && !m_user;
+    if (m_lastSeen.isEmpty())
         m_lastSeen = localSnapshot();
-        m_localChanges.clear();
-    }
     const quint64 generation = m_generation;
     ++m_pullsRunning;
+    if (first) {
+        const std::optional<qint64> user = co_await StorageUtils::getUserId();
+        if (generation != m_generation)
+            co_return;
+        takeOwed(user);
+    }
     HttpRequest request = HttpRequest::get(kSettingsPath);
     request.addQuery(kPlatformKey, kPlatform);
     const HttpResult reply = co_await SharedHttpClient::instance().fetch(std::move(request));
@@ -182,7 +217,7 @@ QCoro::Task<> SettingsSyncService::pull(bool again)
                                     : std::expected<std::optional<QJsonObject>, QString>(
                                         std::unexpected(QStringLiteral("request failed")));
         if (settings && *settings) {
-            applySettingsToLocal(**settings, m_localChanges.values());
+            applySettingsToLocal(**settings, m_owed.values());
             m_lastSeen = localSnapshot();
             emit settingsApplied();
         }
@@ -191,6 +226,9 @@ QCoro::Task<> SettingsSyncService::pull(bool again)
         m_lastPullFailed = !settings.has_value();
         m_pullDone = true;
     }
+    // What an earlier run or push left owed goes now that the server's values are in.
+    if (!again && m_pullDone && !m_owed.isEmpty())
+        m_pushAfterPull = true;
     if (m_pushAfterPull && m_pullsRunning == 0) {
         m_pushAfterPull = false;
         pushSettings();
@@ -236,9 +274,19 @@ QCoro::Task<> SettingsSyncService::pushOnce()
     HttpRequest request = HttpRequest::put(kSettingsPath);
     request.addQuery(kPlatformKey, kPlatform);
     request.setJsonBody(body.toJson());
+    const quint64 generation = m_generation;
     const HttpResult reply = co_await SharedHttpClient::instance().fetch(std::move(request));
-    if (!reply)
-        qCDebug(lcDiag) << "[SettingsSync] push failed";
+    if (generation != m_generation)
+        co_return;
+    if (!taken(reply)) {
+        qCDebug(lcDiag) << "[SettingsSync] push failed; the changes stay owed";
+        co_return;
+    }
+    // A change made while this push was on its way goes in the next one.
+    if (!m_pushAgain && !m_owed.isEmpty()) {
+        m_owed.clear();
+        storeOwed();
+    }
 }
 
 void SettingsSyncService::reset()
@@ -248,7 +296,8 @@ void SettingsSyncService::reset()
     m_pullsRunning = 0;
     m_pushAfterPull = false;
     m_lastSeen.clear();
-    m_localChanges.clear();
+    m_owed.clear();
+    m_user.reset();
     ++m_generation;
     emit pushesSettled();
 }
@@ -301,15 +350,52 @@ QHash<QString, QVariant> SettingsSyncService::localSnapshot() const
 }
 
 // Each change the user makes reaches the preferences before the page asks for a push, so one looked at
-// then is seen even when a later one sets the value back to what it was when the pull began.
+// then is seen even when a later one sets the value back to what it was when the pull began. Before the
+// first pull of a sign-in there is nothing to tell a change by.
 void SettingsSyncService::noteLocalChanges()
 {
-    if (!StorageUtils::isInitialized())
+    if (!StorageUtils::isInitialized() || m_lastSeen.isEmpty())
         return;
     const QHash<QString, QVariant> now = localSnapshot();
+    const qsizetype owed = m_owed.size();
     for (auto it = now.begin(); it != now.end(); ++it) {
         if (it.value() != m_lastSeen.value(it.key()))
-            m_localChanges.insert(it.key());
+            m_owed.insert(it.key());
     }
     m_lastSeen = now;
+    if (m_owed.size() != owed)
+        storeOwed();
+}
+
+// What another user left owed is not this user's to push: it goes.
+void SettingsSyncService::takeOwed(std::optional<qint64> user)
+{
+    m_user = user;
+    const std::optional<QString> stored = StorageUtils::getUnpushedSettings();
+    const QJsonObject record = QJsonDocument::fromJson(stored.value_or(QString()).toUtf8()).object();
+    if (owedUser(record) == user) {
+        for (const QJsonValue &key : record.value(kOwedKeys).toArray()) {
+            if (isSyncedKey(key.toString()))
+                m_owed.insert(key.toString());
+        }
+    }
+    storeOwed();
+}
+
+// Kept once the user is known; until then what is noted waits in memory.
+void SettingsSyncService::storeOwed()
+{
+    if (!m_user || !StorageUtils::isInitialized())
+        return;
+    if (m_owed.isEmpty()) {
+        if (StorageUtils::getUnpushedSettings())
+            StorageUtils::saveUnpushedSettings(std::nullopt);
+        return;
+    }
+    QStringList keys = m_owed.values();
+    keys.sort();
+    QJsonObject record{{kOwedKeys, QJsonArray::fromStringList(keys)}};
+    record.insert(kOwedUser, *m_user ? QJsonValue(**m_user) : QJsonValue());
+    const QByteArray json = QJsonDocument(record).toJson(QJsonDocument::Compact);
+    StorageUtils::saveUnpushedSettings(QString::fromUtf8(json));
 }

@@ -156,6 +156,7 @@ const MaybeText updateSkipToday{QStringLiteral("pc_setting_update_skip_today")};
 const MaybeText wpConfigCache{QStringLiteral("wp_config_cache")};
 const MaybeText wpCacheVersion{QStringLiteral("wp_cache_version")};
 const MaybeText notificationRecords{QStringLiteral("notification_records")};
+const MaybeText unpushedSettings{QStringLiteral("settings_unpushed")};
 const MaybeText accountOverviewDataCache{QStringLiteral("account_overview_data_cache")};
 const MaybeText accountOverviewCacheDate{QStringLiteral("account_overview_cache_date")};
 const MaybeText accountOverviewOrder{QStringLiteral("account_overview_order")};
@@ -219,39 +220,79 @@ std::optional<QString> readText(const QString &key)
     return PreferenceValue::toText(stored(key));
 }
 
-// Writes reach the file before they count as done. A file with lines QSettings cannot parse still
-// takes the write, so only an access error is a failure.
-bool flush(QSettings &preferences)
+// QSettings keeps the first error it met for the rest of its life: a store that failed once would
+// report every later write as failed. A fresh one reads the same file.
+void reopenPreferences()
 {
+    auto fresh = std::make_unique<QSettings>(state().preferences->fileName(), QSettings::IniFormat);
+    state().preferences = std::move(fresh);
+}
+
+// Why the preference file did not take a write, naming it: what the user can mend. A folder that takes
+// a new file may still refuse the write's bytes (a full disk keeps some room for new names).
+QString writeRefusal()
+{
+    const QString path = state().preferences->fileName();
+    if (const auto writable = PlatformPaths::makeWritableFile(path); !writable)
+        return writable.error();
+    return QStringLiteral("无法写入 %1：请检查磁盘空间和写入权限").arg(path);
+}
+
+// Writes reach the file before they count as done (a file with lines QSettings cannot parse still takes
+// the write, so only an access error is a failure). A write the file did not take is taken back in
+// memory too: the program goes on with what is stored, and no later write carries it to the file
+// unasked. A value of none removes its key.
+StorageUtils::Written writeOrRemove(const QList<std::pair<QString, std::optional<QVariant>>> &values)
+{
+    if (!state().preferences)
+        return std::unexpected(QStringLiteral("本地存储尚未打开"));
+    if (state().preferences->status() == QSettings::AccessError)
+        reopenPreferences();
+    QSettings &preferences = *state().preferences;
+    QList<std::pair<QString, std::optional<QVariant>>> before;
+    for (const auto &[key, value] : values) {
+        const bool held = preferences.contains(key);
+        before.append({key, held ? std::optional(preferences.value(key)) : std::nullopt});
+        if (value)
+            preferences.setValue(key, *value);
+        else
+            preferences.remove(key);
+    }
     preferences.sync();
-    return preferences.status() != QSettings::AccessError;
+    if (preferences.status() != QSettings::AccessError)
+        return {};
+    for (const auto &[key, value] : before) {
+        if (value)
+            preferences.setValue(key, *value);
+        else
+            preferences.remove(key);
+    }
+    reopenPreferences();
+    const QString refusal = writeRefusal();
+    qCWarning(lcDiag) << "[Preferences] write not stored:" << refusal;
+    return std::unexpected(refusal);
 }
 
-bool write(const QList<std::pair<QString, QVariant>> &values)
+StorageUtils::Written write(const QList<std::pair<QString, QVariant>> &values)
 {
-    QSettings *preferences = state().preferences.get();
-    if (!preferences)
-        return false;
+    QList<std::pair<QString, std::optional<QVariant>>> some;
     for (const auto &[key, value] : values)
-        preferences->setValue(key, value);
-    return flush(*preferences);
+        some.append({key, value});
+    return writeOrRemove(some);
 }
 
-bool removeKey(const QString &key)
+StorageUtils::Written removeKey(const QString &key)
 {
-    QSettings *preferences = state().preferences.get();
-    if (!preferences)
-        return false;
-    preferences->remove(key);
-    return flush(*preferences);
+    return writeOrRemove({{key, std::nullopt}});
 }
 
-template <typename T> bool save(const PreferenceKey<T> &key, const T &value)
+template <typename T> StorageUtils::Written save(const PreferenceKey<T> &key, const T &value)
 {
     return write({{key.name, QVariant::fromValue(value)}});
 }
 
-template <typename T> bool save(const PreferenceKey<std::optional<T>> &key, const std::optional<T> &value)
+template <typename T>
+StorageUtils::Written save(const PreferenceKey<std::optional<T>> &key, const std::optional<T> &value)
 {
     return value ? write({{key.name, QVariant::fromValue(*value)}}) : removeKey(key.name);
 }
@@ -368,7 +409,7 @@ QCoro::Task<> StorageUtils::init()
 QCoro::Task<> StorageUtils::open()
 {
     if (const auto opened = openPreferences(); !opened)
-        throw Failure::storage(QStringLiteral("本地存储初始化失败：") + opened.error());
+        throw Failure::localStorage(QStringLiteral("本地存储初始化失败：") + opened.error());
     co_await moveLegacyToken();
     // The sign-in first: the store answers one call after the other, and the first screen needs the
     // sign-in, not the boxes.
@@ -657,10 +698,9 @@ bool StorageUtils::getCloseToTray()
     return read(Keys::closeToTray);
 }
 
-QCoro::Task<> StorageUtils::saveCloseToTray(bool enabled)
+QCoro::Task<StorageUtils::Written> StorageUtils::saveCloseToTray(bool enabled)
 {
-    save(Keys::closeToTray, enabled);
-    co_return;
+    co_return save(Keys::closeToTray, enabled);
 }
 
 QString StorageUtils::getHomeTheme()
@@ -691,10 +731,9 @@ bool StorageUtils::getReviewReminderEnabled()
     return read(Keys::reviewReminderEnabled);
 }
 
-QCoro::Task<> StorageUtils::saveReviewReminderEnabled(bool enabled)
+QCoro::Task<StorageUtils::Written> StorageUtils::saveReviewReminderEnabled(bool enabled)
 {
-    save(Keys::reviewReminderEnabled, enabled);
-    co_return;
+    co_return save(Keys::reviewReminderEnabled, enabled);
 }
 
 QString StorageUtils::getReviewReminderTime()
@@ -702,10 +741,9 @@ QString StorageUtils::getReviewReminderTime()
     return read(Keys::reviewReminderTime);
 }
 
-QCoro::Task<> StorageUtils::saveReviewReminderTime(QString time)
+QCoro::Task<StorageUtils::Written> StorageUtils::saveReviewReminderTime(QString time)
 {
-    save(Keys::reviewReminderTime, time);
-    co_return;
+    co_return save(Keys::reviewReminderTime, time);
 }
 
 bool StorageUtils::getUnsetStopLossReminderEnabled()
@@ -713,10 +751,9 @@ bool StorageUtils::getUnsetStopLossReminderEnabled()
     return read(Keys::unsetStopLossReminderEnabled);
 }
 
-QCoro::Task<> StorageUtils::saveUnsetStopLossReminderEnabled(bool enabled)
+QCoro::Task<StorageUtils::Written> StorageUtils::saveUnsetStopLossReminderEnabled(bool enabled)
 {
-    save(Keys::unsetStopLossReminderEnabled, enabled);
-    co_return;
+    co_return save(Keys::unsetStopLossReminderEnabled, enabled);
 }
 
 std::optional<double> StorageUtils::getAccountDrawdownAlertPct()
@@ -724,10 +761,9 @@ std::optional<double> StorageUtils::getAccountDrawdownAlertPct()
     return read(Keys::accountDrawdownPct);
 }
 
-QCoro::Task<> StorageUtils::saveAccountDrawdownAlertPct(std::optional<double> percent)
+QCoro::Task<StorageUtils::Written> StorageUtils::saveAccountDrawdownAlertPct(std::optional<double> percent)
 {
-    save(Keys::accountDrawdownPct, percent);
-    co_return;
+    co_return save(Keys::accountDrawdownPct, percent);
 }
 
 QString StorageUtils::getStopLossTimeStart()
@@ -735,10 +771,9 @@ QString StorageUtils::getStopLossTimeStart()
     return read(Keys::stopLossTimeStart);
 }
 
-QCoro::Task<> StorageUtils::saveStopLossTimeStart(QString time)
+QCoro::Task<StorageUtils::Written> StorageUtils::saveStopLossTimeStart(QString time)
 {
-    save(Keys::stopLossTimeStart, time);
-    co_return;
+    co_return save(Keys::stopLossTimeStart, time);
 }
 
 QString StorageUtils::getStopLossTimeEnd()
@@ -746,10 +781,9 @@ QString StorageUtils::getStopLossTimeEnd()
     return read(Keys::stopLossTimeEnd);
 }
 
-QCoro::Task<> StorageUtils::saveStopLossTimeEnd(QString time)
+QCoro::Task<StorageUtils::Written> StorageUtils::saveStopLossTimeEnd(QString time)
 {
-    save(Keys::stopLossTimeEnd, time);
-    co_return;
+    co_return save(Keys::stopLossTimeEnd, time);
 }
 
 qint64 StorageUtils::getStopLossDailyLimit()
@@ -757,10 +791,9 @@ qint64 StorageUtils::getStopLossDailyLimit()
     return read(Keys::stopLossDailyLimit);
 }
 
-QCoro::Task<> StorageUtils::saveStopLossDailyLimit(qint64 limit)
+QCoro::Task<StorageUtils::Written> StorageUtils::saveStopLossDailyLimit(qint64 limit)
 {
-    save(Keys::stopLossDailyLimit, limit);
-    co_return;
+    co_return save(Keys::stopLossDailyLimit, limit);
 }
 
 bool StorageUtils::getMcpEnabled()
@@ -768,7 +801,7 @@ bool StorageUtils::getMcpEnabled()
     return read(Keys::mcpEnabled);
 }
 
-QCoro::Task<bool> StorageUtils::setMcpEnabled(bool enabled)
+QCoro::Task<StorageUtils::Written> StorageUtils::setMcpEnabled(bool enabled)
 {
     co_return save(Keys::mcpEnabled, enabled);
 }
@@ -778,7 +811,7 @@ bool StorageUtils::getMcpExpanded()
     return read(Keys::mcpExpanded);
 }
 
-QCoro::Task<bool> StorageUtils::setMcpExpanded(bool expanded)
+QCoro::Task<StorageUtils::Written> StorageUtils::setMcpExpanded(bool expanded)
 {
     co_return save(Keys::mcpExpanded, expanded);
 }
@@ -788,7 +821,7 @@ QString StorageUtils::getMcpVersion()
     return read(Keys::mcpVersion);
 }
 
-QCoro::Task<bool> StorageUtils::setMcpVersion(QString version)
+QCoro::Task<StorageUtils::Written> StorageUtils::setMcpVersion(QString version)
 {
     co_return save(Keys::mcpVersion, version);
 }
@@ -798,7 +831,7 @@ QString StorageUtils::getMcpConfigPath()
     return read(Keys::mcpConfigPath);
 }
 
-QCoro::Task<bool> StorageUtils::setMcpConfigPath(QString path)
+QCoro::Task<StorageUtils::Written> StorageUtils::setMcpConfigPath(QString path)
 {
     co_return save(Keys::mcpConfigPath, path);
 }
@@ -808,10 +841,9 @@ bool StorageUtils::getHideMoney()
     return read(Keys::hideMoney);
 }
 
-QCoro::Task<> StorageUtils::saveHideMoney(bool hidden)
+QCoro::Task<StorageUtils::Written> StorageUtils::saveHideMoney(bool hidden)
 {
-    save(Keys::hideMoney, hidden);
-    co_return;
+    co_return save(Keys::hideMoney, hidden);
 }
 
 bool StorageUtils::getAiTermsAgreed()
@@ -819,10 +851,9 @@ bool StorageUtils::getAiTermsAgreed()
     return read(Keys::aiTermsAgreed);
 }
 
-QCoro::Task<> StorageUtils::saveAiTermsAgreed(bool agreed)
+QCoro::Task<StorageUtils::Written> StorageUtils::saveAiTermsAgreed(bool agreed)
 {
-    save(Keys::aiTermsAgreed, agreed);
-    co_return;
+    co_return save(Keys::aiTermsAgreed, agreed);
 }
 
 // --- Reminder and update bookkeeping -------------------------------------------------------------
@@ -904,6 +935,16 @@ QCoro::Task<> StorageUtils::saveWpCacheVersion(std::optional<QString> version)
 {
     save(Keys::wpCacheVersion, version);
     co_return;
+}
+
+std::optional<QString> StorageUtils::getUnpushedSettings()
+{
+    return read(Keys::unpushedSettings);
+}
+
+StorageUtils::Written StorageUtils::saveUnpushedSettings(std::optional<QString> json)
+{
+    return save(Keys::unpushedSettings, json);
 }
 
 std::optional<QString> StorageUtils::getNotificationRecords()

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <expected>
 #include <optional>
 
 class QSettings;
@@ -17,12 +18,18 @@ class QSettings;
 // k-line and forecast caches.
 //
 // Getters always answer with the type of their key: a stored value that does not fit (pulled from
-// elsewhere or edited by hand) reads as the key's default. Setters never fail loudly; only the MCP
-// setters report whether the write reached the file.
+// elsewhere or edited by hand) reads as the key's default. Setters never fail loudly; the setters of
+// what the user chooses (the settings, the AI tool's, the hidden money, the AI terms) report whether
+// the write reached the file. A write the file did not take is taken back in memory as well, so that
+// the program goes on with what is stored, and it is logged.
 class StorageUtils
 {
 public:
     StorageUtils() = delete;
+
+    // Nothing, or why the preference file did not take a write, naming the file or folder at fault
+    // and the reason ("无法在 … 中写入文件：磁盘空间不足").
+    using Written = std::expected<void, QString>;
 
     // --- Start and end -------------------------------------------------------------------------
 
@@ -115,38 +122,38 @@ public:
     // --- Settings -------------------------------------------------------------------------------
 
     static bool getCloseToTray();
-    static QCoro::Task<> saveCloseToTray(bool enabled);
+    static QCoro::Task<Written> saveCloseToTray(bool enabled);
     static QString getHomeTheme();
     static QCoro::Task<> saveHomeTheme(QString theme);
     static QColor getHomeThemeCustomColor();
     static QCoro::Task<> saveHomeThemeCustomColor(QColor color);
     static bool getReviewReminderEnabled();
-    static QCoro::Task<> saveReviewReminderEnabled(bool enabled);
+    static QCoro::Task<Written> saveReviewReminderEnabled(bool enabled);
     static QString getReviewReminderTime();
-    static QCoro::Task<> saveReviewReminderTime(QString time);
+    static QCoro::Task<Written> saveReviewReminderTime(QString time);
     static bool getUnsetStopLossReminderEnabled();
-    static QCoro::Task<> saveUnsetStopLossReminderEnabled(bool enabled);
+    static QCoro::Task<Written> saveUnsetStopLossReminderEnabled(bool enabled);
     static std::optional<double> getAccountDrawdownAlertPct();
     // None removes the key (the alert is off).
-    static QCoro::Task<> saveAccountDrawdownAlertPct(std::optional<double> percent);
+    static QCoro::Task<Written> saveAccountDrawdownAlertPct(std::optional<double> percent);
     static QString getStopLossTimeStart();
-    static QCoro::Task<> saveStopLossTimeStart(QString time);
+    static QCoro::Task<Written> saveStopLossTimeStart(QString time);
     static QString getStopLossTimeEnd();
-    static QCoro::Task<> saveStopLossTimeEnd(QString time);
+    static QCoro::Task<Written> saveStopLossTimeEnd(QString time);
     static qint64 getStopLossDailyLimit();
-    static QCoro::Task<> saveStopLossDailyLimit(qint64 limit);
+    static QCoro::Task<Written> saveStopLossDailyLimit(qint64 limit);
     static bool getMcpEnabled();
-    static QCoro::Task<bool> setMcpEnabled(bool enabled);
+    static QCoro::Task<Written> setMcpEnabled(bool enabled);
     static bool getMcpExpanded();
-    static QCoro::Task<bool> setMcpExpanded(bool expanded);
+    static QCoro::Task<Written> setMcpExpanded(bool expanded);
     static QString getMcpVersion();
-    static QCoro::Task<bool> setMcpVersion(QString version);
+    static QCoro::Task<Written> setMcpVersion(QString version);
     static QString getMcpConfigPath();
-    static QCoro::Task<bool> setMcpConfigPath(QString path);
+    static QCoro::Task<Written> setMcpConfigPath(QString path);
     static bool getHideMoney();
-    static QCoro::Task<> saveHideMoney(bool hidden);
+    static QCoro::Task<Written> saveHideMoney(bool hidden);
     static bool getAiTermsAgreed();
-    static QCoro::Task<> saveAiTermsAgreed(bool agreed);
+    static QCoro::Task<Written> saveAiTermsAgreed(bool agreed);
 
     // --- Reminder and update bookkeeping (day keys as DayKey's digits, "20250309") ---------------
 
@@ -167,6 +174,10 @@ public:
     static QCoro::Task<> saveWpConfigCache(std::optional<QString> json);
     static std::optional<QString> getWpCacheVersion();
     static QCoro::Task<> saveWpCacheVersion(std::optional<QString> version);
+    // The synchronised settings changed here that the server has not taken yet (SettingsSyncService's
+    // record of them), kept between runs.
+    static std::optional<QString> getUnpushedSettings();
+    static Written saveUnpushedSettings(std::optional<QString> json);
     static std::optional<QString> getNotificationRecords();
     static QCoro::Task<> saveNotificationRecords(std::optional<QString> json);
     static std::optional<QString> getAccountOverviewDataCache();

@@ -166,6 +166,7 @@ void McpSetupCard::showState()
     m_copyRow->setVisible(ready && !m_configPath.isEmpty());
 }
 
+// Only how the card is shown: a fold that is not stored costs the user one click at the next start.
 void McpSetupCard::toggleExpanded()
 {
     m_expanded = !m_expanded;
@@ -184,9 +185,13 @@ QCoro::Task<> McpSetupCard::toggle(bool enabled)
         co_return;
     }
     const QPointer<McpSetupCard> guard(this);
-    co_await StorageUtils::setMcpEnabled(false);
-    if (guard)
-        co_await cleanUp();
+    const StorageUtils::Written stored = co_await StorageUtils::setMcpEnabled(false);
+    if (!guard)
+        co_return;
+    co_await cleanUp();
+    if (!stored)
+        showMessage(QStringLiteral("AI 分析已关闭，但未能保存到本机：%1。下次启动时仍显示为开启")
+                        .arg(stored.error()));
 }
 
 QCoro::Task<> McpSetupCard::setUp()
@@ -245,9 +250,16 @@ QCoro::Task<> McpSetupCard::setUp()
     m_configPath = McpClientSetup::configPath();
     m_busy = false;
     showState();
-    StorageUtils::setMcpEnabled(true);
-    StorageUtils::setMcpVersion(m_version);
-    StorageUtils::setMcpConfigPath(m_configPath);
+    const StorageUtils::Written stored = co_await StorageUtils::setMcpEnabled(true);
+    co_await StorageUtils::setMcpVersion(m_version);
+    co_await StorageUtils::setMcpConfigPath(m_configPath);
+    if (!guard)
+        co_return;
+    if (!stored) {
+        showMessage(QStringLiteral("AI 分析已就绪（%1），但未能保存到本机：%2。下次启动时需重新开启")
+                        .arg(m_version, stored.error()));
+        co_return;
+    }
     showMessage(QStringLiteral("AI 分析已就绪（") + m_version + QStringLiteral("），配置已生成"));
 }
 

@@ -12,11 +12,13 @@
 #include "features/settings/settings_choice_row.h"
 #include "features/settings/settings_rows.h"
 #include "shared/widgets/divider.h"
+#include "shared/widgets/floating_note.h"
 #include "shared/widgets/page_app_bar.h"
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/time_pick_dialog.h"
 #include "shared/widgets/toggle_switch.h"
 
+#include <QFocusEvent>
 #include <QFrame>
 #include <QHideEvent>
 #include <QHBoxLayout>
@@ -25,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,12 +46,41 @@ QString timeText(QTime time)
 
 const QString kStopLossWindowMessage = QStringLiteral("开始时间需早于结束时间，否则止损提醒不会触发");
 
-QString stopLossLimitMessage()
+QString stopLossLimitRule()
 {
-    return QStringLiteral("请输入 0 到 %1 之间的整数，未保存").arg(SyncedSettings::maxStopLossDailyLimit);
+    return QStringLiteral("请输入 0 到 %1 之间的整数").arg(SyncedSettings::maxStopLossDailyLimit);
 }
 
-const QString kDrawdownPctMessage = QStringLiteral("请输入大于 0 且小于 100 的数，最多两位小数，未保存");
+const QString kDrawdownPctRule = QStringLiteral("请输入大于 0 且小于 100 的数，最多两位小数");
+
+// Under a field whose text is refused: what it takes, and that what it shows is not stored.
+std::optional<QString> refusal(bool refused, const QString &rule)
+{
+    return refused ? std::optional<QString>(rule + QStringLiteral("，未保存")) : std::nullopt;
+}
+
+using namespace std::chrono_literals;
+
+// Long enough to read a folder's name in.
+constexpr auto kNoteTime = 6s;
+
+// What the user is told when the preference file did not take a change: the page shows what is stored,
+// and the server is not told of a change this installation does not keep.
+QString notStoredMessage(const QString &refusal)
+{
+    return QStringLiteral("未能保存到本机：%1。设置未更改，也未同步到服务器").arg(refusal);
+}
+
+// Only the user finishes an edit: the focus going to another field of the page. A window that comes
+// over the page (a reminder's alert, a dialog, another program) takes the focus from the whole window,
+// and the field's own menu takes it as a pop-up; neither is the user leaving the field.
+bool leavesTheField(const QEvent *event)
+{
+    if (event->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
 
 // A whole count as typed: "1.5", "-1" and "1e3" are not one, and reading them as one would store another
 // number than the field shows.
@@ -83,7 +115,8 @@ QString reminderWay(bool trayUsable, const QString &trayWay)
     return trayUsable ? trayWay : QStringLiteral("弹出提醒窗口并记入消息通知");
 }
 
-// The push runs on by itself: the page may be closed before it ends, and its failure is silent.
+// The push runs on by itself: the page may be closed before it ends, and its failure is silent (the
+// change stays owed to the server until a push has brought it there).
 void pushSettings()
 {
     SettingsSyncService::instance().pushSettings();
@@ -152,11 +185,34 @@ SettingsPage::~SettingsPage()
     finishEdits();
 }
 
+// Closed (its dialog, or the window on the way out of the program): what was typed is finished, and a
+// value that is not taken is said over the window, as the page with its messages goes.
 void SettingsPage::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    if (!event->spontaneous())
-        finishEdits();
+    if (event->spontaneous())
+        return;
+    finishEdits();
+    QStringList refused;
+    if (m_dailyLimit->isModified())
+        refused.append(QStringLiteral("每日提醒次数上限未保存：") + stopLossLimitRule());
+    if (m_drawdown->isModified())
+        refused.append(QStringLiteral("总账户回撤提醒未保存：") + kDrawdownPctRule);
+    if (refused.isEmpty())
+        return;
+    // Said once: the page's end finishes nothing again.
+    m_dailyLimit->setModified(false);
+    m_drawdown->setModified(false);
+    note(refused.join(u'\n'));
+}
+
+bool SettingsPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_dailyLimit && leavesTheField(event))
+        finishStopLossLimit();
+    else if (watched == m_drawdown && leavesTheField(event))
+        finishDrawdownPct();
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget *SettingsPage::buildHeader()
@@ -329,15 +385,18 @@ void SettingsPage::showStored()
     showState();
 }
 
-// While the user types, the field's message waits for the edit to be finished.
+// While the user types, the field's message waits for the edit to be finished: Enter, or the focus
+// going to another field (QLineEdit's editingFinished also comes when another window takes the focus).
 void SettingsPage::connectFields()
 {
     connect(m_dailyLimit, &QLineEdit::textEdited, this,
             [this] { SettingsRows::showMessage(m_dailyLimitMessage, std::nullopt); });
-    connect(m_dailyLimit, &QLineEdit::editingFinished, this, &SettingsPage::finishStopLossLimit);
+    connect(m_dailyLimit, &QLineEdit::returnPressed, this, &SettingsPage::finishStopLossLimit);
+    m_dailyLimit->installEventFilter(this);
     connect(m_drawdown, &QLineEdit::textEdited, this,
             [this] { SettingsRows::showMessage(m_drawdownMessage, std::nullopt); });
-    connect(m_drawdown, &QLineEdit::editingFinished, this, &SettingsPage::finishDrawdownPct);
+    connect(m_drawdown, &QLineEdit::returnPressed, this, &SettingsPage::finishDrawdownPct);
+    m_drawdown->installEventFilter(this);
     connect(&SettingsSyncService::instance(), &SettingsSyncService::settingsApplied, this,
             &SettingsPage::showStored);
 }
@@ -360,24 +419,52 @@ QCoro::Task<> SettingsPage::chooseCloseToTray(bool closeToTray)
 {
     m_closeToTray = closeToTray;
     showState();
-    co_await StorageUtils::saveCloseToTray(closeToTray);
-    pushSettings();
+    co_await keep(StorageUtils::saveCloseToTray(closeToTray));
 }
 
 QCoro::Task<> SettingsPage::setReviewReminderEnabled(bool enabled)
 {
     m_reviewReminderEnabled = enabled;
     showState();
-    co_await StorageUtils::saveReviewReminderEnabled(enabled);
-    pushSettings();
+    co_await keep(StorageUtils::saveReviewReminderEnabled(enabled));
 }
 
 QCoro::Task<> SettingsPage::setUnsetStopLossReminderEnabled(bool enabled)
 {
     m_unsetStopLossReminderEnabled = enabled;
     showState();
-    co_await StorageUtils::saveUnsetStopLossReminderEnabled(enabled);
-    pushSettings();
+    co_await keep(StorageUtils::saveUnsetStopLossReminderEnabled(enabled));
+}
+
+// A change the preference file took is pushed; one it did not take is undone on the page, which says
+// so (under the field it was typed into, if any) and pushes nothing.
+QCoro::Task<> SettingsPage::keep(QCoro::Task<std::expected<void, QString>> write, QLabel *message)
+{
+    const QPointer<SettingsPage> guard(this);
+    const std::expected<void, QString> written = co_await std::move(write);
+    if (written) {
+        pushSettings();
+        co_return;
+    }
+    if (!guard)
+        co_return;
+    showStored();
+    const QString text = notStoredMessage(written.error());
+    if (message)
+        SettingsRows::showMessage(message, text);
+    note(text);
+}
+
+// On the next turn of the event loop: the page may be going with its window, which takes no new child
+// then.
+void SettingsPage::note(const QString &text)
+{
+    QWidget *host = this;
+    if (!isVisible() && window()->parentWidget())
+        host = window()->parentWidget();
+    QTimer::singleShot(0, host, [host, text] {
+        FloatingNote::show(host, text, kNoteTime, FloatingNote::Tone::Error);
+    });
 }
 
 QCoro::Task<> SettingsPage::pickTime(TimeSetting setting)
@@ -397,12 +484,11 @@ QCoro::Task<> SettingsPage::pickTime(TimeSetting setting)
     showState();
     const QString text = timeText(*picked);
     if (setting == TimeSetting::Review)
-        co_await StorageUtils::saveReviewReminderTime(text);
+        co_await keep(StorageUtils::saveReviewReminderTime(text));
     else if (setting == TimeSetting::StopLossStart)
-        co_await StorageUtils::saveStopLossTimeStart(text);
+        co_await keep(StorageUtils::saveStopLossTimeStart(text));
     else
-        co_await StorageUtils::saveStopLossTimeEnd(text);
-    pushSettings();
+        co_await keep(StorageUtils::saveStopLossTimeEnd(text));
 }
 
 bool SettingsPage::checkWindow(QTime start, QTime end)
@@ -425,15 +511,13 @@ void SettingsPage::finishStopLossLimit()
     if (!m_dailyLimit->isModified())
         return;
     const std::optional<qint64> limit = stopLossLimitOf(m_dailyLimit->text());
-    SettingsRows::showMessage(m_dailyLimitMessage,
-                              limit ? std::nullopt : std::optional<QString>(stopLossLimitMessage()));
+    SettingsRows::showMessage(m_dailyLimitMessage, refusal(!limit, stopLossLimitRule()));
     if (!limit)
         return;
     m_dailyLimit->setText(FilledFigure::exact(double(*limit)));
     if (*limit == StorageUtils::getStopLossDailyLimit())
         return;
-    StorageUtils::saveStopLossDailyLimit(*limit);
-    pushSettings();
+    keep(StorageUtils::saveStopLossDailyLimit(*limit), m_dailyLimitMessage);
 }
 
 void SettingsPage::finishDrawdownPct()
@@ -443,14 +527,12 @@ void SettingsPage::finishDrawdownPct()
     const QString trimmed = m_drawdown->text().trimmed();
     const std::optional<double> percent = drawdownPctOf(trimmed);
     const bool taken = percent || trimmed.isEmpty();
-    SettingsRows::showMessage(m_drawdownMessage,
-                              taken ? std::nullopt : std::optional<QString>(kDrawdownPctMessage));
+    SettingsRows::showMessage(m_drawdownMessage, refusal(!taken, kDrawdownPctRule));
     if (!taken)
         return;
     m_drawdown->setText(drawdownText(percent));
     if (percent == StorageUtils::getAccountDrawdownAlertPct())
         return;
     // Empty switches the alert off.
-    StorageUtils::saveAccountDrawdownAlertPct(percent);
-    pushSettings();
+    keep(StorageUtils::saveAccountDrawdownAlertPct(percent), m_drawdownMessage);
 }

@@ -4,6 +4,8 @@
 #include <QTime>
 #include <QWidget>
 
+#include <expected>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -14,8 +16,11 @@ class TrayService;
 
 // "设置中心": what the close button does and the reminders' settings. There is no save button: a choice,
 // a switch or a picked time is stored at once, and a typed value once the user has finished editing it
-// (Enter, the focus leaving the field, the page closing), so that the numbers typed on the way to it are
-// never stored; then the synchronised settings are pushed to the server, once per change. A field shows
+// (Enter, the focus going to another field, the page closing, the program ending), so that the numbers
+// typed on the way to it are never stored; a window that comes over the page (a reminder's alert) leaves
+// the edit as it is. Then the synchronised settings are pushed to the server, once per change. A change
+// the preference file does not take is undone on the page, which says why, and is not pushed. A page
+// closed with a typed value that is not taken says so over the window. A field shows
 // what is stored, also after a pull has stored the server's values, or a message under it says why not:
 // typed text that is not a value the setting takes is not stored, and a picked time that would end the
 // stop-loss window before it starts is not taken (no check would ever fall in it). The reminder service
@@ -32,6 +37,7 @@ public:
 
 protected:
     void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     enum class TimeSetting { Review, StopLossStart, StopLossEnd };
@@ -49,6 +55,11 @@ private:
     QCoro::Task<> setReviewReminderEnabled(bool enabled);
     QCoro::Task<> setUnsetStopLossReminderEnabled(bool enabled);
     QCoro::Task<> pickTime(TimeSetting setting);
+    // Pushes what `write` stored, or shows what is stored and says why the change was not, under
+    // `message` too when it is given.
+    QCoro::Task<> keep(QCoro::Task<std::expected<void, QString>> write, QLabel *message = nullptr);
+    // An error note over the page's window, or over the window beneath once the page is closed.
+    void note(const QString &text);
     // Each stores the field's value if it is valid and not the stored one, and shows it as stored.
     void finishStopLossLimit();
     void finishDrawdownPct();

@@ -1,6 +1,7 @@
 #include "shared/widgets/modal_backdrop.h"
 
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/in_window_modality.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -55,7 +56,8 @@ private:
 
 bool isModal(const QDialog *dialog)
 {
-    return dialog->isModal() || dialog->windowModality() != Qt::NonModal;
+    return dialog->isModal() || dialog->windowModality() != Qt::NonModal
+        || InWindowModality::isInstalled(dialog);
 }
 
 class DialogWatcher : public QObject

@@ -1,5 +1,7 @@
 #include "shared/widgets/open_until_finished.h"
 
+#include "shared/widgets/in_window_modality.h"
+
 #include <QCoro/QCoroFuture>
 #include <QDialog>
 #include <QPointer>
@@ -17,7 +19,13 @@ QCoro::Task<std::optional<int>> openUntilFinished(QDialog *dialog)
     promise->start();
     QObject::connect(dialog, &QDialog::finished, dialog,
                      [promise = std::move(promise)] { promise->finish(); });
-    dialog->open();
+    if (InWindowModality::isInstalled(dialog)) {
+        dialog->setResult(0);
+        dialog->show();
+        dialog->activateWindow();
+    } else {
+        dialog->open();
+    }
     co_await closed;
     if (!guard)
         co_return std::nullopt;

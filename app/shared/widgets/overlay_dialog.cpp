@@ -2,6 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/dialog_enter_key.h"
+#include "shared/widgets/in_window_modality.h"
 #include "shared/widgets/modal_backdrop.h"
 #include "shared/widgets/open_until_finished.h"
 
@@ -18,7 +19,7 @@ OverlayDialog::OverlayDialog(QWidget *context, PanelConstraints constraints)
       m_constraints(constraints)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setWindowModality(Qt::WindowModal);
+    InWindowModality::install(this);
     DialogEnterKey::install(this);
     if (m_window)
         m_window->installEventFilter(this);
@@ -78,16 +79,11 @@ QCoro::Task<QVariant> OverlayDialog::showForResult()
     co_return result;
 }
 
-// The window hidden by the program (closed to the tray, or on the way out of it) takes the dialog with
-// it, whatever its dismiss handler would say: a dialog left over nothing would stay on the desktop, and
-// at the exit the process ends without destroying it, so a page in it finishes its work (a typed
-// setting stored) only on this close. A desktop minimising the window hides it spontaneously.
+// The window hidden by the program takes the dialog with it (InWindowModality).
 bool OverlayDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         coverWindow();
-    if (watched == m_window && event->type() == QEvent::Hide && !event->spontaneous() && isVisible())
-        done(QDialog::Rejected);
     return QDialog::eventFilter(watched, event);
 }
 

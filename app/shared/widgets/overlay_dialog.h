@@ -9,7 +9,10 @@
 #include <functional>
 
 // A modal dialog drawn over its window: a darkened picture of the whole window (no translucent
-// window, so no desktop shows black around it) with a panel in the middle. A click on the barrier (unless barrierDismissible is off) or Escape closes it without a
+// window, so no desktop shows black around it) with a panel in the middle. It holds the window's input
+// while it is shown (InWindowModality), and the window's close button still works: the close path
+// hides the window, which takes the dialog with it. A click on the barrier (unless
+// barrierDismissible is off) or Escape closes it without a
 // result, and so does the program hiding the window (closing it to the tray or ending); the panel's own
 // controls close it with pop(result). Enter presses only the button that has the keys (DialogEnterKey). The shared dialogs (AdaptiveDialog,
 // pushPageOrDialog) are built on it:
@@ -48,7 +51,7 @@ public:
     void setDismissHandler(std::function<void()> handler) { m_dismissHandler = std::move(handler); }
     QVariant popResult() const { return m_result; }
 
-    // Opens the dialog (window-modal, without a nested event loop) and completes with the result it
+    // Opens the dialog (modal to its window, without a nested event loop) and completes with the result it
     // was popped with, or an invalid value when it was dismissed or destroyed. The dialog deletes
     // itself afterwards.
     QCoro::Task<QVariant> showForResult();

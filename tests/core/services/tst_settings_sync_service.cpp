@@ -19,6 +19,24 @@ FakeReply settingsRecord(const QJsonObject &settings)
     return FakeReply::envelope(QJsonObject{{"settingsJson", text}});
 }
 
+QJsonObject settingsOf(const RecordedRequest &put)
+{
+    const QString text = put.jsonBody().toObject().value("settingsJson").toString();
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
+// A sign-in token of the user `id`, as the server issues it.
+QString tokenOf(qint64 id)
+{
+    const auto part = [](const QByteArray &json) {
+        const auto options = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+        return QString::fromLatin1(json.toBase64(options));
+    };
+    const QJsonObject claims{{"id", id}, {"exp", 4102444800LL}};
+    return part(R"({"alg":"HS256","typ":"JWT"})") + QLatin1Char('.')
+        + part(QJsonDocument(claims).toJson(QJsonDocument::Compact)) + QStringLiteral(".c2ln");
+}
+
 } // namespace
 
 class TestSettingsSyncService : public QObject
@@ -46,6 +64,8 @@ private slots:
     void aChangeDuringAPullIsKeptAndPushedAfterIt_data();
     void aChangeDuringAPullIsKeptAndPushedAfterIt();
     void resetDuringPullKeepsPushOff();
+    void aChangeOwedAtTheEndOfARunIsPushedAfterTheNextPull_data();
+    void aChangeOwedAtTheEndOfARunIsPushedAfterTheNextPull();
 
 private:
     QJsonObject pushedSettings() const;
@@ -78,9 +98,7 @@ void TestSettingsSyncService::cleanup()
 
 QJsonObject TestSettingsSyncService::pushedSettings() const
 {
-    const RecordedRequest put = m_rig.server.requestsTo("PUT", kSettings).last();
-    const QString text = put.jsonBody().toObject().value("settingsJson").toString();
-    return QJsonDocument::fromJson(text.toUtf8()).object();
+    return settingsOf(m_rig.server.requestsTo("PUT", kSettings).last());
 }
 
 void TestSettingsSyncService::pullAppliesSettings()
@@ -395,6 +413,79 @@ void TestSettingsSyncService::resetDuringPullKeepsPushOff()
 
     QVERIFY(!SettingsSyncService::instance().pullDone());
     QVERIFY(!StorageUtils::preferences().contains("setting_close_to_tray"));
+}
+
+void TestSettingsSyncService::aChangeOwedAtTheEndOfARunIsPushedAfterTheNextPull_data()
+{
+    QTest::addColumn<QString>("firstRun");
+    QTest::addColumn<qint64>("nextUser");
+    QTest::addColumn<bool>("pushedNext");
+    QTest::newRow("the run ended during a slow pull") << "slow pull" << qint64(7) << true;
+    QTest::newRow("the push failed") << "push failed" << qint64(7) << true;
+    QTest::newRow("the push was refused in its reply") << "push refused" << qint64(7) << true;
+    QTest::newRow("another user signs in next") << "slow pull" << qint64(8) << false;
+}
+
+// Given a change of the user's that the server has not taken when the run ends (the pull the push waits
+// for still under way at the exit, or the push failed or refused), when that user's next run pulls the
+// server's older values, then the change stays and is pushed after the pull, once, and the run after
+// that finds it on the server. What one user owes is nothing another user's pull takes.
+void TestSettingsSyncService::aChangeOwedAtTheEndOfARunIsPushedAfterTheNextPull()
+{
+    QFETCH(QString, firstRun);
+    QFETCH(qint64, nextUser);
+    QFETCH(bool, pushedNext);
+    auto record = std::make_shared<QJsonObject>(
+        QJsonObject{{"stop_loss_daily_limit", 4}, {"close_to_tray", false}});
+    auto server = std::make_shared<QString>(firstRun);
+    // Long enough for the first run to end before it answers; the test waits for its end, so that no
+    // request is left on its way when the program ends.
+    m_rig.server.setHandler("GET", kSettings, [record, server](const RecordedRequest &) {
+        FakeReply reply = settingsRecord(*record);
+        return *server == u"slow pull" ? reply.withDelay(3000) : reply;
+    });
+    m_rig.server.setHandler("PUT", kSettings, [record, server](const RecordedRequest &request) {
+        if (*server == u"push failed")
+            return FakeReply::json(QJsonObject{}, 500);
+        if (*server == u"push refused")
+            return FakeReply::envelope(QJsonValue(), 500, QStringLiteral("busy"));
+        *record = settingsOf(request);
+        return FakeReply::envelope(QJsonValue());
+    });
+    await(StorageUtils::saveToken(tokenOf(7)));
+    QCoro::Task<> firstPull = SettingsSyncService::instance().pullSettings();
+    QTRY_COMPARE(m_rig.server.requestsTo("GET", kSettings).size(), 1);
+    if (*server != u"slow pull")
+        QTRY_VERIFY(SettingsSyncService::instance().pullDone());
+
+    await(StorageUtils::saveStopLossDailyLimit(9));
+    SettingsSyncService::instance().pushSettings();
+    if (*server != u"slow pull")
+        QTRY_COMPARE(m_rig.server.requestsTo("PUT", kSettings).size(), 1);
+    const int pushesOfTheFirstRun = int(m_rig.server.requestsTo("PUT", kSettings).size());
+
+    // The next run, of `nextUser`, against a server that answers.
+    SettingsSyncService::instance().reset();
+    m_storage->start();
+    *server = QStringLiteral("answering");
+    await(StorageUtils::saveToken(tokenOf(nextUser)));
+    await(SettingsSyncService::instance().pullSettings());
+    await(SettingsSyncService::instance().pushesEnded());
+
+    QCOMPARE(StorageUtils::getCloseToTray(), false);
+    QCOMPARE(StorageUtils::getStopLossDailyLimit(), pushedNext ? 9 : 4);
+    QCOMPARE(record->value("stop_loss_daily_limit"), QJsonValue(pushedNext ? 9 : 4));
+    QCOMPARE(m_rig.server.requestsTo("PUT", kSettings).size(), pushesOfTheFirstRun + (pushedNext ? 1 : 0));
+
+    // The run after that finds it on the server and owes nothing.
+    SettingsSyncService::instance().reset();
+    m_storage->start();
+    await(StorageUtils::saveToken(tokenOf(nextUser)));
+    await(SettingsSyncService::instance().pullSettings());
+    await(SettingsSyncService::instance().pushesEnded());
+    QCOMPARE(StorageUtils::getStopLossDailyLimit(), pushedNext ? 9 : 4);
+    QCOMPARE(m_rig.server.requestsTo("PUT", kSettings).size(), pushesOfTheFirstRun + (pushedNext ? 1 : 0));
+    await(std::move(firstPull));
 }
 
 VORNIC_TEST_GUILESS_MAIN(TestSettingsSyncService)

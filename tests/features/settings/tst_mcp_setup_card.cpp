@@ -179,6 +179,39 @@ private slots:
         QCOMPARE(m_server->requestsTo("GET", kArchive).size(), 1);
     }
 
+    void aSwitchThePreferenceFileDoesNotTakeSaysSo_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("switched on")
+            << true << "AI 分析已就绪（1.2.0），但未能保存到本机：%1 不是文件夹。下次启动时需重新开启";
+        QTest::newRow("switched off")
+            << false << "AI 分析已关闭，但未能保存到本机：%1 不是文件夹。下次启动时仍显示为开启";
+    }
+
+    // Given a preference folder that has become a file, when the switch is flipped, then the card says
+    // that the switch is not stored here and what the next start shows, instead of reporting success.
+    void aSwitchThePreferenceFileDoesNotTakeSaysSo()
+    {
+        QFETCH(bool, on);
+        QFETCH(QString, note);
+        open(true);
+        if (!on) {
+            clickSwitch();
+            QTRY_VERIFY(StorageUtils::getMcpEnabled());
+        }
+        const QString folder = QFileInfo(m_storage->preferencesFile()).absolutePath();
+        QVERIFY(QDir().rename(folder, folder + QStringLiteral(".away")));
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+
+        clickSwitch();
+
+        QTRY_VERIFY(notes().contains(note.arg(folder)));
+        QCOMPARE(StorageUtils::getMcpEnabled(), !on);
+    }
+
     void aClientThatFailsItsCheckLeavesTheSwitchOff()
     {
         useArchive(clientZip(3));

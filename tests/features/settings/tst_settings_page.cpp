@@ -4,6 +4,7 @@
 #include "shared/window/tray_service.h"
 #include "features/settings/settings_choice_row.h"
 #include "features/settings/settings_page.h"
+#include "shared/notifications/reminder_alert_dialog.h"
 #include "shared/theme/app_style.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/push_page_or_dialog.h"
@@ -16,6 +17,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -552,6 +556,188 @@ private slots:
         QTRY_COMPARE(lastPushedValue("stop_loss_daily_limit"), QJsonValue(12));
     }
 
+    void aWindowOverThePageLeavesTheEditAsItIs_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("over");
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QJsonValue>("stored");
+        const QString drawdown = QStringLiteral("account_drawdown_pct");
+        const QString limit = QStringLiteral("stop_loss_daily_limit");
+        QTest::newRow("percentage, a reminder's alert")
+            << "drawdownField" << "alert" << drawdown << QJsonValue(15.0);
+        QTest::newRow("percentage, another window")
+            << "drawdownField" << "window" << drawdown << QJsonValue(15.0);
+        QTest::newRow("count, a reminder's alert") << "dailyLimitField" << "alert" << limit << QJsonValue(15);
+        QTest::newRow("count, another window") << "dailyLimitField" << "window" << limit << QJsonValue(15);
+    }
+
+    // Given "1" typed into a field of the page, when a reminder's alert opens over it or another window
+    // takes the focus, then nothing is stored or pushed: the user has not finished. Once the page has
+    // the focus again the user types on and finishes with Enter, and only that value is stored and
+    // pushed, once.
+    void aWindowOverThePageLeavesTheEditAsItIs()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, over);
+        QFETCH(QString, member);
+        QFETCH(QJsonValue, stored);
+        openAsTheDashboardDoes();
+        auto *field = child<QLineEdit>(qPrintable(control));
+        const QString key = SettingsSyncService::preferenceKey(member);
+        typeInto(field, QStringLiteral("1"));
+
+        std::unique_ptr<QWidget> other;
+        if (over == u"alert") {
+            ReminderAlertDialog().open(m_window.get(), QStringLiteral("止损提醒"),
+                                       {QStringLiteral("五粮液 已跌破止损价")}, [] {});
+        } else {
+            other = std::make_unique<QWidget>();
+            other->show();
+            other->activateWindow();
+        }
+        QTRY_VERIFY(!field->window()->isActiveWindow());
+        QCoreApplication::processEvents();
+        QCOMPARE(storedValue(key), QJsonValue(QJsonValue::Undefined));
+        QCOMPARE(pushes(), 0);
+        QCOMPARE(field->text(), QStringLiteral("1"));
+
+        if (over == u"alert")
+            QTest::mouseClick(settingsButtonWithText(findAnywhere<QWidget>("reminderAlertDialog"),
+                                                     QStringLiteral("下次再说")),
+                              Qt::LeftButton);
+        else
+            other.reset();
+        field->window()->activateWindow();
+        QTRY_VERIFY(field->hasFocus());
+        QCOMPARE(storedValue(key), QJsonValue(QJsonValue::Undefined));
+        QTest::keyClicks(field, QStringLiteral("5"));
+        QTest::keyClick(field, Qt::Key_Return);
+
+        QTRY_COMPARE(lastPushedValue(member), stored);
+        QCOMPARE(storedValue(key), stored);
+        QCOMPARE(pushes(), 1);
+    }
+
+    // Given the time picker open over the page, when a reminder's alert comes over both and is dismissed,
+    // then nothing was picked or stored; the time the user then picks is stored and pushed, once.
+    void aReminderAlertOverTheTimePickerPicksNothing()
+    {
+        openAsTheDashboardDoes();
+        QComboBox *hours = openPicker(child<QPushButton>("stopLossStartChip"));
+        QVERIFY(hours);
+        hours->setCurrentIndex(10);
+
+        ReminderAlertDialog().open(m_window.get(), QStringLiteral("止损提醒"),
+                                   {QStringLiteral("五粮液 已跌破止损价")}, [] {});
+        QWidget *alert = nullptr;
+        QTRY_VERIFY((alert = findAnywhere<QWidget>("reminderAlertDialog")) && alert->isVisible());
+        QTest::mouseClick(settingsButtonWithText(alert, QStringLiteral("下次再说")), Qt::LeftButton);
+        QTRY_VERIFY(!findAnywhere<QWidget>("reminderAlertDialog") || !alert->isVisible());
+
+        QVERIFY(hours->isVisible());
+        QCOMPARE(pushes(), 0);
+        QCOMPARE(StorageUtils::getStopLossTimeStart(), QStringLiteral("09:00"));
+        QWidget *picker = hours->window();
+        picker->findChild<QComboBox *>(QStringLiteral("timePickMinute"))->setCurrentIndex(30);
+        QTest::mouseClick(settingsButtonWithText(picker, QStringLiteral("确定")), Qt::LeftButton);
+        QTRY_COMPARE(lastPushedValue("stop_loss_time_start"), QJsonValue("10:30"));
+        QCOMPARE(pushes(), 1);
+        QCOMPARE(StorageUtils::getStopLossTimeStart(), QStringLiteral("10:30"));
+    }
+
+    void closingThePageWithARefusedValueSaysItWasNotSaved_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("percentage 150")
+            << "drawdownField" << "150"
+            << "总账户回撤提醒未保存：请输入大于 0 且小于 100 的数，最多两位小数";
+        QTest::newRow("count abc")
+            << "dailyLimitField" << "abc" << "每日提醒次数上限未保存：请输入 0 到 9999 之间的整数";
+    }
+
+    // Given a value the field does not take, typed and left unfinished or finished with Enter, when the
+    // page is closed, then the window it was opened over says that it was not saved, and nothing was.
+    void closingThePageWithARefusedValueSaysItWasNotSaved()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, input);
+        QFETCH(QString, note);
+        for (const bool enter : {false, true}) {
+            openAsTheDashboardDoes();
+            auto *field = child<QLineEdit>(qPrintable(control));
+            typeInto(field, input);
+            if (enter)
+                QTest::keyClick(field, Qt::Key_Return);
+
+            QTest::mouseClick(child<QToolButton>("appBarClose"), Qt::LeftButton);
+
+            QTRY_COMPARE(shownNotes(m_window.get()), QStringList{note});
+            QCOMPARE(pushes(), 0);
+            QCOMPARE(StorageUtils::getAccountDrawdownAlertPct(), std::nullopt);
+            QCOMPARE(StorageUtils::getStopLossDailyLimit(), 10);
+            closeThePage();
+        }
+    }
+
+    void aChangeThePreferenceFileDoesNotTakeIsUndoneAndNotPushed_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QJsonValue>("changed");
+        QTest::newRow("percentage")
+            << "drawdownField" << "12.5" << "account_drawdown_pct" << QJsonValue(12.5);
+        QTest::newRow("count") << "dailyLimitField" << "150" << "stop_loss_daily_limit" << QJsonValue(150);
+        QTest::newRow("switch") << "unsetStopLossSwitch" << "" << "unset_stop_loss_reminder_enabled"
+                                << QJsonValue(true);
+        QTest::newRow("close choice") << "closeToQuitChoice" << "" << "close_to_tray" << QJsonValue(false);
+        QTest::newRow("window start") << "stopLossStartChip" << "10:30" << "stop_loss_time_start"
+                                      << QJsonValue("10:30");
+    }
+
+    // Given a preference folder that has become a file (a disk that takes no more writes behaves the
+    // same), when the user changes a setting, then the page goes back to what is stored and says that
+    // the change was not stored here and not sent to the server, naming the folder; nothing is pushed.
+    // Once the folder is mended the same change is stored and pushed.
+    void aChangeThePreferenceFileDoesNotTakeIsUndoneAndNotPushed()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, input);
+        QFETCH(QString, member);
+        QFETCH(QJsonValue, changed);
+        openAsTheDashboardDoes();
+        const QString key = SettingsSyncService::preferenceKey(member);
+        const QJsonValue before = storedValue(key);
+        const QString folder = QFileInfo(m_storage->preferencesFile()).absolutePath();
+        QVERIFY(QDir().rename(folder, folder + QStringLiteral(".away")));
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString message = QStringLiteral("未能保存到本机：%1 不是文件夹。设置未更改，也未同步到服务器").arg(folder);
+
+        change(control, input);
+
+        QTRY_COMPARE(shownNotes(child<QWidget>(qPrintable(control))->window()), QStringList{message});
+        QCOMPARE(storedValue(key), before);
+        QCOMPARE(shownValue(control), shownValueOf(before, control));
+        if (control.endsWith(u"Field"))
+            QCOMPARE(child<QLabel>(qPrintable(messageOf(control)))->text(), message);
+        QCOMPARE(pushes(), 0);
+
+        QVERIFY(QFile::remove(folder));
+        QVERIFY(QDir().rename(folder + QStringLiteral(".away"), folder));
+        change(control, input);
+        QTRY_COMPARE(lastPushedValue(member), changed);
+        QCOMPARE(storedValue(key), changed);
+        QCOMPARE(pushes(), 1);
+        closeThePage();
+        m_storage->start();
+        QCOMPARE(storedValue(key), changed);
+    }
+
     void enterInAFieldPressesNoButton_data()
     {
         QTest::addColumn<QString>("control");
@@ -614,6 +800,58 @@ private:
         if (control.startsWith(u"stopLoss"))
             return QStringLiteral("stopLossWindowMessage");
         return QString();
+    }
+
+    // The texts of the notes shown over `window` now.
+    static QStringList shownNotes(QWidget *window)
+    {
+        QStringList texts;
+        for (QLabel *note : window->findChildren<QLabel *>(QStringLiteral("floatingNote"))) {
+            if (note->isVisible())
+                texts.append(note->text());
+        }
+        return texts;
+    }
+
+    // A change as the user makes it: typed and finished with Enter, a time picked, a row clicked.
+    void change(const QString &control, const QString &input)
+    {
+        if (auto *field = qobject_cast<QLineEdit *>(child<QWidget>(qPrintable(control)))) {
+            typeInto(field, input);
+            QTest::keyClick(field, Qt::Key_Return);
+        } else if (!input.isEmpty()) {
+            pick(child<QPushButton>(qPrintable(control)), input.left(2).toInt(), input.right(2).toInt());
+        } else {
+            QTest::mouseClick(child<QWidget>(qPrintable(control)), Qt::LeftButton);
+        }
+    }
+
+    // What the control shows: a field's text, a switch's or a choice's state, a chip's text.
+    QString shownValue(const QString &control) const
+    {
+        const auto yesNo = [](bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); };
+        QWidget *widget = child<QWidget>(qPrintable(control));
+        if (auto *field = qobject_cast<QLineEdit *>(widget))
+            return field->text();
+        if (auto *choice = qobject_cast<SettingsChoiceRow *>(widget))
+            return yesNo(choice->isChosen());
+        if (auto *toggle = qobject_cast<ToggleSwitch *>(widget))
+            return yesNo(toggle->isChecked());
+        return qobject_cast<QPushButton *>(widget)->text();
+    }
+
+    // What the control shows for a stored value (the defaults where none is stored).
+    static QString shownValueOf(const QJsonValue &stored, const QString &control)
+    {
+        if (control == u"drawdownField")
+            return stored.isUndefined() ? QString() : QString::number(stored.toDouble(), 'f', 2);
+        if (control == u"dailyLimitField")
+            return QString::number(stored.isUndefined() ? 10 : stored.toInteger());
+        if (control == u"stopLossStartChip")
+            return QStringLiteral("开始  ") + stored.toString(QStringLiteral("09:00"));
+        if (control == u"closeToQuitChoice")
+            return stored.toBool(true) ? QStringLiteral("false") : QStringLiteral("true");
+        return stored.toBool(false) ? QStringLiteral("true") : QStringLiteral("false");
     }
 
     // As a user does: into the field, its text selected, then the keys one after the other.
