@@ -2,6 +2,7 @@
 
 #include "core/services/system_notification_service.h"
 #include "core/utils/clock.h"
+#include "core/utils/peer_text.h"
 #include "core/utils/storage_utils.h"
 
 #include <QJsonArray>
@@ -48,8 +49,9 @@ void NotificationCenter::add(const QString &message, const QString &title, Notif
     NotificationRecord record;
     record.id = QStringLiteral("%1_%2").arg(now).arg(m_sequence++);
     record.type = type;
-    record.title = title;
-    record.message = message;
+    // Cut as every peer's text is: the tiles lay them out, and every record is stored with each change.
+    record.title = PeerText::bounded(title);
+    record.message = PeerText::bounded(message);
     record.timestamp = now;
     record.payload = std::move(payload);
     m_records.prepend(std::move(record));
