@@ -13,7 +13,9 @@ class TradeRecordsByStock;
 // The detail under an expanded row of the positions and the closed positions tab, inset under the row:
 // a small spinner while the stock's trades load, "无交易记录" while none are held (none loaded, an empty
 // list, or a failed load, which the tab notes apart), else the tab's table of them. The table builds the
-// detail anew at every change, so each is a load-state view of the one state it shows.
+// detail anew at every change, so each is a load-state view of the one state it shows. The table holds
+// the first LeftOutNote::maxItems trades, shown all at once, and a line under it names how many more
+// there are.
 class PositionTradesDetail
 {
 public:
