@@ -45,6 +45,23 @@ void NotificationCenter::load()
 void NotificationCenter::add(const QString &message, const QString &title, NotifType type,
                              std::optional<QJsonObject> payload)
 {
+    prepend(message, title, type, std::move(payload));
+    keep();
+}
+
+void NotificationCenter::addAll(const QStringList &messages, const QString &title, NotifType type)
+{
+    if (messages.isEmpty())
+        return;
+    // Only the newest maxRecords would stay.
+    for (const QString &message : messages.mid(std::max<qsizetype>(0, messages.size() - maxRecords)))
+        prepend(message, title, type, std::nullopt);
+    keep();
+}
+
+void NotificationCenter::prepend(const QString &message, const QString &title, NotifType type,
+                                 std::optional<QJsonObject> payload)
+{
     const qint64 now = Clock::nowMsecs();
     NotificationRecord record;
     record.id = QStringLiteral("%1_%2").arg(now).arg(m_sequence++);
@@ -55,6 +72,11 @@ void NotificationCenter::add(const QString &message, const QString &title, Notif
     record.timestamp = now;
     record.payload = std::move(payload);
     m_records.prepend(std::move(record));
+}
+
+// Drops the oldest beyond the limit, stores the list, tells the bell and the operating system.
+void NotificationCenter::keep()
+{
     if (m_records.size() > maxRecords)
         m_records.resize(maxRecords);
     save();
