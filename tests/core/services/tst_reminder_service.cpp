@@ -534,7 +534,8 @@ void TestReminderService::dailyLimitZeroMeansNoCap()
 }
 
 // A day of dozens of stop-loss alerts of stocks with long names, without a daily limit: the alert lists
-// the first ten, each cut, and a line naming how many more there are; the bell keeps each message cut.
+// the first ten, each cut, and a line naming how many more there are; the bell takes them in one change
+// and keeps each message cut.
 void TestReminderService::manyLongAlertsShowTheFirstLinesCut()
 {
     openStopLossWindow();
@@ -546,9 +547,12 @@ void TestReminderService::manyLongAlertsShowTheFirstLinesCut()
     serveAccounts({account(1, "A")});
     servePositions({{"1", held}});
     auto service = makeService();
+    QSignalSpy bellChanges(&NotificationCenter::instance().version(), &ObservableBase::changed);
 
     runOnce(*service);
 
+    // The account's alerts reach the bell, and are stored, at once.
+    QCOMPARE(bellChanges.count(), 1);
     QTRY_VERIFY(alert());
     const QStringList lines = alertLines();
     QCOMPARE(lines.size(), 1 + 10 + 1);
