@@ -1,4 +1,5 @@
 #include "tst_buy_sell_dialog_rig.h"
+#include "core/utils/peer_text.h"
 #include "support/test_main.h"
 
 // The buy condition: the remembered one, picking, the checklist and its ticks, and a list that
@@ -16,6 +17,7 @@ private slots:
     void pickIsRememberedEvenWhenCancelled();
     void pickingAgainClearsTheTicks();
     void checklistShowsOnlyGroupsWithIndicators();
+    void aLongListShowsTheFirstWithHowManyMore();
     void listThatCannotBeLoaded_data();
     void listThatCannotBeLoaded();
     void savedBuyRemembersItsCondition();
@@ -127,6 +129,47 @@ void TestBuySellDialogConditions::checklistShowsOnlyGroupsWithIndicators()
     }();
     QCOMPARE(shown, QStringList{"大盘指标"});
     QCOMPARE(BuySellRig::chipTexts(dialog), QStringList{"北向流入"});
+}
+
+// Hundreds of conditions, one of hundreds of indicators, as the bounds let through: the menu lists the
+// first 200 and a line that cannot be chosen naming how many more, the checklist the first 200 with such
+// a line; an indicator too long to read is shown cut and recorded whole.
+void TestBuySellDialogConditions::aLongListShowsTheFirstWithHowManyMore()
+{
+    const QString longIndicator = QStringLiteral("放量突破").repeated(100);
+    QStringList market{longIndicator};
+    for (int i = 1; i < 230; ++i)
+        market.append(QStringLiteral("大盘%1").arg(i));
+    QJsonArray conditions;
+    for (int id = 1; id <= 250; ++id)
+        conditions.append(BuySellRig::condition(id, QStringLiteral("条件%1").arg(id),
+                                                id == 1 ? market : QStringList{}, {QStringLiteral("业绩增长")}));
+    m_rig.setConditions(conditions);
+    await(StorageUtils::saveLastBuyConditionId(1));
+    BuySellDialog *dialog = m_rig.open(conditionInputs());
+    QSignalSpy finished(dialog, &QDialog::finished);
+
+    const QStringList chips = BuySellRig::chipTexts(dialog);
+    QCOMPARE(chips.size(), 200 + 1);
+    QCOMPARE(chips.first(), PeerText::bounded(longIndicator));
+    QCOMPARE(BuySellRig::find<QLabel>(dialog, "leftOutNote")->text(), QStringLiteral("另有 30 项指标未显示"));
+    BuySellRig::click(dialog, "conditionPicker");
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = BuySellRig::openMenu()) != nullptr);
+    QCOMPARE(menu->actions().size(), 201);
+    QCOMPARE(menu->actions().last()->text(), QStringLiteral("另有 50 个条件未显示"));
+    QVERIFY(!menu->actions().last()->isEnabled());
+    menu->close();
+
+    BuySellRig::click(BuySellRig::chip(dialog, PeerText::bounded(longIndicator)));
+    BuySellRig::click(BuySellRig::chip(dialog, QStringLiteral("业绩增长")));
+    BuySellRig::type(dialog, "priceEdit", "10");
+    BuySellRig::type(dialog, "quantityEdit", "100");
+    BuySellRig::waitFeeSettled(dialog);
+    BuySellRig::click(dialog, "confirmButton");
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QCOMPARE(m_rig.submissions().last().jsonBody().toObject().value("marketIndicators").toArray(),
+             QJsonArray{longIndicator});
 }
 
 void TestBuySellDialogConditions::listThatCannotBeLoaded_data()

@@ -6,6 +6,7 @@
 #include "core/config/app_config.h"
 #include "core/network/diary_image_server.h"
 #include "core/network/json_parser.h"
+#include "core/network/reply_size_limit.h"
 #include "core/platform/platform_paths.h"
 #include "core/utils/clock.h"
 #include "core/utils/day_key.h"
@@ -612,7 +613,8 @@ QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getAllTradeRecords(qint64
                                                                           std::optional<QString> stockCode) const
 {
     constexpr int kPageSize = 50;
-    // A server that ignores the page number would hand back its first page for ever.
+    // A server that ignores the page number would hand back its first page for ever; one that answers
+    // full pages of other trades stops once the trades are as many as one reply may hold objects.
     constexpr int kMostPages = 1000;
     // The pages are asked through a copy: the client this was called on may be gone before the last
     // page is in (a page that held it was closed).
@@ -628,7 +630,7 @@ QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getAllTradeRecords(qint64
         if (page > 1 && *rows == previous)
             break;
         all.append(*rows);
-        if (rows->size() < kPageSize)
+        if (rows->size() < kPageSize || all.size() >= ReplySizeLimit::maxObjects)
             break;
         previous = std::move(*rows);
     }

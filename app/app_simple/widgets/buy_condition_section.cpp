@@ -3,7 +3,9 @@
 #include "shared/theme/app_theme.h"
 #include "app_simple/widgets/flow_layout.h"
 #include "app_simple/widgets/indicator_chip.h"
+#include "core/utils/peer_text.h"
 #include "core/utils/storage_utils.h"
+#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/text_label.h"
 
 #include <QFrame>
@@ -12,6 +14,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -25,9 +28,12 @@ const QString kNoCondition = QStringLiteral("请选择买入条件");
 QStringList distinct(const QStringList &indicators)
 {
     QStringList unique;
+    QSet<QString> seen;
     for (const QString &indicator : indicators) {
-        if (!unique.contains(indicator))
+        if (!seen.contains(indicator)) {
+            seen.insert(indicator);
             unique.append(indicator);
+        }
     }
     return unique;
 }
@@ -37,7 +43,7 @@ QStringList ticked(const QList<IndicatorChip *> &chips)
     QStringList texts;
     for (const IndicatorChip *chip : chips) {
         if (chip->isChecked())
-            texts.append(chip->text());
+            texts.append(chip->indicator());
     }
     return texts;
 }
@@ -132,8 +138,8 @@ void BuyConditionSection::openMenu()
     menu->setObjectName(QStringLiteral("conditionMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setMinimumWidth(m_picker->width());
-    for (const TradeCondition &condition : std::as_const(m_conditions)) {
-        QAction *item = menu->addAction(condition.conditionName);
+    for (const TradeCondition &condition : m_conditions.mid(0, LeftOutNote::maxItems)) {
+        QAction *item = menu->addAction(PeerText::bounded(condition.conditionName));
         if (m_chosenId == condition.id) {
             QFont emphasised = item->font();
             emphasised.setBold(true);
@@ -144,6 +150,9 @@ void BuyConditionSection::openMenu()
         connect(item, &QAction::triggered, this,
                 [this, id] { QTimer::singleShot(0, this, [this, id] { onConditionComboSelected(id); }); });
     }
+    const qsizetype leftOut = m_conditions.size() - LeftOutNote::maxItems;
+    if (leftOut > 0)
+        menu->addAction(LeftOutNote::text(leftOut, QStringLiteral("个条件")))->setEnabled(false);
     menu->popup(m_picker->mapToGlobal(QPoint(0, m_picker->height())));
 }
 
@@ -179,7 +188,7 @@ void BuyConditionSection::rebuildChecklist()
     m_marketChips.clear();
     m_stockChips.clear();
     const TradeCondition *condition = chosen();
-    m_picker->setText(condition ? condition->conditionName : kNoCondition);
+    m_picker->setText(condition ? PeerText::bounded(condition->conditionName) : kNoCondition);
     m_card->setVisible(condition != nullptr);
     if (!condition)
         return;
@@ -211,11 +220,14 @@ QWidget *BuyConditionSection::buildGroup(const QString &title, const QStringList
     layout->addWidget(caption);
     auto *chipArea = new QWidget;
     auto *flow = new FlowLayout(chipArea);
-    for (const QString &indicator : indicators) {
+    for (const QString &indicator : indicators.mid(0, LeftOutNote::maxItems)) {
         auto *chip = new IndicatorChip(indicator, colour);
         flow->addWidget(chip);
         chips.append(chip);
     }
     layout->addWidget(chipArea);
+    if (QLabel *leftOut
+        = LeftOutNote::create(indicators.size() - LeftOutNote::maxItems, QStringLiteral("项指标")))
+        layout->addWidget(leftOut);
     return group;
 }

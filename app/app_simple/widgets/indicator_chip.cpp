@@ -1,5 +1,6 @@
 #include "app_simple/widgets/indicator_chip.h"
 
+#include "core/utils/peer_text.h"
 #include "shared/theme/app_theme.h"
 
 #include <QPainter>
@@ -15,9 +16,11 @@ constexpr int kHeight = 30;
 } // namespace
 
 IndicatorChip::IndicatorChip(const QString &text, const QColor &colour, QWidget *parent)
-    : QAbstractButton(parent), m_colour(colour)
+    : QAbstractButton(parent),
+      m_indicator(text),
+      m_colour(colour)
 {
-    setText(text);
+    setText(PeerText::bounded(text));
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFont(AppTheme::font(AppTheme::TextStyle::Body));

@@ -2,6 +2,7 @@
 
 #include "core/services/system_notification_service.h"
 #include "core/utils/clock.h"
+#include "core/utils/peer_text.h"
 #include "core/utils/storage_utils.h"
 
 #include <QJsonArray>
@@ -44,15 +45,38 @@ void NotificationCenter::load()
 void NotificationCenter::add(const QString &message, const QString &title, NotifType type,
                              std::optional<QJsonObject> payload)
 {
+    prepend(message, title, type, std::move(payload));
+    keep();
+}
+
+void NotificationCenter::addAll(const QStringList &messages, const QString &title, NotifType type)
+{
+    if (messages.isEmpty())
+        return;
+    // Only the newest maxRecords would stay.
+    for (const QString &message : messages.mid(std::max<qsizetype>(0, messages.size() - maxRecords)))
+        prepend(message, title, type, std::nullopt);
+    keep();
+}
+
+void NotificationCenter::prepend(const QString &message, const QString &title, NotifType type,
+                                 std::optional<QJsonObject> payload)
+{
     const qint64 now = Clock::nowMsecs();
     NotificationRecord record;
     record.id = QStringLiteral("%1_%2").arg(now).arg(m_sequence++);
     record.type = type;
-    record.title = title;
-    record.message = message;
+    // Cut as every peer's text is: the tiles lay them out, and every record is stored with each change.
+    record.title = PeerText::bounded(title);
+    record.message = PeerText::bounded(message);
     record.timestamp = now;
     record.payload = std::move(payload);
     m_records.prepend(std::move(record));
+}
+
+// Drops the oldest beyond the limit, stores the list, tells the bell and the operating system.
+void NotificationCenter::keep()
+{
     if (m_records.size() > maxRecords)
         m_records.resize(maxRecords);
     save();

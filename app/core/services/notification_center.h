@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QStringList>
 
 #include <optional>
 
@@ -30,6 +31,8 @@ public:
     // operating system's notifications.
     void add(const QString &message, const QString &title, NotifType type,
              std::optional<QJsonObject> payload = std::nullopt);
+    // As many add() calls in the order given, stored and told once: the last message is the newest.
+    void addAll(const QStringList &messages, const QString &title, NotifType type);
     void markAllRead();
 
     // Forgets the signed-out user's notifications, here and in the preferences. Never fails.
@@ -44,6 +47,9 @@ public:
 private:
     NotificationCenter() = default;
 
+    void prepend(const QString &message, const QString &title, NotifType type,
+                 std::optional<QJsonObject> payload);
+    void keep();
     void load();
     void save();
     void refresh();

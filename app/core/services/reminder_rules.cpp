@@ -2,6 +2,7 @@
 
 #include "core/utils/json_values.h"
 #include "core/utils/money_units.h"
+#include "core/utils/peer_text.h"
 
 #include <cmath>
 
@@ -92,7 +93,7 @@ QString ReminderRules::text(const QJsonObject &json, const QString &key)
     const QJsonValue value = json.value(key);
     if (value.isUndefined() || value.isNull())
         return {};
-    return JsonValues::textForm(value);
+    return PeerText::bounded(JsonValues::textForm(value));
 }
 
 bool ReminderRules::lacksStopLossPrice(const QJsonObject &position)
@@ -105,7 +106,7 @@ QString ReminderRules::positionLabel(const QJsonObject &position)
     for (const QString &key : {QStringLiteral("stockName"), QStringLiteral("stockCode")}) {
         const QJsonValue value = position.value(key);
         if (!value.isUndefined() && !value.isNull())
-            return JsonValues::textForm(value);
+            return PeerText::bounded(JsonValues::textForm(value));
     }
     return {};
 }

@@ -31,12 +31,13 @@ public:
 
     // The member "id", any number truncated to a whole number.
     static std::optional<qint64> id(const QJsonObject &json);
-    // The text of a member, empty when it is missing or null.
+    // The text of a member, empty when it is missing or null; cut as a peer's text is (PeerText), since
+    // every one is shown in an alert.
     static QString text(const QJsonObject &json, const QString &key);
 
     // No stop price, or one of 0 or less or of the "none" value; the stop ratio plays no part.
     static bool lacksStopLossPrice(const QJsonObject &position);
-    // The stock's name, else its code, else empty.
+    // The stock's name, else its code, else empty; cut as text() is.
     static QString positionLabel(const QJsonObject &position);
     // "5只股票未设置止损：A, B, C等5只"
     static QString unsetStopLossSummary(const QStringList &names);

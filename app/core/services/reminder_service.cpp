@@ -297,7 +297,11 @@ QCoro::Task<bool> ReminderService::checkPositions(qint64 accountId, qint64 daily
         co_return false;
     if (m_stopped)
         co_return true;
+    // The account's alerts are noted and counted together: a note and a stored count per alert, for
+    // tens of thousands of positions, held the window's thread for minutes.
     const QString today = QString::number(DayKey::today());
+    qint64 counted = StorageUtils::getStopLossTodaysCount();
+    QStringList found;
     for (const QJsonObject &position : *positions) {
         if (!ReminderRules::hasStopLoss(position))
             continue;
@@ -308,13 +312,17 @@ QCoro::Task<bool> ReminderService::checkPositions(qint64 accountId, qint64 daily
         const std::optional<QString> message = ReminderRules::stopLossMessage(position);
         if (!message)
             continue;
-        if (dailyLimit > 0 && StorageUtils::getStopLossTodaysCount() >= dailyLimit)
+        if (dailyLimit > 0 && counted >= dailyLimit)
             break;
         m_stopLossAlerted.insert(key);
-        messages.append(*message);
-        NotificationCenter::instance().add(*message, QStringLiteral("止损提醒"), NotifType::stopLoss);
-        countAlert();
+        found.append(*message);
+        ++counted;
     }
+    if (!found.isEmpty()) {
+        NotificationCenter::instance().addAll(found, QStringLiteral("止损提醒"), NotifType::stopLoss);
+        StorageUtils::saveStopLossTodaysCount(counted);
+    }
+    messages.append(found);
     co_return true;
 }
 

@@ -2,7 +2,9 @@
 
 #include "shared/theme/app_theme.h"
 #include "core/services/reminder_service.h"
+#include "core/utils/peer_text.h"
 #include "shared/widgets/icon_pixmap.h"
+#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
@@ -44,7 +46,7 @@ QWidget *titleRow(const QString &title)
 
 QLabel *messageLine(const QString &line)
 {
-    auto *label = TextLabel::plain(QStringLiteral("• ") + line);
+    auto *label = TextLabel::plain(QStringLiteral("• ") + PeerText::bounded(line));
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFont(AppTheme::font(AppTheme::TextStyle::Body));
@@ -62,8 +64,11 @@ QWidget *panel(OverlayDialog *dialog, const QString &title, const QStringList &l
     layout->setContentsMargins(24, 24, 24, 20);
     layout->setSpacing(12);
     layout->addWidget(titleRow(title));
-    for (const QString &line : lines)
+    for (const QString &line : lines.mid(0, ReminderAlertDialog::maxLines))
         layout->addWidget(messageLine(line));
+    if (QLabel *leftOut
+        = LeftOutNote::create(lines.size() - ReminderAlertDialog::maxLines, QStringLiteral("条提醒")))
+        layout->addWidget(leftOut);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch(1);

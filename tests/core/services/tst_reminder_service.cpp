@@ -1,5 +1,7 @@
 #include "core/services/notification_center.h"
 #include "core/services/reminder_service.h"
+#include "core/utils/peer_text.h"
+#include "shared/notifications/reminder_alert_dialog.h"
 #include "shared/window/tray_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/storage_utils.h"
@@ -89,6 +91,7 @@ private slots:
     void stopLossRules();
     void dailyLimitStopsPositionsButNotDrawdown();
     void dailyLimitZeroMeansNoCap();
+    void manyLongAlertsShowTheFirstLinesCut();
     void absentStopLossesDoNotUseUpTheDailyLimit();
     void refusedReviewQueryEndsOnlyTheReviewCheck_data();
     void refusedReviewQueryEndsOnlyTheReviewCheck();
@@ -528,6 +531,38 @@ void TestReminderService::dailyLimitZeroMeansNoCap()
 
     QCOMPARE(NotificationCenter::instance().records().size(), 12);
     QCOMPARE(StorageUtils::getStopLossTodaysCount(), 12);
+}
+
+// A day of dozens of stop-loss alerts of stocks with long names, without a daily limit: the alert lists
+// the first ten, each cut, and a line naming how many more there are; the bell takes them in one change
+// and keeps each message cut.
+void TestReminderService::manyLongAlertsShowTheFirstLinesCut()
+{
+    openStopLossWindow();
+    preferences().setValue("pc_setting_stop_loss_daily_limit", 0);
+    const QString longName = QStringLiteral("跌破止损的股票").repeated(300);
+    QJsonArray held;
+    for (int id = 1; id <= 40; ++id)
+        held.append(position(id, longName, 9000, 10000));
+    serveAccounts({account(1, "A")});
+    servePositions({{"1", held}});
+    auto service = makeService();
+    QSignalSpy bellChanges(&NotificationCenter::instance().version(), &ObservableBase::changed);
+
+    runOnce(*service);
+
+    // The account's alerts reach the bell, and are stored, at once.
+    QCOMPARE(bellChanges.count(), 1);
+    QTRY_VERIFY(alert());
+    const QStringList lines = alertLines();
+    QCOMPARE(lines.size(), 1 + 10 + 1);
+    QCOMPARE(lines.last(), QStringLiteral("另有 30 条提醒未显示"));
+    QVERIFY2(lines.at(1).startsWith(QStringLiteral("• ") + longName.left(100)),
+             qPrintable(lines.at(1).left(20)));
+    QVERIFY(lines.at(1).size() <= 2 + PeerText::maxLength);
+    QCOMPARE(NotificationCenter::instance().records().size(), 40);
+    for (const NotificationRecord &record : NotificationCenter::instance().records())
+        QVERIFY(record.message.size() <= PeerText::maxLength);
 }
 
 void TestReminderService::absentStopLossesDoNotUseUpTheDailyLimit()

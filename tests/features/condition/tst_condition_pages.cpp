@@ -128,6 +128,38 @@ private slots:
             QVERIFY(window->rect().contains(note->geometry()));
     }
 
+    // Hundreds of conditions with long names, one of hundreds of indicators, as the client's bounds let
+    // through: chips for the first 200 and cards for the first 200 indicators of a kind, each with a line
+    // naming how many more there are, and every long name cut.
+    void aLongListShowsTheFirstWithHowManyMore()
+    {
+        const QString longName = QStringLiteral("均线多头排列").repeated(200);
+        QStringList market;
+        for (int i = 0; i < 250; ++i)
+            market.append(QStringLiteral("大盘指标%1").arg(i));
+        conditions = QJsonArray{};
+        for (int id = 1; id <= 260; ++id)
+            conditions.append(conditionJson(id, longName, id == 1 ? market : QStringList{}, {}));
+        openList();
+
+        const QStringList chips = chipTexts();
+        QCOMPARE(chips.size(), 200);
+        QCOMPARE(chips.first(), PeerText::bounded(longName));
+        QCOMPARE(panelText(QStringLiteral("conditionName")), PeerText::bounded(longName));
+        QCOMPARE(panelText(QStringLiteral("conditionCounts")),
+                 QStringLiteral("大盘指标 250 项 · 个股指标 0 项"));
+        int cards = 0;
+        for (const QWidget *card : list->findChildren<QWidget *>(QStringLiteral("indicatorCard")))
+            cards += card->isVisible() ? 1 : 0;
+        QCOMPARE(cards, 200);
+        QStringList leftOut;
+        for (const QLabel *label : list->findChildren<QLabel *>(QStringLiteral("leftOutNote"))) {
+            if (label->isVisible())
+                leftOut.append(label->text());
+        }
+        QCOMPARE(leftOut, (QStringList{"另有 60 个条件未显示", "另有 50 项指标未显示"}));
+    }
+
     void anEmptyListInvitesTheFirstCondition()
     {
         conditions = QJsonArray{};

@@ -381,6 +381,22 @@ private slots:
         QTRY_COMPARE(tradeRequests().size(), 2);
     }
 
+    // Hundreds of trades of one fund, as the bounds let through: the section counts them all, makes rows for
+    // the first 200 and names how many more there are.
+    void aFundOfHundredsOfTradesShowsTheFirstWithHowManyMore()
+    {
+        QJsonArray trades;
+        for (int i = 0; i < 230; ++i)
+            trades.append(listRow("2026-02-10"));
+        server().setReply("GET", kFundTradeListPath, FakeReply::envelope(trades));
+        servePositions({fund(1, "000001")});
+        open();
+        toggle(0);
+        QTRY_COMPARE(labelText(detail(0), "tradeCount"), QStringLiteral("230条"));
+        QCOMPARE(detail(0)->findChildren<QWidget *>("fundTradeRow").size(), 200);
+        QCOMPARE(labelText(detail(0), "leftOutNote"), QStringLiteral("另有 30 条交易记录未显示"));
+    }
+
     // The expand sign is painted into its cell: it answers the pointer where it is drawn and nowhere else in
     // the cell, says what a tap on it does, and a long press on it is no tap.
     void theExpandSignAnswersWhereItIsDrawn()

@@ -426,6 +426,53 @@ private slots:
             QCOMPARE(detailState(view, 0)->errorMessage(), note);
     }
 
+    void aStockOfHundredsOfTradesShowsTheFirstWithHowManyMore_data()
+    {
+        QTest::addColumn<bool>("closedTab");
+        QTest::newRow("positions") << false;
+        QTest::newRow("closed positions") << true;
+    }
+
+    // Hundreds of trades of one stock with long remarks, as the bounds let through: the table under the
+    // row holds the first 200, shown all at once, and a line under it names how many more there are.
+    void aStockOfHundredsOfTradesShowsTheFirstWithHowManyMore()
+    {
+        QFETCH(bool, closedTab);
+        QJsonArray trades;
+        for (int i = 0; i < 230; ++i)
+            trades.append(trade(1, 2000, 0, 0, QStringLiteral("按计划分批建仓").repeated(500)));
+        m_rig.fixture.server->setReply("POST", PositionPageRig::tradeRecordsPath,
+                                       FakeReply::envelope(trades));
+        m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "600002")});
+        m_rig.fixture.server->setReply("POST", kClosedPath,
+                                       FakeReply::envelope(QJsonArray{closedPosition(9, "000003")}));
+        m_rig.open();
+        QTRY_COMPARE(m_rig.codes(), QStringList{"600002"});
+        FluentTableView *view = m_rig.view();
+        if (closedTab) {
+            auto *closed = new ClosedPositionPage(PositionPageRig::accountId);
+            m_rig.root->layout()->addWidget(closed);
+            closed->show();
+            QTRY_COMPARE(closed->shownRows().size(), 1);
+            view = closed->findChild<FluentTableView *>();
+            toggleClosed(closed, 0);
+        } else {
+            toggle(0);
+        }
+
+        QTRY_VERIFY(detailState(view, 0) && detailState(view, 0)->state() == LoadStateView::State::Content);
+        LoadStateView *detail = detailState(view, 0);
+        if (closedTab) {
+            auto *table = static_cast<AdaptiveTable<TradeRecord> *>(
+                detail->findChild<FluentTableBase *>("closedTradeTable"));
+            QCOMPARE(table->items().size(), 200);
+        } else {
+            QCOMPARE(detail->findChild<PositionTradeTable *>()->records().size(), 200);
+        }
+        QCOMPARE(detail->findChild<QLabel *>("leftOutNote")->text(),
+                 QStringLiteral("另有 30 条交易记录未显示"));
+    }
+
     // Both tabs ask the one bloc at once; each takes only its own answers, and the trades stay with their
     // stock when the rows move.
     void tradesFollowTheirStockWithBothTabsAlive()

@@ -7,6 +7,8 @@
 #include "features/dashboard/presentation/review/review_diary_card.h"
 #include "features/dashboard/presentation/review/review_diary_dialog.h"
 #include "features/dashboard/presentation/review/review_stock_row.h"
+#include "features/dashboard/presentation/review/review_suggestion_chip.h"
+#include "core/utils/peer_text.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/load_state_view.h"
 #include "support/journal_server_fixture.h"
@@ -90,6 +92,7 @@ private slots:
     void serverTextIsShownAsItIs();
     void dialogToolTipsShowServerTextAsItIs();
     void openStateBelongsToPositionsAcrossReloads();
+    void aLongListShowsTheFirstWithHowManyMore();
     void headersTakeTheSentimentsColours_data();
     void headersTakeTheSentimentsColours();
     void chipsShowTheCurrentIndicatorsGreyedAsStored();
@@ -101,6 +104,7 @@ private slots:
     void newReviewStartsFromTodaysMarketOnlyWhereUntouched();
     void checksComeBeforeAnyRequest();
     void missingPlansAskAndSkipSavesThemEmpty();
+    void hundredsOfHeldStocksShowTheFirstRows();
     void aNewReviewSendsTheRequestModel();
     void editingSendsTheReviewBackUnchanged();
     void thePublicFlagShowsACheckWhenOn_data();
@@ -286,6 +290,39 @@ void ReviewDiaryTest::dialogToolTipsShowServerTextAsItIs()
     }
     tips.sort();
     QCOMPARE(tips, (QStringList{"<b>贵州茅台</b>", "<i>放量突破</i>"}));
+}
+
+// Hundreds of reviews, two of hundreds of plans, with long remarks, as the bounds let through: cards for
+// the first 200 and a line naming how many more there are; a card makes its plans when it is first open,
+// the first 200 with such a line; a long remark is cut.
+void ReviewDiaryTest::aLongListShowsTheFirstWithHowManyMore()
+{
+    QJsonArray suggestions;
+    for (int i = 0; i < 230; ++i)
+        suggestions.append(
+            suggestionJson(QString::number(600000 + i), QStringLiteral("股票"), QStringLiteral("加仓")));
+    const QString remark = QStringLiteral("复盘").repeated(3000);
+    for (int id = 250; id >= 1; --id)
+        m_reviews.append(reviewJson(id, 12, 20240105, "", id >= 249 ? suggestions : QJsonArray{}, remark));
+    ReviewDiaryPage *page = openTab(12);
+    QTRY_COMPARE(cards().size(), 200);
+
+    const auto leftOut = [page] {
+        QStringList texts;
+        for (const QLabel *label : page->findChildren<QLabel *>(QStringLiteral("leftOutNote"))) {
+            if (label->isVisible())
+                texts.append(label->text());
+        }
+        return texts;
+    };
+    QTRY_COMPARE(leftOut(), (QStringList{"另有 30 只个股建议未显示", "另有 50 篇复盘日记未显示"}));
+    QCOMPARE(cards().at(0)->findChildren<ReviewSuggestionChip *>().size(), 200);
+    QCOMPARE(cards().at(1)->findChildren<ReviewSuggestionChip *>().size(), 0);
+    QCOMPARE(cards().at(0)->findChild<QLabel *>("reviewRemark")->text(),
+             PeerText::bounded(remark, ReviewDiaryCard::maxRemarkLength));
+
+    QTest::mouseClick(cards().at(1)->findChild<QWidget *>("reviewToggle"), Qt::LeftButton);
+    QCOMPARE(cards().at(1)->findChildren<ReviewSuggestionChip *>().size(), 200);
 }
 
 void ReviewDiaryTest::openStateBelongsToPositionsAcrossReloads()
@@ -532,6 +569,36 @@ void ReviewDiaryTest::missingPlansAskAndSkipSavesThemEmpty()
         = server().requestsTo("POST", addPath).first().jsonBody().toObject().value("stockSuggestions").toArray();
     QCOMPARE(sent.at(0).toObject().value("suggestion").toString(), QStringLiteral("加仓"));
     QCOMPARE(sent.at(1).toObject().value("suggestion").toString(), QString());
+}
+
+// Hundreds of held stocks, as the bounds let through: rows for the first 200 and a line naming how many
+// more there are; the save still sends a plan for every stock, and the question before it names ten.
+void ReviewDiaryTest::hundredsOfHeldStocksShowTheFirstRows()
+{
+    QJsonArray held;
+    QStringList named;
+    for (int i = 0; i < 230; ++i) {
+        held.append(QJsonObject{{"id", i + 1}, {"stockCode", QString::number(600000 + i)},
+                                {"stockName", QStringLiteral("股票%1").arg(i)}});
+        if (i < 10)
+            named.append(QStringLiteral("股票%1").arg(i));
+    }
+    server().setReply("GET", stocksPath, FakeReply::envelope(held));
+    ReviewDiaryDialog *dialog = openDialog(std::nullopt);
+    QTRY_COMPARE(rows(dialog).size(), 200);
+    QCOMPARE(dialog->findChild<QLabel *>("leftOutNote")->text(), QStringLiteral("另有 30 只股票未显示"));
+
+    fill(dialog, "复盘", 2);
+    dialog->findChild<QPushButton *>("saveReviewButton")->click();
+    QWidget *alert = nullptr;
+    QTRY_VERIFY((alert = visibleDialogOtherThan(dialog)));
+    QCOMPARE(alert->findChild<QLabel *>("reviewAlertText")->text(),
+             QStringLiteral("以下股票未选择操作建议：\n") + named.join(u'、') + QStringLiteral("等230只"));
+    press(alert, "跳过保存");
+    QTRY_COMPARE(server().requestsTo("POST", addPath).size(), 1);
+    const QJsonArray sent
+        = server().requestsTo("POST", addPath).first().jsonBody().toObject().value("stockSuggestions").toArray();
+    QCOMPARE(sent.size(), 230);
 }
 
 void ReviewDiaryTest::aNewReviewSendsTheRequestModel()

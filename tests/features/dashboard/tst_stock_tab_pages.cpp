@@ -235,6 +235,23 @@ private slots:
         QCOMPARE(pagesAsked(), (QStringList{"1", "2"}));
     }
 
+    // A server that answers hundreds of trades whatever page is asked: the reading stops at the repeated
+    // page, and the view makes rows for the first 200 with a line naming how many more there are.
+    void hundredsOfFundTradesShowTheFirstWithHowManyMore()
+    {
+        QJsonArray rows;
+        for (int index = 0; index < 230; ++index)
+            rows.append(fundTrade(index, "买入", "2026-01-02 10:00:00", 1000, 1.0));
+        m_rig.fixture.server->setReply("GET", kTradeListPath, FakeReply::envelope(rows));
+        auto *page = new AdjustmentPage(kAccount, true);
+        show(page);
+
+        QTRY_COMPARE(page->fundView()->records().size(), 230);
+        QCOMPARE(pagesAsked(), (QStringList{"1", "2"}));
+        QTRY_VERIFY(visibleLabel(page->fundView(), "另有 30 条调仓记录未显示"));
+        QCOMPARE(page->fundView()->findChildren<QWidget *>("fundRow").size(), 200);
+    }
+
     // A failed reading, the first or a later one, is never told as "暂无调仓记录": the list's place says
     // why, and "重试" reads the trades again.
     void aFailedFundReadingSaysSoAndRetries()

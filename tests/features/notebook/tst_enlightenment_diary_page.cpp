@@ -11,6 +11,8 @@
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/rich_text/rich_text_editor.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "core/utils/peer_text.h"
+#include "features/notebook/presentation/widgets/note_folder_chip.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
 
@@ -30,6 +32,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QThreadPool>
@@ -700,6 +703,49 @@ private slots:
         QCOMPARE(folders->currentText(), QStringLiteral("📈 交易心得"));
         page()->newDiary();
         QCOMPARE(visibleChild<QComboBox>(page(), "folderBox")->currentText(), QStringLiteral("未分类"));
+    }
+
+    // Hundreds of folders with long names, as the client's bounds let through: the sidebar and the chips
+    // show the first 200 with a line naming how many more there are, and the editor's box lists the first
+    // 200, the note's own folder wherever it stands, and a line that cannot be chosen.
+    void aLongFolderListShowsTheFirstWithHowManyMore()
+    {
+        const QString longName = QStringLiteral("长期持有的价值股").repeated(100);
+        QJsonArray folders;
+        for (int id = 1; id <= 230; ++id)
+            folders.append(QJsonObject{{"id", id}, {"name", longName}, {"icon", "📁"}});
+        m_notebook->directories = folders;
+        m_notebook->notes.append(note(4, "远处的目录", "放在最后一个目录", "2026-12-02", {}, 230));
+        open(1100);
+
+        const auto shown = [this](const QString &name) {
+            QList<QWidget *> widgets;
+            for (QWidget *widget : page()->findChildren<QWidget *>(name)) {
+                if (!widget->isHidden())
+                    widgets.append(widget);
+            }
+            return widgets;
+        };
+        QTRY_COMPARE(shown("folderRow").size(), 201);
+        QCOMPARE(qobject_cast<QLabel *>(shown("folderName").last())->text(), PeerText::bounded(longName));
+        int chips = 0;
+        for (const NoteFolderChip *chip : page()->findChildren<NoteFolderChip *>())
+            chips += chip->isHidden() ? 0 : 1;
+        QCOMPARE(chips, 201);
+        QStringList leftOut;
+        for (QWidget *label : shown("leftOutNote"))
+            leftOut.append(qobject_cast<QLabel *>(label)->text());
+        QCOMPARE(leftOut, (QStringList{"另有 30 个目录未显示", "另有 30 个目录未显示"}));
+
+        page()->viewDiary(4);
+        page()->enterEdit();
+        QComboBox *box = visibleChild<QComboBox>(page(), "folderBox");
+        QCOMPARE(box->count(), 1 + 200 + 1 + 1);
+        QCOMPARE(box->itemText(1), PeerText::bounded(QStringLiteral("📁 ") + longName));
+        QCOMPARE(box->currentData().toLongLong(), 230);
+        QCOMPARE(box->itemText(box->count() - 1), QStringLiteral("另有 29 个目录未显示"));
+        const auto *items = qobject_cast<QStandardItemModel *>(box->model());
+        QVERIFY(!items->item(box->count() - 1)->isEnabled());
     }
 
     void stockChipsAreRemovedAndThePickerOpens()

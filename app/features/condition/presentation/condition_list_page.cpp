@@ -3,11 +3,13 @@
 #include "shared/theme/app_theme.h"
 #include "shared/bloc/root_link.h"
 #include "shared/widgets/floating_note.h"
+#include "core/utils/peer_text.h"
 #include "shared/bloc/bloc_registry.h"
 #include "features/condition/bloc/condition_bloc.h"
 #include "features/condition/presentation/condition_add_page.h"
 #include "features/condition/presentation/widgets/condition_chip.h"
 #include "shared/widgets/adaptive_dialog.h"
+#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/page_app_bar.h"
@@ -66,7 +68,7 @@ QWidget *indicatorCard(PageIcons::Shape shape, const QString &text)
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(12);
     layout->addWidget(iconLabel(shape, AppTheme::accent(), 20), 0, Qt::AlignTop);
-    QLabel *label = TextLabel::create(text, AppTheme::TextStyle::Body);
+    QLabel *label = TextLabel::create(PeerText::bounded(text), AppTheme::TextStyle::Body);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     layout->addWidget(label, 1);
@@ -211,6 +213,9 @@ QWidget *ConditionListPage::buildLoaded(const QList<TradeCondition> &conditions)
     layout->setContentsMargins(16, 16, 16, 0);
     layout->setSpacing(12);
     layout->addWidget(buildChips(conditions));
+    if (QLabel *leftOut
+        = LeftOutNote::create(conditions.size() - LeftOutNote::maxItems, QStringLiteral("个条件")))
+        layout->addWidget(leftOut);
     layout->addWidget(panelScroll, 1);
     return view;
 }
@@ -222,8 +227,9 @@ QWidget *ConditionListPage::buildChips(const QList<TradeCondition> &conditions)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    for (const TradeCondition &condition : conditions) {
-        auto *chip = new ConditionChip(condition.conditionName, condition.id == m_selectedId);
+    for (const TradeCondition &condition : conditions.mid(0, LeftOutNote::maxItems)) {
+        auto *chip
+            = new ConditionChip(PeerText::bounded(condition.conditionName), condition.id == m_selectedId);
         const qint64 id = condition.id;
         connect(chip, &QPushButton::clicked, this, [this, id] { select(id); });
         layout->addWidget(chip);
@@ -245,7 +251,7 @@ QWidget *ConditionListPage::buildPanel(const TradeCondition &condition)
     auto *headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(16, 16, 16, 16);
     auto *texts = new QVBoxLayout;
-    QLabel *name = TextLabel::create(condition.conditionName, AppTheme::TextStyle::Title);
+    QLabel *name = TextLabel::create(PeerText::bounded(condition.conditionName), AppTheme::TextStyle::Title);
     name->setTextFormat(Qt::PlainText);
     name->setObjectName(QStringLiteral("conditionName"));
     QLabel *counts = TextLabel::coloured(QStringLiteral("大盘指标 %1 项 · 个股指标 %2 项")
@@ -277,8 +283,11 @@ QWidget *ConditionListPage::buildPanel(const TradeCondition &condition)
             return;
         layout->addSpacing(8);
         layout->addWidget(TextLabel::create(title, AppTheme::TextStyle::Subtitle));
-        for (const QString &item : items)
+        for (const QString &item : items.mid(0, LeftOutNote::maxItems))
             layout->addWidget(indicatorCard(shape, item));
+        if (QLabel *leftOut
+            = LeftOutNote::create(items.size() - LeftOutNote::maxItems, QStringLiteral("项指标")))
+            layout->addWidget(leftOut);
     };
     section(QStringLiteral("大盘指标"), PageIcons::Shape::Globe, condition.marketIndicators);
     section(QStringLiteral("个股指标"), PageIcons::Shape::Chart, condition.stockIndicators);
@@ -313,7 +322,8 @@ QCoro::Task<> ConditionListPage::confirmDelete(TradeCondition condition)
     const QList<AdaptiveDialogAction> actions{
         {QStringLiteral("取消"), [](OverlayDialog &dialog) { dialog.pop(); }},
         {QStringLiteral("删除"), [](OverlayDialog &dialog) { dialog.pop(true); }, true}};
-    const QString text = QStringLiteral("确定要删除\"") + condition.conditionName + QStringLiteral("\"吗？此操作不可撤销。");
+    const QString text = QStringLiteral("确定要删除\"") + PeerText::bounded(condition.conditionName)
+                         + QStringLiteral("\"吗？此操作不可撤销。");
     const QVariant confirmed =
         co_await AdaptiveDialog::show(this, QStringLiteral("确认删除"), plainText(text), actions);
     if (guard && confirmed.toBool() && m_bloc)

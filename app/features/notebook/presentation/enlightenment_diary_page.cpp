@@ -35,6 +35,7 @@
 #include <QClipboard>
 #include <QCoro/QCoroFuture>
 #include <QEvent>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -244,12 +245,19 @@ int EnlightenmentDiaryPage::dirCount(std::optional<qint64> id) const
                              [id](const EnlightenmentDiary &diary) { return diary.directoryId == id; }));
 }
 
+// Every folder's notes counted in one pass over the notes: a pass per folder, for tens of thousands of
+// folders and notes, held the window's thread for seconds.
 QList<NoteFolderEntry> EnlightenmentDiaryPage::folderEntries() const
 {
+    QHash<qint64, int> counts;
+    for (const EnlightenmentDiary &diary : m_diaries) {
+        if (diary.directoryId)
+            ++counts[*diary.directoryId];
+    }
     QList<NoteFolderEntry> entries{{std::nullopt, QStringLiteral("📋"), QStringLiteral("全部笔记"), dirCount(std::nullopt)}};
     for (const EnlightenmentDirectory &directory : m_directories) {
         if (directory.id)
-            entries.append({directory.id, directory.icon, directory.name, dirCount(directory.id)});
+            entries.append({directory.id, directory.icon, directory.name, counts.value(*directory.id)});
     }
     return entries;
 }

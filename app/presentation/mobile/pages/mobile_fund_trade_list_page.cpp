@@ -11,6 +11,8 @@
 #include "features/account/bloc/account_bloc.h"
 #include "core/services/mobile_account_scope.h"
 #include "presentation/mobile/pages/mobile_fund_trade_import_page.h"
+#include "core/utils/peer_text.h"
+#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/page_app_bar.h"
@@ -251,8 +253,11 @@ void MobileFundTradeListPage::redraw()
         m_body->showEmpty();
         return;
     }
-    for (const QJsonObject &record : shown)
+    for (const QJsonObject &record : shown.mid(0, LeftOutNote::maxItems))
         m_cards->addWidget(buildCard(record));
+    if (QLabel *leftOut
+        = LeftOutNote::create(shown.size() - LeftOutNote::maxItems, QStringLiteral("条交易记录")))
+        m_cards->addWidget(leftOut);
     m_cards->addStretch(1);
     m_body->showContent();
 }
@@ -276,7 +281,8 @@ QWidget *MobileFundTradeListPage::buildCard(const QJsonObject &record) const
             .arg(AppTheme::css(AppTheme::compactAccent()), AppTheme::css(AppTheme::compactAccentBackground()))
             .arg(AppTheme::pixelSize(AppTheme::TextStyle::Footnote)));
     badge->setObjectName(QStringLiteral("kindBadge"));
-    auto *name = new ElidedLabel(stockName.isUndefined() ? m_fundName : stockName.toString());
+    auto *name
+        = new ElidedLabel(PeerText::bounded(stockName.isUndefined() ? m_fundName : stockName.toString()));
     name->setObjectName(QStringLiteral("fundName"));
     QLabel *figure = TextLabel::create(dividend ? thousandthsText(amount) + QStringLiteral("元")
                                                 : thousandthsText(quantity) + QStringLiteral("份"),

@@ -463,6 +463,22 @@ private slots:
         QVERIFY(!chips.first()->isVisible());
     }
 
+    // Hundreds of trades of the fund, as the bounds let through: cards for the first 200 and a line naming
+    // how many more there are.
+    void aListOfHundredsShowsTheFirstWithHowManyMore()
+    {
+        QJsonArray rows;
+        for (int i = 0; i < 230; ++i)
+            rows.append(fundPageObject(
+                R"({"tradeType": "买入", "tradeDate": "2024-02-10", "quantity": 1000, "amount": 1})"));
+        m_fixture.server->setReply("GET", kTradesPath, FakeReply::envelope(rows));
+        auto *page = new MobileFundTradeListPage(3, QStringLiteral("天天基金"), QStringLiteral("110011.OF"),
+                                                 QStringLiteral("易方达中小盘"));
+        show(page);
+        QTRY_COMPARE(texts(page, "leftOutNote"), QStringList{QStringLiteral("另有 30 条交易记录未显示")});
+        QCOMPARE(page->findChildren<QWidget *>("tradeCard").size(), 200);
+    }
+
     void listReloadsOnlyAfterAnImportAndReportsFailures()
     {
         m_fixture.server->setReply("GET", kTradesPath, FakeReply::envelope(QJsonArray{}));

@@ -7,6 +7,7 @@
 #include "features/dashboard/presentation/fund_positions/fund_position_format.h"
 #include "core/formatting/fixed_decimals.h"
 #include "shared/widgets/divider.h"
+#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -44,11 +47,14 @@ QWidget *rowList(const QList<TradeRecord> &trades, QWidget *(*buildRow)(const Tr
     auto *layout = new QVBoxLayout(list);
     layout->setContentsMargins(0, 0, 0, 8);
     layout->setSpacing(0);
-    for (qsizetype index = 0; index < trades.size(); ++index) {
+    const qsizetype shown = std::min(trades.size(), LeftOutNote::maxItems);
+    for (qsizetype index = 0; index < shown; ++index) {
         if (index > 0)
             layout->addWidget(Divider::horizontal());
         layout->addWidget(buildRow(trades.at(index)));
     }
+    if (QLabel *leftOut = LeftOutNote::create(trades.size() - shown, QStringLiteral("条交易记录")))
+        layout->addWidget(leftOut);
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("tradeRowsScroll"));
     scroll->setFrameShape(QFrame::NoFrame);

@@ -9,9 +9,9 @@
 struct TradeRecord;
 
 // The trades of one fund under its expanded row: a spinner while they load, else "交易记录" with their
-// count over the rows (at most 300 px, scrolling inside when longer), a note that there are none, or why
-// they could not be read with "重试". Built anew at every change, as a load-state view of the one state it
-// shows.
+// count over the rows of the first LeftOutNote::maxItems and a line naming how many more there are (at
+// most 300 px, scrolling inside when longer), a note that there are none, or why they could not be read
+// with "重试". Built anew at every change, as a load-state view of the one state it shows.
 // Each row shows a badge of its kind, its day and kind, and at the right its shares (not for a
 // subscription), amount and fee.
 class FundTradeSection : public QWidget

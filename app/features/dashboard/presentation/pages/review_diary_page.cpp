@@ -6,6 +6,7 @@
 #include "features/dashboard/presentation/review/review_diary_card.h"
 #include "features/dashboard/presentation/review/review_icons.h"
 #include "features/dashboard/presentation/common/dashboard_bloc_link.h"
+#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/text_label.h"
 
@@ -13,6 +14,8 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -144,13 +147,16 @@ void ReviewDiaryPage::buildCards()
         }
         delete item;
     }
-    for (int position = 0; position < int(m_diaries.size()); ++position) {
+    const int shown = int(std::min(m_diaries.size(), LeftOutNote::maxItems));
+    for (int position = 0; position < shown; ++position) {
         auto *card = new ReviewDiaryCard(m_diaries.at(position), m_expansion.value(position), m_buyIndicators,
                                          m_impulse);
         card->setProperty("position", position);
         connect(card, &ReviewDiaryCard::toggleRequested, this, [this, position] { toggleRow(position); });
         m_cards->addWidget(card);
     }
+    if (QLabel *leftOut = LeftOutNote::create(m_diaries.size() - shown, QStringLiteral("篇复盘日记")))
+        m_cards->addWidget(leftOut);
     m_cards->addStretch();
 }
 

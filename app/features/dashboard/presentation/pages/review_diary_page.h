@@ -18,7 +18,8 @@ class ReviewDiaryCard;
 
 // The "复盘日记" tab of an account: its reviews from DashboardBloc as cards, newest as the server orders
 // them, the first open; each stock's plan with the account's buy indicators and impulse marks as they
-// are now. It follows only the review states of its own account: until the bloc has a list of that
+// are now; cards for the first LeftOutNote::maxItems reviews, then a line naming how many more there
+// are. It follows only the review states of its own account: until the bloc has a list of that
 // account it shows the spinner, never another account's reviews. Which cards are open belongs to their
 // places in the list and survives reloads.
 class ReviewDiaryPage : public QWidget

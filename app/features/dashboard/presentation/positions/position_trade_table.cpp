@@ -4,6 +4,7 @@
 #include "shared/theme/app_theme.h"
 #include "core/utils/date_utils.h"
 #include "core/utils/money_units.h"
+#include "core/utils/peer_text.h"
 #include "domain/entities/trade_type.h"
 #include "features/dashboard/presentation/positions/position_tool_tips.h"
 #include "core/formatting/money_text.h"
@@ -199,8 +200,8 @@ void PositionTradeTable::paintEvent(QPaintEvent *)
             painter.setFont(column == TradeKind ? bold : plain);
             painter.setPen(cellColour(record, column));
             const QRect box(x + kInset, top, kWidths[column] - 2 * kInset, rowHeight);
-            const QString text =
-                painter.fontMetrics().elidedText(cellText(record, column), Qt::ElideRight, box.width());
+            const QString text = painter.fontMetrics().elidedText(PeerText::bounded(cellText(record, column)),
+                                                                  Qt::ElideRight, box.width());
             painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
         }
     }

@@ -2,9 +2,12 @@
 
 #include "shared/theme/app_theme.h"
 #include "app_simple/services/api_service.h"
+#include "core/network/reply_size_limit.h"
 #include "core/utils/money_units.h"
 #include "domain/entities/trade_type.h"
 #include "core/formatting/fixed_decimals.h"
+#include "core/utils/peer_text.h"
+#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/elided_label.h"
 #include "core/formatting/tolerant_values.h"
 #include "shared/widgets/load_state_view.h"
@@ -184,6 +187,7 @@ QCoro::Task<> AdjustmentFundView::loadFundRecords()
     const ApiService api;
     const qint64 accountId = m_accountId;
     QList<QJsonObject> records;
+    QList<QJsonObject> previous;
     for (int page = 1; page <= pageLimit; ++page) {
         const auto rows = co_await api.getTradeRecords(accountId, std::nullopt, std::nullopt, std::nullopt, pageSize, page);
         if (!guard || generation != m_generation)
@@ -192,9 +196,13 @@ QCoro::Task<> AdjustmentFundView::loadFundRecords()
             m_loadError = QStringLiteral("加载失败: ") + rows.error().printed();
             break;
         }
-        records.append(*rows);
-        if (rows->size() < pageSize)
+        // A server that ignores the page number hands back the same page for ever.
+        if (page > 1 && *rows == previous)
             break;
+        records.append(*rows);
+        if (rows->size() < pageSize || records.size() >= ReplySizeLimit::maxObjects)
+            break;
+        previous = *rows;
     }
     m_loading = false;
     if (!m_loadError)
@@ -267,8 +275,11 @@ void AdjustmentFundView::refreshBody()
         delete item->widget();
         delete item;
     }
-    for (const QJsonObject &record : rows)
+    for (const QJsonObject &record : rows.mid(0, LeftOutNote::maxItems))
         m_listLayout->addWidget(fundRow(record));
+    if (QLabel *leftOut
+        = LeftOutNote::create(rows.size() - LeftOutNote::maxItems, QStringLiteral("条调仓记录")))
+        m_listLayout->addWidget(leftOut);
     m_listLayout->addStretch(1);
     m_body->showContent();
 }
@@ -289,7 +300,7 @@ QWidget *AdjustmentFundView::fundRow(const QJsonObject &record) const
     QLabel *date = TextLabel::coloured(TolerantValues::formatDayKey(intOf(record, "tradeDate")),
                                        AppTheme::TextStyle::Caption, AppTheme::secondaryText());
     date->setFixedWidth(100);
-    const QString fundName = record.value(QStringLiteral("stockName")).toString();
+    const QString fundName = PeerText::bounded(record.value(QStringLiteral("stockName")).toString());
     auto *name = new ElidedLabel(fundName);
     name->setToolTip(ToolTipText::plain(fundName));
     name->setFont(AppTheme::font(AppTheme::TextStyle::Body));

@@ -20,7 +20,9 @@ class AdjustmentFundView : public QWidget
     Q_OBJECT
 public:
     static constexpr int pageSize = 50;
-    // A server that ignores the page number would answer the same page for ever.
+    // A server that ignores the page number would answer the same page for ever: the reading stops at a
+    // page equal to the one before, after this many pages, or once the trades are as many as one reply
+    // may hold objects (ReplySizeLimit::maxObjects).
     static constexpr int pageLimit = 200;
 
     explicit AdjustmentFundView(qint64 accountId, QWidget *parent = nullptr);

@@ -6,6 +6,8 @@
 #include "features/dashboard/presentation/review/review_suggestion_chip.h"
 #include "features/dashboard/presentation/review/review_tones.h"
 #include "core/formatting/tolerant_values.h"
+#include "core/utils/peer_text.h"
+#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/text_label.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -55,11 +57,14 @@ QLabel *sentimentBadge(const QString &sentiment, const QColor &colour, const QCo
 
 } // namespace
 
-ReviewDiaryCard::ReviewDiaryCard(const ReviewDiary &review, bool open, const QMap<QString, QStringList> &indicators,
+ReviewDiaryCard::ReviewDiaryCard(const ReviewDiary &review, bool open,
+                                 const QMap<QString, QStringList> &indicators,
                                  const QMap<QString, bool> &impulse, QWidget *parent)
     : QFrame(parent),
       m_colour(AppTheme::reviewHue(ReviewTones::sentimentHue(review.marketSentiment))),
-      m_open(open)
+      m_open(open),
+      m_indicators(indicators),
+      m_impulse(impulse)
 {
     setObjectName(QStringLiteral("reviewCard"));
     setProperty("reviewId", review.id);
@@ -68,9 +73,11 @@ ReviewDiaryCard::ReviewDiaryCard(const ReviewDiary &review, bool open, const QMa
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
     layout->addWidget(buildHeader(review));
-    m_body = buildBody(review, indicators, impulse);
+    m_body = buildBody(review);
     layout->addWidget(m_body);
     m_body->setVisible(open);
+    if (open)
+        buildSuggestions();
     restyle();
 }
 
@@ -129,8 +136,7 @@ QWidget *ReviewDiaryCard::buildHeader(const ReviewDiary &review)
     return header;
 }
 
-QWidget *ReviewDiaryCard::buildBody(const ReviewDiary &review, const QMap<QString, QStringList> &indicators,
-                                    const QMap<QString, bool> &impulse)
+QWidget *ReviewDiaryCard::buildBody(const ReviewDiary &review)
 {
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("reviewBody"));
@@ -139,7 +145,7 @@ QWidget *ReviewDiaryCard::buildBody(const ReviewDiary &review, const QMap<QStrin
     layout->setSpacing(8);
     if (!review.reviewRemark.isEmpty()) {
         layout->addWidget(sectionLabel(ReviewIcons::Shape::Note, QStringLiteral("复盘备注")));
-        auto *remark = TextLabel::plain(review.reviewRemark);
+        auto *remark = TextLabel::plain(PeerText::bounded(review.reviewRemark, maxRemarkLength));
         remark->setObjectName(QStringLiteral("reviewRemark"));
         remark->setWordWrap(true);
         remark->setFont(AppTheme::font(AppTheme::TextStyle::Body));
@@ -156,14 +162,33 @@ QWidget *ReviewDiaryCard::buildBody(const ReviewDiary &review, const QMap<QStrin
         layout->addWidget(none);
         return body;
     }
+    m_suggestions = new QWidget;
+    m_suggestions->setObjectName(QStringLiteral("reviewSuggestions"));
+    m_pendingSuggestions = review.stockSuggestions;
+    layout->addWidget(m_suggestions);
+    return body;
+}
+
+void ReviewDiaryCard::buildSuggestions()
+{
+    if (m_pendingSuggestions.isEmpty())
+        return;
+    auto *layout = new QVBoxLayout(m_suggestions);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
     auto *chips = new QWidget;
     auto *flow = new FlowLayout(chips, 8);
     flow->setContentsMargins(0, 0, 0, 0);
-    for (const StockSuggestion &suggestion : review.stockSuggestions)
-        flow->addWidget(new ReviewSuggestionChip(suggestion, indicators.value(suggestion.stockCode),
-                                                 impulse.value(suggestion.stockCode, false)));
+    for (const StockSuggestion &suggestion : m_pendingSuggestions.mid(0, LeftOutNote::maxItems))
+        flow->addWidget(new ReviewSuggestionChip(suggestion, m_indicators.value(suggestion.stockCode),
+                                                 m_impulse.value(suggestion.stockCode, false)));
     layout->addWidget(chips);
-    return body;
+    if (QLabel *leftOut = LeftOutNote::create(m_pendingSuggestions.size() - LeftOutNote::maxItems,
+                                              QStringLiteral("只个股建议")))
+        layout->addWidget(leftOut);
+    m_pendingSuggestions.clear();
+    m_indicators.clear();
+    m_impulse.clear();
 }
 
 void ReviewDiaryCard::setOpen(bool open, bool animated)
@@ -171,6 +196,8 @@ void ReviewDiaryCard::setOpen(bool open, bool animated)
     if (m_fade)
         m_fade->stop();
     m_open = open;
+    if (open)
+        buildSuggestions();
     restyle();
     if (!animated) {
         showBodyShare(open ? 1 : 0);

@@ -13,12 +13,16 @@ class QVariantAnimation;
 // One review on the review tab: a header on the sentiment's light ground (white without a sentiment)
 // with the open button, a bar and a badge in the sentiment's colour, the day and the number of stock
 // plans; and, while open, the remark and the plans. Opening and closing fade the body in 220 ms. A
-// tap anywhere on the card, or on its button, asks to open or close it.
+// tap anywhere on the card, or on its button, asks to open or close it. The plans are made when the
+// card is first open, the first LeftOutNote::maxItems of them with a line naming how many more there
+// are: a tab lists every review the server sent, each with any number of plans.
 class ReviewDiaryCard : public QFrame
 {
     Q_OBJECT
 public:
     static constexpr int fadeMsecs = 220;
+    // The remark is shown up to this many characters: a word-wrapped label lays out all it holds.
+    static constexpr qsizetype maxRemarkLength = 2000;
 
     // `indicators` and `impulse` by stock code, as the tab looked them up.
     ReviewDiaryCard(const ReviewDiary &review, bool open, const QMap<QString, QStringList> &indicators,
@@ -36,8 +40,8 @@ protected:
 
 private:
     QWidget *buildHeader(const ReviewDiary &review);
-    QWidget *buildBody(const ReviewDiary &review, const QMap<QString, QStringList> &indicators,
-                       const QMap<QString, bool> &impulse);
+    QWidget *buildBody(const ReviewDiary &review);
+    void buildSuggestions();
     void restyle();
     void showBodyShare(qreal share);
 
@@ -45,5 +49,10 @@ private:
     bool m_open;
     QToolButton *m_toggle = nullptr;
     QWidget *m_body = nullptr;
+    // Where the plans go when the card is first open; the plans and marks wait here until then.
+    QWidget *m_suggestions = nullptr;
+    QList<StockSuggestion> m_pendingSuggestions;
+    QMap<QString, QStringList> m_indicators;
+    QMap<QString, bool> m_impulse;
     QPointer<QVariantAnimation> m_fade;
 };

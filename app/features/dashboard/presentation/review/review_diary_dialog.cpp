@@ -16,6 +16,8 @@
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/remark_counter.h"
+#include "core/utils/peer_text.h"
+#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/text_label.h"
 
 #include <QCheckBox>
@@ -29,11 +31,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kWidth = 1080;
 constexpr int kHeight = 600;
 constexpr int kFormWidth = 320;
+// The stocks without a plan that the question before a save names; the rest it counts.
+constexpr qsizetype kMostNamed = 10;
 
 QLabel *messageLabel(const QString &text)
 {
@@ -295,7 +301,8 @@ void ReviewDiaryDialog::rebuildTable()
         m_tableState->showEmpty();
         return;
     }
-    for (int place = 0; place < m_suggestions.size(); ++place) {
+    const int shown = int(std::min(m_suggestions.size(), LeftOutNote::maxItems));
+    for (int place = 0; place < shown; ++place) {
         if (place > 0)
             m_table->addWidget(Divider::horizontal());
         const StockSuggestion &suggestion = m_suggestions.at(place);
@@ -321,6 +328,9 @@ void ReviewDiaryDialog::rebuildTable()
                 [this, place](int height) { m_rowHeights.insert(place, height); });
         m_table->addWidget(row);
     }
+    // The stocks past the rows keep the plans they have, as they are saved.
+    if (QLabel *leftOut = LeftOutNote::create(m_suggestions.size() - shown, QStringLiteral("只股票")))
+        m_table->addWidget(leftOut);
     m_table->addStretch();
     m_tableState->showContent();
 }
@@ -381,15 +391,18 @@ QCoro::Task<bool> ReviewDiaryDialog::confirmMissingPlans(const QList<StockSugges
     QStringList names;
     for (const StockSuggestion &suggestion : suggestions) {
         if (suggestion.suggestion.isEmpty())
-            names.append(suggestion.stockName);
+            names.append(PeerText::bounded(suggestion.stockName));
     }
     if (names.isEmpty())
         co_return true;
     QList<AdaptiveDialogAction> actions{
         {QStringLiteral("返回修改"), [](OverlayDialog &dialog) { dialog.pop(false); }},
         {QStringLiteral("跳过保存"), [](OverlayDialog &dialog) { dialog.pop(true); }}};
+    const QString listed = names.size() > kMostNamed
+                               ? names.mid(0, kMostNamed).join(u'、') + QStringLiteral("等%1只").arg(names.size())
+                               : names.join(u'、');
     const QVariant answer = co_await AdaptiveDialog::show(
-        this, QStringLiteral("提示"), messageLabel(QStringLiteral("以下股票未选择操作建议：\n") + names.join(u'、')),
+        this, QStringLiteral("提示"), messageLabel(QStringLiteral("以下股票未选择操作建议：\n") + listed),
         std::move(actions));
     co_return answer.toBool();
 }

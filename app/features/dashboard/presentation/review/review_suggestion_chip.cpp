@@ -5,6 +5,9 @@
 #include "app_simple/widgets/flow_layout.h"
 #include "app_simple/widgets/review_indicator_tag.h"
 #include "features/dashboard/presentation/review/review_tones.h"
+#include "core/utils/peer_text.h"
+#include "features/dashboard/presentation/review/review_diary_card.h"
+#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
@@ -18,7 +21,8 @@ QLabel *planBadge(const QString &suggestion)
     const QColor colour = ReviewTones::suggestionColour(suggestion);
     QColor ground = colour;
     ground.setAlpha(26);
-    auto *badge = TextLabel::plain(suggestion.isEmpty() ? QStringLiteral("—") : suggestion);
+    auto *badge
+        = TextLabel::plain(suggestion.isEmpty() ? QStringLiteral("—") : PeerText::bounded(suggestion));
     badge->setObjectName(QStringLiteral("suggestionBadge"));
     QFont font = AppTheme::font(AppTheme::TextStyle::Caption);
     font.setBold(true);
@@ -42,7 +46,7 @@ QWidget *indicatorRow(const StockSuggestion &suggestion, const QStringList &indi
     QList<ReviewIndicatorTag *> tags;
     if (showsImpulse)
         tags.append(new ReviewIndicatorTag(ReviewMarks::impulseIndicator, ReviewIndicatorTag::Kind::Impulse));
-    for (const QString &indicator : plain) {
+    for (const QString &indicator : plain.mid(0, ReviewSuggestionChip::maxTags)) {
         auto *tag = new ReviewIndicatorTag(indicator, ReviewIndicatorTag::Kind::Indicator);
         tag->setActive(!suggestion.inactiveIndicators.contains(indicator));
         tags.append(tag);
@@ -51,6 +55,11 @@ QWidget *indicatorRow(const StockSuggestion &suggestion, const QStringList &indi
         // A tap goes to the card under it.
         tag->setAttribute(Qt::WA_TransparentForMouseEvents);
         flow->addWidget(tag);
+    }
+    if (QLabel *leftOut
+        = LeftOutNote::create(plain.size() - ReviewSuggestionChip::maxTags, QStringLiteral("项指标"))) {
+        leftOut->setAttribute(Qt::WA_TransparentForMouseEvents);
+        flow->addWidget(leftOut);
     }
     return row;
 }
@@ -70,7 +79,7 @@ ReviewSuggestionChip::ReviewSuggestionChip(const StockSuggestion &suggestion, co
     const bool named = !suggestion.stockName.isEmpty();
     QFont nameFont = AppTheme::font(AppTheme::TextStyle::Body);
     nameFont.setWeight(QFont::DemiBold);
-    auto *name = TextLabel::plain(named ? suggestion.stockName : suggestion.stockCode);
+    auto *name = TextLabel::plain(PeerText::bounded(named ? suggestion.stockName : suggestion.stockCode));
     name->setObjectName(QStringLiteral("suggestionStock"));
     name->setFont(nameFont);
     auto *head = new QHBoxLayout;
@@ -78,7 +87,8 @@ ReviewSuggestionChip::ReviewSuggestionChip(const StockSuggestion &suggestion, co
     head->addWidget(planBadge(suggestion.suggestion));
     head->addWidget(name);
     if (named && !suggestion.stockCode.isEmpty()) {
-        QLabel *code = TextLabel::coloured(suggestion.stockCode, AppTheme::TextStyle::Caption, AppTheme::secondaryText());
+        QLabel *code = TextLabel::coloured(PeerText::bounded(suggestion.stockCode),
+                                           AppTheme::TextStyle::Caption, AppTheme::secondaryText());
         code->setObjectName(QStringLiteral("suggestionCode"));
         head->addWidget(code);
     }
@@ -91,8 +101,9 @@ ReviewSuggestionChip::ReviewSuggestionChip(const StockSuggestion &suggestion, co
     if (QWidget *marks = indicatorRow(suggestion, indicators, impulse))
         layout->addWidget(marks);
     if (!suggestion.addDescription.isEmpty()) {
-        QLabel *description = TextLabel::coloured(suggestion.addDescription, AppTheme::TextStyle::Caption,
-                                                  AppTheme::secondaryText());
+        QLabel *description = TextLabel::coloured(
+            PeerText::bounded(suggestion.addDescription, ReviewDiaryCard::maxRemarkLength),
+            AppTheme::TextStyle::Caption, AppTheme::secondaryText());
         description->setObjectName(QStringLiteral("suggestionDescription"));
         description->setWordWrap(true);
         layout->addWidget(description);

@@ -7,7 +7,9 @@
 #include "shared/rich_text/diary_toolbar.h"
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/rich_text/rich_text_editor.h"
+#include "core/utils/peer_text.h"
 #include "shared/widgets/choice_box.h"
+#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
 
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -162,7 +165,7 @@ void NoteEditorPanel::start(const NoteDraft &draft, bool isNew, RichTextControll
     m_stockKeys = draft.stocks;
     m_directoryId = draft.directoryId;
     setDate(draft.date);
-    selectDirectory();
+    fillFolders();
     showStocks();
 
     delete m_toolbar;
@@ -182,11 +185,31 @@ void NoteEditorPanel::start(const NoteDraft &draft, bool isNew, RichTextControll
 
 void NoteEditorPanel::setDirectories(const QList<EnlightenmentDirectory> &directories)
 {
+    m_directories = directories;
+    fillFolders();
+}
+
+// The box lists the first LeftOutNote::maxItems folders, and the note's own wherever it stands, then a
+// line that cannot be chosen naming how many more there are: a combo box measures every item it holds.
+void NoteEditorPanel::fillFolders()
+{
     m_folder->clear();
     m_folder->addItem(QStringLiteral("未分类"));
-    for (const EnlightenmentDirectory &directory : directories) {
-        if (directory.id)
-            m_folder->addItem(directory.icon + QLatin1Char(' ') + directory.name, *directory.id);
+    qsizetype leftOut = 0;
+    for (const EnlightenmentDirectory &directory : std::as_const(m_directories)) {
+        if (!directory.id)
+            continue;
+        if (m_folder->count() > LeftOutNote::maxItems && directory.id != m_directoryId) {
+            ++leftOut;
+            continue;
+        }
+        m_folder->addItem(PeerText::bounded(directory.icon + QLatin1Char(' ') + directory.name),
+                          *directory.id);
+    }
+    if (leftOut > 0) {
+        m_folder->addItem(LeftOutNote::text(leftOut, QStringLiteral("个目录")));
+        if (auto *items = qobject_cast<QStandardItemModel *>(m_folder->model()))
+            items->item(m_folder->count() - 1)->setEnabled(false);
     }
     selectDirectory();
 }

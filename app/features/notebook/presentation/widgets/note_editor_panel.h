@@ -50,6 +50,8 @@ signals:
 private:
     void showStocks();
     void showLength();
+    // The folder box from the folders held, with the note's folder chosen.
+    void fillFolders();
     void selectDirectory();
 
     QLabel *m_banner;
@@ -66,4 +68,5 @@ private:
     QStringList m_stockKeys;
     QDateTime m_date;
     std::optional<qint64> m_directoryId;
+    QList<EnlightenmentDirectory> m_directories;
 };

@@ -3,8 +3,11 @@
 #include "shared/theme/app_theme.h"
 #include "features/notebook/presentation/widgets/note_folder_chip.h"
 #include "features/notebook/presentation/widgets/notebook_icons.h"
+#include "core/utils/peer_text.h"
+#include "shared/widgets/left_out_note.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QScrollArea>
 #include <QToolButton>
 
@@ -49,9 +52,9 @@ void NoteFolderChipBar::setFolders(const QList<NoteFolderEntry> &entries, std::o
         item->widget()->deleteLater();
         delete item;
     }
-    for (const NoteFolderEntry &entry : entries) {
-        const QString text = entry.id ? entry.icon + u' ' + entry.name + QStringLiteral(" (")
-                + QString::number(entry.count) + u')'
+    for (const NoteFolderEntry &entry : entries.mid(0, 1 + LeftOutNote::maxItems)) {
+        const QString text = entry.id ? PeerText::bounded(entry.icon + u' ' + entry.name)
+                                            + QStringLiteral(" (") + QString::number(entry.count) + u')'
                                       : QStringLiteral("📋 全部");
         auto *chip = new NoteFolderChip(text, entry.id == selected);
         chip->setProperty("folderId", entry.id ? QVariant(*entry.id) : QVariant());
@@ -63,4 +66,7 @@ void NoteFolderChipBar::setFolders(const QList<NoteFolderEntry> &entries, std::o
         }
         m_chips->addWidget(chip);
     }
+    if (QLabel *leftOut
+        = LeftOutNote::create(entries.size() - 1 - LeftOutNote::maxItems, QStringLiteral("个目录")))
+        m_chips->addWidget(leftOut);
 }

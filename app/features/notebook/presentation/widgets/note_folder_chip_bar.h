@@ -11,7 +11,8 @@ class QHBoxLayout;
 
 // The notebook's folders in the narrow layout: a strip of chips, "📋 全部" first and one per folder
 // with its count ("📁 复盘 (3)"), the current filter's filled in the accent colour, and a button that
-// makes a folder. A long press on a folder's chip deletes it.
+// makes a folder. A long press on a folder's chip deletes it. Chips are made for the first
+// LeftOutNote::maxItems folders; a note after them names how many more there are.
 class NoteFolderChipBar : public QWidget
 {
     Q_OBJECT

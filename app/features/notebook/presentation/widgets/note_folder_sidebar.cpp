@@ -3,7 +3,9 @@
 #include "shared/theme/app_theme.h"
 #include "features/notebook/presentation/widgets/note_click_frame.h"
 #include "features/notebook/presentation/widgets/notebook_icons.h"
+#include "core/utils/peer_text.h"
 #include "shared/widgets/elided_label.h"
+#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/text_label.h"
 
 #include <QLabel>
@@ -95,8 +97,11 @@ void NoteFolderSidebar::setFolders(const QList<NoteFolderEntry> &entries, std::o
         item->widget()->deleteLater();
         delete item;
     }
-    for (const NoteFolderEntry &entry : entries)
+    for (const NoteFolderEntry &entry : entries.mid(0, 1 + LeftOutNote::maxItems))
         m_rows->addWidget(row(entry, entry.id == selected));
+    if (QLabel *leftOut
+        = LeftOutNote::create(entries.size() - 1 - LeftOutNote::maxItems, QStringLiteral("个目录")))
+        m_rows->addWidget(leftOut);
 }
 
 QWidget *NoteFolderSidebar::row(const NoteFolderEntry &entry, bool selected)
@@ -111,9 +116,9 @@ QWidget *NoteFolderSidebar::row(const NoteFolderEntry &entry, bool selected)
     row->setStyleSheet(QStringLiteral("#folderRow { background: %1; border-radius: 6px; }")
                            .arg(selected ? AppTheme::css(tint) : QStringLiteral("transparent")));
     const QColor labelColour = selected ? AppTheme::onAccent() : AppTheme::sidebarText();
-    auto *icon = TextLabel::plain(entry.icon);
+    auto *icon = TextLabel::plain(PeerText::bounded(entry.icon));
     icon->setStyleSheet(QStringLiteral("background: transparent;"));
-    auto *name = new ElidedLabel(entry.name);
+    auto *name = new ElidedLabel(PeerText::bounded(entry.name));
     name->setObjectName(QStringLiteral("folderName"));
     name->setFont(AppTheme::font(AppTheme::TextStyle::Body));
     name->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(labelColour.name()));

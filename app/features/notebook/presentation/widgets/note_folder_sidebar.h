@@ -11,7 +11,8 @@ class QVBoxLayout;
 
 // The notebook's folders in the wide layout, on a dark ground: "＋ 新建目录" and "✏ 新建笔记", the caption
 // "我的目录", then a row for all notes and one per folder with its count and a cross that deletes it.
-// The row of the current filter is tinted in the accent colour.
+// The row of the current filter is tinted in the accent colour. Rows are made for the first
+// LeftOutNote::maxItems folders; a note under them names how many more there are.
 class NoteFolderSidebar : public QWidget
 {
     Q_OBJECT

@@ -1,0 +1,590 @@
+// The list screens other than the account ones, each driven with the dearest reply its client accepts:
+// the conditions (the list page, twice, as a second opening finds the list held, and the buy dialog's
+// picker and checklist), the notebook's folders, the stop-loss alerts and the bell's list, a review tab
+// and the dialog that writes a review, and the trade lists (the trade records page, the trades under an
+// expanded row of the positions, the closed positions and the fund positions, the compact fund trade
+// list and a fund account's trades tab).
+// Each reply is written as bytes (no JSON document is built for it on the window's thread), checked
+// against its client's bounds, served, and the screen opened as the user opens it; a case returns once
+// the screen shows what it was sent.
+#include "screen_hold_case.h"
+
+#include "app_simple/services/api_service.h"
+#include "app_simple/widgets/buy_condition_section.h"
+#include "core/config/app_config.h"
+#include "core/network/reply_size_limit.h"
+#include "core/services/notification_center.h"
+#include "core/services/reminder_service.h"
+#include "core/utils/clock.h"
+#include "core/utils/storage_utils.h"
+#include "data/repositories/account_repository_impl.h"
+#include "data/repositories/dashboard_repository_impl.h"
+#include "data/repositories/trade_repository_impl.h"
+#include "features/account/bloc/account_bloc.h"
+#include "features/condition/bloc/condition_bloc.h"
+#include "features/condition/data/datasources/condition_remote_data_source_impl.h"
+#include "features/condition/data/repositories/condition_repository_impl.h"
+#include "features/condition/presentation/condition_list_page.h"
+#include "features/condition/presentation/widgets/condition_chip.h"
+#include "features/dashboard/bloc/dashboard_bloc.h"
+#include "features/dashboard/presentation/fund_positions/fund_position_columns.h"
+#include "features/dashboard/presentation/fund_positions/fund_position_page.h"
+#include "features/dashboard/presentation/pages/adjustment_page.h"
+#include "features/dashboard/presentation/pages/closed_position_page.h"
+#include "features/dashboard/presentation/pages/position_page.h"
+#include "features/dashboard/presentation/pages/review_diary_page.h"
+#include "features/dashboard/presentation/positions/position_columns.h"
+#include "features/dashboard/presentation/records/adjustment_fund_view.h"
+#include "features/dashboard/presentation/review/review_diary_card.h"
+#include "features/dashboard/presentation/review/review_diary_dialog.h"
+#include "features/dashboard/presentation/review/review_stock_row.h"
+#include "features/notebook/presentation/enlightenment_diary_page.h"
+#include "presentation/mobile/pages/mobile_fund_trade_list_page.h"
+#include "shared/bloc/bloc_registry.h"
+#include "shared/navigation/navigator.h"
+#include "shared/notifications/notification_bell.h"
+#include "shared/notifications/notification_panel.h"
+#include "shared/notifications/notification_tile.h"
+#include "shared/widgets/load_state_view.h"
+#include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/push_page_or_dialog.h"
+#include "shared/widgets/table/fluent_table_base.h"
+#include "shared/widgets/table/fluent_table_model.h"
+#include "shared/widgets/table/fluent_table_view.h"
+#include "support/fake_journal_server.h"
+#include "support/fake_reply.h"
+#include "trade/bloc/trade_bloc.h"
+#include "trade/presentation/trade_record_page.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QNetworkAccessManager>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
+
+namespace {
+
+constexpr qint64 kAccountId = 12;
+// Long enough for the slowest screen before its lists were bounded to end on a loaded machine.
+constexpr int kWaitMs = 600000;
+
+QString api(const QString &path)
+{
+    return QStringLiteral("/api-trade") + path;
+}
+
+// A JSON text of Chinese characters ("买", three bytes each) of about `bytes` bytes, quotes included.
+QByteArray text(qint64 bytes)
+{
+    return '"' + QByteArrayLiteral("\xe4\xb9\xb0").repeated(std::max<qint64>(bytes - 2, 3) / 3) + '"';
+}
+
+// `make` run on a thread of its own while the window's thread turns: writing a reply of tens of
+// megabytes is the benchmark's work, not the screen's.
+template<typename T>
+T aside(const std::function<T()> &make)
+{
+    std::future<T> made = std::async(std::launch::async, make);
+    while (made.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return made.get();
+}
+
+// The elements, joined as a JSON array, on the calling thread.
+QByteArray joined(qint64 count, const std::function<QByteArray(qint64)> &element)
+{
+    QByteArray joined;
+    // Sized by the first and the last element: a case may make its first one far longer than the rest.
+    joined.reserve(element(0).size() + count * (element(count - 1).size() + 1) + 16);
+    joined += '[';
+    for (qint64 index = 0; index < count; ++index) {
+        if (index > 0)
+            joined += ',';
+        joined += element(index);
+    }
+    return joined + ']';
+}
+
+// The same, made aside.
+QByteArray array(qint64 count, const std::function<QByteArray(qint64)> &element)
+{
+    return aside<QByteArray>([count, &element] { return joined(count, element); });
+}
+
+// The envelope around `data`, checked against a client's bounds: a reply over them would be refused
+// unread and measure nothing of the screen.
+FakeReply envelope(const QByteArray &data, qint64 maxItems = ReplySizeLimit::maxItems,
+                   qint64 maxObjects = ReplySizeLimit::maxObjects)
+{
+    return aside<FakeReply>([&data, maxItems, maxObjects] {
+        const QByteArray body = "{\"code\":200,\"msg\":\"success\",\"data\":" + data + '}';
+        if (body.size() > ReplySizeLimit::maxBytes || ReplySizeLimit::holdsMoreThan(body, maxItems, maxObjects))
+            qFatal("a reply of the list screens' cases is over its client's bounds (%lld bytes)",
+                   qint64(body.size()));
+        return FakeReply::raw(200, body, "application/json");
+    });
+}
+
+// The bytes each of `count` elements may take for a text so that the reply stays within the bytes'
+// bound, after `fixed` bytes of each element's other members.
+qint64 textBytes(qint64 count, qint64 fixed)
+{
+    return (ReplySizeLimit::maxBytes - 4096) / count - fixed;
+}
+
+void waitFor(const std::function<bool()> &shown)
+{
+    if (!QTest::qWaitFor(shown, kWaitMs))
+        qWarning("a list screen did not show what it was sent");
+}
+
+// The application's root as StockTradeApp provides its blocs, with a navigator, shown at `size`.
+struct Root
+{
+    explicit Root(QSize size = QSize(1440, 900))
+    {
+        window = std::make_unique<QWidget>();
+        auto *registry = new BlocRegistry(window.get());
+        registry->provide<DashboardBloc>(
+            [] { return new DashboardBloc(std::make_shared<DashboardRepositoryImpl>()); });
+        registry->provide<AccountBloc>(
+            [] { return new AccountBloc(std::make_shared<AccountRepositoryImpl>()); });
+        registry->provide<TradeBloc>([] { return new TradeBloc(std::make_shared<TradeRepositoryImpl>()); });
+        registry->provide<ConditionBloc>([] {
+            auto remote = std::make_shared<ConditionRemoteDataSourceImpl>(
+                std::make_shared<QNetworkAccessManager>(), AppConfig::current().baseUrl());
+            return new ConditionBloc(std::make_shared<ConditionRepositoryImpl>(std::move(remote)));
+        });
+        auto *layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        navigator = new Navigator;
+        layout->addWidget(navigator);
+        navigator->addWidget(new QWidget);
+        window->resize(size);
+        window->show();
+        QTest::qWaitForWindowExposed(window.get());
+    }
+
+    ~Root()
+    {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<QDialog *>(top); dialog && dialog->isVisible())
+                dialog->reject();
+        }
+        window.reset();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    BlocRegistry &blocs() const { return BlocRegistry::of(window.get()); }
+
+    // A page in the main screen's place, as a tab or the compact layout shows it.
+    void place(QWidget *page) const
+    {
+        navigator->push(page, QStringLiteral("/bench"));
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<QWidget> window;
+    Navigator *navigator = nullptr;
+};
+
+template <typename T> T *shown(const QObject *within, const QString &name = {})
+{
+    for (T *child : within->findChildren<T *>(name)) {
+        if (child->isVisible())
+            return child;
+    }
+    return nullptr;
+}
+
+// --- Conditions ------------------------------------------------------------------------------------
+
+QByteArray conditionJson(qint64 id, const QByteArray &name, const QByteArray &market)
+{
+    return "{\"id\":" + QByteArray::number(id) + ",\"conditionName\":" + name
+           + ",\"marketIndicators\":" + market + ",\"stockIndicators\":[]}";
+}
+
+// The conditions page opened as the main screen opens it, in a dialog over the window; closed and opened
+// again, when the bloc holds the list.
+void openConditionsTwice(FakeJournalServer &server, const FakeReply &reply)
+{
+    server.setReply("GET", api("/trade/condition/list"), reply);
+    Root root;
+    for (int opening = 0; opening < 2; ++opening) {
+        auto *page = new ConditionListPage(&root.blocs().get<ConditionBloc>());
+        OverlayDialog::PanelConstraints constraints;
+        constraints.fill = true;
+        constraints.maxWidth = 900;
+        constraints.maxHeight = 660;
+        pushPageOrDialog(root.window.get(), page, constraints);
+        const QPointer<ConditionListPage> guard(page);
+        waitFor([guard] { return guard && shown<QWidget>(guard, QStringLiteral("conditionHeader")); });
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<QDialog *>(top); dialog && dialog->isVisible())
+                dialog->reject();
+        }
+        QCoreApplication::processEvents();
+    }
+}
+
+// As many conditions as the client's bound of objects lets through, their names filling its bytes.
+void conditionsOfLongNames(FakeJournalServer &server)
+{
+    const qint64 count = ConditionRemoteDataSourceImpl::maxReplyObjects - 2;
+    const QByteArray name = text(textBytes(count, 80));
+    openConditionsTwice(
+        server, envelope(array(count, [&name](qint64 index) { return conditionJson(index + 1, name, "[]"); }),
+                         ConditionRemoteDataSourceImpl::maxReplyItems,
+                         ConditionRemoteDataSourceImpl::maxReplyObjects));
+}
+
+// One condition of as many indicators as the client's bound of items lets through, filling its bytes.
+void conditionOfManyIndicators(FakeJournalServer &server)
+{
+    const qint64 count = ConditionRemoteDataSourceImpl::maxReplyItems - 20;
+    const QByteArray indicator = text(textBytes(count, 1));
+    const QByteArray conditions = aside<QByteArray>([count, &indicator] {
+        return '[' + conditionJson(1, "\"均线\"", joined(count, [&indicator](qint64) { return indicator; })) + ']';
+    });
+    openConditionsTwice(server, envelope(conditions,
+                                         ConditionRemoteDataSourceImpl::maxReplyItems,
+                                         ConditionRemoteDataSourceImpl::maxReplyObjects));
+}
+
+// The buy dialog's condition picker: the list through ApiService, the remembered condition of hundreds of
+// thousands of indicators chosen at once, and the menu opened.
+void buyConditionPicker(FakeJournalServer &server)
+{
+    const qint64 conditions = 40000;
+    const qint64 indicators = 300000;
+    const QByteArray name = text(500);
+    const QByteArray market
+        = array(indicators, [](qint64 index) { return "\"指标" + QByteArray::number(index) + '"'; });
+    server.setReply("GET", api("/trade/condition/list"), envelope(array(conditions, [&](qint64 index) {
+                        return conditionJson(index + 1, name, index == 0 ? market : QByteArray("[]"));
+                    })));
+    StorageUtils::saveLastBuyConditionId(1);
+    Root root(QSize(600, 900));
+    auto *section = new BuyConditionSection(ApiService(), root.window.get());
+    root.window->layout()->addWidget(section);
+    section->show();
+    bool finished = false;
+    QObject::connect(section, &BuyConditionSection::loadFinished, section, [&finished] { finished = true; });
+    section->loadConditions();
+    waitFor([&finished] { return finished; });
+    QTest::mouseClick(section->findChild<QPushButton *>(QStringLiteral("conditionPicker")), Qt::LeftButton);
+    waitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; });
+    if (QWidget *menu = QApplication::activePopupWidget())
+        menu->close();
+}
+
+// --- The notebook's folders --------------------------------------------------------------------------
+
+// As many folders as the bound of objects, their names filling the bytes, and as many notes, each in a
+// folder; the notebook opened, then "新建笔记" with its folder box.
+void notebookFolders(FakeJournalServer &server)
+{
+    const qint64 count = ReplySizeLimit::maxObjects - 2;
+    const QByteArray name = text(textBytes(count, 40));
+    server.setReply(
+        "GET", api("/enlightenment/diary/directory/list"), envelope(array(count, [&name](qint64 index) {
+            return "{\"id\":" + QByteArray::number(index + 1) + ",\"name\":" + name + ",\"icon\":\"📁\"}";
+        })));
+    server.setReply("GET", api("/enlightenment/diary/list"), envelope(array(count, [count](qint64 index) {
+                        return "{\"id\":" + QByteArray::number(index + 1)
+                               + ",\"directoryId\":" + QByteArray::number(count - index)
+                               + ",\"title\":\"复盘\",\"content\":\"跌破就走\",\"diaryDate\":1796000000000,"
+                                 "\"dateStr\":\"2026-11-28\",\"stocks\":[],\"isPinned\":0}";
+                    })));
+    Root root(QSize(1100, 700));
+    auto *page = new EnlightenmentDiaryPage(kAccountId);
+    root.place(page);
+    waitFor([page] { return !page->isLoading() && shown<QWidget>(page, QStringLiteral("folderRow")); });
+    page->newDiary();
+    waitFor([page] { return shown<QWidget>(page, QStringLiteral("folderBox")) != nullptr; });
+}
+
+// --- Notifications ---------------------------------------------------------------------------------
+
+// A stop-loss check of an account of as many positions as the bound of objects, every one under its stop
+// price with a long name, without a daily limit: the alert over the window, then the bell's list.
+void stopLossAlertsAndTheBell(FakeJournalServer &server)
+{
+    const qint64 count = ReplySizeLimit::maxObjects - 2;
+    const QByteArray name = text(textBytes(count, 120));
+    server.setReply("GET", api("/account/list"),
+                    envelope("[{\"id\":" + QByteArray::number(kAccountId) + ",\"accountName\":\"A股\"}]"));
+    server.setReply("POST", api("/dashboard/positions"), envelope(array(count, [&name](qint64 index) {
+                        return "{\"id\":" + QByteArray::number(index + 1) + ",\"stockName\":" + name
+                               + ",\"stockCode\":\"600519\",\"currentPrice\":9000,\"stopLossPrice\":10000}";
+                    })));
+    server.setReply("GET", api("/reminder/suppress/list"), envelope("[]"));
+    QSettings &preferences = StorageUtils::preferences();
+    preferences.setValue("pc_setting_stop_loss_daily_limit", 0);
+    // A Monday afternoon, inside the stop-loss window.
+    Clock::setFixed(QDateTime(QDate(2025, 3, 10), QTime(14, 0)));
+    Root root;
+    auto *bell = new NotificationBell(root.window.get());
+    bell->move(20, 20);
+    bell->show();
+    ReminderService::Options options;
+    options.dialogContext = [&root] { return root.window.get(); };
+    ReminderService reminders(options);
+    bool finished = false;
+    QObject::connect(&reminders, &ReminderService::checksFinished, &reminders,
+                     [&finished] { finished = true; });
+    reminders.runChecks();
+    waitFor([&finished, &root] {
+        return finished && shown<OverlayDialog>(root.window.get(), QStringLiteral("reminderAlertDialog"));
+    });
+    QTest::mouseClick(bell, Qt::LeftButton, {}, bell->boxRect().center());
+    waitFor([bell] { return bell->panel() && shown<NotificationTile>(bell->panel()); });
+    Clock::reset();
+    preferences.remove("pc_setting_stop_loss_daily_limit");
+    NotificationCenter::instance().clearOnLogout();
+}
+
+// --- Review tab ------------------------------------------------------------------------------------
+
+// As many reviews of nine plans each as the bound of objects lets through, their remarks filling the
+// bytes; the account's review tab opened.
+void reviewTab(FakeJournalServer &server)
+{
+    const qint64 plans = 9;
+    const qint64 count = (ReplySizeLimit::maxObjects - 2) / (plans + 1);
+    const QByteArray remark = text(textBytes(count, 2000));
+    const QByteArray suggestions = array(plans, [](qint64 index) {
+        return "{\"stockCode\":\"60" + QByteArray::number(1000 + index)
+               + "\",\"stockName\":\"贵州茅台\",\"suggestion\":\"加仓\",\"addDescription\":"
+                 "\"回踩五日线加仓\","
+                 "\"inactiveIndicators\":[]}";
+    });
+    server.setReply(
+        "POST", api("/dashboard/reviewDiaries"), envelope(array(count, [&](qint64 index) {
+            return "{\"id\":" + QByteArray::number(index + 1)
+                   + ",\"partitionKey\":1,\"userId\":3,\"accountId\":" + QByteArray::number(kAccountId)
+                   + ",\"reviewDate\":20240105,\"marketSentiment\":\"46-55情绪平稳\",\"isPublic\":false,"
+                     "\"stockSuggestions\":"
+                   + suggestions + ",\"reviewRemark\":" + remark
+                   + ",\"createTime\":1700000000000,\"updateTime\":1700000000000,\"isDeleted\":0}";
+        })));
+    server.setReply("POST", api("/dashboard/positions"), envelope("[]"));
+    Root root;
+    auto *page = new ReviewDiaryPage(kAccountId);
+    root.place(page);
+    waitFor([page] { return !page->cards().isEmpty() && page->cards().first()->isVisible(); });
+}
+
+// The dialog that writes today's review, with as many held stocks as the bound of objects, their names
+// filling the bytes: a row per stock to plan.
+void reviewDialog(FakeJournalServer &server)
+{
+    const qint64 count = ReplySizeLimit::maxObjects - 2;
+    const QByteArray name = text(textBytes(count, 80));
+    server.setReply("GET", api("/account/stock/list"), envelope(array(count, [&name](qint64 index) {
+                        return "{\"id\":" + QByteArray::number(index + 1) + ",\"stockCode\":\""
+                               + QByteArray::number(600000 + index) + "\",\"stockName\":" + name + '}';
+                    })));
+    server.setReply("POST", api("/dashboard/positions"), envelope("[]"));
+    Root root;
+    auto *dialog = new ReviewDiaryDialog(ApiService(), kAccountId, std::nullopt, root.window.get());
+    dialog->show();
+    waitFor([dialog] { return shown<ReviewStockRow>(dialog) != nullptr; });
+}
+
+// --- Trade lists -----------------------------------------------------------------------------------
+
+// A trade of a stock's trade records, as the positions tabs read them, with a remark of `remark`.
+QByteArray stockTrade(qint64 index, const QByteArray &remark)
+{
+    return "{\"id\":" + QByteArray::number(index + 1)
+           + ",\"tradeType\":1,\"tradePrice\":2000,\"tradeQuantity\":100,\"fee\":5000,\"tradeProfit\":0,"
+             "\"tradeAmount\":200000,\"tradeDate\":1700000000000,\"tradeRemark\":"
+           + remark + '}';
+}
+
+// As many trades of one stock as the bound of objects lets through, their remarks filling the bytes.
+FakeReply stockTrades()
+{
+    const qint64 count = ReplySizeLimit::maxObjects - 2;
+    const QByteArray remark = text(textBytes(count, 160));
+    return envelope(array(count, [&remark](qint64 index) { return stockTrade(index, remark); }));
+}
+
+QByteArray positionJson(const QByteArray &code)
+{
+    return "{\"id\":1,\"stockCode\":\"" + code + "\",\"stockName\":\"贵州茅台\",\"accountId\":"
+           + QByteArray::number(kAccountId)
+           + ",\"firstBuyTime\":1700000000000,\"holdQuantity\":100,\"averageCost\":10000,"
+             "\"currentPrice\":11000,\"currentMarketValue\":1100000,\"floatingProfitLoss\":100000,"
+             "\"floatingProfitLossRate\":10.0,\"todayPctChg\":1.5,\"todayProfitLoss\":16000,"
+             "\"positionRatio\":12.34}";
+}
+
+// The detail under the first item's row, once it shows its content.
+LoadStateView *shownDetail(FluentTableView *view)
+{
+    const auto *model = qobject_cast<const FluentTableModel *>(view->model());
+    const int row = model ? model->rowOfItem(0) + 1 : -1;
+    if (row <= 0 || row >= model->rowCount() || !model->isDetailRow(row))
+        return nullptr;
+    auto *detail = qobject_cast<LoadStateView *>(view->indexWidget(model->index(row, 0)));
+    return detail && detail->state() == LoadStateView::State::Content ? detail : nullptr;
+}
+
+// A click on the first item's expand sign, which the positions tables paint into the row's action column.
+void expandFirst(FluentTableView *view, int actionColumn)
+{
+    const auto *model = qobject_cast<const FluentTableModel *>(view->model());
+    const QRect cell = view->visualRect(model->index(model->rowOfItem(0), actionColumn));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+FluentTableView *tableOf(const QWidget *page)
+{
+    const auto *table = page->findChild<FluentTableBase *>();
+    return table ? table->view() : nullptr;
+}
+
+bool hasRows(const QWidget *page)
+{
+    const FluentTableView *view = tableOf(page);
+    return view && view->model() && view->model()->rowCount() > 0;
+}
+
+// The trade records page, as "交易记录" pushes it, with as many trades as the bound of objects.
+void tradeRecordsPage(FakeJournalServer &server)
+{
+    const qint64 count = ReplySizeLimit::maxObjects - 2;
+    const QByteArray remark = text(textBytes(count, 330));
+    server.setReply(
+        "GET", api("/account/list"),
+        envelope("[{\"id\":" + QByteArray::number(kAccountId) + ",\"accountName\":\"A股\",\"status\":1}]"));
+    server.setReply(
+        "GET", api("/stock/trade/list"), envelope(array(count, [&remark](qint64 index) {
+            return "{\"id\":" + QByteArray::number(index + 1)
+                   + ",\"accountId\":" + QByteArray::number(kAccountId)
+                   + ",\"stockCode\":\"SH600519\",\"stockName\":\"贵州茅台\",\"tradeType\":\"买入\","
+                     "\"price\":1422.5,\"quantity\":100,\"amount\":142250,\"fee\":42.68,\"stampDuty\":0,"
+                     "\"totalCost\":142292.68,\"tradeDate\":\"2024-03-05 10:01:02\",\"remark\":"
+                   + remark + '}';
+        })));
+    Root root;
+    auto *page = new TradeRecordPage;
+    root.place(page);
+    waitFor([page] { return hasRows(page); });
+}
+
+// The positions tab with one stock, its row expanded to its trades.
+void positionTrades(FakeJournalServer &server)
+{
+    server.setReply("POST", api("/dashboard/positions"), envelope('[' + positionJson("600519") + ']'));
+    server.setReply("POST", api("/dashboard/positions/tradeRecord"), stockTrades());
+    Root root;
+    auto *page = new PositionPage(kAccountId, 10000, false, QStringLiteral("¥"), false, false);
+    root.place(page);
+    waitFor([page] { return hasRows(page); });
+    expandFirst(tableOf(page), PositionColumns::Action);
+    waitFor([page] { return shownDetail(tableOf(page)) != nullptr; });
+}
+
+// The closed positions tab with one stock, its row expanded to its trades.
+void closedPositionTrades(FakeJournalServer &server)
+{
+    server.setReply(
+        "POST", api("/dashboard/closedPositions"),
+        envelope("[{\"id\":9,\"partitionKey\":1,\"userId\":1,\"accountId\":" + QByteArray::number(kAccountId)
+                 + ",\"stockCode\":\"000003\",\"stockName\":\"已清\",\"buyTotalQuantity\":100,"
+                   "\"sellTotalQuantity\":100,\"totalCost\":1000000,\"totalRevenue\":1100000,"
+                   "\"netProfitLoss\":100000,\"profitLossRate\":10.0,\"openPositionTime\":1700000000000,"
+                   "\"closePositionTime\":1700100000000,\"holdCycleDays\":3,\"createTime\":1700100000000,"
+                   "\"updateTime\":1700100000000,\"isDeleted\":0}]"));
+    server.setReply("POST", api("/dashboard/positions/tradeRecord"), stockTrades());
+    Root root;
+    auto *page = new ClosedPositionPage(kAccountId);
+    root.place(page);
+    waitFor([page] { return hasRows(page); });
+    FluentTableView *view = tableOf(page);
+    const auto *model = qobject_cast<const FluentTableModel *>(view->model());
+    if (QWidget *cell = view->indexWidget(model->index(model->rowOfItem(0), 0)))
+        QTest::mouseClick(cell->findChild<QToolButton *>(QStringLiteral("expandButton")), Qt::LeftButton);
+    waitFor([page] { return shownDetail(tableOf(page)) != nullptr; });
+}
+
+// A fund account's trades as the fund screens read them, as many as the bound of objects.
+FakeReply fundTrades()
+{
+    const qint64 count = ReplySizeLimit::maxObjects - 2;
+    const QByteArray name = text(textBytes(count, 200));
+    return envelope(array(count, [&name](qint64) {
+        return "{\"tradeType\":\"买入\",\"tradeDate\":\"2026-02-10 "
+               "10:00:00\",\"quantity\":1000,\"amount\":1500.0,"
+               "\"totalFee\":7.5,\"isDeleted\":0,\"stockName\":"
+               + name + '}';
+    }));
+}
+
+// The fund positions tab with one fund, its row expanded to its trades.
+void fundPositionTrades(FakeJournalServer &server)
+{
+    server.setReply("POST", api("/dashboard/positions"), envelope('[' + positionJson("000001") + ']'));
+    server.setReply("GET", api("/stock/trade/list"), fundTrades());
+    Root root;
+    auto *page = new FundPositionPage(kAccountId, QStringLiteral("基金账户"), ApiService());
+    root.place(page);
+    waitFor([page] { return hasRows(page); });
+    expandFirst(tableOf(page), FundPositionColumns::Action);
+    waitFor([page] { return shown<QWidget>(page, QStringLiteral("fundTradeRow")) != nullptr; });
+}
+
+// The compact layout's trade list of a fund.
+void compactFundTradeList(FakeJournalServer &server)
+{
+    server.setReply("GET", api("/stock/trade/list"), fundTrades());
+    Root root(QSize(420, 860));
+    auto *page = new MobileFundTradeListPage(kAccountId, QStringLiteral("基金账户"),
+                                             QStringLiteral("110011.OF"), QStringLiteral("易方达中小盘"));
+    root.place(page);
+    waitFor([page] { return shown<QWidget>(page, QStringLiteral("tradeCard")) != nullptr; });
+}
+
+// A fund account's trades tab, which reads every page.
+void fundAccountTradesTab(FakeJournalServer &server)
+{
+    server.setReply("GET", api("/stock/trade/list"), fundTrades());
+    Root root;
+    auto *page = new AdjustmentPage(kAccountId, true);
+    root.place(page);
+    waitFor([page] { return shown<QWidget>(page, QStringLiteral("fundRow")) != nullptr; });
+}
+
+} // namespace
+
+std::vector<ScreenHoldCase> listScreenHoldCases()
+{
+    return {
+        {"conditions_long_names", conditionsOfLongNames},
+        {"conditions_many_indicators", conditionOfManyIndicators},
+        {"buy_condition_picker", buyConditionPicker},
+        {"notebook_folders", notebookFolders},
+        {"stop_loss_alerts_and_bell", stopLossAlertsAndTheBell},
+        {"review_tab", reviewTab},
+        {"review_dialog", reviewDialog},
+        {"trade_records_page", tradeRecordsPage},
+        {"position_trades", positionTrades},
+        {"closed_position_trades", closedPositionTrades},
+        {"fund_position_trades", fundPositionTrades},
+        {"compact_fund_trade_list", compactFundTradeList},
+        {"fund_account_trades_tab", fundAccountTradesTab},
+    };
+}
