@@ -159,6 +159,11 @@ const QMap<QString, Operation> &operations()
          }},
         {"recalculateSnapshots", [](const ApiService &a) { return outcome(a.recalculateSnapshots(3)); }},
         {"getPositionsRaw", [](const ApiService &a) { return outcome(a.getPositionsRaw(3)); }},
+        {"getPositionsRawStrict",
+         [](const ApiService &a) { return outcome(a.getPositionsRaw(3, ApiService::Refusal::AsError)); }},
+        {"getAccountListRaw", [](const ApiService &a) { return outcome(a.getAccountListRaw()); }},
+        {"getAccountListRawStrict",
+         [](const ApiService &a) { return outcome(a.getAccountListRaw(ApiService::Refusal::AsError)); }},
         {"updatePositionFirstBuyTime",
          [](const ApiService &a) { return outcome(a.updatePositionFirstBuyTime(9, 1704124800000)); }},
         {"updateFundPosition",
@@ -329,6 +334,14 @@ void TestApiOperations::requestsAndResults_data()
     row("recalculate without data", "recalculateSnapshots", "POST", "/dashboard/recalculateSnapshots",
         "accountId=3", {}, FakeReply::envelope(QJsonValue()), "0");
     row("positions", "getPositionsRaw", "POST", "/dashboard/positions", "accountId=3", {},
+        FakeReply::envelope(rows), R"([{"id":1}])");
+    row("positions, strict", "getPositionsRawStrict", "POST", "/dashboard/positions", "accountId=3", {},
+        FakeReply::envelope(rows), R"([{"id":1}])");
+    row("positions, strict, without data", "getPositionsRawStrict", "POST", "/dashboard/positions",
+        "accountId=3", {}, FakeReply::envelope(QJsonValue()), "[]");
+    row("account list", "getAccountListRaw", "GET", "/account/list", "", {}, FakeReply::envelope(rows),
+        R"([{"id":1}])");
+    row("account list, strict", "getAccountListRawStrict", "GET", "/account/list", "", {},
         FakeReply::envelope(rows), R"([{"id":1}])");
     row("first buy time", "updatePositionFirstBuyTime", "POST", "/dashboard/position/firstBuyTime",
         "positionId=9&firstBuyTime=1704124800000", {}, FakeReply::envelope(QJsonValue()), "done");
@@ -529,6 +542,36 @@ void TestApiOperations::refusalsAndEmptyValues_data()
     QTest::newRow("positions 401") << "getPositionsRaw"
                                    << "POST"
                                    << "/dashboard/positions" << unauthorised << "[]";
+    // The quiet lists, whose background readers (reminders, buy marks, the account form's initial fund)
+    // take a refusal as nothing to do; the pages that show them read them strictly.
+    QTest::newRow("positions refused") << "getPositionsRaw"
+                                       << "POST"
+                                       << "/dashboard/positions" << refused << "[]";
+    QTest::newRow("positions status") << "getPositionsRaw"
+                                      << "POST"
+                                      << "/dashboard/positions" << FakeReply::raw(500) << "[]";
+    QTest::newRow("positions refused, strict")
+        << "getPositionsRawStrict"
+        << "POST"
+        << "/dashboard/positions" << refused << QStringLiteral("error: 获取持仓失败: 不行");
+    QTest::newRow("positions status, strict")
+        << "getPositionsRawStrict"
+        << "POST"
+        << "/dashboard/positions" << FakeReply::raw(500) << QStringLiteral("error: 获取持仓失败: 500");
+    QTest::newRow("account list refused") << "getAccountListRaw"
+                                          << "GET"
+                                          << "/account/list" << refused << "[]";
+    QTest::newRow("account list status") << "getAccountListRaw"
+                                         << "GET"
+                                         << "/account/list" << FakeReply::raw(500) << "[]";
+    QTest::newRow("account list refused, strict")
+        << "getAccountListRawStrict"
+        << "GET"
+        << "/account/list" << refused << QStringLiteral("error: 获取账户列表失败: 不行");
+    QTest::newRow("account list status, strict")
+        << "getAccountListRawStrict"
+        << "GET"
+        << "/account/list" << FakeReply::raw(502) << QStringLiteral("error: 获取账户列表失败: 502");
     // Nothing is known of a snapshot the server would not give: that is an error, not "none"
     QTest::newRow("snapshot refused") << "getPositionSnapshot"
                                       << "GET"

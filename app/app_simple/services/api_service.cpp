@@ -24,6 +24,15 @@ QString idSegment(const QString &path, qint64 id)
     return path + ApiRequest::segment(QString::number(id));
 }
 
+// The rule of an operation that gives its empty value for a refused reply unless asked to fail with
+// its message.
+ReplyRule refusalRule(ApiService::Refusal refusal, QString failurePrefix)
+{
+    if (refusal == ApiService::Refusal::AsError)
+        return ReplyRule::strict(std::move(failurePrefix));
+    return ReplyRule::quiet();
+}
+
 // What a review write sends: the request model's six members, never the stored entity's own (id,
 // times), so that an update cannot carry a stale id or time into the server's record.
 OrderedJsonObject reviewBody(const ReviewDiary &diary)
@@ -230,10 +239,11 @@ ApiService::getStockQuotes(QStringList codes) const
         ReplyRule::quiet(), ApiReaders::quotes);
 }
 
-QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getAccountListRaw() const
+QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getAccountListRaw(Refusal refusal) const
 {
     return ApiCall::call<QList<QJsonObject>>(m_server, ApiRequest::get(QStringLiteral("/account/list")),
-                                             ReplyRule::quiet(), ApiData::objectListOrEmpty);
+                                             refusalRule(refusal, QStringLiteral("获取账户列表失败: ")),
+                                             ApiData::objectListOrEmpty);
 }
 
 QCoro::Task<ApiResult<QJsonObject>> ApiService::verifyAccountPassword(QString password) const
@@ -490,13 +500,11 @@ QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getConfirmations() const
 QCoro::Task<ApiResult<qint64>> ApiService::toggleConfirmation(qint64 accountId, qint64 dateKey,
                                                              Refusal refusal) const
 {
-    const ReplyRule rule = refusal == Refusal::AsError ? ReplyRule::strict(QStringLiteral("确认失败: "))
-                                                       : ReplyRule::quiet();
     return ApiCall::call<qint64>(m_server,
                                  ApiRequest::post(QStringLiteral("/dashboard/toggleConfirmation"))
                                      .query("accountId", accountId)
                                      .query("dateKey", dateKey),
-                                 rule, ApiReaders::confirmedFlag);
+                                 refusalRule(refusal, QStringLiteral("确认失败: ")), ApiReaders::confirmedFlag);
 }
 
 QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getProfitCalendar(qint64 accountId, int year,
@@ -520,11 +528,12 @@ QCoro::Task<ApiResult<qint64>> ApiService::recalculateSnapshots(qint64 accountId
         ReplyRule::strict(QStringLiteral("重算资产快照失败: ")), ApiReaders::snapshotCount);
 }
 
-QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getPositionsRaw(qint64 accountId) const
+QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getPositionsRaw(qint64 accountId,
+                                                                       Refusal refusal) const
 {
     return ApiCall::call<QList<QJsonObject>>(
         m_server, ApiRequest::post(QStringLiteral("/dashboard/positions")).query("accountId", accountId),
-        ReplyRule::quiet(), ApiData::objectListOrEmpty);
+        refusalRule(refusal, QStringLiteral("获取持仓失败: ")), ApiData::objectListOrEmpty);
 }
 
 QCoro::Task<QMap<QString, QStringList>>

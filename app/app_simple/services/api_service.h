@@ -75,7 +75,9 @@ public:
     QCoro::Task<ApiResult<AccountStatistics>> getAccountStatistics(qint64 accountId) const;
     QCoro::Task<ApiResult<QList<QJsonObject>>> getAccountOverview(bool force) const;
     QCoro::Task<ApiResult<QList<QJsonObject>>> getConfirmations() const;
-    // What an operation that gives an empty value for a refused reply does with one instead.
+    // What an operation that gives an empty value for a refused reply (another status, or another `code`)
+    // does with one instead: a reader in the background takes it as nothing to do (AsEmpty), a page that
+    // shows the value tells it from an empty one (AsError: the failure with the operation's message).
     enum class Refusal { AsEmpty, AsError };
     // `dateKey` is yyyymmdd; the result is the flag after the server flipped it (1 confirmed). A
     // refused reply gives 0, or with Refusal::AsError fails, so that a caller can undo what it showed.
@@ -85,7 +87,8 @@ public:
     QCoro::Task<ApiResult<QList<QJsonObject>>> getProfitCalendar(qint64 accountId, int year, int month,
                                                                  QString type) const;
     QCoro::Task<ApiResult<qint64>> recalculateSnapshots(qint64 accountId) const;
-    QCoro::Task<ApiResult<QList<QJsonObject>>> getPositionsRaw(qint64 accountId) const;
+    QCoro::Task<ApiResult<QList<QJsonObject>>> getPositionsRaw(qint64 accountId,
+                                                               Refusal refusal = Refusal::AsEmpty) const;
     // Stock code to the indicators recorded with its buys; the account's positions are fetched
     // when none are given. Never fails: any error gives an empty map.
     QCoro::Task<QMap<QString, QStringList>>
@@ -101,7 +104,7 @@ public:
                                                     std::optional<qint64> qtyHao,
                                                     std::optional<qint64> costHao) const;
     QCoro::Task<ApiResult<QMap<QString, std::optional<double>>>> getStockQuotes(QStringList codes) const;
-    QCoro::Task<ApiResult<QList<QJsonObject>>> getAccountListRaw() const;
+    QCoro::Task<ApiResult<QList<QJsonObject>>> getAccountListRaw(Refusal refusal = Refusal::AsEmpty) const;
     QCoro::Task<ApiResult<QList<Stock>>> getAccountStocks(qint64 accountId) const;
     QCoro::Task<ApiResult<QJsonObject>> verifyAccountPassword(QString password) const;
     QCoro::Task<ApiResult<QJsonObject>> clearAccountData(qint64 accountId) const;

@@ -2,13 +2,18 @@
 
 #include "core/formatting/decimal_text.h"
 #include "core/formatting/fixed_decimals.h"
+#include "core/utils/exact_fraction.h"
 #include "core/utils/json_values.h"
 #include "core/validation/typed_number.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
 namespace {
+
+// More decimals than the shortest form of any double a rate or a count comes from needs.
+constexpr int kMostFilledDecimals = 18;
 
 std::optional<double> numberOfValue(const QJsonValue &value)
 {
@@ -55,4 +60,16 @@ QString FilledFigure::exact(double value, int minDecimals)
         return QString();
     // Without the sign of a negative zero, which reads as a loss where there is none.
     return DecimalText::withDecimals(value == 0 ? 0.0 : value, minDecimals);
+}
+
+QString FilledFigure::exact(const ExactFraction &value, int minDecimals)
+{
+    // A value whose decimals never end (a third) is rounded at the last: no field takes that many.
+    const int fewest = std::max(minDecimals, 0);
+    for (int decimals = fewest; decimals < kMostFilledDecimals; ++decimals) {
+        const QString text = value.fixed(decimals);
+        if (ExactFraction::fromText(text) == value)
+            return text;
+    }
+    return value.fixed(std::max(fewest, kMostFilledDecimals));
 }

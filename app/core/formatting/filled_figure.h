@@ -3,6 +3,8 @@
 #include <QJsonValue>
 #include <QString>
 
+class ExactFraction;
+
 // A figure that the program puts into a form field for the user (read from a screenshot, a saved
 // snapshot, a server record being edited, a looked-up NAV, a default), written as the field keeps what
 // the user types: a field reads its text strictly, and must take what the program put there itself.
@@ -30,4 +32,7 @@ public:
     static QString exact(const QJsonValue &value, int minDecimals = 0);
     // Empty when it is not finite.
     static QString exact(double value, int minDecimals = 0);
+    // A figure worked out exactly (a rate in force, a part of a holding), in the fewest decimals that
+    // write it whole; empty when it is invalid.
+    static QString exact(const ExactFraction &value, int minDecimals = 0);
 };

@@ -1,4 +1,5 @@
 #include "core/formatting/filled_figure.h"
+#include "core/utils/exact_fraction.h"
 #include "support/test_main.h"
 
 #include <QJsonArray>
@@ -89,6 +90,42 @@ private slots:
         QFETCH(int, minDecimals);
         QFETCH(QString, text);
         QCOMPARE(FilledFigure::exact(value, minDecimals), text);
+    }
+
+    // A figure worked out exactly (a rate in force, a part of a holding) is written whole, in the fewest
+    // decimals from the least asked for.
+    void exactlyWorkedFigures_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("minDecimals");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a rate with its decimals") << "0.15" << 4 << "0.1500";
+        QTest::newRow("a rate finer than its decimals") << "0.00008" << 4 << "0.00008";
+        QTest::newRow("a rate of six decimals") << "0.123456" << 4 << "0.123456";
+        QTest::newRow("a part cut to cents") << "1234.56" << 2 << "1234.56";
+        QTest::newRow("a whole part") << "2000" << 2 << "2000.00";
+        QTest::newRow("nothing") << "0" << 2 << "0.00";
+        QTest::newRow("a loss") << "-1.5" << 0 << "-1.5";
+        QTest::newRow("beyond 64 bits") << "123456789012345678901.5" << 0 << "123456789012345678901.5";
+    }
+
+    void exactlyWorkedFigures()
+    {
+        QFETCH(QString, value);
+        QFETCH(int, minDecimals);
+        QFETCH(QString, text);
+        const std::optional<ExactFraction> figure = ExactFraction::fromText(value);
+        QVERIFY(figure);
+        QCOMPARE(FilledFigure::exact(*figure, minDecimals), text);
+    }
+
+    // Decimals that never end are rounded at the last that a figure is written with; an invalid figure
+    // leaves the field empty.
+    void anExactFigureWithoutAnEnd()
+    {
+        const ExactFraction third = ExactFraction::integer(1) / ExactFraction::integer(3);
+        QCOMPARE(FilledFigure::exact(third), QStringLiteral("0.333333333333333333"));
+        QCOMPARE(FilledFigure::exact(ExactFraction::invalid(), 2), QString());
     }
 };
 

@@ -193,6 +193,26 @@ private slots:
         QVERIFY(labelShown(QStringLiteral("大盘站上20日均线")));
     }
 
+    // A list the server would not give says why in its place, with "重试", which asks for it again.
+    void aFailedLoadSaysSoAndRetries()
+    {
+        rig.server().enqueueReply("GET", RecordsPageRig::api(kConditionListPath),
+                                  FakeReply::envelope(QJsonValue(), 500, QStringLiteral("条件列表暂时不可用")));
+        list = rig.open(new ConditionListPage, QStringLiteral("/condition/list"), QSize(900, 660));
+        const auto *body = list->findChild<LoadStateView *>();
+        QTRY_COMPARE(body->state(), LoadStateView::State::Error);
+        QCOMPARE(body->errorMessage(), QStringLiteral("条件列表暂时不可用"));
+        auto *retry = body->findChild<QPushButton *>(QStringLiteral("retryButton"));
+        QTRY_VERIFY(retry && retry->isVisible());
+        QCOMPARE(retry->text(), QStringLiteral("重试"));
+
+        RecordsPageRig::click(retry);
+        QTRY_COMPARE(body->state(), LoadStateView::State::Content);
+        QTRY_COMPARE(chipTexts(), (QStringList{"趋势突破", "空白", "止盈"}));
+        QVERIFY(list->addButton()->isVisible());
+        QCOMPARE(rig.requests("GET", kConditionListPath).size(), 2);
+    }
+
     // ---- the editor
 
     void rowsGrowToTheirLimitAndShrinkToOne()

@@ -142,15 +142,26 @@ private slots:
         QCOMPARE(m_page->table()->view()->header()->length() >= Columns::tableWidth, true);
     }
 
-    void aFailureShowsItsMessage()
+    // The failure stands in the rows' place with "重试", which loads them again.
+    void aFailureShowsItsMessageAndRetries()
     {
-        server().setReply("POST", kPositionsPath, FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙")));
+        servePositions({fund(1, "000001")});
+        server().enqueueReply("POST", kPositionsPath,
+                              FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙")));
         open();
         QTRY_VERIFY(std::holds_alternative<PositionsError>(bloc().state()));
         const QString message = std::get<PositionsError>(bloc().state()).message;
         QVERIFY(!message.isEmpty());
         QTRY_VERIFY(visibleLabel(QStringLiteral("加载失败：") + message));
         QVERIFY(!m_page->table()->isVisible());
+
+        auto *retry = m_page->findChild<QPushButton *>(QStringLiteral("retryButton"));
+        QTRY_VERIFY(retry && retry->isVisible());
+        QCOMPARE(retry->text(), QStringLiteral("重试"));
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(codes(), QStringList{"000001"});
+        QVERIFY(m_page->table()->isVisible());
+        QCOMPARE(positionRequests(), 2);
     }
 
     // Another tab's state leaves the rows, their sort and expansion alone.
@@ -650,6 +661,33 @@ private slots:
         QTRY_VERIFY(!dialog->notice().isEmpty());
         QVERIFY2(dialog->notice().startsWith(notice), qPrintable(dialog->notice()));
         QVERIFY(!dialog->findChild<FundNavLineChart *>());
+    }
+
+    // A history that could not be read says why in the chart's place; "重试" reads it again.
+    void theNavChartRetriesAFailedLoad()
+    {
+        int chartAsks = 0;
+        server().setHandler("GET", kKLinePath, [&chartAsks](const RecordedRequest &request) {
+            if (request.queryValue("limit") == QLatin1String("2000") && ++chartAsks == 1)
+                return FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙"));
+            return FakeReply::envelope(QJsonArray{QJsonObject{{"tradeDate", 20260227}, {"close", 1.2}},
+                                                  QJsonObject{{"tradeDate", 20260301}, {"close", 1.3}}});
+        });
+        FundNavChartDialog *dialog = openNavChart();
+        QVERIFY(dialog);
+        QTRY_VERIFY(!dialog->notice().isEmpty());
+        QVERIFY2(dialog->notice().startsWith(QStringLiteral("加载失败: ")), qPrintable(dialog->notice()));
+        QVERIFY2(dialog->notice().contains(QStringLiteral("服务繁忙")), qPrintable(dialog->notice()));
+
+        auto *retry = dialog->findChild<QPushButton *>(QStringLiteral("retryButton"));
+        QTRY_VERIFY(retry && retry->isVisible());
+        QCOMPARE(retry->text(), QStringLiteral("重试"));
+        QTest::mouseClick(retry, Qt::LeftButton);
+        FundNavLineChart *chart = nullptr;
+        QTRY_VERIFY((chart = dialog->findChild<FundNavLineChart *>()) && chart->isVisible());
+        QCOMPARE(chart->values(), (QList<double>{1.2, 1.3}));
+        QCOMPARE(dialog->notice(), QString());
+        QCOMPARE(chartAsks, 2);
     }
 
 private:

@@ -112,6 +112,7 @@ private slots:
     void theHeldStocksLoadBehindASpinner_data();
     void theHeldStocksLoadBehindASpinner();
     void anEditWithoutLoadedStocksKeepsTheStoredPlans();
+    void aFailedStocksLoadSaysSoAndRetries_data();
     void aFailedStocksLoadSaysSoAndRetries();
     void aFailedSaveStaysOpenAndADoublePressSendsOnce();
     void descriptionStopsAt500AndTheGripAtItsBounds();
@@ -772,16 +773,34 @@ void ReviewDiaryTest::anEditWithoutLoadedStocksKeepsTheStoredPlans()
              QJsonValue(QJsonArray{suggestionJson("600519", "贵州茅台", "继续持有", "", {"放量突破"})}));
 }
 
+void ReviewDiaryTest::aFailedStocksLoadSaysSoAndRetries_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("shown");
+    const FakeReply busy = FakeReply::envelope(QJsonValue::Null, 500, "服务繁忙");
+    QTest::newRow("stocks refused") << "GET" << stocksPath << busy
+                                    << QStringLiteral("加载失败: Exception: Failed to load stocks: 服务繁忙");
+    // The positions give the stocks' marks: refused, they are no positions without any.
+    QTest::newRow("positions refused with a status") << "POST" << positionsPath << FakeReply::raw(500)
+                                                     << QStringLiteral("加载失败: Exception: 获取持仓失败: 500");
+    QTest::newRow("positions refused with a code") << "POST" << positionsPath << busy
+                                                   << QStringLiteral("加载失败: Exception: 获取持仓失败: 服务繁忙");
+}
+
 // The stocks' place says why they did not load, and "重试" reads them again.
 void ReviewDiaryTest::aFailedStocksLoadSaysSoAndRetries()
 {
-    server().enqueueReply("GET", stocksPath, FakeReply::envelope(QJsonValue::Null, 500, "服务繁忙"));
-    server().setReply("GET", stocksPath, FakeReply::envelope(heldStocksJson()));
+    QFETCH(QString, method);
+    QFETCH(QString, path);
+    QFETCH(FakeReply, reply);
+    QFETCH(QString, shown);
+    server().enqueueReply(method, path, reply);
     ReviewDiaryDialog *dialog = openDialog(std::nullopt);
     auto *table = dialog->findChild<LoadStateView *>("stockTable");
     QTRY_COMPARE(table->state(), LoadStateView::State::Error);
-    QVERIFY(table->errorMessage().startsWith(QStringLiteral("加载失败: ")));
-    QVERIFY(table->errorMessage().contains(QStringLiteral("服务繁忙")));
+    QCOMPARE(table->errorMessage(), shown);
     QVERIFY(!dialog->findChild<QLabel *>("noStocks")->isVisible());
 
     auto *retry = table->findChild<QPushButton *>("retryButton");
@@ -789,7 +808,12 @@ void ReviewDiaryTest::aFailedStocksLoadSaysSoAndRetries()
     QTest::mouseClick(retry, Qt::LeftButton);
     QTRY_COMPARE(table->state(), LoadStateView::State::Content);
     QTRY_COMPARE(rows(dialog).size(), 2);
-    QCOMPARE(server().requestsTo("GET", stocksPath).size(), 2);
+    QCOMPARE(server().requestsTo(method, path).size(), 2);
+    // The marks came with the retry: the indicators of the first, the impulse buy of the second.
+    QTRY_COMPARE(rows(dialog).at(0)->findChildren<ReviewIndicatorTag *>().size(), 3);
+    const QList<ReviewIndicatorTag *> impulse = rows(dialog).at(1)->findChildren<ReviewIndicatorTag *>();
+    QCOMPARE(impulse.size(), 1);
+    QCOMPARE(impulse.first()->kind(), ReviewIndicatorTag::Kind::Impulse);
 }
 
 void ReviewDiaryTest::aFailedSaveStaysOpenAndADoublePressSendsOnce()

@@ -489,6 +489,49 @@ private slots:
         QCOMPARE(sent.value("tradeRemark").toString(), QStringLiteral("基金同步卖出(赎回)"));
     }
 
+    void theShareChipsFillAPartTheFieldTakes_data()
+    {
+        QTest::addColumn<qint64>("held");
+        QTest::addColumn<int>("chip");
+        QTest::addColumn<QString>("filled");
+        QTest::addColumn<qint64>("sentQuantity");
+        // Parts of 1234.567 shares, cut to the field's two decimals: never more than is held.
+        QTest::newRow("a quarter") << qint64(1234567) << 0 << "308.64" << qint64(308640);
+        QTest::newRow("a third") << qint64(1234567) << 1 << "411.52" << qint64(411520);
+        QTest::newRow("a half") << qint64(1234567) << 2 << "617.28" << qint64(617280);
+        QTest::newRow("all of a whole holding") << qint64(2000000) << 3 << "2000.00" << qint64(2000000);
+        // A holding the journal shows below zero has no part to redeem: nothing the field would call no
+        // number, and nothing is sent.
+        QTest::newRow("all of a holding below zero") << qint64(-1500) << 3 << "0.00" << qint64(-1);
+    }
+
+    // A share chip puts a figure the share field reads as it is, and that figure is what is recorded.
+    void theShareChipsFillAPartTheFieldTakes()
+    {
+        QFETCH(qint64, held);
+        QFETCH(int, chip);
+        QFETCH(QString, filled);
+        QFETCH(qint64, sentQuantity);
+        openWith(2, {.positions = {holding("110011", "易方达蓝筹", held, 1.5, 100)}});
+        QTRY_COMPARE(label("fundNavValue"), QStringLiteral("1.2500"));
+
+        QTest::mouseClick(m_container->findChild<QPushButton *>(QStringLiteral("ratioChip%1").arg(chip)),
+                          Qt::LeftButton);
+        QCOMPARE(edit("fundSharesEdit")->text(), filled);
+        QVERIFY(!shownWidget("errorBanner"));
+        QTest::mouseClick(confirmButton(), Qt::LeftButton);
+
+        if (sentQuantity < 0) {
+            QCOMPARE(label("errorText"), QStringLiteral("请输入赎回份额"));
+            QVERIFY(m_fixture.server->requestsTo("POST", kTradePath).isEmpty());
+            return;
+        }
+        QTRY_COMPARE(m_result, std::optional<std::optional<bool>>(true));
+        const QList<RecordedRequest> trades = m_fixture.server->requestsTo("POST", kTradePath);
+        QCOMPARE(trades.size(), 1);
+        QCOMPARE(trades.first().jsonBody().toObject().value("tradeQuantity").toInteger(), sentQuantity);
+    }
+
     void aFundCodeOfZerosIsNotBought_data()
     {
         QTest::addColumn<QString>("code");
@@ -663,6 +706,54 @@ private slots:
         QTRY_VERIFY(!shownWidget("buyRateField"));
         QTRY_COMPARE(label("buyRateText"), QStringLiteral("0.1500%"));
         QCOMPARE(label("estimatedFee"), QStringLiteral("¥15.0000"));
+    }
+
+    void theBuyRateEditorShowsTheRateInForce_data()
+    {
+        QTest::addColumn<double>("accountRate");
+        QTest::addColumn<QString>("filled");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<qint64>("sentFee");
+        // On 1,000,000 yuan: the fee is the amount times the rate in percent / 100.
+        QTest::newRow("the account's rate") << 0.12 << "0.1200" << true << qint64(1200000);
+        // A rate the field cannot hold shows as it is, for the field to refuse, and stays in force: it is
+        // never put in as another rate ("0.00", "0.1235") that an unchanged "确定" would then apply.
+        QTest::newRow("below a ten-thousandth of a percent") << 0.00008 << "0.00008" << false << qint64(800);
+        QTest::newRow("more than four decimals") << 0.123456 << "0.123456" << false << qint64(1234560);
+    }
+
+    void theBuyRateEditorShowsTheRateInForce()
+    {
+        QFETCH(double, accountRate);
+        QFETCH(QString, filled);
+        QFETCH(bool, taken);
+        QFETCH(qint64, sentFee);
+        Account account;
+        account.id = 7;
+        account.accountType = 6;
+        account.fundSubscribeRate = accountRate;
+        openWith(1, {.account = account, .initialFundCode = QStringLiteral("000001"),
+                     .initialFundName = QStringLiteral("一号")});
+        QTRY_COMPARE(label("fundNavValue"), QStringLiteral("1.2500"));
+        QTest::keyClicks(edit("fundAmountEdit"), "1000000");
+
+        QTest::mouseClick(m_container->findChild<QPushButton *>("buyRateButton"), Qt::LeftButton);
+        QTRY_VERIFY(shownWidget("buyRateField"));
+        auto *field = qobject_cast<QLineEdit *>(shownWidget("buyRateField"));
+        QCOMPARE(field->text(), filled);
+        QTest::mouseClick(buttonWithText(field->window(), "确定"), Qt::LeftButton);
+        if (!taken) {
+            QVERIFY(shownWidget("buyRateError"));
+            QCOMPARE(field->text(), filled);
+            QTest::mouseClick(buttonWithText(field->window(), "取消"), Qt::LeftButton);
+        }
+        QTRY_VERIFY(!shownWidget("buyRateField"));
+        QTest::mouseClick(confirmButton(), Qt::LeftButton);
+
+        QTRY_COMPARE(m_result, std::optional<std::optional<bool>>(true));
+        const QList<RecordedRequest> trades = m_fixture.server->requestsTo("POST", kTradePath);
+        QCOMPARE(trades.size(), 1);
+        QCOMPARE(trades.first().jsonBody().toObject().value("totalFee").toInteger(), sentFee);
     }
 
     void theAccountsFeeSettingsApply()

@@ -527,6 +527,7 @@ private slots:
         QTest::newRow("a third of 1000") << qint64(1000000) << 3 << "333.33";
         QTest::newRow("a half of 0.015") << qint64(15) << 2 << "0.00";
         QTest::newRow("a quarter of 10.01") << qint64(10010) << 4 << "2.50";
+        QTest::newRow("all of a holding below zero") << qint64(-1500) << 1 << "0.00";
     }
 
     void shareRatiosAreCutToCents()

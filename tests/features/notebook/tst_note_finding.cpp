@@ -109,6 +109,7 @@ private slots:
     void pickerShowsNamesAsTheyAre();
     void pickerTurnsASpinnerUntilTheHoldingsAreIn_data();
     void pickerTurnsASpinnerUntilTheHoldingsAreIn();
+    void pickerSaysWhenTheHoldingsFailAndRetries_data();
     void pickerSaysWhenTheHoldingsFailAndRetries();
 
 private:
@@ -491,7 +492,8 @@ void NoteFindingTest::tick(StockPickerDialog *picker, const QString &code)
     QFAIL(qPrintable("no row " + code));
 }
 
-// Holdings of all accounts, the first code wins; ticks survive searches and come back in tick order.
+// Holdings of all accounts (one holds nothing), the first code wins; ticks survive searches and come
+// back in tick order.
 void NoteFindingTest::pickerMergesHoldingsAndKeepsTicksAcrossSearches()
 {
     server().setReply("GET", accountsPath, FakeReply::envelope(QJsonArray{QJsonObject{{"id", 1}}, QJsonObject{{"id", "x"}},
@@ -502,7 +504,7 @@ void NoteFindingTest::pickerMergesHoldingsAndKeepsTicksAcrossSearches()
             return FakeReply::envelope(QJsonArray{QJsonObject{{"stockCode", " 600519 "}, {"stockName", "贵州茅台"}},
                                                   QJsonObject{{"stockCode", "000001"}, {"stockName", ""}}});
         if (account == "3")
-            return FakeReply::raw(500);
+            return FakeReply::envelope(QJsonArray{});
         return FakeReply::envelope(QJsonArray{QJsonObject{{"stockCode", "600519"}, {"stockName", "茅台"}},
                                               QJsonObject{{"stockCode", "300750"}, {"stockName", "宁德时代"}}});
     });
@@ -595,9 +597,11 @@ void NoteFindingTest::pickerTurnsASpinnerUntilTheHoldingsAreIn_data()
     QTest::addColumn<QStringList>("rows");
     QTest::newRow("held") << FakeReply::envelope(QJsonArray{QJsonObject{{"id", 1}}}) << LoadStateView::State::Content
                           << QStringList() << QStringList{"贵州茅台"};
-    // Without the accounts there is nothing held to offer.
-    QTest::newRow("accounts failed") << FakeReply::raw(500) << LoadStateView::State::Content
-                                     << QStringList{"暂无持仓"} << QStringList();
+    QTest::newRow("no account") << FakeReply::envelope(QJsonArray{}) << LoadStateView::State::Content
+                                << QStringList{"暂无持仓"} << QStringList();
+    // Accounts the server would not give are no accounts without holdings: never "暂无持仓".
+    QTest::newRow("accounts failed") << FakeReply::raw(500) << LoadStateView::State::Error << QStringList()
+                                     << QStringList();
     // A reply that cannot be read is no answer: it is never told as "暂无持仓".
     QTest::newRow("accounts unreadable") << FakeReply::raw(200, "<html>busy</html>", "text/html")
                                          << LoadStateView::State::Error << QStringList() << QStringList();
@@ -624,17 +628,42 @@ void NoteFindingTest::pickerTurnsASpinnerUntilTheHoldingsAreIn()
         QCOMPARE(NoteListProbe::titles(picker, {NoteListProbe::Kind::Hint}), hints);
 }
 
-// Held stocks that could not be read: the list says why, and "重试" reads them again.
+void NoteFindingTest::pickerSaysWhenTheHoldingsFailAndRetries_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("shown");
+    const FakeReply unreadable = FakeReply::raw(200, "<html>busy</html>", "text/html");
+    const FakeReply busy = FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙"));
+    QTest::newRow("positions unreadable") << "POST" << positionsPath << unreadable
+                                          << QStringLiteral("加载失败: 服务器返回异常");
+    QTest::newRow("positions refused with a status") << "POST" << positionsPath << FakeReply::raw(500)
+                                                     << QStringLiteral("加载失败: Exception: 获取持仓失败: 500");
+    QTest::newRow("positions refused with a code") << "POST" << positionsPath << busy
+                                                   << QStringLiteral("加载失败: Exception: 获取持仓失败: 服务繁忙");
+    QTest::newRow("accounts refused with a status") << "GET" << accountsPath << FakeReply::raw(500)
+                                                    << QStringLiteral("加载失败: Exception: 获取账户列表失败: 500");
+    QTest::newRow("accounts refused with a code") << "GET" << accountsPath << busy
+                                                  << QStringLiteral("加载失败: Exception: 获取账户列表失败: 服务繁忙");
+}
+
+// Held stocks that could not be read, or that the server would not give: the list says why, and "重试"
+// reads them again.
 void NoteFindingTest::pickerSaysWhenTheHoldingsFailAndRetries()
 {
+    QFETCH(QString, method);
+    QFETCH(QString, path);
+    QFETCH(FakeReply, reply);
+    QFETCH(QString, shown);
     server().setReply("GET", accountsPath, FakeReply::envelope(QJsonArray{QJsonObject{{"id", 1}}}));
-    server().enqueueReply("POST", positionsPath, FakeReply::raw(200, "<html>busy</html>", "text/html"));
     server().setReply("POST", positionsPath,
                       FakeReply::envelope(QJsonArray{QJsonObject{{"stockCode", "600519"}, {"stockName", "贵州茅台"}}}));
+    server().enqueueReply(method, path, reply);
     StockPickerDialog *picker = openPicker({});
     auto *list = picker->findChild<LoadStateView *>("pickerList");
     QTRY_COMPARE(list->state(), LoadStateView::State::Error);
-    QCOMPARE(list->errorMessage(), QStringLiteral("加载失败: 服务器返回异常"));
+    QCOMPARE(list->errorMessage(), shown);
 
     auto *retry = list->findChild<QPushButton *>("retryButton");
     QVERIFY(retry && retry->isVisible());

@@ -285,6 +285,12 @@ private slots:
         QTest::addColumn<QString>("shown");
         const FakeReply unreadable = FakeReply::raw(200, "<html>busy</html>", "text/html");
         QTest::newRow("positions") << positionsPath << unreadable << QStringLiteral("加载失败: 服务器返回异常");
+        // A refusal by the server is no account without the fund: never the header of no holding.
+        QTest::newRow("positions refused with a status")
+            << positionsPath << FakeReply::raw(500) << QStringLiteral("加载失败: Exception: 获取持仓失败: 500");
+        QTest::newRow("positions refused with a code")
+            << positionsPath << FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙"))
+            << QStringLiteral("加载失败: Exception: 获取持仓失败: 服务繁忙");
         QTest::newRow("trades") << tradesPath << FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("无权限"))
                                 << QStringLiteral("加载失败: Exception: 获取交易记录失败: 无权限");
         QTest::newRow("NAV, none kept") << klinePath << unreadable << QStringLiteral("加载失败: 服务器返回异常");

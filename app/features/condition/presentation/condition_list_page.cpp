@@ -104,8 +104,13 @@ ConditionListPage::ConditionListPage(ConditionBloc *bloc, QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(bar);
     layout->addWidget(m_body, 1);
-    // A failure is the bloc's; its message stands where the list was, with no retry of the page's own.
+    // A failure is the bloc's; its message stands where the list was, with "重试", which asks for the
+    // list again.
     m_body->setErrorIcon(PageIcons::pixmap(PageIcons::Shape::Error, AppTheme::errorRed(), 48));
+    m_body->setRetry(QStringLiteral("重试"), [this] {
+        if (m_bloc)
+            m_bloc->add(FetchConditionsEvent{});
+    });
     m_body->setEmptyView(buildEmpty());
 
     m_add->setObjectName(QStringLiteral("addConditionButton"));

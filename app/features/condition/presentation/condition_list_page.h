@@ -16,8 +16,8 @@ class QVBoxLayout;
 
 // "买卖条件": the user's buy and sell checklists, one shown at a time and chosen by a row of name
 // chips, with edit, delete and "新增条件". The page follows the application's ConditionBloc and asks
-// the server only when the bloc holds no list yet; after every successful change it shows the
-// message, reloads and shows the first condition again.
+// the server only when the bloc holds no list yet, and on the "重试" of a failure; after every
+// successful change it shows the message, reloads and shows the first condition again.
 class ConditionListPage : public QWidget
 {
     Q_OBJECT

@@ -154,7 +154,9 @@ QCoro::Task<> StockPickerDialog::loadHoldings()
         m_holdingsError = QStringLiteral("加载失败: ") + error.printed();
         refresh();
     };
-    const ApiResult<QList<QJsonObject>> accounts = co_await m_api.getAccountListRaw();
+    // Both read strictly: a refusal by the server is no user without holdings, never "暂无持仓".
+    const ApiResult<QList<QJsonObject>> accounts
+        = co_await m_api.getAccountListRaw(ApiService::Refusal::AsError);
     if (!guard)
         co_return;
     if (!accounts) {
@@ -167,7 +169,8 @@ QCoro::Task<> StockPickerDialog::loadHoldings()
         const std::optional<qint64> id = JsonValues::integer(account.value(QStringLiteral("id")));
         if (!id)
             continue;
-        const ApiResult<QList<QJsonObject>> positions = co_await m_api.getPositionsRaw(*id);
+        const ApiResult<QList<QJsonObject>> positions
+            = co_await m_api.getPositionsRaw(*id, ApiService::Refusal::AsError);
         if (!guard)
             co_return;
         if (!positions) {

@@ -264,7 +264,9 @@ QCoro::Task<> MobileFundDetailPage::loadAll()
     const ApiService api = m_api;
     const qint64 accountId = m_accountId;
     const QString code = m_fundCode;
-    QCoro::Task<ApiResult<QList<QJsonObject>>> positionsReading = api.getPositionsRaw(accountId);
+    // Read strictly: a refusal is no account without the fund, and shows in the page's place.
+    QCoro::Task<ApiResult<QList<QJsonObject>>> positionsReading
+        = api.getPositionsRaw(accountId, ApiService::Refusal::AsError);
     QCoro::Task<ApiResult<QList<QJsonObject>>> navReading = FundNavLoader::load(api, code);
     QCoro::Task<ApiResult<QList<QJsonObject>>> tradesReading = api.getAllTradeRecords(accountId, code);
     const ApiResult<QList<QJsonObject>> positions = co_await std::move(positionsReading);

@@ -387,7 +387,9 @@ QCoro::Task<> MobileFundPositionEditPage::load()
     m_loadError.reset();
     redraw();
     QPointer guard(this);
-    QCoro::Task<ApiResult<QList<QJsonObject>>> positionsRequest = m_api.getPositionsRaw(m_accountId);
+    // Read strictly: a refusal is no account without the fund, and shows in the holding's place.
+    QCoro::Task<ApiResult<QList<QJsonObject>>> positionsRequest
+        = m_api.getPositionsRaw(m_accountId, ApiService::Refusal::AsError);
     const ApiResult<QList<QJsonObject>> positions = co_await std::move(positionsRequest);
     if (!guard)
         co_return;

@@ -568,17 +568,32 @@ private slots:
         QTRY_COMPARE(amount->text(), QStringLiteral("持有金额：1234.57"));
     }
 
+    void aFailedHoldingLoadSaysSoAndRetries_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("unreadable") << FakeReply::raw(200, "<html>busy</html>", "text/html")
+                                    << QStringLiteral("加载失败: 服务器返回异常");
+        // A refusal by the server is no account without the fund: the page never says "暂无持仓" for it.
+        QTest::newRow("refused with a status") << FakeReply::raw(500)
+                                               << QStringLiteral("加载失败: Exception: 获取持仓失败: 500");
+        QTest::newRow("refused with a code")
+            << FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙"))
+            << QStringLiteral("加载失败: Exception: 获取持仓失败: 服务繁忙");
+    }
+
     // A holding that could not be read is not shown as none: the form's place says why, and "重试" reads it.
     void aFailedHoldingLoadSaysSoAndRetries()
     {
+        QFETCH(FakeReply, reply);
+        QFETCH(QString, shown);
         servePositionsForEdit();
-        m_fixture.server->enqueueReply("POST", kPositionsPath,
-                                       FakeReply::raw(200, "<html>busy</html>", "text/html").withDelay(100));
+        m_fixture.server->enqueueReply("POST", kPositionsPath, reply.withDelay(100));
         MobileFundPositionEditPage *page = editPage();
         const auto *body = page->findChild<LoadStateView *>();
         QCOMPARE(body->state(), LoadStateView::State::Loading);
         QTRY_COMPARE(body->state(), LoadStateView::State::Error);
-        QCOMPARE(body->errorMessage(), QStringLiteral("加载失败: 服务器返回异常"));
+        QCOMPARE(body->errorMessage(), shown);
         QVERIFY(!page->findChild<QPushButton *>("firstCard")->isVisible());
 
         QTest::mouseClick(shownButton(page, QStringLiteral("重试")), Qt::LeftButton);

@@ -61,6 +61,7 @@ QWidget *FundNavChartDialog::buildPanel()
                                           AppTheme::fundTab(AppTheme::FundTab::Muted)));
     m_state = new LoadStateView;
     m_state->setErrorInk(AppTheme::secondaryText());
+    m_state->setRetry(QStringLiteral("重试"), [this] { load(); });
     QLabel *empty = TextLabel::coloured(kNoNavText, AppTheme::TextStyle::Body, AppTheme::secondaryText());
     empty->setAlignment(Qt::AlignCenter);
     m_state->setEmptyView(empty);
@@ -77,6 +78,7 @@ QString FundNavChartDialog::notice() const
 
 QCoro::Task<> FundNavChartDialog::load()
 {
+    m_state->showLoading();
     QPointer guard(this);
     QCoro::Task<ApiResult<QList<QJsonObject>>> asking = m_api.getKLineData(m_position.stockCode, rowLimit);
     const ApiResult<QList<QJsonObject>> rows = co_await std::move(asking);

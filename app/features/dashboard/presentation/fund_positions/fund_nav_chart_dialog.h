@@ -9,8 +9,9 @@
 class LoadStateView;
 
 // The NAV history of one held fund (up to 2000 daily closes of the k-line endpoint) as a line chart in
-// a 520 × 380 dialog, under the fund's name and code. Loaded once when it opens; "暂无净值数据" when
-// no row has a numeric close, "加载失败: " with the error when the request fails. Gives no result.
+// a 520 × 380 dialog, under the fund's name and code. Loaded when it opens; "暂无净值数据" when no row
+// has a numeric close, "加载失败: " with the error and "重试", which loads again, when the request fails.
+// Gives no result.
 class FundNavChartDialog : public OverlayDialog
 {
     Q_OBJECT

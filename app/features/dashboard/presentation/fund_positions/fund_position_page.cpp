@@ -77,6 +77,7 @@ FundPositionPage::FundPositionPage(qint64 accountId, QString accountName, ApiSer
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_state);
     m_state->setErrorInk(AppTheme::errorRed());
+    m_state->setRetry(QStringLiteral("重试"), [this] { loadPositions(); });
     m_state->setEmptyView(buildEmptyHint());
     m_state->setContent(buildBody());
     setUpTable();

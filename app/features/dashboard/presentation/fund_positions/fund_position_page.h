@@ -32,9 +32,9 @@ class FluentTable;
 // the hold days a picker of the first buy date, and a right click the menu of "加仓", "减仓" and "定投".
 //
 // The rows come from the application-wide DashboardBloc: only this account's positions states are
-// drawn, and another tab's state leaves the tab as it is. The tab reloads at its start, on a pull, and
-// after every first-buy change, detail page and menu action; it has no timer. Each of those that may
-// have changed the account's data on the server is reported by `changed`.
+// drawn, and another tab's state leaves the tab as it is. The tab reloads at its start, on a pull, on
+// the "重试" of a failed load, and after every first-buy change, detail page and menu action; it has no
+// timer. Each of those that may have changed the account's data on the server is reported by `changed`.
 class FundPositionPage : public QWidget
 {
     Q_OBJECT

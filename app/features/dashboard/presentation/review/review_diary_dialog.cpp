@@ -495,16 +495,21 @@ QCoro::Task<> ReviewDiaryDialog::loadStocks()
     std::optional<QList<QJsonObject>> positions;
     std::optional<ApiError> failure;
     if (stocks) {
-        indicators = co_await m_api.getStockBuyIndicators(m_accountId);
+        // The stocks' marks come from the positions, read strictly: a refusal by the server is no
+        // stocks without marks. The indicators are read from the same answer, with no request of
+        // their own.
+        const ApiResult<QList<QJsonObject>> raw
+            = co_await m_api.getPositionsRaw(m_accountId, ApiService::Refusal::AsError);
         if (!guard)
             co_return;
-        const ApiResult<QList<QJsonObject>> raw = co_await m_api.getPositionsRaw(m_accountId);
-        if (!guard)
-            co_return;
-        if (raw)
+        if (raw) {
             positions = *raw;
-        else
+            indicators = co_await m_api.getStockBuyIndicators(m_accountId, *raw);
+            if (!guard)
+                co_return;
+        } else {
             failure = raw.error();
+        }
     } else {
         failure = stocks.error();
     }

@@ -1,5 +1,6 @@
 #include "features/fund/presentation/rules/fund_trade_rules.h"
 
+#include "core/formatting/filled_figure.h"
 #include "core/utils/day_key.h"
 #include "core/validation/money_input.h"
 #include "core/validation/typed_number.h"
@@ -7,6 +8,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -209,10 +211,12 @@ std::optional<QString> FundTradeRules::inputProblem() const
 
 QString FundTradeRules::sharesForRatio(int numerator, int denominator) const
 {
-    const qint64 held = m_selectedPosition ? m_selectedPosition->holdQuantity : 0;
+    // A holding the journal shows below zero has no part to redeem: a share field takes no sign.
+    const qint64 held = m_selectedPosition ? std::max<qint64>(m_selectedPosition->holdQuantity, 0) : 0;
     const ExactFraction part = ExactFraction::scaled(held, 3) * ExactFraction::integer(numerator)
         / ExactFraction::integer(denominator);
-    return ExactFraction::scaled(part.truncated(2).value_or(0), 2).fixed(2);
+    const qint64 cents = part.truncated(kFundInputDecimals).value_or(0);
+    return FilledFigure::exact(ExactFraction::scaled(cents, kFundInputDecimals), kFundInputDecimals);
 }
 
 std::optional<FundTradeRules::Refusal> FundTradeRules::refusal() const

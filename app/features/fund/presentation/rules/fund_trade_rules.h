@@ -108,7 +108,8 @@ public:
     // digits with at most one point and two decimals. A sign, an exponent, a third decimal or a letter is
     // refused as typed, never read as another number. None for such a number, and for an empty field.
     std::optional<QString> inputProblem() const;
-    // The held shares times numerator/denominator, cut (never rounded up) to two decimals: "1234.56".
+    // The held shares times numerator/denominator, cut (never rounded up) to the share field's two
+    // decimals and written as the field takes it: "1234.56", and "0.00" for a holding of none or below.
     QString sharesForRatio(int numerator, int denominator) const;
 
     // Why the form cannot be sent, as the banner says it; none when it can.

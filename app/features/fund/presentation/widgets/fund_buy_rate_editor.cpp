@@ -2,6 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "features/fund/presentation/rules/fund_trade_rules.h"
+#include "core/formatting/filled_figure.h"
 #include "core/validation/typed_number.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/overlay_dialog.h"
@@ -18,12 +19,13 @@
 namespace {
 
 constexpr int kRestore = -1;
+constexpr int kBuyRateDecimals = 4;
 
 // The typed rate in percent, a typed number with at most four decimals; none for other text, which is
 // never read as another rate ("-0.15" is no 0.15, "0.123456" no 0.1234).
 std::optional<ExactFraction> typedBuyRate(const QString &text)
 {
-    return TypedNumber::exact(text, 4);
+    return TypedNumber::exact(text, kBuyRateDecimals);
 }
 
 } // namespace
@@ -37,7 +39,9 @@ FundBuyRateEditor::edit(QWidget *context, ExactFraction effectivePercent, ExactF
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     layout->addWidget(TextLabel::create(QStringLiteral("买入费率（%）"), AppTheme::TextStyle::Body));
-    auto *field = new QLineEdit(FundTradeRules::fmt(effectivePercent));
+    // The rate in force as it is, with four decimals at least ("0.1500"): one the field cannot hold
+    // shows for the field to refuse, never as another rate that an unchanged "确定" would apply.
+    auto *field = new QLineEdit(FilledFigure::exact(effectivePercent, kBuyRateDecimals));
     field->setObjectName(QStringLiteral("buyRateField"));
     field->setPlaceholderText(QStringLiteral("例如 0.15"));
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
