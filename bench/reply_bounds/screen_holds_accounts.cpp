@@ -199,6 +199,16 @@ void serve(FakeJournalServer &server, const QByteArray &reply)
     server.setFallbackHandler([](const RecordedRequest &) { return FakeReply::envelope(QJsonArray{}); });
 }
 
+// No screen: the account list read into the bloc, what every screen's hold starts from (the bounds decide it).
+void accountListRead(FakeJournalServer &server, const QByteArray &reply)
+{
+    serve(server, reply);
+    Root root(QSize(400, 300));
+    root.accounts().add(AccountGetListEvent{1, std::nullopt});
+    waitFor([&] { return listed(root.accounts()) || refused(root.accounts()); });
+    expectListed(root.accounts());
+}
+
 // The main screen, wide (the account tabs) or compact (the account chips), until its account row shows.
 void mainScreen(FakeJournalServer &server, const QByteArray &reply, QSize size, const QString &button)
 {
@@ -295,7 +305,11 @@ struct Screen
 std::vector<ScreenHoldCase> accountScreenHoldCases()
 {
     const QList<Reply> replies{{"real_accounts", &realAccounts}, {"two_field_accounts", &twoFieldAccounts}};
+    // Built here, before any case is watched.
+    for (const Reply &reply : replies)
+        reply.bytes();
     const QList<Screen> screens{
+        {"account_list_read", &accountListRead},
         {"account_tabs",
          [](FakeJournalServer &server, const QByteArray &reply) {
              mainScreen(server, reply, QSize(1280, 800), QStringLiteral("accountTab"));

@@ -220,8 +220,9 @@ void TestMobileAccountManagePage::withoutAListThePageAsksForItAndShowsItLoading(
 
     QTRY_COMPARE(m_rig->server->requestsTo("GET", kList).size(), 1);
     QCOMPARE(m_rig->server->requestsTo("GET", kList).first().queryValue("status"), QStringLiteral("1"));
-    QCOMPARE(body()->state(), LoadStateView::State::Loading);
     QVERIFY(!labelShown(QStringLiteral("暂无账户")));
+    QVERIFY(body());
+    QCOMPARE(body()->state(), LoadStateView::State::Loading);
     QTRY_COMPARE(shownNames(), QStringList{"一号"});
     QCOMPARE(body()->state(), LoadStateView::State::Content);
 }
@@ -233,6 +234,8 @@ void TestMobileAccountManagePage::aListThatFailedShowsItsMessageAndRetryLoadsItA
 
     openPage();
 
+    QTRY_COMPARE(m_rig->server->requestsTo("GET", kList).size(), 1);
+    QVERIFY(body());
     QTRY_COMPARE(body()->state(), LoadStateView::State::Error);
     QVERIFY(body()->errorMessage().contains(QStringLiteral("服务器繁忙")));
     QVERIFY(!labelShown(QStringLiteral("暂无账户")));
@@ -259,6 +262,7 @@ void TestMobileAccountManagePage::noAccountsOnlyWhenTheServerListsNone()
     loadAccounts({});
 
     QTRY_VERIFY(labelShown(QStringLiteral("暂无账户")));
+    QVERIFY(body());
     QCOMPARE(body()->state(), LoadStateView::State::Empty);
 }
 
