@@ -232,8 +232,8 @@ QList<Account> MobileAccountManagePage::accounts() const
     return m_known ? sortAccounts(*m_known, m_order) : QList<Account>();
 }
 
-// What the page shows follows the list it knows, and the bloc's loading and failure while it knows none;
-// a list that failed to load again shows its failure, since the accounts shown may be gone.
+// The list the page knows, or the spinner while it knows none; a list that failed to load shows its
+// failure with "重试" even over a list known before, since the accounts shown may be gone.
 void MobileAccountManagePage::redraw()
 {
     const AccountState state = m_bloc ? m_bloc->state() : AccountState{};
