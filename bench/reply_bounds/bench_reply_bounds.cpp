@@ -3,7 +3,9 @@
 // The journal's replies go through the shared client's parsing, the envelope and the trade list's reader
 // (a reply of any other shape is refused item by item there, the dearest way), the AI service's through
 // the reader of written JSON. Counters: each shape's milliseconds, and `worst_to_largest`, the dearest
-// shape over the largest real reply, for each client; all measured in one loop, shapes in turn.
+// shape over the largest real reply, for each client; all measured in one loop, shapes in turn. The list
+// screens shown with the dearest reply each accepts are measured beside them (screen_holds.cpp).
+#include "support/app_look.h"
 #include "support/bench_trades.h"
 #include "core/network/json_parser.h"
 #include "core/network/reply_size_limit.h"
@@ -12,6 +14,7 @@
 #include "data/models/trade_model.h"
 #include "features/ai_prediction/data/ai_prediction_client.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -265,4 +268,18 @@ BENCHMARK(BM_JournalRepliesAtTheBounds)->Unit(benchmark::kMillisecond)->Iteratio
 BENCHMARK(BM_AiRepliesAtTheBounds)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_AiForecastMemberOrder)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-BENCHMARK_MAIN();
+// The screens' cases make and show widgets: the program's look on an application object, offscreen unless
+// another platform is asked for.
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AppLook::install();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

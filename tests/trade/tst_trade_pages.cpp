@@ -1,3 +1,4 @@
+#include "shared/widgets/account_list_model.h"
 #include "shared/theme/app_theme.h"
 #include "app_simple/widgets/trade_form_field.h"
 #include "shared/widgets/table/fluent_table.h"
@@ -209,6 +210,28 @@ private slots:
         QTRY_COMPARE(rig.server().answeredTo("GET", RecordsPageRig::api(kRecordsListPath)).size(), 2);
         QCOMPARE(table()->items().size(), 2);
         QCOMPARE(table()->items().first().id, 200);
+    }
+
+    // A server may list tens of thousands of accounts: the account box is a view over a model of them,
+    // which makes nothing per account, and the one picked is the one loaded.
+    void theAccountBoxListsManyAccountsThroughAModel()
+    {
+        accounts = QJsonArray{};
+        for (qint64 id = 1; id <= 5000; ++id)
+            accounts.append(accountJson(id, QStringLiteral("账户%1").arg(id)));
+        openRecords();
+        QTRY_COMPARE(filters()->accountList()->count(), 5000);
+        auto *model = qobject_cast<AccountListModel *>(filters()->accountList()->model());
+        QVERIFY(model);
+        QCOMPARE(model->accounts().size(), 5000);
+        QCOMPARE(filters()->accountList()->currentText(), QStringLiteral("账户1"));
+
+        filters()->accountList()->setCurrentIndex(4320);
+
+        QTRY_COMPARE(rig.requests("GET", kRecordsListPath).size(), 2);
+        QCOMPARE(rig.requests("GET", kRecordsListPath).last().queryValue(QStringLiteral("accountId")),
+                 QStringLiteral("4321"));
+        QCOMPARE(records->selectedAccountId(), std::optional<qint64>(4321));
     }
 
     void deleteAfterConfirmingAndReload()

@@ -626,6 +626,34 @@ private slots:
         QTRY_VERIFY(visibleWithText<QLabel>(QStringLiteral("账户排列顺序已保存")));
     }
 
+    // A server may list tens of thousands of accounts: the order dialog has cards for the first hundred,
+    // says how many more there are, and keeps those after the cards in their order.
+    void theAccountOrderOfManyAccountsHasCardsForTheFirstHundred()
+    {
+        rig().signInAs(7);
+        QJsonArray accounts;
+        QStringList ids;
+        for (qint64 id = 1; id <= 250; ++id) {
+            accounts.append(DashboardPageRig::account(id, QStringLiteral("账户%1").arg(id)));
+            ids.append(QString::number(id));
+        }
+        rig().accounts = accounts;
+        rig().open();
+        QTRY_VERIFY(!rig().accountButtons().isEmpty());
+        AccountSortOrderDialog *dialog = openAccountOrder();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->list()->count(), 100);
+        QCOMPARE(dialog->findChild<QLabel *>("leftOutNote")->text(),
+                 QStringLiteral("另有 150 个账户未列出，排在以上账户之后，顺序不变"));
+
+        dialog->list()->moveCard(2, 0);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("saveButton"), Qt::LeftButton);
+
+        ids.move(2, 0);
+        QTRY_COMPARE(StorageUtils::preferences().value("pc_sort_account_7").toString(),
+                     QStringLiteral("[%1]").arg(ids.join(u',')));
+    }
+
     // Without a user id the order cannot be stored: it is said so, and the order still applies.
     void anAccountOrderThatCannotBeStoredIsReported()
     {

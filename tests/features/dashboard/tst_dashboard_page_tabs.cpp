@@ -5,10 +5,13 @@
 #include "features/dashboard/presentation/pages/account_tab_view.h"
 #include "features/dashboard/presentation/actions/dashboard_action_bar.h"
 #include "features/dashboard/presentation/common/pull_to_refresh.h"
+#include "shared/widgets/account_picker.h"
 #include "shared/widgets/placeholder_page.h"
 #include "support/test_main.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QListView>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QTest>
@@ -431,6 +434,50 @@ private slots:
         // The compact header shows the net value; the wide one the net asset card.
         QCOMPARE(!rig().figure(QStringLiteral("净值")).isNull(), compact);
         QCOMPARE(page()->findChild<QLabel *>(QStringLiteral("netAssetValue")) != nullptr, !compact);
+    }
+
+    void manyAccountsHaveButtonsForTheFirstOnly_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("more");
+        QTest::newRow("wide tabs") << QSize(1200, 800) << "accountTab" << "moreAccountsTab";
+        QTest::newRow("compact chips") << QSize(600, 800) << "accountChip" << "moreAccountsChip";
+    }
+
+    // A server may list tens of thousands of accounts: the row has a button for each of the first thirty,
+    // one more says how many others there are and lists every account, and an account chosen there is
+    // selected and gets a button of its own.
+    void manyAccountsHaveButtonsForTheFirstOnly()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, button);
+        QFETCH(QString, more);
+        QJsonArray accounts;
+        for (qint64 id = 1; id <= 5000; ++id)
+            accounts.append(DashboardPageRig::account(id, QStringLiteral("账户%1").arg(id)));
+        rig().accounts = accounts;
+        rig().open(size);
+        QTRY_COMPARE(page()->selectedAccountId(), std::optional<qint64>(1));
+        QTRY_COMPARE(rig().accountButtons(button).size(), 30);
+        QCOMPARE(rig().accountButtons(button).last()->property("accountId").toLongLong(), 30);
+        auto *moreButton = page()->findChild<QPushButton *>(more);
+        QVERIFY(moreButton);
+        QCOMPARE(moreButton->text(), QStringLiteral("另有 4970 个账户"));
+
+        QTest::mouseClick(moreButton, Qt::LeftButton);
+        AccountPicker *picker = nullptr;
+        QTRY_VERIFY((picker = page()->findChild<AccountPicker *>()) && picker->isVisible());
+        QCOMPARE(picker->list()->model()->rowCount(), 5000);
+        QCOMPARE(picker->list()->currentIndex().data().toString(), QStringLiteral("账户1"));
+        picker->search()->setText(QStringLiteral("账户4321"));
+        QCOMPARE(picker->list()->model()->rowCount(), 1);
+        QTest::keyClick(picker->search(), Qt::Key_Return);
+
+        QTRY_COMPARE(page()->selectedAccountId(), std::optional<qint64>(4321));
+        QTRY_VERIFY(rig().accountButton(4321, button) && rig().accountButton(4321, button)->isChecked());
+        QCOMPARE(rig().accountButtons(button).size(), 31);
+        QCOMPARE(page()->findChild<QPushButton *>(more)->text(), QStringLiteral("另有 4969 个账户"));
     }
 
     void chipsCutLongNamesWhileWideTabsShowThemWhole()

@@ -5,6 +5,7 @@
 #include "features/account/presentation/account_edit_page.h"
 #include "presentation/mobile/pages/mobile_account_manage_page.h"
 #include "shared/widgets/elided_label.h"
+#include "shared/widgets/load_state_view.h"
 #include "presentation/mobile/widgets/mobile_reorder_list.h"
 #include "shared/navigation/navigator.h"
 #include "shared/widgets/platform_button.h"
@@ -58,7 +59,11 @@ private slots:
     void savedOrderComesFirstThenNewAccounts();
     void totalAssetIsShortenedAndColoured_data();
     void totalAssetIsShortenedAndColoured();
-    void withoutAListThePageIsEmpty();
+    void withoutAListThePageAsksForItAndShowsItLoading();
+    void aListThatFailedShowsItsMessageAndRetryLoadsItAgain();
+    void noAccountsOnlyWhenTheServerListsNone();
+    void manyAccountsAreRowsForTheFirstHundredOnly();
+    void aRowDraggedAmongManyKeepsTheOthersAfterIt();
     void draggingTheFirstRowBelowTheThirdStoresTheOrder();
     void dragBeforeTheSavedOrderArrivesIsKept();
     void pressingOutsideTheHandleMovesNothing();
@@ -73,6 +78,7 @@ private:
     QList<QWidget *> rows() const;
     QStringList shownNames() const;
     bool labelShown(const QString &text) const;
+    LoadStateView *body() const { return m_page->findChild<LoadStateView *>(); }
     QWidget *row(int index) const { return rows().at(index); }
 
     std::unique_ptr<JournalServerFixture> m_rig;
@@ -204,17 +210,100 @@ void TestMobileAccountManagePage::totalAssetIsShortenedAndColoured()
              QStringLiteral("修改账户"));
 }
 
-void TestMobileAccountManagePage::withoutAListThePageIsEmpty()
+// Opened before any list was asked for, the page asks for the enabled accounts and says that they load;
+// it never says that there are none while they come.
+void TestMobileAccountManagePage::withoutAListThePageAsksForItAndShowsItLoading()
 {
-    openPage();
-    QTRY_VERIFY(labelShown(QStringLiteral("暂无账户")));
+    m_rig->server->setReply("GET", kList, FakeReply::envelope(QJsonArray{account(1, "一号")}).withDelay(300));
 
+    openPage();
+
+    QTRY_COMPARE(m_rig->server->requestsTo("GET", kList).size(), 1);
+    QCOMPARE(m_rig->server->requestsTo("GET", kList).first().queryValue("status"), QStringLiteral("1"));
+    QVERIFY(!labelShown(QStringLiteral("暂无账户")));
+    QVERIFY(body());
+    QCOMPARE(body()->state(), LoadStateView::State::Loading);
+    QTRY_COMPARE(shownNames(), QStringList{"一号"});
+    QCOMPARE(body()->state(), LoadStateView::State::Content);
+}
+
+// A list that failed shows the server's message with "重试", which asks for the list again.
+void TestMobileAccountManagePage::aListThatFailedShowsItsMessageAndRetryLoadsItAgain()
+{
+    m_rig->server->setReply("GET", kList, FakeReply::envelope(QJsonValue(), 500, QStringLiteral("服务器繁忙")));
+
+    openPage();
+
+    QTRY_COMPARE(m_rig->server->requestsTo("GET", kList).size(), 1);
+    QVERIFY(body());
+    QTRY_COMPARE(body()->state(), LoadStateView::State::Error);
+    QVERIFY(body()->errorMessage().contains(QStringLiteral("服务器繁忙")));
+    QVERIFY(!labelShown(QStringLiteral("暂无账户")));
+    QAbstractButton *retry = nullptr;
+    for (QAbstractButton *button : body()->findChildren<QAbstractButton *>())
+        retry = button->text() == QStringLiteral("重试") && button->isVisible() ? button : retry;
+    QVERIFY(retry);
+    m_rig->server->setReply("GET", kList, FakeReply::envelope(QJsonArray{account(1, "一号"), account(2, "二号")}));
+
+    QTest::mouseClick(retry, Qt::LeftButton);
+
+    QTRY_COMPARE(shownNames(), (QStringList{"一号", "二号"}));
+    QCOMPARE(m_rig->server->requestsTo("GET", kList).size(), 2);
+    QCOMPARE(body()->state(), LoadStateView::State::Content);
+}
+
+void TestMobileAccountManagePage::noAccountsOnlyWhenTheServerListsNone()
+{
     loadAccounts({account(1, "一号")});
-    QTRY_VERIFY(!labelShown(QStringLiteral("暂无账户")));
+    openPage();
+    QTRY_COMPARE(shownNames(), QStringList{"一号"});
+    QVERIFY(!labelShown(QStringLiteral("暂无账户")));
 
     loadAccounts({});
+
     QTRY_VERIFY(labelShown(QStringLiteral("暂无账户")));
-    QVERIFY(rows().isEmpty());
+    QVERIFY(body());
+    QCOMPARE(body()->state(), LoadStateView::State::Empty);
+}
+
+// A server may list tens of thousands of accounts: the page makes rows for the first hundred, in the
+// saved order, and says how many more there are.
+void TestMobileAccountManagePage::manyAccountsAreRowsForTheFirstHundredOnly()
+{
+    StorageUtils::preferences().setValue(kOrderKey, QStringLiteral("[5000,4999]"));
+    QJsonArray accounts;
+    for (qint64 id = 1; id <= 5000; ++id)
+        accounts.append(account(id, QStringLiteral("账户%1").arg(id)));
+    loadAccounts(accounts);
+
+    openPage();
+
+    QTRY_COMPARE(rows().size(), 100);
+    QCOMPARE(shownNames().mid(0, 3), (QStringList{"账户5000", "账户4999", "账户1"}));
+    QCOMPARE(shownNames().last(), QStringLiteral("账户98"));
+    QVERIFY(labelShown(QStringLiteral("另有 4900 个账户未列出")));
+}
+
+void TestMobileAccountManagePage::aRowDraggedAmongManyKeepsTheOthersAfterIt()
+{
+    QJsonArray accounts;
+    QStringList ids;
+    for (qint64 id = 1; id <= 150; ++id) {
+        accounts.append(account(id, QStringLiteral("账户%1").arg(id)));
+        ids.append(QString::number(id));
+    }
+    loadAccounts(accounts);
+    openPage();
+    QTRY_COMPARE(rows().size(), 100);
+    QTRY_VERIFY(row(2)->y() > row(1)->y() && row(1)->y() > 0);
+
+    dragRow(0, 2);
+
+    ids.move(0, 2);
+    QTRY_COMPARE(StorageUtils::preferences().value(kOrderKey).toString(),
+                 QStringLiteral("[%1]").arg(ids.join(QLatin1Char(','))));
+    QCOMPARE(shownNames().mid(0, 3), (QStringList{"账户2", "账户3", "账户1"}));
+    QVERIFY(labelShown(QStringLiteral("另有 50 个账户未列出")));
 }
 
 // Drags a row by its handle and drops it just above the bottom of another row.

@@ -1,8 +1,10 @@
 #include "presentation/mobile/widgets/mobile_account_selector.h"
 #include "presentation/mobile/widgets/mobile_account_tab.h"
 #include "presentation/mobile/widgets/mobile_icon_button.h"
+#include "shared/widgets/account_picker.h"
 #include "support/test_main.h"
 
+#include <QListView>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -55,6 +57,7 @@ private slots:
     void actionsFollowTheFlags_data();
     void actionsFollowTheFlags();
     void noAccountsLeaveTheStripEmpty();
+    void manyAccountsHaveTabsForTheFirstOnly();
 
 private:
     static std::unique_ptr<MobileAccountSelector> shown(MobileAccountSelector::Options options,
@@ -279,6 +282,36 @@ void TestMobileAccountSelector::noAccountsLeaveTheStripEmpty()
     QCOMPARE(selector->findChild<MobileIconButton *>("settingsButton")->x(), 14 + 6);
     selector->resize(200, 44);
     QCOMPARE(strip(*selector)->width(), 0);
+}
+
+// A server may list tens of thousands of accounts: the first thirty have tabs, the selected one after
+// them, and "更多" lists every account for a tap to choose.
+void TestMobileAccountSelector::manyAccountsHaveTabsForTheFirstOnly()
+{
+    std::optional<qint64> chosen;
+    const QList<Account> list = accounts(5000);
+    auto selector = shown({.accounts = list,
+                           .selectedAccountId = list.at(4000).id,
+                           .onSelect = [&chosen](const Account &account) { chosen = account.id; },
+                           .visibleCount = 4,
+                           .showActions = false});
+
+    const QList<MobileAccountTab *> tabs = tabsOf(*selector);
+    QCOMPARE(tabs.size(), 32);
+    QVERIFY(tabs.at(30)->isSelected());
+    auto *more = selector->findChild<MobileAccountTab *>(QStringLiteral("moreAccountsTab"));
+    QVERIFY(more);
+    QCOMPARE(more->toolTip(), QStringLiteral("另有 4969 个账户"));
+
+    more->click();
+    AccountPicker *picker = nullptr;
+    QTRY_VERIFY((picker = selector->findChild<AccountPicker *>()) && picker->isVisible());
+    QCOMPARE(picker->list()->model()->rowCount(), 5000);
+    const QModelIndex last = picker->list()->model()->index(4999, 0);
+    picker->list()->scrollTo(last);
+    QTest::mouseClick(picker->list()->viewport(), Qt::LeftButton, {}, picker->list()->visualRect(last).center());
+
+    QCOMPARE(chosen, std::optional<qint64>(list.at(4999).id));
 }
 
 VORNIC_TEST_MAIN(TestMobileAccountSelector)

@@ -9,6 +9,7 @@
 #include "features/account/bloc/account_bloc.h"
 #include "features/account/presentation/account_edit_page.h"
 #include "shared/widgets/elided_label.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/compact/mobile_icons.h"
 #include "shared/navigation/navigator.h"
 #include "shared/widgets/divider.h"
@@ -17,10 +18,10 @@
 #include "shared/widgets/text_label.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
-#include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -67,7 +68,10 @@ QVBoxLayout *nameAndAsset(const Account &account)
 } // namespace
 
 MobileAccountManagePage::MobileAccountManagePage(AccountBloc *bloc, QWidget *parent)
-    : QWidget(parent), m_list(new MobileReorderList), m_empty(TextLabel::plain(QStringLiteral("暂无账户")))
+    : QWidget(parent),
+      m_body(new LoadStateView),
+      m_list(new MobileReorderList),
+      m_leftOut(TextLabel::coloured({}, AppTheme::TextStyle::Caption, AppTheme::secondaryText()))
 {
     setObjectName(QStringLiteral("MobileAccountManagePage"));
     setAutoFillBackground(true);
@@ -96,18 +100,31 @@ MobileAccountManagePage::MobileAccountManagePage(AccountBloc *bloc, QWidget *par
 
 QWidget *MobileAccountManagePage::buildContent()
 {
+    m_leftOut->setObjectName(QStringLiteral("leftOutAccounts"));
+    m_leftOut->setAlignment(Qt::AlignCenter);
+    m_leftOut->setWordWrap(true);
+    m_leftOut->setContentsMargins(16, 12, 16, 12);
+    m_leftOut->hide();
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(m_list);
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setFont(AppTheme::font(AppTheme::TextStyle::Body));
+    // Under the rows, outside their scrolling: it stays in sight.
     auto *content = new QWidget;
-    m_content = new QStackedLayout(content);
-    m_content->addWidget(scroll);
-    m_content->addWidget(m_empty);
-    return content;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(scroll, 1);
+    layout->addWidget(m_leftOut);
+
+    auto *empty = TextLabel::plain(QStringLiteral("暂无账户"));
+    empty->setObjectName(QStringLiteral("emptyAccounts"));
+    empty->setFont(AppTheme::font(AppTheme::TextStyle::Body));
+    m_body->setContent(content);
+    m_body->setEmptyView(LoadStateView::centred(empty));
+    m_body->setRetry(QStringLiteral("重试"), [this] { refreshAccounts(); });
+    return m_body;
 }
 
 QWidget *MobileAccountManagePage::buildAddButton()
@@ -151,10 +168,25 @@ QWidget *MobileAccountManagePage::buildTitleBar()
     return bar;
 }
 
+// A page opened while the bloc holds no list (none asked for yet, or the bloc's last answer was to
+// another request) asks for one; one opened while the list loads or after it failed shows so.
 void MobileAccountManagePage::attach(AccountBloc &bloc)
 {
     m_bloc = &bloc;
-    connect(&bloc, &AccountBloc::stateChanged, this, &MobileAccountManagePage::redraw);
+    connect(&bloc, &AccountBloc::stateChanged, this, &MobileAccountManagePage::onAccountState);
+    onAccountState();
+    const AccountState &state = bloc.state();
+    const auto *failure = std::get_if<AccountFailure>(&state);
+    const bool listFailed = failure && failure->ofList;
+    if (!m_known && !listFailed && !std::holds_alternative<AccountLoading>(state))
+        refreshAccounts();
+}
+
+void MobileAccountManagePage::onAccountState()
+{
+    const AccountState &state = m_bloc->state();
+    if (const auto *list = std::get_if<AccountListSuccess>(&state))
+        m_known = list->accounts;
     redraw();
 }
 
@@ -174,35 +206,63 @@ QList<Account> MobileAccountManagePage::sortAccounts(const QList<Account> &accou
 {
     if (!order || order->isEmpty())
         return accounts;
-    QList<Account> remaining = accounts;
+    QHash<qint64, qsizetype> placeOf;
+    placeOf.reserve(accounts.size());
+    for (qsizetype place = accounts.size() - 1; place >= 0; --place)
+        placeOf.insert(accounts.at(place).id, place);
+    QList<bool> taken(accounts.size(), false);
     QList<Account> sorted;
+    sorted.reserve(accounts.size());
     for (const qint64 id : *order) {
-        const auto found = std::find_if(remaining.begin(), remaining.end(),
-                                        [id](const Account &account) { return account.id == id; });
-        if (found == remaining.end())
+        const auto found = placeOf.constFind(id);
+        if (found == placeOf.cend() || taken.at(*found))
             continue;
-        sorted.append(*found);
-        remaining.erase(found);
+        sorted.append(accounts.at(*found));
+        taken[*found] = true;
     }
-    return sorted + remaining;
+    for (qsizetype place = 0; place < accounts.size(); ++place) {
+        if (!taken.at(place))
+            sorted.append(accounts.at(place));
+    }
+    return sorted;
 }
 
 QList<Account> MobileAccountManagePage::accounts() const
 {
-    if (!m_bloc)
-        return {};
-    const auto *list = std::get_if<AccountListSuccess>(&m_bloc->state());
-    return list ? sortAccounts(list->accounts, m_order) : QList<Account>();
+    return m_known ? sortAccounts(*m_known, m_order) : QList<Account>();
 }
 
+// The list the page knows, or the spinner while it knows none; a list that failed to load shows its
+// failure with "重试" even over a list known before, since the accounts shown may be gone.
 void MobileAccountManagePage::redraw()
+{
+    const AccountState state = m_bloc ? m_bloc->state() : AccountState{};
+    const auto *failure = std::get_if<AccountFailure>(&state);
+    if (failure && failure->ofList) {
+        m_body->showError(failure->failure.msg());
+        return;
+    }
+    if (!m_known) {
+        m_body->showLoading();
+        return;
+    }
+    redrawRows();
+    if (m_known->isEmpty())
+        m_body->showEmpty();
+    else
+        m_body->showContent();
+}
+
+void MobileAccountManagePage::redrawRows()
 {
     const QList<Account> shown = accounts();
     QList<MobileReorderList::Row> rows;
-    for (const Account &account : shown)
+    for (const Account &account : shown.first(std::min(shown.size(), maxRows)))
         rows.append(buildRow(account));
     m_list->setRows(rows);
-    m_content->setCurrentWidget(shown.isEmpty() ? static_cast<QWidget *>(m_empty) : m_content->widget(0));
+    const qsizetype leftOut = shown.size() - rows.size();
+    m_leftOut->setText(QStringLiteral("另有 %1 个账户未列出").arg(leftOut));
+    m_leftOut->setVisible(leftOut > 0);
 }
 
 MobileReorderList::Row MobileAccountManagePage::buildRow(const Account &account)

@@ -3,6 +3,7 @@
 #include "shared/theme/app_theme.h"
 #include "presentation/mobile/widgets/mobile_account_tab.h"
 #include "presentation/mobile/widgets/mobile_icon_button.h"
+#include "shared/widgets/account_picker.h"
 
 #include <QPainter>
 #include <QWheelEvent>
@@ -29,17 +30,44 @@ MobileAccountSelector::MobileAccountSelector(Options options, QWidget *parent)
         m_options.backgroundColor = AppTheme::surface();
     m_strip->setObjectName(QStringLiteral("accountStrip"));
     m_strip->installEventFilter(this);
-    for (const Account &account : std::as_const(m_options.accounts)) {
-        const bool selected = m_options.selectedAccountId == account.id;
-        auto *tab = new MobileAccountTab(truncate(account.accountName), selected, m_strip);
+    buildTabs();
+    buildActions();
+    layOut();
+}
+
+void MobileAccountSelector::buildTabs()
+{
+    const QList<Account> &accounts = m_options.accounts;
+    m_tabbed = accounts.first(std::min(accounts.size(), maxTabs));
+    const auto isSelected = [this](const Account &account) { return m_options.selectedAccountId == account.id; };
+    const auto selected = std::find_if(accounts.cbegin(), accounts.cend(), isSelected);
+    if (selected != accounts.cend() && std::none_of(m_tabbed.cbegin(), m_tabbed.cend(), isSelected))
+        m_tabbed.append(*selected);
+    for (const Account &account : std::as_const(m_tabbed)) {
+        auto *tab = new MobileAccountTab(truncate(account.accountName), isSelected(account), m_strip);
         connect(tab, &QAbstractButton::clicked, this, [this, account] {
             if (m_options.onSelect)
                 m_options.onSelect(account);
         });
         m_tabs.append(tab);
     }
-    buildActions();
-    layOut();
+    if (m_tabbed.size() == accounts.size())
+        return;
+    auto *more = new MobileAccountTab(QStringLiteral("更多"), false, m_strip);
+    more->setObjectName(QStringLiteral("moreAccountsTab"));
+    more->setToolTip(QStringLiteral("另有 %1 个账户").arg(accounts.size() - m_tabbed.size()));
+    connect(more, &QAbstractButton::clicked, this, &MobileAccountSelector::openAllAccounts);
+    m_tabs.append(more);
+}
+
+void MobileAccountSelector::openAllAccounts()
+{
+    AccountPicker::open(m_tabs.constLast(), m_options.accounts, m_options.selectedAccountId, [this](qint64 id) {
+        const auto chosen = std::find_if(m_options.accounts.cbegin(), m_options.accounts.cend(),
+                                         [id](const Account &account) { return account.id == id; });
+        if (chosen != m_options.accounts.cend() && m_options.onSelect)
+            m_options.onSelect(*chosen);
+    });
 }
 
 void MobileAccountSelector::buildActions()
@@ -76,8 +104,8 @@ void MobileAccountSelector::setSelectedAccountId(std::optional<qint64> id)
     if (id == m_options.selectedAccountId)
         return;
     m_options.selectedAccountId = id;
-    for (int index = 0; index < m_tabs.size(); ++index)
-        m_tabs.at(index)->setSelected(m_options.accounts.at(index).id == id);
+    for (int index = 0; index < m_tabbed.size(); ++index)
+        m_tabs.at(index)->setSelected(m_tabbed.at(index).id == id);
     scrollSelectedIntoView();
 }
 
@@ -100,7 +128,7 @@ void MobileAccountSelector::layOut()
     int stripWidth = room;
     m_tabWidth = kDefaultTabWidth;
     if (m_options.visibleCount) {
-        const int shown = std::min<qsizetype>(*m_options.visibleCount, m_options.accounts.size());
+        const int shown = std::min<qsizetype>(*m_options.visibleCount, m_tabs.size());
         m_tabWidth = 0;
         stripWidth = 0;
         if (shown > 0) {
@@ -149,11 +177,11 @@ void MobileAccountSelector::scrollSelectedIntoView()
     if (!m_options.visibleCount || !m_options.selectedAccountId)
         return;
     const auto selected = std::find_if(
-        m_options.accounts.cbegin(), m_options.accounts.cend(),
+        m_tabbed.cbegin(), m_tabbed.cend(),
         [this](const Account &account) { return account.id == *m_options.selectedAccountId; });
-    if (selected == m_options.accounts.cend())
+    if (selected == m_tabbed.cend())
         return;
-    const auto position = std::distance(m_options.accounts.cbegin(), selected);
+    const auto position = std::distance(m_tabbed.cbegin(), selected);
     scrollTo((position - *m_options.visibleCount + 1) * (m_tabWidth + kTabGap));
 }
 

@@ -14,7 +14,10 @@ class MobileIconButton;
 
 // The compact strip of account tabs, 44 high, with optional round buttons behind it: settings, the
 // chart (when shown) and the diary. Without a visible count the tabs are 74 wide and scroll; with one,
-// that many tabs share the width and the selected tab is kept in view. It only reports taps.
+// that many tabs share the width and the selected tab is kept in view. It only reports taps. The first
+// `maxTabs` accounts have tabs, and the selected one after them when it is not among them; with more, a
+// last tab "更多" lists every account (`AccountPicker`): a tab each for forty thousand accounts would hold
+// the window for seconds.
 //
 //     auto *strip = new MobileAccountSelector({.accounts = accounts, .selectedAccountId = id,
 //                                              .onSelect = [this](const Account &a) { select(a.id); },
@@ -23,6 +26,8 @@ class MobileAccountSelector : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr qsizetype maxTabs = 30;
+
     struct Options
     {
         QList<Account> accounts{};
@@ -54,6 +59,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void buildTabs();
+    void openAllAccounts();
     void buildActions();
     int actionsWidth() const;
     void layOut();
@@ -63,6 +70,8 @@ private:
     int maxScroll() const;
 
     Options m_options;
+    // The accounts that have a tab, in the tabs' order.
+    QList<Account> m_tabbed;
     qreal m_tabWidth = 74;
     int m_offset = 0;
     QWidget *m_strip;

@@ -2,6 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "core/utils/date_utils.h"
+#include "shared/widgets/account_list_model.h"
 #include "shared/widgets/choice_box.h"
 #include "shared/widgets/page_icons.h"
 #include "shared/widgets/platform_button.h"
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,7 +36,11 @@ QWidget *captioned(const QString &caption, QWidget *control)
 } // namespace
 
 TradeRecordFilters::TradeRecordFilters(QWidget *parent)
-    : QWidget(parent), m_accounts(new ChoiceBox), m_code(new QLineEdit), m_types(new ChoiceBox)
+    : QWidget(parent),
+      m_accounts(new ChoiceBox),
+      m_accountModel(new AccountListModel(this)),
+      m_code(new QLineEdit),
+      m_types(new ChoiceBox)
 {
     setObjectName(QStringLiteral("tradeRecordFilters"));
     auto *layout = new QVBoxLayout(this);
@@ -47,6 +53,9 @@ TradeRecordFilters::TradeRecordFilters(QWidget *parent)
 QWidget *TradeRecordFilters::buildFirstRow()
 {
     m_accounts->setObjectName(QStringLiteral("accountList"));
+    m_accounts->setModel(m_accountModel);
+    // One row is measured for all, rather than every name of the list.
+    static_cast<QListView *>(m_accounts->view())->setUniformItemSizes(true);
     m_accounts->setMinimumHeight(kFieldHeight);
     connect(m_accounts, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_filling && index >= 0)
@@ -114,10 +123,8 @@ QLineEdit *TradeRecordFilters::dateEdit(const QString &name, QAction **action)
 void TradeRecordFilters::setAccounts(const QList<Account> &accounts, std::optional<qint64> selected)
 {
     m_filling = true;
-    m_accounts->clear();
-    for (const Account &account : accounts)
-        m_accounts->addItem(account.accountName, account.id);
-    m_accounts->setCurrentIndex(selected ? m_accounts->findData(*selected) : -1);
+    m_accountModel->setAccounts(accounts);
+    m_accounts->setCurrentIndex(selected ? m_accountModel->rowOf(*selected) : -1);
     m_filling = false;
 }
 

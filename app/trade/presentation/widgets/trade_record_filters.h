@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class AccountListModel;
 class QAction;
 class QComboBox;
 class QLineEdit;
@@ -53,6 +54,8 @@ private:
     QLineEdit *dateEdit(const QString &name, QAction **action);
 
     QComboBox *m_accounts;
+    // The box lists a model: a server may send tens of thousands of accounts.
+    AccountListModel *m_accountModel;
     QLineEdit *m_code;
     QComboBox *m_types;
     QLineEdit *m_start = nullptr;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -23,6 +24,7 @@ constexpr int kTitleIconSize = 20;
 OrderDialog::OrderDialog(QWidget *context, const Texts &texts, QList<OrderCard *> cards, Save onSave)
     : OverlayDialog(context, {.maxWidth = texts.contentSize.width() + kPanelPadding, .maxHeight = 756}),
       m_save(std::move(onSave)),
+      m_leftOut(texts.leftOut),
       m_cards(std::move(cards))
 {
     for (int index = 0; index < m_cards.size(); ++index)
@@ -77,7 +79,19 @@ QWidget *OrderDialog::buildContent(const Texts &texts, const QList<OrderCard *> 
         renumber();
     });
     renumber();
-    return m_list;
+    if (texts.leftOut <= 0)
+        return m_list;
+    auto *note = TextLabel::coloured(texts.leftOutNote.arg(texts.leftOut), AppTheme::TextStyle::Caption,
+                                     AppTheme::secondaryText());
+    note->setObjectName(QStringLiteral("leftOutNote"));
+    note->setWordWrap(true);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(m_list);
+    column->addWidget(note);
+    return content;
 }
 
 void OrderDialog::renumber()
@@ -93,7 +107,10 @@ QCoro::Task<> OrderDialog::save()
     m_cancel->setEnabled(false);
     // The callback's captures must outlive the dialog, which may be closed while it saves.
     const Save save = m_save;
-    co_await save(m_order);
+    QList<int> order = m_order;
+    for (qsizetype item = m_cards.size(); item < m_cards.size() + m_leftOut; ++item)
+        order.append(int(item));
+    co_await save(order);
     if (guard)
         pop(true);
 }

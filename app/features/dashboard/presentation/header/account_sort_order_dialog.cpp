@@ -4,6 +4,7 @@
 #include "domain/entities/account_type.h"
 #include "features/dashboard/presentation/common/order_card.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -29,7 +30,7 @@ QString kindOf(const Account &account)
 QList<OrderCard *> cardsOf(const QList<Account> &accounts)
 {
     QList<OrderCard *> cards;
-    for (const Account &account : accounts)
+    for (const Account &account : accounts.first(std::min(accounts.size(), AccountSortOrderDialog::maxCards)))
         cards.append(new OrderCard(account.accountName, AccountSortOrderDialog::subtitleOf(account)));
     return cards;
 }
@@ -58,7 +59,9 @@ AccountSortOrderDialog::AccountSortOrderDialog(QWidget *context, QList<Account> 
                   {.title = QStringLiteral("账户排列顺序"),
                    .empty = QStringLiteral("暂无账户"),
                    .save = QStringLiteral("保存"),
-                   .contentSize = kContentSize},
+                   .contentSize = kContentSize,
+                   .leftOut = std::max<qsizetype>(0, accounts.size() - maxCards),
+                   .leftOutNote = QStringLiteral("另有 %1 个账户未列出，排在以上账户之后，顺序不变")},
                   cardsOf(accounts), idsInOrder(accounts, std::move(save)))
 {
     setObjectName(QStringLiteral("AccountSortOrderDialog"));

@@ -6,12 +6,15 @@
 #include <QList>
 
 // The user's own order of his accounts on the main screen: one card per account with its name, its
-// kind and its capital.
+// kind and its capital, for the first `maxCards` accounts (a user has a few dozen at most); the others
+// stay after them in their order.
 class AccountSortOrderDialog : public OrderDialog
 {
     Q_OBJECT
 public:
     using SaveIds = std::function<QCoro::Task<>(QList<qint64> accountIds)>;
+
+    static constexpr qsizetype maxCards = 100;
 
     // Completes with true once the ids in their new order were handed to `save` and saved.
     static QCoro::Task<bool> open(QWidget *context, QList<Account> accounts, SaveIds save);

@@ -3,6 +3,7 @@
 #include "shared/theme/app_theme.h"
 #include "features/dashboard/presentation/header/account_strip.h"
 #include "features/dashboard/presentation/common/dashboard_icons.h"
+#include "shared/widgets/account_picker.h"
 #include "shared/widgets/page_icons.h"
 
 #include <QFrame>
@@ -109,7 +110,8 @@ QWidget *DashboardCompactTopBar::buildSecondRow()
 void DashboardCompactTopBar::rebuildChips()
 {
     QList<QWidget *> chips;
-    for (const Account &account : m_row.accounts.value_or(QList<Account>())) {
+    const AccountRowTabs tabbed = AccountRowTabs::of(m_row);
+    for (const Account &account : tabbed.tabbed) {
         auto *chip = new QPushButton(chipText(account.accountName), m_chips->row());
         chip->setObjectName(QStringLiteral("accountChip"));
         chip->setProperty("accountId", account.id);
@@ -123,5 +125,21 @@ void DashboardCompactTopBar::rebuildChips()
         });
         chips.append(chip);
     }
+    if (tabbed.leftOut > 0) {
+        auto *more = new QPushButton(AccountRowTabs::moreText(tabbed.leftOut), m_chips->row());
+        more->setObjectName(QStringLiteral("moreAccountsChip"));
+        more->setToolTip(QStringLiteral("选择其他账户"));
+        more->setCursor(Qt::PointingHandCursor);
+        more->setStyleSheet(chipSheet());
+        connect(more, &QPushButton::clicked, this, [this, more] { openAllAccounts(more); });
+        chips.append(more);
+    }
     m_chips->setButtons(chips);
+}
+
+void DashboardCompactTopBar::openAllAccounts(QWidget *anchor)
+{
+    if (m_row.accounts)
+        AccountPicker::open(anchor, *m_row.accounts, m_row.selectedId,
+                            [this](qint64 id) { emit accountClicked(id); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/dashboard/presentation/header/account_row_state.h"
+#include "features/dashboard/presentation/header/account_row_tabs.h"
 
 #include <QWidget>
 
@@ -31,6 +32,7 @@ private:
     QWidget *buildFirstRow(QWidget *avatar, QWidget *bell);
     QWidget *buildSecondRow();
     void rebuildChips();
+    void openAllAccounts(QWidget *anchor);
 
     AccountRowState m_row;
     AccountStrip *m_chips = nullptr;

@@ -3,6 +3,7 @@
 #include "shared/theme/app_theme.h"
 #include "features/dashboard/presentation/header/account_strip.h"
 #include "features/dashboard/presentation/common/dashboard_icons.h"
+#include "shared/widgets/account_picker.h"
 #include "shared/widgets/icon_pixmap.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
@@ -76,8 +77,10 @@ void DashboardTopBar::setAccountRow(const AccountRowState &row)
 {
     if (row == m_row)
         return;
-    const bool sameTabs = row.accounts && row.accounts == m_row.accounts;
+    AccountRowTabs tabbed = AccountRowTabs::of(row);
+    const bool sameTabs = row.accounts && m_row.accounts && tabbed == m_tabbed;
     m_row = row;
+    m_tabbed = std::move(tabbed);
     m_secondRow->setVisible(m_row.accounts.has_value());
     if (sameTabs)
         markSelection();
@@ -179,7 +182,7 @@ void DashboardTopBar::rebuildTabs()
         emit overviewClicked();
     });
     QList<QWidget *> tabs{overview};
-    for (const Account &account : *m_row.accounts) {
+    for (const Account &account : std::as_const(m_tabbed.tabbed)) {
         const bool selected = !m_row.showOverview && m_row.selectedId == account.id;
         auto *tab = tabButton(account.accountName, QStringLiteral("accountTab"), selected, strip);
         tab->setText(tab->fontMetrics().elidedText(account.accountName, Qt::ElideRight, maxTabTextWidth));
@@ -191,5 +194,21 @@ void DashboardTopBar::rebuildTabs()
         });
         tabs.append(tab);
     }
+    if (m_tabbed.leftOut > 0) {
+        auto *more = tabButton(AccountRowTabs::moreText(m_tabbed.leftOut), QStringLiteral("moreAccountsTab"),
+                               false, strip);
+        more->setCheckable(false);
+        more->setToolTip(QStringLiteral("选择其他账户"));
+        connect(more, &QPushButton::clicked, this, [this, more] { openAllAccounts(more); });
+        tabs.append(more);
+    }
     m_tabs->setButtons(tabs);
+}
+
+void DashboardTopBar::openAllAccounts(QWidget *anchor)
+{
+    if (!m_row.accounts)
+        return;
+    const std::optional<qint64> selected = m_row.showOverview ? std::nullopt : m_row.selectedId;
+    AccountPicker::open(anchor, *m_row.accounts, selected, [this](qint64 id) { emit accountClicked(id); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/dashboard/presentation/header/account_row_state.h"
+#include "features/dashboard/presentation/header/account_row_tabs.h"
 
 #include <QWidget>
 
@@ -9,8 +10,8 @@ class QAbstractButton;
 
 // The wide layout's top bar. First row: the product mark and name, the condition, notebook and import
 // buttons, and on the right the avatar, the notification bell, settings and About. Second row, while
-// an account list is known: the overview pseudo-tab and one tab per account in a row that scrolls
-// sideways, then the account order, account settings, account management, trade records and
+// an account list is known: the overview pseudo-tab and a tab per account in a row that scrolls
+// sideways (for the first accounts only, `AccountRowTabs`; one more tab lists every account), then the account order, account settings, account management, trade records and
 // add-account buttons.
 class DashboardTopBar : public QWidget
 {
@@ -44,8 +45,10 @@ private:
     QWidget *buildSecondRow();
     void rebuildTabs();
     void markSelection();
+    void openAllAccounts(QWidget *anchor);
 
     AccountRowState m_row;
+    AccountRowTabs m_tabbed;
     QWidget *m_secondRow = nullptr;
     AccountStrip *m_tabs = nullptr;
     QAbstractButton *m_import = nullptr;

@@ -17,6 +17,7 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/pages/account_overview_page.h"
 #include "features/dashboard/presentation/header/account_list_notice.h"
+#include "features/dashboard/presentation/header/account_row_tabs.h"
 #include "features/dashboard/presentation/header/account_sort_order_dialog.h"
 #include "features/dashboard/presentation/pages/account_tab_view.h"
 #include "features/dashboard/presentation/actions/dashboard_action_bar.h"
@@ -38,6 +39,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -344,9 +346,15 @@ void DashboardPage::switchAccount(qint64 accountId)
     m_statistics->setSelectedAccount(accountId);
     refreshViews();
     loadAccountStatistics(accountId);
+    // Only the accounts with a tab of their own are a click away: the others are not fetched ahead.
+    QSet<qint64> tabbed;
+    for (const Account &account : AccountRowTabs::of(accountRow()).tabbed)
+        tabbed.insert(account.id);
     QList<qint64> serverOrder;
-    for (const Account &account : *m_accounts)
-        serverOrder.append(account.id);
+    for (const Account &account : *m_accounts) {
+        if (tabbed.contains(account.id))
+            serverOrder.append(account.id);
+    }
     m_statistics->preloadOtherAccounts(serverOrder, accountId);
 }
 
@@ -368,19 +376,7 @@ const Account *DashboardPage::selectedAccount() const
 // Saved ids first, in their order, skipping ids without an account; the rest in the server's order.
 QList<Account> DashboardPage::displayOrder() const
 {
-    QList<Account> rest = m_accounts.value_or(QList<Account>());
-    if (!m_accountSortOrder || m_accountSortOrder->isEmpty())
-        return rest;
-    QList<Account> ordered;
-    for (const qint64 id : *m_accountSortOrder) {
-        const auto found =
-            std::find_if(rest.begin(), rest.end(), [id](const Account &account) { return account.id == id; });
-        if (found == rest.end())
-            continue;
-        ordered.append(*found);
-        rest.erase(found);
-    }
-    return ordered + rest;
+    return MobileAccountManagePage::sortAccounts(m_accounts.value_or(QList<Account>()), m_accountSortOrder);
 }
 
 bool DashboardPage::hasAccounts() const

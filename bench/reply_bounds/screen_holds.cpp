@@ -1,0 +1,89 @@
+// What the list screens cost the window's thread when they show the dearest reply each accepts: every case
+// of the account screens and of the other list screens serves its reply on the fake journal server, opens
+// its screen as the user does and waits until the screen shows what it was sent, while a watch measures the
+// longest the window's thread was held. Counters: each case's hold, `<name>_hold_ms`, and the longest of
+// them all, `screen_longest_hold_ms`. VORNIC_SCREEN_CASES, a regular expression, runs only the cases whose
+// names it matches.
+#include "screen_hold_case.h"
+#include "window_thread_watch.h"
+#include "support/journal_server_fixture.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QRegularExpression>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <exception>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What a case left to be deleted goes before the next one starts, outside the watch.
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+void BM_ScreenHolds(benchmark::State &state)
+{
+    JournalServerFixture fixture;
+    if (!fixture.start()) {
+        state.SkipWithError(fixture.errorString().toStdString().c_str());
+        return;
+    }
+    std::vector<ScreenHoldCase> cases;
+    const QRegularExpression chosen(qEnvironmentVariable("VORNIC_SCREEN_CASES"));
+    const auto take = [&cases, &chosen](std::vector<ScreenHoldCase> more) {
+        for (ScreenHoldCase &screen : more) {
+            if (chosen.match(QString::fromStdString(screen.name)).hasMatch())
+                cases.push_back(std::move(screen));
+        }
+    };
+    take(accountScreenHoldCases());
+    take(listScreenHoldCases());
+    // Once unwatched: a run's first request sets up its connection and loads what Qt loads once, which
+    // the program has done long before its first list screen.
+    if (!cases.empty()) {
+        try {
+            cases.front().run(*fixture.server);
+        } catch (const std::exception &error) {
+            state.SkipWithError((cases.front().name + ": " + error.what()).c_str());
+            return;
+        }
+        settle();
+    }
+    WindowThreadWatch watch;
+    std::map<std::string, double> holds;
+    for (auto _ : state) {
+        for (const ScreenHoldCase &screen : cases) {
+            fixture.server->clearRoutes();
+            fixture.server->clearRequests();
+            settle();
+            watch.start();
+            try {
+                screen.run(*fixture.server);
+            } catch (const std::exception &error) {
+                watch.stop();
+                state.SkipWithError((screen.name + ": " + error.what()).c_str());
+                return;
+            }
+            holds[screen.name] = std::max(holds[screen.name], watch.stop());
+            settle();
+        }
+    }
+    double longest = 0;
+    for (const auto &[name, hold] : holds) {
+        state.counters[name + "_hold_ms"] = hold;
+        longest = std::max(longest, hold);
+    }
+    state.counters["screen_longest_hold_ms"] = longest;
+}
+
+} // namespace
+
+BENCHMARK(BM_ScreenHolds)->Unit(benchmark::kMillisecond)->Iterations(1);
