@@ -4,6 +4,7 @@
 #include "features/condition/presentation/widgets/condition_rows_card.h"
 #include "core/utils/peer_text.h"
 #include "shared/widgets/busy_button.h"
+#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/platform_button.h"
 #include "trade/records_page_rig.h"
@@ -335,6 +336,58 @@ private slots:
                               {"stockIndicators", QJsonArray{"b"}}}));
     }
 
+    // A condition the server sent with thousands of texts of each kind: rows are made for the first 200
+    // of each, a line says how many more there are, and an edit and a save send every text the condition
+    // had with the user's changes. A removed row makes room for the first text behind the rows.
+    void aConditionOfThousandsOfTextsKeepsThemAllOnSave()
+    {
+        constexpr int rows = int(LeftOutNote::maxItems);
+        QStringList market;
+        for (int i = 0; i < 5000; ++i)
+            market.append(QStringLiteral("大盘指标%1").arg(i));
+        QStringList stock;
+        for (int i = 0; i < 3000; ++i)
+            stock.append(QStringLiteral("个股指标%1").arg(i));
+        conditions = QJsonArray{conditionJson(7, QStringLiteral("海量"), market, stock)};
+        const QString updatePath = QStringLiteral("/trade/condition/update/7");
+        rig.server().setReply("PUT", RecordsPageRig::api(updatePath), FakeReply::envelope(QJsonValue()));
+        openList();
+        QPushButton *edit = nullptr;
+        for (QPushButton *button : list->findChildren<QPushButton *>(QStringLiteral("editConditionButton"))) {
+            if (button->isVisible())
+                edit = button;
+        }
+        QVERIFY(edit);
+        RecordsPageRig::click(edit);
+        QTRY_VERIFY(editor = rig.root->window()->findChild<ConditionAddPage *>());
+        QTRY_VERIFY(editor->isVisible());
+
+        ConditionRowsCard *marketCard = editor->marketCard();
+        QCOMPARE(editor->findChildren<QLineEdit *>().size(), 1 + 2 * rows);
+        QCOMPARE(marketCard->rowCount(), rows);
+        QCOMPARE(editor->stockCard()->rowCount(), rows);
+        QCOMPARE(leftOutText(marketCard), QStringLiteral("另有 4800 条大盘信号未显示，保存时原样保留"));
+        QCOMPARE(leftOutText(editor->stockCard()), QStringLiteral("另有 2800 条个股要求未显示，保存时原样保留"));
+        QVERIFY(!marketCard->addButton()->isVisible());
+
+        marketCard->row(0)->setText(QStringLiteral(" 大盘站上60日均线 "));
+        RecordsPageRig::click(marketCard->removeButton(1));
+        QCOMPARE(marketCard->rowCount(), rows);
+        QCOMPARE(marketCard->row(rows - 1)->text(), market.at(rows));
+        QCOMPARE(leftOutText(marketCard), QStringLiteral("另有 4799 条大盘信号未显示，保存时原样保留"));
+        RecordsPageRig::click(editor->saveButton());
+
+        QTRY_COMPARE(rig.requests("PUT", updatePath).size(), 1);
+        QStringList sent = market;
+        sent[0] = QStringLiteral("大盘站上60日均线");
+        sent.removeAt(1);
+        QCOMPARE(rig.requests("PUT", updatePath).first().jsonBody().toObject(),
+                 (QJsonObject{{"conditionName", "海量"},
+                              {"marketIndicators", QJsonArray::fromStringList(sent)},
+                              {"stockIndicators", QJsonArray::fromStringList(stock)}}));
+        QTRY_VERIFY(!editor);
+    }
+
 private:
     void openList()
     {
@@ -374,6 +427,16 @@ private:
     QString panelText(const QString &name) const
     {
         for (const QLabel *label : list->findChildren<QLabel *>(name)) {
+            if (label->isVisible())
+                return label->text();
+        }
+        return {};
+    }
+
+    // The line under a card of the editor saying how many texts wait behind its rows.
+    static QString leftOutText(const QWidget *card)
+    {
+        for (const QLabel *label : card->findChildren<QLabel *>(QStringLiteral("leftOutNote"))) {
             if (label->isVisible())
                 return label->text();
         }

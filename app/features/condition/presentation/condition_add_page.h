@@ -15,8 +15,9 @@ class QLabel;
 class QLineEdit;
 
 // "新增买卖条件" / "编辑买卖条件": a condition's name, one to three market signals and one to five
-// stock requirements (a stored condition with more shows them all). Texts are sent trimmed and blank
-// rows dropped; the page closes itself once the bloc reports the save.
+// stock requirements (a stored condition with more keeps them all, with rows for the first
+// ConditionRowsCard::maxRows of each). Texts are sent trimmed and blank rows dropped; the page closes
+// itself once the bloc reports the save.
 class ConditionAddPage : public QWidget
 {
     Q_OBJECT

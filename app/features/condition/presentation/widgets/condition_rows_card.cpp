@@ -1,6 +1,7 @@
 #include "features/condition/presentation/widgets/condition_rows_card.h"
 
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/text_button.h"
 #include "shared/widgets/text_label.h"
 
@@ -12,7 +13,9 @@
 
 ConditionRowsCard::ConditionRowsCard(const QString &title, PageIcons::Shape icon, int limit, const QString &hint,
                                      const QStringList &texts, QWidget *parent)
-    : QWidget(parent), m_limit(limit), m_hint(hint), m_rowsLayout(new QVBoxLayout),
+    : QWidget(parent), m_limit(limit), m_hint(hint), m_what(QStringLiteral("条") + title),
+      m_rowsLayout(new QVBoxLayout),
+      m_keptNote(LeftOutNote::create(1, m_what)),
       m_add(new TextButton(QStringLiteral("新增一行"), AppTheme::accent()))
 {
     setAttribute(Qt::WA_StyledBackground);
@@ -38,9 +41,12 @@ ConditionRowsCard::ConditionRowsCard(const QString &title, PageIcons::Shape icon
     layout->setSpacing(12);
     layout->addLayout(head);
     layout->addLayout(m_rowsLayout);
+    m_keptNote->setWordWrap(true);
+    layout->addWidget(m_keptNote);
 
-    for (const QString &text : texts)
+    for (const QString &text : texts.mid(0, maxRows))
         appendRow(text);
+    m_kept = texts.mid(maxRows);
     if (m_rows.isEmpty())
         appendRow(QString());
     updateButtons();
@@ -54,17 +60,22 @@ QStringList ConditionRowsCard::texts() const
         if (!text.isEmpty())
             texts.append(text);
     }
+    for (const QString &kept : m_kept) {
+        const QString text = kept.trimmed();
+        if (!text.isEmpty())
+            texts.append(text);
+    }
     return texts;
 }
 
 QPushButton *ConditionRowsCard::removeButton(int index) const
 {
-    return m_rows.size() > 1 ? m_rows.at(index).remove : nullptr;
+    return textCount() > 1 ? m_rows.at(index).remove : nullptr;
 }
 
 void ConditionRowsCard::addRow()
 {
-    if (m_busy || m_rows.size() >= m_limit)
+    if (m_busy || textCount() >= m_limit)
         return;
     appendRow(QString());
     updateButtons();
@@ -72,11 +83,13 @@ void ConditionRowsCard::addRow()
 
 void ConditionRowsCard::removeRow(int index)
 {
-    if (m_busy || m_rows.size() <= 1 || index < 0 || index >= m_rows.size())
+    if (m_busy || textCount() <= 1 || index < 0 || index >= m_rows.size())
         return;
     const Row row = m_rows.takeAt(index);
     row.box->hide();
     row.box->deleteLater();
+    if (!m_kept.isEmpty())
+        appendRow(m_kept.takeFirst());
     updateButtons();
 }
 
@@ -125,7 +138,11 @@ void ConditionRowsCard::updateButtons()
 {
     for (qsizetype i = 0; i < m_rows.size(); ++i) {
         m_rows.at(i).number->setText(QString::number(i + 1));
-        m_rows.at(i).remove->setVisible(m_rows.size() > 1);
+        m_rows.at(i).remove->setVisible(textCount() > 1);
     }
-    m_add->setVisible(m_rows.size() < m_limit);
+    m_add->setVisible(textCount() < m_limit);
+    if (!m_kept.isEmpty())
+        m_keptNote->setText(LeftOutNote::text(m_kept.size(), m_what)
+                            + QStringLiteral("，保存时原样保留"));
+    m_keptNote->setVisible(!m_kept.isEmpty());
 }
