@@ -16,6 +16,8 @@
 #include "features/dashboard/presentation/overview/overview_wide_view.h"
 #include "presentation/mobile/widgets/mobile_account_tab.h"
 #include "presentation/mobile/widgets/mobile_reorder_list.h"
+#include "features/dashboard/presentation/overview/overview_day_cells.h"
+#include "shared/widgets/left_out_note.h"
 #include "support/test_main.h"
 
 #include <QAbstractButton>
@@ -92,6 +94,17 @@ class AccountOverviewViewsTest : public QObject
         QWheelEvent event(at, target->mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers, Qt::NoScrollPhase,
                           false);
         QApplication::sendEvent(target, &event);
+    }
+
+    // The texts of the notes saying how many were left out, shown within a widget.
+    static QStringList shownLeftOut(QWidget *within)
+    {
+        QStringList texts;
+        for (QLabel *label : within->findChildren<QLabel *>("leftOutNote")) {
+            if (label->isVisible())
+                texts.append(label->text());
+        }
+        return texts;
     }
 
     std::unique_ptr<AccountOverviewRig> m_rig;
@@ -520,6 +533,109 @@ private slots:
         QTRY_COMPARE(rig().shownIds(), order);
         const QString saved = AccountOverviewRig::preference("account_overview_order").toString();
         QCOMPARE(saved, button == QStringLiteral("完成") ? QStringLiteral("2,1,3") : QString());
+    }
+
+    // The server may list thousands of accounts: cards for the first ones with a line saying how many
+    // more there are, while the day table has a column group for every account and folding all folds
+    // every one.
+    void manyAccountsMakeWideCardsForTheFirst()
+    {
+        constexpr int count = 600;
+        for (int id = 1; id <= count; ++id)
+            rig().accounts.append(AccountOverviewRig::account(id, QStringLiteral("账户%1").arg(id), 1, 2));
+        openLoaded();
+
+        const int cards = int(LeftOutNote::maxItems);
+        QCOMPARE(cardIds().size(), cards);
+        QCOMPARE(cardIds().last(), cards);
+        QCOMPARE(shownLeftOut(wide()->cardStrip()), QStringList{QStringLiteral("另有 400 个账户未显示")});
+        QCOMPARE(grid()->contentWidth(), count * OverviewDayCells::openGroupWidth);
+
+        toolButton("overviewFoldAll")->click();
+        QVERIFY(rig().model().allCollapsed());
+        QCOMPARE(AccountOverviewRig::preference("account_overview_collapsed").toString().split(',').size(), count);
+        QVERIFY(wide()->cardStrip()->cards().last()->isCollapsed());
+    }
+
+    // The compact cards likewise, with the totals over every account.
+    void manyAccountsMakeCompactCardsForTheFirstAndCountAllInTheTotals()
+    {
+        for (int id = 1; id <= 600; ++id)
+            rig().accounts.append(AccountOverviewRig::account(id, QStringLiteral("账户%1").arg(id), 1, 2));
+        openLoaded(QSize(600, 900));
+
+        int cards = 0;
+        for (OverviewCompactCard *card : page()->compactView()->findChildren<OverviewCompactCard *>())
+            cards += card->isVisible() ? 1 : 0;
+        QCOMPARE(cards, int(LeftOutNote::maxItems));
+        QCOMPARE(shownLeftOut(page()->compactView()), QStringList{QStringLiteral("另有 400 个账户未显示")});
+        QStringList totals;
+        for (QLabel *label : page()->compactView()->findChildren<QLabel *>("overviewTotalValue"))
+            totals.append(label->text());
+        QCOMPARE(totals, QStringList({"¥6000.00万", "+¥300.00万", "+5.00%"}));
+    }
+
+    // An account of hundreds of days: the detail view has a box for each of the newest days, the last of
+    // them compared with the day below it, and says how many more there are.
+    void theDetailOfHundredsOfDaysShowsTheNewest()
+    {
+        QJsonObject item = AccountOverviewRig::account(1, "甲账户", 1, 0);
+        QJsonArray rows;
+        const QDate first(2028, 9, 1);
+        for (int index = 0; index < 500; ++index) {
+            const QDate date = first.addDays(index);
+            const double drawdown = index == 300 ? -10 : (index == 299 ? -2 : -1);
+            rows.append(AccountOverviewRig::day(date.year() * 10000 + date.month() * 100 + date.day(), 0.1, drawdown));
+        }
+        item.insert("rows", rows);
+        rig().accounts = {item};
+        openLoaded(QSize(600, 900));
+        rig().model().setDetailAccountId(1);
+        QTRY_VERIFY(page()->detailView());
+
+        const QList<OverviewDayBox *> boxes = page()->detailView()->findChildren<OverviewDayBox *>();
+        QCOMPARE(boxes.size(), int(LeftOutNote::maxItems));
+        QVERIFY(boxes.last()->isAlarmed());
+        QVERIFY(!boxes.at(boxes.size() - 2)->isAlarmed());
+        QCOMPARE(shownLeftOut(page()->detailView()), QStringList{QStringLiteral("另有 300 个交易日未显示")});
+        QCOMPARE(page()->detailView()->findChild<QLabel *>("overviewDayCount")->text(),
+                 QStringLiteral("共 500 个交易日"));
+    }
+
+    // The reorder dialog lists the first accounts; the others keep their order after them.
+    void theReorderDialogOfManyAccountsKeepsTheOthersAfterTheFirst()
+    {
+        constexpr int count = 300;
+        for (int id = 1; id <= count; ++id)
+            rig().accounts.append(AccountOverviewRig::account(id, QStringLiteral("账户%1").arg(id), 1, 1));
+        openLoaded(QSize(600, 900), true);
+        toolButton("overviewReorder")->click();
+
+        MobileReorderList *list = nullptr;
+        QTRY_VERIFY((list = rig().host->window()->findChild<MobileReorderList *>("overviewReorderList")));
+        QTRY_VERIFY(list->isVisible());
+        QCOMPARE(list->findChildren<QWidget *>("overviewReorderRow").size(), 100);
+        QCOMPARE(shownLeftOut(rig().host->window()->findChild<QWidget *>("overviewReorderDialog")),
+                 QStringList{QStringLiteral("另有 200 个账户未列出，排在以上账户之后，顺序不变")});
+        QWidget *handle = list->findChildren<QLabel *>("overviewReorderHandle").first();
+        QWidget *second = list->findChildren<QWidget *>("overviewReorderRow").at(1);
+        sendMouse(handle, QEvent::MouseButtonPress, handle->rect().center(), Qt::LeftButton);
+        const QPoint below = handle->mapFrom(list, second->geometry().center() + QPoint(0, 10));
+        sendMouse(handle, QEvent::MouseMove, below, Qt::LeftButton);
+        sendMouse(handle, QEvent::MouseButtonRelease, below, Qt::NoButton);
+        for (QPushButton *each : rig().host->window()->findChildren<QPushButton *>()) {
+            if (each->text() == QStringLiteral("完成") && each->isVisible())
+                each->click();
+        }
+
+        QList<qint64> order{2, 1};
+        for (int id = 3; id <= count; ++id)
+            order.append(id);
+        QTRY_COMPARE(rig().shownIds(), order);
+        QStringList saved;
+        for (const qint64 id : order)
+            saved.append(QString::number(id));
+        QCOMPARE(AccountOverviewRig::preference("account_overview_order").toString(), saved.join(','));
     }
 
     void theTitleBarOffersReorderOnlyInTheCompactLayout()

@@ -65,16 +65,14 @@ void AccountOverviewModel::start()
 
 const AccountOverview *AccountOverviewModel::item(qint64 accountId) const
 {
-    const auto found = std::find_if(m_items.cbegin(), m_items.cend(), [accountId](const AccountOverview &item) {
-        return item.accountId == accountId;
-    });
-    return found == m_items.cend() ? nullptr : &*found;
+    const auto found = m_places.constFind(accountId);
+    return found == m_places.cend() ? nullptr : &m_items.at(*found);
 }
 
 bool AccountOverviewModel::allCollapsed() const
 {
     return !m_items.isEmpty() && std::all_of(m_items.cbegin(), m_items.cend(), [this](const AccountOverview &item) {
-               return m_collapsedIds.contains(item.accountId);
+               return m_collapsed.contains(item.accountId);
            });
 }
 
@@ -172,32 +170,59 @@ void AccountOverviewModel::applySavedGroups(QList<AccountOverview> &items)
     const AccountOverviewStore::SavedGroups groups = AccountOverviewStore::readSavedGroups();
     if (groups.order)
         m_orderIds = *groups.order;
+    // An id listed twice stands for its first account, as a search from the front finds it.
+    QHash<qint64, qsizetype> places;
+    for (qsizetype place = items.size() - 1; place >= 0; --place)
+        places.insert(items.at(place).accountId, place);
     if (!m_orderIds.isEmpty()) {
         QList<AccountOverview> ordered;
+        ordered.reserve(items.size());
+        QList<bool> taken(items.size(), false);
         for (const qint64 id : std::as_const(m_orderIds)) {
-            const auto found = std::find_if(items.begin(), items.end(),
-                                            [id](const AccountOverview &item) { return item.accountId == id; });
-            if (found == items.end())
+            const auto found = places.constFind(id);
+            if (found == places.cend() || taken.at(*found))
                 continue;
-            ordered.append(*found);
-            items.erase(found);
+            taken[*found] = true;
+            ordered.append(items.at(*found));
         }
-        items = ordered + items;
+        for (qsizetype place = 0; place < items.size(); ++place) {
+            if (!taken.at(place))
+                ordered.append(items.at(place));
+        }
+        items = std::move(ordered);
     }
-    if (groups.collapsed)
-        m_collapsedIds = *groups.collapsed;
+    QList<qint64> collapsed = groups.collapsed ? *groups.collapsed : m_collapsedIds;
+    collapsed.removeIf([&places](qint64 id) { return !places.contains(id); });
+    setCollapsedIds(std::move(collapsed));
     m_tableCollapsed = groups.tableCollapsed;
     if (groups.columnsCollapsed)
-        m_columnCollapsedIds = *groups.columnsCollapsed;
-    m_collapsedIds.removeIf([&items](qint64 id) {
-        return std::none_of(items.cbegin(), items.cend(),
-                            [id](const AccountOverview &item) { return item.accountId == id; });
-    });
+        setColumnCollapsedIds(*groups.columnsCollapsed);
+}
+
+void AccountOverviewModel::setItems(QList<AccountOverview> items)
+{
+    m_items = std::move(items);
+    m_places.clear();
+    m_places.reserve(m_items.size());
+    for (qsizetype place = m_items.size() - 1; place >= 0; --place)
+        m_places.insert(m_items.at(place).accountId, place);
+}
+
+void AccountOverviewModel::setCollapsedIds(QList<qint64> ids)
+{
+    m_collapsedIds = std::move(ids);
+    m_collapsed = QSet<qint64>(m_collapsedIds.cbegin(), m_collapsedIds.cend());
+}
+
+void AccountOverviewModel::setColumnCollapsedIds(QList<qint64> ids)
+{
+    m_columnCollapsedIds = std::move(ids);
+    m_columnsCollapsed = QSet<qint64>(m_columnCollapsedIds.cbegin(), m_columnCollapsedIds.cend());
 }
 
 void AccountOverviewModel::showList(QList<AccountOverview> items)
 {
-    m_items = std::move(items);
+    setItems(std::move(items));
     m_isLoading = false;
     m_error.reset();
     Aspects aspects = Aspect::Items | Aspect::Folds;
@@ -244,8 +269,12 @@ QCoro::Task<> AccountOverviewModel::toggleConfirmation(qint64 accountId, qint64 
 
 void AccountOverviewModel::toggleCollapse(qint64 accountId)
 {
-    if (!m_collapsedIds.removeOne(accountId))
+    if (m_collapsed.remove(accountId)) {
+        m_collapsedIds.removeOne(accountId);
+    } else {
+        m_collapsed.insert(accountId);
         m_collapsedIds.append(accountId);
+    }
     emit changed(Aspect::Folds);
     AccountOverviewStore::saveCollapsed(m_collapsedIds);
 }
@@ -253,11 +282,13 @@ void AccountOverviewModel::toggleCollapse(qint64 accountId)
 void AccountOverviewModel::toggleAllCollapse()
 {
     if (allCollapsed()) {
-        m_collapsedIds.clear();
+        setCollapsedIds({});
     } else {
         for (const AccountOverview &item : std::as_const(m_items)) {
-            if (!m_collapsedIds.contains(item.accountId))
+            if (!m_collapsed.contains(item.accountId)) {
+                m_collapsed.insert(item.accountId);
                 m_collapsedIds.append(item.accountId);
+            }
         }
     }
     emit changed(Aspect::Folds);
@@ -273,8 +304,12 @@ void AccountOverviewModel::toggleTableCollapse()
 
 void AccountOverviewModel::toggleColumnCollapse(qint64 accountId)
 {
-    if (!m_columnCollapsedIds.removeOne(accountId))
+    if (m_columnsCollapsed.remove(accountId)) {
+        m_columnCollapsedIds.removeOne(accountId);
+    } else {
+        m_columnsCollapsed.insert(accountId);
         m_columnCollapsedIds.append(accountId);
+    }
     emit changed(Aspect::Folds);
     AccountOverviewStore::saveColumnsCollapsed(m_columnCollapsedIds);
 }
@@ -284,7 +319,9 @@ void AccountOverviewModel::moveItem(int from, int to)
 {
     if (from < 0 || from >= m_items.size() || to < 0 || to >= m_items.size() || from == to)
         return;
-    m_items.move(from, to);
+    QList<AccountOverview> items = m_items;
+    items.move(from, to);
+    setItems(std::move(items));
     emit changed(Aspect::Items);
     saveOrder();
     if (AccountOverviewStore::memoryCopy(m_userId))
@@ -293,7 +330,7 @@ void AccountOverviewModel::moveItem(int from, int to)
 
 void AccountOverviewModel::setItemsOrder(const QList<AccountOverview> &items)
 {
-    m_items = items;
+    setItems(items);
     emit changed(Aspect::Items);
     saveOrder();
 }

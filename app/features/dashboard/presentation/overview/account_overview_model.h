@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QSet>
 
 #include <memory>
 #include <optional>
@@ -43,12 +44,12 @@ public:
     const std::optional<QString> &error() const { return m_error; }
     bool isFetching() const { return m_fetching; }
 
-    bool isCollapsed(qint64 accountId) const { return m_collapsedIds.contains(accountId); }
+    bool isCollapsed(qint64 accountId) const { return m_collapsed.contains(accountId); }
     // Every listed account is folded (and there is one).
     bool allCollapsed() const;
     const QList<qint64> &collapsedIds() const { return m_collapsedIds; }
     bool isTableCollapsed() const { return m_tableCollapsed; }
-    bool isColumnCollapsed(qint64 accountId) const { return m_columnCollapsedIds.contains(accountId); }
+    bool isColumnCollapsed(qint64 accountId) const { return m_columnsCollapsed.contains(accountId); }
     bool isConfirmed(qint64 accountId, qint64 dateKey) const;
     std::optional<qint64> detailAccountId() const { return m_detailAccountId; }
     // The rate shown for a day of an account, today's key taken from the application's clock.
@@ -84,6 +85,10 @@ private:
     void showKeptList(std::optional<qint64> userId);
     void applySavedGroups(QList<AccountOverview> &items);
     void showList(QList<AccountOverview> items);
+    // The accounts shown and where each id stands among them.
+    void setItems(QList<AccountOverview> items);
+    void setCollapsedIds(QList<qint64> ids);
+    void setColumnCollapsedIds(QList<qint64> ids);
     QCoro::Task<> loadConfirmations();
     void onRefreshTick();
     void onPushMessage(const QJsonObject &message);
@@ -91,6 +96,9 @@ private:
 
     ApiService m_api;
     QList<AccountOverview> m_items;
+    // An account's place in m_items by its id. The server may list tens of thousands of accounts, and the
+    // views ask for an account by its id for every figure they draw.
+    QHash<qint64, qsizetype> m_places;
     bool m_isLoading = true;
     std::optional<QString> m_error;
     bool m_fetching = false;
@@ -100,9 +108,12 @@ private:
     std::shared_ptr<ObservableBase> m_settled;
     std::optional<qint64> m_userId;
     QList<qint64> m_orderIds;
+    // The folds in the order they were made, as they are saved, and the same ids as sets to look up.
     QList<qint64> m_collapsedIds;
+    QSet<qint64> m_collapsed;
     bool m_tableCollapsed = false;
     QList<qint64> m_columnCollapsedIds;
+    QSet<qint64> m_columnsCollapsed;
     QHash<DayKey, bool> m_confirmations;
     std::optional<qint64> m_detailAccountId;
 };

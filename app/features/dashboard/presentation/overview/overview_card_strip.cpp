@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kCardGap = 12;
@@ -90,14 +92,24 @@ void OverviewCardStrip::rebuildCards()
         card->deleteLater();
     }
     m_cards.clear();
+    if (m_leftOut) {
+        m_rowLayout->removeWidget(m_leftOut);
+        m_leftOut->hide();
+        m_leftOut->deleteLater();
+    }
     const QList<AccountOverview> &items = m_model->items();
     const bool draggable = items.size() > 1;
-    for (const AccountOverview &item : items) {
+    for (const AccountOverview &item : items.first(std::min(items.size(), maxCards))) {
         auto *card = new OverviewAccountCard(item, m_model->isCollapsed(item.accountId), draggable, m_row);
         const qint64 id = item.accountId;
         connect(card, &OverviewAccountCard::foldClicked, m_model, [model = m_model, id] { model->toggleCollapse(id); });
         m_rowLayout->insertWidget(int(m_cards.size()), card);
         m_cards.append(card);
+    }
+    m_leftOut = LeftOutNote::create(items.size() - m_cards.size(), QStringLiteral("个账户"));
+    if (m_leftOut) {
+        m_leftOut->setParent(m_row);
+        m_rowLayout->insertWidget(int(m_cards.size()), m_leftOut);
     }
     refreshFolds();
 }

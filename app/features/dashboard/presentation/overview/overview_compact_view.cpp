@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QCoro::Task<> reloadSilently(QPointer<AccountOverviewModel> model)
@@ -92,10 +94,20 @@ void OverviewCompactView::rebuild()
         card->deleteLater();
     }
     m_cards.clear();
-    for (const AccountOverview &item : std::as_const(m_shown)) {
+    if (m_leftOut) {
+        m_listLayout->removeWidget(m_leftOut);
+        m_leftOut->hide();
+        m_leftOut->deleteLater();
+    }
+    for (const AccountOverview &item : m_shown.first(std::min(m_shown.size(), maxCards))) {
         auto *card = new OverviewCompactCard(item, m_model, m_list);
         m_listLayout->insertWidget(int(m_cards.size()), card);
         m_cards.append(card);
+    }
+    m_leftOut = LeftOutNote::create(m_shown.size() - m_cards.size(), QStringLiteral("个账户"));
+    if (m_leftOut) {
+        m_leftOut->setParent(m_list);
+        m_listLayout->insertWidget(int(m_cards.size()), m_leftOut);
     }
 }
 

@@ -13,6 +13,8 @@
 #include <QPainterPath>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 // A labelled value on one line: the label with ": " in small grey, the value bolder in its colour.
@@ -78,13 +80,24 @@ OverviewDayBox::OverviewDayBox(const AccountOverview &item, const OverviewDailyR
 QList<OverviewDayBox *> OverviewDayBox::listOf(const AccountOverview &item, std::optional<int> limit,
                                                AccountOverviewModel *model, QWidget *parent)
 {
-    QList<OverviewDailyRow> newestFirst(item.rows.crbegin(), item.rows.crend());
-    if (limit)
-        newestFirst = newestFirst.mid(0, *limit);
+    const qsizetype listed = limit ? std::min<qsizetype>(*limit, item.rows.size()) : item.rows.size();
+    return newestOf(item, listed, listed, model, parent);
+}
+
+QList<OverviewDayBox *> OverviewDayBox::firstOf(const AccountOverview &item, qsizetype count,
+                                                AccountOverviewModel *model, QWidget *parent)
+{
+    return newestOf(item, std::min(count, item.rows.size()), item.rows.size(), model, parent);
+}
+
+QList<OverviewDayBox *> OverviewDayBox::newestOf(const AccountOverview &item, qsizetype count, qsizetype listed,
+                                                 AccountOverviewModel *model, QWidget *parent)
+{
+    const qsizetype last = item.rows.size() - 1;
     QList<OverviewDayBox *> boxes;
-    for (int index = 0; index < newestFirst.size(); ++index) {
-        const OverviewDailyRow *previous = index + 1 < newestFirst.size() ? &newestFirst.at(index + 1) : nullptr;
-        boxes.append(new OverviewDayBox(item, newestFirst.at(index), previous, model, parent));
+    for (qsizetype index = 0; index < count; ++index) {
+        const OverviewDailyRow *previous = index + 1 < listed ? &item.rows.at(last - index - 1) : nullptr;
+        boxes.append(new OverviewDayBox(item, item.rows.at(last - index), previous, model, parent));
     }
     return boxes;
 }

@@ -24,6 +24,10 @@ public:
     // when given; each compared with the one below it in that cut list.
     static QList<OverviewDayBox *> listOf(const AccountOverview &item, std::optional<int> limit,
                                           AccountOverviewModel *model, QWidget *parent);
+    // Boxes for the first `count` of the account's rows newest first, each compared with the one below
+    // it in the whole list: the part shown of a list too long for a box per day.
+    static QList<OverviewDayBox *> firstOf(const AccountOverview &item, qsizetype count,
+                                           AccountOverviewModel *model, QWidget *parent);
 
     bool isAlarmed() const { return m_alarm; }
 
@@ -31,6 +35,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Boxes for the first `count` rows newest first, of a list of the newest `listed` rows.
+    static QList<OverviewDayBox *> newestOf(const AccountOverview &item, qsizetype count, qsizetype listed,
+                                            AccountOverviewModel *model, QWidget *parent);
     QWidget *buildMark(qint64 accountId, qint64 dateKey);
 
     AccountOverviewModel *m_model;

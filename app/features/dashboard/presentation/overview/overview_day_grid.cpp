@@ -12,6 +12,8 @@
 #include <QScrollBar>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace {
 
 using Cells = OverviewDayCells;
@@ -100,11 +102,24 @@ int OverviewDayGrid::dayAt(int y) const
 std::optional<int> OverviewDayGrid::groupAt(int x) const
 {
     const int content = x + horizontalScrollBar()->value();
-    for (int index = 0; index < m_groups.size(); ++index) {
-        if (content >= m_groups.at(index).x && content < m_groups.at(index).x + m_groups.at(index).width)
-            return index;
-    }
-    return std::nullopt;
+    const auto after = std::upper_bound(m_groups.cbegin(), m_groups.cend(), content,
+                                        [](int at, const Group &group) { return at < group.x; });
+    if (after == m_groups.cbegin())
+        return std::nullopt;
+    const Group &group = *(after - 1);
+    if (content >= group.x + group.width)
+        return std::nullopt;
+    return int(after - 1 - m_groups.cbegin());
+}
+
+std::pair<int, int> OverviewDayGrid::shownGroups(int hx) const
+{
+    const auto firstAfter = std::upper_bound(m_groups.cbegin(), m_groups.cend(), hx,
+                                             [](int at, const Group &group) { return at < group.x; });
+    const auto first = firstAfter == m_groups.cbegin() ? firstAfter : firstAfter - 1;
+    const auto end = std::upper_bound(first, m_groups.cend(), hx + viewport()->width(),
+                                      [](int at, const Group &group) { return at < group.x; });
+    return {int(first - m_groups.cbegin()), int(end - m_groups.cbegin())};
 }
 
 QRect OverviewDayGrid::groupHeadRect(int account) const
@@ -209,7 +224,8 @@ void OverviewDayGrid::paintHeader(QPainter &painter, int hx) const
     const QColor text = AppTheme::textColor(AppTheme::TextStyle::Body);
     QFont bold = AppTheme::tableHeaderFont();
     QFont small = AppTheme::font(AppTheme::TextStyle::Caption);
-    for (int index = 0; index < m_groups.size(); ++index) {
+    const auto [firstGroup, endGroup] = shownGroups(hx);
+    for (int index = firstGroup; index < endGroup; ++index) {
         const Group &group = m_groups.at(index);
         const int left = group.x - hx;
         if (left + group.width < 0 || left > width)
@@ -259,10 +275,11 @@ void OverviewDayGrid::paintLines(QPainter &painter, int hx, int vy) const
     const qint64 today = OverviewRates::todayKey();
     const int first = std::max(0, vy / Cells::lineHeight);
     const int last = std::min(m_data.dayCount() - 1, (vy + area.height()) / Cells::lineHeight);
+    const auto [firstGroup, endGroup] = shownGroups(hx);
     for (int day = first; day <= last; ++day) {
         const int top = Cells::headerHeight + day * Cells::lineHeight - vy;
         painter.fillRect(QRect(0, top, area.width(), Cells::lineHeight), lineGround(day));
-        for (int index = 0; index < m_groups.size(); ++index) {
+        for (int index = firstGroup; index < endGroup; ++index) {
             const Group &group = m_groups.at(index);
             const int left = group.x - hx;
             if (left + group.width < 0 || left > area.width())

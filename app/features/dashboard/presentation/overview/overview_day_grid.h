@@ -7,6 +7,7 @@
 #include <QRect>
 
 #include <optional>
+#include <utility>
 
 class AccountOverviewModel;
 
@@ -54,6 +55,9 @@ private:
     void updateRanges();
     int dayAt(int y) const;
     std::optional<int> groupAt(int x) const;
+    // The groups that reach into the viewport at the sideways position `hx`: [first, end). A group per
+    // account, and the server may list tens of thousands: a paint walks only those shown.
+    std::pair<int, int> shownGroups(int hx) const;
     // What a tap at the point would do: fold or open a group, or confirm a day.
     enum class Target { None, Fold, Star };
     Target targetAt(const QPoint &point, int *account, int *day) const;

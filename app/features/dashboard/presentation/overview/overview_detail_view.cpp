@@ -9,6 +9,7 @@
 #include "features/dashboard/presentation/overview/overview_rates.h"
 #include "features/dashboard/presentation/overview/overview_widgets.h"
 #include "presentation/mobile/widgets/mobile_account_selector.h"
+#include "shared/widgets/left_out_note.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -153,9 +154,13 @@ QWidget *OverviewDetailView::buildDayList() const
     auto *column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 8);
     column->setSpacing(6);
+    // A box per day for the newest days; the server may send tens of thousands.
     if (const AccountOverview *item = m_model->item(m_accountId)) {
-        for (OverviewDayBox *box : OverviewDayBox::listOf(*item, std::nullopt, m_model, list))
+        for (OverviewDayBox *box : OverviewDayBox::firstOf(*item, LeftOutNote::maxItems, m_model, list))
             column->addWidget(box);
+        if (QLabel *leftOut
+            = LeftOutNote::create(item->rows.size() - LeftOutNote::maxItems, QStringLiteral("个交易日")))
+            column->addWidget(leftOut);
     }
     column->addStretch(1);
     return list;

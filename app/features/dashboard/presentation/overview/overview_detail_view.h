@@ -7,7 +7,8 @@ class QScrollArea;
 struct AccountOverview;
 
 // All days of one account, opened from a compact card's "查看更多": the account strip to switch
-// accounts, a line back to the overview, the account's figures and its day list.
+// accounts, a line back to the overview, the account's figures and its day list (a box for each of the
+// newest LeftOutNote::maxItems days, and how many more there are).
 class OverviewDetailView : public QWidget
 {
     Q_OBJECT
