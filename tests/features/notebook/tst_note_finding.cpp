@@ -1,3 +1,4 @@
+#include "core/network/network_managers.h"
 #include "core/utils/clock.h"
 #include "features/notebook/domain/note_calendar.h"
 #include "features/notebook/domain/note_orders.h"
@@ -9,6 +10,7 @@
 #include "shared/widgets/overlay_dialog.h"
 #include "support/journal_server_fixture.h"
 #include "support/note_list_probe.h"
+#include "support/replies_in_flight.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
 
@@ -111,6 +113,7 @@ private slots:
     void pickerTurnsASpinnerUntilTheHoldingsAreIn();
     void pickerSaysWhenTheHoldingsFailAndRetries_data();
     void pickerSaysWhenTheHoldingsFailAndRetries();
+    void pickerReadsManyAccountsAFewAtATimeAsTheListFills();
 
 private:
     EnlightenmentDiaryPage *openPage();
@@ -670,6 +673,53 @@ void NoteFindingTest::pickerSaysWhenTheHoldingsFailAndRetries()
     QTest::mouseClick(retry, Qt::LeftButton);
     QTRY_COMPARE(list->state(), LoadStateView::State::Content);
     QTRY_COMPARE(pickerRows(picker), QStringList{"贵州茅台"});
+}
+
+// Hundreds of accounts, each holding a stock of its own and one they share: the accounts are read a few
+// at a time, the list shows the holdings of the accounts read so far before the last is asked for, and
+// ends with every code once, under the name of the first account that holds it.
+void NoteFindingTest::pickerReadsManyAccountsAFewAtATimeAsTheListFills()
+{
+    constexpr int accounts = 300;
+    QJsonArray listed;
+    for (int id = 1; id <= accounts; ++id)
+        listed.append(QJsonObject{{"id", id}});
+    server().setReply("GET", accountsPath, FakeReply::envelope(listed));
+    StockPickerDialog *picker = nullptr;
+    // What the picker showed when the last account was asked for.
+    QStringList rowsBeforeLast;
+    bool loadingBeforeLast = false;
+    QString captionBeforeLast;
+    server().setHandler("POST", positionsPath, [&](const RecordedRequest &request) {
+        const int id = request.queryValue("accountId").toInt();
+        if (id == accounts) {
+            rowsBeforeLast = pickerRows(picker);
+            loadingBeforeLast = picker->isLoadingHoldings();
+            captionBeforeLast = picker->findChild<QLabel *>("listCaption")->text();
+            return FakeReply::envelope(QJsonArray{QJsonObject{{"stockCode", "300750"}, {"stockName", "宁德时代"}}});
+        }
+        return FakeReply::envelope(
+            QJsonArray{QJsonObject{{"stockCode", QString::number(100000 + id)}, {"stockName", QStringLiteral("股票%1").arg(id)}},
+                       QJsonObject{{"stockCode", "600519"}, {"stockName", QStringLiteral("茅台%1").arg(id)}}});
+    });
+    RepliesInFlight inFlight(NetworkManagers::journal(), positionsPath, server());
+    picker = openPicker({});
+
+    QTRY_VERIFY_WITH_TIMEOUT(!picker->isLoadingHoldings(), 60000);
+    QVERIFY(loadingBeforeLast);
+    QVERIFY(rowsBeforeLast.size() > 2);
+    QCOMPARE(rowsBeforeLast.mid(0, 3), (QStringList{"股票1", "茅台1", "股票2"}));
+    QVERIFY2(captionBeforeLast.startsWith(QStringLiteral("我的持仓（已读取 ")), qPrintable(captionBeforeLast));
+    QStringList expected{QStringLiteral("100001 股票1"), QStringLiteral("600519 茅台1")};
+    for (int id = 2; id < accounts; ++id)
+        expected.append(QStringLiteral("%1 股票%2").arg(100000 + id).arg(id));
+    expected.append(QStringLiteral("300750 宁德时代"));
+    QCOMPARE(picker->listedKeys(), expected);
+    QTRY_COMPARE(pickerRows(picker).size(), expected.size());
+    QCOMPARE(picker->findChild<QLabel *>("listCaption")->text(), QStringLiteral("我的持仓"));
+    QCOMPARE(server().requestsTo("POST", positionsPath).size(), accounts);
+    QVERIFY2(inFlight.most() <= StockPickerDialog::maxInFlight, qPrintable(QString::number(inFlight.most())));
+    QVERIFY2(inFlight.most() > 1, qPrintable(QString::number(inFlight.most())));
 }
 
 VORNIC_TEST_MAIN(NoteFindingTest)

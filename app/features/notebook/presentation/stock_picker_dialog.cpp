@@ -13,10 +13,12 @@
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,6 +27,9 @@ namespace {
 constexpr int kWidth = 420;
 constexpr int kHeight = 540;
 constexpr int kSearchFrom = 2;
+// While the holdings come in the list is drawn at most this often: drawing it for every account would
+// draw the whole list again tens of thousands of times.
+constexpr int kFillIntervalMs = 200;
 
 QString trimmedText(const QJsonObject &object, const char *member)
 {
@@ -33,14 +38,46 @@ QString trimmedText(const QJsonObject &object, const char *member)
 
 } // namespace
 
+// One reading of the holdings. The accounts are answered in any order; their holdings join the list in
+// the accounts' order, so that the first holding of a code is the one of the first account that holds it.
+struct StockPickerDialog::HoldingsLoad
+{
+    QList<qint64> accountIds;
+    qsizetype nextToRead = 0;
+    // The holdings (code, name) of accounts answered before an account ahead of them, by place.
+    QHash<qsizetype, QList<QPair<QString, QString>>> waiting;
+    // The accounts whose holdings are in the list: the first `merged` of accountIds.
+    qsizetype merged = 0;
+    QSet<QString> codes;
+    bool failed = false;
+};
+
+void StockPickerDialog::KeyedNames::addOnce(const QString &key, const QString &name)
+{
+    if (keys.contains(key))
+        return;
+    keys.insert(key);
+    entries.append({key, name});
+}
+
+void StockPickerDialog::KeyedNames::clear()
+{
+    entries.clear();
+    keys.clear();
+}
+
 StockPickerDialog::StockPickerDialog(ApiService api, std::optional<qint64> accountId, QStringList excluded,
                                      QWidget *context)
     : OverlayDialog(context, {.maxWidth = kWidth, .maxHeight = kHeight, .fill = true, .barrierDismissible = false}),
       m_api(std::move(api)),
       m_accountId(accountId),
-      m_excluded(std::move(excluded))
+      m_excluded(excluded.cbegin(), excluded.cend()),
+      m_fill(new QTimer(this))
 {
     setObjectName(QStringLiteral("StockPickerDialog"));
+    m_fill->setSingleShot(true);
+    m_fill->setInterval(kFillIntervalMs);
+    connect(m_fill, &QTimer::timeout, this, &StockPickerDialog::refresh);
     setPanel(buildPanel());
     refresh();
     loadHoldings();
@@ -134,61 +171,94 @@ QWidget *StockPickerDialog::buildPanel()
     return panel;
 }
 
-void StockPickerDialog::addOnce(KeyedNames &into, const QString &key, const QString &name)
-{
-    for (const auto &entry : std::as_const(into)) {
-        if (entry.first == key)
-            return;
-    }
-    into.append({key, name});
-}
-
 QCoro::Task<> StockPickerDialog::loadHoldings()
 {
     QPointer guard(this);
+    auto load = std::make_shared<HoldingsLoad>();
+    m_load = load;
     m_loadingHoldings = true;
     m_holdingsError.reset();
     refresh();
-    const auto failed = [this](const ApiError &error) {
-        m_loadingHoldings = false;
-        m_holdingsError = QStringLiteral("加载失败: ") + error.printed();
-        refresh();
-    };
     // Both read strictly: a refusal by the server is no user without holdings, never "暂无持仓".
     const ApiResult<QList<QJsonObject>> accounts
         = co_await m_api.getAccountListRaw(ApiService::Refusal::AsError);
-    if (!guard)
+    if (!guard || m_load != load)
         co_return;
     if (!accounts) {
-        failed(accounts.error());
+        failHoldings(accounts.error());
         co_return;
     }
-    KeyedNames fresh;
-    QStringList codes;
     for (const QJsonObject &account : *accounts) {
-        const std::optional<qint64> id = JsonValues::integer(account.value(QStringLiteral("id")));
-        if (!id)
-            continue;
+        if (const std::optional<qint64> id = JsonValues::integer(account.value(QStringLiteral("id"))))
+            load->accountIds.append(*id);
+    }
+    if (load->accountIds.isEmpty()) {
+        m_loadingHoldings = false;
+        refresh();
+        co_return;
+    }
+    for (qsizetype reader = 0; reader < std::min<qsizetype>(maxInFlight, load->accountIds.size()); ++reader)
+        readAccounts(load);
+}
+
+// One of the readers of a load: it reads the next account nobody reads yet until none is left.
+QCoro::Task<> StockPickerDialog::readAccounts(std::shared_ptr<HoldingsLoad> load)
+{
+    QPointer guard(this);
+    while (!load->failed && load->nextToRead < load->accountIds.size()) {
+        const qsizetype account = load->nextToRead++;
         const ApiResult<QList<QJsonObject>> positions
-            = co_await m_api.getPositionsRaw(*id, ApiService::Refusal::AsError);
-        if (!guard)
+            = co_await m_api.getPositionsRaw(load->accountIds.at(account), ApiService::Refusal::AsError);
+        if (!guard || m_load != load || load->failed)
             co_return;
         if (!positions) {
-            failed(positions.error());
+            // The accounts not asked for yet are not asked for; the answers still coming are dropped.
+            load->failed = true;
+            failHoldings(positions.error());
             co_return;
         }
-        for (const QJsonObject &position : *positions) {
-            const QString code = trimmedText(position, "stockCode");
-            const QString name = trimmedText(position, "stockName");
-            if (code.isEmpty() || name.isEmpty() || codes.contains(code))
-                continue;
-            codes.append(code);
-            addOnce(fresh, key(code, name), name);
-        }
+        takeHoldings(*load, account, *positions);
     }
-    for (const auto &[heldKey, name] : std::as_const(fresh))
-        addOnce(m_holdings, heldKey, name);
+}
+
+void StockPickerDialog::takeHoldings(HoldingsLoad &load, qsizetype account, const QList<QJsonObject> &positions)
+{
+    QList<QPair<QString, QString>> held;
+    for (const QJsonObject &position : positions) {
+        const QString code = trimmedText(position, "stockCode");
+        const QString name = trimmedText(position, "stockName");
+        if (!code.isEmpty() && !name.isEmpty())
+            held.append({code, name});
+    }
+    load.waiting.insert(account, std::move(held));
+    while (load.waiting.contains(load.merged)) {
+        for (const auto &[code, name] : load.waiting.take(load.merged)) {
+            if (load.codes.contains(code))
+                continue;
+            load.codes.insert(code);
+            m_holdings.addOnce(key(code, name), name);
+        }
+        ++load.merged;
+    }
+    if (load.merged < load.accountIds.size()) {
+        // Drawn at once after a pause, so the first holdings show as soon as they are in; the timer
+        // draws what comes in while it runs.
+        if (!m_fill->isActive()) {
+            refresh();
+            m_fill->start();
+        }
+        return;
+    }
     m_loadingHoldings = false;
+    m_fill->stop();
+    refresh();
+}
+
+void StockPickerDialog::failHoldings(const ApiError &error)
+{
+    m_loadingHoldings = false;
+    m_fill->stop();
+    m_holdingsError = QStringLiteral("加载失败: ") + error.printed();
     refresh();
 }
 
@@ -214,7 +284,7 @@ QCoro::Task<> StockPickerDialog::doSearch(QString text)
     if (hits) {
         m_results.clear();
         for (const StockSearchResult &hit : *hits)
-            addOnce(m_results, key(hit.stockCode, hit.displayName()), hit.displayName());
+            m_results.addOnce(key(hit.stockCode, hit.displayName()), hit.displayName());
         m_noMatch = m_results.isEmpty();
     }
     refresh();
@@ -225,7 +295,7 @@ QStringList StockPickerDialog::listedKeys() const
     QStringList keys;
     if (m_noMatch)
         return keys;
-    for (const auto &entry : m_results.isEmpty() ? m_holdings : m_results)
+    for (const auto &entry : (m_results.isEmpty() ? m_holdings : m_results).entries)
         keys.append(entry.first);
     return keys;
 }
@@ -245,8 +315,8 @@ void StockPickerDialog::refresh()
 {
     const bool searchListed = !m_results.isEmpty() || m_noMatch;
     m_searchSpinner->setVisible(m_searching);
-    m_caption->setText(searchListed ? QStringLiteral("搜索结果") : QStringLiteral("我的持仓"));
-    if (m_loadingHoldings && !searchListed)
+    m_caption->setText(caption(searchListed));
+    if (m_loadingHoldings && !searchListed && m_holdings.isEmpty())
         m_listState->showLoading();
     else if (m_holdingsError && !searchListed)
         m_listState->showError(*m_holdingsError);
@@ -267,4 +337,14 @@ void StockPickerDialog::refresh()
         m_add->setOnPressed([this] { pop(m_selected); });
     else
         m_add->setOnPressed({});
+}
+
+// While the holdings fill, how many of the accounts they come from are in.
+QString StockPickerDialog::caption(bool searchListed) const
+{
+    if (searchListed)
+        return QStringLiteral("搜索结果");
+    if (!m_loadingHoldings || !m_load || m_load->accountIds.isEmpty())
+        return QStringLiteral("我的持仓");
+    return QStringLiteral("我的持仓（已读取 %1/%2 个账户）").arg(m_load->merged).arg(m_load->accountIds.size());
 }

@@ -5,8 +5,10 @@
 
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class LoadStateView;
@@ -14,18 +16,26 @@ class NoteListView;
 class PlatformButton;
 class QLabel;
 class QLineEdit;
+class QTimer;
 class Spinner;
 
 // Tags a note with stocks: before a search it lists the stocks held in all of the user's accounts
-// (one account after the other, the first holding of a code wins); two or more typed characters list
-// the server's hits instead. Ticks are kept across searches, and "添加" answers the ticked stock keys
-// ("code name") in the order they were ticked. The note's own keys are shown ticked and cannot be
-// changed. Only the reply for the text in the field is applied, whatever order replies come in. Held
-// stocks that could not be read are never listed as none: the list says why, with "重试".
+// (in the accounts' order, the first holding of a code wins); two or more typed characters list the
+// server's hits instead. The server tells the holdings one account at a time and a user may have tens
+// of thousands of accounts within the replies' bounds: the accounts are read maxInFlight at a time,
+// and the list shows the holdings of the accounts read so far, in order, as it fills. Ticks are kept
+// across searches, and "添加" answers the ticked stock keys ("code name") in the order they were ticked.
+// The note's own keys are shown ticked and cannot be changed. Only the reply for the text in the field
+// is applied, whatever order replies come in. Held stocks that could not be read are never listed as
+// none: the list says why, with "重试".
 class StockPickerDialog : public OverlayDialog
 {
     Q_OBJECT
 public:
+    // Requests for accounts' holdings at once; Qt opens at most six connections to one server, and
+    // the screens beneath keep theirs.
+    static constexpr int maxInFlight = 4;
+
     // `accountId` serves the search alone; `excluded` are the keys the note already has.
     StockPickerDialog(ApiService api, std::optional<qint64> accountId, QStringList excluded,
                       QWidget *context = nullptr);
@@ -44,25 +54,41 @@ public:
     bool isLoadingHoldings() const { return m_loadingHoldings; }
 
 private:
-    // Keys in first-met order with their names.
-    using KeyedNames = QList<QPair<QString, QString>>;
+    // Keys in first-met order with their names; a key met again is left out.
+    struct KeyedNames
+    {
+        QList<QPair<QString, QString>> entries;
+        QSet<QString> keys;
+
+        void addOnce(const QString &key, const QString &name);
+        void clear();
+        bool isEmpty() const { return entries.isEmpty(); }
+    };
+    struct HoldingsLoad;
 
     QWidget *buildPanel();
     QCoro::Task<> loadHoldings();
+    QCoro::Task<> readAccounts(std::shared_ptr<HoldingsLoad> load);
+    void takeHoldings(HoldingsLoad &load, qsizetype account, const QList<QJsonObject> &positions);
+    void failHoldings(const ApiError &error);
     QCoro::Task<> doSearch(QString text);
     void toggle(const QString &key);
     void refresh();
-    static void addOnce(KeyedNames &into, const QString &key, const QString &name);
+    QString caption(bool searchListed) const;
 
     ApiService m_api;
     std::optional<qint64> m_accountId;
-    QStringList m_excluded;
+    QSet<QString> m_excluded;
     KeyedNames m_results;
     KeyedNames m_holdings;
     QStringList m_selected;
     bool m_searching = false;
     bool m_loadingHoldings = false;
     std::optional<QString> m_holdingsError;
+    // The holdings load running; a retry takes its place and the answers of the one before are dropped.
+    std::shared_ptr<HoldingsLoad> m_load;
+    // While the holdings come in, the list is drawn again at most this often.
+    QTimer *m_fill = nullptr;
     // The applied search found nothing for the text in the field.
     bool m_noMatch = false;
     int m_searchGeneration = 0;
