@@ -277,6 +277,34 @@ private slots:
         QCOMPARE(await(StorageUtils::getPositionSortOrder(kFundAccount)), std::nullopt);
     }
 
+    // A server may list tens of thousands of funds: the order dialog has cards for the first hundred,
+    // says how many more there are, and keeps those after the cards in their order.
+    void theOrderOfManyFundsHasCardsForTheFirstHundred()
+    {
+        await(StorageUtils::saveToken(tokenWithId(5)));
+        QJsonArray funds;
+        QStringList saved;
+        for (int index = 0; index < 250; ++index) {
+            saved.append(QStringLiteral("%1").arg(index + 1, 6, 10, QLatin1Char('0')));
+            funds.append(fund(index + 1, saved.last()));
+        }
+        servePositions(funds);
+        open();
+        QTRY_COMPARE(codes().size(), 250);
+        QTest::mouseClick(m_page->findChild<QAbstractButton *>("fundOrderButton"), Qt::LeftButton);
+        FundPositionSortOrderDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = visibleDialog<FundPositionSortOrderDialog>("FundPositionSortOrderDialog")));
+        QCOMPARE(dialog->list()->count(), 100);
+        QCOMPARE(labelText(dialog, "leftOutNote"), QStringLiteral("另有 150 只基金未列出，排在以上基金之后，顺序不变"));
+
+        dialog->list()->moveCard(2, 0);
+        QTest::mouseClick(dialog->findChild<QAbstractButton *>("saveButton"), Qt::LeftButton);
+
+        saved.move(2, 0);
+        QTRY_COMPARE(codes(), saved);
+        QCOMPARE(await(StorageUtils::getFundSortOrder(kFundAccount)), std::optional<QStringList>(saved));
+    }
+
     void cancellingTheOrderChangesNothing()
     {
         await(StorageUtils::saveToken(tokenWithId(5)));

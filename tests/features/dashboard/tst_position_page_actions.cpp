@@ -239,6 +239,34 @@ private slots:
         QCOMPARE(await(StorageUtils::getPositionSortOrder(PositionPageRig::accountId)), std::nullopt);
     }
 
+    // A server may list tens of thousands of positions: the order dialog has cards for the first hundred,
+    // says how many more there are, and keeps those after the cards in their order.
+    void theOrderOfManyPositionsHasCardsForTheFirstHundred()
+    {
+        await(StorageUtils::saveToken(PositionPageRig::tokenWithId(17)));
+        QJsonArray positions;
+        QStringList codes;
+        for (int index = 0; index < 250; ++index) {
+            codes.append(QString::number(600000 + index));
+            positions.append(PositionPageRig::position(index + 1, codes.last()));
+        }
+        m_rig.servePositions(positions);
+        m_rig.open();
+        QTRY_COMPARE(m_rig.codes().size(), 250);
+        auto *dialog = openOrderDialog();
+        QCOMPARE(dialog->list()->count(), 100);
+        QCOMPARE(dialog->findChild<QLabel *>("leftOutNote")->text(),
+                 QStringLiteral("另有 150 个持仓未列出，排在以上持仓之后，顺序不变"));
+
+        dialog->list()->moveCard(2, 0);
+        QTest::mouseClick(buttonNamed(dialog, "saveButton"), Qt::LeftButton);
+
+        codes.move(2, 0);
+        QTRY_COMPARE(m_rig.codes().mid(0, 4), codes.mid(0, 4));
+        QCOMPARE(await(StorageUtils::getPositionSortOrder(PositionPageRig::accountId)),
+                 std::optional<QStringList>(codes));
+    }
+
     void anEmptyListShowsItsText()
     {
         PositionSortOrderDialog dialog(m_rig.root.get(), {}, [](QList<StockPosition>) -> QCoro::Task<> {

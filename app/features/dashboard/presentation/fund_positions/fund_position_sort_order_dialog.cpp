@@ -2,12 +2,15 @@
 
 #include "features/dashboard/presentation/common/order_card.h"
 
+#include <algorithm>
+
 namespace {
 
 QList<OrderCard *> cardsOf(const QList<StockPosition> &positions)
 {
     QList<OrderCard *> cards;
-    for (const StockPosition &position : positions)
+    for (const StockPosition &position :
+         positions.first(std::min(positions.size(), FundPositionSortOrderDialog::maxCards)))
         cards.append(new OrderCard(position.stockName, position.stockCode));
     return cards;
 }
@@ -51,7 +54,9 @@ FundPositionSortOrderDialog::FundPositionSortOrderDialog(QWidget *context, QList
                   {.title = QStringLiteral("持仓排列顺序"),
                    .empty = QStringLiteral("暂无持仓"),
                    .save = QStringLiteral("保存"),
-                   .contentSize = QSize(contentWidth, contentHeight)},
+                   .contentSize = QSize(contentWidth, contentHeight),
+                   .leftOut = std::max<qsizetype>(0, positions.size() - maxCards),
+                   .leftOutNote = QStringLiteral("另有 %1 只基金未列出，排在以上基金之后，顺序不变")},
                   cardsOf(positions), remember(codesOf(positions), std::move(chosen)))
 {
     setObjectName(QStringLiteral("FundPositionSortOrderDialog"));

@@ -8,8 +8,9 @@
 #include <memory>
 #include <optional>
 
-// The user's own order of a fund account's holdings: one card per fund, its name over its code. The
-// dialog only arranges; "保存" closes it first and then hands the codes in their new order to the
+// The user's own order of a fund account's holdings: one card per fund, its name over its code, for the
+// first `maxCards` funds (the server may list tens of thousands; the others stay after them in their
+// order). The dialog only arranges; "保存" closes it first and then hands the codes in their new order to the
 // save callback, which the opener stores.
 class FundPositionSortOrderDialog : public OrderDialog
 {
@@ -19,6 +20,7 @@ public:
 
     static constexpr int contentWidth = 380;
     static constexpr int contentHeight = 450;
+    static constexpr qsizetype maxCards = 100;
 
     // Completes once the dialog closed and, after "保存", the save callback finished.
     static QCoro::Task<> open(QWidget *context, QList<StockPosition> positions, SaveCodes save);

@@ -2,6 +2,7 @@
 
 #include "features/dashboard/presentation/common/order_card.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -11,7 +12,8 @@ const QSize kContentSize(360, 450);
 QList<OrderCard *> cardsOf(const QList<StockPosition> &positions)
 {
     QList<OrderCard *> cards;
-    for (const StockPosition &position : positions)
+    for (const StockPosition &position :
+         positions.first(std::min(positions.size(), PositionSortOrderDialog::maxCards)))
         cards.append(new OrderCard(position.stockName, PositionSortOrderDialog::subtitleOf(position)));
     return cards;
 }
@@ -42,7 +44,9 @@ PositionSortOrderDialog::PositionSortOrderDialog(QWidget *context, QList<StockPo
                   {.title = QStringLiteral("持仓排列顺序"),
                    .empty = QStringLiteral("暂无持仓"),
                    .save = QStringLiteral("保存顺序"),
-                   .contentSize = kContentSize},
+                   .contentSize = kContentSize,
+                   .leftOut = std::max<qsizetype>(0, positions.size() - maxCards),
+                   .leftOutNote = QStringLiteral("另有 %1 个持仓未列出，排在以上持仓之后，顺序不变")},
                   cardsOf(positions), inOrder(positions, std::move(save)))
 {
     setObjectName(QStringLiteral("PositionSortOrderDialog"));
