@@ -2,6 +2,7 @@
 #include "features/fund/presentation/dip/fund_dip_edit_dialog.h"
 #include "features/fund/presentation/dip/fund_dip_list_dialog.h"
 #include "features/fund/presentation/dip/fund_pick_dialog.h"
+#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/load_state_view.h"
 #include "support/journal_server_fixture.h"
 #include "support/shown_widgets.h"
@@ -99,6 +100,27 @@ private slots:
         QVERIFY(second->findChild<QLabel *>("nextDateLine")->font().strikeOut());
         const QByteArray asked = m_fixture.server->lastRequest().body;
         QVERIFY2(!asked.contains("fundCode"), asked.constData());
+        delete dialog;
+    }
+
+    // The server may list tens of thousands of plans: cards for the first ones, a line saying how many
+    // more there are, and the totals over all of them.
+    void manyPlansMakeCardsForTheFirst()
+    {
+        QJsonArray plans;
+        for (int id = 1; id <= 500; ++id)
+            plans.append(QJsonObject{{"id", id}, {"fundCode", "000001.OF"}, {"fundName", "某基金"},
+                                     {"totalAmount", 1000}, {"status", 0}, {"cycleType", "day"},
+                                     {"planAmount", 1000}, {"nextPayDate", 20250122}});
+        m_fixture.server->setReply("POST", kListPath, FakeReply::envelope(plans));
+        auto *dialog = new FundDipListDialog(m_window.get(), 5, ApiService());
+        dialog->show();
+
+        QTRY_COMPARE(labelText(dialog, "totalCaption"), QStringLiteral("累计定投(元) · 500个进行中"));
+        QCOMPARE(labelText(dialog, "totalAmount"), QStringLiteral("500.00"));
+        QVERIFY(dialog->findChild<QWidget *>(QStringLiteral("planCard%1").arg(LeftOutNote::maxItems - 1)));
+        QVERIFY(!dialog->findChild<QWidget *>(QStringLiteral("planCard%1").arg(LeftOutNote::maxItems)));
+        QCOMPARE(labelText(dialog, "leftOutNote"), QStringLiteral("另有 300 个定投计划未显示"));
         delete dialog;
     }
 

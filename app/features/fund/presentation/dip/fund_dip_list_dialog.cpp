@@ -12,6 +12,7 @@
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/dialog_panel.h"
+#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/text_label.h"
 
@@ -23,6 +24,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -250,11 +252,15 @@ void FundDipListDialog::showPlans()
         delete item->widget();
         delete item;
     }
-    for (int index = 0; index < m_plans.size(); ++index) {
+    // A card for each of the first plans; the totals above count every one.
+    const int shown = int(std::min<qsizetype>(m_plans.size(), LeftOutNote::maxItems));
+    for (int index = 0; index < shown; ++index) {
         auto *card = new DipPlanCard(m_plans.at(index), isOneFund(), index);
         connect(card, &QPushButton::clicked, this, [this, plan = m_plans.at(index)] { openActions(plan); });
         m_cards->addWidget(card);
     }
+    if (QLabel *leftOut = LeftOutNote::create(m_plans.size() - shown, QStringLiteral("个定投计划")))
+        m_cards->addWidget(leftOut);
     m_cards->addStretch(1);
     setLoading(false);
 }

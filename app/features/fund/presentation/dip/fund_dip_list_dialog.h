@@ -17,7 +17,9 @@ class QVBoxLayout;
 // deleted. The plans are bookkeeping only (a banner says so) and the dialog gives no result: its opener
 // reloads what it shows once it closes.
 //
-// Every change reloads the list; when loads overlap, only the answer of the newest is drawn.
+// Every change reloads the list; when loads overlap, only the answer of the newest is drawn. Cards are
+// made for the first LeftOutNote::maxItems plans (the server may list tens of thousands), with a line
+// saying how many more there are.
 class FundDipListDialog : public OverlayDialog
 {
     Q_OBJECT
