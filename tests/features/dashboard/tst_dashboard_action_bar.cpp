@@ -10,6 +10,7 @@
 #include "features/fund/presentation/fund_trade_container.h"
 #include "shared/navigation/navigator.h"
 #include "shared/widgets/placeholder_page.h"
+#include "shared/widgets/left_out_note.h"
 #include "support/error_dialog_probe.h"
 #include "support/journal_server_fixture.h"
 #include "support/test_main.h"
@@ -108,6 +109,7 @@ private slots:
     void messagesWithoutASelectedAccount_data();
     void messagesWithoutASelectedAccount();
     void sellLoadsPositionsOnceAndWaitsForThem();
+    void aSellOfManyPositionsListsTheFirst();
     void aWaitingButtonShowsItAndOpensOneDialog_data();
     void aWaitingButtonShowsItAndOpensOneDialog();
     void sellOfAnAccountWithoutPositions_data();
@@ -278,6 +280,30 @@ void TestDashboardActionBar::sellLoadsPositionsOnceAndWaitsForThem()
                                                     "平安银行 (000001) | 持仓: 2500 股"}));
     QVERIFY(selector()->findChild<QLabel *>()->text() == QStringLiteral("请选择要卖出的股票"));
     QCOMPARE(selector()->findChild<QListWidget *>("sellPositionList")->width(), 400);
+}
+
+// The server may list tens of thousands of positions: the selector has rows for the first ones, says
+// how many more there are, and its last row still picks its own stock.
+void TestDashboardActionBar::aSellOfManyPositionsListsTheFirst()
+{
+    m_fixture.server->setHandler("POST", kBarPositionsPath, [](const RecordedRequest &) {
+        QJsonArray positions;
+        for (int index = 0; index < 500; ++index)
+            positions.append(
+                positionJson(12, QString::number(600000 + index), QStringLiteral("股票%1").arg(index), 100));
+        return FakeReply::envelope(positions);
+    });
+    selectAccount(12);
+    click(1);
+    QTRY_VERIFY(selector() && selector()->isVisible());
+
+    const QStringList rows = selectorRows(selector());
+    QCOMPARE(rows.size(), int(LeftOutNote::maxItems));
+    QCOMPARE(rows.last(), QStringLiteral("股票199 (600199) | 持仓: 100 股"));
+    QCOMPARE(selector()->findChild<QLabel *>("leftOutNote")->text(), QStringLiteral("另有 300 只股票未显示"));
+    clickRow(selector(), int(LeftOutNote::maxItems) - 1);
+    QTRY_VERIFY(tradeDialog() && tradeDialog()->isVisible());
+    QVERIFY(!selector());
 }
 
 // While a button waits for the positions it turns its ring in place of its label and the bar's other

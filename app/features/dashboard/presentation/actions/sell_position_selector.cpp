@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/actions/sell_position_selector.h"
 
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
@@ -66,6 +67,9 @@ QWidget *SellPositionSelector::buildPanel()
     title->setFont(AppTheme::font(AppTheme::TextStyle::Title));
     layout->addWidget(title);
     layout->addWidget(buildList(), 1);
+    const qsizetype leftOut = m_positions.size() - LeftOutNote::maxItems;
+    if (QLabel *note = LeftOutNote::create(leftOut, QStringLiteral("只股票")))
+        layout->addWidget(note);
 
     auto *cancel = new QPushButton(QStringLiteral("取消"));
     cancel->setAutoDefault(false);
@@ -93,7 +97,7 @@ QListWidget *SellPositionSelector::buildList()
     // As tall as its rows, until the panel runs out of room and the list scrolls.
     list->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    for (const StockPosition &position : std::as_const(m_positions)) {
+    for (const StockPosition &position : m_positions.mid(0, LeftOutNote::maxItems)) {
         auto *item = new QListWidgetItem(list);
         QWidget *row = rowOf(position);
         item->setSizeHint(row->sizeHint());

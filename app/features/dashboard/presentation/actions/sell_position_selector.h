@@ -10,8 +10,10 @@
 
 class QListWidget;
 
-// "请选择要卖出的股票": one row per held stock, its name and code over its held quantity. A click on a
-// row closes the selector with that position; "取消", Escape or a click outside close it with none.
+// "请选择要卖出的股票": one row per held stock, its name and code over its held quantity, for the first
+// LeftOutNote::maxItems stocks (the server may list tens of thousands) with a line saying how many more
+// there are. A click on a row closes the selector with that position; "取消", Escape or a click outside
+// close it with none.
 class SellPositionSelector : public OverlayDialog
 {
     Q_OBJECT
