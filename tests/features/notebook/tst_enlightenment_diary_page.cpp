@@ -10,6 +10,7 @@
 #include "shared/rich_text/diary_toolbar.h"
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/rich_text/rich_text_editor.h"
+#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "core/utils/peer_text.h"
 #include "features/notebook/presentation/widgets/note_folder_chip.h"
@@ -767,6 +768,40 @@ private slots:
         QTRY_COMPARE(server().requestsTo("PUT", updatePrefix + "1").size(), 1);
         QCOMPARE(server().requestsTo("PUT", updatePrefix + "1").first().jsonBody().toObject().value("stocks"),
                  QJsonValue(QJsonArray{"600519 贵州茅台", "300750 宁德时代"}));
+    }
+
+    // A note the server sent with thousands of stocks: the reader and the editor show the first ones and
+    // say how many more there are, and a save after a chip removed sends every other stock.
+    void aNoteOfThousandsOfStocksShowsTheFirstAndSavesAll()
+    {
+        QStringList stocks;
+        for (int index = 0; index < 3000; ++index)
+            stocks.append(QStringLiteral("%1 股票%2").arg(600000 + index).arg(index));
+        m_notebook->notes.replace(0, note(1, "止损纪律", delta({QJsonObject{{"insert", "跌破就走\n"}}}),
+                                          "2026-11-28", QJsonArray::fromStringList(stocks), 1));
+        open(1100);
+        page()->viewDiary(1);
+        const auto shown = [this](const QString &name) {
+            QList<QWidget *> widgets;
+            for (QWidget *widget : page()->findChildren<QWidget *>(name)) {
+                if (widget->isVisible())
+                    widgets.append(widget);
+            }
+            return widgets;
+        };
+        QTRY_COMPARE(shown("stockTag").size(), int(LeftOutNote::maxItems));
+        QCOMPARE(shown("leftOutNote").size(), 1);
+        QCOMPARE(qobject_cast<QLabel *>(shown("leftOutNote").first())->text(),
+                 QStringLiteral("另有 2800 只股票未显示"));
+
+        page()->enterEdit();
+        QTRY_COMPARE(chipKeys(), stocks.mid(0, LeftOutNote::maxItems));
+        page()->findChildren<QWidget *>("stockChip").first()->findChild<QToolButton *>("removeStockButton")->click();
+        QTRY_COMPARE(chipKeys(), stocks.mid(1, LeftOutNote::maxItems));
+        visibleChild<QPushButton>(page(), "saveButton")->click();
+        QTRY_COMPARE(server().requestsTo("PUT", updatePrefix + "1").size(), 1);
+        QCOMPARE(server().requestsTo("PUT", updatePrefix + "1").first().jsonBody().toObject().value("stocks"),
+                 QJsonValue(QJsonArray::fromStringList(stocks.mid(1))));
     }
 
     void toolbarFormatsTheEditorsBody()

@@ -260,12 +260,17 @@ void NoteEditorPanel::showStocks()
         item->widget()->deleteLater();
         delete item;
     }
-    for (const QString &key : std::as_const(m_stockKeys)) {
+    // A chip for each of the first keys; a note the server sent may carry tens of thousands, and all are
+    // kept and saved.
+    for (const QString &key : m_stockKeys.mid(0, LeftOutNote::maxItems)) {
         flow->addWidget(stockChip(key, [this, key] {
             m_stockKeys.removeAll(key);
             showStocks();
         }));
     }
+    const qsizetype leftOut = m_stockKeys.size() - LeftOutNote::maxItems;
+    if (QLabel *note = LeftOutNote::create(leftOut, QStringLiteral("只股票")))
+        flow->addWidget(note);
     auto *add = new PlatformButton(QStringLiteral("+ 添加股票"), [this] { emit addStockRequested(); }, false,
                                    ButtonSize::small);
     add->setObjectName(QStringLiteral("addStockButton"));

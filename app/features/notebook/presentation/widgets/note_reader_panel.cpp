@@ -7,6 +7,7 @@
 #include "features/notebook/presentation/widgets/notebook_icons.h"
 #include "features/notebook/presentation/widgets/stock_tag.h"
 #include "shared/rich_text/rich_text_editor.h"
+#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
 
@@ -84,8 +85,12 @@ void NoteReaderPanel::showNote(const EnlightenmentDiary &note, RichTextControlle
         delete item->widget();
         delete item;
     }
-    for (const QString &stock : note.stocks)
+    // A tag for each of the first stocks; a note the server sent may carry tens of thousands.
+    for (const QString &stock : note.stocks.mid(0, LeftOutNote::maxItems))
         tags->addWidget(new StockTag(stock));
+    const qsizetype leftOut = note.stocks.size() - LeftOutNote::maxItems;
+    if (QLabel *more = LeftOutNote::create(leftOut, QStringLiteral("只股票")))
+        tags->addWidget(more);
     m_tags->setVisible(!note.stocks.isEmpty());
     if (m_body->controller() != controller)
         m_body->setController(controller);
