@@ -445,6 +445,27 @@ private slots:
         delete dialog;
     }
 
+    // A search the server answers with thousands of funds: rows for the first ones and a line saying how
+    // many more there are.
+    void pickDialogOfManyHitsListsTheFirst()
+    {
+        QJsonArray hits;
+        for (int index = 0; index < 500; ++index)
+            hits.append(QJsonObject{{"id", index + 1}, {"stockCode", QStringLiteral("%1.OF").arg(100000 + index)},
+                                    {"stockName", QStringLiteral("基金%1").arg(index)},
+                                    {"stockSymbol", QString::number(100000 + index)}, {"marketType", 6}});
+        m_fixture.server->setReply("GET", kSearchPath, FakeReply::envelope(hits));
+        auto *dialog = new FundPickDialog(m_window.get(), ApiService(), 5);
+        dialog->show();
+        dialog->findChild<QLineEdit *>("searchField")->setText(QStringLiteral("基金"));
+
+        QTRY_VERIFY(dialog->findChild<QLabel *>("leftOutNote"));
+        QCOMPARE(labelText(dialog, "leftOutNote"), QStringLiteral("另有 300 只基金未显示"));
+        QCOMPARE(dialog->findChildren<QLabel *>("hitCode").size(), int(LeftOutNote::maxItems));
+        QCOMPARE(dialog->findChildren<QLabel *>("hitCode").last()->text(), QStringLiteral("100199"));
+        delete dialog;
+    }
+
     void pickDialogNoMatchFailureAndChoice()
     {
         m_fixture.server->enqueueReply("GET", kSearchPath, FakeReply::envelope(QJsonArray()));

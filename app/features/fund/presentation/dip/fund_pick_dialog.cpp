@@ -6,6 +6,7 @@
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/divider.h"
+#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
@@ -18,6 +19,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -195,11 +197,15 @@ void FundPickDialog::showHits()
         m_area->showEmpty();
         return;
     }
-    for (int index = 0; index < m_hits.size(); ++index) {
+    // A row for each of the first hits: the server may answer a search with tens of thousands.
+    const int shown = int(std::min<qsizetype>(m_hits.size(), LeftOutNote::maxItems));
+    for (int index = 0; index < shown; ++index) {
         if (index > 0)
             m_hitLayout->addWidget(Divider::horizontal());
         m_hitLayout->addWidget(buildHitRow(m_hits.at(index), index));
     }
+    if (QLabel *leftOut = LeftOutNote::create(m_hits.size() - shown, QStringLiteral("只基金")))
+        m_hitLayout->addWidget(leftOut);
     m_hitLayout->addStretch(1);
     m_area->showContent();
 }
