@@ -3,7 +3,8 @@
 // picker and checklist), the notebook's folders, the stop-loss alerts and the bell's list, a review tab
 // and the dialog that writes a review, and the trade lists (the trade records page, the trades under an
 // expanded row of the positions, the closed positions and the fund positions, the compact fund trade
-// list and a fund account's trades tab).
+// list and a fund account's trades tab), the condition editor, the account overview (wide, compact and an
+// account's days) and the note stock picker.
 // Each reply is written as bytes (no JSON document is built for it on the window's thread), checked
 // against its client's bounds, served, and the screen opened as the user opens it; a case returns once
 // the screen shows what it was sent.
@@ -24,11 +25,19 @@
 #include "features/condition/bloc/condition_bloc.h"
 #include "features/condition/data/datasources/condition_remote_data_source_impl.h"
 #include "features/condition/data/repositories/condition_repository_impl.h"
+#include "features/condition/presentation/condition_add_page.h"
 #include "features/condition/presentation/condition_list_page.h"
 #include "features/condition/presentation/widgets/condition_chip.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/fund_positions/fund_position_columns.h"
 #include "features/dashboard/presentation/fund_positions/fund_position_page.h"
+#include "features/dashboard/presentation/overview/account_overview_model.h"
+#include "features/dashboard/presentation/overview/account_overview_store.h"
+#include "features/dashboard/presentation/overview/overview_account_card.h"
+#include "features/dashboard/presentation/overview/overview_compact_card.h"
+#include "features/dashboard/presentation/overview/overview_day_box.h"
+#include "features/dashboard/presentation/overview/overview_detail_view.h"
+#include "features/dashboard/presentation/pages/account_overview_page.h"
 #include "features/dashboard/presentation/pages/adjustment_page.h"
 #include "features/dashboard/presentation/pages/closed_position_page.h"
 #include "features/dashboard/presentation/pages/position_page.h"
@@ -39,6 +48,7 @@
 #include "features/dashboard/presentation/review/review_diary_dialog.h"
 #include "features/dashboard/presentation/review/review_stock_row.h"
 #include "features/notebook/presentation/enlightenment_diary_page.h"
+#include "features/notebook/presentation/stock_picker_dialog.h"
 #include "presentation/mobile/pages/mobile_fund_trade_list_page.h"
 #include "shared/bloc/bloc_registry.h"
 #include "shared/navigation/navigator.h"
@@ -69,6 +79,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -259,6 +270,36 @@ void conditionOfManyIndicators(FakeJournalServer &server)
     openConditionsTwice(server, envelope(conditions,
                                          ConditionRemoteDataSourceImpl::maxReplyItems,
                                          ConditionRemoteDataSourceImpl::maxReplyObjects));
+}
+
+// The editor of one condition of as many indicators as the client's bound of items lets through, opened
+// from the conditions page by its "编辑".
+void conditionEditorOfManyIndicators(FakeJournalServer &server)
+{
+    const qint64 count = ConditionRemoteDataSourceImpl::maxReplyItems - 20;
+    const QByteArray indicator = text(textBytes(count, 1));
+    const QByteArray conditions = aside<QByteArray>([count, &indicator] {
+        return '[' + conditionJson(1, "\"均线\"", joined(count, [&indicator](qint64) { return indicator; })) + ']';
+    });
+    server.setReply("GET", api("/trade/condition/list"),
+                    envelope(conditions, ConditionRemoteDataSourceImpl::maxReplyItems,
+                             ConditionRemoteDataSourceImpl::maxReplyObjects));
+    Root root;
+    auto *page = new ConditionListPage(&root.blocs().get<ConditionBloc>());
+    OverlayDialog::PanelConstraints constraints;
+    constraints.fill = true;
+    constraints.maxWidth = 900;
+    constraints.maxHeight = 660;
+    pushPageOrDialog(root.window.get(), page, constraints);
+    const QPointer<ConditionListPage> guard(page);
+    waitFor([guard] { return guard && shown<QPushButton>(guard, QStringLiteral("editConditionButton")); });
+    if (!guard)
+        return;
+    QTest::mouseClick(shown<QPushButton>(guard, QStringLiteral("editConditionButton")), Qt::LeftButton);
+    waitFor([&root] {
+        const auto *editor = root.window->findChild<ConditionAddPage *>();
+        return editor && editor->isVisible();
+    });
 }
 
 // The buy dialog's condition picker: the list through ApiService, the remembered condition of hundreds of
@@ -568,6 +609,103 @@ void fundAccountTradesTab(FakeJournalServer &server)
     waitFor([page] { return shown<QWidget>(page, QStringLiteral("fundRow")) != nullptr; });
 }
 
+// --- The account overview ----------------------------------------------------------------------------
+
+// A day of an account's overview.
+QByteArray overviewDay(qint64 dateKey)
+{
+    return "{\"dateStr\":\"" + QByteArray::number(dateKey % 10000) + "\",\"dateKey\":"
+           + QByteArray::number(dateKey)
+           + ",\"dailyRate\":0.5,\"dailyProfit\":100,\"drawdownRate\":-1,\"drawdownAmount\":-100,"
+             "\"positionRatio\":50.5}";
+}
+
+// An account of the overview with `days` days from 2000-01-01 on.
+QByteArray overviewAccount(qint64 id, const QByteArray &name, qint64 days)
+{
+    const QDate first(2000, 1, 1);
+    const QByteArray rows = joined(days, [&first](qint64 index) {
+        const QDate date = first.addDays(index);
+        return overviewDay(date.year() * 10000 + date.month() * 100 + date.day());
+    });
+    return "{\"accountId\":" + QByteArray::number(id) + ",\"accountName\":" + name
+           + ",\"accountType\":1,\"totalAsset\":150000,\"availableFund\":20000,\"totalMarketValue\":130000,"
+             "\"netAsset\":100000,\"marginAmount\":0,\"marginFee\":0,\"dailyProfitToday\":100,"
+             "\"totalProfitLoss\":5000,\"holdingProfitLoss\":4000,\"totalProfitRate\":5,"
+             "\"profitRateDenominator\":100000,\"peakAsset\":160000,\"rows\":"
+           + rows + '}';
+}
+
+// The overview page in a window of `size`, its list served; returns once `shown` holds.
+void openOverview(FakeJournalServer &server, const FakeReply &reply, QSize size,
+                  const std::function<bool(AccountOverviewPage *)> &shown)
+{
+    AccountOverviewStore::forgetMemoryCopy();
+    server.setReply("GET", api("/dashboard/accountOverview"), reply);
+    server.setReply("GET", api("/dashboard/confirmations"), envelope("{\"confirmations\":[]}"));
+    Root root(size);
+    auto *page = new AccountOverviewPage(false, ApiService());
+    root.place(page);
+    waitFor([page, &shown] { return shown(page); });
+    AccountOverviewStore::forgetMemoryCopy();
+}
+
+// As many accounts of one day each as the bound of objects lets through, their names filling the bytes.
+FakeReply manyOverviewAccounts()
+{
+    const qint64 count = (ReplySizeLimit::maxObjects - 2) / 2;
+    const QByteArray name = text(textBytes(count, 600));
+    return envelope(array(count, [&name](qint64 index) { return overviewAccount(index + 1, name, 1); }));
+}
+
+void overviewWide(FakeJournalServer &server)
+{
+    openOverview(server, manyOverviewAccounts(), QSize(1440, 900),
+                 [](AccountOverviewPage *page) { return shown<OverviewAccountCard>(page) != nullptr; });
+}
+
+void overviewCompact(FakeJournalServer &server)
+{
+    openOverview(server, manyOverviewAccounts(), QSize(600, 900),
+                 [](AccountOverviewPage *page) { return shown<OverviewCompactCard>(page) != nullptr; });
+}
+
+// One account of as many days as the bound of objects lets through, in the compact layout, then its days.
+void overviewAccountDays(FakeJournalServer &server)
+{
+    const qint64 days = ReplySizeLimit::maxObjects - 4;
+    const QByteArray account = aside<QByteArray>([days] { return overviewAccount(1, "\"甲账户\"", days); });
+    auto asked = std::make_shared<bool>(false);
+    openOverview(server, envelope('[' + account + ']'), QSize(600, 900), [asked](AccountOverviewPage *page) {
+        if (!shown<OverviewCompactCard>(page))
+            return false;
+        if (!std::exchange(*asked, true))
+            page->model()->setDetailAccountId(1);
+        return page->detailView() && shown<OverviewDayBox>(page->detailView()) != nullptr;
+    });
+}
+
+// --- The note stock picker -------------------------------------------------------------------------
+
+// One account holding as many stocks as the bound of objects lets through, their names filling the bytes;
+// the picker opened until it lists them.
+void noteStockPicker(FakeJournalServer &server)
+{
+    const qint64 count = ReplySizeLimit::maxObjects - 2;
+    const QByteArray name = text(textBytes(count, 60));
+    server.setReply("GET", api("/account/list"),
+                    envelope("[{\"id\":" + QByteArray::number(kAccountId) + ",\"accountName\":\"A股\"}]"));
+    server.setReply("POST", api("/dashboard/positions"), envelope(array(count, [&name](qint64 index) {
+                        return "{\"id\":" + QByteArray::number(index + 1) + ",\"stockCode\":\""
+                               + QByteArray::number(600000 + index) + "\",\"stockName\":" + name + '}';
+                    })));
+    Root root(QSize(1100, 700));
+    auto *picker = new StockPickerDialog(ApiService(), kAccountId, {}, root.window.get());
+    picker->show();
+    waitFor([picker] { return !picker->isLoadingHoldings() && !picker->listedKeys().isEmpty(); });
+    picker->deleteLater();
+}
+
 } // namespace
 
 std::vector<ScreenHoldCase> listScreenHoldCases()
@@ -575,6 +713,7 @@ std::vector<ScreenHoldCase> listScreenHoldCases()
     return {
         {"conditions_long_names", conditionsOfLongNames},
         {"conditions_many_indicators", conditionOfManyIndicators},
+        {"condition_editor_many_indicators", conditionEditorOfManyIndicators},
         {"buy_condition_picker", buyConditionPicker},
         {"notebook_folders", notebookFolders},
         {"stop_loss_alerts_and_bell", stopLossAlertsAndTheBell},
@@ -586,5 +725,9 @@ std::vector<ScreenHoldCase> listScreenHoldCases()
         {"fund_position_trades", fundPositionTrades},
         {"compact_fund_trade_list", compactFundTradeList},
         {"fund_account_trades_tab", fundAccountTradesTab},
+        {"overview_wide", overviewWide},
+        {"overview_compact", overviewCompact},
+        {"overview_account_days", overviewAccountDays},
+        {"note_stock_picker", noteStockPicker},
     };
 }
