@@ -11,6 +11,7 @@
 #include "presentation/mobile/pages/mobile_fund_position_edit_page.h"
 #include "presentation/mobile/pages/mobile_fund_trade_import_page.h"
 #include "presentation/mobile/pages/mobile_fund_trade_list_page.h"
+#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/push_page_or_dialog.h"
 #include "shared/widgets/transient_message_bar.h"
@@ -383,6 +384,21 @@ private slots:
         QTRY_VERIFY((chart = OpenDialogs::find<MobileHoldingKLinePage>()));
         QCOMPARE(chart->findChild<QLabel *>(QStringLiteral("holdingKLineMarket"))->text(), QStringLiteral("HK 00700"));
         closeDialogOf(chart);
+    }
+
+    // A report the server sent with thousands of holdings: rows for the first ones and a line saying how
+    // many more there are.
+    void manyHoldingsShowTheFirst()
+    {
+        QJsonArray holdings;
+        for (int i = 0; i < 500; ++i)
+            holdings.append(holding(QStringLiteral("持仓股%1").arg(i), QString::number(600000 + i), "A", 1, 1));
+        server().setReply("GET", portfolioPath, FakeReply::envelope(QJsonObject{{"list", holdings}}));
+        MobileFundDetailPage *page = open();
+        QTRY_VERIFY(page->findChild<QWidget *>(QStringLiteral("holdingsRows")));
+        QCOMPARE(page->findChildren<QLabel *>(QStringLiteral("holdingCode")).size(), int(LeftOutNote::maxItems));
+        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("leftOutNote"))->text(),
+                 QStringLiteral("另有 300 只持仓股未显示"));
     }
 
     // Names and messages of the server: drawn as they are, never as markup.

@@ -5,6 +5,7 @@
 #include "presentation/mobile/fund_detail/fund_detail_series.h"
 #include "core/formatting/fixed_decimals.h"
 #include "shared/widgets/divider.h"
+#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/page_icons.h"
 #include "shared/widgets/spinner.h"
@@ -219,11 +220,16 @@ QWidget *FundHoldingsTab::rowsCard(const QList<QJsonObject> &holdings)
     double largest = 0;
     for (const QJsonObject &holding : holdings)
         largest = std::max(largest, FundDetailSeries::doubleOf(holding, "ratio"));
-    for (int i = 0; i < holdings.size(); ++i) {
+    // A row for each of the first holdings; a fund's report lists a few dozen, the server may send tens of
+    // thousands.
+    const int shown = int(std::min<qsizetype>(holdings.size(), LeftOutNote::maxItems));
+    for (int i = 0; i < shown; ++i) {
         if (i > 0)
             layout->addWidget(Divider::horizontal());
         layout->addWidget(holdingRow(holdings.at(i), i, largest));
     }
+    if (QLabel *leftOut = LeftOutNote::create(holdings.size() - shown, QStringLiteral("只持仓股")))
+        layout->addWidget(leftOut);
     return card;
 }
 
