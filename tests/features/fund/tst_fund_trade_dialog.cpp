@@ -3,6 +3,7 @@
 #include "features/fund/presentation/fund_trade_container.h"
 #include "features/fund/presentation/show_fund_trade.h"
 #include "features/fund/presentation/widgets/fund_trade_day_picker.h"
+#include "shared/widgets/left_out_note.h"
 #include "support/journal_server_fixture.h"
 #include "support/test_main.h"
 
@@ -123,6 +124,30 @@ private slots:
         m_window.reset();
         m_fixture.stop();
         Clock::reset();
+    }
+
+    // A search the server answers with thousands of funds: rows for the first ones, a last line that
+    // cannot be chosen saying how many more there are, and the last row still chooses its own fund.
+    void aSearchOfManyHitsListsTheFirst()
+    {
+        QJsonArray found;
+        for (int index = 0; index < 500; ++index)
+            found.append(fundHit(QStringLiteral("%1.OF").arg(100000 + index), QStringLiteral("基金%1").arg(index)));
+        m_fixture.server->setReply("GET", kTradeSearchPath, FakeReply::envelope(found));
+        open(1);
+        commit(edit("fundSearchEdit"), "基金");
+        auto *hits = m_container->findChild<QListWidget *>("fundHitList");
+        QTRY_COMPARE(hits->count(), int(LeftOutNote::maxItems) + 1);
+        QListWidgetItem *last = hits->item(hits->count() - 1);
+        QCOMPARE(last->text(), QStringLiteral("另有 300 只基金未显示"));
+        QVERIFY(!(last->flags() & Qt::ItemIsEnabled));
+        QTest::mouseClick(hits->viewport(), Qt::LeftButton, {}, hits->visualItemRect(last).center());
+        QVERIFY(hits->isVisible());
+
+        hits->scrollToItem(hits->item(int(LeftOutNote::maxItems) - 1));
+        QTest::mouseClick(hits->viewport(), Qt::LeftButton, {},
+                          hits->visualItemRect(hits->item(int(LeftOutNote::maxItems) - 1)).center());
+        QTRY_COMPARE(label("fundChosenText"), QStringLiteral("基金199（100199.OF）"));
     }
 
     void aSubscriptionIsSearchedEstimatedAndSent()

@@ -3,6 +3,7 @@
 #include "shared/theme/app_theme.h"
 #include "features/fund/presentation/widgets/fund_trade_icons.h"
 #include "features/fund/presentation/widgets/fund_trade_style.h"
+#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/tool_tip_text.h"
@@ -14,6 +15,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -79,7 +82,7 @@ QWidget *FundSearchField::buildSearchPane()
     connect(m_edit, &QLineEdit::textChanged, this, &FundSearchField::searchTextChanged);
     connect(m_hitList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         const int row = m_hitList->row(item);
-        if (row >= 0 && row < m_hits.size())
+        if (row >= 0 && row < std::min(m_hits.size(), LeftOutNote::maxItems))
             emit hitChosen(m_hits.at(row));
     });
     return m_searchPane;
@@ -125,12 +128,22 @@ void FundSearchField::setHits(const QList<StockSearchResult> &hits)
     m_hits = hits;
     m_hitList->clear();
     const int width = m_hitList->viewport()->width() > 100 ? m_hitList->viewport()->width() : 600;
-    for (const StockSearchResult &hit : hits) {
+    // A row for each of the first hits: the server may answer a search with tens of thousands. A last line
+    // that cannot be chosen says how many more there are.
+    for (const StockSearchResult &hit : hits.mid(0, LeftOutNote::maxItems)) {
         auto *item = new QListWidgetItem(m_hitList);
         item->setSizeHint(QSize(0, kHitRowHeight));
         item->setData(Qt::UserRole, hit.stockCode);
         m_hitList->setItemWidget(item, hitRow(hit, width));
     }
-    m_hitList->setFixedHeight(std::min(hitListHeight, int(hits.size()) * kHitRowHeight + 4));
+    if (hits.size() > LeftOutNote::maxItems) {
+        auto *leftOut = new QListWidgetItem(LeftOutNote::text(hits.size() - LeftOutNote::maxItems,
+                                                              QStringLiteral("只基金")),
+                                            m_hitList);
+        leftOut->setFlags(Qt::NoItemFlags);
+        leftOut->setTextAlignment(Qt::AlignCenter);
+        leftOut->setSizeHint(QSize(0, kHitRowHeight));
+    }
+    m_hitList->setFixedHeight(std::min(hitListHeight, m_hitList->count() * kHitRowHeight + 4));
     m_hitList->setVisible(!hits.isEmpty());
 }
