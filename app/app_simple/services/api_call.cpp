@@ -9,6 +9,13 @@
 
 namespace {
 
+// A reply's JSON value as a task gives it: a value that may be made from a null pointer cannot be the
+// value of a task's expected result.
+struct ReadJson
+{
+    ApiResult<QJsonValue> value;
+};
+
 ApiCall::Outcome failed(const ReplyRule &rule, ApiError error)
 {
     if (rule.emptyOnError())
@@ -40,27 +47,34 @@ QCoro::Task<ApiCall::Outcome> ApiCall::run(ApiServer server, ApiRequest request,
     if (request.tokenRequired && (!token || token->isEmpty()))
         co_return failed(rule, ApiError(ApiError::Kind::MissingToken, QStringLiteral("未登录，请先登录")));
     const ApiRequest::Text text = request.text;
-    const ApiResult<ApiReply> reply
-        = co_await ApiExchange::send(std::move(server), std::move(request), token);
+    ApiResult<ApiReply> reply = co_await ApiExchange::send(std::move(server), std::move(request), token);
     if (!reply)
         co_return failed(rule, reply.error());
-    if (reply->status != 200) {
+    const int status = reply->status;
+    const qsizetype bytes = reply->body.size();
+    if (status != 200) {
         // Only a refused token's reply is read, for the message the sign-in page is shown with.
-        if (SessionRejection::failureOf(reply->status, QJsonValue()))
-            SessionRejection::instance().check(reply->status, replyJson(*reply, text).value_or(QJsonValue()));
-        co_return refused(rule, rule.statusFailure(reply->status));
+        if (SessionRejection::failureOf(status, QJsonValue())) {
+            QCoro::Task<ReadJson> reading = ReplyReading::read(
+                bytes, [reply = std::move(*reply), text] { return ReadJson{replyJson(reply, text)}; });
+            const ReadJson json = co_await reading;
+            SessionRejection::instance().check(status, json.value.value_or(QJsonValue()));
+        }
+        co_return refused(rule, rule.statusFailure(status));
     }
-    const ApiResult<QJsonObject> object = replyObject(*reply, text);
+    QCoro::Task<ApiResult<QJsonObject>> reading
+        = ReplyReading::read(bytes, [reply = std::move(*reply), text] { return replyObject(reply, text); });
+    const ApiResult<QJsonObject> object = co_await reading;
     if (!object)
         co_return failed(rule, object.error());
-    SessionRejection::instance().check(reply->status, *object);
+    SessionRejection::instance().check(status, *object);
     if (rule.kind == ReplyRule::Kind::Raw) {
         const QJsonObject shown = withShownMessage(*object);
-        co_return Outcome{QJsonValue(shown), shown, std::nullopt};
+        co_return Outcome{QJsonValue(shown), shown, std::nullopt, bytes};
     }
     if (!isSuccessCode(*object))
         co_return refused(rule, rule.refusal(*object));
-    co_return Outcome{object->value(QStringLiteral("data")), *object, std::nullopt};
+    co_return Outcome{object->value(QStringLiteral("data")), *object, std::nullopt, bytes};
 }
 
 ApiResult<QJsonValue> ApiCall::replyJson(const ApiReply &reply, ApiRequest::Text text)

@@ -6,6 +6,8 @@
 #include "app_simple/services/api_server.h"
 #include "app_simple/services/reply_rule.h"
 
+#include "core/network/reply_reading.h"
+
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -14,7 +16,8 @@
 
 // The steps every ApiService operation shares: read the token, send, test the status, decode the
 // text (U or C), parse the JSON, test `code`, then hand `data` to the operation's reader, with
-// failures and empty values as the operation's ReplyRule says.
+// failures and empty values as the operation's ReplyRule says. A large reply is decoded, parsed and
+// read on a worker (ReplyReading): the readers are pure.
 class ApiCall
 {
 public:
@@ -25,19 +28,25 @@ public:
         std::optional<QJsonValue> payload;
         QJsonObject reply;
         std::optional<ApiError> error;
+        // The size of the reply the payload came in.
+        qsizetype replyBytes = 0;
     };
 
     template <typename T>
     static QCoro::Task<ApiResult<T>> call(ApiServer server, ApiRequest request, ReplyRule rule,
                                           ApiData::Reader<T> read, T empty = T{})
     {
-        const Outcome outcome = co_await run(std::move(server), std::move(request), rule);
-        co_return finish<T>(outcome, rule, read, std::move(empty));
+        Outcome outcome = co_await run(std::move(server), std::move(request), rule);
+        const qsizetype bytes = outcome.payload ? outcome.replyBytes : 0;
+        QCoro::Task<ApiResult<T>> reading = ReplyReading::read(
+            bytes, [outcome = std::move(outcome), rule = std::move(rule), read = std::move(read),
+                    empty = std::move(empty)]() mutable { return finish<T>(outcome, rule, read, std::move(empty)); });
+        co_return co_await reading;
     }
 
     static QCoro::Task<Outcome> run(ApiServer server, ApiRequest request, ReplyRule rule);
 
-    // The reply bytes as text (U or C) and then as a JSON object.
+    // The reply bytes as text (U or C) and then as a JSON object, on the calling thread.
     static ApiResult<QJsonValue> replyJson(const ApiReply &reply, ApiRequest::Text text);
     static ApiResult<QJsonObject> replyObject(const ApiReply &reply, ApiRequest::Text text);
     // `code` is the number 200 (200.0 too; the text "200" is not).

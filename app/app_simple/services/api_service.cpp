@@ -6,6 +6,7 @@
 #include "core/config/app_config.h"
 #include "core/network/diary_image_server.h"
 #include "core/network/json_parser.h"
+#include "core/network/reply_reading.h"
 #include "core/network/reply_size_limit.h"
 #include "core/platform/platform_paths.h"
 #include "core/utils/clock.h"
@@ -77,28 +78,37 @@ template <typename T> QCoro::Task<ApiResult<T>> failWithoutRequest(ApiError erro
     co_return std::unexpected(std::move(error));
 }
 
+// The rows of a k-line reply with status 200, or why there are none.
+ApiResult<QList<QJsonObject>> kLineRowsIn(const ApiReply &reply)
+{
+    const ApiResult<QJsonValue> json = ApiCall::replyJson(reply, ApiRequest::Text::ByContentType);
+    if (!json)
+        return std::unexpected(json.error());
+    if (!json->isObject())
+        return std::unexpected(ApiError(ApiError::Kind::Conversion, kKLineFailure + QStringLiteral("响应格式异常")));
+    const QJsonObject object = json->toObject();
+    if (!ApiCall::isSuccessCode(object))
+        return std::unexpected(ApiError(ApiError::Kind::Refused,
+                                        kKLineFailure + JsonValues::textForm(object.value("msg")), 200));
+    return ApiReaders::kLineRows(object.value(QStringLiteral("data")));
+}
+
 // One k-line request: its rows, or the failure to remember.
 QCoro::Task<ApiResult<QList<QJsonObject>>> kLineRowsOf(ApiServer server, QString code, int limit,
                                                        std::optional<QString> token)
 {
     ApiRequest request = ApiRequest::get(QStringLiteral("/stock/base/kline"));
     request.queryUriComponent("stockCode", code).query("limit", limit);
-    const ApiResult<ApiReply> reply = co_await ApiExchange::send(server, std::move(request), token);
+    ApiResult<ApiReply> reply = co_await ApiExchange::send(server, std::move(request), token);
     if (!reply)
         co_return std::unexpected(reply.error());
     if (reply->status != 200)
         co_return std::unexpected(
             ApiError(ApiError::Kind::Status, kKLineFailure + QString::number(reply->status), reply->status));
-    const ApiResult<QJsonValue> json = ApiCall::replyJson(*reply, ApiRequest::Text::ByContentType);
-    if (!json)
-        co_return std::unexpected(json.error());
-    if (!json->isObject())
-        co_return std::unexpected(ApiError(ApiError::Kind::Conversion, kKLineFailure + QStringLiteral("响应格式异常")));
-    const QJsonObject object = json->toObject();
-    if (!ApiCall::isSuccessCode(object))
-        co_return std::unexpected(ApiError(ApiError::Kind::Refused,
-                                           kKLineFailure + JsonValues::textForm(object.value("msg")), 200));
-    co_return ApiReaders::kLineRows(object.value(QStringLiteral("data")));
+    const qsizetype bytes = reply->body.size();
+    QCoro::Task<ApiResult<QList<QJsonObject>>> reading
+        = ReplyReading::read(bytes, [reply = std::move(*reply)] { return kLineRowsIn(reply); });
+    co_return co_await reading;
 }
 
 QCoro::Task<ApiResult<QList<QJsonObject>>> kLineData(ApiServer server, QString stockCode, int limit)
@@ -138,32 +148,40 @@ QCoro::Task<QMap<QString, QStringList>> buyIndicators(ApiService api, qint64 acc
     co_return ApiReaders::buyIndicators(*positions);
 }
 
-QCoro::Task<ApiResult<QString>> uploadImage(ApiServer server, ApiRequest request)
+// The address an upload's reply gives for the picture, or why it gives none.
+ApiResult<QString> uploadedAddress(const ApiReply &reply, const QString &baseUrl)
 {
-    const std::optional<QString> token = co_await StorageUtils::getToken();
-    const ApiResult<ApiReply> reply = co_await ApiExchange::send(server, std::move(request), token);
-    if (!reply)
-        co_return std::unexpected(reply.error());
-    const QString failedWithStatus = QStringLiteral("图片上传失败: ") + QString::number(reply->status);
+    const QString failedWithStatus = QStringLiteral("图片上传失败: ") + QString::number(reply.status);
     // A proxy's error page is no reason to show the user a parser message.
-    const ApiResult<QJsonObject> json = ApiCall::replyObject(*reply, ApiRequest::Text::Utf8);
+    const ApiResult<QJsonObject> json = ApiCall::replyObject(reply, ApiRequest::Text::Utf8);
     if (!json) {
-        const ApiError::Kind kind = reply->status == 200 ? ApiError::Kind::Refused : ApiError::Kind::Status;
-        co_return std::unexpected(ApiError(kind, failedWithStatus, reply->status));
+        const ApiError::Kind kind = reply.status == 200 ? ApiError::Kind::Refused : ApiError::Kind::Status;
+        return std::unexpected(ApiError(kind, failedWithStatus, reply.status));
     }
-    if (reply->status != 200 || !ApiCall::isSuccessCode(*json)) {
+    if (reply.status != 200 || !ApiCall::isSuccessCode(*json)) {
         const QJsonValue msg = json->value(QStringLiteral("msg"));
         const QString message = ApiData::isAbsent(msg) ? failedWithStatus : JsonValues::textForm(msg);
-        co_return std::unexpected(ApiError(ApiError::Kind::Refused, message, reply->status));
+        return std::unexpected(ApiError(ApiError::Kind::Refused, message, reply.status));
     }
     const QJsonValue data = json->value(QStringLiteral("data"));
     const QString address = ApiData::isAbsent(data) ? QString() : JsonValues::textForm(data);
     if (address.isEmpty())
-        co_return std::unexpected(
-            ApiError(ApiError::Kind::Refused, QStringLiteral("图片上传失败：服务器未返回地址"), 200));
+        return std::unexpected(ApiError(ApiError::Kind::Refused, QStringLiteral("图片上传失败：服务器未返回地址"), 200));
     if (!address.startsWith(QStringLiteral("http")))
-        co_return server.baseUrl + address;
-    co_return address;
+        return baseUrl + address;
+    return address;
+}
+
+QCoro::Task<ApiResult<QString>> uploadImage(ApiServer server, ApiRequest request)
+{
+    const std::optional<QString> token = co_await StorageUtils::getToken();
+    ApiResult<ApiReply> reply = co_await ApiExchange::send(server, std::move(request), token);
+    if (!reply)
+        co_return std::unexpected(reply.error());
+    const qsizetype bytes = reply->body.size();
+    QCoro::Task<ApiResult<QString>> reading = ReplyReading::read(
+        bytes, [reply = std::move(*reply), baseUrl = server.baseUrl] { return uploadedAddress(reply, baseUrl); });
+    co_return co_await reading;
 }
 
 // Coroutines of their own, taking the client by value: a lambda's captures would not outlive its call.

@@ -3,6 +3,7 @@
 #include "core/network/http_transport.h"
 #include "core/network/json_parser.h"
 #include "core/network/query_text.h"
+#include "core/network/reply_reading.h"
 #include "core/network/reply_text.h"
 
 #include <QNetworkAccessManager>
@@ -119,7 +120,10 @@ QCoro::Task<HttpResult> HttpClient::transmit(HttpRequest request)
     TransportResult raw = co_await HttpTransport::send(*m_manager, std::move(outgoing));
     if (!raw)
         co_return std::unexpected(errorOf(raw.error()));
-    std::expected<HttpResponse, HttpError> response = decoded(std::move(*raw));
+    const qsizetype bytes = raw->body.size();
+    QCoro::Task<std::expected<HttpResponse, HttpError>> reading
+        = ReplyReading::read(bytes, [reply = std::move(*raw)]() mutable { return decoded(std::move(reply)); });
+    std::expected<HttpResponse, HttpError> response = co_await reading;
     if (!response)
         co_return std::unexpected(response.error());
     co_return validated(std::move(*response));

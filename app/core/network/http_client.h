@@ -13,7 +13,8 @@ struct RawReply;
 struct TransportError;
 
 // An HTTP client in the manner of the shared client: base options, an interceptor chain, JSON
-// replies decoded by their content type and statuses outside the valid window turned into errors.
+// replies decoded by their content type (a large one on a worker, see ReplyReading) and statuses outside
+// the valid window turned into errors.
 // Made through create() and held by shared pointer, so that a client replaced while requests are
 // in flight lives until they end.
 class HttpClient : public std::enable_shared_from_this<HttpClient>

@@ -1,5 +1,6 @@
 #include "core/network/http_transport.h"
 
+#include "core/network/reply_reading.h"
 #include "core/network/request_cancel.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -228,7 +229,12 @@ QCoro::Task<TransportResult> HttpTransport::send(QNetworkAccessManager &manager,
         reply->deleteLater();
         if (!result)
             co_return result;
-        if (ReplySizeLimit::holdsMoreThan(result->body, request.maxReplyItems, request.maxReplyObjects))
+        // Counting the values of a large reply is a scan of all its bytes: aside, like its reading after.
+        QCoro::Task<bool> counting = ReplyReading::read(
+            result->body.size(), [body = result->body, items = request.maxReplyItems, objects = request.maxReplyObjects] {
+                return ReplySizeLimit::holdsMoreThan(body, items, objects);
+            });
+        if (co_await counting)
             co_return std::unexpected(TransportError{Kind::ReplyTooLarge, QStringLiteral("Reply of too many values")});
         std::optional<TransportRequest> next = nextHop(request, *result);
         if (!next)

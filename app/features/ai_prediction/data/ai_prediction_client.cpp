@@ -6,6 +6,7 @@
 #include "core/network/json_parser.h"
 #include "core/network/network_utils.h"
 #include "core/network/ordered_json_object.h"
+#include "core/network/reply_reading.h"
 #include "core/network/reply_text.h"
 #include "core/network/written_json.h"
 #include "core/utils/diagnostics.h"
@@ -81,12 +82,90 @@ std::optional<QString> replyText(const QByteArray &body, const QByteArray &conte
     return text;
 }
 
-} // namespace
+// The readers of the reply objects, run where the reply is read (a worker for a large one): pure.
 
-struct AiPredictionClient::ObjectReply
+AiResult<AiPredictionClient::Preload> preloadOf(const WrittenJson &reply)
 {
-    WrittenJson object;
+    AiReplyReader reader(reply);
+    AiPredictionClient::Preload preload;
+    const std::optional<WrittenJson> data = reader.object("data");
+    if (const auto &error = reader.error())
+        return std::unexpected(AiServiceError::unreadable(*error));
+    if (data) {
+        preload.hasData = true;
+        preload.prediction = AiReplyReader(*data).value("prediction");
+    }
+    return preload;
+}
+
+AiResult<AiPredictionClient::Accepted> acceptedOf(const WrittenJson &reply)
+{
+    AiReplyReader reader(reply);
+    AiPredictionClient::Accepted accepted;
+    const bool hasTaskId = reader.has("task_id");
+    accepted.taskId = reader.text("task_id", QString());
+    accepted.status = reader.text("status", QStringLiteral("queued"));
+    accepted.queuePosition = reader.integer("queue_position", 0);
+    // The service's own words go into the dialog's labels.
+    accepted.message = PeerText::bounded(reader.text("message", QStringLiteral("已加入推演队列")));
+    if (const auto &error = reader.error())
+        return std::unexpected(AiServiceError::unreadable(*error));
+    if (accepted.status != QStringLiteral("done")) {
+        if (!hasTaskId)
+            return std::unexpected(AiServiceError::unreadable(QStringLiteral("推演服务的回复缺少 task_id")));
+        if (!AiPredictionClient::isUsableTaskId(accepted.taskId))
+            return std::unexpected(AiServiceError::unreadable(QStringLiteral("推演服务返回的 task_id 无效")));
+    }
+    return accepted;
+}
+
+AiResult<AiPredictionClient::TaskState> taskStateOf(const WrittenJson &reply)
+{
+    AiReplyReader reader(reply);
+    AiPredictionClient::TaskState state;
+    state.status = reader.text("status", QString());
+    state.queuePosition = reader.integer("queue_position", 0);
+    state.totalPending = reader.integer("total_pending", 0);
+    state.processingNow = reader.textsOf("processing_now");
+    state.message = PeerText::bounded(reader.text("message", QString()));
+    if (state.status == QStringLiteral("done"))
+        state.predictionResult = reader.value("prediction_result");
+    if (state.status == QStringLiteral("failed"))
+        state.error = PeerText::bounded(reader.text("error", QStringLiteral("未知错误")));
+    if (const auto &error = reader.error())
+        return std::unexpected(AiServiceError::unreadable(*error));
+    return state;
+}
+
+AiResult<AiPredictionClient::Forecast> forecastOf(const WrittenJson &reply)
+{
+    return AiPredictionClient::Forecast{reply.toJsonValue().toObject()};
+}
+
+// The report's reply is taken as it comes: nothing of it is used.
+struct Reported
+{
 };
+
+AiResult<Reported> reportedOf(const WrittenJson &)
+{
+    return Reported{};
+}
+
+// The reply object of a call with status 200, read by `read`.
+template <typename Value>
+AiResult<Value> replyValueOf(const RawReply &reply, AiResult<Value> (*read)(const WrittenJson &))
+{
+    const std::optional<QString> text = replyText(reply.body, reply.header("Content-Type"));
+    if (!text)
+        return std::unexpected(AiServiceError::unreadable(QStringLiteral("推演服务的回复无法按其字符集读取")));
+    const std::expected<WrittenJson, QString> json = JsonParser::parseWritten(*text);
+    if (!json || !json->isObject())
+        return std::unexpected(AiServiceError::unreadable(QStringLiteral("推演服务的回复不是 JSON 对象")));
+    return read(*json);
+}
+
+} // namespace
 
 AiPredictionClient::AiPredictionClient()
     : AiPredictionClient(AppConfig::current())
@@ -127,19 +206,7 @@ QCoro::Task<AiResult<AiPredictionClient::Preload>> AiPredictionClient::preload(Q
                                                                                Wait wait) const
 {
     const QByteArray path = "/preload/" + segment(market) + '/' + segment(symbol);
-    const AiResult<ObjectReply> reply = co_await call("GET", path, std::nullopt, wait);
-    if (!reply)
-        co_return std::unexpected(reply.error());
-    AiReplyReader reader(reply->object);
-    Preload preload;
-    const std::optional<WrittenJson> data = reader.object("data");
-    if (const auto &error = reader.error())
-        co_return std::unexpected(AiServiceError::unreadable(*error));
-    if (data) {
-        preload.hasData = true;
-        preload.prediction = AiReplyReader(*data).value("prediction");
-    }
-    co_return preload;
+    return call<Preload>("GET", path, std::nullopt, wait, &preloadOf);
 }
 
 QCoro::Task<AiResult<AiPredictionClient::Batch>> AiPredictionClient::batchPredict(QStringList symbols,
@@ -147,10 +214,7 @@ QCoro::Task<AiResult<AiPredictionClient::Batch>> AiPredictionClient::batchPredic
 {
     const QByteArray body
         = OrderedJsonObject().add(QStringLiteral("symbols"), symbols).add(QStringLiteral("priority"), "low").toJson();
-    const AiResult<ObjectReply> reply = co_await call("POST", "/batch_predict", body, wait);
-    if (!reply)
-        co_return std::unexpected(reply.error());
-    co_return batchOf(reply->object);
+    return call<Batch>("POST", "/batch_predict", body, wait, &AiPredictionClient::batchOf);
 }
 
 AiResult<AiPredictionClient::Batch> AiPredictionClient::batchOf(const WrittenJson &reply)
@@ -177,49 +241,14 @@ QCoro::Task<AiResult<AiPredictionClient::Accepted>> AiPredictionClient::predictA
                                 .add(QStringLiteral("priority"), "high")
                                 .add(QStringLiteral("skip_cache"), forceRefresh)
                                 .toJson();
-    const AiResult<ObjectReply> reply = co_await call("POST", "/predict_async", body, predictAsyncWait);
-    if (!reply)
-        co_return std::unexpected(reply.error());
-    AiReplyReader reader(reply->object);
-    Accepted accepted;
-    const bool hasTaskId = reader.has("task_id");
-    accepted.taskId = reader.text("task_id", QString());
-    accepted.status = reader.text("status", QStringLiteral("queued"));
-    accepted.queuePosition = reader.integer("queue_position", 0);
-    // The service's own words go into the dialog's labels.
-    accepted.message = PeerText::bounded(reader.text("message", QStringLiteral("已加入推演队列")));
-    if (const auto &error = reader.error())
-        co_return std::unexpected(AiServiceError::unreadable(*error));
-    if (accepted.status != QStringLiteral("done")) {
-        if (!hasTaskId)
-            co_return std::unexpected(AiServiceError::unreadable(QStringLiteral("推演服务的回复缺少 task_id")));
-        if (!isUsableTaskId(accepted.taskId))
-            co_return std::unexpected(AiServiceError::unreadable(QStringLiteral("推演服务返回的 task_id 无效")));
-    }
-    co_return accepted;
+    return call<Accepted>("POST", "/predict_async", body, predictAsyncWait, &acceptedOf);
 }
 
 QCoro::Task<AiResult<AiPredictionClient::TaskState>> AiPredictionClient::taskStatus(QString taskId) const
 {
     if (!isUsableTaskId(taskId))
         co_return std::unexpected(AiServiceError::failure(QStringLiteral("任务编号无效，未发出查询")));
-    const AiResult<ObjectReply> reply = co_await call("GET", "/task/" + segment(taskId), std::nullopt, taskWait);
-    if (!reply)
-        co_return std::unexpected(reply.error());
-    AiReplyReader reader(reply->object);
-    TaskState state;
-    state.status = reader.text("status", QString());
-    state.queuePosition = reader.integer("queue_position", 0);
-    state.totalPending = reader.integer("total_pending", 0);
-    state.processingNow = reader.textsOf("processing_now");
-    state.message = PeerText::bounded(reader.text("message", QString()));
-    if (state.status == QStringLiteral("done"))
-        state.predictionResult = reader.value("prediction_result");
-    if (state.status == QStringLiteral("failed"))
-        state.error = PeerText::bounded(reader.text("error", QStringLiteral("未知错误")));
-    if (const auto &error = reader.error())
-        co_return std::unexpected(AiServiceError::unreadable(*error));
-    co_return state;
+    co_return co_await call<TaskState>("GET", "/task/" + segment(taskId), std::nullopt, taskWait, &taskStateOf);
 }
 
 QCoro::Task<AiResult<AiPredictionClient::Forecast>> AiPredictionClient::fetchAndPredict(QString symbol,
@@ -227,10 +256,7 @@ QCoro::Task<AiResult<AiPredictionClient::Forecast>> AiPredictionClient::fetchAnd
 {
     const QByteArray body
         = OrderedJsonObject().add(QStringLiteral("symbol"), symbol).add(QStringLiteral("market"), market).toJson();
-    const AiResult<ObjectReply> reply = co_await call("POST", "/fetch_and_predict", body, fetchAndPredictWait);
-    if (!reply)
-        co_return std::unexpected(reply.error());
-    co_return Forecast{reply->object.toJsonValue().toObject()};
+    return call<Forecast>("POST", "/fetch_and_predict", body, fetchAndPredictWait, &forecastOf);
 }
 
 QCoro::Task<> AiPredictionClient::reportPositions(QList<HeldSymbol> positions) const
@@ -242,11 +268,13 @@ QCoro::Task<> AiPredictionClient::reportPositions(QList<HeldSymbol> positions) c
                         .add(QStringLiteral("market"), position.market));
     }
     const QByteArray body = OrderedJsonObject().add(QStringLiteral("positions"), rows).toJson();
-    co_await call("POST", "/positions/report", body, reportWait);
+    co_await call<Reported>("POST", "/positions/report", body, reportWait, &reportedOf);
 }
 
-QCoro::Task<AiResult<AiPredictionClient::ObjectReply>>
-AiPredictionClient::call(QByteArray method, QByteArray path, std::optional<QByteArray> body, Wait wait) const
+template <typename Value>
+QCoro::Task<AiResult<Value>> AiPredictionClient::call(QByteArray method, QByteArray path,
+                                                      std::optional<QByteArray> body, Wait wait,
+                                                      Read<Value> read) const
 {
     if (m_unsafe)
         co_return std::unexpected(AiServiceError::unsafeAddress());
@@ -272,8 +300,8 @@ AiPredictionClient::call(QByteArray method, QByteArray path, std::optional<QByte
     request.sslConfiguration = m_ssl;
     // A manager of its own, released once the request has really ended, also after the wait ran out.
     auto *manager = new QNetworkAccessManager;
-    const TransportResult reply = co_await HttpTransport::sendWithin(*manager, std::move(request), wait,
-                                                                     [manager] { manager->deleteLater(); });
+    TransportResult reply = co_await HttpTransport::sendWithin(*manager, std::move(request), wait,
+                                                               [manager] { manager->deleteLater(); });
     if (!reply) {
         qCDebug(lcDiag).noquote() << "[AI]" << method << path << "failed:" << withoutToken(reply.error().message);
         if (reply.error().kind == TransportError::Kind::ReplyTooLarge)
@@ -284,13 +312,10 @@ AiPredictionClient::call(QByteArray method, QByteArray path, std::optional<QByte
         qCDebug(lcDiag).noquote() << "[AI]" << method << path << "answered status" << reply->status;
         co_return std::unexpected(AiServiceError::ofStatus(reply->status));
     }
-    const std::optional<QString> text = replyText(reply->body, reply->header("Content-Type"));
-    if (!text)
-        co_return std::unexpected(AiServiceError::unreadable(QStringLiteral("推演服务的回复无法按其字符集读取")));
-    const std::expected<WrittenJson, QString> json = JsonParser::parseWritten(*text);
-    if (!json || !json->isObject())
-        co_return std::unexpected(AiServiceError::unreadable(QStringLiteral("推演服务的回复不是 JSON 对象")));
-    co_return ObjectReply{*json};
+    const qsizetype bytes = reply->body.size();
+    QCoro::Task<AiResult<Value>> reading
+        = ReplyReading::read(bytes, [reply = std::move(*reply), read] { return replyValueOf(reply, read); });
+    co_return co_await reading;
 }
 
 QString AiPredictionClient::withoutToken(QString text) const

@@ -121,10 +121,14 @@ public:
     static bool isUsableTaskId(const QString &taskId);
 
 private:
-    struct ObjectReply;
+    // What a call gives, read from the reply object by its written form.
+    template <typename Value> using Read = AiResult<Value> (*)(const WrittenJson &reply);
 
-    QCoro::Task<AiResult<ObjectReply>> call(QByteArray method, QByteArray path, std::optional<QByteArray> body,
-                                            Wait wait) const;
+    // Sends the request and reads the reply object with `read`: the reply's text, its parse and `read` run on
+    // a worker for a large reply (see ReplyReading).
+    template <typename Value>
+    QCoro::Task<AiResult<Value>> call(QByteArray method, QByteArray path, std::optional<QByteArray> body,
+                                      Wait wait, Read<Value> read) const;
     QString withoutToken(QString text) const;
 
     QString m_origin;

@@ -4,6 +4,7 @@
 #include "core/errors/error_handler.h"
 #include "core/errors/failure.h"
 #include "core/network/reply_owner.h"
+#include "core/network/reply_reading.h"
 #include "core/network/reply_size_limit.h"
 #include "core/network/session_rejection.h"
 #include "core/network/transport_error.h"
@@ -31,13 +32,30 @@ namespace {
 constexpr int statusOk = 200;
 constexpr int codeOk = 200;
 
-QJsonObject decodedObject(const QByteArray &body)
+// A body that is no JSON object cannot be read.
+QJsonObject decodedObject(const std::optional<QJsonObject> &object)
 {
+    if (!object)
+        throw DataFormatError(ErrorHandler::unreadableReplyMessage());
+    return *object;
+}
+
+// A reply's body, as the conditions client reads it, unless it holds more values than the client's bounds.
+struct ConditionReplyBody
+{
+    bool overTheBounds = false;
+    std::optional<QJsonObject> object;
+};
+
+ConditionReplyBody conditionReplyBody(const QByteArray &body, qint64 maxItems, qint64 maxObjects)
+{
+    if (ReplySizeLimit::holdsMoreThan(body, maxItems, maxObjects))
+        return {true, std::nullopt};
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        throw DataFormatError(ErrorHandler::unreadableReplyMessage());
-    return document.object();
+        return {};
+    return {false, document.object()};
 }
 
 std::optional<int> codeOf(const QJsonObject &reply)
@@ -108,7 +126,15 @@ QCoro::Task<ConditionRemoteDataSourceImpl::Reply> ConditionRemoteDataSourceImpl:
     const std::shared_ptr<QByteArray> received
         = ReplySizeLimit::collect(reply.get(), ReplySizeLimit::maxBytes, [tooLarge] { *tooLarge = true; });
     co_await qCoro(reply.get()).waitForFinished();
-    if (*tooLarge || ReplySizeLimit::holdsMoreThan(*received, maxReplyItems, maxReplyObjects))
+    const qsizetype bytes = received->size();
+    ConditionReplyBody read;
+    if (!*tooLarge) {
+        QCoro::Task<ConditionReplyBody> reading = ReplyReading::read(bytes, [body = std::move(*received)] {
+            return conditionReplyBody(body, maxReplyItems, maxReplyObjects);
+        });
+        read = co_await reading;
+    }
+    if (*tooLarge || read.overTheBounds)
         throw DataFormatError(QStringLiteral("回复超过大小上限（%1 字节、%2 项或 %3 个对象），未读取")
                                   .arg(ReplySizeLimit::maxBytes)
                                   .arg(maxReplyItems)
@@ -124,9 +150,9 @@ QCoro::Task<ConditionRemoteDataSourceImpl::Reply> ConditionRemoteDataSourceImpl:
         throw std::runtime_error(
             ErrorHandler::transportMessage(TransportError{kind, reply->errorString()}).toStdString());
     }
-    Reply answer{status.toInt(), std::move(*received)};
+    Reply answer{status.toInt(), std::move(read.object), bytes};
     // A refused token signs the user out from here too, like a refusal to any other journal request.
-    SessionRejection::instance().check(answer.status, QJsonDocument::fromJson(answer.body).object());
+    SessionRejection::instance().check(answer.status, answer.object.value_or(QJsonObject()));
     co_return answer;
 }
 
@@ -134,7 +160,7 @@ QJsonValue ConditionRemoteDataSourceImpl::dataOf(const Reply &reply)
 {
     if (reply.status != statusOk)
         throw Failure::business(QStringLiteral("error status = %1").arg(reply.status), reply.status);
-    const QJsonObject json = decodedObject(reply.body);
+    const QJsonObject json = decodedObject(reply.object);
     const std::optional<int> code = codeOf(json);
     if (code == codeOk)
         return json.value(QLatin1String("data"));
@@ -145,17 +171,14 @@ void ConditionRemoteDataSourceImpl::checkChange(const Reply &reply, const QStrin
 {
     if (reply.status == statusOk) {
         // A success status may still carry a refusal in its body; a body without a code is a success.
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(reply.body, &error);
-        if (error.error != QJsonParseError::NoError || !document.isObject())
+        if (!reply.object)
             return;
-        const QJsonObject json = document.object();
-        const std::optional<int> code = codeOf(json);
+        const std::optional<int> code = codeOf(*reply.object);
         if (!code || *code == codeOk)
             return;
-        throw Failure::business(messageOf(json, fallback), code);
+        throw Failure::business(messageOf(*reply.object, fallback), code);
     }
-    throw Failure::business(messageOf(decodedObject(reply.body), fallback), reply.status);
+    throw Failure::business(messageOf(decodedObject(reply.object), fallback), reply.status);
 }
 
 QByteArray ConditionRemoteDataSourceImpl::conditionBody(const QString &conditionName,
@@ -176,7 +199,10 @@ QCoro::Task<QList<TradeCondition>> ConditionRemoteDataSourceImpl::getConditions(
     if (!data.isArray())
         throw DataFormatError(
             QStringLiteral("数据格式错误：条件列表应为数组，实为%1").arg(JsonReader::typeName(data)));
-    co_return TolerantList<TradeCondition>::read(data.toArray(), &TradeCondition::fromJson).items;
+    QCoro::Task<QList<TradeCondition>> reading = ReplyReading::read(reply.bytes, [conditions = data.toArray()] {
+        return TolerantList<TradeCondition>::read(conditions, &TradeCondition::fromJson).items;
+    });
+    co_return co_await reading;
 }
 
 QCoro::Task<qint64> ConditionRemoteDataSourceImpl::addCondition(QString conditionName,

@@ -39,10 +39,13 @@ private:
     struct Reply
     {
         int status = 0;
-        QByteArray body;
+        // The body when it is the JSON text of an object.
+        std::optional<QJsonObject> object;
+        qsizetype bytes = 0;
     };
 
-    // Sends the request and gives the status and body of the reply; raises for a reply without a status.
+    // Sends the request and gives the status of the reply and its body read (a large one on a worker, see
+    // ReplyReading); raises for a reply without a status or over the bounds.
     QCoro::Task<Reply> send(QByteArray method, QString path, std::optional<QByteArray> body);
     // The `data` of a reply with status 200 and `code` 200; raises the server's refusal otherwise.
     static QJsonValue dataOf(const Reply &reply);
