@@ -101,11 +101,11 @@ void TestDemoServer::initTestCase()
 {
     m_process.start(QStringLiteral(VORNIC_DEMO_SERVER_PATH), {"--port", "0"});
     QVERIFY2(m_process.waitForStarted(10000), qPrintable(m_process.errorString()));
-    QTRY_VERIFY_WITH_TIMEOUT(m_process.canReadLine(), 10000);
+    QTRY_VERIFY(m_process.canReadLine());
     const auto line = QString::fromUtf8(m_process.readLine()).trimmed();
     QVERIFY2(line.startsWith("DEMO_ORIGIN=http://127.0.0.1:"), qPrintable(line));
     m_origin = line.mid(QStringLiteral("DEMO_ORIGIN=").size());
-    QTRY_VERIFY_WITH_TIMEOUT(m_process.canReadLine(), 10000);
+    QTRY_VERIFY(m_process.canReadLine());
     const auto pushLine = QString::fromUtf8(m_process.readLine()).trimmed();
     QVERIFY2(pushLine.startsWith("DEMO_PUSH_ORIGIN=ws://127.0.0.1:"), qPrintable(pushLine));
     m_pushOrigin = pushLine.mid(QStringLiteral("DEMO_PUSH_ORIGIN=").size());
@@ -200,7 +200,7 @@ void TestDemoServer::remoteConfig_announcesTheLatestVersion()
     QProcess server;
     server.start(QStringLiteral(VORNIC_DEMO_SERVER_PATH), QStringList{"--port", "0"} + arguments);
     QVERIFY2(server.waitForStarted(10000), qPrintable(server.errorString()));
-    QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 10000);
+    QTRY_VERIFY(server.canReadLine());
     const QString origin = QString::fromUtf8(server.readLine()).trimmed().section('=', 1);
 
     std::unique_ptr<QNetworkReply> reply(m_manager.get(QNetworkRequest(QUrl(origin + "/wp-json/dedeziver/v1/config"))));
@@ -229,7 +229,7 @@ void TestDemoServer::downloads_publishTheChecksumsOfWhatTheyServe()
     demo.start(QStringLiteral(VORNIC_DEMO_SERVER_PATH),
                {"--port", "0", "--announce-version", "9.9.9", "--update-zip", updateZip});
     QVERIFY2(demo.waitForStarted(10000), qPrintable(demo.errorString()));
-    QTRY_VERIFY_WITH_TIMEOUT(demo.canReadLine(), 10000);
+    QTRY_VERIFY(demo.canReadLine());
     const QString origin
         = QString::fromUtf8(demo.readLine()).trimmed().mid(QStringLiteral("DEMO_ORIGIN=").size());
     const auto get = [this](const QString &url) {
@@ -721,7 +721,7 @@ void TestDemoServer::pushChannel_announcesWritesToSignedInConnectionsOnly()
     QWebSocket stranger;
     QSignalSpy strangerClosed(&stranger, &QWebSocket::disconnected);
     stranger.open(QUrl(m_pushOrigin + "/wss?token=not-issued"));
-    QTRY_COMPARE_WITH_TIMEOUT(strangerClosed.size(), 1, 10000);
+    QTRY_COMPARE(strangerClosed.size(), 1);
 
     // Reading the position signs in, which gives the token the channel asks for.
     const qint64 id = positionOf(1, "601318")->value("id").toInteger();
@@ -729,15 +729,15 @@ void TestDemoServer::pushChannel_announcesWritesToSignedInConnectionsOnly()
     QSignalSpy opened(&socket, &QWebSocket::connected);
     QSignalSpy messages(&socket, &QWebSocket::textMessageReceived);
     socket.open(QUrl(m_pushOrigin + "/wss?token=" + QUrl::toPercentEncoding(m_token)));
-    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 10000);
+    QTRY_COMPARE(opened.size(), 1);
 
     QVERIFY(!data("POST", QStringLiteral("/dashboard/position/stopLoss?positionId=%1&stopLossRatio=8").arg(id))
                  .isUndefined());
-    QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 10000);
+    QTRY_COMPARE(messages.size(), 1);
     const QJsonObject message = QJsonDocument::fromJson(messages.first().first().toString().toUtf8()).object();
     QCOMPARE(message, (QJsonObject{{"type", "ACCOUNT_DATA_UPDATED"}, {"accountId", 1}}));
     QVERIFY(!data("POST", QStringLiteral("/dashboard/position/stopLoss?positionId=%1").arg(id)).isUndefined());
-    QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 2, 10000);
+    QTRY_COMPARE(messages.size(), 2);
     QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
 }
 

@@ -13,7 +13,7 @@
 
 // The network replies the application makes while this lives, seen from the client's side. A reply is a
 // child of its network manager from the moment it is made, before a byte of its request has left: a test
-// that a step sends nothing runs what the step left queued (runPostedWork) and looks here, instead of
+// that a step sends nothing runs what the step left queued (PostedWork::run) and looks here, instead of
 // giving the request some time to reach the fake server, which a loaded machine may not give it.
 // Also the body bytes each reply handed to the program, as Qt counts them and tells them again when the
 // reply ends: what a client read of an answer, whatever a server managed to write into the kernel's
@@ -24,44 +24,34 @@ public:
     ClientReplies() { QCoreApplication::instance()->installEventFilter(this); }
     ~ClientReplies() override { QCoreApplication::instance()->removeEventFilter(this); }
 
-    // The URL paths of the replies made, in the order they were made; a reply already gone before it was
-    // looked at shows as "?".
-    QStringList paths() const
+    // "METHOD /url/path" of each reply made, in the order they were made; a reply already gone before it
+    // was looked at shows as "?".
+    QStringList requests() const
     {
-        QStringList paths;
-        for (const Made &made : m_made) {
-            if (made.kind == Kind::Reply)
-                paths.append(made.path);
-            else if (const auto *reply = qobject_cast<const QNetworkReply *>(made.child.data()))
-                paths.append(reply->url().path());
-            else if (made.kind == Kind::Unknown && !made.child)
-                paths.append(QStringLiteral("?"));
+        QStringList made;
+        for (const Made &one : m_made) {
+            if (one.kind == Kind::Reply)
+                made.append(one.request);
+            else if (const auto *reply = qobject_cast<const QNetworkReply *>(one.child.data()))
+                made.append(requestOf(*reply));
+            else if (one.kind == Kind::Unknown && !one.child)
+                made.append(QStringLiteral("?"));
         }
-        return paths;
+        return made;
+    }
+
+    // How many of the replies made were for this method and URL path ("GET", "/api-trade/account/list").
+    qsizetype madeTo(const QString &method, const QString &path) const
+    {
+        return requests().count(method + u' ' + path);
     }
 
     // The most body bytes one of the replies has handed to the program so far.
     qint64 mostDelivered() const { return m_mostDelivered; }
 
-    // Runs the events that the steps so far have posted to this thread (queued calls, and the coroutines
-    // they resume), then those that these post in turn, until none is left; what waits for a timer, the
-    // network or another thread is not waited for. False if the thread never ran out of posted events.
-    bool runPostedWork()
-    {
-        // An object that posts to itself for ever would keep this going; no step of a test does that.
-        for (int pass = 0; pass < 1000; ++pass) {
-            m_delivered = 0;
-            QCoreApplication::sendPostedEvents();
-            if (m_delivered == 0)
-                return true;
-        }
-        return false;
-    }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        ++m_delivered;
         if (event->type() == QEvent::ChildAdded && qobject_cast<QNetworkAccessManager *>(watched)) {
             // The child is still being made. It is looked at once it is whole, on the next turn of the
             // event loop, before the request it may be starts: a reply posts its own start after this.
@@ -80,8 +70,33 @@ private:
     {
         QPointer<QObject> child;
         Kind kind;
-        QString path;
+        QString request;
     };
+
+    static QString requestOf(const QNetworkReply &reply)
+    {
+        QString method;
+        switch (reply.operation()) {
+        case QNetworkAccessManager::HeadOperation:
+            method = QStringLiteral("HEAD");
+            break;
+        case QNetworkAccessManager::GetOperation:
+            method = QStringLiteral("GET");
+            break;
+        case QNetworkAccessManager::PutOperation:
+            method = QStringLiteral("PUT");
+            break;
+        case QNetworkAccessManager::PostOperation:
+            method = QStringLiteral("POST");
+            break;
+        case QNetworkAccessManager::DeleteOperation:
+            method = QStringLiteral("DELETE");
+            break;
+        default:
+            method = QString::fromLatin1(reply.request().attribute(QNetworkRequest::CustomVerbAttribute).toByteArray());
+        }
+        return method + u' ' + reply.url().path();
+    }
 
     void look(qsizetype index)
     {
@@ -93,12 +108,11 @@ private:
             return;
         }
         made.kind = Kind::Reply;
-        made.path = reply->url().path();
+        made.request = requestOf(*reply);
         connect(reply, &QNetworkReply::downloadProgress, this,
                 [this](qint64 received, qint64) { m_mostDelivered = std::max(m_mostDelivered, received); });
     }
 
     QList<Made> m_made;
     qint64 m_mostDelivered = 0;
-    int m_delivered = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/test_wait.h"
 #include "support/threads_at_exit.h"
 
 #include <QtTest/qtest.h>

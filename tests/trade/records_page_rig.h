@@ -12,6 +12,7 @@
 #include "shared/navigation/navigator.h"
 #include "support/error_dialog_probe.h"
 #include "support/journal_server_fixture.h"
+#include "support/test_wait.h"
 #include "trade/bloc/trade_bloc.h"
 
 #include <QAbstractButton>
@@ -173,7 +174,7 @@ public:
     // The same once the dialog has come up (within five seconds).
     static bool answerWhenShown(const QString &content, const QString &text)
     {
-        if (!QTest::qWaitFor([&] { return dialogWith(content) != nullptr; }, 5000))
+        if (!QTest::qWaitFor([&] { return dialogWith(content) != nullptr; }, TestWait::limitMs))
             return false;
         return answer(content, text);
     }

@@ -202,7 +202,7 @@ private slots:
         // what its read buffer held when the limit was passed
         QVERIFY(!result.has_value());
         QCOMPARE(int(result.error().kind), int(TransportError::Kind::ReplyTooLarge));
-        QCOMPARE(replies.paths(), QStringList{QStringLiteral("/data")});
+        QCOMPARE(replies.requests(), QStringList{QStringLiteral("GET /data")});
         QVERIFY2(replies.mostDelivered() <= ReplySizeLimit::maxBytes + ReplySizeLimit::readBufferBytes,
                  qPrintable(QStringLiteral("%1 bytes read").arg(replies.mostDelivered())));
     }

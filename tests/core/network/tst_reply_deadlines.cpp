@@ -96,8 +96,9 @@ private slots:
     void aReplyThatTricklesEndsAtTheDeadline()
     {
         QFETCH(Request, request);
-        // Given a server whose every answer comes a byte every 100 ms, 40 seconds in all
-        const QByteArray body = "{\"code\":200,\"msg\":\"ok\",\"data\":\"" + QByteArray(400, 'x') + "\"}";
+        // Given a server whose every answer comes a byte every 100 ms, seven minutes in all: far longer than
+        // the checks below wait, so only the deadline can end it while they do
+        const QByteArray body = "{\"code\":200,\"msg\":\"ok\",\"data\":\"" + QByteArray(4200, 'x') + "\"}";
         m_server->setFallbackHandler(
             [body](const RecordedRequest &) { return FakeReply::raw(200, body, "application/json").trickled(100); });
         QSignalSpy closed(m_server.get(), &FakeJournalServer::connectionClosed);
@@ -107,14 +108,12 @@ private slots:
         request().then([&ended] { ended = true; });
         QTRY_COMPARE(m_server->requests().size(), 1);
 
-        // Then the client's request ends, and its connection closes, a few seconds later at most
+        // Then the client's request ends, and its connection closes, long before the last byte
         const quint64 connection = m_server->requests().constFirst().connectionId;
-        QTRY_VERIFY_WITH_TIMEOUT(ended, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(std::ranges::any_of(closed,
-                                                     [connection](const QList<QVariant> &args) {
-                                                         return args.constFirst().toULongLong() == connection;
-                                                     }),
-                                 5000);
+        QTRY_VERIFY(ended);
+        QTRY_VERIFY(std::ranges::any_of(closed, [connection](const QList<QVariant> &args) {
+            return args.constFirst().toULongLong() == connection;
+        }));
     }
 
 private:

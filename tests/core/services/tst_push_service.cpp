@@ -285,7 +285,7 @@ void TestPushService::failuresBackOffAndAHandshakeResetsTheWait()
     QSignalSpy connected(service.get(), &PushService::connected);
 
     service->start();
-    QTRY_VERIFY_WITH_TIMEOUT(waits.size() >= 8, 20000);
+    QTRY_VERIFY(waits.size() >= 8);
     QList<int> seconds;
     for (int index = 0; index < 8; ++index)
         seconds.append(waits.at(index).first().toInt());
@@ -331,7 +331,7 @@ void TestPushService::onlyAConnectionThatStayedUpStartsTheWaitsAgain()
 
     service->start();
 
-    QTRY_VERIFY_WITH_TIMEOUT(waits.size() >= expected.size(), 20000);
+    QTRY_VERIFY(waits.size() >= expected.size());
     service->stop();
     QList<int> seconds;
     for (qsizetype index = 0; index < expected.size(); ++index)
@@ -421,7 +421,7 @@ void TestPushService::startAfterStopBeginsTheWaitAgain()
     const auto service = makeService(1ms);
     QSignalSpy waits(service.get(), &PushService::reconnectScheduled);
     service->start();
-    QTRY_VERIFY_WITH_TIMEOUT(waits.size() >= 4, 20000);
+    QTRY_VERIFY(waits.size() >= 4);
 
     service->stop();
     waits.clear();

@@ -375,7 +375,7 @@ private slots:
         m_ai.setTaskProgress({QJsonObject{{"status", "queued"}}});
         m_ai.enqueueReply(path == "/predict_async" ? "POST" : "GET", path, reply);
         open();
-        QTRY_COMPARE_WITH_TIMEOUT(m_dialog->view(), View::Error, 15000);
+        QTRY_COMPARE(m_dialog->view(), View::Error);
         QCOMPARE(m_dialog->errorText(), message);
 
         // "重试" asks again, forced, and the task goes on. A poll still on its way when the task failed may

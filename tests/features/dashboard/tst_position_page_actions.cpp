@@ -20,13 +20,13 @@
 #include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/table_cell_gestures.h"
 #include "support/browser_stand_in.h"
+#include "support/posted_work.h"
 #include "support/shown_widgets.h"
 #include "support/open_dialogs.h"
 #include "support/test_main.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
-#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -742,17 +742,14 @@ private:
                 PositionPageRig::position(3, "600003")};
     }
 
-    // None when it did not open within five seconds.
+    // None when it did not open in time.
     template<typename T>
     static T *waitForDialog(const char *name)
     {
-        QDeadlineTimer deadline(5000);
-        T *dialog = openDialog<T>(QLatin1String(name));
-        while (!dialog && !deadline.hasExpired()) {
-            QTest::qWait(10);
-            dialog = openDialog<T>(QLatin1String(name));
-        }
-        return dialog;
+        T *dialog = nullptr;
+        const bool opened = QTest::qWaitFor([&dialog, name] { return (dialog = openDialog<T>(QLatin1String(name))); },
+                                            TestWait::limitMs);
+        return opened ? dialog : nullptr;
     }
 
     PositionSortOrderDialog *openOrderDialog()
@@ -823,7 +820,7 @@ private:
     {
         QTRY_VERIFY(model()->rowOfItem(item) >= 0);
         QTest::mouseClick(m_rig.view()->viewport(), Qt::LeftButton, {}, cellCentre(item, Columns::Action));
-        QTest::qWait(0);
+        QVERIFY(PostedWork::run());
     }
 
     QWidget *detailOf(int item) const
@@ -866,7 +863,7 @@ private:
         QWidget *cell = view->indexWidget(closedModel->index(closedModel->rowOfItem(item), 0));
         QVERIFY(cell);
         QTest::mouseClick(cell->findChild<QToolButton *>("expandButton"), Qt::LeftButton);
-        QTest::qWait(0);
+        QVERIFY(PostedWork::run());
     }
 
     // The load state of the detail under the item's row, none while the row is not expanded.

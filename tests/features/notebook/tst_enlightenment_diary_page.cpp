@@ -11,6 +11,7 @@
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/rich_text/rich_text_editor.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "support/posted_work.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
 
@@ -305,7 +306,8 @@ private slots:
         QTRY_VERIFY(NoteListProbe::rowRect(page(), 1));
         QVERIFY(NoteListProbe::clickNote(page(), 1));
         QTRY_VERIFY(visibleChild<QWidget>(page(), "noteReaderPanel"));
-        QTest::qWait(1);
+        // The reader's layout is made on later turns of the event loop.
+        QVERIFY(PostedWork::run());
 
         auto *body = visibleChild<RichTextEditor>(page(), "readerBody");
         QVERIFY(body);
@@ -361,7 +363,8 @@ private slots:
         QVERIFY(NoteListProbe::clickNote(page(), 3));
 
         QThreadPool::globalInstance()->waitForDone();
-        QTest::qWait(1);
+        // What the reading threads handed back comes in queued calls.
+        QVERIFY(PostedWork::run());
 
         QCOMPARE(page()->selectedId(), std::optional<qint64>(3));
         QCOMPARE(readerTitle(), QStringLiteral("纯文字"));

@@ -18,6 +18,7 @@
 #include "support/file_drop.h"
 #include "support/journal_server_fixture.h"
 #include "support/open_dialogs.h"
+#include "support/posted_work.h"
 #include "support/test_main.h"
 
 #include <QCalendarWidget>
@@ -450,12 +451,14 @@ private slots:
             for (int i = 0; page < 3 && i < 50; ++i)
                 rows.append(QJsonObject{{"tradeType", "买入"}, {"tradeDate", day}});
             FakeReply reply = FakeReply::envelope(rows);
-            return page == 2 ? reply.withDelay(200) : reply;
+            return page == 2 ? reply.heldBack() : reply;
         });
         auto *page = new MobileFundTradeListPage(3, QString(), QStringLiteral("110011.OF"), QStringLiteral("易方达"));
         show(page);
-        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kTradesPath).size(), 2);
+        // The second page's answer comes once the list has closed.
+        QTRY_COMPARE(m_fixture.server->heldCount(), 1);
         delete page;
+        m_fixture.server->releaseHeld();
         QTRY_COMPARE(m_fixture.server->requestsTo("GET", kTradesPath).size(), 3);
         QCOMPARE(m_fixture.server->requestsTo("GET", kTradesPath).last().queryValue("page"), QStringLiteral("3"));
     }
@@ -614,39 +617,44 @@ private slots:
     void theTradeDialogAppliesTheAccountsFees_data()
     {
         QTest::addColumn<int>("tradeType");
-        QTest::addColumn<int>("listDelay");
+        QTest::addColumn<bool>("listLate");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("rateShown");
         QTest::addColumn<QString>("feeShown");
         QTest::addColumn<qint64>("totalFee");
         const QString tier = QStringLiteral(" · 0.1000%");
-        QTest::newRow("加仓, the list at hand") << 1 << 0 << "10000" << "0.00%" << "¥0.00" << qint64(0);
-        QTest::newRow("减仓, the list at hand") << 2 << 0 << "1000" << tier << "¥1.2500" << qint64(1250);
-        QTest::newRow("加仓 while the list comes") << 1 << 400 << "10000" << "0.00%" << "¥0.00" << qint64(0);
-        QTest::newRow("减仓 while the list comes") << 2 << 400 << "1000" << tier << "¥1.2500" << qint64(1250);
+        QTest::newRow("加仓, the list at hand") << 1 << false << "10000" << "0.00%" << "¥0.00" << qint64(0);
+        QTest::newRow("减仓, the list at hand") << 2 << false << "1000" << tier << "¥1.2500" << qint64(1250);
+        QTest::newRow("加仓 while the list comes") << 1 << true << "10000" << "0.00%" << "¥0.00" << qint64(0);
+        QTest::newRow("减仓 while the list comes") << 2 << true << "1000" << tier << "¥1.2500" << qint64(1250);
     }
 
     void theTradeDialogAppliesTheAccountsFees()
     {
         QFETCH(int, tradeType);
-        QFETCH(int, listDelay);
+        QFETCH(bool, listLate);
         QFETCH(QString, typed);
         QFETCH(QString, rateShown);
         QFETCH(QString, feeShown);
         QFETCH(qint64, totalFee);
-        m_fixture.server->setReply("GET", kAccountListPath,
-                                   FakeReply::envelope(QJsonArray{classCFundAccount()}).withDelay(listDelay));
+        // A late list comes only once the trade was asked for.
+        FakeReply list = FakeReply::envelope(QJsonArray{classCFundAccount()});
+        m_fixture.server->setReply("GET", kAccountListPath, listLate ? list.heldBack() : list);
         serveFundTrade();
         servePositionsForEdit();
         AccountBloc bloc(std::make_shared<AccountRepositoryImpl>());
         MobileFundPositionEditPage *page = editPage(&bloc);
         QTRY_VERIFY(page->toStockPosition().has_value());
-        if (listDelay == 0)
+        if (!listLate)
             QTRY_VERIFY(std::holds_alternative<AccountListSuccess>(bloc.state()));
         else
             QVERIFY(std::holds_alternative<AccountLoading>(bloc.state()));
 
         page->findChild<QPushButton *>(tradeType == 1 ? "buyTile" : "sellTile")->click();
+        if (listLate) {
+            QTRY_COMPARE(m_fixture.server->heldCount(), 1);
+            m_fixture.server->releaseHeld();
+        }
 
         FundTradeContainer *trade = nullptr;
         QTRY_VERIFY((trade = OpenDialogs::find<FundTradeContainer>()));
@@ -726,8 +734,7 @@ private slots:
         QCOMPARE(m_fixture.server->requestsTo("POST", kImportPath).first().jsonBody()["accountId"].toInt(), 3);
         QTRY_VERIFY(upload->model().groups().isEmpty());
         QTest::mouseClick(upload->window(), Qt::LeftButton, {}, QPoint(2, 2));
-        // No event to wait for: what this step would start on its own has begun by then.
-        QTest::qWait(50);
+        QVERIFY(PostedWork::run());
         QVERIFY2(OpenDialogs::find<MobileFundTradeUploadPage>(), "a click beside the batch dialog closed it");
         qobject_cast<OverlayDialog *>(upload->window())->pop();
         QTRY_COMPARE(m_fixture.server->requestsTo("POST", kPositionsPath).size(), 3);
