@@ -29,7 +29,9 @@ namespace {
 
 // What Qt's network thread may take in of a reply while the window's thread is busy: the answers it has
 // handed over and the reply has not taken yet stop at the reply's read buffer, and beside them it holds
-// what it read of the socket last, again at most a read buffer; the rest waits in the kernel.
+// what it read of the socket last, again at most a read buffer (under 2 MiB together were seen); the rest
+// waits in the kernel, however much that is. The allowance is twice that, all of it Qt's own buffers: a
+// client without a read buffer takes in all the server sends, hundreds of megabytes here.
 constexpr qint64 kReadWhileBusyAtMost = 4 * ReplySizeLimit::readBufferBytes;
 // How far past its limit the endless server goes: a client that read on would take that much.
 constexpr qint64 kEndlessBeyondTheLimit = qint64(256) * 1024 * 1024;
