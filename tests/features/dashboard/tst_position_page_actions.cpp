@@ -381,7 +381,8 @@ private slots:
         QFETCH(FakeReply, reply);
         QFETCH(LoadStateView::State, shown);
         QFETCH(QString, note);
-        m_rig.fixture.server->setReply("POST", PositionPageRig::tradeRecordsPath, reply.withDelay(300));
+        // The trades come once the spinner was seen.
+        m_rig.fixture.server->setReply("POST", PositionPageRig::tradeRecordsPath, FakeReply(reply).heldBack());
         m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "600002")});
         m_rig.fixture.server->setReply("POST", kClosedPath,
                                        FakeReply::envelope(QJsonArray{closedPosition(9, "000003")}));
@@ -402,6 +403,8 @@ private slots:
         QVERIFY(detailState(view, 0));
         QCOMPARE(detailState(view, 0)->state(), LoadStateView::State::Loading);
         QVERIFY(detailState(view, 0)->findChild<Spinner *>());
+        QTRY_COMPARE(m_rig.fixture.server->heldCount(), 1);
+        m_rig.fixture.server->releaseHeld();
         QTRY_COMPARE(m_rig.fixture.server->answeredTo("POST", PositionPageRig::tradeRecordsPath).size(), 1);
         QTRY_COMPARE(detailState(view, 0)->state(), shown);
         QVERIFY(!detailState(view, 0)->findChild<Spinner *>());
