@@ -2,6 +2,7 @@
 
 #include "shared/bloc/bloc_registry.h"
 #include "core/config/app_config.h"
+#include "core/network/network_managers.h"
 #include "core/utils/clock.h"
 #include "data/repositories/account_repository_impl.h"
 #include "data/repositories/trade_repository_impl.h"
@@ -61,7 +62,7 @@ public:
         registry->provide<TradeBloc>([] { return new TradeBloc(std::make_shared<TradeRepositoryImpl>()); });
         registry->provide<ConditionBloc>([] {
             auto remote = std::make_shared<ConditionRemoteDataSourceImpl>(
-                std::make_shared<QNetworkAccessManager>(), AppConfig::current().baseUrl(), std::chrono::seconds(10));
+                NetworkManagers::make(), AppConfig::current().baseUrl(), std::chrono::seconds(10));
             return new ConditionBloc(std::make_shared<ConditionRepositoryImpl>(std::move(remote)));
         });
         auto *layout = new QVBoxLayout(root.get());

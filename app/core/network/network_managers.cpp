@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QList>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 
 #include <utility>
@@ -17,12 +18,29 @@ QList<QPointer<QNetworkAccessManager>> &liveManagers()
     return managers;
 }
 
-// Deleting a manager deletes its replies and waits for its thread to end.
+// The requests still under way when the application object goes, apart from their managers.
+QObject &unfinishedRequests()
+{
+    static auto *requests = new QObject;
+    return *requests;
+}
+
+// Deleting a manager deletes its replies and waits for its thread to end. A request still under way is left as
+// it stands, unfinished, for the rest of the process: deleting its reply would drop the coroutine that waits
+// for it without resuming it (its frame lost, a leak at every exit with a request under way), and aborting it
+// would resume that coroutine into an application that is going, where no widget can be made any more.
 void releaseLiveManagers()
 {
     const QList<QPointer<QNetworkAccessManager>> managers = std::exchange(liveManagers(), {});
-    for (const QPointer<QNetworkAccessManager> &manager : managers)
+    for (const QPointer<QNetworkAccessManager> &manager : managers) {
+        if (!manager)
+            continue;
+        for (QNetworkReply *reply : manager->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly)) {
+            if (!reply->isFinished())
+                reply->setParent(&unfinishedRequests());
+        }
         delete manager.data();
+    }
 }
 
 QNetworkAccessManager *releasedWithTheApplication(QNetworkAccessManager *manager)

@@ -1,5 +1,6 @@
 // Every request that a limit on silence alone would let run for ever has a deadline too: a server that
 // sends a byte now and then keeps no client waiting, nor a connection open, past it.
+#include "core/network/network_managers.h"
 #include "core/services/wp_config_service.h"
 #include "features/ai_prediction/data/ai_prediction_client.h"
 #include "features/condition/data/datasources/condition_remote_data_source_impl.h"
@@ -29,7 +30,7 @@ constexpr std::chrono::milliseconds kShortDeadline = 500ms;
 QCoro::Task<> conditions()
 {
     ConditionRepositoryImpl repository(std::make_shared<ConditionRemoteDataSourceImpl>(
-        std::make_shared<QNetworkAccessManager>(), AppConfig::current().baseUrl(), kShortDeadline));
+        NetworkManagers::make(), AppConfig::current().baseUrl(), kShortDeadline));
     co_await repository.getConditions();
 }
 

@@ -5,6 +5,7 @@
 #include "core/errors/error_handler.h"
 #include "core/network/http_client.h"
 #include "core/network/http_error.h"
+#include "core/network/network_managers.h"
 #include "core/network/reply_size_limit.h"
 #include "core/network/shared_http_client.h"
 #include "features/ai_prediction/data/ai_prediction_client.h"
@@ -56,7 +57,7 @@ QCoro::Task<QString> apiServiceTold()
 QCoro::Task<QString> conditionsTold()
 {
     ConditionRepositoryImpl repository(std::make_shared<ConditionRemoteDataSourceImpl>(
-        std::make_shared<QNetworkAccessManager>(), AppConfig::current().baseUrl()));
+        NetworkManagers::make(), AppConfig::current().baseUrl()));
     const Result<QList<TradeCondition>> reply = co_await repository.getConditions();
     co_return reply ? QStringLiteral("ok") : reply.error().msg();
 }
