@@ -348,7 +348,7 @@ private slots:
     void aTimedOutRequestFails()
     {
         JournalServerFixture::useTimeouts(50ms);
-        m_fixture.server->setReply("POST", exportPath, FakeReply::envelope("x").withDelay(5000));
+        m_fixture.server->setReply("POST", exportPath, FakeReply::envelope("x").heldBack());
 
         m_bloc->add(TradeExportEvent{12, "2024-01-01", "2024-03-31"});
 

@@ -513,12 +513,13 @@ private slots:
     void anAnswerAfterTheCloseIsOnlyStored()
     {
         m_ai.setFailing(code);
-        FakeReply slow = FakeReply::json(QJsonObject{{"task_id", "late"}, {"status", "queued"}});
-        slow.delayMs = 300;
-        m_ai.enqueueReply("POST", "/predict_async", slow);
+        // The answer comes once the dialog is closed.
+        m_ai.enqueueReply("POST", "/predict_async",
+                          FakeReply::json(QJsonObject{{"task_id", "late"}, {"status", "queued"}}).heldBack());
         open();
-        QTRY_COMPARE(m_ai.requestsTo("POST", "/predict_async").size(), 1);
+        QTRY_COMPARE(m_ai.heldCount(), 1);
         m_dialog.reset();
+        m_ai.releaseHeld();
         QTRY_VERIFY(AiTaskTable::instance().find("a:600519"));
         QCOMPARE(AiTaskTable::instance().find("a:600519")->taskId, QStringLiteral("late"));
         QVERIFY(!AiTaskTable::instance().find("a:600519")->background);

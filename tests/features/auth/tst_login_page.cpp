@@ -317,8 +317,9 @@ private slots:
         bloc().setTickInterval(1ms);
         m_rig->serve("POST", "/user/send-sms-code", FakeReply::envelope(true));
         m_rig->serve("GET", "/user/check-exist", FakeReply::envelope(true));
+        // The sign-in is answered once the form was seen busy through a tick.
         m_rig->serve("POST", "/user/fastLogin",
-                     FakeReply::envelope(loginToken(QStringLiteral("token-late"))).withDelay(500));
+                     FakeReply::envelope(loginToken(QStringLiteral("token-late"))).heldBack());
         click(button(m_page, "codeModeTab"));
         type(edit(m_page, "phoneField"), kPhone);
         click(button(m_page, "getCodeButton"));
@@ -333,6 +334,8 @@ private slots:
         QVERIFY(!edit(m_page, "phoneField")->isEnabled());
         QVERIFY(!edit(m_page, "codeField")->isEnabled());
         QVERIFY(!button(m_page, "passwordModeTab")->isEnabled());
+        QTRY_COMPARE(m_rig->server.heldCount(), 1);
+        m_rig->server.releaseHeld();
         expectSignedInWith(loginToken(QStringLiteral("token-late")));
     }
 

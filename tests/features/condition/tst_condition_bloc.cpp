@@ -319,7 +319,7 @@ private slots:
 
     void aTimedOutRequestFails()
     {
-        m_fixture.server->setReply("GET", listPath, FakeReply::envelope(QJsonArray{}).withDelay(5000));
+        m_fixture.server->setReply("GET", listPath, FakeReply::envelope(QJsonArray{}).heldBack());
         auto bloc = makeBloc(50ms);
         StateRecorder recorder(*bloc);
 

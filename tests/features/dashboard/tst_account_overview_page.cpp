@@ -322,7 +322,7 @@ private slots:
         QTest::newRow("HTTP status") << FakeReply::raw(503, "busy") << "Exception: 获取账户总览失败: 503" << 30000;
         QTest::newRow("unreadable data") << FakeReply::envelope(QStringLiteral("oops")) << "" << 30000;
         QTest::newRow("not JSON") << FakeReply::raw(200, "<html>", "text/html") << "" << 30000;
-        QTest::newRow("too slow") << FakeReply::envelope(QJsonArray()).withDelay(2000) << "请求超时，请重试" << 300;
+        QTest::newRow("too slow") << FakeReply::envelope(QJsonArray()).heldBack() << "请求超时，请重试" << 300;
     }
 
     void failuresWithNothingShown()

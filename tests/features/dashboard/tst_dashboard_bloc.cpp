@@ -160,12 +160,16 @@ private slots:
         m_bloc->add(FetchPositions{7});
         QTRY_COMPARE(m_recorder->count(), 4);
         const PositionsLoaded cachedOf12 = m_recorder->at<PositionsLoaded>(1);
-        m_fixture.server->setReply("POST", positionsPath, FakeReply::envelope(QJsonArray{}).withDelay(100));
+        // The fresh list comes once the cached one was seen.
+        m_fixture.server->setReply("POST", positionsPath, FakeReply::envelope(QJsonArray{}).heldBack());
 
         m_bloc->add(FetchPositions{12});
 
         QTRY_COMPARE(m_recorder->count(), 5);
         QCOMPARE(m_recorder->at<PositionsLoaded>(4), cachedOf12);
+        QTRY_COMPARE(m_fixture.server->heldCount(), 1);
+        QCOMPARE(m_recorder->count(), 5);
+        m_fixture.server->releaseHeld();
         QTRY_COMPARE(m_recorder->count(), 6);
         const auto &fresh = m_recorder->at<PositionsLoaded>(5);
         QCOMPARE(fresh.accountId, 12);
@@ -266,7 +270,7 @@ private slots:
     void aTimedOutFirstLoadFails()
     {
         JournalServerFixture::useTimeouts(50ms);
-        m_fixture.server->setReply("POST", closedPath, FakeReply::envelope(QJsonArray{}).withDelay(5000));
+        m_fixture.server->setReply("POST", closedPath, FakeReply::envelope(QJsonArray{}).heldBack());
 
         m_bloc->add(FetchClosedPositions{12});
 
@@ -499,7 +503,7 @@ private slots:
         m_fixture.pointAt(m_fixture.server->baseOrigin());
         JournalServerFixture::useTimeouts(50ms);
         m_fixture.server->setReply("POST", tradeRecordsPath,
-                                   FakeReply::envelope(QJsonArray{}).withDelay(5000));
+                                   FakeReply::envelope(QJsonArray{}).heldBack());
         m_bloc->add(FetchTradeRecords{12, "600519", 6});
         QTRY_COMPARE(m_recorder->count(), 4);
         QCOMPARE(m_recorder->at<TradeRecordsError>(3),
@@ -521,7 +525,7 @@ private slots:
 
         JournalServerFixture::useTimeouts(50ms);
         m_fixture.server->setReply("POST", tradeRecordsPath,
-                                   FakeReply::envelope(QJsonArray{}).withDelay(5000));
+                                   FakeReply::envelope(QJsonArray{}).heldBack());
         const auto timedOut = await(repository.getTradeRecordsByStock(12, "600519"));
         QCOMPARE(timedOut.error(), Failure::business(QStringLiteral("请求超时，请重试")));
     }
@@ -529,16 +533,18 @@ private slots:
     // A bloc that is gone before its answers come drops them; the requests still end.
     void aBlocGoneBeforeItsAnswersDropsThem()
     {
+        // The answers come once the bloc is gone.
         m_fixture.server->setReply("POST", positionsPath,
-                                   FakeReply::envelope(QJsonArray{positionJson(1, 12)}).withDelay(50));
-        m_fixture.server->setReply("POST", tradeRecordsPath, FakeReply::envelope(QJsonArray{}).withDelay(50));
+                                   FakeReply::envelope(QJsonArray{positionJson(1, 12)}).heldBack());
+        m_fixture.server->setReply("POST", tradeRecordsPath, FakeReply::envelope(QJsonArray{}).heldBack());
         const DeferredReplyReleases releases;
         m_bloc->add(FetchPositions{12});
         m_bloc->add(FetchTradeRecords{12, "600519", 5});
-        QTRY_COMPARE(m_fixture.server->requests().size(), 2);
+        QTRY_COMPARE(m_fixture.server->heldCount(), 2);
 
         m_recorder.reset();
         m_bloc.reset();
+        m_fixture.server->releaseHeld();
 
         QTRY_COMPARE(releases.paths().size(), 2);
     }

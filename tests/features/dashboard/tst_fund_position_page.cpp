@@ -128,9 +128,13 @@ private slots:
 
     void aLoadShowsTheSpinnerThenTheRows()
     {
-        servePositions({fund(1, "000001"), fund(2, "000002")}, 300);
+        // The rows come once the spinner was seen.
+        server().setReply("POST", kPositionsPath,
+                          FakeReply::envelope(QJsonArray{fund(1, "000001"), fund(2, "000002")}).heldBack());
         open();
         QTRY_VERIFY(visibleSpinner());
+        QTRY_COMPARE(server().heldCount(), 1);
+        server().releaseHeld();
         QTRY_COMPARE(codes(), (QStringList{"000001", "000002"}));
         QCOMPARE(labelText(m_page, "fundCount"), QStringLiteral("共 2 只基金持仓"));
         QCOMPARE(firstLines(Columns::MarketValue).first(), QStringLiteral("¥1,234,567.89"));
@@ -630,9 +634,9 @@ private:
     FakeJournalServer &server() { return *m_fixture.server; }
     DashboardBloc &bloc() { return BlocRegistry::of(m_root.get()).get<DashboardBloc>(); }
 
-    void servePositions(const QJsonArray &positions, int delayMs = 0)
+    void servePositions(const QJsonArray &positions)
     {
-        server().setReply("POST", kPositionsPath, FakeReply::envelope(positions).withDelay(delayMs));
+        server().setReply("POST", kPositionsPath, FakeReply::envelope(positions));
     }
 
     // Each fund's trades start on a day of their own: 000001 thirty days back, 000003 today.

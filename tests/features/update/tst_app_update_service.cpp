@@ -263,7 +263,7 @@ private slots:
     {
         UpdateTestEnv::writeArchive(archive().left(300));
         m_server->setReply("HEAD", kPath, headReply(1000));
-        m_server->setReply("GET", kPath, FakeReply::raw(206, body(700)).withDelay(4000));
+        m_server->setReply("GET", kPath, FakeReply::raw(206, body(700)).heldBack());
 
         AppUpdateService::instance().downloadUpdateInBackground(url());
         QTRY_VERIFY(!m_server->requestsTo("GET", kPath).isEmpty());
