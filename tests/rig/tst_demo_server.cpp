@@ -132,7 +132,7 @@ Answer TestDemoServer::send(const QByteArray &method, const QString &pathAndQuer
     const auto bytes = body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
     std::unique_ptr<QNetworkReply> reply(m_manager.sendCustomRequest(request, method, bytes));
     if (!reply->isFinished())
-        QSignalSpy(reply.get(), &QNetworkReply::finished).wait(10000);
+        QSignalSpy(reply.get(), &QNetworkReply::finished).wait(TestWait::limitMs);
     return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
             QJsonDocument::fromJson(reply->readAll()).object()};
 }
@@ -205,7 +205,7 @@ void TestDemoServer::remoteConfig_announcesTheLatestVersion()
 
     std::unique_ptr<QNetworkReply> reply(m_manager.get(QNetworkRequest(QUrl(origin + "/wp-json/dedeziver/v1/config"))));
     if (!reply->isFinished())
-        QSignalSpy(reply.get(), &QNetworkReply::finished).wait(10000);
+        QSignalSpy(reply.get(), &QNetworkReply::finished).wait(TestWait::limitMs);
     const auto config = QJsonDocument::fromJson(reply->readAll()).object().value("data").toObject();
     server.terminate();
     server.waitForFinished(10000);
@@ -235,7 +235,7 @@ void TestDemoServer::downloads_publishTheChecksumsOfWhatTheyServe()
     const auto get = [this](const QString &url) {
         std::unique_ptr<QNetworkReply> reply(m_manager.get(QNetworkRequest(QUrl(url))));
         if (!reply->isFinished())
-            QSignalSpy(reply.get(), &QNetworkReply::finished).wait(10000);
+            QSignalSpy(reply.get(), &QNetworkReply::finished).wait(TestWait::limitMs);
         return reply->readAll();
     };
 
@@ -672,14 +672,14 @@ void TestDemoServer::uploadedPicture_isServedAtItsAddressOnly()
                             "Content-Type: application/octet-stream\r\n\r\n"
                             + picture + "\r\n--XyZ--\r\n";
     std::unique_ptr<QNetworkReply> reply(m_manager.post(request, body));
-    QSignalSpy(reply.get(), &QNetworkReply::finished).wait(10000);
+    QSignalSpy(reply.get(), &QNetworkReply::finished).wait(TestWait::limitMs);
     const QString address = QJsonDocument::fromJson(reply->readAll()).object().value("data").toString();
     QVERIFY2(address.startsWith("/uploads/diary/"), qPrintable(address));
 
     // The address is below the base address; no login is needed to show the picture.
     const QUrl url(m_origin + "/api-trade" + address);
     std::unique_ptr<QNetworkReply> served(m_manager.get(QNetworkRequest(url)));
-    QSignalSpy(served.get(), &QNetworkReply::finished).wait(10000);
+    QSignalSpy(served.get(), &QNetworkReply::finished).wait(TestWait::limitMs);
     QCOMPARE(served->readAll(), picture);
     QCOMPARE(send("GET", "/api-trade/uploads/diary/0123456789abcdef0123456789abcdef.png").status, 404);
 }
@@ -702,7 +702,7 @@ void TestDemoServer::quoteChart_drawsTheStockOfTheCodeWithoutALogin()
     const QUrl url(m_origin + "/basic/h5chart-iframe.html?code=" + code + "&market=&type=r");
     std::unique_ptr<QNetworkReply> page(m_manager.get(QNetworkRequest(url)));
     if (!page->isFinished())
-        QSignalSpy(page.get(), &QNetworkReply::finished).wait(10000);
+        QSignalSpy(page.get(), &QNetworkReply::finished).wait(TestWait::limitMs);
 
     QCOMPARE(page->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
     QVERIFY(page->header(QNetworkRequest::ContentTypeHeader).toString().startsWith("text/html"));
@@ -712,7 +712,7 @@ void TestDemoServer::quoteChart_drawsTheStockOfTheCodeWithoutALogin()
     // The same chart on every request.
     std::unique_ptr<QNetworkReply> again(m_manager.get(QNetworkRequest(url)));
     if (!again->isFinished())
-        QSignalSpy(again.get(), &QNetworkReply::finished).wait(10000);
+        QSignalSpy(again.get(), &QNetworkReply::finished).wait(TestWait::limitMs);
     QCOMPARE(QString::fromUtf8(again->readAll()), html);
 }
 

@@ -43,12 +43,12 @@ const QStringList kReloadPaths{api("/dashboard/positions"),       api("/dashboar
                                api("/dashboard/fundRecords"),     api("/dashboard/closedPositions"),
                                api("/dashboard/accountAnalysis"), api("/dashboard/reviewDiaries")};
 
-// Waits on the event loop until `done` holds, at most ten seconds.
+// Waits on the event loop until `done` holds, at most as long as a check waits.
 QCoro::Task<> until(std::function<bool()> done)
 {
     QElapsedTimer waited;
     waited.start();
-    while (!done() && waited.elapsed() < 10000)
+    while (!done() && waited.elapsed() < TestWait::limitMs)
         co_await QCoro::sleepFor(5ms);
 }
 
