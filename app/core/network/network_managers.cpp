@@ -3,6 +3,7 @@
 #include "core/network/network_utils.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -25,22 +26,39 @@ QObject &unfinishedRequests()
     return *requests;
 }
 
-// Deleting a manager deletes its replies and waits for its thread to end. A request still under way is left as
-// it stands, unfinished, for the rest of the process: deleting its reply would drop the coroutine that waits
-// for it without resuming it (its frame lost, a leak at every exit with a request under way), and aborting it
-// would resume that coroutine into an application that is going, where no widget can be made any more.
+// A request still under way is left as it stands, unfinished, for the rest of the process: deleting its reply
+// would drop the coroutine that waits for it without resuming it (its frame lost, a leak at every exit with a
+// request under way), and aborting it would resume that coroutine into an application that is going, where no
+// widget can be made any more. Nothing is delivered to it any more either: its manager's thread hands some steps
+// (a TLS session established, a certificate or a password asked for) to the reply and waits until the window's
+// thread has taken them, which no event loop does now; dropping such a call lets that thread go on and end.
+void dropCallsTo(const QList<QPointer<QNetworkReply>> &kept)
+{
+    for (const QPointer<QNetworkReply> &reply : kept) {
+        if (reply)
+            QCoreApplication::removePostedEvents(reply, QEvent::MetaCall);
+    }
+}
+
+// Deleting a manager deletes its replies and waits (five seconds at most) for its thread to end.
 void releaseLiveManagers()
 {
     const QList<QPointer<QNetworkAccessManager>> managers = std::exchange(liveManagers(), {});
+    QList<QPointer<QNetworkReply>> kept;
     for (const QPointer<QNetworkAccessManager> &manager : managers) {
         if (!manager)
             continue;
         for (QNetworkReply *reply : manager->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly)) {
-            if (!reply->isFinished())
-                reply->setParent(&unfinishedRequests());
+            if (reply->isFinished())
+                continue;
+            reply->setParent(&unfinishedRequests());
+            kept.append(reply);
         }
+        dropCallsTo(kept);
         delete manager.data();
     }
+    // A call one of the threads made before it saw that it was to end: it goes on from it and ends.
+    dropCallsTo(kept);
 }
 
 QNetworkAccessManager *releasedWithTheApplication(QNetworkAccessManager *manager)

@@ -179,6 +179,7 @@ private slots:
         QImage(4, 4, QImage::Format_RGB32).save(picture, "PNG");
         MobileFundTradeUploadPage *page = uploadPage();
         Messages messages(page);
+        const DeferredReplyReleases releases;
 
         page->findChild<QPushButton *>("uploadBox")->click();
         FileDropArea *area = nullptr;
@@ -189,9 +190,10 @@ private slots:
                      QStringLiteral(
                          "已识别 200 条交易记录，已按基金自动分类；识别结果超过 200 条，另有 800 条未添加"));
         QCOMPARE(page->model().groups().size(), 200);
-        // One latest NAV per fund and one NAV per row: 400 answers, which take more than five seconds on a
-        // loaded machine under the sanitizers.
-        QTRY_COMPARE_WITH_TIMEOUT(m_fixture.server->requestsTo("GET", kNavPath).size(), 400, 30000);
+        // One latest NAV per fund and one NAV per row: 400 answers, all taken by the page before the case
+        // ends, so that none of them is still on its way into the next case.
+        QTRY_COMPARE(releases.paths().count(kNavPath), 400);
+        QCOMPARE(m_fixture.server->requestsTo("GET", kNavPath).size(), 400);
     }
 
     // A NAV answer for a row whose NAV was typed meanwhile leaves the typed one.
