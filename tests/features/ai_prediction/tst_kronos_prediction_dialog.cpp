@@ -408,6 +408,27 @@ private slots:
         QVERIFY(!m_dialog->isPolling());
     }
 
+    // A poll that answers after the task was cancelled and the dialog closed brings no task back to be
+    // polled in the background.
+    void aPollAnsweringAfterACancelBringsNoTaskBack()
+    {
+        m_ai.setFailing(code);
+        m_ai.setTaskProgress({QJsonObject{{"status", "queued"}}});
+        m_ai.enqueueReply("GET", "/task/task-1", FakeReply::json(QJsonObject{{"status", "processing"}}).heldBack());
+        const auto polls = [](const QStringList &paths) { return paths.filter(QRegularExpression("/task/task-1$")).size(); };
+        const DeferredReplyReleases releases;
+        open();
+        QTRY_COMPARE(m_ai.heldCount(), 1);
+
+        m_dialog->cancel();
+        m_dialog.reset();
+        QVERIFY(!AiTaskTable::instance().find("a:600519"));
+        m_ai.releaseHeld();
+
+        QTRY_COMPARE(polls(releases.paths()), m_ai.requestsTo("GET", "/task/task-1").size());
+        QVERIFY(!AiTaskTable::instance().find("a:600519"));
+    }
+
     // Given a plain-http address on another host, which would carry the token in the clear, then the
     // dialog names the address as unsafe and nothing reaches the network (the proxy) or the service.
     void anUnsafeAddressIsNamedAndNothingIsSent()
