@@ -4,6 +4,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/bloc/bloc_registry.h"
 #include "core/config/app_config.h"
+#include "core/network/network_managers.h"
 #include "core/network/shared_http_client.h"
 #include "app_simple/services/account_data_cache.h"
 #include "core/services/push_service.h"
@@ -39,7 +40,6 @@
 #include "trade/presentation/trade_edit_page.h"
 #include "trade/presentation/trade_record_page.h"
 
-#include <QNetworkAccessManager>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -163,7 +163,7 @@ void StockTradeApp::provideBlocs()
     m_blocs->provide<ConditionBloc>([] {
         // The conditions client has a plain HTTP client of its own, not the shared one.
         auto remote = std::make_shared<ConditionRemoteDataSourceImpl>(
-            std::make_shared<QNetworkAccessManager>(), AppConfig::current().baseUrl());
+            NetworkManagers::make(), AppConfig::current().baseUrl());
         return new ConditionBloc(std::make_shared<ConditionRepositoryImpl>(std::move(remote)));
     });
     m_blocs->provide<TradeBloc>([] { return new TradeBloc(std::make_shared<TradeRepositoryImpl>()); });

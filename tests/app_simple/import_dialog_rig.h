@@ -3,6 +3,7 @@
 #include "shared/widgets/file_drop_area.h"
 #include "support/file_drop.h"
 #include "support/journal_server_fixture.h"
+#include "support/test_wait.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -443,8 +443,8 @@ void TestApiService::dipPlanActionPathAndLabel()
 
 void TestApiService::waitsEndWithoutCancelling()
 {
-    // Given every answer held back far longer than the shortened waits
-    const FakeReply late = FakeReply::envelope(QJsonObject{{"positions", QJsonArray{}}}).withDelay(200);
+    // Given every answer held back until the shortened waits have ended
+    const FakeReply late = FakeReply::envelope(QJsonObject{{"positions", QJsonArray{}}}).heldBack();
     m_rig.server.setReply("GET", route("/dashboard/accountOverview"), late);
     m_rig.server.setReply("POST", route("/stock/trade/ai/recognize-position"), late);
     m_rig.server.setReply("POST", route("/stock/trade/ai/recognize-trade"), late);
@@ -466,7 +466,9 @@ void TestApiService::waitsEndWithoutCancelling()
     QCOMPARE(*saved, false);
     // and the requests go on all the same (also those not yet sent when the wait ended); their late
     // answers are taken and dropped without harm
-    QTRY_COMPARE_WITH_TIMEOUT(releases.paths().size(), 5, 10000);
+    QTRY_COMPARE(m_rig.server.heldCount(), 5);
+    m_rig.server.releaseHeld();
+    QTRY_COMPARE(releases.paths().size(), 5);
     QCOMPARE(m_rig.server.requests().size(), 5);
 }
 
@@ -664,7 +666,7 @@ void TestApiService::anUploadTheServerNeverReadsEnds()
         uploaded = result;
     });
 
-    QTRY_VERIFY_WITH_TIMEOUT(uploaded.has_value(), 10000);
+    QTRY_VERIFY(uploaded.has_value());
     QVERIFY(!uploaded->has_value());
     QCOMPARE(uploaded->error().kind(), ApiError::Kind::Timeout);
 }

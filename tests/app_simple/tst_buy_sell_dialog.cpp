@@ -210,7 +210,7 @@ void TestBuySellDialog::requestBody()
         BuySellRig::click(BuySellRig::chip(dialog, tick));
     BuySellRig::click(dialog, impulse ? "impulseButton" : "confirmButton");
 
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(finished.first().first().toInt(), int(QDialog::Accepted));
     QCOMPARE(m_rig.submissions().size(), 1);
     QCOMPARE(QString::fromUtf8(m_rig.lastBody()), QString::fromUtf8(withOpeningTime(body)));
@@ -342,7 +342,7 @@ void TestBuySellDialog::refusals()
     BuySellRig::click(dialog, impulse ? "impulseButton" : "confirmButton");
 
     if (message.isEmpty() && fieldErrors.isEmpty()) {
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QTRY_COMPARE(finished.size(), 1);
         QCOMPARE(m_rig.submissions().size(), 1);
         QCOMPARE(BuySellRig::messages(), QStringList());
         return;
@@ -439,7 +439,7 @@ void TestBuySellDialog::mistypedStopPriceIsRefusedUnderItsField()
     BuySellRig::type(dialog, "stopLossEdit", "9.5");
     BuySellRig::type(dialog, "stopProfitEdit", "12");
     BuySellRig::click(dialog, "impulseButton");
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QTRY_COMPARE(finished.size(), 1);
     const QJsonObject body = m_rig.submissions().last().jsonBody().toObject();
     QCOMPARE(body.value("stopLossPrice").toInteger(), 9500);
     QCOMPARE(body.value("stopProfitPrice").toInteger(), 12000);
@@ -466,14 +466,14 @@ void TestBuySellDialog::serverFailureKeepsTheForm()
     QSignalSpy finished(dialog, &QDialog::finished);
     fill(dialog, "10", "100", "");
     BuySellRig::click(dialog, "impulseButton");
-    QTRY_COMPARE_WITH_TIMEOUT(BuySellRig::messages(), QStringList{message}, 10000);
+    QTRY_COMPARE(BuySellRig::messages(), QStringList{message});
     BuySellRig::closeMessages();
     QCOMPARE(BuySellRig::edit(dialog, "priceEdit")->text(), QStringLiteral("10"));
     QCOMPARE(BuySellRig::edit(dialog, "feeEdit")->text(), QStringLiteral("5.000"));
 
     // When the server takes it the second time, the trade is saved.
     BuySellRig::click(dialog, "impulseButton");
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(m_rig.submissions().size(), 2);
 }
 
@@ -506,24 +506,24 @@ void TestBuySellDialog::doublePressSendsOneRequest()
     QVERIFY(press);
     QTest::mouseClick(press, Qt::LeftButton);
     QTest::mouseClick(press, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(m_rig.submissions().size(), 1);
 }
 
 void TestBuySellDialog::answerAfterCloseChangesNothing()
 {
-    m_rig.server().setReply("POST", BuySellRig::api("/stock/trade/buyOrSell"),
-                            FakeReply::envelope(true).withDelay(200));
+    m_rig.server().setReply("POST", BuySellRig::api("/stock/trade/buyOrSell"), FakeReply::envelope(true).heldBack());
     QPointer<BuySellDialog> dialog = m_rig.open(presetInputs(2));
     QSignalSpy finished(dialog.data(), &QDialog::finished);
     fill(dialog, "10", "100", "");
     BuySellRig::click(dialog, "confirmButton");
-    QTRY_COMPARE(m_rig.submissions().size(), 1);
+    QTRY_COMPARE(m_rig.server().heldCount(), 1);
     BuySellRig::click(dialog, "cancelButton");
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.first().first().toInt(), int(QDialog::Rejected));
     QTRY_VERIFY(dialog.isNull());
     // The held answer comes back and finds no dialog: no note, no second result.
+    m_rig.server().releaseHeld();
     QTRY_COMPARE(m_rig.server().answeredTo("POST", BuySellRig::api("/stock/trade/buyOrSell")).size(), 1);
     QVERIFY(!m_rig.window()->findChild<QLabel *>(QStringLiteral("floatingNote")));
 }

@@ -204,7 +204,7 @@ void TestBuySellDialogConditions::listThatCannotBeLoaded()
     QTRY_COMPARE(BuySellRig::messages(), QStringList{"提示|请选择买入条件"});
     BuySellRig::closeMessages();
     BuySellRig::click(dialog, "impulseButton");
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QTRY_COMPARE(finished.size(), 1);
 }
 
 void TestBuySellDialogConditions::savedBuyRemembersItsCondition()
@@ -220,7 +220,7 @@ void TestBuySellDialogConditions::savedBuyRemembersItsCondition()
     BuySellRig::type(dialog, "quantityEdit", "100");
     BuySellRig::waitFeeSettled(dialog);
     BuySellRig::click(dialog, "confirmButton");
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(remembered(), std::optional<qint64>(11));
 }
 
@@ -236,7 +236,7 @@ void TestBuySellDialogConditions::sellLeavesTheRememberedCondition()
     BuySellRig::type(dialog, "quantityEdit", "100");
     BuySellRig::waitFeeSettled(dialog);
     BuySellRig::click(dialog, "confirmButton");
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QTRY_COMPARE(finished.size(), 1);
     const QJsonObject body = m_rig.submissions().last().jsonBody().toObject();
     QVERIFY(!body.contains("conditionId"));
     QCOMPARE(body.value("marketIndicators").toArray(), QJsonArray());

@@ -95,7 +95,7 @@ qint64 TestBuySellDialogDate::submittedDate(BuySellDialog *dialog)
     BuySellRig::type(dialog, "quantityEdit", "100");
     BuySellRig::waitFeeSettled(dialog);
     BuySellRig::click(dialog, "impulseButton");
-    if (!QTest::qWaitFor([&] { return !finished.isEmpty(); }, 10000))
+    if (!QTest::qWaitFor([&] { return !finished.isEmpty(); }, TestWait::limitMs))
         return -1;
     return m_rig.submissions().last().jsonBody()["tradeDate"].toInteger();
 }

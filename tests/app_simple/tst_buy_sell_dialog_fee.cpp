@@ -45,14 +45,14 @@ BuySellDialogInputs presetInputs()
     return inputs;
 }
 
-// Fee answers by quantity: `fastQuantity` at once, the others after `slowMs`.
-FakeJournalServer::Handler feeByQuantity(const QString &fastQuantity, qint64 fastFee, qint64 slowFee,
-                                         int slowMs)
+// Fee answers by quantity: `fastQuantity` at once, the others once the test releases them
+// (FakeJournalServer::releaseHeld), after its next step however long that takes.
+FakeJournalServer::Handler feeByQuantity(const QString &fastQuantity, qint64 fastFee, qint64 slowFee)
 {
     return [=](const RecordedRequest &request) {
         if (request.queryValue("quantity") == fastQuantity)
             return FakeReply::envelope(fastFee);
-        return FakeReply::envelope(slowFee).withDelay(slowMs);
+        return FakeReply::envelope(slowFee).heldBack();
     };
 }
 
@@ -179,7 +179,7 @@ void TestBuySellDialogFee::typedFeeGivesWayToTheNextAmount()
 void TestBuySellDialogFee::busyUntilTheNewestAmountIsPriced()
 {
     // Given the estimate for 1 share asked and still on its way when 12 replaces it.
-    m_rig.server().setHandler("GET", kFeePath, feeByQuantity("12", 2222, 1111, 400));
+    m_rig.server().setHandler("GET", kFeePath, feeByQuantity("12", 2222, 1111));
     BuySellDialog *dialog = m_rig.open(presetInputs());
     BuySellRig::type(dialog, "priceEdit", "10");
     auto *fee = dialog->findChild<TradeFeeField *>();
@@ -191,9 +191,10 @@ void TestBuySellDialogFee::busyUntilTheNewestAmountIsPriced()
     QTRY_COMPARE(m_rig.feeRequests().size(), 1);
     QTest::keyClicks(BuySellRig::edit(dialog, "quantityEdit"), "2");
     QVERIFY(BuySellRig::feeBusy(dialog));
+    m_rig.server().releaseHeld();
 
     // Then the field stays busy through the earlier answer and shows only the newest.
-    QTRY_COMPARE_WITH_TIMEOUT(BuySellRig::edit(dialog, "feeEdit")->text(), QStringLiteral("2.222"), 10000);
+    QTRY_COMPARE(BuySellRig::edit(dialog, "feeEdit")->text(), QStringLiteral("2.222"));
     QCOMPARE(m_rig.feeRequests().size(), 2);
     QCOMPARE(texts(written), QStringList{"2.222"});
     QCOMPARE(busy.size(), 2);
@@ -218,7 +219,7 @@ void TestBuySellDialogFee::failedEstimateOfTheNewestAmountLeavesNoOlderFee()
     QCOMPARE(BuySellRig::messages(), QStringList());
 
     BuySellRig::click(dialog, "impulseButton");
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QTRY_COMPARE(finished.size(), 1);
     const QJsonObject body = m_rig.submissions().last().jsonBody().toObject();
     QVERIFY(!body.contains("totalFee"));
     QCOMPARE(body.value("tradeQuantity").toInteger(), 1000);
@@ -226,7 +227,7 @@ void TestBuySellDialogFee::failedEstimateOfTheNewestAmountLeavesNoOlderFee()
 
 void TestBuySellDialogFee::submissionWaitsForTheNewestFee()
 {
-    m_rig.server().setHandler("GET", kFeePath, feeByQuantity("100", 5000, 9000, 300));
+    m_rig.server().setHandler("GET", kFeePath, feeByQuantity("100", 5000, 9000));
     BuySellDialog *dialog = m_rig.open(presetInputs());
     QSignalSpy finished(dialog, &QDialog::finished);
     BuySellRig::type(dialog, "priceEdit", "10");
@@ -237,7 +238,9 @@ void TestBuySellDialogFee::submissionWaitsForTheNewestFee()
     QTest::keyClicks(BuySellRig::edit(dialog, "quantityEdit"), "0");
     BuySellRig::click(dialog, "impulseButton");
     QCOMPARE(BuySellRig::edit(dialog, "feeEdit")->text(), QStringLiteral("5.000"));
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QTRY_COMPARE(m_rig.server().heldCount(), 1);
+    m_rig.server().releaseHeld();
+    QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(m_rig.submissions().size(), 1);
     const QJsonObject body = m_rig.submissions().last().jsonBody().toObject();
     QCOMPARE(body.value("tradeQuantity").toInteger(), 1000);
@@ -269,7 +272,7 @@ void TestBuySellDialogFee::estimateOfAnEarlierStockIsDropped()
     QTest::keyClick(holdings, Qt::Key_Down);
 
     // Then only the second holding's fee is written.
-    QTRY_COMPARE_WITH_TIMEOUT(BuySellRig::edit(dialog, "feeEdit")->text(), QStringLiteral("2.222"), 10000);
+    QTRY_COMPARE(BuySellRig::edit(dialog, "feeEdit")->text(), QStringLiteral("2.222"));
     QCOMPARE(texts(written), QStringList{"2.222"});
     // The two estimates travel on connections of their own, so the server may take them in either order.
     const QList<RecordedRequest> requests = m_rig.feeRequests();

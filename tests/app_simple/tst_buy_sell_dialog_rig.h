@@ -8,6 +8,7 @@
 #include "core/utils/storage_utils.h"
 #include "support/login_token.h"
 #include "support/storage_test_env.h"
+#include "support/test_wait.h"
 #include "support/trusted_server.h"
 
 #include <QAbstractItemView>
@@ -130,7 +131,7 @@ public:
         dialog->open();
         if (!QTest::qWaitForWindowExposed(dialog))
             qWarning("the dialog was not exposed");
-        if (!QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 10000))
+        if (!QTest::qWaitFor([&] { return !loaded.isEmpty(); }, TestWait::limitMs))
             qWarning("the dialog's conditions did not come in");
         return dialog;
     }
@@ -230,7 +231,7 @@ public:
 
     static void waitFeeSettled(const QWidget *root)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!feeBusy(root), 10000);
+        QTRY_VERIFY(!feeBusy(root));
     }
 
     // Types a search, waits for its suggestions and clicks the one whose label is `label`.
@@ -242,7 +243,7 @@ public:
             popup = visibleSuggestions(dialog);
             return popup && suggestionRow(popup, label) >= 0;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(offered(), 10000);
+        QTRY_VERIFY(offered());
         const QModelIndex index = popup->model()->index(suggestionRow(popup, label), 0);
         popup->scrollTo(index);
         QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(index).center());

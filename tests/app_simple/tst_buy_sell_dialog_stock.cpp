@@ -234,7 +234,7 @@ void TestBuySellDialogStock::lateReferencePriceOfAnEarlierStockIsDropped()
         if (shown.isEmpty() || shown.last() != now)
             shown.append(now);
         return now == QStringLiteral("参考 ¥9.000");
-    }, 10000);
+    }, TestWait::limitMs);
     QVERIFY(arrived);
     QCOMPARE(m_rig.requestsTo("GET", "/stock/base/latestPrice").size(), 2);
     QCOMPARE(shown, (QStringList{"", "参考 ¥9.000"}));
@@ -271,7 +271,7 @@ void TestBuySellDialogStock::sellLimitFromThePickedHolding()
     BuySellRig::type(dialog, "quantityEdit", "300");
     BuySellRig::waitFeeSettled(dialog);
     BuySellRig::click(dialog, "confirmButton");
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QTRY_COMPARE(finished.size(), 1);
     const QJsonObject body = m_rig.submissions().last().jsonBody().toObject();
     QCOMPARE(body.value("stockCode").toString(), QStringLiteral("000001"));
     QCOMPARE(body.value("stockName").toString(), QStringLiteral("平安银行"));
@@ -316,7 +316,7 @@ void TestBuySellDialogStock::sellAfterASearchFollowsTheHolding()
         QCOMPARE(m_rig.submissions().size(), 0);
         return;
     }
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(m_rig.submissions().last().jsonBody()["stockCode"].toString(), QStringLiteral("000001"));
 }
 
@@ -357,7 +357,7 @@ void TestBuySellDialogStock::etfFlag()
     QCOMPARE(fee.queryValue("etfFlag"), flag);
 
     BuySellRig::click(dialog, "impulseButton");
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QTRY_COMPARE(finished.size(), 1);
     const QJsonObject body = m_rig.submissions().last().jsonBody().toObject();
     QCOMPARE(body.contains("etfFlag"), !flag.isEmpty());
     QCOMPARE(body.value("etfFlag").toVariant().toString(), flag);

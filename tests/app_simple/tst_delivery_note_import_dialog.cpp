@@ -1,8 +1,10 @@
 #include "app_simple/widgets/delivery_note_import_dialog.h"
 #include "app_simple/widgets/import_result_card.h"
 #include "import_dialog_rig.h"
+#include "support/client_replies.h"
 #include "support/double_click.h"
 #include "support/non_regular_files.h"
+#include "support/posted_work.h"
 #include "support/test_main.h"
 #include "shared/widgets/floating_note.h"
 
@@ -169,12 +171,12 @@ void TestDeliveryNoteImportDialog::headerAndNotesFollowTheKindOfAccount()
 void TestDeliveryNoteImportDialog::importingWithoutAFileAsksForOne()
 {
     open(deliveryInputs());
+    const ClientReplies replies;
     ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("开始导入")));
 
     QCOMPARE(error(), QStringLiteral("请先选择文件"));
-    // No event to wait for: a request this step would send has reached the fake server by then.
-    QTest::qWait(50);
-    QVERIFY(m_rig.server().requests().isEmpty());
+    QVERIFY(PostedWork::run());
+    QCOMPARE(replies.requests(), QStringList());
 }
 
 void TestDeliveryNoteImportDialog::anImportSendsTheFileAndShowsItsSummary_data()
@@ -342,9 +344,10 @@ void TestDeliveryNoteImportDialog::failedImportsKeepTheFile()
     QCOMPARE(m_rig.requestsTo("POST", kImport).size(), 2);
 }
 
+// The server's answer would come a minute later: only the stall limit ends the upload while the check waits.
 void TestDeliveryNoteImportDialog::aStalledUploadEndsWithAMessage()
 {
-    m_rig.server().enqueueReply("POST", ImportDialogRig::api(kImport), FakeReply::envelope(summary()).withDelay(5000));
+    m_rig.server().enqueueReply("POST", ImportDialogRig::api(kImport), FakeReply::envelope(summary()).withDelay(60000));
     ApiService::Timeouts timeouts;
     timeouts.uploadStall = 400ms;
     open(deliveryInputs(), ApiService(AppConfig::current().baseUrl(), timeouts));
@@ -352,17 +355,18 @@ void TestDeliveryNoteImportDialog::aStalledUploadEndsWithAMessage()
 
     ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("开始导入")));
 
-    QTRY_VERIFY_WITH_TIMEOUT(error().contains(QStringLiteral("没有进展")), 4000);
+    QTRY_VERIFY(error().contains(QStringLiteral("没有进展")));
     QCOMPARE(dropText(), QStringLiteral("slow.xls"));
     QVERIFY(ImportDialogRig::button(m_dialog, QStringLiteral("开始导入")));
     QVERIFY(ImportDialogRig::button(m_dialog, QStringLiteral("取消"))->isEnabled());
 }
 
 // The server takes the file and then answers a byte now and then, which no stall limit ever catches:
-// the import ends at its deadline, telling the user to look at the records before importing again.
+// the import ends at its deadline, telling the user to look at the records before importing again. The
+// answer would take over a minute, longer than the check waits.
 void TestDeliveryNoteImportDialog::anAnswerThatTricklesEndsAtTheDeadline()
 {
-    m_rig.server().enqueueReply("POST", ImportDialogRig::api(kImport), FakeReply::envelope(summary()).trickled(100));
+    m_rig.server().enqueueReply("POST", ImportDialogRig::api(kImport), FakeReply::envelope(summary()).trickled(500));
     ApiService::Timeouts timeouts;
     timeouts.importReply = 800ms;
     open(deliveryInputs(), ApiService(AppConfig::current().baseUrl(), timeouts));
@@ -370,17 +374,16 @@ void TestDeliveryNoteImportDialog::anAnswerThatTricklesEndsAtTheDeadline()
 
     ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("开始导入")));
 
-    QTRY_COMPARE_WITH_TIMEOUT(error(),
-                              QStringLiteral("上传 5 分钟没有进展，或服务器 0 分钟内没有给出导入结果，已停止等待。"
-                                             "服务器可能已收到文件并仍在处理，请稍后查看调仓记录，再决定是否重新导入"),
-                              5000);
+    QTRY_COMPARE(error(), QStringLiteral("上传 5 分钟没有进展，或服务器 0 分钟内没有给出导入结果，已停止等待。"
+                                         "服务器可能已收到文件并仍在处理，请稍后查看调仓记录，再决定是否重新导入"));
     QVERIFY(ImportDialogRig::button(m_dialog, QStringLiteral("开始导入")));
 }
 
 // While a file uploads, the dialog keeps it: no other file, no clearing, no closing.
 void TestDeliveryNoteImportDialog::nothingIsTakenWhileUploading()
 {
-    m_rig.server().setReply("POST", ImportDialogRig::api(kImport), FakeReply::envelope(summary()).withDelay(600));
+    // The answer waits for the checks made while the file uploads.
+    m_rig.server().setReply("POST", ImportDialogRig::api(kImport), FakeReply::envelope(summary()).heldBack());
     open(deliveryInputs());
     ImportDialogRig::drop(dropArea(), {m_rig.file("one.xls", "1")});
     ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("开始导入")));
@@ -390,6 +393,8 @@ void TestDeliveryNoteImportDialog::nothingIsTakenWhileUploading()
     QCOMPARE(dropText(), QStringLiteral("one.xls"));
     QVERIFY(!ImportDialogRig::button(m_dialog, QStringLiteral("清理旧记录"))->isEnabled());
     QVERIFY(!ImportDialogRig::button(m_dialog, QStringLiteral("重新选择")));
+    QTRY_COMPARE(m_rig.server().heldCount(), 1);
+    m_rig.server().releaseHeld();
 
     QTRY_COMPARE(ImportDialogRig::shown(m_dialog, "resultTitle"), QStringLiteral("导入完成"));
     QCOMPARE(m_rig.requestsTo("POST", kImport).size(), 1);

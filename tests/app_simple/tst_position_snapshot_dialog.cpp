@@ -3,8 +3,10 @@
 #include "app_simple/widgets/position_snapshot_dialog.h"
 #include "app_simple/widgets/snapshot_password_dialog.h"
 #include "import_dialog_rig.h"
+#include "support/client_replies.h"
 #include "support/double_click.h"
 #include "support/non_regular_files.h"
+#include "support/posted_work.h"
 #include "support/shown_widgets.h"
 #include "support/test_pictures.h"
 #include "support/test_main.h"
@@ -206,7 +208,7 @@ HoldingsRecognizeDialog *TestPositionSnapshotDialog::openRecognition()
     ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("上传持仓截图")));
     HoldingsRecognizeDialog *dialog = nullptr;
     const auto opened = [&] { return (dialog = recognizeDialog()) != nullptr; };
-    if (!QTest::qWaitFor(opened, 5000))
+    if (!QTest::qWaitFor(opened, TestWait::limitMs))
         return nullptr;
     return dialog;
 }
@@ -332,6 +334,7 @@ void TestPositionSnapshotDialog::refusedInputKeepsWhatWasEnteredAndSendsNothing(
     ImportDialogRig::type(field("totalAssetField"), asset);
     if (credit)
         ImportDialogRig::type(field("totalDebtField"), debt);
+    const ClientReplies replies;
 
     save();
 
@@ -339,10 +342,9 @@ void TestPositionSnapshotDialog::refusedInputKeepsWhatWasEnteredAndSendsNothing(
     QCOMPARE(field("totalAssetField")->text(), asset);
     QCOMPARE(rows().size(), int(positions.size()) + blankRows);
     QVERIFY(!passwordDialog());
-    // No event to wait for: a request this step would send has reached the fake server by then.
-    QTest::qWait(50);
-    QVERIFY(m_rig.requestsTo("POST", kSnapshot).isEmpty());
-    QVERIFY(m_rig.requestsTo("POST", kVerify).isEmpty());
+    QVERIFY(PostedWork::run());
+    QCOMPARE(replies.madeTo("POST", ImportDialogRig::api(kSnapshot)), 0);
+    QCOMPARE(replies.madeTo("POST", ImportDialogRig::api(kVerify)), 0);
 
     // Adding a row clears the message
     ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("+ 添加股票")));
@@ -421,11 +423,11 @@ void TestPositionSnapshotDialog::searchingNeedsThreeCharactersAndLeavesOutBroken
     open(inputs());
     ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("+ 添加股票")));
     QLineEdit *stock = rowField(0, "stockSearchEdit");
+    const ClientReplies replies;
 
     ImportDialogRig::type(stock, QStringLiteral("00"));
-    // No event to wait for: a request this step would send has reached the fake server by then.
-    QTest::qWait(100);
-    QVERIFY(m_rig.requestsTo("GET", kSearch).isEmpty());
+    QVERIFY(PostedWork::run());
+    QCOMPARE(replies.madeTo("GET", ImportDialogRig::api(kSearch)), 0);
 
     QTest::keyClicks(stock, QStringLiteral("0"));
     QTRY_COMPARE(ImportDialogRig::suggestionLabels(), QStringList{QStringLiteral("平安银行 (000001)")});
@@ -837,7 +839,8 @@ void TestPositionSnapshotDialog::recognitionFailuresOfferARetry_data()
     QTest::newRow("without data") << FakeReply::envelope(QJsonValue(), 200, QStringLiteral("未找到持仓"))
                                   << "未找到持仓";
     QTest::newRow("status") << FakeReply::raw(502) << "AI 识别失败: 502";
-    QTest::newRow("time limit") << FakeReply::envelope(QJsonObject{}).withDelay(3000)
+    // The answer never comes: only the recognition's time limit ends the wait.
+    QTest::newRow("time limit") << FakeReply::envelope(QJsonObject{}).heldBack()
                                 << "识别超时（超过 180 秒仍未完成），请稍后重试或换一张更清晰的截图";
 }
 
@@ -849,8 +852,10 @@ void TestPositionSnapshotDialog::recognitionFailuresOfferARetry()
     m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize),
                             FakeReply::envelope(QJsonObject{{"positions", QJsonArray{}}, {"totalAsset", 12}}));
     ApiService::Timeouts timeouts;
-    // Long enough for a loaded machine to answer the retry, short of the delayed reply.
-    timeouts.recognition = 1000ms;
+    // A limit of its own only where it is looked at: short enough for the test, long enough for a loaded
+    // machine to answer the retry, which runs under it too.
+    if (reply.held)
+        timeouts.recognition = 5000ms;
     open(inputs(), ApiService(AppConfig::current().baseUrl(), timeouts));
     HoldingsRecognizeDialog *dialog = openRecognition();
     QVERIFY(dialog);

@@ -59,9 +59,14 @@ private slots:
         QVERIFY(scheduler.remainingTime() > 300ms);
         QCOMPARE(scheduler.findChildren<QTimer *>().size(), 1);
 
-        QSignalSpy changes(&scheduler.tick(), &ObservableBase::changed);
-        QTRY_COMPARE(changes.count(), 1);
-        QCOMPARE(scheduler.tick().value(), before + 1);
+        // A busy machine may let more than one period go by before the check looks: the first tick is the
+        // next one.
+        QList<int> seen;
+        QObject context;
+        connect(&scheduler.tick(), &ObservableBase::changed, &context,
+                [&] { seen.append(scheduler.tick().value()); });
+        QTRY_VERIFY(!seen.isEmpty());
+        QCOMPARE(seen.first(), before + 1);
     }
 };
 

@@ -289,7 +289,7 @@ private slots:
 
         // And the answer that comes later makes the frame dark
         portal.answer(1);
-        QTRY_COMPARE_WITH_TIMEOUT(themeVariantOf(name, window), QByteArray("dark"), 10000);
+        QTRY_COMPARE(themeVariantOf(name, window), QByteArray("dark"));
         host.kill();
         host.waitForFinished();
     }

@@ -10,14 +10,20 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QSettings>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
 const QString kExitSettingsPath = JournalServerFixture::api(QStringLiteral("/settings"));
+// As long as a step may take on a loaded machine under the sanitizers.
+constexpr int kExitStepLimitMs = 60000;
+// Programs of this test that end at once, each after its exits with the page open.
+constexpr int kProgramsAtOnce = 4;
 
 } // namespace
 
@@ -98,10 +104,42 @@ private slots:
         else
             trayExit()->trigger();
 
-        QTRY_COMPARE(m_exits, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_exits, 1, kExitStepLimitMs);
         QCOMPARE(storedValue(SettingsSyncService::preferenceKey(member)), stored);
         QCOMPARE(m_pushedAtExit, stored);
         QCOMPARE(pushes(), 1);
+    }
+
+    // The exits above, in several programs of this test that run and end at the same time: each ends cleanly,
+    // however busy the machine they make together. A network manager's thread that ran on past the
+    // application object used globals that had gone at exit: Qt warned of a connection made to a null
+    // object, and the program crashed on that thread. The test runner fails a program whose threads outlive
+    // its application object (support/threads_at_exit.h), which shows that fault on a quiet machine too.
+    void severalProgramsEndCleanlyAtOnce()
+    {
+        QList<QProcess *> programs;
+        for (int started = 0; started < kProgramsAtOnce; ++started) {
+            auto *program = new QProcess(this);
+            program->setProcessChannelMode(QProcess::MergedChannels);
+            program->start(QCoreApplication::applicationFilePath(),
+                           {QStringLiteral("tst_exit_with_settings_open"),
+                            QStringLiteral("aTypedValueIsStoredAndPushedBeforeTheProgramEnds")});
+            programs.append(program);
+        }
+
+        QTRY_VERIFY_WITH_TIMEOUT(std::ranges::all_of(programs, [](const QProcess *program) {
+                                     return program->state() == QProcess::NotRunning;
+                                 }),
+                                 4 * kExitStepLimitMs);
+        for (QProcess *program : programs) {
+            const QString output = QString::fromLocal8Bit(program->readAll());
+            // QtTest cuts a long message: the end of the program's output tells what went wrong.
+            const QString told = QStringLiteral("exit code %1, ending with:\n%2")
+                                     .arg(program->exitCode())
+                                     .arg(output.right(1500));
+            QVERIFY2(program->exitStatus() == QProcess::NormalExit && program->exitCode() == 0, qPrintable(told));
+            QVERIFY2(!output.contains(QStringLiteral("invalid nullptr parameter")), qPrintable(told));
+        }
     }
 
 private:
@@ -112,7 +150,8 @@ private:
         DashboardPage *page = m_rig->open();
         WindowManager::instance().attach(m_rig->host.get());
         WindowManager::instance().setPreventClose(true);
-        if (!QTest::qWaitFor([page] { return page->selectedAccountId() == std::optional<qint64>(1); }))
+        if (!QTest::qWaitFor([page] { return page->selectedAccountId() == std::optional<qint64>(1); },
+                             kExitStepLimitMs))
             return nullptr;
         const auto buttons = page->findChildren<QAbstractButton *>(QStringLiteral("settingsButton"));
         for (QAbstractButton *button : buttons) {
@@ -120,14 +159,16 @@ private:
                 QTest::mouseClick(button, Qt::LeftButton);
         }
         QLineEdit *edit = nullptr;
-        const bool shown = QTest::qWaitFor([this, field, &edit] {
-            edit = m_rig->host->findChild<QLineEdit *>(field);
-            return edit && edit->isVisible();
-        });
+        const bool shown = QTest::qWaitFor(
+            [this, field, &edit] {
+                edit = m_rig->host->findChild<QLineEdit *>(field);
+                return edit && edit->isVisible();
+            },
+            kExitStepLimitMs);
         if (!shown)
             return nullptr;
         edit->window()->activateWindow();
-        if (!QTest::qWaitFor([edit] { return edit->isActiveWindow(); }))
+        if (!QTest::qWaitFor([edit] { return edit->isActiveWindow(); }, kExitStepLimitMs))
             return nullptr;
         edit->setFocus();
         edit->selectAll();

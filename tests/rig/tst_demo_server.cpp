@@ -101,11 +101,11 @@ void TestDemoServer::initTestCase()
 {
     m_process.start(QStringLiteral(VORNIC_DEMO_SERVER_PATH), {"--port", "0"});
     QVERIFY2(m_process.waitForStarted(10000), qPrintable(m_process.errorString()));
-    QTRY_VERIFY_WITH_TIMEOUT(m_process.canReadLine(), 10000);
+    QTRY_VERIFY(m_process.canReadLine());
     const auto line = QString::fromUtf8(m_process.readLine()).trimmed();
     QVERIFY2(line.startsWith("DEMO_ORIGIN=http://127.0.0.1:"), qPrintable(line));
     m_origin = line.mid(QStringLiteral("DEMO_ORIGIN=").size());
-    QTRY_VERIFY_WITH_TIMEOUT(m_process.canReadLine(), 10000);
+    QTRY_VERIFY(m_process.canReadLine());
     const auto pushLine = QString::fromUtf8(m_process.readLine()).trimmed();
     QVERIFY2(pushLine.startsWith("DEMO_PUSH_ORIGIN=ws://127.0.0.1:"), qPrintable(pushLine));
     m_pushOrigin = pushLine.mid(QStringLiteral("DEMO_PUSH_ORIGIN=").size());
@@ -132,7 +132,7 @@ Answer TestDemoServer::send(const QByteArray &method, const QString &pathAndQuer
     const auto bytes = body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
     std::unique_ptr<QNetworkReply> reply(m_manager.sendCustomRequest(request, method, bytes));
     if (!reply->isFinished())
-        QSignalSpy(reply.get(), &QNetworkReply::finished).wait(10000);
+        QSignalSpy(reply.get(), &QNetworkReply::finished).wait(TestWait::limitMs);
     return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
             QJsonDocument::fromJson(reply->readAll()).object()};
 }
@@ -200,12 +200,12 @@ void TestDemoServer::remoteConfig_announcesTheLatestVersion()
     QProcess server;
     server.start(QStringLiteral(VORNIC_DEMO_SERVER_PATH), QStringList{"--port", "0"} + arguments);
     QVERIFY2(server.waitForStarted(10000), qPrintable(server.errorString()));
-    QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 10000);
+    QTRY_VERIFY(server.canReadLine());
     const QString origin = QString::fromUtf8(server.readLine()).trimmed().section('=', 1);
 
     std::unique_ptr<QNetworkReply> reply(m_manager.get(QNetworkRequest(QUrl(origin + "/wp-json/dedeziver/v1/config"))));
     if (!reply->isFinished())
-        QSignalSpy(reply.get(), &QNetworkReply::finished).wait(10000);
+        QSignalSpy(reply.get(), &QNetworkReply::finished).wait(TestWait::limitMs);
     const auto config = QJsonDocument::fromJson(reply->readAll()).object().value("data").toObject();
     server.terminate();
     server.waitForFinished(10000);
@@ -229,13 +229,13 @@ void TestDemoServer::downloads_publishTheChecksumsOfWhatTheyServe()
     demo.start(QStringLiteral(VORNIC_DEMO_SERVER_PATH),
                {"--port", "0", "--announce-version", "9.9.9", "--update-zip", updateZip});
     QVERIFY2(demo.waitForStarted(10000), qPrintable(demo.errorString()));
-    QTRY_VERIFY_WITH_TIMEOUT(demo.canReadLine(), 10000);
+    QTRY_VERIFY(demo.canReadLine());
     const QString origin
         = QString::fromUtf8(demo.readLine()).trimmed().mid(QStringLiteral("DEMO_ORIGIN=").size());
     const auto get = [this](const QString &url) {
         std::unique_ptr<QNetworkReply> reply(m_manager.get(QNetworkRequest(QUrl(url))));
         if (!reply->isFinished())
-            QSignalSpy(reply.get(), &QNetworkReply::finished).wait(10000);
+            QSignalSpy(reply.get(), &QNetworkReply::finished).wait(TestWait::limitMs);
         return reply->readAll();
     };
 
@@ -672,14 +672,14 @@ void TestDemoServer::uploadedPicture_isServedAtItsAddressOnly()
                             "Content-Type: application/octet-stream\r\n\r\n"
                             + picture + "\r\n--XyZ--\r\n";
     std::unique_ptr<QNetworkReply> reply(m_manager.post(request, body));
-    QSignalSpy(reply.get(), &QNetworkReply::finished).wait(10000);
+    QSignalSpy(reply.get(), &QNetworkReply::finished).wait(TestWait::limitMs);
     const QString address = QJsonDocument::fromJson(reply->readAll()).object().value("data").toString();
     QVERIFY2(address.startsWith("/uploads/diary/"), qPrintable(address));
 
     // The address is below the base address; no login is needed to show the picture.
     const QUrl url(m_origin + "/api-trade" + address);
     std::unique_ptr<QNetworkReply> served(m_manager.get(QNetworkRequest(url)));
-    QSignalSpy(served.get(), &QNetworkReply::finished).wait(10000);
+    QSignalSpy(served.get(), &QNetworkReply::finished).wait(TestWait::limitMs);
     QCOMPARE(served->readAll(), picture);
     QCOMPARE(send("GET", "/api-trade/uploads/diary/0123456789abcdef0123456789abcdef.png").status, 404);
 }
@@ -702,7 +702,7 @@ void TestDemoServer::quoteChart_drawsTheStockOfTheCodeWithoutALogin()
     const QUrl url(m_origin + "/basic/h5chart-iframe.html?code=" + code + "&market=&type=r");
     std::unique_ptr<QNetworkReply> page(m_manager.get(QNetworkRequest(url)));
     if (!page->isFinished())
-        QSignalSpy(page.get(), &QNetworkReply::finished).wait(10000);
+        QSignalSpy(page.get(), &QNetworkReply::finished).wait(TestWait::limitMs);
 
     QCOMPARE(page->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
     QVERIFY(page->header(QNetworkRequest::ContentTypeHeader).toString().startsWith("text/html"));
@@ -712,7 +712,7 @@ void TestDemoServer::quoteChart_drawsTheStockOfTheCodeWithoutALogin()
     // The same chart on every request.
     std::unique_ptr<QNetworkReply> again(m_manager.get(QNetworkRequest(url)));
     if (!again->isFinished())
-        QSignalSpy(again.get(), &QNetworkReply::finished).wait(10000);
+        QSignalSpy(again.get(), &QNetworkReply::finished).wait(TestWait::limitMs);
     QCOMPARE(QString::fromUtf8(again->readAll()), html);
 }
 
@@ -721,7 +721,7 @@ void TestDemoServer::pushChannel_announcesWritesToSignedInConnectionsOnly()
     QWebSocket stranger;
     QSignalSpy strangerClosed(&stranger, &QWebSocket::disconnected);
     stranger.open(QUrl(m_pushOrigin + "/wss?token=not-issued"));
-    QTRY_COMPARE_WITH_TIMEOUT(strangerClosed.size(), 1, 10000);
+    QTRY_COMPARE(strangerClosed.size(), 1);
 
     // Reading the position signs in, which gives the token the channel asks for.
     const qint64 id = positionOf(1, "601318")->value("id").toInteger();
@@ -729,15 +729,15 @@ void TestDemoServer::pushChannel_announcesWritesToSignedInConnectionsOnly()
     QSignalSpy opened(&socket, &QWebSocket::connected);
     QSignalSpy messages(&socket, &QWebSocket::textMessageReceived);
     socket.open(QUrl(m_pushOrigin + "/wss?token=" + QUrl::toPercentEncoding(m_token)));
-    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 10000);
+    QTRY_COMPARE(opened.size(), 1);
 
     QVERIFY(!data("POST", QStringLiteral("/dashboard/position/stopLoss?positionId=%1&stopLossRatio=8").arg(id))
                  .isUndefined());
-    QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 10000);
+    QTRY_COMPARE(messages.size(), 1);
     const QJsonObject message = QJsonDocument::fromJson(messages.first().first().toString().toUtf8()).object();
     QCOMPARE(message, (QJsonObject{{"type", "ACCOUNT_DATA_UPDATED"}, {"accountId", 1}}));
     QVERIFY(!data("POST", QStringLiteral("/dashboard/position/stopLoss?positionId=%1").arg(id)).isUndefined());
-    QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 2, 10000);
+    QTRY_COMPARE(messages.size(), 2);
     QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
 }
 

@@ -70,7 +70,7 @@ private slots:
             QVERIFY2(picture.width() >= 720 && picture.height() >= 400, qPrintable(screen));
         }
         // The demo server, the session bus, the keyring and the virtual display end with the session.
-        QTRY_COMPARE_WITH_TIMEOUT(processesMarked(mark), QStringList(), 20000);
+        QTRY_COMPARE(processesMarked(mark), QStringList());
     }
 };
 

@@ -20,7 +20,7 @@ using ReplyPtr = std::unique_ptr<QNetworkReply>;
 
 bool waitFinished(QNetworkReply *reply)
 {
-    return reply->isFinished() || QSignalSpy(reply, &QNetworkReply::finished).wait(10000);
+    return reply->isFinished() || QSignalSpy(reply, &QNetworkReply::finished).wait(TestWait::limitMs);
 }
 
 int statusOf(QNetworkReply *reply)
@@ -339,7 +339,7 @@ void TestFakeJournalServer::delay_holdsTheReplyBackAfterTheRequestIsLogged()
 
     const auto reply = get("/x");
 
-    QVERIFY(received.wait(10000));
+    QVERIFY(received.wait(TestWait::limitMs));
     QVERIFY(!reply->isFinished());
     QVERIFY(waitFinished(reply.get()));
     QCOMPARE(reply->readAll(), QByteArray("\"late\""));

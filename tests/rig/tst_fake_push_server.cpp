@@ -24,7 +24,7 @@ std::unique_ptr<QWebSocket> openClient(const QUrl &url)
 bool waitConnected(QWebSocket *client)
 {
     return client->state() == QAbstractSocket::ConnectedState
-        || QSignalSpy(client, &QWebSocket::connected).wait(10000);
+        || QSignalSpy(client, &QWebSocket::connected).wait(TestWait::limitMs);
 }
 
 } // namespace
@@ -66,7 +66,7 @@ void TestFakePushServer::framesAndDrops_reachTheClient()
 
     QSignalSpy frames(client.get(), &QWebSocket::textMessageReceived);
     QVERIFY(server.sendToLatest(R"({"type":"CONFIG_UPDATED"})"));
-    QVERIFY(frames.wait(10000));
+    QVERIFY(frames.wait(TestWait::limitMs));
     QCOMPARE(frames.first().first().toString(), QStringLiteral(R"({"type":"CONFIG_UPDATED"})"));
 
     client->sendTextMessage("hello");
@@ -74,7 +74,7 @@ void TestFakePushServer::framesAndDrops_reachTheClient()
 
     QSignalSpy clientClosed(client.get(), &QWebSocket::disconnected);
     QVERIFY(server.dropLatest());
-    QVERIFY(clientClosed.wait(10000));
+    QVERIFY(clientClosed.wait(TestWait::limitMs));
     QTRY_COMPARE(server.disconnectCount(), 1);
     QCOMPARE(server.openConnectionCount(), 0);
     QVERIFY(!server.sendToLatest("nobody listens"));
@@ -127,7 +127,7 @@ void TestFakePushServer::wss_clientWithoutTheTestCa_cannotConnect()
 
     client.open(server.url("/wss?token=t"));
 
-    QVERIFY(sslErrors.wait(10000));
+    QVERIFY(sslErrors.wait(TestWait::limitMs));
     QTRY_COMPARE(client.state(), QAbstractSocket::UnconnectedState);
     QCOMPARE(server.connectCount(), 0);
 }

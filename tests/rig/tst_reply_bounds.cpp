@@ -25,7 +25,7 @@ private slots:
         m_process.start(QStringLiteral(VORNIC_DEMO_SERVER_PATH),
                         {"--port", "0", "--positions", "3000", "--notes", "2000", "--trades", "10000"});
         QVERIFY2(m_process.waitForStarted(10000), qPrintable(m_process.errorString()));
-        QTRY_VERIFY_WITH_TIMEOUT(m_process.canReadLine(), 10000);
+        QTRY_VERIFY(m_process.canReadLine());
         const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
         QVERIFY2(line.startsWith("DEMO_ORIGIN="), qPrintable(line));
         m_origin = line.mid(QStringLiteral("DEMO_ORIGIN=").size());

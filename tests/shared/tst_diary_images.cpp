@@ -20,6 +20,7 @@
 #include "support/demo/demo_multipart.h"
 #include "support/journal_server_fixture.h"
 #include "support/non_regular_files.h"
+#include "support/posted_work.h"
 #include "support/test_main.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -409,7 +410,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = writeFile(folder, "图.png", encoded(flat(30, 20), "PNG"));
         server().setHandler("POST", uploadPath, [](const RecordedRequest &) {
-            return FakeReply::envelope(QStringLiteral("/uploads/p.png")).withDelay(300);
+            return FakeReply::envelope(QStringLiteral("/uploads/p.png")).heldBack();
         });
         QObject owner;
         RichTextController *controller = controllerWith("abcdef", &owner);
@@ -424,6 +425,8 @@ private slots:
         QTRY_COMPARE(shownNotices(m_page.get()), QStringList{"图片上传中…"});
         // The cursor moves while the upload runs: the picture goes where it is when the upload ends.
         controller->updateSelection(RichTextSelection::collapsed(4));
+        QTRY_COMPARE(server().heldCount(), 1);
+        server().releaseHeld();
         QTRY_COMPARE(shownNotices(m_page.get()), QStringList{"图片已插入"});
         const auto file = DemoMultipart::file(server().lastRequest());
         QCOMPARE(file->fileName, QStringLiteral("图.png"));
@@ -571,7 +574,7 @@ private slots:
     void aLateUploadGoesNowhere()
     {
         server().setHandler("POST", uploadPath, [](const RecordedRequest &) {
-            return FakeReply::envelope(QStringLiteral("/uploads/late.png")).withDelay(300);
+            return FakeReply::envelope(QStringLiteral("/uploads/late.png")).heldBack();
         });
         auto *data = new QMimeData;
         data->setData("image/png", encoded(flat(9, 9), "PNG"));
@@ -579,9 +582,10 @@ private slots:
         QObject owner;
         RichTextController *first = controllerWith("abc", &owner);
         auto paste = DiaryImagePicker::pasteImageFromClipboard(imageStore(), m_page.get(), first);
-        QTRY_COMPARE(server().requestsTo("POST", uploadPath).size(), 1);
+        QTRY_COMPARE(server().heldCount(), 1);
         delete first;
         RichTextController *next = controllerWith("other note", &owner);
+        server().releaseHeld();
 
         QVERIFY(await(std::move(paste)));
 
@@ -595,7 +599,7 @@ private slots:
     void aClosedPageShowsNoNotices()
     {
         server().setHandler("POST", uploadPath, [](const RecordedRequest &) {
-            return FakeReply::envelope(QStringLiteral("/uploads/late.png")).withDelay(300);
+            return FakeReply::envelope(QStringLiteral("/uploads/late.png")).heldBack();
         });
         auto *data = new QMimeData;
         data->setData("image/png", encoded(flat(9, 9), "PNG"));
@@ -604,8 +608,9 @@ private slots:
         QObject owner;
         RichTextController *controller = controllerWith("abc", &owner);
         auto paste = DiaryImagePicker::pasteImageFromClipboard(imageStore(), page, controller);
-        QTRY_COMPARE(server().requestsTo("POST", uploadPath).size(), 1);
+        QTRY_COMPARE(server().heldCount(), 1);
         delete page;
+        server().releaseHeld();
 
         QVERIFY(await(std::move(paste)));
 
@@ -770,8 +775,7 @@ private slots:
         editor->setGeometry(0, 0, 600, 500);
         editor->show();
         QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(100, 60));
-        // No event to wait for: what this step would start on its own has begun by then.
-        QTest::qWait(50);
+        QVERIFY(PostedWork::run());
         QVERIFY(!m_page->findChild<ImagePreview *>());
     }
 

@@ -458,7 +458,7 @@ private slots:
             else
                 inSteps.setContentInSteps(whole.lines);
             if (inSteps.isFilling())
-                QVERIFY(filled.wait());
+                QVERIFY(filled.wait(TestWait::limitMs));
 
             QCOMPARE(compact(inSteps.delta()), compact(atOnce.delta()));
             QCOMPARE(inSteps.plainText(), atOnce.plainText());
@@ -487,7 +487,7 @@ private slots:
         QCOMPARE(controller.plainText(), QStringLiteral("改") + whole);
         controller.undo();
         QCOMPARE(controller.plainText(), whole);
-        QVERIFY(filled.wait());
+        QVERIFY(filled.wait(TestWait::limitMs));
         QCOMPARE(filled.count(), 1);
         QCOMPARE(controller.plainText(), whole);
     }

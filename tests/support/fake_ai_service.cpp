@@ -272,3 +272,13 @@ FakeReply FakeAiService::answer(const RecordedRequest &request) const
                                        {QStringLiteral("fresh"), fresh},
                                        {QStringLiteral("failed"), failed}});
 }
+
+int FakeAiService::heldCount() const
+{
+    return m_server.heldCount();
+}
+
+void FakeAiService::releaseHeld()
+{
+    m_server.releaseHeld();
+}

@@ -67,6 +67,9 @@ public:
     // The paths of the requests received, in order ("GET /preload/a/600519").
     QStringList calls() const;
     void clearRequests();
+    // Answers held back (FakeReply::heldBack), as FakeJournalServer's.
+    int heldCount() const;
+    void releaseHeld();
 
 private:
     FakeReply answer(const RecordedRequest &request) const;

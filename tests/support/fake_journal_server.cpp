@@ -8,6 +8,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
+#include <utility>
+
 FakeJournalServer::FakeJournalServer(Scheme scheme, QObject *parent)
     : QObject(parent)
     , m_scheme(scheme)
@@ -145,6 +148,19 @@ QList<RecordedRequest> FakeJournalServer::answeredTo(const QString &method, cons
     return requestsMatching(m_answered, method, path);
 }
 
+int FakeJournalServer::heldCount() const
+{
+    return int(std::ranges::count_if(m_holding, [](const QPointer<HttpConnection> &held) { return !held.isNull(); }));
+}
+
+void FakeJournalServer::releaseHeld()
+{
+    for (const QPointer<HttpConnection> &held : std::exchange(m_holding, {})) {
+        if (held)
+            held->releaseHeld();
+    }
+}
+
 void FakeJournalServer::clearRequests()
 {
     m_requests.clear();
@@ -161,6 +177,8 @@ void FakeJournalServer::acceptConnections()
             emit replySent(request);
         });
         connect(connection, &HttpConnection::closed, this, &FakeJournalServer::connectionClosed);
+        connect(connection, &HttpConnection::holding, this,
+                [this, connection] { m_holding.append(connection); });
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -13,6 +14,7 @@
 #include <map>
 #include <utility>
 
+class HttpConnection;
 class QTcpServer;
 
 // A loopback HTTP(S) server with programmed answers, standing in for the journal server,
@@ -61,6 +63,10 @@ public:
     void clearRequests();
     // The requests whose answers have gone out, in the order they went (see replySent).
     QList<RecordedRequest> answeredTo(const QString &method, const QString &path) const;
+    // Answers held back (FakeReply::heldBack) on connections still open; releaseHeld() sends them all, in
+    // the order their requests came.
+    int heldCount() const;
+    void releaseHeld();
 
 signals:
     // Emitted before the answer is chosen, so a slot sees every request as it arrives.
@@ -93,5 +99,6 @@ private:
     Handler m_fallback;
     QList<RecordedRequest> m_requests;
     QList<RecordedRequest> m_answered;
+    QList<QPointer<HttpConnection>> m_holding;
     quint64 m_lastConnectionId = 0;
 };

@@ -82,6 +82,12 @@ FakeReply &FakeReply::withDelay(int ms)
     return *this;
 }
 
+FakeReply &FakeReply::heldBack()
+{
+    held = true;
+    return *this;
+}
+
 FakeReply &FakeReply::trickled(int msPerByte)
 {
     trickleMs = msPerByte;

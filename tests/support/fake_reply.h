@@ -20,6 +20,10 @@ struct FakeReply
     QByteArray body;
     // The answer is held back this long on a timer; the event loop keeps running.
     int delayMs = 0;
+    // The answer waits, the event loop running, until the test lets it go (FakeJournalServer::releaseHeld):
+    // an answer that comes after a step of the test on any machine, where a delay may run out first on a
+    // busy one.
+    bool held = false;
     // Close the connection without answering (after the delay, if any).
     bool dropConnection = false;
     // After the headers the body goes out one byte every this many milliseconds, as a server
@@ -41,6 +45,7 @@ struct FakeReply
     FakeReply &withoutHeader(const QByteArray &name);
     FakeReply &withStatus(int newStatus);
     FakeReply &withDelay(int ms);
+    FakeReply &heldBack();
     FakeReply &trickled(int msPerByte);
 
     QByteArray header(const QByteArray &name) const;

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -67,6 +68,12 @@ HttpConnection::HttpConnection(QTcpSocket *socket, quint64 id, Dispatcher dispat
     QTimer::singleShot(0, this, &HttpConnection::readAvailable);
 }
 
+void HttpConnection::releaseHeld()
+{
+    if (const std::function<void()> answerNow = std::exchange(m_heldAnswer, {}))
+        answerNow();
+}
+
 void HttpConnection::readAvailable()
 {
     m_parser.append(m_socket->readAll());
@@ -102,6 +109,11 @@ void HttpConnection::dispatch(RecordedRequest request)
     const bool headRequest = request.method == QLatin1String("HEAD");
     const bool closeAfter
         = clientWantsClose(request) || reply.header("Connection").toLower().contains("close");
+    if (reply.held) {
+        m_heldAnswer = [this, reply, headRequest, closeAfter] { answer(reply, headRequest, closeAfter); };
+        emit holding();
+        return;
+    }
     if (reply.delayMs <= 0) {
         answer(reply, headRequest, closeAfter);
         return;

@@ -22,12 +22,17 @@ public:
 
     HttpConnection(QTcpSocket *socket, quint64 id, Dispatcher dispatcher, QObject *parent = nullptr);
 
+    // Sends the answer held back (FakeReply::held), if any.
+    void releaseHeld();
+
 signals:
     // The answer to `request` has been handed to the connection whole (its last byte written and
     // flushed), or the connection was dropped in its place.
     void answered(const RecordedRequest &request);
     // The connection `id` has closed, from either side.
     void closed(quint64 id);
+    // The answer to the request being served is held back until releaseHeld().
+    void holding();
 
 private:
     void readAvailable();
@@ -46,4 +51,5 @@ private:
     bool m_busy = false;
     // The request being answered.
     RecordedRequest m_current;
+    std::function<void()> m_heldAnswer;
 };

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "support/test_wait.h"
+#include "support/threads_at_exit.h"
+
 #include <QtTest/qtest.h>
 
 // The test programs of one test folder are linked into one executable: each test source registers its test
@@ -16,6 +19,7 @@ int add(const char *sourceFile, Runner run);
     {                                                                                                          \
         QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                                     \
         __VA_ARGS__                                                                                            \
+        ThreadsAtExit::watch();                                                                                \
         TestObject tc;                                                                                         \
         QTEST_SET_MAIN_SOURCE_PATH                                                                             \
         return QTest::qExec(&tc, argc, argv);                                                                  \

@@ -2,6 +2,7 @@
 
 #include "shared/bloc/bloc_registry.h"
 #include "core/config/app_config.h"
+#include "core/network/network_managers.h"
 #include "core/utils/clock.h"
 #include "data/repositories/account_repository_impl.h"
 #include "data/repositories/trade_repository_impl.h"
@@ -13,6 +14,7 @@
 #include "shared/widgets/in_window_modality.h"
 #include "support/error_dialog_probe.h"
 #include "support/journal_server_fixture.h"
+#include "support/test_wait.h"
 #include "trade/bloc/trade_bloc.h"
 
 #include <QAbstractButton>
@@ -61,7 +63,7 @@ public:
         registry->provide<TradeBloc>([] { return new TradeBloc(std::make_shared<TradeRepositoryImpl>()); });
         registry->provide<ConditionBloc>([] {
             auto remote = std::make_shared<ConditionRemoteDataSourceImpl>(
-                std::make_shared<QNetworkAccessManager>(), AppConfig::current().baseUrl(), std::chrono::seconds(10));
+                NetworkManagers::make(), AppConfig::current().baseUrl(), std::chrono::seconds(10));
             return new ConditionBloc(std::make_shared<ConditionRepositoryImpl>(std::move(remote)));
         });
         auto *layout = new QVBoxLayout(root.get());
@@ -177,7 +179,7 @@ public:
     // The same once the dialog has come up (within five seconds).
     static bool answerWhenShown(const QString &content, const QString &text)
     {
-        if (!QTest::qWaitFor([&] { return dialogWith(content) != nullptr; }, 5000))
+        if (!QTest::qWaitFor([&] { return dialogWith(content) != nullptr; }, TestWait::limitMs))
             return false;
         return answer(content, text);
     }

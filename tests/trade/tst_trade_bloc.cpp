@@ -348,7 +348,7 @@ private slots:
     void aTimedOutRequestFails()
     {
         JournalServerFixture::useTimeouts(50ms);
-        m_fixture.server->setReply("POST", exportPath, FakeReply::envelope("x").withDelay(5000));
+        m_fixture.server->setReply("POST", exportPath, FakeReply::envelope("x").heldBack());
 
         m_bloc->add(TradeExportEvent{12, "2024-01-01", "2024-03-31"});
 
@@ -371,12 +371,16 @@ private slots:
     // Two operations at once: the second loading text replaces the first, and each result arrives.
     void overlappingOperationsReportInReplyOrder()
     {
-        m_fixture.server->setReply("GET", listPath, FakeReply::envelope(tradesJson(2)).withDelay(100));
+        // The list's answer comes once the deletion's was taken.
+        m_fixture.server->setReply("GET", listPath, FakeReply::envelope(tradesJson(2)).heldBack());
         m_fixture.server->setReply("DELETE", deletePath, FakeReply::envelope(QJsonValue::Null));
 
         m_bloc->add(TradeGetRecordsEvent{queryOfPage(1)});
         m_bloc->add(TradeDeleteEvent{41});
 
+        QTRY_COMPARE(m_recorder->count(), 3);
+        QTRY_COMPARE(m_fixture.server->heldCount(), 1);
+        m_fixture.server->releaseHeld();
         QTRY_COMPARE(m_recorder->count(), 4);
         QCOMPARE(m_recorder->at<TradeLoading>(0).message, QStringLiteral("加载交易记录..."));
         QCOMPARE(m_recorder->at<TradeLoading>(1).message, QStringLiteral("删除交易记录..."));

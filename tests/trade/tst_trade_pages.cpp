@@ -11,7 +11,9 @@
 #include "trade/presentation/widgets/trade_record_filters.h"
 #include "trade/presentation/widgets/trade_record_pager.h"
 #include "trade/records_page_rig.h"
+#include "support/client_replies.h"
 #include "support/deferred_reply_releases.h"
+#include "support/posted_work.h"
 #include "support/test_main.h"
 
 #include <QComboBox>
@@ -145,10 +147,11 @@ private slots:
     void filterLoadsWithThePickedDatesAndTheTypedCode()
     {
         openRecords();
+        const ClientReplies replies;
         filters()->setStartDate(QDate(2025, 1, 2));
         filters()->stockCodeEdit()->setText(QStringLiteral(" SH600519 "));
-        // No event to wait for: a request this step would send has reached the fake server by then.
-        QTest::qWait(50);
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("GET", RecordsPageRig::api(kRecordsListPath)), 0);
         QCOMPARE(rig.requests("GET", kRecordsListPath).size(), 1);
         RecordsPageRig::click(records->findChild<QPushButton *>(QStringLiteral("filterButton")));
         QTRY_COMPARE(rig.requests("GET", kRecordsListPath).size(), 2);
@@ -201,12 +204,15 @@ private slots:
         rig.server().setHandler("GET", RecordsPageRig::api(kRecordsListPath), [](const RecordedRequest &request) {
             const bool slow = request.queryValue(QStringLiteral("accountId")) == QStringLiteral("1");
             FakeReply reply = FakeReply::envelope(slow ? trades(4, 100) : trades(2, 200));
-            return slow ? reply.withDelay(400) : reply;
+            return slow ? reply.heldBack() : reply;
         });
         openRecords(false);
         QTRY_COMPARE(filters()->accountList()->count(), 2);
         filters()->accountList()->setCurrentIndex(1);
         QTRY_COMPARE(table()->items().size(), 2);
+        // The first account's load answers last.
+        QTRY_COMPARE(rig.server().heldCount(), 1);
+        rig.server().releaseHeld();
         QTRY_COMPARE(rig.server().answeredTo("GET", RecordsPageRig::api(kRecordsListPath)).size(), 2);
         QCOMPARE(table()->items().size(), 2);
         QCOMPARE(table()->items().first().id, 200);
@@ -357,23 +363,23 @@ private slots:
         openForm(TradeEditArguments{1, std::nullopt});
         fillValidTrade();
         edit(field)->setText(text);
+        const ClientReplies replies;
         RecordsPageRig::click(form->saveButton());
         QCOMPARE(fieldOf(field)->findChild<QLabel *>(QStringLiteral("fieldError"))->text(), message);
-        // No event to wait for: a request this step would send has reached the fake server by then.
-        QTest::qWait(50);
-        QVERIFY(rig.requests("POST", kRecordsCreatePath).isEmpty());
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("POST", RecordsPageRig::api(kRecordsCreatePath)), 0);
     }
 
     // The amount worked from price and quantity is told under the quantity, as every other message of
     // the form is told under its field, and goes once the quantity is mended.
     void anAmountBeyondTheJournalsRangeIsToldUnderTheQuantity()
     {
+        const ClientReplies replies;
         const QLabel *error = saveWithAnAmountBeyondTheRange();
         QCOMPARE(error->text(), QStringLiteral("成交金额超出可记录的范围，请检查输入"));
         QCOMPARE(RecordsPageRig::errorDialogText(), QString());
-        // No event to wait for: a request this step would send has reached the fake server by then.
-        QTest::qWait(50);
-        QVERIFY(rig.requests("POST", kRecordsCreatePath).isEmpty());
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("POST", RecordsPageRig::api(kRecordsCreatePath)), 0);
         QTest::keyClick(edit(QStringLiteral("quantityField")), Qt::Key_Backspace);
         QVERIFY(error->isHidden());
     }

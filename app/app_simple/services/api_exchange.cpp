@@ -113,20 +113,19 @@ QCoro::Task<ApiResult<ApiReply>> ApiExchange::send(ApiServer server, ApiRequest 
     TransportRequest outgoing = transportRequest(server, request, token);
     const QUrl url = outgoing.url;
     const bool oneShot = request.client == ApiRequest::Client::OneShot;
-    QNetworkAccessManager *manager = oneShot ? new QNetworkAccessManager : &NetworkManagers::journal();
-    // A one-shot client lives until its request has really ended, also after the caller gave up.
-    const auto release = [manager, oneShot] {
-        if (oneShot)
-            manager->deleteLater();
-    };
+    // A one-shot client goes with its last holder: this coroutine, or the request once it has really
+    // ended when the caller stops waiting first.
+    std::shared_ptr<QNetworkAccessManager> own = oneShot ? NetworkManagers::make() : nullptr;
+    QNetworkAccessManager *manager = oneShot ? own.get() : &NetworkManagers::journal();
 
     TransportResult result;
     if (request.waitLimit) {
-        result
-            = co_await HttpTransport::sendWithin(*manager, std::move(outgoing), *request.waitLimit, release);
+        std::function<void()> settled = [held = std::move(own)] {};
+        QCoro::Task<TransportResult> sent
+            = HttpTransport::sendWithin(*manager, std::move(outgoing), *request.waitLimit, std::move(settled));
+        result = co_await sent;
     } else {
         result = co_await HttpTransport::send(*manager, std::move(outgoing));
-        release();
     }
     if (!result)
         co_return std::unexpected(errorOf(result.error(), url, !oneShot));

@@ -2,6 +2,7 @@
 
 #include "core/network/http_transport.h"
 #include "core/network/json_parser.h"
+#include "core/network/network_managers.h"
 #include "core/network/query_text.h"
 #include "core/network/reply_reading.h"
 #include "core/network/reply_text.h"
@@ -46,7 +47,7 @@ std::shared_ptr<HttpClient> HttpClient::create(HttpClientOptions options)
 
 HttpClient::HttpClient(HttpClientOptions options)
     : m_options(std::move(options)),
-      m_manager(std::make_unique<QNetworkAccessManager>())
+      m_manager(NetworkManagers::make())
 {
 }
 

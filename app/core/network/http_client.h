@@ -52,6 +52,6 @@ private:
     static HttpError errorOf(const TransportError &error);
 
     HttpClientOptions m_options;
-    std::unique_ptr<QNetworkAccessManager> m_manager;
+    std::shared_ptr<QNetworkAccessManager> m_manager;
     std::vector<std::unique_ptr<HttpInterceptor>> m_interceptors;
 };

@@ -2,13 +2,6 @@
 
 #include <QNetworkReply>
 
-namespace {
-
-// What Qt may hold of a reply beside what was read from it.
-constexpr qint64 kReplyReadBuffer = 1024 * 1024;
-
-} // namespace
-
 std::shared_ptr<QByteArray> ReplySizeLimit::collect(QNetworkReply *reply, qint64 limit,
                                                     std::function<void()> onPassed)
 {
@@ -25,9 +18,9 @@ std::shared_ptr<QByteArray> ReplySizeLimit::collect(QNetworkReply *reply, qint64
     };
     // Qt hands the buffer's size to its network thread once the request has started, which for a
     // request with a body is on the next turn of the event loop: the size is given again then.
-    reply->setReadBufferSize(kReplyReadBuffer);
+    reply->setReadBufferSize(readBufferBytes);
     QMetaObject::invokeMethod(
-        reply, [reply] { reply->setReadBufferSize(kReplyReadBuffer); }, Qt::QueuedConnection);
+        reply, [reply] { reply->setReadBufferSize(readBufferBytes); }, Qt::QueuedConnection);
     // The declared length comes with the headers, before any of the body.
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit, stop] {
         if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > limit)

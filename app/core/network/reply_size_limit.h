@@ -29,6 +29,9 @@ public:
     static constexpr qint64 maxBytes = qint64(32) * 1024 * 1024;
     static constexpr qint64 maxItems = 610000;
     static constexpr qint64 maxObjects = 41000;
+    // The most a reply read by collect() holds beside what was taken from it: Qt stops reading the
+    // network while the reply's buffer is full.
+    static constexpr qint64 readBufferBytes = 1024 * 1024;
 
     // Whether the JSON text `body` holds more than `items` items or more than `objects` objects, counted
     // in one pass over its bytes, outside its texts and stopped at a limit: the opening braces, and the

@@ -75,7 +75,7 @@ HttpResult TestErrorHandler::run(Scenario scenario, const FakeReply &reply)
         m_rig.server.setReply("POST", m_rig.apiPath(kPositionsPath), reply);
         break;
     case Scenario::ReceiveSilence:
-        m_rig.server.setReply("POST", m_rig.apiPath(kPositionsPath), FakeReply::envelope(1).withDelay(5000));
+        m_rig.server.setReply("POST", m_rig.apiPath(kPositionsPath), FakeReply::envelope(1).heldBack());
         break;
     case Scenario::ConnectSilence:
         silent.listen(QHostAddress::LocalHost, 0);

@@ -1,4 +1,6 @@
 #include "core/network/http_transport.h"
+#include "core/network/reply_size_limit.h"
+#include "support/client_replies.h"
 #include "support/streaming_server.h"
 #include "support/test_main.h"
 
@@ -111,13 +113,16 @@ private slots:
     void aReplyThatKeepsComingOutlastsBothLimits()
     {
         QFETCH(QByteArray, method);
-        // Given a reply of 40 bytes that takes about four times each limit to arrive
+        // Given a reply of 250 bytes, one every 10 ms, that takes two and a half times each limit and more
+        // to arrive: the bytes come a hundred times as often as the limit on silence allows, so that a
+        // busy machine that holds the process now and then does not make a silence of them
         TricklingServer server;
-        server.body = QByteArray(40, 'x');
+        server.body = QByteArray(250, 'x');
+        server.gap = 10ms;
         QVERIFY(server.listen());
 
-        // When the request is sent with limits of half a second
-        const TransportResult result = sendTo(server.url(), method, 500ms, 500ms);
+        // When the request is sent with limits of a second
+        const TransportResult result = sendTo(server.url(), method, 1000ms, 1000ms);
 
         // Then the whole reply arrives
         QVERIFY2(result.has_value(), qPrintable(result ? QString() : result.error().message));
@@ -139,7 +144,8 @@ private slots:
         server.silentAfter = 5;
         QVERIFY(server.listen());
 
-        const TransportResult result = sendTo(server.url(), method, 2000ms, 300ms);
+        // A connect limit no busy machine reaches: only the silence may end the request
+        const TransportResult result = sendTo(server.url(), method, 60s, 300ms);
 
         QVERIFY(!result.has_value());
         QCOMPARE(int(result.error().kind), int(TransportError::Kind::ReceiveTimeout));
@@ -173,7 +179,9 @@ private slots:
     }
 
     // Whether or not the server says how long its reply is, the transport stops reading soon after
-    // the limit instead of taking in the whole reply before anyone looks at it.
+    // the limit instead of taking in the whole reply before anyone looks at it. What the server could
+    // write meanwhile is not looked at: a loopback connection's kernel buffers hold tens of megabytes,
+    // and how much of them a busy machine fills is not the client's doing.
     void aReplyOverTheSizeLimitIsNotReadOn()
     {
         QFETCH(bool, declared);
@@ -187,13 +195,16 @@ private slots:
         server.setAnswer(QStringLiteral("GET"), answer);
 
         // When it is asked for
+        const ClientReplies replies;
         const TransportResult result = sendTo(server.url(QStringLiteral("/data")), "GET", 5000ms, 5000ms);
 
-        // Then the request ends as a reply too large, and little more than the limit was sent
+        // Then the request ends as a reply too large, and the reply handed over at most the limit and
+        // what its read buffer held when the limit was passed
         QVERIFY(!result.has_value());
         QCOMPARE(int(result.error().kind), int(TransportError::Kind::ReplyTooLarge));
-        QVERIFY2(server.bodyBytesSent() < ReplySizeLimit::maxBytes + 16 * 1024 * 1024,
-                 qPrintable(QString::number(server.bodyBytesSent())));
+        QCOMPARE(replies.requests(), QStringList{QStringLiteral("GET /data")});
+        QVERIFY2(replies.mostDelivered() <= ReplySizeLimit::maxBytes + ReplySizeLimit::readBufferBytes,
+                 qPrintable(QStringLiteral("%1 bytes read").arg(replies.mostDelivered())));
     }
 };
 

@@ -83,7 +83,7 @@ void TestIpv4FirstConnector::triesIpv4BeforeIpv6InResolverOrder()
     // Then the IPv4 listener got the connection and the IPv6 one none
     QVERIFY2(connection.socket, qPrintable(connection.error));
     QCOMPARE(connection.socket->peerAddress(), kIpv4);
-    QVERIFY(listener.ipv4.hasPendingConnections() || listener.ipv4.waitForNewConnection(5000));
+    QVERIFY(listener.ipv4.hasPendingConnections() || listener.ipv4.waitForNewConnection(TestWait::limitMs));
     QVERIFY(!listener.ipv6.hasPendingConnections());
     delete connection.socket;
 }
@@ -192,7 +192,7 @@ struct RawClient
 
     bool waitFor(const QByteArray &marker)
     {
-        return QTest::qWaitFor([this, &marker] { return received.contains(marker); }, 5000);
+        return QTest::qWaitFor([this, &marker] { return received.contains(marker); }, TestWait::limitMs);
     }
 };
 
@@ -243,7 +243,7 @@ void TestIpv4FirstConnector::tunnelRelaysBytesBothWays()
     client.socket.write(rig.connectRequest(kName, rig.upstream.serverPort(), rig.credential()));
     QVERIFY(client.waitFor("\r\n\r\n"));
     QVERIFY2(client.received.startsWith("HTTP/1.1 200"), client.received.constData());
-    QVERIFY(QTest::qWaitFor([&rig] { return rig.upstream.hasPendingConnections(); }, 5000));
+    QVERIFY(QTest::qWaitFor([&rig] { return rig.upstream.hasPendingConnections(); }, TestWait::limitMs));
     QTcpSocket *server = rig.upstream.nextPendingConnection();
     QCOMPARE(server->peerAddress(), kIpv4);
 
@@ -255,13 +255,13 @@ void TestIpv4FirstConnector::tunnelRelaysBytesBothWays()
             atServer += server->readAll();
             return atServer == "ping";
         },
-        5000));
+        TestWait::limitMs));
     server->write("pong");
     QVERIFY(client.waitFor("pong"));
 
     server->disconnectFromHost();
     QVERIFY(QTest::qWaitFor([&client] { return client.socket.state() == QAbstractSocket::UnconnectedState; },
-                            5000));
+                            TestWait::limitMs));
 }
 
 void TestIpv4FirstConnector::tunnelReportsWhyItCouldNotConnect()
@@ -295,7 +295,7 @@ void TestIpv4FirstConnector::httpsThroughTunnelKeepsHostName()
     QNetworkRequest request(QUrl(QStringLiteral("https://localhost:%1/api-trade/ping").arg(server.port())));
     request.setSslConfiguration(TestCertificates::clientConfiguration());
     std::unique_ptr<QNetworkReply> reply(manager->get(request));
-    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
+    QTRY_VERIFY(reply->isFinished());
 
     // Then TLS ran end to end with the name checked against the certificate
     QVERIFY2(reply->error() == QNetworkReply::NoError, qPrintable(reply->errorString()));

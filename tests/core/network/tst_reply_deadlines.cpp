@@ -1,5 +1,6 @@
 // Every request that a limit on silence alone would let run for ever has a deadline too: a server that
 // sends a byte now and then keeps no client waiting, nor a connection open, past it.
+#include "core/network/network_managers.h"
 #include "core/services/wp_config_service.h"
 #include "features/ai_prediction/data/ai_prediction_client.h"
 #include "features/condition/data/datasources/condition_remote_data_source_impl.h"
@@ -29,7 +30,7 @@ constexpr std::chrono::milliseconds kShortDeadline = 500ms;
 QCoro::Task<> conditions()
 {
     ConditionRepositoryImpl repository(std::make_shared<ConditionRemoteDataSourceImpl>(
-        std::make_shared<QNetworkAccessManager>(), AppConfig::current().baseUrl(), kShortDeadline));
+        NetworkManagers::make(), AppConfig::current().baseUrl(), kShortDeadline));
     co_await repository.getConditions();
 }
 
@@ -96,8 +97,9 @@ private slots:
     void aReplyThatTricklesEndsAtTheDeadline()
     {
         QFETCH(Request, request);
-        // Given a server whose every answer comes a byte every 100 ms, 40 seconds in all
-        const QByteArray body = "{\"code\":200,\"msg\":\"ok\",\"data\":\"" + QByteArray(400, 'x') + "\"}";
+        // Given a server whose every answer comes a byte every 100 ms, seven minutes in all: far longer than
+        // the checks below wait, so only the deadline can end it while they do
+        const QByteArray body = "{\"code\":200,\"msg\":\"ok\",\"data\":\"" + QByteArray(4200, 'x') + "\"}";
         m_server->setFallbackHandler(
             [body](const RecordedRequest &) { return FakeReply::raw(200, body, "application/json").trickled(100); });
         QSignalSpy closed(m_server.get(), &FakeJournalServer::connectionClosed);
@@ -107,14 +109,12 @@ private slots:
         request().then([&ended] { ended = true; });
         QTRY_COMPARE(m_server->requests().size(), 1);
 
-        // Then the client's request ends, and its connection closes, a few seconds later at most
+        // Then the client's request ends, and its connection closes, long before the last byte
         const quint64 connection = m_server->requests().constFirst().connectionId;
-        QTRY_VERIFY_WITH_TIMEOUT(ended, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(std::ranges::any_of(closed,
-                                                     [connection](const QList<QVariant> &args) {
-                                                         return args.constFirst().toULongLong() == connection;
-                                                     }),
-                                 5000);
+        QTRY_VERIFY(ended);
+        QTRY_VERIFY(std::ranges::any_of(closed, [connection](const QList<QVariant> &args) {
+            return args.constFirst().toULongLong() == connection;
+        }));
     }
 
 private:

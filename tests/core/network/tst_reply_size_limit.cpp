@@ -5,6 +5,7 @@
 #include "core/errors/error_handler.h"
 #include "core/network/http_client.h"
 #include "core/network/http_error.h"
+#include "core/network/network_managers.h"
 #include "core/network/reply_size_limit.h"
 #include "core/network/shared_http_client.h"
 #include "features/ai_prediction/data/ai_prediction_client.h"
@@ -12,13 +13,14 @@
 #include "features/condition/data/repositories/condition_repository_impl.h"
 #include "features/dashboard/presentation/user/user_avatar_loader.h"
 #include "shared/rich_text/diary_image_loader.h"
+#include "support/client_replies.h"
 #include "support/endless_reply_server.h"
 #include "support/journal_server_fixture.h"
+#include "support/process_reads.h"
 #include "support/test_main.h"
 
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
-#include <QFile>
 #include <QNetworkAccessManager>
 #include <QTest>
 
@@ -26,20 +28,14 @@
 
 namespace {
 
-// The most one loopback connection can hold in the kernel: the receiver's buffer grows by itself up to the
-// last figure of tcp_rmem, the sender's up to that of tcp_wmem (32 MiB and 4 MiB on Debian 12). What a
-// server has sent that the client never read can sit there, whatever the client does.
-qint64 kernelBufferBytes()
-{
-    qint64 total = 0;
-    for (const char *path : {"/proc/sys/net/ipv4/tcp_rmem", "/proc/sys/net/ipv4/tcp_wmem"}) {
-        QFile file(QString::fromLatin1(path));
-        const QList<QByteArray> figures
-            = file.open(QIODevice::ReadOnly) ? file.readAll().simplified().split(' ') : QList<QByteArray>();
-        total += figures.size() == 3 ? figures.last().toLongLong() : qint64(8) * 1024 * 1024;
-    }
-    return total;
-}
+// What Qt's network thread may take in of a reply while the window's thread is busy: the answers it has
+// handed over and the reply has not taken yet stop at the reply's read buffer, and beside them it holds
+// what it read of the socket last, again at most a read buffer (under 2 MiB together were seen); the rest
+// waits in the kernel, however much that is. The allowance is twice that, all of it Qt's own buffers: a
+// client without a read buffer takes in all the server sends, hundreds of megabytes here.
+constexpr qint64 kReadWhileBusyAtMost = 4 * ReplySizeLimit::readBufferBytes;
+// How far past its limit the endless server goes: a client that read on would take that much.
+constexpr qint64 kEndlessBeyondTheLimit = qint64(256) * 1024 * 1024;
 
 // What a client tells the user after its request, "ok" when it succeeded.
 using ToldTask = std::function<QCoro::Task<QString>()>;
@@ -61,7 +57,7 @@ QCoro::Task<QString> apiServiceTold()
 QCoro::Task<QString> conditionsTold()
 {
     ConditionRepositoryImpl repository(std::make_shared<ConditionRemoteDataSourceImpl>(
-        std::make_shared<QNetworkAccessManager>(), AppConfig::current().baseUrl()));
+        NetworkManagers::make(), AppConfig::current().baseUrl()));
     const Result<QList<TradeCondition>> reply = co_await repository.getConditions();
     co_return reply ? QStringLiteral("ok") : reply.error().msg();
 }
@@ -306,10 +302,12 @@ private slots:
         QFETCH(ToldTask, request);
         QFETCH(QString, told);
         QFETCH(qint64, limit);
+        const ProcessReads probe;
+        if (!probe.isAvailable())
+            VORNIC_SKIP_LACKING("a kernel that counts what a process reads (/proc/self/io)");
         // Given a server on a thread of its own whose every answer is a reply without a length that
-        // never ends, sent without a pause; a client that kept reading would take four times the slack
-        const qint64 slack = qint64(4) * 1024 * 1024 + kernelBufferBytes();
-        EndlessReplyServer endless(limit + 4 * slack);
+        // never ends, sent without a pause, far past the limit
+        EndlessReplyServer endless(limit + kEndlessBeyondTheLimit);
         QVERIFY(endless.listen());
         m_fixture.pointAt(endless.origin());
         AppConfig config = AppConfig::current();
@@ -318,17 +316,21 @@ private slots:
         AppConfig::setCurrent(config);
 
         // When the client's request is answered, and the window's thread is then held by other work
-        // until the server can send no more (or has sent far more than the limit)
+        // until the server can send no more (or has sent all it would)
+        const ClientReplies replies;
         QCoro::Task<QString> refused = request();
         QTRY_VERIFY(endless.bodyBytesSent() > 0);
+        const ProcessReads readWhileHeld;
         QVERIFY(endless.holdUntilBlockedOrCapped(std::chrono::seconds(2), std::chrono::minutes(2)));
+        const qint64 held = readWhileHeld.sinceStart();
 
-        // Then the client tells its text for a reply it cannot read, and what the server could send
-        // stayed near the limit: the limit itself, a few megabytes in the platform's buffers and what
-        // the kernel holds for the connection
+        // Then the process took in little while the window was held: what the server wrote meanwhile,
+        // however much a busy machine's buffers let it, waits in the kernel. The client tells its text for
+        // a reply it cannot read, and its reply handed over at most the limit and a read buffer.
+        QVERIFY2(held <= kReadWhileBusyAtMost, qPrintable(QStringLiteral("%1 bytes read while held").arg(held)));
         QCOMPARE(await(std::move(refused)), told);
-        QVERIFY2(endless.bodyBytesSent() <= limit + slack,
-                 qPrintable(QStringLiteral("%1 bytes sent").arg(endless.bodyBytesSent())));
+        QVERIFY2(replies.mostDelivered() <= limit + ReplySizeLimit::readBufferBytes,
+                 qPrintable(QStringLiteral("%1 bytes read").arg(replies.mostDelivered())));
     }
 
 private:

@@ -189,7 +189,7 @@ void TestPushService::twoStartsOpenOneConnection()
     service->start();
     service->start();
 
-    QVERIFY(connected.wait(10000));
+    QVERIFY(connected.wait(TestWait::limitMs));
     QTRY_COMPARE(server->openConnectionCount(), 1);
     service->start();
     QCOMPARE(server->connectCount(), 1);
@@ -213,7 +213,7 @@ void TestPushService::aHeldChannelConnectsWhenTheHoldEnds()
 
     QVERIFY(service->isReconnectPending());
     QCOMPARE(server->connectCount(), 0);
-    QVERIFY(connected.wait(10000));
+    QVERIFY(connected.wait(TestWait::limitMs));
     QVERIFY(sinceHold.elapsed() >= 300);
     service->start();
     QTRY_COMPARE(server->openConnectionCount(), 1);
@@ -232,10 +232,10 @@ void TestPushService::tokenArrivesIntactAndIsNeverLogged()
     QSignalSpy connected(service.get(), &PushService::connected);
 
     service->start();
-    const bool handshake = connected.wait(10000);
+    const bool handshake = connected.wait(TestWait::limitMs);
     QSignalSpy lost(service.get(), &PushService::reconnectScheduled);
     server->dropAll();
-    const bool scheduled = lost.wait(10000);
+    const bool scheduled = lost.wait(TestWait::limitMs);
     qInstallMessageHandler(previous);
 
     QVERIFY(handshake);
@@ -256,7 +256,7 @@ void TestPushService::onlyTextFramesHoldingAnObjectBecomeEvents()
     QSignalSpy connected(service.get(), &PushService::connected);
     QSignalSpy events(service.get(), &PushService::events);
     service->start();
-    QVERIFY(connected.wait(10000));
+    QVERIFY(connected.wait(TestWait::limitMs));
     QTRY_COMPARE(server->openConnectionCount(), 1);
 
     QVERIFY(server->sendToLatest(R"({"type":"CONFIG_UPDATED"})"));
@@ -285,7 +285,7 @@ void TestPushService::failuresBackOffAndAHandshakeResetsTheWait()
     QSignalSpy connected(service.get(), &PushService::connected);
 
     service->start();
-    QTRY_VERIFY_WITH_TIMEOUT(waits.size() >= 8, 20000);
+    QTRY_VERIFY(waits.size() >= 8);
     QList<int> seconds;
     for (int index = 0; index < 8; ++index)
         seconds.append(waits.at(index).first().toInt());
@@ -293,7 +293,7 @@ void TestPushService::failuresBackOffAndAHandshakeResetsTheWait()
 
     FakePushServer server;
     QVERIFY2(server.listen(port), qPrintable(server.errorString()));
-    QVERIFY(connected.wait(10000));
+    QVERIFY(connected.wait(TestWait::limitMs));
     waits.clear();
     Clock::advance(kStableAfter.count());
     server.dropAll();
@@ -331,7 +331,7 @@ void TestPushService::onlyAConnectionThatStayedUpStartsTheWaitsAgain()
 
     service->start();
 
-    QTRY_VERIFY_WITH_TIMEOUT(waits.size() >= expected.size(), 20000);
+    QTRY_VERIFY(waits.size() >= expected.size());
     service->stop();
     QList<int> seconds;
     for (qsizetype index = 0; index < expected.size(); ++index)
@@ -369,7 +369,7 @@ void TestPushService::oversizedMessagesEndTheConnectionUnread()
     QSignalSpy waits(service.get(), &PushService::reconnectScheduled);
     QSignalSpy events(service.get(), &PushService::events);
     service->start();
-    QVERIFY(connected.wait(10000));
+    QVERIFY(connected.wait(TestWait::limitMs));
     QTRY_COMPARE(server->openConnectionCount(), 1);
 
     const QString message = objectOfSize(bytes);
@@ -384,7 +384,7 @@ void TestPushService::oversizedMessagesEndTheConnectionUnread()
         QVERIFY(waits.isEmpty());
         return;
     }
-    QVERIFY(waits.wait(10000));
+    QVERIFY(waits.wait(TestWait::limitMs));
     QTRY_COMPARE(server->connectCount(), 2);
     QTRY_COMPARE(server->openConnectionCount(), 1);
     QVERIFY(server->sendToLatest(R"({"type":"CONFIG_UPDATED"})"));
@@ -400,9 +400,9 @@ void TestPushService::stopDuringTheWaitCancelsTheReconnect()
     QSignalSpy connected(service.get(), &PushService::connected);
     QSignalSpy waits(service.get(), &PushService::reconnectScheduled);
     service->start();
-    QVERIFY(connected.wait(10000));
+    QVERIFY(connected.wait(TestWait::limitMs));
     server->dropAll();
-    QVERIFY(waits.wait(10000));
+    QVERIFY(waits.wait(TestWait::limitMs));
     QVERIFY(service->isReconnectPending());
 
     service->stop();
@@ -410,7 +410,7 @@ void TestPushService::stopDuringTheWaitCancelsTheReconnect()
     QVERIFY(!service->isReconnectPending());
     QVERIFY(service->isStopped());
     service->start();
-    QVERIFY(connected.wait(10000));
+    QVERIFY(connected.wait(TestWait::limitMs));
     QCOMPARE(server->connectCount(), 2);
     QCOMPARE(waits.size(), 1);
 }
@@ -421,7 +421,7 @@ void TestPushService::startAfterStopBeginsTheWaitAgain()
     const auto service = makeService(1ms);
     QSignalSpy waits(service.get(), &PushService::reconnectScheduled);
     service->start();
-    QTRY_VERIFY_WITH_TIMEOUT(waits.size() >= 4, 20000);
+    QTRY_VERIFY(waits.size() >= 4);
 
     service->stop();
     waits.clear();
@@ -440,14 +440,14 @@ void TestPushService::startWhileAReconnectWaitsConnectsAtOnce()
     QSignalSpy connected(service.get(), &PushService::connected);
     QSignalSpy waits(service.get(), &PushService::reconnectScheduled);
     service->start();
-    QVERIFY(connected.wait(10000));
+    QVERIFY(connected.wait(TestWait::limitMs));
     server->dropAll();
-    QVERIFY(waits.wait(10000));
+    QVERIFY(waits.wait(TestWait::limitMs));
 
     service->start();
 
     QVERIFY(!service->isReconnectPending());
-    QVERIFY(connected.wait(10000));
+    QVERIFY(connected.wait(TestWait::limitMs));
     QTRY_COMPARE(server->openConnectionCount(), 1);
     QCOMPARE(server->connectCount(), 2);
 }
@@ -463,12 +463,12 @@ void TestPushService::stopAndStartWhileConnectingEndConnectedOnce()
     service->stop();
     service->start();
 
-    QVERIFY(connected.wait(10000));
+    QVERIFY(connected.wait(TestWait::limitMs));
     QVERIFY(service->isConnected());
     QTRY_COMPARE(server->openConnectionCount(), 1);
     QVERIFY(server->sendToLatest(R"({"type":"CONFIG_UPDATED"})"));
     QSignalSpy events(service.get(), &PushService::events);
-    QVERIFY(events.wait(10000));
+    QVERIFY(events.wait(TestWait::limitMs));
 }
 
 void TestPushService::stopAndStartWhileTheTokenIsReadEndConnectedOnce()
@@ -484,7 +484,7 @@ void TestPushService::stopAndStartWhileTheTokenIsReadEndConnectedOnce()
     service->stop();
     service->start();
 
-    QVERIFY(connected.wait(10000));
+    QVERIFY(connected.wait(TestWait::limitMs));
     QTRY_COMPARE(server->openConnectionCount(), 1);
     QCOMPARE(server->connectCount(), 1);
 }
@@ -553,7 +553,7 @@ void TestPushService::untrustedCertificateIsRefused()
 
     service->start();
 
-    QVERIFY(waits.wait(10000));
+    QVERIFY(waits.wait(TestWait::limitMs));
     QVERIFY(!service->isConnected());
     QCOMPARE(server->connectCount(), 0);
 }
@@ -569,14 +569,14 @@ void TestPushService::signOutAndSignInInTheRunningChannel()
 
     await(StorageUtils::saveToken(kToken));
     service->connectIfIdle();
-    QVERIFY(connected.wait(10000));
+    QVERIFY(connected.wait(TestWait::limitMs));
     service->disconnectUser();
     QTRY_COMPARE(server->openConnectionCount(), 0);
     const QString next = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIyIn0.c2ln");
     await(StorageUtils::saveToken(next));
     service->connectIfIdle();
 
-    QVERIFY(connected.wait(10000));
+    QVERIFY(connected.wait(TestWait::limitMs));
     QCOMPARE(QUrlQuery(server->latestConnectionUrl()).queryItemValue("token"), next);
     service->stop();
     service->connectIfIdle();

@@ -323,7 +323,7 @@ private slots:
     void aTimedOutListFails()
     {
         JournalServerFixture::useTimeouts(50ms);
-        m_fixture.server->setReply("GET", listPath, FakeReply::envelope(QJsonArray{}).withDelay(5000));
+        m_fixture.server->setReply("GET", listPath, FakeReply::envelope(QJsonArray{}).heldBack());
 
         m_bloc->add(AccountGetListEvent{1, std::nullopt});
 

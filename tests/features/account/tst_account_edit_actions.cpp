@@ -1,3 +1,4 @@
+#include "support/client_replies.h"
 #include "support/error_dialog_probe.h"
 #include "account_edit_rig.h"
 
@@ -6,6 +7,7 @@
 #include "features/account/presentation/dialogs/account_password_dialog.h"
 #include "features/account/presentation/widgets/create_time_sheet.h"
 #include "core/services/mobile_account_scope.h"
+#include "support/posted_work.h"
 #include "support/test_main.h"
 
 #include <QCalendarWidget>
@@ -71,8 +73,7 @@ private slots:
         QCOMPARE(dialog->passwordField()->echoMode(), QLineEdit::Password);
         // A click outside leaves it open.
         AccountEditRig::clickOutside(qobject_cast<QDialog *>(dialog->window()));
-        // No event to wait for: what this step would start on its own has begun by then.
-        QTest::qWait(50);
+        QVERIFY(PostedWork::run());
         QVERIFY(dialog->isVisible());
     }
 
@@ -119,19 +120,20 @@ private slots:
         AccountPasswordDialog *dialog = passwordDialog();
         QVERIFY(dialog);
         dialog->passwordField()->setText(QStringLiteral("  "));
+        const ClientReplies replies;
 
         QTest::keyClick(dialog->passwordField(), Qt::Key_Return);
 
         QCOMPARE(dialog->errorText(), QStringLiteral("请输入密码"));
-        // No event to wait for: what this step would start on its own has begun by then.
-        QTest::qWait(50);
+        QVERIFY(PostedWork::run());
         QVERIFY(passwordDialog());
-        QVERIFY(rig().requests("POST", verifyPath).isEmpty());
+        QCOMPARE(replies.madeTo("POST", verifyPath), 0);
     }
 
     void anAcceptedPasswordDeletesTheAccount()
     {
-        rig().server().setReply("POST", verifyPath, accepted().withDelay(300));
+        // The check's answer waits until the dialog has been tried while it checks.
+        rig().server().setReply("POST", verifyPath, accepted().heldBack());
         openOnAccount();
         AccountEditRig::click(rig().button(QStringLiteral("deleteAccountButton")));
         AccountPasswordDialog *dialog = passwordDialog();
@@ -144,6 +146,8 @@ private slots:
         QVERIFY(!dialog->cancelButton()->isEnabled());
         QVERIFY(!dialog->confirmButton()->isEnabled());
         QTest::keyClick(dialog->passwordField(), Qt::Key_Return);
+        QTRY_COMPARE(rig().server().heldCount(), 1);
+        rig().server().releaseHeld();
 
         QTRY_VERIFY(!window || !window->isVisible());
         QCOMPARE(rig().requests("POST", verifyPath).size(), 1);
@@ -156,8 +160,7 @@ private slots:
         QVERIFY(AccountEditRig::dialogWith(QStringLiteral("删除成功")));
         // The account is gone: only "确认" closes the dialog, and with it the editor.
         AccountEditRig::clickOutside(done);
-        // No event to wait for: what this step would start on its own has begun by then.
-        QTest::qWait(50);
+        QVERIFY(PostedWork::run());
         QVERIFY(done->isVisible());
         QVERIFY(!rig().popped);
         AccountEditRig::click(AccountEditRig::dialogButton(done, QStringLiteral("确认")));
@@ -180,7 +183,7 @@ private slots:
 
     void anAnswerAfterTheDialogClosedDoesNothing()
     {
-        rig().server().setReply("POST", verifyPath, accepted().withDelay(300));
+        rig().server().setReply("POST", verifyPath, accepted().heldBack());
         openOnAccount();
         AccountEditRig::click(rig().button(QStringLiteral("deleteAccountButton")));
         AccountPasswordDialog *dialog = passwordDialog();
@@ -192,6 +195,8 @@ private slots:
         QTest::keyClick(window, Qt::Key_Escape);
 
         QTRY_VERIFY(!window || !window->isVisible());
+        QTRY_COMPARE(rig().server().heldCount(), 1);
+        rig().server().releaseHeld();
         QTRY_COMPARE(rig().server().answeredTo("POST", verifyPath).size(), 1);
         QVERIFY(rig().requests("DELETE", AccountEditRig::editPath).isEmpty());
         QVERIFY(!AccountEditRig::dialogWith(QStringLiteral("删除成功")));
@@ -210,14 +215,14 @@ private slots:
                     .startsWith(QStringLiteral("将清空账户「华泰A股」的所有交易记录、资金流水、持仓等数据，\n")));
         QPointer<QLineEdit> field = dialog->passwordField();
         field->setText(QStringLiteral("secret"));
+        const ClientReplies replies;
 
         AccountEditRig::click(dialog->cancelButton());
 
         QTRY_VERIFY(!field || field->text().isEmpty());
-        // No event to wait for: a request this step would send has reached the fake server by then.
-        QTest::qWait(50);
-        QVERIFY(rig().requests("POST", verifyPath).isEmpty());
-        QVERIFY(rig().requests("DELETE", clearPath).isEmpty());
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("POST", verifyPath), 0);
+        QCOMPARE(replies.madeTo("DELETE", clearPath), 0);
     }
 
     void clearingDataTellsTheCompactPagesAndClosesTheEditor()
@@ -234,8 +239,7 @@ private slots:
         QCOMPARE(MobileAccountScope::dataVersion().value(), version + 1);
         AccountEditRig::clickOutside(done);
         QTest::keyClick(done, Qt::Key_Escape);
-        // No event to wait for: what this step would start on its own has begun by then.
-        QTest::qWait(50);
+        QVERIFY(PostedWork::run());
         QVERIFY(done->isVisible());
         AccountEditRig::click(AccountEditRig::dialogButton(done, QStringLiteral("确认")));
         QTRY_COMPARE(rig().popped, std::optional<QVariant>(QVariant(true)));
@@ -271,13 +275,14 @@ private slots:
     void aClearingAnsweredAfterTheEditorClosedShowsNothing()
     {
         rig().server().setReply("POST", verifyPath, accepted());
-        rig().server().setReply("DELETE", clearPath, FakeReply::envelope(QJsonObject{}).withDelay(300));
+        rig().server().setReply("DELETE", clearPath, FakeReply::envelope(QJsonObject{}).heldBack());
         openOnAccount();
         const int version = MobileAccountScope::dataVersion().value();
         confirmPassword(QStringLiteral("clearDataButton"));
-        QTRY_COMPARE(rig().requests("DELETE", clearPath).size(), 1);
+        QTRY_COMPARE(rig().server().heldCount(), 1);
 
         rig().close();
+        rig().server().releaseHeld();
         QTRY_COMPARE(rig().server().answeredTo("DELETE", clearPath).size(), 1);
 
         QCOMPARE(MobileAccountScope::dataVersion().value(), version);
@@ -426,8 +431,7 @@ private slots:
 
         AccountEditRig::click(rig().box("createTime"));
 
-        // No event to wait for: what this step would start on its own has begun by then.
-        QTest::qWait(50);
+        QVERIFY(PostedWork::run());
         QVERIFY(!rig().root->findChild<TradeDatePicker *>());
         QVERIFY(!findSheet());
     }

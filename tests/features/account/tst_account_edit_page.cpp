@@ -1,3 +1,4 @@
+#include "support/client_replies.h"
 #include "support/error_dialog_probe.h"
 #include "account_edit_rig.h"
 
@@ -6,6 +7,7 @@
 #include "features/account/presentation/widgets/fee_tier_editor.h"
 #include "shared/widgets/toggle_switch.h"
 #include "support/deferred_reply_releases.h"
+#include "support/posted_work.h"
 #include "support/test_main.h"
 
 #include <QCheckBox>
@@ -203,6 +205,7 @@ private slots:
     void backEndTiersShowOnlyInModeTwoAndAreChecked()
     {
         rig().open();
+        const ClientReplies replies;
         AccountEditRig::click(rig().page->findChild<AccountTypeCard *>(QStringLiteral("account-type-6")));
         rig().type("accountName", QStringLiteral("基金"));
         AccountEditRig::click(rig().page->findChild<QWidget *>(QStringLiteral("fundFeeExpander")));
@@ -219,9 +222,8 @@ private slots:
         auto *period = qobject_cast<AccountTextField *>(
             backend->findChild<QLineEdit *>(QStringLiteral("tierPeriod"))->parentWidget());
         QCOMPARE(period->error(), QStringLiteral("请输入年数"));
-        // No event to wait for: a request this step would send has reached the fake server by then.
-        QTest::qWait(50);
-        QVERIFY(rig().requests("POST", AccountEditRig::editPath).isEmpty());
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("POST", AccountEditRig::editPath), 0);
         // The row's message goes as soon as its period changes, and comes back only with a save.
         QTest::keyClicks(period->lineEdit(), QStringLiteral("3"));
         QCOMPARE(period->error(), QString());
@@ -328,6 +330,7 @@ private slots:
     void badInputShowsMessagesAndSendsNothing()
     {
         rig().open();
+        const ClientReplies replies;
         rig().type("accountName", QStringLiteral("  "));
         rig().type("initialFund", QStringLiteral("-5"));
         rig().type("commissionRate", QStringLiteral("abc"));
@@ -345,9 +348,8 @@ private slots:
         QCOMPARE(rig().errorUnder("commissionRate"), QStringLiteral("请输入大于0的有效数值"));
         QCOMPARE(rig().errorUnder("minCommission"), QStringLiteral("请输入大于等于0的有效数值"));
         QCOMPARE(rig().errorUnder("stampDutyRate"), QString());
-        // No event to wait for: a request this step would send has reached the fake server by then.
-        QTest::qWait(50);
-        QVERIFY(rig().requests("POST", AccountEditRig::editPath).isEmpty());
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("POST", AccountEditRig::editPath), 0);
         // Nothing typed is lost; a field's message goes once the field changes, the others' stay.
         rig().type("accountName", QStringLiteral("账户"));
         QCOMPARE(rig().box("commissionRate")->text(), QStringLiteral("abc"));
@@ -368,6 +370,7 @@ private slots:
     void numbersWithAnExponentAreRefused()
     {
         rig().open();
+        const ClientReplies replies;
         rig().type("accountName", QStringLiteral("账户"));
         rig().type("initialFund", QStringLiteral("1e4"));
         rig().type("commissionRate", QStringLiteral("3e0"));
@@ -376,9 +379,8 @@ private slots:
 
         QCOMPARE(rig().errorUnder("initialFund"), QStringLiteral("请输入大于0的有效金额"));
         QCOMPARE(rig().errorUnder("commissionRate"), QStringLiteral("请输入大于0的有效数值"));
-        // No event to wait for: a request this step would send has reached the fake server by then.
-        QTest::qWait(50);
-        QVERIFY(rig().requests("POST", AccountEditRig::editPath).isEmpty());
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("POST", AccountEditRig::editPath), 0);
     }
 
     void anUntouchedEditSendsTheStoredValues()
@@ -459,8 +461,7 @@ private slots:
         // Only its buttons close it: no second account by accident.
         AccountEditRig::clickOutside(dialog);
         QTest::keyClick(dialog, Qt::Key_Escape);
-        // No event to wait for: what this step would start on its own has begun by then.
-        QTest::qWait(50);
+        QVERIFY(PostedWork::run());
         QVERIFY(dialog->isVisible());
 
         AccountEditRig::click(AccountEditRig::dialogButton(dialog, QStringLiteral("继续新增")));
@@ -483,8 +484,9 @@ private slots:
 
     void saveIsInertWhileTheAccountIsSaved()
     {
+        // The answer waits until the form has been tried while it saves.
         rig().server().setReply("POST", AccountEditRig::editPath,
-                                FakeReply::envelope(createdAccount(21, "新账户")).withDelay(400));
+                                FakeReply::envelope(createdAccount(21, "新账户")).heldBack());
         rig().open();
         rig().type("accountName", QStringLiteral("新账户"));
 
@@ -497,6 +499,8 @@ private slots:
         QVERIFY(!rig().page->findChild<AccountTypeCard *>(QStringLiteral("account-type-4"))->isEnabled());
         QVERIFY(rig().button<ToggleSwitch>(QStringLiteral("etfSwitch"))->isEnabled());
         QMetaObject::invokeMethod(rig().button(QStringLiteral("saveButton")), "click");
+        QTRY_COMPARE(rig().server().heldCount(), 1);
+        rig().server().releaseHeld();
         QTRY_VERIFY(AccountEditRig::dialogWith(QStringLiteral("账户创建成功")));
         QVERIFY(rig().box("accountName")->isEnabled());
         QCOMPARE(rig().requests("POST", AccountEditRig::editPath).size(), 1);

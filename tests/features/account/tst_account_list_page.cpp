@@ -3,6 +3,8 @@
 #include "shared/widgets/table/fluent_table_view.h"
 #include "shared/widgets/text_badge.h"
 #include "trade/records_page_rig.h"
+#include "support/client_replies.h"
+#include "support/posted_work.h"
 #include "support/test_main.h"
 
 #include <QCheckBox>
@@ -103,12 +105,12 @@ private slots:
     {
         QFETCH(QString, buttonName);
         open();
+        const ClientReplies replies;
         RecordsPageRig::click(button(buttonName));
         QCOMPARE(RecordsPageRig::errorDialogText(), QStringLiteral("提示：请先选择要操作的账户"));
-        // No event to wait for: a request this step would send has reached the fake server by then.
-        QTest::qWait(50);
-        QVERIFY(rig.requests("POST", statusPath).isEmpty());
-        QVERIFY(rig.requests("DELETE", deletePath).isEmpty());
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("POST", RecordsPageRig::api(statusPath)), 0);
+        QCOMPARE(replies.madeTo("DELETE", RecordsPageRig::api(deletePath)), 0);
     }
 
     void headerBoxFollowsTheRows()
@@ -232,15 +234,15 @@ private slots:
     void cancellingTheDeleteSendsNothing()
     {
         open();
+        const ClientReplies replies;
         rowBox(1)->click();
         RecordsPageRig::click(button(QStringLiteral("batchDelete")));
         const QString warning = QStringLiteral("删除后账户所有交易记录、持仓数据将永久删除，且无法恢复，是否继续？");
         QTRY_VERIFY(RecordsPageRig::dialogWith(warning));
         QVERIFY(RecordsPageRig::answer(warning, QStringLiteral("取消")));
-        // No event to wait for: a request this step would send has reached the fake server by then.
-        QTest::qWait(50);
-        QVERIFY(rig.requests("POST", statusPath).isEmpty());
-        QVERIFY(rig.requests("DELETE", deletePath).isEmpty());
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("POST", RecordsPageRig::api(statusPath)), 0);
+        QCOMPARE(replies.madeTo("DELETE", RecordsPageRig::api(deletePath)), 0);
     }
 
     // A row's own "删除" acts on that row, whatever else is ticked.

@@ -323,17 +323,15 @@ private slots:
         QCOMPARE(await(AiPredictionClient().taskStatus("t1"))->predictionResult, QJsonValue(QJsonArray{1, 2}));
     }
 
+    // The answer would come a minute later, and read as no forecast: only the time-out ends the call so.
     void eachCallEndsByItsTimeOut()
     {
         FakeReply slow = FakeReply::json(QJsonObject{{"data", QJsonValue::Null}});
-        slow.delayMs = 3000;
+        slow.delayMs = 60000;
         m_ai.enqueueReply("GET", "/preload/a/600519", slow);
-        QElapsedTimer clock;
-        clock.start();
         const auto preload = await(AiPredictionClient().preload("a", "600519", 200ms));
         QVERIFY(!preload);
         QCOMPARE(preload.error().dialogText(), QStringLiteral("网络请求失败: 请求超时，请重试"));
-        QVERIFY(clock.elapsed() < 2900);
     }
 
     // The platform's "Connection refused" never reaches the user.

@@ -375,7 +375,7 @@ private slots:
         m_ai.setTaskProgress({QJsonObject{{"status", "queued"}}});
         m_ai.enqueueReply(path == "/predict_async" ? "POST" : "GET", path, reply);
         open();
-        QTRY_COMPARE_WITH_TIMEOUT(m_dialog->view(), View::Error, 15000);
+        QTRY_COMPARE(m_dialog->view(), View::Error);
         QCOMPARE(m_dialog->errorText(), message);
 
         // "重试" asks again, forced, and the task goes on. A poll still on its way when the task failed may
@@ -406,6 +406,27 @@ private slots:
         QCOMPARE(m_dialog->view(), View::Error);
         QCOMPARE(m_dialog->errorText(), QStringLiteral("推演失败: 数据不足"));
         QVERIFY(!m_dialog->isPolling());
+    }
+
+    // A poll that answers after the task was cancelled and the dialog closed brings no task back to be
+    // polled in the background.
+    void aPollAnsweringAfterACancelBringsNoTaskBack()
+    {
+        m_ai.setFailing(code);
+        m_ai.setTaskProgress({QJsonObject{{"status", "queued"}}});
+        m_ai.enqueueReply("GET", "/task/task-1", FakeReply::json(QJsonObject{{"status", "processing"}}).heldBack());
+        const auto polls = [](const QStringList &paths) { return paths.filter(QRegularExpression("/task/task-1$")).size(); };
+        const DeferredReplyReleases releases;
+        open();
+        QTRY_COMPARE(m_ai.heldCount(), 1);
+
+        m_dialog->cancel();
+        m_dialog.reset();
+        QVERIFY(!AiTaskTable::instance().find("a:600519"));
+        m_ai.releaseHeld();
+
+        QTRY_COMPARE(polls(releases.paths()), m_ai.requestsTo("GET", "/task/task-1").size());
+        QVERIFY(!AiTaskTable::instance().find("a:600519"));
     }
 
     // Given a plain-http address on another host, which would carry the token in the clear, then the
@@ -513,12 +534,13 @@ private slots:
     void anAnswerAfterTheCloseIsOnlyStored()
     {
         m_ai.setFailing(code);
-        FakeReply slow = FakeReply::json(QJsonObject{{"task_id", "late"}, {"status", "queued"}});
-        slow.delayMs = 300;
-        m_ai.enqueueReply("POST", "/predict_async", slow);
+        // The answer comes once the dialog is closed.
+        m_ai.enqueueReply("POST", "/predict_async",
+                          FakeReply::json(QJsonObject{{"task_id", "late"}, {"status", "queued"}}).heldBack());
         open();
-        QTRY_COMPARE(m_ai.requestsTo("POST", "/predict_async").size(), 1);
+        QTRY_COMPARE(m_ai.heldCount(), 1);
         m_dialog.reset();
+        m_ai.releaseHeld();
         QTRY_VERIFY(AiTaskTable::instance().find("a:600519"));
         QCOMPARE(AiTaskTable::instance().find("a:600519")->taskId, QStringLiteral("late"));
         QVERIFY(!AiTaskTable::instance().find("a:600519")->background);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/auth/presentation/widgets/auth_text_field.h"
+#include "support/test_wait.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,8 @@
 #include "auth_state_text.h"
 #include "auth_test_rig.h"
 #include "auth_ui.h"
+#include "support/client_replies.h"
+#include "support/posted_work.h"
 
 #include "app/stock_trade_app.h"
 #include "shared/bloc/bloc_registry.h"
@@ -239,14 +241,14 @@ private slots:
         const QString secretField = codeMode ? QStringLiteral("codeField") : QStringLiteral("passwordField");
         type(edit(m_page, "phoneField"), phone);
         type(edit(m_page, secretField), secret);
+        const ClientReplies replies;
 
         click(button(m_page, "loginButton"));
 
         QCOMPARE(errorUnder(m_page, "phoneField"), phoneError);
         QCOMPARE(errorUnder(m_page, secretField), secretError);
-        // No event to wait for: a request this step would send has reached the fake server by then.
-        QTest::qWait(20);
-        QVERIFY(m_rig->server.requests().isEmpty());
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.requests(), QStringList());
     }
 
     // A field's message goes as soon as the field changes: it never stays beside a mended value.
@@ -315,8 +317,9 @@ private slots:
         bloc().setTickInterval(1ms);
         m_rig->serve("POST", "/user/send-sms-code", FakeReply::envelope(true));
         m_rig->serve("GET", "/user/check-exist", FakeReply::envelope(true));
+        // The sign-in is answered once the form was seen busy through a tick.
         m_rig->serve("POST", "/user/fastLogin",
-                     FakeReply::envelope(loginToken(QStringLiteral("token-late"))).withDelay(500));
+                     FakeReply::envelope(loginToken(QStringLiteral("token-late"))).heldBack());
         click(button(m_page, "codeModeTab"));
         type(edit(m_page, "phoneField"), kPhone);
         click(button(m_page, "getCodeButton"));
@@ -331,6 +334,8 @@ private slots:
         QVERIFY(!edit(m_page, "phoneField")->isEnabled());
         QVERIFY(!edit(m_page, "codeField")->isEnabled());
         QVERIFY(!button(m_page, "passwordModeTab")->isEnabled());
+        QTRY_COMPARE(m_rig->server.heldCount(), 1);
+        m_rig->server.releaseHeld();
         expectSignedInWith(loginToken(QStringLiteral("token-late")));
     }
 

@@ -1,5 +1,7 @@
 #include "auth_test_rig.h"
 #include "auth_ui.h"
+#include "support/client_replies.h"
+#include "support/posted_work.h"
 
 #include "app/stock_trade_app.h"
 #include "features/auth/presentation/pages/register_page.h"
@@ -197,14 +199,14 @@ private slots:
         QFETCH(QString, passwordError);
         QFETCH(QString, confirmError);
         fill(QStringLiteral("123456"), password, confirm);
+        const ClientReplies replies;
 
         click(button(m_page, "registerButton"));
 
         QCOMPARE(errorUnder(m_page, "passwordField"), passwordError);
         QCOMPARE(errorUnder(m_page, "confirmField"), confirmError);
-        // No event to wait for: a request this step would send has reached the fake server by then.
-        QTest::qWait(20);
-        QVERIFY(m_rig->server.requests().isEmpty());
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.requests(), QStringList());
     }
 
     void theCodeButtonStaysLevelWithItsInput()

@@ -182,7 +182,7 @@ private slots:
     {
         m_rig->server.setReply(
             "POST", AuthTestRig::api("/user/change-phone"),
-            FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("验证码错误")).withDelay(100));
+            FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("验证码错误")).heldBack());
         ChangePhoneDialog *dialog = changePhone();
         AuthUi::type(AuthUi::edit(dialog, "newPhoneField"), QStringLiteral("13922223333"));
         AuthUi::type(AuthUi::edit(dialog, "codeField"), QStringLiteral("123456"));
@@ -195,6 +195,8 @@ private slots:
         QVERIFY(!AuthUi::button(dialog, "getCodeButton")->isEnabled());
         dialog->reject();
         QVERIFY(dialog->isVisible());
+        QTRY_COMPARE(m_rig->server.heldCount(), 1);
+        m_rig->server.releaseHeld();
 
         QTRY_COMPARE(ErrorDialogProbe::message(), QStringLiteral("提示：验证码错误"));
         QVERIFY(dialog->isVisible());

@@ -11,6 +11,7 @@
 #include "features/auth/presentation/pages/wechat_bind_phone_page.h"
 #include "features/auth/presentation/widgets/qr_code_view.h"
 #include "shared/widgets/floating_note.h"
+#include "support/client_replies.h"
 #include "support/deferred_reply_releases.h"
 #include "support/test_main.h"
 
@@ -56,6 +57,12 @@ class WechatSignInTest : public QObject
     }
 
     int polls() const { return m_rig->requestsTo("GET", "/user/wechat/poll").size(); }
+    // The polls the client has started: polls run every 40 ms, so several may be on their way to the
+    // server at any moment, how many being the machine's doing.
+    static int pollsMade(const ClientReplies &replies)
+    {
+        return int(replies.madeTo(QStringLiteral("GET"), AuthTestRig::api("/user/wechat/poll")));
+    }
     static int pollAnswers(const DeferredReplyReleases &releases)
     {
         return int(releases.paths().count(AuthTestRig::api("/user/wechat/poll")));
@@ -181,16 +188,17 @@ private slots:
         m_rig->serve("GET", "/user/wechat/poll",
               FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("二维码已过期")));
         const DeferredReplyReleases releases;
+        const ClientReplies replies;
         PcWechatLoginDialog *dialog = openQrDialog();
         QVERIFY(dialog);
 
         QTRY_VERIFY(texts(dialog).contains(QStringLiteral("二维码已过期")));
         QVERIFY(!dialog->isPolling());
-        const int pollsSoFar = polls();
-        // Every poll's answer taken, that of one still on its way too.
-        QTRY_COMPARE(pollAnswers(releases), polls());
+        const int pollsSoFar = pollsMade(replies);
+        // Every poll's answer taken, those still on their way too; none started since.
+        QTRY_COMPARE(pollAnswers(releases), pollsSoFar);
         QVERIFY(!dialog->isPolling());
-        QVERIFY(polls() <= pollsSoFar + 1);
+        QCOMPARE(pollsMade(replies), pollsSoFar);
         QVERIFY(texts(dialog).contains(QStringLiteral("二维码已过期")));
 
         m_rig->serve("GET", "/user/wechat/poll", FakeReply::envelope(QJsonObject{{"status", "waiting"}}));
@@ -217,6 +225,7 @@ private slots:
         m_rig->serve("GET", "/user/wechat/qrcode", FakeReply::envelope(kQrCode));
         m_rig->serve("GET", "/user/wechat/poll", FakeReply::envelope(QJsonObject{{"status", "waiting"}}));
         const DeferredReplyReleases releases;
+        const ClientReplies replies;
         QPointer<PcWechatLoginDialog> dialog = openQrDialog();
         QTRY_VERIFY(polls() >= 2);
         QTRY_COMPARE(stateText(bloc().state()), QStringLiteral("WechatPollWaiting"));
@@ -224,12 +233,12 @@ private slots:
         click(button(dialog.data(), "closeButton"));
 
         QCOMPARE(stateText(bloc().state()), QStringLiteral("Initial"));
+        const int pollsSoFar = pollsMade(replies);
         // The dialog's poll timer goes with it.
         QTRY_VERIFY(!dialog);
-        const int pollsSoFar = polls();
-        // Every poll's answer taken, that of one still on its way too: at most that one came after.
-        QTRY_COMPARE(pollAnswers(releases), polls());
-        QVERIFY(polls() <= pollsSoFar + 1);
+        // Every poll's answer taken, those still on their way too; none started since the close.
+        QTRY_COMPARE(pollAnswers(releases), pollsSoFar);
+        QCOMPARE(pollsMade(replies), pollsSoFar);
         QCOMPARE(navigator()->currentWidget(), m_page.data());
     }
 

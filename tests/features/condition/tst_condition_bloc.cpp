@@ -1,6 +1,7 @@
 #include "features/condition/bloc/condition_bloc.h"
 #include "features/condition/data/datasources/condition_remote_data_source_impl.h"
 #include "features/condition/data/repositories/condition_repository_impl.h"
+#include "core/network/network_managers.h"
 #include "core/network/session_rejection.h"
 #include "support/deferred_reply_releases.h"
 #include "support/journal_server_fixture.h"
@@ -36,7 +37,7 @@ QJsonObject conditionJson(qint64 id, const QString &name)
 
 std::unique_ptr<ConditionBloc> makeBloc(std::chrono::milliseconds timeout = 10s)
 {
-    auto remote = std::make_shared<ConditionRemoteDataSourceImpl>(std::make_shared<QNetworkAccessManager>(),
+    auto remote = std::make_shared<ConditionRemoteDataSourceImpl>(NetworkManagers::make(),
                                                                    AppConfig::current().baseUrl(), timeout);
     return std::make_unique<ConditionBloc>(std::make_shared<ConditionRepositoryImpl>(remote));
 }
@@ -318,7 +319,7 @@ private slots:
 
     void aTimedOutRequestFails()
     {
-        m_fixture.server->setReply("GET", listPath, FakeReply::envelope(QJsonArray{}).withDelay(5000));
+        m_fixture.server->setReply("GET", listPath, FakeReply::envelope(QJsonArray{}).heldBack());
         auto bloc = makeBloc(50ms);
         StateRecorder recorder(*bloc);
 
@@ -383,7 +384,7 @@ private slots:
     {
         m_fixture.server->setReply("GET", listPath, FakeReply::envelope(QJsonArray{conditionJson(1, "A")}));
         m_fixture.newRun();
-        auto remote = std::make_shared<ConditionRemoteDataSourceImpl>(std::make_shared<QNetworkAccessManager>(),
+        auto remote = std::make_shared<ConditionRemoteDataSourceImpl>(NetworkManagers::make(),
                                                                       AppConfig::current().baseUrl());
         QCoro::Task<QList<TradeCondition>> listing = remote->getConditions();
         remote.reset();

@@ -8,6 +8,8 @@
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/platform_button.h"
 #include "trade/records_page_rig.h"
+#include "support/client_replies.h"
+#include "support/posted_work.h"
 #include "support/test_main.h"
 
 #include <QJsonArray>
@@ -182,13 +184,15 @@ private slots:
     void whileLoadingThereIsNoAddButton()
     {
         rig.server().setHandler("GET", RecordsPageRig::api(kConditionListPath), [this](const RecordedRequest &) {
-            return FakeReply::envelope(conditions).withDelay(300);
+            return FakeReply::envelope(conditions).heldBack();
         });
         list = rig.open(new ConditionListPage, QStringLiteral("/condition/list"), QSize(900, 660));
         QTRY_VERIFY(std::holds_alternative<ConditionLoading>(rig.bloc<ConditionBloc>().state()));
         QVERIFY(!list->addButton()->isVisible());
         const auto *body = list->findChild<LoadStateView *>();
         QCOMPARE(body->state(), LoadStateView::State::Loading);
+        QTRY_COMPARE(rig.server().heldCount(), 1);
+        rig.server().releaseHeld();
         QTRY_VERIFY(list->addButton()->isVisible());
         QCOMPARE(body->state(), LoadStateView::State::Content);
         QVERIFY(labelShown(QStringLiteral("大盘站上20日均线")));
@@ -269,12 +273,12 @@ private slots:
         editor->nameEdit()->setText(name);
         editor->marketCard()->row(0)->setText(market);
         editor->stockCard()->row(0)->setText(stock);
+        const ClientReplies replies;
         RecordsPageRig::click(editor->saveButton());
         QCOMPARE(editor->nameError(), nameError);
         QCOMPARE(RecordsPageRig::errorDialogText(), dialog);
-        // No event to wait for: a request this step would send has reached the fake server by then.
-        QTest::qWait(50);
-        QVERIFY(rig.requests("POST", kConditionAddPath).isEmpty());
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("POST", RecordsPageRig::api(kConditionAddPath)), 0);
     }
 
     // The name's message speaks of the name it was given for: it goes as soon as the name changes.
@@ -292,7 +296,8 @@ private slots:
 
     void addSendsTrimmedTextsWithoutBlankRowsAndCloses()
     {
-        rig.server().setReply("POST", RecordsPageRig::api(kConditionAddPath), FakeReply::envelope(15).withDelay(200));
+        // The answer waits until the editor has been tried while it saves.
+        rig.server().setReply("POST", RecordsPageRig::api(kConditionAddPath), FakeReply::envelope(15).heldBack());
         openList();
         RecordsPageRig::click(list->addButton());
         QTRY_VERIFY(editor = rig.root->window()->findChild<ConditionAddPage *>());
@@ -308,6 +313,8 @@ private slots:
         QTRY_VERIFY(editor && editor->saveButton()->isBusy());
         QVERIFY(!editor->nameEdit()->isEnabled());
         RecordsPageRig::click(editor->saveButton());
+        QTRY_COMPARE(rig.server().heldCount(), 1);
+        rig.server().releaseHeld();
         QTRY_VERIFY(!editor);
         QCOMPARE(rig.requests("POST", kConditionAddPath).size(), 1);
         QCOMPARE(rig.requests("POST", kConditionAddPath).first().jsonBody().toObject(),

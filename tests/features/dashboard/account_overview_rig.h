@@ -77,7 +77,8 @@ public:
             return false;
         signInAs(userId);
         server().setHandler("GET", overviewPath(), [this](const RecordedRequest &) {
-            return FakeReply::envelope(accounts).withDelay(overviewDelay);
+            const FakeReply reply = FakeReply::envelope(accounts).withDelay(overviewDelay);
+            return overviewHeld ? FakeReply(reply).heldBack() : reply;
         });
         server().setHandler("GET", confirmationsPath(), [this](const RecordedRequest &) {
             return FakeReply::envelope(QJsonObject{{"confirmations", confirmations}});
@@ -153,6 +154,8 @@ public:
     QJsonArray confirmations;
     FakeReply toggleReply = FakeReply::envelope(QJsonObject{{"confirmed", 1}});
     int overviewDelay = 0;
+    // While set, the overview's answers wait for the test (FakeJournalServer::releaseHeld).
+    bool overviewHeld = false;
     // How often the page's confirmations changed: fetched after a load, or toggled.
     int confirmationsShown = 0;
     std::unique_ptr<QWidget> host;

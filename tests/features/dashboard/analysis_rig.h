@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMap>
+#include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -138,9 +139,11 @@ public:
 
     QMap<qint64, QJsonObject> days;
     QMap<qint64, QJsonObject> months;
-    // Answers that replace the tables for one request key; delays that hold one back.
+    // Answers that replace the tables for one request key; delays that hold one back; keys whose next
+    // answer waits for the test (FakeJournalServer::releaseHeld).
     QHash<QString, FakeReply> replies;
     QHash<QString, QList<int>> delays;
+    QSet<QString> heldOnce;
     QJsonObject statistics{{"todayProfitLoss", 3.0}, {"todayIncreaseRate", 0.5}};
     QJsonArray accounts{QJsonObject{{"id", accountId}, {"accountName", "测试账户"}, {"accountType", 1}, {"status", 1}}};
     QHash<qint64, FakeReply> analysisReplies;
@@ -156,8 +159,11 @@ private:
         int delay = 0;
         if (QList<int> &waits = delays[key]; !waits.isEmpty())
             delay = waits.takeFirst();
-        if (replies.contains(key))
-            return FakeReply(replies.value(key)).withDelay(delay);
+        const bool held = heldOnce.remove(key);
+        if (replies.contains(key)) {
+            FakeReply reply = FakeReply(replies.value(key)).withDelay(delay);
+            return held ? reply.heldBack() : reply;
+        }
         QJsonArray rows;
         if (type == QLatin1String("month")) {
             for (const QJsonObject &row : months) {
@@ -170,6 +176,7 @@ private:
                     rows.append(row);
             }
         }
-        return FakeReply::envelope(rows).withDelay(delay);
+        FakeReply reply = FakeReply::envelope(rows).withDelay(delay);
+        return held ? reply.heldBack() : reply;
     }
 };

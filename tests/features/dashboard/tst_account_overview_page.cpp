@@ -6,6 +6,8 @@
 #include "features/dashboard/presentation/overview/overview_day_grid.h"
 #include "features/dashboard/presentation/overview/overview_day_table.h"
 #include "features/dashboard/presentation/overview/overview_wide_view.h"
+#include "support/client_replies.h"
+#include "support/posted_work.h"
 #include "support/test_main.h"
 
 #include <QAbstractButton>
@@ -234,12 +236,15 @@ private slots:
     {
         openLoaded();
         Clock::setFixed(QDateTime(QDate(2030, 1, 10), QTime(10, 15)));
-        rig().overviewDelay = 500;
+        // The tick's load is answered once the push and the next tick came during it.
+        rig().overviewHeld = true;
         tick();
-        QTRY_COMPARE(rig().overviewRequests().size(), 2);
+        QTRY_COMPARE(rig().server().heldCount(), 1);
         push(QStringLiteral("ACCOUNT_DATA_UPDATED"));
         tick();
         QCOMPARE(rig().overviewRequests().size(), 2);
+        rig().overviewHeld = false;
+        rig().server().releaseHeld();
 
         QTRY_COMPARE(rig().overviewRequests().size(), 3);
         QCOMPARE(rig().overviewRequests().last().queryValue("force"), QStringLiteral("1"));
@@ -317,7 +322,7 @@ private slots:
         QTest::newRow("HTTP status") << FakeReply::raw(503, "busy") << "Exception: 获取账户总览失败: 503" << 30000;
         QTest::newRow("unreadable data") << FakeReply::envelope(QStringLiteral("oops")) << "" << 30000;
         QTest::newRow("not JSON") << FakeReply::raw(200, "<html>", "text/html") << "" << 30000;
-        QTest::newRow("too slow") << FakeReply::envelope(QJsonArray()).withDelay(2000) << "请求超时，请重试" << 300;
+        QTest::newRow("too slow") << FakeReply::envelope(QJsonArray()).heldBack() << "请求超时，请重试" << 300;
     }
 
     void failuresWithNothingShown()
@@ -409,10 +414,10 @@ private slots:
         openLoaded();
         QTRY_VERIFY(rig().model().isConfirmed(1, 20300110));
         OverviewDayGrid *grid = page()->findChild<OverviewDayGrid *>();
+        const ClientReplies replies;
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->starRect(0, 0).center());
-        // No event to wait for: a request this step would send has reached the fake server by then.
-        QTest::qWait(200);
-        QVERIFY(rig().toggleRequests().isEmpty());
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("POST", AccountOverviewRig::togglePath()), 0);
         QVERIFY(rig().model().isConfirmed(1, 20300110));
     }
 };

@@ -259,7 +259,8 @@ private slots:
         wide()->cardStrip()->cards().at(1)->findChild<QToolButton *>("overviewCardFold")->click();
         QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->foldControlRect(0).center());
         rig().host.reset();
-        rig().overviewDelay = 3000;
+        // The fresh load never answers while the page is looked at.
+        rig().overviewHeld = true;
 
         rig().open();
 

@@ -89,7 +89,7 @@ class AnalysisPageTest : public QObject
     {
         QPushButton *field = startField ? card()->startField() : card()->endField();
         QTest::mouseClick(field, Qt::LeftButton);
-        if (!QTest::qWaitFor([this] { return page()->calendarPopup() != nullptr; }))
+        if (!QTest::qWaitFor([this] { return page()->calendarPopup() != nullptr; }, TestWait::limitMs))
             return nullptr;
         return page()->calendarPopup()->view();
     }
@@ -251,11 +251,13 @@ private slots:
     {
         openAndSettle();
         rig().analysisReplies.insert(AnalysisRig::accountId,
-                                     FakeReply::envelope(QJsonValue::Null, 500, "服务繁忙").withDelay(100));
+                                     FakeReply::envelope(QJsonValue::Null, 500, "服务繁忙").heldBack());
 
         rig().dashboardBloc().add(FetchAnalysis{AnalysisRig::accountId});
         QTRY_COMPARE(card()->body(), Body::Loading);
         QVERIFY(page()->isLoading());
+        QTRY_COMPARE(rig().server().heldCount(), 1);
+        rig().server().releaseHeld();
 
         QTRY_VERIFY(std::holds_alternative<AnalysisError>(rig().dashboardBloc().state()));
         const QString message = std::get<AnalysisError>(rig().dashboardBloc().state()).message;

@@ -365,8 +365,9 @@ void TestDashboardActionBar::sellOfAnAccountWithoutPositions_data()
     QTest::newRow("the server refuses") << FakeReply::envelope(QJsonValue::Null, 500, "服务繁忙")
                                         << "持仓加载失败，请重试";
     QTest::newRow("an HTTP error") << FakeReply::raw(503, "unavailable", "text/plain") << "持仓加载失败，请重试";
+    // The answer never comes: only the wait ends it.
     QTest::newRow("no answer within the wait")
-        << FakeReply::envelope(QJsonArray{positionJson(12, "600519", "贵州茅台", 100)}).withDelay(3000)
+        << FakeReply::envelope(QJsonArray{positionJson(12, "600519", "贵州茅台", 100)}).heldBack()
         << "持仓加载失败，请重试";
 }
 
@@ -375,7 +376,9 @@ void TestDashboardActionBar::sellOfAnAccountWithoutPositions()
     QFETCH(FakeReply, reply);
     QFETCH(QString, message);
     m_fixture.server->setReply("POST", kBarPositionsPath, reply);
-    m_bar->setPositionsWait(300ms);
+    // A short wait only where it is looked at: a busy machine could make any other answer late for it.
+    if (reply.held)
+        m_bar->setPositionsWait(300ms);
     selectAccount(12);
 
     click(1);
@@ -388,6 +391,7 @@ void TestDashboardActionBar::sellOfAnAccountWithoutPositions()
     ErrorDialogProbe::close();
     // The bar is free again after the message.
     m_fixture.server->setHandler("POST", kBarPositionsPath, &barPositionsOfAccount);
+    m_bar->setPositionsWait(DashboardActionBar::defaultPositionsWait);
     click(0);
     QTRY_VERIFY(tradeDialog());
 }
@@ -472,10 +476,11 @@ void TestDashboardActionBar::buyReloadsOnlyAfterASave()
 
 void TestDashboardActionBar::buyFetchesTheSelectedAccountsPositionsFirst()
 {
-    m_fixture.server->setHandler("POST", kBarPositionsPath, [](const RecordedRequest &request) {
-        return barPositionsOfAccount(request).withDelay(200);
-    });
     loadPositionsOf(7);
+    // The selected account's positions come once the bar has been looked at while it waits for them.
+    m_fixture.server->setHandler("POST", kBarPositionsPath, [](const RecordedRequest &request) {
+        return barPositionsOfAccount(request).heldBack();
+    });
     selectAccount(12);
 
     click(0);
@@ -483,6 +488,8 @@ void TestDashboardActionBar::buyFetchesTheSelectedAccountsPositionsFirst()
 
     QTRY_COMPARE(requests(kBarPositionsPath, 12), 1);
     QVERIFY(!tradeDialog());
+    QTRY_COMPARE(m_fixture.server->heldCount(), 1);
+    m_fixture.server->releaseHeld();
     QTRY_VERIFY(tradeDialog() && tradeDialog()->isVisible());
     QCOMPARE(requests(kBarPositionsPath, 12), 1);
     QCOMPARE(m_bar->findChildren<BuySellDialog *>().size(), 1);

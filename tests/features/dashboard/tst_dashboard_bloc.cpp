@@ -160,12 +160,16 @@ private slots:
         m_bloc->add(FetchPositions{7});
         QTRY_COMPARE(m_recorder->count(), 4);
         const PositionsLoaded cachedOf12 = m_recorder->at<PositionsLoaded>(1);
-        m_fixture.server->setReply("POST", positionsPath, FakeReply::envelope(QJsonArray{}).withDelay(100));
+        // The fresh list comes once the cached one was seen.
+        m_fixture.server->setReply("POST", positionsPath, FakeReply::envelope(QJsonArray{}).heldBack());
 
         m_bloc->add(FetchPositions{12});
 
         QTRY_COMPARE(m_recorder->count(), 5);
         QCOMPARE(m_recorder->at<PositionsLoaded>(4), cachedOf12);
+        QTRY_COMPARE(m_fixture.server->heldCount(), 1);
+        QCOMPARE(m_recorder->count(), 5);
+        m_fixture.server->releaseHeld();
         QTRY_COMPARE(m_recorder->count(), 6);
         const auto &fresh = m_recorder->at<PositionsLoaded>(5);
         QCOMPARE(fresh.accountId, 12);
@@ -215,14 +219,19 @@ private slots:
     // Overlapping loads of two accounts each end in their own account's cache entry.
     void aSecondAccountsLoadNeverReplacesTheFirstAccountsList()
     {
+        // Account 12's answer comes once account 7's list is in.
         m_fixture.server->setHandler("POST", positionsPath, [](const RecordedRequest &request) {
             const qint64 accountId = request.queryValue("accountId").toLongLong();
-            return positionsOfAccount(request).withDelay(accountId == 12 ? 80 : 0);
+            const FakeReply reply = positionsOfAccount(request);
+            return accountId == 12 ? FakeReply(reply).heldBack() : reply;
         });
 
         m_bloc->add(FetchPositions{12});
         m_bloc->add(FetchPositions{7});
 
+        QTRY_VERIFY(m_bloc->stateCache().contains("positions_7"));
+        QTRY_COMPARE(m_fixture.server->heldCount(), 1);
+        m_fixture.server->releaseHeld();
         QTRY_COMPARE(m_bloc->stateCache().size(), 2);
         const auto of12 = std::get<PositionsLoaded>(m_bloc->stateCache().value("positions_12"));
         const auto of7 = std::get<PositionsLoaded>(m_bloc->stateCache().value("positions_7"));
@@ -261,7 +270,7 @@ private slots:
     void aTimedOutFirstLoadFails()
     {
         JournalServerFixture::useTimeouts(50ms);
-        m_fixture.server->setReply("POST", closedPath, FakeReply::envelope(QJsonArray{}).withDelay(5000));
+        m_fixture.server->setReply("POST", closedPath, FakeReply::envelope(QJsonArray{}).heldBack());
 
         m_bloc->add(FetchClosedPositions{12});
 
@@ -449,8 +458,13 @@ private slots:
         QVERIFY(byEcho.contains(5) && byEcho.contains(9));
         QCOMPARE(byEcho.value(9).records.first().tradePrice, 10500.0);
         QCOMPARE(byEcho.value(5).records.first().totalFee, 5000.0);
-        const QList<RecordedRequest> requests = m_fixture.server->requestsTo("POST", tradeRecordsPath);
-        QCOMPARE(requests.first().rawQuery, QStringLiteral("accountId=12&stockCode=600519"));
+        // The two connections reach the server in either order on a busy machine.
+        QStringList queries;
+        for (const RecordedRequest &request : m_fixture.server->requestsTo("POST", tradeRecordsPath))
+            queries.append(request.rawQuery);
+        queries.sort();
+        QCOMPARE(queries, (QStringList{QStringLiteral("accountId=12&stockCode=000001"),
+                                       QStringLiteral("accountId=12&stockCode=600519")}));
         QVERIFY(!m_bloc->stateCache().contains("tradeRecords_12"));
     }
 
@@ -489,7 +503,7 @@ private slots:
         m_fixture.pointAt(m_fixture.server->baseOrigin());
         JournalServerFixture::useTimeouts(50ms);
         m_fixture.server->setReply("POST", tradeRecordsPath,
-                                   FakeReply::envelope(QJsonArray{}).withDelay(5000));
+                                   FakeReply::envelope(QJsonArray{}).heldBack());
         m_bloc->add(FetchTradeRecords{12, "600519", 6});
         QTRY_COMPARE(m_recorder->count(), 4);
         QCOMPARE(m_recorder->at<TradeRecordsError>(3),
@@ -511,7 +525,7 @@ private slots:
 
         JournalServerFixture::useTimeouts(50ms);
         m_fixture.server->setReply("POST", tradeRecordsPath,
-                                   FakeReply::envelope(QJsonArray{}).withDelay(5000));
+                                   FakeReply::envelope(QJsonArray{}).heldBack());
         const auto timedOut = await(repository.getTradeRecordsByStock(12, "600519"));
         QCOMPARE(timedOut.error(), Failure::business(QStringLiteral("请求超时，请重试")));
     }
@@ -519,16 +533,18 @@ private slots:
     // A bloc that is gone before its answers come drops them; the requests still end.
     void aBlocGoneBeforeItsAnswersDropsThem()
     {
+        // The answers come once the bloc is gone.
         m_fixture.server->setReply("POST", positionsPath,
-                                   FakeReply::envelope(QJsonArray{positionJson(1, 12)}).withDelay(50));
-        m_fixture.server->setReply("POST", tradeRecordsPath, FakeReply::envelope(QJsonArray{}).withDelay(50));
+                                   FakeReply::envelope(QJsonArray{positionJson(1, 12)}).heldBack());
+        m_fixture.server->setReply("POST", tradeRecordsPath, FakeReply::envelope(QJsonArray{}).heldBack());
         const DeferredReplyReleases releases;
         m_bloc->add(FetchPositions{12});
         m_bloc->add(FetchTradeRecords{12, "600519", 5});
-        QTRY_COMPARE(m_fixture.server->requests().size(), 2);
+        QTRY_COMPARE(m_fixture.server->heldCount(), 2);
 
         m_recorder.reset();
         m_bloc.reset();
+        m_fixture.server->releaseHeld();
 
         QTRY_COMPARE(releases.paths().size(), 2);
     }
@@ -604,14 +620,16 @@ private slots:
         const QJsonArray held{heldJson(1, "600519"), heldJson(2, "000858")};
         m_fixture.server->setReply("POST", positionsPath, FakeReply::envelope(held));
         const QJsonArray slowRows{QJsonObject{{"close", 1}}};
-        m_fixture.server->enqueueReply("GET", kLinePath, FakeReply::envelope(slowRows).withDelay(300));
+        // The first code's rows come once the second load is through.
+        m_fixture.server->enqueueReply("GET", kLinePath, FakeReply::envelope(slowRows).heldBack());
         m_fixture.server->setHandler("GET", kLinePath, &rowsOfTheCodeAsked);
         m_bloc->add(FetchPositions{12});
-        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kLinePath).size(), 1);
+        QTRY_COMPARE(m_fixture.server->heldCount(), 1);
 
         m_bloc->add(FetchPositions{12});
         QTRY_COMPARE(m_fixture.server->requestsTo("POST", positionsPath).size(), 2);
         QTRY_COMPARE(m_recorder->count(), 3);
+        m_fixture.server->releaseHeld();
 
         QTRY_VERIFY(StorageUtils::getKLineData("000858").has_value());
         // The run has gone through the second load's list too.

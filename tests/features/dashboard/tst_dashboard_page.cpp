@@ -98,7 +98,7 @@ class DashboardPageTest : public QObject
         const auto shown = [&] {
             return (dialog = page()->window()->findChild<AccountSortOrderDialog *>()) != nullptr;
         };
-        return QTest::qWaitFor(shown, 5000) ? dialog : nullptr;
+        return QTest::qWaitFor(shown, TestWait::limitMs) ? dialog : nullptr;
     }
 
     static QStringList cardLines(AccountSortOrderDialog *dialog)
@@ -495,8 +495,9 @@ private slots:
         serveAccounts({DashboardPageRig::account(5, "港股账户", 4)});
         rig().open();
         QTRY_COMPARE(rig().netAsset(), QStringLiteral("HK$5000.000"));
+        // The reload's answer waits until the page has been looked at while it reloads.
         rig().server().setReply("GET", DashboardPageRig::api("/account/list"),
-                                FakeReply::envelope(rig().accounts).withDelay(300));
+                                FakeReply::envelope(rig().accounts).heldBack());
 
         rig().accountBloc().add(AccountGetListEvent{1, std::nullopt});
 
@@ -506,6 +507,8 @@ private slots:
         QVERIFY(facts.isMargin);
         QCOMPARE(facts.accountType, 4);
         QCOMPARE(rig().netAsset(), QStringLiteral("HK$5000.000"));
+        QTRY_COMPARE(rig().server().heldCount(), 1);
+        rig().server().releaseHeld();
         QTRY_COMPARE(rig().accountButtons().size(), 1);
     }
 
@@ -808,8 +811,9 @@ private slots:
     {
         const DeferredReplyReleases releases;
         openOnThreeAccounts();
+        // Each answer waits for the page to close, however long the steps before take.
         for (qint64 id : {1, 2, 3})
-            rig().statisticsDelays.insert(id, 150);
+            rig().statisticsReplies.insert(id, FakeReply::envelope(DashboardPageRig::statistics(id * 1000)).heldBack());
         click(rig().accountButton(2));
         emit PushService::instance().events(push(2));
         clickVisible(QStringLiteral("addAccountButton"));
@@ -818,10 +822,13 @@ private slots:
 
         rig().host.reset();
 
-        // The answers arrive and are taken; the preload's pause, a timer of the page's, went with it. The
-        // waiting load is not sent any more.
-        QTRY_COMPARE(int(releases.paths().count(DashboardPageRig::statisticsPath())),
-                     int(rig().statisticsRequests().size()));
+        // The answers arrive and are taken (each as it reaches the server); the preload's pause, a timer of
+        // the page's, went with it. The waiting load is not sent any more.
+        const auto allTaken = [this, &releases] {
+            rig().server().releaseHeld();
+            return releases.paths().count(DashboardPageRig::statisticsPath()) == rig().statisticsRequests().size();
+        };
+        QTRY_VERIFY(allTaken());
         QCOMPARE(rig().statisticsRequestsFor(2), 1);
     }
 

@@ -2,6 +2,7 @@
 
 #include "shared/bloc/bloc_registry.h"
 #include "app_simple/services/account_data_cache.h"
+#include "core/network/network_managers.h"
 #include "core/utils/clock.h"
 #include "core/utils/storage_utils.h"
 #include "data/datasources/auth_local_datasource.h"
@@ -125,7 +126,7 @@ public:
         });
         registry.provide<ConditionBloc>([] {
             auto remote = std::make_shared<ConditionRemoteDataSourceImpl>(
-                std::make_shared<QNetworkAccessManager>(), AppConfig::current().baseUrl());
+                NetworkManagers::make(), AppConfig::current().baseUrl());
             return new ConditionBloc(std::make_shared<ConditionRepositoryImpl>(std::move(remote)));
         });
     }

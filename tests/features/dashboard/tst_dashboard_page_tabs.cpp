@@ -7,6 +7,8 @@
 #include "features/dashboard/presentation/common/pull_to_refresh.h"
 #include "shared/widgets/account_picker.h"
 #include "shared/widgets/placeholder_page.h"
+#include "support/client_replies.h"
+#include "support/posted_work.h"
 #include "support/test_main.h"
 
 #include <QApplication>
@@ -15,6 +17,8 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QTest>
+
+#include <utility>
 
 namespace {
 
@@ -236,11 +240,12 @@ private slots:
         // The user centre asks for the profile once at start; only that may reach the server.
         QTRY_COMPARE(rig().server().requestsTo("GET", DashboardPageRig::api("/user/current")).size(), 1);
         rig().server().clearRequests();
+        const ClientReplies replies;
 
         emit page()->findChild<DashboardActionBar *>()->tabRefreshRequested(0);
 
-        // No event to wait for: a request this step would send has reached the fake server by then.
-        QTest::qWait(100);
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.requests().filter(QStringLiteral("/dashboard/")), QStringList());
         QVERIFY(rig().server().requests().isEmpty());
         QCOMPARE(tabView()->titles(), kStockTitles);
         QVERIFY(page()->findChild<QLabel *>(QStringLiteral("noAccountText"))->isVisible());
@@ -318,8 +323,10 @@ private slots:
         rig().accounts = QJsonArray{DashboardPageRig::account(1, "甲账户"), DashboardPageRig::account(2, "乙账户"),
                                     DashboardPageRig::account(3, "丙账户")};
         const QString listPath = DashboardPageRig::api(QStringLiteral("/account/list"));
-        rig().server().setHandler("GET", listPath, [this](const RecordedRequest &) {
-            return FakeReply::envelope(rig().accounts).withDelay(500);
+        // The first list comes once the page has been looked at without it.
+        rig().server().setHandler("GET", listPath, [this, first = true](const RecordedRequest &) mutable {
+            const FakeReply reply = FakeReply::envelope(rig().accounts);
+            return std::exchange(first, false) ? FakeReply(reply).heldBack() : reply;
         });
         StorageUtils::saveLastShownAccountId(shownLast);
         if (remembered)
@@ -328,6 +335,8 @@ private slots:
         rig().open();
         QTRY_COMPARE(positionsRequestsFor(shownLast), 1);
         QVERIFY(rig().accountButtons().isEmpty());
+        QTRY_COMPARE(rig().server().heldCount(), 1);
+        rig().server().releaseHeld();
 
         QTRY_COMPARE(dividendLookUpsFor(selected), 1);
         QCOMPARE(positionsRequestsFor(selected), 1);
@@ -388,17 +397,18 @@ private slots:
     {
         rig().accounts = QJsonArray{DashboardPageRig::account(1, "甲账户"), DashboardPageRig::account(2, "乙账户")};
         const QString listPath = DashboardPageRig::api(QStringLiteral("/account/list"));
-        rig().server().setHandler("GET", listPath, [this](const RecordedRequest &) {
-            FakeReply reply = FakeReply::envelope(rig().accounts);
-            return reply.withDelay(500);
+        rig().server().setHandler("GET", listPath, [this, first = true](const RecordedRequest &) mutable {
+            const FakeReply reply = FakeReply::envelope(rig().accounts);
+            return std::exchange(first, false) ? FakeReply(reply).heldBack() : reply;
         });
         rig().open();
         auto *header = page()->findChild<QWidget *>(QStringLiteral("StatisticsHeader"));
         QVERIFY(header);
         QTRY_VERIFY(header->isVisible() && header->height() > 0);
-        QTRY_VERIFY(!rig().server().requestsTo("GET", listPath).isEmpty());
+        QTRY_COMPARE(rig().server().heldCount(), 1);
         QVERIFY(rig().accountButtons().isEmpty());
         const int headerTop = header->mapTo(page(), QPoint()).y();
+        rig().server().releaseHeld();
 
         QTRY_VERIFY(!rig().accountButtons().isEmpty());
         QCOMPARE(header->mapTo(page(), QPoint()).y(), headerTop);
@@ -520,14 +530,14 @@ private slots:
         // The analysis tab reads today's figures itself when it opens.
         QTRY_VERIFY(rig().statisticsRequestsFor(1) >= 2);
         rig().server().clearRequests();
+        const ClientReplies replies;
 
         pull(wrapper->findChild<QScrollArea *>()->viewport(), PullToRefresh::pullThreshold - 10);
 
         QVERIFY(!wrapper->isRefreshing());
-        // No event to wait for: a request this step would send has reached the fake server by then.
-        QTest::qWait(100);
-        QCOMPARE(requestsTo("/dashboard/accountAnalysis"), 0);
-        QCOMPARE(rig().statisticsRequests().size(), 0);
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("POST", DashboardPageRig::api("/dashboard/accountAnalysis")), 0);
+        QCOMPARE(replies.madeTo("POST", DashboardPageRig::statisticsPath()), 0);
     }
 };
 

@@ -101,12 +101,14 @@ private slots:
 
     void aSpinnerStandsOverThePageWhileItLoads()
     {
-        m_quotes->setReply("GET", kChartPath, html(chartPage()).withDelay(1500));
+        // The page comes once the spinner was seen.
+        m_quotes->setReply("GET", kChartPath, html(chartPage()).heldBack());
         open(QStringLiteral("600519"), QStringLiteral("贵州茅台"));
 
-        QTRY_COMPARE(m_quotes->requestsTo("GET", kChartPath).size(), 1);
+        QTRY_COMPARE(m_quotes->heldCount(), 1);
         QVERIFY(shownChart()->isLoading());
         QVERIFY(shownChart()->findChild<QWidget *>("chartSpinner")->isVisible());
+        m_quotes->releaseHeld();
         QTRY_VERIFY(!shownChart()->isLoading());
         QVERIFY(!shownChart()->findChild<QWidget *>("chartSpinner")->isVisible());
     }
@@ -184,7 +186,8 @@ private slots:
 
     void closingWhileThePageLoadsLeavesNothingBehind()
     {
-        m_quotes->setReply("GET", kChartPath, html(chartPage()).withDelay(3000));
+        // The page never comes while the dialog is open.
+        m_quotes->setReply("GET", kChartPath, html(chartPage()).heldBack());
         bool completed = false;
         open(QStringLiteral("600519"), QStringLiteral("贵州茅台"), &completed);
         QTRY_COMPARE(m_quotes->requestsTo("GET", kChartPath).size(), 1);
@@ -207,7 +210,8 @@ private slots:
 
     void theEngineStoppingHandsTheChartToTheBrowser()
     {
-        m_quotes->setReply("GET", kChartPath, html(chartPage()).withDelay(3000));
+        // The page never comes: the engine stops while it waits.
+        m_quotes->setReply("GET", kChartPath, html(chartPage()).heldBack());
         bool completed = false;
         open(QStringLiteral("sz000001"), QStringLiteral("平安银行"), &completed);
         QTRY_VERIFY(shownChart());

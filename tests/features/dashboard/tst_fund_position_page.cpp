@@ -129,9 +129,13 @@ private slots:
 
     void aLoadShowsTheSpinnerThenTheRows()
     {
-        servePositions({fund(1, "000001"), fund(2, "000002")}, 300);
+        // The rows come once the spinner was seen.
+        server().setReply("POST", kPositionsPath,
+                          FakeReply::envelope(QJsonArray{fund(1, "000001"), fund(2, "000002")}).heldBack());
         open();
         QTRY_VERIFY(visibleSpinner());
+        QTRY_COMPARE(server().heldCount(), 1);
+        server().releaseHeld();
         QTRY_COMPARE(codes(), (QStringList{"000001", "000002"}));
         QCOMPARE(labelText(m_page, "fundCount"), QStringLiteral("共 2 只基金持仓"));
         QCOMPARE(firstLines(Columns::MarketValue).first(), QStringLiteral("¥1,234,567.89"));
@@ -376,12 +380,13 @@ private slots:
 
     void whileTheyLoadTheHoldingDaysShow()
     {
-        server().setReply("GET", kFundTradeListPath, FakeReply::envelope(QJsonArray{listRow("2026-01-31")}).withDelay(400));
+        server().setReply("GET", kFundTradeListPath, FakeReply::envelope(QJsonArray{listRow("2026-01-31")}).heldBack());
         servePositions({fund(1, "000001", {{"firstBuyTime", 0}})});
         open();
-        QTRY_COMPARE(tradeRequests().size(), 1);
+        QTRY_COMPARE(server().heldCount(), 1);
         // Without a first buy time the position's own days would count from 1970.
         QCOMPARE(holdDays(), QStringList{"已持0天"});
+        server().releaseHeld();
         QTRY_COMPARE(holdDays(), QStringList{"已持30天"});
     }
 
@@ -394,16 +399,17 @@ private slots:
             return FakeReply::envelope(QJsonArray{listRow("2026-02-10", QStringLiteral("卖出")),
                                                   listRow("2026-01-05"), listRow("2026-01-20", "买入", 1),
                                                   unreadable, listRow("2026-02-20", QStringLiteral("红利再投"))})
-                .withDelay(400);
+                .heldBack();
         });
         servePositions({fund(1, "000001", {{"firstBuyTime", 0}})});
         open();
-        QTRY_COMPARE(tradeRequests().size(), 1);
+        QTRY_COMPARE(server().heldCount(), 1);
         toggle(0);
         QTRY_VERIFY(detail(0));
         QVERIFY(detail(0)->findChild<Spinner *>());
         QCOMPARE(detail(0)->findChild<LoadStateView *>()->state(), LoadStateView::State::Loading);
         QCOMPARE(labelText(detail(0), "tradeCount"), QStringLiteral("<no tradeCount>"));
+        server().releaseHeld();
 
         QTRY_COMPARE(labelText(detail(0), "tradeCount"), QStringLiteral("3条"));
         QCOMPARE(detail(0)->findChild<LoadStateView *>()->state(), LoadStateView::State::Content);
@@ -722,9 +728,9 @@ private:
     FakeJournalServer &server() { return *m_fixture.server; }
     DashboardBloc &bloc() { return BlocRegistry::of(m_root.get()).get<DashboardBloc>(); }
 
-    void servePositions(const QJsonArray &positions, int delayMs = 0)
+    void servePositions(const QJsonArray &positions)
     {
-        server().setReply("POST", kPositionsPath, FakeReply::envelope(positions).withDelay(delayMs));
+        server().setReply("POST", kPositionsPath, FakeReply::envelope(positions));
     }
 
     // Each fund's trades start on a day of their own: 000001 thirty days back, 000003 today.
@@ -876,15 +882,17 @@ private:
     {
         servePositions({fund(1, "000001")});
         open();
-        if (!QTest::qWaitFor([this] { return codes().size() == 1; }))
+        if (!QTest::qWaitFor([this] { return codes().size() == 1; }, TestWait::limitMs))
             return nullptr;
         toggle(0);
-        if (!QTest::qWaitFor([this] { return detail(0) && detail(0)->findChild<QAbstractButton *>("navChartButton"); }))
+        if (!QTest::qWaitFor([this] { return detail(0) && detail(0)->findChild<QAbstractButton *>("navChartButton"); },
+                             TestWait::limitMs))
             return nullptr;
         QTest::mouseClick(detail(0)->findChild<QAbstractButton *>("navChartButton"), Qt::LeftButton);
         FundNavChartDialog *dialog = nullptr;
         const bool shown
-            = QTest::qWaitFor([&dialog] { return (dialog = visibleDialog<FundNavChartDialog>("FundNavChartDialog")); });
+            = QTest::qWaitFor([&dialog] { return (dialog = visibleDialog<FundNavChartDialog>("FundNavChartDialog")); },
+                               TestWait::limitMs);
         return shown ? dialog : nullptr;
     }
 

@@ -14,6 +14,7 @@
 #include "shared/widgets/file_drop_area.h"
 #include "shared/widgets/placeholder_page.h"
 #include "support/file_drop.h"
+#include "support/posted_work.h"
 #include "support/test_main.h"
 
 #include <QCoro/QCoroTimer>
@@ -42,12 +43,12 @@ const QStringList kReloadPaths{api("/dashboard/positions"),       api("/dashboar
                                api("/dashboard/fundRecords"),     api("/dashboard/closedPositions"),
                                api("/dashboard/accountAnalysis"), api("/dashboard/reviewDiaries")};
 
-// Waits on the event loop until `done` holds, at most ten seconds.
+// Waits on the event loop until `done` holds, at most as long as a check waits.
 QCoro::Task<> until(std::function<bool()> done)
 {
     QElapsedTimer waited;
     waited.start();
-    while (!done() && waited.elapsed() < 10000)
+    while (!done() && waited.elapsed() < TestWait::limitMs)
         co_await QCoro::sleepFor(5ms);
 }
 
@@ -273,8 +274,7 @@ private slots:
         QCoreApplication::sendEvent(locked, &enter);
         QTRY_COMPARE(QToolTip::text(), QStringLiteral("需要先录入持仓快照"));
         QTest::mouseClick(locked, Qt::LeftButton);
-        // No event to wait for: what this step would start on its own has begun by then.
-        QTest::qWait(50);
+        QVERIFY(PostedWork::run());
         QCOMPARE(menuEntries().size(), 2);
         QVERIFY(!visible<DeliveryNoteImportDialog>(window()));
     }
@@ -305,9 +305,10 @@ private slots:
     {
         QTest::addColumn<FakeReply>("recalculation");
         QTest::addColumn<QString>("note");
-        QTest::newRow("recalculated") << FakeReply::envelope(QJsonObject{{"snapshotCount", 30}}).withDelay(300)
+        // The answer waits until the dialog has been tried while the account is recalculated.
+        QTest::newRow("recalculated") << FakeReply::envelope(QJsonObject{{"snapshotCount", 30}}).heldBack()
                                       << QString();
-        QTest::newRow("failed") << FakeReply::raw(500).withDelay(300)
+        QTest::newRow("failed") << FakeReply::raw(500).heldBack()
                                 << QStringLiteral("重算资产快照失败: 500，页面数据可能不是最新的");
     }
 
@@ -348,9 +349,11 @@ private slots:
         QCOMPARE(progress->findChild<QLabel *>()->text(), QStringLiteral("正在重算数据..."));
         QTest::keyClick(progress, Qt::Key_Escape);
         QVERIFY(progress->isVisible());
-        QTRY_COMPARE(server().requestsTo("POST", api("/dashboard/recalculateSnapshots")).size(), 1);
+        QTRY_COMPARE(server().heldCount(), 1);
         QCOMPARE(server().requestsTo("POST", api("/dashboard/recalculateSnapshots")).first().queryValue("accountId"),
                  QStringLiteral("4"));
+        QVERIFY(progress->isVisible());
+        server().releaseHeld();
 
         QTRY_VERIFY(!visible<BlockingProgressDialog>(window()));
         QTRY_COMPARE(server().requestsTo("GET", api("/account/list")).size(), 1);
@@ -435,7 +438,7 @@ private slots:
         PostImportProgressHolder::show(host, 9, &bloc, [&] { ++completions; },
                                        recordingTiming({1, 1, 2, 3, 4, 5, 6, 7, 7, 7, 7, 7}));
 
-        QTRY_COMPARE_WITH_TIMEOUT(completions, 1, 10000);
+        QTRY_COMPARE(completions, 1);
         QStringList paths;
         for (const RecordedRequest &request : server().requests()) {
             paths.append(request.path);

@@ -1,8 +1,10 @@
 #include "core/utils/clock.h"
 #include "core/utils/storage_utils.h"
 #include "features/dashboard/bloc/kline_warm_up.h"
+#include "support/client_replies.h"
 #include "support/deferred_reply_releases.h"
 #include "support/journal_server_fixture.h"
+#include "support/posted_work.h"
 #include "support/test_main.h"
 
 #include <QJsonArray>
@@ -99,13 +101,13 @@ private slots:
     void noPositionsAskNothing()
     {
         m_warmUp = std::make_unique<KLineWarmUp>(0ms);
+        const ClientReplies replies;
 
         m_warmUp->preloadKLineForPositions({});
 
         QVERIFY(!m_warmUp->isRunning());
-        // No event to wait for: a request this step would send has reached the fake server by then.
-        QTest::qWait(20);
-        QVERIFY(m_fixture.server->requests().isEmpty());
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.requests(), QStringList());
     }
 
     // A code that fails is dropped and the next one is asked at once; after stored rows the warm-up
@@ -129,14 +131,14 @@ private slots:
     void aListDuringARunWaitsAndSkipsCodesStoredToday()
     {
         m_fixture.server->setHandler("GET", kWarmUpLinePath, rowsExcept({}));
-        m_fixture.server->enqueueReply("GET", kWarmUpLinePath,
-                                       FakeReply::envelope(rowsOf("600519")).withDelay(200));
+        m_fixture.server->enqueueReply("GET", kWarmUpLinePath, FakeReply::envelope(rowsOf("600519")).heldBack());
         m_warmUp = std::make_unique<KLineWarmUp>(0ms);
         m_warmUp->preloadKLineForPositions(heldCodes({"600519", "000858"}));
-        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kWarmUpLinePath).size(), 1);
+        QTRY_COMPARE(m_fixture.server->heldCount(), 1);
 
         m_warmUp->preloadKLineForPositions(heldCodes({"000858", "601318", "600519"}));
         m_warmUp->preloadKLineForPositions(heldCodes({"000858", "601012", "600519"}));
+        m_fixture.server->releaseHeld();
 
         QTRY_VERIFY(!m_warmUp->isRunning());
         QCOMPARE(askedCodes(), (QStringList{"600519", "000858", "601012"}));
@@ -163,13 +165,14 @@ private slots:
     // A warm-up that goes away during a run ends it quietly.
     void aWarmUpGoneDuringARunEndsIt()
     {
-        m_fixture.server->setReply("GET", kWarmUpLinePath, FakeReply::envelope(rowsOf("600519")).withDelay(50));
+        m_fixture.server->setReply("GET", kWarmUpLinePath, FakeReply::envelope(rowsOf("600519")).heldBack());
         const DeferredReplyReleases releases;
         m_warmUp = std::make_unique<KLineWarmUp>(0ms);
         m_warmUp->preloadKLineForPositions(heldCodes({"600519", "000858"}));
-        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kWarmUpLinePath).size(), 1);
+        QTRY_COMPARE(m_fixture.server->heldCount(), 1);
 
         m_warmUp.reset();
+        m_fixture.server->releaseHeld();
 
         // The answer that comes after finds no warm-up to go on with.
         QTRY_COMPARE(releases.paths().count(kWarmUpLinePath), 1);

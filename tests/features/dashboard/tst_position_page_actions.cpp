@@ -20,13 +20,13 @@
 #include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/table_cell_gestures.h"
 #include "support/browser_stand_in.h"
+#include "support/posted_work.h"
 #include "support/shown_widgets.h"
 #include "support/open_dialogs.h"
 #include "support/test_main.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
-#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -422,7 +422,8 @@ private slots:
         QFETCH(FakeReply, reply);
         QFETCH(LoadStateView::State, shown);
         QFETCH(QString, note);
-        m_rig.fixture.server->setReply("POST", PositionPageRig::tradeRecordsPath, reply.withDelay(300));
+        // The trades come once the spinner was seen.
+        m_rig.fixture.server->setReply("POST", PositionPageRig::tradeRecordsPath, FakeReply(reply).heldBack());
         m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "600002")});
         m_rig.fixture.server->setReply("POST", kClosedPath,
                                        FakeReply::envelope(QJsonArray{closedPosition(9, "000003")}));
@@ -443,6 +444,8 @@ private slots:
         QVERIFY(detailState(view, 0));
         QCOMPARE(detailState(view, 0)->state(), LoadStateView::State::Loading);
         QVERIFY(detailState(view, 0)->findChild<Spinner *>());
+        QTRY_COMPARE(m_rig.fixture.server->heldCount(), 1);
+        m_rig.fixture.server->releaseHeld();
         QTRY_COMPARE(m_rig.fixture.server->answeredTo("POST", PositionPageRig::tradeRecordsPath).size(), 1);
         QTRY_COMPARE(detailState(view, 0)->state(), shown);
         QVERIFY(!detailState(view, 0)->findChild<Spinner *>());
@@ -830,17 +833,14 @@ private:
                 PositionPageRig::position(3, "600003")};
     }
 
-    // None when it did not open within five seconds.
+    // None when it did not open in time.
     template<typename T>
     static T *waitForDialog(const char *name)
     {
-        QDeadlineTimer deadline(5000);
-        T *dialog = openDialog<T>(QLatin1String(name));
-        while (!dialog && !deadline.hasExpired()) {
-            QTest::qWait(10);
-            dialog = openDialog<T>(QLatin1String(name));
-        }
-        return dialog;
+        T *dialog = nullptr;
+        const bool opened = QTest::qWaitFor([&dialog, name] { return (dialog = openDialog<T>(QLatin1String(name))); },
+                                            TestWait::limitMs);
+        return opened ? dialog : nullptr;
     }
 
     PositionSortOrderDialog *openOrderDialog()
@@ -911,7 +911,7 @@ private:
     {
         QTRY_VERIFY(model()->rowOfItem(item) >= 0);
         QTest::mouseClick(m_rig.view()->viewport(), Qt::LeftButton, {}, cellCentre(item, Columns::Action));
-        QTest::qWait(0);
+        QVERIFY(PostedWork::run());
     }
 
     QWidget *detailOf(int item) const
@@ -954,7 +954,7 @@ private:
         QWidget *cell = view->indexWidget(closedModel->index(closedModel->rowOfItem(item), 0));
         QVERIFY(cell);
         QTest::mouseClick(cell->findChild<QToolButton *>("expandButton"), Qt::LeftButton);
-        QTest::qWait(0);
+        QVERIFY(PostedWork::run());
     }
 
     // The load state of the detail under the item's row, none while the row is not expanded.

@@ -5,7 +5,9 @@
 #include "features/dashboard/presentation/calendar/profit_month_grid.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/segmented_toggle.h"
+#include "support/client_replies.h"
 #include "support/deferred_reply_releases.h"
+#include "support/posted_work.h"
 #include "support/test_main.h"
 
 #include <QPushButton>
@@ -86,15 +88,16 @@ private slots:
     // The shown month and the months of today's year are asked at the same time.
     void theMonthAndTheYearLoadTogether()
     {
-        rig().delays.insert("2026-3-day", {200});
-        rig().delays.insert("2026-0-month", {200});
+        // Both answers wait until the panel has been looked at while they are asked.
+        rig().heldOnce = {"2026-3-day", "2026-0-month"};
         rig().openPanel(3.0, 0.5);
 
-        QTRY_COMPARE(rig().calendarRequests().size(), 2);
+        QTRY_COMPARE(rig().server().heldCount(), 2);
         QVERIFY(panel()->isLoading());
         QStringList asked = rig().calendarRequests();
         asked.sort();
         QCOMPARE(asked, (QStringList{"2026-0-month", "2026-3-day"}));
+        rig().server().releaseHeld();
         QTRY_VERIFY(!panel()->isLoading());
 
         QCOMPARE(panel()->periodTitle()->text(), QStringLiteral("2026年3月"));
@@ -316,8 +319,9 @@ private slots:
         QTRY_VERIFY(!panel()->isLoading());
         QCOMPARE(keysOf(panel()->rows()), (QList<qint64>{20260302, 20260303, 20260304, 20260318}));
 
-        // The other way round: February answers first but a newer load of March is under way.
-        rig().delays.insert("2026-3-day", {300});
+        // The other way round: February answers first but a newer load of March is under way; March's
+        // answer waits until February's was taken.
+        rig().heldOnce = {"2026-3-day"};
         std::optional<bool> loadingOnFebruary;
         const DeferredReplyReleases releases([&](const QUrl &url) {
             if (QUrlQuery(url).queryItemValue("month") == QStringLiteral("2") && !loadingOnFebruary)
@@ -325,6 +329,9 @@ private slots:
         });
         QTest::mouseClick(panel()->previousButton(), Qt::LeftButton);
         QTest::mouseClick(panel()->nextButton(), Qt::LeftButton);
+        QTRY_VERIFY(loadingOnFebruary.has_value());
+        QTRY_COMPARE(rig().server().heldCount(), 1);
+        rig().server().releaseHeld();
         QTRY_VERIFY(!panel()->isLoading());
         // February's answer, taken before March's, left the panel waiting.
         QCOMPARE(loadingOnFebruary, std::optional(true));
@@ -353,6 +360,7 @@ private slots:
         for (const Case &when : cases) {
             Clock::setFixed(when.at);
             rig().server().clearRequests();
+            const ClientReplies replies;
             tick();
             if (when.reloads) {
                 QVERIFY(panel()->isLoading());
@@ -360,9 +368,8 @@ private slots:
                 QTRY_VERIFY(!panel()->isLoading());
             } else {
                 QVERIFY2(!panel()->isLoading(), qPrintable(when.at.toString()));
-                // No event to wait for: a request this step would send has reached the fake server by then.
-                QTest::qWait(30);
-                QVERIFY(rig().calendarRequests().isEmpty());
+                QVERIFY(PostedWork::run());
+                QCOMPARE(replies.madeTo("GET", AnalysisRig::calendarPath()), 0);
             }
         }
 

@@ -127,7 +127,7 @@ private:
                    && m_quotes->requestsTo("GET", kFirstFrameChartPath).size() == chartsBefore + 1
                    && !shownChart()->isLoading() && shownChart()->errorText().isEmpty();
         };
-        if (!QTest::qWaitFor([&] { return firstPaint.seen.has_value(); })) {
+        if (!QTest::qWaitFor([&] { return firstPaint.seen.has_value(); }, TestWait::limitMs)) {
             qWarning("the chart dialog was never painted");
             return std::nullopt;
         }
@@ -136,7 +136,7 @@ private:
             return std::nullopt;
         }
         shownChart()->pop();
-        if (!QTest::qWaitFor([] { return !shownChart(); })) {
+        if (!QTest::qWaitFor([] { return !shownChart(); }, TestWait::limitMs)) {
             qWarning("the chart dialog did not close");
             return std::nullopt;
         }

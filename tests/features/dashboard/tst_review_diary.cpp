@@ -503,10 +503,12 @@ void ReviewDiaryTest::newReviewStartsFromTodaysMarketOnlyWhereUntouched()
 
     // Typed before the answer came: the description stays the user's, the sentiment is filled.
     server().setHandler("POST", diariesPath, [this](const RecordedRequest &) {
-        return FakeReply::envelope(m_market).withDelay(300);
+        return FakeReply::envelope(m_market).heldBack();
     });
     dialog = openDialog(std::nullopt);
     dialog->descriptionBox()->setPlainText("我自己写的");
+    QTRY_COMPARE(server().heldCount(), 1);
+    server().releaseHeld();
     QTRY_COMPARE(dialog->sentiment(), std::optional<QString>("56-75情绪贪婪"));
     QCOMPARE(dialog->descriptionBox()->toPlainText(), QStringLiteral("我自己写的"));
     dialog->pop();

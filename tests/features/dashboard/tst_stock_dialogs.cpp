@@ -4,6 +4,7 @@
 #include "features/dashboard/presentation/positions/stop_loss_dialog.h"
 #include "shared/window/tray_service.h"
 #include "support/journal_server_fixture.h"
+#include "support/posted_work.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
 
@@ -284,8 +285,7 @@ private slots:
 
         field->setText(QStringLiteral("-3"));
         clickButton(dialog, QStringLiteral("确定"));
-        // No event to wait for: what this step would start on its own has begun by then.
-        QTest::qWait(20);
+        QVERIFY(PostedWork::run());
         QVERIFY(dialog->isVisible());
         QCOMPARE(field->text(), QStringLiteral("-3"));
 

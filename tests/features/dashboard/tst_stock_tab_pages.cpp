@@ -401,8 +401,10 @@ private slots:
     {
         m_rig.fixture.server->setHandler("POST", kClosedPath, [](const RecordedRequest &request) {
             const qint64 account = request.queryValue("accountId").toLongLong();
-            return FakeReply::envelope(QJsonArray{closed(account, QString::number(account), 5, 1, account)})
-                .withDelay(account == kAccount ? 5000 : 0);
+            // The page's own list never comes while it is looked at.
+            const FakeReply reply
+                = FakeReply::envelope(QJsonArray{closed(account, QString::number(account), 5, 1, account)});
+            return account == kAccount ? FakeReply(reply).heldBack() : reply;
         });
         m_rig.fixture.server->setReply("POST", PositionPageRig::tradeRecordsPath, FakeReply::envelope(QJsonArray{}));
         m_rig.bloc().add(FetchClosedPositions{99});

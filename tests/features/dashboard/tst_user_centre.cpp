@@ -565,21 +565,24 @@ private slots:
         m_rig->server.setReply("GET", currentUserPath, FakeReply::envelope(QJsonObject{}));
         m_rig->server.setHandler("POST", AuthTestRig::api("/dashboard/positions"),
                                  [](const RecordedRequest &request) {
-                                     // The signed-out user's answer is slow; the next one's comes well after
-                                     // it.
+                                     // The signed-out user's answer comes once the sign-out is through.
                                      const bool first = request.queryValue("accountId") == u"12";
-                                     return centrePositionsOfAccount(request).withDelay(first ? 300 : 900);
+                                     const FakeReply reply = centrePositionsOfAccount(request);
+                                     return first ? FakeReply(reply).heldBack() : reply;
                                  });
         signedInHost(AuthTestRig::userPayload(QStringLiteral("13800000000")));
         DashboardBloc &dashboard = m_app->blocs().get<DashboardBloc>();
+        const DeferredReplyReleases releases;
         dashboard.add(FetchPositions{12});
-        QTRY_COMPARE(m_rig->requestsTo("POST", "/dashboard/positions").size(), 1);
+        QTRY_COMPARE(m_rig->server.heldCount(), 1);
 
         authBloc().add(AuthLogoutEvent{});
         QTRY_VERIFY(std::holds_alternative<AuthLoggedOut>(authBloc().state()));
+        m_rig->server.releaseHeld();
+        QTRY_COMPARE(releases.paths().count(AuthTestRig::api("/dashboard/positions")), 1);
         dashboard.add(FetchPositions{34});
 
-        QTRY_VERIFY_WITH_TIMEOUT(std::holds_alternative<PositionsLoaded>(dashboard.state()), 10000);
+        QTRY_VERIFY(std::holds_alternative<PositionsLoaded>(dashboard.state()));
         QCOMPARE(std::get<PositionsLoaded>(dashboard.state()).accountId, qint64(34));
         QCOMPARE(dashboard.stateCache().keys(), QStringList{QStringLiteral("positions_34")});
         for (const DashboardState &state : dashboard.stateHistory())

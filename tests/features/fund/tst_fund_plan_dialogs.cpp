@@ -238,9 +238,10 @@ private slots:
 
     void oneFundAddsAtOnceAndOnlyTheNewestLoadIsDrawn()
     {
-        // The opening load answers late with the old list; the load after the save answers at once.
+        // The opening load answers late with the old list, once the test lets it; the load after the save
+        // answers at once.
         m_fixture.server->enqueueReply("POST", kListPath,
-                                       FakeReply::envelope(QJsonArray{threePlans().at(0)}).withDelay(1500));
+                                       FakeReply::envelope(QJsonArray{threePlans().at(0)}).heldBack());
         m_fixture.server->enqueueReply("POST", kListPath, FakeReply::envelope(threePlans()));
         auto *dialog = new FundDipListDialog(m_window.get(), 5, ApiService(), QStringLiteral("000001.OF"),
                                              QStringLiteral("华夏成长"));
@@ -263,6 +264,7 @@ private slots:
         QTRY_VERIFY(dialog->findChild<QPushButton *>("planCard2"));
         QTRY_COMPARE(m_fixture.server->requestsTo("POST", kListPath).size(), 2);
         // The late answer of the opening load arrives and must not be drawn.
+        m_fixture.server->releaseHeld();
         QTRY_COMPARE(m_fixture.server->answeredTo("POST", kListPath).size(), 2);
         QVERIFY(dialog->findChild<QPushButton *>("planCard2"));
         QCOMPARE(labelText(dialog->findChild<QWidget *>("planCard0"), "cardTitle"), QStringLiteral("定投计划"));

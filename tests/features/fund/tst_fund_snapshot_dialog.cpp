@@ -3,9 +3,11 @@
 #include "features/fund/presentation/snapshot/fund_snapshot_row_card.h"
 #include "shared/widgets/file_drop_area.h"
 #include "shared/widgets/load_state_view.h"
+#include "support/client_replies.h"
 #include "support/file_drop.h"
 #include "support/journal_server_fixture.h"
 #include "support/non_regular_files.h"
+#include "support/posted_work.h"
 #include "support/shown_widgets.h"
 #include "support/test_pictures.h"
 #include "support/test_main.h"
@@ -306,15 +308,15 @@ private slots:
         auto *results = row->findChild<QListWidget *>("resultList");
         QTRY_VERIFY(results->isVisible());
         QCOMPARE(results->count(), 1);
+        const ClientReplies replies;
 
         results->itemClicked(results->item(0));
         QCOMPARE(fund->text(), QStringLiteral("易方达蓝筹 (005827)"));
         QVERIFY(!results->isVisible());
         QCOMPARE(row->code(), QStringLiteral("005827"));
-        // No event to wait for: a request this step would send has reached the fake server by then.
-        QTest::qWait(400);
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.requests(), QStringList());
         QCOMPARE(m_fixture.server->requestsTo("GET", kSnapshotSearchPath).size(), 2);
-        QVERIFY(m_fixture.server->requestsTo("GET", kQuotesPath).isEmpty());
         delete dialog;
     }
 
@@ -491,7 +493,8 @@ private slots:
     {
         QTemporaryDir folder;
         const QString path = written(folder, QStringLiteral("a.webp"), TestPictures::encoded("WEBP"));
-        m_fixture.server->setReply("POST", kRecognizePath, recognised().withDelay(800));
+        // The answer never comes while the dialog is open.
+        m_fixture.server->setReply("POST", kRecognizePath, recognised().heldBack());
         auto *dialog = new FundPositionSnapshotDialog(m_window.get(), ApiService(), 5, QStringLiteral("基金"));
         dialog->show();
         QTRY_COMPARE(dialog->rows().size(), 1);

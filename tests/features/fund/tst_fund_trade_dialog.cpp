@@ -206,14 +206,15 @@ private slots:
         m_fixture.server->setHandler("GET", kTradeSearchPath, [](const RecordedRequest &request) {
             const QString text = request.queryValue("stockStr");
             FakeReply reply = FakeReply::envelope(QJsonArray{fundHit("000001", text + "一号")});
-            return text == "华夏" ? reply.withDelay(300) : reply;
+            return text == "华夏" ? reply.heldBack() : reply;
         });
         open(1);
         commit(edit("fundSearchEdit"), "华夏");
-        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kTradeSearchPath).size(), 1);
+        QTRY_COMPARE(m_fixture.server->heldCount(), 1);
         QVERIFY(shownWidget("fundSearchSpinner"));
         commit(edit("fundSearchEdit"), "成长");
         QCOMPARE(m_fixture.server->requestsTo("GET", kTradeSearchPath).size(), 1);
+        m_fixture.server->releaseHeld();
 
         auto *hits = m_container->findChild<QListWidget *>("fundHitList");
         QTRY_COMPARE(m_fixture.server->requestsTo("GET", kTradeSearchPath).size(), 2);
@@ -296,12 +297,12 @@ private slots:
     {
         m_fixture.server->setHandler("GET", kNavPath, [](const RecordedRequest &request) {
             if (request.queryValue("code") == "000001")
-                return navOf(1111, 20260305).withDelay(400);
+                return navOf(1111, 20260305).heldBack();
             return navOf(2222, 20260305);
         });
         m_fixture.server->setReply("GET", kTradeSearchPath, FakeReply::envelope(QJsonArray{fundHit("000002", "二号")}));
         openWith(1, {.initialFundCode = QStringLiteral("000001"), .initialFundName = QStringLiteral("一号")});
-        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kNavPath).size(), 1);
+        QTRY_COMPARE(m_fixture.server->heldCount(), 1);
 
         QTest::mouseClick(m_container->findChild<QPushButton *>("fundChosenBox"), Qt::LeftButton);
         commit(edit("fundSearchEdit"), "二号");
@@ -310,6 +311,8 @@ private slots:
         QTest::mouseClick(hits->viewport(), Qt::LeftButton, {}, hits->visualItemRect(hits->item(0)).center());
         QTRY_COMPARE(label("fundNavValue"), QStringLiteral("2.2220"));
 
+        // The first fund's nav comes after the second's.
+        m_fixture.server->releaseHeld();
         QTRY_COMPARE(m_fixture.server->answeredTo("GET", kNavPath).size(), 2);
         QCOMPARE(label("fundNavValue"), QStringLiteral("2.2220"));
         QCOMPARE(m_container->rules().nav(), std::optional<qint64>(2222));
@@ -856,7 +859,7 @@ private:
         const bool shown = QTest::qWaitFor([] {
             QWidget *picker = shownWidget("fundTradeDayPicker");
             return picker && !picker->findChild<QPushButton *>("afterThreeChip")->rect().isEmpty();
-        });
+        }, TestWait::limitMs);
         if (!shown)
             return nullptr;
         return qobject_cast<FundTradeDayPicker *>(shownWidget("fundTradeDayPicker"));

@@ -20,6 +20,7 @@
 #include "shared/widgets/overlay_dialog.h"
 #include "support/deferred_reply_releases.h"
 #include "support/journal_server_fixture.h"
+#include "support/posted_work.h"
 #include "support/test_main.h"
 
 #include <QApplication>
@@ -558,8 +559,7 @@ private slots:
         QCOMPARE(m_dialog->findChild<QLabel *>("positionValue0")->text(), QStringLiteral("--元"));
         QCOMPARE(m_dialog->findChild<QLabel *>("positionValue6")->text(), QStringLiteral("25天"));
         QTest::mouseClick(m_dialog->findChild<QLabel *>("positionValue6"), Qt::LeftButton);
-        // No event to wait for: what this step would start on its own has begun by then.
-        QTest::qWait(50);
+        QVERIFY(PostedWork::run());
         QVERIFY(!inDialogs<QCalendarWidget>());
     }
 

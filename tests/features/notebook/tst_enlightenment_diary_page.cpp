@@ -14,6 +14,7 @@
 #include "shared/widgets/overlay_dialog.h"
 #include "core/utils/peer_text.h"
 #include "features/notebook/presentation/widgets/note_folder_chip.h"
+#include "support/posted_work.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
 
@@ -119,10 +120,10 @@ public:
         directories = QJsonArray{QJsonObject{{"id", 1}, {"name", "交易心得"}, {"icon", "📈"}},
                                  QJsonObject{{"id", 2}, {"name", "读书笔记"}, {"icon", "📚"}}};
         server.setHandler("GET", listPath, [this](const RecordedRequest &) {
-            return FakeReply::envelope(notes).withDelay(listDelay);
+            return held(FakeReply::envelope(notes), listsHeld);
         });
         server.setHandler("GET", directoriesPath, [this](const RecordedRequest &) {
-            return FakeReply::envelope(directories).withDelay(listDelay);
+            return held(FakeReply::envelope(directories), listsHeld);
         });
         server.setHandler("POST", addPath, [this](const RecordedRequest &request) {
             QJsonObject added = request.jsonBody().toObject();
@@ -156,19 +157,22 @@ public:
         });
         server.setReply("POST", deletePicturesPath, FakeReply::envelope(QJsonValue::Null));
         server.setHandler("POST", uploadPath, [this](const RecordedRequest &) {
-            return FakeReply::envelope(QStringLiteral("/uploads/p%1.png").arg(++uploads)).withDelay(uploadDelay);
+            return held(FakeReply::envelope(QStringLiteral("/uploads/p%1.png").arg(++uploads)), uploadsHeld);
         });
     }
 
     QJsonArray notes;
     QJsonArray directories;
     qint64 nextId = 9001;
-    int listDelay = 0;
+    // While set, the answers wait for the test (FakeJournalServer::releaseHeld).
+    bool listsHeld = false;
     int saveDelay = 0;
-    int uploadDelay = 0;
+    bool uploadsHeld = false;
     int uploads = 0;
 
 private:
+    static FakeReply held(FakeReply reply, bool holding) { return holding ? reply.heldBack() : reply; }
+
     FakeJournalServer &m_server;
 };
 
@@ -210,12 +214,14 @@ private slots:
     // Both lists are asked for at once, and a spinner shows until both are in.
     void loadsNotesAndFoldersTogether()
     {
-        m_notebook->listDelay = 300;
+        m_notebook->listsHeld = true;
         open(1100, false);
         QVERIFY(page()->isLoading());
         QTRY_COMPARE(server().requestsTo("GET", listPath).size(), 1);
         QTRY_COMPARE(server().requestsTo("GET", directoriesPath).size(), 1);
+        QTRY_COMPARE(server().heldCount(), 2);
         QVERIFY(page()->isLoading());
+        server().releaseHeld();
         QTRY_VERIFY(!page()->isLoading());
         QCOMPARE(page()->diaries().size(), 3);
         QCOMPARE(page()->directories().size(), 2);
@@ -309,7 +315,8 @@ private slots:
         QTRY_VERIFY(NoteListProbe::rowRect(page(), 1));
         QVERIFY(NoteListProbe::clickNote(page(), 1));
         QTRY_VERIFY(visibleChild<QWidget>(page(), "noteReaderPanel"));
-        QTest::qWait(1);
+        // The reader's layout is made on later turns of the event loop.
+        QVERIFY(PostedWork::run());
 
         auto *body = visibleChild<RichTextEditor>(page(), "readerBody");
         QVERIFY(body);
@@ -365,7 +372,8 @@ private slots:
         QVERIFY(NoteListProbe::clickNote(page(), 3));
 
         QThreadPool::globalInstance()->waitForDone();
-        QTest::qWait(1);
+        // What the reading threads handed back comes in queued calls.
+        QVERIFY(PostedWork::run());
 
         QCOMPARE(page()->selectedId(), std::optional<qint64>(3));
         QCOMPARE(readerTitle(), QStringLiteral("纯文字"));
@@ -869,7 +877,7 @@ private slots:
     // Mend: a picture whose upload ends after another note was opened goes nowhere.
     void aLateUploadGoesIntoNoOtherNote()
     {
-        m_notebook->uploadDelay = 300;
+        m_notebook->uploadsHeld = true;
         open(1100);
         page()->viewDiary(1);
         page()->enterEdit();
@@ -879,9 +887,10 @@ private slots:
         editor()->editor()->setFocus();
         QTRY_VERIFY(editor()->editor()->hasFocus());
         QTest::keyClick(editor()->editor(), Qt::Key_V, Qt::ControlModifier);
-        QTRY_COMPARE(server().requestsTo("POST", uploadPath).size(), 1);
+        QTRY_COMPARE(server().heldCount(), 1);
         page()->viewDiary(3);
         page()->enterEdit();
+        server().releaseHeld();
         QTRY_COMPARE(server().requestsTo("POST", deletePicturesPath).size(), 1);
         QCOMPARE(page()->controller()->plainText(), QStringLiteral("这是一段纯文字\n"));
     }
@@ -889,7 +898,7 @@ private slots:
     // Mend: the notebook closes while a picture uploads: nothing crashes and nothing is shown.
     void aLateUploadAfterTheNotebookClosed()
     {
-        m_notebook->uploadDelay = 300;
+        m_notebook->uploadsHeld = true;
         open(1100);
         page()->newDiary();
         auto *data = new QMimeData;
@@ -898,8 +907,9 @@ private slots:
         editor()->editor()->setFocus();
         QTRY_VERIFY(editor()->editor()->hasFocus());
         QTest::keyClick(editor()->editor(), Qt::Key_V, Qt::ControlModifier);
-        QTRY_COMPARE(server().requestsTo("POST", uploadPath).size(), 1);
+        QTRY_COMPARE(server().heldCount(), 1);
         delete page();
+        server().releaseHeld();
         // The upload's answer found no note to go into: its picture is deleted instead of inserted.
         QTRY_COMPARE(server().requestsTo("POST", deletePicturesPath).size(), 1);
         for (FloatingNote *notice : m_host->findChildren<FloatingNote *>())

@@ -419,7 +419,7 @@ private slots:
         open(true);
         clickSwitch();
 
-        QTRY_VERIFY_WITH_TIMEOUT(noteStartsWith(QStringLiteral("AI 分析开启失败：") + reason), 20000);
+        QTRY_VERIFY(noteStartsWith(QStringLiteral("AI 分析开启失败：") + reason));
         QVERIFY(largest <= cap);
         QVERIFY(stagingFolders().isEmpty());
         QVERIFY(!QFile::exists(McpClientSetup::clientPath()));

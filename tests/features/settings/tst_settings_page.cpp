@@ -926,7 +926,7 @@ private:
         const bool shown = QTest::qWaitFor([&hours] {
             hours = findAnywhere<QComboBox>(QStringLiteral("timePickHour"));
             return hours && hours->isVisible();
-        });
+        }, TestWait::limitMs);
         return shown ? hours : nullptr;
     }
 

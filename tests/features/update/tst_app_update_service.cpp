@@ -182,10 +182,12 @@ private slots:
         QTest::addColumn<FakeReply>("reply");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("archiveKept");
-        QTest::newRow("404") << FakeReply::raw(404, "nope") << "服务器返回错误 (404)" << true;
-        QTest::newRow("503") << FakeReply::raw(503, "busy") << "下载失败：" << true;
-        QTest::newRow("timeout") << FakeReply::raw(200, body(10)).withDelay(3000) << "网络连接超时，请检查网络后重试"
-                                 << false;
+        QTest::addColumn<bool>("shortLimits");
+        QTest::newRow("404") << FakeReply::raw(404, "nope") << "服务器返回错误 (404)" << true << false;
+        QTest::newRow("503") << FakeReply::raw(503, "busy") << "下载失败：" << true << false;
+        // The answer comes only long after limits of half a second.
+        QTest::newRow("timeout") << FakeReply::raw(200, body(10)).withDelay(60000) << "网络连接超时，请检查网络后重试"
+                                 << false << true;
     }
 
     void failuresSayWhatWentWrong()
@@ -193,7 +195,10 @@ private slots:
         QFETCH(FakeReply, reply);
         QFETCH(QString, message);
         QFETCH(bool, archiveKept);
-        m_env->setLimits(std::chrono::milliseconds(500), std::chrono::milliseconds(500));
+        QFETCH(bool, shortLimits);
+        // Only the case of a limit has short ones: a busy machine could make any other answer late for them.
+        if (shortLimits)
+            m_env->setLimits(std::chrono::milliseconds(500), std::chrono::milliseconds(500));
         UpdateTestEnv::writeArchive(body(10));
         m_server->setReply("HEAD", kPath, headReply(1000));
         m_server->setReply("GET", kPath, reply);
@@ -235,7 +240,7 @@ private slots:
 
         AppUpdateService::instance().downloadUpdateInBackground(url);
 
-        QTRY_VERIFY_WITH_TIMEOUT(!m_env->service().isDownloading(), 15000);
+        QTRY_VERIFY(!m_env->service().isDownloading());
         QCOMPARE(m_env->statuses.last(), PcUpdateStatus::Failed);
         QCOMPARE(m_env->service().lastError()->userMessage(), message);
     }
@@ -258,7 +263,7 @@ private slots:
     {
         UpdateTestEnv::writeArchive(archive().left(300));
         m_server->setReply("HEAD", kPath, headReply(1000));
-        m_server->setReply("GET", kPath, FakeReply::raw(206, body(700)).withDelay(4000));
+        m_server->setReply("GET", kPath, FakeReply::raw(206, body(700)).heldBack());
 
         AppUpdateService::instance().downloadUpdateInBackground(url());
         QTRY_VERIFY(!m_server->requestsTo("GET", kPath).isEmpty());
@@ -356,7 +361,7 @@ private slots:
         });
 
         AppUpdateService::instance().downloadUpdateInBackground(host.url(kPath).toString());
-        QTRY_VERIFY_WITH_TIMEOUT(!m_env->service().isDownloading(), 15000);
+        QTRY_VERIFY(!m_env->service().isDownloading());
 
         QCOMPARE(m_env->statuses.last(), PcUpdateStatus::Failed);
         QCOMPARE(m_env->service().lastError()->userMessage(), message);
@@ -437,7 +442,7 @@ private:
     void download()
     {
         AppUpdateService::instance().downloadUpdateInBackground(url());
-        QTRY_VERIFY_WITH_TIMEOUT(!m_env->service().isDownloading(), 15000);
+        QTRY_VERIFY(!m_env->service().isDownloading());
     }
 
     std::unique_ptr<UpdateTestEnv> m_env;

@@ -284,7 +284,7 @@ private slots:
     void escapeOnAForcedUpdateStopsTheDownload()
     {
         m_server->setReply("HEAD", kScreensPath, FakeReply::raw(405));
-        m_server->setReply("GET", kScreensPath, FakeReply::raw(200, QByteArray(10, 'z')).withDelay(4000));
+        m_server->setReply("GET", kScreensPath, FakeReply::raw(200, QByteArray(10, 'z')).heldBack());
         UpdateDialog::show(m_window.get(), true, QStringLiteral("2.1.0"), QString());
         QTRY_VERIFY(updateDialog());
         UpdateTestEnv::service().downloadUpdateInBackground(url());

@@ -3,6 +3,7 @@
 #include "core/services/wp_config_service.h"
 #include "features/update/app_update_service.h"
 #include "support/storage_test_env.h"
+#include "support/test_wait.h"
 #include "support/test_zip.h"
 
 #include <QCryptographicHash>
@@ -108,8 +109,9 @@ private:
         AppUpdateService::Environment environment = AppUpdateService::defaultEnvironment();
         environment.installFolder = m_install.path();
         environment.endProcess = [this] { ++ended; };
-        environment.connectLimit = std::chrono::seconds(5);
-        environment.receiveLimit = std::chrono::seconds(5);
+        // No busy machine reaches these: a test of a limit sets its own.
+        environment.connectLimit = std::chrono::milliseconds(TestWait::limitMs);
+        environment.receiveLimit = std::chrono::milliseconds(TestWait::limitMs);
         return environment;
     }
 

@@ -261,17 +261,18 @@ private slots:
     void onlyTheNewestLoadSetsTheData()
     {
         QJsonObject old = position(0, 1000);
-        server().enqueueReply("POST", positionsPath, FakeReply::envelope(array({old})).withDelay(800));
+        server().enqueueReply("POST", positionsPath, FakeReply::envelope(array({old})).heldBack());
         server().enqueueReply("POST", positionsPath, FakeReply::envelope(array({position(0, 2000)})));
         MobileFundDetailPage *page = open();
-        QTRY_COMPARE(server().requestsTo("POST", positionsPath).size(), 1);
+        QTRY_COMPARE(server().heldCount(), 1);
         page->findChild<QToolButton *>(QStringLiteral("addTradeButton"))->click();
         MobileFundTradeImportPage *import = nullptr;
         QTRY_VERIFY((import = OpenDialogs::find<MobileFundTradeImportPage>()));
         closeDialogOf(import);
         QTRY_VERIFY(!page->isLoading());
         QCOMPARE(valueOfCell(page, 3), QStringLiteral("2.00"));
-        // The older answer has gone out and was dropped.
+        // The older answer goes out now and is dropped.
+        server().releaseHeld();
         QTRY_COMPARE(server().answeredTo("POST", positionsPath).size(), 2);
         QCOMPARE(valueOfCell(page, 3), QStringLiteral("2.00"));
         QCOMPARE(page->data().position->value("currentMarketValue").toInt(), 2000);

@@ -1,8 +1,10 @@
 #include "app_simple/import_dialog_rig.h"
 #include "domain/entities/market_code.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
+#include "support/client_replies.h"
 #include "support/non_regular_files.h"
 #include "support/open_dialogs.h"
+#include "support/posted_work.h"
 #include "support/test_pictures.h"
 #include "support/test_main.h"
 
@@ -141,14 +143,14 @@ private slots:
         padded.append(QByteArray(6 * 1024 * 1024 - padded.size(), '\0'));
         const QString large = m_rig.file(QStringLiteral("large.jpg"), padded);
 
+        const ClientReplies replies;
         ImportDialogRig::click(static_cast<QWidget *>(dropArea()));
         ImportDialogRig::pickInFileDialog(large);
 
         QTRY_VERIFY(ImportDialogRig::shown(openDialog(), "pickerError").startsWith(QStringLiteral("图片过大（6.0MB")));
         QVERIFY(dropArea()->isVisible());
-        // No event to wait for: a request this step would send has reached the fake server by then.
-        QTest::qWait(100);
-        QCOMPARE(m_rig.requestsTo("POST", kRecognize).size(), 0);
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("POST", ImportDialogRig::api(kRecognize)), 0);
 
         FileDrop::drop(dropArea(), {large});
         // 6 MB go up to the fake server on loopback, which takes seconds in the sanitizer build.
@@ -297,8 +299,9 @@ private slots:
 
     void closingWhileTheServerReadsGivesNothing()
     {
+        // The answer never comes while the dialog is open.
         m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize),
-                                FakeReply::envelope(stockReply("600036")).withDelay(600));
+                                FakeReply::envelope(stockReply("600036")).heldBack());
         OpenRecognition opened(m_rig.window.get(), Kind::Stock);
         QTRY_VERIFY(dropArea());
         FileDrop::drop(dropArea(), {m_rig.file(QStringLiteral("shot.png"), TestPictures::encoded("PNG"))});

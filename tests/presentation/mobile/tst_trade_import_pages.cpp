@@ -6,7 +6,9 @@
 #include "presentation/mobile/pages/mobile_stock_trade_import_page.h"
 #include "presentation/mobile/pages/stock_trade_import_row.h"
 #include "shared/widgets/push_page_or_dialog.h"
+#include "support/client_replies.h"
 #include "support/open_dialogs.h"
+#include "support/posted_work.h"
 #include "support/test_pictures.h"
 #include "support/test_main.h"
 
@@ -115,10 +117,12 @@ private slots:
         OpenPage open(m_rig.window.get(), stockPage());
         QVERIFY(QTest::qWaitForWindowExposed(open.page->window()));
 
+        const ClientReplies replies;
         ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("确认导入")));
 
         QCOMPARE(message(open.page), QStringLiteral("请先添加交易记录"));
-        QCOMPARE(m_rig.requestsTo("POST", kStockImport).size(), 0);
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("POST", ImportDialogRig::api(kStockImport)), 0);
         QVERIFY(ImportDialogRig::shown(open.page, "emptyList").startsWith(QStringLiteral("暂无交易记录")));
     }
 
@@ -163,12 +167,12 @@ private slots:
             input(row, "amountInput")->setText(parts.at(3));
         }
 
+        const ClientReplies replies;
         ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("确认导入")));
 
         QCOMPARE(::message(open.page), message);
-        // No event to wait for: a request this step would send has reached the fake server by then.
-        QTest::qWait(50);
-        QCOMPARE(m_rig.requestsTo("POST", kStockImport).size(), 0);
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("POST", ImportDialogRig::api(kStockImport)), 0);
         QCOMPARE(open.page->rowCount(), rows.size());
     }
 
@@ -456,6 +460,7 @@ private slots:
         FundTradeImportRow *redemption = open.page->row(1);
         chooseType(redemption, 1);
         input(redemption, "navInput")->setText(QStringLiteral("1.5"));
+        const ClientReplies replies;
         ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("确认导入")));
         QCOMPARE(message(open.page), QStringLiteral("第 2 行交易金额必须大于 0"));
         chooseType(redemption, 2);
@@ -466,7 +471,8 @@ private slots:
         ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("确认导入")));
         QCOMPARE(message(open.page), QStringLiteral("第 2 行（现金分红）金额超出可记录的范围，请检查输入"));
         input(redemption, "amountInput")->setText(QStringLiteral("50"));
-        QCOMPARE(m_rig.requestsTo("POST", kFundImport).size(), 0);
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("POST", ImportDialogRig::api(kFundImport)), 0);
 
         ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("确认导入")));
 
@@ -580,7 +586,7 @@ private slots:
         ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("添加交易记录")));
         FundTradeImportRow *row = open.page->row(0);
         m_rig.server().enqueueReply("GET", ImportDialogRig::api(kNav),
-                                    FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", 1000}}).withDelay(700));
+                                    FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", 1000}}).heldBack());
         m_rig.server().enqueueReply("GET", ImportDialogRig::api(kNav),
                                     FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", 2000}}));
 
@@ -588,6 +594,8 @@ private slots:
         pickDay(row, QDate(2024, 3, 4));
         pickDay(row, QDate(2024, 3, 5));
         QTRY_COMPARE(input(row, "navInput")->text(), QStringLiteral("2.0000"));
+        QTRY_COMPARE(m_rig.server().heldCount(), 1);
+        m_rig.server().releaseHeld();
         QTRY_COMPARE(m_rig.server().answeredTo("GET", ImportDialogRig::api(kNav)).size(), 2);
         // then the late answer is dropped
         QCOMPARE(input(row, "navInput")->text(), QStringLiteral("2.0000"));
@@ -595,17 +603,21 @@ private slots:
 
         // and a NAV typed while the answer was on its way is kept
         m_rig.server().enqueueReply("GET", ImportDialogRig::api(kNav),
-                                    FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", 3000}}).withDelay(500));
+                                    FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", 3000}}).heldBack());
         pickDay(row, QDate(2024, 3, 6));
         input(row, "navInput")->setText(QStringLiteral("1.1"));
+        QTRY_COMPARE(m_rig.server().heldCount(), 1);
+        m_rig.server().releaseHeld();
         QTRY_COMPARE(m_rig.server().answeredTo("GET", ImportDialogRig::api(kNav)).size(), 3);
         QCOMPARE(input(row, "navInput")->text(), QStringLiteral("1.1"));
 
         // and a row removed before its answer takes nothing down with it
         m_rig.server().enqueueReply("GET", ImportDialogRig::api(kNav),
-                                    FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", 3000}}).withDelay(300));
+                                    FakeReply::envelope(QJsonObject{{"hasData", true}, {"nav", 3000}}).heldBack());
         pickDay(row, QDate(2024, 3, 7));
         ImportDialogRig::click(row->findChild<QPushButton *>(QStringLiteral("removeRow")));
+        QTRY_COMPARE(m_rig.server().heldCount(), 1);
+        m_rig.server().releaseHeld();
         QTRY_COMPARE(m_rig.server().answeredTo("GET", ImportDialogRig::api(kNav)).size(), 4);
         QCOMPARE(open.page->rowCount(), 0);
     }

@@ -4,6 +4,7 @@
 #include "core/errors/error_handler.h"
 #include "core/network/http_transport.h"
 #include "core/network/json_parser.h"
+#include "core/network/network_managers.h"
 #include "core/network/network_utils.h"
 #include "core/network/ordered_json_object.h"
 #include "core/network/reply_reading.h"
@@ -299,9 +300,11 @@ QCoro::Task<AiResult<Value>> AiPredictionClient::call(QByteArray method, QByteAr
     request.maxReplyObjects = maxReplyObjects;
     request.sslConfiguration = m_ssl;
     // A manager of its own, released once the request has really ended, also after the wait ran out.
-    auto *manager = new QNetworkAccessManager;
-    TransportResult reply = co_await HttpTransport::sendWithin(*manager, std::move(request), wait,
-                                                               [manager] { manager->deleteLater(); });
+    std::shared_ptr<QNetworkAccessManager> manager = NetworkManagers::make();
+    QNetworkAccessManager &sending = *manager;
+    std::function<void()> settled = [held = std::move(manager)] {};
+    QCoro::Task<TransportResult> sent = HttpTransport::sendWithin(sending, std::move(request), wait, std::move(settled));
+    TransportResult reply = co_await sent;
     if (!reply) {
         qCDebug(lcDiag).noquote() << "[AI]" << method << path << "failed:" << withoutToken(reply.error().message);
         if (reply.error().kind == TransportError::Kind::ReplyTooLarge)

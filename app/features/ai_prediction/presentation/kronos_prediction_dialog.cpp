@@ -550,6 +550,9 @@ QCoro::Task<> KronosPredictionDialog::pollTask()
     AiTaskTable &table = AiTaskTable::instance();
     PendingTask *task = table.find(key);
     if (!task) {
+        // The dialog has gone and its task with it (cancelled): an answer that comes after that brings none back.
+        if (!guard)
+            co_return;
         table.put(key, fresh);
         task = table.find(key);
     }

@@ -18,6 +18,7 @@
 #include "support/file_drop.h"
 #include "support/journal_server_fixture.h"
 #include "support/open_dialogs.h"
+#include "support/posted_work.h"
 #include "support/test_main.h"
 
 #include <QCalendarWidget>
@@ -199,6 +200,7 @@ private slots:
         QImage(4, 4, QImage::Format_RGB32).save(picture, "PNG");
         MobileFundTradeUploadPage *page = uploadPage();
         Messages messages(page);
+        const DeferredReplyReleases releases;
 
         page->findChild<QPushButton *>("uploadBox")->click();
         FileDropArea *area = nullptr;
@@ -209,9 +211,10 @@ private slots:
                      QStringLiteral(
                          "已识别 200 条交易记录，已按基金自动分类；识别结果超过 200 条，另有 800 条未添加"));
         QCOMPARE(page->model().groups().size(), 200);
-        // One latest NAV per fund and one NAV per row: 400 answers, which take more than five seconds on a
-        // loaded machine under the sanitizers.
-        QTRY_COMPARE_WITH_TIMEOUT(m_fixture.server->requestsTo("GET", kNavPath).size(), 400, 30000);
+        // One latest NAV per fund and one NAV per row: 400 answers, all taken by the page before the case
+        // ends, so that none of them is still on its way into the next case.
+        QTRY_COMPARE(releases.paths().count(kNavPath), 400);
+        QCOMPARE(m_fixture.server->requestsTo("GET", kNavPath).size(), 400);
     }
 
     // A NAV answer for a row whose NAV was typed meanwhile leaves the typed one.
@@ -524,12 +527,14 @@ private slots:
             for (int i = 0; page < 3 && i < 50; ++i)
                 rows.append(QJsonObject{{"tradeType", "买入"}, {"tradeDate", day}});
             FakeReply reply = FakeReply::envelope(rows);
-            return page == 2 ? reply.withDelay(200) : reply;
+            return page == 2 ? reply.heldBack() : reply;
         });
         auto *page = new MobileFundTradeListPage(3, QString(), QStringLiteral("110011.OF"), QStringLiteral("易方达"));
         show(page);
-        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kTradesPath).size(), 2);
+        // The second page's answer comes once the list has closed.
+        QTRY_COMPARE(m_fixture.server->heldCount(), 1);
         delete page;
+        m_fixture.server->releaseHeld();
         QTRY_COMPARE(m_fixture.server->requestsTo("GET", kTradesPath).size(), 3);
         QCOMPARE(m_fixture.server->requestsTo("GET", kTradesPath).last().queryValue("page"), QStringLiteral("3"));
     }
@@ -755,39 +760,44 @@ private slots:
     void theTradeDialogAppliesTheAccountsFees_data()
     {
         QTest::addColumn<int>("tradeType");
-        QTest::addColumn<int>("listDelay");
+        QTest::addColumn<bool>("listLate");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("rateShown");
         QTest::addColumn<QString>("feeShown");
         QTest::addColumn<qint64>("totalFee");
         const QString tier = QStringLiteral(" · 0.1000%");
-        QTest::newRow("加仓, the list at hand") << 1 << 0 << "10000" << "0.00%" << "¥0.00" << qint64(0);
-        QTest::newRow("减仓, the list at hand") << 2 << 0 << "1000" << tier << "¥1.2500" << qint64(1250);
-        QTest::newRow("加仓 while the list comes") << 1 << 400 << "10000" << "0.00%" << "¥0.00" << qint64(0);
-        QTest::newRow("减仓 while the list comes") << 2 << 400 << "1000" << tier << "¥1.2500" << qint64(1250);
+        QTest::newRow("加仓, the list at hand") << 1 << false << "10000" << "0.00%" << "¥0.00" << qint64(0);
+        QTest::newRow("减仓, the list at hand") << 2 << false << "1000" << tier << "¥1.2500" << qint64(1250);
+        QTest::newRow("加仓 while the list comes") << 1 << true << "10000" << "0.00%" << "¥0.00" << qint64(0);
+        QTest::newRow("减仓 while the list comes") << 2 << true << "1000" << tier << "¥1.2500" << qint64(1250);
     }
 
     void theTradeDialogAppliesTheAccountsFees()
     {
         QFETCH(int, tradeType);
-        QFETCH(int, listDelay);
+        QFETCH(bool, listLate);
         QFETCH(QString, typed);
         QFETCH(QString, rateShown);
         QFETCH(QString, feeShown);
         QFETCH(qint64, totalFee);
-        m_fixture.server->setReply("GET", kAccountListPath,
-                                   FakeReply::envelope(QJsonArray{classCFundAccount()}).withDelay(listDelay));
+        // A late list comes only once the trade was asked for.
+        FakeReply list = FakeReply::envelope(QJsonArray{classCFundAccount()});
+        m_fixture.server->setReply("GET", kAccountListPath, listLate ? list.heldBack() : list);
         serveFundTrade();
         servePositionsForEdit();
         AccountBloc bloc(std::make_shared<AccountRepositoryImpl>());
         MobileFundPositionEditPage *page = editPage(&bloc);
         QTRY_VERIFY(page->toStockPosition().has_value());
-        if (listDelay == 0)
+        if (!listLate)
             QTRY_VERIFY(std::holds_alternative<AccountListSuccess>(bloc.state()));
         else
             QVERIFY(std::holds_alternative<AccountLoading>(bloc.state()));
 
         page->findChild<QPushButton *>(tradeType == 1 ? "buyTile" : "sellTile")->click();
+        if (listLate) {
+            QTRY_COMPARE(m_fixture.server->heldCount(), 1);
+            m_fixture.server->releaseHeld();
+        }
 
         FundTradeContainer *trade = nullptr;
         QTRY_VERIFY((trade = OpenDialogs::find<FundTradeContainer>()));
@@ -930,8 +940,7 @@ private slots:
         QCOMPARE(m_fixture.server->requestsTo("POST", kImportPath).first().jsonBody()["accountId"].toInt(), 3);
         QTRY_VERIFY(upload->model().groups().isEmpty());
         QTest::mouseClick(upload->window(), Qt::LeftButton, {}, QPoint(2, 2));
-        // No event to wait for: what this step would start on its own has begun by then.
-        QTest::qWait(50);
+        QVERIFY(PostedWork::run());
         QVERIFY2(OpenDialogs::find<MobileFundTradeUploadPage>(), "a click beside the batch dialog closed it");
         qobject_cast<OverlayDialog *>(upload->window())->pop();
         QTRY_COMPARE(m_fixture.server->requestsTo("POST", kPositionsPath).size(), 3);
