@@ -2,6 +2,7 @@
 // goes on turning; results come back in the order their readings began, and a reply whose receiver went while
 // it was read is dropped.
 #include "app_simple/services/api_call.h"
+#include "core/network/network_managers.h"
 #include "core/network/reply_reading.h"
 #include "data/models/envelope_request.h"
 #include "features/condition/bloc/condition_bloc.h"
@@ -187,7 +188,7 @@ private slots:
     {
         m_fixture.server->setReply("GET", JournalServerFixture::api("/trade/condition/list"),
                                    FakeReply::envelope(largeList(largeCount)));
-        auto manager = std::make_shared<QNetworkAccessManager>();
+        std::shared_ptr<QNetworkAccessManager> manager = NetworkManagers::make();
         bool finished = false;
         connect(manager.get(), &QNetworkAccessManager::finished, this, [&finished] { finished = true; });
         auto remote = std::make_shared<ConditionRemoteDataSourceImpl>(manager, AppConfig::current().baseUrl());
