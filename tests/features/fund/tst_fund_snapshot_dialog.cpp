@@ -3,7 +3,6 @@
 #include "features/fund/presentation/snapshot/fund_position_snapshot_dialog.h"
 #include "features/fund/presentation/snapshot/fund_snapshot_row_card.h"
 #include "shared/widgets/file_drop_area.h"
-#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/load_state_view.h"
 #include "support/file_drop.h"
 #include "support/journal_server_fixture.h"
@@ -198,7 +197,7 @@ private slots:
     {
         QFETCH(QString, change);
         constexpr int count = 3000;
-        const int cards = int(LeftOutNote::maxItems);
+        const int cards = int(FundPositionSnapshotDialog::maxRows);
         QJsonArray saved;
         QJsonArray sent;
         QJsonObject navs;

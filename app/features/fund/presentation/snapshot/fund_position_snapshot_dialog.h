@@ -24,12 +24,13 @@ class Spinner;
 // A saved snapshot may list tens of thousands of funds, and a card of edit widgets for each held the
 // window for minutes: cards are made for the first `maxRows` funds, the others are kept as they came
 // behind a line that counts them, count in the totals and are sent with a save. A removed card makes
-// room for the first kept fund.
+// room for the first kept fund. A card (its search list, NAV strip and NAV request) takes about five
+// times a stock row, so the dialog makes 100 as the order dialogs do rather than LeftOutNote's 200.
 class FundPositionSnapshotDialog : public OverlayDialog
 {
     Q_OBJECT
 public:
-    static constexpr qsizetype maxRows = LeftOutNote::maxItems;
+    static constexpr qsizetype maxRows = 100;
     static constexpr int dialogWidth = 680;
     static constexpr int dialogHeight = 720;
 
