@@ -4,7 +4,7 @@
 // and the dialog that writes a review, and the trade lists (the trade records page, the trades under an
 // expanded row of the positions, the closed positions and the fund positions, the compact fund trade
 // list and a fund account's trades tab), the condition editor, the account overview (wide, compact and an
-// account's days) and the note stock picker.
+// account's days), the note stock picker and the stock and fund snapshot editors.
 // Each reply is written as bytes (no JSON document is built for it on the window's thread), checked
 // against its client's bounds, served, and the screen opened as the user opens it; a case returns once
 // the screen shows what it was sent.
@@ -12,6 +12,8 @@
 
 #include "app_simple/services/api_service.h"
 #include "app_simple/widgets/buy_condition_section.h"
+#include "app_simple/widgets/position_snapshot_dialog.h"
+#include "app_simple/widgets/snapshot_rows.h"
 #include "core/config/app_config.h"
 #include "core/network/reply_size_limit.h"
 #include "core/services/notification_center.h"
@@ -47,6 +49,8 @@
 #include "features/dashboard/presentation/review/review_diary_card.h"
 #include "features/dashboard/presentation/review/review_diary_dialog.h"
 #include "features/dashboard/presentation/review/review_stock_row.h"
+#include "features/fund/domain/fund_snapshot_rules.h"
+#include "features/fund/presentation/snapshot/fund_position_snapshot_dialog.h"
 #include "features/notebook/presentation/enlightenment_diary_page.h"
 #include "features/notebook/presentation/stock_picker_dialog.h"
 #include "presentation/mobile/pages/mobile_fund_trade_list_page.h"
@@ -67,6 +71,8 @@
 #include "trade/presentation/trade_record_page.h"
 
 #include <QApplication>
+#include <QJsonObject>
+#include <QLabel>
 #include <QMenu>
 #include <QNetworkAccessManager>
 #include <QPushButton>
@@ -706,6 +712,58 @@ void noteStockPicker(FakeJournalServer &server)
     picker->deleteLater();
 }
 
+// --- The snapshot editors -------------------------------------------------------------------------
+
+// A saved snapshot of as many positions as the bound of objects lets through, each priced by the quotes;
+// the stock editor opened until its card values every position at its quote.
+void stockSnapshotEditor(FakeJournalServer &server)
+{
+    const qint64 count = ReplySizeLimit::maxObjects - 2;
+    const QByteArray positions = array(count, [](qint64 index) {
+        return "{\"stockCode\":\"" + QByteArray::number(600000 + index)
+               + "\",\"stockName\":\"股票\",\"holdQuantity\":100,\"averageCost\":10}";
+    });
+    server.setReply("GET", api("/account/snapshot"),
+                    envelope("{\"totalAsset\":100000000,\"positions\":" + positions + '}'));
+    // The quotes of the codes asked, as the server answers: the card reaches its total with the last answer.
+    server.setHandler("GET", api("/dashboard/quotes"), [](const RecordedRequest &request) {
+        QJsonObject quotes;
+        for (const QString &code : request.queryValue(QStringLiteral("codes")).split(u','))
+            quotes.insert(code, 11);
+        return FakeReply::envelope(quotes);
+    });
+    Root root(QSize(1100, 800));
+    PositionSnapshotDialog::Inputs inputs;
+    inputs.accountId = kAccountId;
+    inputs.accountName = QStringLiteral("A股");
+    PositionSnapshotDialog::run(ApiService(), inputs, root.window.get());
+    const QString valued = SnapshotRows::money(double(count) * 1100);
+    waitFor([&root, &valued] {
+        const auto *card = shown<QLabel>(root.window.get(), QStringLiteral("marketValueCard"));
+        return card && card->text() == valued;
+    });
+}
+
+// A saved fund snapshot of as many funds as the bound of objects lets through; the fund editor opened
+// until its card sums every fund.
+void fundSnapshotEditor(FakeJournalServer &server)
+{
+    const qint64 count = ReplySizeLimit::maxObjects - 2;
+    const QByteArray funds = array(count, [](qint64 index) {
+        return "{\"stockCode\":\"" + QByteArray::number(100000 + index)
+               + "\",\"stockName\":\"基金\",\"amount\":1000,\"profit\":10}";
+    });
+    server.setReply("GET", api("/account/snapshot"), envelope("{\"positions\":" + funds + '}'));
+    server.setReply("GET", api("/dashboard/quotes"), envelope("{}"));
+    Root root(QSize(1100, 800));
+    FundPositionSnapshotDialog::open(root.window.get(), ApiService(), kAccountId, QStringLiteral("基金"));
+    const QString summed = QStringLiteral("¥ ") + FundSnapshotRules::figure(double(count) * 1000);
+    waitFor([&root, &summed] {
+        const auto *card = shown<QLabel>(root.window.get(), QStringLiteral("totalMarketValue"));
+        return card && card->text() == summed;
+    });
+}
+
 } // namespace
 
 std::vector<ScreenHoldCase> listScreenHoldCases()
@@ -729,5 +787,7 @@ std::vector<ScreenHoldCase> listScreenHoldCases()
         {"overview_compact", overviewCompact},
         {"overview_account_days", overviewAccountDays},
         {"note_stock_picker", noteStockPicker},
+        {"stock_snapshot_editor", stockSnapshotEditor},
+        {"fund_snapshot_editor", fundSnapshotEditor},
     };
 }

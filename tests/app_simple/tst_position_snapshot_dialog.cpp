@@ -2,6 +2,8 @@
 #include "app_simple/widgets/holdings_recognize_dialog.h"
 #include "app_simple/widgets/position_snapshot_dialog.h"
 #include "app_simple/widgets/snapshot_password_dialog.h"
+#include "app_simple/widgets/snapshot_rows.h"
+#include "shared/widgets/left_out_note.h"
 #include "import_dialog_rig.h"
 #include "support/client_replies.h"
 #include "support/double_click.h"
@@ -78,6 +80,8 @@ private slots:
     void aRecognisedShareCountThatIsNotWholeShowsForTheUserToMend_data();
     void aRecognisedShareCountThatIsNotWholeShowsForTheUserToMend();
     void aRecognitionAddsAtMostTwoHundredRows();
+    void aSnapshotOfThousandsShowsTheFirstRowsAndSavesEveryPosition_data();
+    void aSnapshotOfThousandsShowsTheFirstRowsAndSavesEveryPosition();
     void recognitionRefusesWhatItCannotSend_data();
     void recognitionRefusesWhatItCannotSend();
     void aPipeOrADeviceNamedLikeAPictureIsNeverRead_data();
@@ -99,6 +103,7 @@ private:
     void save() { ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("保存快照"))); }
     QString error() const { return ImportDialogRig::shown(m_dialog, QStringLiteral("snapshotError")); }
     QString card(const QString &name) const { return ImportDialogRig::shown(m_dialog, name); }
+    QString leftOutNote() const { return ImportDialogRig::shown(m_dialog, QStringLiteral("leftOutNote")); }
     QStringList resultRows() const;
     SnapshotPasswordDialog *passwordDialog() const;
     HoldingsRecognizeDialog *recognizeDialog() const;
@@ -241,6 +246,58 @@ void TestPositionSnapshotDialog::anEarlierSnapshotFillsTheFormAndItsQuotesTheFig
     ImportDialogRig::type(rowField(0, "costField"), QStringLiteral("1800"));
     QCOMPARE(card("floatingProfitCard"), QStringLiteral("¥ -10000.00"));
     QVERIFY(m_dialog->findChild<QLabel *>("floatingProfitCard")->styleSheet().contains(AppTheme::css(AppTheme::fall())));
+}
+
+void TestPositionSnapshotDialog::aSnapshotOfThousandsShowsTheFirstRowsAndSavesEveryPosition_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("unchanged") << QString();
+    QTest::newRow("a shown row edited") << QStringLiteral("edit");
+    QTest::newRow("a shown row removed") << QStringLiteral("remove");
+}
+
+// A saved snapshot of thousands of positions (tens of thousands held the window for minutes): rows for
+// the first ones, a line counting the others, cards over all of them, and a save that sends every
+// position as it came but for the user's change. A removed row makes room for the first kept one.
+void TestPositionSnapshotDialog::aSnapshotOfThousandsShowsTheFirstRowsAndSavesEveryPosition()
+{
+    QFETCH(QString, change);
+    constexpr int count = 3000;
+    const int shownRows = int(LeftOutNote::maxItems);
+    QJsonArray positions;
+    double cost = 0;
+    for (int i = 0; i < count; ++i) {
+        positions.append(position(QStringLiteral("%1").arg(600000 + i), QStringLiteral("股票%1").arg(i), 100 + i,
+                                  i + 0.25));
+        cost += (100 + i) * (i + 0.25);
+    }
+    m_rig.server().setReply("GET", ImportDialogRig::api(kSnapshot),
+                            FakeReply::envelope(QJsonObject{{"totalAsset", 900000000}, {"positions", positions}}));
+    open(inputs());
+
+    QTRY_COMPARE(rows().size(), shownRows);
+    QCOMPARE(rowField(shownRows - 1, "stockSearchEdit")->text(),
+             QStringLiteral("股票%1 (%2)").arg(shownRows - 1).arg(600000 + shownRows - 1));
+    QCOMPARE(leftOutNote(), QStringLiteral("另有 %1 只股票未显示，保存时原样保留").arg(count - shownRows));
+    QCOMPARE(card("marketValueCard"), SnapshotRows::money(cost));
+
+    QJsonArray sent = positions;
+    if (change == QStringLiteral("edit")) {
+        ImportDialogRig::type(rowField(1, "quantityField"), QStringLiteral("7"));
+        sent[1] = position("600001", "股票1", 7, 1.25);
+    } else if (change == QStringLiteral("remove")) {
+        ImportDialogRig::click(rows().at(1)->findChild<QPushButton *>("removeRowButton"));
+        QTRY_COMPARE(leftOutNote(), QStringLiteral("另有 %1 只股票未显示，保存时原样保留").arg(count - shownRows - 1));
+        QTRY_COMPARE(rowField(shownRows - 1, "stockSearchEdit")->text(),
+                     QStringLiteral("股票%1 (%2)").arg(shownRows).arg(600000 + shownRows));
+        sent.removeAt(1);
+    }
+    save();
+    QTRY_VERIFY(passwordDialog());
+    ImportDialogRig::type(passwordDialog()->findChild<QLineEdit *>("passwordField"), QStringLiteral("secret"));
+    QTest::keyClick(passwordDialog()->findChild<QLineEdit *>("passwordField"), Qt::Key_Return);
+    QTRY_COMPARE(m_rig.requestsTo("POST", kSnapshot).size(), 1);
+    QCOMPARE(m_rig.requestsTo("POST", kSnapshot).first().jsonBody().toObject().value("positions").toArray(), sent);
 }
 
 void TestPositionSnapshotDialog::headerAndHintFollowTheKindOfAccount_data()

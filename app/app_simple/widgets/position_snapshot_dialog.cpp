@@ -14,6 +14,7 @@
 #include "shared/theme/app_theme.h"
 #include "core/validation/money_input.h"
 #include "core/validation/recognition_limit.h"
+#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
 
@@ -202,6 +203,9 @@ QWidget *PositionSnapshotDialog::buildInputView()
     m_noRows->setAlignment(Qt::AlignCenter);
     m_noRows->setMinimumHeight(60);
     layout->addWidget(m_noRows);
+    m_keptNote = LeftOutNote::create(1, QStringLiteral("只股票"));
+    m_keptNote->setWordWrap(true);
+    layout->addWidget(m_keptNote);
 
     m_errorBox = ImportDialogParts::errorBox(QStringLiteral("snapshotError"));
     layout->addWidget(m_errorBox);
@@ -355,6 +359,10 @@ void PositionSnapshotDialog::refresh()
     for (qsizetype index = 0; index < m_editors.size(); ++index)
         m_editors.at(index)->display(m_rows.at(index));
     m_noRows->setVisible(m_rows.isEmpty());
+    const qsizetype kept = m_rows.size() - m_editors.size();
+    if (kept > 0)
+        m_keptNote->setText(LeftOutNote::text(kept, QStringLiteral("只股票")) + QStringLiteral("，保存时原样保留"));
+    m_keptNote->setVisible(kept > 0);
     m_loadNotice->setVisible(m_earlier == Earlier::Unknown);
     ImportDialogParts::setError(m_errorBox, m_error);
 
@@ -384,7 +392,10 @@ QCoro::Task<> PositionSnapshotDialog::loadExistingSnapshot()
     m_earlier = Earlier::Present;
     applySnapshot(**snapshot);
     refresh();
-    fetchAllQuotes();
+    QStringList codes;
+    for (const SnapshotRow &row : std::as_const(m_rows))
+        codes.append(row.stockCode);
+    fetchQuotes(codes);
 }
 
 // Fields the user has already filled in keep what he typed. The saved figures are put as their fields
@@ -404,7 +415,24 @@ void PositionSnapshotDialog::applySnapshot(const QJsonObject &snapshot)
     }
 }
 
+// A row on screen while there is room and no row is kept before it; else kept after the others.
 void PositionSnapshotDialog::appendRow(SnapshotRow row)
+{
+    m_rows.append(std::move(row));
+    if (m_rows.size() == m_editors.size() + 1 && m_editors.size() < maxRows)
+        makeEditor();
+}
+
+// A row the user adds, or one read from his screenshot, is always shown: it goes after the rows on screen
+// and before those kept.
+void PositionSnapshotDialog::appendShownRow(SnapshotRow row)
+{
+    m_rows.insert(m_editors.size(), std::move(row));
+    makeEditor();
+}
+
+// The editor of the first row that has none; refresh() shows its figures.
+void PositionSnapshotDialog::makeEditor()
 {
     auto *editor = new SnapshotRowEditor(m_api, m_inputs.accountId);
     connect(editor, &SnapshotRowEditor::stockChosen, this, [this, editor](const StockSearchResult &hit) {
@@ -413,7 +441,7 @@ void PositionSnapshotDialog::appendRow(SnapshotRow row)
             return;
         m_rows[index].setStock(hit);
         refresh();
-        fetchAllQuotes();
+        fetchQuotes({hit.stockCode});
     });
     connect(editor, &SnapshotRowEditor::quantityEdited, this, [this, editor](const QString &text) {
         if (const qsizetype index = indexOf(editor); index >= 0) {
@@ -428,7 +456,6 @@ void PositionSnapshotDialog::appendRow(SnapshotRow row)
         }
     });
     connect(editor, &SnapshotRowEditor::removeClicked, this, [this, editor] { removeRow(editor); });
-    m_rows.append(std::move(row));
     m_editors.append(editor);
     m_rowsLayout->addWidget(editor);
     editor->show();
@@ -436,7 +463,7 @@ void PositionSnapshotDialog::appendRow(SnapshotRow row)
 
 void PositionSnapshotDialog::addRow()
 {
-    appendRow(SnapshotRow::make());
+    appendShownRow(SnapshotRow::make());
     m_error.clear();
     refresh();
 }
@@ -450,6 +477,8 @@ void PositionSnapshotDialog::removeRow(SnapshotRowEditor *editor)
     m_editors.removeAt(index);
     editor->hide();
     editor->deleteLater();
+    if (m_rows.size() > m_editors.size() && m_editors.size() < maxRows)
+        makeEditor();
     refresh();
 }
 
@@ -458,25 +487,26 @@ qsizetype PositionSnapshotDialog::indexOf(SnapshotRowEditor *editor) const
     return m_editors.indexOf(editor);
 }
 
-// Answers are applied by code to the rows there are when they arrive, so the later of two answers wins.
-QCoro::Task<> PositionSnapshotDialog::fetchAllQuotes()
+// The cards value every position, kept ones too, at its quote: the codes are asked for a few hundred at
+// a time, one request after the other, so that tens of thousands make neither one huge request nor
+// thousands at once. Answers are applied by code to the rows there are when they arrive, so the later of
+// two answers wins.
+QCoro::Task<> PositionSnapshotDialog::fetchQuotes(QStringList codes)
 {
-    QStringList codes;
-    for (const SnapshotRow &row : std::as_const(m_rows)) {
-        if (!row.stockCode.isEmpty())
-            codes.append(row.stockCode);
-    }
-    if (codes.isEmpty())
-        co_return;
+    codes.removeAll(QString());
+    codes.removeDuplicates();
     QPointer guard(this);
-    const ApiResult<QMap<QString, std::optional<double>>> quotes = co_await m_api.getStockQuotes(codes);
-    if (!guard || !quotes)
-        co_return;
-    for (SnapshotRow &row : m_rows) {
-        if (quotes->contains(row.stockCode))
-            row.quotePrice = quotes->value(row.stockCode);
+    for (qsizetype first = 0; first < codes.size(); first += maxRows) {
+        const ApiResult<QMap<QString, std::optional<double>>> quotes
+            = co_await m_api.getStockQuotes(codes.mid(first, maxRows));
+        if (!guard || !quotes)
+            co_return;
+        for (SnapshotRow &row : m_rows) {
+            if (const auto quote = quotes->constFind(row.stockCode); quote != quotes->cend())
+                row.quotePrice = *quote;
+        }
+        refresh();
     }
-    refresh();
 }
 
 QCoro::Task<> PositionSnapshotDialog::showImageRecognizeDialog()
@@ -494,6 +524,7 @@ QCoro::Task<> PositionSnapshotDialog::showImageRecognizeDialog()
 // saving nor counted as no figure.
 void PositionSnapshotDialog::applyRecognized(const RecognizedHoldings &holdings)
 {
+    QStringList codes;
     for (const QJsonObject &position : holdings.positions) {
         const QString code = plainText(position.value(QStringLiteral("stockCode")));
         const QString name = plainText(position.value(QStringLiteral("stockName")));
@@ -501,13 +532,14 @@ void PositionSnapshotDialog::applyRecognized(const RecognizedHoldings &holdings)
         const QString cost = SnapshotRows::filledAmount(position.value(QStringLiteral("averageCost")));
         SnapshotRow row = SnapshotRow::make(code, name, quantity, cost);
         row.displayText = name.isEmpty() ? code : name + QStringLiteral(" (") + code + u')';
-        appendRow(std::move(row));
+        appendShownRow(std::move(row));
+        codes.append(code);
     }
     if (holdings.totalAsset > 0 && m_totalAsset->text().isEmpty())
         m_totalAsset->setText(FilledFigure::text(holdings.totalAsset, 2, FilledFigure::Zeros::Kept));
     m_error = RecognitionLimit::droppedText(holdings.dropped);
     refresh();
-    fetchAllQuotes();
+    fetchQuotes(codes);
 }
 
 QCoro::Task<> PositionSnapshotDialog::save()

@@ -3,6 +3,7 @@
 #include "app_simple/services/api_service.h"
 #include "app_simple/widgets/snapshot_row.h"
 #include "domain/entities/account_type.h"
+#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/overlay_dialog.h"
 
 #include <QCoro/QCoroTask>
@@ -24,10 +25,17 @@ struct RecognizedHoldings;
 // for a margin account also the total debt, and each held stock's quantity and cost price, typed row by
 // row or read from a screenshot. Saved as the account's position snapshot; replacing an existing one (or
 // one that could not be read) needs the login password. Popped with true once saved.
+//
+// A saved snapshot may list tens of thousands of positions, and a row of edit widgets for each held the
+// window for minutes: rows are made for the first `maxRows` positions, the others are kept as they came
+// behind a line that counts them, count in the cards and are sent with a save. A removed row makes room
+// for the first kept one.
 class PositionSnapshotDialog : public OverlayDialog
 {
     Q_OBJECT
 public:
+    static constexpr qsizetype maxRows = LeftOutNote::maxItems;
+
     struct Inputs
     {
         qint64 accountId = 0;
@@ -65,10 +73,12 @@ private:
     QCoro::Task<> loadExistingSnapshot();
     void applySnapshot(const QJsonObject &snapshot);
     void appendRow(SnapshotRow row);
+    void appendShownRow(SnapshotRow row);
+    void makeEditor();
     void addRow();
     void removeRow(SnapshotRowEditor *editor);
     qsizetype indexOf(SnapshotRowEditor *editor) const;
-    QCoro::Task<> fetchAllQuotes();
+    QCoro::Task<> fetchQuotes(QStringList codes);
     QCoro::Task<> showImageRecognizeDialog();
     void applyRecognized(const RecognizedHoldings &holdings);
 
@@ -79,6 +89,7 @@ private:
 
     ApiService m_api;
     Inputs m_inputs;
+    // Every position of the form; the first m_editors.size() have a row on screen, the others are kept.
     QList<SnapshotRow> m_rows;
     QList<SnapshotRowEditor *> m_editors;
     Earlier m_earlier = Earlier::Loading;
@@ -96,6 +107,7 @@ private:
     QWidget *m_loadNotice = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;
     QLabel *m_noRows = nullptr;
+    QLabel *m_keptNote = nullptr;
     QLabel *m_errorBox = nullptr;
     ImportDialogFoot *m_foot = nullptr;
     PlatformButton *m_saveButton = nullptr;

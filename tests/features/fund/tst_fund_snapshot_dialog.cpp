@@ -1,3 +1,4 @@
+#include "features/fund/domain/fund_snapshot_rules.h"
 #include "features/fund/presentation/snapshot/fund_image_recognize_sub_dialog.h"
 #include "features/fund/presentation/snapshot/fund_position_snapshot_dialog.h"
 #include "features/fund/presentation/snapshot/fund_snapshot_row_card.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -179,6 +181,77 @@ private slots:
         QCOMPARE(m_fixture.server->requestsTo("POST", kSnapshotSavePath).first().body,
                  QByteArray(R"({"accountId":5,"items":[{"stockCode":"005827","stockName":"","amount":100.0,)"
                             R"("profit":10.0}]})"));
+    }
+
+    void aSnapshotOfThousandsShowsTheFirstCardsAndSavesEveryFund_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("unchanged") << QString();
+        QTest::newRow("a shown fund edited") << QStringLiteral("edit");
+        QTest::newRow("a shown fund removed") << QStringLiteral("remove");
+    }
+
+    // A saved snapshot of thousands of funds (tens of thousands held the window for minutes): cards for
+    // the first ones, a line counting the others, totals over all of them (a kept fund of the older form
+    // valued at its NAV as a card's is), and a save that sends every fund as it came but for the user's
+    // change. A removed card makes room for the first kept fund.
+    void aSnapshotOfThousandsShowsTheFirstCardsAndSavesEveryFund()
+    {
+        QFETCH(QString, change);
+        constexpr int count = 3000;
+        const int cards = int(FundPositionSnapshotDialog::maxRows);
+        QJsonArray saved;
+        QJsonArray sent;
+        QJsonObject navs;
+        double total = 0;
+        for (int i = 0; i < count; ++i) {
+            const QString code = QStringLiteral("%1").arg(100000 + i);
+            const QString name = QStringLiteral("基金%1").arg(i);
+            // Every thousandth of the older form: shares in thousandths and a cost per share
+            const bool older = i % 1000 == 999;
+            const double amount = older ? 3000 : 1000 + i;
+            const double profit = older ? 600 : (i % 7) - 3.25;
+            if (older) {
+                saved.append(QJsonObject{{"stockCode", code}, {"stockName", name}, {"holdQuantity", 2000000},
+                                         {"averageCost", 1.2}});
+                navs.insert(code, 1.5);
+            } else {
+                saved.append(QJsonObject{{"stockCode", code}, {"stockName", name}, {"amount", amount},
+                                         {"profit", profit}});
+            }
+            sent.append(QJsonObject{{"stockCode", code}, {"stockName", name}, {"amount", amount}, {"profit", profit}});
+            total += amount;
+        }
+        m_fixture.server->setReply("GET", kSnapshotPath,
+                                   FakeReply::envelope(QJsonObject{{QStringLiteral("positions"), saved}}));
+        m_fixture.server->setReply("GET", kQuotesPath, FakeReply::envelope(navs));
+        QPointer<FundPositionSnapshotDialog> dialog = shownDialog();
+
+        QTRY_COMPARE(dialog->rows().size(), cards);
+        QCOMPARE(fieldText(dialog->rows().last(), "fundField"),
+                 QStringLiteral("基金%1 (%2)").arg(cards - 1).arg(100000 + cards - 1));
+        QCOMPARE(labelText(dialog, "leftOutNote"), QStringLiteral("另有 %1 只基金未显示，保存时原样保留").arg(count - cards));
+        QTRY_COMPARE(labelText(dialog, "totalMarketValue"), QStringLiteral("¥ ") + FundSnapshotRules::figure(total));
+
+        if (change == QStringLiteral("edit")) {
+            dialog->rows().at(1)->findChild<QLineEdit *>("amountField")->setText(QStringLiteral("7"));
+            sent[1] = QJsonObject{{"stockCode", "100001"}, {"stockName", "基金1"}, {"amount", 7.0}, {"profit", -2.25}};
+        } else if (change == QStringLiteral("remove")) {
+            dialog->rows().at(1)->findChild<QToolButton *>("removeRowButton")->click();
+            QCOMPARE(dialog->rows().size(), cards);
+            QCOMPARE(fieldText(dialog->rows().last(), "fundField"),
+                     QStringLiteral("基金%1 (%2)").arg(cards).arg(100000 + cards));
+            QCOMPARE(labelText(dialog, "leftOutNote"),
+                     QStringLiteral("另有 %1 只基金未显示，保存时原样保留").arg(count - cards - 1));
+            sent.removeAt(1);
+        }
+        dialog->findChild<QPushButton *>("saveButton")->click();
+
+        QTRY_COMPARE(m_fixture.server->requestsTo("POST", kSnapshotSavePath).size(), 1);
+        QCOMPARE(m_fixture.server->requestsTo("POST", kSnapshotSavePath).first().jsonBody().toObject().value("items")
+                     .toArray(),
+                 sent);
+        delete dialog;
     }
 
     void refusalsSendNothingAndAFailureKeepsTheRows()

@@ -8,6 +8,7 @@
 #include "core/validation/typed_number.h"
 #include "domain/entities/market_code.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -106,7 +107,9 @@ bool FundSnapshotRules::isUsableCode(const QString &code)
 std::expected<QList<FundSnapshotItem>, QString> FundSnapshotRules::items(QList<FundSnapshotRowInput> &rows)
 {
     QList<FundSnapshotItem> items;
-    QList<int> rowOfItem;
+    // The row of each fund saved so far by its case-folded code: a snapshot may hold tens of thousands,
+    // and a search through the earlier items per row held the window at every save.
+    QHash<QString, int> rowOfCode;
     for (int index = 0; index < rows.size(); ++index) {
         FundSnapshotRowInput &row = rows[index];
         const int rowNumber = index + 1;
@@ -140,14 +143,12 @@ std::expected<QList<FundSnapshotItem>, QString> FundSnapshotRules::items(QList<F
         if (const std::optional<QString> tooLarge = MoneyInput::firstRangeError(
                 {{*amount, QStringLiteral("持有金额")}, {*profit, QStringLiteral("持有收益")}}))
             return std::unexpected(rowRefusal(rowNumber, *tooLarge));
-        for (int earlier = 0; earlier < items.size(); ++earlier) {
-            if (items.at(earlier).stockCode.compare(row.code, Qt::CaseInsensitive) == 0) {
-                return std::unexpected(rowRefusal(rowNumber, QStringLiteral("与第 ") + QString::number(rowOfItem.at(earlier))
-                                                              + QStringLiteral(" 行是同一只基金，请合并为一行")));
-            }
-        }
+        const QString key = row.code.toCaseFolded();
+        if (const auto earlier = rowOfCode.constFind(key); earlier != rowOfCode.cend())
+            return std::unexpected(rowRefusal(rowNumber, QStringLiteral("与第 ") + QString::number(*earlier)
+                                                          + QStringLiteral(" 行是同一只基金，请合并为一行")));
+        rowOfCode.insert(key, rowNumber);
         items.append({row.code, row.name, *amount, *profit});
-        rowOfItem.append(rowNumber);
     }
     if (items.isEmpty())
         return std::unexpected(noFund);

@@ -165,6 +165,9 @@ QWidget *FundPositionSnapshotDialog::buildSnapshotTab()
     emptyHint->setObjectName(QStringLiteral("emptyHint"));
     m_rowArea->setEmptyView(noRowsLine({emptyHint}));
     layout->addWidget(m_rowArea, 1);
+    m_keptNote = LeftOutNote::create(1, QStringLiteral("只基金"));
+    m_keptNote->setWordWrap(true);
+    layout->addWidget(m_keptNote);
 
     m_errorText = TextLabel::plain();
     m_errorText->setObjectName(QStringLiteral("errorText"));
@@ -230,12 +233,46 @@ QCoro::Task<> FundPositionSnapshotDialog::loadExistingSnapshot()
                                      ? (*snapshot)->value(QLatin1String("positions")).toArray()
                                      : QJsonArray();
     for (const QJsonValue &entry : positions) {
-        if (entry.isObject())
-            addRow()->fill(FundSnapshotRules::savedRow(entry.toObject()));
+        if (!entry.isObject())
+            continue;
+        const SavedFundRow saved = FundSnapshotRules::savedRow(entry.toObject());
+        if (m_rows.size() < maxRows)
+            addRow()->fill(saved);
+        else
+            m_kept.append(saved);
     }
     if (m_rows.isEmpty())
         addRow();
     showState();
+    fetchKeptNavs();
+}
+
+// The kept funds of the older form are asked for their NAV a few hundred codes at a time, one request
+// after the other; each answer is applied by code to the funds still kept when it arrives.
+QCoro::Task<> FundPositionSnapshotDialog::fetchKeptNavs()
+{
+    QStringList codes;
+    for (const SavedFundRow &saved : std::as_const(m_kept)) {
+        if (!saved.amountText && !saved.code.isEmpty())
+            codes.append(saved.code);
+    }
+    codes.removeDuplicates();
+    QPointer guard(this);
+    for (qsizetype first = 0; first < codes.size(); first += maxRows) {
+        const ApiResult<QMap<QString, std::optional<double>>> navs
+            = co_await m_api.getStockQuotes(codes.mid(first, maxRows));
+        if (!guard || !navs)
+            co_return;
+        for (SavedFundRow &saved : m_kept) {
+            const double nav = navs->value(saved.code).value_or(0);
+            if (saved.amountText || nav <= 0)
+                continue;
+            const auto [amount, profit] = FundSnapshotRules::oldFormFigures(nav, saved.oldQuantity, saved.oldCost);
+            saved.amountText = amount;
+            saved.profitText = profit;
+        }
+        showState();
+    }
 }
 
 FundSnapshotRowCard *FundPositionSnapshotDialog::addRow()
@@ -254,6 +291,8 @@ void FundPositionSnapshotDialog::removeRow(FundSnapshotRowCard *row)
     m_rows.removeOne(row);
     row->deleteLater();
     row->hide();
+    if (!m_kept.isEmpty())
+        addRow()->fill(m_kept.takeFirst());
     for (int index = 0; index < m_rows.size(); ++index)
         m_rows.at(index)->setNumber(index + 1);
     showState();
@@ -264,6 +303,20 @@ void FundPositionSnapshotDialog::clearRows()
     for (FundSnapshotRowCard *row : std::as_const(m_rows))
         delete row;
     m_rows.clear();
+    m_kept.clear();
+}
+
+// What every fund stands at, the cards' then the kept ones', in save order.
+QList<FundSnapshotRowInput> FundPositionSnapshotDialog::inputs() const
+{
+    QList<FundSnapshotRowInput> inputs;
+    inputs.reserve(m_rows.size() + m_kept.size());
+    for (const FundSnapshotRowCard *row : m_rows)
+        inputs.append(row->input());
+    for (const SavedFundRow &saved : m_kept)
+        inputs.append({saved.code, saved.name, saved.fundText, saved.amountText.value_or(QString()),
+                       saved.profitText.value_or(QString())});
+    return inputs;
 }
 
 QCoro::Task<> FundPositionSnapshotDialog::recognizeScreenshot()
@@ -293,12 +346,12 @@ QCoro::Task<> FundPositionSnapshotDialog::save()
 {
     if (m_saving)
         co_return;
-    QList<FundSnapshotRowInput> inputs;
-    for (const FundSnapshotRowCard *row : std::as_const(m_rows))
-        inputs.append(row->input());
+    QList<FundSnapshotRowInput> inputs = this->inputs();
     const auto items = FundSnapshotRules::items(inputs);
     for (int index = 0; index < m_rows.size(); ++index)
         m_rows.at(index)->keepCode(inputs.at(index).code);
+    for (qsizetype index = 0; index < m_kept.size(); ++index)
+        m_kept[index].code = inputs.at(m_rows.size() + index).code;
     if (!items) {
         setError(items.error());
         co_return;
@@ -330,10 +383,13 @@ void FundPositionSnapshotDialog::showState()
     m_hintSpinner->setVisible(m_recognizing);
     m_recognizingText->setVisible(m_recognizing);
     m_summary->setVisible(!m_rows.isEmpty());
+    if (!m_kept.isEmpty())
+        m_keptNote->setText(LeftOutNote::text(m_kept.size(), QStringLiteral("只基金"))
+                            + QStringLiteral("，保存时原样保留"));
+    m_keptNote->setVisible(!m_kept.isEmpty());
     QStringList amounts;
     QStringList profits;
-    for (const FundSnapshotRowCard *row : std::as_const(m_rows)) {
-        const FundSnapshotRowInput typed = row->input();
+    for (const FundSnapshotRowInput &typed : inputs()) {
         amounts.append(typed.amountText);
         profits.append(typed.profitText);
     }

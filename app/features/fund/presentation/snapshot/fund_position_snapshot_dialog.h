@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app_simple/services/api_service.h"
+#include "features/fund/domain/fund_snapshot_rules.h"
+#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/overlay_dialog.h"
 
 #include <QCoro/QCoroTask>
@@ -18,10 +20,17 @@ class Spinner;
 // profit: the snapshot saved before is shown to be edited, funds are searched by code or name, and a
 // screenshot of a fund platform can fill the rows. A second tab holds the import of several funds'
 // trade records. Closes with true once the server kept the snapshot.
+//
+// A saved snapshot may list tens of thousands of funds, and a card of edit widgets for each held the
+// window for minutes: cards are made for the first `maxRows` funds, the others are kept as they came
+// behind a line that counts them, count in the totals and are sent with a save. A removed card makes
+// room for the first kept fund. A card (its search list, NAV strip and NAV request) takes about five
+// times a stock row, so the dialog makes 100 as the order dialogs do rather than LeftOutNote's 200.
 class FundPositionSnapshotDialog : public OverlayDialog
 {
     Q_OBJECT
 public:
+    static constexpr qsizetype maxRows = 100;
     static constexpr int dialogWidth = 680;
     static constexpr int dialogHeight = 720;
 
@@ -45,12 +54,17 @@ private:
     FundSnapshotRowCard *addRow();
     void removeRow(FundSnapshotRowCard *row);
     void clearRows();
+    QList<FundSnapshotRowInput> inputs() const;
+    QCoro::Task<> fetchKeptNavs();
     void setError(const QString &error);
     void showState();
 
     ApiService m_api;
     qint64 m_accountId;
     QList<FundSnapshotRowCard *> m_rows;
+    // The saved funds beyond the cards, in their order; one of the older form gets its figures from
+    // its NAV as a card's does.
+    QList<SavedFundRow> m_kept;
     bool m_loading = false;
     bool m_recognizing = false;
     bool m_saving = false;
@@ -61,6 +75,7 @@ private:
     QLabel *m_profitValue = nullptr;
     QLabel *m_recognizingText = nullptr;
     LoadStateView *m_rowArea = nullptr;
+    QLabel *m_keptNote = nullptr;
     QVBoxLayout *m_rowLayout = nullptr;
     QWidget *m_errorBox = nullptr;
     QLabel *m_errorText = nullptr;
