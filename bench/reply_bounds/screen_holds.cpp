@@ -1,12 +1,15 @@
 // What the list screens cost the window's thread when they show the dearest reply each accepts: every case
 // of the account screens and of the other list screens serves its reply on the fake journal server, opens
 // its screen as the user does and waits until the screen shows what it was sent, while a watch measures the
-// longest the window's thread was held. Counters: each case's hold, `<name>_hold_ms`, and the longest of
-// them all, `screen_longest_hold_ms`. VORNIC_SCREEN_CASES, a regular expression, runs only the cases whose
-// names it matches.
+// longest the window's thread was held. The fake server answers from a thread of its own (ServingThread),
+// as a real one answers from another machine: its TLS and its writing of replies of tens of megabytes are
+// not the program's, so the holds count only the program. Counters: each case's hold, `<name>_hold_ms`, and
+// the longest of them all, `screen_longest_hold_ms`. VORNIC_SCREEN_CASES, a regular expression, runs only
+// the cases whose names it matches.
 #include "screen_hold_case.h"
 #include "window_thread_watch.h"
 #include "support/journal_server_fixture.h"
+#include "support/serving_thread.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -36,6 +39,7 @@ void BM_ScreenHolds(benchmark::State &state)
         state.SkipWithError(fixture.errorString().toStdString().c_str());
         return;
     }
+    const ServingThread serving(*fixture.server);
     std::vector<ScreenHoldCase> cases;
     const QRegularExpression chosen(qEnvironmentVariable("VORNIC_SCREEN_CASES"));
     const auto take = [&cases, &chosen](std::vector<ScreenHoldCase> more) {

@@ -364,7 +364,7 @@ void notebookFolders(FakeJournalServer &server)
 // --- Notifications ---------------------------------------------------------------------------------
 
 // A stop-loss check of an account of as many positions as the bound of objects, every one under its stop
-// price with a long name, without a daily limit: the alert over the window, then the bell's list.
+// price with a long name, without a daily limit: the alert over the window, put off, then the bell's list.
 void stopLossAlertsAndTheBell(FakeJournalServer &server)
 {
     const qint64 count = ReplySizeLimit::maxObjects - 2;
@@ -394,6 +394,14 @@ void stopLossAlertsAndTheBell(FakeJournalServer &server)
     waitFor([&finished, &root] {
         return finished && shown<OverlayDialog>(root.window.get(), QStringLiteral("reminderAlertDialog"));
     });
+    // The alert covers the window, the bell with it: the user puts it off ("下次再说") before the bell.
+    const QPointer<OverlayDialog> alert
+        = shown<OverlayDialog>(root.window.get(), QStringLiteral("reminderAlertDialog"));
+    for (QPushButton *button : alert ? alert->findChildren<QPushButton *>() : QList<QPushButton *>()) {
+        if (button->text() == QStringLiteral("下次再说"))
+            QTest::mouseClick(button, Qt::LeftButton);
+    }
+    waitFor([&alert] { return !alert || !alert->isVisible(); });
     QTest::mouseClick(bell, Qt::LeftButton, {}, bell->boxRect().center());
     waitFor([bell] { return bell->panel() && shown<NotificationTile>(bell->panel()); });
     Clock::reset();

@@ -1,4 +1,5 @@
 #include "support/fake_journal_server.h"
+#include "support/serving_thread.h"
 #include "support/test_certificates.h"
 #include "support/test_main.h"
 
@@ -9,9 +10,12 @@
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -78,6 +82,9 @@ private slots:
     void redirect_isFollowedByTheClient();
     void badRequests_areRefused_data();
     void badRequests_areRefused();
+
+    void servingThread_answersWhileTheTestsThreadIsHeld();
+    void servingThread_givesTheServerBackServing();
 
 private:
     ReplyPtr get(const QString &pathAndQuery);
@@ -516,6 +523,88 @@ void TestFakeJournalServer::badRequests_areRefused()
     QTRY_VERIFY(socket.bytesAvailable() > 0 || socket.state() != QAbstractSocket::ConnectedState);
     QVERIFY(socket.readAll().startsWith(statusLine));
     QVERIFY(plain.requests().isEmpty());
+}
+
+
+namespace {
+
+// One exchange over TLS in the blocking calls of the calling thread, which meanwhile turns no event loop:
+// the whole response, up to the server's close.
+QByteArray exchangeHoldingThisThread(quint16 port, const QByteArray &request)
+{
+    QSslSocket socket;
+    socket.setSslConfiguration(TestCertificates::clientConfiguration());
+    socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+    if (!socket.waitForEncrypted(30000))
+        return "handshake: " + socket.errorString().toUtf8();
+    socket.write(request);
+    QByteArray response;
+    while (socket.waitForReadyRead(30000))
+        response += socket.readAll();
+    return response + socket.readAll();
+}
+
+} // namespace
+
+void TestFakeJournalServer::servingThread_answersWhileTheTestsThreadIsHeld()
+{
+    ServingThread serving(*m_server);
+    // Set and read from this thread while the server answers on its own.
+    m_server->setReply("GET", "/held", FakeReply::raw(200, "served aside", "text/plain"));
+    std::atomic<QThread *> handledOn = nullptr;
+    m_server->setHandler("GET", "/handled", [&handledOn](const RecordedRequest &) {
+        handledOn = QThread::currentThread();
+        return FakeReply::raw(200, "handled aside", "text/plain");
+    });
+    QList<QString> received;
+    QThread *receivedOn = nullptr;
+    connect(m_server.get(), &FakeJournalServer::requestReceived, this,
+            [&received, &receivedOn](const RecordedRequest &request) {
+                received.append(request.path);
+                receivedOn = QThread::currentThread();
+            });
+    QList<QString> sent;
+    connect(m_server.get(), &FakeJournalServer::replySent, this,
+            [&sent](const RecordedRequest &request) { sent.append(request.path); });
+
+    const QByteArray held = exchangeHoldingThisThread(
+        m_server->port(), "GET /held HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    const QByteArray handled = exchangeHoldingThisThread(
+        m_server->port(), "GET /handled HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+
+    QVERIFY2(held.startsWith("HTTP/1.1 200") && held.endsWith("\r\n\r\nserved aside"), held.constData());
+    QVERIFY2(handled.endsWith("\r\n\r\nhandled aside"), handled.constData());
+    QVERIFY(handledOn.load() != nullptr);
+    QVERIFY(handledOn.load() != QThread::currentThread());
+    QCOMPARE(m_server->requests().size(), 2);
+    QCOMPARE(m_server->requestsTo("GET", "/handled").size(), 1);
+    // The signals come to this thread's receivers through its event loop.
+    QVERIFY(received.isEmpty());
+    QTRY_COMPARE(sent, (QList<QString>{"/held", "/handled"}));
+    QCOMPARE(received, (QList<QString>{"/held", "/handled"}));
+    QCOMPARE(receivedOn, QThread::currentThread());
+    QCOMPARE(m_server->answeredTo("GET", "/held").size(), 1);
+}
+
+void TestFakeJournalServer::servingThread_givesTheServerBackServing()
+{
+    m_server->setReply("GET", "/x", FakeReply::json(1));
+    {
+        ServingThread serving(*m_server);
+        QVERIFY(m_server->thread() != QThread::currentThread());
+        // A kept-alive connection is open on the serving thread when it ends.
+        const auto reply = get("/x");
+        QVERIFY(waitFinished(reply.get()));
+        QCOMPARE(reply->readAll(), QByteArray("1"));
+    }
+    QCOMPARE(m_server->thread(), QThread::currentThread());
+
+    const auto reply = get("/x");
+
+    QVERIFY(waitFinished(reply.get()));
+    QCOMPARE(reply->error(), QNetworkReply::NoError);
+    QCOMPARE(reply->readAll(), QByteArray("1"));
+    QCOMPARE(m_server->requests().size(), 2);
 }
 
 VORNIC_TEST_MAIN(TestFakeJournalServer)

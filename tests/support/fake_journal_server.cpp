@@ -84,42 +84,50 @@ void FakeJournalServer::setReply(const QString &method, const QString &path, con
 
 void FakeJournalServer::setHandler(const QString &method, const QString &path, Handler handler)
 {
+    QMutexLocker lock(&m_mutex);
     m_routes[keyOf(method, path)].handler = std::move(handler);
 }
 
 void FakeJournalServer::enqueueReply(const QString &method, const QString &path, const FakeReply &reply)
 {
+    QMutexLocker lock(&m_mutex);
     m_routes[keyOf(method, path)].oneShots.push_back(reply);
 }
 
 void FakeJournalServer::setPrefixHandler(const QString &method, const QString &prefix, Handler handler)
 {
+    QMutexLocker lock(&m_mutex);
     m_prefixRoutes[keyOf(method, prefix)] = std::move(handler);
 }
 
 void FakeJournalServer::removeRoute(const QString &method, const QString &path)
 {
+    QMutexLocker lock(&m_mutex);
     m_routes.erase(keyOf(method, path));
 }
 
 void FakeJournalServer::clearRoutes()
 {
+    QMutexLocker lock(&m_mutex);
     m_routes.clear();
     m_prefixRoutes.clear();
 }
 
 void FakeJournalServer::setFallbackHandler(Handler handler)
 {
+    QMutexLocker lock(&m_mutex);
     m_fallback = std::move(handler);
 }
 
 QList<RecordedRequest> FakeJournalServer::requests() const
 {
+    QMutexLocker lock(&m_mutex);
     return m_requests;
 }
 
 RecordedRequest FakeJournalServer::lastRequest() const
 {
+    QMutexLocker lock(&m_mutex);
     return m_requests.isEmpty() ? RecordedRequest() : m_requests.last();
 }
 
@@ -140,11 +148,13 @@ QList<RecordedRequest> requestsMatching(const QList<RecordedRequest> &requests, 
 
 QList<RecordedRequest> FakeJournalServer::requestsTo(const QString &method, const QString &path) const
 {
+    QMutexLocker lock(&m_mutex);
     return requestsMatching(m_requests, method, path);
 }
 
 QList<RecordedRequest> FakeJournalServer::answeredTo(const QString &method, const QString &path) const
 {
+    QMutexLocker lock(&m_mutex);
     return requestsMatching(m_answered, method, path);
 }
 
@@ -163,6 +173,7 @@ void FakeJournalServer::releaseHeld()
 
 void FakeJournalServer::clearRequests()
 {
+    QMutexLocker lock(&m_mutex);
     m_requests.clear();
     m_answered.clear();
 }
@@ -173,7 +184,10 @@ void FakeJournalServer::acceptConnections()
         const auto dispatcher = [this](const RecordedRequest &request) { return answer(request); };
         auto *connection = new HttpConnection(socket, ++m_lastConnectionId, dispatcher, this);
         connect(connection, &HttpConnection::answered, this, [this](const RecordedRequest &request) {
-            m_answered.append(request);
+            {
+                QMutexLocker lock(&m_mutex);
+                m_answered.append(request);
+            }
             emit replySent(request);
         });
         connect(connection, &HttpConnection::closed, this, &FakeJournalServer::connectionClosed);
@@ -184,23 +198,36 @@ void FakeJournalServer::acceptConnections()
 
 FakeReply FakeJournalServer::answer(const RecordedRequest &request)
 {
-    m_requests.append(request);
-    emit requestReceived(request);
-    const auto found = m_routes.find(keyOf(request.method, request.path));
-    if (found == m_routes.end())
-        return answerUnknown(request);
-    auto &route = found->second;
-    if (!route.oneShots.empty()) {
-        auto reply = route.oneShots.front();
-        route.oneShots.pop_front();
-        return reply;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_requests.append(request);
     }
-    // A copy: the handler may replace or remove its own route while it runs.
-    const auto handler = route.handler;
-    return handler ? handler(request) : answerUnknown(request);
+    // Before the route is looked up: a slot on this thread may still set the answer to this request.
+    emit requestReceived(request);
+    Handler handler;
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto found = m_routes.find(keyOf(request.method, request.path));
+        if (found != m_routes.end()) {
+            auto &route = found->second;
+            if (!route.oneShots.empty()) {
+                auto reply = route.oneShots.front();
+                route.oneShots.pop_front();
+                return reply;
+            }
+            // A copy: the handler may replace or remove its own route while it runs.
+            handler = route.handler;
+        }
+        if (!handler)
+            handler = unknownHandler(request);
+    }
+    if (handler)
+        return handler(request);
+    const auto message = QStringLiteral("no route for %1 %2").arg(request.method, request.path);
+    return FakeReply::envelope(QJsonValue::Null, 404, message).withStatus(404);
 }
 
-FakeReply FakeJournalServer::answerUnknown(const RecordedRequest &request) const
+FakeJournalServer::Handler FakeJournalServer::unknownHandler(const RecordedRequest &request) const
 {
     const Handler *byPrefix = nullptr;
     qsizetype longest = -1;
@@ -211,12 +238,7 @@ FakeReply FakeJournalServer::answerUnknown(const RecordedRequest &request) const
             longest = key.second.size();
         }
     }
-    if (byPrefix)
-        return (*byPrefix)(request);
-    if (m_fallback)
-        return m_fallback(request);
-    const auto message = QStringLiteral("no route for %1 %2").arg(request.method, request.path);
-    return FakeReply::envelope(QJsonValue::Null, 404, message).withStatus(404);
+    return byPrefix ? *byPrefix : m_fallback;
 }
 
 FakeJournalServer::RouteKey FakeJournalServer::keyOf(const QString &method, const QString &path)

@@ -4,6 +4,7 @@
 #include "support/recorded_request.h"
 
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -24,6 +25,9 @@ class QTcpServer;
 // handler. A request that matches no route goes to the handler of the longest path prefix
 // set for its method (paths that carry an id: "/api-trade/review/log/update/12"), then to the
 // fallback handler, else 404 with a JSON envelope.
+// The routes and the log may be set and read from another thread than the one it serves on
+// (ServingThread); handlers run on the serving thread, and signals reach a receiver of another
+// thread queued.
 class FakeJournalServer : public QObject
 {
     Q_OBJECT
@@ -88,12 +92,16 @@ private:
 
     void acceptConnections();
     FakeReply answer(const RecordedRequest &request);
-    FakeReply answerUnknown(const RecordedRequest &request) const;
+    // The prefix or fallback handler for a request no route answers; empty for the 404 envelope.
+    Handler unknownHandler(const RecordedRequest &request) const;
     static RouteKey keyOf(const QString &method, const QString &path);
 
     Scheme m_scheme;
     QTcpServer *m_server = nullptr;
     QString m_error;
+    // Guards the routes and the log, which a test may change or read while the server answers on
+    // a thread of its own. Handlers run without it: they may set routes themselves.
+    mutable QMutex m_mutex;
     std::map<RouteKey, Route> m_routes;
     std::map<RouteKey, Handler> m_prefixRoutes;
     Handler m_fallback;
