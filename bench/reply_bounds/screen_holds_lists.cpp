@@ -265,31 +265,29 @@ void conditionsOfLongNames(FakeJournalServer &server)
                          ConditionRemoteDataSourceImpl::maxReplyObjects));
 }
 
-// One condition of as many indicators as the client's bound of items lets through, filling its bytes.
-void conditionOfManyIndicators(FakeJournalServer &server)
+// The list of one condition of as many indicators as the client's bound of items lets through, filling its
+// bytes.
+FakeReply oneConditionOfManyIndicators()
 {
     const qint64 count = ConditionRemoteDataSourceImpl::maxReplyItems - 20;
     const QByteArray indicator = text(textBytes(count, 1));
     const QByteArray conditions = aside<QByteArray>([count, &indicator] {
         return '[' + conditionJson(1, "\"均线\"", joined(count, [&indicator](qint64) { return indicator; })) + ']';
     });
-    openConditionsTwice(server, envelope(conditions,
-                                         ConditionRemoteDataSourceImpl::maxReplyItems,
-                                         ConditionRemoteDataSourceImpl::maxReplyObjects));
+    return envelope(conditions, ConditionRemoteDataSourceImpl::maxReplyItems,
+                    ConditionRemoteDataSourceImpl::maxReplyObjects);
+}
+
+void conditionOfManyIndicators(FakeJournalServer &server)
+{
+    openConditionsTwice(server, oneConditionOfManyIndicators());
 }
 
 // The editor of one condition of as many indicators as the client's bound of items lets through, opened
 // from the conditions page by its "编辑".
 void conditionEditorOfManyIndicators(FakeJournalServer &server)
 {
-    const qint64 count = ConditionRemoteDataSourceImpl::maxReplyItems - 20;
-    const QByteArray indicator = text(textBytes(count, 1));
-    const QByteArray conditions = aside<QByteArray>([count, &indicator] {
-        return '[' + conditionJson(1, "\"均线\"", joined(count, [&indicator](qint64) { return indicator; })) + ']';
-    });
-    server.setReply("GET", api("/trade/condition/list"),
-                    envelope(conditions, ConditionRemoteDataSourceImpl::maxReplyItems,
-                             ConditionRemoteDataSourceImpl::maxReplyObjects));
+    server.setReply("GET", api("/trade/condition/list"), oneConditionOfManyIndicators());
     Root root;
     auto *page = new ConditionListPage(&root.blocs().get<ConditionBloc>());
     OverlayDialog::PanelConstraints constraints;

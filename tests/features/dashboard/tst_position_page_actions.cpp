@@ -424,22 +424,10 @@ private slots:
         QFETCH(QString, note);
         // The trades come once the spinner was seen.
         m_rig.fixture.server->setReply("POST", PositionPageRig::tradeRecordsPath, FakeReply(reply).heldBack());
-        m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "600002")});
-        m_rig.fixture.server->setReply("POST", kClosedPath,
-                                       FakeReply::envelope(QJsonArray{closedPosition(9, "000003")}));
-        m_rig.open();
-        QTRY_COMPARE(m_rig.codes(), QStringList{"600002"});
-        FluentTableView *view = m_rig.view();
-        if (closedTab) {
-            auto *closed = new ClosedPositionPage(PositionPageRig::accountId);
-            m_rig.root->layout()->addWidget(closed);
-            closed->show();
-            QTRY_COMPARE(closed->shownRows().size(), 1);
-            view = closed->findChild<FluentTableView *>();
-            toggleClosed(closed, 0);
-        } else {
-            toggle(0);
-        }
+        FluentTableView *view = nullptr;
+        openTradesUnderRow(closedTab, view);
+        if (QTest::currentTestFailed())
+            return;
 
         QVERIFY(detailState(view, 0));
         QCOMPARE(detailState(view, 0)->state(), LoadStateView::State::Loading);
@@ -474,22 +462,10 @@ private slots:
             trades.append(trade(1, 2000, 0, 0, QStringLiteral("按计划分批建仓").repeated(500)));
         m_rig.fixture.server->setReply("POST", PositionPageRig::tradeRecordsPath,
                                        FakeReply::envelope(trades));
-        m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "600002")});
-        m_rig.fixture.server->setReply("POST", kClosedPath,
-                                       FakeReply::envelope(QJsonArray{closedPosition(9, "000003")}));
-        m_rig.open();
-        QTRY_COMPARE(m_rig.codes(), QStringList{"600002"});
-        FluentTableView *view = m_rig.view();
-        if (closedTab) {
-            auto *closed = new ClosedPositionPage(PositionPageRig::accountId);
-            m_rig.root->layout()->addWidget(closed);
-            closed->show();
-            QTRY_COMPARE(closed->shownRows().size(), 1);
-            view = closed->findChild<FluentTableView *>();
-            toggleClosed(closed, 0);
-        } else {
-            toggle(0);
-        }
+        FluentTableView *view = nullptr;
+        openTradesUnderRow(closedTab, view);
+        if (QTest::currentTestFailed())
+            return;
 
         QTRY_VERIFY(detailState(view, 0) && detailState(view, 0)->state() == LoadStateView::State::Content);
         LoadStateView *detail = detailState(view, 0);
@@ -827,6 +803,28 @@ private slots:
     }
 
 private:
+    // Opens the positions tab of one stock, or the closed positions tab of one, and expands the row, whose
+    // trades the case has served.
+    void openTradesUnderRow(bool closedTab, FluentTableView *&view)
+    {
+        m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "600002")});
+        m_rig.fixture.server->setReply("POST", kClosedPath,
+                                       FakeReply::envelope(QJsonArray{closedPosition(9, "000003")}));
+        m_rig.open();
+        QTRY_COMPARE(m_rig.codes(), QStringList{"600002"});
+        view = m_rig.view();
+        if (!closedTab) {
+            toggle(0);
+            return;
+        }
+        auto *closed = new ClosedPositionPage(PositionPageRig::accountId);
+        m_rig.root->layout()->addWidget(closed);
+        closed->show();
+        QTRY_COMPARE(closed->shownRows().size(), 1);
+        view = closed->findChild<FluentTableView *>();
+        toggleClosed(closed, 0);
+    }
+
     static QJsonArray threePositions()
     {
         return {PositionPageRig::position(1, "600001"), PositionPageRig::position(2, "600002"),
