@@ -17,6 +17,7 @@
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/rich_text/rich_text_editor.h"
 #include "support/journal_server_fixture.h"
+#include "support/threads_at_exit.h"
 #include "support/note_list_probe.h"
 
 #include "paint_end_application.h"
@@ -223,6 +224,8 @@ struct PlainTextWindow
 
 void BM_OpenBigNoteRatio(benchmark::State &state)
 {
+    // It talks to the fake journal server as the program does: the run ends with no network thread left.
+    ThreadsAtExit::watch();
     const QString content = bigNoteContent();
     const QString plain = NoteContent::plainText(content);
     RichTextController whole;

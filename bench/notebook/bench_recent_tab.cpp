@@ -12,6 +12,7 @@
 #include "features/notebook/presentation/enlightenment_diary_page.h"
 #include "features/notebook/presentation/widgets/note_list_panel.h"
 #include "support/journal_server_fixture.h"
+#include "support/threads_at_exit.h"
 #include "support/paint_counter.h"
 
 #include "paint_end_application.h"
@@ -240,6 +241,8 @@ private:
 
 void BM_RecentTabClickRatio(benchmark::State &state)
 {
+    // It talks to the fake journal server as the program does: the run ends with no network thread left.
+    ThreadsAtExit::watch();
     const int count = int(state.range(0));
     const QJsonArray notes = tabNotes(count);
     const QStringList titles = tabTitles(notes);

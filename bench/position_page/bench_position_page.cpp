@@ -24,6 +24,7 @@
 #include "support/paint_counter.h"
 #include "support/replies_in_flight.h"
 #include "support/test_certificates.h"
+#include "support/threads_at_exit.h"
 
 #include <QApplication>
 #include <QFile>
@@ -333,6 +334,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    ThreadsAtExit::watch();
     AppLook::install();
     BenchHome home(std::chrono::seconds(2));
     AppConfig config = AppConfig::defaults();

@@ -23,6 +23,7 @@
 #include "features/dashboard/presentation/quote_chart/eastmoney_webview_dialog.h"
 #include "support/app_look.h"
 #include "support/fake_journal_server.h"
+#include "support/threads_at_exit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -435,6 +436,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApplication app(argc, argv, enginePieces);
+    ThreadsAtExit::watch();
     AppLook::install();
 
     FakeJournalServer quotes(FakeJournalServer::Scheme::Http);

@@ -10,6 +10,7 @@
 #include "window_thread_watch.h"
 #include "support/journal_server_fixture.h"
 #include "support/serving_thread.h"
+#include "support/threads_at_exit.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -34,6 +35,9 @@ void settle()
 
 void BM_ScreenHolds(benchmark::State &state)
 {
+    // The cases talk to the server as the program does, so the run ends as a test program does: with no
+    // network thread left once the application object has gone.
+    ThreadsAtExit::watch();
     JournalServerFixture fixture;
     if (!fixture.start()) {
         state.SkipWithError(fixture.errorString().toStdString().c_str());

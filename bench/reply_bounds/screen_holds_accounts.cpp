@@ -5,6 +5,7 @@
 #include "screen_hold_case.h"
 
 #include "app_simple/services/account_data_cache.h"
+#include "core/network/network_managers.h"
 #include "core/network/reply_size_limit.h"
 #include "data/datasources/auth_local_datasource.h"
 #include "data/datasources/auth_remote_datasource.h"
@@ -36,7 +37,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QJsonArray>
-#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -155,7 +155,7 @@ struct Root
         });
         blocs->provide<ConditionBloc>([] {
             auto remote = std::make_shared<ConditionRemoteDataSourceImpl>(
-                std::make_shared<QNetworkAccessManager>(), AppConfig::current().baseUrl());
+                NetworkManagers::make(), AppConfig::current().baseUrl());
             return new ConditionBloc(std::make_shared<ConditionRepositoryImpl>(std::move(remote)));
         });
         auto *layout = new QVBoxLayout(widget.get());

@@ -15,6 +15,7 @@
 #include "app_simple/widgets/position_snapshot_dialog.h"
 #include "app_simple/widgets/snapshot_rows.h"
 #include "core/config/app_config.h"
+#include "core/network/network_managers.h"
 #include "core/network/reply_size_limit.h"
 #include "core/services/notification_center.h"
 #include "core/services/reminder_service.h"
@@ -74,7 +75,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
-#include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -177,7 +177,7 @@ struct Root
         registry->provide<TradeBloc>([] { return new TradeBloc(std::make_shared<TradeRepositoryImpl>()); });
         registry->provide<ConditionBloc>([] {
             auto remote = std::make_shared<ConditionRemoteDataSourceImpl>(
-                std::make_shared<QNetworkAccessManager>(), AppConfig::current().baseUrl());
+                NetworkManagers::make(), AppConfig::current().baseUrl());
             return new ConditionBloc(std::make_shared<ConditionRepositoryImpl>(std::move(remote)));
         });
         auto *layout = new QVBoxLayout(window.get());

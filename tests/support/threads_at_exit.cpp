@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -31,6 +32,10 @@ std::string applicationThreads()
 
 void ThreadsAtExit::watch()
 {
+    // A program's benchmarks may each ask; one watch checks them all.
+    static bool watching = false;
+    if (std::exchange(watching, true))
+        return;
     // Emitted as the application object goes, after every routine that ends its threads has run. A thread
     // Qt has seen finish may still be on its way out of the kernel's list for a moment; one left running
     // never leaves it.

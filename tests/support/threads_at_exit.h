@@ -5,7 +5,8 @@
 // secure store's. Such a thread runs on into the process's exit, where the globals it uses go (Qt's TLS
 // backend, OpenSSL's state): on a busy machine that crashed the exit now and then, and a thread left over
 // is that fault every time, on any machine. Every test program watches from the moment its application
-// object exists (test_main.h).
+// object exists (test_main.h), and so does every benchmark that talks to the fake peers. Watching again
+// changes nothing.
 namespace ThreadsAtExit {
 void watch();
 }
