@@ -4,6 +4,7 @@
 #include "data/repositories/dashboard_repository_impl.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/pages/review_diary_page.h"
+#include "features/dashboard/presentation/review/review_choices.h"
 #include "features/dashboard/presentation/review/review_diary_card.h"
 #include "features/dashboard/presentation/review/review_diary_dialog.h"
 #include "features/dashboard/presentation/review/review_stock_row.h"
@@ -15,6 +16,7 @@
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
@@ -118,6 +120,8 @@ private slots:
     void descriptionStopsAt500AndTheGripAtItsBounds();
     void stockNotesKeepTheSharedRemarkLimit_data();
     void stockNotesKeepTheSharedRemarkLimit();
+    void aRowsPlanListOpensPicksAndTintsTheBox_data();
+    void aRowsPlanListOpensPicksAndTintsTheBox();
 
 private:
     void servePositions();
@@ -901,6 +905,55 @@ void ReviewDiaryTest::stockNotesKeepTheSharedRemarkLimit()
     const QJsonArray sent
         = server().requestsTo(method, path).first().jsonBody().toObject().value("stockSuggestions").toArray();
     QCOMPARE(sent.at(0).toObject().value("addDescription").toString(), kept);
+}
+
+// The plan list of a row opens on a click, takes the plan clicked in it and takes that plan's colours,
+// as it shows a stored plan's from the start.
+void ReviewDiaryTest::aRowsPlanListOpensPicksAndTintsTheBox_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("picked");
+    QTest::newRow("none, then sell") << QString() << QStringLiteral("卖出");
+    QTest::newRow("add, then hold") << QStringLiteral("加仓") << QStringLiteral("继续持有");
+}
+
+void ReviewDiaryTest::aRowsPlanListOpensPicksAndTintsTheBox()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, picked);
+    ReviewDiary review;
+    review.id = 44;
+    StockSuggestion maotai;
+    maotai.stockCode = QStringLiteral("600519");
+    maotai.stockName = QStringLiteral("贵州茅台");
+    maotai.suggestion = stored;
+    review.stockSuggestions = {maotai};
+    QPointer<ReviewDiaryDialog> dialog = openDialog(review);
+    QTRY_COMPARE(rows(dialog).size(), 2);
+    QComboBox *box = rows(dialog).at(0)->suggestionBox();
+    // Inside the border and its rounded corners, left of the text.
+    const QPoint ground(4, box->height() / 2);
+    auto groundOf = [box, ground] { return box->grab().toImage().pixelColor(ground); };
+    QCOMPARE(groundOf(), ReviewChoices::suggestionTint(stored).background);
+
+    // Opened from the keyboard: a click that opens it keeps the next release from picking for a moment.
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_F4);
+    QAbstractItemView *list = box->view();
+    QTRY_VERIFY(list->isVisible());
+    const int place = int(ReviewChoices::suggestions().indexOf(picked));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(place, 0)).center());
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(box->currentText(), picked);
+    QCOMPARE(groundOf(), ReviewChoices::suggestionTint(picked).background);
+
+    rows(dialog).at(1)->suggestionBox()->setCurrentIndex(4);
+    fill(dialog, QStringLiteral("大盘放量"), 3);
+    dialog->findChild<QPushButton *>("saveReviewButton")->click();
+    QTRY_COMPARE(server().requestsTo("PUT", updatePrefix + "44").size(), 1);
+    const QJsonArray sent
+        = server().requestsTo("PUT", updatePrefix + "44").first().jsonBody().toObject().value("stockSuggestions").toArray();
+    QCOMPARE(sent.at(0).toObject().value("suggestion").toString(), picked);
 }
 
 VORNIC_TEST_MAIN(ReviewDiaryTest)
