@@ -94,6 +94,8 @@ private slots:
     void serverTextIsShownAsItIs();
     void dialogToolTipsShowServerTextAsItIs();
     void openStateBelongsToPositionsAcrossReloads();
+    void aCardOpenedOrClosedLooksAsOneMadeSo_data();
+    void aCardOpenedOrClosedLooksAsOneMadeSo();
     void aLongListShowsTheFirstWithHowManyMore();
     void headersTakeTheSentimentsColours_data();
     void headersTakeTheSentimentsColours();
@@ -356,6 +358,39 @@ void ReviewDiaryTest::openStateBelongsToPositionsAcrossReloads()
     bloc().add(FetchReviewDiaries{12});
     QTRY_COMPARE(cards().size(), 3);
     QCOMPARE(cards().at(2)->isOpen(), false);
+}
+
+// A tap on a card opens or closes it; once its fade ends it looks as a card that was made open or
+// closed does: its edge, ground, badge and button.
+void ReviewDiaryTest::aCardOpenedOrClosedLooksAsOneMadeSo_data()
+{
+    QTest::addColumn<QString>("sentiment");
+    QTest::newRow("hot") << QStringLiteral("76-100情绪沸点");
+    QTest::newRow("none") << QString();
+}
+
+void ReviewDiaryTest::aCardOpenedOrClosedLooksAsOneMadeSo()
+{
+    QFETCH(QString, sentiment);
+    const QJsonArray plans{suggestionJson("600519", "贵州茅台", "加仓", "回踩五日线加仓")};
+    for (int id = 1; id <= 3; ++id)
+        m_reviews.append(reviewJson(id, 12, 20240105, sentiment, plans, QStringLiteral("放量上攻")));
+    openTab(12);
+    QTRY_COMPARE(cards().size(), 3);
+    QTRY_VERIFY(cards().at(0)->body()->isVisible());
+    const QImage madeOpen = cards().at(0)->grab().toImage();
+    const QImage madeClosed = cards().at(2)->grab().toImage();
+    // On the header's right, away from the button; the fade over.
+    auto tap = [](ReviewDiaryCard *card) { QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() - 20, 20)); };
+    auto settled = [](ReviewDiaryCard *card, bool open) {
+        return card->isOpen() == open && card->body()->isVisible() == open && !card->body()->graphicsEffect();
+    };
+    tap(cards().at(0));
+    QTRY_VERIFY(settled(cards().at(0), false));
+    QCOMPARE(cards().at(0)->grab().toImage(), madeClosed);
+    tap(cards().at(1));
+    QTRY_VERIFY(settled(cards().at(1), true));
+    QCOMPARE(cards().at(1)->grab().toImage(), madeOpen);
 }
 
 void ReviewDiaryTest::headersTakeTheSentimentsColours_data()
