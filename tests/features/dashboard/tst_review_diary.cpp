@@ -377,6 +377,8 @@ void ReviewDiaryTest::aCardOpenedOrClosedLooksAsOneMadeSo()
         m_reviews.append(reviewJson(id, 12, 20240105, sentiment, plans, QStringLiteral("放量上攻")));
     openTab(12);
     QTRY_COMPARE(cards().size(), 3);
+    // The cards are made again once the stock's indicators have come.
+    QTRY_VERIFY(!cards().at(0)->findChildren<ReviewIndicatorTag *>().isEmpty());
     QTRY_VERIFY(cards().at(0)->body()->isVisible());
     const QImage madeOpen = cards().at(0)->grab().toImage();
     const QImage madeClosed = cards().at(2)->grab().toImage();
