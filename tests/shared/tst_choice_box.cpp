@@ -14,12 +14,17 @@ struct StyledPage
 {
     QWidget page;
 
-    explicit StyledPage(QComboBox *list)
+    StyledPage()
     {
         page.setObjectName(QStringLiteral("page"));
         page.setStyleSheet(QStringLiteral("#page { background: #fafafa; }"));
-        (new QVBoxLayout(&page))->addWidget(list);
+        new QVBoxLayout(&page);
         page.resize(240, 80);
+    }
+
+    void hold(QComboBox *list)
+    {
+        page.layout()->addWidget(list);
         list->addItems({QStringLiteral("未分类"), QStringLiteral("复盘"), QStringLiteral("计划")});
         page.show();
     }
@@ -43,6 +48,7 @@ class TestChoiceBox : public QObject
 private slots:
     void twoDigitsListsHoursOrMinutes_data();
     void twoDigitsListsHoursOrMinutes();
+    void popupLooksAndPicksAsAPlainComboBoxDoes_data();
     void popupLooksAndPicksAsAPlainComboBoxDoes();
 };
 
@@ -71,18 +77,33 @@ void TestChoiceBox::twoDigitsListsHoursOrMinutes()
     QCOMPARE(list->currentIndex(), current);
 }
 
+// Moved into a styled page, a box has its popup made by Qt at the change of style; made inside one, it
+// has none until it is opened.
+void TestChoiceBox::popupLooksAndPicksAsAPlainComboBoxDoes_data()
+{
+    QTest::addColumn<bool>("madeInside");
+    QTest::newRow("moved into the page") << false;
+    QTest::newRow("made inside the page") << true;
+}
+
 void TestChoiceBox::popupLooksAndPicksAsAPlainComboBoxDoes()
 {
+    QFETCH(bool, madeInside);
     auto *plain = new QComboBox;
-    auto *choice = new ChoiceBox;
-    StyledPage plainPage(plain);
-    StyledPage choicePage(choice);
+    StyledPage plainPage;
+    plainPage.hold(plain);
+    StyledPage choicePage;
+    auto *choice = madeInside ? new ChoiceBox(&choicePage.page) : new ChoiceBox;
+    choicePage.hold(choice);
+    QCOMPARE(choice->findChild<QAbstractItemView *>() != nullptr, !madeInside);
 
     const QImage expected = openPopup(plain);
     plain->hidePopup();
     const QImage drawn = openPopup(choice);
     QVERIFY(!drawn.isNull());
     QCOMPARE(drawn, expected);
+    // A sheet of its own, so that its style data goes with it.
+    QVERIFY(!choice->view()->window()->styleSheet().isEmpty());
 
     QSignalSpy activated(choice, &QComboBox::activated);
     QAbstractItemView *view = choice->view();

@@ -2,11 +2,7 @@
 
 #include <QAbstractItemView>
 
-ChoiceBox::ChoiceBox(QWidget *parent) : QComboBox(parent)
-{
-    // A blank sheet: no rule, so the popup looks as before.
-    view()->parentWidget()->setStyleSheet(QStringLiteral(" "));
-}
+ChoiceBox::ChoiceBox(QWidget *parent) : QComboBox(parent) {}
 
 ChoiceBox *ChoiceBox::twoDigits(int count, int current, const QString &objectName)
 {
@@ -16,4 +12,30 @@ ChoiceBox *ChoiceBox::twoDigits(int count, int current, const QString &objectNam
         list->addItem(QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')));
     list->setCurrentIndex(current);
     return list;
+}
+
+void ChoiceBox::showPopup()
+{
+    view();
+    takePopupIntoStyleSheets();
+    QComboBox::showPopup();
+}
+
+// A change of style or font is where Qt makes the popup unasked.
+void ChoiceBox::changeEvent(QEvent *event)
+{
+    QComboBox::changeEvent(event);
+    takePopupIntoStyleSheets();
+}
+
+// A blank sheet, no rule, so the popup looks as before. Polished at once, as the popup would be when a
+// page with it moved under a style sheet: that is when Qt starts to watch for its end.
+void ChoiceBox::takePopupIntoStyleSheets()
+{
+    const auto *list = findChild<QAbstractItemView *>();
+    QWidget *popup = list ? list->parentWidget() : nullptr;
+    if (!popup || !popup->styleSheet().isEmpty())
+        return;
+    popup->setStyleSheet(QStringLiteral(" "));
+    popup->ensurePolished();
 }

@@ -8,6 +8,10 @@
 // not take part in style sheets, so Qt does not watch for its end. A popup with a style sheet of its own
 // takes part, and its data goes with it. Without this, every screen with a drop-down list would leave
 // about 1 kB behind each time it closed.
+//
+// The popup is not made with the box: Qt makes it when it is first shown, when its list is asked for,
+// or when the box's style changes (a box put into a page with a style sheet). A box made inside such a
+// page, with its parent given, makes none until the user opens it; a row of many lists stays cheap.
 class ChoiceBox : public QComboBox
 {
     Q_OBJECT
@@ -17,4 +21,12 @@ public:
 
     // "00" to the two-digit form of count - 1, with `current` chosen: hours and minutes.
     static ChoiceBox *twoDigits(int count, int current, const QString &objectName);
+
+    void showPopup() override;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void takePopupIntoStyleSheets();
 };

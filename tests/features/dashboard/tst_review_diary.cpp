@@ -4,6 +4,7 @@
 #include "data/repositories/dashboard_repository_impl.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/pages/review_diary_page.h"
+#include "features/dashboard/presentation/review/review_choices.h"
 #include "features/dashboard/presentation/review/review_diary_card.h"
 #include "features/dashboard/presentation/review/review_diary_dialog.h"
 #include "features/dashboard/presentation/review/review_stock_row.h"
@@ -15,6 +16,7 @@
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
@@ -92,6 +94,8 @@ private slots:
     void serverTextIsShownAsItIs();
     void dialogToolTipsShowServerTextAsItIs();
     void openStateBelongsToPositionsAcrossReloads();
+    void aCardOpenedOrClosedLooksAsOneMadeSo_data();
+    void aCardOpenedOrClosedLooksAsOneMadeSo();
     void aLongListShowsTheFirstWithHowManyMore();
     void headersTakeTheSentimentsColours_data();
     void headersTakeTheSentimentsColours();
@@ -118,6 +122,8 @@ private slots:
     void descriptionStopsAt500AndTheGripAtItsBounds();
     void stockNotesKeepTheSharedRemarkLimit_data();
     void stockNotesKeepTheSharedRemarkLimit();
+    void aRowsPlanListOpensPicksAndTintsTheBox_data();
+    void aRowsPlanListOpensPicksAndTintsTheBox();
 
 private:
     void servePositions();
@@ -352,6 +358,41 @@ void ReviewDiaryTest::openStateBelongsToPositionsAcrossReloads()
     bloc().add(FetchReviewDiaries{12});
     QTRY_COMPARE(cards().size(), 3);
     QCOMPARE(cards().at(2)->isOpen(), false);
+}
+
+// A tap on a card opens or closes it; once its fade ends it looks as a card that was made open or
+// closed does: its edge, ground, badge and button.
+void ReviewDiaryTest::aCardOpenedOrClosedLooksAsOneMadeSo_data()
+{
+    QTest::addColumn<QString>("sentiment");
+    QTest::newRow("hot") << QStringLiteral("76-100情绪沸点");
+    QTest::newRow("none") << QString();
+}
+
+void ReviewDiaryTest::aCardOpenedOrClosedLooksAsOneMadeSo()
+{
+    QFETCH(QString, sentiment);
+    const QJsonArray plans{suggestionJson("600519", "贵州茅台", "加仓", "回踩五日线加仓")};
+    for (int id = 1; id <= 3; ++id)
+        m_reviews.append(reviewJson(id, 12, 20240105, sentiment, plans, QStringLiteral("放量上攻")));
+    openTab(12);
+    QTRY_COMPARE(cards().size(), 3);
+    // The cards are made again once the stock's indicators have come.
+    QTRY_VERIFY(!cards().at(0)->findChildren<ReviewIndicatorTag *>().isEmpty());
+    QTRY_VERIFY(cards().at(0)->body()->isVisible());
+    const QImage madeOpen = cards().at(0)->grab().toImage();
+    const QImage madeClosed = cards().at(2)->grab().toImage();
+    // On the header's right, away from the button; the fade over.
+    auto tap = [](ReviewDiaryCard *card) { QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() - 20, 20)); };
+    auto settled = [](ReviewDiaryCard *card, bool open) {
+        return card->isOpen() == open && card->body()->isVisible() == open && !card->body()->graphicsEffect();
+    };
+    tap(cards().at(0));
+    QTRY_VERIFY(settled(cards().at(0), false));
+    QCOMPARE(cards().at(0)->grab().toImage(), madeClosed);
+    tap(cards().at(1));
+    QTRY_VERIFY(settled(cards().at(1), true));
+    QCOMPARE(cards().at(1)->grab().toImage(), madeOpen);
 }
 
 void ReviewDiaryTest::headersTakeTheSentimentsColours_data()
@@ -901,6 +942,55 @@ void ReviewDiaryTest::stockNotesKeepTheSharedRemarkLimit()
     const QJsonArray sent
         = server().requestsTo(method, path).first().jsonBody().toObject().value("stockSuggestions").toArray();
     QCOMPARE(sent.at(0).toObject().value("addDescription").toString(), kept);
+}
+
+// The plan list of a row opens on a click, takes the plan clicked in it and takes that plan's colours,
+// as it shows a stored plan's from the start.
+void ReviewDiaryTest::aRowsPlanListOpensPicksAndTintsTheBox_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("picked");
+    QTest::newRow("none, then sell") << QString() << QStringLiteral("卖出");
+    QTest::newRow("add, then hold") << QStringLiteral("加仓") << QStringLiteral("继续持有");
+}
+
+void ReviewDiaryTest::aRowsPlanListOpensPicksAndTintsTheBox()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, picked);
+    ReviewDiary review;
+    review.id = 44;
+    StockSuggestion maotai;
+    maotai.stockCode = QStringLiteral("600519");
+    maotai.stockName = QStringLiteral("贵州茅台");
+    maotai.suggestion = stored;
+    review.stockSuggestions = {maotai};
+    QPointer<ReviewDiaryDialog> dialog = openDialog(review);
+    QTRY_COMPARE(rows(dialog).size(), 2);
+    QComboBox *box = rows(dialog).at(0)->suggestionBox();
+    // Inside the border and its rounded corners, left of the text.
+    const QPoint ground(4, box->height() / 2);
+    auto groundOf = [box, ground] { return box->grab().toImage().pixelColor(ground); };
+    QCOMPARE(groundOf(), ReviewChoices::suggestionTint(stored).background);
+
+    // Opened from the keyboard: a click that opens it keeps the next release from picking for a moment.
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_F4);
+    QAbstractItemView *list = box->view();
+    QTRY_VERIFY(list->isVisible());
+    const int place = int(ReviewChoices::suggestions().indexOf(picked));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(place, 0)).center());
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(box->currentText(), picked);
+    QCOMPARE(groundOf(), ReviewChoices::suggestionTint(picked).background);
+
+    rows(dialog).at(1)->suggestionBox()->setCurrentIndex(4);
+    fill(dialog, QStringLiteral("大盘放量"), 3);
+    dialog->findChild<QPushButton *>("saveReviewButton")->click();
+    QTRY_COMPARE(server().requestsTo("PUT", updatePrefix + "44").size(), 1);
+    const QJsonArray sent
+        = server().requestsTo("PUT", updatePrefix + "44").first().jsonBody().toObject().value("stockSuggestions").toArray();
+    QCOMPARE(sent.at(0).toObject().value("suggestion").toString(), picked);
 }
 
 VORNIC_TEST_MAIN(ReviewDiaryTest)

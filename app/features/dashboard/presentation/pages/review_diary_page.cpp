@@ -147,10 +147,15 @@ void ReviewDiaryPage::buildCards()
         }
         delete item;
     }
+    QWidget *list = m_cards->parentWidget();
+    // Set again only when the theme's colours changed: a new sheet restyles every card still there.
+    const QString sheet = ReviewDiaryCard::listStyleSheet();
+    if (list->styleSheet() != sheet)
+        list->setStyleSheet(sheet);
     const int shown = int(std::min(m_diaries.size(), LeftOutNote::maxItems));
     for (int position = 0; position < shown; ++position) {
         auto *card = new ReviewDiaryCard(m_diaries.at(position), m_expansion.value(position), m_buyIndicators,
-                                         m_impulse);
+                                         m_impulse, list);
         card->setProperty("position", position);
         connect(card, &ReviewDiaryCard::toggleRequested, this, [this, position] { toggleRow(position); });
         m_cards->addWidget(card);

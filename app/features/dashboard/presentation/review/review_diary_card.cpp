@@ -29,12 +29,16 @@ QColor withAlpha(QColor colour, qreal share)
     return colour;
 }
 
-QWidget *sectionLabel(ReviewIcons::Shape shape, const QString &text)
+constexpr AppTheme::ReviewHue kHues[] = {AppTheme::ReviewHue::Red,   AppTheme::ReviewHue::Orange,
+                                         AppTheme::ReviewHue::Blue,  AppTheme::ReviewHue::Grey,
+                                         AppTheme::ReviewHue::Green, AppTheme::ReviewHue::BlueGrey};
+
+QWidget *sectionLabel(ReviewIcons::Shape shape, const QString &text, QWidget *parent)
 {
-    auto *label = new QWidget;
-    auto *icon = TextLabel::plain();
+    auto *label = new QWidget(parent);
+    auto *icon = TextLabel::plain(QString(), label);
     icon->setPixmap(ReviewIcons::pixmap(shape, AppTheme::secondaryText(), 14));
-    QLabel *caption = TextLabel::coloured(text, AppTheme::TextStyle::Caption, AppTheme::secondaryText());
+    QLabel *caption = TextLabel::coloured(text, AppTheme::TextStyle::Caption, AppTheme::secondaryText(), label);
     auto *layout = new QHBoxLayout(label);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
@@ -44,14 +48,12 @@ QWidget *sectionLabel(ReviewIcons::Shape shape, const QString &text)
     return label;
 }
 
-QLabel *sentimentBadge(const QString &sentiment, const QColor &colour, const QColor &ground)
+QLabel *sentimentBadge(const QString &sentiment, AppTheme::ReviewHue hue, QWidget *parent)
 {
-    auto *badge = TextLabel::plain(sentiment);
+    auto *badge = TextLabel::plain(sentiment, parent);
     badge->setObjectName(QStringLiteral("sentimentBadge"));
+    badge->setProperty("hue", int(hue));
     badge->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
-    badge->setStyleSheet(QStringLiteral("#sentimentBadge { color: %1; background: %2; border: 1px solid %3;"
-                                        " border-radius: 10px; padding: 1px 8px; }")
-                             .arg(colour.name(), ground.name(), AppTheme::css(withAlpha(colour, 0.4))));
     return badge;
 }
 
@@ -66,8 +68,10 @@ ReviewDiaryCard::ReviewDiaryCard(const ReviewDiary &review, bool open,
       m_indicators(indicators),
       m_impulse(impulse)
 {
+    // Every part is made with its parent: moved in afterwards, each would take up the list's style again.
     setObjectName(QStringLiteral("reviewCard"));
     setProperty("reviewId", review.id);
+    setProperty("hue", int(ReviewTones::sentimentHue(review.marketSentiment)));
     setCursor(Qt::PointingHandCursor);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
@@ -81,46 +85,71 @@ ReviewDiaryCard::ReviewDiaryCard(const ReviewDiary &review, bool open,
     restyle();
 }
 
+QString ReviewDiaryCard::listStyleSheet()
+{
+    QString sheet = QStringLiteral("#reviewCard { background: %1; border: 1px solid transparent; border-radius: %2px; }"
+                                   " #reviewHeader { background: %1; border-top-left-radius: %3px;"
+                                   " border-top-right-radius: %3px; }"
+                                   " QToolButton#reviewToggle { border: none; background: transparent; }"
+                                   " #reviewRemark { background: %4; border: 1px solid %5; border-radius: 6px;"
+                                   " padding: 8px 10px; }")
+                        .arg(AppTheme::surface().name())
+                        .arg(kRadius)
+                        .arg(kRadius - 1)
+                        .arg(AppTheme::subtleBackground().name(), AppTheme::divider().name());
+    for (const AppTheme::ReviewHue hue : kHues) {
+        const QColor colour = AppTheme::reviewHue(hue);
+        const QColor ground = AppTheme::reviewHueBackground(hue);
+        sheet += QStringLiteral(" #reviewCard[open=\"true\"][hue=\"%1\"] { border: 1px solid %2; }"
+                                " #reviewHeader[hue=\"%1\"] { background: %3; }"
+                                " #sentimentBar[hue=\"%1\"] { background: %4; border-radius: 2px; }"
+                                " #sentimentBadge[hue=\"%1\"] { color: %4; background: %3; border: 1px solid %5;"
+                                " border-radius: 10px; padding: 1px 8px; }")
+                     .arg(int(hue))
+                     .arg(AppTheme::css(withAlpha(colour, 0.35)), ground.name(), colour.name(),
+                          AppTheme::css(withAlpha(colour, 0.4)));
+    }
+    return sheet + ReviewSuggestionChip::listStyleSheet();
+}
+
 QWidget *ReviewDiaryCard::buildHeader(const ReviewDiary &review)
 {
     const QString &sentiment = review.marketSentiment;
     const AppTheme::ReviewHue hue = ReviewTones::sentimentHue(sentiment);
-    auto *header = new QWidget;
+    auto *header = new QWidget(this);
     header->setObjectName(QStringLiteral("reviewHeader"));
     header->setAttribute(Qt::WA_StyledBackground);
     const QColor ground = sentiment.isEmpty() ? AppTheme::surface() : AppTheme::reviewHueBackground(hue);
     header->setProperty("ground", ground);
-    header->setStyleSheet(QStringLiteral("#reviewHeader { background: %1; border-top-left-radius: %2px;"
-                                         " border-top-right-radius: %2px; }")
-                              .arg(ground.name())
-                              .arg(kRadius - 1));
+    // Without a sentiment, the plain ground.
+    if (!sentiment.isEmpty())
+        header->setProperty("hue", int(hue));
 
-    m_toggle = new QToolButton;
+    m_toggle = new QToolButton(header);
     m_toggle->setObjectName(QStringLiteral("reviewToggle"));
     m_toggle->setAutoRaise(true);
     m_toggle->setIconSize(QSize(20, 20));
-    m_toggle->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     connect(m_toggle, &QToolButton::clicked, this, &ReviewDiaryCard::toggleRequested);
 
-    auto *bar = new QFrame;
+    auto *bar = new QFrame(header);
     bar->setObjectName(QStringLiteral("sentimentBar"));
     bar->setFixedSize(4, 34);
     bar->setProperty("colour", m_colour);
-    bar->setStyleSheet(QStringLiteral("#sentimentBar { background: %1; border-radius: 2px; }").arg(m_colour.name()));
+    bar->setProperty("hue", int(hue));
 
     QFont dateFont = AppTheme::font(AppTheme::TextStyle::BodyLarge);
     dateFont.setBold(true);
-    auto *date = TextLabel::plain(TolerantValues::formatDayKey(review.reviewDate));
+    auto *date = TextLabel::plain(TolerantValues::formatDayKey(review.reviewDate), header);
     date->setObjectName(QStringLiteral("reviewDate"));
     date->setFont(dateFont);
     auto *firstLine = new QHBoxLayout;
     firstLine->setSpacing(8);
     firstLine->addWidget(date);
     if (!sentiment.isEmpty())
-        firstLine->addWidget(sentimentBadge(sentiment, m_colour, AppTheme::reviewHueBackground(hue)));
+        firstLine->addWidget(sentimentBadge(sentiment, hue, header));
     firstLine->addStretch();
     QLabel *count = TextLabel::coloured(QString::number(review.stockSuggestions.size()) + QStringLiteral(" 只个股建议"),
-                                        AppTheme::TextStyle::Caption, AppTheme::secondaryText());
+                                        AppTheme::TextStyle::Caption, AppTheme::secondaryText(), header);
     count->setObjectName(QStringLiteral("suggestionCount"));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -138,31 +167,28 @@ QWidget *ReviewDiaryCard::buildHeader(const ReviewDiary &review)
 
 QWidget *ReviewDiaryCard::buildBody(const ReviewDiary &review)
 {
-    auto *body = new QWidget;
+    auto *body = new QWidget(this);
     body->setObjectName(QStringLiteral("reviewBody"));
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(16, 12, 16, 14);
     layout->setSpacing(8);
     if (!review.reviewRemark.isEmpty()) {
-        layout->addWidget(sectionLabel(ReviewIcons::Shape::Note, QStringLiteral("复盘备注")));
-        auto *remark = TextLabel::plain(PeerText::bounded(review.reviewRemark, maxRemarkLength));
+        layout->addWidget(sectionLabel(ReviewIcons::Shape::Note, QStringLiteral("复盘备注"), body));
+        auto *remark = TextLabel::plain(PeerText::bounded(review.reviewRemark, maxRemarkLength), body);
         remark->setObjectName(QStringLiteral("reviewRemark"));
         remark->setWordWrap(true);
         remark->setFont(AppTheme::font(AppTheme::TextStyle::Body));
-        remark->setStyleSheet(QStringLiteral("#reviewRemark { background: %1; border: 1px solid %2; border-radius: 6px;"
-                                             " padding: 8px 10px; }")
-                                  .arg(AppTheme::subtleBackground().name(), AppTheme::divider().name()));
         layout->addWidget(remark);
     }
-    layout->addWidget(sectionLabel(ReviewIcons::Shape::Chart, QStringLiteral("个股建议")));
+    layout->addWidget(sectionLabel(ReviewIcons::Shape::Chart, QStringLiteral("个股建议"), body));
     if (review.stockSuggestions.isEmpty()) {
         QLabel *none = TextLabel::coloured(QStringLiteral("无个股建议"), AppTheme::TextStyle::Caption,
-                                           AppTheme::secondaryText());
+                                           AppTheme::secondaryText(), body);
         none->setObjectName(QStringLiteral("noSuggestions"));
         layout->addWidget(none);
         return body;
     }
-    m_suggestions = new QWidget;
+    m_suggestions = new QWidget(body);
     m_suggestions->setObjectName(QStringLiteral("reviewSuggestions"));
     m_pendingSuggestions = review.stockSuggestions;
     layout->addWidget(m_suggestions);
@@ -176,12 +202,12 @@ void ReviewDiaryCard::buildSuggestions()
     auto *layout = new QVBoxLayout(m_suggestions);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    auto *chips = new QWidget;
+    auto *chips = new QWidget(m_suggestions);
     auto *flow = new FlowLayout(chips, 8);
     flow->setContentsMargins(0, 0, 0, 0);
     for (const StockSuggestion &suggestion : m_pendingSuggestions.mid(0, LeftOutNote::maxItems))
         flow->addWidget(new ReviewSuggestionChip(suggestion, m_indicators.value(suggestion.stockCode),
-                                                 m_impulse.value(suggestion.stockCode, false)));
+                                                 m_impulse.value(suggestion.stockCode, false), chips));
     layout->addWidget(chips);
     if (QLabel *leftOut = LeftOutNote::create(m_pendingSuggestions.size() - LeftOutNote::maxItems,
                                               QStringLiteral("只个股建议")))
@@ -242,10 +268,12 @@ void ReviewDiaryCard::restyle()
     m_toggle->setToolTip(m_open ? QStringLiteral("收起") : QStringLiteral("展开"));
     m_toggle->setIcon(QIcon(m_open ? ReviewIcons::pixmap(ReviewIcons::Shape::Collapse, AppTheme::errorRed(), 20)
                                    : ReviewIcons::pixmap(ReviewIcons::Shape::Expand, AppTheme::success(), 20)));
-    setStyleSheet(QStringLiteral("#reviewCard { background: %1; border: 1px solid %2; border-radius: %3px; }")
-                      .arg(AppTheme::surface().name(),
-                           m_open ? AppTheme::css(withAlpha(m_colour, 0.35)) : QStringLiteral("transparent"))
-                      .arg(kRadius));
+    // The list's sheet edges an open card; a card not yet shown takes it when it is first polished.
+    if (testAttribute(Qt::WA_WState_Polished)) {
+        style()->unpolish(this);
+        style()->polish(this);
+        update();
+    }
     auto *shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(m_open ? 18 : 6);
     shadow->setOffset(0, m_open ? 3 : 1);

@@ -28,6 +28,10 @@ public:
     ReviewDiaryCard(const ReviewDiary &review, bool open, const QMap<QString, QStringList> &indicators,
                     const QMap<QString, bool> &impulse, QWidget *parent = nullptr);
 
+    // The cards' looks, for the widget that holds them: one sheet there rather than one per part of
+    // every card, which Qt would parse and apply part by part. Cards are made inside it.
+    static QString listStyleSheet();
+
     bool isOpen() const { return m_open; }
     void setOpen(bool open, bool animated);
     QWidget *body() const { return m_body; }

@@ -301,10 +301,15 @@ void ReviewDiaryDialog::rebuildTable()
         m_tableState->showEmpty();
         return;
     }
+    QWidget *rows = m_table->parentWidget();
+    // Set again only when the theme's colours changed: a new sheet restyles every row still there.
+    const QString sheet = ReviewStockRow::tableStyleSheet();
+    if (rows->styleSheet() != sheet)
+        rows->setStyleSheet(sheet);
     const int shown = int(std::min(m_suggestions.size(), LeftOutNote::maxItems));
     for (int place = 0; place < shown; ++place) {
         if (place > 0)
-            m_table->addWidget(Divider::horizontal());
+            m_table->addWidget(Divider::horizontal(rows));
         const StockSuggestion &suggestion = m_suggestions.at(place);
         const QString code = suggestion.stockCode;
         ReviewStockRow::Content content{suggestion.stockName,
@@ -314,7 +319,7 @@ void ReviewDiaryDialog::rebuildTable()
                                         suggestion.addDescription,
                                         suggestion.suggestion,
                                         m_rowHeights.value(place, ReviewStockRow::minRemarkHeight)};
-        auto *row = new ReviewStockRow(content);
+        auto *row = new ReviewStockRow(content, rows);
         // The box keeps the remark limit: a longer stored note is saved as the box shows it.
         if (RemarkCounter::length(content.addDescription) > RemarkCounter::maxLength)
             m_suggestions[place].addDescription = row->remarkBox()->toPlainText();

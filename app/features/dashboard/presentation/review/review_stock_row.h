@@ -8,7 +8,8 @@ class QPlainTextEdit;
 
 // One held stock in the review dialog's table: its name, its buy indicators (the impulse mark first,
 // then one switchable tag each), the "备注" box that its corner grip resizes between 32 and 200 pixels,
-// with the remark limit's counter under it, and the plan menu tinted by the chosen plan. The row reports every change; the dialog keeps the data.
+// with the remark limit's counter under it, and the plan menu tinted by the chosen plan. The row reports
+// every change; the dialog keeps the data.
 class ReviewStockRow : public QWidget
 {
     Q_OBJECT
@@ -27,7 +28,13 @@ public:
         int remarkHeight = minRemarkHeight;
     };
 
-    explicit ReviewStockRow(const Content &content, QWidget *parent = nullptr);
+    // Made inside the table, which holds the rows' style sheet.
+    ReviewStockRow(const Content &content, QWidget *parent);
+
+    // The rows' looks, for the widget that holds them: the remark box's edge and the plan list tinted
+    // by the plan chosen. One sheet there, rather than one per row, which Qt would parse and apply for
+    // each row.
+    static QString tableStyleSheet();
 
     QPlainTextEdit *remarkBox() const { return m_remark; }
     QComboBox *suggestionBox() const { return m_suggestion; }

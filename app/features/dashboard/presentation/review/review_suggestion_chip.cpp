@@ -16,38 +16,34 @@
 
 namespace {
 
-QLabel *planBadge(const QString &suggestion)
+QLabel *planBadge(const QString &suggestion, QWidget *parent)
 {
-    const QColor colour = ReviewTones::suggestionColour(suggestion);
-    QColor ground = colour;
-    ground.setAlpha(26);
-    auto *badge
-        = TextLabel::plain(suggestion.isEmpty() ? QStringLiteral("—") : PeerText::bounded(suggestion));
+    auto *badge = TextLabel::plain(suggestion.isEmpty() ? QStringLiteral("—") : PeerText::bounded(suggestion),
+                                   parent);
     badge->setObjectName(QStringLiteral("suggestionBadge"));
+    badge->setProperty("tone", ReviewTones::suggestionColour(suggestion).name());
     QFont font = AppTheme::font(AppTheme::TextStyle::Caption);
     font.setBold(true);
     badge->setFont(font);
-    badge->setStyleSheet(QStringLiteral("#suggestionBadge { color: %1; background: %2; border-radius: 4px;"
-                                        " padding: 1px 6px; }")
-                             .arg(colour.name(), AppTheme::css(ground)));
     return badge;
 }
 
-QWidget *indicatorRow(const StockSuggestion &suggestion, const QStringList &indicators, bool impulse)
+QWidget *indicatorRow(const StockSuggestion &suggestion, const QStringList &indicators, bool impulse,
+                      QWidget *parent)
 {
     const QStringList plain = ReviewMarks::plainIndicators(indicators);
     const bool showsImpulse = ReviewMarks::showsImpulse(indicators, impulse);
     if (plain.isEmpty() && !showsImpulse)
         return nullptr;
-    auto *row = new QWidget;
+    auto *row = new QWidget(parent);
     row->setObjectName(QStringLiteral("indicatorRow"));
     auto *flow = new FlowLayout(row, 4);
     flow->setContentsMargins(0, 0, 0, 0);
     QList<ReviewIndicatorTag *> tags;
     if (showsImpulse)
-        tags.append(new ReviewIndicatorTag(ReviewMarks::impulseIndicator, ReviewIndicatorTag::Kind::Impulse));
+        tags.append(new ReviewIndicatorTag(ReviewMarks::impulseIndicator, ReviewIndicatorTag::Kind::Impulse, row));
     for (const QString &indicator : plain.mid(0, ReviewSuggestionChip::maxTags)) {
-        auto *tag = new ReviewIndicatorTag(indicator, ReviewIndicatorTag::Kind::Indicator);
+        auto *tag = new ReviewIndicatorTag(indicator, ReviewIndicatorTag::Kind::Indicator, row);
         tag->setActive(!suggestion.inactiveIndicators.contains(indicator));
         tags.append(tag);
     }
@@ -73,18 +69,16 @@ ReviewSuggestionChip::ReviewSuggestionChip(const StockSuggestion &suggestion, co
     setObjectName(QStringLiteral("suggestionChip"));
     setProperty("stockCode", suggestion.stockCode);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#suggestionChip { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                      .arg(AppTheme::surface().name(), AppTheme::divider().name()));
 
     const bool named = !suggestion.stockName.isEmpty();
     QFont nameFont = AppTheme::font(AppTheme::TextStyle::Body);
     nameFont.setWeight(QFont::DemiBold);
-    auto *name = TextLabel::plain(PeerText::bounded(named ? suggestion.stockName : suggestion.stockCode));
+    auto *name = TextLabel::plain(PeerText::bounded(named ? suggestion.stockName : suggestion.stockCode), this);
     name->setObjectName(QStringLiteral("suggestionStock"));
     name->setFont(nameFont);
     auto *head = new QHBoxLayout;
     head->setSpacing(6);
-    head->addWidget(planBadge(suggestion.suggestion));
+    head->addWidget(planBadge(suggestion.suggestion, this));
     head->addWidget(name);
     if (named && !suggestion.stockCode.isEmpty()) {
         QLabel *code = TextLabel::coloured(PeerText::bounded(suggestion.stockCode),
@@ -98,14 +92,29 @@ ReviewSuggestionChip::ReviewSuggestionChip(const StockSuggestion &suggestion, co
     layout->setContentsMargins(10, 8, 10, 8);
     layout->setSpacing(5);
     layout->addLayout(head);
-    if (QWidget *marks = indicatorRow(suggestion, indicators, impulse))
+    if (QWidget *marks = indicatorRow(suggestion, indicators, impulse, this))
         layout->addWidget(marks);
     if (!suggestion.addDescription.isEmpty()) {
         QLabel *description = TextLabel::coloured(
             PeerText::bounded(suggestion.addDescription, ReviewDiaryCard::maxRemarkLength),
-            AppTheme::TextStyle::Caption, AppTheme::secondaryText());
+            AppTheme::TextStyle::Caption, AppTheme::secondaryText(), this);
         description->setObjectName(QStringLiteral("suggestionDescription"));
         description->setWordWrap(true);
         layout->addWidget(description);
     }
+}
+
+QString ReviewSuggestionChip::listStyleSheet()
+{
+    QString sheet = QStringLiteral(" #suggestionChip { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                        .arg(AppTheme::surface().name(), AppTheme::divider().name());
+    // The plans' colours, as ReviewTones gives them.
+    for (const QColor &colour : {AppTheme::fall(), AppTheme::rise(), AppTheme::reviewHue(AppTheme::ReviewHue::BlueGrey)}) {
+        QColor ground = colour;
+        ground.setAlpha(26);
+        sheet += QStringLiteral(" #suggestionBadge[tone=\"%1\"] { color: %1; background: %2; border-radius: 4px;"
+                                " padding: 1px 6px; }")
+                     .arg(colour.name(), AppTheme::css(ground));
+    }
+    return sheet;
 }

@@ -19,4 +19,7 @@ public:
     // `indicators`: the stock's buy indicators now; `impulse`: its position was bought on impulse.
     ReviewSuggestionChip(const StockSuggestion &suggestion, const QStringList &indicators, bool impulse,
                          QWidget *parent = nullptr);
+
+    // The chips' looks, a part of the review cards' sheet.
+    static QString listStyleSheet();
 };
