@@ -63,7 +63,12 @@ OverviewDayBox::OverviewDayBox(const AccountOverview &item, const OverviewDailyR
          OverviewRates::signColor(row.drawdownAmount)},
         {QStringLiteral("总仓位"), OverviewFormat::ratio(row.positionRatio), OverviewRates::neutral()},
     };
+    buildGrid(item.accountId, row.dateKey);
+}
 
+// Two lines of three places of equal stretch; the last place shares its cell with the mark.
+void OverviewDayBox::buildGrid(qint64 accountId, qint64 dateKey)
+{
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(10, 6, 10, 6);
     grid->setHorizontalSpacing(8);
@@ -84,7 +89,7 @@ OverviewDayBox::OverviewDayBox(const AccountOverview &item, const OverviewDailyR
         last->setSpacing(0);
         last->addItem(place);
         last->setStretch(0, 1);
-        last->addWidget(buildMark(item.accountId, row.dateKey));
+        last->addWidget(buildMark(accountId, dateKey));
     }
     for (int column = 0; column < 3; ++column)
         grid->setColumnStretch(column, 1);

@@ -54,6 +54,7 @@ private:
     // Boxes for the first `count` rows newest first, of a list of the newest `listed` rows.
     static QList<OverviewDayBox *> newestOf(const AccountOverview &item, qsizetype count, qsizetype listed,
                                             AccountOverviewModel *model, QWidget *parent);
+    void buildGrid(qint64 accountId, qint64 dateKey);
     QWidget *buildMark(qint64 accountId, qint64 dateKey);
     void paintFigures(QPainter &painter) const;
     static QString captionText(const Figure &figure);
