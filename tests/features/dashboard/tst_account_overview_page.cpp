@@ -341,6 +341,36 @@ private slots:
             QCOMPARE(shown, text);
     }
 
+    // A list of thousands of accounts is read, and its text for today's copy written, off the window's
+    // thread: it shows and is saved all the same, and a page made afresh shows the saved copy.
+    void aLargeListShowsAndIsSavedAsTodaysCopy()
+    {
+        constexpr int count = 2000;
+        rig().accounts = {};
+        for (int id = 1; id <= count; ++id)
+            rig().accounts.append(AccountOverviewRig::account(id, QStringLiteral("账户%1").arg(id)));
+        openLoaded();
+        QCOMPARE(rig().shownIds().size(), count);
+        QCOMPARE(rig().model().items().last().accountName, QStringLiteral("账户2000"));
+        QCOMPARE(rig().model().items().last().rows.size(), 3);
+        QTRY_COMPARE(QJsonDocument::fromJson(rig().preference("account_overview_data_cache").toString().toUtf8())
+                         .array()
+                         .size(),
+                     count);
+        QCOMPARE(rig().preference("account_overview_cache_date").toString(), QStringLiteral("20300110"));
+
+        rig().host.reset();
+        AccountOverviewStore::forgetMemoryCopy();
+        rig().overviewHeld = true;
+        rig().open();
+        QTRY_COMPARE(viewName(), QStringLiteral("overviewWideView"));
+        QCOMPARE(rig().shownIds().size(), count);
+        QVERIFY(rig().model().isFetching());
+        rig().overviewHeld = false;
+        rig().server().releaseHeld();
+        QTRY_VERIFY(!rig().model().isFetching());
+    }
+
     void anEmptyListSaysSo()
     {
         rig().accounts = {};

@@ -254,6 +254,24 @@ private slots:
         QVERIFY(!gap.previousRowOf(1, 1));
     }
 
+    // An account's rows in any order, one day twice: each day finds the account's last row of it.
+    void dayTableRowsOfAnAccountInAnyOrder()
+    {
+        const qint64 d1 = 20300102, d2 = 20300103, d3 = 20300104;
+        const OverviewDayTableData data(
+            {account(1, {row(d3, -1), row(d1, -2), row(d3, -3), row(d2, -4)}), account(2, {}), account(3, {row(d2, -5)})});
+        QCOMPARE(data.dayCount(), 3);
+        QCOMPARE(data.rowOf(0, 0)->drawdownRate, -3.0);
+        QCOMPARE(data.rowOf(0, 1)->drawdownRate, -4.0);
+        QCOMPARE(data.rowOf(0, 2)->drawdownRate, -2.0);
+        QVERIFY(!data.rowOf(1, 0));
+        QVERIFY(!data.rowOf(1, 2));
+        QVERIFY(!data.rowOf(2, 0));
+        QCOMPARE(data.rowOf(2, 1)->drawdownRate, -5.0);
+        QVERIFY(!data.rowOf(3, 0));
+        QVERIFY(!data.rowOf(0, 3));
+    }
+
     void dayLabelsTakeTheLastRowOfTheDay()
     {
         OverviewDailyRow first = row(20300102);

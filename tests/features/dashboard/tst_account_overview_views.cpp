@@ -46,6 +46,20 @@ class AccountOverviewViewsTest : public QObject
         QTRY_VERIFY(rig().confirmationsShown > 0);
     }
 
+    // The accounts of the wide cards that were painted.
+    struct PaintedCards : QObject
+    {
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                if (auto *card = qobject_cast<OverviewAccountCard *>(watched))
+                    ids.insert(card->accountId());
+            }
+            return false;
+        }
+        QSet<qint64> ids;
+    };
+
     OverviewWideView *wide() { return page()->wideView(); }
     OverviewDayTable *table() { return wide()->dayTable(); }
     OverviewDayGrid *grid() { return table()->grid(); }
@@ -477,6 +491,40 @@ private slots:
         QCOMPARE(wide()->cardStrip()->cards().first()->isCollapsed(), true);
     }
 
+    // A day box shows its six values, each in its colour, with the mark after the last one, all within
+    // the box and none over another.
+    void aDayBoxShowsItsValuesBesideTheMark()
+    {
+        QJsonObject item = AccountOverviewRig::account(1, "甲账户", 1, 0);
+        item.insert("rows", QJsonArray{AccountOverviewRig::day(20300108, 0.2, -1, 300),
+                                       AccountOverviewRig::day(20300109, -6, -2.5, -1234.5)});
+        rig().accounts = {item};
+        openLoaded(QSize(600, 900));
+        OverviewDayBox *box = page()->compactView()->findChild<OverviewCompactCard *>()->findChild<OverviewDayBox *>();
+        QVERIFY(box);
+        QCOMPARE(box->property("dateKey").toLongLong(), 20300109);
+        QCOMPARE(box->figure("日期")->value, QStringLiteral("1-9"));
+        QCOMPARE(box->figure("今日盈亏")->value, QStringLiteral("-6.00%"));
+        QCOMPARE(box->figure("今日盈亏")->color, AppTheme::alarmText());
+        QCOMPARE(box->figure("盈亏金额")->value, QStringLiteral("¥-1,234.500"));
+        QCOMPARE(box->figure("盈亏金额")->color, AppTheme::fall());
+        QCOMPARE(box->figure("最大回撤")->value, QStringLiteral("-2.50%"));
+        QCOMPARE(box->figure("回撤金额")->value, QStringLiteral("¥-250.000"));
+        QCOMPARE(box->figure("总仓位")->value, QStringLiteral("50.5%"));
+        QVERIFY(!box->figure("分红"));
+        QVERIFY(box->isAlarmed());
+
+        auto *mark = box->findChild<QToolButton *>("overviewDayConfirm");
+        QVERIFY(mark);
+        QTRY_VERIFY(mark->isVisible());
+        QVERIFY(box->rect().contains(mark->geometry()));
+        QVERIFY(mark->geometry().right() > box->width() * 2 / 3);
+        QVERIFY(mark->geometry().top() > box->height() / 3);
+        QVERIFY(box->height() >= box->minimumSizeHint().height());
+        // The mark is the box's only child widget: the values are painted.
+        QCOMPARE(box->findChildren<QWidget *>().size(), 1);
+    }
+
     void aCompactDayIsConfirmedFromItsMark()
     {
         rig().accounts = {AccountOverviewRig::account(1, "甲账户")};
@@ -556,6 +604,28 @@ private slots:
         QVERIFY(rig().model().allCollapsed());
         QCOMPARE(AccountOverviewRig::preference("account_overview_collapsed").toString().split(',').size(), count);
         QVERIFY(wide()->cardStrip()->cards().last()->isCollapsed());
+    }
+
+    // The strip's row is as wide as its cards when the list first shows: a row as narrow as the strip had
+    // its layout squeeze every card into view, and the first paint drew all of them over each other.
+    void theFirstPaintDrawsOnlyTheCardsInView()
+    {
+        constexpr int count = 40;
+        for (int id = 1; id <= count; ++id)
+            rig().accounts.append(AccountOverviewRig::account(id, QStringLiteral("账户%1").arg(id), 1, 1));
+        PaintedCards painted;
+        qApp->installEventFilter(&painted);
+        openLoaded();
+        QTRY_VERIFY(painted.ids.contains(1));
+        QWidget *viewport = wide()->cardStrip()->viewport();
+        const QList<OverviewAccountCard *> cards = wide()->cardStrip()->cards();
+        QCOMPARE(cards.size(), count);
+        for (const OverviewAccountCard *card : cards) {
+            const QRect inView = QRect(card->mapTo(viewport, QPoint()), card->size()) & viewport->rect();
+            if (inView.isEmpty())
+                QVERIFY2(!painted.ids.contains(card->accountId()), qPrintable(QString::number(card->accountId())));
+        }
+        QVERIFY(!painted.ids.contains(count));
     }
 
     // The compact cards likewise, with the totals over every account.

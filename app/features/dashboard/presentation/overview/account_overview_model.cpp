@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/overview/account_overview_model.h"
 
+#include "core/network/reply_reading.h"
 #include "core/services/push_service.h"
 #include "core/services/refresh_scheduler.h"
 #include "core/utils/json_values.h"
@@ -32,6 +33,20 @@ std::optional<qint64> keyPart(const QJsonValue &value)
         return isNumber ? std::optional<qint64>(number) : std::nullopt;
     }
     return JsonValues::integer(value);
+}
+
+// About the bytes a reply of these accounts was written in: what decides whether its reading is worth a
+// worker.
+qsizetype writtenSize(const QList<QJsonObject> &accounts)
+{
+    constexpr qsizetype kAccountBytes = 400;
+    constexpr qsizetype kDayBytes = 150;
+    qsizetype bytes = 0;
+    for (const QJsonObject &account : accounts) {
+        const auto rows = account.constFind(QStringLiteral("rows"));
+        bytes += kAccountBytes + (rows != account.constEnd() ? rows->toArray().size() * kDayBytes : 0);
+    }
+    return bytes;
 }
 
 // Deleted later: it may be the object whose signal is being delivered.
@@ -121,7 +136,7 @@ QCoro::Task<> AccountOverviewModel::runLoad(LoadRequest request)
     m_userId = userId;
     if (!request.silent)
         showKeptList(userId);
-    const ApiResult<QList<QJsonObject>> reply = co_await m_api.getAccountOverview(request.force);
+    ApiResult<QList<QJsonObject>> reply = co_await m_api.getAccountOverview(request.force);
     if (!guard)
         co_return;
     if (!reply) {
@@ -133,13 +148,30 @@ QCoro::Task<> AccountOverviewModel::runLoad(LoadRequest request)
         }
         co_return;
     }
-    QList<AccountOverview> items;
-    for (const QJsonObject &json : *reply)
-        items.append(AccountOverview::fromJson(json));
+    // Tens of thousands of accounts or days take the reading and the freeing of the reply's JSON well over
+    // 100 ms: both go to a worker.
+    QList<QJsonObject> accounts = std::move(*reply);
+    // Kept for today's saved copy only when there is one to save: the worker frees it otherwise.
+    const bool keepsDay = AccountOverviewStore::keepsDayCache(userId);
+    QList<QJsonObject> kept = keepsDay ? accounts : QList<QJsonObject>();
+    const qsizetype bytes = writtenSize(accounts);
+    QCoro::Task<QList<AccountOverview>> reading
+        = ReplyReading::read(bytes, [accounts = std::move(accounts)]() mutable {
+              QList<AccountOverview> items;
+              items.reserve(accounts.size());
+              for (const QJsonObject &json : std::as_const(accounts))
+                  items.append(AccountOverview::fromJson(json));
+              accounts = {};
+              return items;
+          });
+    QList<AccountOverview> items = co_await reading;
+    if (!guard)
+        co_return;
     applySavedGroups(items);
-    showList(items);
+    showList(std::move(items));
     AccountOverviewStore::keepInMemory(userId, m_items);
-    AccountOverviewStore::saveDayCache(userId, *reply);
+    if (keepsDay)
+        AccountOverviewStore::saveDayCache(userId, std::move(kept), bytes);
     loadConfirmations();
 }
 

@@ -1,11 +1,14 @@
 #include "features/dashboard/presentation/overview/account_overview_store.h"
 
+#include "core/network/reply_reading.h"
 #include "core/utils/day_key.h"
 #include "core/utils/storage_utils.h"
 
+#include <QCoro/QCoroFuture>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringList>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -82,17 +85,37 @@ std::optional<QList<AccountOverview>> AccountOverviewStore::dayCache(std::option
 
 // The day goes first and comes back last, so that a write cut short never leaves a list of another
 // user or day marked as today's.
-void AccountOverviewStore::saveDayCache(std::optional<qint64> userId, const QList<QJsonObject> &data)
+bool AccountOverviewStore::keepsDayCache(std::optional<qint64> userId)
 {
-    if (!userId || !StorageUtils::isInitialized())
-        return;
-    QJsonArray list;
-    for (const QJsonObject &item : data)
-        list.append(item);
+    return userId && StorageUtils::isInitialized();
+}
+
+QCoro::Task<> AccountOverviewStore::saveDayCache(std::optional<qint64> userId, QList<QJsonObject> data,
+                                                qsizetype bytes)
+{
+    static quint64 latest = 0;
+    if (!keepsDayCache(userId))
+        co_return;
+    const quint64 saving = ++latest;
+    const auto write = [](QList<QJsonObject> data) {
+        QJsonArray list;
+        for (const QJsonObject &item : std::as_const(data))
+            list.append(item);
+        data = {};
+        return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+    };
+    QString text;
+    if (bytes < ReplyReading::workerFromBytes) {
+        text = write(std::move(data));
+    } else {
+        QFuture<QString> writing = QtConcurrent::run(write, std::move(data));
+        text = co_await writing;
+        if (saving != latest || !StorageUtils::isInitialized())
+            co_return;
+    }
     StorageUtils::saveAccountOverviewCacheDate(std::nullopt);
     StorageUtils::saveAccountOverviewCacheUser(*userId);
-    StorageUtils::saveAccountOverviewDataCache(
-        QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
+    StorageUtils::saveAccountOverviewDataCache(text);
     StorageUtils::saveAccountOverviewCacheDate(QString::number(DayKey::today()));
 }
 

@@ -2,6 +2,7 @@
 
 #include "features/dashboard/presentation/overview/account_overview.h"
 
+#include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -34,8 +35,12 @@ public:
     // The list of today's server reply saved for this user, in the server's order; none when there is
     // none, it is of another day or user, or it cannot be read.
     static std::optional<QList<AccountOverview>> dayCache(std::optional<qint64> userId);
-    // Saves a server reply as today's, for this user (nothing without a user).
-    static void saveDayCache(std::optional<qint64> userId, const QList<QJsonObject> &data);
+    // Whether a reply would be saved as today's for this user: not without a user or the store.
+    static bool keepsDayCache(std::optional<qint64> userId);
+    // Saves a server reply, written in about `bytes` bytes, as today's for this user (nothing without a
+    // user). The text of a large one is written on a worker (seconds at the bounds) and saved once it is
+    // made, unless a later reply was saved meanwhile.
+    static QCoro::Task<> saveDayCache(std::optional<qint64> userId, QList<QJsonObject> data, qsizetype bytes);
 
     static SavedGroups readSavedGroups();
     // Ids above 0 of a text split at ","; a piece that is no integer is left out. None for a missing

@@ -111,7 +111,22 @@ void OverviewCardStrip::rebuildCards()
         m_leftOut->setParent(m_row);
         m_rowLayout->insertWidget(int(m_cards.size()), m_leftOut);
     }
+    fitRow();
     refreshFolds();
+}
+
+// The row made as wide as its cards at once. The scroll area widens it only on a later turn; until then
+// its layout squeezes every card into the strip's width, and the first paint draws all two hundred of
+// them over each other before they are laid out a second time.
+void OverviewCardStrip::fitRow()
+{
+    int width = m_leftOut ? m_leftOut->sizeHint().width() : 0;
+    for (const OverviewAccountCard *card : std::as_const(m_cards))
+        width += card->width();
+    const qsizetype items = m_cards.size() + (m_leftOut ? 1 : 0);
+    width += int(std::max<qsizetype>(0, items - 1)) * m_rowLayout->spacing();
+    const QSize viewport = m_scrollArea->maximumViewportSize();
+    m_row->resize(std::max(width, viewport.width()), viewport.height());
 }
 
 void OverviewCardStrip::refreshFolds()

@@ -42,6 +42,7 @@ protected:
 
 private:
     QWidget *buildHeader();
+    void fitRow();
     int cardOfHandle(const QObject *handle) const;
     void beginDrag(int card);
     void dragTo(int x);

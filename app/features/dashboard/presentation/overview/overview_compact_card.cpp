@@ -126,7 +126,9 @@ void OverviewCompactCard::refreshFold()
 {
     const bool collapsed = m_model->isCollapsed(m_item.accountId);
     m_arrow->setOpen(!collapsed);
-    m_body->setVisible(!collapsed);
+    // A body never hidden shows with its card: showing it here would lay it out before the card is placed.
+    if (collapsed || m_body->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        m_body->setVisible(!collapsed);
 }
 
 void OverviewCompactCard::paintEvent(QPaintEvent *)

@@ -6,6 +6,7 @@
 #include "features/dashboard/presentation/overview/overview_rates.h"
 #include "features/dashboard/presentation/overview/overview_widgets.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,27 +18,27 @@
 
 namespace {
 
-// A labelled value on one line: the label with ": " in small grey, the value bolder in its colour.
-QWidget *keyValue(const QString &label, const QString &value, const QColor &color, QWidget *parent,
-                  QWidget *trailing = nullptr)
+// The place of one labelled value in the box's grid: sized as the label with ": " in small grey and the
+// value after it (cut with an ellipsis, as wide as the place leaves it) would be as widgets; the box
+// paints both into the place the layout gives it. Two hundred boxes of six values each as widgets of
+// their own took the window's thread over 100 ms to make and as long again to show.
+class KeyValueItem : public QLayoutItem
 {
-    auto *item = new QWidget(parent);
-    auto *row = new QHBoxLayout(item);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    QLabel *caption = OverviewWidgets::text(label + QStringLiteral(": "), OverviewWidgets::captionFont(),
-                                            AppTheme::secondaryText(), item);
-    caption->setObjectName(QStringLiteral("overviewDayCaption"));
-    row->addWidget(caption);
-    QLabel *shown = OverviewWidgets::line(value, OverviewWidgets::valueFont(), color, item);
-    shown->setObjectName(QStringLiteral("overviewDayValue"));
-    row->addWidget(shown, 1);
-    if (trailing) {
-        trailing->setParent(item);
-        row->addWidget(trailing);
-    }
-    return item;
-}
+public:
+    KeyValueItem(int captionWidth, int height) : m_hint(captionWidth, height) {}
+
+    QSize sizeHint() const override { return m_hint; }
+    QSize minimumSize() const override { return m_hint; }
+    QSize maximumSize() const override { return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX}; }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool isEmpty() const override { return false; }
+    void setGeometry(const QRect &rect) override { m_geometry = rect; }
+    QRect geometry() const override { return m_geometry; }
+
+private:
+    QSize m_hint;
+    QRect m_geometry;
+};
 
 } // namespace
 
@@ -51,30 +52,61 @@ OverviewDayBox::OverviewDayBox(const AccountOverview &item, const OverviewDailyR
     const bool rateAlarm = OverviewRates::isRateAlarm(rate);
     const bool drawdownAlarm = OverviewRates::isDrawdownAlarm(row, previous);
     m_alarm = rateAlarm || drawdownAlarm;
+    m_figures = {
+        {QStringLiteral("日期"), row.dateStr, OverviewRates::neutral()},
+        {QStringLiteral("今日盈亏"), OverviewFormat::pct(rate),
+         rateAlarm ? AppTheme::alarmText() : OverviewRates::signColor(rate)},
+        {QStringLiteral("盈亏金额"), OverviewFormat::money(row.dailyProfit), OverviewRates::signColor(row.dailyProfit)},
+        {QStringLiteral("最大回撤"), OverviewFormat::pct(row.drawdownRate),
+         drawdownAlarm ? AppTheme::alarmText() : OverviewRates::drawdownColor(row.drawdownRate)},
+        {QStringLiteral("回撤金额"), OverviewFormat::money(row.drawdownAmount),
+         OverviewRates::signColor(row.drawdownAmount)},
+        {QStringLiteral("总仓位"), OverviewFormat::ratio(row.positionRatio), OverviewRates::neutral()},
+    };
+    buildGrid(item.accountId, row.dateKey);
+}
 
+// Two lines of three places of equal stretch; the last place shares its cell with the mark.
+void OverviewDayBox::buildGrid(qint64 accountId, qint64 dateKey)
+{
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(10, 6, 10, 6);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(4);
-    grid->addWidget(keyValue(QStringLiteral("日期"), row.dateStr, OverviewRates::neutral(), this), 0, 0);
-    grid->addWidget(keyValue(QStringLiteral("今日盈亏"), OverviewFormat::pct(rate),
-                             rateAlarm ? AppTheme::alarmText() : OverviewRates::signColor(rate), this),
-                    0, 1);
-    grid->addWidget(keyValue(QStringLiteral("盈亏金额"), OverviewFormat::money(row.dailyProfit),
-                             OverviewRates::signColor(row.dailyProfit), this),
-                    0, 2);
-    grid->addWidget(keyValue(QStringLiteral("最大回撤"), OverviewFormat::pct(row.drawdownRate),
-                             drawdownAlarm ? AppTheme::alarmText() : OverviewRates::drawdownColor(row.drawdownRate),
-                             this),
-                    1, 0);
-    grid->addWidget(keyValue(QStringLiteral("回撤金额"), OverviewFormat::money(row.drawdownAmount),
-                             OverviewRates::signColor(row.drawdownAmount), this),
-                    1, 1);
-    grid->addWidget(keyValue(QStringLiteral("总仓位"), OverviewFormat::ratio(row.positionRatio),
-                             OverviewRates::neutral(), this, buildMark(item.accountId, row.dateKey)),
-                    1, 2);
+    const QFontMetrics captions(OverviewWidgets::captionFont());
+    const int height = std::max(captions.height(), QFontMetrics(OverviewWidgets::valueFont()).height());
+    for (int index = 0; index < m_figures.size(); ++index) {
+        auto *place = new KeyValueItem(captions.horizontalAdvance(captionText(m_figures.at(index))), height);
+        m_places.append(place);
+        if (index + 1 < m_figures.size()) {
+            grid->addItem(place, index / 3, index % 3);
+            continue;
+        }
+        // The last value has the confirmation mark after it.
+        auto *last = new QHBoxLayout;
+        grid->addLayout(last, index / 3, index % 3);
+        last->setContentsMargins(0, 0, 0, 0);
+        last->setSpacing(0);
+        last->addItem(place);
+        last->setStretch(0, 1);
+        last->addWidget(buildMark(accountId, dateKey));
+    }
     for (int column = 0; column < 3; ++column)
         grid->setColumnStretch(column, 1);
+}
+
+std::optional<OverviewDayBox::Figure> OverviewDayBox::figure(const QString &caption) const
+{
+    for (const Figure &each : m_figures) {
+        if (each.caption == caption)
+            return each;
+    }
+    return std::nullopt;
+}
+
+QString OverviewDayBox::captionText(const Figure &figure)
+{
+    return figure.caption + QStringLiteral(": ");
 }
 
 QList<OverviewDayBox *> OverviewDayBox::listOf(const AccountOverview &item, std::optional<int> limit,
@@ -133,4 +165,29 @@ void OverviewDayBox::paintEvent(QPaintEvent *)
     painter.fillPath(outline, m_alarm ? AppTheme::alarmBackground() : AppTheme::subtleBackground());
     painter.setPen(QPen(m_alarm ? AppTheme::alarmBorder() : AppTheme::divider(), 1));
     painter.drawPath(outline);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    paintFigures(painter);
+}
+
+// Each caption at the left of its place, its value in the rest, both centred on the place's height.
+void OverviewDayBox::paintFigures(QPainter &painter) const
+{
+    const QFont captionFont = OverviewWidgets::captionFont();
+    const QFont valueFont = OverviewWidgets::valueFont();
+    const QFontMetrics captionMetrics(captionFont);
+    const QFontMetrics valueMetrics(valueFont);
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    for (int index = 0; index < m_figures.size(); ++index) {
+        const Figure &figure = m_figures.at(index);
+        const QRect place = m_places.at(index)->geometry();
+        const QString caption = captionText(figure);
+        const int captionWidth = std::min(captionMetrics.horizontalAdvance(caption), place.width());
+        painter.setFont(captionFont);
+        painter.setPen(AppTheme::secondaryText());
+        painter.drawText(QRect(place.left(), place.top(), captionWidth, place.height()), flags, caption);
+        const QRect value = place.adjusted(captionWidth, 0, 0, 0);
+        painter.setFont(valueFont);
+        painter.setPen(figure.color);
+        painter.drawText(value, flags, valueMetrics.elidedText(figure.value, Qt::ElideRight, value.width()));
+    }
 }

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 // What the day table shows, worked out from the accounts in display order: every trading day found
 // in any account, newest first, with its label, and each account's row of each day.
 class OverviewDayTableData
@@ -29,6 +31,10 @@ private:
     QList<AccountOverview> m_items;
     QList<qint64> m_dayKeys;
     QHash<qint64, QString> m_labels;
-    // Per account: day key to the index of its row.
-    QList<QHash<qint64, int>> m_rowIndex;
+    // Every account's rows as (day key, index of its row), sorted by key within each account's span:
+    // one list for all, as a table of tens of thousands of accounts of a day each took a hash for
+    // each account longer to make than the rest of the page.
+    QList<std::pair<qint64, int>> m_rowIndex;
+    // Where each account's span begins in m_rowIndex; one more entry marks the end of the last.
+    QList<qsizetype> m_spanStart;
 };
