@@ -85,7 +85,10 @@ QLabel *tinted(const QString &text, AppTheme::TextStyle style, const QColor &col
 QWidget *rowRule()
 {
     auto *rule = new QWidget;
+    rule->setObjectName(QStringLiteral("tradeRowRule"));
     rule->setFixedHeight(1);
+    // Its own role: inside a scroll area a widget would take the viewport's Base.
+    rule->setBackgroundRole(QPalette::Window);
     rule->setAutoFillBackground(true);
     QPalette palette = rule->palette();
     palette.setColor(QPalette::Window, AppTheme::divider());
