@@ -452,9 +452,10 @@ private slots:
         QCOMPARE(badge->text(), QStringLiteral("B"));
         QCOMPARE(badge->palette().color(QPalette::WindowText), gain);
         QVERIFY(badge->font().bold());
-        // A grab lays the widget on its palette's window colour.
-        const QColor under = badge->palette().color(QPalette::Window);
-        const QColor patch = badge->grab().toImage().pixelColor(badge->width() / 2, 1);
+        // The row, grabbed, lies on its palette's window colour, and the badge's patch over it.
+        const QColor under = row->palette().color(QPalette::Window);
+        const QColor patch
+            = row->grab().toImage().pixelColor(badge->geometry().center().x(), badge->geometry().top() + 1);
         for (const auto &[shown, colour, ground] : {std::tuple{patch.red(), gain.red(), under.red()},
                                                     {patch.green(), gain.green(), under.green()},
                                                     {patch.blue(), gain.blue(), under.blue()}})
