@@ -450,7 +450,7 @@ private slots:
         const QColor gain = AppTheme::fundTab(AppTheme::FundTab::Gain);
         QLabel *badge = row->findChild<QLabel *>("tradeBadge");
         QCOMPARE(badge->text(), QStringLiteral("B"));
-        QCOMPARE(badge->palette().color(QPalette::WindowText), gain);
+        QCOMPARE(badge->palette().color(badge->foregroundRole()), gain);
         QVERIFY(badge->font().bold());
         // The row, grabbed, lies on its palette's window colour, and the badge's patch over it.
         const QColor under = row->palette().color(QPalette::Window);
@@ -467,10 +467,10 @@ private slots:
                                             [&text](const QLabel *label) { return label->text() == text; });
             return found == labels.cend() ? nullptr : *found;
         };
-        QCOMPARE(labelOf("2026-01-05")->palette().color(QPalette::WindowText),
-                 AppTheme::fundTab(AppTheme::FundTab::Muted));
+        const QLabel *day = labelOf("2026-01-05");
+        QCOMPARE(day->palette().color(day->foregroundRole()), AppTheme::fundTab(AppTheme::FundTab::Muted));
         const QLabel *amount = labelOf("¥1500.00");
-        QCOMPARE(amount->palette().color(QPalette::WindowText), AppTheme::fundTab(AppTheme::FundTab::Title));
+        QCOMPARE(amount->palette().color(amount->foregroundRole()), AppTheme::fundTab(AppTheme::FundTab::Title));
         QVERIFY(amount->font().bold());
         QWidget *rule = detail(0)->findChild<QWidget *>("tradeRowRule");
         QCOMPARE(rule->height(), 1);

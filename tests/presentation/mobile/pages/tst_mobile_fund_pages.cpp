@@ -506,7 +506,7 @@ private slots:
         QTRY_VERIFY(card->isVisible() && card->height() > 10);
         QCOMPARE(card->grab().toImage().pixelColor(card->width() / 2, 4), AppTheme::surface());
         QLabel *badge = card->findChild<QLabel *>("kindBadge");
-        QCOMPARE(badge->palette().color(QPalette::WindowText), AppTheme::compactAccent());
+        QCOMPARE(badge->palette().color(badge->foregroundRole()), AppTheme::compactAccent());
         QCOMPARE(badge->grab().toImage().pixelColor(badge->width() / 2, 1), AppTheme::compactAccentBackground());
     }
 

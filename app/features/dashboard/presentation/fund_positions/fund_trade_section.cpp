@@ -28,7 +28,8 @@ constexpr int kSpinnerSize = 18;
 
 // The rows are drawn without style sheets: a sheet of each label's own (two to four a row, and one a rule
 // between rows), or one over the list, made Qt build and apply a style to every label, most of the time it
-// took to show a fund's trades. Without a sheet around them, the palette gives the colours.
+// took to show a fund's trades. Without a sheet around them, the palette gives the colours; inside the scroll
+// area a label would draw in the viewport's text colour, so each draws in its window text colour.
 
 // The badge's letter on a rounded patch of its colour.
 class BadgeLabel : public QLabel
@@ -43,6 +44,7 @@ public:
         font.setBold(true);
         setFont(font);
         TextLabel::setColour(this, badge.colour);
+        setForegroundRole(QPalette::WindowText);
     }
 
 protected:
@@ -74,6 +76,7 @@ QLabel *badgeLabel(const FundTradeSection::Badge &badge)
 QLabel *tinted(const QString &text, AppTheme::TextStyle style, const QColor &colour, bool bold = false)
 {
     QLabel *label = TextLabel::coloured(text, style, colour);
+    label->setForegroundRole(QPalette::WindowText);
     if (bold) {
         QFont font = label->font();
         font.setBold(true);
