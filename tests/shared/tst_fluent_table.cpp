@@ -112,6 +112,7 @@ private slots:
     void expandedRowShowsItsDetailDirectlyBeneath();
     void expandedRowsWithoutBuilderShowNothing();
     void detailFollowsItsItemWhenSorted();
+    void newItemsWithTheirExpandedRowsMakeTheDetailOnce();
     void hoverCallsBackOncePerRowEntered();
     void adaptiveTableRowsAre48HighAndOnlyHighlight();
     void headerClicksCycleTheSort();
@@ -314,6 +315,32 @@ void TestFluentTable::detailFollowsItsItemWhenSorted()
     const auto details = view->viewport()->findChildren<QLabel *>();
     QCOMPARE(details.size(), 1);
     QCOMPARE(details.first()->geometry().top(), view->rowViewportPosition(3));
+}
+
+// A page that lists its items anew, with the row expanded among them, has the expanded row's detail made
+// once, beneath that row: a detail can hold hundreds of widgets.
+void TestFluentTable::newItemsWithTheirExpandedRowsMakeTheDetailOnce()
+{
+    auto *table = new FluentTable<Holding>(threeColumns(), 48);
+    QList<int> built;
+    table->setDetailBuilder([&built](int row) {
+        built.append(row);
+        return new QLabel(QStringLiteral("明细 %1").arg(row));
+    });
+    table->setItems(holdings(2));
+    Host host(table, {900, 600});
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    FluentTableView *view = table->view();
+
+    table->setItems(holdings(4), {{3, true}});
+    QCOMPARE(built, QList<int>{3});
+    QCOMPARE(view->model()->rowCount(), 5);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto details = view->viewport()->findChildren<QLabel *>();
+    QCOMPARE(details.size(), 1);
+    QCOMPARE(details.first()->text(), QStringLiteral("明细 3"));
+    QCOMPARE(details.first()->geometry().top(), view->rowViewportPosition(4));
+    QCOMPARE(table->expandedRows(), (QHash<int, bool>{{3, true}}));
 }
 
 void TestFluentTable::hoverCallsBackOncePerRowEntered()

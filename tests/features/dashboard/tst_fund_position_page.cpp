@@ -20,6 +20,7 @@
 #include "features/dashboard/presentation/fund_positions/fund_trade_section.h"
 #include "presentation/mobile/pages/mobile_fund_detail_page.h"
 #include "presentation/mobile/pages/mobile_fund_trade_list_page.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/reorderable_card_list.h"
 #include "shared/widgets/spinner.h"
@@ -35,6 +36,8 @@
 #include "support/test_main.h"
 
 #include <QCalendarWidget>
+#include <QImage>
+#include <QLabel>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QJsonArray>
@@ -46,6 +49,10 @@
 #include <QSignalSpy>
 #include <QToolTip>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
 
 using Columns = FundPositionColumns;
 using namespace ShownWidgets;
@@ -424,6 +431,50 @@ private slots:
         QTRY_VERIFY(!m_page->isExpanded("000001"));
         toggle(0);
         QTRY_COMPARE(tradeRequests().size(), 2);
+    }
+
+    // Each trade row keeps its look: the badge's letter in its kind's colour on a faint patch of it, the
+    // day in the muted colour, the amount bold, and a rule between rows.
+    void tradeRowsKeepTheirLook()
+    {
+        server().setReply("GET", kFundTradeListPath,
+                          FakeReply::envelope(QJsonArray{listRow("2026-01-05"),
+                                                         listRow("2026-02-10", QStringLiteral("卖出"))}));
+        servePositions({fund(1, "000001")});
+        open();
+        toggle(0);
+        QTRY_COMPARE(labelText(detail(0), "tradeCount"), QStringLiteral("2条"));
+        QWidget *row = detail(0)->findChild<QWidget *>("fundTradeRow");
+        QTRY_VERIFY(row->isVisible());
+
+        const QColor gain = AppTheme::fundTab(AppTheme::FundTab::Gain);
+        QLabel *badge = row->findChild<QLabel *>("tradeBadge");
+        QCOMPARE(badge->text(), QStringLiteral("B"));
+        QCOMPARE(badge->palette().color(badge->foregroundRole()), gain);
+        QVERIFY(badge->font().bold());
+        // The row, grabbed, lies on its palette's window colour, and the badge's patch over it.
+        const QColor under = row->palette().color(QPalette::Window);
+        const QColor patch
+            = row->grab().toImage().pixelColor(badge->geometry().center().x(), badge->geometry().top() + 1);
+        for (const auto &[shown, colour, ground] : {std::tuple{patch.red(), gain.red(), under.red()},
+                                                    {patch.green(), gain.green(), under.green()},
+                                                    {patch.blue(), gain.blue(), under.blue()}})
+            QVERIFY2(std::abs(shown - (0.12 * colour + 0.88 * ground)) <= 2, qPrintable(patch.name()));
+
+        const QList<QLabel *> labels = row->findChildren<QLabel *>();
+        const auto labelOf = [&labels](const QString &text) {
+            const auto found = std::find_if(labels.cbegin(), labels.cend(),
+                                            [&text](const QLabel *label) { return label->text() == text; });
+            return found == labels.cend() ? nullptr : *found;
+        };
+        const QLabel *day = labelOf("2026-01-05");
+        QCOMPARE(day->palette().color(day->foregroundRole()), AppTheme::fundTab(AppTheme::FundTab::Muted));
+        const QLabel *amount = labelOf("¥1500.00");
+        QCOMPARE(amount->palette().color(amount->foregroundRole()), AppTheme::fundTab(AppTheme::FundTab::Title));
+        QVERIFY(amount->font().bold());
+        QWidget *rule = detail(0)->findChild<QWidget *>("tradeRowRule");
+        QCOMPARE(rule->height(), 1);
+        QCOMPARE(rule->grab().toImage().pixelColor(rule->width() / 2, 0), AppTheme::divider());
     }
 
     // Hundreds of trades of one fund, as the bounds let through: the section counts them all, makes rows for

@@ -18,6 +18,8 @@
 #include <QAbstractButton>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -277,6 +279,30 @@ private slots:
         QTRY_COMPARE(body->state(), LoadStateView::State::Error);
         QVERIFY(!view->isLoading());
         QCOMPARE(view->records().size(), 1);
+    }
+
+    // Trades of one day keep the order the server sent them in, under the newer ones; each row keeps its
+    // look: the surface inside its border.
+    void fundRowsOfOneDayKeepTheServersOrderAndTheirLook()
+    {
+        m_rig.fixture.server->setReply(
+            "GET", kTradeListPath,
+            FakeReply::envelope(QJsonArray{fundTrade(1, "买入", "2026-01-02", 1000, 1.0),
+                                           fundTrade(2, "卖出", "2026-01-02", 2000, 1.0),
+                                           fundTrade(3, "买入", "2026-03-01", 3000, 1.0),
+                                           fundTrade(4, "买入", "2026-01-02", 4000, 1.0)}));
+        auto *page = new AdjustmentPage(kAccount, true);
+        show(page);
+        AdjustmentFundView *view = page->fundView();
+        QTRY_COMPARE(view->findChildren<QWidget *>("fundRow").size(), 4);
+
+        QStringList figures;
+        for (const QLabel *figure : view->findChildren<QLabel *>("fundFigure"))
+            figures.append(figure->text());
+        QCOMPARE(figures, (QStringList{"3.00份", "1.00份", "2.00份", "4.00份"}));
+        QWidget *row = view->findChild<QWidget *>("fundRow");
+        QTRY_VERIFY(row->isVisible() && row->height() > 10);
+        QCOMPARE(row->grab().toImage().pixelColor(row->width() / 2, 4), AppTheme::surface());
     }
 
     void fundRowsNewestFirstWithTheirFigures()

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -81,6 +82,15 @@ MobileFundTradeListPage::MobileFundTradeListPage(qint64 accountId, const QString
     m_emptyText->setObjectName(QStringLiteral("emptyText"));
     m_emptyText->setAlignment(Qt::AlignCenter);
     auto *list = new QWidget;
+    // One sheet for every card: a sheet of each card's own, and of its badge's, made Qt build a style for
+    // every one of them.
+    list->setStyleSheet(
+        QStringLiteral("#tradeCard { background: %1; border: 1px solid %2; border-radius: 8px; }"
+                       " QLabel#kindBadge { color: %3; background: %4; border-radius: 4px;"
+                       " padding: 1px 6px; font-size: %5px; }")
+            .arg(AppTheme::css(AppTheme::surface()), AppTheme::css(AppTheme::divider()),
+                 AppTheme::css(AppTheme::compactAccent()), AppTheme::css(AppTheme::compactAccentBackground()))
+            .arg(AppTheme::pixelSize(AppTheme::TextStyle::Footnote)));
     m_cards = new QVBoxLayout(list);
     m_cards->setContentsMargins(12, 8, 12, 8);
     m_cards->setSpacing(8);
@@ -212,19 +222,30 @@ void MobileFundTradeListPage::selectChip(int chip)
     redraw();
 }
 
-QList<QJsonObject> MobileFundTradeListPage::filtered(QList<QJsonObject> records, int chip)
+QList<QJsonObject> MobileFundTradeListPage::filtered(const QList<QJsonObject> &records, int chip)
 {
-    std::stable_sort(records.begin(), records.end(), [](const QJsonObject &left, const QJsonObject &right) {
-        return wholeOf(left.value(QLatin1String("tradeDate"))) > wholeOf(right.value(QLatin1String("tradeDate")));
-    });
-    if (chip == 0)
-        return records;
-    if (chip != 1 && chip != 2)
+    if (chip != 0 && chip != 1 && chip != 2)
         return {};
-    records.removeIf([chip](const QJsonObject &record) {
-        return wholeOf(record.value(QLatin1String("tradeType"))) != chip;
-    });
-    return records;
+    // Each record's day is read once: read in every comparison, sorting a whole reply of trades held the
+    // window for a quarter of a second.
+    struct Dated {
+        qint64 day;
+        qsizetype index;
+    };
+    std::vector<Dated> kept;
+    kept.reserve(records.size());
+    for (qsizetype index = 0; index < records.size(); ++index) {
+        const QJsonObject &record = records.at(index);
+        if (chip == 0 || wholeOf(record.value(QLatin1String("tradeType"))) == chip)
+            kept.push_back({wholeOf(record.value(QLatin1String("tradeDate"))), index});
+    }
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const Dated &left, const Dated &right) { return left.day > right.day; });
+    QList<QJsonObject> sorted;
+    sorted.reserve(qsizetype(kept.size()));
+    for (const Dated &dated : kept)
+        sorted.append(records.at(dated.index));
+    return sorted;
 }
 
 void MobileFundTradeListPage::redraw()
@@ -272,14 +293,7 @@ QWidget *MobileFundTradeListPage::buildCard(const QJsonObject &record) const
 
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("tradeCard"));
-    card->setStyleSheet(QStringLiteral("#tradeCard { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                            .arg(AppTheme::css(AppTheme::surface()), AppTheme::css(AppTheme::divider())));
-    QLabel *badge = TextLabel::styled(
-        TradeType::holdingChangeLabel(type),
-        QStringLiteral("color: %1; background: %2; border-radius: 4px;"
-                       " padding: 1px 6px; font-size: %3px;")
-            .arg(AppTheme::css(AppTheme::compactAccent()), AppTheme::css(AppTheme::compactAccentBackground()))
-            .arg(AppTheme::pixelSize(AppTheme::TextStyle::Footnote)));
+    QLabel *badge = TextLabel::plain(TradeType::holdingChangeLabel(type));
     badge->setObjectName(QStringLiteral("kindBadge"));
     auto *name
         = new ElidedLabel(PeerText::bounded(stockName.isUndefined() ? m_fundName : stockName.toString()));

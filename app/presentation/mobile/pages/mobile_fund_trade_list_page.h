@@ -28,7 +28,7 @@ public:
                             AccountBloc *accountBloc = nullptr);
 
     // The records a kind filter shows ("全部", "加仓", "减仓", "定投", "转换" by index), newest first.
-    static QList<QJsonObject> filtered(QList<QJsonObject> records, int chip);
+    static QList<QJsonObject> filtered(const QList<QJsonObject> &records, int chip);
 
     QCoro::Task<> load();
     QCoro::Task<> openAdd();

@@ -56,6 +56,14 @@ public:
         setItemCount(static_cast<int>(m_items.size()));
     }
 
+    // The items and the rows expanded among them (as setExpandedRows takes them), with the details
+    // made once.
+    void setItems(QList<T> items, QHash<int, bool> expandedRows)
+    {
+        m_items = std::move(items);
+        setItemCount(static_cast<int>(m_items.size()), std::move(expandedRows));
+    }
+
     const QList<T> &items() const { return m_items; }
 
     // Called with a row's item when the mouse enters that row.

@@ -145,6 +145,12 @@ void FluentTableBase::setItemCount(int count)
     showTableOrEmpty();
 }
 
+void FluentTableBase::setItemCount(int count, QHash<int, bool> expandedRows)
+{
+    m_model->setItemCount(count, std::move(expandedRows));
+    showTableOrEmpty();
+}
+
 void FluentTableBase::onHeaderClicked(int column)
 {
     if (!m_model->isSortable(column))

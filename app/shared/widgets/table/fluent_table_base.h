@@ -55,6 +55,7 @@ signals:
 protected:
     void setModelColumns(QList<FluentTableModel::Column> columns);
     void setItemCount(int count);
+    void setItemCount(int count, QHash<int, bool> expandedRows);
 
 private:
     void onHeaderClicked(int column);

@@ -43,6 +43,13 @@ void FluentTableModel::setExpandedRows(QHash<int, bool> expandedRows)
     rebuild();
 }
 
+void FluentTableModel::setItemCount(int count, QHash<int, bool> expandedRows)
+{
+    m_itemCount = std::max(0, count);
+    m_expandedRows = std::move(expandedRows);
+    rebuild();
+}
+
 void FluentTableModel::setDetailsEnabled(bool enabled)
 {
     m_detailsEnabled = enabled;

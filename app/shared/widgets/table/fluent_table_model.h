@@ -42,6 +42,8 @@ public:
     int itemCount() const { return m_itemCount; }
 
     void setExpandedRows(QHash<int, bool> expandedRows);
+    // Both at once, with one reset: each reset makes every expanded row's detail anew.
+    void setItemCount(int count, QHash<int, bool> expandedRows);
     const QHash<int, bool> &expandedRows() const { return m_expandedRows; }
     void setDetailsEnabled(bool enabled);
 

@@ -9,6 +9,7 @@
 #include "presentation/mobile/pages/mobile_fund_trade_list_page.h"
 #include "presentation/mobile/pages/mobile_fund_trade_upload_page.h"
 #include "shared/navigation/navigator.h"
+#include "shared/theme/app_theme.h"
 #include "shared/widgets/file_drop_area.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/overlay_dialog.h"
@@ -480,6 +481,33 @@ private slots:
         show(page);
         QTRY_COMPARE(texts(page, "leftOutNote"), QStringList{QStringLiteral("另有 30 条交易记录未显示")});
         QCOMPARE(page->findChildren<QWidget *>("tradeCard").size(), 200);
+    }
+
+    // Trades of one day keep the order the server sent them in, under the newer ones; each card keeps its
+    // look: the surface inside its border, the kind in the accent on its patch.
+    void tradesOfOneDayKeepTheServersOrderAndCardsTheirLook()
+    {
+        QJsonArray rows;
+        for (const auto &[day, quantity] : {std::pair{"2024-01-02", 1000}, {"2024-01-02", 2000},
+                                             {"2024-03-01", 3000}, {"2024-01-02", 4000}}) {
+            rows.append(fundPageObject(QStringLiteral(R"({"tradeType": "买入", "tradeDate": "%1", "quantity": %2,
+                                                          "amount": 1})")
+                                           .arg(QLatin1String(day))
+                                           .arg(quantity)
+                                           .toUtf8()));
+        }
+        m_fixture.server->setReply("GET", kTradesPath, FakeReply::envelope(rows));
+        auto *page = new MobileFundTradeListPage(3, QStringLiteral("天天基金"), QStringLiteral("110011.OF"),
+                                                 QStringLiteral("易方达中小盘"));
+        show(page);
+        QTRY_COMPARE(texts(page, "figure"), (QStringList{"3.00份", "1.00份", "2.00份", "4.00份"}));
+
+        QWidget *card = page->findChild<QWidget *>("tradeCard");
+        QTRY_VERIFY(card->isVisible() && card->height() > 10);
+        QCOMPARE(card->grab().toImage().pixelColor(card->width() / 2, 4), AppTheme::surface());
+        QLabel *badge = card->findChild<QLabel *>("kindBadge");
+        QCOMPARE(badge->palette().color(badge->foregroundRole()), AppTheme::compactAccent());
+        QCOMPARE(badge->grab().toImage().pixelColor(badge->width() / 2, 1), AppTheme::compactAccentBackground());
     }
 
     void listReloadsOnlyAfterAnImportAndReportsFailures()

@@ -285,8 +285,7 @@ void FundPositionPage::render()
         if (m_expanded.contains(m_shown.at(row).stockCode))
             expandedRows.insert(row, true);
     }
-    m_table->setExpandedRows(expandedRows);
-    m_table->setItems(m_shown);
+    m_table->setItems(m_shown, expandedRows);
     const LoadStateView::State shown = m_state->state();
     if (shown == LoadStateView::State::Empty || shown == LoadStateView::State::Content)
         showRowsOrEmpty();

@@ -6,7 +6,6 @@
 #include "domain/entities/trade_type.h"
 #include "features/dashboard/presentation/fund_positions/fund_position_format.h"
 #include "core/formatting/fixed_decimals.h"
-#include "shared/widgets/divider.h"
 #include "shared/widgets/left_out_note.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/spinner.h"
@@ -14,6 +13,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -22,23 +22,81 @@
 namespace {
 
 constexpr int kBadgeSize = 22;
+constexpr qreal kBadgeRadius = 4;
 constexpr int kTradeRowHeight = 34;
 constexpr int kSpinnerSize = 18;
 
+// The rows are drawn without style sheets: a sheet of each label's own (two to four a row, and one a rule
+// between rows), or one over the list, made Qt build and apply a style to every label, most of the time it
+// took to show a fund's trades. Without a sheet around them, the palette gives the colours; inside the scroll
+// area a label would draw in the viewport's text colour, so each draws in its window text colour.
+
+// The badge's letter on a rounded patch of its colour.
+class BadgeLabel : public QLabel
+{
+public:
+    explicit BadgeLabel(const FundTradeSection::Badge &badge) : QLabel(badge.letter), m_ground(badge.colour)
+    {
+        m_ground.setAlphaF(0.12);
+        setTextFormat(Qt::PlainText);
+        setAlignment(Qt::AlignCenter);
+        QFont font = AppTheme::font(AppTheme::TextStyle::Caption);
+        font.setBold(true);
+        setFont(font);
+        TextLabel::setColour(this, badge.colour);
+        setForegroundRole(QPalette::WindowText);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(m_ground);
+            painter.drawRoundedRect(QRectF(rect()), kBadgeRadius, kBadgeRadius);
+        }
+        QLabel::paintEvent(event);
+    }
+
+private:
+    QColor m_ground;
+};
+
 QLabel *badgeLabel(const FundTradeSection::Badge &badge)
 {
-    QColor ground = badge.colour;
-    ground.setAlphaF(0.12);
-    QLabel *label = TextLabel::styled(
-        badge.letter,
-        QStringLiteral(
-            "QLabel { background: %1; color: %2; border-radius: 4px; font-weight: bold; font-size: %3px; }")
-            .arg(AppTheme::css(ground), AppTheme::css(badge.colour))
-            .arg(AppTheme::pixelSize(AppTheme::TextStyle::Caption)),
-        nullptr, Qt::AlignCenter);
+    auto *label = new BadgeLabel(badge);
     label->setObjectName(QStringLiteral("tradeBadge"));
     label->setFixedSize(kBadgeSize, kBadgeSize);
     return label;
+}
+
+// In the size of `style`, bold or regular, and `colour`.
+QLabel *tinted(const QString &text, AppTheme::TextStyle style, const QColor &colour, bool bold = false)
+{
+    QLabel *label = TextLabel::coloured(text, style, colour);
+    label->setForegroundRole(QPalette::WindowText);
+    if (bold) {
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+    }
+    return label;
+}
+
+QWidget *rowRule()
+{
+    auto *rule = new QWidget;
+    rule->setObjectName(QStringLiteral("tradeRowRule"));
+    rule->setFixedHeight(1);
+    // Its own role: inside a scroll area a widget would take the viewport's Base.
+    rule->setBackgroundRole(QPalette::Window);
+    rule->setAutoFillBackground(true);
+    QPalette palette = rule->palette();
+    palette.setColor(QPalette::Window, AppTheme::divider());
+    rule->setPalette(palette);
+    return rule;
 }
 
 QWidget *rowList(const QList<TradeRecord> &trades, QWidget *(*buildRow)(const TradeRecord &))
@@ -50,7 +108,7 @@ QWidget *rowList(const QList<TradeRecord> &trades, QWidget *(*buildRow)(const Tr
     const qsizetype shown = std::min(trades.size(), LeftOutNote::maxItems);
     for (qsizetype index = 0; index < shown; ++index) {
         if (index > 0)
-            layout->addWidget(Divider::horizontal());
+            layout->addWidget(rowRule());
         layout->addWidget(buildRow(trades.at(index)));
     }
     if (QLabel *leftOut = LeftOutNote::create(trades.size() - shown, QStringLiteral("条交易记录")))
@@ -156,20 +214,18 @@ QWidget *FundTradeSection::buildRow(const TradeRecord &trade)
     const Badge badge = badgeOf(trade.tradeType);
     layout->addWidget(badgeLabel(badge));
     const QColor muted = AppTheme::fundTab(AppTheme::FundTab::Muted);
-    layout->addWidget(
-        TextLabel::sized(FundPositionFormat::tradeDay(trade.tradeDate), AppTheme::TextStyle::Caption, muted));
-    layout->addWidget(TextLabel::sized(badge.label, AppTheme::TextStyle::Caption,
-                                       AppTheme::fundTab(AppTheme::FundTab::Title)));
+    const QColor title = AppTheme::fundTab(AppTheme::FundTab::Title);
+    layout->addWidget(tinted(FundPositionFormat::tradeDay(trade.tradeDate), AppTheme::TextStyle::Caption, muted));
+    layout->addWidget(tinted(badge.label, AppTheme::TextStyle::Caption, title));
     layout->addStretch();
     const RightEnd end = rightEndOf(trade);
     auto *rightEnd = new QHBoxLayout;
     rightEnd->setSpacing(0);
     if (!end.shares.isEmpty())
-        rightEnd->addWidget(TextLabel::sized(end.shares, AppTheme::TextStyle::Footnote, muted));
-    rightEnd->addWidget(TextLabel::sized(end.amount, AppTheme::TextStyle::Caption,
-                                         AppTheme::fundTab(AppTheme::FundTab::Title), nullptr, true));
+        rightEnd->addWidget(tinted(end.shares, AppTheme::TextStyle::Footnote, muted));
+    rightEnd->addWidget(tinted(end.amount, AppTheme::TextStyle::Caption, title, true));
     if (!end.fee.isEmpty())
-        rightEnd->addWidget(TextLabel::sized(end.fee, AppTheme::TextStyle::Footnote, muted));
+        rightEnd->addWidget(tinted(end.fee, AppTheme::TextStyle::Footnote, muted));
     layout->addLayout(rightEnd);
     row->setAccessibleName(end.shares + end.amount + end.fee);
     return row;

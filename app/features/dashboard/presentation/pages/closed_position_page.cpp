@@ -389,8 +389,7 @@ void ClosedPositionPage::showRows()
                          [](const auto &a, const auto &b) { return a.netProfitLoss < b.netProfitLoss; });
     // With rows to choose from, an empty result shows the table's own "暂无数据".
     m_state->showContent();
-    m_table->setExpandedRows(expandedRows());
-    m_table->setItems(m_shown);
+    m_table->setItems(m_shown, expandedRows());
 }
 
 QWidget *ClosedPositionPage::expandButton(const ClosedPosition &row)

@@ -373,15 +373,13 @@ void PositionPage::render()
         m_state->showContent();
     else
         m_state->showEmpty();
-    m_table->setExpandedRows(expandedRows());
-    m_table->setItems(m_positions);
+    m_table->setItems(m_positions, expandedRows());
 }
 
 void PositionPage::refreshCells()
 {
     if (m_showingRows) {
-        m_table->setExpandedRows(expandedRows());
-        m_table->setItems(m_positions);
+        m_table->setItems(m_positions, expandedRows());
     }
 }
 

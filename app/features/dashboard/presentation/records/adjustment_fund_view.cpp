@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -112,6 +113,9 @@ AdjustmentFundView::AdjustmentFundView(qint64 accountId, QWidget *parent)
     m_emptyText->setAlignment(Qt::AlignCenter);
     m_listLayout->setContentsMargins(0, 0, 0, 0);
     m_listLayout->setSpacing(6);
+    // One sheet for every row: a sheet of each row's own made Qt build a style for every row.
+    m_list->setStyleSheet(QStringLiteral("#fundRow { background: %1; border: 1px solid %2; border-radius: 6px; }")
+                              .arg(AppTheme::surface().name(), AppTheme::divider().name()));
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -214,16 +218,26 @@ QList<QJsonObject> AdjustmentFundView::filtered() const
 {
     if (m_chip > 2)
         return {};
-    QList<QJsonObject> kept;
-    for (const QJsonObject &record : m_records) {
-        const qint64 type = intOf(record, "tradeType");
-        if (m_chip == 0 || type == m_chip)
-            kept.append(record);
+    // Each record's day is read once: read in every comparison, sorting a whole reply of trades held the
+    // window for a quarter of a second.
+    struct Dated {
+        qint64 day;
+        qsizetype index;
+    };
+    std::vector<Dated> kept;
+    kept.reserve(m_records.size());
+    for (qsizetype index = 0; index < m_records.size(); ++index) {
+        const QJsonObject &record = m_records.at(index);
+        if (m_chip == 0 || intOf(record, "tradeType") == m_chip)
+            kept.push_back({intOf(record, "tradeDate"), index});
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const QJsonObject &left, const QJsonObject &right) {
-        return intOf(left, "tradeDate") > intOf(right, "tradeDate");
-    });
-    return kept;
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const Dated &left, const Dated &right) { return left.day > right.day; });
+    QList<QJsonObject> sorted;
+    sorted.reserve(qsizetype(kept.size()));
+    for (const Dated &dated : kept)
+        sorted.append(m_records.at(dated.index));
+    return sorted;
 }
 
 QString AdjustmentFundView::figure(const QJsonObject &record)
@@ -289,8 +303,6 @@ QWidget *AdjustmentFundView::fundRow(const QJsonObject &record) const
     const qint64 type = intOf(record, "tradeType");
     auto *row = new QFrame;
     row->setObjectName(QStringLiteral("fundRow"));
-    row->setStyleSheet(QStringLiteral("#fundRow { background: %1; border: 1px solid %2; border-radius: 6px; }")
-                           .arg(AppTheme::surface().name(), AppTheme::divider().name()));
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(8);
