@@ -29,8 +29,9 @@ QSize ElidedLabel::sizeHint() const
             vertical += indent;
     }
     const QMargins margins = contentsMargins();
-    const QRect bounds = metrics.boundingRect(0, 0, 2000, 2000, align & ~(Qt::AlignVCenter | Qt::AlignHCenter),
-                                              text().left(measuredCharacters));
+    // Centring left out, as a label measures: only the size counts.
+    const int flags = align & ~(Qt::AlignVCenter | Qt::AlignHCenter);
+    const QRect bounds = metrics.boundingRect(0, 0, 2000, 2000, flags, text().left(measuredCharacters));
     return QSize(bounds.width() + horizontal + margins.left() + margins.right(),
                  bounds.height() + vertical + margins.top() + margins.bottom())
         .expandedTo(minimumSize());

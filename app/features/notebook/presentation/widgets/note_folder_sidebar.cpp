@@ -69,7 +69,8 @@ NoteFolderSidebar::NoteFolderSidebar(QWidget *parent) : QWidget(parent), m_scrol
     setObjectName(QStringLiteral("noteFolderSidebar"));
     setFixedWidth(fixedWidth);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#noteFolderSidebar { background: %1; } ").arg(AppTheme::sidebarBackground().name())
+    setStyleSheet(QStringLiteral("#noteFolderSidebar { background: %1; } ")
+                      .arg(AppTheme::sidebarBackground().name())
                   + rowsSheet());
 
     QPushButton *addFolder = sidebarButton(QStringLiteral("＋ 新建目录"), AppTheme::sidebarButton(), "addFolderButton");
