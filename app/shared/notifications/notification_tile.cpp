@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr int kTileSideMargin = 14;
@@ -84,7 +86,6 @@ NotificationTile::NotificationTile(NotificationRecord record, ItemTap onItemTap,
     column->addWidget(m_message);
     column->addWidget(m_time);
     row->addLayout(column, 1);
-    fitTexts();
 }
 
 void NotificationTile::setTileWidth(int width)
@@ -158,9 +159,13 @@ void NotificationTile::mouseReleaseEvent(QMouseEvent *event)
 }
 
 // The texts' width follows from the tile's, so that the cut falls where the tile ends.
+// Cut once for each width: the list gives every tile its width, and the tile is then resized to it;
+// cutting hundreds of long texts again held the window.
 void NotificationTile::fitTexts()
 {
     const int width = qMax(1, this->width() - 2 * kTileSideMargin - kDotSize - kDotGap);
+    if (std::exchange(m_fittedWidth, width) == width)
+        return;
     m_title->setText(m_title->fontMetrics().elidedText(m_record.title, Qt::ElideRight, width));
     m_message->setText(ElidedLines::fit(m_record.message, m_message->font(), width, kMessageLines));
 }

@@ -49,4 +49,6 @@ private:
     QLabel *m_message;
     QLabel *m_time;
     bool m_hovered = false;
+    // The width the texts were last cut for: a tile is resized to the width it was given.
+    int m_fittedWidth = -1;
 };

@@ -2,13 +2,19 @@
 
 #include <QLabel>
 
-// One line of text that is cut with an ellipsis when it does not fit; text() stays whole.
+// One line of text that is cut with an ellipsis when it does not fit; text() stays whole. Its width is
+// the layout's to give; its hints measure only the text's start, as much as a line can show: a list of
+// hundreds of rows, each measuring a long name whole, held the window.
 class ElidedLabel : public QLabel
 {
     Q_OBJECT
 public:
     explicit ElidedLabel(const QString &text, QWidget *parent = nullptr);
 
+    // The characters measured for the hints: more than a label as wide as a screen shows.
+    static constexpr qsizetype measuredCharacters = 64;
+
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:

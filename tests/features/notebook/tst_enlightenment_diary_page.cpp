@@ -714,6 +714,48 @@ private slots:
         QCOMPARE(visibleChild<QComboBox>(page(), "folderBox")->currentText(), QStringLiteral("未分类"));
     }
 
+    // The folder chosen, in the sidebar or among the chips, is the one filled in the accent colour; the
+    // others are not, and the rows stay those of the same folders.
+    void theChosenFolderIsFilled_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("rowName");
+        QTest::newRow("sidebar") << 1100 << "folderRow";
+        QTest::newRow("chips") << 600 << "folderChip";
+    }
+
+    void theChosenFolderIsFilled()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, rowName);
+        open(width);
+        const auto rows = [this, &rowName] {
+            QList<QWidget *> shownRows;
+            for (QWidget *row : page()->findChildren<QWidget *>(rowName)) {
+                if (row->isVisible())
+                    shownRows.append(row);
+            }
+            return shownRows;
+        };
+        QTRY_COMPARE(rows().size(), 3);
+        const QList<QWidget *> made = rows();
+        // The text of a row: the row's name label in the sidebar, the chip itself among the chips.
+        const auto textColour = [&rowName](QWidget *row) {
+            if (rowName == QLatin1String("folderChip"))
+                return row->palette().color(QPalette::ButtonText);
+            return row->findChild<QWidget *>("folderName")->palette().color(QPalette::WindowText);
+        };
+        for (const int chosen : {2, 1, 0}) {
+            QTest::mouseClick(made.at(chosen), Qt::LeftButton, {}, QPoint(4, made.at(chosen)->height() / 2));
+            QTRY_VERIFY(made.at(chosen)->property("selected").toBool());
+            QCOMPARE(rows(), made);
+            for (int index = 0; index < made.size(); ++index) {
+                QCOMPARE(made.at(index)->property("selected").toBool(), index == chosen);
+                QCOMPARE(textColour(made.at(index)) == AppTheme::onAccent(), index == chosen);
+            }
+        }
+    }
+
     // Hundreds of folders with long names, as the client's bounds let through: the sidebar and the chips
     // show the first 200 with a line naming how many more there are, and the editor's box lists the first
     // 200, the note's own folder wherever it stands, and a line that cannot be chosen.
@@ -737,14 +779,20 @@ private slots:
         };
         QTRY_COMPARE(shown("folderRow").size(), 201);
         QCOMPARE(qobject_cast<QLabel *>(shown("folderName").last())->text(), PeerText::bounded(longName));
-        int chips = 0;
-        for (const NoteFolderChip *chip : page()->findChildren<NoteFolderChip *>())
-            chips += chip->isHidden() ? 0 : 1;
-        QCOMPARE(chips, 201);
+        // The chips are the narrow layout's.
+        m_host->resize(600, 700);
+        const auto chips = [this] {
+            int shownChips = 0;
+            for (const NoteFolderChip *chip : page()->findChildren<NoteFolderChip *>())
+                shownChips += chip->isVisible() ? 1 : 0;
+            return shownChips;
+        };
+        QTRY_COMPARE(chips(), 201);
         QStringList leftOut;
         for (QWidget *label : shown("leftOutNote"))
             leftOut.append(qobject_cast<QLabel *>(label)->text());
         QCOMPARE(leftOut, (QStringList{"另有 30 个目录未显示", "另有 30 个目录未显示"}));
+        m_host->resize(1100, 700);
 
         page()->viewDiary(4);
         page()->enterEdit();

@@ -51,13 +51,20 @@ QLabel *iconLabel(PageIcons::Shape shape, const QColor &color, int size)
     return label;
 }
 
+// A card's ground comes from the panel's sheet (panelSheet): a sheet per card made Qt build a style for
+// each of hundreds of indicators.
 QFrame *card(const QString &name)
 {
     auto *frame = new QFrame;
     frame->setObjectName(name);
-    frame->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 8px; }")
-                             .arg(name, AppTheme::surface().name()));
     return frame;
+}
+
+QString panelSheet()
+{
+    return QStringLiteral("#conditionHeader, #indicatorCard, #noIndicators"
+                          " { background: %1; border-radius: 8px; }")
+        .arg(AppTheme::surface().name());
 }
 
 // One signal or requirement: its icon and its text.
@@ -279,6 +286,7 @@ QWidget *ConditionListPage::buildPanel(const TradeCondition &condition)
     headerLayout->addWidget(remove);
 
     auto *panel = new QWidget;
+    panel->setStyleSheet(panelSheet());
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 80);
     layout->setSpacing(8);

@@ -3,6 +3,7 @@
 #include "features/notebook/domain/note_dates.h"
 
 #include <algorithm>
+#include <functional>
 
 QDate NoteCalendar::movedMonth(const QDate &month, int delta)
 {
@@ -67,18 +68,26 @@ QList<EnlightenmentDiary> NoteCalendar::latestFirst(QList<EnlightenmentDiary> no
     return notes;
 }
 
+// Over the distinct dates, latest first, each read once: a date written again (many notes of a day)
+// adds nothing, and reading and sorting every note of tens of thousands held the window.
 int NoteCalendar::streak(const QList<EnlightenmentDiary> &notes)
 {
-    const QList<EnlightenmentDiary> sorted = latestFirst(notes);
-    if (sorted.isEmpty())
+    QStringList days;
+    days.reserve(notes.size());
+    for (const EnlightenmentDiary &note : notes)
+        days.append(note.dateStr);
+    std::sort(days.begin(), days.end(), std::greater<>());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    if (days.isEmpty())
         return 0;
     int count = 1;
-    for (qsizetype index = 1; index < sorted.size(); ++index) {
-        const std::optional<QDate> later = NoteDates::parse(sorted.at(index - 1).dateStr);
-        const std::optional<QDate> earlier = NoteDates::parse(sorted.at(index).dateStr);
+    std::optional<QDate> later = NoteDates::parse(days.constFirst());
+    for (qsizetype index = 1; index < days.size(); ++index) {
+        const std::optional<QDate> earlier = NoteDates::parse(days.at(index));
         if (!later || !earlier)
             break;
         const qint64 gap = earlier->daysTo(*later);
+        later = earlier;
         if (gap == 0)
             continue;
         if (gap != 1)

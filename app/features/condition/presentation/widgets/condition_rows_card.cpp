@@ -8,8 +8,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+constexpr qreal kCornerRadius = 8;
+
+} // namespace
 
 ConditionRowsCard::ConditionRowsCard(const QString &title, PageIcons::Shape icon, int limit, const QString &hint,
                                      const QStringList &texts, QWidget *parent)
@@ -18,9 +25,6 @@ ConditionRowsCard::ConditionRowsCard(const QString &title, PageIcons::Shape icon
       m_keptNote(LeftOutNote::create(1, m_what)),
       m_add(new TextButton(QStringLiteral("新增一行"), AppTheme::accent()))
 {
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("ConditionRowsCard { background: %1; border-radius: 8px; }")
-                      .arg(AppTheme::surface().name()));
     m_add->setIcon(PageIcons::icon(PageIcons::Shape::Add, AppTheme::accent(), 16));
     connect(m_add, &QPushButton::clicked, this, &ConditionRowsCard::addRow);
 
@@ -100,13 +104,26 @@ void ConditionRowsCard::setBusy(bool busy)
         row.edit->setEnabled(!busy);
 }
 
+// The card's ground is painted, not drawn by a style sheet: under a sheet Qt builds a style for every
+// row's widgets, and a card of hundreds of rows held the window.
+void ConditionRowsCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(AppTheme::surface());
+    painter.drawRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+}
+
 void ConditionRowsCard::appendRow(const QString &text)
 {
     Row row;
     row.box = new QWidget;
     row.number = TextLabel::coloured(QString(), AppTheme::TextStyle::Body, AppTheme::secondaryText());
     row.number->setFixedWidth(24);
-    row.edit = new QLineEdit(text);
+    // Given its text once made: a line edit made with its text lays a long text out twice.
+    row.edit = new QLineEdit;
+    row.edit->setText(text);
     row.edit->setPlaceholderText(m_hint);
     row.edit->setMinimumHeight(36);
     row.edit->setEnabled(!m_busy);

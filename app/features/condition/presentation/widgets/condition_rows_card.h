@@ -42,6 +42,9 @@ public:
     // While a save runs the rows cannot be typed in, added or removed.
     void setBusy(bool busy);
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     struct Row
     {

@@ -10,11 +10,6 @@ NoteFolderChip::NoteFolderChip(const QString &text, bool selected, QWidget *pare
     setProperty("selected", selected);
     setCursor(Qt::PointingHandCursor);
     setFont(AppTheme::font(AppTheme::TextStyle::Caption));
-    setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 14px;"
-                                 " padding: 5px 12px; }")
-                      .arg(selected ? AppTheme::accent().name() : AppTheme::switchTrack().name(),
-                           selected ? AppTheme::onAccent().name()
-                                    : AppTheme::textColor(AppTheme::TextStyle::Body).name()));
     m_hold.setSingleShot(true);
     m_hold.setInterval(longPressMsecs);
     connect(&m_hold, &QTimer::timeout, this, [this] {
@@ -24,6 +19,15 @@ NoteFolderChip::NoteFolderChip(const QString &text, bool selected, QWidget *pare
         setDown(false);
         emit longPressed();
     });
+}
+
+QString NoteFolderChip::stripStyleSheet()
+{
+    return QStringLiteral("#folderChip { background: %1; color: %2; border: none; border-radius: 14px;"
+                          " padding: 5px 12px; }"
+                          " #folderChip[selected=\"true\"] { background: %3; color: %4; }")
+        .arg(AppTheme::switchTrack().name(), AppTheme::textColor(AppTheme::TextStyle::Body).name(),
+             AppTheme::accent().name(), AppTheme::onAccent().name());
 }
 
 void NoteFolderChip::mousePressEvent(QMouseEvent *event)

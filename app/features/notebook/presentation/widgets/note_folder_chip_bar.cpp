@@ -2,6 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "features/notebook/presentation/widgets/note_folder_chip.h"
+#include "features/notebook/presentation/widgets/note_folder_rows.h"
 #include "features/notebook/presentation/widgets/notebook_icons.h"
 #include "core/utils/peer_text.h"
 #include "shared/widgets/left_out_note.h"
@@ -9,24 +10,19 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+
+#include <utility>
 #include <QToolButton>
 
-NoteFolderChipBar::NoteFolderChipBar(QWidget *parent) : QWidget(parent), m_chips(new QHBoxLayout)
+NoteFolderChipBar::NoteFolderChipBar(QWidget *parent) : QWidget(parent), m_scroll(new QScrollArea)
 {
     setObjectName(QStringLiteral("noteFolderChipBar"));
     setFixedHeight(fixedHeight);
-    auto *content = new QWidget;
-    auto *contentLayout = new QHBoxLayout(content);
-    contentLayout->setContentsMargins(0, 0, 0, 0);
-    contentLayout->addLayout(m_chips);
-    contentLayout->addStretch();
-    m_chips->setSpacing(6);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setWidget(content);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->setWidget(chipsWidget({}));
 
     auto *add = new QToolButton;
     add->setObjectName(QStringLiteral("addFolderButton"));
@@ -40,23 +36,60 @@ NoteFolderChipBar::NoteFolderChipBar(QWidget *parent) : QWidget(parent), m_chips
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 4, 8, 4);
     layout->setSpacing(4);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(m_scroll, 1);
     layout->addWidget(add);
 }
 
+// The same folders again keep their chips; another choice only changes which chip is filled.
 void NoteFolderChipBar::setFolders(const QList<NoteFolderEntry> &entries, std::optional<qint64> selected)
 {
-    // The chip clicked may be the one asking for the new chips: the old ones go once its click is over.
-    while (QLayoutItem *item = m_chips->takeAt(0)) {
-        item->widget()->hide();
-        item->widget()->deleteLater();
-        delete item;
+    if (NoteFolderRows::same(entries, m_entries)) {
+        if (selected != m_selected) {
+            m_selected = selected;
+            for (QWidget *chip : m_scroll->widget()->findChildren<QWidget *>(QStringLiteral("folderChip")))
+                NoteFolderRows::setSelected(chip, NoteFolderRows::folderOf(chip) == selected);
+        }
+        return;
     }
+    m_entries = entries;
+    m_selected = selected;
+    m_stale = !isVisible();
+    if (!m_stale)
+        rebuild();
+}
+
+// Hidden (the other layout shows the folders), the rows wait until shown: rows put in place are
+// measured, shown or not.
+void NoteFolderChipBar::showEvent(QShowEvent *event)
+{
+    if (std::exchange(m_stale, false))
+        rebuild();
+    QWidget::showEvent(event);
+}
+
+void NoteFolderChipBar::rebuild()
+{
+    // The chip clicked may be the one asking for the new chips: the old ones go once its click is over.
+    // The new chips are made in a widget of their own, put in place once they are all there.
+    if (QWidget *old = m_scroll->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    m_scroll->setWidget(chipsWidget(m_entries));
+}
+
+QWidget *NoteFolderChipBar::chipsWidget(const QList<NoteFolderEntry> &entries)
+{
+    auto *content = new QWidget;
+    content->setStyleSheet(NoteFolderChip::stripStyleSheet());
+    auto *chips = new QHBoxLayout(content);
+    chips->setContentsMargins(0, 0, 0, 0);
+    chips->setSpacing(6);
     for (const NoteFolderEntry &entry : entries.mid(0, 1 + LeftOutNote::maxItems)) {
         const QString text = entry.id ? PeerText::bounded(entry.icon + u' ' + entry.name)
                                             + QStringLiteral(" (") + QString::number(entry.count) + u')'
                                       : QStringLiteral("📋 全部");
-        auto *chip = new NoteFolderChip(text, entry.id == selected);
+        auto *chip = new NoteFolderChip(text, entry.id == m_selected);
         chip->setProperty("folderId", entry.id ? QVariant(*entry.id) : QVariant());
         const std::optional<qint64> id = entry.id;
         connect(chip, &QPushButton::clicked, this, [this, id] { emit folderChosen(id); });
@@ -64,9 +97,11 @@ void NoteFolderChipBar::setFolders(const QList<NoteFolderEntry> &entries, std::o
             const qint64 folder = *id;
             connect(chip, &NoteFolderChip::longPressed, this, [this, folder] { emit deleteRequested(folder); });
         }
-        m_chips->addWidget(chip);
+        chips->addWidget(chip);
     }
     if (QLabel *leftOut
         = LeftOutNote::create(entries.size() - 1 - LeftOutNote::maxItems, QStringLiteral("个目录")))
-        m_chips->addWidget(leftOut);
+        chips->addWidget(leftOut);
+    chips->addStretch();
+    return content;
 }

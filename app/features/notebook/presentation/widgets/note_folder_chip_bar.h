@@ -7,7 +7,7 @@
 
 #include <optional>
 
-class QHBoxLayout;
+class QScrollArea;
 
 // The notebook's folders in the narrow layout: a strip of chips, "📋 全部" first and one per folder
 // with its count ("📁 复盘 (3)"), the current filter's filled in the accent colour, and a button that
@@ -29,6 +29,16 @@ signals:
     void folderChosen(std::optional<qint64> id);
     void deleteRequested(qint64 id);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
-    QHBoxLayout *m_chips;
+    void rebuild();
+    QWidget *chipsWidget(const QList<NoteFolderEntry> &entries);
+
+    QScrollArea *m_scroll;
+    QList<NoteFolderEntry> m_entries;
+    std::optional<qint64> m_selected;
+    // The entries changed while hidden: the rows are made again when shown.
+    bool m_stale = false;
 };

@@ -12,4 +12,6 @@ struct NoteFolderEntry
     QString icon;
     QString name;
     int count = 0;
+
+    bool operator==(const NoteFolderEntry &) const = default;
 };

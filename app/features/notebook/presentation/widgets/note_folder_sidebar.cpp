@@ -2,6 +2,8 @@
 
 #include "shared/theme/app_theme.h"
 #include "features/notebook/presentation/widgets/note_click_frame.h"
+#include "features/notebook/presentation/widgets/note_folder_icon.h"
+#include "features/notebook/presentation/widgets/note_folder_rows.h"
 #include "features/notebook/presentation/widgets/notebook_icons.h"
 #include "core/utils/peer_text.h"
 #include "shared/widgets/elided_label.h"
@@ -11,6 +13,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+
+#include <utility>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -36,21 +40,38 @@ QLabel *countBadge(int count)
     badge->setAlignment(Qt::AlignCenter);
     badge->setMinimumWidth(22);
     badge->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
-    QColor ground = AppTheme::onAccent();
-    ground.setAlpha(30);
-    badge->setStyleSheet(QStringLiteral("#folderCount { background: %1; color: %2; border-radius: 9px; padding: 1px 6px; }")
-                             .arg(AppTheme::css(ground), AppTheme::sidebarText().name()));
     return badge;
+}
+
+// The rows' looks, in the sheet of the sidebar: a sheet per row made Qt build a style for each of
+// them, and showing a list of hundreds of folders held the window.
+QString rowsSheet()
+{
+    QColor tint = AppTheme::accent();
+    tint.setAlpha(56);
+    QColor badge = AppTheme::onAccent();
+    badge.setAlpha(30);
+    return QStringLiteral("#folderRow { background: transparent; border-radius: 6px; }"
+                          " #folderRow[selected=\"true\"] { background: %1; }"
+                          " #folderIcon { background: transparent; }"
+                          " #folderName { color: %2; background: transparent; }"
+                          " #folderName[selected=\"true\"] { color: %3; }"
+                          " #folderCount { background: %4; color: %2; border-radius: 9px; padding: 1px 6px; }"
+                          " #deleteFolderButton { border: none; background: transparent; }")
+        .arg(AppTheme::css(tint), AppTheme::sidebarText().name(), AppTheme::onAccent().name(),
+             AppTheme::css(badge));
 }
 
 } // namespace
 
-NoteFolderSidebar::NoteFolderSidebar(QWidget *parent) : QWidget(parent), m_rows(new QVBoxLayout)
+NoteFolderSidebar::NoteFolderSidebar(QWidget *parent) : QWidget(parent), m_scroll(new QScrollArea)
 {
     setObjectName(QStringLiteral("noteFolderSidebar"));
     setFixedWidth(fixedWidth);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#noteFolderSidebar { background: %1; }").arg(AppTheme::sidebarBackground().name()));
+    setStyleSheet(QStringLiteral("#noteFolderSidebar { background: %1; } ")
+                      .arg(AppTheme::sidebarBackground().name())
+                  + rowsSheet());
 
     QPushButton *addFolder = sidebarButton(QStringLiteral("＋ 新建目录"), AppTheme::sidebarButton(), "addFolderButton");
     QPushButton *newNote = sidebarButton(QStringLiteral("✏ 新建笔记"), AppTheme::accent(), "sidebarNewNoteButton");
@@ -63,21 +84,12 @@ NoteFolderSidebar::NoteFolderSidebar(QWidget *parent) : QWidget(parent), m_rows(
     caption->setFont(captionFont);
     caption->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::sidebarMuted().name()));
 
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("folderRows"));
-    content->setStyleSheet(QStringLiteral("#folderRows { background: transparent; }"));
-    auto *contentLayout = new QVBoxLayout(content);
-    contentLayout->setContentsMargins(0, 0, 0, 0);
-    contentLayout->addLayout(m_rows);
-    contentLayout->addStretch();
-    m_rows->setSpacing(2);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(content);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setWidget(rowsWidget({}));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 14, 12, 12);
@@ -86,22 +98,66 @@ NoteFolderSidebar::NoteFolderSidebar(QWidget *parent) : QWidget(parent), m_rows(
     layout->addWidget(newNote);
     layout->addSpacing(10);
     layout->addWidget(caption);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(m_scroll, 1);
 }
 
+// The same folders again (a note opened, a new note begun) keep their rows; another choice only
+// changes which row is tinted.
 void NoteFolderSidebar::setFolders(const QList<NoteFolderEntry> &entries, std::optional<qint64> selected)
 {
-    // The row clicked may be the one asking for the new rows: the old ones go once its click is over.
-    while (QLayoutItem *item = m_rows->takeAt(0)) {
-        item->widget()->hide();
-        item->widget()->deleteLater();
-        delete item;
+    if (NoteFolderRows::same(entries, m_entries)) {
+        if (selected != m_selected) {
+            m_selected = selected;
+            for (QWidget *row : m_scroll->widget()->findChildren<QWidget *>(QStringLiteral("folderRow"))) {
+                const bool chosen = NoteFolderRows::folderOf(row) == selected;
+                NoteFolderRows::setSelected(row, chosen);
+                NoteFolderRows::setSelected(row->findChild<QWidget *>(QStringLiteral("folderName")), chosen);
+            }
+        }
+        return;
     }
+    m_entries = entries;
+    m_selected = selected;
+    m_stale = !isVisible();
+    if (!m_stale)
+        rebuild();
+}
+
+// Hidden (the other layout shows the folders), the rows wait until shown: rows put in place are
+// measured, shown or not.
+void NoteFolderSidebar::showEvent(QShowEvent *event)
+{
+    if (std::exchange(m_stale, false))
+        rebuild();
+    QWidget::showEvent(event);
+}
+
+void NoteFolderSidebar::rebuild()
+{
+    // The row clicked may be the one asking for the new rows: the old ones go once its click is over.
+    // The new rows are made in a widget of their own, put in place once they are all there.
+    if (QWidget *old = m_scroll->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    m_scroll->setWidget(rowsWidget(m_entries));
+}
+
+QWidget *NoteFolderSidebar::rowsWidget(const QList<NoteFolderEntry> &entries)
+{
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("folderRows"));
+    content->setStyleSheet(QStringLiteral("#folderRows { background: transparent; }"));
+    auto *rows = new QVBoxLayout(content);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(2);
     for (const NoteFolderEntry &entry : entries.mid(0, 1 + LeftOutNote::maxItems))
-        m_rows->addWidget(row(entry, entry.id == selected));
+        rows->addWidget(row(entry, entry.id == m_selected));
     if (QLabel *leftOut
         = LeftOutNote::create(entries.size() - 1 - LeftOutNote::maxItems, QStringLiteral("个目录")))
-        m_rows->addWidget(leftOut);
+        rows->addWidget(leftOut);
+    rows->addStretch();
+    return content;
 }
 
 QWidget *NoteFolderSidebar::row(const NoteFolderEntry &entry, bool selected)
@@ -111,17 +167,12 @@ QWidget *NoteFolderSidebar::row(const NoteFolderEntry &entry, bool selected)
     row->setObjectName(QStringLiteral("folderRow"));
     row->setProperty("folderId", id ? QVariant(*id) : QVariant());
     row->setProperty("selected", selected);
-    QColor tint = AppTheme::accent();
-    tint.setAlpha(56);
-    row->setStyleSheet(QStringLiteral("#folderRow { background: %1; border-radius: 6px; }")
-                           .arg(selected ? AppTheme::css(tint) : QStringLiteral("transparent")));
-    const QColor labelColour = selected ? AppTheme::onAccent() : AppTheme::sidebarText();
-    auto *icon = TextLabel::plain(PeerText::bounded(entry.icon));
-    icon->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto *icon = new NoteFolderIcon(PeerText::bounded(entry.icon));
+    icon->setObjectName(QStringLiteral("folderIcon"));
     auto *name = new ElidedLabel(PeerText::bounded(entry.name));
     name->setObjectName(QStringLiteral("folderName"));
+    name->setProperty("selected", selected);
     name->setFont(AppTheme::font(AppTheme::TextStyle::Body));
-    name->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(labelColour.name()));
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(10, 7, 6, 7);
     layout->setSpacing(8);
@@ -135,7 +186,6 @@ QWidget *NoteFolderSidebar::row(const NoteFolderEntry &entry, bool selected)
         cross->setCursor(Qt::PointingHandCursor);
         cross->setIcon(QIcon(NotebookIcons::pixmap(NotebookIcons::Shape::Close, AppTheme::sidebarMuted(), 12)));
         cross->setIconSize(QSize(12, 12));
-        cross->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
         const qint64 folder = *id;
         connect(cross, &QToolButton::clicked, this, [this, folder] { emit deleteRequested(folder); });
         layout->addWidget(cross);

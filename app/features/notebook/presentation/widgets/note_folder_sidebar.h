@@ -7,7 +7,7 @@
 
 #include <optional>
 
-class QVBoxLayout;
+class QScrollArea;
 
 // The notebook's folders in the wide layout, on a dark ground: "＋ 新建目录" and "✏ 新建笔记", the caption
 // "我的目录", then a row for all notes and one per folder with its count and a cross that deletes it.
@@ -30,8 +30,17 @@ signals:
     void folderChosen(std::optional<qint64> id);
     void deleteRequested(qint64 id);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void rebuild();
+    QWidget *rowsWidget(const QList<NoteFolderEntry> &entries);
     QWidget *row(const NoteFolderEntry &entry, bool selected);
 
-    QVBoxLayout *m_rows;
+    QScrollArea *m_scroll;
+    QList<NoteFolderEntry> m_entries;
+    std::optional<qint64> m_selected;
+    // The entries changed while hidden: the rows are made again when shown.
+    bool m_stale = false;
 };

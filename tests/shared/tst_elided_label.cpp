@@ -1,0 +1,76 @@
+#include "shared/theme/app_theme.h"
+#include "shared/widgets/elided_label.h"
+#include "support/test_main.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTest>
+
+class TestElidedLabel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void standsAsTallAsALabelOfItsText_data();
+    void standsAsTallAsALabelOfItsText();
+    void showsTheStartOfALongTextCut();
+};
+
+void TestElidedLabel::standsAsTallAsALabelOfItsText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<int>("margin");
+    QTest::newRow("latin") << QStringLiteral("Account") << QString() << 0;
+    QTest::newRow("chinese") << QStringLiteral("复盘目录") << QString() << 0;
+    QTest::newRow("emoji") << QStringLiteral("📁 复盘") << QString() << 0;
+    QTest::newRow("empty") << QString() << QString() << 0;
+    QTest::newRow("padded by a sheet") << QStringLiteral("复盘") << QStringLiteral("padding: 3px 5px;") << 0;
+    QTest::newRow("with a margin") << QStringLiteral("复盘") << QString() << 4;
+    QTest::newRow("as long as measured")
+        << QStringLiteral("买").repeated(ElidedLabel::measuredCharacters) << QString() << 0;
+    const QString longer = QStringLiteral("📁复盘 Review ") + QStringLiteral("买").repeated(200);
+    QTest::newRow("longer") << longer << QString() << 0;
+    QTest::newRow("longer, padded by a sheet") << longer << QStringLiteral("padding: 3px 5px;") << 0;
+    QTest::newRow("longer, with a margin") << longer << QString() << 4;
+}
+
+// What a layout takes of the label, its height and its least width, is what it was as a plain label of
+// as much of the text as it measures.
+void TestElidedLabel::standsAsTallAsALabelOfItsText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, sheet);
+    QFETCH(int, margin);
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *elided = new ElidedLabel(text);
+    auto *plain = new QLabel(text.left(ElidedLabel::measuredCharacters));
+    plain->setTextFormat(Qt::PlainText);
+    for (QLabel *label : {static_cast<QLabel *>(elided), plain}) {
+        label->setFont(AppTheme::font(AppTheme::TextStyle::Body));
+        label->setStyleSheet(sheet);
+        label->setMargin(margin);
+        layout->addWidget(label);
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(elided->sizeHint(), plain->sizeHint());
+    QCOMPARE(elided->minimumSizeHint(), QSize(0, plain->minimumSizeHint().height()));
+    QCOMPARE(elided->height(), plain->height());
+}
+
+// A text far longer than the label keeps its whole in text() and shows its start.
+void TestElidedLabel::showsTheStartOfALongTextCut()
+{
+    const QString text = QStringLiteral("复盘") + QStringLiteral("买").repeated(5000);
+    ElidedLabel label(text);
+    label.resize(120, 30);
+    label.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&label));
+    QCOMPARE(label.text(), text);
+    QCOMPARE(label.sizeHint().height(), QLabel(QStringLiteral("复盘")).sizeHint().height());
+}
+
+VORNIC_TEST_MAIN(TestElidedLabel)
+#include "tst_elided_label.moc"
