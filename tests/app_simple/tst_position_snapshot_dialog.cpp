@@ -237,6 +237,10 @@ void TestPositionSnapshotDialog::anEarlierSnapshotFillsTheFormAndItsQuotesTheFig
     QCOMPARE(rowField(0, "costField")->text(), QStringLiteral("1500.5"));
     QCOMPARE(rowField(1, "stockSearchEdit")->text(), QStringLiteral("000001"));
     QCOMPARE(rowField(1, "quantityField")->text(), QString());
+    // Each row's delete button draws its cross in red
+    auto *remove = rows().at(0)->findChild<QPushButton *>("removeRowButton");
+    remove->ensurePolished();
+    QCOMPARE(remove->palette().color(QPalette::ButtonText), AppTheme::errorRed());
     QTRY_COMPARE(card("marketValueCard"), QStringLiteral("¥ 170000.00"));
     QCOMPARE(card("floatingProfitCard"), QStringLiteral("¥ 19950.00"));
     QCOMPARE(m_rig.requestsTo("GET", kSnapshot).first().queryValue("accountId"), QStringLiteral("12"));

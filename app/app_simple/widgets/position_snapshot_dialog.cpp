@@ -141,8 +141,9 @@ QWidget *PositionSnapshotDialog::buildPanel()
 {
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("snapshotPanel"));
-    panel->setStyleSheet(QStringLiteral("#snapshotPanel { background: %1; border-radius: 8px; }")
-                             .arg(AppTheme::css(AppTheme::surface())));
+    panel->setStyleSheet(QStringLiteral("#snapshotPanel { background: %1; border-radius: 8px; } ")
+                             .arg(AppTheme::css(AppTheme::surface()))
+                         + SnapshotRowEditor::sheet());
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
