@@ -237,6 +237,10 @@ void TestPositionSnapshotDialog::anEarlierSnapshotFillsTheFormAndItsQuotesTheFig
     QCOMPARE(rowField(0, "costField")->text(), QStringLiteral("1500.5"));
     QCOMPARE(rowField(1, "stockSearchEdit")->text(), QStringLiteral("000001"));
     QCOMPARE(rowField(1, "quantityField")->text(), QString());
+    // Each row's delete button draws its cross in red
+    auto *remove = rows().at(0)->findChild<QPushButton *>("removeRowButton");
+    remove->ensurePolished();
+    QCOMPARE(remove->palette().color(QPalette::ButtonText), AppTheme::errorRed());
     QTRY_COMPARE(card("marketValueCard"), QStringLiteral("¥ 170000.00"));
     QCOMPARE(card("floatingProfitCard"), QStringLiteral("¥ 19950.00"));
     QCOMPARE(m_rig.requestsTo("GET", kSnapshot).first().queryValue("accountId"), QStringLiteral("12"));
@@ -285,11 +289,13 @@ void TestPositionSnapshotDialog::aSnapshotOfThousandsShowsTheFirstRowsAndSavesEv
     if (change == QStringLiteral("edit")) {
         ImportDialogRig::type(rowField(1, "quantityField"), QStringLiteral("7"));
         sent[1] = position("600001", "股票1", 7, 1.25);
+        QCOMPARE(card("marketValueCard"), SnapshotRows::money(cost - 101 * 1.25 + 7 * 1.25));
     } else if (change == QStringLiteral("remove")) {
         ImportDialogRig::click(rows().at(1)->findChild<QPushButton *>("removeRowButton"));
         QTRY_COMPARE(leftOutNote(), QStringLiteral("另有 %1 只股票未显示，保存时原样保留").arg(count - shownRows - 1));
         QTRY_COMPARE(rowField(shownRows - 1, "stockSearchEdit")->text(),
                      QStringLiteral("股票%1 (%2)").arg(shownRows).arg(600000 + shownRows));
+        QCOMPARE(card("marketValueCard"), SnapshotRows::money(cost - 101 * 1.25));
         sent.removeAt(1);
     }
     save();

@@ -54,6 +54,12 @@ double checkedMarketValue(const QList<SnapshotRow> &rows)
     return SnapshotRows::marketValue(rows).value_or(0);
 }
 
+// The sum of two parts of a card's figure; none when either part cannot be worked out.
+std::optional<double> plus(std::optional<double> first, std::optional<double> second)
+{
+    return first && second ? std::optional<double>(*first + *second) : std::nullopt;
+}
+
 QLineEdit *amountField(const QString &objectName, const QString &placeholder)
 {
     auto *field = new QLineEdit;
@@ -141,8 +147,9 @@ QWidget *PositionSnapshotDialog::buildPanel()
 {
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("snapshotPanel"));
-    panel->setStyleSheet(QStringLiteral("#snapshotPanel { background: %1; border-radius: 8px; }")
-                             .arg(AppTheme::css(AppTheme::surface())));
+    panel->setStyleSheet(QStringLiteral("#snapshotPanel { background: %1; border-radius: 8px; } ")
+                             .arg(AppTheme::css(AppTheme::surface()))
+                         + SnapshotRowEditor::sheet());
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -345,8 +352,10 @@ QWidget *PositionSnapshotDialog::buildResultView(const QJsonObject &result)
 
 void PositionSnapshotDialog::refresh()
 {
-    const std::optional<double> marketValue = SnapshotRows::marketValue(m_rows);
-    const std::optional<double> cost = SnapshotRows::totalCost(m_rows);
+    const QList<SnapshotRow> shown = m_rows.first(m_editors.size());
+    const CardFigures keptPart = keptFigures();
+    const std::optional<double> marketValue = plus(SnapshotRows::marketValue(shown), keptPart.marketValue);
+    const std::optional<double> cost = plus(SnapshotRows::totalCost(shown), keptPart.cost);
     const std::optional<double> floating
         = marketValue && cost ? std::optional<double>(*marketValue - *cost) : std::nullopt;
     m_marketValue->setText(SnapshotRows::cardMoney(marketValue));
@@ -406,7 +415,9 @@ void PositionSnapshotDialog::applySnapshot(const QJsonObject &snapshot)
         m_totalAsset->setText(SnapshotRows::filledAmount(snapshot.value(QStringLiteral("totalAsset"))));
     if (m_totalDebt && m_totalDebt->text().isEmpty())
         m_totalDebt->setText(SnapshotRows::filledAmount(snapshot.value(QStringLiteral("totalDebt"))));
-    for (const QJsonValue &item : snapshot.value(QStringLiteral("positions")).toArray()) {
+    const QJsonArray positions = snapshot.value(QStringLiteral("positions")).toArray();
+    m_rows.reserve(m_rows.size() + positions.size());
+    for (const QJsonValue &item : positions) {
         const QJsonObject position = item.toObject();
         appendRow(SnapshotRow::make(plainText(position.value(QStringLiteral("stockCode"))),
                                     plainText(position.value(QStringLiteral("stockName"))),
@@ -419,8 +430,11 @@ void PositionSnapshotDialog::applySnapshot(const QJsonObject &snapshot)
 void PositionSnapshotDialog::appendRow(SnapshotRow row)
 {
     m_rows.append(std::move(row));
+    m_keptFigures.reset();
     if (m_rows.size() == m_editors.size() + 1 && m_editors.size() < maxRows)
         makeEditor();
+    else
+        m_keptTyped.append(SnapshotRows::typed(m_rows.constLast()));
 }
 
 // A row the user adds, or one read from his screenshot, is always shown: it goes after the rows on screen
@@ -475,11 +489,25 @@ void PositionSnapshotDialog::removeRow(SnapshotRowEditor *editor)
         return;
     m_rows.removeAt(index);
     m_editors.removeAt(index);
+    m_keptFigures.reset();
     editor->hide();
     editor->deleteLater();
-    if (m_rows.size() > m_editors.size() && m_editors.size() < maxRows)
+    if (m_rows.size() > m_editors.size() && m_editors.size() < maxRows) {
+        m_keptTyped.removeFirst();
         makeEditor();
+    }
     refresh();
+}
+
+// The kept rows' part of the cards, worked out again only after the kept rows or their quotes changed:
+// a snapshot of tens of thousands read every one of them at each key the user typed into a row.
+PositionSnapshotDialog::CardFigures PositionSnapshotDialog::keptFigures()
+{
+    if (!m_keptFigures) {
+        m_keptFigures = CardFigures{SnapshotRows::marketValue(m_rows, m_editors.size(), m_keptTyped),
+                                    SnapshotRows::totalCost(m_keptTyped)};
+    }
+    return *m_keptFigures;
 }
 
 qsizetype PositionSnapshotDialog::indexOf(SnapshotRowEditor *editor) const
@@ -505,6 +533,7 @@ QCoro::Task<> PositionSnapshotDialog::fetchQuotes(QStringList codes)
             if (const auto quote = quotes->constFind(row.stockCode); quote != quotes->cend())
                 row.quotePrice = *quote;
         }
+        m_keptFigures.reset();
         refresh();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app_simple/services/api_service.h"
 #include "app_simple/widgets/snapshot_row.h"
+#include "app_simple/widgets/snapshot_rows.h"
 #include "domain/entities/account_type.h"
 #include "shared/widgets/left_out_note.h"
 #include "shared/widgets/overlay_dialog.h"
@@ -78,6 +79,12 @@ private:
     void addRow();
     void removeRow(SnapshotRowEditor *editor);
     qsizetype indexOf(SnapshotRowEditor *editor) const;
+    struct CardFigures
+    {
+        std::optional<double> marketValue;
+        std::optional<double> cost;
+    };
+    CardFigures keptFigures();
     QCoro::Task<> fetchQuotes(QStringList codes);
     QCoro::Task<> showImageRecognizeDialog();
     void applyRecognized(const RecognizedHoldings &holdings);
@@ -92,6 +99,11 @@ private:
     // Every position of the form; the first m_editors.size() have a row on screen, the others are kept.
     QList<SnapshotRow> m_rows;
     QList<SnapshotRowEditor *> m_editors;
+    // The figures of the kept rows (those after the rows on screen), read once as they are kept: they
+    // cannot be edited, and reading tens of thousands of texts at each quote answer held the window.
+    QList<SnapshotRows::Typed> m_keptTyped;
+    // The kept rows' part of the cards; none until worked out after the kept rows last changed.
+    std::optional<CardFigures> m_keptFigures;
     Earlier m_earlier = Earlier::Loading;
     bool m_saving = false;
     bool m_confirming = false;

@@ -57,8 +57,6 @@ SnapshotRowEditor::SnapshotRowEditor(ApiService api, qint64 accountId, QWidget *
     remove->setAutoDefault(false);
     remove->setCursor(Qt::PointingHandCursor);
     remove->setFixedSize(kFieldHeight, kFieldHeight);
-    remove->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; }")
-                              .arg(AppTheme::css(AppTheme::errorRed())));
 
     connect(m_stock->edit(), &QLineEdit::textEdited, this, [this] { m_typing = true; });
     connect(m_stock, &StockSearchBox::hitChosen, this, [this](const StockSearchResult &hit) {
@@ -76,6 +74,12 @@ SnapshotRowEditor::SnapshotRowEditor(ApiService api, qint64 accountId, QWidget *
     layout->addWidget(m_quantity, 2);
     layout->addWidget(m_cost, 2);
     layout->addWidget(remove);
+}
+
+QString SnapshotRowEditor::sheet()
+{
+    return QStringLiteral("#snapshotRow QPushButton#removeRowButton { color: %1; border: none; }")
+        .arg(AppTheme::css(AppTheme::errorRed()));
 }
 
 void SnapshotRowEditor::display(const SnapshotRow &row)

@@ -19,6 +19,10 @@ public:
 
     SnapshotRowEditor(ApiService api, qint64 accountId, QWidget *parent = nullptr);
 
+    // The rules of the rows' looks, for the sheet of the widget that holds them: a sheet of each row's
+    // own made Qt build and match a style-sheet style per row.
+    static QString sheet();
+
     // The stock field shows the row's display text again (unless the user is typing in it), so that
     // text typed into it counts only through a chosen hit; the other fields change only when they differ.
     void display(const SnapshotRow &row);

@@ -28,6 +28,15 @@ std::optional<qint64> wholeQuantity(const QString &text)
 
 } // namespace
 
+QList<SnapshotRows::Typed> SnapshotRows::typedOf(const QList<SnapshotRow> &rows)
+{
+    QList<Typed> figures;
+    figures.reserve(rows.size());
+    for (const SnapshotRow &row : rows)
+        figures.append(typed(row));
+    return figures;
+}
+
 double SnapshotRows::number(const QString &text)
 {
     return typedAmount(text).value_or(0);
@@ -50,26 +59,41 @@ std::optional<double> SnapshotRows::cardFigure(const QString &text)
 
 std::optional<double> SnapshotRows::marketValue(const QList<SnapshotRow> &rows)
 {
-    double total = 0;
-    for (const SnapshotRow &row : rows) {
-        const std::optional<double> quantity = cardFigure(row.quantityText);
-        const std::optional<double> price = row.quotePrice ? row.quotePrice : cardFigure(row.costText);
-        if (!quantity || !price)
-            return std::nullopt;
-        total += *quantity * *price;
-    }
-    return total;
+    return marketValue(rows, 0, typedOf(rows));
 }
 
 std::optional<double> SnapshotRows::totalCost(const QList<SnapshotRow> &rows)
 {
+    return totalCost(typedOf(rows));
+}
+
+SnapshotRows::Typed SnapshotRows::typed(const SnapshotRow &row)
+{
+    return {cardFigure(row.quantityText), cardFigure(row.costText)};
+}
+
+std::optional<double> SnapshotRows::marketValue(const QList<SnapshotRow> &rows, qsizetype first,
+                                                const QList<Typed> &typed)
+{
     double total = 0;
-    for (const SnapshotRow &row : rows) {
-        const std::optional<double> quantity = cardFigure(row.quantityText);
-        const std::optional<double> cost = cardFigure(row.costText);
-        if (!quantity || !cost)
+    for (qsizetype index = 0; index < typed.size(); ++index) {
+        const SnapshotRow &row = rows.at(first + index);
+        const Typed &figures = typed.at(index);
+        const std::optional<double> price = row.quotePrice ? row.quotePrice : figures.cost;
+        if (!figures.quantity || !price)
             return std::nullopt;
-        total += *quantity * *cost;
+        total += *figures.quantity * *price;
+    }
+    return total;
+}
+
+std::optional<double> SnapshotRows::totalCost(const QList<Typed> &typed)
+{
+    double total = 0;
+    for (const Typed &figures : typed) {
+        if (!figures.quantity || !figures.cost)
+            return std::nullopt;
+        total += *figures.quantity * *figures.cost;
     }
     return total;
 }

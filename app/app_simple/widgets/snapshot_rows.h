@@ -25,6 +25,18 @@ public:
     // it needs is no number, so that no card counts it as 0.
     static std::optional<double> marketValue(const QList<SnapshotRow> &rows);
     static std::optional<double> totalCost(const QList<SnapshotRow> &rows);
+    // A row's quantity and cost as the cards read them (cardFigure).
+    struct Typed
+    {
+        std::optional<double> quantity;
+        std::optional<double> cost;
+    };
+    static Typed typed(const SnapshotRow &row);
+    // The same sums over the rows from `first` on, whose figures were read before: `typed` holds those of
+    // rows.at(first), rows.at(first + 1) and on. Rows that are not edited need not be read again.
+    static std::optional<double> marketValue(const QList<SnapshotRow> &rows, qsizetype first,
+                                             const QList<Typed> &typed);
+    static std::optional<double> totalCost(const QList<Typed> &typed);
     // "¥ " and the amount with two decimals, whatever the account's currency.
     static QString money(double amount);
     // A card's amount as money(), or "--" for one that cannot be worked out.
@@ -45,4 +57,7 @@ public:
     // averageCost}), or the message naming the first row that cannot be saved: every such row needs a
     // chosen stock, a whole quantity above 0 and a cost that is a number. No row at all is a message too.
     static std::expected<QList<OrderedJsonObject>, QString> positionsToSave(const QList<SnapshotRow> &rows);
+
+private:
+    static QList<Typed> typedOf(const QList<SnapshotRow> &rows);
 };

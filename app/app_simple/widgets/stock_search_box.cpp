@@ -24,7 +24,6 @@ StockSearchBox::StockSearchBox(ApiService api, qint64 accountId, Options options
       m_options(std::move(options)),
       m_edit(new QLineEdit),
       m_spinner(new Spinner(this, 18)),
-      m_completer(nullptr),
       m_model(new QStandardItemModel(this))
 {
     m_edit->setObjectName(QStringLiteral("stockSearchEdit"));
@@ -33,20 +32,6 @@ StockSearchBox::StockSearchBox(ApiService api, qint64 accountId, Options options
     m_edit->setPlaceholderText(m_options.placeholder);
     m_spinner->setObjectName(QStringLiteral("searchSpinner"));
     m_spinner->hide();
-
-    m_completer = new QCompleter(m_model, this);
-    m_completer->setWidget(m_edit);
-    m_completer->setCompletionMode(QCompleter::PopupCompletion);
-    m_completer->setFilterMode(Qt::MatchContains);
-    m_completer->setCaseSensitivity(Qt::CaseInsensitive);
-    m_completer->popup()->setObjectName(QStringLiteral("stockSuggestions"));
-    m_completer->popup()->setMaximumHeight(m_options.listMaxHeight);
-    connect(m_completer, qOverload<const QModelIndex &>(&QCompleter::activated), this,
-            [this](const QModelIndex &index) {
-                const int hit = index.data(kHitRole).toInt();
-                if (hit >= 0 && hit < m_hits.size())
-                    emit hitChosen(m_hits.at(hit));
-            });
 
     connect(m_edit, &QLineEdit::textEdited, this, [this] { m_typedByUser = true; });
     connect(m_edit, &QLineEdit::textChanged, this, &StockSearchBox::onTextChanged);
@@ -81,7 +66,30 @@ void StockSearchBox::setSearchText(const QString &text)
 
 void StockSearchBox::hideHits()
 {
-    m_completer->popup()->hide();
+    if (m_completer)
+        m_completer->popup()->hide();
+}
+
+// The list of hits is made when there are hits to show first: a screen of many boxes (a snapshot's
+// rows) made a completer and its popup list for each, most of which never open.
+QCompleter *StockSearchBox::completer()
+{
+    if (m_completer)
+        return m_completer;
+    m_completer = new QCompleter(m_model, this);
+    m_completer->setWidget(m_edit);
+    m_completer->setCompletionMode(QCompleter::PopupCompletion);
+    m_completer->setFilterMode(Qt::MatchContains);
+    m_completer->setCaseSensitivity(Qt::CaseInsensitive);
+    m_completer->popup()->setObjectName(QStringLiteral("stockSuggestions"));
+    m_completer->popup()->setMaximumHeight(m_options.listMaxHeight);
+    connect(m_completer, qOverload<const QModelIndex &>(&QCompleter::activated), this,
+            [this](const QModelIndex &index) {
+                const int hit = index.data(kHitRole).toInt();
+                if (hit >= 0 && hit < m_hits.size())
+                    emit hitChosen(m_hits.at(hit));
+            });
+    return m_completer;
 }
 
 void StockSearchBox::onTextChanged(const QString &text)
@@ -138,19 +146,24 @@ void StockSearchBox::setHits(QList<StockSearchResult> hits)
 void StockSearchBox::showHits()
 {
     const QString typed = m_edit->text().trimmed();
-    m_completer->setCompletionPrefix(typed);
     const bool wanted = m_typedByUser && m_edit->isVisible() && typed.size() >= m_options.minimumLength;
-    if (!wanted || m_completer->completionCount() == 0) {
+    if (!wanted || m_model->rowCount() == 0) {
+        hideHits();
+        return;
+    }
+    QCompleter *list = completer();
+    list->setCompletionPrefix(typed);
+    if (list->completionCount() == 0) {
         hideHits();
         return;
     }
     if (m_options.listWidth > 0) {
-        m_completer->complete(QRect(0, 0, m_options.listWidth, m_edit->height()));
+        list->complete(QRect(0, 0, m_options.listWidth, m_edit->height()));
     } else {
-        m_completer->complete();
+        list->complete();
     }
     if (m_options.enterTakesFirstHit)
-        m_completer->popup()->setCurrentIndex(m_completer->completionModel()->index(0, 0));
+        list->popup()->setCurrentIndex(list->completionModel()->index(0, 0));
 }
 
 void StockSearchBox::setSearching(bool searching)

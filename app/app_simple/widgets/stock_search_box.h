@@ -60,13 +60,14 @@ private:
     void setHits(QList<StockSearchResult> hits);
     void showHits();
     void setSearching(bool searching);
+    QCompleter *completer();
 
     ApiService m_api;
     qint64 m_accountId;
     Options m_options;
     QLineEdit *m_edit;
     Spinner *m_spinner;
-    QCompleter *m_completer;
+    QCompleter *m_completer = nullptr;
     QStandardItemModel *m_model;
     QList<StockSearchResult> m_hits;
     bool m_searching = false;

@@ -1,4 +1,5 @@
 #include "features/fund/domain/fund_snapshot_rules.h"
+#include "shared/theme/app_theme.h"
 #include "features/fund/presentation/snapshot/fund_image_recognize_sub_dialog.h"
 #include "features/fund/presentation/snapshot/fund_position_snapshot_dialog.h"
 #include "features/fund/presentation/snapshot/fund_snapshot_row_card.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFrame>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -47,6 +49,14 @@ QJsonObject snapshotObject(const char *json)
 QString fieldText(QWidget *row, const char *name)
 {
     return row->findChild<QLineEdit *>(name)->text();
+}
+
+// The ground the NAV strip of a card is painted with, as its style gives it.
+QColor stripColour(QWidget *row)
+{
+    auto *strip = row->findChild<QFrame *>("navStrip");
+    strip->ensurePolished();
+    return strip->palette().color(QPalette::Window);
 }
 
 FakeReply recognised()
@@ -107,6 +117,9 @@ private slots:
         QCOMPARE(labelText(old, "navText"), QStringLiteral("净值 1.5000"));
         QCOMPARE(labelText(old, "sharesText"), QStringLiteral("份额 2000.00 ｜ 成本 1.2000"));
         QTRY_COMPARE(labelText(current, "navText"), QStringLiteral("未获取到净值"));
+        // The strip is tinted while there is a NAV and grey without one.
+        QCOMPARE(stripColour(old), AppTheme::accentTint());
+        QCOMPARE(stripColour(current), AppTheme::subtleBackground());
         QCOMPARE(labelText(dialog, "totalMarketValue"), QStringLiteral("¥ 4000.00"));
         QCOMPARE(labelText(dialog, "floatingProfit"), QStringLiteral("¥ 579.50"));
         QCOMPARE(m_fixture.server->requestsTo("GET", kSnapshotPath).first().queryValue("accountId"),
@@ -236,6 +249,7 @@ private slots:
         if (change == QStringLiteral("edit")) {
             dialog->rows().at(1)->findChild<QLineEdit *>("amountField")->setText(QStringLiteral("7"));
             sent[1] = QJsonObject{{"stockCode", "100001"}, {"stockName", "基金1"}, {"amount", 7.0}, {"profit", -2.25}};
+            QCOMPARE(labelText(dialog, "totalMarketValue"), QStringLiteral("¥ ") + FundSnapshotRules::figure(total - 1001 + 7));
         } else if (change == QStringLiteral("remove")) {
             dialog->rows().at(1)->findChild<QToolButton *>("removeRowButton")->click();
             QCOMPARE(dialog->rows().size(), cards);
@@ -243,6 +257,7 @@ private slots:
                      QStringLiteral("基金%1 (%2)").arg(cards).arg(100000 + cards));
             QCOMPARE(labelText(dialog, "leftOutNote"),
                      QStringLiteral("另有 %1 只基金未显示，保存时原样保留").arg(count - cards - 1));
+            QCOMPARE(labelText(dialog, "totalMarketValue"), QStringLiteral("¥ ") + FundSnapshotRules::figure(total - 1001));
             sent.removeAt(1);
         }
         dialog->findChild<QPushButton *>("saveButton")->click();
@@ -378,8 +393,8 @@ private slots:
         const auto asked = m_fixture.server->requestsTo("GET", kSnapshotSearchPath);
         QCOMPARE(asked.at(0).queryValue(QStringLiteral("stockStr")), QStringLiteral("易方"));
         QCOMPARE(asked.at(1).queryValue(QStringLiteral("stockStr")), QStringLiteral("易方达"));
-        auto *results = row->findChild<QListWidget *>("resultList");
-        QTRY_VERIFY(results->isVisible());
+        QListWidget *results = nullptr;
+        QTRY_VERIFY((results = row->findChild<QListWidget *>("resultList")) && results->isVisible());
         QCOMPARE(results->count(), 1);
         const ClientReplies replies;
 

@@ -5,6 +5,7 @@
 #include "features/fund/presentation/snapshot/fund_image_recognize_sub_dialog.h"
 #include "features/fund/presentation/snapshot/fund_snapshot_row_card.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
+#include "core/network/reply_reading.h"
 #include "core/validation/recognition_limit.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/dialog_panel.h"
@@ -27,6 +28,9 @@
 namespace {
 
 constexpr int kSnapshotRingDiameter = 16;
+// The fewest bytes a saved fund takes in the snapshot's reply ({"stockCode":""} and a comma): what its
+// entries weigh, for the choice of where they are read.
+constexpr qsizetype kLeastEntryBytes = 17;
 
 // What stands in the middle of the row area while it has no rows.
 QWidget *noRowsLine(std::initializer_list<QWidget *> parts)
@@ -50,6 +54,30 @@ QPushButton *actionButton(const QString &text, const QString &objectName)
                               .arg(AppTheme::css(AppTheme::compactAccentBackground()),
                                    AppTheme::css(AppTheme::compactAccent())));
     return button;
+}
+
+// The sum of two parts of a card's figure; none when either part cannot be read.
+std::optional<double> plus(std::optional<double> first, std::optional<double> second)
+{
+    return first && second ? std::optional<double>(*first + *second) : std::nullopt;
+}
+
+// The saved funds read from the snapshot's entries: the first `maxRows` for cards, the others kept
+// with their sums. Runs on a worker: pure functions only.
+FundPositionSnapshotDialog::SavedFunds savedFunds(const QJsonArray &positions)
+{
+    FundPositionSnapshotDialog::SavedFunds funds;
+    for (const QJsonValue &entry : positions) {
+        if (!entry.isObject())
+            continue;
+        SavedFundRow row = FundSnapshotRules::savedRow(entry.toObject());
+        if (funds.shown.size() < FundPositionSnapshotDialog::maxRows)
+            funds.shown.append(std::move(row));
+        else
+            funds.kept.append(std::move(row));
+    }
+    funds.keptSums = FundPositionSnapshotDialog::sumsOf(funds.kept);
+    return funds;
 }
 
 // A card's sum, or "--" when a row's figure cannot be read.
@@ -154,7 +182,8 @@ QWidget *FundPositionSnapshotDialog::buildSnapshotTab()
     scroll->setWidget(rows);
     rows->setObjectName(QStringLiteral("snapshotRows"));
     scroll->viewport()->setObjectName(QStringLiteral("snapshotRowsViewport"));
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, #snapshotRowsViewport, #snapshotRows { background: transparent; }"));
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, #snapshotRowsViewport, #snapshotRows { background: transparent; } ")
+                          + FundSnapshotRowCard::sheet());
     m_rowArea = new LoadStateView(scroll);
     m_rowArea->setObjectName(QStringLiteral("snapshotRowArea"));
     m_rowArea->setLoadingView(noRowsLine({new Spinner(nullptr, 14),
@@ -201,6 +230,7 @@ QWidget *FundPositionSnapshotDialog::buildSummary()
     layout->addWidget(summaryCard(QStringLiteral("浮动盈亏(波动)"), &m_profitValue), 1);
     m_totalValue->setObjectName(QStringLiteral("totalMarketValue"));
     m_profitValue->setObjectName(QStringLiteral("floatingProfit"));
+    FundDialogParts::setTextColor(m_totalValue, AppTheme::textColor(AppTheme::TextStyle::Body));
     return m_summary;
 }
 
@@ -228,19 +258,24 @@ QCoro::Task<> FundPositionSnapshotDialog::loadExistingSnapshot()
     const ApiResult<std::optional<QJsonObject>> snapshot = co_await m_api.getPositionSnapshot(m_accountId);
     if (!guard)
         co_return;
+    QJsonArray positions = snapshot && *snapshot ? (*snapshot)->value(QLatin1String("positions")).toArray()
+                                                 : QJsonArray();
+    // Tens of thousands of saved funds took the window's thread a good while to read and sum: they are
+    // read where a large reply is read, and the cards are made from what comes back.
+    const qsizetype bytes = positions.size() * kLeastEntryBytes;
+    QCoro::Task<SavedFunds> reading
+        = ReplyReading::read(bytes, [positions = std::move(positions)] { return savedFunds(positions); });
+    SavedFunds saved = co_await reading;
+    if (!guard)
+        co_return;
     m_loading = false;
-    const QJsonArray positions = snapshot && *snapshot
-                                     ? (*snapshot)->value(QLatin1String("positions")).toArray()
-                                     : QJsonArray();
-    for (const QJsonValue &entry : positions) {
-        if (!entry.isObject())
-            continue;
-        const SavedFundRow saved = FundSnapshotRules::savedRow(entry.toObject());
-        if (m_rows.size() < maxRows)
-            addRow()->fill(saved);
-        else
-            m_kept.append(saved);
-    }
+    // The cards' figures are summed once, after the last card is filled.
+    m_filling = true;
+    for (const SavedFundRow &row : std::as_const(saved.shown))
+        addRow()->fill(row);
+    m_filling = false;
+    m_kept = std::move(saved.kept);
+    m_keptSums = saved.keptSums;
     if (m_rows.isEmpty())
         addRow();
     showState();
@@ -271,14 +306,20 @@ QCoro::Task<> FundPositionSnapshotDialog::fetchKeptNavs()
             saved.amountText = amount;
             saved.profitText = profit;
         }
+        m_keptSums.reset();
         showState();
     }
 }
 
 FundSnapshotRowCard *FundPositionSnapshotDialog::addRow()
 {
-    auto *row = new FundSnapshotRowCard(m_api, m_accountId);
-    connect(row, &FundSnapshotRowCard::figuresChanged, this, &FundPositionSnapshotDialog::showState);
+    // Made inside the list's widget, so that each of its parts takes the list's style as it is made
+    // rather than all of them again when the card is put there.
+    auto *row = new FundSnapshotRowCard(m_api, m_accountId, m_rowLayout->parentWidget());
+    connect(row, &FundSnapshotRowCard::figuresChanged, this, [this] {
+        if (!m_filling)
+            showState();
+    });
     connect(row, &FundSnapshotRowCard::removeRequested, this, [this, row] { removeRow(row); });
     m_rows.append(row);
     m_rowLayout->insertWidget(m_rowLayout->count() - 1, row);
@@ -291,8 +332,10 @@ void FundPositionSnapshotDialog::removeRow(FundSnapshotRowCard *row)
     m_rows.removeOne(row);
     row->deleteLater();
     row->hide();
-    if (!m_kept.isEmpty())
+    if (!m_kept.isEmpty()) {
+        m_keptSums.reset();
         addRow()->fill(m_kept.takeFirst());
+    }
     for (int index = 0; index < m_rows.size(); ++index)
         m_rows.at(index)->setNumber(index + 1);
     showState();
@@ -304,6 +347,7 @@ void FundPositionSnapshotDialog::clearRows()
         delete row;
     m_rows.clear();
     m_kept.clear();
+    m_keptSums.reset();
 }
 
 // What every fund stands at, the cards' then the kept ones', in save order.
@@ -372,6 +416,28 @@ QCoro::Task<> FundPositionSnapshotDialog::save()
     setError(saved.error().message());
 }
 
+// The kept funds' sums, worked out again only after the kept funds changed: a dialog holding tens of
+// thousands would read every one of them at each key the user types into a card.
+FundPositionSnapshotDialog::FundSums FundPositionSnapshotDialog::keptSums()
+{
+    if (!m_keptSums)
+        m_keptSums = sumsOf(m_kept);
+    return *m_keptSums;
+}
+
+FundPositionSnapshotDialog::FundSums FundPositionSnapshotDialog::sumsOf(const QList<SavedFundRow> &funds)
+{
+    QStringList amounts;
+    QStringList profits;
+    amounts.reserve(funds.size());
+    profits.reserve(funds.size());
+    for (const SavedFundRow &saved : funds) {
+        amounts.append(saved.amountText.value_or(QString()));
+        profits.append(saved.profitText.value_or(QString()));
+    }
+    return {FundSnapshotRules::cardSum(amounts), FundSnapshotRules::cardSum(profits)};
+}
+
 void FundPositionSnapshotDialog::setError(const QString &error)
 {
     m_errorText->setText(error);
@@ -389,17 +455,22 @@ void FundPositionSnapshotDialog::showState()
     m_keptNote->setVisible(!m_kept.isEmpty());
     QStringList amounts;
     QStringList profits;
-    for (const FundSnapshotRowInput &typed : inputs()) {
+    for (const FundSnapshotRowCard *row : std::as_const(m_rows)) {
+        const FundSnapshotRowInput typed = row->input();
         amounts.append(typed.amountText);
         profits.append(typed.profitText);
     }
-    const std::optional<double> total = FundSnapshotRules::cardSum(amounts);
-    const std::optional<double> profit = FundSnapshotRules::cardSum(profits);
+    const FundSums kept = keptSums();
+    const std::optional<double> total = plus(FundSnapshotRules::cardSum(amounts), kept.amount);
+    const std::optional<double> profit = plus(FundSnapshotRules::cardSum(profits), kept.profit);
     m_totalValue->setText(fundCardText(total));
-    FundDialogParts::setTextColor(m_totalValue, AppTheme::textColor(AppTheme::TextStyle::Body));
     m_profitValue->setText(fundCardText(profit));
-    FundDialogParts::setTextColor(m_profitValue,
-                                  profit ? AppTheme::changeColour(*profit) : AppTheme::secondaryText());
+    // A label's own sheet is parsed and matched again at every write: written only when the colour changes.
+    const QColor profitColour = profit ? AppTheme::changeColour(*profit) : AppTheme::secondaryText();
+    if (profitColour != m_profitColour) {
+        m_profitColour = profitColour;
+        FundDialogParts::setTextColor(m_profitValue, profitColour);
+    }
     // Rows added while the saved snapshot loads are shown at once; those it brings join them.
     if (!m_rows.isEmpty())
         m_rowArea->showContent();

@@ -6,7 +6,10 @@
 #include "shared/widgets/overlay_dialog.h"
 
 #include <QCoro/QCoroTask>
+#include <QColor>
 #include <QList>
+
+#include <optional>
 
 class BusyButton;
 class FundSnapshotRowCard;
@@ -46,6 +49,20 @@ public:
     QCoro::Task<> recognizeScreenshot();
     QCoro::Task<> save();
 
+    struct FundSums
+    {
+        std::optional<double> amount;
+        std::optional<double> profit;
+    };
+    // The saved snapshot's funds: those given cards and those kept, with the kept ones' sums.
+    struct SavedFunds
+    {
+        QList<SavedFundRow> shown;
+        QList<SavedFundRow> kept;
+        FundSums keptSums;
+    };
+    static FundSums sumsOf(const QList<SavedFundRow> &funds);
+
 private:
     QWidget *buildSnapshotTab();
     QWidget *buildSummary();
@@ -56,6 +73,7 @@ private:
     void clearRows();
     QList<FundSnapshotRowInput> inputs() const;
     QCoro::Task<> fetchKeptNavs();
+    FundSums keptSums();
     void setError(const QString &error);
     void showState();
 
@@ -68,6 +86,11 @@ private:
     bool m_loading = false;
     bool m_recognizing = false;
     bool m_saving = false;
+    // Cards being filled from the saved snapshot: their figures are summed once they all are.
+    bool m_filling = false;
+    // The kept funds' sums; none until worked out after the kept funds last changed.
+    std::optional<FundSums> m_keptSums;
+    QColor m_profitColour;
 
     Spinner *m_hintSpinner = nullptr;
     QWidget *m_summary = nullptr;

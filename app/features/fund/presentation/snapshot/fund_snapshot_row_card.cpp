@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -21,6 +22,8 @@ namespace {
 
 constexpr qsizetype kShortestFundRowSearch = 2;
 constexpr int kResultListHeight = 160;
+// The strip's dynamic property that its rule in sheet() reads.
+constexpr const char *kNavKnown = "navKnown";
 
 QLineEdit *field(const QString &objectName, const QString &hint)
 {
@@ -50,9 +53,9 @@ FundSnapshotRowCard::FundSnapshotRowCard(ApiService api, qint64 accountId, QWidg
       m_api(std::move(api)),
       m_accountId(accountId)
 {
+    // The card's and its NAV strip's looks are rules of the list's sheet (sheet()): a sheet of each card's
+    // own made Qt build and match a style-sheet style per card.
     setObjectName(QStringLiteral("fundSnapshotRow"));
-    setStyleSheet(QStringLiteral("#fundSnapshotRow { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                      .arg(AppTheme::css(AppTheme::surface()), AppTheme::css(AppTheme::border())));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 8, 10, 8);
     layout->setSpacing(6);
@@ -75,11 +78,7 @@ FundSnapshotRowCard::FundSnapshotRowCard(ApiService api, qint64 accountId, QWidg
     m_searchIcon = FundDialogParts::icon(FundScreenIcons::Shape::Search, AppTheme::secondaryText(), 14);
     fundLine->addWidget(m_searchIcon);
     fundLayout->addLayout(fundLine);
-    m_resultList = new QListWidget;
-    m_resultList->setObjectName(QStringLiteral("resultList"));
-    m_resultList->setMaximumHeight(kResultListHeight);
-    m_resultList->hide();
-    fundLayout->addWidget(m_resultList);
+    m_fundLayout = fundLayout;
     firstLine->addWidget(fundBox, 3, Qt::AlignTop);
     m_amount = field(QStringLiteral("amountField"), QStringLiteral("持有金额"));
     firstLine->addWidget(yuanField(m_amount), 2, Qt::AlignTop);
@@ -94,6 +93,7 @@ FundSnapshotRowCard::FundSnapshotRowCard(ApiService api, qint64 accountId, QWidg
 
     m_strip = new QFrame;
     m_strip->setObjectName(QStringLiteral("navStrip"));
+    m_strip->setProperty(kNavKnown, false);
     auto *strip = new QHBoxLayout(m_strip);
     strip->setContentsMargins(8, 4, 8, 4);
     m_navSpinner = new Spinner(nullptr, 12);
@@ -118,11 +118,6 @@ FundSnapshotRowCard::FundSnapshotRowCard(ApiService api, qint64 accountId, QWidg
         emit figuresChanged();
     });
     connect(remove, &QToolButton::clicked, this, &FundSnapshotRowCard::removeRequested);
-    connect(m_resultList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        const int index = m_resultList->row(item);
-        if (index >= 0 && index < m_results.size())
-            pick(m_results.at(index));
-    });
     showStrip();
 }
 
@@ -135,6 +130,10 @@ void FundSnapshotRowCard::fill(const SavedFundRow &saved)
 {
     m_code = saved.code;
     m_name = saved.name;
+    // The NAV is asked once the cards are made: a saved snapshot's hundred cards each asking as it was
+    // made held the window's thread with the making of a hundred requests. The strip shows it loading
+    // from the start.
+    m_navLoading = !m_code.isEmpty();
     setFundText(saved.fundText);
     if (saved.amountText) {
         m_amount->setText(*saved.amountText);
@@ -143,8 +142,9 @@ void FundSnapshotRowCard::fill(const SavedFundRow &saved)
         m_oldQuantity = saved.oldQuantity;
         m_oldCost = saved.oldCost;
     }
-    if (!m_code.isEmpty())
-        fetchNav();
+    showStrip();
+    if (m_navLoading)
+        QTimer::singleShot(0, this, [this] { fetchNav(); });
 }
 
 void FundSnapshotRowCard::fill(const RecognisedFundRow &recognised)
@@ -215,7 +215,9 @@ QCoro::Task<> FundSnapshotRowCard::search()
 
 void FundSnapshotRowCard::showResults()
 {
-    m_resultList->clear();
+    if (!m_resultList && m_results.isEmpty())
+        return;
+    resultList()->clear();
     for (const StockSearchResult &hit : std::as_const(m_results))
         m_resultList->addItem(hit.stockName + QLatin1Char('\n') + hit.stockCode);
     m_resultList->setVisible(!m_results.isEmpty());
@@ -223,10 +225,6 @@ void FundSnapshotRowCard::showResults()
 
 QCoro::Task<> FundSnapshotRowCard::fetchNav()
 {
-    if (m_code.isEmpty() || m_navLoading)
-        co_return;
-    m_navLoading = true;
-    showStrip();
     QPointer guard(this);
     const QString code = m_code;
     const ApiResult<QMap<QString, std::optional<double>>> quotes = co_await m_api.getStockQuotes(QStringList(code));
@@ -245,6 +243,24 @@ QCoro::Task<> FundSnapshotRowCard::fetchNav()
         }
     }
     showStrip();
+}
+
+// The list of hits is made with the first hits: most cards of a saved snapshot never search.
+QListWidget *FundSnapshotRowCard::resultList()
+{
+    if (m_resultList)
+        return m_resultList;
+    m_resultList = new QListWidget;
+    m_resultList->setObjectName(QStringLiteral("resultList"));
+    m_resultList->setMaximumHeight(kResultListHeight);
+    m_resultList->hide();
+    m_fundLayout->addWidget(m_resultList);
+    connect(m_resultList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        const int index = m_resultList->row(item);
+        if (index >= 0 && index < m_results.size())
+            pick(m_results.at(index));
+    });
+    return m_resultList;
 }
 
 FundSnapshotRowInput FundSnapshotRowCard::input() const
@@ -271,6 +287,20 @@ void FundSnapshotRowCard::showStrip()
     const double shares = FundSnapshotRules::shares(amount(), m_nav);
     m_sharesText->setText(QStringLiteral("份额 ") + FundSnapshotRules::figure(shares) + QStringLiteral(" ｜ 成本 ")
                           + FixedDecimals::text(FundSnapshotRules::costPerShare(amount(), profit(), shares), 4));
-    m_strip->setStyleSheet(QStringLiteral("#navStrip { background: %1; border-radius: 6px; }")
-                               .arg(AppTheme::css(m_nav > 0 ? AppTheme::accentTint() : AppTheme::subtleBackground())));
+    // The strip's tint follows whether there is a NAV; it is polished again only when that changes.
+    const bool known = m_nav > 0;
+    if (m_strip->property(kNavKnown).toBool() == known)
+        return;
+    m_strip->setProperty(kNavKnown, known);
+    m_strip->style()->unpolish(m_strip);
+    m_strip->style()->polish(m_strip);
+}
+
+QString FundSnapshotRowCard::sheet()
+{
+    return QStringLiteral("#fundSnapshotRow { background: %1; border: 1px solid %2; border-radius: 8px; }"
+                          " #navStrip { background: %3; border-radius: 6px; }"
+                          " #navStrip[navKnown=\"true\"] { background: %4; }")
+        .arg(AppTheme::css(AppTheme::surface()), AppTheme::css(AppTheme::border()),
+             AppTheme::css(AppTheme::subtleBackground()), AppTheme::css(AppTheme::accentTint()));
 }

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QToolButton;
+class QVBoxLayout;
 class Spinner;
 
 // One fund of the holdings snapshot: the fund (searched by code or name), the amount held and the
@@ -24,13 +25,15 @@ class FundSnapshotRowCard : public QFrame
 public:
     FundSnapshotRowCard(ApiService api, qint64 accountId, QWidget *parent = nullptr);
 
+    // The rules of the cards' looks, for the sheet of the widget that holds them.
+    static QString sheet();
+
     void setNumber(int number);
     // A row from the snapshot saved before; an entry of the older form gets its figures once the NAV
     // is known.
     void fill(const SavedFundRow &saved);
     void fill(const RecognisedFundRow &recognised);
     void pick(const StockSearchResult &hit);
-    QCoro::Task<> fetchNav();
 
     FundSnapshotRowInput input() const;
     // The code a save found in the typed text stays with the row.
@@ -50,6 +53,8 @@ private:
     void onFundTextChanged(const QString &text);
     QCoro::Task<> search();
     void showResults();
+    QListWidget *resultList();
+    QCoro::Task<> fetchNav();
     void showStrip();
 
     ApiService m_api;
@@ -73,6 +78,7 @@ private:
     QLabel *m_searchIcon = nullptr;
     QLineEdit *m_amount = nullptr;
     QLineEdit *m_profit = nullptr;
+    QVBoxLayout *m_fundLayout = nullptr;
     QListWidget *m_resultList = nullptr;
     QFrame *m_strip = nullptr;
     Spinner *m_navSpinner = nullptr;
