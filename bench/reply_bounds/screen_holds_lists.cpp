@@ -187,7 +187,8 @@ struct Root
         navigator->addWidget(new QWidget);
         window->resize(size);
         window->show();
-        QTest::qWaitForWindowExposed(window.get());
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("the list screens' window was not shown");
     }
 
     ~Root()
