@@ -382,16 +382,20 @@ void ReviewDiaryTest::aCardOpenedOrClosedLooksAsOneMadeSo()
     QTRY_VERIFY(cards().at(0)->body()->isVisible());
     const QImage madeOpen = cards().at(0)->grab().toImage();
     const QImage madeClosed = cards().at(2)->grab().toImage();
-    // On the header's right, away from the button; the fade over.
+    const QSize openSize = cards().at(0)->size();
+    const QSize closedSize = cards().at(2)->size();
+    // On the header's right, away from the button; the fade over and the list laid out again (a later
+    // turn of the event loop, which a busy machine may not have reached when the fade ends).
     auto tap = [](ReviewDiaryCard *card) { QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() - 20, 20)); };
-    auto settled = [](ReviewDiaryCard *card, bool open) {
-        return card->isOpen() == open && card->body()->isVisible() == open && !card->body()->graphicsEffect();
+    auto settled = [](ReviewDiaryCard *card, bool open, QSize size) {
+        return card->isOpen() == open && card->body()->isVisible() == open && !card->body()->graphicsEffect()
+            && card->size() == size;
     };
     tap(cards().at(0));
-    QTRY_VERIFY(settled(cards().at(0), false));
+    QTRY_VERIFY(settled(cards().at(0), false, closedSize));
     QCOMPARE(cards().at(0)->grab().toImage(), madeClosed);
     tap(cards().at(1));
-    QTRY_VERIFY(settled(cards().at(1), true));
+    QTRY_VERIFY(settled(cards().at(1), true, openSize));
     QCOMPARE(cards().at(1)->grab().toImage(), madeOpen);
 }
 
