@@ -2,7 +2,9 @@
 #include "support/test_main.h"
 
 #include <QAbstractItemView>
+#include <QHBoxLayout>
 #include <QImage>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -50,6 +52,8 @@ private slots:
     void twoDigitsListsHoursOrMinutes();
     void popupLooksAndPicksAsAPlainComboBoxDoes_data();
     void popupLooksAndPicksAsAPlainComboBoxDoes();
+    void aBoxOfNamesTakesItsPlaceWhateverTheirLength_data();
+    void aBoxOfNamesTakesItsPlaceWhateverTheirLength();
 };
 
 void TestChoiceBox::twoDigitsListsHoursOrMinutes_data()
@@ -111,6 +115,40 @@ void TestChoiceBox::popupLooksAndPicksAsAPlainComboBoxDoes()
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second);
     QCOMPARE(activated.size(), 1);
     QCOMPARE(choice->currentText(), QStringLiteral("复盘"));
+}
+
+// A box of names beside a caption in a page 400 wide: however long a name, the page keeps its width and the
+// box its place, the chosen name cut to fit; a short name still shows whole.
+void TestChoiceBox::aBoxOfNamesTakesItsPlaceWhateverTheirLength_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("shownWhole");
+
+    QTest::newRow("short") << QStringLiteral("华泰A股") << true;
+    QTest::newRow("a long paste") << QStringLiteral("长期持有的价值股").repeated(25) << false;
+}
+
+void TestChoiceBox::aBoxOfNamesTakesItsPlaceWhateverTheirLength()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, shownWhole);
+
+    QWidget page;
+    auto *row = new QHBoxLayout(&page);
+    row->addWidget(new QLabel(QStringLiteral("所属账户")));
+    auto *names = new ChoiceBox(&page);
+    names->fitNamesOfAnyLength(16);
+    names->addItems({QStringLiteral("未分类"), name});
+    names->setCurrentIndex(1);
+    row->addWidget(names, 1);
+    page.resize(400, 60);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+
+    QCOMPARE(page.width(), 400);
+    QVERIFY(names->geometry().right() < page.width());
+    const int nameWidth = names->fontMetrics().horizontalAdvance(name);
+    QCOMPARE(nameWidth < names->width() - 40, shownWhole);
 }
 
 VORNIC_TEST_MAIN(TestChoiceBox)

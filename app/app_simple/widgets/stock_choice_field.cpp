@@ -16,6 +16,9 @@
 
 namespace {
 
+// Widths of an "x": a stock's name and code, "贵州茅台 (600519)", whole.
+constexpr int kHoldingBoxCharacters = 20;
+
 QString holdingLabel(const QVariantMap &position)
 {
     return position.value(QStringLiteral("stockName")).toString() + QStringLiteral(" (")
@@ -77,6 +80,7 @@ QWidget *StockChoiceField::buildHoldingList()
     m_holdings = new ChoiceBox;
     m_holdings->setObjectName(QStringLiteral("holdingCombo"));
     m_holdings->setMinimumHeight(34);
+    m_holdings->fitNamesOfAnyLength(kHoldingBoxCharacters);
     m_holdings->setPlaceholderText(QStringLiteral("请选择持仓标的"));
     for (const QVariantMap &position : std::as_const(m_positions))
         m_holdings->addItem(holdingLabel(position));

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-class QComboBox;
+class ChoiceBox;
 class QLabel;
 class QStackedWidget;
 class StockSearchBox;
@@ -51,7 +51,7 @@ private:
     QLabel *m_caption;
     QStackedWidget *m_modes;
     StockSearchBox *m_search = nullptr;
-    QComboBox *m_holdings = nullptr;
+    ChoiceBox *m_holdings = nullptr;
     QLabel *m_stockError;
     int m_tradeType = 0;
 };

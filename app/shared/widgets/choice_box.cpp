@@ -14,6 +14,12 @@ ChoiceBox *ChoiceBox::twoDigits(int count, int current, const QString &objectNam
     return list;
 }
 
+void ChoiceBox::fitNamesOfAnyLength(int characters)
+{
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(characters);
+}
+
 void ChoiceBox::showPopup()
 {
     view();

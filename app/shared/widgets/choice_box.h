@@ -22,6 +22,12 @@ public:
     // "00" to the two-digit form of count - 1, with `current` chosen: hours and minutes.
     static ChoiceBox *twoDigits(int count, int current, const QString &objectName);
 
+    // For a box of names the server or the user gave (folders, accounts, holdings): it takes the width its
+    // layout gives, at least `characters` wide, and cuts a longer name. Measured by its longest name, as a
+    // box is by default, one long pasted name widened its page or dialog past the window, and measuring
+    // hundreds of names held the window at each show.
+    void fitNamesOfAnyLength(int characters);
+
     void showPopup() override;
 
 protected:

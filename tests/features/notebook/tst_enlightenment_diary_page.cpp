@@ -805,6 +805,26 @@ private slots:
         QVERIFY(!items->item(box->count() - 1)->isEnabled());
     }
 
+    // A folder name as long as a careless paste makes it: the editor's folder box stays inside the page,
+    // beside the date, its name cut, rather than widening the editor past the window.
+    void aLongFolderNameKeepsTheEditorInsideThePage()
+    {
+        const QString longName = QStringLiteral("长期持有的价值股").repeated(25);
+        m_notebook->directories = QJsonArray{QJsonObject{{"id", 1}, {"name", longName}, {"icon", "📁"}}};
+        m_notebook->notes.append(note(4, "长名目录里的笔记", "内容", "2026-12-02", {}, 1));
+        open(1100);
+        page()->viewDiary(4);
+        page()->enterEdit();
+        QComboBox *box = visibleChild<QComboBox>(page(), "folderBox");
+        QCOMPARE(box->currentData().toLongLong(), 1);
+        QTRY_VERIFY(box->width() > 0);
+        const int boxRight = box->mapTo(m_host.get(), QPoint(box->width(), 0)).x();
+        QVERIFY2(boxRight <= m_host->width(), qPrintable(QStringLiteral("the folder box ends at %1, the window at %2")
+                                                            .arg(boxRight).arg(m_host->width())));
+        QCOMPARE(m_host->width(), 1100);
+        QVERIFY(m_host->minimumSizeHint().width() <= 1100);
+    }
+
     void stockChipsAreRemovedAndThePickerOpens()
     {
         m_notebook->notes.replace(0, note(1, "止损纪律", delta({QJsonObject{{"insert", "跌破就走\n"}}}), "2026-11-28",

@@ -35,6 +35,8 @@ namespace {
 using Shape = FundTradeIcons::Shape;
 
 constexpr int kMinimumSearch = 2;
+// Widths of an "x": a fund's usual name and its code, "易方达蓝筹精选混合 (005827)", whole.
+constexpr int kPositionBoxCharacters = 28;
 
 QColor tradeColour(bool isBuy)
 {
@@ -186,6 +188,7 @@ QWidget *FundTradeContainer::buildFundChoice()
     m_positionChoice = new ChoiceBox;
     m_positionChoice->setObjectName(QStringLiteral("fundPositionChoice"));
     m_positionChoice->setMinimumHeight(38);
+    m_positionChoice->fitNamesOfAnyLength(kPositionBoxCharacters);
     for (const StockPosition &position : std::as_const(m_positions))
         m_positionChoice->addItem(positionText(position), position.stockCode);
     connect(m_positionChoice, &QComboBox::activated, this,

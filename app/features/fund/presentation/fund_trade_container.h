@@ -16,7 +16,7 @@ class FundSearchField;
 class FundSharesSection;
 class FundTradeSummary;
 class FundTradeTimeRow;
-class QComboBox;
+class ChoiceBox;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -112,7 +112,7 @@ private:
     QScrollArea *m_scroll = nullptr;
     QWidget *m_content = nullptr;
     FundSearchField *m_search = nullptr;
-    QComboBox *m_positionChoice = nullptr;
+    ChoiceBox *m_positionChoice = nullptr;
     FundInfoCard *m_info = nullptr;
     FundAmountSection *m_amount = nullptr;
     FundSharesSection *m_shares = nullptr;

@@ -20,6 +20,8 @@
 namespace {
 
 constexpr int kFieldHeight = 34;
+// Widths of an "x": an account's usual name whole.
+constexpr int kAccountBoxCharacters = 16;
 
 // A caption over its control.
 QWidget *captioned(const QString &caption, QWidget *control)
@@ -57,6 +59,7 @@ QWidget *TradeRecordFilters::buildFirstRow()
     // One row is measured for all, rather than every name of the list.
     static_cast<QListView *>(m_accounts->view())->setUniformItemSizes(true);
     m_accounts->setMinimumHeight(kFieldHeight);
+    m_accounts->fitNamesOfAnyLength(kAccountBoxCharacters);
     connect(m_accounts, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_filling && index >= 0)
             emit accountChosen(m_accounts->itemData(index).toLongLong());
@@ -156,6 +159,11 @@ void TradeRecordFilters::setStartDate(const QDate &day)
 void TradeRecordFilters::setEndDate(const QDate &day)
 {
     m_end->setText(day.toString(DateUtils::dayFormat));
+}
+
+QComboBox *TradeRecordFilters::accountList() const
+{
+    return m_accounts;
 }
 
 void TradeRecordFilters::setBusy(bool busy)

@@ -10,6 +10,7 @@
 
 class AccountListModel;
 class QAction;
+class ChoiceBox;
 class QComboBox;
 class QLineEdit;
 class PlatformButton;
@@ -35,7 +36,7 @@ public:
     // While trades load the code and the dates cannot change; the lists stay usable.
     void setBusy(bool busy);
 
-    QComboBox *accountList() const { return m_accounts; }
+    QComboBox *accountList() const;
     QComboBox *tradeTypeList() const { return m_types; }
     QLineEdit *stockCodeEdit() const { return m_code; }
     QAction *startDateAction() const { return m_startAction; }
@@ -53,7 +54,7 @@ private:
     QWidget *buildSecondRow();
     QLineEdit *dateEdit(const QString &name, QAction **action);
 
-    QComboBox *m_accounts;
+    ChoiceBox *m_accounts;
     // The box lists a model: a server may send tens of thousands of accounts.
     AccountListModel *m_accountModel;
     QLineEdit *m_code;

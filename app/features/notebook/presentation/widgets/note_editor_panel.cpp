@@ -24,6 +24,9 @@
 
 namespace {
 
+// Widths of an "x" the folder box shows at its narrowest, beside its icon: a short folder's name.
+constexpr int kFolderBoxCharacters = 12;
+
 QFrame *line()
 {
     auto *divider = new QFrame;
@@ -108,6 +111,7 @@ NoteEditorPanel::NoteEditorPanel(QWidget *parent)
 
     m_folder->setObjectName(QStringLiteral("folderBox"));
     m_folder->setMinimumHeight(32);
+    m_folder->fitNamesOfAnyLength(kFolderBoxCharacters);
     connect(m_folder, &QComboBox::activated, this, [this](int index) {
         const QVariant id = m_folder->itemData(index);
         m_directoryId = id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;

@@ -9,7 +9,7 @@
 
 class DiaryToolbar;
 class PlatformButton;
-class QComboBox;
+class ChoiceBox;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -57,7 +57,7 @@ private:
     QLabel *m_banner;
     QLineEdit *m_title;
     QLabel *m_dateText;
-    QComboBox *m_folder;
+    ChoiceBox *m_folder;
     QWidget *m_stocks;
     QVBoxLayout *m_toolbarSlot;
     QPointer<DiaryToolbar> m_toolbar;
