@@ -11,10 +11,14 @@
 #include <QLabel>
 #include <QScrollArea>
 
-#include <utility>
 #include <QToolButton>
 
-NoteFolderChipBar::NoteFolderChipBar(QWidget *parent) : QWidget(parent), m_scroll(new QScrollArea)
+NoteFolderChipBar::NoteFolderChipBar(QWidget *parent)
+    : QWidget(parent), m_scroll(new QScrollArea),
+      m_rows(m_scroll, QStringLiteral("folderChip"),
+             [this](const QList<NoteFolderEntry> &entries, std::optional<qint64> selected) {
+                 return chipsWidget(entries, selected);
+             })
 {
     setObjectName(QStringLiteral("noteFolderChipBar"));
     setFixedHeight(fixedHeight);
@@ -22,7 +26,6 @@ NoteFolderChipBar::NoteFolderChipBar(QWidget *parent) : QWidget(parent), m_scrol
     m_scroll->setWidgetResizable(true);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scroll->setWidget(chipsWidget({}));
 
     auto *add = new QToolButton;
     add->setObjectName(QStringLiteral("addFolderButton"));
@@ -40,45 +43,19 @@ NoteFolderChipBar::NoteFolderChipBar(QWidget *parent) : QWidget(parent), m_scrol
     layout->addWidget(add);
 }
 
-// The same folders again keep their chips; another choice only changes which chip is filled.
+// The same folders again keep their chips; another choice only changes which chip is filled (NoteFolderRows).
 void NoteFolderChipBar::setFolders(const QList<NoteFolderEntry> &entries, std::optional<qint64> selected)
 {
-    if (NoteFolderRows::same(entries, m_entries)) {
-        if (selected != m_selected) {
-            m_selected = selected;
-            for (QWidget *chip : m_scroll->widget()->findChildren<QWidget *>(QStringLiteral("folderChip")))
-                NoteFolderRows::setSelected(chip, NoteFolderRows::folderOf(chip) == selected);
-        }
-        return;
-    }
-    m_entries = entries;
-    m_selected = selected;
-    m_stale = !isVisible();
-    if (!m_stale)
-        rebuild();
+    m_rows.set(entries, selected, isVisible());
 }
 
-// Hidden (the other layout shows the folders), the rows wait until shown: rows put in place are
-// measured, shown or not.
 void NoteFolderChipBar::showEvent(QShowEvent *event)
 {
-    if (std::exchange(m_stale, false))
-        rebuild();
+    m_rows.shown();
     QWidget::showEvent(event);
 }
 
-void NoteFolderChipBar::rebuild()
-{
-    // The chip clicked may be the one asking for the new chips: the old ones go once its click is over.
-    // The new chips are made in a widget of their own, put in place once they are all there.
-    if (QWidget *old = m_scroll->takeWidget()) {
-        old->hide();
-        old->deleteLater();
-    }
-    m_scroll->setWidget(chipsWidget(m_entries));
-}
-
-QWidget *NoteFolderChipBar::chipsWidget(const QList<NoteFolderEntry> &entries)
+QWidget *NoteFolderChipBar::chipsWidget(const QList<NoteFolderEntry> &entries, std::optional<qint64> selected)
 {
     auto *content = new QWidget;
     content->setStyleSheet(NoteFolderChip::stripStyleSheet());
@@ -89,7 +66,7 @@ QWidget *NoteFolderChipBar::chipsWidget(const QList<NoteFolderEntry> &entries)
         const QString text = entry.id ? PeerText::bounded(entry.icon + u' ' + entry.name)
                                             + QStringLiteral(" (") + QString::number(entry.count) + u')'
                                       : QStringLiteral("📋 全部");
-        auto *chip = new NoteFolderChip(text, entry.id == m_selected);
+        auto *chip = new NoteFolderChip(text, entry.id == selected);
         chip->setProperty("folderId", entry.id ? QVariant(*entry.id) : QVariant());
         const std::optional<qint64> id = entry.id;
         connect(chip, &QPushButton::clicked, this, [this, id] { emit folderChosen(id); });

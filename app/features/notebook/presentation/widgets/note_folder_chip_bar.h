@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/notebook/presentation/widgets/note_folder_entry.h"
+#include "features/notebook/presentation/widgets/note_folder_rows.h"
 
 #include <QList>
 #include <QWidget>
@@ -33,12 +34,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void rebuild();
-    QWidget *chipsWidget(const QList<NoteFolderEntry> &entries);
+    QWidget *chipsWidget(const QList<NoteFolderEntry> &entries, std::optional<qint64> selected);
 
     QScrollArea *m_scroll;
-    QList<NoteFolderEntry> m_entries;
-    std::optional<qint64> m_selected;
-    // The entries changed while hidden: the rows are made again when shown.
-    bool m_stale = false;
+    NoteFolderRows m_rows;
 };

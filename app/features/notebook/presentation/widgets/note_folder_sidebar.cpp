@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 
-#include <utility>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -64,7 +63,12 @@ QString rowsSheet()
 
 } // namespace
 
-NoteFolderSidebar::NoteFolderSidebar(QWidget *parent) : QWidget(parent), m_scroll(new QScrollArea)
+NoteFolderSidebar::NoteFolderSidebar(QWidget *parent)
+    : QWidget(parent), m_scroll(new QScrollArea),
+      m_rows(m_scroll, QStringLiteral("folderRow"),
+             [this](const QList<NoteFolderEntry> &entries, std::optional<qint64> selected) {
+                 return rowsWidget(entries, selected);
+             })
 {
     setObjectName(QStringLiteral("noteFolderSidebar"));
     setFixedWidth(fixedWidth);
@@ -89,7 +93,6 @@ NoteFolderSidebar::NoteFolderSidebar(QWidget *parent) : QWidget(parent), m_scrol
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setWidget(rowsWidget({}));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 14, 12, 12);
@@ -105,45 +108,16 @@ NoteFolderSidebar::NoteFolderSidebar(QWidget *parent) : QWidget(parent), m_scrol
 // changes which row is tinted.
 void NoteFolderSidebar::setFolders(const QList<NoteFolderEntry> &entries, std::optional<qint64> selected)
 {
-    if (NoteFolderRows::same(entries, m_entries)) {
-        if (selected != m_selected) {
-            m_selected = selected;
-            for (QWidget *row : m_scroll->widget()->findChildren<QWidget *>(QStringLiteral("folderRow"))) {
-                const bool chosen = NoteFolderRows::folderOf(row) == selected;
-                NoteFolderRows::setSelected(row, chosen);
-                NoteFolderRows::setSelected(row->findChild<QWidget *>(QStringLiteral("folderName")), chosen);
-            }
-        }
-        return;
-    }
-    m_entries = entries;
-    m_selected = selected;
-    m_stale = !isVisible();
-    if (!m_stale)
-        rebuild();
+    m_rows.set(entries, selected, isVisible());
 }
 
-// Hidden (the other layout shows the folders), the rows wait until shown: rows put in place are
-// measured, shown or not.
 void NoteFolderSidebar::showEvent(QShowEvent *event)
 {
-    if (std::exchange(m_stale, false))
-        rebuild();
+    m_rows.shown();
     QWidget::showEvent(event);
 }
 
-void NoteFolderSidebar::rebuild()
-{
-    // The row clicked may be the one asking for the new rows: the old ones go once its click is over.
-    // The new rows are made in a widget of their own, put in place once they are all there.
-    if (QWidget *old = m_scroll->takeWidget()) {
-        old->hide();
-        old->deleteLater();
-    }
-    m_scroll->setWidget(rowsWidget(m_entries));
-}
-
-QWidget *NoteFolderSidebar::rowsWidget(const QList<NoteFolderEntry> &entries)
+QWidget *NoteFolderSidebar::rowsWidget(const QList<NoteFolderEntry> &entries, std::optional<qint64> selected)
 {
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("folderRows"));
@@ -152,7 +126,7 @@ QWidget *NoteFolderSidebar::rowsWidget(const QList<NoteFolderEntry> &entries)
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(2);
     for (const NoteFolderEntry &entry : entries.mid(0, 1 + LeftOutNote::maxItems))
-        rows->addWidget(row(entry, entry.id == m_selected));
+        rows->addWidget(row(entry, entry.id == selected));
     if (QLabel *leftOut
         = LeftOutNote::create(entries.size() - 1 - LeftOutNote::maxItems, QStringLiteral("个目录")))
         rows->addWidget(leftOut);
