@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QAbstractScrollArea;
+class QTimer;
+class QVBoxLayout;
+
+// A column of rows made as the user scrolls toward its end, for a list whose rows are widgets (cards that
+// open and close, rows with their own buttons) inside a scroll area. A list the server fills may hold tens
+// of thousands of items: a widget for each at once held the window's thread for seconds, and a cap on how
+// many get one hid the user's own records. The feed makes the first `batch` rows, and the next batch each
+// time the scroll area's view comes within a screen of the last row made, one batch per turn of the event
+// loop, so what a step costs is a batch whatever the list's length, and every row is reached by scrolling.
+// It follows the nearest scroll area it lies in, found when it is shown.
+class ScrollFeed : public QWidget
+{
+    Q_OBJECT
+public:
+    // A new row for the item at `index`; the feed takes it as its child (made with the feed as its parent,
+    // it is polished once).
+    using MakeRow = std::function<QWidget *(int index)>;
+
+    static constexpr int defaultBatch = 50;
+
+    explicit ScrollFeed(QWidget *parent = nullptr);
+
+    void setSpacing(int spacing);
+    void setBatch(int rows);
+
+    // Replaces every row with `total` rows that `make` makes, the first batch at once.
+    void reset(int total, MakeRow make);
+    // Makes at once every row up to `index` that is not made yet: a row the program must show (the one
+    // just added, the one chosen).
+    void reach(int index);
+
+    int total() const { return m_total; }
+    int made() const { return m_made; }
+    // The row at `index`, or null while it is not made.
+    QWidget *row(int index) const;
+
+signals:
+    // Rows `from` to `from + count - 1` were made.
+    void rowsMade(int from, int count);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void follow();
+    void check();
+    void makeUpTo(int end);
+
+    QVBoxLayout *m_rows;
+    QTimer *m_check;
+    QPointer<QAbstractScrollArea> m_area;
+    MakeRow m_make;
+    int m_batch = defaultBatch;
+    int m_total = 0;
+    int m_made = 0;
+};

@@ -1,0 +1,168 @@
+#include "shared/widgets/scroll_feed.h"
+#include "support/test_main.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kFeedRowHeight = 30;
+
+// A scroll area of `viewHeight` over a heading, the feed and a footer, as the list pages lay theirs out.
+struct FeedPage
+{
+    QScrollArea area;
+    ScrollFeed *feed = new ScrollFeed;
+
+    explicit FeedPage(int viewHeight)
+    {
+        auto *content = new QWidget;
+        auto *layout = new QVBoxLayout(content);
+        layout->addWidget(new QLabel(QStringLiteral("标题")));
+        layout->addWidget(feed);
+        layout->addWidget(new QLabel(QStringLiteral("页脚")));
+        layout->addStretch();
+        area.setWidgetResizable(true);
+        area.setWidget(content);
+        area.resize(320, viewHeight);
+    }
+
+    void fill(int total)
+    {
+        feed->reset(total, [this](int index) {
+            auto *row = new QLabel(QStringLiteral("第%1行").arg(index), feed);
+            row->setFixedHeight(kFeedRowHeight);
+            return row;
+        });
+    }
+
+    // Scrolls to the end as a user drags the bar there, until the feed has made every row or a scroll made
+    // none; the largest batch made by one step.
+    int scrollToTheEnd()
+    {
+        int largest = 0;
+        while (feed->made() < feed->total()) {
+            const int before = feed->made();
+            // Held at the end as a user holds the bar there, while the range follows the rows laid out.
+            QScrollBar *bar = area.verticalScrollBar();
+            const auto atTheEnd = [&] {
+                bar->setValue(bar->maximum());
+                return feed->made() > before;
+            };
+            if (!QTest::qWaitFor(atTheEnd, TestWait::limitMs))
+                return -1;
+            largest = std::max(largest, feed->made() - before);
+        }
+        return largest;
+    }
+};
+
+QString rowText(const ScrollFeed &feed, int index)
+{
+    const auto *label = qobject_cast<QLabel *>(feed.row(index));
+    return label ? label->text() : QString();
+}
+
+} // namespace
+
+class TestScrollFeed : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void scrollingToTheEndReachesTheLastRowABatchAtATime();
+    void fillsATallViewWithoutAScroll();
+    void makesNothingMoreWhileTheViewStaysAtTheTop();
+    void aResetReplacesEveryRow();
+    void reachMakesTheRowsUpToTheOneAsked();
+};
+
+void TestScrollFeed::scrollingToTheEndReachesTheLastRowABatchAtATime()
+{
+    FeedPage page(300);
+    page.fill(1234);
+    page.area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page.area));
+    QCOMPARE(page.scrollToTheEnd(), ScrollFeed::defaultBatch);
+    QCOMPARE(page.feed->made(), 1234);
+    QCOMPARE(rowText(*page.feed, 1233), QStringLiteral("第1233行"));
+    QCOMPARE(page.feed->row(1234), nullptr);
+    // The last row is on screen once the bar is at its end.
+    QScrollBar *bar = page.area.verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QWidget *last = page.feed->row(1233);
+    QTRY_VERIFY(last->isVisible());
+    const int bottom = last->mapTo(page.area.viewport(), QPoint(0, last->height())).y();
+    QVERIFY2(bottom <= page.area.viewport()->height(), qPrintable(QString::number(bottom)));
+}
+
+void TestScrollFeed::fillsATallViewWithoutAScroll()
+{
+    // Given a view taller than two batches: rows are made until they run past it by a view's height.
+    const int view = 2 * ScrollFeed::defaultBatch * kFeedRowHeight;
+    FeedPage page(view);
+    page.fill(1000);
+    page.area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page.area));
+    QTRY_VERIFY(page.feed->made() * kFeedRowHeight >= 2 * page.area.viewport()->height() - 100);
+    QVERIFY(page.feed->made() < 1000);
+
+    FeedPage shortList(view);
+    shortList.fill(7);
+    shortList.area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shortList.area));
+    QCOMPARE(shortList.feed->made(), 7);
+}
+
+void TestScrollFeed::makesNothingMoreWhileTheViewStaysAtTheTop()
+{
+    FeedPage page(300);
+    QSignalSpy made(page.feed, &ScrollFeed::rowsMade);
+    page.fill(5000);
+    page.area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page.area));
+    // Once laid out, the feed has looked at the view (its check has run) and made no second batch.
+    QTRY_VERIFY(page.area.verticalScrollBar()->maximum() > 0);
+    const auto *check = page.feed->findChild<QTimer *>();
+    QVERIFY(check);
+    QTRY_VERIFY(!check->isActive());
+    QCOMPARE(page.feed->made(), ScrollFeed::defaultBatch);
+    QCOMPARE(made.size(), 1);
+}
+
+void TestScrollFeed::aResetReplacesEveryRow()
+{
+    FeedPage page(300);
+    page.fill(120);
+    page.area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page.area));
+    QPointer<QWidget> old = page.feed->row(0);
+    page.feed->reset(3, [&page](int index) { return new QLabel(QStringLiteral("新%1").arg(index), page.feed); });
+    QCOMPARE(page.feed->total(), 3);
+    QCOMPARE(page.feed->made(), 3);
+    QCOMPARE(rowText(*page.feed, 2), QStringLiteral("新2"));
+    QTRY_VERIFY(old.isNull());
+    page.feed->reset(0, {});
+    QCOMPARE(page.feed->made(), 0);
+    QCOMPARE(page.feed->row(0), nullptr);
+}
+
+void TestScrollFeed::reachMakesTheRowsUpToTheOneAsked()
+{
+    FeedPage page(300);
+    page.fill(900);
+    page.feed->reach(700);
+    QCOMPARE(page.feed->made(), 701);
+    QCOMPARE(rowText(*page.feed, 700), QStringLiteral("第700行"));
+    page.feed->reach(5000);
+    QCOMPARE(page.feed->made(), 900);
+}
+
+VORNIC_TEST_MAIN(TestScrollFeed)
+#include "tst_scroll_feed.moc"
