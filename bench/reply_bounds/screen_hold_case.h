@@ -5,6 +5,7 @@
 #include <vector>
 
 class FakeJournalServer;
+class QAbstractScrollArea;
 
 // One list screen driven with the dearest reply it accepts. `run` serves that reply on `server` (which the
 // application's configuration already points at, with a signed-in user), opens the screen as the user does
@@ -15,6 +16,16 @@ struct ScreenHoldCase
     std::string name;
     std::function<void(FakeJournalServer &server)> run;
 };
+
+// Called by a case once its screen shows what it was sent, for a list the user brings to its last record:
+// `drive` does it as the user does (a scroll to the end while rows are made, "加载更多" until none is
+// left) and returns once the last record is shown. The harness watches it apart from the opening, as the
+// case's `<name>_to_last_row_hold_ms`; outside a watched run it only drives.
+void driveToLastRow(const std::function<void()> &drive);
+
+// Holds `area`'s bar at its end, as a user drags it there and keeps it there, turning the event loop
+// until `reached` holds (the list's last record shown) or the cases' long wait has passed.
+void scrollUntil(QAbstractScrollArea *area, const std::function<bool()> &reached);
 
 // The account screens: the account tabs, 账户管理 and the account selectors.
 std::vector<ScreenHoldCase> accountScreenHoldCases();

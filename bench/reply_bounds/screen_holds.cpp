@@ -4,7 +4,9 @@
 // longest the window's thread was held. The fake server answers from a thread of its own (ServingThread),
 // as a real one answers from another machine: its TLS and its writing of replies of tens of megabytes are
 // not the program's, so the holds count only the program. Counters: each case's hold, `<name>_hold_ms`, and
-// the longest of them all, `screen_longest_hold_ms`. VORNIC_SCREEN_CASES, a regular expression, runs only
+// the longest of them all, `screen_longest_hold_ms`; for a list that the case also brings to its last
+// record (driveToLastRow), the longest hold meanwhile, `<name>_to_last_row_hold_ms`, and the longest of
+// those, `screen_to_last_row_hold_ms`. VORNIC_SCREEN_CASES, a regular expression, runs only
 // the cases whose names it matches.
 #include "screen_hold_case.h"
 #include "window_thread_watch.h"
@@ -12,9 +14,12 @@
 #include "support/serving_thread.h"
 #include "support/threads_at_exit.h"
 
+#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +30,16 @@
 #include <vector>
 
 namespace {
+
+// The holds of the case that runs, while the harness watches it.
+struct WatchedCase
+{
+    WindowThreadWatch &watch;
+    double opening = 0;
+    double toLastRow = -1;
+};
+
+WatchedCase *watchedCase = nullptr;
 
 // What a case left to be deleted goes before the next one starts, outside the watch.
 void settle()
@@ -67,20 +82,27 @@ void BM_ScreenHolds(benchmark::State &state)
     }
     WindowThreadWatch watch;
     std::map<std::string, double> holds;
+    std::map<std::string, double> toLastRow;
     for (auto _ : state) {
         for (const ScreenHoldCase &screen : cases) {
             fixture.server->clearRoutes();
             fixture.server->clearRequests();
             settle();
+            WatchedCase watched{watch};
+            watchedCase = &watched;
             watch.start();
             try {
                 screen.run(*fixture.server);
             } catch (const std::exception &error) {
                 watch.stop();
+                watchedCase = nullptr;
                 state.SkipWithError((screen.name + ": " + error.what()).c_str());
                 return;
             }
-            holds[screen.name] = std::max(holds[screen.name], watch.stop());
+            watchedCase = nullptr;
+            holds[screen.name] = std::max({holds[screen.name], watched.opening, watch.stop()});
+            if (watched.toLastRow >= 0)
+                toLastRow[screen.name] = std::max(toLastRow[screen.name], watched.toLastRow);
             settle();
         }
     }
@@ -90,8 +112,40 @@ void BM_ScreenHolds(benchmark::State &state)
         longest = std::max(longest, hold);
     }
     state.counters["screen_longest_hold_ms"] = longest;
+    double longestToLastRow = 0;
+    for (const auto &[name, hold] : toLastRow) {
+        state.counters[name + "_to_last_row_hold_ms"] = hold;
+        longestToLastRow = std::max(longestToLastRow, hold);
+    }
+    if (!toLastRow.empty())
+        state.counters["screen_to_last_row_hold_ms"] = longestToLastRow;
 }
 
 } // namespace
+
+void driveToLastRow(const std::function<void()> &drive)
+{
+    if (!watchedCase) {
+        drive();
+        return;
+    }
+    watchedCase->opening = std::max(watchedCase->opening, watchedCase->watch.stop());
+    watchedCase->watch.start();
+    drive();
+    watchedCase->toLastRow = std::max(watchedCase->toLastRow, watchedCase->watch.stop());
+    // What the case does after (closing its screen) counts with its opening, as before.
+    watchedCase->watch.start();
+}
+
+void scrollUntil(QAbstractScrollArea *area, const std::function<bool()> &reached)
+{
+    QScrollBar *bar = area->verticalScrollBar();
+    const auto atTheEnd = [bar, &reached] {
+        bar->setValue(bar->maximum());
+        return reached();
+    };
+    if (!QTest::qWaitFor(atTheEnd, 600000))
+        qWarning("a list was not brought to its last record");
+}
 
 BENCHMARK(BM_ScreenHolds)->Unit(benchmark::kMillisecond)->Iterations(1);
