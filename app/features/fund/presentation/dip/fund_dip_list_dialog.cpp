@@ -11,9 +11,9 @@
 #include "features/fund/presentation/dip/fund_nav_lines.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
 #include "shared/widgets/adaptive_dialog.h"
-#include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/left_out_note.h"
 #include "shared/widgets/load_state_view.h"
+#include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
@@ -72,11 +72,9 @@ FundDipListDialog::FundDipListDialog(QWidget *context, qint64 accountId, ApiServ
     layout->addWidget(buildHeader());
     layout->addWidget(buildBody(), 1);
 
-    auto *add = new QPushButton(QStringLiteral("+ 添加定投计划"));
+    auto *add = PlatformButton::dialogAction(QStringLiteral("+ 添加定投计划"), [this] { openAdd(); });
     add->setObjectName(QStringLiteral("addPlanButton"));
-    DialogPanel::styleFilled(add);
     add->setMinimumHeight(44);
-    connect(add, &QPushButton::clicked, this, [this] { openAdd(); });
     layout->addWidget(add);
     setPanel(panel);
     showHeader();
