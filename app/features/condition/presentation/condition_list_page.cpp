@@ -187,24 +187,26 @@ void ConditionListPage::redraw()
     const auto *failure = std::get_if<ConditionFailure>(&state);
     if (loaded) {
         m_listError.reset();
-        m_listShown = !loaded->conditions.isEmpty();
+        m_listed = true;
+        m_listEmpty = loaded->conditions.isEmpty();
     } else if (failure && failure->ofList) {
         m_listError = failure->failure.msg();
     }
     const bool loading = std::holds_alternative<ConditionLoading>(state);
-    m_add->setVisible(!loading && !m_listError && (loaded || m_listShown));
-    if (m_add->isVisible())
+    const bool showsList = !loading && !m_listError && m_listed;
+    m_add->setVisible(showsList);
+    if (showsList)
         placeAddButton();
     if (loading) {
         m_body->showLoading();
-    } else if (loaded && loaded->conditions.isEmpty()) {
-        m_body->showEmpty();
-    } else if (loaded) {
+    } else if (loaded && !m_listEmpty) {
         m_body->setContent(buildLoaded(loaded->conditions));
         m_body->showContent();
     } else if (m_listError) {
         m_body->showError(*m_listError);
-    } else if (m_listShown) {
+    } else if (m_listed && m_listEmpty) {
+        m_body->showEmpty();
+    } else if (m_listed) {
         m_body->showContent();
     } else {
         m_body->setContent(new QWidget);

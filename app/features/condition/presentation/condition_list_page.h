@@ -51,8 +51,9 @@ private:
     std::optional<qint64> m_selectedId;
     // The message of a list that did not load, shown until a list loads.
     std::optional<QString> m_listError;
-    // The conditions of the last list are on the page.
-    bool m_listShown = false;
+    // A list was loaded, and whether it held no condition: what the page shows after a change's answer.
+    bool m_listed = false;
+    bool m_listEmpty = false;
     // A delete of this page's waits for its answer.
     bool m_deleting = false;
     LoadStateView *m_body;
