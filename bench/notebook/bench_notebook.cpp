@@ -2,12 +2,14 @@
 // back, against the plain-Qt baseline QJsonDocument::fromJson of the same content plus
 // QTextDocument::setPlainText of its plain text, in turn in one loop; counter note_to_baseline. The
 // note lists' benchmarks are in bench_note_list.cpp, the opening of a 7 MB note in bench_note_open.cpp;
-// this file holds the program's main, which sets up the style and theme as the program's start does.
+// this file holds the program's main, which sets up the style and theme as the program's start does, and
+// runs a child's first click instead of the benchmarks when it is started as one (first_click_child.h).
 #include "features/notebook/presentation/note_content.h"
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/rich_text/delta_reader.h"
 #include "support/app_look.h"
 
+#include "first_click_child.h"
 #include "paint_end_application.h"
 
 #include <QApplication>
@@ -189,6 +191,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     PaintEndApplication app(argc, argv);
     AppLook::install();
+    const QString child = qEnvironmentVariable(FirstClickChild::variable);
+    if (!child.isEmpty() && FirstClickChild::run())
+        return FirstClickChild::run()(child);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

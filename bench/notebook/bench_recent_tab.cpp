@@ -9,12 +9,20 @@
 // notebook page and a new plain window, as each opening of the notebook makes its page anew; the notes' load
 // is no part of the click (it is over before), and is timed apart (`load_ms`). Counters:
 // recent_tab_to_listview, recent_tab_ms, listview_ms, recent_whole_ms, load_ms.
+//
+// Those clicks come one after the other in one process, so all but the first find the code, the fonts'
+// glyphs and the style's caches warm. BM_RecentTabFirstClick times the user's first click after the
+// notebook opened, the first of its process: each click runs in a child process of this program set up the
+// same for both (the notebook opened with its notes, the plain window beside it, the same clock stop), which
+// clicks either "最近更新" or the plain window's button, once. Counters: first_recent_tab_to_listview,
+// first_recent_tab_ms, first_listview_ms.
 #include "features/notebook/presentation/enlightenment_diary_page.h"
 #include "features/notebook/presentation/widgets/note_list_panel.h"
 #include "support/journal_server_fixture.h"
 #include "support/threads_at_exit.h"
 #include "support/paint_counter.h"
 
+#include "first_click_child.h"
 #include "paint_end_application.h"
 
 #include <QAbstractItemView>
@@ -22,6 +30,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListView>
+#include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStringListModel>
@@ -31,6 +40,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -239,6 +249,15 @@ private:
     QStackedWidget *m_stack = new QStackedWidget;
 };
 
+// The notebook's notes and (no) folders on the fake journal server.
+void serveTabNotes(JournalServerFixture &fixture, const QJsonArray &notes)
+{
+    fixture.server->setReply("GET", JournalServerFixture::api("/enlightenment/diary/list"),
+                             FakeReply::envelope(notes));
+    fixture.server->setReply("GET", JournalServerFixture::api("/enlightenment/diary/directory/list"),
+                             FakeReply::envelope(QJsonArray{}));
+}
+
 void BM_RecentTabClickRatio(benchmark::State &state)
 {
     // It talks to the fake journal server as the program does: the run ends with no network thread left.
@@ -251,10 +270,7 @@ void BM_RecentTabClickRatio(benchmark::State &state)
         state.SkipWithError("the fake journal server did not start");
         return;
     }
-    fixture.server->setReply("GET", JournalServerFixture::api("/enlightenment/diary/list"),
-                             FakeReply::envelope(notes));
-    fixture.server->setReply("GET", JournalServerFixture::api("/enlightenment/diary/directory/list"),
-                             FakeReply::envelope(QJsonArray{}));
+    serveTabNotes(fixture, notes);
     TabClock::duration program{};
     TabClock::duration programWhole{};
     TabClock::duration plain{};
@@ -311,6 +327,95 @@ void BM_RecentTabClickRatio(benchmark::State &state)
     state.counters["load_ms"] = ms(loads);
 }
 
+constexpr char kRecentClick[] = "recent";
+constexpr char kPlainClick[] = "plain";
+const QString kFirstClickLine = QStringLiteral("first_click_ms=");
+
+// The child's run: "recent:N" clicks "最近更新" of a notebook of N notes, "plain:N" the plain window's
+// button, and prints the milliseconds to the end of the list's first paint. Both open the same windows first.
+int runFirstClickChild(const QString &spec)
+{
+    ThreadsAtExit::watch();
+    const QString which = spec.section(QLatin1Char(':'), 0, 0);
+    const int count = spec.section(QLatin1Char(':'), 1, 1).toInt();
+    const QJsonArray notes = tabNotes(count);
+    JournalServerFixture fixture;
+    if (count <= 0 || !fixture.start()) {
+        std::fprintf(stderr, "no notes, or the fake journal server did not start\n");
+        return 1;
+    }
+    serveTabNotes(fixture, notes);
+    OpenedNotebook notebook(count);
+    QAbstractItemView *recent = notebook.recentList();
+    QPushButton *segment = notebook.recentSegment();
+    PlainTabWindow baseline(tabTitles(notes), notebook.listSize());
+    if (!notebook.loaded || !recent || !segment || !baseline.exposed) {
+        std::fprintf(stderr, "the notebook or the plain window did not open\n");
+        return 1;
+    }
+    const bool clicksRecent = which == QLatin1String(kRecentClick);
+    QAbstractItemView *list = clicksRecent ? recent : static_cast<QAbstractItemView *>(baseline.list);
+    PaintCounter paints(list->viewport());
+    const std::optional<TabTimes> took
+        = clickToFirstPaint(clicksRecent ? segment : baseline.button, list, count);
+    if (!took || paints.paints() < 1) {
+        std::fprintf(stderr, "the list never painted its rows after the click\n");
+        return 1;
+    }
+    const double ms = std::chrono::duration<double, std::milli>(took->firstPaint).count();
+    std::printf("%s%.3f\n", qPrintable(kFirstClickLine), ms);
+    std::fflush(stdout);
+    return 0;
+}
+
+const bool kFirstClickChildRegistered = (FirstClickChild::run() = &runFirstClickChild, true);
+
+// One first click of a child process of this program; none when the child failed.
+std::optional<double> firstClickInChild(const char *which, int count)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(FirstClickChild::variable),
+                       QStringLiteral("%1:%2").arg(QLatin1String(which)).arg(count));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    const int limitMs = int(std::chrono::milliseconds(2 * kLongestWait).count());
+    if (!child.waitForFinished(limitMs) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        std::fprintf(stderr, "%s", child.readAllStandardError().constData());
+        return std::nullopt;
+    }
+    for (const QString &line : QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(kFirstClickLine))
+            return line.mid(kFirstClickLine.size()).toDouble();
+    }
+    return std::nullopt;
+}
+
+void BM_RecentTabFirstClick(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    double recent = 0;
+    double plain = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        // The two take turns going first, as the machine's load may change between them.
+        const bool recentFirst = runs % 2 == 0;
+        const std::optional<double> first = firstClickInChild(recentFirst ? kRecentClick : kPlainClick, count);
+        const std::optional<double> second = firstClickInChild(recentFirst ? kPlainClick : kRecentClick, count);
+        if (!first || !second) {
+            state.SkipWithError("a child process did not time its first click");
+            return;
+        }
+        recent += recentFirst ? *first : *second;
+        plain += recentFirst ? *second : *first;
+        ++runs;
+    }
+    state.counters["first_recent_tab_ms"] = recent / runs;
+    state.counters["first_listview_ms"] = plain / runs;
+    state.counters["first_recent_tab_to_listview"] = recent / plain;
+}
+
 } // namespace
 
+BENCHMARK(BM_RecentTabFirstClick)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_RecentTabClickRatio)->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(15);

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <QSignalSpy>
+#include <memory>
 #include <QTest>
 
 class TestPlatformButton : public QObject
@@ -23,6 +24,8 @@ private slots:
     void iconIsDrawnAt14PixelsBesideTheLabel();
     void drawsItsColours_data();
     void drawsItsColours();
+    void aDialogActionIsBoldAndAtLeast88By32();
+    void aBusyButtonTurnsARingAndTakesNoClick();
 };
 
 void TestPlatformButton::sizes_data()
@@ -128,6 +131,7 @@ void TestPlatformButton::iconIsDrawnAt14PixelsBesideTheLabel()
 // its colour, as a user sees them; the pointer over the button darkens a primary one and tints an outlined one.
 void TestPlatformButton::drawsItsColours_data()
 {
+    QTest::addColumn<bool>("dialogAction");
     QTest::addColumn<bool>("primary");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<bool>("pointerOver");
@@ -139,22 +143,32 @@ void TestPlatformButton::drawsItsColours_data()
     const QColor accent = AppTheme::accent();
     const QColor disabled = AppTheme::disabledBackground();
     const QColor red = AppTheme::errorRed();
-    QTest::newRow("primary") << true << true << false << QColor() << accent << accent << AppTheme::onAccent();
-    QTest::newRow("primary, pointer over") << true << true << true << QColor() << accent << accent.darker(110)
-                                           << AppTheme::onAccent();
-    QTest::newRow("outlined") << false << true << false << QColor() << accent << AppTheme::surface() << accent;
-    QTest::newRow("outlined, pointer over") << false << true << true << QColor() << accent
+    QTest::newRow("primary") << false << true << true << false << QColor() << accent << accent
+                             << AppTheme::onAccent();
+    QTest::newRow("primary, pointer over") << false << true << true << true << QColor() << accent
+                                           << accent.darker(110) << AppTheme::onAccent();
+    QTest::newRow("outlined") << false << false << true << false << QColor() << accent << AppTheme::surface()
+                              << accent;
+    QTest::newRow("outlined, pointer over") << false << false << true << true << QColor() << accent
                                             << AppTheme::hoverBackground() << accent;
-    QTest::newRow("outlined in red") << false << true << false << red << red << AppTheme::surface() << red;
-    QTest::newRow("primary in red") << true << true << false << red << red << red << AppTheme::onAccent();
-    QTest::newRow("disabled") << true << false << false << QColor() << disabled << disabled
+    QTest::newRow("outlined in red") << false << false << true << false << red << red << AppTheme::surface() << red;
+    QTest::newRow("primary in red") << false << true << true << false << red << red << red << AppTheme::onAccent();
+    QTest::newRow("disabled") << false << true << false << false << QColor() << disabled << disabled
                               << AppTheme::disabledText();
-    QTest::newRow("disabled, pointer over") << false << false << true << QColor() << disabled << disabled
+    QTest::newRow("disabled, pointer over") << false << false << false << true << QColor() << disabled << disabled
                                             << AppTheme::disabledText();
+    // A dialog's main action: the accent fill under a white label, faded while it takes no click.
+    QTest::newRow("dialog action") << true << true << true << false << QColor() << accent << accent
+                                   << AppTheme::onAccent();
+    QTest::newRow("dialog action, pointer over") << true << true << true << true << QColor() << accent
+                                                 << accent.darker(110) << AppTheme::onAccent();
+    QTest::newRow("dialog action, disabled") << true << true << false << false << QColor() << accent.lighter(140)
+                                             << accent.lighter(140) << AppTheme::onAccent();
 }
 
 void TestPlatformButton::drawsItsColours()
 {
+    QFETCH(bool, dialogAction);
     QFETCH(bool, primary);
     QFETCH(bool, enabled);
     QFETCH(bool, pointerOver);
@@ -165,8 +179,9 @@ void TestPlatformButton::drawsItsColours()
     // The pointer starts away from where the button will be.
     QCursor::setPos(0, 0);
     QWidget window;
-    auto *button = new PlatformButton(QStringLiteral("一"), enabled ? std::function<void()>([] {}) : nullptr,
-                                      primary, ButtonSize::large, &window);
+    const std::function<void()> action = enabled ? std::function<void()>([] {}) : nullptr;
+    auto *button = dialogAction ? PlatformButton::dialogAction(QStringLiteral("一"), action, &window)
+                                : new PlatformButton(QStringLiteral("一"), action, primary, ButtonSize::large, &window);
     if (ink.isValid())
         button->setInk(ink);
     button->resize(button->sizeHint());
@@ -187,6 +202,51 @@ void TestPlatformButton::drawsItsColours()
         for (int x = 0; x < image.width(); ++x)
             inLabel.insert(image.pixel(x, y));
     QVERIFY2(inLabel.contains(label.rgb()), "no pixel of the label's colour");
+}
+
+// As the style sheet that dressed these buttons one by one gave them: 16/4 px around a bold label, never
+// smaller than 88 x 32.
+void TestPlatformButton::aDialogActionIsBoldAndAtLeast88By32()
+{
+    std::unique_ptr<PlatformButton> save(PlatformButton::dialogAction(QStringLiteral("保存"), [] {}));
+    std::unique_ptr<PlatformButton> longer(PlatformButton::dialogAction(QStringLiteral("+ 添加定投计划"), [] {}));
+
+    QVERIFY(save->isPrimary());
+    QVERIFY(save->isDialogAction());
+    QVERIFY(save->font().bold());
+    QCOMPARE(save->font(), AppTheme::font(AppTheme::TextStyle::BodyStrong));
+    QCOMPARE(save->minimumSize(), QSize(88, 32));
+    const QSize label = longer->fontMetrics().size(Qt::TextShowMnemonic, longer->text());
+    QCOMPARE(longer->sizeHint(), label.grownBy(QMargins(16, 4, 16, 4)));
+}
+
+void TestPlatformButton::aBusyButtonTurnsARingAndTakesNoClick()
+{
+    int pressed = 0;
+    QWidget window;
+    PlatformButton *button = PlatformButton::dialogAction(QStringLiteral("保存"), [&] { ++pressed; }, &window);
+    button->setRingDiameter(14);
+    button->resize(120, 40);
+    window.resize(200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    button->setBusy(true);
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    QCOMPARE(pressed, 0);
+    QVERIFY(!button->isEnabled());
+    auto *ring = button->findChild<QWidget *>();
+    QVERIFY(ring && ring->isVisible());
+    QCOMPARE(ring->size(), QSize(14, 14));
+    QCOMPARE(ring->geometry().center(), button->rect().center());
+    QCOMPARE(button->text(), QStringLiteral("保存"));
+
+    button->setBusy(false);
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    QCOMPARE(pressed, 1);
+    QVERIFY(!ring->isVisible());
 }
 
 VORNIC_TEST_MAIN(TestPlatformButton)

@@ -11,8 +11,8 @@
 #include "core/validation/money_input.h"
 #include "core/validation/typed_number.h"
 #include "core/formatting/decimal_text.h"
-#include "shared/widgets/busy_button.h"
 #include "shared/widgets/dialog_panel.h"
+#include "shared/widgets/platform_button.h"
 #include "shared/widgets/remark_counter.h"
 #include "shared/widgets/text_label.h"
 
@@ -224,10 +224,9 @@ QWidget *DividendEntryDialog::buildButtons()
     m_cancel = DialogPanel::textButton(QStringLiteral("取消"));
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    m_confirm = new BusyButton(QStringLiteral("确认录入"), kSmallRing);
+    m_confirm = PlatformButton::dialogAction(QStringLiteral("确认录入"), [this] { save(); });
     m_confirm->setObjectName(QStringLiteral("confirmButton"));
-    DialogPanel::styleFilled(m_confirm);
-    connect(m_confirm, &QPushButton::clicked, this, [this] { save(); });
+    m_confirm->setRingDiameter(kSmallRing);
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);

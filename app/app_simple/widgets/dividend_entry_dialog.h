@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class BusyButton;
+class PlatformButton;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -80,6 +80,6 @@ private:
     QLineEdit *m_remark = nullptr;
     QLabel *m_preview = nullptr;
     QPushButton *m_cancel = nullptr;
-    BusyButton *m_confirm = nullptr;
+    PlatformButton *m_confirm = nullptr;
     QPointer<TradeDatePicker> m_calendar;
 };

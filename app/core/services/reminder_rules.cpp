@@ -1,5 +1,6 @@
 #include "core/services/reminder_rules.h"
 
+#include "core/formatting/fixed_decimals.h"
 #include "core/utils/json_values.h"
 #include "core/utils/money_units.h"
 #include "core/utils/peer_text.h"
@@ -27,11 +28,6 @@ std::optional<double> number(const QJsonObject &json, const QString &key)
 double units(const QJsonObject &json, const QString &key)
 {
     return MoneyUnits::toUnits(number(json, key).value_or(0));
-}
-
-QString fixed(double value, int decimals)
-{
-    return QString::number(value, 'f', decimals);
 }
 
 QString stockTitle(const QJsonObject &position)
@@ -133,7 +129,7 @@ std::optional<QString> ReminderRules::stopLossMessage(const QJsonObject &positio
     const auto stop = stopPrice(position);
     if (stop && price <= *stop) {
         return QStringLiteral("%1 现价 %2 元，已跌破止损价 %3 元")
-            .arg(stockTitle(position), fixed(price, 3), fixed(*stop, 3));
+            .arg(stockTitle(position), FixedDecimals::text(price, 3), FixedDecimals::text(*stop, 3));
     }
     const auto ratio = stopRatio(position);
     const double cost = units(position, QStringLiteral("averageCost"));
@@ -143,11 +139,11 @@ std::optional<QString> ReminderRules::stopLossMessage(const QJsonObject &positio
     if (fall < *ratio)
         return std::nullopt;
     return QStringLiteral("%1 较成本下跌 %2%，已达止损比例 %3%")
-        .arg(stockTitle(position), fixed(fall, 2), fixed(*ratio, 2));
+        .arg(stockTitle(position), FixedDecimals::text(fall, 2), FixedDecimals::text(*ratio, 2));
 }
 
 QString ReminderRules::drawdownMessage(const QString &accountName, double drawdownRate, double threshold)
 {
     return QStringLiteral("账户「%1」已从最高点回撤 %2%，超过提醒阈值 %3%")
-        .arg(accountName, fixed(drawdownRate, 2), fixed(threshold, 2));
+        .arg(accountName, FixedDecimals::text(drawdownRate, 2), FixedDecimals::text(threshold, 2));
 }

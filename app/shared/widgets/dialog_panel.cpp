@@ -73,18 +73,3 @@ QPushButton *DialogPanel::textButton(const QString &text, const QColor &color)
                                    AppTheme::css(AppTheme::disabledText())));
     return button;
 }
-
-void DialogPanel::styleFilled(QPushButton *button)
-{
-    button->setAutoDefault(false);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setMinimumSize(88, 32);
-    button->setFont(AppTheme::font(AppTheme::TextStyle::BodyStrong));
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none;"
-                                         " border-radius: 4px; padding: 4px 16px; }"
-                                         " QPushButton:hover { background: %3; }"
-                                         " QPushButton:disabled { background: %4; color: %5; }")
-                              .arg(AppTheme::css(AppTheme::accent()), AppTheme::css(AppTheme::onAccent()),
-                                   AppTheme::css(AppTheme::accent().darker(110)), AppTheme::css(AppTheme::accent().lighter(140)),
-                                   AppTheme::css(AppTheme::onAccent())));
-}

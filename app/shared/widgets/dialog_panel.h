@@ -20,6 +20,4 @@ public:
     static QLabel *title(const QString &text);
     // A flat button of text only, in `color` (the body text colour when invalid).
     static QPushButton *textButton(const QString &text, const QColor &color = {});
-    // Gives a button the filled accent look of a dialog's main action (a BusyButton keeps its ring).
-    static void styleFilled(QPushButton *button);
 };

@@ -1,6 +1,7 @@
 #include "shared/widgets/platform_button.h"
 
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/spinner.h"
 
 #include <QPainter>
 #include <QStyleOptionFocusRect>
@@ -13,6 +14,10 @@ namespace {
 // takes the last 2 (where the style-sheet look of earlier versions drew it).
 constexpr int kIconSpacing = 4;
 constexpr int kLabelGapAfterIcon = 2;
+
+// A dialog's main action: its inner space and least size.
+constexpr QMargins kDialogActionPadding{16, 4, 16, 4};
+constexpr QSize kDialogActionLeast{88, 32};
 
 } // namespace
 
@@ -32,10 +37,64 @@ PlatformButton::PlatformButton(const QString &text, std::function<void()> onPres
     setAttribute(Qt::WA_Hover);
 }
 
+PlatformButton *PlatformButton::dialogAction(const QString &text, std::function<void()> onPressed, QWidget *parent)
+{
+    auto *button = new PlatformButton(text, std::move(onPressed), true, ButtonSize::medium, parent);
+    button->m_dialogAction = true;
+    button->setFont(AppTheme::font(AppTheme::TextStyle::BodyStrong));
+    button->setMinimumSize(kDialogActionLeast);
+    // Enter presses the button that has the keys, never this one for a field's Enter.
+    button->setAutoDefault(false);
+    return button;
+}
+
 void PlatformButton::setOnPressed(std::function<void()> onPressed)
 {
     m_onPressed = std::move(onPressed);
-    setEnabled(static_cast<bool>(m_onPressed));
+    setEnabled(m_onPressed && !m_busy);
+}
+
+void PlatformButton::setBusy(bool busy)
+{
+    m_busy = busy;
+    if (busy && !m_ring) {
+        m_ring = new Spinner(this, m_ringDiameter);
+        QPalette palette = m_ring->palette();
+        palette.setColor(QPalette::Highlight, AppTheme::onAccent());
+        m_ring->setPalette(palette);
+        m_ring->setAttribute(Qt::WA_TransparentForMouseEvents);
+        placeRing();
+    }
+    if (m_ring)
+        m_ring->setVisible(busy);
+    setEnabled(m_onPressed && !busy);
+    update();
+}
+
+void PlatformButton::setRingDiameter(int diameter)
+{
+    m_ringDiameter = diameter;
+    delete m_ring;
+    m_ring = nullptr;
+    if (m_busy)
+        setBusy(true);
+}
+
+void PlatformButton::resizeEvent(QResizeEvent *event)
+{
+    QPushButton::resizeEvent(event);
+    placeRing();
+}
+
+void PlatformButton::placeRing()
+{
+    if (m_ring)
+        m_ring->move((width() - m_ring->width()) / 2, (height() - m_ring->height()) / 2);
+}
+
+QMargins PlatformButton::padding() const
+{
+    return m_dialogAction ? kDialogActionPadding : buttonPadding(m_size);
 }
 
 // Painted here rather than by a style sheet: a style sheet of its own gives every button a style-sheet
@@ -58,7 +117,7 @@ QSize PlatformButton::sizeHint() const
         content.rwidth() += iconSize().width() + kIconSpacing;
         content.setHeight(std::max(content.height(), iconSize().height()));
     }
-    return content.grownBy(buttonPadding(m_size));
+    return content.grownBy(padding());
 }
 
 QSize PlatformButton::minimumSizeHint() const
@@ -71,7 +130,11 @@ void PlatformButton::paintEvent(QPaintEvent *)
     QColor border = m_ink;
     QColor background = m_isPrimary ? m_ink : AppTheme::surface();
     QColor label = m_isPrimary ? AppTheme::onAccent() : m_ink;
-    if (!isEnabled()) {
+    if (!isEnabled() && m_dialogAction) {
+        // A dialog's action taking no click (while it waits, say): a faded fill under the same white label.
+        border = m_ink.lighter(140);
+        background = border;
+    } else if (!isEnabled()) {
         border = AppTheme::disabledBackground();
         background = border;
         label = AppTheme::disabledText();
@@ -82,8 +145,10 @@ void PlatformButton::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), background);
     painter.setPen(border);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (m_busy)
+        return;
 
-    const QRect inner = rect().marginsRemoved(buttonPadding(m_size));
+    const QRect inner = rect().marginsRemoved(padding());
     QRect textArea = inner;
     int flags = Qt::AlignVCenter | Qt::TextShowMnemonic;
     if (icon().isNull()) {

@@ -1,9 +1,11 @@
 #include "features/account/presentation/account_list_page.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/table/fluent_table.h"
 #include "shared/widgets/table/fluent_table_view.h"
 #include "shared/widgets/text_badge.h"
 #include "trade/records_page_rig.h"
 #include "support/client_replies.h"
+#include "support/open_dialogs.h"
 #include "support/posted_work.h"
 #include "support/test_main.h"
 
@@ -259,26 +261,51 @@ private slots:
         QVERIFY(rig.requests("POST", statusPath).isEmpty());
     }
 
-    void failedLoadOffersRetry()
+    // A list that did not load, and a "重试" that failed again, each say so once: in the table's place,
+    // with "重试", and in no dialog.
+    void aFailedLoadAndAFailedRetryAreOneMessageOnThePage()
     {
-        rig.server().setReply("GET", RecordsPageRig::api(kAccountListPath),
-                              FakeReply::envelope(QJsonValue(), 500, QStringLiteral("服务器繁忙")));
+        rig.server().enqueueReply("GET", RecordsPageRig::api(kAccountListPath),
+                                  FakeReply::envelope(QJsonValue(), 500, QStringLiteral("服务器繁忙")));
+        rig.server().enqueueReply("GET", RecordsPageRig::api(kAccountListPath),
+                                  FakeReply::envelope(QJsonValue(), 500, QStringLiteral("稍后再试")));
         open();
-        QWidget *errorView = nullptr;
-        QTRY_VERIFY((errorView = page->findChild<QWidget *>(QStringLiteral("errorView"))) && errorView->isVisible());
-        bool showsMessage = false;
-        for (const QLabel *label : errorView->findChildren<QLabel *>())
-            showsMessage = showsMessage || label->text().contains(QStringLiteral("服务器繁忙"));
-        QVERIFY(showsMessage);
-        RecordsPageRig::closeErrorDialogs();
-        rig.server().setHandler("GET", RecordsPageRig::api(kAccountListPath),
-                                [this](const RecordedRequest &) { return FakeReply::envelope(accounts); });
-        QPushButton *retry = nullptr;
-        for (QPushButton *candidate : errorView->findChildren<QPushButton *>())
-            retry = candidate->text() == QStringLiteral("重试") ? candidate : retry;
-        RecordsPageRig::click(retry);
-        QTRY_COMPARE(table()->items().size(), 3);
-        QTRY_VERIFY(table()->isVisible());
+        const LoadStateView *body = page->findChild<LoadStateView *>();
+        QTRY_COMPARE(body->state(), LoadStateView::State::Error);
+        QCOMPARE(body->errorMessage(), QStringLiteral("服务器繁忙"));
+        QVERIFY(PostedWork::run());
+        QVERIFY(!OpenDialogs::find<QWidget>());
+
+        RecordsPageRig::click(retryOf(body));
+
+        QTRY_COMPARE(body->errorMessage(), QStringLiteral("稍后再试"));
+        QCOMPARE(body->state(), LoadStateView::State::Error);
+        QVERIFY(PostedWork::run());
+        QVERIFY(!OpenDialogs::find<QWidget>());
+        QCOMPARE(rig.requests("GET", kAccountListPath).size(), 2);
+
+        RecordsPageRig::click(retryOf(body));
+
+        QTRY_COMPARE(body->state(), LoadStateView::State::Content);
+        QCOMPARE(table()->items().size(), 3);
+    }
+
+    // A change the server refused says so in one dialog; the table stays as the list filled it.
+    void aRefusedChangeIsOneDialogOverTheTable()
+    {
+        rig.server().setHandler("POST", RecordsPageRig::api(statusPath), [](const RecordedRequest &) {
+            return FakeReply::envelope(QJsonValue(), 403, QStringLiteral("无权访问该账户"));
+        });
+        open();
+        rowBox(2)->click();
+
+        RecordsPageRig::click(button(QStringLiteral("batchEnable")));
+
+        QTRY_COMPARE(RecordsPageRig::errorDialogText(), QStringLiteral("提示：无权访问该账户"));
+        const LoadStateView *body = page->findChild<LoadStateView *>();
+        QCOMPARE(body->state(), LoadStateView::State::Content);
+        QCOMPARE(table()->items().size(), 3);
+        QCOMPARE(page->selectedIds(), QList<qint64>{2});
     }
 
 private:
@@ -304,6 +331,12 @@ private:
     }
 
     QPushButton *button(const QString &name) const { return page->findChild<QPushButton *>(name); }
+
+    static QPushButton *retryOf(const LoadStateView *body)
+    {
+        auto *retry = body->findChild<QPushButton *>(QStringLiteral("retryButton"));
+        return retry && retry->isVisible() ? retry : nullptr;
+    }
 
     RecordsPageRig rig;
     QJsonArray accounts;

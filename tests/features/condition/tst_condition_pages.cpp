@@ -9,6 +9,7 @@
 #include "shared/widgets/platform_button.h"
 #include "trade/records_page_rig.h"
 #include "support/client_replies.h"
+#include "support/open_dialogs.h"
 #include "support/posted_work.h"
 #include "support/test_main.h"
 
@@ -96,6 +97,7 @@ private slots:
         QCOMPARE(rig.requests("GET", kConditionListPath).size(), 2);
     }
 
+    // A refused delete says so once, in a note; the conditions stay as they were.
     void aRefusedDeleteIsShownAsAFailure()
     {
         rig.server().setPrefixHandler("DELETE", RecordsPageRig::api(QStringLiteral("/trade/condition/delete/")),
@@ -103,27 +105,33 @@ private slots:
                                           return FakeReply::envelope(QJsonValue(), 500, QStringLiteral("条件正在使用"));
                                       });
         openList();
-        RecordsPageRig::click(RecordsPageRig::shown<QPushButton>(list, QStringLiteral("deleteConditionButton")));
-        QVERIFY(RecordsPageRig::answerWhenShown(QStringLiteral("确定要删除\"趋势突破\"吗？此操作不可撤销。"),
-                                           QStringLiteral("删除")));
-        QTRY_VERIFY(rig.notes().contains(QStringLiteral("条件正在使用")));
-        QVERIFY(!rig.notes().contains(QStringLiteral("删除成功")));
-        QTRY_VERIFY(labelShown(QStringLiteral("条件正在使用")));
-        QVERIFY(!list->addButton()->isVisible());
+        refuseTheFirstDelete();
+        QCOMPARE(rig.notes(), QStringList{QStringLiteral("条件正在使用")});
+        QCOMPARE(list->findChild<LoadStateView *>()->state(), LoadStateView::State::Content);
+        QVERIFY(!labelShown(QStringLiteral("条件正在使用")));
+        QCOMPARE(chipTexts(), (QStringList{"趋势突破", "空白", "止盈"}));
+        QVERIFY(list->addButton()->isVisible());
     }
 
-    // A server's message of two million characters is shown cut, with an ellipsis, in the page and in
-    // the note: a label lays out its whole text.
+    // A server's message of two million characters is shown cut, with an ellipsis, in the page for a list
+    // and in the note for a delete: a label lays out its whole text.
     void aMessageOfMegabytesIsShownCut()
     {
         const QString huge = QStringLiteral("条件列表暂时不可用").repeated(220000);
-        rig.server().setReply("GET", RecordsPageRig::api(kConditionListPath),
-                              FakeReply::envelope(QJsonValue(), 500, huge));
+        rig.server().enqueueReply("GET", RecordsPageRig::api(kConditionListPath),
+                                  FakeReply::envelope(QJsonValue(), 500, huge));
+        rig.server().setPrefixHandler("DELETE", RecordsPageRig::api(QStringLiteral("/trade/condition/delete/")),
+                                      [huge](const RecordedRequest &) {
+                                          return FakeReply::envelope(QJsonValue(), 500, huge);
+                                      });
         list = rig.open(new ConditionListPage, QStringLiteral("/condition/list"), QSize(900, 660));
         QTRY_VERIFY(std::holds_alternative<ConditionFailure>(rig.bloc<ConditionBloc>().state()));
 
         const QString shown = huge.left(PeerText::maxLength - 1) + QStringLiteral("…");
         QTRY_COMPARE(panelText(QStringLiteral("errorMessage")), shown);
+        RecordsPageRig::click(list->findChild<LoadStateView *>()->findChild<QPushButton *>(QStringLiteral("retryButton")));
+        QTRY_COMPARE(chipTexts().size(), 3);
+        refuseTheFirstDelete();
         QCOMPARE(rig.notes(), QStringList{shown});
         // The note wraps within the window rather than running off both sides.
         const QWidget *window = list->window();
@@ -198,11 +206,14 @@ private slots:
         QVERIFY(labelShown(QStringLiteral("大盘站上20日均线")));
     }
 
-    // A list the server would not give says why in its place, with "重试", which asks for it again.
+    // A list the server would not give says why in its place, with "重试", which asks for it again; that
+    // and a "重试" that failed again are one message each, on the page, with no note over it.
     void aFailedLoadSaysSoAndRetries()
     {
         rig.server().enqueueReply("GET", RecordsPageRig::api(kConditionListPath),
                                   FakeReply::envelope(QJsonValue(), 500, QStringLiteral("条件列表暂时不可用")));
+        rig.server().enqueueReply("GET", RecordsPageRig::api(kConditionListPath),
+                                  FakeReply::envelope(QJsonValue(), 500, QStringLiteral("稍后再试")));
         list = rig.open(new ConditionListPage, QStringLiteral("/condition/list"), QSize(900, 660));
         const auto *body = list->findChild<LoadStateView *>();
         QTRY_COMPARE(body->state(), LoadStateView::State::Error);
@@ -210,12 +221,22 @@ private slots:
         auto *retry = body->findChild<QPushButton *>(QStringLiteral("retryButton"));
         QTRY_VERIFY(retry && retry->isVisible());
         QCOMPARE(retry->text(), QStringLiteral("重试"));
+        QVERIFY(PostedWork::run());
+        QVERIFY(rig.notes().isEmpty());
+        QVERIFY(!OpenDialogs::find<QWidget>());
+
+        RecordsPageRig::click(retry);
+        QTRY_COMPARE(body->errorMessage(), QStringLiteral("稍后再试"));
+        QCOMPARE(body->state(), LoadStateView::State::Error);
+        QVERIFY(PostedWork::run());
+        QVERIFY(rig.notes().isEmpty());
+        QVERIFY(!OpenDialogs::find<QWidget>());
 
         RecordsPageRig::click(retry);
         QTRY_COMPARE(body->state(), LoadStateView::State::Content);
         QTRY_COMPARE(chipTexts(), (QStringList{"趋势突破", "空白", "止盈"}));
         QVERIFY(list->addButton()->isVisible());
-        QCOMPARE(rig.requests("GET", kConditionListPath).size(), 2);
+        QCOMPARE(rig.requests("GET", kConditionListPath).size(), 3);
     }
 
     // ---- the editor
@@ -396,6 +417,16 @@ private slots:
     }
 
 private:
+    // Deletes the condition shown first, as the user does, and waits for the server's refusal.
+    void refuseTheFirstDelete()
+    {
+        RecordsPageRig::click(RecordsPageRig::shown<QPushButton>(list, QStringLiteral("deleteConditionButton")));
+        QVERIFY(RecordsPageRig::answerWhenShown(QStringLiteral("确定要删除\"趋势突破\"吗？此操作不可撤销。"),
+                                                QStringLiteral("删除")));
+        QTRY_VERIFY(std::holds_alternative<ConditionFailure>(rig.bloc<ConditionBloc>().state()));
+        QVERIFY(PostedWork::run());
+    }
+
     void openList()
     {
         list = rig.open(new ConditionListPage, QStringLiteral("/condition/list"), QSize(900, 660));

@@ -236,6 +236,45 @@ private slots:
         delete second;
     }
 
+    // A user with 34,000.00 in one running plan never sees "0.00" or "0个进行中": no figure while the plans
+    // load, none after the load failed (the plans' place says why, with "重试"), and the totals once read.
+    void theTotalsShowOnlyOnceThePlansAreRead()
+    {
+        const QJsonArray onePlan{planObject(R"({"id": 9, "fundCode": "000001.OF", "fundName": "华夏成长",
+                                            "totalAmount": 34000000, "status": 0, "cycleType": "month",
+                                            "executeDay": "15", "planAmount": 1000000, "nextPayDate": 20250215})")};
+        const QString unknownCaption = QStringLiteral("累计定投(元) · --个进行中");
+        m_fixture.server->enqueueReply("POST", kListPath, FakeReply::envelope(onePlan).heldBack());
+        m_fixture.server->enqueueReply("POST", kListPath,
+                                       FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙")));
+        m_fixture.server->enqueueReply("POST", kListPath, FakeReply::envelope(onePlan));
+        auto *dialog = new FundDipListDialog(m_window.get(), 5, ApiService());
+        dialog->show();
+        QTRY_COMPARE(m_fixture.server->requestsTo("POST", kListPath).size(), 1);
+        QCOMPARE(labelText(dialog, "totalAmount"), QStringLiteral("--"));
+        QCOMPARE(labelText(dialog, "totalCaption"), unknownCaption);
+
+        m_fixture.server->releaseHeld();
+
+        QTRY_COMPARE(labelText(dialog, "totalAmount"), QStringLiteral("34,000.00"));
+        QCOMPARE(labelText(dialog, "totalCaption"), QStringLiteral("累计定投(元) · 1个进行中"));
+        delete dialog;
+
+        auto *failed = new FundDipListDialog(m_window.get(), 5, ApiService());
+        failed->show();
+        const auto *body = failed->findChild<LoadStateView *>("planBody");
+        QTRY_COMPARE(body->state(), LoadStateView::State::Error);
+        QCOMPARE(labelText(failed, "totalAmount"), QStringLiteral("--"));
+        QCOMPARE(labelText(failed, "totalCaption"), unknownCaption);
+
+        retryOf(body)->click();
+
+        QTRY_COMPARE(labelText(failed, "totalAmount"), QStringLiteral("34,000.00"));
+        QCOMPARE(labelText(failed, "totalCaption"), QStringLiteral("累计定投(元) · 1个进行中"));
+        QCOMPARE(body->state(), LoadStateView::State::Content);
+        delete failed;
+    }
+
     void oneFundAddsAtOnceAndOnlyTheNewestLoadIsDrawn()
     {
         // The opening load answers late with the old list, once the test lets it; the load after the save

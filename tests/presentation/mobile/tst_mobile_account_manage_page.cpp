@@ -10,6 +10,8 @@
 #include "shared/navigation/navigator.h"
 #include "shared/widgets/platform_button.h"
 #include "support/journal_server_fixture.h"
+#include "support/open_dialogs.h"
+#include "support/posted_work.h"
 #include "support/test_main.h"
 
 #include <QJsonArray>
@@ -61,6 +63,7 @@ private slots:
     void totalAssetIsShortenedAndColoured();
     void withoutAListThePageAsksForItAndShowsItLoading();
     void aListThatFailedShowsItsMessageAndRetryLoadsItAgain();
+    void aFailedLoadAndAFailedRetryAreOneMessageOnThePage();
     void noAccountsOnlyWhenTheServerListsNone();
     void manyAccountsAreRowsForTheFirstHundredOnly();
     void aRowDraggedAmongManyKeepsTheOthersAfterIt();
@@ -250,6 +253,31 @@ void TestMobileAccountManagePage::aListThatFailedShowsItsMessageAndRetryLoadsItA
     QTRY_COMPARE(shownNames(), (QStringList{"一号", "二号"}));
     QCOMPARE(m_rig->server->requestsTo("GET", kList).size(), 2);
     QCOMPARE(body()->state(), LoadStateView::State::Content);
+}
+
+// A list that did not load, and a "重试" that failed again, each say so once: in the rows' place, with
+// "重试", and in no dialog.
+void TestMobileAccountManagePage::aFailedLoadAndAFailedRetryAreOneMessageOnThePage()
+{
+    m_rig->server->enqueueReply("GET", kList, FakeReply::envelope(QJsonValue(), 500, QStringLiteral("服务器繁忙")));
+    m_rig->server->enqueueReply("GET", kList, FakeReply::envelope(QJsonValue(), 500, QStringLiteral("稍后再试")));
+
+    openPage();
+
+    QTRY_VERIFY(body() && body()->state() == LoadStateView::State::Error);
+    QVERIFY(body()->errorMessage().contains(QStringLiteral("服务器繁忙")));
+    QVERIFY(PostedWork::run());
+    QVERIFY(!OpenDialogs::find<QWidget>());
+    auto *retry = body()->findChild<QAbstractButton *>(QStringLiteral("retryButton"));
+    QVERIFY(retry && retry->isVisible());
+
+    QTest::mouseClick(retry, Qt::LeftButton);
+
+    QTRY_VERIFY(body()->errorMessage().contains(QStringLiteral("稍后再试")));
+    QCOMPARE(body()->state(), LoadStateView::State::Error);
+    QVERIFY(PostedWork::run());
+    QVERIFY(!OpenDialogs::find<QWidget>());
+    QCOMPARE(m_rig->server->requestsTo("GET", kList).size(), 2);
 }
 
 void TestMobileAccountManagePage::noAccountsOnlyWhenTheServerListsNone()

@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr int kRowHeight = 60;
@@ -149,16 +151,21 @@ void AccountListPage::onAccountState()
 {
     const AccountState state = m_bloc->state();
     if (const auto *success = std::get_if<AccountOperationSuccess>(&state)) {
+        m_changing = false;
         FloatingNote::show(this, success->message);
         reloadKeeping({});
     } else if (const auto *deleted = std::get_if<AccountBatchDeleted>(&state)) {
+        m_changing = false;
         if (deleted->failedIds.isEmpty())
             FloatingNote::show(this, deleted->message);
         else
             ErrorHandler::showErrorDialog(this, Failure::business(deleted->message));
         reloadKeeping(deleted->failedIds);
     } else if (const auto *failure = std::get_if<AccountFailure>(&state)) {
-        ErrorHandler::showErrorDialog(this, failure->failure);
+        // A list that did not load says so in its place alone; a failed change is told by the screen that
+        // asked for it (the editor its own).
+        if (!failure->ofList && std::exchange(m_changing, false))
+            ErrorHandler::showErrorDialog(this, failure->failure);
     }
     redraw();
 }
@@ -182,19 +189,27 @@ const QList<Account> *AccountListPage::listedAccounts() const
     return list ? &list->accounts : nullptr;
 }
 
+// The answer to a change leaves the table as the last list filled it, or that list's failure.
 void AccountListPage::redraw()
 {
     if (!m_bloc)
         return;
     const AccountState &state = m_bloc->state();
+    const auto *failure = std::get_if<AccountFailure>(&state);
+    if (failure && failure->ofList)
+        m_listError = failure->failure.msg();
     if (std::holds_alternative<AccountLoading>(state)) {
         m_body->showLoading();
     } else if (const QList<Account> *accounts = listedAccounts()) {
+        m_listError.reset();
+        m_listed = true;
         m_table->setItems(*accounts);
         updateHeaderBox();
         m_body->showContent();
-    } else if (const auto *failure = std::get_if<AccountFailure>(&state)) {
-        m_body->showError(failure->failure.msg());
+    } else if (m_listError) {
+        m_body->showError(*m_listError);
+    } else if (m_listed) {
+        m_body->showContent();
     } else {
         m_body->showError(QStringLiteral("未加载到账户数据"));
     }
@@ -242,6 +257,7 @@ void AccountListPage::batchOperate(Operation operation)
         confirmBatchDelete();
         return;
     }
+    m_changing = true;
     m_bloc->add(AccountBatchUpdateStatusEvent{m_selectedIds, operation == Operation::Enable ? 1 : 0});
 }
 
@@ -251,6 +267,7 @@ QCoro::Task<> AccountListPage::confirmBatchDelete()
     const bool confirmed = co_await confirmDelete();
     if (!guard || !confirmed || !m_bloc || m_selectedIds.isEmpty())
         co_return;
+    m_changing = true;
     m_bloc->add(AccountBatchDeleteEvent{m_selectedIds});
 }
 
@@ -258,8 +275,10 @@ QCoro::Task<> AccountListPage::confirmRowDelete(Account account)
 {
     QPointer guard(this);
     const bool confirmed = co_await confirmDelete();
-    if (guard && confirmed && m_bloc)
-        m_bloc->add(AccountDeleteEvent{account.id});
+    if (!guard || !confirmed || !m_bloc)
+        co_return;
+    m_changing = true;
+    m_bloc->add(AccountDeleteEvent{account.id});
 }
 
 QCoro::Task<bool> AccountListPage::confirmDelete()

@@ -5,7 +5,10 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class AccountBloc;
 class LoadStateView;
@@ -17,8 +20,9 @@ class FluentTable;
 // or not, in a table with per-row "编辑" and "删除", ticked rows for "批量启用", "批量禁用" and
 // "批量删除", and "新增账户". It keeps no accounts of its own: the body follows the application's
 // AccountBloc, and every successful change (its own or the editor's) shows its message, reloads the
-// list and empties the selection. A batch delete ends in one summary and keeps the accounts it could
-// not delete ticked.
+// list and empties the selection. A list that did not load shows its message with "重试" in the table's
+// place, and nothing else; a change of its own that failed says so in a dialog and leaves the table as
+// it was. A batch delete ends in one summary and keeps the accounts it could not delete ticked.
 class AccountListPage : public QWidget
 {
     Q_OBJECT
@@ -52,6 +56,12 @@ private:
 
     QPointer<AccountBloc> m_bloc;
     QList<qint64> m_selectedIds;
+    // The message of a list that did not load, shown until a list loads.
+    std::optional<QString> m_listError;
+    // The table holds a list the server gave.
+    bool m_listed = false;
+    // A change of this page's waits for its answer.
+    bool m_changing = false;
     LoadStateView *m_body;
     FluentTable<Account> *m_table = nullptr;
     QCheckBox *m_headerBox = nullptr;

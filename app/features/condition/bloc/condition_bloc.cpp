@@ -12,12 +12,21 @@ QCoro::Task<> ConditionBloc::onEvent(ConditionEvent event)
     co_await std::visit([this](auto &e) { return handle(std::move(e)); }, event);
 }
 
+// As request() does, with a failure that says it was the list's.
 QCoro::Task<> ConditionBloc::handle(FetchConditionsEvent)
 {
     const auto repository = m_repository;
-    return request<ConditionFailure>(
-        ConditionLoading{}, [repository] { return repository->getConditions(); },
-        [](const QList<TradeCondition> &conditions) { return ConditionLoaded{conditions}; });
+    const Guard guard = requestGuard();
+    requestStarted();
+    emitState(ConditionLoading{});
+    const auto conditions = co_await repository->getConditions();
+    if (!guard)
+        co_return;
+    if (conditions)
+        emitState(ConditionLoaded{*conditions});
+    else
+        emitState(ConditionFailure{.failure = conditions.error(), .ofList = true});
+    requestEnded();
 }
 
 QCoro::Task<> ConditionBloc::handle(AddConditionEvent event)

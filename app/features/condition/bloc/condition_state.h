@@ -39,6 +39,8 @@ struct ConditionOperationSuccess
 struct ConditionFailure
 {
     Failure failure;
+    // The list failed to load, rather than a change of a condition.
+    bool ofList = false;
 
     bool operator==(const ConditionFailure &) const = default;
 };

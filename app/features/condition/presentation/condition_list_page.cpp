@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -162,6 +163,7 @@ void ConditionListPage::onConditionState()
 {
     const ConditionState state = m_bloc->state();
     if (const auto *success = std::get_if<ConditionOperationSuccess>(&state)) {
+        m_deleting = false;
         m_selectedId.reset();
         FloatingNote::show(window(), success->message, 1s, FloatingNote::Tone::Success);
         QTimer::singleShot(0, this, [this] {
@@ -169,27 +171,43 @@ void ConditionListPage::onConditionState()
                 m_bloc->add(FetchConditionsEvent{});
         });
     } else if (const auto *failure = std::get_if<ConditionFailure>(&state)) {
-        FloatingNote::show(window(), failure->failure.msg(), 2s, FloatingNote::Tone::Error);
+        // A list that did not load says so in its place alone; a failed change is told by the screen that
+        // asked for it (the editor its own).
+        if (!failure->ofList && std::exchange(m_deleting, false))
+            FloatingNote::show(window(), failure->failure.msg(), 2s, FloatingNote::Tone::Error);
     }
     redraw();
 }
 
+// The answer to a change leaves the list as it was last read, or its failure.
 void ConditionListPage::redraw()
 {
     const ConditionState &state = m_bloc->state();
     const auto *loaded = std::get_if<ConditionLoaded>(&state);
-    m_add->setVisible(loaded != nullptr);
-    if (loaded)
+    const auto *failure = std::get_if<ConditionFailure>(&state);
+    if (loaded) {
+        m_listError.reset();
+        m_listed = true;
+        m_listEmpty = loaded->conditions.isEmpty();
+    } else if (failure && failure->ofList) {
+        m_listError = failure->failure.msg();
+    }
+    const bool loading = std::holds_alternative<ConditionLoading>(state);
+    const bool showsList = !loading && !m_listError && m_listed;
+    m_add->setVisible(showsList);
+    if (showsList)
         placeAddButton();
-    if (std::holds_alternative<ConditionLoading>(state)) {
+    if (loading) {
         m_body->showLoading();
-    } else if (loaded && loaded->conditions.isEmpty()) {
-        m_body->showEmpty();
-    } else if (loaded) {
+    } else if (loaded && !m_listEmpty) {
         m_body->setContent(buildLoaded(loaded->conditions));
         m_body->showContent();
-    } else if (const auto *failure = std::get_if<ConditionFailure>(&state)) {
-        m_body->showError(failure->failure.msg());
+    } else if (m_listError) {
+        m_body->showError(*m_listError);
+    } else if (m_listed && m_listEmpty) {
+        m_body->showEmpty();
+    } else if (m_listed) {
+        m_body->showContent();
     } else {
         m_body->setContent(new QWidget);
         m_body->showContent();
@@ -339,6 +357,8 @@ QCoro::Task<> ConditionListPage::confirmDelete(TradeCondition condition)
                          + QStringLiteral("\"吗？此操作不可撤销。");
     const QVariant confirmed =
         co_await AdaptiveDialog::show(this, QStringLiteral("确认删除"), plainText(text), actions);
-    if (guard && confirmed.toBool() && m_bloc)
-        m_bloc->add(DeleteConditionEvent{condition.id});
+    if (!guard || !confirmed.toBool() || !m_bloc)
+        co_return;
+    m_deleting = true;
+    m_bloc->add(DeleteConditionEvent{condition.id});
 }

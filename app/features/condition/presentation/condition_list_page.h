@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <QString>
+
 #include <optional>
 
 class ConditionBloc;
@@ -47,6 +49,13 @@ private:
 
     QPointer<ConditionBloc> m_bloc;
     std::optional<qint64> m_selectedId;
+    // The message of a list that did not load, shown until a list loads.
+    std::optional<QString> m_listError;
+    // A list was loaded, and whether it held no condition: what the page shows after a change's answer.
+    bool m_listed = false;
+    bool m_listEmpty = false;
+    // A delete of this page's waits for its answer.
+    bool m_deleting = false;
     LoadStateView *m_body;
     PlatformButton *m_add;
 };

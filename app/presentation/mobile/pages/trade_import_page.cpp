@@ -26,7 +26,7 @@ TradeImportPage::TradeImportPage(qint64 accountId, const QString &code, const QS
     layout->addWidget(m_frame);
     connect(m_frame->uploadButton(), &QPushButton::clicked, this, [this] { pickImageAndRecognize(); });
     connect(m_frame->addButton(), &QPushButton::clicked, this, &TradeImportPage::addRow);
-    connect(m_frame->importButton(), &QPushButton::clicked, this, [this] { import(); });
+    m_frame->importButton()->setOnPressed([this] { import(); });
 }
 
 bool TradeImportPage::holds(const TradeImportRow *row) const

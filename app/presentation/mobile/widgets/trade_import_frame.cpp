@@ -5,10 +5,10 @@
 #include "presentation/mobile/pages/trade_import_row.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/app_theme.h"
-#include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/page_app_bar.h"
 #include "shared/widgets/page_icons.h"
+#include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/transient_message_bar.h"
 
@@ -135,10 +135,9 @@ QWidget *TradeImportFrame::buildBottomBar()
                                          AppTheme::secondaryText());
     advice->setAlignment(Qt::AlignCenter);
     layout->addWidget(advice);
-    m_import = new QPushButton(QStringLiteral("确认导入"));
+    // Its action is the page's (setOnPressed).
+    m_import = PlatformButton::dialogAction(QStringLiteral("确认导入"), {});
     m_import->setObjectName(QStringLiteral("importButton"));
-    m_import->setAutoDefault(false);
-    DialogPanel::styleFilled(m_import);
     m_import->setFixedSize(260, 44);
     layout->addWidget(m_import, 0, Qt::AlignHCenter);
     return bar;

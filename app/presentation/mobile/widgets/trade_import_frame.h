@@ -11,6 +11,7 @@
 #include <optional>
 
 class QLabel;
+class PlatformButton;
 class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
@@ -29,7 +30,7 @@ public:
 
     QPushButton *uploadButton() const { return m_upload; }
     QPushButton *addButton() const { return m_add; }
-    QPushButton *importButton() const { return m_import; }
+    PlatformButton *importButton() const { return m_import; }
     QLabel *summary() const { return m_summary; }
 
     // The two action buttons share the row's width instead of keeping theirs.
@@ -55,7 +56,7 @@ private:
 
     QPushButton *m_upload = nullptr;
     QPushButton *m_add = nullptr;
-    QPushButton *m_import = nullptr;
+    PlatformButton *m_import = nullptr;
     QLabel *m_summary = nullptr;
     QStackedWidget *m_list = nullptr;
     QVBoxLayout *m_rows = nullptr;

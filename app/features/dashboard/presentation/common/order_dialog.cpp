@@ -4,6 +4,7 @@
 #include "features/dashboard/presentation/common/order_card.h"
 #include "features/dashboard/presentation/common/dashboard_icons.h"
 #include "shared/widgets/dialog_panel.h"
+#include "shared/widgets/platform_button.h"
 #include "shared/widgets/reorderable_card_list.h"
 #include "shared/widgets/text_label.h"
 
@@ -31,11 +32,9 @@ OrderDialog::OrderDialog(QWidget *context, const Texts &texts, QList<OrderCard *
         m_order.append(index);
     m_cancel = DialogPanel::textButton(QStringLiteral("取消"), AppTheme::secondaryText());
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_saveButton = new QPushButton(texts.save);
+    m_saveButton = PlatformButton::dialogAction(texts.save, [this] { save(); });
     m_saveButton->setObjectName(QStringLiteral("saveButton"));
-    DialogPanel::styleFilled(m_saveButton);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
     setPanel(DialogPanel::build(buildTitle(texts.title), buildContent(texts, m_cards),
                                 {m_cancel, m_saveButton}));
 }

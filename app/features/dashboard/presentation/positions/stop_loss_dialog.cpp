@@ -6,8 +6,8 @@
 #include "shared/widgets/floating_note.h"
 #include "core/validation/money_input.h"
 #include "core/validation/typed_number.h"
-#include "shared/widgets/busy_button.h"
 #include "shared/widgets/dialog_panel.h"
+#include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
 #include "shared/window/tray_service.h"
 
@@ -103,10 +103,9 @@ StopLossDialog::StopLossDialog(QWidget *context, ApiService api, StockPosition p
     m_cancel = DialogPanel::textButton(QStringLiteral("取消"));
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    m_save = new BusyButton(QStringLiteral("保存"), kSmallRing);
+    m_save = PlatformButton::dialogAction(QStringLiteral("保存"), [this] { save(false); });
     m_save->setObjectName(QStringLiteral("saveButton"));
-    DialogPanel::styleFilled(m_save);
-    connect(m_save, &QPushButton::clicked, this, [this] { save(false); });
+    m_save->setRingDiameter(kSmallRing);
     buttons.append(m_cancel);
     buttons.append(m_save);
 

@@ -9,7 +9,7 @@
 #include <expected>
 #include <optional>
 
-class BusyButton;
+class PlatformButton;
 class QLineEdit;
 class QPushButton;
 class TrayService;
@@ -50,5 +50,5 @@ private:
     QLineEdit *m_ratio = nullptr;
     QPushButton *m_clear = nullptr;
     QPushButton *m_cancel = nullptr;
-    BusyButton *m_save = nullptr;
+    PlatformButton *m_save = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "features/fund/domain/dip_pay_dates.h"
 #include "features/fund/domain/dip_plan_texts.h"
 #include "shared/widgets/dialog_panel.h"
+#include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
 
 #include <QGridLayout>
@@ -64,13 +65,11 @@ DipCyclePicker::DipCyclePicker(QWidget *context, DipCycleChoice current)
     QPushButton *cancel = DialogPanel::textButton(QStringLiteral("取消"));
     cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *confirm = new QPushButton(QStringLiteral("确认"));
-    confirm->setObjectName(QStringLiteral("confirmButton"));
-    DialogPanel::styleFilled(confirm);
-    connect(confirm, &QPushButton::clicked, this, [this] {
+    auto *confirm = PlatformButton::dialogAction(QStringLiteral("确认"), [this] {
         pop(QVariantMap{{QStringLiteral("cycleType"), m_choice.cycleType},
                         {QStringLiteral("executeDay"), m_choice.executeDay}});
     });
+    confirm->setObjectName(QStringLiteral("confirmButton"));
     setPanel(DialogPanel::build(DialogPanel::title(QStringLiteral("定投周期")), buildContent(), {cancel, confirm}));
     showChoice();
 }

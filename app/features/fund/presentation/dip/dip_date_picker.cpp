@@ -4,6 +4,7 @@
 #include "features/fund/domain/dip_plan_texts.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
 #include "shared/widgets/dialog_panel.h"
+#include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
@@ -38,15 +39,13 @@ DipDatePicker::DipDatePicker(QWidget *context, QList<qint64> candidates, std::op
     QPushButton *cancel = DialogPanel::textButton(QStringLiteral("取消"));
     cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *confirm = new QPushButton(QStringLiteral("确认"));
-    confirm->setObjectName(QStringLiteral("confirmButton"));
-    DialogPanel::styleFilled(confirm);
-    connect(confirm, &QPushButton::clicked, this, [this] {
+    auto *confirm = PlatformButton::dialogAction(QStringLiteral("确认"), [this] {
         if (m_selected < 0)
             reject();
         else
             pop(m_candidates.at(m_selected));
     });
+    confirm->setObjectName(QStringLiteral("confirmButton"));
     setPanel(DialogPanel::build(DialogPanel::title(QStringLiteral("定投时间")), buildContent(), {cancel, confirm}));
     select(m_selected);
 }

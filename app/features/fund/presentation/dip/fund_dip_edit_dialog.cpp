@@ -10,8 +10,7 @@
 #include "features/fund/presentation/dip/dip_date_picker.h"
 #include "features/fund/presentation/dip/fund_nav_lines.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
-#include "shared/widgets/busy_button.h"
-#include "shared/widgets/dialog_panel.h"
+#include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
@@ -84,11 +83,11 @@ FundDipEditDialog::FundDipEditDialog(QWidget *context, ApiService api, qint64 ac
     scroll->setWidget(buildForm());
     scroll->widget()->setAutoFillBackground(false);
     layout->addWidget(scroll, 1);
-    m_save = new BusyButton(m_plan ? QStringLiteral("保存修改") : QStringLiteral("保存定投计划"), kDipRingDiameter);
+    m_save = PlatformButton::dialogAction(m_plan ? QStringLiteral("保存修改") : QStringLiteral("保存定投计划"),
+                                          [this] { save(); });
     m_save->setObjectName(QStringLiteral("saveButton"));
-    DialogPanel::styleFilled(m_save);
+    m_save->setRingDiameter(kDipRingDiameter);
     m_save->setMinimumHeight(44);
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     layout->addWidget(m_save);
     setPanel(panel);
 

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class BusyButton;
+class PlatformButton;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -62,5 +62,5 @@ private:
     QLabel *m_feeLine = nullptr;
     QLabel *m_cycleText = nullptr;
     QLabel *m_dateText = nullptr;
-    BusyButton *m_save = nullptr;
+    PlatformButton *m_save = nullptr;
 };

@@ -11,9 +11,9 @@
 #include "features/fund/presentation/dip/fund_nav_lines.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
 #include "shared/widgets/adaptive_dialog.h"
-#include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/left_out_note.h"
 #include "shared/widgets/load_state_view.h"
+#include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
@@ -72,11 +72,9 @@ FundDipListDialog::FundDipListDialog(QWidget *context, qint64 accountId, ApiServ
     layout->addWidget(buildHeader());
     layout->addWidget(buildBody(), 1);
 
-    auto *add = new QPushButton(QStringLiteral("+ 添加定投计划"));
+    auto *add = PlatformButton::dialogAction(QStringLiteral("+ 添加定投计划"), [this] { openAdd(); });
     add->setObjectName(QStringLiteral("addPlanButton"));
-    DialogPanel::styleFilled(add);
     add->setMinimumHeight(44);
-    connect(add, &QPushButton::clicked, this, [this] { openAdd(); });
     layout->addWidget(add);
     setPanel(panel);
     showHeader();
@@ -185,12 +183,15 @@ QWidget *FundDipListDialog::buildBody()
     return m_body;
 }
 
-// The NAV of one fund is a help only: its failure leaves the header without it. A load that is no
-// longer the newest when its answer comes changes nothing.
+// The NAV of one fund is a help only: its failure leaves the header without it. The totals show "--"
+// from the start of a load until its plans are read, and after it failed. A load that is no longer the
+// newest when its answer comes changes nothing.
 QCoro::Task<> FundDipListDialog::load()
 {
     const quint64 ticket = ++m_newestLoad;
     QPointer guard(this);
+    m_plansKnown = false;
+    showHeader();
     setLoading(true);
     FundNavReading nav;
     if (isOneFund()) {
@@ -210,6 +211,7 @@ QCoro::Task<> FundDipListDialog::load()
     }
     m_nav = nav;
     m_plans = *plans;
+    m_plansKnown = true;
     showHeader();
     showPlans();
 }
@@ -234,6 +236,12 @@ void FundDipListDialog::showHeader()
                                                            : AppTheme::fall();
         FundDialogParts::setTextColor(m_navChange, changeColor);
         m_navDate->setText(DipPlanTexts::navDateLine(m_nav.navDate));
+        return;
+    }
+    // No figure until the plans are read: neither those of the list before a change nor the sum of none.
+    if (!m_plansKnown) {
+        m_total->setText(QStringLiteral("--"));
+        m_totalCaption->setText(QStringLiteral("累计定投(元) · --个进行中"));
         return;
     }
     double total = 0;

@@ -57,6 +57,8 @@ private:
     QString m_fundCode;
     QString m_fundName;
     QList<QJsonObject> m_plans;
+    // m_plans is the answer of the newest load, so the totals over it are known.
+    bool m_plansKnown = false;
     FundNavReading m_nav;
     quint64 m_newestLoad = 0;
 

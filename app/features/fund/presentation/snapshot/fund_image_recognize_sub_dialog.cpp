@@ -5,6 +5,7 @@
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/dialog_panel.h"
+#include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
@@ -50,9 +51,7 @@ FundImageRecognizeSubDialog::FundImageRecognizeSubDialog(QWidget *context, ApiSe
     QWidget *previewBox = FundDialogParts::errorBox(previewError);
     QPushButton *cancel = DialogPanel::textButton(QStringLiteral("取消"));
     connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
-    auto *start = new QPushButton(QStringLiteral("开始识别"));
-    DialogPanel::styleFilled(start);
-    connect(start, &QPushButton::clicked, this, [this] { runRecognition(); });
+    auto *start = PlatformButton::dialogAction(QStringLiteral("开始识别"), [this] { runRecognition(); });
     setParts({.panel = FundDialogParts::roundedPanel(QStringLiteral("recognizePanel")),
               .margins = QMargins(20, 16, 20, 16),
               .titleRow = buildTitleRow(),

@@ -7,10 +7,10 @@
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
 #include "core/network/reply_reading.h"
 #include "core/validation/recognition_limit.h"
-#include "shared/widgets/busy_button.h"
 #include "shared/widgets/dialog_panel.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/load_state_view.h"
+#include "shared/widgets/platform_button.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 #include "shared/navigation/area_routes.h"
@@ -211,10 +211,9 @@ QWidget *FundPositionSnapshotDialog::buildSnapshotTab()
     cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(cancel, &QPushButton::clicked, this, [this] { pop(); });
     buttons->addWidget(cancel);
-    m_save = new BusyButton(QStringLiteral("保存快照"), kSnapshotRingDiameter);
+    m_save = PlatformButton::dialogAction(QStringLiteral("保存快照"), [this] { save(); });
     m_save->setObjectName(QStringLiteral("saveButton"));
-    DialogPanel::styleFilled(m_save);
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    m_save->setRingDiameter(kSnapshotRingDiameter);
     buttons->addWidget(m_save);
     layout->addLayout(buttons);
     return tab;

@@ -11,7 +11,7 @@
 
 #include <optional>
 
-class BusyButton;
+class PlatformButton;
 class FundSnapshotRowCard;
 class LoadStateView;
 class QLabel;
@@ -102,5 +102,5 @@ private:
     QVBoxLayout *m_rowLayout = nullptr;
     QWidget *m_errorBox = nullptr;
     QLabel *m_errorText = nullptr;
-    BusyButton *m_save = nullptr;
+    PlatformButton *m_save = nullptr;
 };
