@@ -6,6 +6,7 @@
 #include "app_simple/widgets/import_dialog_parts.h"
 #include "app_simple/widgets/import_icons.h"
 #include "app_simple/widgets/recognized_holdings.h"
+#include "app_simple/widgets/snapshot_load_notice.h"
 #include "app_simple/widgets/snapshot_password_dialog.h"
 #include "app_simple/widgets/snapshot_row_editor.h"
 #include "app_simple/widgets/snapshot_rows.h"
@@ -196,7 +197,10 @@ QWidget *PositionSnapshotDialog::buildInputView()
     hint->setObjectName(QStringLiteral("snapshotHint"));
     hint->setWordWrap(true);
     layout->addWidget(hint);
-    layout->addWidget(buildLoadNotice());
+    // The user learns why the save will ask for the password, and may read the snapshot again.
+    m_loadNotice = SnapshotLoadNotice::create(QStringLiteral("未能读取该账户已有的持仓快照，保存时需验证登录密码"),
+                                              [this] { loadExistingSnapshot(); });
+    layout->addWidget(m_loadNotice);
     layout->addWidget(buildFieldsRow());
     layout->addWidget(buildCards());
     layout->addWidget(buildRowsTitle());
@@ -218,29 +222,6 @@ QWidget *PositionSnapshotDialog::buildInputView()
     layout->addWidget(m_errorBox);
     layout->addStretch();
     return view;
-}
-
-// Shown when the snapshot saved before could not be read: the user learns why the save will ask for the
-// password, and may read it again. A notice beside the form rather than a load state in its place: the
-// form may be filled whatever the load does.
-QWidget *PositionSnapshotDialog::buildLoadNotice()
-{
-    m_loadNotice = new QFrame;
-    m_loadNotice->setObjectName(QStringLiteral("snapshotLoadNotice"));
-    m_loadNotice->setStyleSheet(QStringLiteral("#snapshotLoadNotice { background: %1; border-radius: 6px; }")
-                                    .arg(AppTheme::css(AppTheme::cautionBackground())));
-    auto *layout = new QHBoxLayout(m_loadNotice);
-    layout->setContentsMargins(12, 6, 8, 6);
-    QLabel *text = TextLabel::coloured(QStringLiteral("未能读取该账户已有的持仓快照，保存时需验证登录密码"),
-                                       AppTheme::TextStyle::Body, AppTheme::caution());
-    text->setWordWrap(true);
-    auto *retry = new PlatformButton(QStringLiteral("重试"), [this] { loadExistingSnapshot(); }, false,
-                                     ButtonSize::small);
-    retry->setObjectName(QStringLiteral("reloadSnapshotButton"));
-    layout->addWidget(text, 1);
-    layout->addWidget(retry);
-    m_loadNotice->hide();
-    return m_loadNotice;
 }
 
 QWidget *PositionSnapshotDialog::buildFieldsRow()

@@ -66,7 +66,6 @@ private:
     QWidget *buildFieldsRow();
     QWidget *buildCards();
     QWidget *buildRowsTitle();
-    QWidget *buildLoadNotice();
     QWidget *buildFooter();
     QWidget *buildResultView(const QJsonObject &result);
     void refresh();

@@ -168,6 +168,39 @@ private slots:
         delete dialog;
     }
 
+    // A snapshot that could not be read is not "none saved": the notice says a save replaces the saved one,
+    // and its "重试" reads it again, keeping what the user typed meanwhile.
+    void anUnreadableSnapshotIsToldWithARetryThatKeepsWhatWasTyped()
+    {
+        m_fixture.server->setReply("GET", kSnapshotPath, FakeReply::raw(500));
+        FundPositionSnapshotDialog *dialog = shownDialog();
+        QTRY_COMPARE(m_fixture.server->answeredTo("GET", kSnapshotPath).size(), 1);
+        QTRY_COMPARE(dialog->rows().size(), 1);
+        auto *notice = dialog->findChild<QWidget *>("snapshotLoadNotice");
+        QVERIFY(notice);
+        QTRY_VERIFY(notice->isVisible());
+        QCOMPARE(labelsShowing(notice, QStringLiteral("未能读取该账户已有的持仓快照，保存将替换已有快照")).size(), 1);
+
+        FundSnapshotRowCard *typed = dialog->rows().first();
+        typed->findChild<QLineEdit *>("fundField")->setText(QStringLiteral("招商白酒 (161725)"));
+        typed->findChild<QLineEdit *>("amountField")->setText(QStringLiteral("500"));
+        dialog->findChild<QPushButton *>("addRowButton")->click();
+        QCOMPARE(dialog->rows().size(), 2);
+        m_fixture.server->setReply(
+            "GET", kSnapshotPath,
+            FakeReply::envelope(QJsonObject{
+                {QStringLiteral("positions"),
+                 QJsonArray{snapshotObject(R"({"stockCode": "005827", "stockName": "易方达蓝筹", "amount": 1000})")}}}));
+        notice->findChild<QPushButton *>("reloadSnapshotButton")->click();
+
+        QTRY_COMPARE(dialog->rows().size(), 2);
+        QTRY_VERIFY(!notice->isVisible());
+        QCOMPARE(fieldText(dialog->rows().at(0), "fundField"), QStringLiteral("招商白酒 (161725)"));
+        QCOMPARE(fieldText(dialog->rows().at(0), "amountField"), QStringLiteral("500"));
+        QCOMPARE(fieldText(dialog->rows().at(1), "fundField"), QStringLiteral("易方达蓝筹 (005827)"));
+        delete dialog;
+    }
+
     void savingSendsTheItemsAndCloses()
     {
         bool saved = false;

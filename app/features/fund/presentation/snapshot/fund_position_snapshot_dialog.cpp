@@ -1,6 +1,7 @@
 #include "features/fund/presentation/snapshot/fund_position_snapshot_dialog.h"
 
 #include "shared/theme/app_theme.h"
+#include "app_simple/widgets/snapshot_load_notice.h"
 #include "features/fund/domain/fund_snapshot_rules.h"
 #include "features/fund/presentation/snapshot/fund_image_recognize_sub_dialog.h"
 #include "features/fund/presentation/snapshot/fund_snapshot_row_card.h"
@@ -15,6 +16,7 @@
 #include "shared/widgets/text_label.h"
 #include "shared/navigation/area_routes.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
@@ -198,6 +200,10 @@ QWidget *FundPositionSnapshotDialog::buildSnapshotTab()
     m_keptNote->setWordWrap(true);
     layout->addWidget(m_keptNote);
 
+    m_loadNotice = SnapshotLoadNotice::create(QStringLiteral("未能读取该账户已有的持仓快照，保存将替换已有快照"),
+                                              [this] { loadExistingSnapshot(); });
+    layout->insertWidget(1, m_loadNotice);
+
     m_errorText = TextLabel::plain();
     m_errorText->setObjectName(QStringLiteral("errorText"));
     QToolButton *dismiss = FundDialogParts::closeButton(12);
@@ -250,13 +256,16 @@ QWidget *FundPositionSnapshotDialog::summaryCard(const QString &label, QLabel **
 QCoro::Task<> FundPositionSnapshotDialog::loadExistingSnapshot()
 {
     m_loading = true;
-    clearRows();
+    m_loadFailed = false;
+    clearBlankRows();
     setError(QString());
     showState();
     QPointer guard(this);
     const ApiResult<std::optional<QJsonObject>> snapshot = co_await m_api.getPositionSnapshot(m_accountId);
     if (!guard)
         co_return;
+    // A snapshot that could not be read is not "none saved": the user is told, since a save replaces it.
+    m_loadFailed = !snapshot;
     QJsonArray positions = snapshot && *snapshot ? (*snapshot)->value(QLatin1String("positions")).toArray()
                                                  : QJsonArray();
     // Tens of thousands of saved funds took the window's thread a good while to read and sum: they are
@@ -340,11 +349,21 @@ void FundPositionSnapshotDialog::removeRow(FundSnapshotRowCard *row)
     showState();
 }
 
-void FundPositionSnapshotDialog::clearRows()
+// Before the saved snapshot is read (again, after a failure): what the user typed meanwhile stays.
+void FundPositionSnapshotDialog::clearBlankRows()
 {
-    for (FundSnapshotRowCard *row : std::as_const(m_rows))
+    const auto blank = [](const FundSnapshotRowInput &typed) {
+        return typed.code.isEmpty() && typed.fundText.trimmed().isEmpty() && typed.amountText.trimmed().isEmpty()
+               && typed.profitText.trimmed().isEmpty();
+    };
+    for (FundSnapshotRowCard *row : QList<FundSnapshotRowCard *>(m_rows)) {
+        if (!blank(row->input()))
+            continue;
+        m_rows.removeOne(row);
         delete row;
-    m_rows.clear();
+    }
+    for (int index = 0; index < m_rows.size(); ++index)
+        m_rows.at(index)->setNumber(index + 1);
     m_kept.clear();
     m_keptSums.reset();
 }
@@ -446,6 +465,7 @@ void FundPositionSnapshotDialog::setError(const QString &error)
 void FundPositionSnapshotDialog::showState()
 {
     m_hintSpinner->setVisible(m_recognizing);
+    m_loadNotice->setVisible(m_loadFailed);
     m_recognizingText->setVisible(m_recognizing);
     m_summary->setVisible(!m_rows.isEmpty());
     if (!m_kept.isEmpty())

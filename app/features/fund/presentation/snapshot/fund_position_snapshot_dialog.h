@@ -14,6 +14,7 @@
 class PlatformButton;
 class FundSnapshotRowCard;
 class LoadStateView;
+class QFrame;
 class QLabel;
 class QVBoxLayout;
 class QWidget;
@@ -70,7 +71,7 @@ private:
     QCoro::Task<> loadExistingSnapshot();
     FundSnapshotRowCard *addRow();
     void removeRow(FundSnapshotRowCard *row);
-    void clearRows();
+    void clearBlankRows();
     QList<FundSnapshotRowInput> inputs() const;
     QCoro::Task<> fetchKeptNavs();
     FundSums keptSums();
@@ -84,6 +85,7 @@ private:
     // its NAV as a card's does.
     QList<SavedFundRow> m_kept;
     bool m_loading = false;
+    bool m_loadFailed = false;
     bool m_recognizing = false;
     bool m_saving = false;
     // Cards being filled from the saved snapshot: their figures are summed once they all are.
@@ -101,6 +103,7 @@ private:
     QLabel *m_keptNote = nullptr;
     QVBoxLayout *m_rowLayout = nullptr;
     QWidget *m_errorBox = nullptr;
+    QFrame *m_loadNotice = nullptr;
     QLabel *m_errorText = nullptr;
     PlatformButton *m_save = nullptr;
 };
