@@ -16,6 +16,7 @@
 #include "features/dashboard/presentation/overview/overview_wide_view.h"
 #include "presentation/mobile/widgets/mobile_account_tab.h"
 #include "presentation/mobile/widgets/mobile_reorder_list.h"
+#include "core/services/push_service.h"
 #include "features/dashboard/presentation/overview/overview_day_cells.h"
 #include "shared/widgets/left_out_note.h"
 #include "support/test_main.h"
@@ -671,6 +672,40 @@ private slots:
         QCOMPARE(shownLeftOut(page()->detailView()), QStringList{QStringLiteral("另有 300 个交易日未显示")});
         QCOMPARE(page()->detailView()->findChild<QLabel *>("overviewDayCount")->text(),
                  QStringLiteral("共 500 个交易日"));
+    }
+
+    // Given the reorder dialog open, when a reload brings new figures and the user then saves an order,
+    // then the accounts take that order and keep the reloaded figures, not those the dialog opened with.
+    void anOrderChosenDuringAReloadKeepsTheReloadedFigures()
+    {
+        rig().accounts = {AccountOverviewRig::account(1, "甲"), AccountOverviewRig::account(2, "乙")};
+        openLoaded(QSize(600, 900), true);
+        const double before = rig().model().item(1)->totalAsset;
+        toolButton("overviewReorder")->click();
+        MobileReorderList *list = nullptr;
+        QTRY_VERIFY((list = rig().host->window()->findChild<MobileReorderList *>("overviewReorderList")));
+        QTRY_VERIFY(list->isVisible());
+        QJsonObject richer = rig().accounts.at(0).toObject();
+        richer.insert(QStringLiteral("totalAsset"), 990000);
+        rig().accounts.replace(0, richer);
+        emit PushService::instance().events(QJsonObject{{"type", "ACCOUNT_DATA_UPDATED"}, {"accountId", 1}});
+        QTRY_VERIFY(rig().model().item(1)->totalAsset != before);
+        const double reloaded = rig().model().item(1)->totalAsset;
+
+        QWidget *handle = list->findChildren<QLabel *>("overviewReorderHandle").first();
+        QWidget *second = list->findChildren<QWidget *>("overviewReorderRow").at(1);
+        sendMouse(handle, QEvent::MouseButtonPress, handle->rect().center(), Qt::LeftButton);
+        const QPoint below = handle->mapFrom(list, second->geometry().center() + QPoint(0, 10));
+        sendMouse(handle, QEvent::MouseMove, below, Qt::LeftButton);
+        sendMouse(handle, QEvent::MouseButtonRelease, below, Qt::NoButton);
+        for (QPushButton *each : rig().host->window()->findChildren<QPushButton *>()) {
+            if (each->text() == QStringLiteral("完成") && each->isVisible())
+                each->click();
+        }
+
+        QTRY_COMPARE(rig().shownIds(), QList<qint64>({2, 1}));
+        QCOMPARE(rig().model().item(1)->totalAsset, reloaded);
+        QCOMPARE(AccountOverviewRig::preference("account_overview_order").toString(), QStringLiteral("2,1"));
     }
 
     // The reorder dialog lists the first accounts; the others keep their order after them.
