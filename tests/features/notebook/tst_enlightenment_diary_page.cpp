@@ -14,6 +14,7 @@
 #include "shared/widgets/overlay_dialog.h"
 #include "core/utils/peer_text.h"
 #include "features/notebook/presentation/widgets/note_folder_chip.h"
+#include "support/deferred_reply_releases.h"
 #include "support/posted_work.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
@@ -56,6 +57,7 @@ const QString updatePrefix = api("/enlightenment/diary/update/");
 const QString deletePrefix = api("/enlightenment/diary/delete/");
 const QString deletePicturesPath = api("/enlightenment/diary/delete-images");
 const QString uploadPath = api("/enlightenment/diary/upload-image");
+const QString notePinPath = api("/enlightenment/diary/pin");
 
 QString delta(const QJsonArray &operations)
 {
@@ -156,6 +158,18 @@ public:
             return FakeReply::envelope(QJsonValue::Null);
         });
         server.setReply("POST", deletePicturesPath, FakeReply::envelope(QJsonValue::Null));
+        // Answers with every note as it is once pinned, held while pinsHeld.
+        server.setHandler("POST", notePinPath, [this](const RecordedRequest &request) {
+            const QJsonObject asked = request.jsonBody().toObject();
+            for (qsizetype i = 0; i < notes.size(); ++i) {
+                QJsonObject stored = notes.at(i).toObject();
+                if (stored.value("id").toInteger() == asked.value("id").toInteger()) {
+                    stored.insert("isPinned", asked.value("pinned").toBool() ? 1 : 0);
+                    notes.replace(i, stored);
+                }
+            }
+            return held(FakeReply::envelope(notes), pinsHeld);
+        });
         server.setHandler("POST", uploadPath, [this](const RecordedRequest &) {
             return held(FakeReply::envelope(QStringLiteral("/uploads/p%1.png").arg(++uploads)), uploadsHeld);
         });
@@ -168,6 +182,7 @@ public:
     bool listsHeld = false;
     int saveDelay = 0;
     bool uploadsHeld = false;
+    bool pinsHeld = false;
     int uploads = 0;
 
 private:
@@ -494,6 +509,37 @@ private slots:
         QCOMPARE(body.value("diaryDate").toInteger(), QDateTime(QDate(2026, 11, 28), QTime(20, 15)).toMSecsSinceEpoch());
         QCOMPARE(readerTitle(), QStringLiteral("止损纪律"));
         QCOMPARE(page()->controller()->plainText(), QStringLiteral("补充：跌破就走\n"));
+    }
+
+    // Given a pin whose answer (every note as it was then) is still on its way, when the user changes
+    // another note and saves it, then the pin's answer, read before the save, does not bring that note
+    // back as it was: the list and the reader keep the saved title, the pin shows, and saving the note
+    // again sends what the user saved.
+    void aPinAnsweredAfterASaveKeepsTheSavedNote()
+    {
+        m_notebook->pinsHeld = true;
+        open(1100);
+        QVERIFY(NoteListProbe::clickPin(page(), 3));
+        QTRY_COMPARE(server().heldCount(), 1);
+        page()->viewDiary(1);
+        page()->enterEdit();
+        editor()->titleField()->setText(QStringLiteral("止损纪律（修订）"));
+        visibleChild<QPushButton>(page(), "saveButton")->click();
+        QTRY_VERIFY(!page()->isEditing() && !page()->isLoading());
+        QCOMPARE(readerTitle(), QStringLiteral("止损纪律（修订）"));
+
+        const DeferredReplyReleases releases;
+        server().releaseHeld();
+        QTRY_VERIFY(releases.paths().contains(QUrl(notePinPath).path()));
+
+        QCOMPARE(readerTitle(), QStringLiteral("止损纪律（修订）"));
+        QVERIFY(rowTitles().contains(QStringLiteral("止损纪律（修订）")));
+        QCOMPARE(rowTitles().first(), QStringLiteral("纯文字"));
+        page()->enterEdit();
+        visibleChild<QPushButton>(page(), "saveButton")->click();
+        QTRY_COMPARE(server().requestsTo("PUT", updatePrefix + "1").size(), 2);
+        QCOMPARE(server().requestsTo("PUT", updatePrefix + "1").last().jsonBody().toObject().value("title"),
+                 QJsonValue(QStringLiteral("止损纪律（修订）")));
     }
 
     void bodyRule_data()
