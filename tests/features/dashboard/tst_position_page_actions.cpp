@@ -23,6 +23,7 @@
 #include "support/posted_work.h"
 #include "support/shown_widgets.h"
 #include "support/open_dialogs.h"
+#include "support/deferred_reply_releases.h"
 #include "support/test_main.h"
 
 #include <QAbstractButton>
@@ -771,6 +772,37 @@ private slots:
                  QStringLiteral("positionId=5"));
         QTRY_VERIFY(m_rig.positionRequests() > before);
         QCOMPARE(changed.size(), 1);
+    }
+
+    // Given a recorded trade whose reload of the positions (the stop-loss as it was then) is still on its
+    // way, when the user clears the stop-loss, then the reload after the clearing shows it cleared, and
+    // the older answer, read before the clearing, does not bring it back.
+    void aReloadAskedBeforeAStopLossIsClearedDoesNotBringItBack()
+    {
+        int asked = 0;
+        m_rig.fixture.server->setHandler("POST", PositionPageRig::positionsPath, [&asked](const RecordedRequest &) {
+            ++asked;
+            const QJsonObject fields = asked <= 2 ? QJsonObject{{"stopLossPrice", 9800}} : QJsonObject{};
+            const FakeReply reply = FakeReply::envelope(QJsonArray{PositionPageRig::position(5, "600519", fields)});
+            return asked == 2 ? FakeReply(reply).heldBack() : reply;
+        });
+        m_rig.open();
+        QTRY_COMPARE(m_rig.texts(Columns::StopLoss), QStringList{"9.800"});
+        chooseFromMenu(0, 0);
+        QTRY_VERIFY(openDialog<QDialog>("BuySellDialog"));
+        openDialog<QDialog>("BuySellDialog")->accept();
+        QTRY_COMPARE(m_rig.fixture.server->heldCount(), 1);
+
+        chooseFromMenu(0, 2);
+        QTRY_VERIFY(openDialog("StopLossDialog"));
+        QTest::mouseClick(buttonNamed(openDialog("StopLossDialog"), "clearButton"), Qt::LeftButton);
+        QTRY_COMPARE(m_rig.texts(Columns::StopLoss), QStringList{"-"});
+
+        const DeferredReplyReleases releases;
+        m_rig.fixture.server->releaseHeld();
+        QTRY_VERIFY(releases.paths().contains(QUrl(PositionPageRig::positionsPath).path()));
+        QVERIFY(PostedWork::run());
+        QCOMPARE(m_rig.texts(Columns::StopLoss), QStringList{"-"});
     }
 
     // A dividend reloads the positions and the dividend markers, and the main screen's figures.
