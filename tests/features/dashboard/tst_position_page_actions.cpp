@@ -27,6 +27,10 @@
 #include "support/test_main.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -222,6 +226,37 @@ private slots:
         delete m_rig.page;
         m_rig.open();
         QTRY_COMPARE(m_rig.codes(), (QStringList{"600002", "600003", "600001"}));
+    }
+
+    // Given an order stored before, when a new one cannot be stored (the preference folder has become a
+    // file), then the new order applies for the rest of the run, in a tab opened again too, and the older
+    // one still stored does not come back.
+    void anOrderThatCannotBeStoredOutlivesTheOneStoredBefore()
+    {
+        await(StorageUtils::saveToken(PositionPageRig::tokenWithId(17)));
+        await(StorageUtils::savePositionSortOrder(PositionPageRig::accountId, {"600003", "600002", "600001"}));
+        m_rig.servePositions(threePositions());
+        m_rig.open();
+        QTRY_COMPARE(m_rig.codes(), (QStringList{"600003", "600002", "600001"}));
+        const QString folder = QFileInfo(StorageUtils::preferences().fileName()).absolutePath();
+        QVERIFY(QDir().rename(folder, folder + QStringLiteral(".away")));
+        const auto mended = qScopeGuard([folder] {
+            QFile::remove(folder);
+            QDir().rename(folder + QStringLiteral(".away"), folder);
+        });
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        auto *dialog = openOrderDialog();
+
+        dialog->list()->moveCard(0, 2);
+        QTest::mouseClick(buttonNamed(dialog, "saveButton"), Qt::LeftButton);
+
+        QTRY_COMPARE(m_rig.codes(), (QStringList{"600002", "600001", "600003"}));
+        QTRY_VERIFY(ShownWidgets::noteShown(QStringLiteral("持仓排列顺序未能保存，仅在本次运行中有效")));
+        delete m_rig.page;
+        m_rig.open();
+        QTRY_COMPARE(m_rig.codes(), (QStringList{"600002", "600001", "600003"}));
     }
 
     void cancellingLeavesTheOrderAsItWas()
