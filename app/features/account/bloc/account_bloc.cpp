@@ -30,11 +30,19 @@ QCoro::Task<> AccountBloc::handle(AccountGetListEvent event)
 {
     const auto repository = m_repository;
     const Guard guard = requestGuard();
+    // Any status: every account.
+    const int status = event.status.value_or(-1);
+    const quint64 list = ++m_listsAsked;
+    m_newestLists.insert(status, list);
     requestStarted();
     emitState(AccountLoading{});
     const Result<QList<Account>> accounts = co_await repository->getAccountList(event.status);
     if (!guard)
         co_return;
+    if (m_newestLists.value(status) != list) {
+        requestEnded();
+        co_return;
+    }
     if (accounts)
         emitState(AccountListSuccess{*accounts});
     else

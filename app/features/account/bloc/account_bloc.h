@@ -5,11 +5,14 @@
 #include "features/account/bloc/account_event.h"
 #include "features/account/bloc/account_state.h"
 
+#include <QHash>
+
 #include <memory>
 
 // Application-wide bloc of the brokerage accounts: each event gives AccountLoading and then exactly one
 // of AccountListSuccess, AccountOperationSuccess, AccountBatchDeleted (a batch delete's one outcome) or
-// AccountFailure.
+// AccountFailure, except a list whose answer comes after a newer list of the same status was asked for:
+// it may have been read before a change the user made since, and the newer one answers for it.
 class AccountBloc : public Bloc<AccountEvent, AccountState>
 {
     Q_OBJECT
@@ -29,4 +32,7 @@ private:
 
     // Shared with the requests in flight.
     std::shared_ptr<AccountRepository> m_repository;
+    // The newest list asked for, by the status it asks for.
+    QHash<int, quint64> m_newestLists;
+    quint64 m_listsAsked = 0;
 };
