@@ -30,16 +30,14 @@ QCoro::Task<> AccountBloc::handle(AccountGetListEvent event)
 {
     const auto repository = m_repository;
     const Guard guard = requestGuard();
-    // Any status: every account.
-    const int status = event.status.value_or(-1);
-    const quint64 list = ++m_listsAsked;
-    m_newestLists.insert(status, list);
+    const QString list = QStringLiteral("accounts:") + (event.status ? QString::number(*event.status) : QString());
+    const quint64 ticket = askNewest(list);
     requestStarted();
     emitState(AccountLoading{});
     const Result<QList<Account>> accounts = co_await repository->getAccountList(event.status);
     if (!guard)
         co_return;
-    if (m_newestLists.value(status) != list) {
+    if (!isNewest(list, ticket)) {
         requestEnded();
         co_return;
     }

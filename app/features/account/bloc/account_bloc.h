@@ -5,8 +5,6 @@
 #include "features/account/bloc/account_event.h"
 #include "features/account/bloc/account_state.h"
 
-#include <QHash>
-
 #include <memory>
 
 // Application-wide bloc of the brokerage accounts: each event gives AccountLoading and then exactly one
@@ -32,7 +30,4 @@ private:
 
     // Shared with the requests in flight.
     std::shared_ptr<AccountRepository> m_repository;
-    // The newest list asked for, by the status it asks for.
-    QHash<int, quint64> m_newestLists;
-    quint64 m_listsAsked = 0;
 };

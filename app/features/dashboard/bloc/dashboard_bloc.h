@@ -88,10 +88,6 @@ private:
     KLineWarmUp *m_kLineWarmUp;
     ForecastWarmUp *m_forecastWarmUp;
     QHash<QString, DashboardState> m_stateCache;
-    // The newest load of each list (by its cache key): an older one may have been read before a change
-    // the user made since (a trade, a stop-loss), and its answer never replaces the newer one's.
-    QHash<QString, quint64> m_newestLoads;
-    quint64 m_loadsAsked = 0;
     QList<DashboardState> m_stateHistory;
 
     struct PositionsAhead
