@@ -18,6 +18,7 @@
 #include "support/posted_work.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
+#include "support/zone_scope.h"
 
 #include <QBuffer>
 #include <QCalendarWidget>
@@ -130,9 +131,10 @@ public:
         server.setHandler("POST", addPath, [this](const RecordedRequest &request) {
             QJsonObject added = request.jsonBody().toObject();
             added.insert("id", nextId);
-            added.insert("dateStr", QDateTime::fromMSecsSinceEpoch(added.value("diaryDate").toInteger())
-                                        .date()
-                                        .toString(Qt::ISODate));
+            // The journal server writes the day of a note's moment in Beijing time.
+            const qint64 moment = added.value("diaryDate").toInteger();
+            const QDate day = QDateTime::fromMSecsSinceEpoch(moment, Qt::OffsetFromUTC, 8 * 3600).date();
+            added.insert("dateStr", day.toString(Qt::ISODate));
             notes.append(added);
             return FakeReply::envelope(nextId++).withDelay(saveDelay);
         });
@@ -743,6 +745,56 @@ private slots:
         QTRY_COMPARE(server().requestsTo("PUT", updatePrefix + "8").size(), 1);
         QCOMPARE(server().requestsTo("PUT", updatePrefix + "8").first().jsonBody().toObject().value("diaryDate").toInteger(),
                  QDateTime(QDate(2025, 3, 5), QTime(0, 0)).toMSecsSinceEpoch());
+    }
+
+    void theEditorReadsTheNotesDayAsTheReaderDoes_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        for (const auto &[name, zone] : ZoneScope::farZones())
+            QTest::newRow(name) << zone;
+    }
+
+    // Given a note written at 00:30 in Beijing (the day before in UTC) and a computer in another zone, then
+    // the editor opens on the day the reader shows, an untouched save keeps the note's moment, a new note
+    // starts on Beijing's today, and a picked day is stored as Beijing's midnight of that day.
+    void theEditorReadsTheNotesDayAsTheReaderDoes()
+    {
+        QFETCH(QByteArray, zone);
+        const ZoneScope computer(zone);
+        // As the computer's clock reads it: in its own zone.
+        Clock::setFixed(ZoneScope::beijing(QDate(2026, 12, 14), QTime(0, 30)).toLocalTime());
+        const qint64 written = ZoneScope::beijing(QDate(2026, 12, 13), QTime(0, 30)).toMSecsSinceEpoch();
+        QJsonObject late = note(8, "深夜复盘", delta({QJsonObject{{"insert", "收盘后想清楚了\n"}}}), "2026-12-13");
+        late.insert("diaryDate", written);
+        m_notebook->notes.append(late);
+        open(1100);
+        page()->viewDiary(8);
+        QVERIFY(visibleChild<QLabel>(page(), "readerFacts")->text().startsWith(QStringLiteral("2026年12月13日")));
+
+        page()->enterEdit();
+        QCOMPARE(visibleChild<QLabel>(page(), "dateText")->text(), QStringLiteral("2026-12-13"));
+        visibleChild<QPushButton>(page(), "saveButton")->click();
+        QTRY_COMPARE(server().requestsTo("PUT", updatePrefix + "8").size(), 1);
+        const QJsonObject untouched = server().requestsTo("PUT", updatePrefix + "8").first().jsonBody().toObject();
+        QCOMPARE(untouched.value("diaryDate").toInteger(), written);
+        QTRY_VERIFY(!page()->isEditing() && !page()->isLoading());
+        QVERIFY(visibleChild<QLabel>(page(), "readerFacts")->text().startsWith(QStringLiteral("2026年12月13日")));
+
+        page()->newDiary();
+        QCOMPARE(visibleChild<QLabel>(page(), "dateText")->text(), QStringLiteral("2026-12-14"));
+        typeBody(QStringLiteral("新的一天的笔记"));
+        visibleChild<QPushButton>(page(), "dateBox")->click();
+        QCalendarWidget *calendar = nullptr;
+        QTRY_VERIFY((calendar = findInDialogs<QCalendarWidget>("noteDatePicker")));
+        QCOMPARE(calendar->selectedDate(), QDate(2026, 12, 14));
+        calendar->setSelectedDate(QDate(2025, 3, 5));
+        answer("确定");
+        QTRY_COMPARE(visibleChild<QLabel>(page(), "dateText")->text(), QStringLiteral("2025-03-05"));
+        visibleChild<QPushButton>(page(), "saveButton")->click();
+        QTRY_COMPARE(server().requestsTo("POST", addPath).size(), 1);
+        QCOMPARE(server().requestsTo("POST", addPath).first().jsonBody().toObject().value("diaryDate").toInteger(),
+                 ZoneScope::beijing(QDate(2025, 3, 5)).toMSecsSinceEpoch());
+        Clock::reset();
     }
 
     void folderBoxListsTheFoldersAfterUnfiled()

@@ -30,6 +30,7 @@
 #include "shared/widgets/divider.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/text_label.h"
+#include "core/utils/journal_time.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -481,9 +482,9 @@ void EnlightenmentDiaryPage::startEditor(const EnlightenmentDiary *note)
 {
     NoteDraft draft;
     if (note) {
-        draft = {note->title, note->stocks, QDateTime::fromMSecsSinceEpoch(note->diaryDate), note->directoryId};
+        draft = {note->title, note->stocks, JournalTime::at(note->diaryDate), note->directoryId};
     } else {
-        draft.date = Clock::now().toLocalTime();
+        draft.date = Clock::now();
         draft.directoryId = m_selectedDirId;
     }
     m_savingSession.reset();
@@ -701,7 +702,7 @@ QCoro::Task<> EnlightenmentDiaryPage::pickDate()
     const std::optional<QDate> picked = co_await NoteDatePicker::pick(this, m_editor->draft().date.date());
     if (!guard || !picked || session != m_quillSession)
         co_return;
-    m_editor->setDate(QDateTime(*picked, QTime(0, 0)));
+    m_editor->setDate(JournalTime::of(*picked));
 }
 
 // The key goes to the widget with the keyboard focus: it is the note's editor's when it goes there.
