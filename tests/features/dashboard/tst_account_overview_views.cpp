@@ -22,6 +22,10 @@
 #include "support/test_main.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -706,6 +710,48 @@ private slots:
         QTRY_COMPARE(rig().shownIds(), QList<qint64>({2, 1}));
         QCOMPARE(rig().model().item(1)->totalAsset, reloaded);
         QCOMPARE(AccountOverviewRig::preference("account_overview_order").toString(), QStringLiteral("2,1"));
+    }
+
+    // Given an order stored before and a preference folder that has become a file, when the user puts an
+    // account first and the overview reloads, then the order chosen stays: the older one still stored does
+    // not come back.
+    void anOrderThatCannotBeStoredOutlivesAReload()
+    {
+        rig().accounts = {AccountOverviewRig::account(1, "甲"), AccountOverviewRig::account(2, "乙"),
+                          AccountOverviewRig::account(3, "丙")};
+        AccountOverviewRig::setPreference("account_overview_order", "1,2,3");
+        openLoaded(QSize(600, 900), true);
+        const QString folder = QFileInfo(StorageUtils::preferences().fileName()).absolutePath();
+        QVERIFY(QDir().rename(folder, folder + QStringLiteral(".away")));
+        const auto mended = qScopeGuard([folder] {
+            QFile::remove(folder);
+            QDir().rename(folder + QStringLiteral(".away"), folder);
+        });
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        toolButton("overviewReorder")->click();
+        MobileReorderList *list = nullptr;
+        QTRY_VERIFY((list = rig().host->window()->findChild<MobileReorderList *>("overviewReorderList")));
+        QTRY_VERIFY(list->isVisible());
+        QWidget *handle = list->findChildren<QLabel *>("overviewReorderHandle").first();
+        QWidget *second = list->findChildren<QWidget *>("overviewReorderRow").at(1);
+        sendMouse(handle, QEvent::MouseButtonPress, handle->rect().center(), Qt::LeftButton);
+        const QPoint below = handle->mapFrom(list, second->geometry().center() + QPoint(0, 10));
+        sendMouse(handle, QEvent::MouseMove, below, Qt::LeftButton);
+        sendMouse(handle, QEvent::MouseButtonRelease, below, Qt::NoButton);
+        for (QPushButton *each : rig().host->window()->findChildren<QPushButton *>()) {
+            if (each->text() == QStringLiteral("完成") && each->isVisible())
+                each->click();
+        }
+        QTRY_COMPARE(rig().shownIds(), QList<qint64>({2, 1, 3}));
+        const qsizetype asked = rig().overviewRequests().size();
+
+        emit PushService::instance().events(QJsonObject{{"type", "ACCOUNT_DATA_UPDATED"}, {"accountId", 1}});
+
+        QTRY_VERIFY(rig().overviewRequests().size() > asked);
+        QTRY_VERIFY(!rig().model().isFetching());
+        QCOMPARE(rig().shownIds(), QList<qint64>({2, 1, 3}));
     }
 
     // The reorder dialog lists the first accounts; the others keep their order after them.
