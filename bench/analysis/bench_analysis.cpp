@@ -8,6 +8,7 @@
 #include "shared/theme/app_theme.h"
 #include "app_simple/models/profit_calendar_row.h"
 #include "core/utils/clock.h"
+#include "core/utils/journal_time.h"
 #include "features/dashboard/presentation/analysis/daily_profit_chart.h"
 #include "features/dashboard/presentation/calendar/profit_day_grid.h"
 #include "support/app_look.h"
@@ -307,7 +308,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     AppLook::install();
-    Clock::setFixed(QDateTime(today, QTime(10, 0)));
+    Clock::setFixed(JournalTime::of(today, QTime(10, 0)));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

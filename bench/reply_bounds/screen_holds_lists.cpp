@@ -20,6 +20,7 @@
 #include "core/services/notification_center.h"
 #include "core/services/reminder_service.h"
 #include "core/utils/clock.h"
+#include "core/utils/journal_time.h"
 #include "core/utils/storage_utils.h"
 #include "data/repositories/account_repository_impl.h"
 #include "data/repositories/dashboard_repository_impl.h"
@@ -378,7 +379,7 @@ void stopLossAlertsAndTheBell(FakeJournalServer &server)
     QSettings &preferences = StorageUtils::preferences();
     preferences.setValue("pc_setting_stop_loss_daily_limit", 0);
     // A Monday afternoon, inside the stop-loss window.
-    Clock::setFixed(QDateTime(QDate(2025, 3, 10), QTime(14, 0)));
+    Clock::setFixed(JournalTime::of(QDate(2025, 3, 10), QTime(14, 0)));
     Root root;
     auto *bell = new NotificationBell(root.window.get());
     bell->move(20, 20);

@@ -2,6 +2,7 @@
 
 #include "app_simple/widgets/trade_date_picker.h"
 #include "support/test_main.h"
+#include "support/zone_scope.h"
 
 #include <QCalendarWidget>
 #include <QTableView>
@@ -22,6 +23,8 @@ private slots:
     void hourThenDayOfThePreviousMonth();
     void laterHourOfTodayIsAccepted();
     void clickOutsideTheCardOnlyCloses();
+    void theDateIsBeijingsWhateverTheComputersZone_data();
+    void theDateIsBeijingsWhateverTheComputersZone();
 
 private:
     TradeDatePicker *openPicker(BuySellDialog *dialog);
@@ -193,6 +196,37 @@ void TestBuySellDialogDate::clickOutsideTheCardOnlyCloses()
     QTRY_VERIFY(!dialog->findChild<TradeDatePicker *>());
     QCOMPARE(BuySellRig::text(dialog, "tradeDateText"), QStringLiteral("2024-03-05 14:30"));
     QVERIFY(dialog->isVisible());
+}
+
+void TestBuySellDialogDate::theDateIsBeijingsWhateverTheComputersZone_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    for (const auto &[name, zone] : ZoneScope::farZones())
+        QTest::newRow(name) << zone;
+}
+
+// Given a computer in another zone and the dialog opened at 00:30 in Beijing (the day before in UTC), the
+// field shows Beijing's day and time, the picker offers days up to Beijing's today, and a picked hour is
+// sent as that hour in Beijing.
+void TestBuySellDialogDate::theDateIsBeijingsWhateverTheComputersZone()
+{
+    QFETCH(QByteArray, zone);
+    const ZoneScope computer(zone);
+    // As the computer's clock reads it: in its own zone.
+    Clock::setFixed(ZoneScope::beijing(QDate(2024, 3, 5), QTime(0, 30, 20)).toLocalTime());
+    BuySellDialog *dialog = m_rig.open(dateInputs());
+    QCOMPARE(BuySellRig::text(dialog, "tradeDateText"), QStringLiteral("2024-03-05 00:30"));
+    TradeDatePicker *picker = openPicker(dialog);
+    QVERIFY(picker);
+    QCOMPARE(picker->calendar()->selectedDate(), QDate(2024, 3, 5));
+    QCOMPARE(picker->calendar()->maximumDate(), QDate(2024, 3, 5));
+
+    picker->hourList()->setCurrentIndex(9);
+    BuySellRig::click(picker, "datePickerConfirm");
+
+    QTRY_VERIFY(!dialog->findChild<TradeDatePicker *>());
+    QCOMPARE(BuySellRig::text(dialog, "tradeDateText"), QStringLiteral("2024-03-05 09:30"));
+    QCOMPARE(submittedDate(dialog), ZoneScope::beijing(QDate(2024, 3, 5), QTime(9, 30)).toMSecsSinceEpoch());
 }
 
 VORNIC_TEST_MAIN(TestBuySellDialogDate)

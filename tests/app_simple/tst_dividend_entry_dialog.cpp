@@ -5,6 +5,7 @@
 #include "support/journal_server_fixture.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
+#include "support/zone_scope.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -272,6 +273,42 @@ private slots:
         QTest::mouseClick(calendar, Qt::LeftButton, {}, QPoint(2, 2));
         QTRY_VERIFY(!dialog->findChild<TradeDatePicker *>("exDateCalendar"));
         QCOMPARE(dialog->findChild<QLabel *>("exDateText")->text(), QStringLiteral("2026-03-02 08:15"));
+    }
+
+    void theExDateIsBeijingsWhateverTheComputersZone_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        for (const auto &[name, zone] : ZoneScope::farZones())
+            QTest::newRow(name) << zone;
+    }
+
+    // Given a computer in another zone and the dialog opened at 00:30 in Beijing (the day before in UTC),
+    // the ex-date shows Beijing's day and time, the calendar runs to Beijing's today, and a picked hour
+    // travels as that hour in Beijing.
+    void theExDateIsBeijingsWhateverTheComputersZone()
+    {
+        QFETCH(QByteArray, zone);
+        const ZoneScope computer(zone);
+        // As the computer's clock reads it: in its own zone.
+        Clock::setFixed(ZoneScope::beijing(QDate(2026, 3, 2), QTime(0, 30, 12)).toLocalTime());
+        auto *dialog = open();
+        QCOMPARE(dialog->findChild<QLabel *>("exDateText")->text(), QStringLiteral("2026-03-02 00:30"));
+        QTest::mouseClick(dialog->findChild<QPushButton *>("exDateRow"), Qt::LeftButton);
+        auto *calendar = dialog->findChild<TradeDatePicker *>("exDateCalendar");
+        QVERIFY(calendar && calendar->isVisible());
+        QCOMPARE(calendar->calendar()->maximumDate(), QDate(2026, 3, 2));
+        calendar->hourList()->setCurrentIndex(9);
+        QTest::mouseClick(calendar, Qt::LeftButton, {}, QPoint(2, 2));
+        QTRY_VERIFY(!dialog->findChild<TradeDatePicker *>("exDateCalendar"));
+        QCOMPARE(dialog->findChild<QLabel *>("exDateText")->text(), QStringLiteral("2026-03-02 09:30"));
+        amountField(dialog)->setText(QStringLiteral("150"));
+
+        QTest::mouseClick(confirm(dialog), Qt::LeftButton);
+
+        QTRY_VERIFY(m_done);
+        const QJsonObject sent = m_fixture.server->requestsTo("POST", kDividendPath).first().jsonBody().toObject();
+        QCOMPARE(sent.value("exDate").toInteger(),
+                 ZoneScope::beijing(QDate(2026, 3, 2), QTime(9, 30)).toMSecsSinceEpoch());
     }
 
 private:

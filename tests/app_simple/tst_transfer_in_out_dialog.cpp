@@ -2,6 +2,7 @@
 #include "core/utils/clock.h"
 #include "support/journal_server_fixture.h"
 #include "support/test_main.h"
+#include "support/zone_scope.h"
 
 #include <QCalendarWidget>
 #include <QJsonObject>
@@ -59,8 +60,8 @@ private slots:
     void amountMessageGoesWhenTheAmountChanges();
     void transferInShowsNoMessageOfTransferOut();
     void switchingTypeKeepsTheAmountAndShowsTheBalance();
-    void pickedDateAndTimeTravelAsLocalMilliseconds_data();
-    void pickedDateAndTimeTravelAsLocalMilliseconds();
+    void pickedDateAndTimeTravelAsBeijingsMilliseconds_data();
+    void pickedDateAndTimeTravelAsBeijingsMilliseconds();
     void pickersOfferOnlyDaysFrom2020ToToday();
     void cancellingAPickerKeepsTheDateAndTime_data();
     void cancellingAPickerKeepsTheDateAndTime();
@@ -356,22 +357,33 @@ void TestTransferInOutDialog::switchingTypeKeepsTheAmountAndShowsTheBalance()
     QCOMPARE(amountField()->text(), QStringLiteral("88.8"));
 }
 
-void TestTransferInOutDialog::pickedDateAndTimeTravelAsLocalMilliseconds_data()
+// The day and time picked are Beijing's, whatever the computer's zone.
+void TestTransferInOutDialog::pickedDateAndTimeTravelAsBeijingsMilliseconds_data()
 {
+    QTest::addColumn<QByteArray>("zone");
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QTime>("time");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("an earlier day") << QDate(2024, 3, 1) << QTime(9, 5) << "2024-03-01  09:05";
-    QTest::newRow("the first day offered") << QDate(2020, 1, 1) << QTime(0, 0) << "2020-01-01  00:00";
-    QTest::newRow("later today") << QDate(2024, 3, 15) << QTime(23, 59) << "2024-03-15  23:59";
+    QList<std::pair<const char *, QByteArray>> zones{{"UTC+8", "CST-8"}};
+    zones.append(ZoneScope::farZones());
+    for (const auto &[name, zone] : zones) {
+        QTest::addRow("an earlier day, %s", name) << zone << QDate(2024, 3, 1) << QTime(9, 5) << "2024-03-01  09:05";
+        QTest::addRow("the first day offered, %s", name)
+            << zone << QDate(2020, 1, 1) << QTime(0, 0) << "2020-01-01  00:00";
+        QTest::addRow("later today, %s", name) << zone << QDate(2024, 3, 15) << QTime(23, 59) << "2024-03-15  23:59";
+    }
 }
 
-void TestTransferInOutDialog::pickedDateAndTimeTravelAsLocalMilliseconds()
+void TestTransferInOutDialog::pickedDateAndTimeTravelAsBeijingsMilliseconds()
 {
+    QFETCH(QByteArray, zone);
     QFETCH(QDate, date);
     QFETCH(QTime, time);
     QFETCH(QString, shown);
+    const ZoneScope computer(zone);
+    // As the computer's clock reads it: in its own zone.
+    Clock::setFixed(ZoneScope::beijing(openedAt.date(), openedAt.time()).toLocalTime());
     openDialog(0);
     QCOMPARE(dateTimeText(), QStringLiteral("2024-03-15  14:30"));
 
@@ -381,7 +393,7 @@ void TestTransferInOutDialog::pickedDateAndTimeTravelAsLocalMilliseconds()
     type("1");
     QTest::mouseClick(confirmButton(), Qt::LeftButton);
     QTRY_VERIFY(!m_dialog->isVisible());
-    QCOMPARE(onlyRequestBody().value("fundDate").toInteger(), QDateTime(date, time).toMSecsSinceEpoch());
+    QCOMPARE(onlyRequestBody().value("fundDate").toInteger(), ZoneScope::beijing(date, time).toMSecsSinceEpoch());
 }
 
 void TestTransferInOutDialog::pickersOfferOnlyDaysFrom2020ToToday()

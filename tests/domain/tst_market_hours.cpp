@@ -1,6 +1,7 @@
 #include "core/utils/clock.h"
 #include "domain/entities/market_hours.h"
 #include "support/test_main.h"
+#include "support/zone_scope.h"
 
 #include <QTest>
 
@@ -87,6 +88,29 @@ private slots:
         QFETCH(bool, open);
         Clock::setFixed(when);
         QCOMPARE(MarketHours::shouldAutoRefresh(type), open);
+    }
+
+    void theHoursAreBeijingsWhateverTheComputersZone_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QTime>("beijingTime");
+        QTest::addColumn<bool>("open");
+        for (const auto &[name, zone] : ZoneScope::farZones()) {
+            QTest::addRow("A 10:00 Wed, %s", name) << zone << QTime(10, 0) << true;
+            QTest::addRow("A 18:00 Wed, %s", name) << zone << QTime(18, 0) << false;
+        }
+    }
+
+    // Given a computer in another zone, the A-share market is open by Beijing's clock.
+    void theHoursAreBeijingsWhateverTheComputersZone()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QTime, beijingTime);
+        QFETCH(bool, open);
+        const ZoneScope computer(zone);
+        // As the computer's clock reads it: in its own zone.
+        Clock::setFixed(ZoneScope::beijing(QDate(2025, 3, 12), beijingTime).toLocalTime());
+        QCOMPARE(MarketHours::shouldAutoRefresh(1), open);
     }
 
     void anyOpenMarket()

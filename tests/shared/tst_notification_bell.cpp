@@ -11,6 +11,7 @@
 #include "shared/widgets/overlay_dialog.h"
 #include "support/storage_test_env.h"
 #include "support/test_main.h"
+#include "support/zone_scope.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -85,6 +86,8 @@ private slots:
     void tileRoutes();
     void timeText_data();
     void timeText();
+    void timeTextIsBeijingsWhateverTheComputersZone_data();
+    void timeTextIsBeijingsWhateverTheComputersZone();
 
 private:
     NotificationBell *bell() const { return m_bell; }
@@ -412,6 +415,29 @@ void TestNotificationBell::timeText()
 
     QCOMPARE(NotificationTimeText::format(then.toMSecsSinceEpoch(), now), text);
     QCOMPARE(NotificationTimeText::format(0, now), QString());
+}
+
+void TestNotificationBell::timeTextIsBeijingsWhateverTheComputersZone_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    for (const auto &[name, zone] : ZoneScope::farZones())
+        QTest::newRow(name) << zone;
+}
+
+// Given a computer in another zone, "today" and the times are Beijing's: a notice of 00:05 in Beijing (the
+// day before in UTC) is today's, at 00:05.
+void TestNotificationBell::timeTextIsBeijingsWhateverTheComputersZone()
+{
+    QFETCH(QByteArray, zone);
+    const ZoneScope computer(zone);
+    // As the computer's clock reads it: in its own zone.
+    const QDateTime now = ZoneScope::beijing(QDate(2025, 3, 10), QTime(14, 0)).toLocalTime();
+    const auto at = [](int day, QTime time) {
+        return ZoneScope::beijing(QDate(2025, 3, day), time).toMSecsSinceEpoch();
+    };
+    QCOMPARE(NotificationTimeText::format(at(10, QTime(0, 5)), now), QStringLiteral("今天 00:05"));
+    QCOMPARE(NotificationTimeText::format(at(9, QTime(23, 30)), now), QStringLiteral("昨天 23:30"));
+    QCOMPARE(NotificationTimeText::format(at(7, QTime(9, 5)), now), QStringLiteral("3月7日 09:05"));
 }
 
 VORNIC_TEST_MAIN(TestNotificationBell)

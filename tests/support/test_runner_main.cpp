@@ -1,7 +1,10 @@
 #include "support/test_main.h"
 
+#include <QtGlobal>
+
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <string>
 
@@ -42,8 +45,14 @@ int TestMain::add(const char *sourceFile, Runner run)
 
 // The test's own name stands in for the program name, so the application name the test sees is the one it
 // had as a program of its own.
+//
+// The tests write the journal's days and times of day as local dates and times (a fixed clock, an expected
+// text), so every test runs in the journal's zone (UTC+8, written without the zone database), whatever the
+// machine's; a case about another zone sets it for itself and puts it back (ZoneScope).
 int main(int argc, char *argv[])
 {
+    qputenv("TZ", "CST-8");
+    tzset();
     if (argc < 2)
         return listTests(argv[0]);
     const auto found = runners().find(argv[1]);

@@ -55,7 +55,7 @@ DividendEntryDialog::DividendEntryDialog(ApiService api, Holding holding, bool, 
     : OverlayDialog(parent, constraintsFor(parent)),
       m_api(std::move(api)),
       m_holding(std::move(holding)),
-      m_exDate(Clock::now().toLocalTime())
+      m_exDate(Clock::now())
 {
     setObjectName(QStringLiteral("DividendEntryDialog"));
     auto *panel = new QWidget;

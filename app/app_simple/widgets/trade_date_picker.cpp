@@ -4,6 +4,7 @@
 #include "app_simple/widgets/trade_icons.h"
 #include "shared/widgets/choice_box.h"
 #include "shared/widgets/text_label.h"
+#include "core/utils/journal_time.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -31,9 +32,9 @@ TradeDatePicker::TradeDatePicker(QWidget *host, const QRect &anchor, const QDate
     : QWidget(host),
       m_card(new QFrame(this)),
       m_calendar(new QCalendarWidget),
-      m_hours(ChoiceBox::twoDigits(24, tradeDate.time().hour(), QStringLiteral("hourList"))),
-      m_minutes(ChoiceBox::twoDigits(60, tradeDate.time().minute(), QStringLiteral("minuteList"))),
-      m_workingDay(tradeDate.date())
+      m_hours(ChoiceBox::twoDigits(24, JournalTime::at(tradeDate).time().hour(), QStringLiteral("hourList"))),
+      m_minutes(ChoiceBox::twoDigits(60, JournalTime::at(tradeDate).time().minute(), QStringLiteral("minuteList"))),
+      m_workingDay(JournalTime::at(tradeDate).date())
 {
     setObjectName(QStringLiteral("tradeDatePicker"));
     setGeometry(host->rect());
@@ -107,7 +108,7 @@ QWidget *TradeDatePicker::buildTimeRow()
 
 QDateTime TradeDatePicker::working() const
 {
-    return QDateTime(m_workingDay, QTime(m_hours->currentIndex(), m_minutes->currentIndex()));
+    return JournalTime::of(m_workingDay, QTime(m_hours->currentIndex(), m_minutes->currentIndex()));
 }
 
 void TradeDatePicker::onDayPicked(const QDate &day)

@@ -10,7 +10,8 @@ class QFrame;
 
 // The drop-down card of a trade's date: a month calendar up to today (from 2020-01-01 unless told
 // otherwise) over an hour and a minute list. It covers its host with an invisible layer, so that a
-// click anywhere beside the card only closes it. Every time it sets has zero seconds.
+// click anywhere beside the card only closes it. Every time it sets has zero seconds; days, hours and
+// minutes are the journal's (JournalTime), whatever the computer's zone.
 class TradeDatePicker : public QWidget
 {
     Q_OBJECT

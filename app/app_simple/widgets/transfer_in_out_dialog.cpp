@@ -16,6 +16,7 @@
 #include "shared/widgets/icon_pixmap.h"
 #include "shared/widgets/remark_counter.h"
 #include "shared/widgets/text_label.h"
+#include "core/utils/journal_time.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
@@ -139,7 +140,7 @@ QCoro::Task<QVariant> pickDate(QWidget *context, QDate shown)
     calendar->setObjectName(QStringLiteral("transferDatePicker"));
     calendar->setLocale(QLocale(QLocale::Chinese, QLocale::China));
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    calendar->setDateRange(kEarliestDate, Clock::now().toLocalTime().date());
+    calendar->setDateRange(kEarliestDate, Clock::today());
     calendar->setSelectedDate(shown);
     return AdaptiveDialog::show(
         context, QStringLiteral("选择日期"), calendar,
@@ -171,7 +172,7 @@ TransferInOutDialog::TransferInOutDialog(ApiService api, qint64 accountId, doubl
       m_availableBalance(availableBalance)
 {
     setObjectName(QStringLiteral("TransferInOutDialog"));
-    const QDateTime now = Clock::now().toLocalTime();
+    const QDateTime now = Clock::now();
     m_date = now.date();
     m_time = QTime(now.time().hour(), now.time().minute());
     QWidget *panel = buildPanel();
@@ -183,7 +184,7 @@ TransferInOutDialog::TransferInOutDialog(ApiService api, qint64 accountId, doubl
 
 QDateTime TransferInOutDialog::fullDateTime() const
 {
-    return QDateTime(m_date, QTime(m_time.hour(), m_time.minute()));
+    return JournalTime::of(m_date, QTime(m_time.hour(), m_time.minute()));
 }
 
 void TransferInOutDialog::showEvent(QShowEvent *event)

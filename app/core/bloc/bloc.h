@@ -3,13 +3,18 @@
 #include "core/bloc/bloc_base.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QPointer>
+#include <QString>
 
 #include <utility>
 
 // Events in, states out. A screen calls add(event) and listens to stateChanged(); the bloc turns
 // each event into states with a coroutine handler. Handlers of one bloc run independently: a second
 // event does not wait for the first one's handler. A state equal to the current one is not delivered.
+// A list that is asked for again (after a change the user made, or by another screen) takes the answer of
+// its newest request only, where an older one may have been read before that change: askNewest() when a
+// request is made, isNewest() when its answer comes.
 //
 // States are value types with operator== (usually a std::variant of small structs).
 // A handler guards every continuation, since the bloc may be gone or reset when an awaited call returns.
@@ -80,6 +85,14 @@ protected:
         requestEnded();
     }
 
+    // The ticket of a new request of `list`, which is the newest from now on.
+    quint64 askNewest(const QString &list)
+    {
+        m_newestRequests.insert(list, ++m_requestsMade);
+        return m_requestsMade;
+    }
+    bool isNewest(const QString &list, quint64 ticket) const { return m_newestRequests.value(list) == ticket; }
+
     // Around each request(): after the request is taken up, and after its answer's state was emitted.
     virtual void requestStarted() {}
     virtual void requestEnded() {}
@@ -98,4 +111,6 @@ private:
     State m_initial;
     State m_state;
     quint64 m_generation = 0;
+    QHash<QString, quint64> m_newestRequests;
+    quint64 m_requestsMade = 0;
 };

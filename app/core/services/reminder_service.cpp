@@ -8,6 +8,7 @@
 #include "core/utils/day_key.h"
 #include "core/utils/diagnostics.h"
 #include "core/utils/storage_utils.h"
+#include "core/utils/journal_time.h"
 
 #include <QPointer>
 
@@ -32,7 +33,7 @@ bool reviewTimeReached()
     const auto time = ReminderRules::parseTime(StorageUtils::getReviewReminderTime(), {15, 30});
     const QDateTime now = Clock::now();
     // Minutes past midnight, so that a time beyond the day ("25:00") is never reached today.
-    const QDateTime remindAt = QDateTime(now.date(), QTime(0, 0)).addSecs(qint64(time.minutes()) * 60);
+    const QDateTime remindAt = JournalTime::of(now.date()).addSecs(qint64(time.minutes()) * 60);
     return now >= remindAt;
 }
 

@@ -1,5 +1,7 @@
 #include "core/utils/clock.h"
 
+#include "core/utils/journal_time.h"
+
 #include <mutex>
 #include <optional>
 
@@ -25,10 +27,12 @@ std::optional<QDateTime> fixedNowCopy()
 }
 } // namespace
 
+// In the journal's time, whatever the computer's zone: today, the hour of the markets and the day keys are
+// the journal's.
 QDateTime Clock::now()
 {
     const std::optional<QDateTime> fixed = fixedNowCopy();
-    return fixed ? *fixed : QDateTime::currentDateTime();
+    return fixed ? *fixed : JournalTime::at(QDateTime::currentMSecsSinceEpoch());
 }
 
 QDate Clock::today()
@@ -38,16 +42,18 @@ QDate Clock::today()
 
 qint64 Clock::nowMsecs()
 {
-    // The instant alone needs no time zone: QDateTime::currentDateTime() converts to local time, which
-    // cost some 8 us a call, paid once per position read at every start of a large account.
+    // The instant alone needs no time zone: a conversion cost some 8 us a call, paid once per position
+    // read at every start of a large account.
     const std::lock_guard lock(fixedNowMutex());
     return fixedNow() ? fixedNow()->toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
 }
 
+// Kept as the moment it names now: a local date and time would name another moment once the zone changed.
 void Clock::setFixed(const QDateTime &at)
 {
+    const QDateTime moment = JournalTime::at(at);
     const std::lock_guard lock(fixedNowMutex());
-    fixedNow() = at;
+    fixedNow() = moment;
 }
 
 void Clock::advance(qint64 msecs)

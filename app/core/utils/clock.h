@@ -7,7 +7,9 @@
 class Clock
 {
 public:
+    // Now in the journal's time (JournalTime), whatever the computer's zone.
     static QDateTime now();
+    // The journal's day now.
     static QDate today();
     static qint64 nowMsecs();
 

@@ -1,5 +1,7 @@
 #include "core/utils/date_utils.h"
 
+#include "core/utils/journal_time.h"
+
 #include <QDateTime>
 
 namespace {
@@ -12,8 +14,8 @@ QString DateUtils::formatUnixTimestamp(qint64 milliseconds)
     const QString invalid = QStringLiteral("无效时间");
     if (milliseconds > kLimitMsecs || milliseconds < -kLimitMsecs)
         return invalid;
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(milliseconds);
-    if (!local.isValid())
+    const QDateTime journal = JournalTime::at(milliseconds);
+    if (!journal.isValid())
         return invalid;
-    return local.toString(secondFormat);
+    return journal.toString(secondFormat);
 }

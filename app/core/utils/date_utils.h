@@ -12,7 +12,7 @@ public:
     static constexpr QLatin1String minuteFormat{"yyyy-MM-dd HH:mm"};
     static constexpr QLatin1String secondFormat{"yyyy-MM-dd HH:mm:ss"};
 
-    // The local date and time of an instant given in milliseconds since the epoch, as
+    // The journal's date and time (JournalTime) of an instant given in milliseconds since the epoch, as
     // "yyyy-MM-dd HH:mm:ss"; "无效时间" for an instant beyond 8.64e15 milliseconds either side of the epoch.
     static QString formatUnixTimestamp(qint64 milliseconds);
 };

@@ -5,6 +5,7 @@
 #include "data/models/data_format_error.h"
 #include "data/models/json_reader.h"
 #include "domain/entities/account_type.h"
+#include "core/utils/journal_time.h"
 
 #include <QDateTime>
 
@@ -33,8 +34,7 @@ std::optional<QString> formattedCreateTime(JsonReader &json)
     if (!(std::fabs(msecs) <= maxEpochMsecs))
         throw DataFormatError(QStringLiteral("数据格式错误：Account.createTime 超出日期范围：%1")
                                   .arg(value.toDouble(), 0, 'f', 0));
-    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(msecs), Qt::LocalTime)
-        .toString(DateUtils::secondFormat);
+    return JournalTime::at(static_cast<qint64>(msecs)).toString(DateUtils::secondFormat);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/utils/clock.h"
 #include "domain/entities/account_type.h"
+#include "core/utils/journal_time.h"
 
 #include <algorithm>
 
@@ -44,13 +45,14 @@ bool MarketHours::anyShouldAutoRefresh(const QList<std::optional<int>> &accountT
                        [&now](std::optional<int> type) { return isOpenAt(type, now); });
 }
 
-bool MarketHours::isOpenAt(std::optional<int> accountType, const QDateTime &localTime)
+bool MarketHours::isOpenAt(std::optional<int> accountType, const QDateTime &at)
 {
     if (!accountType)
         return false;
-    const QDate date = localTime.date();
-    const int hour = localTime.time().hour();
-    const int minute = hour * 60 + localTime.time().minute();
+    const QDateTime journal = JournalTime::at(at);
+    const QDate date = journal.date();
+    const int hour = journal.time().hour();
+    const int minute = hour * 60 + journal.time().minute();
     switch (*accountType) {
     case AccountType::AShares:
     case AccountType::OtherAShares:

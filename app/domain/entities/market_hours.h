@@ -5,9 +5,9 @@
 
 #include <optional>
 
-// Whether the market of an account type is trading now, on the local clock without any time-zone
-// conversion; public holidays count as ordinary days. Pages use it to reload live figures only
-// while they can change.
+// Whether the market of an account type is trading now, by the journal's clock (Beijing time, whatever the
+// computer's zone; the US hours are written in it too); public holidays count as ordinary days. Pages use
+// it to reload live figures only while they can change.
 class MarketHours
 {
 public:
@@ -17,6 +17,6 @@ public:
     static bool shouldAutoRefresh(std::optional<int> accountType);
     static bool anyShouldAutoRefresh(const QList<std::optional<int>> &accountTypes);
 
-    // The same test at a given local time.
-    static bool isOpenAt(std::optional<int> accountType, const QDateTime &localTime);
+    // The same test at a given moment.
+    static bool isOpenAt(std::optional<int> accountType, const QDateTime &at);
 };

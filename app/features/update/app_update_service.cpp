@@ -390,9 +390,10 @@ QCoro::Task<> AppUpdateService::cleanupPartialDownload()
 
 // --- Hand-over --------------------------------------------------------------------------------------
 
+// The computer's own time: the marker belongs to this installation, not to the journal.
 bool AppUpdateService::writeMarker()
 {
-    const QDateTime now = Clock::now();
+    const QDateTime now = Clock::now().toLocalTime();
     const QByteArray text
         = (now.date().toString(Qt::ISODate) + QLatin1Char('T') + now.time().toString(QStringLiteral("HH:mm:ss.zzz")))
               .toLatin1();

@@ -23,6 +23,7 @@
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/time_pick_dialog.h"
 #include "trade/bloc/trade_bloc.h"
+#include "core/utils/journal_time.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -448,7 +449,7 @@ QCoro::Task<> TradeEditPage::pickDateTime()
     if (!guard || !time)
         co_return;
     m_dateTime->setText(
-        QDateTime(*day, QTime(time->hour(), time->minute())).toString(DateUtils::minuteFormat));
+        JournalTime::of(*day, QTime(time->hour(), time->minute())).toString(DateUtils::minuteFormat));
 }
 
 QCoro::Task<> TradeEditPage::showSaved(QString message)

@@ -1,5 +1,7 @@
+#include "core/utils/clock.h"
 #include "core/utils/day_key.h"
 #include "support/test_main.h"
+#include "support/zone_scope.h"
 
 #include <QTest>
 
@@ -43,6 +45,40 @@ private slots:
         QCOMPARE(DayKey::monthStart(202406), QDate(2024, 6, 1));
         QCOMPARE(DayKey::monthStart(202413), QDate());
         QCOMPARE(DayKey::monthStart(0), QDate());
+    }
+
+    void todayIsTheJournalsDay_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QTime>("time");
+        for (const auto &[name, zone] : ZoneScope::farZones()) {
+            QTest::addRow("00:30 in Beijing, %s", name)
+                << zone << ZoneScope::beijing(QDate(2026, 12, 13), QTime(0, 30)) << QDate(2026, 12, 13)
+                << QTime(0, 30);
+            QTest::addRow("23:59 in Beijing, %s", name)
+                << zone << ZoneScope::beijing(QDate(2026, 12, 31), QTime(23, 59)) << QDate(2026, 12, 31)
+                << QTime(23, 59);
+        }
+    }
+
+    // Given a computer whose day is not Beijing's, the day keys (the reminders' marks, the reviews', the
+    // caches') and the time of day are the journal's.
+    void todayIsTheJournalsDay()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDateTime, now);
+        QFETCH(QDate, today);
+        QFETCH(QTime, time);
+        const ZoneScope computer(zone);
+        // As the computer's clock reads it: in its own zone.
+        Clock::setFixed(now.toLocalTime());
+        QCOMPARE(Clock::today(), today);
+        QCOMPARE(DayKey::today(), DayKey::of(today));
+        QCOMPARE(Clock::now().time(), time);
+        QCOMPARE(Clock::now().date(), today);
+        Clock::reset();
     }
 };
 

@@ -359,6 +359,30 @@ private slots:
         QVERIFY(m_recorder->holds<AccountListSuccess>(1));
     }
 
+    // Given a list still on its way, when a newer list of the same accounts is asked for (after the user
+    // changed one) and answered, then the older answer, read before the change, is not delivered.
+    void aListAnsweredAfterANewerOneIsNotDelivered()
+    {
+        int asked = 0;
+        m_fixture.server->setHandler("GET", listPath, [&asked](const RecordedRequest &) {
+            ++asked;
+            const QString name = asked == 1 ? QStringLiteral("旧名") : QStringLiteral("新名");
+            const FakeReply reply = FakeReply::envelope(QJsonArray{accountJson(1, name)});
+            return asked == 1 ? FakeReply(reply).heldBack() : reply;
+        });
+        const DeferredReplyReleases releases;
+        m_bloc->add(AccountGetListEvent{1, std::nullopt});
+        QTRY_COMPARE(m_fixture.server->heldCount(), 1);
+        m_bloc->add(AccountGetListEvent{1, std::nullopt});
+        QTRY_COMPARE(m_recorder->count(), 2);
+
+        m_fixture.server->releaseHeld();
+
+        QTRY_COMPARE(releases.paths().count(listPath), 2);
+        QCOMPARE(m_recorder->count(), 2);
+        QCOMPARE(m_recorder->at<AccountListSuccess>(1).accounts.first().accountName, QStringLiteral("新名"));
+    }
+
 private:
     JournalServerFixture m_fixture;
     std::unique_ptr<AccountBloc> m_bloc;

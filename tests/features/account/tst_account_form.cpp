@@ -5,6 +5,7 @@
 #include "features/account/presentation/form/account_form.h"
 #include "features/account/presentation/form/account_form_rules.h"
 #include "support/test_main.h"
+#include "support/zone_scope.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -260,6 +261,27 @@ private slots:
         QCOMPARE(form.fundSharePrecision, 4);
         QCOMPARE(form.createTimeMs, 1700000000000);
         QVERIFY(!form.fundFeesExpanded);
+    }
+
+    void aCreationTimeIsBeijingsWhateverTheComputersZone_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        for (const auto &[name, zone] : ZoneScope::farZones())
+            QTest::newRow(name) << zone;
+    }
+
+    // Given a computer in another zone, an account created at 00:30 in Beijing (the day before in UTC)
+    // reads as that day and time, and its form keeps the moment it was created at.
+    void aCreationTimeIsBeijingsWhateverTheComputersZone()
+    {
+        QFETCH(QByteArray, zone);
+        const ZoneScope computer(zone);
+        const qint64 created = ZoneScope::beijing(QDate(2026, 12, 13), QTime(0, 30)).toMSecsSinceEpoch();
+        const QByteArray json = QStringLiteral(R"({"id":5,"accountName":"A","createTime":%1})").arg(created).toUtf8();
+        const Account account = accountFrom(json.constData());
+        QCOMPARE(account.createTime, std::optional<QString>(QStringLiteral("2026-12-13 00:30:00")));
+        QCOMPARE(AccountForm::forAccount(account, 0).createTimeMs, created);
+        QCOMPARE(AccountForm::createTimeText(created), QStringLiteral("2026-12-13 00:30"));
     }
 
     void aStoredAccountWithoutACreationTimeTakesNow()

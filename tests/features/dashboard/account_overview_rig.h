@@ -81,7 +81,8 @@ public:
             return overviewHeld ? FakeReply(reply).heldBack() : reply;
         });
         server().setHandler("GET", confirmationsPath(), [this](const RecordedRequest &) {
-            return FakeReply::envelope(QJsonObject{{"confirmations", confirmations}});
+            const FakeReply reply = FakeReply::envelope(QJsonObject{{"confirmations", confirmations}});
+            return confirmationsHeld ? FakeReply(reply).heldBack() : reply;
         });
         server().setHandler("POST", togglePath(), [this](const RecordedRequest &) { return toggleReply; });
         return true;
@@ -156,6 +157,8 @@ public:
     int overviewDelay = 0;
     // While set, the overview's answers wait for the test (FakeJournalServer::releaseHeld).
     bool overviewHeld = false;
+    // While set, the confirmations' answers wait for the test too.
+    bool confirmationsHeld = false;
     // How often the page's confirmations changed: fetched after a load, or toggled.
     int confirmationsShown = 0;
     std::unique_ptr<QWidget> host;

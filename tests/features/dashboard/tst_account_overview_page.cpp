@@ -438,6 +438,31 @@ private slots:
         }
     }
 
+    // Given the confirmations list still on its way, when the user marks a day and the server takes it,
+    // then the list, read before the click, leaves the star set, and a second click sends nothing.
+    void aStarClickedWhileTheMarksLoadIsKeptWhenTheyCome()
+    {
+        rig().confirmationsHeld = true;
+        rig().open();
+        QTRY_VERIFY(!rig().model().items().isEmpty());
+        QTRY_COMPARE(rig().server().heldCount(), 1);
+        OverviewDayGrid *grid = page()->findChild<OverviewDayGrid *>();
+        QTRY_VERIFY(grid->isVisible());
+
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->starRect(0, 0).center());
+        QTRY_COMPARE(rig().server().answeredTo("POST", AccountOverviewRig::togglePath()).size(), 1);
+        const int shownBefore = rig().confirmationsShown;
+        rig().server().releaseHeld();
+
+        QTRY_VERIFY(rig().confirmationsShown > shownBefore);
+        QVERIFY(rig().model().isConfirmed(1, 20300110));
+        const ClientReplies replies;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->starRect(0, 0).center());
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("POST", AccountOverviewRig::togglePath()), 0);
+        QVERIFY(rig().model().isConfirmed(1, 20300110));
+    }
+
     void aConfirmedStarCannotBeTapped()
     {
         rig().confirmations = {QJsonObject{{"accountId", 1}, {"dateKey", 20300110}, {"confirmed", 1}}};

@@ -16,11 +16,16 @@
 #include "features/dashboard/presentation/overview/overview_wide_view.h"
 #include "presentation/mobile/widgets/mobile_account_tab.h"
 #include "presentation/mobile/widgets/mobile_reorder_list.h"
+#include "core/services/push_service.h"
 #include "features/dashboard/presentation/overview/overview_day_cells.h"
 #include "shared/widgets/left_out_note.h"
 #include "support/test_main.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -671,6 +676,82 @@ private slots:
         QCOMPARE(shownLeftOut(page()->detailView()), QStringList{QStringLiteral("另有 300 个交易日未显示")});
         QCOMPARE(page()->detailView()->findChild<QLabel *>("overviewDayCount")->text(),
                  QStringLiteral("共 500 个交易日"));
+    }
+
+    // Given the reorder dialog open, when a reload brings new figures and the user then saves an order,
+    // then the accounts take that order and keep the reloaded figures, not those the dialog opened with.
+    void anOrderChosenDuringAReloadKeepsTheReloadedFigures()
+    {
+        rig().accounts = {AccountOverviewRig::account(1, "甲"), AccountOverviewRig::account(2, "乙")};
+        openLoaded(QSize(600, 900), true);
+        const double before = rig().model().item(1)->totalAsset;
+        toolButton("overviewReorder")->click();
+        MobileReorderList *list = nullptr;
+        QTRY_VERIFY((list = rig().host->window()->findChild<MobileReorderList *>("overviewReorderList")));
+        QTRY_VERIFY(list->isVisible());
+        QJsonObject richer = rig().accounts.at(0).toObject();
+        richer.insert(QStringLiteral("totalAsset"), 990000);
+        rig().accounts.replace(0, richer);
+        emit PushService::instance().events(QJsonObject{{"type", "ACCOUNT_DATA_UPDATED"}, {"accountId", 1}});
+        QTRY_VERIFY(rig().model().item(1)->totalAsset != before);
+        const double reloaded = rig().model().item(1)->totalAsset;
+
+        QWidget *handle = list->findChildren<QLabel *>("overviewReorderHandle").first();
+        QWidget *second = list->findChildren<QWidget *>("overviewReorderRow").at(1);
+        sendMouse(handle, QEvent::MouseButtonPress, handle->rect().center(), Qt::LeftButton);
+        const QPoint below = handle->mapFrom(list, second->geometry().center() + QPoint(0, 10));
+        sendMouse(handle, QEvent::MouseMove, below, Qt::LeftButton);
+        sendMouse(handle, QEvent::MouseButtonRelease, below, Qt::NoButton);
+        for (QPushButton *each : rig().host->window()->findChildren<QPushButton *>()) {
+            if (each->text() == QStringLiteral("完成") && each->isVisible())
+                each->click();
+        }
+
+        QTRY_COMPARE(rig().shownIds(), QList<qint64>({2, 1}));
+        QCOMPARE(rig().model().item(1)->totalAsset, reloaded);
+        QCOMPARE(AccountOverviewRig::preference("account_overview_order").toString(), QStringLiteral("2,1"));
+    }
+
+    // Given an order stored before and a preference folder that has become a file, when the user puts an
+    // account first and the overview reloads, then the order chosen stays: the older one still stored does
+    // not come back.
+    void anOrderThatCannotBeStoredOutlivesAReload()
+    {
+        rig().accounts = {AccountOverviewRig::account(1, "甲"), AccountOverviewRig::account(2, "乙"),
+                          AccountOverviewRig::account(3, "丙")};
+        AccountOverviewRig::setPreference("account_overview_order", "1,2,3");
+        openLoaded(QSize(600, 900), true);
+        const QString folder = QFileInfo(StorageUtils::preferences().fileName()).absolutePath();
+        QVERIFY(QDir().rename(folder, folder + QStringLiteral(".away")));
+        const auto mended = qScopeGuard([folder] {
+            QFile::remove(folder);
+            QDir().rename(folder + QStringLiteral(".away"), folder);
+        });
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        toolButton("overviewReorder")->click();
+        MobileReorderList *list = nullptr;
+        QTRY_VERIFY((list = rig().host->window()->findChild<MobileReorderList *>("overviewReorderList")));
+        QTRY_VERIFY(list->isVisible());
+        QWidget *handle = list->findChildren<QLabel *>("overviewReorderHandle").first();
+        QWidget *second = list->findChildren<QWidget *>("overviewReorderRow").at(1);
+        sendMouse(handle, QEvent::MouseButtonPress, handle->rect().center(), Qt::LeftButton);
+        const QPoint below = handle->mapFrom(list, second->geometry().center() + QPoint(0, 10));
+        sendMouse(handle, QEvent::MouseMove, below, Qt::LeftButton);
+        sendMouse(handle, QEvent::MouseButtonRelease, below, Qt::NoButton);
+        for (QPushButton *each : rig().host->window()->findChildren<QPushButton *>()) {
+            if (each->text() == QStringLiteral("完成") && each->isVisible())
+                each->click();
+        }
+        QTRY_COMPARE(rig().shownIds(), QList<qint64>({2, 1, 3}));
+        const qsizetype asked = rig().overviewRequests().size();
+
+        emit PushService::instance().events(QJsonObject{{"type", "ACCOUNT_DATA_UPDATED"}, {"accountId", 1}});
+
+        QTRY_VERIFY(rig().overviewRequests().size() > asked);
+        QTRY_VERIFY(!rig().model().isFetching());
+        QCOMPARE(rig().shownIds(), QList<qint64>({2, 1, 3}));
     }
 
     // The reorder dialog lists the first accounts; the others keep their order after them.

@@ -34,6 +34,7 @@
 #include "support/shown_widgets.h"
 #include "support/storage_test_env.h"
 #include "support/test_main.h"
+#include "support/zone_scope.h"
 
 #include <QCalendarWidget>
 #include <QImage>
@@ -585,6 +586,41 @@ private slots:
         // The reloaded position still says 40 days back: the change stays until the detail page closes.
         QTRY_VERIFY(m_page->table()->isVisible());
         QCOMPARE(holdDays(), QStringList{"已持10天"});
+    }
+
+    void aFirstBuyDayIsBeijingsWhateverTheComputersZone_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        for (const auto &[name, zone] : ZoneScope::farZones())
+            QTest::newRow(name) << zone;
+    }
+
+    // Given a fund first bought at 00:30 in Beijing (the day before in UTC) and a computer in another zone,
+    // then the picker opens on Beijing's day of it, up to Beijing's today, and a picked day is sent as
+    // Beijing's midnight of that day.
+    void aFirstBuyDayIsBeijingsWhateverTheComputersZone()
+    {
+        QFETCH(QByteArray, zone);
+        const ZoneScope computer(zone);
+        // As the computer's clock reads it: in its own zone.
+        Clock::setFixed(ZoneScope::beijing(QDate(2026, 3, 2), QTime(0, 30)).toLocalTime());
+        server().setReply("POST", kFirstBuyPath, FakeReply::envelope(QJsonValue::Null));
+        const qint64 bought = ZoneScope::beijing(QDate(2026, 1, 21), QTime(0, 30)).toMSecsSinceEpoch();
+        servePositions({fund(9, "000001", {{"firstBuyTime", bought}})});
+        open();
+        QTRY_COMPARE(holdDays(), QStringList{"已持40天"});
+
+        clickSecondLine(0);
+        QCalendarWidget *calendar = nullptr;
+        QTRY_VERIFY((calendar = visibleCalendar()));
+        QCOMPARE(calendar->selectedDate(), QDate(2026, 1, 21));
+        QCOMPARE(calendar->maximumDate(), QDate(2026, 3, 2));
+        calendar->setSelectedDate(QDate(2026, 2, 20));
+        QTest::mouseClick(visibleButton(QStringLiteral("确定")), Qt::LeftButton);
+
+        QTRY_COMPARE(server().requestsTo("POST", kFirstBuyPath).size(), 1);
+        QCOMPARE(server().requestsTo("POST", kFirstBuyPath).first().queryValue("firstBuyTime"),
+                 QString::number(ZoneScope::beijing(QDate(2026, 2, 20)).toMSecsSinceEpoch()));
     }
 
     void aRefusedFirstBuyDateSaysWhy()

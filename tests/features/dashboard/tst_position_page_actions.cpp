@@ -23,9 +23,14 @@
 #include "support/posted_work.h"
 #include "support/shown_widgets.h"
 #include "support/open_dialogs.h"
+#include "support/deferred_reply_releases.h"
 #include "support/test_main.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -221,6 +226,37 @@ private slots:
         delete m_rig.page;
         m_rig.open();
         QTRY_COMPARE(m_rig.codes(), (QStringList{"600002", "600003", "600001"}));
+    }
+
+    // Given an order stored before, when a new one cannot be stored (the preference folder has become a
+    // file), then the new order applies for the rest of the run, in a tab opened again too, and the older
+    // one still stored does not come back.
+    void anOrderThatCannotBeStoredOutlivesTheOneStoredBefore()
+    {
+        await(StorageUtils::saveToken(PositionPageRig::tokenWithId(17)));
+        await(StorageUtils::savePositionSortOrder(PositionPageRig::accountId, {"600003", "600002", "600001"}));
+        m_rig.servePositions(threePositions());
+        m_rig.open();
+        QTRY_COMPARE(m_rig.codes(), (QStringList{"600003", "600002", "600001"}));
+        const QString folder = QFileInfo(StorageUtils::preferences().fileName()).absolutePath();
+        QVERIFY(QDir().rename(folder, folder + QStringLiteral(".away")));
+        const auto mended = qScopeGuard([folder] {
+            QFile::remove(folder);
+            QDir().rename(folder + QStringLiteral(".away"), folder);
+        });
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        auto *dialog = openOrderDialog();
+
+        dialog->list()->moveCard(0, 2);
+        QTest::mouseClick(buttonNamed(dialog, "saveButton"), Qt::LeftButton);
+
+        QTRY_COMPARE(m_rig.codes(), (QStringList{"600002", "600001", "600003"}));
+        QTRY_VERIFY(ShownWidgets::noteShown(QStringLiteral("持仓排列顺序未能保存，仅在本次运行中有效")));
+        delete m_rig.page;
+        m_rig.open();
+        QTRY_COMPARE(m_rig.codes(), (QStringList{"600002", "600001", "600003"}));
     }
 
     void cancellingLeavesTheOrderAsItWas()
@@ -771,6 +807,37 @@ private slots:
                  QStringLiteral("positionId=5"));
         QTRY_VERIFY(m_rig.positionRequests() > before);
         QCOMPARE(changed.size(), 1);
+    }
+
+    // Given a recorded trade whose reload of the positions (the stop-loss as it was then) is still on its
+    // way, when the user clears the stop-loss, then the reload after the clearing shows it cleared, and
+    // the older answer, read before the clearing, does not bring it back.
+    void aReloadAskedBeforeAStopLossIsClearedDoesNotBringItBack()
+    {
+        int asked = 0;
+        m_rig.fixture.server->setHandler("POST", PositionPageRig::positionsPath, [&asked](const RecordedRequest &) {
+            ++asked;
+            const QJsonObject fields = asked <= 2 ? QJsonObject{{"stopLossPrice", 9800}} : QJsonObject{};
+            const FakeReply reply = FakeReply::envelope(QJsonArray{PositionPageRig::position(5, "600519", fields)});
+            return asked == 2 ? FakeReply(reply).heldBack() : reply;
+        });
+        m_rig.open();
+        QTRY_COMPARE(m_rig.texts(Columns::StopLoss), QStringList{"9.800"});
+        chooseFromMenu(0, 0);
+        QTRY_VERIFY(openDialog<QDialog>("BuySellDialog"));
+        openDialog<QDialog>("BuySellDialog")->accept();
+        QTRY_COMPARE(m_rig.fixture.server->heldCount(), 1);
+
+        chooseFromMenu(0, 2);
+        QTRY_VERIFY(openDialog("StopLossDialog"));
+        QTest::mouseClick(buttonNamed(openDialog("StopLossDialog"), "clearButton"), Qt::LeftButton);
+        QTRY_COMPARE(m_rig.texts(Columns::StopLoss), QStringList{"-"});
+
+        const DeferredReplyReleases releases;
+        m_rig.fixture.server->releaseHeld();
+        QTRY_VERIFY(releases.paths().contains(QUrl(PositionPageRig::positionsPath).path()));
+        QVERIFY(PostedWork::run());
+        QCOMPARE(m_rig.texts(Columns::StopLoss), QStringList{"-"});
     }
 
     // A dividend reloads the positions and the dividend markers, and the main screen's figures.

@@ -15,6 +15,7 @@
 #include "support/journal_server_fixture.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
+#include "support/zone_scope.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -124,6 +125,8 @@ private slots:
     void stockNotesKeepTheSharedRemarkLimit();
     void aRowsPlanListOpensPicksAndTintsTheBox_data();
     void aRowsPlanListOpensPicksAndTintsTheBox();
+    void todaysReviewIsBeijingsDayWhateverTheComputersZone_data();
+    void todaysReviewIsBeijingsDayWhateverTheComputersZone();
 
 private:
     void servePositions();
@@ -683,6 +686,35 @@ void ReviewDiaryTest::aNewReviewSendsTheRequestModel()
     QCOMPARE(body, expected);
     QVERIFY(body.value("reviewDate").isDouble());
     QTRY_VERIFY(saved);
+}
+
+void ReviewDiaryTest::todaysReviewIsBeijingsDayWhateverTheComputersZone_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    for (const auto &[name, zone] : ZoneScope::farZones())
+        QTest::newRow(name) << zone;
+}
+
+// Given a computer in another zone at 00:30 in Beijing (the day before in UTC), today's review is titled
+// and saved with Beijing's day.
+void ReviewDiaryTest::todaysReviewIsBeijingsDayWhateverTheComputersZone()
+{
+    QFETCH(QByteArray, zone);
+    const ZoneScope computer(zone);
+    // As the computer's clock reads it: in its own zone.
+    Clock::setFixed(ZoneScope::beijing(QDate(2024, 3, 6), QTime(0, 30)).toLocalTime());
+    QPointer<ReviewDiaryDialog> dialog = openDialog(std::nullopt);
+    QCOMPARE(dialog->findChild<QLabel *>("reviewDialogTitle")->text(), QStringLiteral("3.6复盘日记"));
+    QTRY_COMPARE(rows(dialog).size(), 2);
+    rows(dialog).at(0)->suggestionBox()->setCurrentIndex(1);
+    rows(dialog).at(1)->suggestionBox()->setCurrentIndex(4);
+    fill(dialog, "收盘后复盘", 3);
+
+    dialog->findChild<QPushButton *>("saveReviewButton")->click();
+
+    QTRY_COMPARE(server().requestsTo("POST", addPath).size(), 1);
+    QCOMPARE(server().requestsTo("POST", addPath).first().jsonBody().toObject().value("reviewDate").toInteger(),
+             20240306);
 }
 
 void ReviewDiaryTest::editingSendsTheReviewBackUnchanged()

@@ -2,6 +2,7 @@
 #include "features/fund/presentation/rules/fund_fee_settings.h"
 #include "features/fund/presentation/rules/fund_trade_rules.h"
 #include "support/test_main.h"
+#include "support/zone_scope.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -103,29 +104,39 @@ class FundTradeRulesTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The picked day and the confirmation day are Beijing's, whatever the computer's zone: the
+    // confirmation is sent as Beijing's midnight of that day.
     void confirmationDay_data()
     {
+        QTest::addColumn<QByteArray>("zone");
         QTest::addColumn<QDate>("tradeDay");
         QTest::addColumn<bool>("afterThree");
         QTest::addColumn<QDate>("confirmed");
-        QTest::newRow("Thursday after 3 pm") << QDate(2026, 3, 5) << true << QDate(2026, 3, 6);
-        QTest::newRow("Friday after 3 pm") << QDate(2026, 3, 6) << true << QDate(2026, 3, 9);
-        QTest::newRow("Saturday before 3 pm") << QDate(2026, 3, 7) << false << QDate(2026, 3, 9);
-        QTest::newRow("Sunday after 3 pm") << QDate(2026, 3, 8) << true << QDate(2026, 3, 9);
-        QTest::newRow("Wednesday before 3 pm") << QDate(2026, 3, 4) << false << QDate(2026, 3, 4);
-        QTest::newRow("Friday before 3 pm") << QDate(2026, 3, 6) << false << QDate(2026, 3, 6);
+        QList<std::pair<const char *, QByteArray>> zones{{"UTC+8", "CST-8"}};
+        zones.append(ZoneScope::farZones());
+        for (const auto &[name, zone] : zones) {
+            QTest::addRow("Thursday after 3 pm, %s", name) << zone << QDate(2026, 3, 5) << true << QDate(2026, 3, 6);
+            QTest::addRow("Friday after 3 pm, %s", name) << zone << QDate(2026, 3, 6) << true << QDate(2026, 3, 9);
+            QTest::addRow("Saturday before 3 pm, %s", name) << zone << QDate(2026, 3, 7) << false << QDate(2026, 3, 9);
+            QTest::addRow("Sunday after 3 pm, %s", name) << zone << QDate(2026, 3, 8) << true << QDate(2026, 3, 9);
+            QTest::addRow("Wednesday before 3 pm, %s", name)
+                << zone << QDate(2026, 3, 4) << false << QDate(2026, 3, 4);
+            QTest::addRow("Friday before 3 pm, %s", name) << zone << QDate(2026, 3, 6) << false << QDate(2026, 3, 6);
+        }
     }
 
     void confirmationDay()
     {
+        QFETCH(QByteArray, zone);
         QFETCH(QDate, tradeDay);
         QFETCH(bool, afterThree);
         QFETCH(QDate, confirmed);
+        const ZoneScope computer(zone);
         FundTradeRules rules(FundTradeRules::subscription, FundFeeSettings::of(std::nullopt), thursday());
 
         rules.setTradeDay(tradeDay, afterThree ? Period::AfterThree : Period::BeforeThree);
 
-        QCOMPARE(rules.navConfirmDate(), QDateTime(confirmed, QTime(0, 0)));
+        QCOMPARE(rules.navConfirmDate(), ZoneScope::beijing(confirmed));
         QCOMPARE(rules.navDayKey(), confirmed.year() * 10000LL + confirmed.month() * 100 + confirmed.day());
     }
 

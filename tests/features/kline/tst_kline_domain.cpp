@@ -13,6 +13,7 @@
 #include "features/kline/presentation/kline_chart_painter.h"
 #include "features/kline/presentation/stock_chart_dialog.h"
 #include "support/test_main.h"
+#include "support/zone_scope.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -367,6 +368,24 @@ private slots:
         QCOMPARE(chart.tradeDate, 20240628);
         QCOMPARE(chart.tradePrice, 12.34);
         QCOMPARE(chart.totalFee, 5.12);
+    }
+
+    void aPositionTabTradeTakesItsBeijingDay_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        for (const auto &[name, zone] : ZoneScope::farZones())
+            QTest::newRow(name) << zone;
+    }
+
+    // Given a computer in another zone, a trade made at 00:30 in Beijing (the day before in UTC) is marked
+    // on the candle of its Beijing day.
+    void aPositionTabTradeTakesItsBeijingDay()
+    {
+        QFETCH(QByteArray, zone);
+        const ZoneScope computer(zone);
+        const qint64 made = ZoneScope::beijing(QDate(2024, 6, 28), QTime(0, 30)).toMSecsSinceEpoch();
+        const TradeRecord chart = KLineTradeRows::fromPositionTab({trade(1, made, 12340)}).first();
+        QCOMPARE(chart.tradeDate, 20240628);
     }
 
     // --- The silent update -------------------------------------------------------------------

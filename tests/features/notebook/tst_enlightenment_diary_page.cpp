@@ -14,9 +14,11 @@
 #include "shared/widgets/overlay_dialog.h"
 #include "core/utils/peer_text.h"
 #include "features/notebook/presentation/widgets/note_folder_chip.h"
+#include "support/deferred_reply_releases.h"
 #include "support/posted_work.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
+#include "support/zone_scope.h"
 
 #include <QBuffer>
 #include <QCalendarWidget>
@@ -56,6 +58,7 @@ const QString updatePrefix = api("/enlightenment/diary/update/");
 const QString deletePrefix = api("/enlightenment/diary/delete/");
 const QString deletePicturesPath = api("/enlightenment/diary/delete-images");
 const QString uploadPath = api("/enlightenment/diary/upload-image");
+const QString notePinPath = api("/enlightenment/diary/pin");
 
 QString delta(const QJsonArray &operations)
 {
@@ -128,9 +131,10 @@ public:
         server.setHandler("POST", addPath, [this](const RecordedRequest &request) {
             QJsonObject added = request.jsonBody().toObject();
             added.insert("id", nextId);
-            added.insert("dateStr", QDateTime::fromMSecsSinceEpoch(added.value("diaryDate").toInteger())
-                                        .date()
-                                        .toString(Qt::ISODate));
+            // The journal server writes the day of a note's moment in Beijing time.
+            const qint64 moment = added.value("diaryDate").toInteger();
+            const QDate day = QDateTime::fromMSecsSinceEpoch(moment, Qt::OffsetFromUTC, 8 * 3600).date();
+            added.insert("dateStr", day.toString(Qt::ISODate));
             notes.append(added);
             return FakeReply::envelope(nextId++).withDelay(saveDelay);
         });
@@ -156,6 +160,18 @@ public:
             return FakeReply::envelope(QJsonValue::Null);
         });
         server.setReply("POST", deletePicturesPath, FakeReply::envelope(QJsonValue::Null));
+        // Answers with every note as it is once pinned, held while pinsHeld.
+        server.setHandler("POST", notePinPath, [this](const RecordedRequest &request) {
+            const QJsonObject asked = request.jsonBody().toObject();
+            for (qsizetype i = 0; i < notes.size(); ++i) {
+                QJsonObject stored = notes.at(i).toObject();
+                if (stored.value("id").toInteger() == asked.value("id").toInteger()) {
+                    stored.insert("isPinned", asked.value("pinned").toBool() ? 1 : 0);
+                    notes.replace(i, stored);
+                }
+            }
+            return held(FakeReply::envelope(notes), pinsHeld);
+        });
         server.setHandler("POST", uploadPath, [this](const RecordedRequest &) {
             return held(FakeReply::envelope(QStringLiteral("/uploads/p%1.png").arg(++uploads)), uploadsHeld);
         });
@@ -168,6 +184,7 @@ public:
     bool listsHeld = false;
     int saveDelay = 0;
     bool uploadsHeld = false;
+    bool pinsHeld = false;
     int uploads = 0;
 
 private:
@@ -496,6 +513,37 @@ private slots:
         QCOMPARE(page()->controller()->plainText(), QStringLiteral("补充：跌破就走\n"));
     }
 
+    // Given a pin whose answer (every note as it was then) is still on its way, when the user changes
+    // another note and saves it, then the pin's answer, read before the save, does not bring that note
+    // back as it was: the list and the reader keep the saved title, the pin shows, and saving the note
+    // again sends what the user saved.
+    void aPinAnsweredAfterASaveKeepsTheSavedNote()
+    {
+        m_notebook->pinsHeld = true;
+        open(1100);
+        QVERIFY(NoteListProbe::clickPin(page(), 3));
+        QTRY_COMPARE(server().heldCount(), 1);
+        page()->viewDiary(1);
+        page()->enterEdit();
+        editor()->titleField()->setText(QStringLiteral("止损纪律（修订）"));
+        visibleChild<QPushButton>(page(), "saveButton")->click();
+        QTRY_VERIFY(!page()->isEditing() && !page()->isLoading());
+        QCOMPARE(readerTitle(), QStringLiteral("止损纪律（修订）"));
+
+        const DeferredReplyReleases releases;
+        server().releaseHeld();
+        QTRY_VERIFY(releases.paths().contains(QUrl(notePinPath).path()));
+
+        QCOMPARE(readerTitle(), QStringLiteral("止损纪律（修订）"));
+        QVERIFY(rowTitles().contains(QStringLiteral("止损纪律（修订）")));
+        QCOMPARE(rowTitles().first(), QStringLiteral("纯文字"));
+        page()->enterEdit();
+        visibleChild<QPushButton>(page(), "saveButton")->click();
+        QTRY_COMPARE(server().requestsTo("PUT", updatePrefix + "1").size(), 2);
+        QCOMPARE(server().requestsTo("PUT", updatePrefix + "1").last().jsonBody().toObject().value("title"),
+                 QJsonValue(QStringLiteral("止损纪律（修订）")));
+    }
+
     void bodyRule_data()
     {
         QTest::addColumn<QString>("body");
@@ -697,6 +745,56 @@ private slots:
         QTRY_COMPARE(server().requestsTo("PUT", updatePrefix + "8").size(), 1);
         QCOMPARE(server().requestsTo("PUT", updatePrefix + "8").first().jsonBody().toObject().value("diaryDate").toInteger(),
                  QDateTime(QDate(2025, 3, 5), QTime(0, 0)).toMSecsSinceEpoch());
+    }
+
+    void theEditorReadsTheNotesDayAsTheReaderDoes_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        for (const auto &[name, zone] : ZoneScope::farZones())
+            QTest::newRow(name) << zone;
+    }
+
+    // Given a note written at 00:30 in Beijing (the day before in UTC) and a computer in another zone, then
+    // the editor opens on the day the reader shows, an untouched save keeps the note's moment, a new note
+    // starts on Beijing's today, and a picked day is stored as Beijing's midnight of that day.
+    void theEditorReadsTheNotesDayAsTheReaderDoes()
+    {
+        QFETCH(QByteArray, zone);
+        const ZoneScope computer(zone);
+        // As the computer's clock reads it: in its own zone.
+        Clock::setFixed(ZoneScope::beijing(QDate(2026, 12, 14), QTime(0, 30)).toLocalTime());
+        const qint64 written = ZoneScope::beijing(QDate(2026, 12, 13), QTime(0, 30)).toMSecsSinceEpoch();
+        QJsonObject late = note(8, "深夜复盘", delta({QJsonObject{{"insert", "收盘后想清楚了\n"}}}), "2026-12-13");
+        late.insert("diaryDate", written);
+        m_notebook->notes.append(late);
+        open(1100);
+        page()->viewDiary(8);
+        QVERIFY(visibleChild<QLabel>(page(), "readerFacts")->text().startsWith(QStringLiteral("2026年12月13日")));
+
+        page()->enterEdit();
+        QCOMPARE(visibleChild<QLabel>(page(), "dateText")->text(), QStringLiteral("2026-12-13"));
+        visibleChild<QPushButton>(page(), "saveButton")->click();
+        QTRY_COMPARE(server().requestsTo("PUT", updatePrefix + "8").size(), 1);
+        const QJsonObject untouched = server().requestsTo("PUT", updatePrefix + "8").first().jsonBody().toObject();
+        QCOMPARE(untouched.value("diaryDate").toInteger(), written);
+        QTRY_VERIFY(!page()->isEditing() && !page()->isLoading());
+        QVERIFY(visibleChild<QLabel>(page(), "readerFacts")->text().startsWith(QStringLiteral("2026年12月13日")));
+
+        page()->newDiary();
+        QCOMPARE(visibleChild<QLabel>(page(), "dateText")->text(), QStringLiteral("2026-12-14"));
+        typeBody(QStringLiteral("新的一天的笔记"));
+        visibleChild<QPushButton>(page(), "dateBox")->click();
+        QCalendarWidget *calendar = nullptr;
+        QTRY_VERIFY((calendar = findInDialogs<QCalendarWidget>("noteDatePicker")));
+        QCOMPARE(calendar->selectedDate(), QDate(2026, 12, 14));
+        calendar->setSelectedDate(QDate(2025, 3, 5));
+        answer("确定");
+        QTRY_COMPARE(visibleChild<QLabel>(page(), "dateText")->text(), QStringLiteral("2025-03-05"));
+        visibleChild<QPushButton>(page(), "saveButton")->click();
+        QTRY_COMPARE(server().requestsTo("POST", addPath).size(), 1);
+        QCOMPARE(server().requestsTo("POST", addPath).first().jsonBody().toObject().value("diaryDate").toInteger(),
+                 ZoneScope::beijing(QDate(2025, 3, 5)).toMSecsSinceEpoch());
+        Clock::reset();
     }
 
     void folderBoxListsTheFoldersAfterUnfiled()

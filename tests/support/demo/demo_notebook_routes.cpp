@@ -275,10 +275,12 @@ std::optional<QJsonObject> DemoNotebookRoutes::noteOf(const QJsonObject &body, Q
         return std::nullopt;
     }
     const qint64 day = body.value("diaryDate").toInteger();
+    // The journal server writes a note's day in Beijing time, whatever the zone it runs in.
+    const QDate beijingDay = QDateTime::fromMSecsSinceEpoch(day, Qt::OffsetFromUTC, 8 * 3600).date();
     return QJsonObject{{"directoryId", directory.isUndefined() ? QJsonValue(QJsonValue::Null) : directory},
                        {"title", body.value("title").toString()},
                        {"content", body.value("content").toString()},
                        {"diaryDate", day},
-                       {"dateStr", QDateTime::fromMSecsSinceEpoch(day).date().toString(Qt::ISODate)},
+                       {"dateStr", beijingDay.toString(Qt::ISODate)},
                        {"stocks", body.value("stocks").toArray()}};
 }

@@ -30,11 +30,17 @@ QCoro::Task<> AccountBloc::handle(AccountGetListEvent event)
 {
     const auto repository = m_repository;
     const Guard guard = requestGuard();
+    const QString list = QStringLiteral("accounts:") + (event.status ? QString::number(*event.status) : QString());
+    const quint64 ticket = askNewest(list);
     requestStarted();
     emitState(AccountLoading{});
     const Result<QList<Account>> accounts = co_await repository->getAccountList(event.status);
     if (!guard)
         co_return;
+    if (!isNewest(list, ticket)) {
+        requestEnded();
+        co_return;
+    }
     if (accounts)
         emitState(AccountListSuccess{*accounts});
     else

@@ -18,6 +18,7 @@
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
+#include "core/utils/journal_time.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -382,7 +383,7 @@ void AccountEditPage::showPcCreateTimePicker()
     QWidget *host = window();
     QLineEdit *box = field->lineEdit();
     const QRect anchor(box->mapTo(host, QPoint(0, 0)), box->size());
-    auto *picker = new TradeDatePicker(host, anchor, QDateTime::fromMSecsSinceEpoch(m_form->form().createTimeMs),
+    auto *picker = new TradeDatePicker(host, anchor, JournalTime::at(m_form->form().createTimeMs),
                                        Clock::today(), earliestCreateDay);
     picker->setObjectName(QStringLiteral("createTimePicker"));
     connect(picker, &TradeDatePicker::dateTimeChosen, this,
@@ -403,7 +404,7 @@ QCoro::Task<> AccountEditPage::showMobileCreateTimePicker()
 {
     QPointer guard(this);
     const std::optional<QDateTime> chosen = co_await CreateTimeSheet::pick(
-        this, QDateTime::fromMSecsSinceEpoch(m_form->form().createTimeMs), Clock::today());
+        this, JournalTime::at(m_form->form().createTimeMs), Clock::today());
     if (guard && chosen)
         m_form->setCreateTime(chosen->toMSecsSinceEpoch());
 }

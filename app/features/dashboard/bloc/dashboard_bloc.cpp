@@ -131,6 +131,8 @@ QCoro::Task<> DashboardBloc::loadList(qint64 accountId)
     // The repository outlives this handler even when the bloc goes first.
     const auto repository = m_repository;
     const QString key = Kind::key(accountId);
+    // An older load may have been read before a change the user made since (a trade, a stop-loss).
+    const quint64 load = askNewest(key);
     // What was cached when the event came decides, whatever another handler stores meanwhile.
     const std::optional<DashboardState> cached =
         m_stateCache.contains(key) ? std::optional(m_stateCache.value(key)) : std::nullopt;
@@ -140,7 +142,7 @@ QCoro::Task<> DashboardBloc::loadList(qint64 accountId)
         emitState(typename Kind::Loading{accountId});
 
     auto result = co_await fetch<Kind>(*repository, accountId);
-    if (!guard)
+    if (!guard || !isNewest(key, load))
         co_return;
     if (!result) {
         // A list loaded before stays on screen; the failure's own text is not shown.

@@ -71,7 +71,7 @@ QList<qint64> DipPayDates::candidates(const QString &cycleType, int executeDay, 
 
 QList<qint64> DipPayDates::candidates(const QString &cycleType, int executeDay)
 {
-    return candidates(cycleType, executeDay, Clock::now().toLocalTime());
+    return candidates(cycleType, executeDay, Clock::now());
 }
 
 int DipPayDates::daysInMonth(int year, int month)

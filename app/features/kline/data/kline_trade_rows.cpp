@@ -7,6 +7,7 @@
 #include "data/models/trade_record_model.h"
 #include "domain/entities/trade_type.h"
 #include "features/kline/domain/kline_dates.h"
+#include "core/utils/journal_time.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -197,7 +198,7 @@ std::optional<double> KLineTradeRows::parseDoubleOrNull(const QJsonValue &value)
 QList<TradeRecord> KLineTradeRows::fromPositionTab(QList<TradeRecord> records)
 {
     for (TradeRecord &record : records) {
-        const QDate day = QDateTime::fromMSecsSinceEpoch(record.tradeDate).date();
+        const QDate day = JournalTime::dayOf(record.tradeDate);
         record.tradeDate = day.isValid() ? DayKey::of(day) : 0;
         for (double TradeRecord::*money : kPositionTabMoney)
             record.*money = MoneyUnits::toUnits(record.*money);

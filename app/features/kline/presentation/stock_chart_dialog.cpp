@@ -20,6 +20,7 @@
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 #include "shared/navigation/area_routes.h"
+#include "core/utils/journal_time.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -306,8 +307,7 @@ QCoro::Task<> StockChartDialog::editFirstBuyTime()
     QPointer guard(this);
     const StockPosition position = *m_arguments.position;
     const QDate today = Clock::today();
-    const QDate shown = position.firstBuyTime < 1 ? today
-                                                  : QDateTime::fromMSecsSinceEpoch(position.firstBuyTime).date();
+    const QDate shown = position.firstBuyTime < 1 ? today : JournalTime::dayOf(position.firstBuyTime);
     // Tasks are made before they are awaited: g++ 12 destroys the temporaries of a co_await's
     // expression twice.
     QCoro::Task<std::optional<QDate>> picking = DatePickerDialog::pick(
@@ -319,7 +319,7 @@ QCoro::Task<> StockChartDialog::editFirstBuyTime()
     const std::optional<QDate> picked = co_await std::move(picking);
     if (!guard || !picked)
         co_return;
-    const qint64 firstBuy = QDateTime(*picked, QTime(0, 0)).toMSecsSinceEpoch();
+    const qint64 firstBuy = JournalTime::startOfDay(*picked);
     QCoro::Task<ApiResult<Unit>> sending = ApiService().updatePositionFirstBuyTime(position.id, firstBuy);
     const ApiResult<Unit> sent = co_await std::move(sending);
     if (!guard || !sent)

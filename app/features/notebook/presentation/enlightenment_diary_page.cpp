@@ -30,6 +30,7 @@
 #include "shared/widgets/divider.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/text_label.h"
+#include "core/utils/journal_time.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -217,6 +218,7 @@ QCoro::Task<> EnlightenmentDiaryPage::load()
 {
     QPointer guard(this);
     const int generation = ++m_loadGeneration;
+    const quint64 asked = m_noteChanges;
     m_loading = true;
     m_error.reset();
     refresh();
@@ -232,9 +234,55 @@ QCoro::Task<> EnlightenmentDiaryPage::load()
         refresh();
         co_return;
     }
-    m_diaries = *diaries;
+    m_diaries = keepingChangesSince(*diaries, asked);
     m_directories = *directories;
     refresh();
+}
+
+void EnlightenmentDiaryPage::startNoteChange(qint64 id)
+{
+    m_noteChangedAt.insert(id, ++m_noteChanges);
+    ++m_noteChangesOnTheirWay[id];
+}
+
+void EnlightenmentDiaryPage::endNoteChange(qint64 id)
+{
+    m_noteChangedAt.insert(id, ++m_noteChanges);
+    if (--m_noteChangesOnTheirWay[id] <= 0)
+        m_noteChangesOnTheirWay.remove(id);
+}
+
+// The listed notes, except that a note changed since `asked`, or with a change on its way, stays as it is
+// shown (or absent, when it is not). `answered` is the note whose own change the list answers: its change
+// is in the list, unless another one followed.
+QList<EnlightenmentDiary> EnlightenmentDiaryPage::keepingChangesSince(const QList<EnlightenmentDiary> &listed,
+                                                                      quint64 asked,
+                                                                      std::optional<qint64> answered) const
+{
+    const auto changedSince = [&](qint64 id) {
+        const int own = answered == id ? 1 : 0;
+        return m_noteChangedAt.value(id, 0) > asked || m_noteChangesOnTheirWay.value(id, 0) > own;
+    };
+    QHash<qint64, const EnlightenmentDiary *> shown;
+    for (const EnlightenmentDiary &diary : m_diaries) {
+        if (diary.id && changedSince(*diary.id))
+            shown.insert(*diary.id, &diary);
+    }
+    QList<EnlightenmentDiary> notes;
+    notes.reserve(listed.size());
+    for (const EnlightenmentDiary &diary : listed) {
+        if (!diary.id || !changedSince(*diary.id)) {
+            notes.append(diary);
+            continue;
+        }
+        if (const EnlightenmentDiary *kept = shown.take(*diary.id))
+            notes.append(*kept);
+    }
+    for (const EnlightenmentDiary &diary : m_diaries) {
+        if (diary.id && shown.contains(*diary.id))
+            notes.append(diary);
+    }
+    return notes;
 }
 
 int EnlightenmentDiaryPage::dirCount(std::optional<qint64> id) const
@@ -434,9 +482,9 @@ void EnlightenmentDiaryPage::startEditor(const EnlightenmentDiary *note)
 {
     NoteDraft draft;
     if (note) {
-        draft = {note->title, note->stocks, QDateTime::fromMSecsSinceEpoch(note->diaryDate), note->directoryId};
+        draft = {note->title, note->stocks, JournalTime::at(note->diaryDate), note->directoryId};
     } else {
-        draft.date = Clock::now().toLocalTime();
+        draft.date = Clock::now();
         draft.directoryId = m_selectedDirId;
     }
     m_savingSession.reset();
@@ -495,14 +543,22 @@ QCoro::Task<> EnlightenmentDiaryPage::saveEdit()
         const ApiResult<qint64> added = co_await m_api->addEnlightenmentDiary(note);
         if (!guard)
             co_return;
-        if (!added)
+        if (!added) {
             failure = added.error();
-        else if (session == m_quillSession)
-            m_selectedId = *added;
+        } else {
+            // A list asked for before the note existed does not take it away again.
+            startNoteChange(*added);
+            endNoteChange(*added);
+            if (session == m_quillSession)
+                m_selectedId = *added;
+        }
     } else {
-        const ApiResult<Unit> updated = co_await m_api->updateEnlightenmentDiary(m_selectedId.value_or(0), note);
+        const qint64 id = m_selectedId.value_or(0);
+        startNoteChange(id);
+        const ApiResult<Unit> updated = co_await m_api->updateEnlightenmentDiary(id, note);
         if (!guard)
             co_return;
+        endNoteChange(id);
         if (!updated)
             failure = updated.error();
     }
@@ -535,9 +591,11 @@ QCoro::Task<> EnlightenmentDiaryPage::deleteDiary()
     if (!guard || !confirmed)
         co_return;
     const QStringList pictures = DiaryImageUrls::extractImageUrlsFromDelta(diary->content);
+    startNoteChange(id);
     const ApiResult<Unit> deleted = co_await m_api->deleteEnlightenmentDiary(id);
     if (!guard)
         co_return;
+    endNoteChange(id);
     if (!deleted) {
         FloatingNote::show(this, QStringLiteral("删除失败: ") + deleted.error().printed(), kRefusalNoticeTime,
                            FloatingNote::Tone::Error);
@@ -612,7 +670,8 @@ QCoro::Task<> EnlightenmentDiaryPage::deleteDirectory(qint64 id)
     co_await load();
 }
 
-// The server answers with all notes after the change; the folders, the open note and the editor stay.
+// The server answers with all notes after the change; the folders, the open note and the editor stay, and
+// so do the notes the user changed since the pin was asked for.
 QCoro::Task<> EnlightenmentDiaryPage::togglePin(qint64 id)
 {
     QPointer guard(this);
@@ -621,14 +680,18 @@ QCoro::Task<> EnlightenmentDiaryPage::togglePin(qint64 id)
         if (diary.id == id)
             pinned = diary.isPinned;
     }
+    startNoteChange(id);
+    const quint64 asked = m_noteChanges;
     const ApiResult<QList<EnlightenmentDiary>> notes = co_await m_api->pinEnlightenmentDiary(id, !pinned);
     if (!guard)
         co_return;
     if (!notes) {
+        endNoteChange(id);
         FloatingNote::show(this, QStringLiteral("置顶操作失败"), kPinNoticeTime);
         co_return;
     }
-    m_diaries = *notes;
+    m_diaries = keepingChangesSince(*notes, asked, id);
+    endNoteChange(id);
     refresh();
 }
 
@@ -639,7 +702,7 @@ QCoro::Task<> EnlightenmentDiaryPage::pickDate()
     const std::optional<QDate> picked = co_await NoteDatePicker::pick(this, m_editor->draft().date.date());
     if (!guard || !picked || session != m_quillSession)
         co_return;
-    m_editor->setDate(QDateTime(*picked, QTime(0, 0)));
+    m_editor->setDate(JournalTime::of(*picked));
 }
 
 // The key goes to the widget with the keyboard focus: it is the note's editor's when it goes there.

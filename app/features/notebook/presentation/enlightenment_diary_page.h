@@ -5,6 +5,7 @@
 #include "features/notebook/presentation/widgets/note_folder_entry.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -99,6 +100,13 @@ private:
     bool takesPasteKey(QObject *target) const;
     QCoro::Task<> handlePaste();
     QCoro::Task<> pickDate();
+    // The user's changes of notes (a save, a pin, a deletion), each counted when it is asked for and when
+    // its answer comes. A list of notes asked for before a change of a note, or while it was on its way,
+    // may have been read before the server made it: that note stays as it is shown.
+    void startNoteChange(qint64 id);
+    void endNoteChange(qint64 id);
+    QList<EnlightenmentDiary> keepingChangesSince(const QList<EnlightenmentDiary> &listed, quint64 asked,
+                                                  std::optional<qint64> answered = std::nullopt) const;
 
     std::unique_ptr<ApiService> m_api;
     std::optional<qint64> m_accountId;
@@ -122,6 +130,9 @@ private:
     quint64 m_quillSession = 0;
     std::optional<quint64> m_savingSession;
     int m_loadGeneration = 0;
+    quint64 m_noteChanges = 0;
+    QHash<qint64, quint64> m_noteChangedAt;
+    QHash<qint64, int> m_noteChangesOnTheirWay;
 
     DiaryImageLoader *m_imageLoader;
     PasteKeyFilter *m_pasteKey;

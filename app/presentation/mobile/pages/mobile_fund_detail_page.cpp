@@ -22,6 +22,7 @@
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/thin_scroll_bar.h"
 #include "shared/widgets/transient_message_bar.h"
+#include "core/utils/journal_time.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -356,7 +357,7 @@ QCoro::Task<> MobileFundDetailPage::pickBuyTime()
         co_return;
     }
     const qint64 stored = FundDetailSeries::intOf(*m_data.position, "firstBuyTime");
-    const QDateTime initial = stored >= 1 ? QDateTime::fromMSecsSinceEpoch(stored) : Clock::now();
+    const QDateTime initial = stored >= 1 ? JournalTime::at(stored) : Clock::now();
     const QDate first(2000, 1, 1);
     const QDate last = Clock::today();
     // A first buy time recorded in the future still opens the picker, on its last day.
@@ -371,7 +372,7 @@ QCoro::Task<> MobileFundDetailPage::pickBuyTime()
     const std::optional<QDate> picked = co_await std::move(picking);
     if (!guard || !picked)
         co_return;
-    const qint64 chosen = QDateTime(*picked, QTime(0, 0)).toMSecsSinceEpoch();
+    const qint64 chosen = JournalTime::startOfDay(*picked);
     if (chosen == initial.toMSecsSinceEpoch())
         co_return;
     QCoro::Task<ApiResult<Unit>> sending = m_api.updatePositionFirstBuyTime(positionId, chosen);

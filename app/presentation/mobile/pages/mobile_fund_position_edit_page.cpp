@@ -20,6 +20,7 @@
 #include "shared/widgets/page_app_bar.h"
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/transient_message_bar.h"
+#include "core/utils/journal_time.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDateTime>
@@ -469,7 +470,7 @@ QCoro::Task<> MobileFundPositionEditPage::editHoldDays()
         co_return;
     }
     const qint64 firstBuy = FundPositionEditRules::whole(m_holding->value(QLatin1String("firstBuyTime")));
-    const QDate shown = firstBuy >= 1 ? QDateTime::fromMSecsSinceEpoch(firstBuy).date() : Clock::today();
+    const QDate shown = firstBuy >= 1 ? JournalTime::dayOf(firstBuy) : Clock::today();
     QPointer guard(this);
     QCoro::Task<std::optional<QDate>> dialog = DatePickerDialog::pick(
         this, {.first = QDate(2000, 1, 1), .last = Clock::today(), .shown = shown,
@@ -477,7 +478,7 @@ QCoro::Task<> MobileFundPositionEditPage::editHoldDays()
     const std::optional<QDate> day = co_await std::move(dialog);
     if (!guard || !day)
         co_return;
-    const qint64 midnight = day->startOfDay().toMSecsSinceEpoch();
+    const qint64 midnight = JournalTime::startOfDay(*day);
     QCoro::Task<ApiResult<Unit>> request = m_api.updatePositionFirstBuyTime(positionId, midnight);
     const ApiResult<Unit> saved = co_await std::move(request);
     if (saved)

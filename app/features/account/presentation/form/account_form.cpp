@@ -8,6 +8,7 @@
 #include "core/formatting/filled_figure.h"
 #include "core/validation/typed_number.h"
 #include "domain/entities/account_type.h"
+#include "core/utils/journal_time.h"
 
 #include <QDateTime>
 
@@ -42,8 +43,9 @@ qint64 createTimeOf(const Account &account, qint64 nowMs)
 {
     if (!account.createTime)
         return nowMs;
-    const QDateTime time = QDateTime::fromString(*account.createTime, DateUtils::secondFormat);
-    return time.isValid() ? time.toMSecsSinceEpoch() : nowMs;
+    // The journal's date and time, as the account's model wrote it.
+    const QDateTime written = QDateTime::fromString(*account.createTime, DateUtils::secondFormat);
+    return written.isValid() ? JournalTime::of(written.date(), written.time()).toMSecsSinceEpoch() : nowMs;
 }
 
 } // namespace
@@ -130,7 +132,7 @@ QString AccountForm::initialFundText(double thousandths)
 
 QString AccountForm::createTimeText(qint64 epochMs)
 {
-    return QDateTime::fromMSecsSinceEpoch(epochMs).toString(DateUtils::minuteFormat);
+    return JournalTime::at(epochMs).toString(DateUtils::minuteFormat);
 }
 
 AccountFormValues AccountForm::values(const AccountFormTexts &form, const std::optional<Account> &editing)

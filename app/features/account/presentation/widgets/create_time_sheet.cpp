@@ -5,6 +5,7 @@
 #include "shared/widgets/choice_box.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/text_label.h"
+#include "core/utils/journal_time.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -64,10 +65,10 @@ QWidget *captioned(const QString &caption, QComboBox *list)
 CreateTimeSheet::CreateTimeSheet(const QDateTime &initial, const QDate &today, QWidget *parent)
     : QWidget(parent),
       m_calendar(new QCalendarWidget),
-      m_hours(ChoiceBox::twoDigits(24, initial.time().hour(), QStringLiteral("hourList"))),
-      m_minutes(ChoiceBox::twoDigits(60, initial.time().minute(), QStringLiteral("minuteList"))),
+      m_hours(ChoiceBox::twoDigits(24, JournalTime::at(initial).time().hour(), QStringLiteral("hourList"))),
+      m_minutes(ChoiceBox::twoDigits(60, JournalTime::at(initial).time().minute(), QStringLiteral("minuteList"))),
       m_summary(TextLabel::plain()),
-      m_day(initial.date())
+      m_day(JournalTime::at(initial).date())
 {
     setObjectName(QStringLiteral("createTimeSheet"));
     m_calendar->setObjectName(QStringLiteral("createTimeCalendar"));
@@ -129,7 +130,7 @@ QDate CreateTimeSheet::lastDay(const QDate &today)
 
 QDateTime CreateTimeSheet::chosen() const
 {
-    return QDateTime(m_day, QTime(m_hours->currentIndex(), m_minutes->currentIndex()));
+    return JournalTime::of(m_day, QTime(m_hours->currentIndex(), m_minutes->currentIndex()));
 }
 
 QWidget *CreateTimeSheet::buildHeader()

@@ -5,7 +5,6 @@
 #include "app_simple/widgets/transfer_in_out_dialog.h"
 #include "shared/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"
-#include "core/utils/clock.h"
 #include "core/utils/day_key.h"
 #include "domain/entities/trade_type.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
@@ -96,7 +95,7 @@ std::optional<ReviewDiary> DashboardActionBar::todaysReview(const DashboardBloc 
     const std::optional<ReviewDiariesLoaded> loaded = bloc.latestState<ReviewDiariesLoaded>(accountId);
     if (!loaded)
         return std::nullopt;
-    const qint64 todayKey = DayKey::of(Clock::now().toLocalTime().date());
+    const qint64 todayKey = DayKey::today();
     for (const ReviewDiary &diary : loaded->diaries) {
         if (diary.reviewDate == todayKey && diary.accountId == accountId)
             return diary;

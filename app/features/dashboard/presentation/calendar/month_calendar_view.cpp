@@ -6,6 +6,7 @@
 #include "features/dashboard/presentation/analysis/analysis_icons.h"
 #include "features/dashboard/presentation/calendar/profit_calendar_layout.h"
 #include "shared/widgets/text_label.h"
+#include "core/utils/journal_time.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -125,7 +126,7 @@ QList<MonthCalendarView::Cell> MonthCalendarView::cells() const
         cell.day = slot.day;
         cell.isToday = date == today;
         cell.isInitial = date == m_initial;
-        cell.isDisabled = date < m_first || QDateTime(date, QTime(0, 0)) > m_last;
+        cell.isDisabled = date < m_first || JournalTime::of(date) > m_last;
         cell.hasData = withData.contains(DayKey::of(date));
         result.append(cell);
     }

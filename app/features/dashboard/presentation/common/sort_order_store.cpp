@@ -34,13 +34,13 @@ QCoro::Task<bool> SortOrderStore::saveAccountOrder(QList<qint64> accountIds)
     co_return false;
 }
 
+// A copy of what is kept: a returned member would be moved out of.
 QCoro::Task<std::optional<QList<qint64>>> SortOrderStore::accountOrder()
 {
     std::optional<QList<qint64>> stored = co_await StorageUtils::getAccountSortOrder();
-    if (stored)
-        co_return stored;
-    // A copy: a returned member would be moved out of.
-    co_return std::optional<QList<qint64>>(unsaved().accounts);
+    if (unsaved().accounts)
+        co_return std::optional<QList<qint64>>(unsaved().accounts);
+    co_return stored;
 }
 
 QCoro::Task<bool> SortOrderStore::savePositionOrder(qint64 accountId, QStringList stockCodes)
@@ -58,12 +58,10 @@ QCoro::Task<bool> SortOrderStore::savePositionOrder(qint64 accountId, QStringLis
 QCoro::Task<std::optional<QStringList>> SortOrderStore::positionOrder(qint64 accountId)
 {
     std::optional<QStringList> stored = co_await StorageUtils::getPositionSortOrder(accountId);
-    if (stored)
-        co_return stored;
     const auto found = unsaved().positions.constFind(accountId);
-    if (found == unsaved().positions.cend())
-        co_return std::nullopt;
-    co_return std::optional<QStringList>(*found);
+    if (found != unsaved().positions.cend())
+        co_return std::optional<QStringList>(*found);
+    co_return stored;
 }
 
 QCoro::Task<bool> SortOrderStore::saveFundPositionOrder(qint64 accountId, QStringList fundCodes)
@@ -81,12 +79,10 @@ QCoro::Task<bool> SortOrderStore::saveFundPositionOrder(qint64 accountId, QStrin
 QCoro::Task<std::optional<QStringList>> SortOrderStore::fundPositionOrder(qint64 accountId)
 {
     std::optional<QStringList> stored = co_await StorageUtils::getFundSortOrder(accountId);
-    if (stored)
-        co_return stored;
     const auto found = unsaved().fundPositions.constFind(accountId);
-    if (found == unsaved().fundPositions.cend())
-        co_return std::nullopt;
-    co_return std::optional<QStringList>(*found);
+    if (found != unsaved().fundPositions.cend())
+        co_return std::optional<QStringList>(*found);
+    co_return stored;
 }
 
 void SortOrderStore::forgetUnsaved()

@@ -8,14 +8,15 @@
 
 // The user's own orders of his accounts and of each account's positions. They are stored in the
 // preferences under the signed-in user; an order that could not be stored there (no user id can be
-// read, or the write did not stick) is kept in memory instead and applies until the program ends, and
-// the save says so, so that the screen does not claim it was saved.
+// read, or the write did not stick) is kept in memory instead and applies until the program ends, over
+// the older one the preferences still hold, and the save says so, so that the screen does not claim it
+// was saved.
 class SortOrderStore
 {
 public:
     // True when the order reached the preferences.
     static QCoro::Task<bool> saveAccountOrder(QList<qint64> accountIds);
-    // The stored order, else the one kept in memory, else none.
+    // The one kept in memory (newer than any stored), else the stored order, else none.
     static QCoro::Task<std::optional<QList<qint64>>> accountOrder();
 
     static QCoro::Task<bool> savePositionOrder(qint64 accountId, QStringList stockCodes);

@@ -9,6 +9,7 @@
 #include "features/kline/domain/kline_dates.h"
 #include "core/formatting/grouped_number.h"
 #include "core/formatting/tolerant_values.h"
+#include "core/utils/journal_time.h"
 
 #include <cmath>
 #include <limits>
@@ -95,7 +96,7 @@ qint64 FundPositionFormat::holdDays(const HoldDaysInput &input, const QDateTime 
     if (input.firstBuyTime > 0 && elapsed >= kDayMs)
         return std::max<qint64>(1, elapsed / kDayMs);
     if (input.trades && !input.trades->isEmpty() && !input.tradesMayMissFirst) {
-        const std::optional<qint64> days = daysFromTrades(*input.trades, now.date());
+        const std::optional<qint64> days = daysFromTrades(*input.trades, JournalTime::at(now).date());
         if (days && *days > 0)
             return *days;
     }

@@ -34,6 +34,7 @@
 #include "shared/widgets/table/fluent_table_view.h"
 #include "shared/widgets/table/table_cell_gestures.h"
 #include "shared/widgets/text_label.h"
+#include "core/utils/journal_time.h"
 
 #include <QCoro/QCoroTimer>
 #include <QHBoxLayout>
@@ -480,8 +481,7 @@ QCoro::Task<> FundPositionPage::changeBuyTime(StockPosition position)
 {
     QPointer guard(this);
     const QDate today = Clock::today();
-    const QDate shown = position.firstBuyTime >= 1 ? QDateTime::fromMSecsSinceEpoch(position.firstBuyTime).date()
-                                                   : today;
+    const QDate shown = position.firstBuyTime >= 1 ? JournalTime::dayOf(position.firstBuyTime) : today;
     QCoro::Task<std::optional<QDate>> picking = DatePickerDialog::pick(
         this, {.first = QDate(2000, 1, 1),
                .last = today,
@@ -492,7 +492,7 @@ QCoro::Task<> FundPositionPage::changeBuyTime(StockPosition position)
     const std::optional<QDate> picked = co_await std::move(picking);
     if (!guard || !picked)
         co_return;
-    const qint64 firstBuy = QDateTime(*picked, QTime(0, 0)).toMSecsSinceEpoch();
+    const qint64 firstBuy = JournalTime::startOfDay(*picked);
     QCoro::Task<ApiResult<Unit>> sending = m_api.updatePositionFirstBuyTime(position.id, firstBuy);
     const ApiResult<Unit> sent = co_await std::move(sending);
     if (!guard)

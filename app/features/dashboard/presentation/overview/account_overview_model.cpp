@@ -49,6 +49,30 @@ qsizetype writtenSize(const QList<QJsonObject> &accounts)
     return bytes;
 }
 
+// The accounts in the order of `ids` first (an id listed twice stands for its first account, as a search
+// from the front finds it), then the others in the order given.
+QList<AccountOverview> orderedBy(QList<AccountOverview> items, const QList<qint64> &ids)
+{
+    QHash<qint64, qsizetype> places;
+    for (qsizetype place = items.size() - 1; place >= 0; --place)
+        places.insert(items.at(place).accountId, place);
+    QList<AccountOverview> ordered;
+    ordered.reserve(items.size());
+    QList<bool> taken(items.size(), false);
+    for (const qint64 id : ids) {
+        const auto found = places.constFind(id);
+        if (found == places.cend() || taken.at(*found))
+            continue;
+        taken[*found] = true;
+        ordered.append(items.at(*found));
+    }
+    for (qsizetype place = 0; place < items.size(); ++place) {
+        if (!taken.at(place))
+            ordered.append(items.at(place));
+    }
+    return ordered;
+}
+
 // Deleted later: it may be the object whose signal is being delivered.
 std::shared_ptr<ObservableBase> settledSignal()
 {
@@ -202,29 +226,13 @@ void AccountOverviewModel::applySavedGroups(QList<AccountOverview> &items)
     const AccountOverviewStore::SavedGroups groups = AccountOverviewStore::readSavedGroups();
     if (groups.order)
         m_orderIds = *groups.order;
-    // An id listed twice stands for its first account, as a search from the front finds it.
-    QHash<qint64, qsizetype> places;
-    for (qsizetype place = items.size() - 1; place >= 0; --place)
-        places.insert(items.at(place).accountId, place);
-    if (!m_orderIds.isEmpty()) {
-        QList<AccountOverview> ordered;
-        ordered.reserve(items.size());
-        QList<bool> taken(items.size(), false);
-        for (const qint64 id : std::as_const(m_orderIds)) {
-            const auto found = places.constFind(id);
-            if (found == places.cend() || taken.at(*found))
-                continue;
-            taken[*found] = true;
-            ordered.append(items.at(*found));
-        }
-        for (qsizetype place = 0; place < items.size(); ++place) {
-            if (!taken.at(place))
-                ordered.append(items.at(place));
-        }
-        items = std::move(ordered);
-    }
+    if (!m_orderIds.isEmpty())
+        items = orderedBy(std::move(items), m_orderIds);
+    QSet<qint64> listed;
+    for (const AccountOverview &item : std::as_const(items))
+        listed.insert(item.accountId);
     QList<qint64> collapsed = groups.collapsed ? *groups.collapsed : m_collapsedIds;
-    collapsed.removeIf([&places](qint64 id) { return !places.contains(id); });
+    collapsed.removeIf([&listed](qint64 id) { return !listed.contains(id); });
     setCollapsedIds(std::move(collapsed));
     m_tableCollapsed = groups.tableCollapsed;
     if (groups.columnsCollapsed)
@@ -265,12 +273,17 @@ void AccountOverviewModel::showList(QList<AccountOverview> items)
     emit changed(aspects);
 }
 
+// The server's marks replace those shown, except a day the user changed after the list was asked for or
+// whose toggle was still on its way then: the list may have been read before the server took the toggle.
 QCoro::Task<> AccountOverviewModel::loadConfirmations()
 {
     QPointer guard(this);
+    const quint64 list = ++m_marksAsked;
+    const quint64 asked = m_markChanges;
     const ApiResult<QList<QJsonObject>> reply = co_await m_api.getConfirmations();
-    if (!guard || !reply)
+    if (!guard || !reply || list < m_marksShown)
         co_return;
+    m_marksShown = list;
     QHash<DayKey, bool> marks;
     for (const QJsonObject &object : *reply) {
         const std::optional<qint64> accountId = keyPart(object.value(QStringLiteral("accountId")));
@@ -280,22 +293,43 @@ QCoro::Task<> AccountOverviewModel::loadConfirmations()
         const QJsonValue confirmed = object.value(QStringLiteral("confirmed"));
         marks.insert(DayKey(*accountId, *dateKey), confirmed.isDouble() && confirmed.toDouble() == 1);
     }
+    for (auto changed = m_markChangedAt.cbegin(); changed != m_markChangedAt.cend(); ++changed) {
+        if (markChangedSince(changed.key(), asked))
+            marks.insert(changed.key(), m_confirmations.value(changed.key(), false));
+    }
     m_confirmations = marks;
     emit changed(Aspect::Confirmations);
 }
 
+void AccountOverviewModel::noteMarkChanged(const DayKey &key)
+{
+    m_markChangedAt.insert(key, ++m_markChanges);
+}
+
+bool AccountOverviewModel::markChangedSince(const DayKey &key, quint64 asked) const
+{
+    return m_markChangedAt.value(key, 0) > asked || m_marksOnTheirWay.value(key, 0) > 0;
+}
+
+// A failed toggle undoes its own change only: another toggle of the same day may have followed it.
 QCoro::Task<> AccountOverviewModel::toggleConfirmation(qint64 accountId, qint64 dateKey)
 {
     QPointer guard(this);
     const DayKey key(accountId, dateKey);
-    const bool previous = m_confirmations.value(key, false);
-    m_confirmations.insert(key, !previous);
+    m_confirmations.insert(key, !m_confirmations.value(key, false));
+    noteMarkChanged(key);
+    ++m_marksOnTheirWay[key];
     emit changed(Aspect::Confirmations);
     const ApiResult<qint64> reply =
         co_await m_api.toggleConfirmation(accountId, dateKey, ApiService::Refusal::AsError);
-    if (!guard || reply)
+    if (!guard)
         co_return;
-    m_confirmations.insert(key, previous);
+    if (--m_marksOnTheirWay[key] == 0)
+        m_marksOnTheirWay.remove(key);
+    noteMarkChanged(key);
+    if (reply)
+        co_return;
+    m_confirmations.insert(key, !m_confirmations.value(key, false));
     emit changed(Aspect::Confirmations);
 }
 
@@ -360,9 +394,15 @@ void AccountOverviewModel::moveItem(int from, int to)
         AccountOverviewStore::keepInMemory(m_userId, m_items);
 }
 
+// The dialog hands back the accounts as they were when it opened: only their order is taken, so that the
+// figures a reload brought meanwhile stay, and an account listed since goes after the ordered ones.
 void AccountOverviewModel::setItemsOrder(const QList<AccountOverview> &items)
 {
-    setItems(items);
+    QList<qint64> ids;
+    ids.reserve(items.size());
+    for (const AccountOverview &item : items)
+        ids.append(item.accountId);
+    setItems(orderedBy(m_items, ids));
     emit changed(Aspect::Items);
     saveOrder();
 }

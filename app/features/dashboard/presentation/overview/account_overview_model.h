@@ -58,7 +58,8 @@ public:
     // Non-silent loads first show what is kept (the memory copy, else today's saved reply) or the
     // spinner; forced ones ask the server to recompute.
     QCoro::Task<> loadData(bool force = false, bool silent = false);
-    // Marks the day at once and undoes the mark when the server did not take it.
+    // Marks the day at once and undoes the mark when the server did not take it. A list of marks asked
+    // before the toggle, or while it was on its way, leaves the day as the user set it.
     QCoro::Task<> toggleConfirmation(qint64 accountId, qint64 dateKey);
     void toggleCollapse(qint64 accountId);
     void toggleAllCollapse();
@@ -90,6 +91,9 @@ private:
     void setCollapsedIds(QList<qint64> ids);
     void setColumnCollapsedIds(QList<qint64> ids);
     QCoro::Task<> loadConfirmations();
+    // A day's mark changed here (toggled, or its toggle answered): lists asked before know nothing of it.
+    void noteMarkChanged(const DayKey &key);
+    bool markChangedSince(const DayKey &key, quint64 asked) const;
     void onRefreshTick();
     void onPushMessage(const QJsonObject &message);
     void saveOrder();
@@ -115,6 +119,14 @@ private:
     QList<qint64> m_columnCollapsedIds;
     QSet<qint64> m_columnsCollapsed;
     QHash<DayKey, bool> m_confirmations;
+    // Counts the changes of marks made here; each day's mark keeps the count of its last change, and the
+    // toggles of it still on their way.
+    quint64 m_markChanges = 0;
+    QHash<DayKey, quint64> m_markChangedAt;
+    QHash<DayKey, int> m_marksOnTheirWay;
+    // The newest list of marks asked for, and the newest one shown: an older answer never replaces it.
+    quint64 m_marksAsked = 0;
+    quint64 m_marksShown = 0;
     std::optional<qint64> m_detailAccountId;
 };
 

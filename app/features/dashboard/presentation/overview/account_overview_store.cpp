@@ -24,6 +24,33 @@ std::optional<MemoryCopy> &memory()
     return copy;
 }
 
+// The groups the preferences did not take (a full disk, a folder that has become read-only), kept for the
+// run and read before the older ones the preferences still hold: a reload must not undo the user's change.
+struct UnsavedGroups
+{
+    std::optional<QString> order;
+    std::optional<QString> collapsed;
+    std::optional<bool> tableCollapsed;
+    std::optional<QString> columnsCollapsed;
+};
+
+UnsavedGroups &unsaved()
+{
+    static UnsavedGroups groups;
+    return groups;
+}
+
+// Writes a group and reads it back: what did not stick is kept in `kept`.
+template <typename Value, typename Save, typename Read>
+void keepWritten(const Value &value, Save save, Read read, std::optional<Value> &kept)
+{
+    save(value);
+    if (read() == value)
+        kept.reset();
+    else
+        kept = value;
+}
+
 QString joined(const QList<qint64> &ids)
 {
     QStringList pieces;
@@ -60,6 +87,7 @@ void AccountOverviewStore::keepInMemory(std::optional<qint64> userId, QList<Acco
 void AccountOverviewStore::forgetMemoryCopy()
 {
     memory().reset();
+    unsaved() = UnsavedGroups{};
 }
 
 std::optional<QList<AccountOverview>> AccountOverviewStore::dayCache(std::optional<qint64> userId)
@@ -138,33 +166,43 @@ AccountOverviewStore::SavedGroups AccountOverviewStore::readSavedGroups()
     SavedGroups groups;
     if (!StorageUtils::isInitialized())
         return groups;
-    groups.order = parseIds(StorageUtils::getAccountOverviewOrder());
-    groups.collapsed = parseIds(StorageUtils::getAccountOverviewCollapsed());
-    groups.tableCollapsed = StorageUtils::getAccountOverviewTable();
-    groups.columnsCollapsed = parseIds(StorageUtils::getAccountOverviewTableColCollapsed());
+    const UnsavedGroups &kept = unsaved();
+    groups.order = parseIds(kept.order ? kept.order : StorageUtils::getAccountOverviewOrder());
+    groups.collapsed = parseIds(kept.collapsed ? kept.collapsed : StorageUtils::getAccountOverviewCollapsed());
+    groups.tableCollapsed = kept.tableCollapsed.value_or(StorageUtils::getAccountOverviewTable());
+    groups.columnsCollapsed = parseIds(kept.columnsCollapsed ? kept.columnsCollapsed
+                                                             : StorageUtils::getAccountOverviewTableColCollapsed());
     return groups;
 }
 
 void AccountOverviewStore::saveOrder(const QList<qint64> &ids)
 {
-    if (StorageUtils::isInitialized())
-        StorageUtils::saveAccountOverviewOrder(joined(ids));
+    if (!StorageUtils::isInitialized())
+        return;
+    keepWritten(joined(ids), StorageUtils::saveAccountOverviewOrder, StorageUtils::getAccountOverviewOrder,
+                unsaved().order);
 }
 
 void AccountOverviewStore::saveCollapsed(const QList<qint64> &ids)
 {
-    if (StorageUtils::isInitialized())
-        StorageUtils::saveAccountOverviewCollapsed(joined(ids));
+    if (!StorageUtils::isInitialized())
+        return;
+    keepWritten(joined(ids), StorageUtils::saveAccountOverviewCollapsed, StorageUtils::getAccountOverviewCollapsed,
+                unsaved().collapsed);
 }
 
 void AccountOverviewStore::saveTableCollapsed(bool collapsed)
 {
-    if (StorageUtils::isInitialized())
-        StorageUtils::saveAccountOverviewTable(collapsed);
+    if (!StorageUtils::isInitialized())
+        return;
+    keepWritten(collapsed, StorageUtils::saveAccountOverviewTable, StorageUtils::getAccountOverviewTable,
+                unsaved().tableCollapsed);
 }
 
 void AccountOverviewStore::saveColumnsCollapsed(const QList<qint64> &ids)
 {
-    if (StorageUtils::isInitialized())
-        StorageUtils::saveAccountOverviewTableColCollapsed(joined(ids));
+    if (!StorageUtils::isInitialized())
+        return;
+    keepWritten(joined(ids), StorageUtils::saveAccountOverviewTableColCollapsed,
+                StorageUtils::getAccountOverviewTableColCollapsed, unsaved().columnsCollapsed);
 }

@@ -11,7 +11,8 @@
 
 // What the overview keeps between page instances: a copy in memory for the whole run and the last
 // server reply of the day in the preferences, both only for the user who loaded them, and the user's
-// saved order and folds (ids joined by ",").
+// saved order and folds (ids joined by ","); a group the preferences did not take is kept in memory for
+// the run instead, and read before the older one they still hold.
 class AccountOverviewStore
 {
 public:
@@ -29,7 +30,7 @@ public:
     // The memory copy of the last list loaded for this user; none for another user or without one.
     static std::optional<QList<AccountOverview>> memoryCopy(std::optional<qint64> userId);
     static void keepInMemory(std::optional<qint64> userId, QList<AccountOverview> items);
-    // Sign-out: the next user starts without it.
+    // Sign-out: the next user starts without it, nor with the groups kept in memory.
     static void forgetMemoryCopy();
 
     // The list of today's server reply saved for this user, in the server's order; none when there is

@@ -64,7 +64,7 @@ ReviewDiaryDialog::ReviewDiaryDialog(ApiService api, qint64 accountId, std::opti
       m_api(std::move(api)),
       m_accountId(accountId),
       m_review(std::move(review)),
-      m_today(Clock::now().toLocalTime().date())
+      m_today(Clock::today())
 {
     setObjectName(QStringLiteral("ReviewDiaryDialog"));
     if (m_review) {

@@ -5,6 +5,7 @@
 #include "core/validation/money_input.h"
 #include "core/validation/typed_number.h"
 #include "domain/entities/market_code.h"
+#include "core/utils/journal_time.h"
 
 #include <QRegularExpression>
 
@@ -40,7 +41,7 @@ bool isNoNumberYet(const QString &text)
 
 FundTradeRules::FundTradeRules(int tradeType, FundFeeSettings fees, QDateTime openedAt)
     : m_tradeType(tradeType == redemption ? redemption : subscription),
-      m_tradeTime(std::move(openedAt)),
+      m_tradeTime(JournalTime::at(openedAt)),
       m_defaultBuyRate(fees.defaultBuyRate),
       m_redeemTiers(fees.redeemTiers.isEmpty() ? FundFeeSettings::defaultTiers() : fees.redeemTiers)
 {
@@ -67,7 +68,7 @@ void FundTradeRules::choosePosition(StockPosition position)
 
 void FundTradeRules::setTradeDay(const QDate &day, Period period)
 {
-    m_tradeTime = QDateTime(day, QTime(0, 0));
+    m_tradeTime = JournalTime::of(day);
     m_tradePeriod = period;
 }
 

@@ -37,6 +37,8 @@ public:
         bool operator==(const Refusal &) const = default;
     };
 
+    // `openedAt`: the moment the dialog opened. Its day, the days picked and the confirmation day are the
+    // journal's (JournalTime), whatever the computer's zone.
     FundTradeRules(int tradeType, FundFeeSettings fees, QDateTime openedAt);
 
     int tradeType() const { return m_tradeType; }

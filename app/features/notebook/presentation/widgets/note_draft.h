@@ -7,7 +7,7 @@
 #include <optional>
 
 // What the editor holds besides the body: the title as typed, the stock keys, the note's date and
-// time, and its folder (none for unfiled).
+// time (the journal's, JournalTime), and its folder (none for unfiled).
 struct NoteDraft
 {
     QString title;
