@@ -39,7 +39,10 @@
 #include "features/dashboard/presentation/overview/overview_account_card.h"
 #include "features/dashboard/presentation/overview/overview_compact_card.h"
 #include "features/dashboard/presentation/overview/overview_day_box.h"
+#include "features/dashboard/presentation/overview/overview_compact_view.h"
 #include "features/dashboard/presentation/overview/overview_detail_view.h"
+#include "features/dashboard/presentation/overview/overview_scrubber.h"
+#include "features/dashboard/presentation/overview/overview_wide_view.h"
 #include "features/dashboard/presentation/pages/account_overview_page.h"
 #include "features/dashboard/presentation/pages/adjustment_page.h"
 #include "features/dashboard/presentation/pages/closed_position_page.h"
@@ -76,6 +79,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QAbstractScrollArea>
 #include <QSettings>
 #include <QTest>
 #include <QToolButton>
@@ -649,9 +653,11 @@ QByteArray overviewAccount(qint64 id, const QByteArray &name, qint64 days)
            + rows + '}';
 }
 
-// The overview page in a window of `size`, its list served; returns once `shown` holds.
+// The overview page in a window of `size`, its list served; returns once `shown` holds and, with
+// `toLastRow`, once it has brought its list to its last record.
 void openOverview(FakeJournalServer &server, const FakeReply &reply, QSize size,
-                  const std::function<bool(AccountOverviewPage *)> &shown)
+                  const std::function<bool(AccountOverviewPage *)> &shown,
+                  const std::function<void(AccountOverviewPage *)> &toLastRow = {})
 {
     AccountOverviewStore::forgetMemoryCopy();
     server.setReply("GET", api("/dashboard/accountOverview"), reply);
@@ -660,7 +666,19 @@ void openOverview(FakeJournalServer &server, const FakeReply &reply, QSize size,
     auto *page = new AccountOverviewPage(false, ApiService());
     root.place(page);
     waitFor([page, &shown] { return shown(page); });
+    if (toLastRow)
+        driveToLastRow([page, &toLastRow] { toLastRow(page); });
     AccountOverviewStore::forgetMemoryCopy();
+}
+
+// Whether a card or box of the kind shows the record of `property` equal to `value`.
+template <typename T> bool showsRecord(const QObject *within, const char *property, qint64 value)
+{
+    for (T *child : within->findChildren<T *>()) {
+        if (child->isVisible() && child->property(property).toLongLong() == value)
+            return true;
+    }
+    return false;
 }
 
 // As many accounts of one day each as the bound of objects lets through, their names filling the bytes.
@@ -671,16 +689,33 @@ FakeReply manyOverviewAccounts()
     return envelope(array(count, [&name](qint64 index) { return overviewAccount(index + 1, name, 1); }));
 }
 
+// The wide strip brought to its last account as the user does: the scrubber pressed at its right end.
 void overviewWide(FakeJournalServer &server)
 {
-    openOverview(server, manyOverviewAccounts(), QSize(1440, 900),
-                 [](AccountOverviewPage *page) { return shown<OverviewAccountCard>(page) != nullptr; });
+    openOverview(
+        server, manyOverviewAccounts(), QSize(1440, 900),
+        [](AccountOverviewPage *page) { return shown<OverviewAccountCard>(page) != nullptr; },
+        [](AccountOverviewPage *page) {
+            const qint64 last = page->model()->items().last().accountId;
+            OverviewScrubber *scrubber = page->wideView()->scrubber();
+            const QRect track = scrubber->trackRect();
+            QTest::mouseClick(scrubber, Qt::LeftButton, {}, QPoint(track.left() + track.width(), track.center().y()));
+            waitFor([page, last] { return showsRecord<OverviewAccountCard>(page, "accountId", last); });
+        });
 }
 
 void overviewCompact(FakeJournalServer &server)
 {
-    openOverview(server, manyOverviewAccounts(), QSize(600, 900),
-                 [](AccountOverviewPage *page) { return shown<OverviewCompactCard>(page) != nullptr; });
+    openOverview(
+        server, manyOverviewAccounts(), QSize(600, 900),
+        [](AccountOverviewPage *page) { return shown<OverviewCompactCard>(page) != nullptr; },
+        [](AccountOverviewPage *page) {
+            const qint64 last = page->model()->items().last().accountId;
+            scrollUntil(page->compactView()->cardList(), [page, last] {
+                const QList<OverviewCompactCard *> cards = page->compactView()->cards();
+                return !cards.isEmpty() && cards.last()->accountId() == last && cards.last()->isVisible();
+            });
+        });
 }
 
 // One account of as many days as the bound of objects lets through, in the compact layout, then its days.
@@ -695,6 +730,14 @@ void overviewAccountDays(FakeJournalServer &server)
         if (!std::exchange(*asked, true))
             page->model()->setDetailAccountId(1);
         return page->detailView() && shown<OverviewDayBox>(page->detailView()) != nullptr;
+    }, [](AccountOverviewPage *page) {
+        OverviewDetailView *detail = page->detailView();
+        const qint64 oldest = page->model()->items().first().rows.first().dateKey;
+        scrollUntil(detail->findChild<QAbstractScrollArea *>(QStringLiteral("overviewDetailDays")), [detail, oldest] {
+            const QList<OverviewDayBox *> boxes = detail->dayBoxes();
+            return !boxes.isEmpty() && boxes.last()->property("dateKey").toLongLong() == oldest
+                   && boxes.last()->isVisible();
+        });
     });
 }
 
