@@ -43,14 +43,36 @@ void WidgetWindow::putAway(QWidget *widget)
     widget->deleteLater();
 }
 
-void WidgetWindow::reset(int count, Extent extent, Make make)
+void WidgetWindow::putAwayAll()
 {
     for (const auto &[place, widget] : m_widgets)
         putAway(widget);
     m_widgets.clear();
     m_held = -1;
+}
+
+void WidgetWindow::reset(int count, Extent extent, Make make)
+{
+    putAwayAll();
     m_extent = std::move(extent);
     m_make = std::move(make);
+    m_starts.resize(std::max(0, count) + 1);
+    remeasure();
+}
+
+// The first place's widget is made at once, to be measured, and kept as that place's widget.
+void WidgetWindow::resetUniform(int count, Make make)
+{
+    putAwayAll();
+    m_make = std::move(make);
+    m_uniform = 0;
+    if (count > 0) {
+        QWidget *first = m_make(0, viewport());
+        const QSize asked = first->sizeHint();
+        m_uniform = m_orientation == Qt::Horizontal ? asked.width() : asked.height();
+        m_widgets.emplace(0, first);
+    }
+    m_extent = [this](int) { return m_uniform; };
     m_starts.resize(std::max(0, count) + 1);
     remeasure();
 }

@@ -27,9 +27,13 @@ public:
     // The space between two places, and before the first and after the last.
     void setSpacing(int spacing);
     void setMargins(int before, int after);
+    // Space around the view, inside the bars (a gap between the widgets and the bar beside them).
+    using QAbstractScrollArea::setViewportMargins;
 
     // Every widget anew: `count` places, measured by `extent`, their widgets made by `make`.
     void reset(int count, Extent extent, Make make);
+    // The same for places all as long as the first one's widget asks to be (rows of one height).
+    void resetUniform(int count, Make make);
     // The places measured again (a widget changed its length, the owner its data); the widgets stay.
     void remeasure();
     // The widget of the place `from` stands for the place `to` from now on and those between move by one,
@@ -60,6 +64,7 @@ protected:
 
 private:
     int viewLength() const;
+    void putAwayAll();
     void measure();
     void place();
     void putAway(QWidget *widget);
@@ -75,4 +80,5 @@ private:
     std::map<int, QWidget *> m_widgets;
     int m_held = -1;
     bool m_placing = false;
+    int m_uniform = 0;
 };

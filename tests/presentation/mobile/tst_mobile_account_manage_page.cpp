@@ -311,7 +311,13 @@ void TestMobileAccountManagePage::theLastOfManyAccountsIsReachedAndEdited()
     QCOMPARE(editor->formView()->form().texts.at(std::size_t(AccountField::AccountName)),
              QStringLiteral("账户150"));
     m_navigator->pop(true);
-    QTRY_COMPARE(m_rig->server->requestsTo("GET", kList).size(), 1);
+    // The saved edit reloads the enabled accounts (the editor itself reads the whole list).
+    const auto reloadedEnabled = [this] {
+        const QList<RecordedRequest> asked = m_rig->server->requestsTo("GET", kList);
+        return std::any_of(asked.cbegin(), asked.cend(),
+                           [](const RecordedRequest &request) { return request.queryValue("status") == "1"; });
+    };
+    QTRY_VERIFY(reloadedEnabled());
 }
 
 void TestMobileAccountManagePage::aRowDraggedAmongManyKeepsTheOthersAfterIt()

@@ -20,15 +20,7 @@ void MobileReorderList::setRows(int total, MakeRow make)
     m_dragFrom = -1;
     m_dragAt = -1;
     m_make = std::move(make);
-    m_rowHeight = 0;
-    if (total > 0) {
-        // Every row has the height of the first, made under the view so that it is styled as the rows are.
-        const Row sample = m_make(0, m_window->viewport());
-        m_rowHeight = sample.widget->sizeHint().height();
-        delete sample.widget;
-    }
-    m_window->reset(total, [this](int) { return m_rowHeight; },
-                    [this](int place, QWidget *parent) { return makeRow(place, parent); });
+    m_window->resetUniform(total, [this](int place, QWidget *parent) { return makeRow(place, parent); });
 }
 
 int MobileReorderList::rowCount() const
@@ -121,7 +113,7 @@ void MobileReorderList::dragTo(int y)
     for (int place = 0; place < m_window->count(); ++place) {
         if (place == m_dragFrom)
             continue;
-        if (m_window->start(place) + m_rowHeight / 2 >= y)
+        if (m_window->start(place) + m_window->extent(place) / 2 >= y)
             break;
         ++target;
     }

@@ -27,7 +27,7 @@ public:
 
     explicit MobileReorderList(QWidget *parent = nullptr);
 
-    // Replaces the rows with `total` rows that `make` makes, measured by the first one.
+    // Replaces the rows with `total` rows that `make` makes, all as high as the first one.
     void setRows(int total, MakeRow make);
     int rowCount() const;
     // The rows made, those in view and the one dragged, in their order.
@@ -53,7 +53,6 @@ private:
 
     WidgetWindow *m_window;
     MakeRow m_make;
-    int m_rowHeight = 0;
     // While a row is dragged: its first and current places.
     int m_dragFrom = -1;
     int m_dragAt = -1;
