@@ -4,7 +4,7 @@
 // and the dialog that writes a review, and the trade lists (the trade records page, the trades under an
 // expanded row of the positions, the closed positions and the fund positions, the compact fund trade
 // list and a fund account's trades tab), the condition editor, the account overview (wide, compact and an
-// account's days), the note stock picker and the stock and fund snapshot editors.
+// account's days), the fund plans dialog, the note stock picker and the stock and fund snapshot editors.
 // Each reply is written as bytes (no JSON document is built for it on the window's thread), checked
 // against its client's bounds, served, and the screen opened as the user opens it; a case returns once
 // the screen shows what it was sent.
@@ -54,6 +54,7 @@
 #include "features/dashboard/presentation/review/review_diary_dialog.h"
 #include "features/dashboard/presentation/review/review_stock_row.h"
 #include "features/fund/domain/fund_snapshot_rules.h"
+#include "features/fund/presentation/dip/fund_dip_list_dialog.h"
 #include "features/fund/presentation/snapshot/fund_position_snapshot_dialog.h"
 #include "features/notebook/presentation/enlightenment_diary_page.h"
 #include "features/notebook/presentation/stock_picker_dialog.h"
@@ -741,6 +742,35 @@ void overviewAccountDays(FakeJournalServer &server)
     });
 }
 
+// --- Fund plans -------------------------------------------------------------------------------------
+
+// As many plans of a fund account as the bound of objects lets through, their fund names filling the
+// bytes; the plans dialog opened for all funds, as "同步定投" opens it, then brought to its last plan.
+void fundPlansDialog(FakeJournalServer &server)
+{
+    const qint64 count = ReplySizeLimit::maxObjects - 2;
+    const QByteArray name = text(textBytes(count, 200));
+    server.setReply("POST", api("/fund/dip/list"), envelope(array(count, [&name](qint64 index) {
+                        return "{\"id\":" + QByteArray::number(index + 1)
+                               + ",\"fundCode\":\"000001.OF\",\"fundName\":" + name
+                               + ",\"totalAmount\":1000000,\"status\":0,\"cycleType\":\"week\",\"executeDay\":\"1\","
+                                 "\"planAmount\":100000,\"paidCount\":3,\"nextPayDate\":20250122}";
+                    })));
+    Root root;
+    auto opened = FundDipListDialog::open(root.window.get(), kAccountId, ApiService());
+    const QString last = QStringLiteral("planCard%1").arg(count - 1);
+    QPointer<FundDipListDialog> dialog = root.window->findChild<FundDipListDialog *>();
+    waitFor([&dialog] { return dialog && shown<QPushButton>(dialog, QStringLiteral("planCard0")); });
+    if (!dialog)
+        return;
+    driveToLastRow([&dialog, &last] {
+        scrollUntil(dialog->findChild<QAbstractScrollArea *>(QStringLiteral("planCards")),
+                    [&dialog, &last] { return shown<QPushButton>(dialog, last) != nullptr; });
+    });
+    dialog->pop();
+    waitFor([&opened] { return opened.isReady(); });
+}
+
 // --- The note stock picker -------------------------------------------------------------------------
 
 // One account holding as many stocks as the bound of objects lets through, their names filling the bytes;
@@ -836,6 +866,7 @@ std::vector<ScreenHoldCase> listScreenHoldCases()
         {"overview_wide", overviewWide},
         {"overview_compact", overviewCompact},
         {"overview_account_days", overviewAccountDays},
+        {"fund_plans_dialog", fundPlansDialog},
         {"note_stock_picker", noteStockPicker},
         {"stock_snapshot_editor", stockSnapshotEditor},
         {"fund_snapshot_editor", fundSnapshotEditor},
