@@ -79,6 +79,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QAbstractScrollArea>
 #include <QSettings>
@@ -398,9 +399,18 @@ void stopLossAlertsAndTheBell(FakeJournalServer &server)
     waitFor([&finished, &root] {
         return finished && shown<OverlayDialog>(root.window.get(), QStringLiteral("reminderAlertDialog"));
     });
-    // The alert covers the window, the bell with it: the user puts it off ("下次再说") before the bell.
+    // The alert covers the window, the bell with it: the user reads it to its last line, then puts it off
+    // ("下次再说") before the bell.
     const QPointer<OverlayDialog> alert
         = shown<OverlayDialog>(root.window.get(), QStringLiteral("reminderAlertDialog"));
+    if (auto *lines = alert ? alert->findChild<QPlainTextEdit *>(QStringLiteral("reminderAlertLines")) : nullptr) {
+        const int last = lines->blockCount() - 1;
+        driveToLastRow([lines, last] {
+            scrollUntil(lines, [lines, last] {
+                return lines->cursorForPosition(QPoint(4, lines->viewport()->height() - 4)).blockNumber() == last;
+            });
+        });
+    }
     for (QPushButton *button : alert ? alert->findChildren<QPushButton *>() : QList<QPushButton *>()) {
         if (button->text() == QStringLiteral("下次再说"))
             QTest::mouseClick(button, Qt::LeftButton);
