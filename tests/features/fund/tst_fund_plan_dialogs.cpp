@@ -112,9 +112,10 @@ private slots:
     {
         QJsonArray plans;
         for (int id = 1; id <= 250; ++id)
-            plans.append(QJsonObject{{"id", id}, {"fundCode", "000001.OF"}, {"fundName", QStringLiteral("基金%1").arg(id)},
-                                     {"totalAmount", 1000}, {"status", 0}, {"cycleType", "day"},
-                                     {"planAmount", id * 1000}, {"nextPayDate", 20250122}});
+            plans.append(QJsonObject{{"id", id}, {"fundCode", "000001.OF"},
+                                     {"fundName", QStringLiteral("基金%1").arg(id)}, {"totalAmount", 1000},
+                                     {"status", 0}, {"cycleType", "day"}, {"planAmount", id * 1000},
+                                     {"nextPayDate", 20250122}});
         m_fixture.server->setReply("POST", kListPath, FakeReply::envelope(plans));
         auto *dialog = new FundDipListDialog(m_window.get(), 5, ApiService());
         dialog->show();
