@@ -49,6 +49,8 @@ private slots:
     void theLastOfManyPlacesIsReachedAtTheEnd();
     void aMovedPlaceKeepsItsWidgetAndTheHeldOneStays();
     void aRowPlacesItsWidgetsAcrossTheViewsHeight();
+    void whereAnItemStoodBeforeAMove_data();
+    void whereAnItemStoodBeforeAMove();
 };
 
 void TestWidgetWindow::makesWidgetsForThePlacesInViewOnly()
@@ -103,6 +105,32 @@ void TestWidgetWindow::aRowPlacesItsWidgetsAcrossTheViewsHeight()
     QCOMPARE(row.window.start(4), 3 * 40 + 70);
     row.window.ensureShown(1000, 20);
     QCOMPARE(row.window.bar()->value(), 1000 - 300 + 20);
+}
+
+void TestWidgetWindow::whereAnItemStoodBeforeAMove_data()
+{
+    QTest::addColumn<int>("place");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("before");
+    QTest::newRow("no move") << 4 << -1 << -1 << 4;
+    QTest::newRow("the moved one, down") << 5 << 2 << 5 << 2;
+    QTest::newRow("passed over, down") << 2 << 2 << 5 << 3;
+    QTest::newRow("last passed over, down") << 4 << 2 << 5 << 5;
+    QTest::newRow("after, down") << 6 << 2 << 5 << 6;
+    QTest::newRow("the moved one, up") << 2 << 5 << 2 << 5;
+    QTest::newRow("passed over, up") << 3 << 5 << 2 << 2;
+    QTest::newRow("last passed over, up") << 5 << 5 << 2 << 4;
+    QTest::newRow("before, up") << 1 << 5 << 2 << 1;
+}
+
+void TestWidgetWindow::whereAnItemStoodBeforeAMove()
+{
+    QFETCH(int, place);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, before);
+    QCOMPARE(WidgetWindow::placeBeforeMove(place, from, to), before);
 }
 
 VORNIC_TEST_MAIN(TestWidgetWindow)

@@ -115,6 +115,17 @@ void WidgetWindow::movePlace(int from, int to)
     remeasure();
 }
 
+int WidgetWindow::placeBeforeMove(int place, int from, int to)
+{
+    if (from < 0 || from == to)
+        return place;
+    if (place == to)
+        return from;
+    if (from < to)
+        return place >= from && place < to ? place + 1 : place;
+    return place > to && place <= from ? place - 1 : place;
+}
+
 void WidgetWindow::setHeld(int held)
 {
     m_held = held;

@@ -39,6 +39,9 @@ public:
     // The widget of the place `from` stands for the place `to` from now on and those between move by one,
     // as an item moved in a list: a dragged widget passing the others. The places are measured again.
     void movePlace(int from, int to);
+    // Where the item shown at `place` stood before the item at `from` was moved to `to`: what an owner
+    // makes for a place while a drag has moved items that it has not moved in its own list yet.
+    static int placeBeforeMove(int place, int from, int to);
     // Keeps the widget of `place` made while it is out of view (the one the pointer drags); -1 for none.
     void setHeld(int held);
     // Scrolls as little as brings `position` (in pixels along the places) `margin` inside the view.

@@ -19,9 +19,9 @@ class QToolButton;
 // button per row to edit the account and "添加账户" below the list. It shows the list the bloc holds, and
 // asks the bloc for the enabled accounts when it holds none, after a saved edit and on "重试"; while the
 // list loads it shows so, a list that failed shows its message with "重试", and "暂无账户" only when the
-// server listed none. Rows are made as the user scrolls toward the end (a server may list forty thousand
-// accounts, and a row each at once would hold the window for minutes), so every account is reached, to
-// be moved or edited. The user leaves it with the title bar's back button.
+// server listed none. A row is made only while it is in view (a server may list forty thousand accounts,
+// and a row each would hold the window for minutes), so every account is reached, to be moved or edited.
+// The user leaves it with the title bar's back button.
 class MobileAccountManagePage : public QWidget
 {
     Q_OBJECT

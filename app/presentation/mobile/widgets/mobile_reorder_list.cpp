@@ -40,13 +40,7 @@ QAbstractScrollArea *MobileReorderList::scrollArea() const
 
 int MobileReorderList::itemAt(int place) const
 {
-    if (m_dragFrom < 0 || m_dragFrom == m_dragAt)
-        return place;
-    if (place == m_dragAt)
-        return m_dragFrom;
-    if (m_dragFrom < m_dragAt)
-        return place >= m_dragFrom && place < m_dragAt ? place + 1 : place;
-    return place > m_dragAt && place <= m_dragFrom ? place - 1 : place;
+    return WidgetWindow::placeBeforeMove(place, m_dragFrom, m_dragAt);
 }
 
 QWidget *MobileReorderList::makeRow(int place, QWidget *parent)

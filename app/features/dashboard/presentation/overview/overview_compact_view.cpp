@@ -16,7 +16,6 @@
 
 #include <algorithm>
 
-
 namespace {
 
 QCoro::Task<> reloadSilently(QPointer<AccountOverviewModel> model)
