@@ -23,6 +23,7 @@
 #include "features/dashboard/presentation/header/account_sort_order_dialog.h"
 #include "features/dashboard/presentation/pages/dashboard_page.h"
 #include "presentation/mobile/pages/mobile_account_manage_page.h"
+#include "presentation/mobile/widgets/mobile_reorder_list.h"
 #include "shared/bloc/bloc_registry.h"
 #include "shared/navigation/navigator.h"
 #include "shared/widgets/table/fluent_table_base.h"
@@ -39,6 +40,7 @@
 #include <QJsonArray>
 #include <QPointer>
 #include <QPushButton>
+#include <QAbstractScrollArea>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -246,6 +248,16 @@ void compactAccountManagement(FakeJournalServer &server, const QByteArray &reply
     root.navigator->push(page, QStringLiteral("/mobile/accounts"));
     waitFor([&] { return page->isVisible(); });
     layOutAndPaint(root.widget.get());
+    // Its list brought to the last account, whose row can then be moved or edited.
+    auto *list = page->findChild<MobileReorderList *>();
+    const qint64 lastId = std::get<AccountListSuccess>(root.accounts().state()).accounts.last().id;
+    const QString last = QStringLiteral("accountRow_%1").arg(lastId);
+    driveToLastRow([list, &last] {
+        scrollUntil(list->scrollArea(), [list, &last] {
+            const QList<QWidget *> rows = list->madeRows();
+            return !rows.isEmpty() && rows.last()->objectName() == last && rows.last()->isVisible();
+        });
+    });
 }
 
 // The account order dialog, as the main screen's order button opens it over the loaded accounts.

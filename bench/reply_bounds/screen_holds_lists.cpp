@@ -4,7 +4,7 @@
 // and the dialog that writes a review, and the trade lists (the trade records page, the trades under an
 // expanded row of the positions, the closed positions and the fund positions, the compact fund trade
 // list and a fund account's trades tab), the condition editor, the account overview (wide, compact and an
-// account's days), the note stock picker and the stock and fund snapshot editors.
+// account's days), the fund plans dialog, the note stock picker and the stock and fund snapshot editors.
 // Each reply is written as bytes (no JSON document is built for it on the window's thread), checked
 // against its client's bounds, served, and the screen opened as the user opens it; a case returns once
 // the screen shows what it was sent.
@@ -40,7 +40,10 @@
 #include "features/dashboard/presentation/overview/overview_account_card.h"
 #include "features/dashboard/presentation/overview/overview_compact_card.h"
 #include "features/dashboard/presentation/overview/overview_day_box.h"
+#include "features/dashboard/presentation/overview/overview_compact_view.h"
 #include "features/dashboard/presentation/overview/overview_detail_view.h"
+#include "features/dashboard/presentation/overview/overview_scrubber.h"
+#include "features/dashboard/presentation/overview/overview_wide_view.h"
 #include "features/dashboard/presentation/pages/account_overview_page.h"
 #include "features/dashboard/presentation/pages/adjustment_page.h"
 #include "features/dashboard/presentation/pages/closed_position_page.h"
@@ -52,6 +55,7 @@
 #include "features/dashboard/presentation/review/review_diary_dialog.h"
 #include "features/dashboard/presentation/review/review_stock_row.h"
 #include "features/fund/domain/fund_snapshot_rules.h"
+#include "features/fund/presentation/dip/fund_dip_list_dialog.h"
 #include "features/fund/presentation/snapshot/fund_position_snapshot_dialog.h"
 #include "features/notebook/presentation/enlightenment_diary_page.h"
 #include "features/notebook/presentation/stock_picker_dialog.h"
@@ -76,7 +80,9 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QAbstractScrollArea>
 #include <QSettings>
 #include <QTest>
 #include <QToolButton>
@@ -394,9 +400,18 @@ void stopLossAlertsAndTheBell(FakeJournalServer &server)
     waitFor([&finished, &root] {
         return finished && shown<OverlayDialog>(root.window.get(), QStringLiteral("reminderAlertDialog"));
     });
-    // The alert covers the window, the bell with it: the user puts it off ("下次再说") before the bell.
+    // The alert covers the window, the bell with it: the user reads it to its last line, then puts it off
+    // ("下次再说") before the bell.
     const QPointer<OverlayDialog> alert
         = shown<OverlayDialog>(root.window.get(), QStringLiteral("reminderAlertDialog"));
+    if (auto *lines = alert ? alert->findChild<QPlainTextEdit *>(QStringLiteral("reminderAlertLines")) : nullptr) {
+        const int last = lines->blockCount() - 1;
+        driveToLastRow([lines, last] {
+            scrollUntil(lines, [lines, last] {
+                return lines->cursorForPosition(QPoint(4, lines->viewport()->height() - 4)).blockNumber() == last;
+            });
+        });
+    }
     for (QPushButton *button : alert ? alert->findChildren<QPushButton *>() : QList<QPushButton *>()) {
         if (button->text() == QStringLiteral("下次再说"))
             QTest::mouseClick(button, Qt::LeftButton);
@@ -650,9 +665,11 @@ QByteArray overviewAccount(qint64 id, const QByteArray &name, qint64 days)
            + rows + '}';
 }
 
-// The overview page in a window of `size`, its list served; returns once `shown` holds.
+// The overview page in a window of `size`, its list served; returns once `shown` holds and, with
+// `toLastRow`, once it has brought its list to its last record.
 void openOverview(FakeJournalServer &server, const FakeReply &reply, QSize size,
-                  const std::function<bool(AccountOverviewPage *)> &shown)
+                  const std::function<bool(AccountOverviewPage *)> &shown,
+                  const std::function<void(AccountOverviewPage *)> &toLastRow = {})
 {
     AccountOverviewStore::forgetMemoryCopy();
     server.setReply("GET", api("/dashboard/accountOverview"), reply);
@@ -661,7 +678,19 @@ void openOverview(FakeJournalServer &server, const FakeReply &reply, QSize size,
     auto *page = new AccountOverviewPage(false, ApiService());
     root.place(page);
     waitFor([page, &shown] { return shown(page); });
+    if (toLastRow)
+        driveToLastRow([page, &toLastRow] { toLastRow(page); });
     AccountOverviewStore::forgetMemoryCopy();
+}
+
+// Whether a card or box of the kind shows the record of `property` equal to `value`.
+template <typename T> bool showsRecord(const QObject *within, const char *property, qint64 value)
+{
+    for (T *child : within->findChildren<T *>()) {
+        if (child->isVisible() && child->property(property).toLongLong() == value)
+            return true;
+    }
+    return false;
 }
 
 // As many accounts of one day each as the bound of objects lets through, their names filling the bytes.
@@ -672,16 +701,33 @@ FakeReply manyOverviewAccounts()
     return envelope(array(count, [&name](qint64 index) { return overviewAccount(index + 1, name, 1); }));
 }
 
+// The wide strip brought to its last account as the user does: the scrubber pressed at its right end.
 void overviewWide(FakeJournalServer &server)
 {
-    openOverview(server, manyOverviewAccounts(), QSize(1440, 900),
-                 [](AccountOverviewPage *page) { return shown<OverviewAccountCard>(page) != nullptr; });
+    openOverview(
+        server, manyOverviewAccounts(), QSize(1440, 900),
+        [](AccountOverviewPage *page) { return shown<OverviewAccountCard>(page) != nullptr; },
+        [](AccountOverviewPage *page) {
+            const qint64 last = page->model()->items().last().accountId;
+            OverviewScrubber *scrubber = page->wideView()->scrubber();
+            const QRect track = scrubber->trackRect();
+            QTest::mouseClick(scrubber, Qt::LeftButton, {}, QPoint(track.left() + track.width(), track.center().y()));
+            waitFor([page, last] { return showsRecord<OverviewAccountCard>(page, "accountId", last); });
+        });
 }
 
 void overviewCompact(FakeJournalServer &server)
 {
-    openOverview(server, manyOverviewAccounts(), QSize(600, 900),
-                 [](AccountOverviewPage *page) { return shown<OverviewCompactCard>(page) != nullptr; });
+    openOverview(
+        server, manyOverviewAccounts(), QSize(600, 900),
+        [](AccountOverviewPage *page) { return shown<OverviewCompactCard>(page) != nullptr; },
+        [](AccountOverviewPage *page) {
+            const qint64 last = page->model()->items().last().accountId;
+            scrollUntil(page->compactView()->cardList(), [page, last] {
+                const QList<OverviewCompactCard *> cards = page->compactView()->cards();
+                return !cards.isEmpty() && cards.last()->accountId() == last && cards.last()->isVisible();
+            });
+        });
 }
 
 // One account of as many days as the bound of objects lets through, in the compact layout, then its days.
@@ -696,7 +742,44 @@ void overviewAccountDays(FakeJournalServer &server)
         if (!std::exchange(*asked, true))
             page->model()->setDetailAccountId(1);
         return page->detailView() && shown<OverviewDayBox>(page->detailView()) != nullptr;
+    }, [](AccountOverviewPage *page) {
+        OverviewDetailView *detail = page->detailView();
+        const qint64 oldest = page->model()->items().first().rows.first().dateKey;
+        scrollUntil(detail->findChild<QAbstractScrollArea *>(QStringLiteral("overviewDetailDays")), [detail, oldest] {
+            const QList<OverviewDayBox *> boxes = detail->dayBoxes();
+            return !boxes.isEmpty() && boxes.last()->property("dateKey").toLongLong() == oldest
+                   && boxes.last()->isVisible();
+        });
     });
+}
+
+// --- Fund plans -------------------------------------------------------------------------------------
+
+// As many plans of a fund account as the bound of objects lets through, their fund names filling the
+// bytes; the plans dialog opened for all funds, as "同步定投" opens it, then brought to its last plan.
+void fundPlansDialog(FakeJournalServer &server)
+{
+    const qint64 count = ReplySizeLimit::maxObjects - 2;
+    const QByteArray name = text(textBytes(count, 200));
+    server.setReply("POST", api("/fund/dip/list"), envelope(array(count, [&name](qint64 index) {
+                        return "{\"id\":" + QByteArray::number(index + 1)
+                               + ",\"fundCode\":\"000001.OF\",\"fundName\":" + name
+                               + ",\"totalAmount\":1000000,\"status\":0,\"cycleType\":\"week\",\"executeDay\":\"1\","
+                                 "\"planAmount\":100000,\"paidCount\":3,\"nextPayDate\":20250122}";
+                    })));
+    Root root;
+    auto opened = FundDipListDialog::open(root.window.get(), kAccountId, ApiService());
+    const QString last = QStringLiteral("planCard%1").arg(count - 1);
+    QPointer<FundDipListDialog> dialog = root.window->findChild<FundDipListDialog *>();
+    waitFor([&dialog] { return dialog && shown<QPushButton>(dialog, QStringLiteral("planCard0")); });
+    if (!dialog)
+        return;
+    driveToLastRow([&dialog, &last] {
+        scrollUntil(dialog->findChild<QAbstractScrollArea *>(QStringLiteral("planCards")),
+                    [&dialog, &last] { return shown<QPushButton>(dialog, last) != nullptr; });
+    });
+    dialog->pop();
+    waitFor([&opened] { return opened.isReady(); });
 }
 
 // --- The note stock picker -------------------------------------------------------------------------
@@ -794,6 +877,7 @@ std::vector<ScreenHoldCase> listScreenHoldCases()
         {"overview_wide", overviewWide},
         {"overview_compact", overviewCompact},
         {"overview_account_days", overviewAccountDays},
+        {"fund_plans_dialog", fundPlansDialog},
         {"note_stock_picker", noteStockPicker},
         {"stock_snapshot_editor", stockSnapshotEditor},
         {"fund_snapshot_editor", fundSnapshotEditor},

@@ -4,13 +4,13 @@
 #include "core/services/reminder_service.h"
 #include "core/utils/peer_text.h"
 #include "shared/widgets/icon_pixmap.h"
-#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -53,6 +53,27 @@ QLabel *messageLine(const QString &line)
     return label;
 }
 
+// Every message in one scrolling text, which lays out only the lines in view.
+QWidget *messageList(const QStringList &lines)
+{
+    QStringList bulleted;
+    bulleted.reserve(lines.size());
+    for (const QString &line : lines)
+        bulleted.append(QStringLiteral("• ") + PeerText::bounded(line));
+    auto *list = new QPlainTextEdit;
+    list->setObjectName(QStringLiteral("reminderAlertLines"));
+    list->setReadOnly(true);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setFont(AppTheme::font(AppTheme::TextStyle::Body));
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette palette = list->palette();
+    palette.setColor(QPalette::Base, AppTheme::surface());
+    list->setPalette(palette);
+    list->setFixedHeight(ReminderAlertDialog::listHeight);
+    list->setPlainText(bulleted.join(u'\n'));
+    return list;
+}
+
 QWidget *panel(OverlayDialog *dialog, const QString &title, const QStringList &lines,
                const std::function<void()> &silenceToday)
 {
@@ -64,11 +85,12 @@ QWidget *panel(OverlayDialog *dialog, const QString &title, const QStringList &l
     layout->setContentsMargins(24, 24, 24, 20);
     layout->setSpacing(12);
     layout->addWidget(titleRow(title));
-    for (const QString &line : lines.mid(0, ReminderAlertDialog::maxLines))
-        layout->addWidget(messageLine(line));
-    if (QLabel *leftOut
-        = LeftOutNote::create(lines.size() - ReminderAlertDialog::maxLines, QStringLiteral("条提醒")))
-        layout->addWidget(leftOut);
+    if (lines.size() > ReminderAlertDialog::maxLines) {
+        layout->addWidget(messageList(lines));
+    } else {
+        for (const QString &line : lines)
+            layout->addWidget(messageLine(line));
+    }
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch(1);

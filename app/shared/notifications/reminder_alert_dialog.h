@@ -3,13 +3,16 @@
 #include "core/services/reminder_alerts.h"
 
 // The reminder service's alert over the application's window: a ringing bell and the title, one
-// "• " line per message (the first maxLines, then a line naming how many more there are), and the
-// buttons "今日不再提醒" and "下次再说". A click outside closes it as "下次再说" does.
+// "• " line per message, and the buttons "今日不再提醒" and "下次再说". A click outside closes it as
+// "下次再说" does. A day without a limit on stop-loss alerts may bring thousands of messages: beyond
+// maxLines they are all listed in a box that scrolls (and lays out only the lines in view), every one
+// readable and the whole of them selectable.
 class ReminderAlertDialog : public ReminderAlerts
 {
 public:
-    // As many as the stop-loss alerts of a day by default.
+    // As many as the stop-loss alerts of a day by default: each a line of its own.
     static constexpr qsizetype maxLines = 10;
+    static constexpr int listHeight = 320;
 
     // `silenceToday` runs when the user chooses "今日不再提醒", just before the alert closes.
     void open(QWidget *context, const QString &title, const QStringList &lines,

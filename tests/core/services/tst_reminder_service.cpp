@@ -8,10 +8,12 @@
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/platform_button.h"
 #include "support/journal_server_fixture.h"
+#include "support/scroll_to_end.h"
 #include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -91,7 +93,7 @@ private slots:
     void stopLossRules();
     void dailyLimitStopsPositionsButNotDrawdown();
     void dailyLimitZeroMeansNoCap();
-    void manyLongAlertsShowTheFirstLinesCut();
+    void manyLongAlertsAreAllListedCut();
     void absentStopLossesDoNotUseUpTheDailyLimit();
     void refusedReviewQueryEndsOnlyTheReviewCheck_data();
     void refusedReviewQueryEndsOnlyTheReviewCheck();
@@ -534,16 +536,16 @@ void TestReminderService::dailyLimitZeroMeansNoCap()
 }
 
 // A day of dozens of stop-loss alerts of stocks with long names, without a daily limit: the alert lists
-// the first ten, each cut, and a line naming how many more there are; the bell takes them in one change
-// and keeps each message cut.
-void TestReminderService::manyLongAlertsShowTheFirstLinesCut()
+// every one, each cut, in a box that scrolls to the last; the bell takes them in one change and keeps each
+// message cut.
+void TestReminderService::manyLongAlertsAreAllListedCut()
 {
     openStopLossWindow();
     preferences().setValue("pc_setting_stop_loss_daily_limit", 0);
     const QString longName = QStringLiteral("跌破止损的股票").repeated(300);
     QJsonArray held;
     for (int id = 1; id <= 40; ++id)
-        held.append(position(id, longName, 9000, 10000));
+        held.append(position(id, id == 40 ? QStringLiteral("最后一只") : longName, 9000, 10000));
     serveAccounts({account(1, "A")});
     servePositions({{"1", held}});
     auto service = makeService();
@@ -554,12 +556,20 @@ void TestReminderService::manyLongAlertsShowTheFirstLinesCut()
     // The account's alerts reach the bell, and are stored, at once.
     QCOMPARE(bellChanges.count(), 1);
     QTRY_VERIFY(alert());
-    const QStringList lines = alertLines();
-    QCOMPARE(lines.size(), 1 + 10 + 1);
-    QCOMPARE(lines.last(), QStringLiteral("另有 30 条提醒未显示"));
-    QVERIFY2(lines.at(1).startsWith(QStringLiteral("• ") + longName.left(100)),
-             qPrintable(lines.at(1).left(20)));
-    QVERIFY(lines.at(1).size() <= 2 + PeerText::maxLength);
+    auto *list = alert()->findChild<QPlainTextEdit *>(QStringLiteral("reminderAlertLines"));
+    QVERIFY(list);
+    const QStringList lines = list->toPlainText().split(u'\n');
+    QCOMPARE(lines.size(), 40);
+    QVERIFY2(lines.at(0).startsWith(QStringLiteral("• ") + longName.left(100)), qPrintable(lines.at(0).left(20)));
+    QVERIFY(lines.at(0).size() <= 2 + PeerText::maxLength);
+    QVERIFY(lines.at(39).startsWith(QStringLiteral("• 最后一只(")));
+    QTRY_VERIFY(list->isVisible());
+    const auto lastLineShown = [list] {
+        const QPoint bottom(4, list->viewport()->height() - 4);
+        return list->cursorForPosition(bottom).blockNumber() == 39;
+    };
+    QVERIFY(!lastLineShown());
+    QVERIFY(ScrollToEnd::until(list, lastLineShown));
     QCOMPARE(NotificationCenter::instance().records().size(), 40);
     for (const NotificationRecord &record : NotificationCenter::instance().records())
         QVERIFY(record.message.size() <= PeerText::maxLength);

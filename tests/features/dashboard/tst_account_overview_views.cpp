@@ -18,7 +18,7 @@
 #include "presentation/mobile/widgets/mobile_reorder_list.h"
 #include "core/services/push_service.h"
 #include "features/dashboard/presentation/overview/overview_day_cells.h"
-#include "shared/widgets/left_out_note.h"
+#include "support/scroll_to_end.h"
 #include "support/test_main.h"
 
 #include <QAbstractButton>
@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -113,17 +114,6 @@ class AccountOverviewViewsTest : public QObject
         QWheelEvent event(at, target->mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers, Qt::NoScrollPhase,
                           false);
         QApplication::sendEvent(target, &event);
-    }
-
-    // The texts of the notes saying how many were left out, shown within a widget.
-    static QStringList shownLeftOut(QWidget *within)
-    {
-        QStringList texts;
-        for (QLabel *label : within->findChildren<QLabel *>("leftOutNote")) {
-            if (label->isVisible())
-                texts.append(label->text());
-        }
-        return texts;
     }
 
     std::unique_ptr<AccountOverviewRig> m_rig;
@@ -589,30 +579,77 @@ private slots:
         QCOMPARE(saved, button == QStringLiteral("完成") ? QStringLiteral("2,1,3") : QString());
     }
 
-    // The server may list thousands of accounts: cards for the first ones with a line saying how many
-    // more there are, while the day table has a column group for every account and folding all folds
-    // every one.
-    void manyAccountsMakeWideCardsForTheFirst()
+    // The server may list thousands of accounts: the strip makes cards for those in view only, the
+    // scrubber brings the last account's card into view, and that card folds; the day table has a
+    // column group for every account and folding all folds every one.
+    void theScrubberReachesTheLastOfManyAccountsCards()
     {
         constexpr int count = 600;
         for (int id = 1; id <= count; ++id)
             rig().accounts.append(AccountOverviewRig::account(id, QStringLiteral("账户%1").arg(id), 1, 2));
         openLoaded();
-
-        const int cards = int(LeftOutNote::maxItems);
-        QCOMPARE(cardIds().size(), cards);
-        QCOMPARE(cardIds().last(), cards);
-        QCOMPARE(shownLeftOut(wide()->cardStrip()), QStringList{QStringLiteral("另有 400 个账户未显示")});
         QCOMPARE(grid()->contentWidth(), count * OverviewDayCells::openGroupWidth);
+        QTRY_VERIFY(!cardIds().isEmpty());
+        QVERIFY(cardIds().size() < 10);
+        QCOMPARE(cardIds().first(), 1);
+
+        OverviewScrubber *scrubber = wide()->scrubber();
+        const QRect track = scrubber->trackRect();
+        QTest::mouseClick(scrubber, Qt::LeftButton, {}, QPoint(track.left() + track.width(), track.center().y()));
+
+        QScrollBar *cards = wide()->cardStrip()->scrollBar();
+        QCOMPARE(cards->value(), cards->maximum());
+        QTRY_COMPARE(cardIds().last(), count);
+        OverviewAccountCard *last = wide()->cardStrip()->cards().last();
+        QWidget *viewport = wide()->cardStrip()->viewport();
+        QTRY_VERIFY(last->isVisible());
+        QVERIFY(viewport->rect().contains(QRect(last->mapTo(viewport, QPoint()), last->size())));
+        QVERIFY(cardIds().size() < 10);
+
+        last->findChild<QToolButton *>("overviewCardFold")->click();
+        QVERIFY(rig().model().isCollapsed(count));
+        QCOMPARE(AccountOverviewRig::preference("account_overview_collapsed").toString(), QString::number(count));
+        QTRY_COMPARE(last->width(), OverviewAccountCard::foldedWidth);
 
         toolButton("overviewFoldAll")->click();
         QVERIFY(rig().model().allCollapsed());
         QCOMPARE(AccountOverviewRig::preference("account_overview_collapsed").toString().split(',').size(), count);
-        QVERIFY(wide()->cardStrip()->cards().last()->isCollapsed());
+        for (OverviewAccountCard *card : wide()->cardStrip()->cards())
+            QTRY_COMPARE(card->width(), OverviewAccountCard::foldedWidth);
     }
 
-    // The strip's row is as wide as its cards when the list first shows: a row as narrow as the strip had
-    // its layout squeeze every card into view, and the first paint drew all of them over each other.
+    // A card dragged far along the strip, which scrolls after the pointer, is dropped among accounts
+    // that had no card when the drag began.
+    void aCardDraggedAlongTheStripIsDroppedFarAway()
+    {
+        constexpr int count = 40;
+        for (int id = 1; id <= count; ++id)
+            rig().accounts.append(AccountOverviewRig::account(id, QStringLiteral("账户%1").arg(id), 1, 1));
+        openLoaded();
+        QWidget *handle = wide()->cardStrip()->cards().first()->dragHandle();
+        QVERIFY(handle);
+        QWidget *viewport = wide()->cardStrip()->viewport();
+        sendMouse(handle, QEvent::MouseButtonPress, handle->rect().center(), Qt::LeftButton);
+        // Held at the strip's right edge, the pointer pulls the strip along to its end.
+        QScrollBar *cards = wide()->cardStrip()->scrollBar();
+        const QPoint edge = handle->mapFrom(viewport, QPoint(viewport->width() - 10, viewport->height() / 2));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                sendMouse(handle, QEvent::MouseMove, edge, Qt::LeftButton);
+                return cards->value() == cards->maximum();
+            },
+            TestWait::limitMs));
+        sendMouse(handle, QEvent::MouseButtonRelease, edge, Qt::NoButton);
+
+        QList<qint64> order;
+        for (int id = 2; id <= count; ++id)
+            order.append(id);
+        order.append(1);
+        QCOMPARE(rig().shownIds(), order);
+        QTRY_COMPARE(cardIds().last(), 1);
+    }
+
+    // The strip makes cards only for the accounts in view: the first paint draws none outside it.
     void theFirstPaintDrawsOnlyTheCardsInView()
     {
         constexpr int count = 40;
@@ -624,58 +661,89 @@ private slots:
         QTRY_VERIFY(painted.ids.contains(1));
         QWidget *viewport = wide()->cardStrip()->viewport();
         const QList<OverviewAccountCard *> cards = wide()->cardStrip()->cards();
-        QCOMPARE(cards.size(), count);
+        QVERIFY(cards.size() < count);
         for (const OverviewAccountCard *card : cards) {
             const QRect inView = QRect(card->mapTo(viewport, QPoint()), card->size()) & viewport->rect();
-            if (inView.isEmpty())
-                QVERIFY2(!painted.ids.contains(card->accountId()), qPrintable(QString::number(card->accountId())));
+            QVERIFY2(!inView.isEmpty(), qPrintable(QString::number(card->accountId())));
         }
         QVERIFY(!painted.ids.contains(count));
     }
 
-    // The compact cards likewise, with the totals over every account.
-    void manyAccountsMakeCompactCardsForTheFirstAndCountAllInTheTotals()
+    // The compact cards are made as the list is scrolled: the last of many accounts is reached and
+    // folds, and the totals count every account from the start.
+    void scrollingReachesTheLastOfManyCompactCards()
     {
-        for (int id = 1; id <= 600; ++id)
+        constexpr int count = 600;
+        for (int id = 1; id <= count; ++id)
             rig().accounts.append(AccountOverviewRig::account(id, QStringLiteral("账户%1").arg(id), 1, 2));
         openLoaded(QSize(600, 900));
-
-        int cards = 0;
-        for (OverviewCompactCard *card : page()->compactView()->findChildren<OverviewCompactCard *>())
-            cards += card->isVisible() ? 1 : 0;
-        QCOMPARE(cards, int(LeftOutNote::maxItems));
-        QCOMPARE(shownLeftOut(page()->compactView()), QStringList{QStringLiteral("另有 400 个账户未显示")});
         QStringList totals;
         for (QLabel *label : page()->compactView()->findChildren<QLabel *>("overviewTotalValue"))
             totals.append(label->text());
         QCOMPARE(totals, QStringList({"¥6000.00万", "+¥300.00万", "+5.00%"}));
+        QVERIFY(page()->compactView()->cards().size() < count);
+
+        auto *area = page()->compactView()->cardList();
+        const auto lastCardMade = [&] {
+            const QList<OverviewCompactCard *> cards = page()->compactView()->cards();
+            return !cards.isEmpty() && cards.last()->accountId() == count;
+        };
+        QVERIFY(ScrollToEnd::until(area, lastCardMade));
+
+        OverviewCompactCard *last = page()->compactView()->cards().last();
+        QVERIFY(page()->compactView()->cards().size() < 20);
+        QTRY_VERIFY(last->isVisible());
+        QTest::mouseClick(last->findChild<QWidget *>("overviewFoldArrow"), Qt::LeftButton);
+        QVERIFY(rig().model().isCollapsed(count));
     }
 
-    // An account of hundreds of days: the detail view has a box for each of the newest days, the last of
-    // them compared with the day below it, and says how many more there are.
-    void theDetailOfHundredsOfDaysShowsTheNewest()
+    // Forty accounts of three hundred days: the last account is reached in the list, and in its detail
+    // view the oldest day, compared with none, is reached and confirmed from its mark.
+    void theOldestDayOfAnAccountIsReachedAndConfirmed()
     {
-        QJsonObject item = AccountOverviewRig::account(1, "甲账户", 1, 0);
-        QJsonArray rows;
-        const QDate first(2028, 9, 1);
-        for (int index = 0; index < 500; ++index) {
-            const QDate date = first.addDays(index);
-            const double drawdown = index == 300 ? -10 : (index == 299 ? -2 : -1);
-            rows.append(AccountOverviewRig::day(date.year() * 10000 + date.month() * 100 + date.day(), 0.1, drawdown));
-        }
-        item.insert("rows", rows);
-        rig().accounts = {item};
+        constexpr int count = 40;
+        constexpr int days = 300;
+        for (int id = 1; id <= count; ++id)
+            rig().accounts.append(AccountOverviewRig::account(id, QStringLiteral("账户%1").arg(id), 1, days));
         openLoaded(QSize(600, 900));
-        rig().model().setDetailAccountId(1);
+        QVERIFY(ScrollToEnd::until(page()->compactView()->cardList(), [&] {
+            const QList<OverviewCompactCard *> cards = page()->compactView()->cards();
+            return !cards.isEmpty() && cards.last()->accountId() == count;
+        }));
+        OverviewCompactCard *last = page()->compactView()->cards().last();
+        QTRY_VERIFY(last->isVisible());
+        last->findChild<QPushButton *>("overviewShowMore")->click();
         QTRY_VERIFY(page()->detailView());
-
-        const QList<OverviewDayBox *> boxes = page()->detailView()->findChildren<OverviewDayBox *>();
-        QCOMPARE(boxes.size(), int(LeftOutNote::maxItems));
-        QVERIFY(boxes.last()->isAlarmed());
-        QVERIFY(!boxes.at(boxes.size() - 2)->isAlarmed());
-        QCOMPARE(shownLeftOut(page()->detailView()), QStringList{QStringLiteral("另有 300 个交易日未显示")});
+        QCOMPARE(page()->detailView()->accountId(), count);
         QCOMPARE(page()->detailView()->findChild<QLabel *>("overviewDayCount")->text(),
-                 QStringLiteral("共 500 个交易日"));
+                 QStringLiteral("共 300 个交易日"));
+        QVERIFY(page()->detailView()->dayBoxes().size() < days);
+
+        const QDate first = QDate(2030, 1, 10).addDays(1 - days);
+        const qint64 firstKey = first.year() * 10000 + first.month() * 100 + first.day();
+        auto *dayList = page()->detailView()->findChild<QAbstractScrollArea *>("overviewDetailDays");
+        QVERIFY(ScrollToEnd::until(dayList, [&] {
+            const QList<OverviewDayBox *> boxes = page()->detailView()->dayBoxes();
+            return !boxes.isEmpty() && boxes.last()->property("dateKey").toLongLong() == firstKey;
+        }));
+
+        OverviewDayBox *oldest = page()->detailView()->dayBoxes().last();
+        QVERIFY(page()->detailView()->dayBoxes().size() < 30);
+        QTRY_VERIFY(oldest->isVisible());
+        auto *confirm = oldest->findChild<QToolButton *>("overviewDayConfirm");
+        QVERIFY(confirm);
+        QTRY_VERIFY(confirm->isVisible());
+        QTest::mouseClick(confirm, Qt::LeftButton);
+
+        QVERIFY(rig().model().isConfirmed(count, firstKey));
+        QTRY_VERIFY(oldest->findChild<QLabel *>("overviewDayConfirmed"));
+        QTRY_COMPARE(rig().toggleRequests().size(), 1);
+        const RecordedRequest sent = rig().toggleRequests().first();
+        QCOMPARE(sent.queryValue("accountId"), QString::number(count));
+        QCOMPARE(sent.queryValue("dateKey"), QString::number(firstKey));
+        // The list stays where it was scrolled to: the day is still the last one shown.
+        QCOMPARE(page()->detailView()->dayBoxes().last(), oldest);
+        QVERIFY(oldest->isVisible());
     }
 
     // Given the reorder dialog open, when a reload brings new figures and the user then saves an order,
@@ -754,8 +822,9 @@ private slots:
         QCOMPARE(rig().shownIds(), QList<qint64>({2, 1, 3}));
     }
 
-    // The reorder dialog lists the first accounts; the others keep their order after them.
-    void theReorderDialogOfManyAccountsKeepsTheOthersAfterTheFirst()
+    // The reorder dialog of many accounts makes its lines as it is scrolled: the last account is reached
+    // and moved, and "完成" keeps every other account in its order.
+    void theReorderDialogReachesAndMovesTheLastAccount()
     {
         constexpr int count = 300;
         for (int id = 1; id <= count; ++id)
@@ -766,23 +835,31 @@ private slots:
         MobileReorderList *list = nullptr;
         QTRY_VERIFY((list = rig().host->window()->findChild<MobileReorderList *>("overviewReorderList")));
         QTRY_VERIFY(list->isVisible());
-        QCOMPARE(list->findChildren<QWidget *>("overviewReorderRow").size(), 100);
-        QCOMPARE(shownLeftOut(rig().host->window()->findChild<QWidget *>("overviewReorderDialog")),
-                 QStringList{QStringLiteral("另有 200 个账户未列出，排在以上账户之后，顺序不变")});
-        QWidget *handle = list->findChildren<QLabel *>("overviewReorderHandle").first();
-        QWidget *second = list->findChildren<QWidget *>("overviewReorderRow").at(1);
+        QCOMPARE(list->rowCount(), count);
+        QVERIFY(list->madeRows().size() < count);
+        QVERIFY(ScrollToEnd::until(list->scrollArea(), [&] {
+            const QList<QWidget *> rows = list->madeRows();
+            return !rows.isEmpty() && rows.last()->property("accountId").toLongLong() == count;
+        }));
+
+        const QList<QWidget *> rows = list->madeRows();
+        QWidget *lastRow = rows.last();
+        QTRY_VERIFY(lastRow->isVisible());
+        QWidget *handle = lastRow->findChild<QLabel *>("overviewReorderHandle");
+        QWidget *above = rows.at(rows.size() - 2);
         sendMouse(handle, QEvent::MouseButtonPress, handle->rect().center(), Qt::LeftButton);
-        const QPoint below = handle->mapFrom(list, second->geometry().center() + QPoint(0, 10));
-        sendMouse(handle, QEvent::MouseMove, below, Qt::LeftButton);
-        sendMouse(handle, QEvent::MouseButtonRelease, below, Qt::NoButton);
+        const QPoint higher = handle->mapFrom(above->parentWidget(), above->geometry().center() - QPoint(0, 10));
+        sendMouse(handle, QEvent::MouseMove, higher, Qt::LeftButton);
+        sendMouse(handle, QEvent::MouseButtonRelease, higher, Qt::NoButton);
         for (QPushButton *each : rig().host->window()->findChildren<QPushButton *>()) {
             if (each->text() == QStringLiteral("完成") && each->isVisible())
                 each->click();
         }
 
-        QList<qint64> order{2, 1};
-        for (int id = 3; id <= count; ++id)
+        QList<qint64> order;
+        for (int id = 1; id <= count - 2; ++id)
             order.append(id);
+        order << count << count - 1;
         QTRY_COMPARE(rig().shownIds(), order);
         QStringList saved;
         for (const qint64 id : order)

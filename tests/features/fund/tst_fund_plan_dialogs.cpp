@@ -2,16 +2,19 @@
 #include "features/fund/presentation/dip/fund_dip_edit_dialog.h"
 #include "features/fund/presentation/dip/fund_dip_list_dialog.h"
 #include "features/fund/presentation/dip/fund_pick_dialog.h"
-#include "shared/widgets/left_out_note.h"
+#include "features/fund/presentation/widgets/fund_search_hits.h"
 #include "shared/widgets/load_state_view.h"
 #include "support/journal_server_fixture.h"
 #include "support/shown_widgets.h"
+#include "support/scroll_to_end.h"
 #include "support/test_main.h"
 
+#include <QAbstractScrollArea>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace ShownWidgets;
@@ -103,24 +106,43 @@ private slots:
         delete dialog;
     }
 
-    // The server may list tens of thousands of plans: cards for the first ones, a line saying how many
-    // more there are, and the totals over all of them.
-    void manyPlansMakeCardsForTheFirst()
+    // The server may list tens of thousands of plans: cards are made for those in view, the totals count
+    // all of them, and the last plan is reached by scrolling, opened and edited.
+    void theLastOfManyPlansIsOpenedAndEdited()
     {
         QJsonArray plans;
-        for (int id = 1; id <= 500; ++id)
-            plans.append(QJsonObject{{"id", id}, {"fundCode", "000001.OF"}, {"fundName", "某基金"},
-                                     {"totalAmount", 1000}, {"status", 0}, {"cycleType", "day"},
-                                     {"planAmount", 1000}, {"nextPayDate", 20250122}});
+        for (int id = 1; id <= 250; ++id)
+            plans.append(QJsonObject{{"id", id}, {"fundCode", "000001.OF"},
+                                     {"fundName", QStringLiteral("基金%1").arg(id)}, {"totalAmount", 1000},
+                                     {"status", 0}, {"cycleType", "day"}, {"planAmount", id * 1000},
+                                     {"nextPayDate", 20250122}});
         m_fixture.server->setReply("POST", kListPath, FakeReply::envelope(plans));
         auto *dialog = new FundDipListDialog(m_window.get(), 5, ApiService());
         dialog->show();
 
-        QTRY_COMPARE(labelText(dialog, "totalCaption"), QStringLiteral("累计定投(元) · 500个进行中"));
-        QCOMPARE(labelText(dialog, "totalAmount"), QStringLiteral("500.00"));
-        QVERIFY(dialog->findChild<QWidget *>(QStringLiteral("planCard%1").arg(LeftOutNote::maxItems - 1)));
-        QVERIFY(!dialog->findChild<QWidget *>(QStringLiteral("planCard%1").arg(LeftOutNote::maxItems)));
-        QCOMPARE(labelText(dialog, "leftOutNote"), QStringLiteral("另有 300 个定投计划未显示"));
+        QTRY_COMPARE(labelText(dialog, "totalCaption"), QStringLiteral("累计定投(元) · 250个进行中"));
+        QCOMPARE(labelText(dialog, "totalAmount"), QStringLiteral("250.00"));
+        QVERIFY(!dialog->findChild<QWidget *>(QStringLiteral("planCard249")));
+        auto *cards = dialog->findChild<QAbstractScrollArea *>(QStringLiteral("planCards"));
+        QVERIFY(ScrollToEnd::until(cards, [dialog] { return dialog->findChild<QWidget *>("planCard249"); }));
+        auto *last = dialog->findChild<QPushButton *>(QStringLiteral("planCard249"));
+        QCOMPARE(labelText(last, "cardTitle"), QStringLiteral("基金250 (000001)"));
+        QTRY_VERIFY(last->isVisible());
+        QVERIFY(dialog->findChildren<QPushButton *>(QRegularExpression("^planCard")).size() < 30);
+
+        QTest::mouseClick(last, Qt::LeftButton);
+        QTRY_VERIFY(visibleDialog("DipPlanActionSheet"));
+        visibleDialog("DipPlanActionSheet")->findChild<QPushButton *>("action_edit")->click();
+        QTRY_VERIFY(visibleDialog("FundDipEditDialog"));
+        QWidget *editor = visibleDialog("FundDipEditDialog");
+        QCOMPARE(labelText(editor, "dialogTitle"), QStringLiteral("修改定投计划"));
+        editor->findChild<QLineEdit *>("amountField")->setText(QStringLiteral("300"));
+        editor->findChild<QPushButton *>("saveButton")->click();
+
+        QTRY_COMPARE(m_fixture.server->requestsTo("POST", kSavePath).size(), 1);
+        const QByteArray body = m_fixture.server->requestsTo("POST", kSavePath).first().body;
+        QVERIFY2(body.contains(R"("id":250)") && body.contains(R"("planAmount":300000,)"), body.constData());
+        QTRY_COMPARE(m_fixture.server->requestsTo("POST", kListPath).size(), 2);
         delete dialog;
     }
 
@@ -487,7 +509,7 @@ private slots:
     }
 
     // A search the server answers with thousands of funds: rows for the first ones and a line saying how
-    // many more there are.
+    // many more there are and how to narrow them.
     void pickDialogOfManyHitsListsTheFirst()
     {
         QJsonArray hits;
@@ -501,8 +523,8 @@ private slots:
         dialog->findChild<QLineEdit *>("searchField")->setText(QStringLiteral("基金"));
 
         QTRY_VERIFY(dialog->findChild<QLabel *>("leftOutNote"));
-        QCOMPARE(labelText(dialog, "leftOutNote"), QStringLiteral("另有 300 只基金未显示"));
-        QCOMPARE(dialog->findChildren<QLabel *>("hitCode").size(), int(LeftOutNote::maxItems));
+        QCOMPARE(labelText(dialog, "leftOutNote"), QStringLiteral("另有 300 只基金未显示，输入更完整的代码或名称可缩小范围"));
+        QCOMPARE(dialog->findChildren<QLabel *>("hitCode").size(), int(FundSearchHits::maxShown));
         QCOMPARE(dialog->findChildren<QLabel *>("hitCode").last()->text(), QStringLiteral("100199"));
         delete dialog;
     }

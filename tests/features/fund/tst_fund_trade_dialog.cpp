@@ -3,7 +3,7 @@
 #include "features/fund/presentation/fund_trade_container.h"
 #include "features/fund/presentation/show_fund_trade.h"
 #include "features/fund/presentation/widgets/fund_trade_day_picker.h"
-#include "shared/widgets/left_out_note.h"
+#include "features/fund/presentation/widgets/fund_search_hits.h"
 #include "support/journal_server_fixture.h"
 #include "support/test_main.h"
 
@@ -127,7 +127,8 @@ private slots:
     }
 
     // A search the server answers with thousands of funds: rows for the first ones, a last line that
-    // cannot be chosen saying how many more there are, and the last row still chooses its own fund.
+    // cannot be chosen saying how many more there are and how to narrow them, and the last row still
+    // chooses its own fund.
     void aSearchOfManyHitsListsTheFirst()
     {
         QJsonArray found;
@@ -137,16 +138,16 @@ private slots:
         open(1);
         commit(edit("fundSearchEdit"), "基金");
         auto *hits = m_container->findChild<QListWidget *>("fundHitList");
-        QTRY_COMPARE(hits->count(), int(LeftOutNote::maxItems) + 1);
+        QTRY_COMPARE(hits->count(), int(FundSearchHits::maxShown) + 1);
         QListWidgetItem *last = hits->item(hits->count() - 1);
-        QCOMPARE(last->text(), QStringLiteral("另有 300 只基金未显示"));
+        QCOMPARE(last->text(), QStringLiteral("另有 300 只基金未显示，输入更完整的代码或名称可缩小范围"));
         QVERIFY(!(last->flags() & Qt::ItemIsEnabled));
         QTest::mouseClick(hits->viewport(), Qt::LeftButton, {}, hits->visualItemRect(last).center());
         QVERIFY(hits->isVisible());
 
-        hits->scrollToItem(hits->item(int(LeftOutNote::maxItems) - 1));
+        hits->scrollToItem(hits->item(int(FundSearchHits::maxShown) - 1));
         QTest::mouseClick(hits->viewport(), Qt::LeftButton, {},
-                          hits->visualItemRect(hits->item(int(LeftOutNote::maxItems) - 1)).center());
+                          hits->visualItemRect(hits->item(int(FundSearchHits::maxShown) - 1)).center());
         QTRY_COMPARE(label("fundChosenText"), QStringLiteral("基金199（100199.OF）"));
     }
 

@@ -3,6 +3,9 @@
 #include "data/repositories/account_repository_impl.h"
 #include "features/account/bloc/account_bloc.h"
 #include "features/account/presentation/account_edit_page.h"
+#include "features/account/presentation/form/account_field.h"
+#include "features/account/presentation/form/account_form_texts.h"
+#include "features/account/presentation/widgets/account_form_view.h"
 #include "presentation/mobile/pages/mobile_account_manage_page.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/load_state_view.h"
@@ -12,12 +15,14 @@
 #include "support/journal_server_fixture.h"
 #include "support/open_dialogs.h"
 #include "support/posted_work.h"
+#include "support/scroll_to_end.h"
 #include "support/test_main.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLayout>
+#include <QAbstractScrollArea>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -65,7 +70,8 @@ private slots:
     void aListThatFailedShowsItsMessageAndRetryLoadsItAgain();
     void aFailedLoadAndAFailedRetryAreOneMessageOnThePage();
     void noAccountsOnlyWhenTheServerListsNone();
-    void manyAccountsAreRowsForTheFirstHundredOnly();
+    void manyAccountsAreRowsMadeAsTheListScrolls();
+    void theLastOfManyAccountsIsReachedAndEdited();
     void aRowDraggedAmongManyKeepsTheOthersAfterIt();
     void draggingTheFirstRowBelowTheThirdStoresTheOrder();
     void dragBeforeTheSavedOrderArrivesIsKept();
@@ -143,13 +149,7 @@ void TestMobileAccountManagePage::loadAccounts(const QJsonArray &accounts)
 
 QList<QWidget *> TestMobileAccountManagePage::rows() const
 {
-    QList<QWidget *> found;
-    QLayout *column = m_page->findChild<MobileReorderList *>()->layout();
-    for (int index = 0; index < column->count(); ++index) {
-        if (QWidget *widget = column->itemAt(index)->widget())
-            found.append(widget);
-    }
-    return found;
+    return m_page->findChild<MobileReorderList *>()->madeRows();
 }
 
 QStringList TestMobileAccountManagePage::shownNames() const
@@ -294,9 +294,9 @@ void TestMobileAccountManagePage::noAccountsOnlyWhenTheServerListsNone()
     QCOMPARE(body()->state(), LoadStateView::State::Empty);
 }
 
-// A server may list tens of thousands of accounts: the page makes rows for the first hundred, in the
-// saved order, and says how many more there are.
-void TestMobileAccountManagePage::manyAccountsAreRowsForTheFirstHundredOnly()
+// A server may list tens of thousands of accounts: the page makes rows, in the saved order, as the list
+// is scrolled toward its end.
+void TestMobileAccountManagePage::manyAccountsAreRowsMadeAsTheListScrolls()
 {
     StorageUtils::preferences().setValue(kOrderKey, QStringLiteral("[5000,4999]"));
     QJsonArray accounts;
@@ -306,10 +306,46 @@ void TestMobileAccountManagePage::manyAccountsAreRowsForTheFirstHundredOnly()
 
     openPage();
 
-    QTRY_COMPARE(rows().size(), 100);
-    QCOMPARE(shownNames().mid(0, 3), (QStringList{"账户5000", "账户4999", "账户1"}));
-    QCOMPARE(shownNames().last(), QStringLiteral("账户98"));
-    QVERIFY(labelShown(QStringLiteral("另有 4900 个账户未列出")));
+    QTRY_COMPARE(shownNames().mid(0, 3), (QStringList{"账户5000", "账户4999", "账户1"}));
+    QTRY_VERIFY(m_page->isVisible());
+    QCOMPARE(m_page->findChild<MobileReorderList *>()->rowCount(), 5000);
+    QVERIFY(rows().size() < 5000);
+    QVERIFY(!labelShown(QStringLiteral("另有 4900 个账户未列出")));
+}
+
+// The last of 150 accounts is reached by scrolling and edited from its own row.
+void TestMobileAccountManagePage::theLastOfManyAccountsIsReachedAndEdited()
+{
+    QJsonArray accounts;
+    for (qint64 id = 1; id <= 150; ++id)
+        accounts.append(account(id, QStringLiteral("账户%1").arg(id)));
+    loadAccounts(accounts);
+    openPage();
+    QTRY_VERIFY(m_page->isVisible());
+    QVERIFY(ScrollToEnd::until(m_page->findChild<MobileReorderList *>()->scrollArea(), [this] {
+        return !rows().isEmpty() && rows().last()->objectName() == QStringLiteral("accountRow_150");
+    }));
+    QWidget *last = rows().last();
+    QVERIFY(rows().size() < 150);
+    auto *edit = last->findChild<QToolButton *>(QStringLiteral("editAccountButton"));
+    QTRY_VERIFY(edit->isVisible());
+    m_rig->server->clearRequests();
+
+    QTest::mouseClick(edit, Qt::LeftButton);
+
+    QTRY_COMPARE(m_navigator->currentWidget()->objectName(), QStringLiteral("AccountEditPage"));
+    auto *editor = qobject_cast<AccountEditPage *>(m_navigator->currentWidget());
+    QVERIFY(editor && editor->isEditing());
+    QCOMPARE(editor->formView()->form().texts.at(std::size_t(AccountField::AccountName)),
+             QStringLiteral("账户150"));
+    m_navigator->pop(true);
+    // The saved edit reloads the enabled accounts (the editor itself reads the whole list).
+    const auto reloadedEnabled = [this] {
+        const QList<RecordedRequest> asked = m_rig->server->requestsTo("GET", kList);
+        return std::any_of(asked.cbegin(), asked.cend(),
+                           [](const RecordedRequest &request) { return request.queryValue("status") == "1"; });
+    };
+    QTRY_VERIFY(reloadedEnabled());
 }
 
 void TestMobileAccountManagePage::aRowDraggedAmongManyKeepsTheOthersAfterIt()
@@ -322,7 +358,7 @@ void TestMobileAccountManagePage::aRowDraggedAmongManyKeepsTheOthersAfterIt()
     }
     loadAccounts(accounts);
     openPage();
-    QTRY_COMPARE(rows().size(), 100);
+    QTRY_VERIFY(rows().size() > 3);
     QTRY_VERIFY(row(2)->y() > row(1)->y() && row(1)->y() > 0);
 
     dragRow(0, 2);
@@ -331,7 +367,6 @@ void TestMobileAccountManagePage::aRowDraggedAmongManyKeepsTheOthersAfterIt()
     QTRY_COMPARE(StorageUtils::preferences().value(kOrderKey).toString(),
                  QStringLiteral("[%1]").arg(ids.join(QLatin1Char(','))));
     QCOMPARE(shownNames().mid(0, 3), (QStringList{"账户2", "账户3", "账户1"}));
-    QVERIFY(labelShown(QStringLiteral("另有 50 个账户未列出")));
 }
 
 // Drags a row by its handle and drops it just above the bottom of another row.
@@ -421,8 +456,11 @@ void TestMobileAccountManagePage::savedEditReloadsTheEnabledAccounts()
     QTRY_COMPARE(rows().size(), 1);
     m_rig->server->clearRequests();
     QSignalSpy blocStates(m_bloc, &AccountBloc::stateChanged);
+    // A row is laid out on a later turn of the event loop than the one that made it.
+    QAbstractButton *button = m_page->findChild<QAbstractButton *>(opener);
+    QTRY_VERIFY(button->isVisible() && !button->rect().isEmpty());
 
-    QTest::mouseClick(m_page->findChild<QAbstractButton *>(opener), Qt::LeftButton);
+    QTest::mouseClick(button, Qt::LeftButton);
 
     QTRY_COMPARE(m_navigator->currentWidget()->objectName(), QStringLiteral("AccountEditPage"));
     QPointer<QWidget> editor = m_navigator->currentWidget();

@@ -17,15 +17,12 @@
 #include "shared/widgets/push_page_or_dialog.h"
 #include "shared/widgets/text_label.h"
 
-#include <QFrame>
 #include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -70,8 +67,7 @@ QVBoxLayout *nameAndAsset(const Account &account)
 MobileAccountManagePage::MobileAccountManagePage(AccountBloc *bloc, QWidget *parent)
     : QWidget(parent),
       m_body(new LoadStateView),
-      m_list(new MobileReorderList),
-      m_leftOut(TextLabel::coloured({}, AppTheme::TextStyle::Caption, AppTheme::secondaryText()))
+      m_list(new MobileReorderList)
 {
     setObjectName(QStringLiteral("MobileAccountManagePage"));
     setAutoFillBackground(true);
@@ -100,28 +96,10 @@ MobileAccountManagePage::MobileAccountManagePage(AccountBloc *bloc, QWidget *par
 
 QWidget *MobileAccountManagePage::buildContent()
 {
-    m_leftOut->setObjectName(QStringLiteral("leftOutAccounts"));
-    m_leftOut->setAlignment(Qt::AlignCenter);
-    m_leftOut->setWordWrap(true);
-    m_leftOut->setContentsMargins(16, 12, 16, 12);
-    m_leftOut->hide();
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(m_list);
-    // Under the rows, outside their scrolling: it stays in sight.
-    auto *content = new QWidget;
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(scroll, 1);
-    layout->addWidget(m_leftOut);
-
     auto *empty = TextLabel::plain(QStringLiteral("暂无账户"));
     empty->setObjectName(QStringLiteral("emptyAccounts"));
     empty->setFont(AppTheme::font(AppTheme::TextStyle::Body));
-    m_body->setContent(content);
+    m_body->setContent(m_list);
     m_body->setEmptyView(LoadStateView::centred(empty));
     m_body->setRetry(QStringLiteral("重试"), [this] { refreshAccounts(); });
     return m_body;
@@ -253,21 +231,21 @@ void MobileAccountManagePage::redraw()
         m_body->showContent();
 }
 
+// The bloc tells of every request it answers: a list equal to the one drawn keeps its rows, and where the
+// user had scrolled to.
 void MobileAccountManagePage::redrawRows()
 {
     const QList<Account> shown = accounts();
-    QList<MobileReorderList::Row> rows;
-    for (const Account &account : shown.first(std::min(shown.size(), maxRows)))
-        rows.append(buildRow(account));
-    m_list->setRows(rows);
-    const qsizetype leftOut = shown.size() - rows.size();
-    m_leftOut->setText(QStringLiteral("另有 %1 个账户未列出").arg(leftOut));
-    m_leftOut->setVisible(leftOut > 0);
+    if (shown == m_drawn)
+        return;
+    m_drawn = shown;
+    m_list->setRows(int(shown.size()),
+                    [this, shown](int index, QWidget *parent) { return buildRow(shown.at(index), parent); });
 }
 
-MobileReorderList::Row MobileAccountManagePage::buildRow(const Account &account)
+MobileReorderList::Row MobileAccountManagePage::buildRow(const Account &account, QWidget *parent)
 {
-    auto *row = new QWidget;
+    auto *row = new QWidget(parent);
     row->setObjectName(QStringLiteral("accountRow_%1").arg(account.id));
     auto *outer = new QVBoxLayout(row);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -303,6 +281,9 @@ void MobileAccountManagePage::onReordered(int from, int to)
     if (from < 0 || from >= ordered.size() || to < 0 || to >= ordered.size())
         return;
     ordered.move(from, to);
+    // The rows stand in the new order already.
+    if (m_drawn)
+        m_drawn->move(from, to);
     QList<qint64> ids;
     for (const Account &account : std::as_const(ordered))
         ids.append(account.id);

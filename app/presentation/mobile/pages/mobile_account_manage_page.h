@@ -12,7 +12,6 @@
 
 class AccountBloc;
 class LoadStateView;
-class QLabel;
 class QToolButton;
 
 // The compact account management page "账户管理": the accounts of the application-wide AccountBloc in
@@ -20,16 +19,13 @@ class QToolButton;
 // button per row to edit the account and "添加账户" below the list. It shows the list the bloc holds, and
 // asks the bloc for the enabled accounts when it holds none, after a saved edit and on "重试"; while the
 // list loads it shows so, a list that failed shows its message with "重试", and "暂无账户" only when the
-// server listed none. The first `maxRows` accounts are rows (a user has a handful, a few dozen at most; a
-// row each for forty thousand would hold the window for minutes): a line under them says how many more
-// there are, and a row dragged among them keeps the others after them in their order. The user leaves
-// it with the title bar's back button.
+// server listed none. A row is made only while it is in view (a server may list forty thousand accounts,
+// and a row each would hold the window for minutes), so every account is reached, to be moved or edited.
+// The user leaves it with the title bar's back button.
 class MobileAccountManagePage : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr qsizetype maxRows = 100;
-
     // Without a bloc the page finds the application's one when it is first shown.
     explicit MobileAccountManagePage(AccountBloc *bloc = nullptr, QWidget *parent = nullptr);
 
@@ -51,7 +47,7 @@ private:
     QList<Account> accounts() const;
     void redraw();
     void redrawRows();
-    MobileReorderList::Row buildRow(const Account &account);
+    MobileReorderList::Row buildRow(const Account &account, QWidget *parent);
     QToolButton *editButton(const Account &account);
     void onReordered(int from, int to);
     QCoro::Task<> openEditor(std::optional<Account> account);
@@ -64,5 +60,6 @@ private:
     std::optional<QList<qint64>> m_order;
     LoadStateView *m_body;
     MobileReorderList *m_list;
-    QLabel *m_leftOut;
+    // The accounts the rows were made for, in their order: a list equal to it keeps its rows.
+    std::optional<QList<Account>> m_drawn;
 };

@@ -1,113 +1,133 @@
 #include "presentation/mobile/widgets/mobile_reorder_list.h"
 
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/widget_window.h"
 
 #include <QMouseEvent>
-#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
-MobileReorderList::MobileReorderList(QWidget *parent) : QWidget(parent), m_layout(new QVBoxLayout(this))
+MobileReorderList::MobileReorderList(QWidget *parent)
+    : QWidget(parent), m_window(new WidgetWindow(Qt::Vertical, this))
 {
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
-    m_layout->addStretch(1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_window);
 }
 
-void MobileReorderList::setRows(const QList<Row> &rows)
+void MobileReorderList::setRows(int total, MakeRow make)
 {
     m_dragFrom = -1;
     m_dragAt = -1;
-    // Later: a drop replaces the rows from within the handle's own release event.
-    for (const Row &row : std::as_const(m_rows)) {
-        m_layout->removeWidget(row.widget);
-        row.widget->hide();
-        row.widget->deleteLater();
-    }
-    m_rows = rows;
-    for (int index = 0; index < m_rows.size(); ++index) {
-        m_layout->insertWidget(index, m_rows.at(index).widget);
-        m_rows.at(index).handle->installEventFilter(this);
-        m_rows.at(index).handle->setCursor(Qt::OpenHandCursor);
-    }
+    m_make = std::move(make);
+    m_window->resetUniform(total, [this](int place, QWidget *parent) { return makeRow(place, parent); });
 }
 
-int MobileReorderList::rowOfHandle(const QObject *handle) const
+int MobileReorderList::rowCount() const
 {
-    for (int index = 0; index < m_rows.size(); ++index) {
-        if (m_rows.at(index).handle == handle)
-            return index;
-    }
-    return -1;
+    return m_window->count();
+}
+
+QList<QWidget *> MobileReorderList::madeRows() const
+{
+    return m_window->widgets();
+}
+
+QAbstractScrollArea *MobileReorderList::scrollArea() const
+{
+    return m_window;
+}
+
+int MobileReorderList::itemAt(int place) const
+{
+    return WidgetWindow::placeBeforeMove(place, m_dragFrom, m_dragAt);
+}
+
+QWidget *MobileReorderList::makeRow(int place, QWidget *parent)
+{
+    const Row row = m_make(itemAt(place), parent);
+    row.handle->installEventFilter(this);
+    row.handle->setCursor(Qt::OpenHandCursor);
+    return row.widget;
+}
+
+int MobileReorderList::placeOfHandle(const QObject *handle) const
+{
+    const QWidget *row = qobject_cast<const QWidget *>(handle);
+    while (row && row->parentWidget() != m_window->viewport())
+        row = row->parentWidget();
+    return row ? m_window->placeOf(row) : -1;
 }
 
 // The handle keeps the pointer while the button is down, so its events carry the whole drag.
 bool MobileReorderList::eventFilter(QObject *watched, QEvent *event)
 {
-    const int row = rowOfHandle(watched);
-    if (row < 0)
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return QWidget::eventFilter(watched, event);
+    const int place = placeOfHandle(watched);
+    if (place < 0)
         return QWidget::eventFilter(watched, event);
     auto *handle = static_cast<QWidget *>(watched);
-    switch (event->type()) {
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    switch (type) {
     case QEvent::MouseButtonPress:
-        if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+        if (mouse->button() != Qt::LeftButton || m_dragFrom >= 0)
             return false;
-        beginDrag(row);
+        beginDrag(place, handle);
         return true;
     case QEvent::MouseMove:
         if (m_dragFrom < 0)
             return false;
-        dragTo(handle->mapTo(this, static_cast<QMouseEvent *>(event)->position().toPoint()));
-        return true;
-    case QEvent::MouseButtonRelease:
-        if (m_dragFrom < 0 || static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
-            return false;
-        endDrag();
+        dragTo(handle->mapTo(m_window->viewport(), mouse->position().toPoint()).y() + m_window->bar()->value());
         return true;
     default:
-        return QWidget::eventFilter(watched, event);
+        if (m_dragFrom < 0 || mouse->button() != Qt::LeftButton)
+            return false;
+        endDrag(handle);
+        return true;
     }
 }
 
-void MobileReorderList::beginDrag(int row)
+void MobileReorderList::beginDrag(int place, QWidget *handle)
 {
-    m_dragFrom = row;
-    m_dragAt = row;
-    m_centres.clear();
-    for (const Row &each : std::as_const(m_rows))
-        m_centres.append(each.widget->geometry().center().y());
-    m_rows.at(row).handle->setCursor(Qt::ClosedHandCursor);
-    setDragged(m_rows.at(row).widget, true);
+    m_dragFrom = place;
+    m_dragAt = place;
+    m_window->setHeld(place);
+    handle->setCursor(Qt::ClosedHandCursor);
+    setDragged(m_window->widget(place), true);
 }
 
-// The dragged row goes below every other row whose centre lies above the pointer, measured where the
-// rows stood when the drag began.
-void MobileReorderList::dragTo(const QPoint &inList)
+// The dragged row goes below every other row whose centre lies above the pointer; rows of one height
+// keep their places' measures while another passes them. `y` is the pointer's place along the whole
+// list, which scrolls to keep it in view.
+void MobileReorderList::dragTo(int y)
 {
     int target = 0;
-    for (int index = 0; index < m_centres.size(); ++index) {
-        if (index != m_dragFrom && m_centres.at(index) < inList.y())
-            ++target;
+    for (int place = 0; place < m_window->count(); ++place) {
+        if (place == m_dragFrom)
+            continue;
+        if (m_window->start(place) + m_window->extent(place) / 2 >= y)
+            break;
+        ++target;
     }
-    if (auto *scroll
-        = qobject_cast<QScrollArea *>(parentWidget() ? parentWidget()->parentWidget() : nullptr))
-        scroll->ensureVisible(inList.x(), inList.y(), 0, 24);
+    m_window->ensureShown(y, 24);
     if (target == m_dragAt)
         return;
-    const Row moving = m_rows.takeAt(m_dragAt);
-    m_rows.insert(target, moving);
-    m_layout->removeWidget(moving.widget);
-    m_layout->insertWidget(target, moving.widget);
+    const int from = m_dragAt;
     m_dragAt = target;
+    m_window->movePlace(from, target);
 }
 
-void MobileReorderList::endDrag()
+void MobileReorderList::endDrag(QWidget *handle)
 {
     const int from = m_dragFrom;
     const int to = m_dragAt;
+    handle->setCursor(Qt::OpenHandCursor);
+    setDragged(m_window->widget(to), false);
     m_dragFrom = -1;
     m_dragAt = -1;
-    m_rows.at(to).handle->setCursor(Qt::OpenHandCursor);
-    setDragged(m_rows.at(to).widget, false);
+    m_window->setHeld(-1);
     if (from != to)
         emit reordered(from, to);
 }

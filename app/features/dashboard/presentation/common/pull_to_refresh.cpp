@@ -22,14 +22,29 @@ PullToRefresh::PullToRefresh(QWidget *content, bool scrollBox, std::function<QCo
         content->installEventFilter(this);
         return;
     }
-    m_scrollArea = new QScrollArea(this);
-    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    auto *box = new QScrollArea(this);
+    box->setFrameShape(QFrame::NoFrame);
     // Resizable content fills the box when it is shorter, so a short list can be pulled anywhere.
-    m_scrollArea->setWidgetResizable(true);
-    m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scrollArea->setWidget(content);
-    m_scrollArea->viewport()->installEventFilter(this);
-    layout->addWidget(m_scrollArea, 1);
+    box->setWidgetResizable(true);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    box->setWidget(content);
+    box->viewport()->installEventFilter(this);
+    layout->addWidget(box, 1);
+    m_scrollArea = box;
+}
+
+PullToRefresh::PullToRefresh(QAbstractScrollArea *scrolling, std::function<QCoro::Task<>()> onRefresh,
+                             QWidget *parent)
+    : QWidget(parent), m_content(scrolling), m_scrollArea(scrolling), m_spinner(new Spinner(this, 24)),
+      m_onRefresh(std::move(onRefresh))
+{
+    setObjectName(QStringLiteral("pullToRefresh"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_spinner, 0, Qt::AlignHCenter);
+    m_spinner->hide();
+    layout->addWidget(scrolling, 1);
+    scrolling->viewport()->installEventFilter(this);
 }
 
 bool PullToRefresh::eventFilter(QObject *watched, QEvent *event)

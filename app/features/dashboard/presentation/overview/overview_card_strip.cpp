@@ -4,25 +4,19 @@
 #include "features/dashboard/presentation/overview/account_overview_model.h"
 #include "features/dashboard/presentation/overview/overview_account_card.h"
 #include "features/dashboard/presentation/overview/overview_widgets.h"
+#include "shared/widgets/widget_window.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
-namespace {
-
-constexpr int kCardGap = 12;
-
-} // namespace
-
 OverviewCardStrip::OverviewCardStrip(AccountOverviewModel *model, QWidget *parent)
-    : QWidget(parent), m_model(model), m_scrollArea(new QScrollArea(this)), m_row(new QWidget)
+    : QWidget(parent), m_model(model), m_window(new WidgetWindow(Qt::Horizontal, this))
 {
     setObjectName(QStringLiteral("overviewCardStrip"));
     auto *column = new QVBoxLayout(this);
@@ -30,30 +24,31 @@ OverviewCardStrip::OverviewCardStrip(AccountOverviewModel *model, QWidget *paren
     column->setSpacing(6);
     column->addWidget(buildHeader());
 
-    m_rowLayout = new QHBoxLayout(m_row);
-    m_rowLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowLayout->setSpacing(kCardGap);
-    m_rowLayout->addStretch(1);
-    m_scrollArea->setFrameShape(QFrame::NoFrame);
-    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollArea->setWidgetResizable(true);
-    m_scrollArea->setFixedHeight(stripHeight);
-    m_scrollArea->setWidget(m_row);
-    m_scrollArea->viewport()->setAutoFillBackground(false);
-    m_row->setAutoFillBackground(false);
-    column->addWidget(m_scrollArea);
+    m_window->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_window->setFixedHeight(stripHeight);
+    m_window->setSpacing(cardGap);
+    m_window->viewport()->setAutoFillBackground(false);
+    m_window->bar()->setSingleStep(48);
+    column->addWidget(m_window);
     rebuildCards();
 }
 
 QScrollBar *OverviewCardStrip::scrollBar() const
 {
-    return m_scrollArea->horizontalScrollBar();
+    return m_window->bar();
 }
 
 QWidget *OverviewCardStrip::viewport() const
 {
-    return m_scrollArea->viewport();
+    return m_window->viewport();
+}
+
+QList<OverviewAccountCard *> OverviewCardStrip::cards() const
+{
+    QList<OverviewAccountCard *> made;
+    for (QWidget *card : m_window->widgets())
+        made.append(static_cast<OverviewAccountCard *>(card));
+    return made;
 }
 
 QWidget *OverviewCardStrip::buildHeader()
@@ -81,57 +76,19 @@ QWidget *OverviewCardStrip::buildHeader()
     return header;
 }
 
-// A drop rebuilds the cards from within the handle's own release, so the old cards go later.
+// A drop rebuilds the cards from within the handle's own release; the window puts the old ones away later.
 void OverviewCardStrip::rebuildCards()
 {
     m_dragFrom = -1;
     m_dragAt = -1;
-    for (OverviewAccountCard *card : std::as_const(m_cards)) {
-        m_rowLayout->removeWidget(card);
-        card->hide();
-        card->deleteLater();
-    }
-    m_cards.clear();
-    if (m_leftOut) {
-        m_rowLayout->removeWidget(m_leftOut);
-        m_leftOut->hide();
-        m_leftOut->deleteLater();
-    }
-    const QList<AccountOverview> &items = m_model->items();
-    const bool draggable = items.size() > 1;
-    for (const AccountOverview &item : items.first(std::min(items.size(), maxCards))) {
-        auto *card = new OverviewAccountCard(item, m_model->isCollapsed(item.accountId), draggable, m_row);
-        const qint64 id = item.accountId;
-        connect(card, &OverviewAccountCard::foldClicked, m_model, [model = m_model, id] { model->toggleCollapse(id); });
-        m_rowLayout->insertWidget(int(m_cards.size()), card);
-        m_cards.append(card);
-    }
-    m_leftOut = LeftOutNote::create(items.size() - m_cards.size(), QStringLiteral("个账户"));
-    if (m_leftOut) {
-        m_leftOut->setParent(m_row);
-        m_rowLayout->insertWidget(int(m_cards.size()), m_leftOut);
-    }
-    fitRow();
+    m_window->reset(int(m_model->items().size()), [this](int place) { return widthAt(place); },
+                    [this](int place, QWidget *parent) { return makeCard(place, parent); });
     refreshFolds();
-}
-
-// The row made as wide as its cards at once. The scroll area widens it only on a later turn; until then
-// its layout squeezes every card into the strip's width, and the first paint draws all two hundred of
-// them over each other before they are laid out a second time.
-void OverviewCardStrip::fitRow()
-{
-    int width = m_leftOut ? m_leftOut->sizeHint().width() : 0;
-    for (const OverviewAccountCard *card : std::as_const(m_cards))
-        width += card->width();
-    const qsizetype items = m_cards.size() + (m_leftOut ? 1 : 0);
-    width += int(std::max<qsizetype>(0, items - 1)) * m_rowLayout->spacing();
-    const QSize viewport = m_scrollArea->maximumViewportSize();
-    m_row->resize(std::max(width, viewport.width()), viewport.height());
 }
 
 void OverviewCardStrip::refreshFolds()
 {
-    for (OverviewAccountCard *card : std::as_const(m_cards)) {
+    for (OverviewAccountCard *card : cards()) {
         const bool collapsed = m_model->isCollapsed(card->accountId());
         if (collapsed != card->isCollapsed())
             card->setCollapsed(collapsed, true);
@@ -139,6 +96,8 @@ void OverviewCardStrip::refreshFolds()
         if (QWidget *handle = card->dragHandle())
             handle->installEventFilter(this);
     }
+    // The accounts without a card take their new widths at once.
+    m_window->remeasure();
     const bool all = m_model->allCollapsed();
     m_foldAll->setText(all ? QStringLiteral("展开全部") : QStringLiteral("收起全部"));
     m_foldAll->setIcon(QIcon(OverviewIcons::pixmap(all ? OverviewIcons::Shape::UnfoldMore
@@ -147,61 +106,92 @@ void OverviewCardStrip::refreshFolds()
     m_refresh->setEnabled(!m_model->isLoading());
 }
 
-int OverviewCardStrip::cardOfHandle(const QObject *handle) const
+int OverviewCardStrip::itemAt(int place) const
 {
-    for (int index = 0; index < m_cards.size(); ++index) {
-        if (m_cards.at(index)->dragHandle() == handle)
-            return index;
+    return WidgetWindow::placeBeforeMove(place, m_dragFrom, m_dragAt);
+}
+
+// A card's own width while it has one (it follows a fold over 300 ms), else the width of its fold.
+int OverviewCardStrip::widthAt(int place) const
+{
+    if (const QWidget *card = m_window->widget(place))
+        return card->minimumWidth();
+    const bool collapsed = m_model->isCollapsed(m_model->items().at(itemAt(place)).accountId);
+    return collapsed ? OverviewAccountCard::foldedWidth : OverviewAccountCard::openWidth;
+}
+
+QWidget *OverviewCardStrip::makeCard(int place, QWidget *parent)
+{
+    const QList<AccountOverview> &items = m_model->items();
+    const AccountOverview &account = items.at(itemAt(place));
+    auto *card = new OverviewAccountCard(account, m_model->isCollapsed(account.accountId), items.size() > 1, parent);
+    const qint64 id = account.accountId;
+    connect(card, &OverviewAccountCard::foldClicked, m_model, [model = m_model, id] { model->toggleCollapse(id); });
+    card->installEventFilter(this);
+    if (QWidget *handle = card->dragHandle())
+        handle->installEventFilter(this);
+    return card;
+}
+
+bool OverviewCardStrip::eventFilter(QObject *watched, QEvent *event)
+{
+    // A card's width follows a fold: the cards after it move along.
+    if (event->type() == QEvent::Resize && qobject_cast<OverviewAccountCard *>(watched)) {
+        m_window->remeasure();
+        return QWidget::eventFilter(watched, event);
     }
-    return -1;
+    return handleMouse(watched, event) || QWidget::eventFilter(watched, event);
 }
 
 // The handle keeps the pointer while the button is down, so its events carry the whole drag.
-bool OverviewCardStrip::eventFilter(QObject *watched, QEvent *event)
+bool OverviewCardStrip::handleMouse(QObject *watched, QEvent *event)
 {
-    const int card = cardOfHandle(watched);
-    if (card < 0)
-        return QWidget::eventFilter(watched, event);
-    // A handle's other events (paint, enter, leave…) are no mouse events.
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
-        return QWidget::eventFilter(watched, event);
+        return false;
+    int place = -1;
+    for (OverviewAccountCard *card : cards()) {
+        if (card->dragHandle() == watched)
+            place = m_window->placeOf(card);
+    }
+    if (place < 0)
+        return false;
     auto *handle = static_cast<QWidget *>(watched);
     const auto *mouse = static_cast<QMouseEvent *>(event);
-    switch (event->type()) {
+    switch (type) {
     case QEvent::MouseButtonPress:
-        if (mouse->button() != Qt::LeftButton)
+        if (mouse->button() != Qt::LeftButton || m_dragFrom >= 0)
             return false;
-        beginDrag(card);
+        beginDrag(place);
         return true;
     case QEvent::MouseMove:
         if (m_dragFrom < 0)
             return false;
-        dragTo(handle->mapTo(m_row, mouse->position().toPoint()).x());
+        dragTo(handle->mapTo(viewport(), mouse->position().toPoint()).x() + scrollBar()->value());
         return true;
-    case QEvent::MouseButtonRelease:
+    default:
         if (m_dragFrom < 0 || mouse->button() != Qt::LeftButton)
             return false;
         endDrag();
         return true;
-    default:
-        return QWidget::eventFilter(watched, event);
     }
 }
 
-void OverviewCardStrip::beginDrag(int card)
+void OverviewCardStrip::beginDrag(int place)
 {
-    m_dragFrom = card;
-    m_dragAt = card;
+    m_dragFrom = place;
+    m_dragAt = place;
     m_centres.clear();
-    for (const OverviewAccountCard *each : std::as_const(m_cards))
-        m_centres.append(each->geometry().center().x());
-    m_cards.at(card)->dragHandle()->setCursor(Qt::ClosedHandCursor);
-    m_cards.at(card)->setLifted(true);
+    for (int each = 0; each < m_window->count(); ++each)
+        m_centres.append(m_window->start(each) + m_window->extent(each) / 2);
+    m_window->setHeld(place);
+    auto *card = static_cast<OverviewAccountCard *>(m_window->widget(place));
+    card->dragHandle()->setCursor(Qt::ClosedHandCursor);
+    card->setLifted(true);
 }
 
 // The dragged card goes behind every other card whose centre lay left of the pointer when the drag
-// began.
+// began; `x` is the pointer's place along the whole strip, which scrolls to keep it in view.
 void OverviewCardStrip::dragTo(int x)
 {
     int target = 0;
@@ -209,26 +199,28 @@ void OverviewCardStrip::dragTo(int x)
         if (index != m_dragFrom && m_centres.at(index) < x)
             ++target;
     }
-    m_scrollArea->ensureVisible(x, stripHeight / 2, 48, 0);
+    m_window->ensureShown(x, 48);
     if (target == m_dragAt)
         return;
-    OverviewAccountCard *moving = m_cards.takeAt(m_dragAt);
-    m_cards.insert(target, moving);
-    m_rowLayout->removeWidget(moving);
-    m_rowLayout->insertWidget(target, moving);
+    const int from = m_dragAt;
     m_dragAt = target;
+    m_window->movePlace(from, target);
 }
 
 void OverviewCardStrip::endDrag()
 {
     const int from = m_dragFrom;
     const int to = m_dragAt;
-    m_dragFrom = -1;
-    m_dragAt = -1;
-    OverviewAccountCard *card = m_cards.at(to);
+    auto *card = static_cast<OverviewAccountCard *>(m_window->widget(to));
     card->setLifted(false);
     if (QWidget *handle = card->dragHandle())
         handle->setCursor(Qt::OpenHandCursor);
-    if (from != to)
+    m_dragFrom = -1;
+    m_dragAt = -1;
+    // The model's move brings the cards anew (rebuildCards), in the order that the drag showed.
+    if (from != to) {
         m_model->moveItem(from, to);
+        return;
+    }
+    m_window->setHeld(-1);
 }

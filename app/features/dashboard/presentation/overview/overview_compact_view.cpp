@@ -7,6 +7,7 @@
 #include "features/dashboard/presentation/overview/overview_totals.h"
 #include "features/dashboard/presentation/overview/overview_widgets.h"
 #include "features/dashboard/presentation/common/pull_to_refresh.h"
+#include "shared/widgets/widget_window.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -51,16 +52,15 @@ QWidget *totalCard(OverviewIcons::Shape shape, const QString &value, const QStri
 } // namespace
 
 OverviewCompactView::OverviewCompactView(AccountOverviewModel *model, QWidget *parent)
-    : QWidget(parent), m_model(model), m_layout(new QVBoxLayout(this)), m_list(new QWidget)
+    : QWidget(parent), m_model(model), m_layout(new QVBoxLayout(this)), m_cards(new WidgetWindow(Qt::Vertical))
 {
     setObjectName(QStringLiteral("overviewCompactView"));
     m_layout->setContentsMargins(10, 10, 10, 0);
     m_layout->setSpacing(10);
-    m_listLayout = new QVBoxLayout(m_list);
-    m_listLayout->setContentsMargins(0, 0, 0, 10);
-    m_listLayout->setSpacing(10);
-    m_listLayout->addStretch(1);
-    m_pull = new PullToRefresh(m_list, true, [model = QPointer(model)] { return reloadSilently(model); }, this);
+    m_cards->setObjectName(QStringLiteral("overviewCompactCards"));
+    m_cards->setSpacing(10);
+    m_cards->setMargins(0, 10);
+    m_pull = new PullToRefresh(m_cards, [model = QPointer(model)] { return reloadSilently(model); }, this);
     m_layout->addWidget(m_pull, 1);
     rebuild();
 }
@@ -71,14 +71,17 @@ void OverviewCompactView::refresh(AccountOverviewModel::Aspects aspects)
         rebuild();
         return;
     }
-    for (OverviewCompactCard *card : std::as_const(m_cards)) {
+    for (OverviewCompactCard *card : cards()) {
         if (aspects & AccountOverviewModel::Aspect::Folds)
             card->refreshFold();
         if (aspects & AccountOverviewModel::Aspect::Confirmations)
             card->refreshConfirmations();
     }
+    // A fold or a mark changes a card's height, and the shape of those out of view.
+    m_cards->remeasure();
 }
 
+// The list keeps its place (the bar's value) when it is drawn anew after a reorder or a reload.
 void OverviewCompactView::rebuild()
 {
     m_shown = m_model->items();
@@ -88,27 +91,66 @@ void OverviewCompactView::rebuild()
     }
     m_totals = buildTotals();
     m_layout->insertWidget(0, m_totals);
-    for (OverviewCompactCard *card : std::as_const(m_cards)) {
-        m_listLayout->removeWidget(card);
-        card->hide();
-        card->deleteLater();
+    if (!m_shown.isEmpty() && m_heights.isEmpty())
+        delete makeCard(0, m_cards->viewport());
+    m_cards->reset(int(m_shown.size()), [this](int place) { return cardHeight(place); },
+                   [this](int place, QWidget *parent) { return makeCard(place, parent); });
+}
+
+QAbstractScrollArea *OverviewCompactView::cardList() const
+{
+    return m_cards;
+}
+
+QList<OverviewCompactCard *> OverviewCompactView::cards() const
+{
+    QList<OverviewCompactCard *> made;
+    for (QWidget *card : m_cards->widgets())
+        made.append(static_cast<OverviewCompactCard *>(card));
+    return made;
+}
+
+// A card whose height its shape did not know yet has the places measured again, once the window is done
+// placing.
+QWidget *OverviewCompactView::makeCard(int place, QWidget *parent)
+{
+    const AccountOverview &item = m_shown.at(place);
+    auto *card = new OverviewCompactCard(item, m_model, parent);
+    const int height = card->sizeHint().height();
+    int &known = m_heights[shapeOf(item)];
+    if (known != height) {
+        known = height;
+        QMetaObject::invokeMethod(m_cards, &WidgetWindow::remeasure, Qt::QueuedConnection);
     }
-    m_cards.clear();
-    if (m_leftOut) {
-        m_listLayout->removeWidget(m_leftOut);
-        m_leftOut->hide();
-        m_leftOut->deleteLater();
-    }
-    for (const AccountOverview &item : m_shown.first(std::min(m_shown.size(), maxCards))) {
-        auto *card = new OverviewCompactCard(item, m_model, m_list);
-        m_listLayout->insertWidget(int(m_cards.size()), card);
-        m_cards.append(card);
-    }
-    m_leftOut = LeftOutNote::create(m_shown.size() - m_cards.size(), QStringLiteral("个账户"));
-    if (m_leftOut) {
-        m_leftOut->setParent(m_list);
-        m_listLayout->insertWidget(int(m_cards.size()), m_leftOut);
-    }
+    return card;
+}
+
+int OverviewCompactView::cardHeight(int place) const
+{
+    if (const QWidget *card = m_cards->widget(place))
+        return card->sizeHint().height();
+    const int known = m_heights.value(shapeOf(m_shown.at(place)));
+    if (known > 0)
+        return known;
+    // A shape not seen yet: as tall as the tallest seen, until its card is made.
+    int tallest = 0;
+    for (const int height : m_heights)
+        tallest = std::max(tallest, height);
+    return tallest;
+}
+
+quint64 OverviewCompactView::shapeOf(const AccountOverview &item) const
+{
+    if (m_model->isCollapsed(item.accountId))
+        return 0;
+    const qsizetype last = item.rows.size() - 1;
+    const qsizetype days = std::min<qsizetype>(item.rows.size(), OverviewCompactCard::daysShown);
+    quint64 confirmed = 0;
+    for (qsizetype back = 0; back < days; ++back)
+        confirmed += m_model->isConfirmed(item.accountId, item.rows.at(last - back).dateKey) ? 1 : 0;
+    const quint64 margin = item.isMarginCapable() ? 1 : 0;
+    const quint64 more = item.rows.size() > OverviewCompactCard::daysShown ? 1 : 0;
+    return 1 + margin + 2 * more + 4 * quint64(days) + 32 * confirmed;
 }
 
 // Amounts of different currencies are never added: a line of totals for each currency present.

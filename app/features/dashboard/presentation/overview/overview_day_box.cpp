@@ -44,7 +44,7 @@ private:
 
 OverviewDayBox::OverviewDayBox(const AccountOverview &item, const OverviewDailyRow &row,
                                const OverviewDailyRow *previous, AccountOverviewModel *model, QWidget *parent)
-    : QWidget(parent), m_model(model)
+    : QWidget(parent), m_model(model), m_accountId(item.accountId), m_dateKey(row.dateKey)
 {
     setObjectName(QStringLiteral("overviewDayBox"));
     setProperty("dateKey", row.dateKey);
@@ -63,11 +63,11 @@ OverviewDayBox::OverviewDayBox(const AccountOverview &item, const OverviewDailyR
          OverviewRates::signColor(row.drawdownAmount)},
         {QStringLiteral("总仓位"), OverviewFormat::ratio(row.positionRatio), OverviewRates::neutral()},
     };
-    buildGrid(item.accountId, row.dateKey);
+    buildGrid();
 }
 
 // Two lines of three places of equal stretch; the last place shares its cell with the mark.
-void OverviewDayBox::buildGrid(qint64 accountId, qint64 dateKey)
+void OverviewDayBox::buildGrid()
 {
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(10, 6, 10, 6);
@@ -83,13 +83,14 @@ void OverviewDayBox::buildGrid(qint64 accountId, qint64 dateKey)
             continue;
         }
         // The last value has the confirmation mark after it.
-        auto *last = new QHBoxLayout;
-        grid->addLayout(last, index / 3, index % 3);
-        last->setContentsMargins(0, 0, 0, 0);
-        last->setSpacing(0);
-        last->addItem(place);
-        last->setStretch(0, 1);
-        last->addWidget(buildMark(accountId, dateKey));
+        m_markLine = new QHBoxLayout;
+        grid->addLayout(m_markLine, index / 3, index % 3);
+        m_markLine->setContentsMargins(0, 0, 0, 0);
+        m_markLine->setSpacing(0);
+        m_markLine->addItem(place);
+        m_markLine->setStretch(0, 1);
+        m_mark = buildMark();
+        m_markLine->addWidget(m_mark);
     }
     for (int column = 0; column < 3; ++column)
         grid->setColumnStretch(column, 1);
@@ -116,10 +117,12 @@ QList<OverviewDayBox *> OverviewDayBox::listOf(const AccountOverview &item, std:
     return newestOf(item, listed, listed, model, parent);
 }
 
-QList<OverviewDayBox *> OverviewDayBox::firstOf(const AccountOverview &item, qsizetype count,
-                                                AccountOverviewModel *model, QWidget *parent)
+OverviewDayBox *OverviewDayBox::newest(const AccountOverview &item, qsizetype index, AccountOverviewModel *model,
+                                       QWidget *parent)
 {
-    return newestOf(item, std::min(count, item.rows.size()), item.rows.size(), model, parent);
+    const qsizetype at = item.rows.size() - 1 - index;
+    const OverviewDailyRow *previous = at > 0 ? &item.rows.at(at - 1) : nullptr;
+    return new OverviewDayBox(item, item.rows.at(at), previous, model, parent);
 }
 
 QList<OverviewDayBox *> OverviewDayBox::newestOf(const AccountOverview &item, qsizetype count, qsizetype listed,
@@ -135,9 +138,12 @@ QList<OverviewDayBox *> OverviewDayBox::newestOf(const AccountOverview &item, qs
 }
 
 // Confirmed: a blue check that does nothing; not yet: a grey one that confirms the day.
-QWidget *OverviewDayBox::buildMark(qint64 accountId, qint64 dateKey)
+QWidget *OverviewDayBox::buildMark()
 {
-    if (m_model->isConfirmed(accountId, dateKey)) {
+    const qint64 accountId = m_accountId;
+    const qint64 dateKey = m_dateKey;
+    m_confirmed = m_model->isConfirmed(accountId, dateKey);
+    if (m_confirmed) {
         QLabel *done = OverviewWidgets::icon(OverviewIcons::Shape::CheckCircle, AppTheme::accent(), 16);
         done->setObjectName(QStringLiteral("overviewDayConfirmed"));
         done->setToolTip(QStringLiteral("已确认"));
@@ -154,6 +160,18 @@ QWidget *OverviewDayBox::buildMark(qint64 accountId, qint64 dateKey)
     connect(confirm, &QToolButton::clicked, m_model,
             [model = m_model, accountId, dateKey] { model->toggleConfirmation(accountId, dateKey); });
     return confirm;
+}
+
+// The old mark may be the one just clicked: it goes later.
+void OverviewDayBox::refreshMark()
+{
+    if (m_model->isConfirmed(m_accountId, m_dateKey) == m_confirmed)
+        return;
+    QWidget *fresh = buildMark();
+    delete m_markLine->replaceWidget(m_mark, fresh);
+    m_mark->hide();
+    m_mark->deleteLater();
+    m_mark = fresh;
 }
 
 void OverviewDayBox::paintEvent(QPaintEvent *)

@@ -10,6 +10,7 @@
 #include <optional>
 
 class AccountOverviewModel;
+class QHBoxLayout;
 class QLayoutItem;
 class QPainter;
 
@@ -37,12 +38,14 @@ public:
     // when given; each compared with the one below it in that cut list.
     static QList<OverviewDayBox *> listOf(const AccountOverview &item, std::optional<int> limit,
                                           AccountOverviewModel *model, QWidget *parent);
-    // Boxes for the first `count` of the account's rows newest first, each compared with the one below
-    // it in the whole list: the part shown of a list too long for a box per day.
-    static QList<OverviewDayBox *> firstOf(const AccountOverview &item, qsizetype count,
-                                           AccountOverviewModel *model, QWidget *parent);
+    // The box of the account's `index`-th row newest first, compared with the one below it in the whole
+    // list: a row of a list whose boxes are made as the user scrolls.
+    static OverviewDayBox *newest(const AccountOverview &item, qsizetype index, AccountOverviewModel *model,
+                                  QWidget *parent);
 
     bool isAlarmed() const { return m_alarm; }
+    // The confirmation mark anew when the day was confirmed or unconfirmed since it was made.
+    void refreshMark();
     // The value shown under a caption ("日期", "今日盈亏", "盈亏金额", "最大回撤", "回撤金额", "总仓位"),
     // or none.
     std::optional<Figure> figure(const QString &caption) const;
@@ -54,13 +57,19 @@ private:
     // Boxes for the first `count` rows newest first, of a list of the newest `listed` rows.
     static QList<OverviewDayBox *> newestOf(const AccountOverview &item, qsizetype count, qsizetype listed,
                                             AccountOverviewModel *model, QWidget *parent);
-    void buildGrid(qint64 accountId, qint64 dateKey);
-    QWidget *buildMark(qint64 accountId, qint64 dateKey);
+    void buildGrid();
+    QWidget *buildMark();
     void paintFigures(QPainter &painter) const;
     static QString captionText(const Figure &figure);
 
     AccountOverviewModel *m_model;
+    qint64 m_accountId;
+    qint64 m_dateKey;
     bool m_alarm = false;
+    // Whether the mark shows the day confirmed; the mark and the line it sits in.
+    bool m_confirmed = false;
+    QWidget *m_mark = nullptr;
+    QHBoxLayout *m_markLine = nullptr;
     QList<Figure> m_figures;
     // Where the layout put each figure; owned by the layout.
     QList<QLayoutItem *> m_places;

@@ -9,18 +9,15 @@
 #include "features/dashboard/presentation/overview/overview_rates.h"
 #include "features/dashboard/presentation/overview/overview_widgets.h"
 #include "presentation/mobile/widgets/mobile_account_selector.h"
-#include "shared/widgets/left_out_note.h"
+#include "shared/widgets/widget_window.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 OverviewDetailView::OverviewDetailView(const AccountOverview &item, AccountOverviewModel *model, QWidget *parent)
-    : QWidget(parent), m_model(model), m_accountId(item.accountId)
+    : QWidget(parent), m_model(model), m_accountId(item.accountId), m_item(item)
 {
     setObjectName(QStringLiteral("overviewDetailView"));
     setProperty("accountId", item.accountId);
@@ -138,45 +135,60 @@ QWidget *OverviewDetailView::buildDays(const AccountOverview &item)
                                           OverviewWidgets::captionFont(), AppTheme::secondaryText(), days);
     count->setObjectName(QStringLiteral("overviewDayCount"));
     column->addWidget(count);
-    m_scroll = new QScrollArea(days);
-    m_scroll->setObjectName(QStringLiteral("overviewDetailDays"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidget(buildDayList());
-    column->addWidget(m_scroll, 1);
+    m_days = new WidgetWindow(Qt::Vertical, days);
+    m_days->setObjectName(QStringLiteral("overviewDetailDays"));
+    m_days->setSpacing(6);
+    m_days->setMargins(0, 8);
+    // The newest day's box measures the others until boxes of both kinds have been made.
+    delete makeDay(0, m_days->viewport());
+    m_days->reset(int(item.rows.size()), [this](int place) { return dayHeight(place); },
+                  [this](int place, QWidget *parent) { return makeDay(place, parent); });
+    column->addWidget(m_days, 1);
     return days;
 }
 
-QWidget *OverviewDetailView::buildDayList() const
+// Each day is compared with the one below it in the whole list. A box that shows another height than
+// the one its kind was given has the places measured again, once the window is done placing.
+QWidget *OverviewDetailView::makeDay(int place, QWidget *parent)
 {
-    auto *list = new QWidget;
-    auto *column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 8);
-    column->setSpacing(6);
-    // A box per day for the newest days; the server may send tens of thousands.
-    if (const AccountOverview *item = m_model->item(m_accountId)) {
-        for (OverviewDayBox *box : OverviewDayBox::firstOf(*item, LeftOutNote::maxItems, m_model, list))
-            column->addWidget(box);
-        if (QLabel *leftOut
-            = LeftOutNote::create(item->rows.size() - LeftOutNote::maxItems, QStringLiteral("个交易日")))
-            column->addWidget(leftOut);
+    OverviewDayBox *box = OverviewDayBox::newest(m_item, place, m_model, parent);
+    const int height = box->sizeHint().height();
+    int &known = m_heights[isConfirmed(place) ? 1 : 0];
+    if (known != height) {
+        known = height;
+        QMetaObject::invokeMethod(m_days, &WidgetWindow::remeasure, Qt::QueuedConnection);
     }
-    column->addStretch(1);
-    return list;
+    return box;
 }
 
-// A day confirmed from within the list rebuilds it, so the old list goes later.
+int OverviewDetailView::dayHeight(int place) const
+{
+    if (const QWidget *box = m_days->widget(place))
+        return box->sizeHint().height();
+    const int kind = isConfirmed(place) ? 1 : 0;
+    return m_heights[kind] > 0 ? m_heights[kind] : m_heights[1 - kind];
+}
+
+bool OverviewDetailView::isConfirmed(int place) const
+{
+    return m_model->isConfirmed(m_accountId, m_item.rows.at(m_item.rows.size() - 1 - place).dateKey);
+}
+
+// A mark changed may change its box's height.
 void OverviewDetailView::refreshConfirmations()
 {
-    if (!m_scroll)
-        return;
-    const int offset = m_scroll->verticalScrollBar()->value();
-    if (QWidget *old = m_scroll->takeWidget()) {
-        old->hide();
-        old->deleteLater();
-    }
-    m_scroll->setWidget(buildDayList());
-    // The new list has its height only once laid out.
-    QTimer::singleShot(0, m_scroll, [scroll = m_scroll, offset] { scroll->verticalScrollBar()->setValue(offset); });
+    for (OverviewDayBox *box : dayBoxes())
+        box->refreshMark();
+    if (m_days)
+        m_days->remeasure();
+}
+
+QList<OverviewDayBox *> OverviewDetailView::dayBoxes() const
+{
+    QList<OverviewDayBox *> boxes;
+    if (!m_days)
+        return boxes;
+    for (QWidget *box : m_days->widgets())
+        boxes.append(static_cast<OverviewDayBox *>(box));
+    return boxes;
 }

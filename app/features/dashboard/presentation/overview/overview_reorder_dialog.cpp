@@ -5,23 +5,19 @@
 #include "features/dashboard/presentation/overview/overview_widgets.h"
 #include "presentation/mobile/widgets/mobile_reorder_list.h"
 #include "shared/widgets/adaptive_dialog.h"
-#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/overlay_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
-#include <QVBoxLayout>
-
-#include <algorithm>
+#include <QAbstractScrollArea>
 
 #include <memory>
 
 namespace {
 
-MobileReorderList::Row reorderRow(const AccountOverview &item)
+MobileReorderList::Row reorderRow(const AccountOverview &item, QWidget *parent)
 {
-    auto *row = new QWidget;
+    auto *row = new QWidget(parent);
     row->setObjectName(QStringLiteral("overviewReorderRow"));
     row->setProperty("accountId", item.accountId);
     row->setAutoFillBackground(true);
@@ -49,36 +45,18 @@ QWidget *OverviewReorderDialog::buildList(std::shared_ptr<QList<AccountOverview>
 {
     auto *list = new MobileReorderList;
     list->setObjectName(QStringLiteral("overviewReorderList"));
-    QList<MobileReorderList::Row> rows;
-    for (const AccountOverview &item : order->first(std::min(order->size(), maxRows)))
-        rows.append(reorderRow(item));
-    list->setRows(rows);
+    list->setFixedHeight(listHeight);
+    // A row is made from the order as it stands when the row comes into view, after the drops before it.
+    list->setRows(int(order->size()),
+                  [order](int index, QWidget *parent) { return reorderRow(order->at(index), parent); });
     QObject::connect(list, &MobileReorderList::reordered, list, [order](int from, int to) { order->move(from, to); });
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    column->addWidget(list);
-    if (const qsizetype leftOut = order->size() - rows.size(); leftOut > 0) {
-        QLabel *note = LeftOutNote::create(leftOut, QStringLiteral("个账户"));
-        note->setText(QStringLiteral("另有 %1 个账户未列出，排在以上账户之后，顺序不变").arg(leftOut));
-        note->setWordWrap(true);
-        column->addWidget(note);
-    }
-    column->addStretch(1);
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("overviewReorderDialog"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFixedHeight(listHeight);
-    scroll->setWidget(content);
-    QPalette palette = scroll->viewport()->palette();
+    QWidget *view = list->scrollArea()->viewport();
+    QPalette palette = view->palette();
     palette.setColor(QPalette::Window, AppTheme::surface());
-    scroll->viewport()->setPalette(palette);
-    content->setAutoFillBackground(true);
-    content->setPalette(palette);
-    return scroll;
+    view->setPalette(palette);
+    view->setBackgroundRole(QPalette::Window);
+    view->setAutoFillBackground(true);
+    return list;
 }
 
 QCoro::Task<std::optional<QList<AccountOverview>>> OverviewReorderDialog::show(QWidget *context,

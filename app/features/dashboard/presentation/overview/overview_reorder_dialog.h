@@ -11,14 +11,13 @@
 class QWidget;
 
 // "拖动排列账户": the accounts in a list the user rearranges by their drag handles, each with its net
-// asset. "完成" hands back the new order, "取消" (or a click outside) nothing. Lines are made for the
-// first maxRows accounts (a user has a few dozen; the server may list tens of thousands): the others
-// keep their order after them, as a line under the list says.
+// asset. "完成" hands back the new order, "取消" (or a click outside) nothing. Lines are made as the user
+// scrolls toward the end (the server may list tens of thousands of accounts), so every account can be
+// moved.
 class OverviewReorderDialog
 {
 public:
     static constexpr int listHeight = 400;
-    static constexpr qsizetype maxRows = 100;
 
     // The accounts in the chosen order, or none when the dialog was left without "完成".
     static QCoro::Task<std::optional<QList<AccountOverview>>> show(QWidget *context, QList<AccountOverview> items);

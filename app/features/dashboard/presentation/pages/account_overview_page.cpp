@@ -181,7 +181,7 @@ void AccountOverviewPage::onModelChanged(AccountOverviewModel::Aspects aspects)
     showBody();
 }
 
-// Rebuilt when the detail account or the accounts change; its day list alone after a confirmation.
+// Rebuilt when the detail account or the accounts change; the marks of its days alone after a confirmation.
 void AccountOverviewPage::refreshDetail(AccountOverviewModel::Aspects aspects)
 {
     const std::optional<qint64> accountId = m_model->detailAccountId();

@@ -11,20 +11,18 @@
 #include "features/fund/presentation/dip/fund_nav_lines.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
 #include "shared/widgets/adaptive_dialog.h"
-#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/platform_button.h"
+#include "shared/widgets/widget_window.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -166,17 +164,13 @@ QWidget *FundDipListDialog::buildBody()
     emptyLayout->addWidget(emptyText, 0, Qt::AlignHCenter);
     emptyLayout->addStretch(1);
 
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *cards = new QWidget;
-    m_cards = new QVBoxLayout(cards);
-    m_cards->setContentsMargins(0, 0, 4, 0);
+    m_cards = new WidgetWindow(Qt::Vertical);
+    m_cards->setObjectName(QStringLiteral("planCards"));
     m_cards->setSpacing(8);
-    scroll->setWidget(cards);
+    m_cards->setViewportMargins(0, 0, 4, 0);
 
     // A failed load says so in the plans' place, never "暂无定投计划", and loads again on "重试".
-    m_body = new LoadStateView(scroll);
+    m_body = new LoadStateView(m_cards);
     m_body->setObjectName(QStringLiteral("planBody"));
     m_body->setEmptyView(empty);
     m_body->setRetry(QStringLiteral("重试"), [this] { load(); });
@@ -254,22 +248,14 @@ void FundDipListDialog::showHeader()
     m_totalCaption->setText(QStringLiteral("累计定投(元) · ") + QString::number(running) + QStringLiteral("个进行中"));
 }
 
+// The list loaded anew after a change to a plan keeps its place (the bar's value).
 void FundDipListDialog::showPlans()
 {
-    while (QLayoutItem *item = m_cards->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    // A card for each of the first plans; the totals above count every one.
-    const int shown = int(std::min<qsizetype>(m_plans.size(), LeftOutNote::maxItems));
-    for (int index = 0; index < shown; ++index) {
-        auto *card = new DipPlanCard(m_plans.at(index), isOneFund(), index);
-        connect(card, &QPushButton::clicked, this, [this, plan = m_plans.at(index)] { openActions(plan); });
-        m_cards->addWidget(card);
-    }
-    if (QLabel *leftOut = LeftOutNote::create(m_plans.size() - shown, QStringLiteral("个定投计划")))
-        m_cards->addWidget(leftOut);
-    m_cards->addStretch(1);
+    m_cards->resetUniform(int(m_plans.size()), [this, plans = m_plans](int place, QWidget *parent) {
+        auto *card = new DipPlanCard(plans.at(place), isOneFund(), place, parent);
+        connect(card, &QPushButton::clicked, this, [this, plan = plans.at(place)] { openActions(plan); });
+        return card;
+    });
     setLoading(false);
 }
 

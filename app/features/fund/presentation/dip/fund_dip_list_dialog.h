@@ -10,16 +10,16 @@
 
 class LoadStateView;
 class QLabel;
-class QVBoxLayout;
+class WidgetWindow;
 
 // The periodic investment plans of a fund account, all of them or those of one fund, with their
 // totals; the place where plans are added, changed, paused, resumed, marked paid for a period and
 // deleted. The plans are bookkeeping only (a banner says so) and the dialog gives no result: its opener
 // reloads what it shows once it closes.
 //
-// Every change reloads the list; when loads overlap, only the answer of the newest is drawn. Cards are
-// made for the first LeftOutNote::maxItems plans (the server may list tens of thousands), with a line
-// saying how many more there are.
+// Every change reloads the list; when loads overlap, only the answer of the newest is drawn. A plan's card
+// is made only while it is in view (`WidgetWindow`; the server may list tens of thousands of plans), so
+// every plan is reached.
 class FundDipListDialog : public OverlayDialog
 {
     Q_OBJECT
@@ -69,5 +69,5 @@ private:
     QLabel *m_total = nullptr;
     QLabel *m_totalCaption = nullptr;
     LoadStateView *m_body = nullptr;
-    QVBoxLayout *m_cards = nullptr;
+    WidgetWindow *m_cards = nullptr;
 };

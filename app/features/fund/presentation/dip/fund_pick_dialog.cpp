@@ -4,6 +4,7 @@
 #include "shared/widgets/floating_note.h"
 #include "features/fund/domain/dip_plan_texts.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
+#include "features/fund/presentation/widgets/fund_search_hits.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/divider.h"
 #include "shared/widgets/left_out_note.h"
@@ -198,14 +199,17 @@ void FundPickDialog::showHits()
         return;
     }
     // A row for each of the first hits: the server may answer a search with tens of thousands.
-    const int shown = int(std::min<qsizetype>(m_hits.size(), LeftOutNote::maxItems));
+    const int shown = int(std::min(m_hits.size(), FundSearchHits::maxShown));
     for (int index = 0; index < shown; ++index) {
         if (index > 0)
             m_hitLayout->addWidget(Divider::horizontal());
         m_hitLayout->addWidget(buildHitRow(m_hits.at(index), index));
     }
-    if (QLabel *leftOut = LeftOutNote::create(m_hits.size() - shown, QStringLiteral("只基金")))
+    if (QLabel *leftOut = LeftOutNote::create(m_hits.size() - shown, QStringLiteral("只基金"))) {
+        leftOut->setText(FundSearchHits::leftOutText(m_hits.size() - shown));
+        leftOut->setWordWrap(true);
         m_hitLayout->addWidget(leftOut);
+    }
     m_hitLayout->addStretch(1);
     m_area->showContent();
 }

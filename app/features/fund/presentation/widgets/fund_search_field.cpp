@@ -1,9 +1,9 @@
 #include "features/fund/presentation/widgets/fund_search_field.h"
 
 #include "shared/theme/app_theme.h"
+#include "features/fund/presentation/widgets/fund_search_hits.h"
 #include "features/fund/presentation/widgets/fund_trade_icons.h"
 #include "features/fund/presentation/widgets/fund_trade_style.h"
-#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/tool_tip_text.h"
@@ -77,12 +77,14 @@ QWidget *FundSearchField::buildSearchPane()
     m_hitList->setObjectName(QStringLiteral("fundHitList"));
     m_hitList->setMaximumHeight(hitListHeight);
     m_hitList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The line after the hits shown, which tells how to narrow them, wraps rather than being cut.
+    m_hitList->setWordWrap(true);
     m_hitList->hide();
     layout->addWidget(m_hitList);
     connect(m_edit, &QLineEdit::textChanged, this, &FundSearchField::searchTextChanged);
     connect(m_hitList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         const int row = m_hitList->row(item);
-        if (row >= 0 && row < std::min(m_hits.size(), LeftOutNote::maxItems))
+        if (row >= 0 && row < std::min(m_hits.size(), FundSearchHits::maxShown))
             emit hitChosen(m_hits.at(row));
     });
     return m_searchPane;
@@ -129,16 +131,15 @@ void FundSearchField::setHits(const QList<StockSearchResult> &hits)
     m_hitList->clear();
     const int width = m_hitList->viewport()->width() > 100 ? m_hitList->viewport()->width() : 600;
     // A row for each of the first hits: the server may answer a search with tens of thousands. A last line
-    // that cannot be chosen says how many more there are.
-    for (const StockSearchResult &hit : hits.mid(0, LeftOutNote::maxItems)) {
+    // that cannot be chosen says how many more there are, and that a longer text narrows them.
+    for (const StockSearchResult &hit : hits.mid(0, FundSearchHits::maxShown)) {
         auto *item = new QListWidgetItem(m_hitList);
         item->setSizeHint(QSize(0, kHitRowHeight));
         item->setData(Qt::UserRole, hit.stockCode);
         m_hitList->setItemWidget(item, hitRow(hit, width));
     }
-    if (hits.size() > LeftOutNote::maxItems) {
-        auto *leftOut = new QListWidgetItem(LeftOutNote::text(hits.size() - LeftOutNote::maxItems,
-                                                              QStringLiteral("只基金")),
+    if (hits.size() > FundSearchHits::maxShown) {
+        auto *leftOut = new QListWidgetItem(FundSearchHits::leftOutText(hits.size() - FundSearchHits::maxShown),
                                             m_hitList);
         leftOut->setFlags(Qt::NoItemFlags);
         leftOut->setTextAlignment(Qt::AlignCenter);
