@@ -3,11 +3,11 @@
 #include "shared/theme/app_theme.h"
 #include "app_simple/widgets/flow_layout.h"
 #include "features/dashboard/presentation/review/review_icons.h"
+#include "features/dashboard/presentation/review/review_more_button.h"
 #include "features/dashboard/presentation/review/review_suggestion_chip.h"
 #include "features/dashboard/presentation/review/review_tones.h"
 #include "core/formatting/tolerant_values.h"
 #include "core/utils/peer_text.h"
-#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/text_label.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace {
 
@@ -190,31 +192,56 @@ QWidget *ReviewDiaryCard::buildBody(const ReviewDiary &review)
     }
     m_suggestions = new QWidget(body);
     m_suggestions->setObjectName(QStringLiteral("reviewSuggestions"));
-    m_pendingSuggestions = review.stockSuggestions;
+    m_plans = review.stockSuggestions;
     layout->addWidget(m_suggestions);
     return body;
 }
 
 void ReviewDiaryCard::buildSuggestions()
 {
-    if (m_pendingSuggestions.isEmpty())
+    if (m_plans.isEmpty() || m_chips)
         return;
     auto *layout = new QVBoxLayout(m_suggestions);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     auto *chips = new QWidget(m_suggestions);
-    auto *flow = new FlowLayout(chips, 8);
-    flow->setContentsMargins(0, 0, 0, 0);
-    for (const StockSuggestion &suggestion : m_pendingSuggestions.mid(0, LeftOutNote::maxItems))
-        flow->addWidget(new ReviewSuggestionChip(suggestion, m_indicators.value(suggestion.stockCode),
-                                                 m_impulse.value(suggestion.stockCode, false), chips));
+    m_chips = new FlowLayout(chips, 8);
+    m_chips->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(chips);
-    if (QLabel *leftOut = LeftOutNote::create(m_pendingSuggestions.size() - LeftOutNote::maxItems,
-                                              QStringLiteral("只个股建议")))
-        layout->addWidget(leftOut);
-    m_pendingSuggestions.clear();
-    m_indicators.clear();
-    m_impulse.clear();
+    addPlans(planBatch);
+    if (m_madeChips.size() < m_plans.size()) {
+        m_morePlans = new ReviewMoreButton(m_suggestions);
+        connect(m_morePlans, &QPushButton::clicked, this, [this] { addPlans(planBatch); });
+        layout->addWidget(m_morePlans, 0, Qt::AlignLeft);
+    }
+}
+
+// Makes the next `count` plans; the button for more goes once the last is made.
+void ReviewDiaryCard::addPlans(qsizetype count)
+{
+    QWidget *chips = m_chips->parentWidget();
+    const qsizetype end = std::min(m_plans.size(), m_madeChips.size() + count);
+    for (qsizetype index = m_madeChips.size(); index < end; ++index) {
+        const StockSuggestion &plan = m_plans.at(index);
+        auto *chip = new ReviewSuggestionChip(plan, m_indicators.value(plan.stockCode),
+                                              m_impulse.value(plan.stockCode, false), chips);
+        m_chips->addWidget(chip);
+        m_madeChips.append(chip);
+    }
+    if (m_morePlans && m_madeChips.size() >= m_plans.size()) {
+        // Later: the last press came from the button itself.
+        m_morePlans->hide();
+        m_morePlans->deleteLater();
+        m_morePlans = nullptr;
+    }
+}
+
+void ReviewDiaryCard::setMarks(const QMap<QString, QStringList> &indicators, const QMap<QString, bool> &impulse)
+{
+    m_indicators = indicators;
+    m_impulse = impulse;
+    for (ReviewSuggestionChip *chip : std::as_const(m_madeChips))
+        chip->setMarks(m_indicators.value(chip->stockCode()), m_impulse.value(chip->stockCode(), false));
 }
 
 void ReviewDiaryCard::setOpen(bool open, bool animated)
