@@ -275,6 +275,7 @@ void ReviewDiaryTest::tabShowsTheAccountsReviewsWithTheFirstOpen()
     QCOMPARE(dates, (QStringList{"2024-01-05", "2024104", "2024-01-03"}));
     QCOMPARE(cards().at(0)->findChild<QLabel *>("suggestionCount")->text(), QStringLiteral("1 只个股建议"));
     QCOMPARE(cards().at(0)->findChild<QLabel *>("reviewRemark")->text(), QStringLiteral("放量上攻"));
+    QTest::mouseClick(cards().at(1)->findChild<QWidget *>("reviewToggle"), Qt::LeftButton);
     QCOMPARE(cards().at(1)->findChild<QLabel *>("noSuggestions")->text(), QStringLiteral("无个股建议"));
     QCOMPARE(cards().at(0)->findChild<QLabel *>("suggestionBadge")->text(), QStringLiteral("加仓"));
 }
@@ -351,13 +352,13 @@ void ReviewDiaryTest::everyReviewPlanAndIndicatorIsReached()
     ReviewDiaryCard *last = cards().last();
     QCOMPARE(last->property("reviewId").toLongLong(), 1);
     QTRY_VERIFY(last->isVisible());
-    QCOMPARE(last->findChild<QLabel *>("reviewRemark")->text(),
-             PeerText::bounded(remark, ReviewDiaryCard::maxRemarkLength));
     QCOMPARE(page->findChildren<QLabel *>(QStringLiteral("leftOutNote")), QList<QLabel *>());
 
     QTest::mouseClick(last->findChild<QWidget *>("reviewToggle"), Qt::LeftButton);
     QVERIFY(last->isOpen());
     QTRY_VERIFY(last->body()->isVisible() && !last->body()->graphicsEffect());
+    QCOMPARE(last->findChild<QLabel *>("reviewRemark")->text(),
+             PeerText::bounded(remark, ReviewDiaryCard::maxRemarkLength));
     auto *plans = last->findChild<QWidget *>("reviewSuggestions");
     QCOMPARE(last->findChildren<ReviewSuggestionChip *>().size(), ReviewDiaryCard::planBatch);
     ReviewMoreButton *more = nullptr;

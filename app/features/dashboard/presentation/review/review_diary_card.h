@@ -16,8 +16,8 @@ class ReviewSuggestionChip;
 // One review on the review tab: a header on the sentiment's light ground (white without a sentiment)
 // with the open button, a bar and a badge in the sentiment's colour, the day and the number of stock
 // plans; and, while open, the remark and the plans. Opening and closing fade the body in 220 ms. A
-// tap anywhere on the card, or on its button, asks to open or close it. The plans are made when the
-// card is first open, planBatch of them, and "加载更多" under them makes the next ones: a review may hold
+// tap anywhere on the card, or on its button, asks to open or close it. The body is made when the card
+// is first open, with planBatch plans, and "加载更多" under them makes the next ones: a review may hold
 // any number of plans, each the user's own, and the card lies in the tab's list with no scroll of its own.
 class ReviewDiaryCard : public QFrame
 {
@@ -39,6 +39,7 @@ public:
 
     bool isOpen() const { return m_open; }
     void setOpen(bool open, bool animated);
+    // The remark and the plans; none until the card is first open.
     QWidget *body() const { return m_body; }
     // The stocks' marks as the tab looked them up again: the plans made show them at once, the others
     // when they are made.
@@ -52,7 +53,7 @@ protected:
 
 private:
     QWidget *buildHeader(const ReviewDiary &review);
-    QWidget *buildBody(const ReviewDiary &review);
+    void buildBody();
     void buildSuggestions();
     void addPlans(qsizetype count);
     void restyle();
@@ -62,6 +63,7 @@ private:
     bool m_open;
     QToolButton *m_toggle = nullptr;
     QWidget *m_body = nullptr;
+    QString m_remark;
     // Where the plans go when the card is first open; the plans made so far of all the review's plans,
     // and the marks of those still to make.
     QWidget *m_suggestions = nullptr;
