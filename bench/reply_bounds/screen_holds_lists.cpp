@@ -1,7 +1,8 @@
 // The list screens other than the account ones, each driven with the dearest reply its client accepts:
 // the conditions (the list page, twice, as a second opening finds the list held, and the buy dialog's
 // picker and checklist), the notebook's folders, the stop-loss alerts and the bell's list, a review tab
-// and the dialog that writes a review, the delivery-note import's warnings, and the trade lists (the trade records page, the trades under an
+// and the dialog that writes a review, the delivery-note import's warnings, and the trade lists (the trade
+// records page, the trades under an
 // expanded row of the positions, the closed positions and the fund positions, the compact fund trade
 // list and a fund account's trades tab), the condition editor, the account overview (wide, compact and an
 // account's days), the note stock picker and the stock and fund snapshot editors.
