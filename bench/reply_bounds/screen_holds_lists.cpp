@@ -1,7 +1,8 @@
 // The list screens other than the account ones, each driven with the dearest reply its client accepts:
 // the conditions (the list page, twice, as a second opening finds the list held, and the buy dialog's
 // picker and checklist), the notebook's folders, the stop-loss alerts and the bell's list, a review tab
-// and the dialog that writes a review, and the trade lists (the trade records page, the trades under an
+// and the dialog that writes a review, the delivery-note import's warnings, and the trade lists (the trade
+// records page, the trades under an
 // expanded row of the positions, the closed positions and the fund positions, the compact fund trade
 // list and a fund account's trades tab), the condition editor, the account overview (wide, compact and an
 // account's days), the fund plans dialog, the note stock picker and the stock and fund snapshot editors.
@@ -12,6 +13,7 @@
 
 #include "app_simple/services/api_service.h"
 #include "app_simple/widgets/buy_condition_section.h"
+#include "app_simple/widgets/delivery_note_import_dialog.h"
 #include "app_simple/widgets/position_snapshot_dialog.h"
 #include "app_simple/widgets/snapshot_rows.h"
 #include "core/config/app_config.h"
@@ -68,22 +70,27 @@
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/push_page_or_dialog.h"
+#include "shared/widgets/scroll_feed.h"
 #include "shared/widgets/table/fluent_table_base.h"
 #include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/fluent_table_view.h"
 #include "support/fake_journal_server.h"
 #include "support/fake_reply.h"
+#include "support/file_drop.h"
 #include "trade/bloc/trade_bloc.h"
 #include "trade/presentation/trade_record_page.h"
 
 #include <QApplication>
 #include <QJsonObject>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QAbstractScrollArea>
+#include <QScrollArea>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -453,6 +460,13 @@ void reviewTab(FakeJournalServer &server)
     auto *page = new ReviewDiaryPage(kAccountId);
     root.place(page);
     waitFor([page] { return !page->cards().isEmpty() && page->cards().first()->isVisible(); });
+    // The cards are made as the user scrolls: to the last review.
+    const auto *feed = page->findChild<ScrollFeed *>();
+    driveToLastRow([page, feed, count] {
+        scrollUntil(page->findChild<QScrollArea *>(), [feed, count] {
+            return feed->made() == count && feed->row(int(count) - 1)->isVisible();
+        });
+    });
 }
 
 // The dialog that writes today's review, with as many held stocks as the bound of objects, their names
@@ -470,6 +484,43 @@ void reviewDialog(FakeJournalServer &server)
     auto *dialog = new ReviewDiaryDialog(ApiService(), kAccountId, std::nullopt, root.window.get());
     dialog->show();
     waitFor([dialog] { return shown<ReviewStockRow>(dialog) != nullptr; });
+}
+
+// --- Delivery-note import ----------------------------------------------------------------------------
+
+// An import whose summary holds as many warnings as the bound of items lets through, filling the bytes:
+// the result's list scrolled to the last one, then every warning copied.
+void importWarnings(FakeJournalServer &server)
+{
+    const qint64 count = ReplySizeLimit::maxItems - 16;
+    const QByteArray warning = text(textBytes(count, 1));
+    server.setReply("POST", api("/delivery-order/import/new"),
+                    envelope("{\"detectedBroker\":\"东方财富\",\"totalCount\":" + QByteArray::number(count)
+                             + ",\"successCount\":0,\"skippedCount\":0,\"failCount\":" + QByteArray::number(count)
+                             + ",\"warnings\":" + array(count, [&warning](qint64) { return warning; }) + '}'));
+    QTemporaryDir folder;
+    const QString note = folder.filePath(QStringLiteral("交割单.csv"));
+    QFile file(note);
+    if (!file.open(QIODevice::WriteOnly) || file.write("成交日期,证券代码\n") < 0)
+        qWarning("the delivery note of the import case was not written");
+    file.close();
+    Root root;
+    DeliveryNoteImportDialog::run(ApiService(), {kAccountId, QStringLiteral("东财普通"), false}, root.window.get());
+    auto *dialog = shown<DeliveryNoteImportDialog>(root.window.get());
+    FileDrop::drop(dialog->findChild<QWidget *>(QStringLiteral("noteDropArea")), {note});
+    for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("开始导入"))
+            QTest::mouseClick(button, Qt::LeftButton);
+    }
+    waitFor([dialog] { return shown<QListView>(dialog, QStringLiteral("warningList")) != nullptr; });
+    auto *list = dialog->findChild<QListView *>(QStringLiteral("warningList"));
+    driveToLastRow([list, count] {
+        scrollUntil(list, [list, count] {
+            const QRect last = list->visualRect(list->model()->index(int(count) - 1, 0));
+            return last.isValid() && list->viewport()->rect().contains(last);
+        });
+    });
+    QTest::mouseClick(shown<QPushButton>(dialog, QStringLiteral("copyWarnings")), Qt::LeftButton);
 }
 
 // --- Trade lists -----------------------------------------------------------------------------------
@@ -868,6 +919,7 @@ std::vector<ScreenHoldCase> listScreenHoldCases()
         {"stop_loss_alerts_and_bell", stopLossAlertsAndTheBell},
         {"review_tab", reviewTab},
         {"review_dialog", reviewDialog},
+        {"import_warnings", importWarnings},
         {"trade_records_page", tradeRecordsPage},
         {"position_trades", positionTrades},
         {"closed_position_trades", closedPositionTrades},

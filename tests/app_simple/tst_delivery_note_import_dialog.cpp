@@ -9,6 +9,10 @@
 #include "shared/widgets/floating_note.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QListView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -60,6 +64,7 @@ private slots:
     void anImportSendsTheFileAndShowsItsSummary();
     void theSummaryCard_data();
     void theSummaryCard();
+    void everyWarningIsReadAndCopiedWhole();
     void droppedFilesFollowTheirType();
     void aPickedFileIsChosen();
     void failedImportsKeepTheFile_data();
@@ -83,6 +88,9 @@ private:
     QString dropText() const { return ImportDialogRig::shown(m_dialog, "dropText"); }
     QString error() const { return ImportDialogRig::shown(m_dialog, "importError"); }
     QStringList statRows() const;
+    QListView *warningList() const;
+    QStringList warningLines() const;
+    void importWith(const QJsonValue &data);
     OverlayDialog *messageDialog() const;
     void answerMessage(const QString &button);
 
@@ -128,6 +136,32 @@ QStringList TestDeliveryNoteImportDialog::statRows() const
                      + row->findChild<QLabel *>(QStringLiteral("statValue"))->text());
     }
     return texts;
+}
+
+QListView *TestDeliveryNoteImportDialog::warningList() const
+{
+    auto *list = m_dialog->findChild<QListView *>(QStringLiteral("warningList"));
+    return list && list->isVisible() ? list : nullptr;
+}
+
+// The lines of the warnings' list, as it shows them.
+QStringList TestDeliveryNoteImportDialog::warningLines() const
+{
+    QStringList lines;
+    if (QListView *list = warningList()) {
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            lines.append(list->model()->index(row, 0).data().toString());
+    }
+    return lines;
+}
+
+// A file dropped and imported, answered with `data`.
+void TestDeliveryNoteImportDialog::importWith(const QJsonValue &data)
+{
+    m_rig.server().setReply("POST", ImportDialogRig::api(kImport), FakeReply::envelope(data));
+    open(deliveryInputs());
+    ImportDialogRig::drop(dropArea(), {m_rig.file("a.xlsx", "x")});
+    ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("开始导入")));
 }
 
 // The confirmation or notice shown over the import dialog.
@@ -223,15 +257,14 @@ void TestDeliveryNoteImportDialog::theSummaryCard_data()
 {
     QTest::addColumn<QJsonValue>("data");
     QTest::addColumn<QStringList>("rows");
-    QTest::addColumn<QString>("warnings");
+    QTest::addColumn<QStringList>("warnings");
 
     QJsonArray twelve;
-    for (int i = 1; i <= 12; ++i)
-        twelve.append(QStringLiteral("第%1行无法识别").arg(i));
     QStringList listed;
-    for (int i = 1; i <= 10; ++i)
+    for (int i = 1; i <= 12; ++i) {
+        twelve.append(QStringLiteral("第%1行无法识别").arg(i));
         listed.append(QStringLiteral("  - 第%1行无法识别").arg(i));
-    listed.append(QStringLiteral("  ...还有 2 条警告"));
+    }
 
     QTest::newRow("all counts") << QJsonValue(QJsonObject{{"detectedBroker", "同花顺"},
                                                            {"totalCount", 30},
@@ -241,28 +274,59 @@ void TestDeliveryNoteImportDialog::theSummaryCard_data()
                                                            {"warnings", twelve}})
                                 << QStringList{"识别格式=同花顺", "总行数=30", "成功导入=25 笔", "跳过(非交易)=3 笔",
                                                "失败=2 笔"}
-                                << listed.join(u'\n');
+                                << listed;
     QTest::newRow("zero counts hidden, broker unknown")
         << QJsonValue(QJsonObject{{"totalCount", 4}, {"successCount", 4}, {"warnings", QJsonArray{"日期格式异常"}}})
-        << QStringList{"识别格式=未知", "总行数=4", "成功导入=4 笔"} << "  - 日期格式异常";
+        << QStringList{"识别格式=未知", "总行数=4", "成功导入=4 笔"} << QStringList{"  - 日期格式异常"};
     QTest::newRow("summary as JSON text")
         << QJsonValue(QString::fromUtf8(QJsonDocument(summary(7)).toJson()))
-        << QStringList{"识别格式=东方财富", "总行数=20", "成功导入=7 笔"} << "";
+        << QStringList{"识别格式=东方财富", "总行数=20", "成功导入=7 笔"} << QStringList();
 }
 
 void TestDeliveryNoteImportDialog::theSummaryCard()
 {
     QFETCH(QJsonValue, data);
     QFETCH(QStringList, rows);
-    QFETCH(QString, warnings);
-    m_rig.server().setReply("POST", ImportDialogRig::api(kImport), FakeReply::envelope(data));
-    open(deliveryInputs());
-    ImportDialogRig::drop(dropArea(), {m_rig.file("a.xlsx", "x")});
-    ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("开始导入")));
+    QFETCH(QStringList, warnings);
+    importWith(data);
 
     QTRY_COMPARE(statRows(), rows);
     // The card's parts show on the next turn of the event loop.
-    QTRY_COMPARE(ImportDialogRig::shown(m_dialog, "warningLines"), warnings.isEmpty() ? QString() : warnings);
+    QTRY_COMPARE(warningLines(), warnings);
+}
+
+// Hundreds of warnings, each the word on a row of the user's file that was not imported: the list
+// scrolls to the last one, "复制" puts them all on the clipboard, and the copy keys the rows chosen,
+// whole.
+void TestDeliveryNoteImportDialog::everyWarningIsReadAndCopiedWhole()
+{
+    QJsonArray warnings;
+    QStringList written;
+    for (int i = 1; i <= 500; ++i) {
+        const QString warning = QStringLiteral("第%1行：无法识别的交易类型「担保品划入」，已跳过").arg(i);
+        warnings.append(warning);
+        written.append(warning);
+    }
+    importWith(QJsonObject{{"totalCount", 520}, {"successCount", 20}, {"warnings", warnings}});
+    QListView *list = nullptr;
+    QTRY_VERIFY((list = warningList()));
+    QCOMPARE(list->model()->rowCount(), 500);
+
+    QScrollBar *bar = list->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    const QModelIndex last = list->model()->index(499, 0);
+    QTRY_VERIFY(list->viewport()->rect().contains(list->visualRect(last)));
+    QCOMPARE(last.data().toString(), QStringLiteral("  - ") + written.last());
+
+    QGuiApplication::clipboard()->clear();
+    ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("复制")));
+    QCOMPARE(QGuiApplication::clipboard()->text(), written.join(u'\n'));
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(498, 0)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, list->visualRect(last).center());
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), written.mid(498).join(u'\n'));
 }
 
 void TestDeliveryNoteImportDialog::droppedFilesFollowTheirType()

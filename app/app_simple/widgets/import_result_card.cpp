@@ -2,12 +2,24 @@
 
 #include "shared/theme/app_theme.h"
 #include "app_simple/widgets/import_icons.h"
+#include "app_simple/widgets/import_warning_model.h"
+#include "shared/widgets/floating_note.h"
+#include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
+#include "shared/widgets/thin_scroll_bar.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -79,14 +91,7 @@ ImportResultCard::ImportResultCard(const QJsonObject &summary, QWidget *parent) 
         warnings.append(warning.toString());
     if (!warnings.isEmpty()) {
         layout->addSpacing(6);
-        layout->addWidget(TextLabel::coloured(QStringLiteral("警告信息："), AppTheme::TextStyle::BodyStrong,
-                                              AppTheme::caution()));
-        QLabel *lines = TextLabel::coloured(warningLines(warnings).join(u'\n'), AppTheme::TextStyle::Caption,
-                                            AppTheme::caution());
-        lines->setObjectName(QStringLiteral("warningLines"));
-        lines->setWordWrap(true);
-        lines->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        layout->addWidget(lines);
+        buildWarnings(layout, std::move(warnings));
     }
 
     auto *outer = new QVBoxLayout(this);
@@ -94,13 +99,81 @@ ImportResultCard::ImportResultCard(const QJsonObject &summary, QWidget *parent) 
     outer->addWidget(frame);
 }
 
-QStringList ImportResultCard::warningLines(const QStringList &warnings)
+// "警告信息：" with "复制" beside it, over the list of every warning: the only word on which rows of the
+// user's file were not imported, kept nowhere else.
+void ImportResultCard::buildWarnings(QVBoxLayout *layout, QStringList warnings)
 {
+    auto *model = new ImportWarningModel(std::move(warnings), this);
+    m_warnings = new QListView;
+    m_warnings->setObjectName(QStringLiteral("warningList"));
+    m_warnings->setModel(model);
+    // One line each, so the view lays out and paints only the rows in view, whatever their number.
+    m_warnings->setUniformItemSizes(true);
+    m_warnings->setTextElideMode(Qt::ElideRight);
+    m_warnings->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_warnings->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_warnings->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_warnings->setFrameShape(QFrame::NoFrame);
+    m_warnings->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
+    m_warnings->viewport()->setAutoFillBackground(false);
+    QPalette palette = m_warnings->palette();
+    palette.setColor(QPalette::Text, AppTheme::caution());
+    palette.setColor(QPalette::Base, Qt::transparent);
+    m_warnings->setPalette(palette);
+    ThinScrollBar::apply(m_warnings->verticalScrollBar());
+    const int rows = int(std::min<qsizetype>(model->rowCount(), warningRowsInView));
+    m_warnings->setFixedHeight(rows * m_warnings->sizeHintForRow(0) + 2 * m_warnings->frameWidth());
+    m_warnings->installEventFilter(this);
+
+    auto *copy = new PlatformButton(QStringLiteral("复制"), [this] { copyAllWarnings(); }, false, ButtonSize::small);
+    copy->setObjectName(QStringLiteral("copyWarnings"));
+    auto *heading = new QHBoxLayout;
+    heading->addWidget(TextLabel::coloured(QStringLiteral("警告信息："), AppTheme::TextStyle::BodyStrong,
+                                           AppTheme::caution()));
+    heading->addStretch();
+    heading->addWidget(copy);
+    layout->addLayout(heading);
+    layout->addWidget(m_warnings);
+}
+
+QStringList ImportResultCard::warnings() const
+{
+    if (!m_warnings)
+        return {};
+    return static_cast<const ImportWarningModel *>(m_warnings->model())->warnings();
+}
+
+void ImportResultCard::copyAllWarnings()
+{
+    QGuiApplication::clipboard()->setText(warnings().join(u'\n'));
+    FloatingNote::show(this, QStringLiteral("警告信息已复制"), std::chrono::seconds(1));
+}
+
+// The copy keys in the list copy the rows chosen: claimed before any shortcut of the window, and taken
+// from the view, whose own copy gives the current row's line alone, as shown (cut, after "  - ").
+bool ImportResultCard::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    if (watched != m_warnings || !key || !static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy))
+        return QWidget::eventFilter(watched, event);
+    event->accept();
+    if (event->type() == QEvent::KeyPress)
+        copySelectedWarnings();
+    return true;
+}
+
+// The rows chosen in the list, whole and in the list's order.
+void ImportResultCard::copySelectedWarnings()
+{
+    QModelIndexList chosen = m_warnings->selectionModel()->selectedRows();
+    if (chosen.isEmpty())
+        return;
+    std::sort(chosen.begin(), chosen.end(),
+              [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    const QStringList all = warnings();
     QStringList lines;
-    for (const QString &warning : warnings.first(std::min<qsizetype>(warnings.size(), shownWarnings)))
-        lines.append(QStringLiteral("  - ") + warning);
-    if (warnings.size() > shownWarnings)
-        lines.append(QStringLiteral("  ...还有 ") + QString::number(warnings.size() - shownWarnings)
-                     + QStringLiteral(" 条警告"));
-    return lines;
+    lines.reserve(chosen.size());
+    for (const QModelIndex &index : std::as_const(chosen))
+        lines.append(all.at(index.row()));
+    QGuiApplication::clipboard()->setText(lines.join(u'\n'));
 }

@@ -106,10 +106,17 @@ void ScrollFeed::makeUpTo(int end)
     const int from = m_made;
     if (end <= from || !m_make)
         return;
+    // Each row shown in a shown feed lays the feed's layout out at once, every row made so far, in the feed's
+    // old height: a batch cost its rows times the list. Shown while the layout is off (as Qt would show them
+    // a turn later, unless the row was hidden on purpose), the rows are laid out together on the next turn.
+    m_rows->setEnabled(false);
     for (int index = from; index < end; ++index) {
         QWidget *row = m_make(index);
         m_rows->addWidget(row);
+        if (isVisible() && !row->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            row->show();
     }
+    m_rows->setEnabled(true);
     m_made = end;
     emit rowsMade(from, end - from);
 }

@@ -7,6 +7,7 @@
 #include "features/dashboard/presentation/review/review_choices.h"
 #include "features/dashboard/presentation/review/review_diary_card.h"
 #include "features/dashboard/presentation/review/review_diary_dialog.h"
+#include "features/dashboard/presentation/review/review_more_button.h"
 #include "features/dashboard/presentation/review/review_stock_row.h"
 #include "features/dashboard/presentation/review/review_suggestion_chip.h"
 #include "core/utils/peer_text.h"
@@ -25,9 +26,13 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -75,6 +80,21 @@ QJsonArray positionsJson()
                                   {"impulseBuy", 1}}};
 }
 
+// Holds `area`'s bar at its end, as a user drags it there and keeps it there; whether `reached` holds.
+bool holdReviewBarAtTheEnd(QAbstractScrollArea *area, const std::function<bool()> &reached)
+{
+    QScrollBar *bar = area->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    return reached();
+}
+
+// The "加载更多" directly inside `within` (not one of a part inside it), when it is shown.
+ReviewMoreButton *shownMoreButton(const QWidget *within)
+{
+    auto *more = within->findChild<ReviewMoreButton *>(QString(), Qt::FindDirectChildrenOnly);
+    return more && more->isVisible() ? more : nullptr;
+}
+
 QJsonArray heldStocksJson()
 {
     return QJsonArray{QJsonObject{{"id", 1}, {"stockCode", "600519"}, {"stockName", "贵州茅台"}},
@@ -97,7 +117,8 @@ private slots:
     void openStateBelongsToPositionsAcrossReloads();
     void aCardOpenedOrClosedLooksAsOneMadeSo_data();
     void aCardOpenedOrClosedLooksAsOneMadeSo();
-    void aLongListShowsTheFirstWithHowManyMore();
+    void everyReviewPlanAndIndicatorIsReached();
+    void marksThatComeLaterKeepTheCardsAndTheScroll();
     void headersTakeTheSentimentsColours_data();
     void headersTakeTheSentimentsColours();
     void chipsShowTheCurrentIndicatorsGreyedAsStored();
@@ -257,6 +278,7 @@ void ReviewDiaryTest::tabShowsTheAccountsReviewsWithTheFirstOpen()
     QCOMPARE(dates, (QStringList{"2024-01-05", "2024104", "2024-01-03"}));
     QCOMPARE(cards().at(0)->findChild<QLabel *>("suggestionCount")->text(), QStringLiteral("1 只个股建议"));
     QCOMPARE(cards().at(0)->findChild<QLabel *>("reviewRemark")->text(), QStringLiteral("放量上攻"));
+    QTest::mouseClick(cards().at(1)->findChild<QWidget *>("reviewToggle"), Qt::LeftButton);
     QCOMPARE(cards().at(1)->findChild<QLabel *>("noSuggestions")->text(), QStringLiteral("无个股建议"));
     QCOMPARE(cards().at(0)->findChild<QLabel *>("suggestionBadge")->text(), QStringLiteral("加仓"));
 }
@@ -302,37 +324,106 @@ void ReviewDiaryTest::dialogToolTipsShowServerTextAsItIs()
     QCOMPARE(tips, (QStringList{"<b>贵州茅台</b>", "<i>放量突破</i>"}));
 }
 
-// Hundreds of reviews, two of hundreds of plans, with long remarks, as the bounds let through: cards for
-// the first 200 and a line naming how many more there are; a card makes its plans when it is first open,
-// the first 200 with such a line; a long remark is cut.
-void ReviewDiaryTest::aLongListShowsTheFirstWithHowManyMore()
+// A year of daily reviews and more, the oldest of hundreds of plans, one stock of dozens of indicators,
+// with long remarks: the cards are made as the user scrolls, down to the last review, which opens with
+// every plan and every indicator, "加载更多" bringing the next ones; nothing is left out, and a long
+// remark is cut.
+void ReviewDiaryTest::everyReviewPlanAndIndicatorIsReached()
 {
+    QJsonArray indicators;
+    for (int i = 1; i <= 45; ++i)
+        indicators.append(QStringLiteral("指标%1").arg(i));
+    server().setReply("POST", positionsPath,
+                      FakeReply::envelope(QJsonArray{QJsonObject{{"id", 1},
+                                                                 {"stockCode", "600000"},
+                                                                 {"stockName", "浦发银行"},
+                                                                 {"stockIndicators", indicators},
+                                                                 {"impulseBuy", 0}}}));
     QJsonArray suggestions;
     for (int i = 0; i < 230; ++i)
         suggestions.append(
-            suggestionJson(QString::number(600000 + i), QStringLiteral("股票"), QStringLiteral("加仓")));
+            suggestionJson(QString::number(600000 + i), QStringLiteral("股票%1").arg(i), QStringLiteral("加仓")));
     const QString remark = QStringLiteral("复盘").repeated(3000);
-    for (int id = 250; id >= 1; --id)
-        m_reviews.append(reviewJson(id, 12, 20240105, "", id >= 249 ? suggestions : QJsonArray{}, remark));
+    for (int id = 300; id >= 1; --id)
+        m_reviews.append(reviewJson(id, 12, 20240105, "", id == 1 ? suggestions : QJsonArray{}, remark));
     ReviewDiaryPage *page = openTab(12);
-    QTRY_COMPARE(cards().size(), 200);
+    QTRY_VERIFY(!cards().isEmpty());
+    QVERIFY(cards().size() < 300);
 
-    const auto leftOut = [page] {
-        QStringList texts;
-        for (const QLabel *label : page->findChildren<QLabel *>(QStringLiteral("leftOutNote"))) {
-            if (label->isVisible())
-                texts.append(label->text());
-        }
-        return texts;
-    };
-    QTRY_COMPARE(leftOut(), (QStringList{"另有 30 只个股建议未显示", "另有 50 篇复盘日记未显示"}));
-    QCOMPARE(cards().at(0)->findChildren<ReviewSuggestionChip *>().size(), 200);
-    QCOMPARE(cards().at(1)->findChildren<ReviewSuggestionChip *>().size(), 0);
-    QCOMPARE(cards().at(0)->findChild<QLabel *>("reviewRemark")->text(),
+    auto *area = page->findChild<QScrollArea *>();
+    QTRY_VERIFY(holdReviewBarAtTheEnd(area, [this] { return cards().size() == 300; }));
+    ReviewDiaryCard *last = cards().last();
+    QCOMPARE(last->property("reviewId").toLongLong(), 1);
+    QTRY_VERIFY(last->isVisible());
+    QCOMPARE(page->findChildren<QLabel *>(QStringLiteral("leftOutNote")), QList<QLabel *>());
+
+    QTest::mouseClick(last->findChild<QWidget *>("reviewToggle"), Qt::LeftButton);
+    QVERIFY(last->isOpen());
+    QTRY_VERIFY(last->body()->isVisible() && !last->body()->graphicsEffect());
+    QCOMPARE(last->findChild<QLabel *>("reviewRemark")->text(),
              PeerText::bounded(remark, ReviewDiaryCard::maxRemarkLength));
+    auto *plans = last->findChild<QWidget *>("reviewSuggestions");
+    QCOMPARE(last->findChildren<ReviewSuggestionChip *>().size(), ReviewDiaryCard::planBatch);
+    ReviewMoreButton *more = nullptr;
+    for (qsizetype made = ReviewDiaryCard::planBatch; made < 230;) {
+        QTRY_VERIFY((more = shownMoreButton(plans)));
+        area->ensureWidgetVisible(more);
+        QTest::mouseClick(more, Qt::LeftButton);
+        QVERIFY(last->isOpen());
+        QCOMPARE(last->findChildren<ReviewSuggestionChip *>().size(),
+                 (made = std::min<qsizetype>(230, made + ReviewDiaryCard::planBatch)));
+    }
+    QTRY_VERIFY(!shownMoreButton(plans));
+    const QList<ReviewSuggestionChip *> chips = last->findChildren<ReviewSuggestionChip *>();
+    QCOMPARE(chips.size(), 230);
+    QCOMPARE(chips.last()->findChild<QLabel *>("suggestionStock")->text(), QStringLiteral("股票229"));
 
-    QTest::mouseClick(cards().at(1)->findChild<QWidget *>("reviewToggle"), Qt::LeftButton);
-    QCOMPARE(cards().at(1)->findChildren<ReviewSuggestionChip *>().size(), 200);
+    // The first stock's 45 indicators: twenty, then the rest at "加载更多".
+    ReviewSuggestionChip *first = chips.first();
+    QTRY_VERIFY(first->findChild<QWidget *>("indicatorRow"));
+    QWidget *tags = first->findChild<QWidget *>("indicatorRow");
+    QCOMPARE(tags->findChildren<ReviewIndicatorTag *>().size(), ReviewSuggestionChip::tagBatch);
+    for (qsizetype made = ReviewSuggestionChip::tagBatch; made < 45;) {
+        QTRY_VERIFY((more = shownMoreButton(tags)));
+        area->ensureWidgetVisible(more);
+        QTest::mouseClick(more, Qt::LeftButton);
+        QCOMPARE(tags->findChildren<ReviewIndicatorTag *>().size(),
+                 (made = std::min<qsizetype>(45, made + ReviewSuggestionChip::tagBatch)));
+    }
+    QCOMPARE(tags->findChildren<ReviewIndicatorTag *>().last()->indicator(), QStringLiteral("指标45"));
+    QTRY_VERIFY(!shownMoreButton(tags));
+    QVERIFY(last->isOpen());
+}
+
+// The stocks' marks that come after the cards go into the cards made: none is made again, the scroll
+// stays where the user left it, and a card opened meanwhile shows its stocks' indicators.
+void ReviewDiaryTest::marksThatComeLaterKeepTheCardsAndTheScroll()
+{
+    server().setReply("POST", positionsPath, FakeReply::envelope(positionsJson()).heldBack());
+    for (int id = 120; id >= 1; --id)
+        m_reviews.append(reviewJson(id, 12, 20240105, "平稳", {suggestionJson("600519", "贵州茅台", "加仓")}));
+    ReviewDiaryPage *page = openTab(12);
+    QTRY_VERIFY(!cards().isEmpty());
+    auto *area = page->findChild<QScrollArea *>();
+    QTRY_VERIFY(holdReviewBarAtTheEnd(area, [this] { return cards().size() > 80; }));
+    QPointer<ReviewDiaryCard> opened = cards().at(80);
+    QTRY_VERIFY(opened->isVisible());
+    area->ensureWidgetVisible(opened);
+    QTest::mouseClick(opened->findChild<QWidget *>("reviewToggle"), Qt::LeftButton);
+    QTRY_VERIFY(opened->body()->isVisible() && !opened->body()->graphicsEffect());
+    QVERIFY(opened->findChildren<ReviewIndicatorTag *>().isEmpty());
+    QPointer<ReviewDiaryCard> first = cards().first();
+    const qsizetype made = cards().size();
+    const int place = area->verticalScrollBar()->value();
+
+    QTRY_COMPARE(server().heldCount(), 1);
+    server().releaseHeld();
+    QTRY_VERIFY(!opened || opened->findChildren<ReviewIndicatorTag *>().size() == 3);
+    QVERIFY(opened && first);
+    QCOMPARE(cards().first(), first.data());
+    QVERIFY(cards().size() >= made);
+    QVERIFY(opened->isOpen());
+    QCOMPARE(area->verticalScrollBar()->value(), place);
 }
 
 void ReviewDiaryTest::openStateBelongsToPositionsAcrossReloads()
@@ -380,7 +471,7 @@ void ReviewDiaryTest::aCardOpenedOrClosedLooksAsOneMadeSo()
         m_reviews.append(reviewJson(id, 12, 20240105, sentiment, plans, QStringLiteral("放量上攻")));
     openTab(12);
     QTRY_COMPARE(cards().size(), 3);
-    // The cards are made again once the stock's indicators have come.
+    // The open card shows the stock's indicators once they have come.
     QTRY_VERIFY(!cards().at(0)->findChildren<ReviewIndicatorTag *>().isEmpty());
     QTRY_VERIFY(cards().at(0)->body()->isVisible());
     const QImage madeOpen = cards().at(0)->grab().toImage();

@@ -6,8 +6,8 @@
 #include "features/dashboard/presentation/review/review_diary_card.h"
 #include "features/dashboard/presentation/review/review_icons.h"
 #include "features/dashboard/presentation/common/dashboard_bloc_link.h"
-#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/load_state_view.h"
+#include "shared/widgets/scroll_feed.h"
 #include "shared/widgets/text_label.h"
 
 #include <QLabel>
@@ -38,9 +38,12 @@ ReviewDiaryPage::ReviewDiaryPage(qint64 accountId, ApiService api, QWidget *pare
     setObjectName(QStringLiteral("ReviewDiaryPage"));
     auto *cards = new QWidget;
     cards->setObjectName(QStringLiteral("reviewCards"));
-    m_cards = new QVBoxLayout(cards);
-    m_cards->setContentsMargins(16, 12, 16, 16);
-    m_cards->setSpacing(12);
+    m_feed = new ScrollFeed(cards);
+    m_feed->setSpacing(12);
+    auto *column = new QVBoxLayout(cards);
+    column->setContentsMargins(16, 12, 16, 16);
+    column->addWidget(m_feed);
+    column->addStretch();
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -140,48 +143,39 @@ void ReviewDiaryPage::showList(const QList<ReviewDiary> &diaries)
 
 void ReviewDiaryPage::buildCards()
 {
-    while (QLayoutItem *item = m_cards->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    QWidget *list = m_cards->parentWidget();
+    QWidget *list = m_feed->parentWidget();
     // Set again only when the theme's colours changed: a new sheet restyles every card still there.
     const QString sheet = ReviewDiaryCard::listStyleSheet();
     if (list->styleSheet() != sheet)
         list->setStyleSheet(sheet);
-    const int shown = int(std::min(m_diaries.size(), LeftOutNote::maxItems));
-    for (int position = 0; position < shown; ++position) {
-        auto *card = new ReviewDiaryCard(m_diaries.at(position), m_expansion.value(position), m_buyIndicators,
-                                         m_impulse, list);
-        card->setProperty("position", position);
-        connect(card, &ReviewDiaryCard::toggleRequested, this, [this, position] { toggleRow(position); });
-        m_cards->addWidget(card);
-    }
-    if (QLabel *leftOut = LeftOutNote::create(m_diaries.size() - shown, QStringLiteral("篇复盘日记")))
-        m_cards->addWidget(leftOut);
-    m_cards->addStretch();
+    m_feed->reset(int(m_diaries.size()), [this](int position) { return makeCard(position); });
+}
+
+QWidget *ReviewDiaryPage::makeCard(int position)
+{
+    auto *card = new ReviewDiaryCard(m_diaries.at(position), m_expansion.value(position), m_buyIndicators,
+                                     m_impulse, m_feed);
+    card->setProperty("position", position);
+    connect(card, &ReviewDiaryCard::toggleRequested, this, [this, position] { toggleRow(position); });
+    return card;
 }
 
 QList<ReviewDiaryCard *> ReviewDiaryPage::cards() const
 {
-    QList<ReviewDiaryCard *> shown;
-    for (int index = 0; index < m_cards->count(); ++index) {
-        if (auto *card = qobject_cast<ReviewDiaryCard *>(m_cards->itemAt(index)->widget()))
-            shown.append(card);
+    QList<ReviewDiaryCard *> made;
+    for (int position = 0; position < m_feed->made(); ++position) {
+        if (auto *card = qobject_cast<ReviewDiaryCard *>(m_feed->row(position)))
+            made.append(card);
     }
-    return shown;
+    return made;
 }
 
 void ReviewDiaryPage::toggleRow(int position)
 {
     const bool open = !m_expansion.value(position);
     m_expansion.insert(position, open);
-    const QList<ReviewDiaryCard *> shown = cards();
-    if (position >= 0 && position < shown.size())
-        shown.at(position)->setOpen(open, true);
+    if (auto *card = qobject_cast<ReviewDiaryCard *>(m_feed->row(position)))
+        card->setOpen(open, true);
 }
 
 QCoro::Task<> ReviewDiaryPage::loadPositionMarks()
@@ -197,6 +191,7 @@ QCoro::Task<> ReviewDiaryPage::loadPositionMarks()
     if (!indicators.isEmpty())
         m_buyIndicators = indicators;
     m_impulse = ReviewMarks::impulseFlags(*positions);
-    if (!m_diaries.isEmpty())
-        buildCards();
+    // Given to the cards made so far, which keep their places: the others take them when they are made.
+    for (ReviewDiaryCard *card : cards())
+        card->setMarks(m_buyIndicators, m_impulse);
 }

@@ -13,25 +13,27 @@
 class DashboardBloc;
 class DashboardBlocLink;
 class LoadStateView;
-class QVBoxLayout;
 class ReviewDiaryCard;
+class ScrollFeed;
 
 // The "复盘日记" tab of an account: its reviews from DashboardBloc as cards, newest as the server orders
 // them, the first open; each stock's plan with the account's buy indicators and impulse marks as they
-// are now; cards for the first LeftOutNote::maxItems reviews, then a line naming how many more there
-// are. It follows only the review states of its own account: until the bloc has a list of that
-// account it shows the spinner, never another account's reviews. Which cards are open belongs to their
-// places in the list and survives reloads.
+// are now. Every review is in reach: the cards are made as the user scrolls toward the end of those
+// made (ScrollFeed), so a list of any length costs what is on screen. It follows only the review states
+// of its own account: until the bloc has a list of that account it shows the spinner, never another
+// account's reviews. Which cards are open belongs to their places in the list and survives reloads;
+// marks that come later go into the cards made, which keep their places and the scroll.
 class ReviewDiaryPage : public QWidget
 {
     Q_OBJECT
 public:
     explicit ReviewDiaryPage(qint64 accountId, ApiService api = ApiService(), QWidget *parent = nullptr);
 
-    // Flips the card at `position`.
+    // Flips the card at `position`, when it is made.
     void toggleRow(int position);
 
     const QHash<int, bool> &expansion() const { return m_expansion; }
+    // The cards made so far, in the list's order.
     QList<ReviewDiaryCard *> cards() const;
 
 private:
@@ -40,6 +42,7 @@ private:
     void draw(const DashboardState &state);
     void showList(const QList<ReviewDiary> &diaries);
     void buildCards();
+    QWidget *makeCard(int position);
     QWidget *buildEmptyView();
     // The stocks' indicators and impulse-buy flags of the cards, both from one positions request.
     QCoro::Task<> loadPositionMarks();
@@ -53,5 +56,5 @@ private:
     QList<ReviewDiary> m_diaries;
 
     LoadStateView *m_views;
-    QVBoxLayout *m_cards = nullptr;
+    ScrollFeed *m_feed = nullptr;
 };

@@ -2,15 +2,15 @@
 
 #include "shared/theme/app_theme.h"
 #include "app_simple/widgets/flow_layout.h"
+#include "features/dashboard/presentation/review/review_card_shadow.h"
 #include "features/dashboard/presentation/review/review_icons.h"
+#include "features/dashboard/presentation/review/review_more_button.h"
 #include "features/dashboard/presentation/review/review_suggestion_chip.h"
 #include "features/dashboard/presentation/review/review_tones.h"
 #include "core/formatting/tolerant_values.h"
 #include "core/utils/peer_text.h"
-#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/text_label.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace {
 
@@ -65,6 +67,8 @@ ReviewDiaryCard::ReviewDiaryCard(const ReviewDiary &review, bool open,
     : QFrame(parent),
       m_colour(AppTheme::reviewHue(ReviewTones::sentimentHue(review.marketSentiment))),
       m_open(open),
+      m_remark(review.reviewRemark),
+      m_plans(review.stockSuggestions),
       m_indicators(indicators),
       m_impulse(impulse)
 {
@@ -77,11 +81,10 @@ ReviewDiaryCard::ReviewDiaryCard(const ReviewDiary &review, bool open,
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
     layout->addWidget(buildHeader(review));
-    m_body = buildBody(review);
-    layout->addWidget(m_body);
-    m_body->setVisible(open);
-    if (open)
-        buildSuggestions();
+    if (open) {
+        buildBody();
+        showBodyShare(1);
+    }
     restyle();
 }
 
@@ -165,56 +168,83 @@ QWidget *ReviewDiaryCard::buildHeader(const ReviewDiary &review)
     return header;
 }
 
-QWidget *ReviewDiaryCard::buildBody(const ReviewDiary &review)
+// The remark and the plans, made when the card is first open: a tab holds many cards that are never opened.
+void ReviewDiaryCard::buildBody()
 {
-    auto *body = new QWidget(this);
-    body->setObjectName(QStringLiteral("reviewBody"));
-    auto *layout = new QVBoxLayout(body);
+    if (m_body)
+        return;
+    m_body = new QWidget(this);
+    m_body->setObjectName(QStringLiteral("reviewBody"));
+    m_body->hide();
+    auto *layout = new QVBoxLayout(m_body);
     layout->setContentsMargins(16, 12, 16, 14);
     layout->setSpacing(8);
-    if (!review.reviewRemark.isEmpty()) {
-        layout->addWidget(sectionLabel(ReviewIcons::Shape::Note, QStringLiteral("复盘备注"), body));
-        auto *remark = TextLabel::plain(PeerText::bounded(review.reviewRemark, maxRemarkLength), body);
+    if (!m_remark.isEmpty()) {
+        layout->addWidget(sectionLabel(ReviewIcons::Shape::Note, QStringLiteral("复盘备注"), m_body));
+        auto *remark = TextLabel::plain(PeerText::bounded(m_remark, maxRemarkLength), m_body);
         remark->setObjectName(QStringLiteral("reviewRemark"));
         remark->setWordWrap(true);
         remark->setFont(AppTheme::font(AppTheme::TextStyle::Body));
         layout->addWidget(remark);
     }
-    layout->addWidget(sectionLabel(ReviewIcons::Shape::Chart, QStringLiteral("个股建议"), body));
-    if (review.stockSuggestions.isEmpty()) {
+    layout->addWidget(sectionLabel(ReviewIcons::Shape::Chart, QStringLiteral("个股建议"), m_body));
+    if (m_plans.isEmpty()) {
         QLabel *none = TextLabel::coloured(QStringLiteral("无个股建议"), AppTheme::TextStyle::Caption,
-                                           AppTheme::secondaryText(), body);
+                                           AppTheme::secondaryText(), m_body);
         none->setObjectName(QStringLiteral("noSuggestions"));
         layout->addWidget(none);
-        return body;
+    } else {
+        m_suggestions = new QWidget(m_body);
+        m_suggestions->setObjectName(QStringLiteral("reviewSuggestions"));
+        layout->addWidget(m_suggestions);
+        buildSuggestions();
     }
-    m_suggestions = new QWidget(body);
-    m_suggestions->setObjectName(QStringLiteral("reviewSuggestions"));
-    m_pendingSuggestions = review.stockSuggestions;
-    layout->addWidget(m_suggestions);
-    return body;
+    static_cast<QVBoxLayout *>(this->layout())->addWidget(m_body);
 }
 
 void ReviewDiaryCard::buildSuggestions()
 {
-    if (m_pendingSuggestions.isEmpty())
-        return;
     auto *layout = new QVBoxLayout(m_suggestions);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     auto *chips = new QWidget(m_suggestions);
-    auto *flow = new FlowLayout(chips, 8);
-    flow->setContentsMargins(0, 0, 0, 0);
-    for (const StockSuggestion &suggestion : m_pendingSuggestions.mid(0, LeftOutNote::maxItems))
-        flow->addWidget(new ReviewSuggestionChip(suggestion, m_indicators.value(suggestion.stockCode),
-                                                 m_impulse.value(suggestion.stockCode, false), chips));
+    m_chips = new FlowLayout(chips, 8);
+    m_chips->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(chips);
-    if (QLabel *leftOut = LeftOutNote::create(m_pendingSuggestions.size() - LeftOutNote::maxItems,
-                                              QStringLiteral("只个股建议")))
-        layout->addWidget(leftOut);
-    m_pendingSuggestions.clear();
-    m_indicators.clear();
-    m_impulse.clear();
+    addPlans(planBatch);
+    if (m_madeChips.size() < m_plans.size()) {
+        m_morePlans = new ReviewMoreButton(m_suggestions);
+        connect(m_morePlans, &QPushButton::clicked, this, [this] { addPlans(planBatch); });
+        layout->addWidget(m_morePlans, 0, Qt::AlignLeft);
+    }
+}
+
+// Makes the next `count` plans; the button for more goes once the last is made.
+void ReviewDiaryCard::addPlans(qsizetype count)
+{
+    QWidget *chips = m_chips->parentWidget();
+    const qsizetype end = std::min(m_plans.size(), m_madeChips.size() + count);
+    for (qsizetype index = m_madeChips.size(); index < end; ++index) {
+        const StockSuggestion &plan = m_plans.at(index);
+        auto *chip = new ReviewSuggestionChip(plan, m_indicators.value(plan.stockCode),
+                                              m_impulse.value(plan.stockCode, false), chips);
+        m_chips->addWidget(chip);
+        m_madeChips.append(chip);
+    }
+    if (m_morePlans && m_madeChips.size() >= m_plans.size()) {
+        // Later: the last press came from the button itself.
+        m_morePlans->hide();
+        m_morePlans->deleteLater();
+        m_morePlans = nullptr;
+    }
+}
+
+void ReviewDiaryCard::setMarks(const QMap<QString, QStringList> &indicators, const QMap<QString, bool> &impulse)
+{
+    m_indicators = indicators;
+    m_impulse = impulse;
+    for (ReviewSuggestionChip *chip : std::as_const(m_madeChips))
+        chip->setMarks(m_indicators.value(chip->stockCode()), m_impulse.value(chip->stockCode(), false));
 }
 
 void ReviewDiaryCard::setOpen(bool open, bool animated)
@@ -223,7 +253,7 @@ void ReviewDiaryCard::setOpen(bool open, bool animated)
         m_fade->stop();
     m_open = open;
     if (open)
-        buildSuggestions();
+        buildBody();
     restyle();
     if (!animated) {
         showBodyShare(open ? 1 : 0);
@@ -245,7 +275,13 @@ void ReviewDiaryCard::setOpen(bool open, bool animated)
 // Part of the body, faded and cut to that share of its height; all of it without an effect, or none.
 void ReviewDiaryCard::showBodyShare(qreal share)
 {
-    if (share >= 1 || share <= 0) {
+    if (!m_body)
+        return;
+    auto *shadow = qobject_cast<ReviewCardShadow *>(graphicsEffect());
+    const bool fading = share > 0 && share < 1;
+    if (shadow)
+        shadow->setPaintedApart(fading);
+    if (!fading) {
         m_body->setGraphicsEffect(nullptr);
         m_body->setMaximumHeight(QWIDGETSIZE_MAX);
         m_body->setVisible(share >= 1);
@@ -274,11 +310,8 @@ void ReviewDiaryCard::restyle()
         style()->polish(this);
         update();
     }
-    auto *shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setBlurRadius(m_open ? 18 : 6);
-    shadow->setOffset(0, m_open ? 3 : 1);
-    shadow->setColor(AppTheme::shadow(m_open ? 46 : 26));
-    setGraphicsEffect(shadow);
+    setGraphicsEffect(new ReviewCardShadow(m_open ? 18 : 6, QPointF(0, m_open ? 3 : 1),
+                                           AppTheme::shadow(m_open ? 46 : 26), kRadius, this));
 }
 
 void ReviewDiaryCard::mouseReleaseEvent(QMouseEvent *event)

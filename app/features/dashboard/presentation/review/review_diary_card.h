@@ -7,15 +7,18 @@
 #include <QPointer>
 #include <QStringList>
 
+class FlowLayout;
 class QToolButton;
 class QVariantAnimation;
+class ReviewMoreButton;
+class ReviewSuggestionChip;
 
 // One review on the review tab: a header on the sentiment's light ground (white without a sentiment)
 // with the open button, a bar and a badge in the sentiment's colour, the day and the number of stock
 // plans; and, while open, the remark and the plans. Opening and closing fade the body in 220 ms. A
-// tap anywhere on the card, or on its button, asks to open or close it. The plans are made when the
-// card is first open, the first LeftOutNote::maxItems of them with a line naming how many more there
-// are: a tab lists every review the server sent, each with any number of plans.
+// tap anywhere on the card, or on its button, asks to open or close it. The body is made when the card
+// is first open, with planBatch plans, and "加载更多" under them makes the next ones: a review may hold
+// any number of plans, each the user's own, and the card lies in the tab's list with no scroll of its own.
 class ReviewDiaryCard : public QFrame
 {
     Q_OBJECT
@@ -23,6 +26,8 @@ public:
     static constexpr int fadeMsecs = 220;
     // The remark is shown up to this many characters: a word-wrapped label lays out all it holds.
     static constexpr qsizetype maxRemarkLength = 2000;
+    // The plans made when the card is first open, and at each press of "加载更多" after them.
+    static constexpr qsizetype planBatch = 50;
 
     // `indicators` and `impulse` by stock code, as the tab looked them up.
     ReviewDiaryCard(const ReviewDiary &review, bool open, const QMap<QString, QStringList> &indicators,
@@ -34,7 +39,11 @@ public:
 
     bool isOpen() const { return m_open; }
     void setOpen(bool open, bool animated);
+    // The remark and the plans; none until the card is first open.
     QWidget *body() const { return m_body; }
+    // The stocks' marks as the tab looked them up again: the plans made show them at once, the others
+    // when they are made.
+    void setMarks(const QMap<QString, QStringList> &indicators, const QMap<QString, bool> &impulse);
 
 signals:
     void toggleRequested();
@@ -44,8 +53,9 @@ protected:
 
 private:
     QWidget *buildHeader(const ReviewDiary &review);
-    QWidget *buildBody(const ReviewDiary &review);
+    void buildBody();
     void buildSuggestions();
+    void addPlans(qsizetype count);
     void restyle();
     void showBodyShare(qreal share);
 
@@ -53,9 +63,14 @@ private:
     bool m_open;
     QToolButton *m_toggle = nullptr;
     QWidget *m_body = nullptr;
-    // Where the plans go when the card is first open; the plans and marks wait here until then.
+    QString m_remark;
+    // Where the plans go when the card is first open; the plans made so far of all the review's plans,
+    // and the marks of those still to make.
     QWidget *m_suggestions = nullptr;
-    QList<StockSuggestion> m_pendingSuggestions;
+    FlowLayout *m_chips = nullptr;
+    ReviewMoreButton *m_morePlans = nullptr;
+    QList<ReviewSuggestionChip *> m_madeChips;
+    QList<StockSuggestion> m_plans;
     QMap<QString, QStringList> m_indicators;
     QMap<QString, bool> m_impulse;
     QPointer<QVariantAnimation> m_fade;

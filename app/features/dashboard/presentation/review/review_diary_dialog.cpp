@@ -306,6 +306,9 @@ void ReviewDiaryDialog::rebuildTable()
     const QString sheet = ReviewStockRow::tableStyleSheet();
     if (rows->styleSheet() != sheet)
         rows->setStyleSheet(sheet);
+    // Rows for the first stocks only: each row is a form of its own (a note box, a plan list, switchable
+    // tags), and made as the user scrolls, the tens of thousands of stocks a reply may hold held the window
+    // for seconds at each step and when the dialog closed. The others keep their plans and are saved.
     const int shown = int(std::min(m_suggestions.size(), LeftOutNote::maxItems));
     for (int place = 0; place < shown; ++place) {
         if (place > 0)

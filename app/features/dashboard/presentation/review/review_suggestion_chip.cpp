@@ -7,12 +7,14 @@
 #include "features/dashboard/presentation/review/review_tones.h"
 #include "core/utils/peer_text.h"
 #include "features/dashboard/presentation/review/review_diary_card.h"
-#include "shared/widgets/left_out_note.h"
+#include "features/dashboard/presentation/review/review_more_button.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,43 +30,11 @@ QLabel *planBadge(const QString &suggestion, QWidget *parent)
     return badge;
 }
 
-QWidget *indicatorRow(const StockSuggestion &suggestion, const QStringList &indicators, bool impulse,
-                      QWidget *parent)
-{
-    const QStringList plain = ReviewMarks::plainIndicators(indicators);
-    const bool showsImpulse = ReviewMarks::showsImpulse(indicators, impulse);
-    if (plain.isEmpty() && !showsImpulse)
-        return nullptr;
-    auto *row = new QWidget(parent);
-    row->setObjectName(QStringLiteral("indicatorRow"));
-    auto *flow = new FlowLayout(row, 4);
-    flow->setContentsMargins(0, 0, 0, 0);
-    QList<ReviewIndicatorTag *> tags;
-    if (showsImpulse)
-        tags.append(new ReviewIndicatorTag(ReviewMarks::impulseIndicator, ReviewIndicatorTag::Kind::Impulse, row));
-    for (const QString &indicator : plain.mid(0, ReviewSuggestionChip::maxTags)) {
-        auto *tag = new ReviewIndicatorTag(indicator, ReviewIndicatorTag::Kind::Indicator, row);
-        tag->setActive(!suggestion.inactiveIndicators.contains(indicator));
-        tags.append(tag);
-    }
-    for (ReviewIndicatorTag *tag : tags) {
-        // A tap goes to the card under it.
-        tag->setAttribute(Qt::WA_TransparentForMouseEvents);
-        flow->addWidget(tag);
-    }
-    if (QLabel *leftOut
-        = LeftOutNote::create(plain.size() - ReviewSuggestionChip::maxTags, QStringLiteral("项指标"))) {
-        leftOut->setAttribute(Qt::WA_TransparentForMouseEvents);
-        flow->addWidget(leftOut);
-    }
-    return row;
-}
-
 } // namespace
 
 ReviewSuggestionChip::ReviewSuggestionChip(const StockSuggestion &suggestion, const QStringList &indicators,
                                            bool impulse, QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), m_code(suggestion.stockCode), m_inactive(suggestion.inactiveIndicators)
 {
     setObjectName(QStringLiteral("suggestionChip"));
     setProperty("stockCode", suggestion.stockCode);
@@ -88,20 +58,81 @@ ReviewSuggestionChip::ReviewSuggestionChip(const StockSuggestion &suggestion, co
     }
     head->addStretch();
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(10, 8, 10, 8);
-    layout->setSpacing(5);
-    layout->addLayout(head);
-    if (QWidget *marks = indicatorRow(suggestion, indicators, impulse, this))
-        layout->addWidget(marks);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(10, 8, 10, 8);
+    m_layout->setSpacing(5);
+    m_layout->addLayout(head);
+    showMarks(indicators, impulse, tagBatch);
     if (!suggestion.addDescription.isEmpty()) {
         QLabel *description = TextLabel::coloured(
             PeerText::bounded(suggestion.addDescription, ReviewDiaryCard::maxRemarkLength),
             AppTheme::TextStyle::Caption, AppTheme::secondaryText(), this);
         description->setObjectName(QStringLiteral("suggestionDescription"));
         description->setWordWrap(true);
-        layout->addWidget(description);
+        m_layout->addWidget(description);
     }
+}
+
+void ReviewSuggestionChip::setMarks(const QStringList &indicators, bool impulse)
+{
+    showMarks(indicators, impulse, std::max(tagBatch, m_tagsMade));
+}
+
+// The indicator row under the head, made anew with the first `tags` plain indicators; none when the stock
+// has no marks.
+void ReviewSuggestionChip::showMarks(const QStringList &indicators, bool impulse, qsizetype tags)
+{
+    delete m_marks;
+    m_marks = nullptr;
+    m_tagFlow = nullptr;
+    m_moreTags = nullptr;
+    m_tagsMade = 0;
+    m_plain = ReviewMarks::plainIndicators(indicators);
+    const bool showsImpulse = ReviewMarks::showsImpulse(indicators, impulse);
+    if (m_plain.isEmpty() && !showsImpulse)
+        return;
+    m_marks = new QWidget(this);
+    m_marks->setObjectName(QStringLiteral("indicatorRow"));
+    m_tagFlow = new FlowLayout(m_marks, 4);
+    m_tagFlow->setContentsMargins(0, 0, 0, 0);
+    if (showsImpulse) {
+        auto *mark = new ReviewIndicatorTag(ReviewMarks::impulseIndicator, ReviewIndicatorTag::Kind::Impulse, m_marks);
+        // A tap goes to the card under it.
+        mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_tagFlow->addWidget(mark);
+    }
+    addTags(tags);
+    m_layout->insertWidget(1, m_marks);
+}
+
+// Makes the next `count` tags, with "加载更多" after them while some are left.
+void ReviewSuggestionChip::addTags(qsizetype count)
+{
+    if (m_moreTags)
+        m_tagFlow->removeWidget(m_moreTags);
+    const qsizetype end = std::min(m_plain.size(), m_tagsMade + count);
+    for (qsizetype index = m_tagsMade; index < end; ++index) {
+        const QString &indicator = m_plain.at(index);
+        auto *tag = new ReviewIndicatorTag(indicator, ReviewIndicatorTag::Kind::Indicator, m_marks);
+        tag->setActive(!m_inactive.contains(indicator));
+        tag->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_tagFlow->addWidget(tag);
+    }
+    m_tagsMade = end;
+    if (m_tagsMade >= m_plain.size()) {
+        // Later: the last press came from the button itself.
+        if (m_moreTags) {
+            m_moreTags->hide();
+            m_moreTags->deleteLater();
+        }
+        m_moreTags = nullptr;
+        return;
+    }
+    if (!m_moreTags) {
+        m_moreTags = new ReviewMoreButton(m_marks);
+        connect(m_moreTags, &QPushButton::clicked, this, [this] { addTags(tagBatch); });
+    }
+    m_tagFlow->addWidget(m_moreTags);
 }
 
 QString ReviewSuggestionChip::listStyleSheet()
@@ -116,5 +147,5 @@ QString ReviewSuggestionChip::listStyleSheet()
                                 " padding: 1px 6px; }")
                      .arg(colour.name(), AppTheme::css(ground));
     }
-    return sheet;
+    return sheet + ReviewMoreButton::styleRules();
 }
