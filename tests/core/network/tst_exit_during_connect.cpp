@@ -135,9 +135,8 @@ private slots:
 
         const QByteArray output = program.readAll();
         QVERIFY2(ChildReport::endedWell(program, output), ChildReport::seeAbove);
-        QVERIFY2(ChildReport::tells(program, output,
-                                    QStringLiteral("PASS   : ExitDuringConnectTest::endsWithAConnectionAttemptPending()")),
-                 ChildReport::seeAbove);
+        const QString passed = QStringLiteral("PASS   : ExitDuringConnectTest::endsWithAConnectionAttemptPending()");
+        QVERIFY2(ChildReport::tells(program, output, passed), ChildReport::seeAbove);
     }
 
 private:

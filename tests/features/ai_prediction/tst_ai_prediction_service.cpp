@@ -94,9 +94,11 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("body");
         using Call = ClientCall;
-        QTest::newRow("preload") << Call([](const AiPredictionClient &c) { await(c.preload("a", "600519", kAiUnlookedWait)); })
+        QTest::newRow("preload")
+            << Call([](const AiPredictionClient &c) { await(c.preload("a", "600519", kAiUnlookedWait)); })
                                  << "GET" << "/preload/a/600519" << QByteArray();
-        QTest::newRow("batch") << Call([](const AiPredictionClient &c) { await(c.batchPredict({"600519", "00700"}, kAiUnlookedWait)); })
+        QTest::newRow("batch")
+            << Call([](const AiPredictionClient &c) { await(c.batchPredict({"600519", "00700"}, kAiUnlookedWait)); })
                                << "POST" << "/batch_predict"
                                << QByteArray(R"({"symbols":["600519","00700"],"priority":"low"})");
         QTest::newRow("new task") << Call([](const AiPredictionClient &c) { await(c.predictAsync("600519", "a", false)); })
@@ -329,7 +331,8 @@ private slots:
     // The answer never comes (and would read as no forecast): only the time-out ends the call so.
     void eachCallEndsByItsTimeOut()
     {
-        m_ai.enqueueReply("GET", "/preload/a/600519", FakeReply::json(QJsonObject{{"data", QJsonValue::Null}}).heldBack());
+        m_ai.enqueueReply("GET", "/preload/a/600519",
+                          FakeReply::json(QJsonObject{{"data", QJsonValue::Null}}).heldBack());
         const auto preload = await(AiPredictionClient().preload("a", "600519", 200ms));
         QVERIFY(!preload);
         QCOMPARE(preload.error().dialogText(), QStringLiteral("网络请求失败: 请求超时，请重试"));

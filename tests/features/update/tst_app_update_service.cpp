@@ -186,7 +186,8 @@ private slots:
         QTest::newRow("404") << FakeReply::raw(404, "nope") << "服务器返回错误 (404)" << true << false;
         QTest::newRow("503") << FakeReply::raw(503, "busy") << "下载失败：" << true << false;
         // The answer never comes: only the limits of half a second end the download.
-        QTest::newRow("timeout") << FakeReply::raw(200, body(10)).heldBack() << "网络连接超时，请检查网络后重试"
+        QTest::newRow("timeout") << FakeReply::raw(200, body(10)).heldBack()
+                                 << "网络连接超时，请检查网络后重试"
                                  << false << true;
     }
 
