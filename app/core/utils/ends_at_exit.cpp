@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QProcess>
 #include <QTimer>
 
@@ -26,6 +27,53 @@ bool &waitsEnded()
 {
     static bool ended = false;
     return ended;
+}
+
+// A wait for a signal whose arguments are not wanted, a private one too (QTimer::timeout, QProcess::stateChanged):
+// QCoro's wait for a signal hands a private signal's argument on as a null reference. Resumed on a later turn of
+// the event loop, as QCoro's is, never inside the emission.
+template <typename T, typename Signal> class SignalEmitted
+{
+public:
+    SignalEmitted(T *object, Signal signal)
+        : m_object(object),
+          m_signal(signal)
+    {
+    }
+    SignalEmitted(SignalEmitted &&other) noexcept
+        : m_object(other.m_object),
+          m_signal(other.m_signal)
+    {
+    }
+    SignalEmitted(const SignalEmitted &) = delete;
+    SignalEmitted &operator=(const SignalEmitted &) = delete;
+    SignalEmitted &operator=(SignalEmitted &&) = delete;
+    ~SignalEmitted() { QObject::disconnect(m_connection); }
+
+    bool await_ready() const { return m_object.isNull(); }
+
+    void await_suspend(std::coroutine_handle<> coroutine)
+    {
+        m_connection = QObject::connect(
+            m_object.data(), m_signal, m_object.data(),
+            [this, coroutine] {
+                QObject::disconnect(m_connection);
+                coroutine.resume();
+            },
+            Qt::QueuedConnection);
+    }
+
+    void await_resume() const {}
+
+private:
+    QPointer<T> m_object;
+    Signal m_signal;
+    QMetaObject::Connection m_connection;
+};
+
+template <typename T, typename Signal> EndingWait<SignalEmitted<T, Signal>> emitted(T *object, Signal signal)
+{
+    return EndingWait<SignalEmitted<T, Signal>>(SignalEmitted<T, Signal>(object, signal));
 }
 
 } // namespace
@@ -84,7 +132,7 @@ QCoro::Task<> EndsAtExit::sleep(std::chrono::milliseconds duration)
     QTimer timer;
     timer.setSingleShot(true);
     timer.start(duration);
-    co_await signal(&timer, &QTimer::timeout);
+    co_await emitted(&timer, &QTimer::timeout);
 }
 
 QCoro::Task<> EndsAtExit::finished(QNetworkReply *reply)
@@ -96,7 +144,7 @@ QCoro::Task<> EndsAtExit::finished(QNetworkReply *reply)
 QCoro::Task<bool> EndsAtExit::started(QProcess &process)
 {
     while (process.state() == QProcess::Starting)
-        co_await signal(&process, &QProcess::stateChanged);
+        co_await emitted(&process, &QProcess::stateChanged);
     co_return process.state() == QProcess::Running;
 }
 

@@ -41,7 +41,8 @@ public:
     };
 
     // As `qCoro(object, signal, timeout)`: the signal's arguments, or none when the object went before the
-    // wait began or when the timeout (if any) came first.
+    // wait began or when the timeout (if any) came first. Not for a private signal (QTimer::timeout): QCoro hands
+    // its argument on as a null reference.
     template <typename T, typename Signal>
     static auto signal(T *object, Signal signal, std::chrono::milliseconds timeout = std::chrono::milliseconds(-1));
 
