@@ -8,6 +8,7 @@
 #include "core/services/push_service.h"
 #include "core/services/system_notification_service.h"
 #include "core/services/wp_config_service.h"
+#include "core/utils/ends_at_exit.h"
 #include "core/utils/storage_utils.h"
 #include "shared/window/window_geometry_utils.h"
 #include "main/fatal_error_page.h"
@@ -147,6 +148,8 @@ QCoro::Task<std::optional<QString>> StartupSequence::runSteps()
         std::exception_ptr error;
         try {
             co_await step.action();
+        } catch (const EndsAtExit::Ended &) {
+            throw;
         } catch (...) {
             error = std::current_exception();
         }

@@ -94,7 +94,8 @@ private slots:
     void unreadableRepliesAreToldInChinese();
 
 private:
-    ApiService service(std::chrono::milliseconds wait = 5s) const;
+    // Waits of the operations that have one: as long as a check waits, unless the case looks at them.
+    ApiService service(std::chrono::milliseconds wait = std::chrono::milliseconds(TestWait::limitMs)) const;
     QString route(const QString &path) const { return m_rig.apiPath(path); }
 
     TrustedServer m_rig;
@@ -472,17 +473,25 @@ void TestApiService::waitsEndWithoutCancelling()
     QCOMPARE(m_rig.server.requests().size(), 5);
 }
 
+// Given the answers held back until an operation's wait of 10 ms has run out, then the operations without a wait
+// of their own (the picture upload, the account list) still take theirs.
 void TestApiService::operationsWithoutWaitOutlastTheOthers()
 {
     m_rig.server.setReply("POST", route("/enlightenment/diary/upload-image"),
-                          FakeReply::envelope(QStringLiteral("/img/a.png")).withDelay(150));
-    m_rig.server.setReply("GET", route(kAccounts),
-                          FakeReply::envelope(QJsonArray{QJsonObject{}}).withDelay(150));
-
+                          FakeReply::envelope(QStringLiteral("/img/a.png")).heldBack());
+    m_rig.server.setReply("GET", route(kAccounts), FakeReply::envelope(QJsonArray{QJsonObject{}}).heldBack());
+    m_rig.server.setReply("GET", route("/dashboard/accountOverview"),
+                          FakeReply::envelope(QJsonObject{{"positions", QJsonArray{}}}).heldBack());
     const ApiService api = service(10ms);
-    QCOMPARE(*QCoro::waitFor(api.uploadDiaryImage("png-bytes", "a.png")),
-             m_rig.config.baseUrl() + "/img/a.png");
-    QCOMPARE(QCoro::waitFor(api.getAccountListRaw())->size(), 1);
+    auto upload = api.uploadDiaryImage("png-bytes", "a.png");
+    auto accounts = api.getAccountListRaw();
+
+    QCOMPARE(QCoro::waitFor(api.getAccountOverview(false)).error().kind(), ApiError::Kind::Timeout);
+    QTRY_COMPARE(m_rig.server.heldCount(), 3);
+    m_rig.server.releaseHeld();
+
+    QCOMPARE(*QCoro::waitFor(std::move(upload)), m_rig.config.baseUrl() + "/img/a.png");
+    QCOMPARE(QCoro::waitFor(std::move(accounts))->size(), 1);
 }
 
 // Given a server that sends a byte every 50 ms, so that no limit on silence ever runs out, then an
@@ -493,14 +502,18 @@ void TestApiService::aTrickledReplyEndsAtTheDeadline()
     const QByteArray body = QJsonDocument(QJsonObject{{"code", 200}, {"data", QJsonArray{}}}).toJson();
     m_rig.server.setReply("GET", route(kAccounts), jsonText(200, body).trickled(50));
     m_rig.server.setReply("POST", route("/stock/trade/ai/recognize-trade"),
-                          FakeReply::envelope(QJsonObject{{"records", QJsonArray{}}}).withDelay(1000));
+                          FakeReply::envelope(QJsonObject{{"records", QJsonArray{}}}).heldBack());
     ApiService::Timeouts timeouts;
     timeouts.reply = 500ms;
-    timeouts.recognition = 10s;
+    timeouts.recognition = std::chrono::milliseconds(TestWait::limitMs);
     const ApiService api(m_rig.config.baseUrl(), timeouts);
+    auto recognising = api.recognizeTradeFromImage(6, "aGk=", "jpeg");
 
     const auto accounts = QCoro::waitFor(api.getAccountListRaw());
-    const auto recognised = QCoro::waitFor(api.recognizeTradeFromImage(6, "aGk=", "jpeg"));
+    // The recognition's answer, asked for before the account list, comes after the list's deadline has passed.
+    QTRY_COMPARE(m_rig.server.heldCount(), 1);
+    m_rig.server.releaseHeld();
+    const auto recognised = QCoro::waitFor(std::move(recognising));
 
     QVERIFY(!accounts.has_value());
     QCOMPARE(accounts.error().kind(), ApiError::Kind::Timeout);

@@ -1,4 +1,6 @@
 #include "tst_buy_sell_dialog_rig.h"
+#include "support/client_replies.h"
+#include "support/posted_work.h"
 #include "support/test_main.h"
 
 // Submitting a trade: what is sent, what is refused and with which message, and what a second
@@ -492,8 +494,7 @@ void TestBuySellDialog::doublePressSendsOneRequest()
     QFETCH(int, tradeType);
     QFETCH(QString, button);
 
-    m_rig.server().setReply("POST", BuySellRig::api("/stock/trade/buyOrSell"),
-                            FakeReply::envelope(true).withDelay(300));
+    m_rig.server().setReply("POST", BuySellRig::api("/stock/trade/buyOrSell"), FakeReply::envelope(true).heldBack());
     BuySellDialog *dialog = m_rig.open(presetInputs(tradeType));
     QSignalSpy finished(dialog, &QDialog::finished);
     if (tradeType == 1) {
@@ -504,8 +505,13 @@ void TestBuySellDialog::doublePressSendsOneRequest()
     fill(dialog, "10", "100", "");
     auto *press = BuySellRig::find<QPushButton>(dialog, button);
     QVERIFY(press);
+    const ClientReplies replies;
     QTest::mouseClick(press, Qt::LeftButton);
     QTest::mouseClick(press, Qt::LeftButton);
+    QVERIFY(PostedWork::run());
+    QCOMPARE(replies.madeTo("POST", BuySellRig::api("/stock/trade/buyOrSell")), 1);
+    QTRY_COMPARE(m_rig.server().heldCount(), 1);
+    m_rig.server().releaseHeld();
     QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(m_rig.submissions().size(), 1);
 }

@@ -167,7 +167,7 @@ void TestBuySellDialogConditions::aLongListShowsTheFirstWithHowManyMore()
     BuySellRig::type(dialog, "quantityEdit", "100");
     BuySellRig::waitFeeSettled(dialog);
     BuySellRig::click(dialog, "confirmButton");
-    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(m_rig.submissions().last().jsonBody().toObject().value("marketIndicators").toArray(),
              QJsonArray{longIndicator});
 }

@@ -1,7 +1,10 @@
 #include "tst_buy_sell_dialog_rig.h"
 
 #include "app_simple/widgets/trade_fee_field.h"
+#include "support/deferred_reply_releases.h"
 #include "support/test_main.h"
+
+#include <QUrlQuery>
 
 #include <algorithm>
 
@@ -251,11 +254,11 @@ void TestBuySellDialogFee::submissionWaitsForTheNewestFee()
 void TestBuySellDialogFee::estimateOfAnEarlierStockIsDropped()
 {
     // Given an amount typed first, then two holdings picked one after the other, the first
-    // holding's estimate answering before the second's.
+    // holding's estimate taken while the second's is held back.
     m_rig.server().setHandler("GET", kFeePath, [](const RecordedRequest &r) {
         const QString code = r.queryValue("stockCode");
         if (code == QLatin1String("000001"))
-            return FakeReply::envelope(2222).withDelay(400);
+            return FakeReply::envelope(2222).heldBack();
         return FakeReply::envelope(code.isEmpty() ? 5000 : 1111);
     });
     BuySellDialogInputs inputs = presetInputs();
@@ -268,8 +271,14 @@ void TestBuySellDialogFee::estimateOfAnEarlierStockIsDropped()
     QSignalSpy written(BuySellRig::edit(dialog, "feeEdit"), &QLineEdit::textChanged);
     auto *holdings = BuySellRig::find<QComboBox>(dialog, "holdingCombo");
     holdings->setFocus();
+    QStringList taken;
+    const DeferredReplyReleases releases(
+        [&taken](const QUrl &url) { taken.append(QUrlQuery(url).queryItemValue(QStringLiteral("stockCode"))); });
     QTest::keyClick(holdings, Qt::Key_Down);
     QTest::keyClick(holdings, Qt::Key_Down);
+    QTRY_COMPARE(m_rig.server().heldCount(), 1);
+    QTRY_VERIFY(std::ranges::any_of(taken, [](const QString &code) { return !code.isEmpty(); }));
+    m_rig.server().releaseHeld();
 
     // Then only the second holding's fee is written.
     QTRY_COMPARE(BuySellRig::edit(dialog, "feeEdit")->text(), QStringLiteral("2.222"));

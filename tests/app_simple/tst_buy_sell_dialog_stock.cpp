@@ -1,5 +1,10 @@
 #include "tst_buy_sell_dialog_rig.h"
+#include "support/client_replies.h"
+#include "support/deferred_reply_releases.h"
+#include "support/posted_work.h"
 #include "support/test_main.h"
+
+#include <QUrlQuery>
 
 // Choosing the stock: the search and its suggestions, the holdings of a sell, the reference price
 // with the largest quantity the cash buys, and the exchange-traded-fund flag.
@@ -148,16 +153,18 @@ void TestBuySellDialogStock::choosingASuggestion()
 
 void TestBuySellDialogStock::textTypedDuringASearchIsSearchedNext()
 {
-    // Given a slow answer to the first text, the one typed meanwhile is searched right after it.
+    // Given the answer to the first text held back, the one typed meanwhile is searched right after it.
     const QJsonArray early{BuySellRig::hit(5, "600588", "用友网络")};
     const QString path = BuySellRig::api("/stock/base/search");
     m_rig.server().setHandler("GET", path, [&](const RecordedRequest &request) {
         if (request.queryValue("stockStr") == QLatin1String("60"))
-            return FakeReply::envelope(early).withDelay(300);
+            return FakeReply::envelope(early).heldBack();
         return FakeReply::envelope(kHits);
     });
     BuySellDialog *dialog = m_rig.open(BuySellRig::buyInputs());
     BuySellRig::type(dialog, "stockSearchEdit", "6005");
+    QTRY_COMPARE(m_rig.server().heldCount(), 1);
+    m_rig.server().releaseHeld();
     QTRY_COMPARE(searchedTexts(m_rig), (QStringList{"60", "6005"}));
     QTRY_COMPARE(BuySellRig::suggestionLabels(dialog), QStringList{"贵州茅台 (600519)"});
     QVERIFY(!BuySellRig::find(dialog, "searchSpinner")->isVisible());
@@ -209,13 +216,17 @@ void TestBuySellDialogStock::referenceAndCapacity()
 
 void TestBuySellDialogStock::lateReferencePriceOfAnEarlierStockIsDropped()
 {
-    // Given the first holding's price answering at once and the second's later, both asked for.
+    // Given the first holding's price answering at once and the second's held back until the first's was
+    // taken, both asked for.
     const QString path = BuySellRig::api("/stock/base/latestPrice");
     m_rig.server().setHandler("GET", path, [](const RecordedRequest &r) {
         if (r.queryValue("stockCode") == QLatin1String("600519"))
             return FakeReply::envelope(11000);
-        return FakeReply::envelope(9000).withDelay(500);
+        return FakeReply::envelope(9000).heldBack();
     });
+    QStringList taken;
+    const DeferredReplyReleases releases(
+        [&taken](const QUrl &url) { taken.append(QUrlQuery(url).queryItemValue(QStringLiteral("stockCode"))); });
     BuySellDialogInputs inputs = sellInputs();
     inputs.tradeType = 1;
     inputs.availableCash = 9900;
@@ -226,6 +237,10 @@ void TestBuySellDialogStock::lateReferencePriceOfAnEarlierStockIsDropped()
     QTest::keyClick(holdings, Qt::Key_Down);
     QTest::keyClick(holdings, Qt::Key_Down);
     QCOMPARE(holdings->currentIndex(), 1);
+    QTRY_COMPARE(m_rig.server().heldCount(), 1);
+    QTRY_VERIFY(taken.contains(QStringLiteral("600519")));
+    QCOMPARE(BuySellRig::note(dialog, "priceEdit"), QString());
+    m_rig.server().releaseHeld();
 
     // Then only the second holding's price is ever shown, with the largest quantity at that price.
     QStringList shown;
@@ -392,15 +407,16 @@ void TestBuySellDialogStock::aCodeOfNoSecurityIsNotBought()
     BuySellRig::type(dialog, "quantityEdit", "100");
     BuySellRig::waitFeeSettled(dialog);
 
+    const ClientReplies replies;
     BuySellRig::click(dialog, "impulseButton");
 
     QCOMPARE(BuySellRig::fieldErrors(dialog), QStringList{"股票代码无效，请重新选择股票/ETF"});
-    // No event to wait for: a request this step would send has reached the fake server by then.
-    QTest::qWait(50);
-    QCOMPARE(m_rig.submissions().size(), 0);
+    QVERIFY(PostedWork::run());
+    QCOMPARE(replies.requests(), QStringList());
     BuySellRig::click(dialog, "confirmButton");
     QCOMPARE(BuySellRig::fieldErrors(dialog), QStringList{"股票代码无效，请重新选择股票/ETF"});
-    QCOMPARE(m_rig.submissions().size(), 0);
+    QVERIFY(PostedWork::run());
+    QCOMPARE(replies.requests(), QStringList());
 }
 
 VORNIC_TEST_MAIN(TestBuySellDialogStock)

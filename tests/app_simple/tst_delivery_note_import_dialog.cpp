@@ -408,10 +408,10 @@ void TestDeliveryNoteImportDialog::failedImportsKeepTheFile()
     QCOMPARE(m_rig.requestsTo("POST", kImport).size(), 2);
 }
 
-// The server's answer would come a minute later: only the stall limit ends the upload while the check waits.
+// The server never answers: only the stall limit ends the upload.
 void TestDeliveryNoteImportDialog::aStalledUploadEndsWithAMessage()
 {
-    m_rig.server().enqueueReply("POST", ImportDialogRig::api(kImport), FakeReply::envelope(summary()).withDelay(60000));
+    m_rig.server().enqueueReply("POST", ImportDialogRig::api(kImport), FakeReply::envelope(summary()).heldBack());
     ApiService::Timeouts timeouts;
     timeouts.uploadStall = 400ms;
     open(deliveryInputs(), ApiService(AppConfig::current().baseUrl(), timeouts));

@@ -965,7 +965,7 @@ void TestPositionSnapshotDialog::cancellingARecognitionEndsItsRequest()
 {
     QFETCH(bool, escape);
     m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize),
-                            FakeReply::envelope(QJsonObject{{"positions", QJsonArray{}}}).withDelay(30000));
+                            FakeReply::envelope(QJsonObject{{"positions", QJsonArray{}}}).heldBack());
     QSignalSpy closed(&m_rig.server(), &FakeJournalServer::connectionClosed);
     open(inputs());
     QTRY_COMPARE(m_rig.requestsTo("GET", kSnapshot).size(), 1);
@@ -1004,7 +1004,7 @@ void TestPositionSnapshotDialog::aDoubleClickOnRetryDoesNotCancelTheRecognition(
                                 FakeReply::envelope(QJsonValue(), 500, QStringLiteral("未识别到持仓")));
     FakeReply recognised = FakeReply::envelope(QJsonObject{{"positions", QJsonArray{}}, {"totalAsset", 12}});
     m_rig.server().setReply("POST", ImportDialogRig::api(kRecognize),
-                            cancelLater ? recognised.withDelay(30000) : recognised);
+                            cancelLater ? recognised.heldBack() : recognised);
     QSignalSpy closed(&m_rig.server(), &FakeJournalServer::connectionClosed);
     open(inputs());
     HoldingsRecognizeDialog *dialog = openRecognition();

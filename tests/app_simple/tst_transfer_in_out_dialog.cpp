@@ -1,6 +1,8 @@
 #include "app_simple/widgets/transfer_in_out_dialog.h"
 #include "core/utils/clock.h"
+#include "support/client_replies.h"
 #include "support/journal_server_fixture.h"
+#include "support/posted_work.h"
 #include "support/test_main.h"
 #include "support/zone_scope.h"
 
@@ -487,9 +489,10 @@ void TestTransferInOutDialog::failureKeepsTheInputForAnotherTry()
 
 void TestTransferInOutDialog::doubleClickSendsOneRequest()
 {
-    m_fixture.server->setReply("POST", transferPath, FakeReply::envelope(true).withDelay(300));
+    m_fixture.server->setReply("POST", transferPath, FakeReply::envelope(true).heldBack());
     openDialog(0);
     type("100");
+    const ClientReplies replies;
 
     QTest::mouseClick(confirmButton(), Qt::LeftButton);
     QTest::mouseClick(confirmButton(), Qt::LeftButton);
@@ -497,6 +500,10 @@ void TestTransferInOutDialog::doubleClickSendsOneRequest()
     QVERIFY(!confirmButton()->isEnabled());
     QVERIFY(!amountField()->isEnabled());
     QVERIFY(!m_dialog->findChild<QPushButton *>("dateTimeRow")->isEnabled());
+    QVERIFY(PostedWork::run());
+    QCOMPARE(replies.madeTo("POST", transferPath), 1);
+    QTRY_COMPARE(m_fixture.server->heldCount(), 1);
+    m_fixture.server->releaseHeld();
     QTRY_VERIFY(!m_dialog->isVisible());
     QCOMPARE(m_fixture.server->requestsTo("POST", transferPath).size(), 1);
 }

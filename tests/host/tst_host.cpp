@@ -1,4 +1,5 @@
 #include "initial_window_geometry.h"
+#include "support/child_report.h"
 #include "support/test_main.h"
 
 #include <QDBusConnection>
@@ -35,13 +36,20 @@ struct Installation
             && QFile::copy(QStringLiteral(PROBE_LIBRARY), root.filePath(QStringLiteral("data/libapp.so")));
     }
 
-    int run(const QStringList &arguments, const QString &mode = {}, const QString &workingFolder = {})
+    // Whether the host ends by itself with exit code `expected`; when not, its whole report is printed.
+    bool ends(int expected, const QStringList &arguments, const QString &mode = {}, const QString &workingFolder = {})
     {
         QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
         start(process, arguments, mode, workingFolder);
-        if (!process.waitForFinished(30000))
-            return -1;
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+        const bool ended = process.waitForFinished(TestWait::limitMs);
+        const QByteArray output = process.readAll();
+        if (ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == expected)
+            return true;
+        ChildReport::print(process, output,
+                           ended ? QStringLiteral("did not end with exit code %1").arg(expected)
+                                 : QStringLiteral("did not end in time"));
+        return false;
     }
 
     // Starts the host offscreen, or on the X display given.
@@ -214,7 +222,7 @@ private slots:
         Installation installation;
         QVERIFY(installation.make());
 
-        QCOMPARE(installation.run(arguments), 0);
+        QVERIFY2(installation.ends(0, arguments), ChildReport::seeAbove);
 
         const QStringList lines = installation.reportLines();
         QVERIFY(!lines.isEmpty());
@@ -226,7 +234,7 @@ private slots:
     {
         Installation installation;
         QVERIFY(installation.make());
-        QCOMPARE(installation.run({}, QStringLiteral("fail")), 1);
+        QVERIFY2(installation.ends(1, {}, QStringLiteral("fail")), ChildReport::seeAbove);
     }
 
     void neverLoadsALibraryFromTheWorkingFolder()
@@ -238,7 +246,7 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(PROBE_LIBRARY), working.filePath(QStringLiteral("data/libapp.so"))));
         QVERIFY(QFile::copy(QStringLiteral(PROBE_LIBRARY), working.filePath(QStringLiteral("libapp.so"))));
 
-        QCOMPARE(installation.run({}, {}, working.path()), 1);
+        QVERIFY2(installation.ends(1, {}, {}, working.path()), ChildReport::seeAbove);
         QVERIFY(!QFile::exists(installation.report()));
     }
 
@@ -251,11 +259,12 @@ private slots:
         Installation installation;
         QVERIFY(installation.make());
         QProcess host;
+        host.setProcessChannelMode(QProcess::MergedChannels);
 
         installation.start(host, {});
         QTRY_VERIFY_WITH_TIMEOUT(host.state() == QProcess::NotRunning, 30000);
 
-        QCOMPARE(host.exitCode(), 0);
+        QVERIFY2(ChildReport::endedWell(host, host.readAll()), ChildReport::seeAbove);
         // A round trip to the bus: any question the host sent has reached the portal by its answer.
         QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(
             QString::fromLatin1(FakeSettingsPortal::service)));

@@ -142,7 +142,7 @@ private slots:
         auto slow = std::make_shared<bool>(true);
         m_rig->server().setHandler("GET", kSettingsPath, [this, slow](const RecordedRequest &) {
             FakeReply reply = settingsRecord(m_record);
-            return *slow ? reply.withDelay(60000) : reply;
+            return *slow ? reply.heldBack() : reply;
         });
         await(StorageUtils::saveCloseToTray(false));
         SettingsSyncService::instance().reset();

@@ -3,6 +3,7 @@
 #include "presentation/shells/app_window_close_handler.h"
 #include "shared/window/tray_service.h"
 #include "shared/window/window_manager.h"
+#include "support/child_report.h"
 #include "support/test_main.h"
 
 #include <QAction>
@@ -132,13 +133,10 @@ private slots:
                                  }),
                                  4 * kExitStepLimitMs);
         for (QProcess *program : programs) {
-            const QString output = QString::fromLocal8Bit(program->readAll());
-            // QtTest cuts a long message: the end of the program's output tells what went wrong.
-            const QString told = QStringLiteral("exit code %1, ending with:\n%2")
-                                     .arg(program->exitCode())
-                                     .arg(output.right(1500));
-            QVERIFY2(program->exitStatus() == QProcess::NormalExit && program->exitCode() == 0, qPrintable(told));
-            QVERIFY2(!output.contains(QStringLiteral("invalid nullptr parameter")), qPrintable(told));
+            const QByteArray output = program->readAll();
+            QVERIFY2(ChildReport::endedWell(*program, output), ChildReport::seeAbove);
+            QVERIFY2(ChildReport::neverTells(*program, output, QStringLiteral("invalid nullptr parameter")),
+                     ChildReport::seeAbove);
         }
     }
 

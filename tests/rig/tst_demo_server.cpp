@@ -1,3 +1,4 @@
+#include "support/child_report.h"
 #include "support/test_main.h"
 #include "support/test_zip.h"
 
@@ -115,11 +116,11 @@ void TestDemoServer::cleanupTestCase()
 {
     m_process.terminate();
     QVERIFY(m_process.waitForFinished(10000));
-    const auto log = QString::fromUtf8(m_process.readAllStandardError());
-    QVERIFY2(log.contains("POST /api-trade/user/login"), qPrintable(log));
-    QVERIFY(!log.contains(demoPassword));
+    const QByteArray log = m_process.readAllStandardError();
+    QVERIFY2(ChildReport::tells(m_process, log, QStringLiteral("POST /api-trade/user/login")), ChildReport::seeAbove);
+    QVERIFY2(ChildReport::neverTells(m_process, log, demoPassword), ChildReport::seeAbove);
     QVERIFY(!m_issuedToken.isEmpty());
-    QVERIFY(!log.contains(m_issuedToken.section('.', 1, 1)));
+    QVERIFY2(ChildReport::neverTells(m_process, log, m_issuedToken.section('.', 1, 1)), ChildReport::seeAbove);
 }
 
 Answer TestDemoServer::send(const QByteArray &method, const QString &pathAndQuery, const QJsonObject &body,

@@ -1,3 +1,4 @@
+#include "support/child_report.h"
 #include "support/test_main.h"
 
 #include <QDir>
@@ -57,10 +58,10 @@ private slots:
         // The tour has a time limit of its own and ends the session when it runs out.
         QTRY_VERIFY_WITH_TIMEOUT(session.state() == QProcess::NotRunning, 270000);
 
-        const QString output = QString::fromUtf8(session.readAll());
-        QVERIFY2(session.exitStatus() == QProcess::NormalExit && session.exitCode() == 0, qPrintable(output));
-        QVERIFY2(output.contains(QStringLiteral("there is no display")), qPrintable(output));
-        QVERIFY2(output.contains(QDir(folder).absolutePath()), qPrintable(output));
+        const QByteArray output = session.readAll();
+        QVERIFY2(ChildReport::endedWell(session, output), ChildReport::seeAbove);
+        QVERIFY2(ChildReport::tells(session, output, QStringLiteral("there is no display")), ChildReport::seeAbove);
+        QVERIFY2(ChildReport::tells(session, output, QDir(folder).absolutePath()), ChildReport::seeAbove);
         const QStringList screens{"1-main-screen.png", "2-kline.png",           "3-quote-chart.png",
                                   "4-overview.png",    "5-notebook-recent.png", "5-notebook.png",
                                   "6-fund-detail.png"};

@@ -624,7 +624,7 @@ private slots:
         server().setReply("GET", "/pictures/wide.png", FakeReply::raw(200, encoded(wide, "PNG"), "image/png"));
         server().setReply("GET", "/pictures/tall.png", FakeReply::raw(200, encoded(flat(100, 1000), "PNG"), "image/png"));
         server().setReply("GET", "/pictures/slow.png",
-                          FakeReply::raw(200, encoded(wide, "PNG"), "image/png").withDelay(400));
+                          FakeReply::raw(200, encoded(wide, "PNG"), "image/png").heldBack());
         const QString origin = m_fixture->server->baseOrigin();
         QObject owner;
         DiaryImageLoader loader;
@@ -640,6 +640,9 @@ private slots:
         QTRY_COMPARE(size(origin + "/pictures/wide.png"), QSizeF(598, 149.5 + 12));
         QTRY_COMPARE(size(origin + "/pictures/tall.png"), QSizeF(36, 372));
         QTRY_COMPARE(size(origin + "/pictures/missing.png"), QSizeF(598, 112));
+        QTRY_COMPARE(server().heldCount(), 1);
+        QCOMPARE(size(origin + "/pictures/slow.png"), QSizeF(598, 132));
+        server().releaseHeld();
         QTRY_COMPARE(size(origin + "/pictures/slow.png"), QSizeF(598, 149.5 + 12));
     }
 

@@ -171,6 +171,17 @@ void FakeJournalServer::releaseHeld()
     }
 }
 
+void FakeJournalServer::releaseFirstHeld()
+{
+    while (!m_holding.isEmpty()) {
+        const QPointer<HttpConnection> held = m_holding.takeFirst();
+        if (!held)
+            continue;
+        held->releaseHeld();
+        return;
+    }
+}
+
 void FakeJournalServer::clearRequests()
 {
     QMutexLocker lock(&m_mutex);

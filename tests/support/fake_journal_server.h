@@ -71,6 +71,8 @@ public:
     // the order their requests came.
     int heldCount() const;
     void releaseHeld();
+    // Sends only the answer held back longest, for a test that lets answers go one by one.
+    void releaseFirstHeld();
 
 signals:
     // Emitted before the answer is chosen, so a slot sees every request as it arrives.

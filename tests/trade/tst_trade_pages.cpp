@@ -493,22 +493,29 @@ private slots:
         openForm(std::nullopt);
         QVERIFY(edit(QStringLiteral("dateTimeField"))->text().isEmpty());
         fillValidTrade();
+        const ClientReplies replies;
         RecordsPageRig::click(form->saveButton());
         QCOMPARE(RecordsPageRig::errorDialogText(), QStringLiteral("提示：账户信息异常，请返回重试"));
-        QVERIFY(rig.requests("POST", kRecordsCreatePath).isEmpty());
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("POST", RecordsPageRig::api(kRecordsCreatePath)), 0);
     }
 
     void newTradeSendsItsBodyOnceAndOffersTheNextEntry()
     {
         rig.server().setReply("POST", RecordsPageRig::api(kRecordsCreatePath),
-                              FakeReply::envelope(recordJson(9)).withDelay(200));
+                              FakeReply::envelope(recordJson(9)).heldBack());
         openForm(TradeEditArguments{1, std::nullopt});
         QCOMPARE(edit(QStringLiteral("dateTimeField"))->text(), QStringLiteral("2025-06-18 10:30"));
         fillValidTrade();
         form->findChild<QRadioButton *>(QStringLiteral("sellRadio"))->click();
         edit(QStringLiteral("remarkField"))->setText(QStringLiteral("  分红再投 "));
+        const ClientReplies replies;
         QTest::mouseDClick(form->saveButton(), Qt::LeftButton);
         RecordsPageRig::click(form->saveButton());
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("POST", RecordsPageRig::api(kRecordsCreatePath)), 1);
+        QTRY_COMPARE(rig.server().heldCount(), 1);
+        rig.server().releaseHeld();
         QTRY_VERIFY(RecordsPageRig::dialogWith(QStringLiteral("交易记录创建成功")));
         QCOMPARE(rig.requests("POST", kRecordsCreatePath).size(), 1);
         const QJsonObject body = rig.requests("POST", kRecordsCreatePath).first().jsonBody().toObject();
@@ -518,7 +525,7 @@ private slots:
         QVERIFY(RecordsPageRig::answer(QStringLiteral("交易记录创建成功"), QStringLiteral("继续录入")));
         QTRY_VERIFY(form->isVisible());
         for (const char *name : {"stockCodeField", "stockNameField", "priceField", "quantityField", "remarkField"})
-            QVERIFY2(edit(QLatin1String(name))->text().isEmpty(), name);
+            QTRY_VERIFY2(edit(QLatin1String(name))->text().isEmpty(), name);
         QCOMPARE(form->tradeType(), QStringLiteral("买入"));
         QCOMPARE(form->previewTexts().first(), QStringLiteral("成交金额：¥0.000"));
         QVERIFY(form->saveButton()->isEnabled());

@@ -2,8 +2,8 @@
 
 #include "core/network/reply_owner.h"
 #include "core/platform/platform_paths.h"
+#include "core/utils/ends_at_exit.h"
 
-#include <QCoro/QCoroSignal>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QRegularExpression>
@@ -70,7 +70,7 @@ QCoro::Task<FileDownload::Result> FileDownload::get(Request request)
     connect(reply.get(), &QNetworkReply::metaDataChanged, this, &FileDownload::begin);
     connect(reply.get(), &QNetworkReply::readyRead, this, &FileDownload::receive);
     const QPointer<FileDownload> guard(this);
-    co_await qCoro(reply.get(), &QNetworkReply::finished);
+    co_await EndsAtExit::finished(reply.get());
     if (!guard)
         co_return Result{};
     if (reply->isOpen() && reply->bytesAvailable() > 0)

@@ -2,9 +2,8 @@
 
 #include "core/network/reply_reading.h"
 #include "core/network/request_cancel.h"
+#include "core/utils/ends_at_exit.h"
 
-#include <QCoro/QCoroNetworkReply>
-#include <QCoro/QCoroSignal>
 #include <QDeadlineTimer>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
@@ -221,7 +220,7 @@ QCoro::Task<TransportResult> HttpTransport::send(QNetworkAccessManager &manager,
         }
         const std::shared_ptr<QByteArray> body = ReplySizeLimit::collect(
             reply, request.maxReplyBytes, [expiry] { *expiry = Kind::ReplyTooLarge; });
-        co_await qCoro(reply.get()).waitForFinished();
+        co_await EndsAtExit::finished(reply.get());
         if (!reply)
             co_return std::unexpected(
                 TransportError{Kind::Cancelled, QStringLiteral("Request was discarded")});
@@ -260,7 +259,7 @@ QCoro::Task<TransportResult> HttpTransport::sendWithin(QNetworkAccessManager &ma
                 onSettled();
         });
     if (!race->result) {
-        const auto settled = co_await qCoro(race.get(), &TransportRace::settled, limit);
+        const auto settled = co_await EndsAtExit::signal(race.get(), &TransportRace::settled, limit);
         if (!settled)
             co_return std::unexpected(TransportError{Kind::WaitTimeout, QStringLiteral("Request timed out")});
     }

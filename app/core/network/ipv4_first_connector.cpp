@@ -1,10 +1,12 @@
 #include "core/network/ipv4_first_connector.h"
 
-#include <QCoro/QCoroSignal>
+#include "core/utils/ends_at_exit.h"
+
 #include <QNetworkProxy>
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 Ipv4FirstConnector::Ipv4FirstConnector(std::shared_ptr<HostResolver> resolver)
@@ -36,18 +38,18 @@ QCoro::Task<Ipv4FirstConnector::Connection> Ipv4FirstConnector::connect(QString 
 
     QString lastError;
     for (const QHostAddress &address : ordered(lookup.addresses)) {
-        auto *socket = new QTcpSocket;
+        // Held by this frame until it is handed over: an attempt ended with the program goes with it.
+        auto socket = std::make_unique<QTcpSocket>();
         socket->setProxy(QNetworkProxy::NoProxy);
         // No time limit of our own: the system's connect time-out applies.
         socket->connectToHost(address, port);
         while (socket->state() != QAbstractSocket::ConnectedState
                && socket->state() != QAbstractSocket::UnconnectedState)
-            co_await qCoro(socket, &QAbstractSocket::stateChanged);
+            co_await EndsAtExit::signal(socket.get(), &QAbstractSocket::stateChanged);
         if (socket->state() == QAbstractSocket::ConnectedState)
-            co_return Connection{socket, {}};
+            co_return Connection{socket.release(), {}};
         lastError = socket->errorString();
         socket->abort();
-        socket->deleteLater();
     }
     co_return Connection{nullptr, lastError};
 }

@@ -1,6 +1,7 @@
 #include "core/network/network_managers.h"
 
 #include "core/network/network_utils.h"
+#include "core/utils/ends_at_exit.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -26,12 +27,11 @@ QObject &unfinishedRequests()
     return *requests;
 }
 
-// A request still under way is left as it stands, unfinished, for the rest of the process: deleting its reply
-// would drop the coroutine that waits for it without resuming it (its frame lost, a leak at every exit with a
-// request under way), and aborting it would resume that coroutine into an application that is going, where no
-// widget can be made any more. Nothing is delivered to it any more either: its manager's thread hands some steps
-// (a TLS session established, a certificate or a password asked for) to the reply and waits until the window's
-// thread has taken them, which no event loop does now; dropping such a call lets that thread go on and end.
+// A request still under way is left as it stands, unfinished, for the rest of the process: what waited for it has
+// ended already (EndsAtExit), and aborting it would only report to nobody. Nothing is delivered to it any more
+// either: its manager's thread hands some steps (a TLS session established, a certificate or a password asked for)
+// to the reply and waits until the window's thread has taken them, which no event loop does now; dropping such a
+// call lets that thread go on and end.
 void dropCallsTo(const QList<QPointer<QNetworkReply>> &kept)
 {
     for (const QPointer<QNetworkReply> &reply : kept) {
@@ -43,6 +43,8 @@ void dropCallsTo(const QList<QPointer<QNetworkReply>> &kept)
 // Deleting a manager deletes its replies and waits (five seconds at most) for its thread to end.
 void releaseLiveManagers()
 {
+    // First every wait ends, so that a reply its coroutine owned goes while its manager still runs.
+    EndsAtExit::endWaits();
     const QList<QPointer<QNetworkAccessManager>> managers = std::exchange(liveManagers(), {});
     QList<QPointer<QNetworkReply>> kept;
     for (const QPointer<QNetworkAccessManager> &manager : managers) {

@@ -8,8 +8,8 @@ class QNetworkAccessManager;
 // thread must end while the application object still exists: it uses Qt's and OpenSSL's globals, which go
 // when the process exits, and a manager left running into the exit was caught looking up Qt's TLS backend
 // after it had gone (a crash at exit). So the managers are made here, and every one still there when the
-// application object goes is released then, which ends its thread; a request still under way is left
-// unfinished.
+// application object goes is released then, which ends its thread, once every coroutine still waiting has
+// ended (EndsAtExit); a request still under way is left unfinished.
 class NetworkManagers
 {
 public:

@@ -1,7 +1,7 @@
 #include "core/network/reply_reading.h"
 
-#include <QCoro/QCoroFuture>
-#include <QCoro/QCoroSignal>
+#include "core/utils/ends_at_exit.h"
+
 #include <QObject>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -64,7 +64,7 @@ QCoro::Task<> ReplyReading::run(qsizetype bytes, std::move_only_function<void()>
                 *failed = std::current_exception();
             }
         });
-        co_await done;
+        co_await EndsAtExit::finished(done);
         failure = *failed;
     } else {
         try {
@@ -74,7 +74,7 @@ QCoro::Task<> ReplyReading::run(qsizetype bytes, std::move_only_function<void()>
         }
     }
     if (previous && !previous->handedBack())
-        co_await qCoro(previous.get(), &ReadingTurn::wentBack);
+        co_await EndsAtExit::signal(previous.get(), &ReadingTurn::wentBack);
     previous.reset();
     turn->handBack();
     if (failure)

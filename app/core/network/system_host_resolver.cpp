@@ -1,6 +1,7 @@
 #include "core/network/system_host_resolver.h"
 
-#include <QCoro/QCoroSignal>
+#include "core/utils/ends_at_exit.h"
+
 #include <QHostInfo>
 #include <QObject>
 
@@ -27,7 +28,7 @@ QCoro::Task<HostResolver::Lookup> SystemHostResolver::lookup(QString host)
         pending->info = info;
         emit pending->done();
     });
-    co_await qCoro(pending.get(), &PendingLookup::done);
+    co_await EndsAtExit::signal(pending.get(), &PendingLookup::done);
     Lookup result;
     if (pending->info.error() != QHostInfo::NoError && pending->info.error() != QHostInfo::HostNotFound)
         result.error = pending->info.errorString();

@@ -1,9 +1,9 @@
 #include "core/platform/secure_store.h"
 
 #include "core/utils/diagnostics.h"
+#include "core/utils/ends_at_exit.h"
 
 #include <QCoreApplication>
-#include <QCoro/QCoroSignal>
 #include <QHash>
 #include <QPointer>
 #include <QThread>
@@ -132,7 +132,7 @@ QCoro::Task<std::optional<JobOutcome>> runJob(JobFactory makeJob, std::chrono::m
     KeychainThread::instance().run(std::move(makeJob), [call](const JobOutcome &outcome) {
         OutcomeDesk::instance().deliver(call, outcome);
     });
-    if (!co_await qCoro(&waiter, &Waiter::answered, timeLimit)) {
+    if (!co_await EndsAtExit::signal(&waiter, &Waiter::answered, timeLimit)) {
         OutcomeDesk::instance().forget(call);
         qCWarning(lcDiag) << "[SecureStore] no answer in time";
         co_return std::nullopt;

@@ -1,7 +1,8 @@
 #include "core/platform/shared_open_gl_context.h"
 
+#include "core/utils/ends_at_exit.h"
+
 #include <QCoreApplication>
-#include <QCoro/QCoroFuture>
 #include <QOpenGLContext>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
@@ -43,7 +44,7 @@ QCoro::Task<> SharedOpenGlContext::made()
         sharedContextMaking()
             = QtConcurrent::run(sharedContextMadeElsewhere, QCoreApplication::instance()->thread());
     QFuture<QOpenGLContext *> future = sharedContextMaking();
-    co_await future;
+    co_await EndsAtExit::finished(future);
     if (QOpenGLContext::globalShareContext())
         co_return;
     QOpenGLContext *context = future.result();

@@ -3,9 +3,9 @@
 #include "core/platform/shared_open_gl_context.h"
 #include "core/platform/web_engine_readiness.h"
 #include "core/platform/web_view_plugin.h"
+#include "core/utils/ends_at_exit.h"
 
 #include <QCoreApplication>
-#include <QCoro/QCoroFuture>
 #include <QFile>
 #include <QFileInfo>
 #include <QPluginLoader>
@@ -67,14 +67,14 @@ QCoro::Task<std::optional<WebViewRefusal>> preparedWebViews(QString pluginFile)
 {
     QFuture<std::optional<WebViewRefusal>> checked
         = QtConcurrent::run(engineRefusal, QCoreApplication::applicationDirPath());
-    co_await checked;
+    co_await EndsAtExit::finished(checked);
     const std::optional<WebViewRefusal> refusal = checked.result();
     if (refusal)
         co_return refusal;
     // Before the engine's library is loaded, which looks for the context as it is loaded.
     co_await SharedOpenGlContext::made();
     QFuture<bool> linked = QtConcurrent::run(linkWebViews, pluginFile);
-    co_await linked;
+    co_await EndsAtExit::finished(linked);
     if (!linked.result())
         co_return webViewsUnloadable();
     co_return std::nullopt;

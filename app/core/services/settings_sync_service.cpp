@@ -5,9 +5,9 @@
 #include "core/network/shared_http_client.h"
 #include "core/services/synced_settings.h"
 #include "core/utils/diagnostics.h"
+#include "core/utils/ends_at_exit.h"
 #include "core/utils/storage_utils.h"
 
-#include <QCoro/QCoroSignal>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSettings>
@@ -260,7 +260,7 @@ QCoro::Task<> SettingsSyncService::pushSettings()
 QCoro::Task<> SettingsSyncService::pushesEnded()
 {
     while (m_pushRunning || m_pushAfterPull)
-        co_await qCoro(this, &SettingsSyncService::pushesSettled);
+        co_await EndsAtExit::signal(this, &SettingsSyncService::pushesSettled);
 }
 
 QCoro::Task<> SettingsSyncService::pushOnce()

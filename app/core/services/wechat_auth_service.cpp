@@ -3,6 +3,7 @@
 #include "core/config/app_config.h"
 #include "core/platform/unavailable_wechat_sdk.h"
 #include "core/utils/clock.h"
+#include "core/utils/ends_at_exit.h"
 
 #include <QTimer>
 
@@ -22,14 +23,36 @@ struct WechatAuthService::Pending
 
 namespace {
 
-// Suspends until the pending authorisation is finished (answered, cancelled or timed out).
-struct PendingAwaiter
+// Suspends until the pending authorisation is finished (answered, cancelled or timed out). An awaiter that goes
+// while it waits (its wait ended with the program) takes its resumption with it.
+class PendingAwaiter
 {
-    std::shared_ptr<WechatAuthService::Pending> pending;
+public:
+    explicit PendingAwaiter(std::shared_ptr<WechatAuthService::Pending> pending)
+        : m_pending(std::move(pending))
+    {
+    }
+    PendingAwaiter(PendingAwaiter &&) noexcept = default;
+    PendingAwaiter(const PendingAwaiter &) = delete;
+    PendingAwaiter &operator=(const PendingAwaiter &) = delete;
+    PendingAwaiter &operator=(PendingAwaiter &&) = delete;
+    ~PendingAwaiter()
+    {
+        if (m_pending && m_waiter && m_pending->waiter == m_waiter)
+            m_pending->waiter = nullptr;
+    }
 
-    bool await_ready() const noexcept { return pending->done; }
-    void await_suspend(std::coroutine_handle<> waiter) noexcept { pending->waiter = waiter; }
+    bool await_ready() const noexcept { return m_pending->done; }
+    void await_suspend(std::coroutine_handle<> waiter) noexcept
+    {
+        m_waiter = waiter;
+        m_pending->waiter = waiter;
+    }
     void await_resume() const noexcept {}
+
+private:
+    std::shared_ptr<WechatAuthService::Pending> m_pending;
+    std::coroutine_handle<> m_waiter;
 };
 
 [[noreturn]] void fail(const QString &message)
@@ -102,9 +125,7 @@ QCoro::Task<WechatAuthResult> WechatAuthService::sendAuth()
         drop(expired);
         finish(expired, std::nullopt, QStringLiteral("授权超时，请重试"));
     });
-    // A named awaiter: g++ 12 destroys a temporary one in a co_await twice.
-    PendingAwaiter waiter{pending};
-    co_await waiter;
+    co_await EndingWait<PendingAwaiter>(PendingAwaiter(pending));
     if (!pending->result)
         fail(pending->error);
     co_return *pending->result;

@@ -7,12 +7,12 @@
 #include "core/utils/clock.h"
 #include "core/utils/day_key.h"
 #include "core/utils/diagnostics.h"
+#include "core/utils/ends_at_exit.h"
 #include "core/utils/json_values.h"
 #include "core/utils/jwt_utils.h"
 #include "core/utils/preference_key.h"
 #include "core/utils/preference_value.h"
 
-#include <QCoro/QCoroSignal>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -48,7 +48,7 @@ signals:
 QCoro::Task<> completionOf(std::shared_ptr<Completion> work)
 {
     if (work && !work->done)
-        co_await qCoro(work.get(), &Completion::completed);
+        co_await EndsAtExit::signal(work.get(), &Completion::completed);
 }
 
 // A read of the token from the secure store. Whoever asks for the token meanwhile waits for its answer

@@ -1,6 +1,7 @@
 #include "core/utils/time_limit.h"
 
-#include <QCoro/QCoroSignal>
+#include "core/utils/ends_at_exit.h"
+
 #include <QObject>
 #include <QTimer>
 
@@ -31,6 +32,8 @@ QCoro::Task<> swallowingErrors(QCoro::Task<> task)
 {
     try {
         co_await std::move(task);
+    } catch (const EndsAtExit::Ended &) {
+        throw;
     } catch (...) {
     }
 }
@@ -48,8 +51,8 @@ QCoro::Task<bool> TimeLimit::await(QCoro::Task<> task, std::chrono::milliseconds
     if (raw->outcome)
         co_return *raw->outcome;
     QTimer::singleShot(limit, raw, [raw] { raw->decide(false); });
-    const bool inTime = co_await qCoro(raw, &Race::decided);
-    co_return inTime;
+    co_await EndsAtExit::signal(raw, &Race::decided);
+    co_return *raw->outcome;
 }
 
 #include "time_limit.moc"

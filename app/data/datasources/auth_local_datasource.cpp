@@ -1,6 +1,7 @@
 #include "data/datasources/auth_local_datasource.h"
 
 #include "core/services/notification_center.h"
+#include "core/utils/ends_at_exit.h"
 #include "core/utils/storage_utils.h"
 
 #include <exception>
@@ -9,6 +10,8 @@ QCoro::Task<Result<std::optional<QString>>> AuthLocalDatasource::getToken()
 {
     try {
         co_return co_await StorageUtils::getToken();
+    } catch (const EndsAtExit::Ended &) {
+        throw;
     } catch (...) {
     }
     co_return std::unexpected(Failure::storage(QStringLiteral("Token获取失败")));
@@ -28,6 +31,8 @@ QCoro::Task<Result<Unit>> AuthLocalDatasource::clearToken()
         co_await StorageUtils::clearToken();
         co_await NotificationCenter::instance().clearOnLogout();
         co_return Unit{};
+    } catch (const EndsAtExit::Ended &) {
+        throw;
     } catch (...) {
     }
     co_return std::unexpected(Failure::storage(QStringLiteral("Token清除失败")));

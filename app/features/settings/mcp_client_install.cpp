@@ -6,9 +6,9 @@
 #include "core/platform/staging_folder.h"
 #include "core/services/wp_config_service.h"
 #include "core/utils/byte_size.h"
+#include "core/utils/ends_at_exit.h"
 #include "features/settings/mcp_client_setup.h"
 
-#include <QCoro/QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -144,7 +144,8 @@ QCoro::Task<std::expected<void, QString>> McpClientInstall::run()
     const QString stagingPath = staging->path();
     QFuture<std::expected<void, QString>> unpacking
         = QtConcurrent::run(unpackStaged, stagingPath, published, limits.unpacked);
-    const std::expected<void, QString> unpacked = co_await unpacking;
+    co_await EndsAtExit::finished(unpacking);
+    const std::expected<void, QString> unpacked = unpacking.result();
     if (!unpacked)
         co_return unpacked;
     // The mark goes first and comes back last, so that a run ended midway never counts as installed.

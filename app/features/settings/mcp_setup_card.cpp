@@ -2,6 +2,7 @@
 
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/floating_note.h"
+#include "core/utils/ends_at_exit.h"
 #include "core/utils/storage_utils.h"
 #include "features/settings/mcp_client_install.h"
 #include "features/settings/mcp_client_setup.h"
@@ -14,7 +15,6 @@
 #include "shared/widgets/tool_tip_text.h"
 
 #include <QClipboard>
-#include <QCoro/QCoroProcess>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -219,7 +219,8 @@ QCoro::Task<> McpSetupCard::setUp()
     process.setProgram(McpClientSetup::clientPath());
     process.setArguments({QStringLiteral("--version")});
     process.setStandardInputFile(QProcess::nullDevice());
-    const bool started = co_await qCoro(process).start();
+    process.start();
+    const bool started = co_await EndsAtExit::started(process);
     if (!guard)
         co_return;
     if (!started) {
@@ -227,10 +228,10 @@ QCoro::Task<> McpSetupCard::setUp()
         fail(kFailurePrefix + QStringLiteral("MCP 客户端无法启动"));
         co_return;
     }
-    const bool finished = co_await qCoro(process).waitForFinished(McpClientInstall::limits().check);
+    const bool finished = co_await EndsAtExit::finished(process, McpClientInstall::limits().check);
     if (!finished) {
         process.kill();
-        co_await qCoro(process).waitForFinished(McpClientInstall::limits().check);
+        co_await EndsAtExit::finished(process, McpClientInstall::limits().check);
     }
     if (!guard)
         co_return;

@@ -5,6 +5,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/day_key.h"
 #include "core/utils/diagnostics.h"
+#include "core/utils/ends_at_exit.h"
 #include "core/utils/jwt_utils.h"
 #include "core/utils/storage_utils.h"
 #include "features/update/update_dialog.h"
@@ -28,6 +29,8 @@ QCoro::Task<> clearAppCache()
 {
     try {
         co_await StorageUtils::clearAllCaches();
+    } catch (const EndsAtExit::Ended &) {
+        throw;
     } catch (...) {
     }
 }
@@ -100,6 +103,8 @@ QCoro::Task<> SplashScreen::redirect()
     std::exception_ptr error;
     try {
         co_await redirectSteps();
+    } catch (const EndsAtExit::Ended &) {
+        throw;
     } catch (...) {
         error = std::current_exception();
     }
@@ -169,6 +174,8 @@ QCoro::Task<> SplashScreen::backgroundRefresh(QPointer<SplashScreen> splash, boo
             co_return;
         splash->m_updateDialogShown = true;
         co_await UpdateDialog::show(splash, *status, config.latestAppVersion(), config.appUpdateNotes());
+    } catch (const EndsAtExit::Ended &) {
+        throw;
     } catch (...) {
         qCDebug(lcDiag) << "[Splash] background refresh error: " << describe(std::current_exception());
     }

@@ -9,11 +9,9 @@
 #include "core/utils/byte_size.h"
 #include "core/utils/clock.h"
 #include "core/utils/diagnostics.h"
+#include "core/utils/ends_at_exit.h"
 
 #include <QCoreApplication>
-#include <QCoro/QCoroFuture>
-#include <QCoro/QCoroSignal>
-#include <QCoro/QCoroTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -217,7 +215,7 @@ QCoro::Task<AppUpdateService::HeadInfo> AppUpdateService::headOf(QUrl url)
     ReplyOwner reply(DownloadPolicy::watch(NetworkManagers::downloads().head(DownloadPolicy::requestFor(url)),
                                            m_environment.connectLimit, m_environment.receiveLimit));
     m_head = reply.get();
-    co_await qCoro(reply.get(), &QNetworkReply::finished);
+    co_await EndsAtExit::finished(reply.get());
     HeadInfo info;
     if (reply->error() != QNetworkReply::NoError)
         co_return info;
@@ -344,7 +342,8 @@ QCoro::Task<> AppUpdateService::markReady(quint64 generation)
     const QString published = WpConfigService::instance().appDownloadSha256Windows();
     QFuture<std::expected<void, ArchiveVerifier::Problem>> check
         = QtConcurrent::run(&ArchiveVerifier::verify, archivePath(), published);
-    const std::expected<void, ArchiveVerifier::Problem> verified = co_await check;
+    co_await EndsAtExit::finished(check);
+    const std::expected<void, ArchiveVerifier::Problem> verified = check.result();
     if (generation != m_generation)
         co_return;
     if (!verified) {
@@ -436,7 +435,8 @@ QCoro::Task<AppUpdateService::HandOver> AppUpdateService::applyNow()
     }
     QFuture<std::expected<void, ArchiveVerifier::Problem>> check
         = QtConcurrent::run(&ArchiveVerifier::verify, archive, recordedChecksum());
-    const std::expected<void, ArchiveVerifier::Problem> verified = co_await check;
+    co_await EndsAtExit::finished(check);
+    const std::expected<void, ArchiveVerifier::Problem> verified = check.result();
     if (!verified) {
         removeArchive();
         co_return HandOver::Refused;
@@ -449,7 +449,7 @@ QCoro::Task<AppUpdateService::HandOver> AppUpdateService::applyNow()
     process.setStandardErrorFile(QProcess::nullDevice());
     if (!process.startDetached())
         co_return HandOver::NotStarted;
-    co_await QCoro::sleepFor(kHandOverPause);
+    co_await EndsAtExit::sleep(kHandOverPause);
     if (m_environment.endProcess)
         m_environment.endProcess();
     co_return HandOver::Started;

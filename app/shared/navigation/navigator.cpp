@@ -1,8 +1,8 @@
 #include "shared/navigation/navigator.h"
 
+#include "core/utils/ends_at_exit.h"
 #include "shared/widgets/placeholder_page.h"
 
-#include <QCoro/QCoroFuture>
 
 namespace {
 const char *const kRouteName = "vornicRouteName";
@@ -74,7 +74,9 @@ QCoro::Task<QVariant> Navigator::push(QWidget *page, const QString &name)
     QFuture<QVariant> completion = promise->future();
     m_pendingPushes.insert(page, std::move(promise));
     addPage(page, name);
-    co_return co_await completion;
+    co_await EndsAtExit::finished(completion);
+    const QVariant result = completion.result();
+    co_return result;
 }
 
 void Navigator::pushReplacementNamed(const QString &name, const QVariant &argument)

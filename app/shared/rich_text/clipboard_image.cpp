@@ -9,7 +9,8 @@
 #include <QUrl>
 
 #ifdef Q_OS_WIN
-#include <QCoro/QCoroProcess>
+#include "core/utils/ends_at_exit.h"
+
 #include <QProcess>
 #endif
 
@@ -88,10 +89,10 @@ if ($bytes -ne $null) { [Console]::Out.Write([Convert]::ToBase64String($bytes)) 
 QCoro::Task<std::optional<ClipboardImageBytes>> readWithPowerShell()
 {
     QProcess process;
-    co_await qCoro(process).start(QStringLiteral("powershell.exe"),
-                                  {QStringLiteral("-NoProfile"), QStringLiteral("-Command"),
-                                   QString::fromLatin1(kClipboardScript)});
-    co_await qCoro(process).waitForFinished(-1);
+    process.start(QStringLiteral("powershell.exe"),
+                  {QStringLiteral("-NoProfile"), QStringLiteral("-Command"), QString::fromLatin1(kClipboardScript)});
+    co_await EndsAtExit::started(process);
+    co_await EndsAtExit::finished(process);
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         co_return std::nullopt;
     const QByteArray output = process.readAllStandardOutput().trimmed();

@@ -1,9 +1,9 @@
 #include "shared/rich_text/diary_image_compressor.h"
 
+#include "core/utils/ends_at_exit.h"
 #include "core/utils/image_upload_compressor.h"
 #include "core/utils/picture_bytes.h"
 
-#include <QCoro/QCoroFuture>
 #include <QImage>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -15,7 +15,7 @@ QCoro::Task<std::optional<QByteArray>> compressed(QByteArray bytes, int maxSide,
 {
     QFuture<std::optional<QByteArray>> done = QtConcurrent::run(&DiaryImageCompressor::compressImageSync,
                                                                 DiaryCompressArgs{bytes, maxSide, quality});
-    co_await done;
+    co_await EndsAtExit::finished(done);
     const std::optional<QByteArray> result = done.result();
     co_return result;
 }
@@ -23,7 +23,7 @@ QCoro::Task<std::optional<QByteArray>> compressed(QByteArray bytes, int maxSide,
 QCoro::Task<bool> decodesOnWorker(QByteArray bytes)
 {
     QFuture<bool> done = QtConcurrent::run(&PictureBytes::isPicture, bytes);
-    co_await done;
+    co_await EndsAtExit::finished(done);
     const bool result = done.result();
     co_return result;
 }

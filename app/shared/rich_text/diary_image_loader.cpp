@@ -4,9 +4,9 @@
 #include "core/network/network_managers.h"
 #include "core/network/reply_owner.h"
 #include "core/network/reply_size_limit.h"
+#include "core/utils/ends_at_exit.h"
 
 #include <QBuffer>
-#include <QCoro/QCoroNetworkReply>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -42,7 +42,7 @@ QCoro::Task<QByteArray> download(QUrl url, std::chrono::milliseconds deadline)
     QNetworkReply *raw = reply.get();
     const std::shared_ptr<QByteArray> body = ReplySizeLimit::collect(raw, DiaryImageLoader::maxBytes, {});
     QTimer::singleShot(deadline, raw, [raw] { raw->abort(); });
-    co_await qCoro(raw).waitForFinished();
+    co_await EndsAtExit::finished(raw);
     if (reply->error() != QNetworkReply::NoError)
         co_return QByteArray();
     co_return std::move(*body);

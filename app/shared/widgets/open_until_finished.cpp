@@ -1,8 +1,8 @@
 #include "shared/widgets/open_until_finished.h"
 
+#include "core/utils/ends_at_exit.h"
 #include "shared/widgets/in_window_modality.h"
 
-#include <QCoro/QCoroFuture>
 #include <QDialog>
 #include <QPointer>
 #include <QPromise>
@@ -26,7 +26,7 @@ QCoro::Task<std::optional<int>> openUntilFinished(QDialog *dialog)
     } else {
         dialog->open();
     }
-    co_await closed;
+    co_await EndsAtExit::finished(closed);
     if (!guard)
         co_return std::nullopt;
     co_return guard->result();

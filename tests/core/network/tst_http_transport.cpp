@@ -194,9 +194,10 @@ private slots:
             answer.headers.append({"Content-Length", QByteArray::number(length)});
         server.setAnswer(QStringLiteral("GET"), answer);
 
-        // When it is asked for
+        // When it is asked for, with limits of time no busy machine reaches: only the size may end the request
         const ClientReplies replies;
-        const TransportResult result = sendTo(server.url(QStringLiteral("/data")), "GET", 5000ms, 5000ms);
+        const std::chrono::milliseconds unreached(TestWait::limitMs);
+        const TransportResult result = sendTo(server.url(QStringLiteral("/data")), "GET", unreached, unreached);
 
         // Then the request ends as a reply too large, and the reply handed over at most the limit and
         // what its read buffer held when the limit was passed

@@ -175,7 +175,8 @@ void TestIpv4FirstConnector::tunnelListensOnLoopbackOnly()
     QTcpSocket fromOtherAddress;
     // The machine's loopback also answers on 127.0.0.2; a server bound to 127.0.0.1 does not.
     fromOtherAddress.connectToHost(QHostAddress(QStringLiteral("127.0.0.2")), rig.tunnel->port());
-    QVERIFY(!fromOtherAddress.waitForConnected(2000));
+    QVERIFY(!fromOtherAddress.waitForConnected(TestWait::limitMs));
+    QCOMPARE(fromOtherAddress.error(), QAbstractSocket::ConnectionRefusedError);
 }
 
 // Reads what the tunnel answers on a raw client socket, spinning the event loop meanwhile.

@@ -405,10 +405,12 @@ void TestSettingsSyncService::aChangeDuringAPullIsKeptAndPushedAfterIt()
 
 void TestSettingsSyncService::resetDuringPullKeepsPushOff()
 {
-    m_rig.server.setReply("GET", kSettings, settingsRecord({{"close_to_tray", false}}).withDelay(100));
+    m_rig.server.setReply("GET", kSettings, settingsRecord({{"close_to_tray", false}}).heldBack());
 
     QCoro::Task<> pull = SettingsSyncService::instance().pullSettings();
     SettingsSyncService::instance().reset();
+    QTRY_COMPARE(m_rig.server.heldCount(), 1);
+    m_rig.server.releaseHeld();
     QCoro::waitFor(pull);
 
     QVERIFY(!SettingsSyncService::instance().pullDone());
@@ -438,11 +440,11 @@ void TestSettingsSyncService::aChangeOwedAtTheEndOfARunIsPushedAfterTheNextPull(
     auto record = std::make_shared<QJsonObject>(
         QJsonObject{{"stop_loss_daily_limit", 4}, {"close_to_tray", false}});
     auto server = std::make_shared<QString>(firstRun);
-    // Long enough for the first run to end before it answers; the test waits for its end, so that no
-    // request is left on its way when the program ends.
+    // A slow pull answers once the first run has ended (held back until the end of the case, which waits for
+    // it, so that no request is left on its way when the program ends).
     m_rig.server.setHandler("GET", kSettings, [record, server](const RecordedRequest &) {
         FakeReply reply = settingsRecord(*record);
-        return *server == u"slow pull" ? reply.withDelay(3000) : reply;
+        return *server == u"slow pull" ? reply.heldBack() : reply;
     });
     m_rig.server.setHandler("PUT", kSettings, [record, server](const RecordedRequest &request) {
         if (*server == u"push failed")
@@ -485,6 +487,7 @@ void TestSettingsSyncService::aChangeOwedAtTheEndOfARunIsPushedAfterTheNextPull(
     await(SettingsSyncService::instance().pushesEnded());
     QCOMPARE(StorageUtils::getStopLossDailyLimit(), pushedNext ? 9 : 4);
     QCOMPARE(m_rig.server.requestsTo("PUT", kSettings).size(), pushesOfTheFirstRun + (pushedNext ? 1 : 0));
+    m_rig.server.releaseHeld();
     await(std::move(firstPull));
 }
 

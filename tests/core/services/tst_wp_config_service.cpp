@@ -77,8 +77,9 @@ void TestWpConfigService::cleanup()
 std::unique_ptr<WpConfigService> TestWpConfigService::started(const QString &installed)
 {
     WpConfigService::Options options;
-    options.connectTimeout = 2s;
-    options.receiveTimeout = 2s;
+    // Limits no case here looks at: as long as a check waits.
+    options.connectTimeout = std::chrono::milliseconds(TestWait::limitMs);
+    options.receiveTimeout = std::chrono::milliseconds(TestWait::limitMs);
     options.installedVersion = [installed] { return installed; };
     auto service = std::make_unique<WpConfigService>(options);
     QCoro::waitFor(service->init());

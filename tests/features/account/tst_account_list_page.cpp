@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QSignalSpy>
-#include <QTimer>
 
 namespace {
 
@@ -179,15 +178,8 @@ private slots:
         QFETCH(QString, note);
         QFETCH(QString, error);
         QFETCH(QList<qint64>, stillTicked);
-        constexpr int statusDelayMs = 300;
-        qsizetype deletesBeforeStatusAnswered = -1;
-        rig.server().setHandler("POST", RecordsPageRig::api(statusPath), [&](const RecordedRequest &) {
-            // Started before the server's own timer of the same length, so it runs first.
-            QTimer::singleShot(statusDelayMs, this, [&] {
-                deletesBeforeStatusAnswered = rig.requests("DELETE", deletePath).size();
-            });
-            return FakeReply(statusReply).withDelay(statusDelayMs);
-        });
+        rig.server().setHandler("POST", RecordsPageRig::api(statusPath),
+                                [statusReply](const RecordedRequest &) { return FakeReply(statusReply).heldBack(); });
         rig.server().setHandler("DELETE", RecordsPageRig::api(deletePath), [refusedId](const RecordedRequest &request) {
             if (request.queryValue(QStringLiteral("id")) == QString::number(refusedId))
                 return FakeReply::envelope(QJsonValue(), 403, QStringLiteral("无权访问该账户"));
@@ -204,12 +196,16 @@ private slots:
                 || std::holds_alternative<AccountFailure>(bloc.state());
         });
 
+        const ClientReplies replies;
         RecordsPageRig::click(button(QStringLiteral("batchDelete")));
         const QString warning = QStringLiteral("删除后账户所有交易记录、持仓数据将永久删除，且无法恢复，是否继续？");
         QVERIFY(RecordsPageRig::answerWhenShown(warning, QStringLiteral("确认删除")));
 
-        QTRY_VERIFY(deletesBeforeStatusAnswered >= 0);
-        QCOMPARE(deletesBeforeStatusAnswered, 0);
+        // Nothing is deleted while the accounts' disabling is unanswered
+        QTRY_COMPARE(rig.server().heldCount(), 1);
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("DELETE", RecordsPageRig::api(deletePath)), 0);
+        rig.server().releaseHeld();
         QTRY_COMPARE(rig.requests("DELETE", deletePath).size(), deletedInOrder.size());
         QTRY_COMPARE(outcomes, 1);
         QCOMPARE(rig.requests("POST", statusPath).size(), 1);

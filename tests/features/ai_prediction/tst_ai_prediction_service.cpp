@@ -23,6 +23,9 @@ Q_DECLARE_METATYPE(ClientCall)
 
 namespace {
 
+// The wait of a call whose limit the case does not look at: as long as a check waits.
+const std::chrono::milliseconds kAiUnlookedWait(TestWait::limitMs);
+
 QStringList g_logged;
 
 void keepMessage(QtMsgType, const QMessageLogContext &, const QString &message)
@@ -91,9 +94,11 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("body");
         using Call = ClientCall;
-        QTest::newRow("preload") << Call([](const AiPredictionClient &c) { await(c.preload("a", "600519", 5s)); })
+        QTest::newRow("preload")
+            << Call([](const AiPredictionClient &c) { await(c.preload("a", "600519", kAiUnlookedWait)); })
                                  << "GET" << "/preload/a/600519" << QByteArray();
-        QTest::newRow("batch") << Call([](const AiPredictionClient &c) { await(c.batchPredict({"600519", "00700"}, 5s)); })
+        QTest::newRow("batch")
+            << Call([](const AiPredictionClient &c) { await(c.batchPredict({"600519", "00700"}, kAiUnlookedWait)); })
                                << "POST" << "/batch_predict"
                                << QByteArray(R"({"symbols":["600519","00700"],"priority":"low"})");
         QTest::newRow("new task") << Call([](const AiPredictionClient &c) { await(c.predictAsync("600519", "a", false)); })
@@ -111,7 +116,7 @@ private slots:
         }) << "POST" << "/positions/report"
            << QByteArray(R"({"positions":[{"symbol":"600519","market":"a"},{"symbol":"AAPL","market":"us"}]})");
         QTest::newRow("US ticker without digits") << Call([](const AiPredictionClient &c) {
-            await(c.preload("us", AiPredictionClient::symbolOf("AAPL"), 5s));
+            await(c.preload("us", AiPredictionClient::symbolOf("AAPL"), kAiUnlookedWait));
         }) << "GET" << "/preload/us/" << QByteArray();
     }
 
@@ -178,8 +183,8 @@ private slots:
         QVERIFY(network.isListening());
 
         const QList<AiServiceError> errors{
-            await(client.preload("a", "600519", 5s)).error(),
-            await(client.batchPredict({"600519"}, 5s)).error(),
+            await(client.preload("a", "600519", kAiUnlookedWait)).error(),
+            await(client.batchPredict({"600519"}, kAiUnlookedWait)).error(),
             await(client.predictAsync("600519", "a", false)).error(),
             await(client.taskStatus("task-1")).error(),
             await(client.fetchAndPredict("600519", "a")).error(),
@@ -198,7 +203,7 @@ private slots:
 
     void segmentsArePercentEncoded()
     {
-        await(AiPredictionClient().preload("a b", "6/0?#", 5s));
+        await(AiPredictionClient().preload("a b", "6/0?#", kAiUnlookedWait));
         QCOMPARE(m_ai.requests().size(), 1);
         QCOMPARE(m_ai.requests().first().rawTarget, QByteArray("/preload/a%20b/6%2F0%3F%23"));
     }
@@ -323,12 +328,11 @@ private slots:
         QCOMPARE(await(AiPredictionClient().taskStatus("t1"))->predictionResult, QJsonValue(QJsonArray{1, 2}));
     }
 
-    // The answer would come a minute later, and read as no forecast: only the time-out ends the call so.
+    // The answer never comes (and would read as no forecast): only the time-out ends the call so.
     void eachCallEndsByItsTimeOut()
     {
-        FakeReply slow = FakeReply::json(QJsonObject{{"data", QJsonValue::Null}});
-        slow.delayMs = 60000;
-        m_ai.enqueueReply("GET", "/preload/a/600519", slow);
+        m_ai.enqueueReply("GET", "/preload/a/600519",
+                          FakeReply::json(QJsonObject{{"data", QJsonValue::Null}}).heldBack());
         const auto preload = await(AiPredictionClient().preload("a", "600519", 200ms));
         QVERIFY(!preload);
         QCOMPARE(preload.error().dialogText(), QStringLiteral("网络请求失败: 请求超时，请重试"));
@@ -372,14 +376,17 @@ private slots:
     {
         const QString taskPath = putBackgroundTask("a", "600519", "贵州茅台");
         m_ai.setTaskProgress({QJsonObject{{"status", "done"}, {"prediction_result", QJsonObject{{"model", "m"}}}}});
-        FakeReply slow = FakeReply::json(QJsonObject{{"status", "done"}, {"prediction_result", QJsonObject{{"model", "m"}}}});
-        slow.delayMs = 200;
-        m_ai.enqueueReply("GET", taskPath, slow);
+        m_ai.enqueueReply(
+            "GET", taskPath,
+            FakeReply::json(QJsonObject{{"status", "done"}, {"prediction_result", QJsonObject{{"model", "m"}}}})
+                .heldBack());
 
-        // Two ticks overlap: the second starts while the first waits for its answer.
+        // Two ticks overlap: the second starts and ends while the first waits for its answer.
         AiTaskTable &table = AiTaskTable::instance();
         QCoro::Task<> first = table.pollBackgroundTasks();
+        QTRY_COMPARE(m_ai.heldCount(), 1);
         await(table.pollBackgroundTasks());
+        m_ai.releaseHeld();
         await(std::move(first));
 
         QCOMPARE(aiNotices().size(), 1);

@@ -393,12 +393,13 @@ private slots:
     {
         m_ai.setFailing(code);
         m_ai.setTaskProgress({QJsonObject{{"status", "queued"}}});
-        m_ai.enqueueReply("GET", "/task/task-1", FakeReply::json(QJsonObject{{"status", "queued"}}).withDelay(300));
+        m_ai.enqueueReply("GET", "/task/task-1", FakeReply::json(QJsonObject{{"status", "queued"}}).heldBack());
         m_ai.enqueueReply("GET", "/task/task-1", FakeReply::json(QJsonObject{{"status", "failed"}, {"error", "数据不足"}}));
         const auto polls = [](const QStringList &paths) { return paths.filter(QRegularExpression("/task/task-1$")).size(); };
         const DeferredReplyReleases releases;
         open();
         QTRY_COMPARE(m_dialog->view(), View::Error);
+        m_ai.releaseHeld();
 
         // The slow poll's answer has been taken too, and those of any other poll on its way with it.
         QTRY_COMPARE(polls(releases.paths()), m_ai.requestsTo("GET", "/task/task-1").size());
@@ -601,13 +602,15 @@ private slots:
         // The newest day comes with the k-line refresh, once the dialog is shown: the chart is drawn again.
         await(StorageUtils::saveKLineData(code, history(historyRows - 1, 10)));
         m_journal.server->setReply(
-            "GET", kLinePath, FakeReply::envelope(QJsonArray{row(20240101 + historyRows - 1, 10)}).withDelay(200));
+            "GET", kLinePath, FakeReply::envelope(QJsonArray{row(20240101 + historyRows - 1, 10)}).heldBack());
         await(StorageUtils::savePrediction(
             code, QJsonObject{{"model", "m"}, {"future_prices", QJsonArray{11, 12, 13, 12.5, 14}}}));
         open();
         m_dialog->resize(size);
         m_dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+        QTRY_COMPARE(m_journal.server->heldCount(), 1);
+        m_journal.server->releaseHeld();
         PredictionChartView *view = m_dialog->chartView();
         PredictionChart *chart = view->chart();
         auto *card = view->findChild<QWidget *>(QStringLiteral("predictionSummaryCard"));

@@ -319,10 +319,12 @@ private slots:
     void aUserRequestDuringASignInIsAnsweredAfterIt()
     {
         const QString token = AuthTestRig::tokenFor(AuthTestRig::userPayload(kPhone));
-        m_rig->server.setReply("POST", AuthTestRig::api("/user/login"), envelope(token).withDelay(50));
+        m_rig->server.setReply("POST", AuthTestRig::api("/user/login"), envelope(token).heldBack());
 
         m_bloc->add(AuthLoginWithPhoneEvent{kPhone, QStringLiteral("demo1234")});
         m_bloc->add(AuthGetUserInfoEvent{});
+        QTRY_COMPARE(m_rig->server.heldCount(), 1);
+        m_rig->server.releaseHeld();
 
         QTRY_COMPARE_WITH_TIMEOUT(seen(), (QStringList{"Loading", "LoginSuccess", "Loading", "UserInfoLoaded demo"}),
                                   kSignInWait);

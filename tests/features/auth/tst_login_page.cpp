@@ -341,13 +341,17 @@ private slots:
 
     void aDoubleClickSendsOneSignIn()
     {
-        m_rig->serve("POST", "/user/login",
-                     FakeReply::envelope(loginToken(QStringLiteral("token-once"))).withDelay(50));
+        m_rig->serve("POST", "/user/login", FakeReply::envelope(loginToken(QStringLiteral("token-once"))).heldBack());
         fillPasswordForm(kPhone, QStringLiteral("demo1234"));
+        const ClientReplies replies;
 
         click(button(m_page, "loginButton"));
         click(button(m_page, "loginButton"));
 
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("POST", AuthTestRig::api("/user/login")), 1);
+        QTRY_COMPARE(m_rig->server.heldCount(), 1);
+        m_rig->server.releaseHeld();
         expectSignedInWith(loginToken(QStringLiteral("token-once")));
         QCOMPARE(m_rig->requestsTo("POST", "/user/login").size(), 1);
     }

@@ -79,10 +79,16 @@ QString codeOf(QCoro::Task<WechatAuthResult> &task)
     return outcome.value ? outcome.value->authCode : QStringLiteral("failed: ") + outcome.error;
 }
 
+// The time limit of an authorisation: as long as a check waits, unless the case looks at it.
 struct Fixture
 {
+    explicit Fixture(std::chrono::milliseconds authLimit = std::chrono::milliseconds(TestWait::limitMs))
+        : service(std::unique_ptr<WechatSdk>(sdk), authLimit)
+    {
+    }
+
     ScriptedWechatSdk *sdk = new ScriptedWechatSdk;
-    WechatAuthService service{std::unique_ptr<WechatSdk>(sdk), std::chrono::milliseconds(200)};
+    WechatAuthService service;
 };
 
 } // namespace
@@ -180,7 +186,7 @@ private slots:
 
     void noAnswerInTimeFailsAndALateAnswerIsIgnored()
     {
-        Fixture f;
+        Fixture f(std::chrono::milliseconds(200));
 
         auto auth = f.service.sendAuth();
         QCOMPARE(failureOf(auth), QStringLiteral("授权超时，请重试"));

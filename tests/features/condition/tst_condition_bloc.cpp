@@ -35,7 +35,9 @@ QJsonObject conditionJson(qint64 id, const QString &name)
                        {"stockIndicators", QJsonArray{"放量突破"}}};
 }
 
-std::unique_ptr<ConditionBloc> makeBloc(std::chrono::milliseconds timeout = 10s)
+// The client's time limit: as long as a check waits, unless the case looks at it.
+std::unique_ptr<ConditionBloc> makeBloc(
+    std::chrono::milliseconds timeout = std::chrono::milliseconds(TestWait::limitMs))
 {
     auto remote = std::make_shared<ConditionRemoteDataSourceImpl>(NetworkManagers::make(),
                                                                    AppConfig::current().baseUrl(), timeout);

@@ -77,7 +77,7 @@ public:
             return false;
         signInAs(userId);
         server().setHandler("GET", overviewPath(), [this](const RecordedRequest &) {
-            const FakeReply reply = FakeReply::envelope(accounts).withDelay(overviewDelay);
+            const FakeReply reply = FakeReply::envelope(accounts);
             return overviewHeld ? FakeReply(reply).heldBack() : reply;
         });
         server().setHandler("GET", confirmationsPath(), [this](const RecordedRequest &) {
@@ -154,7 +154,6 @@ public:
     QJsonArray accounts;
     QJsonArray confirmations;
     FakeReply toggleReply = FakeReply::envelope(QJsonObject{{"confirmed", 1}});
-    int overviewDelay = 0;
     // While set, the overview's answers wait for the test (FakeJournalServer::releaseHeld).
     bool overviewHeld = false;
     // While set, the confirmations' answers wait for the test too.

@@ -139,10 +139,9 @@ public:
 
     QMap<qint64, QJsonObject> days;
     QMap<qint64, QJsonObject> months;
-    // Answers that replace the tables for one request key; delays that hold one back; keys whose next
-    // answer waits for the test (FakeJournalServer::releaseHeld).
+    // Answers that replace the tables for one request key; keys whose next answer waits for the test
+    // (FakeJournalServer::releaseHeld).
     QHash<QString, FakeReply> replies;
-    QHash<QString, QList<int>> delays;
     QSet<QString> heldOnce;
     QJsonObject statistics{{"todayProfitLoss", 3.0}, {"todayIncreaseRate", 0.5}};
     QJsonArray accounts{QJsonObject{{"id", accountId}, {"accountName", "测试账户"}, {"accountType", 1}, {"status", 1}}};
@@ -155,13 +154,9 @@ private:
         const int month = request.queryValue("month").toInt();
         const QString type = request.queryValue("type");
         const QString key = requestKey(year, month, type);
-        // Each listed delay is used once, in order.
-        int delay = 0;
-        if (QList<int> &waits = delays[key]; !waits.isEmpty())
-            delay = waits.takeFirst();
         const bool held = heldOnce.remove(key);
         if (replies.contains(key)) {
-            FakeReply reply = FakeReply(replies.value(key)).withDelay(delay);
+            FakeReply reply = replies.value(key);
             return held ? reply.heldBack() : reply;
         }
         QJsonArray rows;
@@ -176,7 +171,7 @@ private:
                     rows.append(row);
             }
         }
-        FakeReply reply = FakeReply::envelope(rows).withDelay(delay);
+        FakeReply reply = FakeReply::envelope(rows);
         return held ? reply.heldBack() : reply;
     }
 };

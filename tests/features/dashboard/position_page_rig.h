@@ -114,9 +114,11 @@ public:
         return QStringLiteral("eyJhbGciOiJIUzI1NiJ9.%1.c2ln").arg(QString::fromLatin1(payload));
     }
 
-    void servePositions(const QJsonArray &positions, int delayMs = 0)
+    // Held: the answers wait for the test (FakeJournalServer::releaseHeld).
+    void servePositions(const QJsonArray &positions, bool held = false)
     {
-        fixture.server->setReply("POST", positionsPath, FakeReply::envelope(positions).withDelay(delayMs));
+        const FakeReply reply = FakeReply::envelope(positions);
+        fixture.server->setReply("POST", positionsPath, held ? FakeReply(reply).heldBack() : reply);
     }
 
     qsizetype positionRequests() const { return fixture.server->requestsTo("POST", positionsPath).size(); }

@@ -106,9 +106,12 @@ private slots:
 
     void showsTheSpinnerUntilTheFirstAnswer()
     {
-        rig().overviewDelay = 600;
+        rig().overviewHeld = true;
         rig().open();
         QCOMPARE(viewName(), QStringLiteral("overviewLoading"));
+        QTRY_COMPARE(rig().server().heldCount(), 1);
+        QCOMPARE(viewName(), QStringLiteral("overviewLoading"));
+        rig().server().releaseHeld();
         QTRY_COMPARE(viewName(), QStringLiteral("overviewWideView"));
     }
 
@@ -256,7 +259,7 @@ private slots:
     void everyAskerWaitsForTheLoadsToSettle()
     {
         openLoaded();
-        rig().overviewDelay = 300;
+        rig().overviewHeld = true;
         bool firstDone = false;
         bool secondDone = false;
         [](AccountOverviewModel *model, bool *done) -> QCoro::Task<> {
@@ -267,6 +270,9 @@ private slots:
             co_await model->loadData(true, true);
             *done = true;
         }(&rig().model(), &secondDone);
+        QTRY_COMPARE(rig().server().heldCount(), 1);
+        rig().overviewHeld = false;
+        rig().server().releaseHeld();
         QTRY_COMPARE(rig().overviewRequests().size(), 3);
         QTRY_VERIFY(firstDone && secondDone);
         QVERIFY(!rig().model().isFetching());
@@ -275,7 +281,7 @@ private slots:
     void aPageClosedDuringALoadLetsItsAskersGo()
     {
         openLoaded();
-        rig().overviewDelay = 400;
+        rig().overviewHeld = true;
         bool joinedDone = false;
         rig().model().loadData(false, true);
         [](AccountOverviewModel *model, bool *done) -> QCoro::Task<> {
@@ -284,6 +290,8 @@ private slots:
         }(&rig().model(), &joinedDone);
         rig().host.reset();
         QTRY_VERIFY(joinedDone);
+        rig().overviewHeld = false;
+        rig().server().releaseHeld();
         // Nothing of the closed page's load is stored.
         QTRY_COMPARE(rig().fixture.server->answeredTo("GET", AccountOverviewRig::overviewPath()).size(),
                      rig().overviewRequests().size());
@@ -418,7 +426,7 @@ private slots:
     {
         QFETCH(FakeReply, reply);
         QFETCH(bool, kept);
-        rig().toggleReply = reply.withDelay(200);
+        rig().toggleReply = reply;
         openLoaded();
         OverviewDayGrid *grid = page()->findChild<OverviewDayGrid *>();
         QTRY_VERIFY(grid->isVisible());

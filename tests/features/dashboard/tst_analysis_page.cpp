@@ -9,6 +9,7 @@
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/segmented_toggle.h"
 #include "support/deferred_reply_releases.h"
+#include "support/posted_work.h"
 #include "support/test_main.h"
 
 #include <QPushButton>
@@ -233,7 +234,7 @@ private slots:
         const QList<AccountAnalysis> shown = page()->series();
         rig().analysisReplies.insert(AnalysisRig::otherAccountId,
                                      FakeReply::envelope(QJsonArray{QJsonObject{{"snapshotTime", 20260310},
-                                                                                {"dailyProfit", 9}}}).withDelay(100));
+                                                                                {"dailyProfit", 9}}}));
 
         rig().dashboardBloc().add(FetchAnalysis{AnalysisRig::otherAccountId});
         QVERIFY(std::holds_alternative<AnalysisLoading>(rig().dashboardBloc().state()));
@@ -279,7 +280,7 @@ private slots:
     void onlyTheNewestBuildIsShown()
     {
         openAndSettle();
-        rig().delays.insert("2025-4-day", {300});
+        rig().heldOnce = {"2025-4-day"};
 
         tapRange(3);
         tapRange(1);
@@ -288,8 +289,10 @@ private slots:
         const QList<AccountAnalysis> month = points({{20260313, 700}, {20260316, 1000}, {20260317, -2000}});
         QCOMPARE(page()->series(), month);
         // The year's late months arrive and are kept for later, but not shown.
+        QTRY_COMPARE(rig().server().heldCount(), 1);
+        rig().server().releaseHeld();
         QTRY_VERIFY(page()->seriesSource()->hasMonth(202504));
-        QCoreApplication::processEvents();
+        QVERIFY(PostedWork::run());
         QCOMPARE(page()->series(), month);
         QCOMPARE(page()->selectedRange(), QStringLiteral("1mon"));
         QVERIFY(!page()->isLoading());
@@ -468,14 +471,16 @@ private slots:
         rig().addDay(20260210, 400);
         openAndSettle();
         tapRange(4);
-        rig().delays.insert("2026-2-day", {300});
+        rig().heldOnce = {"2026-2-day"};
 
         QTest::mouseClick(card()->startField(), Qt::LeftButton);
 
         QVERIFY(page()->calendarPopup());
         MonthCalendarView *view = page()->calendarPopup()->view();
         QCOMPARE(view->month(), 2);
+        QTRY_COMPARE(rig().server().heldCount(), 1);
         QVERIFY(!cellOf(view, 10)->hasData);
+        rig().server().releaseHeld();
         QTRY_VERIFY(cellOf(view, 10)->hasData);
         QCOMPARE(requestsOf("2026-2-day"), 1);
     }

@@ -266,14 +266,16 @@ void TestDashboardActionBar::messagesWithoutASelectedAccount()
 void TestDashboardActionBar::sellLoadsPositionsOnceAndWaitsForThem()
 {
     m_fixture.server->setHandler("POST", kBarPositionsPath, [](const RecordedRequest &request) {
-        return barPositionsOfAccount(request).withDelay(200);
+        return barPositionsOfAccount(request).heldBack();
     });
     selectAccount(12);
 
     click(1);
     click(1);
 
+    QTRY_COMPARE(m_fixture.server->heldCount(), 1);
     QVERIFY(!selector());
+    m_fixture.server->releaseHeld();
     QTRY_VERIFY(selector() && selector()->isVisible());
     QCOMPARE(requests(kBarPositionsPath, 12), 1);
     QCOMPARE(selectorRows(selector()), (QStringList{"贵州茅台 (600519) | 持仓: 100 股",
@@ -324,7 +326,7 @@ void TestDashboardActionBar::aWaitingButtonShowsItAndOpensOneDialog()
     QFETCH(int, place);
     QFETCH(int, sibling);
     m_fixture.server->setHandler("POST", kBarPositionsPath, [](const RecordedRequest &request) {
-        return barPositionsOfAccount(request).withDelay(300);
+        return barPositionsOfAccount(request).heldBack();
     });
     m_fixture.server->setReply("GET", fundNavPath, FakeReply::envelope(QJsonObject{{"hasData", false}}));
     selectAccount(12, isFund);
@@ -338,6 +340,8 @@ void TestDashboardActionBar::aWaitingButtonShowsItAndOpensOneDialog()
     QVERIFY(button(place)->text().isEmpty());
     for (int other = 0; other < 4; ++other)
         QVERIFY2(!button(other)->isEnabled(), qPrintable(QString::number(other)));
+    QTRY_COMPARE(m_fixture.server->heldCount(), 1);
+    m_fixture.server->releaseHeld();
     const auto opened = [this, isFund, place] {
         if (isFund)
             return m_window->findChildren<FundTradeContainer *>().size();

@@ -438,17 +438,20 @@ private slots:
     {
         m_fixture.server->setHandler("POST", tradeRecordsPath, [](const RecordedRequest &request) {
             const bool first = request.queryValue("stockCode") == QLatin1String("600519");
-            return FakeReply::envelope(QJsonArray{tradeRowJson(first ? 1688500 : 10500)})
-                .withDelay(first ? 1500 : 0);
+            const FakeReply reply = FakeReply::envelope(QJsonArray{tradeRowJson(first ? 1688500 : 10500)});
+            return first ? FakeReply(reply).heldBack() : reply;
         });
 
         m_bloc->add(FetchTradeRecords{12, "600519", 5});
         m_bloc->add(FetchTradeRecords{12, "000001", 9});
 
+        // The later request is answered first: the first one's answer is held back until then.
+        QTRY_COMPARE(m_recorder->count(), 2);
+        QTRY_COMPARE(m_fixture.server->heldCount(), 1);
+        m_fixture.server->releaseHeld();
         QTRY_COMPARE(m_recorder->count(), 3);
         QVERIFY(m_recorder->holds<TradeRecordsLoading>(0));
-        // The later request is usually answered first; a loaded machine can slow its connection past the
-        // first one's delay, so each answer is matched by its echo, not by its place.
+        QCOMPARE(m_recorder->at<TradeRecordsLoaded>(1).echo, 9);
         QHash<qint64, TradeRecordsLoaded> byEcho;
         for (const int index : {1, 2}) {
             const auto &loaded = m_recorder->at<TradeRecordsLoaded>(index);

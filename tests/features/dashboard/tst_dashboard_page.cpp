@@ -264,7 +264,6 @@ private slots:
         openOnThreeAccounts();
         rig().server().clearRequests();
         rig().statisticsReplies.insert(1, FakeReply::envelope(DashboardPageRig::statistics(5)));
-        rig().statisticsDelays.insert(1, 50);
         QStringList shownWhenAsked;
         rig().onStatisticsRequest(this, [&](qint64) { shownWhenAsked.append(rig().netAsset()); });
 
@@ -330,7 +329,7 @@ private slots:
     {
         openOnThreeAccounts();
         rig().statisticsReplies.insert(1, FakeReply::envelope(DashboardPageRig::statistics(111, 11)));
-        rig().statisticsDelays.insert(1, 300);
+        rig().statisticsHeld.insert(1);
         rig().statisticsReplies.insert(2, FakeReply::envelope(DashboardPageRig::statistics(222, 22)));
         QString shownWhenTwoAsked;
         std::optional<double> cashWhenTwoAsked;
@@ -345,6 +344,10 @@ private slots:
         click(rig().accountButton(2));
 
         QCOMPARE(rig().netAsset(), QStringLiteral("..."));
+        // The first account's load is answered once the second was chosen.
+        QTRY_COMPARE(rig().server().heldCount(), 1);
+        rig().statisticsHeld.clear();
+        rig().server().releaseHeld();
         QTRY_COMPARE(rig().netAsset(), QStringLiteral("¥222.000"));
         QCOMPARE(shownWhenTwoAsked, QStringLiteral("..."));
         QCOMPARE(cashWhenTwoAsked, std::optional<double>(0));
@@ -356,8 +359,6 @@ private slots:
     void switchingBackAndForthEndsOnTheLastChoice()
     {
         openOnThreeAccounts();
-        for (qint64 id : {1, 2, 3})
-            rig().statisticsDelays.insert(id, 100);
 
         click(rig().accountButton(2));
         click(rig().accountButton(3));

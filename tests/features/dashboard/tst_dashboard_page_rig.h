@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -82,7 +83,7 @@ public:
             const qint64 accountId = request.queryValue("accountId").toLongLong();
             const FakeReply standard = FakeReply::envelope(statistics(accountId * 1000));
             FakeReply reply = statisticsReplies.value(accountId, standard);
-            return reply.withDelay(statisticsDelays.value(accountId, 0));
+            return statisticsHeld.contains(accountId) ? reply.heldBack() : reply;
         });
         server().setFallbackHandler(
             [](const RecordedRequest &) { return FakeReply::envelope(QJsonArray{}); });
@@ -210,7 +211,8 @@ public:
     JournalServerFixture fixture;
     QJsonArray accounts;
     QHash<qint64, FakeReply> statisticsReplies;
-    QHash<qint64, int> statisticsDelays;
+    // Accounts whose statistics answers wait for the test (FakeJournalServer::releaseHeld).
+    QSet<qint64> statisticsHeld;
     QDate weekStart;
     std::unique_ptr<QWidget> host;
     BlocRegistry *blocs = nullptr;

@@ -61,7 +61,7 @@ private slots:
         configureService(m_ai.token());
         m_ai.clearRequests();
         Clock::setFixed(at(1, 16, 30));
-        m_warmUp = std::make_unique<ForecastWarmUp>(5s);
+        m_warmUp = std::make_unique<ForecastWarmUp>(std::chrono::milliseconds(TestWait::limitMs));
     }
 
     void cleanup()
@@ -221,14 +221,14 @@ private slots:
         QTest::newRow("a result not an object")
             << FakeReply::json(QJsonObject{{"results", QJsonObject{{"600519", 1}}}});
         QTest::newRow("no answer in time")
-            << FakeReply::json(QJsonObject{{"results", QJsonObject{{"600519", QJsonObject{}}}}})
-                   .withDelay(60000);
+            << FakeReply::json(QJsonObject{{"results", QJsonObject{{"600519", QJsonObject{}}}}}).heldBack();
     }
 
     void aBadBatchEndsOnlyItsGroup()
     {
         QFETCH(FakeReply, reply);
-        m_warmUp = std::make_unique<ForecastWarmUp>(2s);
+        // A short wait only where it is looked at.
+        m_warmUp = std::make_unique<ForecastWarmUp>(reply.held ? 2s : std::chrono::milliseconds(TestWait::limitMs));
         m_ai.enqueueReply(reply);
 
         m_warmUp->preloadPredictionsForPositions(forecastHeldCodes({"600519", "00700.HK"}));

@@ -13,6 +13,7 @@
 #include "shared/widgets/blocking_progress_dialog.h"
 #include "shared/widgets/file_drop_area.h"
 #include "shared/widgets/placeholder_page.h"
+#include "support/client_replies.h"
 #include "support/file_drop.h"
 #include "support/posted_work.h"
 #include "support/test_main.h"
@@ -241,7 +242,7 @@ private slots:
     // takes no click: two clicks open one menu.
     void theSnapshotQuestionShowsOnTheButtonAndOpensOneMenu()
     {
-        server().setReply("GET", api("/account/snapshot"), FakeReply::envelope(QJsonValue()).withDelay(300));
+        server().setReply("GET", api("/account/snapshot"), FakeReply::envelope(QJsonValue()).heldBack());
         openOn(DashboardPageRig::account(5, "华泰普通"));
         auto *button = page()->findChild<QPushButton *>("importButton");
 
@@ -252,6 +253,8 @@ private slots:
         QVERIFY2(ring && ring->isVisible(), "the button shows that it waits");
         QVERIFY(button->text().isEmpty());
         QVERIFY(!button->isEnabled());
+        QTRY_COMPARE(server().heldCount(), 1);
+        server().releaseHeld();
         QTRY_COMPARE(menuEntries().size(), 2);
         QVERIFY(!ring);
         QCOMPARE(button->text(), QStringLiteral("导入数据"));
@@ -424,20 +427,21 @@ private slots:
     void theStepsRunInOrderWithTheirPauses()
     {
         server().setReply("POST", api("/dashboard/recalculateSnapshots"),
-                          FakeReply::envelope(QJsonObject{{"snapshotCount", 30}}).withDelay(300));
+                          FakeReply::envelope(QJsonObject{{"snapshotCount", 30}}).heldBack());
         server().setFallbackHandler([](const RecordedRequest &) { return FakeReply::envelope(QJsonArray{}); });
         QWidget *host = bareWindow();
         DashboardBloc &bloc = rig().dashboardBloc();
-        QElapsedTimer clock;
-        clock.start();
-        QList<qint64> arrivals;
-        connect(&server(), &FakeJournalServer::requestReceived, this,
-                [&](const RecordedRequest &) { arrivals.append(clock.elapsed()); });
         int completions = 0;
+        const ClientReplies replies;
 
         PostImportProgressHolder::show(host, 9, &bloc, [&] { ++completions; },
                                        recordingTiming({1, 1, 2, 3, 4, 5, 6, 7, 7, 7, 7, 7}));
 
+        // Nothing else is asked while the recalculation is unanswered.
+        QTRY_COMPARE(server().heldCount(), 1);
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.requests(), QStringList{QStringLiteral("POST ") + api("/dashboard/recalculateSnapshots")});
+        server().releaseHeld();
         QTRY_COMPARE(completions, 1);
         QStringList paths;
         for (const RecordedRequest &request : server().requests()) {
@@ -445,7 +449,6 @@ private slots:
             QCOMPARE(request.queryValue("accountId"), QStringLiteral("9"));
         }
         QCOMPARE(paths, QStringList{api("/dashboard/recalculateSnapshots")} + kReloadPaths);
-        QVERIFY(arrivals.at(1) - arrivals.at(0) >= 300);
         QCOMPARE(m_pauses, (QList<qint64>{200, 200, 200, 200, 200, 200, 200, 200, 100, 200, 200, 500}));
         QTRY_VERIFY(!PostImportProgressHolder::current());
     }

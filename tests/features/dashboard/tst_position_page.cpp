@@ -43,11 +43,13 @@ private slots:
 
     void aLoadShowsTheSpinnerThenTheRows()
     {
-        m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "600519")}, 300);
+        m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "600519")}, true);
 
         m_rig.open();
 
         QTRY_VERIFY(m_rig.page->findChild<Spinner *>() && m_rig.page->findChild<Spinner *>()->isVisible());
+        QTRY_COMPARE(m_rig.fixture.server->heldCount(), 1);
+        m_rig.fixture.server->releaseHeld();
         QTRY_COMPARE(m_rig.codes(), QStringList{"600519"});
         QVERIFY(m_rig.visibleLabel(QStringLiteral("共 1 只持仓")));
         QCOMPARE(m_rig.page->positions().size(), 1);
@@ -440,7 +442,7 @@ private slots:
                                        FakeReply::envelope(QJsonArray{}));
         m_rig.bloc().add(FetchTradeRecords{PositionPageRig::accountId, "600519", 0});
         QTRY_VERIFY(std::holds_alternative<TradeRecordsLoaded>(m_rig.bloc().state()));
-        m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "600519")}, 5000);
+        m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "600519")}, true);
 
         m_rig.open();
 
@@ -472,12 +474,14 @@ private slots:
             m_rig.bloc().add(FetchClosedPositions{PositionPageRig::accountId});
         QTRY_VERIFY(std::holds_alternative<TradeRecordsLoaded>(m_rig.bloc().state())
                     || std::holds_alternative<ClosedPositionsLoaded>(m_rig.bloc().state()));
-        m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "600519")}, 300);
+        m_rig.servePositions(QJsonArray{PositionPageRig::position(1, "600519")}, true);
 
         m_rig.open();
 
         QCOMPARE(m_rig.view()->model()->rowCount(), 0);
         QVERIFY(m_rig.page->findChild<Spinner *>());
+        QTRY_COMPARE(m_rig.fixture.server->heldCount(), 1);
+        m_rig.fixture.server->releaseHeld();
         QTRY_COMPARE(m_rig.codes(), QStringList{"600519"});
     }
 

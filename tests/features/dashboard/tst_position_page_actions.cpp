@@ -145,11 +145,12 @@ private slots:
         QVERIFY2(m_rig.start(), qPrintable(m_rig.errorString()));
         m_browser.opened.clear();
         // Each stock's trades carry a price of its own: 1000 times the last digit of its code.
-        m_rig.fixture.server->setHandler("POST", PositionPageRig::tradeRecordsPath, [](const RecordedRequest &r) {
+        m_heldTradesCode.clear();
+        m_rig.fixture.server->setHandler("POST", PositionPageRig::tradeRecordsPath, [this](const RecordedRequest &r) {
             const QString code = r.queryValue("stockCode");
             const double price = code.right(1).toInt() * 1000.0;
-            const int delay = code.endsWith(QLatin1Char('1')) ? 300 : 0;
-            return FakeReply::envelope(QJsonArray{trade(1, price), trade(2, price, 500, 10000)}).withDelay(delay);
+            const FakeReply reply = FakeReply::envelope(QJsonArray{trade(1, price), trade(2, price, 500, 10000)});
+            return code == m_heldTradesCode ? FakeReply(reply).heldBack() : reply;
         });
         m_rig.fixture.server->setReply("POST", kStopLossPath, FakeReply::envelope(QJsonValue::Null));
     }
@@ -531,13 +532,18 @@ private slots:
         QTRY_COMPARE(m_rig.codes(), (QStringList{"600001", "600002"}));
         QTRY_COMPARE(closed->shownRows().size(), 1);
 
+        // The first stock's trades come last.
+        m_heldTradesCode = QStringLiteral("600001");
         toggle(0);
         toggle(1);
         toggleClosed(closed, 0);
 
-        QTRY_COMPARE(tradePrices(0), (QList<double>{1000, 1000}));
         QTRY_COMPARE(tradePrices(1), (QList<double>{2000, 2000}));
         QTRY_VERIFY(closedTradeTable(closed, 0));
+        QTRY_COMPARE(m_rig.fixture.server->heldCount(), 1);
+        m_heldTradesCode.clear();
+        m_rig.fixture.server->releaseHeld();
+        QTRY_COMPARE(tradePrices(0), (QList<double>{1000, 1000}));
         QCOMPARE(closedTradeTable(closed, 0)->property("stockCode").toString(), QStringLiteral("000003"));
         QCOMPARE(closedTradeTable(closed, 0)->items().first().tradePrice, 3000.0);
         QCOMPARE(tradeRequests().size(), 3);
@@ -1107,6 +1113,8 @@ private:
     PositionPageRig m_rig;
     BrowserStandIn m_browser;
     QJsonArray m_dividends;
+    // The stock whose trades' answers wait for the test (FakeJournalServer::releaseHeld).
+    QString m_heldTradesCode;
 };
 
 VORNIC_TEST_MAIN(PositionPageActionsTest)

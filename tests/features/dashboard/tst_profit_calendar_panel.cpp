@@ -304,8 +304,7 @@ private slots:
     void theNewestLoadWins()
     {
         open();
-        rig().delays.insert("2026-2-day", {300});
-        rig().delays.insert("2026-3-day", {0, 600});
+        rig().heldOnce = {"2026-2-day"};
 
         QTest::mouseClick(panel()->previousButton(), Qt::LeftButton);
         QTest::mouseClick(panel()->nextButton(), Qt::LeftButton);
@@ -313,9 +312,22 @@ private slots:
         QCOMPARE(panel()->periodTitle()->text(), QStringLiteral("2026年3月"));
         QCOMPARE(keysOf(panel()->rows()), (QList<qint64>{20260302, 20260303, 20260304, 20260318}));
 
-        // A third load that answers after February's: February came in between and was dropped.
+        // A third load that answers after February's: February comes in between and is dropped.
+        QTRY_COMPARE(rig().server().heldCount(), 1);
+        rig().heldOnce = {"2026-3-day"};
         tap(panel()->viewToggle(), 0);
         QVERIFY(panel()->isLoading());
+        QTRY_COMPARE(rig().server().heldCount(), 2);
+        {
+            bool februaryTaken = false;
+            const DeferredReplyReleases taken([&februaryTaken](const QUrl &url) {
+                februaryTaken = februaryTaken || QUrlQuery(url).queryItemValue("month") == QStringLiteral("2");
+            });
+            rig().server().releaseFirstHeld();
+            QTRY_VERIFY(februaryTaken);
+        }
+        QVERIFY(panel()->isLoading());
+        rig().server().releaseHeld();
         QTRY_VERIFY(!panel()->isLoading());
         QCOMPARE(keysOf(panel()->rows()), (QList<qint64>{20260302, 20260303, 20260304, 20260318}));
 
@@ -375,10 +387,12 @@ private slots:
 
         // A tick during a load is skipped.
         Clock::setFixed(QDateTime(wednesday, QTime(10, 0)));
-        rig().delays.insert("2026-3-day", {200});
+        rig().heldOnce = {"2026-3-day"};
         rig().server().clearRequests();
         tick();
         tick();
+        QTRY_COMPARE(rig().server().heldCount(), 1);
+        rig().server().releaseHeld();
         QTRY_VERIFY(!panel()->isLoading());
         QCOMPARE(rig().calendarRequests().size(), 2);
 

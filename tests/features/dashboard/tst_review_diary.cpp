@@ -13,7 +13,9 @@
 #include "core/utils/peer_text.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/load_state_view.h"
+#include "support/client_replies.h"
 #include "support/journal_server_fixture.h"
+#include "support/posted_work.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
 #include "support/zone_scope.h"
@@ -989,13 +991,18 @@ void ReviewDiaryTest::aFailedStocksLoadSaysSoAndRetries()
 void ReviewDiaryTest::aFailedSaveStaysOpenAndADoublePressSendsOnce()
 {
     server().setReply("GET", stocksPath, FakeReply::envelope(QJsonArray{}));
-    server().setReply("POST", addPath, FakeReply::envelope(QJsonValue::Null, 500, "日期已存在").withDelay(300));
+    server().setReply("POST", addPath, FakeReply::envelope(QJsonValue::Null, 500, "日期已存在").heldBack());
     ReviewDiaryDialog *dialog = openDialog(std::nullopt);
     QTRY_VERIFY(!dialog->isLoading());
     fill(dialog, "复盘", 0);
     auto *save = dialog->findChild<QPushButton *>("saveReviewButton");
+    const ClientReplies replies;
     save->click();
     save->click();
+    QVERIFY(PostedWork::run());
+    QCOMPARE(replies.madeTo("POST", addPath), 1);
+    QTRY_COMPARE(server().heldCount(), 1);
+    server().releaseHeld();
     QTRY_VERIFY(dialog->findChild<QLabel *>("saveFailure")->isVisible());
     QCOMPARE(server().requestsTo("POST", addPath).size(), 1);
     QCOMPARE(dialog->findChild<QLabel *>("saveFailure")->text(),

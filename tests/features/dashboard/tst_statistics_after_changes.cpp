@@ -394,9 +394,14 @@ private slots:
 
         QTRY_VERIFY(!PostImportProgressHolder::current());
         QCOMPARE(rig().netAsset(), QStringLiteral("¥500.000"));
-        rig().statisticsDelays.insert(kChangesStock, 300);
+        rig().statisticsHeld.insert(kChangesStock);
         QTest::mouseClick(rig().accountButton(kChangesStock), Qt::LeftButton);
         QVERIFY(rig().netAsset() != QStringLiteral("¥1000.000"));
+        // Nor while its new figures are on their way.
+        QTRY_COMPARE(rig().server().heldCount(), 1);
+        QVERIFY(rig().netAsset() != QStringLiteral("¥1000.000"));
+        rig().statisticsHeld.clear();
+        rig().server().releaseHeld();
         QTRY_COMPARE(rig().netAsset(), QStringLiteral("¥2000.000"));
     }
 

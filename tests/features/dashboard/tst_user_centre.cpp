@@ -282,7 +282,7 @@ private slots:
     void anAvatarPictureIsLoadedWithARingMeanwhile()
     {
         m_rig->server.setReply("GET", "/avatar/me.png",
-                               FakeReply::raw(200, pngBytes(), "image/png").withDelay(100));
+                               FakeReply::raw(200, pngBytes(), "image/png").heldBack());
         UserAvatarLoader loader;
         UserAvatar avatar(UserAvatar::Kind::TopBar, loader);
         avatar.show();
@@ -291,6 +291,9 @@ private slots:
 
         QVERIFY(avatar.isLoadingPicture());
         QVERIFY(avatar.findChild<Spinner *>()->isVisible());
+        QTRY_COMPARE(m_rig->server.heldCount(), 1);
+        QVERIFY(avatar.findChild<Spinner *>()->isVisible());
+        m_rig->server.releaseHeld();
         QTRY_VERIFY(!avatar.isLoadingPicture());
         QVERIFY(!avatar.findChild<Spinner *>()->isVisible());
         QCOMPARE(loader.picture(avatar.avatarUrl()).status, UserAvatarLoader::Status::Loaded);

@@ -484,7 +484,7 @@ private slots:
 
     void pickDialogSearchRules()
     {
-        m_fixture.server->setReply("GET", kSearchPath, FakeReply::envelope(searchHits()).withDelay(300));
+        m_fixture.server->setReply("GET", kSearchPath, FakeReply::envelope(searchHits()).heldBack());
         auto *dialog = new FundPickDialog(m_window.get(), ApiService(), 5);
         dialog->show();
         auto *field = dialog->findChild<QLineEdit *>("searchField");
@@ -495,7 +495,12 @@ private slots:
         field->setText(QStringLiteral("00"));
         field->setText(QStringLiteral("000"));
         field->setText(QStringLiteral("0000"));
+        // The texts typed while the first search is answered are searched once it is, the newest only.
+        QTRY_COMPARE(m_fixture.server->heldCount(), 1);
+        m_fixture.server->releaseHeld();
         QTRY_COMPARE(m_fixture.server->requestsTo("GET", kSearchPath).size(), 2);
+        QTRY_COMPARE(m_fixture.server->heldCount(), 1);
+        m_fixture.server->releaseHeld();
         QTRY_VERIFY(dialog->findChild<QLabel *>("hitCode"));
         const auto asked = m_fixture.server->requestsTo("GET", kSearchPath);
         QCOMPARE(asked.at(0).queryValue(QStringLiteral("stockStr")), QStringLiteral("00"));

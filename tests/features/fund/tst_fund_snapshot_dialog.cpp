@@ -150,12 +150,14 @@ private slots:
     {
         QFETCH(FakeReply, saved);
         QFETCH(int, rows);
-        m_fixture.server->setReply("GET", kSnapshotPath, saved.withDelay(300));
+        m_fixture.server->setReply("GET", kSnapshotPath, saved.heldBack());
         FundPositionSnapshotDialog *dialog = shownDialog();
         auto *area = dialog->findChild<LoadStateView *>("snapshotRowArea");
 
+        QTRY_COMPARE(m_fixture.server->heldCount(), 1);
         QCOMPARE(area->state(), LoadStateView::State::Loading);
         QCOMPARE(labelsShowing(area->currentView(), QStringLiteral("正在加载已有快照…")).size(), 1);
+        m_fixture.server->releaseHeld();
         QTRY_COMPARE(m_fixture.server->answeredTo("GET", kSnapshotPath).size(), 1);
         QTRY_COMPARE(area->state(), LoadStateView::State::Content);
         QCOMPARE(dialog->rows().size(), rows);
@@ -412,7 +414,7 @@ private slots:
             "GET", kSnapshotSearchPath,
             FakeReply::envelope(QJsonArray{snapshotObject(R"({"id": 1, "stockCode": "005827", "stockName": "易方达蓝筹",
                                                       "stockSymbol": "005827", "marketType": 6})")})
-                .withDelay(300));
+                .heldBack());
         auto *dialog = new FundPositionSnapshotDialog(m_window.get(), ApiService(), 5, QStringLiteral("基金"));
         dialog->show();
         QTRY_COMPARE(dialog->rows().size(), 1);
@@ -422,7 +424,12 @@ private slots:
         fund->setText(QStringLiteral("易"));
         fund->setText(QStringLiteral("易方"));
         fund->setText(QStringLiteral("易方达"));
+        // The text typed while the first search is answered is searched once it is.
+        QTRY_COMPARE(m_fixture.server->heldCount(), 1);
+        m_fixture.server->releaseHeld();
         QTRY_COMPARE(m_fixture.server->requestsTo("GET", kSnapshotSearchPath).size(), 2);
+        QTRY_COMPARE(m_fixture.server->heldCount(), 1);
+        m_fixture.server->releaseHeld();
         const auto asked = m_fixture.server->requestsTo("GET", kSnapshotSearchPath);
         QCOMPARE(asked.at(0).queryValue(QStringLiteral("stockStr")), QStringLiteral("易方"));
         QCOMPARE(asked.at(1).queryValue(QStringLiteral("stockStr")), QStringLiteral("易方达"));

@@ -4,7 +4,9 @@
 #include "features/fund/presentation/show_fund_trade.h"
 #include "features/fund/presentation/widgets/fund_trade_day_picker.h"
 #include "features/fund/presentation/widgets/fund_search_hits.h"
+#include "support/client_replies.h"
 #include "support/journal_server_fixture.h"
+#include "support/posted_work.h"
 #include "support/test_main.h"
 
 #include <QCalendarWidget>
@@ -398,15 +400,20 @@ private slots:
         QVERIFY(!shownWidget("errorBanner"));
         QTRY_COMPARE(label("fundNavValue"), QStringLiteral("1.2500"));
 
+        const ClientReplies replies;
         QTest::mouseClick(confirmButton(), Qt::LeftButton);
         QCOMPARE(label("errorText"), QStringLiteral("请输入申购金额"));
-        QVERIFY(m_fixture.server->requestsTo("POST", kTradePath).isEmpty());
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("POST", kTradePath), 0);
         QTest::keyClicks(edit("fundAmountEdit"), ".5");
         QVERIFY(!shownWidget("errorBanner"));
 
-        m_fixture.server->setReply("POST", kTradePath, FakeReply::envelope(true).withDelay(300));
+        m_fixture.server->setReply("POST", kTradePath, FakeReply::envelope(true).heldBack());
         QTest::mouseClick(confirmButton(), Qt::LeftButton);
         QVERIFY(!shownWidget("errorBanner"));
+        QTRY_COMPARE(m_fixture.server->heldCount(), 1);
+        QVERIFY(!shownWidget("errorBanner"));
+        m_fixture.server->releaseHeld();
         QTRY_COMPARE(m_result, std::optional<std::optional<bool>>(true));
         const RecordedRequest sent = m_fixture.server->requestsTo("POST", kTradePath).first();
         QCOMPARE(sent.jsonBody()["tradeAmount"].toInteger(), 500);
@@ -575,13 +582,13 @@ private slots:
         openWith(1, {.initialFundCode = code, .initialFundName = QStringLiteral("无此基金")});
         QTRY_COMPARE(label("fundNavValue"), QStringLiteral("1.2500"));
         QTest::keyClicks(edit("fundAmountEdit"), "100");
+        const ClientReplies replies;
 
         QTest::mouseClick(confirmButton(), Qt::LeftButton);
 
         QCOMPARE(label("errorText"), QStringLiteral("基金代码无效，请重新搜索并选择基金"));
-        // No event to wait for: a request this step would send has reached the fake server by then.
-        QTest::qWait(50);
-        QVERIFY(m_fixture.server->requestsTo("POST", kTradePath).isEmpty());
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.requests(), QStringList());
         QCOMPARE(m_result, std::nullopt);
     }
 
@@ -604,7 +611,7 @@ private slots:
     // Closing while the request runs would report a trade that may yet be recorded as not recorded.
     void nothingClosesTheDialogWhileTheTradeIsSent()
     {
-        m_fixture.server->setReply("POST", kTradePath, FakeReply::envelope(true).withDelay(400));
+        m_fixture.server->setReply("POST", kTradePath, FakeReply::envelope(true).heldBack());
         openWith(2, {.positions = threeHoldings()});
         QTRY_COMPARE(label("fundNavValue"), QStringLiteral("1.2500"));
         QTest::keyClicks(edit("fundSharesEdit"), "10");
@@ -616,6 +623,10 @@ private slots:
         QTest::mouseClick(m_container->findChild<QPushButton *>("closeButton"), Qt::LeftButton);
         QTest::keyClick(m_container->window(), Qt::Key_Escape);
         QCOMPARE(m_result, std::nullopt);
+        QTRY_COMPARE(m_fixture.server->heldCount(), 1);
+        QVERIFY(PostedWork::run());
+        QCOMPARE(m_result, std::nullopt);
+        m_fixture.server->releaseHeld();
 
         QTRY_COMPARE(m_result, std::optional<std::optional<bool>>(true));
         QCOMPARE(m_fixture.server->requestsTo("POST", kTradePath).size(), 1);

@@ -14,6 +14,7 @@
 #include "shared/widgets/overlay_dialog.h"
 #include "core/utils/peer_text.h"
 #include "features/notebook/presentation/widgets/note_folder_chip.h"
+#include "support/client_replies.h"
 #include "support/deferred_reply_releases.h"
 #include "support/posted_work.h"
 #include "support/shown_widgets.h"
@@ -136,7 +137,7 @@ public:
             const QDate day = QDateTime::fromMSecsSinceEpoch(moment, Qt::OffsetFromUTC, 8 * 3600).date();
             added.insert("dateStr", day.toString(Qt::ISODate));
             notes.append(added);
-            return FakeReply::envelope(nextId++).withDelay(saveDelay);
+            return held(FakeReply::envelope(nextId++), savesHeld);
         });
         server.setPrefixHandler("PUT", updatePrefix, [this](const RecordedRequest &request) {
             const qint64 id = request.path.mid(updatePrefix.size()).toLongLong();
@@ -149,7 +150,7 @@ public:
                     stored.insert(it.key(), it.value());
                 notes.replace(i, stored);
             }
-            return FakeReply::envelope(QJsonValue::Null).withDelay(saveDelay);
+            return held(FakeReply::envelope(QJsonValue::Null), savesHeld);
         });
         server.setPrefixHandler("POST", deletePrefix, [this](const RecordedRequest &request) {
             const qint64 id = request.path.mid(deletePrefix.size()).toLongLong();
@@ -182,7 +183,7 @@ public:
     qint64 nextId = 9001;
     // While set, the answers wait for the test (FakeJournalServer::releaseHeld).
     bool listsHeld = false;
-    int saveDelay = 0;
+    bool savesHeld = false;
     bool uploadsHeld = false;
     bool pinsHeld = false;
     int uploads = 0;
@@ -627,15 +628,21 @@ private slots:
     // Mend: "保存" is held back while its save runs, so a double click adds one note.
     void aDoubleClickOnSaveAddsOneNote()
     {
-        m_notebook->saveDelay = 300;
+        m_notebook->savesHeld = true;
         open(1100);
         page()->newDiary();
         typeBody("只存一次");
         QPushButton *save = visibleChild<QPushButton>(page(), "saveButton");
+        const ClientReplies replies;
         save->click();
         QVERIFY(!save->isEnabled());
         save->click();
         page()->saveEdit();
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("POST", addPath), 1);
+        QTRY_COMPARE(server().heldCount(), 1);
+        m_notebook->savesHeld = false;
+        server().releaseHeld();
         QTRY_VERIFY(!page()->isEditing());
         QCOMPARE(server().requestsTo("POST", addPath).size(), 1);
         QCOMPARE(page()->diaries().size(), 4);
@@ -644,13 +651,16 @@ private slots:
     // Mend: a note opened while a save runs stays open when the save ends.
     void aNoteOpenedDuringASaveStaysOpen()
     {
-        m_notebook->saveDelay = 300;
+        m_notebook->savesHeld = true;
         open(1100);
         page()->viewDiary(1);
         page()->enterEdit();
         typeBody("后来的");
         visibleChild<QPushButton>(page(), "saveButton")->click();
         page()->viewDiary(3);
+        QTRY_COMPARE(server().heldCount(), 1);
+        m_notebook->savesHeld = false;
+        server().releaseHeld();
         QTRY_COMPARE(server().requestsTo("GET", listPath).size(), 2);
         QTRY_VERIFY(!page()->isLoading());
         QCOMPARE(page()->selectedId(), std::optional<qint64>(3));

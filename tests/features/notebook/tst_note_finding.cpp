@@ -8,6 +8,7 @@
 #include "features/notebook/presentation/widgets/note_list_panel.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "support/deferred_reply_releases.h"
 #include "support/journal_server_fixture.h"
 #include "support/note_list_probe.h"
 #include "support/replies_in_flight.h"
@@ -330,7 +331,7 @@ void NoteFindingTest::pinningReordersAfterTheReply()
         QJsonObject pinned = m_notes.at(3).toObject();
         pinned.insert("isPinned", request.jsonBody().toObject().value("pinned").toBool() ? 1 : 0);
         m_notes.replace(3, pinned);
-        return FakeReply::envelope(m_notes).withDelay(200);
+        return FakeReply::envelope(m_notes).heldBack();
     });
     EnlightenmentDiaryPage *page = openPage();
     page->listPanel()->switchTab(NoteListPanel::recentTab);
@@ -338,6 +339,9 @@ void NoteFindingTest::pinningReordersAfterTheReply()
     QCOMPARE(titles().value(0), QStringLiteral("复盘一"));
     page->togglePin(4);
     QCOMPARE(titles().value(0), QStringLiteral("复盘一"));
+    QTRY_COMPARE(server().heldCount(), 1);
+    QCOMPARE(titles().value(0), QStringLiteral("复盘一"));
+    server().releaseHeld();
     QTRY_COMPARE(titles().value(0), QStringLiteral("杂记"));
     const QJsonObject sent = server().requestsTo("POST", pinPath).first().jsonBody().toObject();
     QCOMPARE(sent, (QJsonObject{{"id", 4}, {"pinned", true}}));
@@ -579,15 +583,19 @@ void NoteFindingTest::pickerAppliesOnlyTheReplyForTheCurrentText()
     server().setReply("GET", accountsPath, FakeReply::envelope(QJsonArray{}));
     server().setHandler("GET", searchPath, [](const RecordedRequest &request) {
         if (request.queryValue("stockStr") == "茅台")
-            return FakeReply::envelope(QJsonArray{hit(1, "600519", "贵州茅台")}).withDelay(400);
+            return FakeReply::envelope(QJsonArray{hit(1, "600519", "贵州茅台")}).heldBack();
         return FakeReply::envelope(QJsonArray{hit(2, "000858", "五粮液")});
     });
     StockPickerDialog *picker = openPicker({});
     QTRY_VERIFY(!picker->isLoadingHoldings());
+    const DeferredReplyReleases releases;
     picker->searchField()->setText("茅台");
     picker->searchField()->setText("五粮");
     QTRY_COMPARE(picker->listedKeys(), QStringList{"000858 五粮液"});
-    QTRY_COMPARE(server().answeredTo("GET", searchPath).size(), 2);
+    // The answer to the older text comes last, and is taken without being shown.
+    QTRY_COMPARE(server().heldCount(), 1);
+    server().releaseHeld();
+    QTRY_COMPARE(releases.paths().count(searchPath), 2);
     QCOMPARE(picker->listedKeys(), QStringList{"000858 五粮液"});
     QVERIFY(!picker->isSearching());
 }

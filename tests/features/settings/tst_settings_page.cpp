@@ -9,7 +9,9 @@
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/push_page_or_dialog.h"
 #include "shared/widgets/toggle_switch.h"
+#include "support/client_replies.h"
 #include "support/login_token.h"
+#include "support/posted_work.h"
 #include "support/scroll_bar_look.h"
 #include "support/storage_test_env.h"
 #include "support/trusted_server.h"
@@ -30,7 +32,6 @@
 #include <QSettings>
 #include <QStyleFactory>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -330,29 +331,34 @@ private slots:
         QCOMPARE(child<QLineEdit>(qPrintable(control))->text(), reopened);
     }
 
-    // The server applies each change when it has dealt with it, and takes its time over the first: it
-    // keeps what this installation shows only when the second change leaves after the first is answered.
+    // The server applies each change when it has dealt with it, and takes its time over the first (its answer
+    // held back): it keeps what this installation shows only when the second change leaves after the first is
+    // answered.
     void quickChangesLeaveTheLastOnTheServer()
     {
-        auto applied = std::make_shared<QList<qint64>>();
         auto answered = std::make_shared<int>(0);
-        m_rig.server.setHandler("PUT", kSettings, [this, applied, answered](const RecordedRequest &request) {
-            const qint64 limit = settingsOf(request).value("stop_loss_daily_limit").toInteger();
-            const int delay = (*answered)++ == 0 ? 1000 : 0;
-            QTimer::singleShot(delay, Qt::PreciseTimer, &m_rig.server,
-                               [applied, limit] { applied->append(limit); });
-            return FakeReply::envelope(QJsonValue::Null).withDelay(delay);
+        m_rig.server.setHandler("PUT", kSettings, [answered](const RecordedRequest &) {
+            const FakeReply reply = FakeReply::envelope(QJsonValue::Null);
+            return (*answered)++ == 0 ? FakeReply(reply).heldBack() : reply;
         });
         open();
         auto *field = child<QLineEdit>("dailyLimitField");
+        const ClientReplies replies;
 
         typeInto(field, QStringLiteral("5"));
         QTest::keyClick(field, Qt::Key_Return);
         typeInto(field, QStringLiteral("7"));
         QTest::keyClick(field, Qt::Key_Return);
 
-        QTRY_COMPARE(applied->size(), 2);
-        QCOMPARE(*applied, (QList<qint64>{5, 7}));
+        QTRY_COMPARE(m_rig.server.heldCount(), 1);
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("PUT", kSettings), 1);
+        m_rig.server.releaseHeld();
+        QTRY_COMPARE(m_rig.server.requestsTo("PUT", kSettings).size(), 2);
+        QList<qint64> applied;
+        for (const RecordedRequest &request : m_rig.server.requestsTo("PUT", kSettings))
+            applied.append(settingsOf(request).value("stop_loss_daily_limit").toInteger());
+        QCOMPARE(applied, (QList<qint64>{5, 7}));
         QCOMPARE(StorageUtils::getStopLossDailyLimit(), 7);
     }
 

@@ -152,7 +152,7 @@ private slots:
         serveConfig(QJsonObject{{"app_version", "9.0.0"},
                                 {"app_force_update", true},
                                 {"app_download_url_windows", m_server.url("/pkg.zip").toString()}});
-        m_server.setReply("GET", "/pkg.zip", FakeReply::raw(200, "PK", "application/zip").withDelay(60000));
+        m_server.setReply("GET", "/pkg.zip", FakeReply::raw(200, "PK", "application/zip").heldBack());
         await(WpConfigService::instance().fetchRemoteConfig());
 
         showSplash();

@@ -185,8 +185,9 @@ private slots:
         QTest::addColumn<bool>("shortLimits");
         QTest::newRow("404") << FakeReply::raw(404, "nope") << "服务器返回错误 (404)" << true << false;
         QTest::newRow("503") << FakeReply::raw(503, "busy") << "下载失败：" << true << false;
-        // The answer comes only long after limits of half a second.
-        QTest::newRow("timeout") << FakeReply::raw(200, body(10)).withDelay(60000) << "网络连接超时，请检查网络后重试"
+        // The answer never comes: only the limits of half a second end the download.
+        QTest::newRow("timeout") << FakeReply::raw(200, body(10)).heldBack()
+                                 << "网络连接超时，请检查网络后重试"
                                  << false << true;
     }
 

@@ -217,7 +217,7 @@ void TestMobileAccountManagePage::totalAssetIsShortenedAndColoured()
 // it never says that there are none while they come.
 void TestMobileAccountManagePage::withoutAListThePageAsksForItAndShowsItLoading()
 {
-    m_rig->server->setReply("GET", kList, FakeReply::envelope(QJsonArray{account(1, "一号")}).withDelay(300));
+    m_rig->server->setReply("GET", kList, FakeReply::envelope(QJsonArray{account(1, "一号")}).heldBack());
 
     openPage();
 
@@ -226,6 +226,8 @@ void TestMobileAccountManagePage::withoutAListThePageAsksForItAndShowsItLoading(
     QVERIFY(!labelShown(QStringLiteral("暂无账户")));
     QVERIFY(body());
     QCOMPARE(body()->state(), LoadStateView::State::Loading);
+    QTRY_COMPARE(m_rig->server->heldCount(), 1);
+    m_rig->server->releaseHeld();
     QTRY_COMPARE(shownNames(), QStringList{"一号"});
     QCOMPARE(body()->state(), LoadStateView::State::Content);
 }

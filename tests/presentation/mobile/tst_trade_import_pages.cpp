@@ -309,12 +309,12 @@ private slots:
         QTRY_COMPARE(open.page->rowCount(), 1);
         QCOMPARE(input(open.page->row(0), "quantityInput")->text(), shown);
 
+        const ClientReplies replies;
         ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("确认导入")));
 
         QCOMPARE(message(open.page), QStringLiteral("第 1 行成交数量须为整数"));
-        // No event to wait for: a request this step would send has reached the fake server by then.
-        QTest::qWait(50);
-        QCOMPARE(m_rig.requestsTo("POST", kStockImport).size(), 0);
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.requests(), QStringList());
         input(open.page->row(0), "quantityInput")->setText(QStringLiteral("3"));
         ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("确认导入")));
         QTRY_VERIFY(open.closed());
@@ -517,12 +517,12 @@ private slots:
         input(row, "navInput")->setText(nav);
         input(row, "amountInput")->setText(amount);
 
+        const ClientReplies replies;
         ImportDialogRig::click(ImportDialogRig::button(open.page, QStringLiteral("确认导入")));
 
         QCOMPARE(::message(open.page), message);
-        // No event to wait for: a request this step would send has reached the fake server by then.
-        QTest::qWait(50);
-        QCOMPARE(m_rig.requestsTo("POST", kFundImport).size(), 0);
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.requests(), QStringList());
         QVERIFY(!open.closed());
     }
 

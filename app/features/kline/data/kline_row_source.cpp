@@ -1,11 +1,11 @@
 #include "features/kline/data/kline_row_source.h"
 
 #include "core/utils/day_key.h"
+#include "core/utils/ends_at_exit.h"
 #include "core/utils/json_values.h"
 #include "core/utils/storage_utils.h"
 #include "features/kline/domain/kline_dates.h"
 
-#include <QCoro/QCoroTimer>
 
 #include <map>
 
@@ -43,7 +43,7 @@ KLineRowSource::fetchFromServer(QString code, std::chrono::milliseconds retryDel
     QList<QJsonObject> rows;
     for (int attempt = 1; attempt <= maxRequests; ++attempt) {
         if (attempt > 1) {
-            co_await QCoro::sleepFor(retryDelay);
+            co_await EndsAtExit::sleep(retryDelay);
             if (stillWanted && !stillWanted())
                 break;
         }

@@ -1,5 +1,6 @@
 #include "features/notebook/presentation/enlightenment_diary_page.h"
 
+#include "core/utils/ends_at_exit.h"
 #include "shared/theme/app_theme.h"
 #include "app_simple/services/api_service.h"
 #include "core/network/diary_image_server.h"
@@ -34,7 +35,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QCoro/QCoroFuture>
 #include <QEvent>
 #include <QHash>
 #include <QHBoxLayout>
@@ -409,7 +409,7 @@ QCoro::Task<> EnlightenmentDiaryPage::readInSteps(QPointer<RichTextController> c
     m_readLength = {content, std::nullopt};
     controller->setContentInSteps(NoteContent::readStart(content, kNoteStartCharacters));
     QFuture<NoteText> reading = QtConcurrent::run(&NoteContent::read, content);
-    co_await reading;
+    co_await EndsAtExit::finished(reading);
     const NoteText text = reading.result();
     if (!guard || !controller)
         co_return;

@@ -1,6 +1,7 @@
 #include "presentation/mobile/pages/mobile_fund_position_edit_page.h"
 
 #include "core/formatting/fixed_decimals.h"
+#include "core/utils/ends_at_exit.h"
 #include "shared/theme/app_theme.h"
 #include "shared/bloc/bloc_registry.h"
 #include "shared/bloc/root_link.h"
@@ -22,7 +23,6 @@
 #include "shared/widgets/transient_message_bar.h"
 #include "core/utils/journal_time.h"
 
-#include <QCoro/QCoroSignal>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,7 +40,7 @@ constexpr std::chrono::seconds kAccountListWait{8};
 QCoro::Task<> nextAccountState(QPointer<AccountBloc> bloc)
 {
     if (bloc)
-        co_await qCoro(bloc.data(), &BlocBase::stateChanged);
+        co_await EndsAtExit::signal(bloc.data(), &BlocBase::stateChanged);
 }
 
 QColor signColour(double value, const QColor &atZero)

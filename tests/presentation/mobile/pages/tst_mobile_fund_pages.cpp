@@ -621,10 +621,12 @@ private slots:
         QFETCH(FakeReply, reply);
         QFETCH(QString, shown);
         servePositionsForEdit();
-        m_fixture.server->enqueueReply("POST", kPositionsPath, reply.withDelay(100));
+        m_fixture.server->enqueueReply("POST", kPositionsPath, reply.heldBack());
         MobileFundPositionEditPage *page = editPage();
         const auto *body = page->findChild<LoadStateView *>();
+        QTRY_COMPARE(m_fixture.server->heldCount(), 1);
         QCOMPARE(body->state(), LoadStateView::State::Loading);
+        m_fixture.server->releaseHeld();
         QTRY_COMPARE(body->state(), LoadStateView::State::Error);
         QCOMPARE(body->errorMessage(), shown);
         QVERIFY(!page->findChild<QPushButton *>("firstCard")->isVisible());
@@ -891,9 +893,9 @@ private slots:
     {
         QTest::addColumn<FakeReply>("list");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("the list comes") << FakeReply::envelope(QJsonArray{classCFundAccount()}).withDelay(300) << true;
+        QTest::newRow("the list comes") << FakeReply::envelope(QJsonArray{classCFundAccount()}).heldBack() << true;
         QTest::newRow("the list fails again")
-            << FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙")).withDelay(300) << false;
+            << FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙")).heldBack() << false;
     }
 
     void aWaitingTradeOpensOneDialog()
@@ -922,6 +924,8 @@ private slots:
         QVERIFY(buy->text().isEmpty());
         for (const char *opener : {"sellTile", "dipTile", "batchTile", "firstCard", "daysCard"})
             QVERIFY2(!page->findChild<QPushButton *>(opener)->isEnabled(), opener);
+        QTRY_COMPARE(m_fixture.server->heldCount(), 1);
+        m_fixture.server->releaseHeld();
         QTRY_COMPARE(m_fixture.server->answeredTo("GET", kAccountListPath).size(), 2);
         QTRY_VERIFY(!ring);
         QCOMPARE(buy->text(), QStringLiteral("同步加仓"));

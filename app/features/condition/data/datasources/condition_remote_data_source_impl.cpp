@@ -8,12 +8,12 @@
 #include "core/network/reply_size_limit.h"
 #include "core/network/session_rejection.h"
 #include "core/network/transport_error.h"
+#include "core/utils/ends_at_exit.h"
 #include "core/utils/storage_utils.h"
 #include "data/models/data_format_error.h"
 #include "data/models/json_reader.h"
 #include "data/models/tolerant_list.h"
 
-#include <QCoro/QCoroNetworkReply>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -125,7 +125,7 @@ QCoro::Task<ConditionRemoteDataSourceImpl::Reply> ConditionRemoteDataSourceImpl:
     auto tooLarge = std::make_shared<bool>(false);
     const std::shared_ptr<QByteArray> received
         = ReplySizeLimit::collect(reply.get(), ReplySizeLimit::maxBytes, [tooLarge] { *tooLarge = true; });
-    co_await qCoro(reply.get()).waitForFinished();
+    co_await EndsAtExit::finished(reply.get());
     const qsizetype bytes = received->size();
     ConditionReplyBody read;
     if (!*tooLarge) {

@@ -1,8 +1,8 @@
 #include "features/dashboard/presentation/actions/positions_wait.h"
 
+#include "core/utils/ends_at_exit.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 
-#include <QCoro/QCoroSignal>
 #include <QTimer>
 
 #include <memory>
@@ -23,7 +23,7 @@ QCoro::Task<std::optional<QList<StockPosition>>> PositionsWait::fetch(DashboardB
     bloc.add(FetchPositions{accountId});
     if (!raw->m_ended) {
         QTimer::singleShot(limit, raw, [raw] { raw->end(std::nullopt); });
-        co_await qCoro(raw, &PositionsWait::ended);
+        co_await EndsAtExit::signal(raw, &PositionsWait::ended);
     }
     const std::optional<QList<StockPosition>> positions = raw->m_positions;
     co_return positions;

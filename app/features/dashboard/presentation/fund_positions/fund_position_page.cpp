@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/fund_positions/fund_position_page.h"
 
+#include "core/utils/ends_at_exit.h"
 #include "shared/theme/app_theme.h"
 #include "shared/bloc/root_link.h"
 #include "domain/entities/trade_type.h"
@@ -36,7 +37,6 @@
 #include "shared/widgets/text_label.h"
 #include "core/utils/journal_time.h"
 
-#include <QCoro/QCoroTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -449,7 +449,7 @@ QCoro::Task<> FundPositionPage::pullRefresh()
     if (m_table->view()->verticalScrollBar()->value() > 0 && m_state->state() == LoadStateView::State::Content)
         co_return;
     loadPositions();
-    co_await QCoro::sleepFor(std::chrono::milliseconds(pullPause));
+    co_await EndsAtExit::sleep(std::chrono::milliseconds(pullPause));
 }
 
 // --- Dialogs ----------------------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 #include "features/dashboard/presentation/imports/post_import_progress_controller.h"
 
+#include "core/utils/ends_at_exit.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 
-#include <QCoro/QCoroTimer>
 
 #include <algorithm>
 
@@ -120,7 +120,7 @@ QCoro::Task<> PostImportProgressController::pause(std::chrono::milliseconds dura
     if (m_timing.pause)
         co_await m_timing.pause(duration);
     else
-        co_await QCoro::sleepFor(duration);
+        co_await EndsAtExit::sleep(duration);
 }
 
 void PostImportProgressController::setStatus(int step, StepStatus status)

@@ -3,13 +3,13 @@
 #include "core/network/reply_reading.h"
 #include "core/services/push_service.h"
 #include "core/services/refresh_scheduler.h"
+#include "core/utils/ends_at_exit.h"
 #include "core/utils/json_values.h"
 #include "domain/entities/market_hours.h"
 #include "core/utils/storage_utils.h"
 #include "features/dashboard/presentation/overview/account_overview_store.h"
 #include "features/dashboard/presentation/overview/overview_rates.h"
 
-#include <QCoro/QCoroSignal>
 #include <QPointer>
 
 #include <algorithm>
@@ -132,7 +132,7 @@ QCoro::Task<> AccountOverviewModel::loadData(bool force, bool silent)
         const bool quiet = silent && (!m_pending || m_pending->silent);
         m_pending = LoadRequest{forced, quiet};
         const std::shared_ptr<ObservableBase> settled = m_settled;
-        co_await qCoro(settled.get(), &ObservableBase::changed);
+        co_await EndsAtExit::signal(settled.get(), &ObservableBase::changed);
         co_return;
     }
     QPointer guard(this);

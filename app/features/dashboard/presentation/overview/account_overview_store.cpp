@@ -2,9 +2,9 @@
 
 #include "core/network/reply_reading.h"
 #include "core/utils/day_key.h"
+#include "core/utils/ends_at_exit.h"
 #include "core/utils/storage_utils.h"
 
-#include <QCoro/QCoroFuture>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringList>
@@ -137,7 +137,8 @@ QCoro::Task<> AccountOverviewStore::saveDayCache(std::optional<qint64> userId, Q
         text = write(std::move(data));
     } else {
         QFuture<QString> writing = QtConcurrent::run(write, std::move(data));
-        text = co_await writing;
+        co_await EndsAtExit::finished(writing);
+        text = writing.result();
         if (saving != latest || !StorageUtils::isInitialized())
             co_return;
     }

@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/pages/account_tab_view.h"
 
+#include "core/utils/ends_at_exit.h"
 #include "shared/theme/app_theme.h"
 #include "shared/bloc/bloc_registry.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
@@ -15,7 +16,6 @@
 #include "shared/widgets/placeholder_page.h"
 #include "shared/widgets/text_label.h"
 
-#include <QCoro/QCoroTimer>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -325,5 +325,5 @@ QCoro::Task<> AccountTabView::pullRefresh(int index)
     refreshTab(index);
     if (m_facts.accountId)
         emit statisticsReloadRequested();
-    co_await QCoro::sleepFor(kPullIndicatorTime);
+    co_await EndsAtExit::sleep(kPullIndicatorTime);
 }

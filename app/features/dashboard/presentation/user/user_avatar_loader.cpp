@@ -4,8 +4,8 @@
 #include "core/network/network_managers.h"
 #include "core/network/reply_owner.h"
 #include "core/network/reply_size_limit.h"
+#include "core/utils/ends_at_exit.h"
 
-#include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -68,7 +68,7 @@ QCoro::Task<> UserAvatarLoader::fetch(QString url)
     QNetworkReply *raw = reply.get();
     const std::shared_ptr<QByteArray> body = ReplySizeLimit::collect(raw, maxBytes, {});
     QTimer::singleShot(m_deadline, raw, [raw] { raw->abort(); });
-    co_await qCoro(raw).waitForFinished();
+    co_await EndsAtExit::finished(raw);
     if (!guard)
         co_return;
     QPixmap pixmap;

@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/user/user_centre.h"
 
+#include "core/utils/ends_at_exit.h"
 #include "shared/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"
 #include "core/errors/failure.h"
@@ -25,6 +26,8 @@ QCoro::Task<std::optional<QString>> storedToken()
 {
     try {
         co_return co_await StorageUtils::getToken();
+    } catch (const EndsAtExit::Ended &) {
+        throw;
     } catch (...) {
     }
     co_return std::nullopt;
@@ -64,6 +67,8 @@ QCoro::Task<std::optional<Failure>> forgetSignIn(std::optional<QString> account)
         co_return std::nullopt;
     } catch (const Failure &failure) {
         co_return failure;
+    } catch (const EndsAtExit::Ended &) {
+        throw;
     } catch (...) {
     }
     co_return Failure::storage(QStringLiteral("Token清除失败"));
