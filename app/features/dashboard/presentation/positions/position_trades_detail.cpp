@@ -2,7 +2,6 @@
 
 #include "features/dashboard/presentation/positions/trade_records_by_stock.h"
 #include "shared/theme/app_theme.h"
-#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
@@ -15,14 +14,12 @@ namespace {
 constexpr int kTradesDetailSpinnerSize = 24;
 
 // Inset as the trades are under the row.
-QWidget *insetTradesDetail(QWidget *content, QWidget *below = nullptr)
+QWidget *insetTradesDetail(QWidget *content)
 {
     auto *area = new QWidget;
     auto *layout = new QVBoxLayout(area);
     layout->setContentsMargins(40, 8, 0, 16);
     layout->addWidget(content, 0, Qt::AlignLeft);
-    if (below)
-        layout->addWidget(below, 0, Qt::AlignLeft);
     return area;
 }
 
@@ -44,7 +41,5 @@ QWidget *PositionTradesDetail::build(const TradeRecordsByStock &trades, const QS
         none->setObjectName(QStringLiteral("noTradesText"));
         return LoadStateView::onlyEmpty(insetTradesDetail(none));
     }
-    QLabel *leftOut = LeftOutNote::create(held->size() - LeftOutNote::maxItems, QStringLiteral("条交易记录"));
-    return LoadStateView::onlyContent(
-        insetTradesDetail(tableOf(held->mid(0, LeftOutNote::maxItems)), leftOut));
+    return LoadStateView::onlyContent(insetTradesDetail(tableOf(*held)));
 }

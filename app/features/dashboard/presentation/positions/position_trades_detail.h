@@ -13,9 +13,9 @@ class TradeRecordsByStock;
 // The detail under an expanded row of the positions and the closed positions tab, inset under the row:
 // a small spinner while the stock's trades load, why they could not be read with "重试", "无交易记录"
 // while none are held (none loaded, or an empty list), else the tab's table of them. The table builds the
-// detail anew at every change, so each is a load-state view of the one state it shows. The table holds
-// the first LeftOutNote::maxItems trades, shown all at once, and a line under it names how many more
-// there are.
+// detail anew at every change, so each is a load-state view of the one state it shows. The tab's table
+// holds every trade: as tall as ten of them, it scrolls through more under its header and paints only the
+// rows in view, so a stock of tens of thousands of trades costs a screenful and keeps the rows below near.
 class PositionTradesDetail
 {
 public:
