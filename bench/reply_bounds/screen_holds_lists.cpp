@@ -527,6 +527,13 @@ bool inViewOf(const QAbstractScrollArea *area, const QWidget *widget, const QRec
     return area->viewport()->rect().contains(QRect(widget->mapTo(area->viewport(), rect.topLeft()), rect.size()));
 }
 
+// What the drive brought into view is painted before it ends: its cost is the drive's.
+void paintWhatIsShown()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    QCoreApplication::processEvents();
+}
+
 // A table's last row brought into view, as the user drags its bar to the end.
 void scrollTableToItsEnd(FluentTableView *view)
 {
@@ -534,6 +541,7 @@ void scrollTableToItsEnd(FluentTableView *view)
         const QModelIndex last = view->model()->index(view->model()->rowCount() - 1, 0);
         return inViewOf(view, view->viewport(), view->visualRect(last));
     });
+    paintWhatIsShown();
 }
 
 // A painted list shown with its rows.
@@ -552,6 +560,7 @@ void scrollListToItsEnd(QListView *list)
         const QModelIndex last = list->model()->index(list->model()->rowCount() - 1, 0);
         return inViewOf(list, list->viewport(), list->visualRect(last));
     });
+    paintWhatIsShown();
 }
 
 // The list under the first item's row (as `listOf` finds it in the detail, with its last record's place in
@@ -574,6 +583,7 @@ void scrollDetailToItsEnd(FluentTableView *view,
     };
     if (!QTest::qWaitFor(atTheEnd, kWaitMs))
         qWarning("a list was not brought to its last record");
+    paintWhatIsShown();
 }
 
 // The trade records page, as "交易记录" pushes it, with as many trades as the bound of objects.
