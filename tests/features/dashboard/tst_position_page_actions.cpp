@@ -533,6 +533,50 @@ private slots:
         QVERIFY2(QTest::qWaitFor(restOnLast, TestWait::limitMs), qPrintable(QToolTip::text()));
     }
 
+    void theTradesUnderARowKeepTheirPlaceWhenTheRowsAreDrawnAgain_data()
+    {
+        QTest::addColumn<bool>("closedTab");
+        QTest::newRow("positions") << false;
+        QTest::newRow("closed positions") << true;
+    }
+
+    // The tab draws its rows anew at every change (a reload, the dividend markers): the trades under an
+    // expanded row stay where the user scrolled them.
+    void theTradesUnderARowKeepTheirPlaceWhenTheRowsAreDrawnAgain()
+    {
+        QFETCH(bool, closedTab);
+        QJsonArray trades;
+        for (int number = 1; number <= 40; ++number)
+            trades.append(trade(1, 2000, 0, 0, QStringLiteral("第%1笔").arg(number)));
+        m_rig.fixture.server->setReply("POST", PositionPageRig::tradeRecordsPath, FakeReply::envelope(trades));
+        FluentTableView *view = nullptr;
+        openTradesUnderRow(closedTab, view);
+        if (QTest::currentTestFailed())
+            return;
+        const auto list = [view, closedTab]() -> QAbstractScrollArea * {
+            LoadStateView *detail = detailState(view, 0);
+            if (!detail || detail->state() != LoadStateView::State::Content)
+                return nullptr;
+            if (closedTab)
+                return detail->findChild<FluentTableBase *>("closedTradeTable")->view();
+            return detail->findChild<PositionTradeTable *>();
+        };
+        QTRY_VERIFY(list() && list()->verticalScrollBar()->maximum() > 0);
+        // The rows drawn for the dividend markers come first.
+        QVERIFY(PostedWork::run());
+        const QPointer<QAbstractScrollArea> scrolled = list();
+        scrolled->verticalScrollBar()->setValue(scrolled->verticalScrollBar()->maximum());
+        const int place = scrolled->verticalScrollBar()->value();
+
+        if (closedTab)
+            m_rig.bloc().add(FetchClosedPositions{PositionPageRig::accountId});
+        else
+            m_rig.bloc().add(FetchPositions{PositionPageRig::accountId});
+
+        QTRY_VERIFY(!scrolled);
+        QTRY_VERIFY(list() && list()->verticalScrollBar()->value() == place);
+    }
+
     // Both tabs ask the one bloc at once; each takes only its own answers, and the trades stay with their
     // stock when the rows move.
     void tradesFollowTheirStockWithBothTabsAlive()

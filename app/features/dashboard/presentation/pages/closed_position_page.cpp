@@ -465,7 +465,7 @@ QWidget *ClosedPositionPage::buildSubTable(int row)
             showRows();
         }, Qt::QueuedConnection);
     };
-    return PositionTradesDetail::build(m_trades, code, [code](const QList<TradeRecord> &trades) {
+    return PositionTradesDetail::build(m_trades, code, [this, code](const QList<TradeRecord> &trades) {
         auto *table = new AdaptiveTable<TradeRecord>(tradeColumns(), kClosedTradeRowHeight);
         table->setObjectName(QStringLiteral("closedTradeTable"));
         table->setProperty("stockCode", code);
@@ -483,6 +483,7 @@ QWidget *ClosedPositionPage::buildSubTable(int row)
         const int headerHeight = table->view()->horizontalHeader()->minimumHeight();
         const int shown = int(std::min<qsizetype>(trades.size(), kClosedTradesShown));
         table->setFixedSize(width + 2, headerHeight + shown * kClosedTradeRowHeight + 2);
+        PositionTradesDetail::keepScrolledPlace(table->view(), m_trades, code);
         return table;
     }, retry);
 }

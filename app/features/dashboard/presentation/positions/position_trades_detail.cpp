@@ -6,8 +6,12 @@
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 
+#include <QAbstractScrollArea>
 #include <QLabel>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -42,4 +46,25 @@ QWidget *PositionTradesDetail::build(const TradeRecordsByStock &trades, const QS
         return LoadStateView::onlyEmpty(insetTradesDetail(none));
     }
     return LoadStateView::onlyContent(insetTradesDetail(tableOf(*held)));
+}
+
+void PositionTradesDetail::keepScrolledPlace(QAbstractScrollArea *list, TradeRecordsByStock &trades,
+                                             const QString &stockCode)
+{
+    QScrollBar *bar = list->verticalScrollBar();
+    const int place = trades.scrolledTo(stockCode);
+    // A list not laid out yet has no room to scroll: the place is taken once its range holds it.
+    if (place > 0) {
+        auto restoring = std::make_shared<QMetaObject::Connection>();
+        const auto restore = [bar, place, restoring](int, int maximum) {
+            if (maximum < place)
+                return;
+            QObject::disconnect(*restoring);
+            bar->setValue(place);
+        };
+        *restoring = QObject::connect(bar, &QScrollBar::rangeChanged, bar, restore);
+        restore(bar->minimum(), bar->maximum());
+    }
+    QObject::connect(bar, &QScrollBar::valueChanged, list,
+                     [&trades, stockCode](int value) { trades.setScrolledTo(stockCode, value); });
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QAbstractScrollArea;
 class QWidget;
 class TradeRecordsByStock;
 
@@ -25,4 +26,7 @@ public:
     // `retry` asks for the stock's trades again after a failed load.
     static QWidget *build(const TradeRecordsByStock &trades, const QString &stockCode, const TableOf &tableOf,
                           std::function<void()> retry);
+    // Puts `list`, the stock's trades just made anew, where they were scrolled to, and keeps its place in
+    // `trades` as the user scrolls; `trades` outlives the list (both are the tab's).
+    static void keepScrolledPlace(QAbstractScrollArea *list, TradeRecordsByStock &trades, const QString &stockCode);
 };
