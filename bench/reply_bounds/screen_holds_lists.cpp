@@ -52,6 +52,7 @@
 #include "features/dashboard/presentation/pages/position_page.h"
 #include "features/dashboard/presentation/pages/review_diary_page.h"
 #include "features/dashboard/presentation/positions/position_columns.h"
+#include "features/dashboard/presentation/positions/position_trade_table.h"
 #include "features/dashboard/presentation/records/adjustment_fund_view.h"
 #include "features/dashboard/presentation/review/review_diary_card.h"
 #include "features/dashboard/presentation/review/review_diary_dialog.h"
@@ -93,6 +94,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -583,6 +585,73 @@ bool hasRows(const QWidget *page)
     return view && view->model() && view->model()->rowCount() > 0;
 }
 
+// Whether `rect` of `widget` lies whole in the view of `area`.
+bool inViewOf(const QAbstractScrollArea *area, const QWidget *widget, const QRect &rect)
+{
+    if (!widget || rect.isEmpty())
+        return false;
+    return area->viewport()->rect().contains(QRect(widget->mapTo(area->viewport(), rect.topLeft()), rect.size()));
+}
+
+// What the drive brought into view is painted before it ends: its cost is the drive's.
+void paintWhatIsShown()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    QCoreApplication::processEvents();
+}
+
+// A table's last row brought into view, as the user drags its bar to the end.
+void scrollTableToItsEnd(FluentTableView *view)
+{
+    scrollUntil(view, [view] {
+        const QModelIndex last = view->model()->index(view->model()->rowCount() - 1, 0);
+        return inViewOf(view, view->viewport(), view->visualRect(last));
+    });
+    paintWhatIsShown();
+}
+
+// A painted list shown with its rows.
+QListView *shownList(const QWidget *page, const QString &name)
+{
+    auto *list = shown<QListView>(page, name);
+    return list && list->model() && list->model()->rowCount() > 0 ? list : nullptr;
+}
+
+// A painted list brought to its last row.
+void scrollListToItsEnd(QListView *list)
+{
+    if (!list)
+        return;
+    scrollUntil(list, [list] {
+        const QModelIndex last = list->model()->index(list->model()->rowCount() - 1, 0);
+        return inViewOf(list, list->viewport(), list->visualRect(last));
+    });
+    paintWhatIsShown();
+}
+
+// The list under the first item's row (as `listOf` finds it in the detail, with its last record's place in
+// it) brought to its last record: the table's bar and the list's held at their ends, found again at each
+// look, as the page makes the detail anew when it draws its rows again.
+void scrollDetailToItsEnd(FluentTableView *view,
+                          const std::function<std::pair<QAbstractScrollArea *, QRect>(QWidget *)> &listOf)
+{
+    const auto atTheEnd = [view, &listOf] {
+        QScrollBar *outer = view->verticalScrollBar();
+        outer->setValue(outer->maximum());
+        LoadStateView *detail = shownDetail(view);
+        QAbstractScrollArea *list = detail ? listOf(detail).first : nullptr;
+        if (!list)
+            return false;
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        const QRect last = listOf(detail).second;
+        const QRect inList(list->viewport()->mapFrom(list, last.topLeft()), last.size());
+        return inViewOf(list, list->viewport(), inList) && inViewOf(view, list, last);
+    };
+    if (!QTest::qWaitFor(atTheEnd, kWaitMs))
+        qWarning("a list was not brought to its last record");
+    paintWhatIsShown();
+}
+
 // The trade records page, as "交易记录" pushes it, with as many trades as the bound of objects.
 void tradeRecordsPage(FakeJournalServer &server)
 {
@@ -604,6 +673,7 @@ void tradeRecordsPage(FakeJournalServer &server)
     auto *page = new TradeRecordPage;
     root.place(page);
     waitFor([page] { return hasRows(page); });
+    driveToLastRow([page] { scrollTableToItsEnd(tableOf(page)); });
 }
 
 // The positions tab with one stock, its row expanded to its trades.
@@ -617,6 +687,15 @@ void positionTrades(FakeJournalServer &server)
     waitFor([page] { return hasRows(page); });
     expandFirst(tableOf(page), PositionColumns::Action);
     waitFor([page] { return shownDetail(tableOf(page)) != nullptr; });
+    // The trades under the row scroll under their header to the last one.
+    driveToLastRow([page] {
+        scrollDetailToItsEnd(tableOf(page), [](QWidget *detail) -> std::pair<QAbstractScrollArea *, QRect> {
+            auto *table = detail->findChild<PositionTradeTable *>();
+            if (!table)
+                return {};
+            return {table, table->cellRect(int(table->records().size()) - 1, 0)};
+        });
+    });
 }
 
 // The closed positions tab with one stock, its row expanded to its trades.
@@ -640,6 +719,17 @@ void closedPositionTrades(FakeJournalServer &server)
     if (QWidget *cell = view->indexWidget(model->index(model->rowOfItem(0), 0)))
         QTest::mouseClick(cell->findChild<QToolButton *>(QStringLiteral("expandButton")), Qt::LeftButton);
     waitFor([page] { return shownDetail(tableOf(page)) != nullptr; });
+    // The trades under the row scroll under their header to the last one.
+    driveToLastRow([page] {
+        scrollDetailToItsEnd(tableOf(page), [](QWidget *detail) -> std::pair<QAbstractScrollArea *, QRect> {
+            auto *trades = detail->findChild<FluentTableBase *>(QStringLiteral("closedTradeTable"));
+            if (!trades)
+                return {};
+            FluentTableView *list = trades->view();
+            const QRect last = list->visualRect(list->model()->index(list->model()->rowCount() - 1, 0));
+            return {list, last.translated(list->viewport()->geometry().topLeft())};
+        });
+    });
 }
 
 // A fund account's trades as the fund screens read them, as many as the bound of objects.
@@ -665,7 +755,8 @@ void fundPositionTrades(FakeJournalServer &server)
     root.place(page);
     waitFor([page] { return hasRows(page); });
     expandFirst(tableOf(page), FundPositionColumns::Action);
-    waitFor([page] { return shown<QWidget>(page, QStringLiteral("fundTradeRow")) != nullptr; });
+    waitFor([page] { return shownList(page, QStringLiteral("tradeRows")) != nullptr; });
+    driveToLastRow([page] { scrollListToItsEnd(shownList(page, QStringLiteral("tradeRows"))); });
 }
 
 // The compact layout's trade list of a fund.
@@ -676,7 +767,8 @@ void compactFundTradeList(FakeJournalServer &server)
     auto *page = new MobileFundTradeListPage(kAccountId, QStringLiteral("基金账户"),
                                              QStringLiteral("110011.OF"), QStringLiteral("易方达中小盘"));
     root.place(page);
-    waitFor([page] { return shown<QWidget>(page, QStringLiteral("tradeCard")) != nullptr; });
+    waitFor([page] { return shownList(page, QStringLiteral("tradeCards")) != nullptr; });
+    driveToLastRow([page] { scrollListToItsEnd(shownList(page, QStringLiteral("tradeCards"))); });
 }
 
 // A fund account's trades tab, which reads every page.
@@ -686,7 +778,8 @@ void fundAccountTradesTab(FakeJournalServer &server)
     Root root;
     auto *page = new AdjustmentPage(kAccountId, true);
     root.place(page);
-    waitFor([page] { return shown<QWidget>(page, QStringLiteral("fundRow")) != nullptr; });
+    waitFor([page] { return shownList(page, QStringLiteral("fundRows")) != nullptr; });
+    driveToLastRow([page] { scrollListToItsEnd(shownList(page, QStringLiteral("fundRows"))); });
 }
 
 // --- The account overview ----------------------------------------------------------------------------

@@ -6,11 +6,12 @@
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/review/review_diary_dialog.h"
 #include "features/dashboard/presentation/actions/dashboard_action_bar.h"
+#include "features/dashboard/presentation/actions/sell_position_delegate.h"
 #include "features/dashboard/presentation/actions/sell_position_selector.h"
+#include "features/dashboard/presentation/common/search_box.h"
 #include "features/fund/presentation/fund_trade_container.h"
 #include "shared/navigation/navigator.h"
 #include "shared/widgets/placeholder_page.h"
-#include "shared/widgets/left_out_note.h"
 #include "support/error_dialog_probe.h"
 #include "support/journal_server_fixture.h"
 #include "support/test_main.h"
@@ -21,7 +22,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSignalSpy>
@@ -75,24 +76,25 @@ QJsonObject diaryJson(qint64 id, qint64 accountId, qint64 reviewDate)
                        {"isDeleted", 0}};
 }
 
+// The rows the selector's list shows, each its name line and its quantity line.
 QStringList selectorRows(const SellPositionSelector *selector)
 {
     QStringList rows;
-    const auto *list = selector->findChild<QListWidget *>("sellPositionList");
-    for (int row = 0; row < list->count(); ++row) {
-        QStringList lines;
-        for (const QLabel *label : list->itemWidget(list->item(row))->findChildren<QLabel *>())
-            lines << label->text();
-        rows << lines.join(" | ");
+    const QAbstractItemModel *model = selector->list()->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        rows << index.data().toString() + " | " + index.data(SellPositionDelegate::quantityRole).toString();
     }
     return rows;
 }
 
+// A click on a row of the list, brought into view first as a user scrolls to it.
 void clickRow(const SellPositionSelector *selector, int row)
 {
-    auto *list = selector->findChild<QListWidget *>("sellPositionList");
-    const QRect rect = list->visualItemRect(list->item(row));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    QListView *list = selector->list();
+    const QModelIndex index = list->model()->index(row, 0);
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
 }
 
 } // namespace
@@ -109,7 +111,8 @@ private slots:
     void messagesWithoutASelectedAccount_data();
     void messagesWithoutASelectedAccount();
     void sellLoadsPositionsOnceAndWaitsForThem();
-    void aSellOfManyPositionsListsTheFirst();
+    void theLastOfManyHoldingsIsFoundAndSold_data();
+    void theLastOfManyHoldingsIsFoundAndSold();
     void aWaitingButtonShowsItAndOpensOneDialog_data();
     void aWaitingButtonShowsItAndOpensOneDialog();
     void sellOfAnAccountWithoutPositions_data();
@@ -281,31 +284,63 @@ void TestDashboardActionBar::sellLoadsPositionsOnceAndWaitsForThem()
     QCOMPARE(selectorRows(selector()), (QStringList{"贵州茅台 (600519) | 持仓: 100 股",
                                                     "平安银行 (000001) | 持仓: 2500 股"}));
     QVERIFY(selector()->findChild<QLabel *>()->text() == QStringLiteral("请选择要卖出的股票"));
-    QCOMPARE(selector()->findChild<QListWidget *>("sellPositionList")->width(), 400);
+    QCOMPARE(selector()->list()->width(), 400);
 }
 
-// The server may list tens of thousands of positions: the selector has rows for the first ones, says
-// how many more there are, and its last row still picks its own stock.
-void TestDashboardActionBar::aSellOfManyPositionsListsTheFirst()
+void TestDashboardActionBar::theLastOfManyHoldingsIsFoundAndSold_data()
 {
+    QTest::addColumn<QString>("search");
+    QTest::newRow("by name") << "股票299";
+    QTest::newRow("by code") << "600299";
+}
+
+// An account of 300 holdings: the selector lists every one, the search finds the last, and a click on it
+// opens the sell of that stock, which is saved.
+void TestDashboardActionBar::theLastOfManyHoldingsIsFoundAndSold()
+{
+    QFETCH(QString, search);
     m_fixture.server->setHandler("POST", kBarPositionsPath, [](const RecordedRequest &) {
         QJsonArray positions;
-        for (int index = 0; index < 500; ++index)
-            positions.append(
-                positionJson(12, QString::number(600000 + index), QStringLiteral("股票%1").arg(index), 100));
+        for (int index = 0; index < 300; ++index) {
+            positions.append(positionJson(12, QString::number(600000 + index), QStringLiteral("股票%1").arg(index),
+                                          100 + index));
+        }
         return FakeReply::envelope(positions);
     });
+    m_fixture.server->setReply("GET", JournalServerFixture::api("/stock/base/latestPrice"),
+                               FakeReply::envelope(12500));
+    m_fixture.server->setReply("GET", JournalServerFixture::api("/stock/trade/calculateFee"),
+                               FakeReply::envelope(5000));
+    m_fixture.server->setReply("POST", tradePath, FakeReply::envelope(true));
     selectAccount(12);
     click(1);
     QTRY_VERIFY(selector() && selector()->isVisible());
+    QCOMPARE(selectorRows(selector()).size(), 300);
 
-    const QStringList rows = selectorRows(selector());
-    QCOMPARE(rows.size(), int(LeftOutNote::maxItems));
-    QCOMPARE(rows.last(), QStringLiteral("股票199 (600199) | 持仓: 100 股"));
-    QCOMPARE(selector()->findChild<QLabel *>("leftOutNote")->text(), QStringLiteral("另有 300 只股票未显示"));
-    clickRow(selector(), int(LeftOutNote::maxItems) - 1);
+    QLineEdit *field = selector()->search()->field();
+    field->setFocus();
+    QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, search, Qt::NoModifier);
+    QTRY_COMPARE(selectorRows(selector()), QStringList{"股票299 (600299) | 持仓: 399 股"});
+    clickRow(selector(), 0);
+
     QTRY_VERIFY(tradeDialog() && tradeDialog()->isVisible());
     QVERIFY(!selector());
+    auto *price = tradeDialog()->findChild<QLineEdit *>("priceEdit");
+    price->setFocus();
+    price->selectAll();
+    QTest::keyClicks(price, "13");
+    auto *quantity = tradeDialog()->findChild<QLineEdit *>("quantityEdit");
+    quantity->setFocus();
+    quantity->selectAll();
+    QTest::keyClicks(quantity, "100");
+    QTRY_VERIFY(!tradeDialog()->findChild<QWidget *>("feeSpinner")->isVisible());
+    QTest::mouseClick(tradeDialog()->findChild<QPushButton *>("confirmButton"), Qt::LeftButton);
+    QTRY_COMPARE(m_fixture.server->requestsTo("POST", tradePath).size(), 1);
+    const QJsonObject sold = m_fixture.server->requestsTo("POST", tradePath).first().jsonBody().toObject();
+    QCOMPARE(sold.value("stockCode").toString(), QStringLiteral("600299"));
+    QCOMPARE(sold.value("stockName").toString(), QStringLiteral("股票299"));
+    QCOMPARE(sold.value("tradeType").toInt(), 2);
+    QTRY_VERIFY(!tradeDialog());
 }
 
 // While a button waits for the positions it turns its ring in place of its label and the bar's other

@@ -16,6 +16,7 @@
 #include "features/dashboard/presentation/fund_positions/fund_position_columns.h"
 #include "features/dashboard/presentation/fund_positions/fund_position_page.h"
 #include "features/dashboard/presentation/fund_positions/fund_position_sort_order_dialog.h"
+#include "features/dashboard/presentation/fund_positions/fund_trade_row_delegate.h"
 #include "features/dashboard/presentation/fund_positions/fund_trade_rows.h"
 #include "features/dashboard/presentation/fund_positions/fund_trade_section.h"
 #include "presentation/mobile/pages/mobile_fund_detail_page.h"
@@ -29,6 +30,7 @@
 #include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/fluent_table_view.h"
 #include "shared/widgets/table/table_cell_gestures.h"
+#include "support/list_scrolling.h"
 #include "support/journal_server_fixture.h"
 #include "support/open_dialogs.h"
 #include "support/shown_widgets.h"
@@ -42,6 +44,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QJsonArray>
+#include <QListView>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -422,11 +425,10 @@ private slots:
         QTRY_COMPARE(labelText(detail(0), "tradeCount"), QStringLiteral("3条"));
         QCOMPARE(detail(0)->findChild<LoadStateView *>()->state(), LoadStateView::State::Content);
         QCOMPARE(tradeRequests().size(), 1);
-        QStringList rows;
-        for (QWidget *row : detail(0)->findChildren<QWidget *>("fundTradeRow"))
-            rows.append(row->findChild<QLabel *>("tradeBadge")->text() + u' ' + row->accessibleName());
-        QCOMPARE(rows, (QStringList{"B ¥1500.00  (费¥7.50)", "S 1.00份 · ¥1500.00  (费¥7.50)",
-                                    "再 1.00份 · ¥1500.00  (费¥7.50)"}));
+        QCOMPARE(ListScrolling::rows(detail(0)->findChild<QListView *>("tradeRows")),
+                 (QStringList{"2026-01-05 申购 ¥1500.00  (费¥7.50)",
+                              "2026-02-10 赎回 1.00份 · ¥1500.00  (费¥7.50)",
+                              "2026-02-20 红利再投 1.00份 · ¥1500.00  (费¥7.50)"}));
         // Collapsing and expanding again loads again.
         toggle(0);
         QTRY_VERIFY(!m_page->isExpanded("000001"));
@@ -445,53 +447,80 @@ private slots:
         open();
         toggle(0);
         QTRY_COMPARE(labelText(detail(0), "tradeCount"), QStringLiteral("2条"));
-        QWidget *row = detail(0)->findChild<QWidget *>("fundTradeRow");
-        QTRY_VERIFY(row->isVisible());
+        auto *list = detail(0)->findChild<QListView *>("tradeRows");
+        QTRY_VERIFY(list->isVisible());
+        auto *section = detail(0)->findChild<FundTradeSection *>();
+        QTRY_VERIFY(section->isVisible());
 
+        // The section, grabbed, lies on its palette's window colour, and the first row's badge patch over it
+        // in its kind's colour at 12 %, a rule in the divider's colour under the row.
+        const QImage shown = section->grab().toImage();
+        const QPoint rows = list->viewport()->mapTo(section, QPoint(0, 0));
+        const QRect firstRow(rows, QSize(list->viewport()->width(), FundTradeRowDelegate::rowHeight));
+        const QColor under = section->palette().color(QPalette::Window);
         const QColor gain = AppTheme::fundTab(AppTheme::FundTab::Gain);
-        QLabel *badge = row->findChild<QLabel *>("tradeBadge");
-        QCOMPARE(badge->text(), QStringLiteral("B"));
-        QCOMPARE(badge->palette().color(badge->foregroundRole()), gain);
-        QVERIFY(badge->font().bold());
-        // The row, grabbed, lies on its palette's window colour, and the badge's patch over it.
-        const QColor under = row->palette().color(QPalette::Window);
-        const QColor patch
-            = row->grab().toImage().pixelColor(badge->geometry().center().x(), badge->geometry().top() + 1);
-        for (const auto &[shown, colour, ground] : {std::tuple{patch.red(), gain.red(), under.red()},
-                                                    {patch.green(), gain.green(), under.green()},
-                                                    {patch.blue(), gain.blue(), under.blue()}})
-            QVERIFY2(std::abs(shown - (0.12 * colour + 0.88 * ground)) <= 2, qPrintable(patch.name()));
+        const int badgeTop = (FundTradeRowDelegate::rowHeight - FundTradeRowDelegate::badgeSize) / 2;
+        const QColor patch = shown.pixelColor(firstRow.left() + 2, firstRow.top() + badgeTop + 2);
+        for (const auto &[painted, colour, ground] : {std::tuple{patch.red(), gain.red(), under.red()},
+                                                      {patch.green(), gain.green(), under.green()},
+                                                      {patch.blue(), gain.blue(), under.blue()}})
+            QVERIFY2(std::abs(painted - (0.12 * colour + 0.88 * ground)) <= 2, qPrintable(patch.name()));
+        QCOMPARE(shown.pixelColor(firstRow.center().x(), firstRow.bottom() + 1), AppTheme::divider());
 
-        const QList<QLabel *> labels = row->findChildren<QLabel *>();
-        const auto labelOf = [&labels](const QString &text) {
-            const auto found = std::find_if(labels.cbegin(), labels.cend(),
-                                            [&text](const QLabel *label) { return label->text() == text; });
-            return found == labels.cend() ? nullptr : *found;
+        // The letter in the kind's colour and bold, the day muted, the amount bold in the title's colour; each
+        // painted in its colour.
+        TradeRecord trade;
+        trade.tradeType = 1;
+        trade.tradeDate = 20260105;
+        trade.tradeAmount = 1500000;
+        trade.totalFee = 7.5;
+        const QList<FundTradeRowDelegate::Piece> pieces = FundTradeRowDelegate::pieces(trade, firstRow);
+        const auto pieceOf = [&pieces](const QString &text) {
+            const auto found = std::find_if(pieces.cbegin(), pieces.cend(), [&text](const auto &piece) {
+                return piece.text == text;
+            });
+            return found == pieces.cend() ? FundTradeRowDelegate::Piece{} : *found;
         };
-        const QLabel *day = labelOf("2026-01-05");
-        QCOMPARE(day->palette().color(day->foregroundRole()), AppTheme::fundTab(AppTheme::FundTab::Muted));
-        const QLabel *amount = labelOf("¥1500.00");
-        QCOMPARE(amount->palette().color(amount->foregroundRole()), AppTheme::fundTab(AppTheme::FundTab::Title));
-        QVERIFY(amount->font().bold());
-        QWidget *rule = detail(0)->findChild<QWidget *>("tradeRowRule");
-        QCOMPARE(rule->height(), 1);
-        QCOMPARE(rule->grab().toImage().pixelColor(rule->width() / 2, 0), AppTheme::divider());
+        const auto paintedIn = [&shown](const QRect &box, const QColor &colour) {
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    const QColor pixel = shown.pixelColor(x, y);
+                    if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green())
+                            + std::abs(pixel.blue() - colour.blue()) <= 24)
+                        return true;
+                }
+            }
+            return false;
+        };
+        const FundTradeRowDelegate::Piece day = pieceOf("2026-01-05");
+        QCOMPARE(day.colour, AppTheme::fundTab(AppTheme::FundTab::Muted));
+        QVERIFY(paintedIn(day.box, day.colour));
+        const FundTradeRowDelegate::Piece amount = pieceOf("¥1500.00");
+        QCOMPARE(amount.colour, AppTheme::fundTab(AppTheme::FundTab::Title));
+        QVERIFY(amount.font.bold());
+        QVERIFY(paintedIn(amount.box, amount.colour));
+        QVERIFY(paintedIn(QRect(firstRow.left(), firstRow.top() + badgeTop, FundTradeRowDelegate::badgeSize,
+                                FundTradeRowDelegate::badgeSize),
+                          gain));
     }
 
-    // Hundreds of trades of one fund, as the bounds let through: the section counts them all, makes rows for
-    // the first 200 and names how many more there are.
-    void aFundOfHundredsOfTradesShowsTheFirstWithHowManyMore()
+    // A server that answers the first page with hundreds of trades of one fund, as the bounds let through: the
+    // section counts them all, and its list, oldest first, scrolls to the last of them, the newest.
+    void aFundOfHundredsOfTradesScrollsToItsLastTrade()
     {
         QJsonArray trades;
-        for (int i = 0; i < 230; ++i)
-            trades.append(listRow("2026-02-10"));
+        const QDate first(2025, 1, 1);
+        for (int day = 0; day < 260; ++day)
+            trades.append(listRow(first.addDays(day).toString(Qt::ISODate)));
         server().setReply("GET", kFundTradeListPath, FakeReply::envelope(trades));
         servePositions({fund(1, "000001")});
         open();
         toggle(0);
-        QTRY_COMPARE(labelText(detail(0), "tradeCount"), QStringLiteral("230条"));
-        QCOMPARE(detail(0)->findChildren<QWidget *>("fundTradeRow").size(), 200);
-        QCOMPARE(labelText(detail(0), "leftOutNote"), QStringLiteral("另有 30 条交易记录未显示"));
+        QTRY_COMPARE(labelText(detail(0), "tradeCount"), QStringLiteral("260条"));
+
+        const QModelIndex last = ListScrolling::toLastRow(detail(0)->findChild<QListView *>("tradeRows"));
+        QVERIFY2(last.isValid(), "the last trade is brought into view");
+        QCOMPARE(last.data().toString(), first.addDays(259).toString(Qt::ISODate) + " 申购 ¥1500.00  (费¥7.50)");
     }
 
     // The expand sign is painted into its cell: it answers the pointer where it is drawn and nowhere else in

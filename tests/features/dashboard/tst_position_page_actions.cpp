@@ -36,10 +36,12 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 #include <QToolButton>
+#include <QToolTip>
 
 using Columns = PositionColumns;
 
@@ -48,6 +50,10 @@ namespace {
 const QString kClosedPath = JournalServerFixture::api("/dashboard/closedPositions");
 const QString kStopLossPath = JournalServerFixture::api("/dashboard/position/stopLoss");
 const QString kDividendPath = JournalServerFixture::api("/stock/dividend/add");
+// The columns of the trades under a row that show a tooltip: the positions tab's "大盘条件", the closed
+// positions tab's "备注".
+constexpr int kPositionTradeMarketColumn = 7;
+constexpr int kClosedTradeRemarkColumn = 7;
 
 // One trade of a stock as the position endpoint sends it; the price tells the stocks apart.
 QJsonObject trade(int type, double price, qint64 profit = 0, qint64 amount = 0, const QJsonValue &remark = {})
@@ -482,39 +488,130 @@ private slots:
             QCOMPARE(detailState(view, 0)->errorMessage(), note);
     }
 
-    void aStockOfHundredsOfTradesShowsTheFirstWithHowManyMore_data()
+    void aStockOfHundredsOfTradesReachesItsLastTrade_data()
     {
         QTest::addColumn<bool>("closedTab");
         QTest::newRow("positions") << false;
         QTest::newRow("closed positions") << true;
     }
 
-    // Hundreds of trades of one stock with long remarks, as the bounds let through: the table under the
-    // row holds the first 200, shown all at once, and a line under it names how many more there are.
-    void aStockOfHundredsOfTradesShowsTheFirstWithHowManyMore()
+    // 295 trades of one stock, an active user's ETF: the trades under the row scroll under their header to the
+    // last one, and the pointer resting on it shows that trade's conditions (the positions tab) or its remark
+    // (the closed positions tab).
+    void aStockOfHundredsOfTradesReachesItsLastTrade()
     {
         QFETCH(bool, closedTab);
         QJsonArray trades;
-        for (int i = 0; i < 230; ++i)
-            trades.append(trade(1, 2000, 0, 0, QStringLiteral("按计划分批建仓").repeated(500)));
-        m_rig.fixture.server->setReply("POST", PositionPageRig::tradeRecordsPath,
-                                       FakeReply::envelope(trades));
+        for (int number = 1; number <= 295; ++number) {
+            QJsonObject json = trade(1, 2000, 0, 0, QStringLiteral("第%1笔").arg(number));
+            json.insert("marketIndicators", QJsonArray{QStringLiteral("条件%1").arg(number)});
+            trades.append(json);
+        }
+        m_rig.fixture.server->setReply("POST", PositionPageRig::tradeRecordsPath, FakeReply::envelope(trades));
         FluentTableView *view = nullptr;
         openTradesUnderRow(closedTab, view);
         if (QTest::currentTestFailed())
             return;
-
         QTRY_VERIFY(detailState(view, 0) && detailState(view, 0)->state() == LoadStateView::State::Content);
-        LoadStateView *detail = detailState(view, 0);
-        if (closedTab) {
-            auto *table = static_cast<AdaptiveTable<TradeRecord> *>(
-                detail->findChild<FluentTableBase *>("closedTradeTable"));
-            QCOMPARE(table->items().size(), 200);
-        } else {
-            QCOMPARE(detail->findChild<PositionTradeTable *>()->records().size(), 200);
-        }
-        QCOMPARE(detail->findChild<QLabel *>("leftOutNote")->text(),
-                 QStringLiteral("另有 30 条交易记录未显示"));
+
+        // The trades' own scrolling list, the widget that draws the last trade's cell that answers the pointer,
+        // and that cell in it. The page makes the detail anew when it draws its rows again (as when the
+        // dividend markers come), so each look finds them again.
+        struct LastTrade
+        {
+            QAbstractScrollArea *list = nullptr;
+            QWidget *surface = nullptr;
+            QRect cell;
+        };
+        const auto lastTrade = [view, closedTab] {
+            LoadStateView *detail = detailState(view, 0);
+            if (!detail)
+                return LastTrade{};
+            if (closedTab) {
+                FluentTableView *list = detail->findChild<FluentTableBase *>("closedTradeTable")->view();
+                const auto *rows = qobject_cast<const FluentTableModel *>(list->model());
+                return LastTrade{list, list->viewport(),
+                                 list->visualRect(rows->index(rows->rowOfItem(294), kClosedTradeRemarkColumn))};
+            }
+            auto *table = detail->findChild<PositionTradeTable *>();
+            return LastTrade{table, table, table->cellRect(294, kPositionTradeMarketColumn)};
+        };
+        // In the list's view and in the positions table's, as the user scrolls both to their ends (the row is
+        // the table's last).
+        const auto lastInView = [view, &lastTrade] {
+            view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+            if (QAbstractScrollArea *list = lastTrade().list)
+                list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+            const LastTrade last = lastTrade();
+            if (!last.list || last.cell.isEmpty())
+                return false;
+            const QRect onScreen(last.surface->mapToGlobal(last.cell.topLeft()), last.cell.size());
+            const auto shows = [&onScreen](const QWidget *viewport) {
+                return QRect(viewport->mapToGlobal(QPoint(0, 0)), viewport->size()).contains(onScreen);
+            };
+            return shows(last.list->viewport()) && shows(view->viewport());
+        };
+        QVERIFY2(QTest::qWaitFor(lastInView, TestWait::limitMs), "the last trade is brought into view");
+
+        // The pointer rests on the cell; when the cell is made anew it moves onto it again (a pointer that
+        // stays put moves nothing, so it comes from a pixel aside).
+        const QString shown = closedTab ? QStringLiteral("第295笔") : QStringLiteral("条件295");
+        QPointer<QWidget> restsOn;
+        const auto restOnLast = [&lastTrade, &lastInView, &shown, &restsOn] {
+            const LastTrade last = lastTrade();
+            if (last.surface != restsOn && lastInView()) {
+                restsOn = last.surface;
+                const LastTrade shownNow = lastTrade();
+                QTest::mouseMove(shownNow.surface, shownNow.cell.center() + QPoint(1, 1));
+                QTest::mouseMove(shownNow.surface, shownNow.cell.center());
+            }
+            return QToolTip::text() == shown;
+        };
+        QVERIFY2(QTest::qWaitFor(restOnLast, TestWait::limitMs), qPrintable(QToolTip::text()));
+    }
+
+    void theTradesUnderARowKeepTheirPlaceWhenTheRowsAreDrawnAgain_data()
+    {
+        QTest::addColumn<bool>("closedTab");
+        QTest::newRow("positions") << false;
+        QTest::newRow("closed positions") << true;
+    }
+
+    // The tab draws its rows anew at every change (a reload, the dividend markers): the trades under an
+    // expanded row stay where the user scrolled them.
+    void theTradesUnderARowKeepTheirPlaceWhenTheRowsAreDrawnAgain()
+    {
+        QFETCH(bool, closedTab);
+        QJsonArray trades;
+        for (int number = 1; number <= 40; ++number)
+            trades.append(trade(1, 2000, 0, 0, QStringLiteral("第%1笔").arg(number)));
+        m_rig.fixture.server->setReply("POST", PositionPageRig::tradeRecordsPath, FakeReply::envelope(trades));
+        FluentTableView *view = nullptr;
+        openTradesUnderRow(closedTab, view);
+        if (QTest::currentTestFailed())
+            return;
+        const auto list = [view, closedTab]() -> QAbstractScrollArea * {
+            LoadStateView *detail = detailState(view, 0);
+            if (!detail || detail->state() != LoadStateView::State::Content)
+                return nullptr;
+            if (closedTab)
+                return detail->findChild<FluentTableBase *>("closedTradeTable")->view();
+            return detail->findChild<PositionTradeTable *>();
+        };
+        QTRY_VERIFY(list() && list()->verticalScrollBar()->maximum() > 0);
+        // The rows drawn for the dividend markers come first.
+        QVERIFY(PostedWork::run());
+        const QPointer<QAbstractScrollArea> scrolled = list();
+        scrolled->verticalScrollBar()->setValue(scrolled->verticalScrollBar()->maximum());
+        const int place = scrolled->verticalScrollBar()->value();
+
+        if (closedTab)
+            m_rig.bloc().add(FetchClosedPositions{PositionPageRig::accountId});
+        else
+            m_rig.bloc().add(FetchPositions{PositionPageRig::accountId});
+
+        QTRY_VERIFY(!scrolled);
+        QTRY_VERIFY(list() && list()->verticalScrollBar()->value() == place);
     }
 
     // Both tabs ask the one bloc at once; each takes only its own answers, and the trades stay with their

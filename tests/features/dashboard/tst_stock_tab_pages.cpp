@@ -5,11 +5,13 @@
 #include "features/dashboard/presentation/pages/adjustment_page.h"
 #include "features/dashboard/presentation/pages/closed_position_page.h"
 #include "features/dashboard/presentation/pages/fund_record_page.h"
+#include "features/dashboard/presentation/records/adjustment_fund_row_delegate.h"
 #include "features/dashboard/presentation/records/adjustment_fund_view.h"
 #include "features/dashboard/presentation/records/adjustment_stock_view.h"
 #include "features/dashboard/presentation/common/search_box.h"
 #include "domain/entities/trade_type.h"
 #include "shared/widgets/load_state_view.h"
+#include "support/list_scrolling.h"
 #include "support/open_dialogs.h"
 #include "support/shown_widgets.h"
 #include "support/deferred_reply_releases.h"
@@ -21,12 +23,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -237,21 +241,53 @@ private slots:
         QCOMPARE(pagesAsked(), (QStringList{"1", "2"}));
     }
 
-    // A server that answers hundreds of trades whatever page is asked: the reading stops at the repeated
-    // page, and the view makes rows for the first 200 with a line naming how many more there are.
-    void hundredsOfFundTradesShowTheFirstWithHowManyMore()
+    void everyFundTradeIsReachedByScrolling_data()
     {
-        QJsonArray rows;
-        for (int index = 0; index < 230; ++index)
-            rows.append(fundTrade(index, "买入", "2026-01-02 10:00:00", 1000, 1.0));
-        m_rig.fixture.server->setReply("GET", kTradeListPath, FakeReply::envelope(rows));
+        QTest::addColumn<bool>("pagesRepeat");
+        QTest::addColumn<int>("trades");
+        QTest::addColumn<QStringList>("pages");
+        QTest::newRow("351 trades, page by page") << false << 351
+                                                  << QStringList{"1", "2", "3", "4", "5", "6", "7", "8"};
+        // A server that answers the same trades whatever page is asked: the reading stops at the repeated page.
+        QTest::newRow("230 trades, on every page") << true << 230 << QStringList{"1", "2"};
+    }
+
+    // Every trade of a fund account is read and its list scrolls, newest first, to the oldest trade, whose
+    // name shows whole under the pointer.
+    void everyFundTradeIsReachedByScrolling()
+    {
+        QFETCH(bool, pagesRepeat);
+        QFETCH(int, trades);
+        QFETCH(QStringList, pages);
+        const QDate first(2024, 1, 1);
+        const auto tradeOf = [&first](int index) {
+            QJsonObject trade = fundTrade(index, "买入", first.addDays(index).toString(Qt::ISODate), 1000, 1.0);
+            trade.insert("stockName", QStringLiteral("基金%1").arg(index));
+            return trade;
+        };
+        m_rig.fixture.server->setHandler("GET", kTradeListPath, [=](const RecordedRequest &request) {
+            const int page = pagesRepeat ? 1 : request.queryValue("page").toInt();
+            const int size = pagesRepeat ? trades : request.queryValue("pageSize").toInt();
+            QJsonArray rows;
+            for (int index = (page - 1) * size; index < std::min(trades, page * size); ++index)
+                rows.append(tradeOf(index));
+            return FakeReply::envelope(rows);
+        });
         auto *page = new AdjustmentPage(kAccount, true);
         show(page);
+        QTRY_COMPARE(page->fundView()->records().size(), trades);
+        QCOMPARE(pagesAsked(), pages);
 
-        QTRY_COMPARE(page->fundView()->records().size(), 230);
-        QCOMPARE(pagesAsked(), (QStringList{"1", "2"}));
-        QTRY_VERIFY(visibleLabel(page->fundView(), "另有 30 条调仓记录未显示"));
-        QCOMPARE(page->fundView()->findChildren<QWidget *>("fundRow").size(), 200);
+        auto *list = page->fundView()->findChild<QListView *>("fundRows");
+        const QModelIndex last = ListScrolling::toLastRow(list);
+        QVERIFY2(last.isValid(), "the oldest trade is brought into view");
+        QCOMPARE(last.data().toString(), "加仓 " + first.toString(Qt::ISODate) + " 基金0 1.00份");
+        // The pointer resting on the name shows it whole.
+        auto *delegate = qobject_cast<AdjustmentFundRowDelegate *>(list->itemDelegate());
+        const QPoint onName = delegate->nameRect(delegate->frameRect(list->visualRect(last)), last).center();
+        QTest::mouseMove(list->viewport(), onName + QPoint(1, 1));
+        QTest::mouseMove(list->viewport(), onName);
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("基金0"));
     }
 
     // A failed reading, the first or a later one, is never told as "暂无调仓记录": the list's place says
@@ -294,15 +330,17 @@ private slots:
         auto *page = new AdjustmentPage(kAccount, true);
         show(page);
         AdjustmentFundView *view = page->fundView();
-        QTRY_COMPARE(view->findChildren<QWidget *>("fundRow").size(), 4);
+        auto *list = view->findChild<QListView *>("fundRows");
+        QTRY_COMPARE(list->model()->rowCount(), 4);
 
-        QStringList figures;
-        for (const QLabel *figure : view->findChildren<QLabel *>("fundFigure"))
-            figures.append(figure->text());
-        QCOMPARE(figures, (QStringList{"3.00份", "1.00份", "2.00份", "4.00份"}));
-        QWidget *row = view->findChild<QWidget *>("fundRow");
-        QTRY_VERIFY(row->isVisible() && row->height() > 10);
-        QCOMPARE(row->grab().toImage().pixelColor(row->width() / 2, 4), AppTheme::surface());
+        QCOMPARE(ListScrolling::rows(list, AdjustmentFundRowDelegate::FigureRole),
+                 (QStringList{"3.00份", "1.00份", "2.00份", "4.00份"}));
+        QTRY_VERIFY(list->isVisible());
+        const QRect first = list->visualRect(list->model()->index(0, 0));
+        const QImage shown = view->grab().toImage();
+        const QPoint inView = list->viewport()->mapTo(view, first.topLeft());
+        QCOMPARE(shown.pixelColor(inView.x() + list->viewport()->width() / 2, inView.y() + 4), AppTheme::surface());
+        QCOMPARE(shown.pixelColor(inView.x() + list->viewport()->width() / 2, inView.y()), AppTheme::divider());
     }
 
     void fundRowsNewestFirstWithTheirFigures()

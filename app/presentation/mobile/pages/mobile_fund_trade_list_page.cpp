@@ -10,20 +10,20 @@
 #include "domain/entities/trade_type.h"
 #include "features/account/bloc/account_bloc.h"
 #include "core/services/mobile_account_scope.h"
+#include "presentation/mobile/pages/fund_trade_card_delegate.h"
 #include "presentation/mobile/pages/mobile_fund_trade_import_page.h"
 #include "core/utils/peer_text.h"
-#include "shared/widgets/left_out_note.h"
-#include "shared/widgets/elided_label.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/page_app_bar.h"
 #include "shared/widgets/push_page_or_dialog.h"
+#include "shared/widgets/computed_list_model.h"
+#include "shared/widgets/painted_list_view.h"
 #include "shared/widgets/text_label.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -81,25 +81,15 @@ MobileFundTradeListPage::MobileFundTradeListPage(qint64 accountId, const QString
     m_emptyText = TextLabel::coloured(QString(), AppTheme::TextStyle::Body, AppTheme::secondaryText());
     m_emptyText->setObjectName(QStringLiteral("emptyText"));
     m_emptyText->setAlignment(Qt::AlignCenter);
-    auto *list = new QWidget;
-    // One sheet for every card: a sheet of each card's own, and of its badge's, made Qt build a style for
-    // every one of them.
-    list->setStyleSheet(
-        QStringLiteral("#tradeCard { background: %1; border: 1px solid %2; border-radius: 8px; }"
-                       " QLabel#kindBadge { color: %3; background: %4; border-radius: 4px;"
-                       " padding: 1px 6px; font-size: %5px; }")
-            .arg(AppTheme::css(AppTheme::surface()), AppTheme::css(AppTheme::divider()),
-                 AppTheme::css(AppTheme::compactAccent()), AppTheme::css(AppTheme::compactAccentBackground()))
-            .arg(AppTheme::pixelSize(AppTheme::TextStyle::Footnote)));
-    m_cards = new QVBoxLayout(list);
-    m_cards->setContentsMargins(12, 8, 12, 8);
-    m_cards->setSpacing(8);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(list);
+    // The cards are painted by a list view (FundTradeCardDelegate), the ones in view only: a fund may have
+    // thousands of trades.
+    m_cards = new ComputedListModel(this);
+    auto *list = new PaintedListView;
+    list->setObjectName(QStringLiteral("tradeCards"));
+    list->setModel(m_cards);
+    list->setItemDelegate(new FundTradeCardDelegate(list));
     // A failed load says so in the records' place, never "暂无交易记录", and loads again on "重试".
-    m_body = new LoadStateView(scroll);
+    m_body = new LoadStateView(list);
     m_body->setEmptyView(m_emptyText);
     m_body->setRetry(QStringLiteral("重试"), [this] { load(); });
 
@@ -251,10 +241,7 @@ QList<QJsonObject> MobileFundTradeListPage::filtered(const QList<QJsonObject> &r
 void MobileFundTradeListPage::redraw()
 {
     m_chipRow->setVisible(m_topTab == 0);
-    while (QLayoutItem *item = m_cards->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    m_cards->reset(0, {});
     if (m_loading) {
         m_body->showLoading();
         return;
@@ -274,54 +261,47 @@ void MobileFundTradeListPage::redraw()
         m_body->showEmpty();
         return;
     }
-    for (const QJsonObject &record : shown.mid(0, LeftOutNote::maxItems))
-        m_cards->addWidget(buildCard(record));
-    if (QLabel *leftOut
-        = LeftOutNote::create(shown.size() - LeftOutNote::maxItems, QStringLiteral("条交易记录")))
-        m_cards->addWidget(leftOut);
-    m_cards->addStretch(1);
+    m_cards->reset(int(shown.size()), [this, shown](int row, int role) { return cardData(shown.at(row), role); });
     m_body->showContent();
 }
 
-QWidget *MobileFundTradeListPage::buildCard(const QJsonObject &record) const
+QVariant MobileFundTradeListPage::cardData(const QJsonObject &record, int role) const
 {
     const qint64 type = wholeOf(record.value(QLatin1String("tradeType")));
     const bool dividend = type == TradeType::CashDividend;
     const double amount = numberOf(record.value(QLatin1String("tradeAmount")));
-    const double quantity = numberOf(record.value(QLatin1String("tradeQuantity")));
-    const QJsonValue stockName = record.value(QLatin1String("stockName"));
-
-    auto *card = new QFrame;
-    card->setObjectName(QStringLiteral("tradeCard"));
-    QLabel *badge = TextLabel::plain(TradeType::holdingChangeLabel(type));
-    badge->setObjectName(QStringLiteral("kindBadge"));
-    auto *name
-        = new ElidedLabel(PeerText::bounded(stockName.isUndefined() ? m_fundName : stockName.toString()));
-    name->setObjectName(QStringLiteral("fundName"));
-    QLabel *figure = TextLabel::create(dividend ? thousandthsText(amount) + QStringLiteral("元")
-                                                : thousandthsText(quantity) + QStringLiteral("份"),
-                                       AppTheme::TextStyle::BodyStrong);
-    figure->setObjectName(QStringLiteral("figure"));
-    auto *first = new QHBoxLayout;
-    first->addWidget(badge);
-    first->addWidget(name, 1);
-    first->addWidget(figure);
-
-    QString detail = TolerantValues::formatDayKey(wholeOf(record.value(QLatin1String("tradeDate"))))
-                     + QLatin1Char(' ')
-                     + (wholeOf(record.value(QLatin1String("before3pm"))) == 1 ? QStringLiteral("下午3点前")
-                                                                               : QStringLiteral("下午3点后"));
-    if (!dividend)
-        detail += QStringLiteral("   金额 ") + thousandthsText(amount) + QStringLiteral(" 元");
-    QLabel *second = TextLabel::coloured(detail, AppTheme::TextStyle::Caption, AppTheme::secondaryText());
-    second->setObjectName(QStringLiteral("detail"));
-
-    auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(12, 10, 12, 10);
-    layout->setSpacing(4);
-    layout->addLayout(first);
-    layout->addWidget(second);
-    return card;
+    switch (role) {
+    case FundTradeCardDelegate::KindRole:
+        return TradeType::holdingChangeLabel(type);
+    case FundTradeCardDelegate::NameRole: {
+        const QJsonValue stockName = record.value(QLatin1String("stockName"));
+        return PeerText::bounded(stockName.isUndefined() ? m_fundName : stockName.toString());
+    }
+    case FundTradeCardDelegate::FigureRole: {
+        const double quantity = numberOf(record.value(QLatin1String("tradeQuantity")));
+        if (dividend)
+            return thousandthsText(amount) + QStringLiteral("元");
+        return thousandthsText(quantity) + QStringLiteral("份");
+    }
+    case FundTradeCardDelegate::DetailRole: {
+        QString detail = TolerantValues::formatDayKey(wholeOf(record.value(QLatin1String("tradeDate"))))
+                         + QLatin1Char(' ')
+                         + (wholeOf(record.value(QLatin1String("before3pm"))) == 1 ? QStringLiteral("下午3点前")
+                                                                                   : QStringLiteral("下午3点后"));
+        if (!dividend)
+            detail += QStringLiteral("   金额 ") + thousandthsText(amount) + QStringLiteral(" 元");
+        return detail;
+    }
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return QStringList{cardData(record, FundTradeCardDelegate::KindRole).toString(),
+                           cardData(record, FundTradeCardDelegate::NameRole).toString(),
+                           cardData(record, FundTradeCardDelegate::FigureRole).toString(),
+                           cardData(record, FundTradeCardDelegate::DetailRole).toString()}
+            .join(QLatin1Char(' '));
+    default:
+        return {};
+    }
 }
 
 QCoro::Task<> MobileFundTradeListPage::load()

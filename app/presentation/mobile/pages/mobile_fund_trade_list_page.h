@@ -9,14 +9,15 @@
 #include <QWidget>
 
 class AccountBloc;
+class ComputedListModel;
 class LoadStateView;
 class QButtonGroup;
 class QLabel;
-class QVBoxLayout;
 class QWidget;
 
 // The recorded trades of one fund holding, newest first, filtered by kind; more are added through
-// the single-fund trade import. The whole trade history of the fund is read, page after page.
+// the single-fund trade import. The whole trade history of the fund is read, page after page, and a list
+// view paints its cards, the ones in view only.
 class MobileFundTradeListPage : public QWidget
 {
     Q_OBJECT
@@ -42,7 +43,8 @@ private:
     void selectTab(int tab);
     void selectChip(int chip);
     void redraw();
-    QWidget *buildCard(const QJsonObject &record) const;
+    // What a card shows of a record, by the card delegate's roles.
+    QVariant cardData(const QJsonObject &record, int role) const;
     void ensureAccounts(AccountBloc &bloc);
     // Opens the single-fund trade import; true after an import.
     QCoro::Task<bool> openFundTradeImport();
@@ -66,5 +68,5 @@ private:
     QWidget *m_chipRow = nullptr;
     LoadStateView *m_body = nullptr;
     QLabel *m_emptyText = nullptr;
-    QVBoxLayout *m_cards = nullptr;
+    ComputedListModel *m_cards = nullptr;
 };

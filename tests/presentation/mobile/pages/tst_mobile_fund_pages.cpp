@@ -4,6 +4,7 @@
 #include "features/fund/presentation/rules/fund_trade_rules.h"
 #include "presentation/mobile/dialogs/trade_image_recognize_dialog.h"
 #include "core/services/mobile_account_scope.h"
+#include "presentation/mobile/pages/fund_trade_card_delegate.h"
 #include "presentation/mobile/pages/mobile_fund_position_edit_page.h"
 #include "presentation/mobile/pages/mobile_fund_trade_import_page.h"
 #include "presentation/mobile/pages/mobile_fund_trade_list_page.h"
@@ -16,6 +17,7 @@
 #include "shared/widgets/segmented_toggle.h"
 #include "shared/widgets/transient_message_bar.h"
 #include "support/deferred_reply_releases.h"
+#include "support/list_scrolling.h"
 #include "support/file_drop.h"
 #include "support/journal_server_fixture.h"
 #include "support/open_dialogs.h"
@@ -28,6 +30,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -443,23 +446,27 @@ private slots:
         show(page);
 
         QCOMPARE(page->findChild<QLabel *>("appBarTitle")->text(), QStringLiteral("天天基金-交易记录"));
-        QTRY_COMPARE(page->findChildren<QWidget *>("tradeCard").size(), 51);
+        auto *cards = page->findChild<QListView *>("tradeCards");
+        QTRY_COMPARE(cards->model()->rowCount(), 51);
         QCOMPARE(m_fixture.server->requestsTo("GET", kTradesPath).size(), 2);
         QCOMPARE(m_fixture.server->requestsTo("GET", kTradesPath).first().queryValue("stockCode"),
                  QStringLiteral("110011.OF"));
-        const QStringList details = texts(page, "detail");
+        const QStringList details = ListScrolling::rows(cards, FundTradeCardDelegate::DetailRole);
         QCOMPARE(details.at(0), QStringLiteral("2024-02-10 下午3点前   金额 1000.00 元"));
         QCOMPARE(details.at(1), QStringLiteral("2024-01-05 下午3点后"));
         QCOMPARE(details.at(2), QStringLiteral("2023-12-30 下午3点后   金额 1.00 元"));
-        QCOMPARE(texts(page, "figure").mid(0, 3), (QStringList{"800.00份", "12.50元", "1.00份"}));
-        QCOMPARE(texts(page, "kindBadge").mid(0, 4), (QStringList{"加仓", "现金分红", "减仓", "红利再投"}));
-        QCOMPARE(page->findChildren<QLabel *>("fundName").at(2)->text(), QStringLiteral("易方达中小盘"));
+        QCOMPARE(ListScrolling::rows(cards, FundTradeCardDelegate::FigureRole).mid(0, 3),
+                 (QStringList{"800.00份", "12.50元", "1.00份"}));
+        QCOMPARE(ListScrolling::rows(cards, FundTradeCardDelegate::KindRole).mid(0, 4),
+                 (QStringList{"加仓", "现金分红", "减仓", "红利再投"}));
+        QCOMPARE(ListScrolling::rows(cards, FundTradeCardDelegate::NameRole).at(2),
+                 QStringLiteral("易方达中小盘"));
 
         const QList<QPushButton *> chips = page->findChildren<QPushButton *>("kindChip");
         const QList<int> shown{51, 1, 1, 0, 0};
         for (int chip = 0; chip < chips.size(); ++chip) {
             chips.at(chip)->click();
-            QTRY_COMPARE(texts(page, "detail").size(), shown.at(chip));
+            QTRY_COMPARE(cards->model()->rowCount(), shown.at(chip));
         }
         QCOMPARE(texts(page, "emptyText"), QStringList{QStringLiteral("暂无交易记录")});
         page->findChildren<QPushButton *>("topTab").at(1)->click();
@@ -467,20 +474,41 @@ private slots:
         QVERIFY(!chips.first()->isVisible());
     }
 
-    // Hundreds of trades of the fund, as the bounds let through: cards for the first 200 and a line naming
-    // how many more there are.
-    void aListOfHundredsShowsTheFirstWithHowManyMore()
+    // 340 trades of one fund from a daily plan, read page by page: the list, newest first, scrolls to the oldest
+    // trade under "全部" and to the oldest subscription under "加仓".
+    void everyTradeIsReachedUnderAllAndUnderAChip()
     {
-        QJsonArray rows;
-        for (int i = 0; i < 230; ++i)
-            rows.append(fundPageObject(
-                R"({"tradeType": "买入", "tradeDate": "2024-02-10", "quantity": 1000, "amount": 1})"));
-        m_fixture.server->setReply("GET", kTradesPath, FakeReply::envelope(rows));
+        const QDate first(2023, 1, 1);
+        m_fixture.server->setHandler("GET", kTradesPath, [first](const RecordedRequest &request) {
+            const int page = request.queryValue(QStringLiteral("page")).toInt();
+            QJsonArray rows;
+            for (int index = (page - 1) * 50; index < std::min(340, page * 50); ++index) {
+                rows.append(QJsonObject{{"tradeType", index % 4 == 0 ? "卖出" : "买入"},
+                                        {"tradeDate", first.addDays(index).toString(Qt::ISODate)},
+                                        {"quantity", 1000},
+                                        {"amount", 1}});
+            }
+            return FakeReply::envelope(rows);
+        });
         auto *page = new MobileFundTradeListPage(3, QStringLiteral("天天基金"), QStringLiteral("110011.OF"),
                                                  QStringLiteral("易方达中小盘"));
         show(page);
-        QTRY_COMPARE(texts(page, "leftOutNote"), QStringList{QStringLiteral("另有 30 条交易记录未显示")});
-        QCOMPARE(page->findChildren<QWidget *>("tradeCard").size(), 200);
+        auto *cards = page->findChild<QListView *>("tradeCards");
+        QTRY_COMPARE(cards->model()->rowCount(), 340);
+
+        const auto lastCard = [cards] {
+            QStringList texts;
+            const QModelIndex last = ListScrolling::toLastRow(cards);
+            if (last.isValid()) {
+                texts << last.data(FundTradeCardDelegate::KindRole).toString()
+                      << last.data(FundTradeCardDelegate::DetailRole).toString().section(u' ', 0, 0);
+            }
+            return texts;
+        };
+        QCOMPARE(lastCard(), (QStringList{"减仓", "2023-01-01"}));
+        page->findChildren<QPushButton *>("kindChip").at(1)->click();
+        QTRY_COMPARE(cards->model()->rowCount(), 255);
+        QCOMPARE(lastCard(), (QStringList{"加仓", "2023-01-02"}));
     }
 
     // Trades of one day keep the order the server sent them in, under the newer ones; each card keeps its
@@ -500,14 +528,31 @@ private slots:
         auto *page = new MobileFundTradeListPage(3, QStringLiteral("天天基金"), QStringLiteral("110011.OF"),
                                                  QStringLiteral("易方达中小盘"));
         show(page);
-        QTRY_COMPARE(texts(page, "figure"), (QStringList{"3.00份", "1.00份", "2.00份", "4.00份"}));
+        auto *cards = page->findChild<QListView *>("tradeCards");
+        QTRY_COMPARE(ListScrolling::rows(cards, FundTradeCardDelegate::FigureRole),
+                     (QStringList{"3.00份", "1.00份", "2.00份", "4.00份"}));
 
-        QWidget *card = page->findChild<QWidget *>("tradeCard");
-        QTRY_VERIFY(card->isVisible() && card->height() > 10);
-        QCOMPARE(card->grab().toImage().pixelColor(card->width() / 2, 4), AppTheme::surface());
-        QLabel *badge = card->findChild<QLabel *>("kindBadge");
-        QCOMPARE(badge->palette().color(badge->foregroundRole()), AppTheme::compactAccent());
-        QCOMPARE(badge->grab().toImage().pixelColor(badge->width() / 2, 1), AppTheme::compactAccentBackground());
+        QTRY_VERIFY(cards->isVisible());
+        auto *delegate = qobject_cast<FundTradeCardDelegate *>(cards->itemDelegate());
+        QRect first = cards->visualRect(cards->model()->index(0, 0));
+        first.setWidth(cards->viewport()->width());
+        const QRect card = delegate->cardRect(first);
+        const QRect kind = delegate->kindRect(card, QStringLiteral("加仓"));
+        const QImage shown = cards->viewport()->grab().toImage();
+        QCOMPARE(shown.pixelColor(card.center().x(), card.top() + 4), AppTheme::surface());
+        QCOMPARE(shown.pixelColor(card.center().x(), card.top()), AppTheme::divider());
+        QCOMPARE(shown.pixelColor(kind.center().x(), kind.top() + 1), AppTheme::compactAccentBackground());
+        bool accent = false;
+        for (int x = kind.left(); x <= kind.right() && !accent; ++x) {
+            for (int y = kind.top(); y <= kind.bottom() && !accent; ++y) {
+                const QColor pixel = shown.pixelColor(x, y);
+                const QColor colour = AppTheme::compactAccent();
+                accent = std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green())
+                             + std::abs(pixel.blue() - colour.blue())
+                         <= 24;
+            }
+        }
+        QVERIFY2(accent, "the kind is written in the accent");
     }
 
     void listReloadsOnlyAfterAnImportAndReportsFailures()
@@ -541,7 +586,7 @@ private slots:
                                    FakeReply::envelope(QJsonArray{QJsonObject{{"tradeType", "买入"}, {"tradeDate", "2024-05-06"}}}));
         QTest::mouseClick(shownButton(page, QStringLiteral("重试")), Qt::LeftButton);
         QTRY_COMPARE(body->state(), LoadStateView::State::Content);
-        QCOMPARE(page->findChildren<QFrame *>("tradeCard").size(), 1);
+        QCOMPARE(page->findChild<QListView *>("tradeCards")->model()->rowCount(), 1);
     }
 
     // The reading of every page goes on after the list is closed; it must not reach into the closed list

@@ -1,45 +1,47 @@
 #include "features/dashboard/presentation/actions/sell_position_selector.h"
 
+#include "features/dashboard/presentation/actions/sell_position_delegate.h"
+#include "features/dashboard/presentation/common/search_box.h"
+#include "core/utils/peer_text.h"
 #include "shared/theme/app_theme.h"
-#include "shared/widgets/left_out_note.h"
+#include "shared/widgets/computed_list_model.h"
+#include "shared/widgets/painted_list_view.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
-#include <QPointer>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kPadding = 24;
 
-QWidget *rowOf(const StockPosition &position)
-{
-    auto *row = new QWidget;
-    auto *layout = new QVBoxLayout(row);
-    layout->setContentsMargins(16, 10, 16, 10);
-    layout->setSpacing(2);
-    auto *name = TextLabel::plain(position.stockName + QStringLiteral(" (") + position.stockCode
-                            + QLatin1Char(')'));
-    name->setFont(AppTheme::font(AppTheme::TextStyle::BodyStrong));
-    auto *quantity = TextLabel::plain(QStringLiteral("持仓: ") + QString::number(position.holdQuantity)
-                                + QStringLiteral(" 股"));
-    quantity->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
-    quantity->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::secondaryText())));
-    layout->addWidget(name);
-    layout->addWidget(quantity);
-    return row;
-}
-
 } // namespace
 
 SellPositionSelector::SellPositionSelector(QList<StockPosition> positions, QWidget *context)
     : OverlayDialog(context, {.maxWidth = listWidth + 2 * kPadding, .maxHeight = 756}),
-      m_positions(std::move(positions))
+      m_positions(std::move(positions)),
+      m_model(new ComputedListModel(this)),
+      m_filtered(new QSortFilterProxyModel(this))
 {
     setObjectName(QStringLiteral("SellPositionSelector"));
+    // "name (code)" to show and to search by; a view over the model makes nothing per holding, so a
+    // server's tens of thousands cost what the rows on screen cost.
+    m_model->reset(int(m_positions.size()), [positions = m_positions](int row, int role) -> QVariant {
+        const StockPosition &position = positions.at(row);
+        if (role == Qt::DisplayRole) {
+            return PeerText::bounded(position.stockName) + QStringLiteral(" (") + PeerText::bounded(position.stockCode)
+                + QLatin1Char(')');
+        }
+        if (role == SellPositionDelegate::quantityRole)
+            return QStringLiteral("持仓: ") + QString::number(position.holdQuantity) + QStringLiteral(" 股");
+        return {};
+    });
+    m_filtered->setSourceModel(m_model);
+    m_filtered->setFilterCaseSensitivity(Qt::CaseInsensitive);
     setPanel(buildPanel());
 }
 
@@ -66,10 +68,12 @@ QWidget *SellPositionSelector::buildPanel()
     auto *title = TextLabel::plain(QStringLiteral("请选择要卖出的股票"));
     title->setFont(AppTheme::font(AppTheme::TextStyle::Title));
     layout->addWidget(title);
+    m_search = new SearchBox(QStringLiteral("搜索股票名称 / 代码"), SearchBox::Clear::Cross);
+    m_search->setObjectName(QStringLiteral("sellPositionSearch"));
+    connect(m_search, &SearchBox::searchChanged, this, &SellPositionSelector::filter);
+    connect(m_search->field(), &QLineEdit::returnPressed, this, [this] { pick(m_list->currentIndex()); });
+    layout->addWidget(m_search);
     layout->addWidget(buildList(), 1);
-    const qsizetype leftOut = m_positions.size() - LeftOutNote::maxItems;
-    if (QLabel *note = LeftOutNote::create(leftOut, QStringLiteral("只股票")))
-        layout->addWidget(note);
 
     auto *cancel = new QPushButton(QStringLiteral("取消"));
     cancel->setAutoDefault(false);
@@ -82,28 +86,33 @@ QWidget *SellPositionSelector::buildPanel()
     return panel;
 }
 
-QListWidget *SellPositionSelector::buildList()
+QListView *SellPositionSelector::buildList()
 {
-    auto *list = new QListWidget;
-    list->setObjectName(QStringLiteral("sellPositionList"));
-    list->setFixedWidth(listWidth);
-    list->setFrameShape(QFrame::NoFrame);
-    list->setSelectionMode(QAbstractItemView::NoSelection);
-    list->setCursor(Qt::PointingHandCursor);
-    list->setStyleSheet(
-        QStringLiteral("QListWidget::item { border-bottom: 1px solid %1; }"
-                       " QListWidget::item:hover { background: %2; }")
-            .arg(AppTheme::css(AppTheme::divider()), AppTheme::css(AppTheme::hoverBackground())));
-    // As tall as its rows, until the panel runs out of room and the list scrolls.
-    list->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    for (const StockPosition &position : m_positions.mid(0, LeftOutNote::maxItems)) {
-        auto *item = new QListWidgetItem(list);
-        QWidget *row = rowOf(position);
-        item->setSizeHint(row->sizeHint());
-        list->setItemWidget(item, row);
-    }
-    connect(list, &QListWidget::itemClicked, this,
-            [this, list](QListWidgetItem *item) { pop(list->row(item)); });
-    return list;
+    m_list = new PaintedListView;
+    m_list->setObjectName(QStringLiteral("sellPositionList"));
+    m_list->setModel(m_filtered);
+    m_list->setItemDelegate(new SellPositionDelegate(m_list));
+    m_list->setFixedWidth(listWidth);
+    m_list->setCursor(Qt::PointingHandCursor);
+    m_list->viewport()->setAttribute(Qt::WA_Hover);
+    // As tall as its rows when it opens, until the panel runs out of room and the list scrolls; a search
+    // leaves it as tall, so the search box stays where the user types.
+    m_list->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContentsOnFirstShow);
+    connect(m_list, &QListView::clicked, this, &SellPositionSelector::pick);
+    return m_list;
+}
+
+// The first holding found is the current one, which Enter chooses.
+void SellPositionSelector::filter(const QString &text)
+{
+    m_filtered->setFilterFixedString(text);
+    if (m_filtered->rowCount() > 0)
+        m_list->setCurrentIndex(m_filtered->index(0, 0));
+}
+
+void SellPositionSelector::pick(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    pop(m_filtered->mapToSource(index).row());
 }

@@ -8,12 +8,17 @@
 
 #include <optional>
 
-class QListWidget;
+class ComputedListModel;
+class QListView;
+class QModelIndex;
+class QSortFilterProxyModel;
+class SearchBox;
 
-// "请选择要卖出的股票": one row per held stock, its name and code over its held quantity, for the first
-// LeftOutNote::maxItems stocks (the server may list tens of thousands) with a line saying how many more
-// there are. A click on a row closes the selector with that position; "取消", Escape or a click outside
-// close it with none.
+// "请选择要卖出的股票": a search by name or code over a list of every held stock, its name and code over
+// its held quantity. The list is a view over a model (the server may list tens of thousands), so every
+// holding is reached by scrolling or by the search. A click on a row, or Enter in the search for the
+// first one found, closes the selector with that position; "取消", Escape or a click outside close it
+// with none.
 class SellPositionSelector : public OverlayDialog
 {
     Q_OBJECT
@@ -25,9 +30,18 @@ public:
     static QCoro::Task<std::optional<StockPosition>> choose(QWidget *context,
                                                             QList<StockPosition> positions);
 
+    SearchBox *search() const { return m_search; }
+    QListView *list() const { return m_list; }
+
 private:
     QWidget *buildPanel();
-    QListWidget *buildList();
+    QListView *buildList();
+    void filter(const QString &text);
+    void pick(const QModelIndex &index);
 
     QList<StockPosition> m_positions;
+    ComputedListModel *m_model;
+    QSortFilterProxyModel *m_filtered;
+    SearchBox *m_search = nullptr;
+    QListView *m_list = nullptr;
 };

@@ -4,123 +4,48 @@
 #include "core/utils/money_units.h"
 #include "domain/entities/trade_record.h"
 #include "domain/entities/trade_type.h"
-#include "features/dashboard/presentation/fund_positions/fund_position_format.h"
+#include "features/dashboard/presentation/fund_positions/fund_trade_row_delegate.h"
 #include "core/formatting/fixed_decimals.h"
-#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/load_state_view.h"
+#include "shared/widgets/computed_list_model.h"
+#include "shared/widgets/painted_list_view.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kBadgeSize = 22;
-constexpr qreal kBadgeRadius = 4;
-constexpr int kTradeRowHeight = 34;
 constexpr int kSpinnerSize = 18;
+constexpr int kFundListBottom = 8;
 
-// The rows are drawn without style sheets: a sheet of each label's own (two to four a row, and one a rule
-// between rows), or one over the list, made Qt build and apply a style to every label, most of the time it
-// took to show a fund's trades. Without a sheet around them, the palette gives the colours; inside the scroll
-// area a label would draw in the viewport's text colour, so each draws in its window text colour.
-
-// The badge's letter on a rounded patch of its colour.
-class BadgeLabel : public QLabel
+// The rows are painted by a list view over the trades: a server may answer the first page with tens of
+// thousands of them, and each stays in reach by scrolling the list, which paints what is in view.
+QWidget *rowList(const QList<TradeRecord> &trades)
 {
-public:
-    explicit BadgeLabel(const FundTradeSection::Badge &badge) : QLabel(badge.letter), m_ground(badge.colour)
-    {
-        m_ground.setAlphaF(0.12);
-        setTextFormat(Qt::PlainText);
-        setAlignment(Qt::AlignCenter);
-        QFont font = AppTheme::font(AppTheme::TextStyle::Caption);
-        font.setBold(true);
-        setFont(font);
-        TextLabel::setColour(this, badge.colour);
-        setForegroundRole(QPalette::WindowText);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        {
-            QPainter painter(this);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(m_ground);
-            painter.drawRoundedRect(QRectF(rect()), kBadgeRadius, kBadgeRadius);
-        }
-        QLabel::paintEvent(event);
-    }
-
-private:
-    QColor m_ground;
-};
-
-QLabel *badgeLabel(const FundTradeSection::Badge &badge)
-{
-    auto *label = new BadgeLabel(badge);
-    label->setObjectName(QStringLiteral("tradeBadge"));
-    label->setFixedSize(kBadgeSize, kBadgeSize);
-    return label;
-}
-
-// In the size of `style`, bold or regular, and `colour`.
-QLabel *tinted(const QString &text, AppTheme::TextStyle style, const QColor &colour, bool bold = false)
-{
-    QLabel *label = TextLabel::coloured(text, style, colour);
-    label->setForegroundRole(QPalette::WindowText);
-    if (bold) {
-        QFont font = label->font();
-        font.setBold(true);
-        label->setFont(font);
-    }
-    return label;
-}
-
-QWidget *rowRule()
-{
-    auto *rule = new QWidget;
-    rule->setObjectName(QStringLiteral("tradeRowRule"));
-    rule->setFixedHeight(1);
-    // Its own role: inside a scroll area a widget would take the viewport's Base.
-    rule->setBackgroundRole(QPalette::Window);
-    rule->setAutoFillBackground(true);
-    QPalette palette = rule->palette();
-    palette.setColor(QPalette::Window, AppTheme::divider());
-    rule->setPalette(palette);
-    return rule;
-}
-
-QWidget *rowList(const QList<TradeRecord> &trades, QWidget *(*buildRow)(const TradeRecord &))
-{
-    auto *list = new QWidget;
-    auto *layout = new QVBoxLayout(list);
-    layout->setContentsMargins(0, 0, 0, 8);
-    layout->setSpacing(0);
-    const qsizetype shown = std::min(trades.size(), LeftOutNote::maxItems);
-    for (qsizetype index = 0; index < shown; ++index) {
-        if (index > 0)
-            layout->addWidget(rowRule());
-        layout->addWidget(buildRow(trades.at(index)));
-    }
-    if (QLabel *leftOut = LeftOutNote::create(trades.size() - shown, QStringLiteral("条交易记录")))
-        layout->addWidget(leftOut);
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("tradeRowsScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(list);
-    scroll->setFixedHeight(std::min(FundTradeSection::maxListHeight, list->sizeHint().height()));
-    return scroll;
+    auto *rows = new ComputedListModel;
+    rows->reset(int(trades.size()), [trades](int row, int role) -> QVariant {
+        if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
+            return {};
+        return FundTradeRowDelegate::rowText(trades.at(row));
+    });
+    auto *list = new PaintedListView;
+    list->setObjectName(QStringLiteral("tradeRows"));
+    rows->setParent(list);
+    list->setModel(rows);
+    list->setItemDelegate(new FundTradeRowDelegate(trades, list));
+    const int rowsHeight = int(trades.size()) * list->sizeHintForRow(0);
+    list->setFixedHeight(std::min(FundTradeSection::maxListHeight - kFundListBottom, rowsHeight));
+    // Space after the last row.
+    auto *area = new QWidget;
+    auto *layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, kFundListBottom);
+    layout->addWidget(list);
+    return area;
 }
 
 } // namespace
@@ -170,7 +95,7 @@ FundTradeSection::FundTradeSection(bool loading, const QList<TradeRecord> *trade
         section->addWidget(LoadStateView::onlyEmpty(listed));
         return;
     }
-    layout->addWidget(rowList(*trades, &FundTradeSection::buildRow));
+    layout->addWidget(rowList(*trades));
     section->addWidget(LoadStateView::onlyContent(listed));
 }
 
@@ -201,32 +126,4 @@ FundTradeSection::RightEnd FundTradeSection::rightEndOf(const TradeRecord &trade
     if (trade.totalFee > 0)
         end.fee = QStringLiteral("  (费¥") + FixedDecimals::text(trade.totalFee, 2) + QStringLiteral(")");
     return end;
-}
-
-QWidget *FundTradeSection::buildRow(const TradeRecord &trade)
-{
-    auto *row = new QWidget;
-    row->setObjectName(QStringLiteral("fundTradeRow"));
-    row->setFixedHeight(kTradeRowHeight);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 12, 0);
-    layout->setSpacing(10);
-    const Badge badge = badgeOf(trade.tradeType);
-    layout->addWidget(badgeLabel(badge));
-    const QColor muted = AppTheme::fundTab(AppTheme::FundTab::Muted);
-    const QColor title = AppTheme::fundTab(AppTheme::FundTab::Title);
-    layout->addWidget(tinted(FundPositionFormat::tradeDay(trade.tradeDate), AppTheme::TextStyle::Caption, muted));
-    layout->addWidget(tinted(badge.label, AppTheme::TextStyle::Caption, title));
-    layout->addStretch();
-    const RightEnd end = rightEndOf(trade);
-    auto *rightEnd = new QHBoxLayout;
-    rightEnd->setSpacing(0);
-    if (!end.shares.isEmpty())
-        rightEnd->addWidget(tinted(end.shares, AppTheme::TextStyle::Footnote, muted));
-    rightEnd->addWidget(tinted(end.amount, AppTheme::TextStyle::Caption, title, true));
-    if (!end.fee.isEmpty())
-        rightEnd->addWidget(tinted(end.fee, AppTheme::TextStyle::Footnote, muted));
-    layout->addLayout(rightEnd);
-    row->setAccessibleName(end.shares + end.amount + end.fee);
-    return row;
 }

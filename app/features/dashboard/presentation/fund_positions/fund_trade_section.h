@@ -9,11 +9,10 @@
 struct TradeRecord;
 
 // The trades of one fund under its expanded row: a spinner while they load, else "交易记录" with their
-// count over the rows of the first LeftOutNote::maxItems and a line naming how many more there are (at
-// most 300 px, scrolling inside when longer), a note that there are none, or why they could not be read
-// with "重试". Built anew at every change, as a load-state view of the one state it shows.
-// Each row shows a badge of its kind, its day and kind, and at the right its shares (not for a
-// subscription), amount and fee.
+// count over their rows (at most 300 px, scrolling inside when longer), a note that there are none, or why
+// they could not be read with "重试". Built anew at every change, as a load-state view of the one state it
+// shows. Each row shows a badge of its kind, its day and kind, and at the right its shares (not for a
+// subscription), amount and fee; a list view paints them (FundTradeRowDelegate), the rows in view only.
 class FundTradeSection : public QWidget
 {
     Q_OBJECT
@@ -44,7 +43,4 @@ public:
 
     static Badge badgeOf(int tradeType);
     static RightEnd rightEndOf(const TradeRecord &trade);
-
-private:
-    static QWidget *buildRow(const TradeRecord &trade);
 };

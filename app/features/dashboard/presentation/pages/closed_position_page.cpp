@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -38,6 +39,8 @@ namespace {
 
 constexpr int kRowHeight = 56;
 constexpr int kClosedTradeRowHeight = 48;
+// The trades under a row shown at once; more scroll inside.
+constexpr qsizetype kClosedTradesShown = 10;
 constexpr int kExpandIconSize = 18;
 constexpr int kEmptyIconSize = 48;
 enum Column { Action, Code, Name };
@@ -462,19 +465,25 @@ QWidget *ClosedPositionPage::buildSubTable(int row)
             showRows();
         }, Qt::QueuedConnection);
     };
-    return PositionTradesDetail::build(m_trades, code, [code](const QList<TradeRecord> &trades) {
+    return PositionTradesDetail::build(m_trades, code, [this, code](const QList<TradeRecord> &trades) {
         auto *table = new AdaptiveTable<TradeRecord>(tradeColumns(), kClosedTradeRowHeight);
         table->setObjectName(QStringLiteral("closedTradeTable"));
         table->setProperty("stockCode", code);
         table->setItems(trades);
-        // Sized to show every trade at once: the outer table scrolls, this one does not.
+        // As tall as its trades up to ten of them; more scroll under its header, so that a stock of
+        // thousands of trades keeps the closed positions below it near and every trade in reach.
         int width = 0;
         for (const auto &column : table->columns())
             width += int(column.width);
+        const bool scrolls = trades.size() > kClosedTradesShown;
         table->view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        table->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        table->view()->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        if (scrolls)
+            width += table->view()->verticalScrollBar()->sizeHint().width();
         const int headerHeight = table->view()->horizontalHeader()->minimumHeight();
-        table->setFixedSize(width + 2, headerHeight + int(trades.size()) * kClosedTradeRowHeight + 2);
+        const int shown = int(std::min<qsizetype>(trades.size(), kClosedTradesShown));
+        table->setFixedSize(width + 2, headerHeight + shown * kClosedTradeRowHeight + 2);
+        PositionTradesDetail::keepScrolledPlace(table->view(), m_trades, code);
         return table;
     }, retry);
 }

@@ -461,9 +461,10 @@ QWidget *PositionPage::buildSubTable(int row)
             refreshCells();
         }, Qt::QueuedConnection);
     };
-    return PositionTradesDetail::build(m_trades, code, [code](const QList<TradeRecord> &trades) {
+    return PositionTradesDetail::build(m_trades, code, [this, code](const QList<TradeRecord> &trades) {
         auto *table = new PositionTradeTable(trades);
         table->setProperty("stockCode", code);
+        PositionTradesDetail::keepScrolledPlace(table, m_trades, code);
         auto *scroll = new QScrollArea;
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

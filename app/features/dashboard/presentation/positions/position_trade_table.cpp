@@ -9,10 +9,13 @@
 #include "features/dashboard/presentation/positions/position_tool_tips.h"
 #include "core/formatting/money_text.h"
 #include "shared/widgets/table/fluent_table_cell.h"
+#include "shared/widgets/thin_scroll_bar.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 
+#include <algorithm>
 #include <array>
 #include <numeric>
 
@@ -24,6 +27,7 @@ enum TradeColumn { TradeKind, TradePrice, TradeQuantity, TradeFee, TradeProfit, 
 constexpr std::array<int, 10> kWidths{42, 72, 55, 62, 75, 72, 160, 85, 85, 85};
 constexpr int kInset = 6;
 constexpr int kHeaderRule = 2;
+constexpr int kBorder = 1;
 
 int tableWidth()
 {
@@ -67,13 +71,20 @@ QFont cellFont(AppTheme::TextStyle style, QFont::Weight weight)
 } // namespace
 
 PositionTradeTable::PositionTradeTable(QList<TradeRecord> records, QWidget *parent)
-    : QWidget(parent), m_records(std::move(records))
+    : QAbstractScrollArea(parent), m_records(std::move(records))
 {
     setObjectName(QStringLiteral("PositionTradeTable"));
-    setMouseTracking(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(m_records.size() > maxShownRows ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    ThinScrollBar::apply(verticalScrollBar());
+    // The header and the border lie around the rows' view, which scrolls.
+    setViewportMargins(kBorder, headerHeight + kHeaderRule, kBorder, kBorder);
+    viewport()->setMouseTracking(true);
     setFixedSize(sizeHint());
-    new PositionToolTips(this, [this](QPoint position) {
-        const auto cell = cellAt(position);
+    updateBar();
+    new PositionToolTips(viewport(), [this](QPoint position) {
+        const auto cell = cellAt(viewport()->mapTo(this, position));
         if (!cell || cell->first < 0)
             return QString();
         return cellToolTip(m_records.at(cell->first), cell->second);
@@ -150,47 +161,104 @@ QColor PositionTradeTable::cellColour(const TradeRecord &record, int column) con
 
 std::optional<std::pair<int, int>> PositionTradeTable::cellAt(QPoint position) const
 {
-    if (!rect().contains(position))
-        return std::nullopt;
+    const int x = position.x() - kBorder;
     int column = -1;
-    for (int x = 0, index = 0; index < int(kWidths.size()); x += kWidths[index], ++index) {
-        if (position.x() >= x && position.x() < x + kWidths[index])
+    for (int left = 0, index = 0; index < int(kWidths.size()); left += kWidths[index], ++index) {
+        if (x >= left && x < left + kWidths[index])
             column = index;
     }
-    if (column < 0)
+    if (column < 0 || position.y() < 0 || position.y() >= height())
         return std::nullopt;
-    const int below = position.y() - headerHeight - kHeaderRule;
-    if (below < 0)
+    const QPoint inRows = position - viewport()->geometry().topLeft();
+    if (inRows.y() < 0)
         return std::pair(-1, column);
-    const int row = below / rowHeight;
+    if (inRows.y() >= viewport()->height())
+        return std::nullopt;
+    const int row = (inRows.y() + verticalScrollBar()->value()) / rowHeight;
     if (row >= m_records.size())
         return std::nullopt;
     return std::pair(row, column);
 }
 
-QSize PositionTradeTable::sizeHint() const
+QRect PositionTradeTable::cellRect(int row, int column) const
 {
-    return {tableWidth() + 2, headerHeight + kHeaderRule + int(m_records.size()) * rowHeight + 1};
+    if (row < 0 || row >= m_records.size() || column < 0 || column >= int(kWidths.size()))
+        return {};
+    const int left = std::accumulate(kWidths.cbegin(), kWidths.cbegin() + column, 0);
+    return QRect(left, rowTop(row), kWidths[column], rowHeight).translated(viewport()->geometry().topLeft());
 }
 
-void PositionTradeTable::paintEvent(QPaintEvent *)
+QSize PositionTradeTable::sizeHint() const
+{
+    const int shown = int(std::min<qsizetype>(m_records.size(), maxShownRows));
+    const int bar = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ? verticalScrollBar()->sizeHint().width() : 0;
+    return {tableWidth() + 2 * kBorder + bar, headerHeight + kHeaderRule + shown * rowHeight + kBorder};
+}
+
+int PositionTradeTable::rowTop(int row) const
+{
+    return row * rowHeight - verticalScrollBar()->value();
+}
+
+void PositionTradeTable::updateBar()
+{
+    QScrollBar *bar = verticalScrollBar();
+    bar->setRange(0, std::max(0, int(m_records.size()) * rowHeight - viewport()->height()));
+    bar->setSingleStep(rowHeight);
+    bar->setPageStep(viewport()->height());
+}
+
+void PositionTradeTable::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateBar();
+}
+
+void PositionTradeTable::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+// The area around the rows' view: the header on its light ground over its rule, and the border.
+bool PositionTradeTable::event(QEvent *event)
+{
+    if (event->type() != QEvent::Paint)
+        return QAbstractScrollArea::event(event);
+    paintFrame();
+    return true;
+}
+
+void PositionTradeTable::paintFrame()
 {
     QPainter painter(this);
     const int width = tableWidth();
-    painter.fillRect(QRect(0, 0, width, headerHeight), AppTheme::subtleBackground());
-    painter.fillRect(QRect(0, headerHeight, width, kHeaderRule), AppTheme::divider());
+    painter.fillRect(QRect(kBorder, 0, width, headerHeight), AppTheme::subtleBackground());
+    painter.fillRect(QRect(kBorder, headerHeight, width, kHeaderRule), AppTheme::divider());
     painter.setFont(cellFont(AppTheme::TextStyle::Footnote, QFont::DemiBold));
     painter.setPen(AppTheme::secondaryText());
     const QStringList titles = headers();
-    for (int column = 0, x = 0; column < titles.size(); x += kWidths[column], ++column) {
+    for (int column = 0, x = kBorder; column < titles.size(); x += kWidths[column], ++column) {
         const QRect box(x + kInset, 0, kWidths[column] - 2 * kInset, headerHeight);
         painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, titles.at(column));
     }
+    painter.setPen(AppTheme::divider());
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(0, 0, width + kBorder, height() - 1));
+}
 
+// Only the rows in the dirty rectangle are painted: a stock may have tens of thousands of trades, of which
+// a few are in view.
+void PositionTradeTable::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    const int width = tableWidth();
+    const int offset = verticalScrollBar()->value();
+    const int first = std::max(0, (event->rect().top() + offset) / rowHeight);
+    const int end = std::min(int(m_records.size()), (event->rect().bottom() + offset) / rowHeight + 1);
     const QFont plain = cellFont(AppTheme::TextStyle::Caption, QFont::Normal);
     const QFont bold = cellFont(AppTheme::TextStyle::Caption, QFont::Bold);
-    for (int row = 0; row < m_records.size(); ++row) {
-        const int top = headerHeight + kHeaderRule + row * rowHeight;
+    for (int row = first; row < end; ++row) {
+        const int top = rowTop(row);
         painter.fillRect(QRect(0, top, width, rowHeight),
                          row == m_hoveredRow ? AppTheme::hoverBackground() : AppTheme::surface());
         if (row + 1 < m_records.size())
@@ -205,29 +273,34 @@ void PositionTradeTable::paintEvent(QPaintEvent *)
             painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
         }
     }
-    painter.setPen(AppTheme::divider());
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRect(0, 0, width, height() - 1));
 }
 
 void PositionTradeTable::mouseMoveEvent(QMouseEvent *event)
 {
-    const auto cell = cellAt(event->position().toPoint());
+    const auto cell = cellAt(viewport()->mapTo(this, event->position().toPoint()));
     setHoveredRow(cell ? cell->first : -1);
-    QWidget::mouseMoveEvent(event);
+    QAbstractScrollArea::mouseMoveEvent(event);
 }
 
 // Leaving clears only the row still pointed at.
-void PositionTradeTable::leaveEvent(QEvent *event)
+bool PositionTradeTable::viewportEvent(QEvent *event)
 {
-    setHoveredRow(-1);
-    QWidget::leaveEvent(event);
+    if (event->type() == QEvent::Leave)
+        setHoveredRow(-1);
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void PositionTradeTable::setHoveredRow(int row)
 {
     if (row == m_hoveredRow)
         return;
+    updateRow(m_hoveredRow);
     m_hoveredRow = row;
-    update();
+    updateRow(m_hoveredRow);
+}
+
+void PositionTradeTable::updateRow(int row)
+{
+    if (row >= 0)
+        viewport()->update(QRect(0, rowTop(row), tableWidth(), rowHeight));
 }

@@ -15,10 +15,18 @@ qint64 nextEcho()
 
 bool TradeRecordsByStock::toggle(const QString &stockCode)
 {
-    if (m_expanded.remove(stockCode))
+    if (m_expanded.remove(stockCode)) {
+        m_scrolledTo.remove(stockCode);
         return false;
+    }
     m_expanded.insert(stockCode);
     return true;
+}
+
+void TradeRecordsByStock::setScrolledTo(const QString &stockCode, int place)
+{
+    if (m_expanded.contains(stockCode))
+        m_scrolledTo.insert(stockCode, place);
 }
 
 bool TradeRecordsByStock::isLoading(const QString &stockCode) const
@@ -88,6 +96,7 @@ void TradeRecordsByStock::clear()
     m_pending.clear();
     m_trades.clear();
     m_failures.clear();
+    m_scrolledTo.clear();
 }
 
 void TradeRecordsByStock::keepOnly(const QSet<QString> &stockCodes)
@@ -96,4 +105,5 @@ void TradeRecordsByStock::keepOnly(const QSet<QString> &stockCodes)
     m_pending.removeIf([&](auto it) { return !stockCodes.contains(it.value()); });
     m_trades.removeIf([&](auto it) { return !stockCodes.contains(it.key()); });
     m_failures.removeIf([&](auto it) { return !stockCodes.contains(it.key()); });
+    m_scrolledTo.removeIf([&](auto it) { return !stockCodes.contains(it.key()); });
 }

@@ -37,6 +37,11 @@ public:
     std::optional<QString> take(const TradeRecordsLoaded &loaded);
     std::optional<QString> take(const TradeRecordsError &error);
 
+    // How far the stock's trades under its row were scrolled (0 until they are): the rows are drawn anew at
+    // every change of the tab, and an expanded row keeps its place. Collapsing the row forgets it.
+    int scrolledTo(const QString &stockCode) const { return m_scrolledTo.value(stockCode); }
+    void setScrolledTo(const QString &stockCode, int place);
+
     // No row expanded, loading, loaded or failed.
     bool isEmpty() const
     {
@@ -54,4 +59,5 @@ private:
     QHash<qint64, QString> m_pending;
     QHash<QString, QList<TradeRecord>> m_trades;
     QHash<QString, QString> m_failures;
+    QHash<QString, int> m_scrolledTo;
 };

@@ -2,17 +2,16 @@
 
 #include "shared/theme/app_theme.h"
 #include "app_simple/services/api_service.h"
-#include "core/network/reply_size_limit.h"
 #include "core/utils/money_units.h"
+#include "features/dashboard/presentation/records/adjustment_fund_row_delegate.h"
 #include "domain/entities/trade_type.h"
 #include "core/formatting/fixed_decimals.h"
 #include "core/utils/peer_text.h"
-#include "shared/widgets/left_out_note.h"
-#include "shared/widgets/elided_label.h"
 #include "core/formatting/tolerant_values.h"
 #include "shared/widgets/load_state_view.h"
+#include "shared/widgets/computed_list_model.h"
+#include "shared/widgets/painted_list_view.h"
 #include "shared/widgets/text_label.h"
-#include "shared/widgets/tool_tip_text.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -21,7 +20,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -105,23 +103,19 @@ AdjustmentFundView::AdjustmentFundView(qint64 accountId, QWidget *parent)
       m_chipGroup(new QButtonGroup(this)),
       m_body(new LoadStateView),
       m_emptyText(TextLabel::coloured(QString(), AppTheme::TextStyle::Body, AppTheme::secondaryText())),
-      m_list(new QWidget),
-      m_listLayout(new QVBoxLayout(m_list))
+      m_rows(new ComputedListModel(this))
 {
     setObjectName(QStringLiteral("AdjustmentFundView"));
     m_emptyText->setObjectName(QStringLiteral("emptyText"));
     m_emptyText->setAlignment(Qt::AlignCenter);
-    m_listLayout->setContentsMargins(0, 0, 0, 0);
-    m_listLayout->setSpacing(6);
-    // One sheet for every row: a sheet of each row's own made Qt build a style for every row.
-    m_list->setStyleSheet(QStringLiteral("#fundRow { background: %1; border: 1px solid %2; border-radius: 6px; }")
-                              .arg(AppTheme::surface().name(), AppTheme::divider().name()));
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(m_list);
+    // A list view paints the rows (AdjustmentFundRowDelegate), the ones in view only: an account may hold
+    // thousands of trades.
+    auto *list = new PaintedListView;
+    list->setObjectName(QStringLiteral("fundRows"));
+    list->setModel(m_rows);
+    list->setItemDelegate(new AdjustmentFundRowDelegate(list));
+    m_body->setContent(list);
     m_body->setEmptyView(m_emptyText);
-    m_body->setContent(scroll);
     m_body->setRetry(QStringLiteral("重试"), [this] { loadFundRecords(); });
 
     auto *layout = new QVBoxLayout(this);
@@ -180,7 +174,7 @@ void AdjustmentFundView::reload()
     loadFundRecords();
 }
 
-// Every page of 50, until a page comes back short; only the newest reading counts.
+// Every page, until one comes back short; only the newest reading counts.
 QCoro::Task<> AdjustmentFundView::loadFundRecords()
 {
     const quint64 generation = ++m_generation;
@@ -188,29 +182,15 @@ QCoro::Task<> AdjustmentFundView::loadFundRecords()
     m_loadError.reset();
     refreshBody();
     QPointer guard(this);
-    const ApiService api;
-    const qint64 accountId = m_accountId;
-    QList<QJsonObject> records;
-    QList<QJsonObject> previous;
-    for (int page = 1; page <= pageLimit; ++page) {
-        const auto rows = co_await api.getTradeRecords(accountId, std::nullopt, std::nullopt, std::nullopt, pageSize, page);
-        if (!guard || generation != m_generation)
-            co_return;
-        if (!rows) {
-            m_loadError = QStringLiteral("加载失败: ") + rows.error().printed();
-            break;
-        }
-        // A server that ignores the page number hands back the same page for ever.
-        if (page > 1 && *rows == previous)
-            break;
-        records.append(*rows);
-        if (rows->size() < pageSize || records.size() >= ReplySizeLimit::maxObjects)
-            break;
-        previous = *rows;
-    }
+    QCoro::Task<ApiResult<QList<QJsonObject>>> reading = ApiService().getAllTradeRecords(m_accountId);
+    const ApiResult<QList<QJsonObject>> records = co_await std::move(reading);
+    if (!guard || generation != m_generation)
+        co_return;
     m_loading = false;
-    if (!m_loadError)
-        m_records = records;
+    if (records)
+        m_records = *records;
+    else
+        m_loadError = QStringLiteral("加载失败: ") + records.error().printed();
     refreshBody();
 }
 
@@ -285,42 +265,31 @@ void AdjustmentFundView::refreshBody()
         m_body->showEmpty();
         return;
     }
-    while (QLayoutItem *item = m_listLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (const QJsonObject &record : rows.mid(0, LeftOutNote::maxItems))
-        m_listLayout->addWidget(fundRow(record));
-    if (QLabel *leftOut
-        = LeftOutNote::create(rows.size() - LeftOutNote::maxItems, QStringLiteral("条调仓记录")))
-        m_listLayout->addWidget(leftOut);
-    m_listLayout->addStretch(1);
+    m_rows->reset(int(rows.size()), [rows](int row, int role) { return rowData(rows.at(row), role); });
     m_body->showContent();
 }
 
-QWidget *AdjustmentFundView::fundRow(const QJsonObject &record) const
+QVariant AdjustmentFundView::rowData(const QJsonObject &record, int role)
 {
     const qint64 type = intOf(record, "tradeType");
-    auto *row = new QFrame;
-    row->setObjectName(QStringLiteral("fundRow"));
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(12, 10, 12, 10);
-    layout->setSpacing(8);
-    QLabel *typeText = TextLabel::coloured(TradeType::holdingChangeLabel(type),
-                                           AppTheme::TextStyle::BodyStrong, typeColour(type));
-    typeText->setFixedWidth(52);
-    QLabel *date = TextLabel::coloured(TolerantValues::formatDayKey(intOf(record, "tradeDate")),
-                                       AppTheme::TextStyle::Caption, AppTheme::secondaryText());
-    date->setFixedWidth(100);
-    const QString fundName = PeerText::bounded(record.value(QStringLiteral("stockName")).toString());
-    auto *name = new ElidedLabel(fundName);
-    name->setToolTip(ToolTipText::plain(fundName));
-    name->setFont(AppTheme::font(AppTheme::TextStyle::Body));
-    QLabel *amount = TextLabel::create(figure(record), AppTheme::TextStyle::BodyStrong);
-    amount->setObjectName(QStringLiteral("fundFigure"));
-    layout->addWidget(typeText);
-    layout->addWidget(date);
-    layout->addWidget(name, 1);
-    layout->addWidget(amount);
-    return row;
+    switch (role) {
+    case AdjustmentFundRowDelegate::KindRole:
+        return TradeType::holdingChangeLabel(type);
+    case AdjustmentFundRowDelegate::KindColourRole:
+        return typeColour(type);
+    case AdjustmentFundRowDelegate::DayRole:
+        return TolerantValues::formatDayKey(intOf(record, "tradeDate"));
+    case AdjustmentFundRowDelegate::NameRole:
+        return PeerText::bounded(record.value(QStringLiteral("stockName")).toString());
+    case AdjustmentFundRowDelegate::FigureRole:
+        return figure(record);
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return QStringList{rowData(record, AdjustmentFundRowDelegate::KindRole).toString(),
+                           rowData(record, AdjustmentFundRowDelegate::DayRole).toString(),
+                           rowData(record, AdjustmentFundRowDelegate::NameRole).toString(), figure(record)}
+            .join(QLatin1Char(' '));
+    default:
+        return {};
+    }
 }

@@ -7,24 +7,19 @@
 
 #include <optional>
 
+class ComputedListModel;
 class LoadStateView;
 class QButtonGroup;
 class QLabel;
-class QVBoxLayout;
 
 // The trades of an off-exchange fund account: subscriptions, redemptions and dividends, newest first,
-// under two tabs and five chips. It reads the account's whole trade list, page by page, when it starts
-// and on every reload; a failed reading says so in the list's place, with "重试".
+// under two tabs and five chips, their rows painted by a list view, the ones in view only. It reads the
+// account's whole trade list, page by page (ApiService::getAllTradeRecords), when it starts and on every
+// reload; a failed reading says so in the list's place, with "重试".
 class AdjustmentFundView : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int pageSize = 50;
-    // A server that ignores the page number would answer the same page for ever: the reading stops at a
-    // page equal to the one before, after this many pages, or once the trades are as many as one reply
-    // may hold objects (ReplySizeLimit::maxObjects).
-    static constexpr int pageLimit = 200;
-
     explicit AdjustmentFundView(qint64 accountId, QWidget *parent = nullptr);
 
     void reload();
@@ -44,7 +39,8 @@ private:
     void selectTab(int tab);
     void selectChip(int chip);
     void refreshBody();
-    QWidget *fundRow(const QJsonObject &record) const;
+    // What a row shows of a record, by the row delegate's roles.
+    static QVariant rowData(const QJsonObject &record, int role);
 
     qint64 m_accountId;
     bool m_loading = true;
@@ -57,6 +53,5 @@ private:
     QButtonGroup *m_chipGroup;
     LoadStateView *m_body;
     QLabel *m_emptyText;
-    QWidget *m_list;
-    QVBoxLayout *m_listLayout;
+    ComputedListModel *m_rows;
 };

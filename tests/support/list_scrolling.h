@@ -1,0 +1,49 @@
+#pragma once
+
+#include "support/test_wait.h"
+
+#include <QAbstractItemView>
+#include <QScrollBar>
+#include <QStringList>
+#include <QTest>
+
+// Brings a list to its last record as a user does: holds its bar at the end, turning the event loop, until
+// the record lies whole in its view; and reads what a painted list's rows say.
+namespace ListScrolling {
+
+// Holds `area`'s bar at its end until `lastShown` holds, or the tests' wait has passed; whether it held.
+template<typename Shown>
+bool scrollUntil(QAbstractScrollArea *area, const Shown &lastShown)
+{
+    if (!area)
+        return false;
+    QScrollBar *bar = area->verticalScrollBar();
+    return QTest::qWaitFor([&] {
+        bar->setValue(bar->maximum());
+        return lastShown();
+    }, TestWait::limitMs);
+}
+
+// The view's last row once it lies whole in the view, or an invalid index.
+inline QModelIndex toLastRow(QAbstractItemView *view)
+{
+    if (!view || !view->model() || view->model()->rowCount() == 0)
+        return {};
+    const QModelIndex last = view->model()->index(view->model()->rowCount() - 1, 0);
+    const auto shown = [view, &last] {
+        return view->isVisible() && view->viewport()->rect().contains(view->visualRect(last));
+    };
+    return scrollUntil(view, shown) ? last : QModelIndex();
+}
+
+// What each row of the view says under `role`.
+inline QStringList rows(const QAbstractItemView *view, int role = Qt::DisplayRole)
+{
+    QStringList texts;
+    const QAbstractItemModel *model = view ? view->model() : nullptr;
+    for (int row = 0; model && row < model->rowCount(); ++row)
+        texts.append(model->index(row, 0).data(role).toString());
+    return texts;
+}
+
+} // namespace ListScrolling
