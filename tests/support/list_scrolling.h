@@ -1,28 +1,13 @@
 #pragma once
 
-#include "support/test_wait.h"
+#include "support/scroll_to_end.h"
 
 #include <QAbstractItemView>
-#include <QScrollBar>
 #include <QStringList>
-#include <QTest>
 
 // Brings a list to its last record as a user does: holds its bar at the end, turning the event loop, until
 // the record lies whole in its view; and reads what a painted list's rows say.
 namespace ListScrolling {
-
-// Holds `area`'s bar at its end until `lastShown` holds, or the tests' wait has passed; whether it held.
-template<typename Shown>
-bool scrollUntil(QAbstractScrollArea *area, const Shown &lastShown)
-{
-    if (!area)
-        return false;
-    QScrollBar *bar = area->verticalScrollBar();
-    return QTest::qWaitFor([&] {
-        bar->setValue(bar->maximum());
-        return lastShown();
-    }, TestWait::limitMs);
-}
 
 // The view's last row once it lies whole in the view, or an invalid index.
 inline QModelIndex toLastRow(QAbstractItemView *view)
@@ -33,7 +18,7 @@ inline QModelIndex toLastRow(QAbstractItemView *view)
     const auto shown = [view, &last] {
         return view->isVisible() && view->viewport()->rect().contains(view->visualRect(last));
     };
-    return scrollUntil(view, shown) ? last : QModelIndex();
+    return ScrollToEnd::until(view, shown) ? last : QModelIndex();
 }
 
 // What each row of the view says under `role`.
