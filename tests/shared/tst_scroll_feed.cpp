@@ -63,6 +63,23 @@ struct FeedPage
     }
 };
 
+// A row that wraps, as chips that flow or word-wrapped text do: its size hint speaks of one line, its
+// height at the feed's width is three.
+class WrappingRow : public QWidget
+{
+public:
+    explicit WrappingRow(QWidget *parent) : QWidget(parent)
+    {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    QSize sizeHint() const override { return {100, kFeedRowHeight / 3}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int) const override { return kFeedRowHeight; }
+};
+
 QString rowText(const ScrollFeed &feed, int index)
 {
     const auto *label = qobject_cast<QLabel *>(feed.row(index));
@@ -79,6 +96,7 @@ private slots:
     void scrollingToTheEndReachesTheLastRowABatchAtATime();
     void fillsATallViewWithoutAScroll();
     void makesNothingMoreWhileTheViewStaysAtTheTop();
+    void rowsThatWrapAreMeasuredAtTheFeedsWidth();
     void aResetReplacesEveryRow();
     void reachMakesTheRowsUpToTheOneAsked();
 };
@@ -134,6 +152,21 @@ void TestScrollFeed::makesNothingMoreWhileTheViewStaysAtTheTop()
     QTRY_VERIFY(!check->isActive());
     QCOMPARE(page.feed->made(), ScrollFeed::defaultBatch);
     QCOMPARE(made.size(), 1);
+}
+
+void TestScrollFeed::rowsThatWrapAreMeasuredAtTheFeedsWidth()
+{
+    // Given a batch that runs past the view by more than a view's height at the rows' wrapped height, but
+    // not by their one-line hints.
+    FeedPage page(600);
+    page.feed->reset(5000, [&page](int) { return new WrappingRow(page.feed); });
+    page.area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page.area));
+    QTRY_VERIFY(page.area.verticalScrollBar()->maximum() > 0);
+    const auto *check = page.feed->findChild<QTimer *>();
+    QVERIFY(check);
+    QTRY_VERIFY(!check->isActive());
+    QCOMPARE(page.feed->made(), ScrollFeed::defaultBatch);
 }
 
 void TestScrollFeed::aResetReplacesEveryRow()

@@ -93,9 +93,13 @@ void ScrollFeed::check()
     if (m_made >= m_total || !m_area || !isVisible())
         return;
     // Measured by what the rows ask of the layout rather than by the feed's height: the rows just made
-    // may not be laid out yet, and a stale height would make the next batch at once.
+    // may not be laid out yet, and a stale height would make the next batch at once. Rows that wrap
+    // (chips that flow, word-wrapped text) are measured at the feed's width: their size hints speak of
+    // one line and would make batch after batch for a view they already fill.
     QWidget *view = m_area->viewport();
-    const int bottom = mapTo(view, QPoint(0, 0)).y() + m_rows->sizeHint().height();
+    const int rowsHeight = m_rows->hasHeightForWidth() ? m_rows->heightForWidth(width())
+                                                       : m_rows->sizeHint().height();
+    const int bottom = mapTo(view, QPoint(0, 0)).y() + rowsHeight;
     if (bottom - view->height() > view->height())
         return;
     makeUpTo(std::min(m_total, m_made + m_batch));
