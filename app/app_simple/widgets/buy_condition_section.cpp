@@ -5,13 +5,14 @@
 #include "app_simple/widgets/indicator_chip.h"
 #include "core/utils/peer_text.h"
 #include "core/utils/storage_utils.h"
-#include "shared/widgets/left_out_note.h"
+#include "shared/widgets/condition_list_model.h"
+#include "shared/widgets/list_picker.h"
+#include "shared/widgets/scroll_feed.h"
 #include "shared/widgets/text_label.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
@@ -23,6 +24,9 @@
 namespace {
 
 const QString kNoCondition = QStringLiteral("请选择买入条件");
+// The chips made at a time as the user scrolls the checklist toward its end: a condition may hold
+// hundreds of thousands of indicators, and a chip each at once held the window.
+constexpr int kChecklistChipsPerBlock = 100;
 
 // The condition's indicators in their order, each text once.
 QStringList distinct(const QStringList &indicators)
@@ -61,7 +65,9 @@ BuyConditionSection::BuyConditionSection(ApiService api, QWidget *parent)
     m_picker->setMinimumHeight(34);
     m_picker->setCursor(Qt::PointingHandCursor);
     m_picker->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0 12px; }"));
-    connect(m_picker, &QPushButton::clicked, this, &BuyConditionSection::openMenu);
+    // As wide as the column, whatever the name: a long one widened the column past its view.
+    m_picker->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    connect(m_picker, &QPushButton::clicked, this, &BuyConditionSection::openPicker);
 
     m_card->setObjectName(QStringLiteral("checklistCard"));
     m_card->setStyleSheet(QStringLiteral("#checklistCard { background: %1; border: 1px solid %2;"
@@ -132,28 +138,19 @@ QStringList BuyConditionSection::tickedStockIndicators() const
     return ticked(m_stockChips);
 }
 
-void BuyConditionSection::openMenu()
+void BuyConditionSection::openPicker()
 {
-    auto *menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("conditionMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setMinimumWidth(m_picker->width());
-    for (const TradeCondition &condition : m_conditions.mid(0, LeftOutNote::maxItems)) {
-        QAction *item = menu->addAction(PeerText::bounded(condition.conditionName));
-        if (m_chosenId == condition.id) {
-            QFont emphasised = item->font();
-            emphasised.setBold(true);
-            item->setFont(emphasised);
-        }
-        const qint64 id = condition.id;
-        // Chosen once the menu has gone, so the checklist is rebuilt under a closed menu.
-        connect(item, &QAction::triggered, this,
-                [this, id] { QTimer::singleShot(0, this, [this, id] { onConditionComboSelected(id); }); });
-    }
-    const qsizetype leftOut = m_conditions.size() - LeftOutNote::maxItems;
-    if (leftOut > 0)
-        menu->addAction(LeftOutNote::text(leftOut, QStringLiteral("个条件")))->setEnabled(false);
-    menu->popup(m_picker->mapToGlobal(QPoint(0, m_picker->height())));
+    auto *model = new ConditionListModel;
+    model->setConditions(m_conditions);
+    const TradeCondition *current = chosen();
+    model->setMarked(current ? std::optional(current->id) : std::nullopt);
+    const int currentRow = current ? model->rowOf(current->id) : -1;
+    const ListPicker::Texts texts{QStringLiteral("conditionChoice"), QStringLiteral("搜索条件名称"),
+                                  QStringLiteral("共 %1 个条件")};
+    // Chosen once the picker has gone, so the checklist is rebuilt under a closed pop-up.
+    ListPicker::open(m_picker, model, texts, currentRow, [this](qint64 id) {
+        QTimer::singleShot(0, this, [this, id] { onConditionComboSelected(id); });
+    });
 }
 
 void BuyConditionSection::onConditionComboSelected(qint64 id)
@@ -189,6 +186,7 @@ void BuyConditionSection::rebuildChecklist()
     m_stockChips.clear();
     const TradeCondition *condition = chosen();
     m_picker->setText(condition ? PeerText::bounded(condition->conditionName) : kNoCondition);
+    m_picker->setToolTip(condition ? m_picker->text() : QString());
     m_card->setVisible(condition != nullptr);
     if (!condition)
         return;
@@ -218,16 +216,22 @@ QWidget *BuyConditionSection::buildGroup(const QString &title, const QStringList
     caption->setFont(AppTheme::font(AppTheme::TextStyle::BodyStrong));
     caption->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
     layout->addWidget(caption);
-    auto *chipArea = new QWidget;
-    auto *flow = new FlowLayout(chipArea);
-    for (const QString &indicator : indicators.mid(0, LeftOutNote::maxItems)) {
-        auto *chip = new IndicatorChip(indicator, colour);
-        flow->addWidget(chip);
-        chips.append(chip);
-    }
-    layout->addWidget(chipArea);
-    if (QLabel *leftOut
-        = LeftOutNote::create(indicators.size() - LeftOutNote::maxItems, QStringLiteral("项指标")))
-        layout->addWidget(leftOut);
+    // Blocks of chips, each flowing on its own, made as the user scrolls the dialog toward them.
+    auto *feed = new ScrollFeed;
+    feed->setSpacing(FlowLayout::defaultSpacing);
+    feed->setBatch(1);
+    const int blocks = int((indicators.size() + kChecklistChipsPerBlock - 1) / kChecklistChipsPerBlock);
+    feed->reset(blocks, [feed, indicators, colour, &chips](int block) {
+        auto *chipArea = new QWidget(feed);
+        auto *flow = new FlowLayout(chipArea);
+        const qsizetype end = std::min(indicators.size(), qsizetype(block + 1) * kChecklistChipsPerBlock);
+        for (qsizetype index = qsizetype(block) * kChecklistChipsPerBlock; index < end; ++index) {
+            auto *chip = new IndicatorChip(indicators.at(index), colour, chipArea);
+            flow->addWidget(chip);
+            chips.append(chip);
+        }
+        return chipArea;
+    });
+    layout->addWidget(feed);
     return group;
 }

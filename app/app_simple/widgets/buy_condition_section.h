@@ -37,7 +37,7 @@ signals:
 
 private:
     QWidget *buildTitle();
-    void openMenu();
+    void openPicker();
     void onConditionComboSelected(qint64 id);
     void choose(qint64 id);
     void rebuildChecklist();

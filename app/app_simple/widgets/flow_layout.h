@@ -8,7 +8,9 @@
 class FlowLayout : public QLayout
 {
 public:
-    explicit FlowLayout(QWidget *parent = nullptr, int spacing = 8);
+    static constexpr int defaultSpacing = 8;
+
+    explicit FlowLayout(QWidget *parent = nullptr, int spacing = defaultSpacing);
     ~FlowLayout() override;
 
     void addItem(QLayoutItem *item) override;
