@@ -24,6 +24,7 @@ private slots:
     void thePickersSearchFindsTheLastOfHundreds();
     void theKeysReachTheLastCondition();
     void everyIndicatorOfTheChecklistIsReached();
+    void longNamesStayWithinTheColumn();
     void listThatCannotBeLoaded_data();
     void listThatCannotBeLoaded();
     void savedBuyRemembersItsCondition();
@@ -257,6 +258,33 @@ void TestBuySellDialogConditions::everyIndicatorOfTheChecklistIsReached()
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
     QCOMPARE(m_rig.submissions().last().jsonBody().toObject().value("marketIndicators").toArray(),
              (QJsonArray{longIndicator, QStringLiteral("大盘229")}));
+}
+
+// A condition named by a long paste, with an indicator as long: the column stays as wide as its view, and
+// the picker and every chip lie within it.
+void TestBuySellDialogConditions::longNamesStayWithinTheColumn()
+{
+    const QString longName = QStringLiteral("均线多头排列").repeated(100);
+    const QString longIndicator = QStringLiteral("放量突破").repeated(100);
+    m_rig.setConditions({BuySellRig::condition(1, longName, {longIndicator, QStringLiteral("大盘")},
+                                               {QStringLiteral("业绩增长")})});
+    await(StorageUtils::saveLastBuyConditionId(1));
+    BuySellDialog *dialog = m_rig.open(conditionInputs());
+    QCOMPARE(pickerText(dialog), PeerText::bounded(longName));
+    QScrollArea *column = scrollAround(BuySellRig::find(dialog, "checklistCard"));
+    QVERIFY(column);
+    const auto within = [column](const QWidget *widget) {
+        const QRect inView(widget->mapTo(column->viewport(), QPoint(0, 0)), widget->size());
+        return inView.left() >= 0 && inView.right() < column->viewport()->width();
+    };
+    // Once the layouts have taken in the chips.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(column->widget()->width(), column->viewport()->width());
+    QVERIFY(within(BuySellRig::find(dialog, "conditionPicker")));
+    QVERIFY(within(BuySellRig::find(dialog, "checklistCard")));
+    for (const IndicatorChip *chip : dialog->findChildren<IndicatorChip *>())
+        QVERIFY2(within(chip), qPrintable(chip->text()));
 }
 
 void TestBuySellDialogConditions::listThatCannotBeLoaded_data()

@@ -24,12 +24,18 @@ IndicatorChip::IndicatorChip(const QString &text, const QColor &colour, QWidget 
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFont(AppTheme::font(AppTheme::TextStyle::Body));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 QSize IndicatorChip::sizeHint() const
 {
     const int textWidth = fontMetrics().horizontalAdvance(text());
     return {kPadding + kMark + kGap + textWidth + kPadding, kHeight};
+}
+
+QSize IndicatorChip::minimumSizeHint() const
+{
+    return {kPadding + kMark + kGap + fontMetrics().horizontalAdvance(QStringLiteral("…")) + kPadding, kHeight};
 }
 
 void IndicatorChip::paintEvent(QPaintEvent *)
@@ -62,5 +68,6 @@ void IndicatorChip::paintEvent(QPaintEvent *)
 
     painter.setPen(isChecked() ? m_colour : AppTheme::textColor(AppTheme::TextStyle::Body));
     const QRectF label(mark.right() + kGap, 0, width() - mark.right() - kGap - kPadding, height());
-    painter.drawText(label, Qt::AlignVCenter | Qt::AlignLeft, text());
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, int(label.width()));
+    painter.drawText(label, Qt::AlignVCenter | Qt::AlignLeft, shown);
 }
