@@ -7,15 +7,16 @@
 #include "shared/bloc/bloc_registry.h"
 #include "features/condition/bloc/condition_bloc.h"
 #include "features/condition/presentation/condition_add_page.h"
-#include "features/condition/presentation/widgets/condition_chip.h"
+#include "features/condition/presentation/widgets/condition_chip_strip.h"
 #include "shared/widgets/adaptive_dialog.h"
-#include "shared/widgets/left_out_note.h"
+#include "shared/widgets/elided_label.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/page_app_bar.h"
 #include "shared/widgets/page_icons.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/push_page_or_dialog.h"
+#include "shared/widgets/scroll_feed.h"
 #include "shared/widgets/text_button.h"
 #include "shared/widgets/text_label.h"
 
@@ -53,9 +54,9 @@ QLabel *iconLabel(PageIcons::Shape shape, const QColor &color, int size)
 
 // A card's ground comes from the panel's sheet (panelSheet): a sheet per card made Qt build a style for
 // each of hundreds of indicators.
-QFrame *card(const QString &name)
+QFrame *card(const QString &name, QWidget *parent = nullptr)
 {
-    auto *frame = new QFrame;
+    auto *frame = new QFrame(parent);
     frame->setObjectName(name);
     return frame;
 }
@@ -68,9 +69,9 @@ QString panelSheet()
 }
 
 // One signal or requirement: its icon and its text.
-QWidget *indicatorCard(PageIcons::Shape shape, const QString &text)
+QWidget *indicatorCard(PageIcons::Shape shape, const QString &text, QWidget *parent)
 {
-    QFrame *frame = card(QStringLiteral("indicatorCard"));
+    QFrame *frame = card(QStringLiteral("indicatorCard"), parent);
     auto *layout = new QHBoxLayout(frame);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(12);
@@ -81,6 +82,48 @@ QWidget *indicatorCard(PageIcons::Shape shape, const QString &text)
     layout->addWidget(label, 1);
     return frame;
 }
+
+// A section's title among the indicator cards, set off from the cards above it.
+QWidget *sectionTitle(const QString &title, QWidget *parent)
+{
+    QLabel *label = TextLabel::create(title, AppTheme::TextStyle::Subtitle, parent);
+    label->setContentsMargins(0, 8, 0, 0);
+    return label;
+}
+
+// The condition's indicators as the panel lists them: the title "大盘指标" and a card per market signal
+// when it has any, then the same for "个股指标".
+class IndicatorRows
+{
+public:
+    explicit IndicatorRows(const TradeCondition &condition)
+        : m_market(condition.marketIndicators), m_stock(condition.stockIndicators)
+    {
+    }
+
+    int count() const { return sectionRows(m_market) + sectionRows(m_stock); }
+
+    // The row at `index`, made as a child of `parent`.
+    QWidget *make(int index, QWidget *parent) const
+    {
+        const int marketRows = sectionRows(m_market);
+        if (index < marketRows)
+            return row(QStringLiteral("大盘指标"), PageIcons::Shape::Globe, m_market, index, parent);
+        return row(QStringLiteral("个股指标"), PageIcons::Shape::Chart, m_stock, index - marketRows, parent);
+    }
+
+private:
+    static int sectionRows(const QStringList &items) { return items.isEmpty() ? 0 : int(items.size()) + 1; }
+
+    static QWidget *row(const QString &title, PageIcons::Shape shape, const QStringList &items, int index,
+                        QWidget *parent)
+    {
+        return index == 0 ? sectionTitle(title, parent) : indicatorCard(shape, items.at(index - 1), parent);
+    }
+
+    QStringList m_market;
+    QStringList m_stock;
+};
 
 QLabel *plainText(const QString &text)
 {
@@ -157,12 +200,13 @@ void ConditionListPage::attach(ConditionBloc &bloc)
         m_bloc->add(FetchConditionsEvent{});
 }
 
-// The reload goes out after the other listeners (the editor on top) had their turn with the state.
+// The reload goes out after the other listeners (the editor on top) had their turn with the state. A
+// condition just added is the one shown after it; after an edit or a delete, the first.
 void ConditionListPage::onConditionState()
 {
     const ConditionState state = m_bloc->state();
     if (const auto *success = std::get_if<ConditionOperationSuccess>(&state)) {
-        m_selectedId.reset();
+        m_selectedId = success->conditionId;
         FloatingNote::show(window(), success->message, 1s, FloatingNote::Tone::Success);
         QTimer::singleShot(0, this, [this] {
             if (m_bloc)
@@ -186,11 +230,11 @@ void ConditionListPage::redraw()
     } else if (loaded && loaded->conditions.isEmpty()) {
         m_body->showEmpty();
     } else if (loaded) {
-        m_body->setContent(buildLoaded(loaded->conditions));
-        m_body->showContent();
+        showLoaded(loaded->conditions);
     } else if (const auto *failure = std::get_if<ConditionFailure>(&state)) {
         m_body->showError(failure->failure.msg());
     } else {
+        m_loadedView = nullptr;
         m_body->setContent(new QWidget);
         m_body->showContent();
     }
@@ -205,7 +249,9 @@ QWidget *ConditionListPage::buildEmpty()
     return centred({iconLabel(PageIcons::Shape::Checklist, AppTheme::secondaryText(), 64), title, hint});
 }
 
-QWidget *ConditionListPage::buildLoaded(const QList<TradeCondition> &conditions)
+// The chips and the panel are made once and kept while the body shows a load, a failure or the list again
+// (the search typed and the chips' scroll stay); the panel is built again for the condition shown.
+void ConditionListPage::showLoaded(const QList<TradeCondition> &conditions)
 {
     const auto byId = [this](const TradeCondition &condition) { return m_selectedId == condition.id; };
     auto shown = std::find_if(conditions.cbegin(), conditions.cend(), byId);
@@ -213,48 +259,34 @@ QWidget *ConditionListPage::buildLoaded(const QList<TradeCondition> &conditions)
         shown = conditions.cbegin();
         m_selectedId = shown->id;
     }
+    m_conditions = conditions;
+    if (!m_loadedView) {
+        m_loadedView = buildLoaded();
+        m_body->setContent(m_loadedView);
+    }
+    m_chips->setConditions(conditions, shown->id);
+    m_panelScroll->setWidget(buildPanel(*shown));
+    m_body->showContent();
+}
 
-    auto *panelScroll = new QScrollArea;
-    panelScroll->setWidgetResizable(true);
-    panelScroll->setFrameShape(QFrame::NoFrame);
-    panelScroll->setWidget(buildPanel(*shown));
-    panelScroll->viewport()->setAutoFillBackground(false);
+QWidget *ConditionListPage::buildLoaded()
+{
+    m_chips = new ConditionChipStrip;
+    connect(m_chips, &ConditionChipStrip::chosen, this, &ConditionListPage::select);
+
+    m_panelScroll = new QScrollArea;
+    m_panelScroll->setObjectName(QStringLiteral("conditionPanel"));
+    m_panelScroll->setWidgetResizable(true);
+    m_panelScroll->setFrameShape(QFrame::NoFrame);
+    m_panelScroll->viewport()->setAutoFillBackground(false);
 
     auto *view = new QWidget;
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(16, 16, 16, 0);
     layout->setSpacing(12);
-    layout->addWidget(buildChips(conditions));
-    if (QLabel *leftOut
-        = LeftOutNote::create(conditions.size() - LeftOutNote::maxItems, QStringLiteral("个条件")))
-        layout->addWidget(leftOut);
-    layout->addWidget(panelScroll, 1);
+    layout->addWidget(m_chips);
+    layout->addWidget(m_panelScroll, 1);
     return view;
-}
-
-QWidget *ConditionListPage::buildChips(const QList<TradeCondition> &conditions)
-{
-    auto *row = new QWidget;
-    row->setObjectName(QStringLiteral("conditionChips"));
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    for (const TradeCondition &condition : conditions.mid(0, LeftOutNote::maxItems)) {
-        auto *chip
-            = new ConditionChip(PeerText::bounded(condition.conditionName), condition.id == m_selectedId);
-        const qint64 id = condition.id;
-        connect(chip, &QPushButton::clicked, this, [this, id] { select(id); });
-        layout->addWidget(chip);
-    }
-    layout->addStretch(1);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(row);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setFixedHeight(row->sizeHint().height() + 16);
-    return scroll;
 }
 
 QWidget *ConditionListPage::buildPanel(const TradeCondition &condition)
@@ -263,14 +295,18 @@ QWidget *ConditionListPage::buildPanel(const TradeCondition &condition)
     auto *headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(16, 16, 16, 16);
     auto *texts = new QVBoxLayout;
-    QLabel *name = TextLabel::create(PeerText::bounded(condition.conditionName), AppTheme::TextStyle::Title);
-    name->setTextFormat(Qt::PlainText);
+    // One line, cut to the room left beside 编辑 and 删除: a name pasted at length pushed them out of view.
+    auto *name = new ElidedLabel(PeerText::bounded(condition.conditionName));
+    name->setFont(AppTheme::font(AppTheme::TextStyle::Title));
+    name->setToolTip(name->text());
     name->setObjectName(QStringLiteral("conditionName"));
     QLabel *counts = TextLabel::coloured(QStringLiteral("大盘指标 %1 项 · 个股指标 %2 项")
                                              .arg(condition.marketIndicators.size())
                                              .arg(condition.stockIndicators.size()),
                                          AppTheme::TextStyle::Caption, AppTheme::secondaryText());
     counts->setObjectName(QStringLiteral("conditionCounts"));
+    // On a narrow screen the line wraps rather than pushing the buttons off the page.
+    counts->setWordWrap(true);
     texts->addWidget(name);
     texts->addWidget(counts);
     auto *edit = new TextButton(QStringLiteral("编辑"), AppTheme::accent());
@@ -291,19 +327,15 @@ QWidget *ConditionListPage::buildPanel(const TradeCondition &condition)
     layout->setContentsMargins(0, 0, 0, 80);
     layout->setSpacing(8);
     layout->addWidget(header);
-    const auto section = [layout](const QString &title, PageIcons::Shape shape, const QStringList &items) {
-        if (items.isEmpty())
-            return;
-        layout->addSpacing(8);
-        layout->addWidget(TextLabel::create(title, AppTheme::TextStyle::Subtitle));
-        for (const QString &item : items.mid(0, LeftOutNote::maxItems))
-            layout->addWidget(indicatorCard(shape, item));
-        if (QLabel *leftOut
-            = LeftOutNote::create(items.size() - LeftOutNote::maxItems, QStringLiteral("项指标")))
-            layout->addWidget(leftOut);
-    };
-    section(QStringLiteral("大盘指标"), PageIcons::Shape::Globe, condition.marketIndicators);
-    section(QStringLiteral("个股指标"), PageIcons::Shape::Chart, condition.stockIndicators);
+    // The cards are made as the user scrolls toward them: a server may send tens of thousands.
+    const IndicatorRows rows(condition);
+    if (rows.count() > 0) {
+        auto *feed = new ScrollFeed;
+        feed->setObjectName(QStringLiteral("indicatorFeed"));
+        feed->setSpacing(8);
+        feed->reset(rows.count(), [rows, feed](int index) { return rows.make(index, feed); });
+        layout->addWidget(feed);
+    }
     if (condition.marketIndicators.isEmpty() && condition.stockIndicators.isEmpty()) {
         QFrame *none = card(QStringLiteral("noIndicators"));
         auto *noneLayout = new QVBoxLayout(none);
@@ -320,8 +352,15 @@ QWidget *ConditionListPage::buildPanel(const TradeCondition &condition)
 
 void ConditionListPage::select(qint64 id)
 {
+    if (m_selectedId == id)
+        return;
+    const auto byId = [id](const TradeCondition &condition) { return condition.id == id; };
+    const auto chosen = std::find_if(m_conditions.cbegin(), m_conditions.cend(), byId);
+    if (chosen == m_conditions.cend())
+        return;
     m_selectedId = id;
-    redraw();
+    m_chips->setShown(id);
+    m_panelScroll->setWidget(buildPanel(*chosen));
 }
 
 QCoro::Task<> ConditionListPage::openEditor(std::optional<TradeCondition> condition)
