@@ -77,7 +77,19 @@ public:
 
     QSize sizeHint() const override { return {100, kFeedRowHeight / 3}; }
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int) const override { return kFeedRowHeight; }
+    int heightForWidth(int) const override
+    {
+        ++measures;
+        return kFeedRowHeight;
+    }
+
+    // How often a layout measured the row, and moved or resized it.
+    mutable int measures = 0;
+    int geometryChanges = 0;
+
+protected:
+    void moveEvent(QMoveEvent *) override { ++geometryChanges; }
+    void resizeEvent(QResizeEvent *) override { ++geometryChanges; }
 };
 
 QString rowText(const ScrollFeed &feed, int index)
@@ -97,6 +109,7 @@ private slots:
     void fillsATallViewWithoutAScroll();
     void makesNothingMoreWhileTheViewStaysAtTheTop();
     void rowsThatWrapAreMeasuredAtTheFeedsWidth();
+    void aStepLaysOutOnlyItsBatch();
     void aResetReplacesEveryRow();
     void reachMakesTheRowsUpToTheOneAsked();
 };
@@ -167,6 +180,29 @@ void TestScrollFeed::rowsThatWrapAreMeasuredAtTheFeedsWidth()
     QVERIFY(check);
     QTRY_VERIFY(!check->isActive());
     QCOMPARE(page.feed->made(), ScrollFeed::defaultBatch);
+}
+
+// A step measures and places the rows of its batch, not those made before: laid out as one column, each
+// row shown laid out every row before it, squeezed into the feed's old height and back, and a step at the
+// end of a long list cost the list's length many times over.
+void TestScrollFeed::aStepLaysOutOnlyItsBatch()
+{
+    FeedPage page(300);
+    page.feed->reset(1000, [&page](int) { return new WrappingRow(page.feed); });
+    page.area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page.area));
+    const auto *check = page.feed->findChild<QTimer *>();
+    QTRY_VERIFY(!check->isActive());
+    auto *first = static_cast<WrappingRow *>(page.feed->row(0));
+    first->measures = 0;
+    first->geometryChanges = 0;
+
+    page.feed->reach(2 * ScrollFeed::defaultBatch - 1);
+
+    QWidget *last = page.feed->row(2 * ScrollFeed::defaultBatch - 1);
+    QTRY_VERIFY(last->isVisible() && last->y() > page.feed->row(ScrollFeed::defaultBatch)->y());
+    QCOMPARE(first->measures, 0);
+    QCOMPARE(first->geometryChanges, 0);
 }
 
 void TestScrollFeed::aResetReplacesEveryRow()
