@@ -2,6 +2,7 @@
 #include "features/condition/presentation/condition_list_page.h"
 #include "features/condition/presentation/widgets/condition_chip_delegate.h"
 #include "features/condition/presentation/widgets/condition_chip_strip.h"
+#include "features/condition/presentation/widgets/condition_indicator_cards.h"
 #include "features/condition/presentation/widgets/condition_rows_card.h"
 #include "core/utils/peer_text.h"
 #include "shared/widgets/busy_button.h"
@@ -309,15 +310,12 @@ private slots:
         QTRY_VERIFY(lastShown());
         QVERIFY(labelShown(QStringLiteral("个股指标")));
         const auto *feed = list->findChild<ScrollFeed *>(QStringLiteral("indicatorFeed"));
-        QCOMPARE(feed->made(), 250 + 230 + 2);
-        QLabel *last = nullptr;
-        for (QLabel *label : list->findChildren<QLabel *>()) {
-            if (label->text() == QStringLiteral("个股指标230"))
-                last = label;
-        }
-        QVERIFY(last);
-        const QRect inView(last->mapTo(panel->viewport(), QPoint(0, 0)), last->size());
-        QTRY_VERIFY(panel->viewport()->rect().contains(inView));
+        QCOMPARE(feed->made(), feed->total());
+        const auto [cards, index] = shownCard(QStringLiteral("个股指标230"));
+        QCOMPARE(index, cards->count() - 1);
+        const QRect card = cards->cardRect(index);
+        QTRY_VERIFY(panel->viewport()->rect().contains(
+            QRect(cards->mapTo(panel->viewport(), card.topLeft()), card.size())));
     }
 
     void anEmptyListInvitesTheFirstCondition()
@@ -623,6 +621,7 @@ private:
         return {};
     }
 
+    // A label or an indicator card shown with that text.
     bool labelShown(const QString &text) const
     {
         QCoreApplication::processEvents();
@@ -630,7 +629,21 @@ private:
             if (label->isVisible() && label->text() == text)
                 return true;
         }
-        return false;
+        return shownCard(text).first != nullptr;
+    }
+
+    // The run and the index of the indicator card shown with that text.
+    std::pair<ConditionIndicatorCards *, qsizetype> shownCard(const QString &text) const
+    {
+        for (ConditionIndicatorCards *cards : list->findChildren<ConditionIndicatorCards *>()) {
+            if (!cards->isVisible())
+                continue;
+            for (qsizetype index = 0; index < cards->count(); ++index) {
+                if (cards->text(index) == text)
+                    return {cards, index};
+            }
+        }
+        return {nullptr, -1};
     }
 
     RecordsPageRig rig;

@@ -8,6 +8,7 @@
 #include "features/condition/bloc/condition_bloc.h"
 #include "features/condition/presentation/condition_add_page.h"
 #include "features/condition/presentation/widgets/condition_chip_strip.h"
+#include "features/condition/presentation/widgets/condition_indicator_cards.h"
 #include "shared/widgets/adaptive_dialog.h"
 #include "shared/widgets/elided_label.h"
 #include "shared/widgets/load_state_view.h"
@@ -52,34 +53,15 @@ QLabel *iconLabel(PageIcons::Shape shape, const QColor &color, int size)
     return label;
 }
 
-// A card's ground comes from the panel's sheet (panelSheet): a sheet per card made Qt build a style for
-// each of hundreds of indicators.
-QFrame *card(const QString &name, QWidget *parent = nullptr)
+// A card of the panel's own (the header, "暂无指标数据"), its ground drawn by a sheet of its own: under a
+// sheet of the panel's, every indicator card was styled by it too, and thousands of them were slow to make
+// and to take down. The indicator cards paint their own (ConditionIndicatorCards).
+QFrame *card(const QString &name)
 {
-    auto *frame = new QFrame(parent);
+    auto *frame = new QFrame;
     frame->setObjectName(name);
-    return frame;
-}
-
-QString panelSheet()
-{
-    return QStringLiteral("#conditionHeader, #indicatorCard, #noIndicators"
-                          " { background: %1; border-radius: 8px; }")
-        .arg(AppTheme::surface().name());
-}
-
-// One signal or requirement: its icon and its text.
-QWidget *indicatorCard(PageIcons::Shape shape, const QString &text, QWidget *parent)
-{
-    QFrame *frame = card(QStringLiteral("indicatorCard"), parent);
-    auto *layout = new QHBoxLayout(frame);
-    layout->setContentsMargins(16, 12, 16, 12);
-    layout->setSpacing(12);
-    layout->addWidget(iconLabel(shape, AppTheme::accent(), 20), 0, Qt::AlignTop);
-    QLabel *label = TextLabel::create(PeerText::bounded(text), AppTheme::TextStyle::Body);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    layout->addWidget(label, 1);
+    frame->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 8px; }")
+                             .arg(name, AppTheme::surface().name()));
     return frame;
 }
 
@@ -91,11 +73,14 @@ QWidget *sectionTitle(const QString &title, QWidget *parent)
     return label;
 }
 
-// The condition's indicators as the panel lists them: the title "大盘指标" and a card per market signal
-// when it has any, then the same for "个股指标".
+// The condition's indicators as the panel lists them, a row at a time: the title "大盘指标" and the market
+// signals' cards in runs when it has any, then the same for "个股指标".
 class IndicatorRows
 {
 public:
+    // The cards a row paints; a step of the panel's scroll makes a few rows.
+    static constexpr int cardsPerRun = 50;
+
     explicit IndicatorRows(const TradeCondition &condition)
         : m_market(condition.marketIndicators), m_stock(condition.stockIndicators)
     {
@@ -113,12 +98,18 @@ public:
     }
 
 private:
-    static int sectionRows(const QStringList &items) { return items.isEmpty() ? 0 : int(items.size()) + 1; }
+    static int sectionRows(const QStringList &items)
+    {
+        return items.isEmpty() ? 0 : 1 + int((items.size() + cardsPerRun - 1) / cardsPerRun);
+    }
 
     static QWidget *row(const QString &title, PageIcons::Shape shape, const QStringList &items, int index,
                         QWidget *parent)
     {
-        return index == 0 ? sectionTitle(title, parent) : indicatorCard(shape, items.at(index - 1), parent);
+        if (index == 0)
+            return sectionTitle(title, parent);
+        return new ConditionIndicatorCards(shape, items.mid(qsizetype(index - 1) * cardsPerRun, cardsPerRun),
+                                           parent);
     }
 
     QStringList m_market;
@@ -322,7 +313,6 @@ QWidget *ConditionListPage::buildPanel(const TradeCondition &condition)
     headerLayout->addWidget(remove);
 
     auto *panel = new QWidget;
-    panel->setStyleSheet(panelSheet());
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 80);
     layout->setSpacing(8);
@@ -332,7 +322,9 @@ QWidget *ConditionListPage::buildPanel(const TradeCondition &condition)
     if (rows.count() > 0) {
         auto *feed = new ScrollFeed;
         feed->setObjectName(QStringLiteral("indicatorFeed"));
-        feed->setSpacing(8);
+        feed->setSpacing(ConditionIndicatorCards::gap);
+        // A title and a run at the start, a run or two a step.
+        feed->setBatch(2);
         feed->reset(rows.count(), [rows, feed](int index) { return rows.make(index, feed); });
         layout->addWidget(feed);
     }
