@@ -20,6 +20,7 @@ private slots:
     void rememberedConditionNoLongerListed();
     void pickIsRememberedEvenWhenCancelled();
     void pickingAgainClearsTheTicks();
+    void theKeysTickAChip();
     void checklistShowsOnlyGroupsWithIndicators();
     void thePickersSearchFindsTheLastOfHundreds();
     void theKeysReachTheLastCondition();
@@ -149,6 +150,32 @@ void TestBuySellDialogConditions::pickingAgainClearsTheTicks()
     QCOMPARE(BuySellRig::chipTexts(dialog), (QStringList{"放量", "站上均线", "业绩增长"}));
 }
 
+// Without the mouse: Tab reaches a group's chips, the arrows move along them and Space ticks or unticks.
+void TestBuySellDialogConditions::theKeysTickAChip()
+{
+    BuySellDialog *dialog = m_rig.open(conditionInputs());
+    BuySellRig::pickCondition(dialog, kConditionTrend);
+    IndicatorChipRun *market = BuySellRig::chip(dialog, "放量").run;
+    QVERIFY(market);
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    market->setFocus();
+    QTRY_VERIFY(market->hasFocus());
+    QTest::keyClick(market, Qt::Key_Right);
+    QTest::keyClick(market, Qt::Key_Space);
+    QCOMPARE(BuySellRig::chipTexts(dialog, true), QStringList{"站上均线"});
+    QTest::keyClick(market, Qt::Key_Home);
+    QTest::keyClick(market, Qt::Key_Space);
+    QTest::keyClick(market, Qt::Key_End);
+    QTest::keyClick(market, Qt::Key_Space);
+    QCOMPARE(BuySellRig::chipTexts(dialog, true), QStringList{"放量"});
+    QTest::keyClick(market, Qt::Key_Tab);
+    IndicatorChipRun *stock = BuySellRig::chip(dialog, "业绩增长").run;
+    QTRY_VERIFY(stock->hasFocus());
+    QTest::keyClick(stock, Qt::Key_Space);
+    QCOMPARE(BuySellRig::chipTexts(dialog, true), (QStringList{"放量", "业绩增长"}));
+}
+
 void TestBuySellDialogConditions::checklistShowsOnlyGroupsWithIndicators()
 {
     BuySellDialog *dialog = m_rig.open(conditionInputs());
@@ -240,13 +267,13 @@ void TestBuySellDialogConditions::everyIndicatorOfTheChecklistIsReached()
     QScrollBar *bar = column->verticalScrollBar();
     const auto lastShown = [&] {
         bar->setValue(bar->maximum());
-        return BuySellRig::chip(dialog, QStringLiteral("大盘229")) != nullptr;
+        return bool(BuySellRig::chip(dialog, QStringLiteral("大盘229")));
     };
     QTRY_VERIFY(lastShown());
     QCOMPARE(BuySellRig::chipTexts(dialog).size(), 230 + 1);
-    QWidget *last = BuySellRig::chip(dialog, QStringLiteral("大盘229"));
+    const BuySellRig::Chip last = BuySellRig::chip(dialog, QStringLiteral("大盘229"));
     QTRY_VERIFY(column->viewport()->rect().contains(
-        QRect(last->mapTo(column->viewport(), QPoint(0, 0)), last->size())));
+        QRect(last.run->mapTo(column->viewport(), last.rect().topLeft()), last.rect().size())));
 
     BuySellRig::click(last);
     BuySellRig::click(BuySellRig::chip(dialog, PeerText::bounded(longIndicator)));
@@ -283,8 +310,11 @@ void TestBuySellDialogConditions::longNamesStayWithinTheColumn()
     QCOMPARE(column->widget()->width(), column->viewport()->width());
     QVERIFY(within(BuySellRig::find(dialog, "conditionPicker")));
     QVERIFY(within(BuySellRig::find(dialog, "checklistCard")));
-    for (const IndicatorChip *chip : dialog->findChildren<IndicatorChip *>())
-        QVERIFY2(within(chip), qPrintable(chip->text()));
+    for (const IndicatorChipRun *run : dialog->findChildren<IndicatorChipRun *>()) {
+        QVERIFY(within(run));
+        for (qsizetype index = 0; index < run->count(); ++index)
+            QVERIFY2(run->rect().contains(run->chipRect(index)), qPrintable(run->chipText(index)));
+    }
 }
 
 void TestBuySellDialogConditions::listThatCannotBeLoaded_data()

@@ -4,7 +4,7 @@
 #include "app_simple/widgets/buy_condition_section.h"
 #include "shared/widgets/list_picker.h"
 #include "app_simple/widgets/buy_sell_dialog.h"
-#include "app_simple/widgets/indicator_chip.h"
+#include "app_simple/widgets/indicator_chip_run.h"
 #include "core/utils/clock.h"
 #include "core/utils/storage_utils.h"
 #include "support/login_token.h"
@@ -321,21 +321,51 @@ public:
         return nullptr;
     }
 
-    static IndicatorChip *chip(const QWidget *dialog, const QString &text)
+    // A chip of the checklist: its run and its place in it.
+    struct Chip
     {
-        for (IndicatorChip *candidate : dialog->findChildren<IndicatorChip *>()) {
-            if (candidate->text() == text && candidate->isVisible())
-                return candidate;
+        IndicatorChipRun *run = nullptr;
+        qsizetype index = -1;
+
+        explicit operator bool() const { return run != nullptr; }
+        // Where the chip lies, in its run.
+        QRect rect() const { return run->chipRect(index); }
+    };
+
+    // The chip shown with `text`, or none.
+    static Chip chip(const QWidget *dialog, const QString &text)
+    {
+        for (IndicatorChipRun *run : dialog->findChildren<IndicatorChipRun *>()) {
+            if (!run->isVisible())
+                continue;
+            for (qsizetype index = 0; index < run->count(); ++index) {
+                if (run->chipText(index) == text)
+                    return {run, index};
+            }
         }
-        return nullptr;
+        return {};
     }
 
+    // A click on the chip, as a hand's.
+    static void click(const Chip &chip)
+    {
+        QVERIFY(chip);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QTest::mouseClick(chip.run, Qt::LeftButton, {}, chip.rect().center());
+    }
+
+    // The texts of the chips shown, or of those ticked, in order.
     static QStringList chipTexts(const QWidget *dialog, bool tickedOnly = false)
     {
         QStringList texts;
-        for (const IndicatorChip *candidate : dialog->findChildren<IndicatorChip *>()) {
-            if (candidate->isVisible() && (!tickedOnly || candidate->isChecked()))
-                texts.append(candidate->text());
+        for (const IndicatorChipRun *run : dialog->findChildren<IndicatorChipRun *>()) {
+            if (!run->isVisible())
+                continue;
+            for (qsizetype index = 0; index < run->count(); ++index) {
+                if (!tickedOnly || run->isTicked(index))
+                    texts.append(run->chipText(index));
+            }
         }
         return texts;
     }

@@ -1,8 +1,7 @@
 #include "app_simple/widgets/buy_condition_section.h"
 
 #include "shared/theme/app_theme.h"
-#include "app_simple/widgets/flow_layout.h"
-#include "app_simple/widgets/indicator_chip.h"
+#include "app_simple/widgets/indicator_chip_run.h"
 #include "core/utils/peer_text.h"
 #include "core/utils/storage_utils.h"
 #include "shared/widgets/condition_list_model.h"
@@ -24,9 +23,11 @@
 namespace {
 
 const QString kNoCondition = QStringLiteral("请选择买入条件");
-// The chips made at a time as the user scrolls the checklist toward its end: a condition may hold
-// hundreds of thousands of indicators, and a chip each at once held the window.
-constexpr int kChecklistChipsPerBlock = 100;
+// The chips a run paints; the checklist makes a run at a time as the user scrolls toward its end: a
+// condition may hold hundreds of thousands of indicators, and a chip each at once held the window.
+constexpr int kChecklistChipsPerRun = 100;
+// Between two runs, as between two lines of chips.
+constexpr int kChecklistRunSpacing = 8;
 
 // The condition's indicators in their order, each text once.
 QStringList distinct(const QStringList &indicators)
@@ -42,12 +43,12 @@ QStringList distinct(const QStringList &indicators)
     return unique;
 }
 
-QStringList ticked(const QList<IndicatorChip *> &chips)
+QStringList ticked(const QList<QPointer<IndicatorChipRun>> &runs)
 {
     QStringList texts;
-    for (const IndicatorChip *chip : chips) {
-        if (chip->isChecked())
-            texts.append(chip->indicator());
+    for (const IndicatorChipRun *run : runs) {
+        if (run)
+            texts.append(run->tickedIndicators());
     }
     return texts;
 }
@@ -130,12 +131,12 @@ std::optional<qint64> BuyConditionSection::chosenId() const
 
 QStringList BuyConditionSection::tickedMarketIndicators() const
 {
-    return ticked(m_marketChips);
+    return ticked(m_marketRuns);
 }
 
 QStringList BuyConditionSection::tickedStockIndicators() const
 {
-    return ticked(m_stockChips);
+    return ticked(m_stockRuns);
 }
 
 void BuyConditionSection::openPicker()
@@ -182,8 +183,8 @@ void BuyConditionSection::rebuildChecklist()
         delete item->widget();
         delete item;
     }
-    m_marketChips.clear();
-    m_stockChips.clear();
+    m_marketRuns.clear();
+    m_stockRuns.clear();
     const TradeCondition *condition = chosen();
     m_picker->setText(condition ? PeerText::bounded(condition->conditionName) : kNoCondition);
     m_picker->setToolTip(condition ? m_picker->text() : QString());
@@ -193,9 +194,9 @@ void BuyConditionSection::rebuildChecklist()
     const QStringList market = distinct(condition->marketIndicators);
     const QStringList stock = distinct(condition->stockIndicators);
     if (!market.isEmpty())
-        addGroup(buildGroup(QStringLiteral("大盘指标"), market, AppTheme::caution(), m_marketChips));
+        addGroup(buildGroup(QStringLiteral("大盘指标"), market, AppTheme::caution(), m_marketRuns));
     if (!stock.isEmpty())
-        addGroup(buildGroup(QStringLiteral("个股指标"), stock, AppTheme::fall(), m_stockChips));
+        addGroup(buildGroup(QStringLiteral("个股指标"), stock, AppTheme::fall(), m_stockRuns));
 }
 
 // Shown at once, so the chips can be ticked as soon as the condition reads as chosen.
@@ -206,7 +207,7 @@ void BuyConditionSection::addGroup(QWidget *group)
 }
 
 QWidget *BuyConditionSection::buildGroup(const QString &title, const QStringList &indicators,
-                                         const QColor &colour, QList<IndicatorChip *> &chips)
+                                         const QColor &colour, QList<QPointer<IndicatorChipRun>> &runs)
 {
     auto *group = new QWidget;
     auto *layout = new QVBoxLayout(group);
@@ -216,21 +217,17 @@ QWidget *BuyConditionSection::buildGroup(const QString &title, const QStringList
     caption->setFont(AppTheme::font(AppTheme::TextStyle::BodyStrong));
     caption->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
     layout->addWidget(caption);
-    // Blocks of chips, each flowing on its own, made as the user scrolls the dialog toward them.
+    // Runs of chips, each flowing on its own, made as the user scrolls the dialog toward them.
     auto *feed = new ScrollFeed;
-    feed->setSpacing(FlowLayout::defaultSpacing);
+    feed->setSpacing(kChecklistRunSpacing);
     feed->setBatch(1);
-    const int blocks = int((indicators.size() + kChecklistChipsPerBlock - 1) / kChecklistChipsPerBlock);
-    feed->reset(blocks, [feed, indicators, colour, &chips](int block) {
-        auto *chipArea = new QWidget(feed);
-        auto *flow = new FlowLayout(chipArea);
-        const qsizetype end = std::min(indicators.size(), qsizetype(block + 1) * kChecklistChipsPerBlock);
-        for (qsizetype index = qsizetype(block) * kChecklistChipsPerBlock; index < end; ++index) {
-            auto *chip = new IndicatorChip(indicators.at(index), colour, chipArea);
-            flow->addWidget(chip);
-            chips.append(chip);
-        }
-        return chipArea;
+    const int count = int((indicators.size() + kChecklistChipsPerRun - 1) / kChecklistChipsPerRun);
+    feed->reset(count, [feed, indicators, colour, &runs](int run) {
+        auto *chips = new IndicatorChipRun(indicators.mid(qsizetype(run) * kChecklistChipsPerRun,
+                                                          kChecklistChipsPerRun),
+                                           colour, feed);
+        runs.append(chips);
+        return chips;
     });
     layout->addWidget(feed);
     return group;

@@ -8,9 +8,7 @@
 class FlowLayout : public QLayout
 {
 public:
-    static constexpr int defaultSpacing = 8;
-
-    explicit FlowLayout(QWidget *parent = nullptr, int spacing = defaultSpacing);
+    explicit FlowLayout(QWidget *parent = nullptr, int spacing = 8);
     ~FlowLayout() override;
 
     void addItem(QLayoutItem *item) override;
