@@ -33,7 +33,8 @@
 #include "features/condition/data/repositories/condition_repository_impl.h"
 #include "features/condition/presentation/condition_add_page.h"
 #include "features/condition/presentation/condition_list_page.h"
-#include "features/condition/presentation/widgets/condition_chip.h"
+#include "features/condition/presentation/widgets/condition_chip_delegate.h"
+#include "features/condition/presentation/widgets/condition_chip_strip.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/fund_positions/fund_position_columns.h"
 #include "features/dashboard/presentation/fund_positions/fund_position_page.h"
@@ -68,6 +69,8 @@
 #include "shared/notifications/notification_bell.h"
 #include "shared/notifications/notification_panel.h"
 #include "shared/notifications/notification_tile.h"
+#include "shared/widgets/condition_list_model.h"
+#include "shared/widgets/list_picker.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/push_page_or_dialog.h"
@@ -248,9 +251,48 @@ QByteArray conditionJson(qint64 id, const QByteArray &name, const QByteArray &ma
            + ",\"marketIndicators\":" + market + ",\"stockIndicators\":[]}";
 }
 
-// The conditions page opened as the main screen opens it, in a dialog over the window; closed and opened
-// again, when the bloc holds the list.
-void openConditionsTwice(FakeJournalServer &server, const FakeReply &reply)
+// Holds the view's sideways bar at its end, as a user drags a row of chips there, until `reached`.
+void scrollSidewaysUntil(QAbstractScrollArea *area, const std::function<bool()> &reached)
+{
+    QScrollBar *bar = area->horizontalScrollBar();
+    const auto atTheEnd = [bar, &reached] {
+        bar->setValue(bar->maximum());
+        return reached();
+    };
+    if (!QTest::qWaitFor(atTheEnd, kWaitMs))
+        qWarning("a row was not brought to its last record");
+}
+
+// The newest condition, the last of the chips, scrolled to and clicked, and shown.
+void driveConditionChipsToTheNewest(ConditionListPage *page)
+{
+    auto *strip = page->findChild<ConditionChipStrip *>();
+    if (!strip)
+        return;
+    QListView *chips = strip->view();
+    const QModelIndex last = chips->model()->index(chips->model()->rowCount() - 1, 0);
+    scrollSidewaysUntil(chips, [chips, last] {
+        return chips->viewport()->rect().contains(ConditionChipDelegate::chipRect(chips->visualRect(last)));
+    });
+    QTest::mouseClick(chips->viewport(), Qt::LeftButton, {}, chips->visualRect(last).center());
+    const qint64 newest = last.data(ConditionListModel::idRole).toLongLong();
+    waitFor([page, newest] { return page->selectedId() == newest; });
+}
+
+// The shown condition's indicator cards, scrolled to the last.
+void driveIndicatorCardsToTheLast(ConditionListPage *page)
+{
+    auto *panel = page->findChild<QScrollArea *>(QStringLiteral("conditionPanel"));
+    const auto *feed = shown<ScrollFeed>(page, QStringLiteral("indicatorFeed"));
+    if (!panel || !feed)
+        return;
+    scrollUntil(panel, [feed] { return feed->made() == feed->total() && feed->row(feed->total() - 1)->isVisible(); });
+}
+
+// The conditions page opened as the main screen opens it, in a dialog over the window, and brought to its
+// last record by `drive`; closed and opened again, when the bloc holds the list.
+void openConditionsTwice(FakeJournalServer &server, const FakeReply &reply,
+                         const std::function<void(ConditionListPage *)> &drive)
 {
     server.setReply("GET", api("/trade/condition/list"), reply);
     Root root;
@@ -263,6 +305,8 @@ void openConditionsTwice(FakeJournalServer &server, const FakeReply &reply)
         pushPageOrDialog(root.window.get(), page, constraints);
         const QPointer<ConditionListPage> guard(page);
         waitFor([guard] { return guard && shown<QWidget>(guard, QStringLiteral("conditionHeader")); });
+        if (opening == 0 && guard)
+            driveToLastRow([page, &drive] { drive(page); });
         for (QWidget *top : QApplication::topLevelWidgets()) {
             if (auto *dialog = qobject_cast<QDialog *>(top); dialog && dialog->isVisible())
                 dialog->reject();
@@ -279,7 +323,8 @@ void conditionsOfLongNames(FakeJournalServer &server)
     openConditionsTwice(
         server, envelope(array(count, [&name](qint64 index) { return conditionJson(index + 1, name, "[]"); }),
                          ConditionRemoteDataSourceImpl::maxReplyItems,
-                         ConditionRemoteDataSourceImpl::maxReplyObjects));
+                         ConditionRemoteDataSourceImpl::maxReplyObjects),
+        driveConditionChipsToTheNewest);
 }
 
 // The list of one condition of as many indicators as the client's bound of items lets through, filling its
@@ -297,7 +342,7 @@ FakeReply oneConditionOfManyIndicators()
 
 void conditionOfManyIndicators(FakeJournalServer &server)
 {
-    openConditionsTwice(server, oneConditionOfManyIndicators());
+    openConditionsTwice(server, oneConditionOfManyIndicators(), driveIndicatorCardsToTheLast);
 }
 
 // The editor of one condition of as many indicators as the client's bound of items lets through, opened
@@ -324,7 +369,8 @@ void conditionEditorOfManyIndicators(FakeJournalServer &server)
 }
 
 // The buy dialog's condition picker: the list through ApiService, the remembered condition of hundreds of
-// thousands of indicators chosen at once, and the menu opened.
+// thousands of indicators chosen at once, in a column that scrolls as the dialog's does, and the picker
+// opened. Brought to the last condition of the picker and to the last indicator of the checklist.
 void buyConditionPicker(FakeJournalServer &server)
 {
     const qint64 conditions = 40000;
@@ -337,17 +383,38 @@ void buyConditionPicker(FakeJournalServer &server)
                     })));
     StorageUtils::saveLastBuyConditionId(1);
     Root root(QSize(600, 900));
-    auto *section = new BuyConditionSection(ApiService(), root.window.get());
-    root.window->layout()->addWidget(section);
-    section->show();
+    auto *column = new QScrollArea;
+    column->setWidgetResizable(true);
+    column->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *section = new BuyConditionSection(ApiService());
+    column->setWidget(section);
+    root.window->layout()->addWidget(column);
+    column->show();
     bool finished = false;
     QObject::connect(section, &BuyConditionSection::loadFinished, section, [&finished] { finished = true; });
     section->loadConditions();
     waitFor([&finished] { return finished; });
     QTest::mouseClick(section->findChild<QPushButton *>(QStringLiteral("conditionPicker")), Qt::LeftButton);
-    waitFor([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; });
-    if (QWidget *menu = QApplication::activePopupWidget())
-        menu->close();
+    waitFor([] { return qobject_cast<ListPicker *>(QApplication::activePopupWidget()) != nullptr; });
+    driveToLastRow([column, section] {
+        if (auto *picker = qobject_cast<ListPicker *>(QApplication::activePopupWidget())) {
+            QListView *list = picker->list();
+            const QModelIndex last = list->model()->index(list->model()->rowCount() - 1, 0);
+            // Its whole height in view: a long name runs past the view's side.
+            scrollUntil(list, [list, last] {
+                const QRect row = list->visualRect(last);
+                return row.top() >= 0 && row.bottom() < list->viewport()->height();
+            });
+            picker->close();
+        }
+        QList<ScrollFeed *> feeds = section->findChildren<ScrollFeed *>();
+        if (feeds.isEmpty())
+            return;
+        ScrollFeed *checklist = feeds.first();
+        scrollUntil(column, [checklist] {
+            return checklist->made() == checklist->total() && checklist->row(checklist->total() - 1)->isVisible();
+        });
+    });
 }
 
 // --- The notebook's folders --------------------------------------------------------------------------

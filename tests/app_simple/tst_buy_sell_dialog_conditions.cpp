@@ -2,6 +2,10 @@
 #include "core/utils/peer_text.h"
 #include "support/test_main.h"
 
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+
 // The buy condition: the remembered one, picking, the checklist and its ticks, and a list that
 // cannot be loaded.
 class TestBuySellDialogConditions : public QObject
@@ -16,8 +20,12 @@ private slots:
     void rememberedConditionNoLongerListed();
     void pickIsRememberedEvenWhenCancelled();
     void pickingAgainClearsTheTicks();
+    void theKeysTickAChip();
     void checklistShowsOnlyGroupsWithIndicators();
-    void aLongListShowsTheFirstWithHowManyMore();
+    void thePickersSearchFindsTheLastOfHundreds();
+    void theKeysReachTheLastCondition();
+    void everyIndicatorOfTheChecklistIsReached();
+    void longNamesStayWithinTheColumn();
     void listThatCannotBeLoaded_data();
     void listThatCannotBeLoaded();
     void savedBuyRemembersItsCondition();
@@ -51,6 +59,33 @@ QString pickerText(const QWidget *dialog)
 std::optional<qint64> remembered()
 {
     return await(StorageUtils::getLastBuyConditionId());
+}
+
+// A journal of `count` conditions named "条件1".., each with one indicator of each kind.
+QJsonArray manyConditions(int count)
+{
+    QJsonArray conditions;
+    for (int id = 1; id <= count; ++id)
+        conditions.append(BuySellRig::condition(id, QStringLiteral("条件%1").arg(id), {QStringLiteral("大盘")},
+                                                {QStringLiteral("业绩增长")}));
+    return conditions;
+}
+
+ListPicker *openedPicker(const QWidget *dialog)
+{
+    BuySellRig::click(dialog, "conditionPicker");
+    ListPicker *picker = nullptr;
+    [&] { QTRY_VERIFY((picker = BuySellRig::openPicker()) != nullptr); }();
+    return picker;
+}
+
+QScrollArea *scrollAround(QWidget *widget)
+{
+    for (QWidget *up = widget; up; up = up->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(up))
+            return area;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -115,6 +150,32 @@ void TestBuySellDialogConditions::pickingAgainClearsTheTicks()
     QCOMPARE(BuySellRig::chipTexts(dialog), (QStringList{"放量", "站上均线", "业绩增长"}));
 }
 
+// Without the mouse: Tab reaches a group's chips, the arrows move along them and Space ticks or unticks.
+void TestBuySellDialogConditions::theKeysTickAChip()
+{
+    BuySellDialog *dialog = m_rig.open(conditionInputs());
+    BuySellRig::pickCondition(dialog, kConditionTrend);
+    IndicatorChipRun *market = BuySellRig::chip(dialog, "放量").run;
+    QVERIFY(market);
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    market->setFocus();
+    QTRY_VERIFY(market->hasFocus());
+    QTest::keyClick(market, Qt::Key_Right);
+    QTest::keyClick(market, Qt::Key_Space);
+    QCOMPARE(BuySellRig::chipTexts(dialog, true), QStringList{"站上均线"});
+    QTest::keyClick(market, Qt::Key_Home);
+    QTest::keyClick(market, Qt::Key_Space);
+    QTest::keyClick(market, Qt::Key_End);
+    QTest::keyClick(market, Qt::Key_Space);
+    QCOMPARE(BuySellRig::chipTexts(dialog, true), QStringList{"放量"});
+    QTest::keyClick(market, Qt::Key_Tab);
+    IndicatorChipRun *stock = BuySellRig::chip(dialog, "业绩增长").run;
+    QTRY_VERIFY(stock->hasFocus());
+    QTest::keyClick(stock, Qt::Key_Space);
+    QCOMPARE(BuySellRig::chipTexts(dialog, true), (QStringList{"放量", "业绩增长"}));
+}
+
 void TestBuySellDialogConditions::checklistShowsOnlyGroupsWithIndicators()
 {
     BuySellDialog *dialog = m_rig.open(conditionInputs());
@@ -131,36 +192,90 @@ void TestBuySellDialogConditions::checklistShowsOnlyGroupsWithIndicators()
     QCOMPARE(BuySellRig::chipTexts(dialog), QStringList{"北向流入"});
 }
 
-// Hundreds of conditions, one of hundreds of indicators, as the bounds let through: the menu lists the
-// first 200 and a line that cannot be chosen naming how many more, the checklist the first 200 with such
-// a line; an indicator too long to read is shown cut and recorded whole.
-void TestBuySellDialogConditions::aLongListShowsTheFirstWithHowManyMore()
+// A year's journal of 252 conditions: the picker lies on the screen whole, and its search finds the
+// newest, the last of the list; Enter chooses it, and the buy records it.
+void TestBuySellDialogConditions::thePickersSearchFindsTheLastOfHundreds()
+{
+    m_rig.setConditions(manyConditions(252));
+    BuySellDialog *dialog = m_rig.open(conditionInputs());
+    QSignalSpy finished(dialog, &QDialog::finished);
+    ListPicker *picker = openedPicker(dialog);
+    QVERIFY(picker);
+    QVERIFY(picker->screen()->availableGeometry().contains(picker->frameGeometry()));
+    QCOMPARE(BuySellRig::find<QLabel>(picker, "conditionChoiceCount")->text(), QStringLiteral("共 252 个条件"));
+    QCOMPARE(picker->list()->model()->rowCount(), 252);
+
+    QTest::keyClicks(picker->search(), QStringLiteral("252"));
+    QCOMPARE(picker->list()->model()->rowCount(), 1);
+    QTest::keyClick(picker->search(), Qt::Key_Return);
+    QTRY_COMPARE(pickerText(dialog), QStringLiteral("条件252"));
+    QVERIFY(!BuySellRig::openPicker());
+    QCOMPARE(remembered(), std::optional<qint64>(252));
+
+    BuySellRig::click(BuySellRig::chip(dialog, "大盘"));
+    BuySellRig::click(BuySellRig::chip(dialog, "业绩增长"));
+    BuySellRig::type(dialog, "priceEdit", "10");
+    BuySellRig::type(dialog, "quantityEdit", "100");
+    BuySellRig::waitFeeSettled(dialog);
+    BuySellRig::click(dialog, "confirmButton");
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(m_rig.submissions().last().jsonBody().toObject().value("conditionId").toInteger(), 252);
+}
+
+// Without the mouse: the page keys, typed while the search has the focus, go down to the last condition,
+// which Enter chooses; the one chosen before is the current row and in bold when the picker opens again.
+void TestBuySellDialogConditions::theKeysReachTheLastCondition()
+{
+    m_rig.setConditions(manyConditions(252));
+    BuySellDialog *dialog = m_rig.open(conditionInputs());
+    ListPicker *picker = openedPicker(dialog);
+    QVERIFY(picker);
+    QListView *list = picker->list();
+    QTest::keyClick(picker->search(), Qt::Key_Down);
+    QCOMPARE(list->currentIndex().row(), 0);
+    for (int presses = 0; presses < 252 && list->currentIndex().row() < 251; ++presses)
+        QTest::keyClick(picker->search(), Qt::Key_PageDown);
+    QCOMPARE(list->currentIndex().data().toString(), QStringLiteral("条件252"));
+    QVERIFY(list->viewport()->rect().contains(list->visualRect(list->currentIndex())));
+    QTest::keyClick(picker->search(), Qt::Key_Return);
+    QTRY_COMPARE(pickerText(dialog), QStringLiteral("条件252"));
+
+    picker = openedPicker(dialog);
+    QVERIFY(picker);
+    QCOMPARE(picker->list()->currentIndex().data().toString(), QStringLiteral("条件252"));
+    QVERIFY(picker->list()->currentIndex().data(Qt::FontRole).value<QFont>().bold());
+    QTest::keyClick(picker->search(), Qt::Key_Escape);
+    QTRY_VERIFY(!BuySellRig::openPicker());
+}
+
+// A condition of hundreds of indicators, one too long to read: the checklist's chips are made as the
+// column is scrolled, to the last; an indicator is shown cut and recorded whole, in the condition's order.
+void TestBuySellDialogConditions::everyIndicatorOfTheChecklistIsReached()
 {
     const QString longIndicator = QStringLiteral("放量突破").repeated(100);
     QStringList market{longIndicator};
     for (int i = 1; i < 230; ++i)
         market.append(QStringLiteral("大盘%1").arg(i));
-    QJsonArray conditions;
-    for (int id = 1; id <= 250; ++id)
-        conditions.append(BuySellRig::condition(id, QStringLiteral("条件%1").arg(id),
-                                                id == 1 ? market : QStringList{}, {QStringLiteral("业绩增长")}));
-    m_rig.setConditions(conditions);
+    m_rig.setConditions({BuySellRig::condition(1, QStringLiteral("条件1"), market, {QStringLiteral("业绩增长")})});
     await(StorageUtils::saveLastBuyConditionId(1));
     BuySellDialog *dialog = m_rig.open(conditionInputs());
     QSignalSpy finished(dialog, &QDialog::finished);
+    QCOMPARE(BuySellRig::chipTexts(dialog).first(), PeerText::bounded(longIndicator));
 
-    const QStringList chips = BuySellRig::chipTexts(dialog);
-    QCOMPARE(chips.size(), 200 + 1);
-    QCOMPARE(chips.first(), PeerText::bounded(longIndicator));
-    QCOMPARE(BuySellRig::find<QLabel>(dialog, "leftOutNote")->text(), QStringLiteral("另有 30 项指标未显示"));
-    BuySellRig::click(dialog, "conditionPicker");
-    QMenu *menu = nullptr;
-    QTRY_VERIFY((menu = BuySellRig::openMenu()) != nullptr);
-    QCOMPARE(menu->actions().size(), 201);
-    QCOMPARE(menu->actions().last()->text(), QStringLiteral("另有 50 个条件未显示"));
-    QVERIFY(!menu->actions().last()->isEnabled());
-    menu->close();
+    QScrollArea *column = scrollAround(BuySellRig::find(dialog, "checklistCard"));
+    QVERIFY(column);
+    QScrollBar *bar = column->verticalScrollBar();
+    const auto lastShown = [&] {
+        bar->setValue(bar->maximum());
+        return bool(BuySellRig::chip(dialog, QStringLiteral("大盘229")));
+    };
+    QTRY_VERIFY(lastShown());
+    QCOMPARE(BuySellRig::chipTexts(dialog).size(), 230 + 1);
+    const BuySellRig::Chip last = BuySellRig::chip(dialog, QStringLiteral("大盘229"));
+    QTRY_VERIFY(column->viewport()->rect().contains(
+        QRect(last.run->mapTo(column->viewport(), last.rect().topLeft()), last.rect().size())));
 
+    BuySellRig::click(last);
     BuySellRig::click(BuySellRig::chip(dialog, PeerText::bounded(longIndicator)));
     BuySellRig::click(BuySellRig::chip(dialog, QStringLiteral("业绩增长")));
     BuySellRig::type(dialog, "priceEdit", "10");
@@ -169,7 +284,37 @@ void TestBuySellDialogConditions::aLongListShowsTheFirstWithHowManyMore()
     BuySellRig::click(dialog, "confirmButton");
     QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(m_rig.submissions().last().jsonBody().toObject().value("marketIndicators").toArray(),
-             QJsonArray{longIndicator});
+             (QJsonArray{longIndicator, QStringLiteral("大盘229")}));
+}
+
+// A condition named by a long paste, with an indicator as long: the column stays as wide as its view, and
+// the picker and every chip lie within it.
+void TestBuySellDialogConditions::longNamesStayWithinTheColumn()
+{
+    const QString longName = QStringLiteral("均线多头排列").repeated(100);
+    const QString longIndicator = QStringLiteral("放量突破").repeated(100);
+    m_rig.setConditions({BuySellRig::condition(1, longName, {longIndicator, QStringLiteral("大盘")},
+                                               {QStringLiteral("业绩增长")})});
+    await(StorageUtils::saveLastBuyConditionId(1));
+    BuySellDialog *dialog = m_rig.open(conditionInputs());
+    QCOMPARE(pickerText(dialog), PeerText::bounded(longName));
+    QScrollArea *column = scrollAround(BuySellRig::find(dialog, "checklistCard"));
+    QVERIFY(column);
+    const auto within = [column](const QWidget *widget) {
+        const QRect inView(widget->mapTo(column->viewport(), QPoint(0, 0)), widget->size());
+        return inView.left() >= 0 && inView.right() < column->viewport()->width();
+    };
+    // Once the layouts have taken in the chips.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(column->widget()->width(), column->viewport()->width());
+    QVERIFY(within(BuySellRig::find(dialog, "conditionPicker")));
+    QVERIFY(within(BuySellRig::find(dialog, "checklistCard")));
+    for (const IndicatorChipRun *run : dialog->findChildren<IndicatorChipRun *>()) {
+        QVERIFY(within(run));
+        for (qsizetype index = 0; index < run->count(); ++index)
+            QVERIFY2(run->rect().contains(run->chipRect(index)), qPrintable(run->chipText(index)));
+    }
 }
 
 void TestBuySellDialogConditions::listThatCannotBeLoaded_data()
@@ -191,11 +336,10 @@ void TestBuySellDialogConditions::listThatCannotBeLoaded()
     QSignalSpy finished(dialog, &QDialog::finished);
     QCOMPARE(pickerText(dialog), kNone);
     QCOMPARE(BuySellRig::messages(), QStringList());
-    BuySellRig::click(dialog, "conditionPicker");
-    QMenu *menu = nullptr;
-    QTRY_VERIFY((menu = BuySellRig::openMenu()) != nullptr);
-    QCOMPARE(menu->actions().size(), 0);
-    menu->close();
+    ListPicker *picker = openedPicker(dialog);
+    QVERIFY(picker);
+    QCOMPARE(picker->list()->model()->rowCount(), 0);
+    picker->close();
 
     BuySellRig::type(dialog, "priceEdit", "10");
     BuySellRig::type(dialog, "quantityEdit", "100");

@@ -2,8 +2,9 @@
 
 #include "app_simple/services/api_service.h"
 #include "app_simple/widgets/buy_condition_section.h"
+#include "shared/widgets/list_picker.h"
 #include "app_simple/widgets/buy_sell_dialog.h"
-#include "app_simple/widgets/indicator_chip.h"
+#include "app_simple/widgets/indicator_chip_run.h"
 #include "core/utils/clock.h"
 #include "core/utils/storage_utils.h"
 #include "support/login_token.h"
@@ -18,7 +19,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -291,46 +292,80 @@ public:
         QTRY_VERIFY(!view->isVisible());
     }
 
-    // Opens the condition menu and picks the item named `name`; waits for the choice to show.
+    // Opens the condition picker and clicks the row named `name`, scrolled into view as a user scrolls to
+    // it; waits for the choice to show.
     static void pickCondition(const QWidget *dialog, const QString &name)
     {
         click(dialog, QStringLiteral("conditionPicker"));
-        QMenu *menu = nullptr;
-        QTRY_VERIFY((menu = openMenu()) != nullptr);
-        QAction *item = nullptr;
-        for (QAction *action : menu->actions()) {
-            if (action->text() == name)
-                item = action;
+        ListPicker *picker = nullptr;
+        QTRY_VERIFY((picker = openPicker()) != nullptr);
+        QListView *list = picker->list();
+        QModelIndex item;
+        for (int row = 0; row < list->model()->rowCount() && !item.isValid(); ++row) {
+            if (list->model()->index(row, 0).data().toString() == name)
+                item = list->model()->index(row, 0);
         }
-        QVERIFY2(item, qPrintable(name));
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        QVERIFY2(item.isValid(), qPrintable(name));
+        list->scrollTo(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
         QTRY_COMPARE(find<QPushButton>(dialog, QStringLiteral("conditionPicker"))->text(), name);
     }
 
-    static QMenu *openMenu()
+    // The condition picker while it is open.
+    static ListPicker *openPicker()
     {
         for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (top->objectName() == QLatin1String("conditionMenu") && top->isVisible())
-                return qobject_cast<QMenu *>(top);
+            if (top->objectName() == QLatin1String("conditionChoice") && top->isVisible())
+                return qobject_cast<ListPicker *>(top);
         }
         return nullptr;
     }
 
-    static IndicatorChip *chip(const QWidget *dialog, const QString &text)
+    // A chip of the checklist: its run and its place in it.
+    struct Chip
     {
-        for (IndicatorChip *candidate : dialog->findChildren<IndicatorChip *>()) {
-            if (candidate->text() == text && candidate->isVisible())
-                return candidate;
+        IndicatorChipRun *run = nullptr;
+        qsizetype index = -1;
+
+        explicit operator bool() const { return run != nullptr; }
+        // Where the chip lies, in its run.
+        QRect rect() const { return run->chipRect(index); }
+    };
+
+    // The chip shown with `text`, or none.
+    static Chip chip(const QWidget *dialog, const QString &text)
+    {
+        for (IndicatorChipRun *run : dialog->findChildren<IndicatorChipRun *>()) {
+            if (!run->isVisible())
+                continue;
+            for (qsizetype index = 0; index < run->count(); ++index) {
+                if (run->chipText(index) == text)
+                    return {run, index};
+            }
         }
-        return nullptr;
+        return {};
     }
 
+    // A click on the chip, as a hand's.
+    static void click(const Chip &chip)
+    {
+        QVERIFY(chip);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QTest::mouseClick(chip.run, Qt::LeftButton, {}, chip.rect().center());
+    }
+
+    // The texts of the chips shown, or of those ticked, in order.
     static QStringList chipTexts(const QWidget *dialog, bool tickedOnly = false)
     {
         QStringList texts;
-        for (const IndicatorChip *candidate : dialog->findChildren<IndicatorChip *>()) {
-            if (candidate->isVisible() && (!tickedOnly || candidate->isChecked()))
-                texts.append(candidate->text());
+        for (const IndicatorChipRun *run : dialog->findChildren<IndicatorChipRun *>()) {
+            if (!run->isVisible())
+                continue;
+            for (qsizetype index = 0; index < run->count(); ++index) {
+                if (!tickedOnly || run->isTicked(index))
+                    texts.append(run->chipText(index));
+            }
         }
         return texts;
     }

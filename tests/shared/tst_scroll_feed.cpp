@@ -63,6 +63,35 @@ struct FeedPage
     }
 };
 
+// A row that wraps, as chips that flow or word-wrapped text do: its size hint speaks of one line, its
+// height at the feed's width is three.
+class WrappingRow : public QWidget
+{
+public:
+    explicit WrappingRow(QWidget *parent) : QWidget(parent)
+    {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    QSize sizeHint() const override { return {100, kFeedRowHeight / 3}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int) const override
+    {
+        ++measures;
+        return kFeedRowHeight;
+    }
+
+    // How often a layout measured the row, and moved or resized it.
+    mutable int measures = 0;
+    int geometryChanges = 0;
+
+protected:
+    void moveEvent(QMoveEvent *) override { ++geometryChanges; }
+    void resizeEvent(QResizeEvent *) override { ++geometryChanges; }
+};
+
 QString rowText(const ScrollFeed &feed, int index)
 {
     const auto *label = qobject_cast<QLabel *>(feed.row(index));
@@ -79,6 +108,8 @@ private slots:
     void scrollingToTheEndReachesTheLastRowABatchAtATime();
     void fillsATallViewWithoutAScroll();
     void makesNothingMoreWhileTheViewStaysAtTheTop();
+    void rowsThatWrapAreMeasuredAtTheFeedsWidth();
+    void aStepLaysOutOnlyItsBatch();
     void aResetReplacesEveryRow();
     void reachMakesTheRowsUpToTheOneAsked();
 };
@@ -134,6 +165,44 @@ void TestScrollFeed::makesNothingMoreWhileTheViewStaysAtTheTop()
     QTRY_VERIFY(!check->isActive());
     QCOMPARE(page.feed->made(), ScrollFeed::defaultBatch);
     QCOMPARE(made.size(), 1);
+}
+
+void TestScrollFeed::rowsThatWrapAreMeasuredAtTheFeedsWidth()
+{
+    // Given a batch that runs past the view by more than a view's height at the rows' wrapped height, but
+    // not by their one-line hints.
+    FeedPage page(600);
+    page.feed->reset(5000, [&page](int) { return new WrappingRow(page.feed); });
+    page.area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page.area));
+    QTRY_VERIFY(page.area.verticalScrollBar()->maximum() > 0);
+    const auto *check = page.feed->findChild<QTimer *>();
+    QVERIFY(check);
+    QTRY_VERIFY(!check->isActive());
+    QCOMPARE(page.feed->made(), ScrollFeed::defaultBatch);
+}
+
+// A step measures and places the rows of its batch, not those made before: laid out as one column, each
+// row shown laid out every row before it, squeezed into the feed's old height and back, and a step at the
+// end of a long list cost the list's length many times over.
+void TestScrollFeed::aStepLaysOutOnlyItsBatch()
+{
+    FeedPage page(300);
+    page.feed->reset(1000, [&page](int) { return new WrappingRow(page.feed); });
+    page.area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page.area));
+    const auto *check = page.feed->findChild<QTimer *>();
+    QTRY_VERIFY(!check->isActive());
+    auto *first = static_cast<WrappingRow *>(page.feed->row(0));
+    first->measures = 0;
+    first->geometryChanges = 0;
+
+    page.feed->reach(2 * ScrollFeed::defaultBatch - 1);
+
+    QWidget *last = page.feed->row(2 * ScrollFeed::defaultBatch - 1);
+    QTRY_VERIFY(last->isVisible() && last->y() > page.feed->row(ScrollFeed::defaultBatch)->y());
+    QCOMPARE(first->measures, 0);
+    QCOMPARE(first->geometryChanges, 0);
 }
 
 void TestScrollFeed::aResetReplacesEveryRow()

@@ -1,17 +1,17 @@
 #include "app_simple/widgets/buy_condition_section.h"
 
 #include "shared/theme/app_theme.h"
-#include "app_simple/widgets/flow_layout.h"
-#include "app_simple/widgets/indicator_chip.h"
+#include "app_simple/widgets/indicator_chip_run.h"
 #include "core/utils/peer_text.h"
 #include "core/utils/storage_utils.h"
-#include "shared/widgets/left_out_note.h"
+#include "shared/widgets/condition_list_model.h"
+#include "shared/widgets/list_picker.h"
+#include "shared/widgets/scroll_feed.h"
 #include "shared/widgets/text_label.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
@@ -23,6 +23,11 @@
 namespace {
 
 const QString kNoCondition = QStringLiteral("请选择买入条件");
+// The chips a run paints; the checklist makes a run at a time as the user scrolls toward its end: a
+// condition may hold hundreds of thousands of indicators, and a chip each at once held the window.
+constexpr int kChecklistChipsPerRun = 100;
+// Between two runs, as between two lines of chips.
+constexpr int kChecklistRunSpacing = 8;
 
 // The condition's indicators in their order, each text once.
 QStringList distinct(const QStringList &indicators)
@@ -38,12 +43,12 @@ QStringList distinct(const QStringList &indicators)
     return unique;
 }
 
-QStringList ticked(const QList<IndicatorChip *> &chips)
+QStringList ticked(const QList<QPointer<IndicatorChipRun>> &runs)
 {
     QStringList texts;
-    for (const IndicatorChip *chip : chips) {
-        if (chip->isChecked())
-            texts.append(chip->indicator());
+    for (const IndicatorChipRun *run : runs) {
+        if (run)
+            texts.append(run->tickedIndicators());
     }
     return texts;
 }
@@ -61,7 +66,9 @@ BuyConditionSection::BuyConditionSection(ApiService api, QWidget *parent)
     m_picker->setMinimumHeight(34);
     m_picker->setCursor(Qt::PointingHandCursor);
     m_picker->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0 12px; }"));
-    connect(m_picker, &QPushButton::clicked, this, &BuyConditionSection::openMenu);
+    // As wide as the column, whatever the name: a long one widened the column past its view.
+    m_picker->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    connect(m_picker, &QPushButton::clicked, this, &BuyConditionSection::openPicker);
 
     m_card->setObjectName(QStringLiteral("checklistCard"));
     m_card->setStyleSheet(QStringLiteral("#checklistCard { background: %1; border: 1px solid %2;"
@@ -124,36 +131,27 @@ std::optional<qint64> BuyConditionSection::chosenId() const
 
 QStringList BuyConditionSection::tickedMarketIndicators() const
 {
-    return ticked(m_marketChips);
+    return ticked(m_marketRuns);
 }
 
 QStringList BuyConditionSection::tickedStockIndicators() const
 {
-    return ticked(m_stockChips);
+    return ticked(m_stockRuns);
 }
 
-void BuyConditionSection::openMenu()
+void BuyConditionSection::openPicker()
 {
-    auto *menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("conditionMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setMinimumWidth(m_picker->width());
-    for (const TradeCondition &condition : m_conditions.mid(0, LeftOutNote::maxItems)) {
-        QAction *item = menu->addAction(PeerText::bounded(condition.conditionName));
-        if (m_chosenId == condition.id) {
-            QFont emphasised = item->font();
-            emphasised.setBold(true);
-            item->setFont(emphasised);
-        }
-        const qint64 id = condition.id;
-        // Chosen once the menu has gone, so the checklist is rebuilt under a closed menu.
-        connect(item, &QAction::triggered, this,
-                [this, id] { QTimer::singleShot(0, this, [this, id] { onConditionComboSelected(id); }); });
-    }
-    const qsizetype leftOut = m_conditions.size() - LeftOutNote::maxItems;
-    if (leftOut > 0)
-        menu->addAction(LeftOutNote::text(leftOut, QStringLiteral("个条件")))->setEnabled(false);
-    menu->popup(m_picker->mapToGlobal(QPoint(0, m_picker->height())));
+    auto *model = new ConditionListModel;
+    model->setConditions(m_conditions);
+    const TradeCondition *current = chosen();
+    model->setMarked(current ? std::optional(current->id) : std::nullopt);
+    const int currentRow = current ? model->rowOf(current->id) : -1;
+    const ListPicker::Texts texts{QStringLiteral("conditionChoice"), QStringLiteral("搜索条件名称"),
+                                  QStringLiteral("共 %1 个条件")};
+    // Chosen once the picker has gone, so the checklist is rebuilt under a closed pop-up.
+    ListPicker::open(m_picker, model, texts, currentRow, [this](qint64 id) {
+        QTimer::singleShot(0, this, [this, id] { onConditionComboSelected(id); });
+    });
 }
 
 void BuyConditionSection::onConditionComboSelected(qint64 id)
@@ -185,19 +183,20 @@ void BuyConditionSection::rebuildChecklist()
         delete item->widget();
         delete item;
     }
-    m_marketChips.clear();
-    m_stockChips.clear();
+    m_marketRuns.clear();
+    m_stockRuns.clear();
     const TradeCondition *condition = chosen();
     m_picker->setText(condition ? PeerText::bounded(condition->conditionName) : kNoCondition);
+    m_picker->setToolTip(condition ? m_picker->text() : QString());
     m_card->setVisible(condition != nullptr);
     if (!condition)
         return;
     const QStringList market = distinct(condition->marketIndicators);
     const QStringList stock = distinct(condition->stockIndicators);
     if (!market.isEmpty())
-        addGroup(buildGroup(QStringLiteral("大盘指标"), market, AppTheme::caution(), m_marketChips));
+        addGroup(buildGroup(QStringLiteral("大盘指标"), market, AppTheme::caution(), m_marketRuns));
     if (!stock.isEmpty())
-        addGroup(buildGroup(QStringLiteral("个股指标"), stock, AppTheme::fall(), m_stockChips));
+        addGroup(buildGroup(QStringLiteral("个股指标"), stock, AppTheme::fall(), m_stockRuns));
 }
 
 // Shown at once, so the chips can be ticked as soon as the condition reads as chosen.
@@ -208,7 +207,7 @@ void BuyConditionSection::addGroup(QWidget *group)
 }
 
 QWidget *BuyConditionSection::buildGroup(const QString &title, const QStringList &indicators,
-                                         const QColor &colour, QList<IndicatorChip *> &chips)
+                                         const QColor &colour, QList<QPointer<IndicatorChipRun>> &runs)
 {
     auto *group = new QWidget;
     auto *layout = new QVBoxLayout(group);
@@ -218,16 +217,18 @@ QWidget *BuyConditionSection::buildGroup(const QString &title, const QStringList
     caption->setFont(AppTheme::font(AppTheme::TextStyle::BodyStrong));
     caption->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
     layout->addWidget(caption);
-    auto *chipArea = new QWidget;
-    auto *flow = new FlowLayout(chipArea);
-    for (const QString &indicator : indicators.mid(0, LeftOutNote::maxItems)) {
-        auto *chip = new IndicatorChip(indicator, colour);
-        flow->addWidget(chip);
-        chips.append(chip);
-    }
-    layout->addWidget(chipArea);
-    if (QLabel *leftOut
-        = LeftOutNote::create(indicators.size() - LeftOutNote::maxItems, QStringLiteral("项指标")))
-        layout->addWidget(leftOut);
+    // Runs of chips, each flowing on its own, made as the user scrolls the dialog toward them.
+    auto *feed = new ScrollFeed;
+    feed->setSpacing(kChecklistRunSpacing);
+    feed->setBatch(1);
+    const int count = int((indicators.size() + kChecklistChipsPerRun - 1) / kChecklistChipsPerRun);
+    feed->reset(count, [feed, indicators, colour, &runs](int run) {
+        auto *chips = new IndicatorChipRun(indicators.mid(qsizetype(run) * kChecklistChipsPerRun,
+                                                          kChecklistChipsPerRun),
+                                           colour, feed);
+        runs.append(chips);
+        return chips;
+    });
+    layout->addWidget(feed);
     return group;
 }

@@ -4,12 +4,13 @@
 #include "data/models/trade_condition.h"
 
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
 #include <optional>
 
-class IndicatorChip;
+class IndicatorChipRun;
 class QFrame;
 class QPushButton;
 class QVBoxLayout;
@@ -37,13 +38,13 @@ signals:
 
 private:
     QWidget *buildTitle();
-    void openMenu();
+    void openPicker();
     void onConditionComboSelected(qint64 id);
     void choose(qint64 id);
     void rebuildChecklist();
     void addGroup(QWidget *group);
     QWidget *buildGroup(const QString &title, const QStringList &indicators, const QColor &colour,
-                        QList<IndicatorChip *> &chips);
+                        QList<QPointer<IndicatorChipRun>> &runs);
     const TradeCondition *chosen() const;
 
     ApiService m_api;
@@ -52,6 +53,6 @@ private:
     QPushButton *m_picker;
     QFrame *m_card;
     QVBoxLayout *m_cardLayout;
-    QList<IndicatorChip *> m_marketChips;
-    QList<IndicatorChip *> m_stockChips;
+    QList<QPointer<IndicatorChipRun>> m_marketRuns;
+    QList<QPointer<IndicatorChipRun>> m_stockRuns;
 };

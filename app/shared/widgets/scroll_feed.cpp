@@ -7,13 +7,78 @@
 
 #include <algorithm>
 
+namespace {
+
+// A column that keeps its heights at the last widths it was asked, until its rows change. A box layout
+// keeps one width, and the height a layout's minimum asks of a row is kept by no one: the layouts around
+// the feed ask it at a width each (their hints' and the scroll area's view, with its bar and without),
+// and every row of every column was measured again each time.
+class HeightKeepingColumn : public QVBoxLayout
+{
+public:
+    explicit HeightKeepingColumn(QWidget *parent, int spacing) : QVBoxLayout(parent)
+    {
+        setContentsMargins(0, 0, 0, 0);
+        setSpacing(spacing);
+    }
+
+    int heightForWidth(int width) const override { return heightsAt(width).height; }
+    int minimumHeightForWidth(int width) const override { return heightsAt(width).minimum; }
+
+    // Rows whose height follows their width are laid out at that height, also in a widget that has not
+    // grown to it yet (a batch just added is laid out before the column around it grows): squeezed into
+    // the old height, every row was resized, and resized back once the widget had grown, at every step.
+    void setGeometry(const QRect &rect) override
+    {
+        if (!hasHeightForWidth()) {
+            QVBoxLayout::setGeometry(rect);
+            return;
+        }
+        const int rowsHeight = heightForWidth(rect.width());
+        QVBoxLayout::setGeometry(QRect(rect.topLeft(), QSize(rect.width(), std::max(rect.height(), rowsHeight))));
+    }
+
+    void invalidate() override
+    {
+        m_kept.clear();
+        QVBoxLayout::invalidate();
+    }
+
+private:
+    struct Heights
+    {
+        int width;
+        int height;
+        int minimum;
+    };
+
+    static constexpr qsizetype keptWidths = 8;
+
+    const Heights &heightsAt(int width) const
+    {
+        for (const Heights &kept : m_kept) {
+            if (kept.width == width)
+                return kept;
+        }
+        if (m_kept.size() == keptWidths)
+            m_kept.removeLast();
+        // Kept before the minimum is asked: the box layout's minimum asks its height at the same width.
+        m_kept.prepend({width, QVBoxLayout::heightForWidth(width), -1});
+        const int minimum = QVBoxLayout::minimumHeightForWidth(width);
+        m_kept.first().minimum = minimum;
+        return m_kept.first();
+    }
+
+    mutable QList<Heights> m_kept;
+};
+
+} // namespace
+
 ScrollFeed::ScrollFeed(QWidget *parent)
     : QWidget(parent),
-      m_rows(new QVBoxLayout(this)),
+      m_blocks(new HeightKeepingColumn(this, 0)),
       m_check(new QTimer(this))
 {
-    m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(0);
     // One batch per turn of the event loop: the check runs once the rows just made have been laid out
     // and the scroll area's range follows them, so it never makes a second batch on a stale measure.
     m_check->setSingleShot(true);
@@ -23,7 +88,12 @@ ScrollFeed::ScrollFeed(QWidget *parent)
 
 void ScrollFeed::setSpacing(int spacing)
 {
-    m_rows->setSpacing(spacing);
+    m_spacing = spacing;
+    m_blocks->setSpacing(spacing);
+    for (int index = 0; index < m_blocks->count(); ++index) {
+        if (QWidget *block = m_blocks->itemAt(index)->widget())
+            block->layout()->setSpacing(spacing);
+    }
 }
 
 void ScrollFeed::setBatch(int rows)
@@ -33,7 +103,8 @@ void ScrollFeed::setBatch(int rows)
 
 void ScrollFeed::reset(int total, MakeRow make)
 {
-    while (QLayoutItem *item = m_rows->takeAt(0)) {
+    m_madeRows.clear();
+    while (QLayoutItem *item = m_blocks->takeAt(0)) {
         // Later: a reset may come from a click on one of these rows.
         if (QWidget *widget = item->widget()) {
             widget->hide();
@@ -56,9 +127,7 @@ void ScrollFeed::reach(int index)
 
 QWidget *ScrollFeed::row(int index) const
 {
-    if (index < 0 || index >= m_made)
-        return nullptr;
-    return m_rows->itemAt(index)->widget();
+    return m_madeRows.value(index);
 }
 
 void ScrollFeed::showEvent(QShowEvent *event)
@@ -93,30 +162,34 @@ void ScrollFeed::check()
     if (m_made >= m_total || !m_area || !isVisible())
         return;
     // Measured by what the rows ask of the layout rather than by the feed's height: the rows just made
-    // may not be laid out yet, and a stale height would make the next batch at once.
+    // may not be laid out yet, and a stale height would make the next batch at once. Rows that wrap
+    // (chips that flow, word-wrapped text) are measured at the feed's width: their size hints speak of
+    // one line and would make batch after batch for a view they already fill.
     QWidget *view = m_area->viewport();
-    const int bottom = mapTo(view, QPoint(0, 0)).y() + m_rows->sizeHint().height();
+    const int rowsHeight = m_blocks->hasHeightForWidth() ? m_blocks->heightForWidth(width())
+                                                         : m_blocks->sizeHint().height();
+    const int bottom = mapTo(view, QPoint(0, 0)).y() + rowsHeight;
     if (bottom - view->height() > view->height())
         return;
     makeUpTo(std::min(m_total, m_made + m_batch));
 }
 
+// The rows go into a block of their own, not shown while they are added and shown with it at once: added to
+// a shown column one by one, each row's showing laid the column out again.
 void ScrollFeed::makeUpTo(int end)
 {
     const int from = m_made;
     if (end <= from || !m_make)
         return;
-    // Each row shown in a shown feed lays the feed's layout out at once, every row made so far, in the feed's
-    // old height: a batch cost its rows times the list. Shown while the layout is off (as Qt would show them
-    // a turn later, unless the row was hidden on purpose), the rows are laid out together on the next turn.
-    m_rows->setEnabled(false);
+    auto *block = new QWidget(this);
+    auto *column = new HeightKeepingColumn(block, m_spacing);
     for (int index = from; index < end; ++index) {
         QWidget *row = m_make(index);
-        m_rows->addWidget(row);
-        if (isVisible() && !row->testAttribute(Qt::WA_WState_ExplicitShowHide))
-            row->show();
+        column->addWidget(row);
+        m_madeRows.append(row);
     }
-    m_rows->setEnabled(true);
+    m_blocks->addWidget(block);
+    block->setVisible(true);
     m_made = end;
     emit rowsMade(from, end - from);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -16,12 +17,18 @@ class QVBoxLayout;
 // time the scroll area's view comes within a screen of the last row made, one batch per turn of the event
 // loop, so what a step costs is a batch whatever the list's length, and every row is reached by scrolling.
 // It follows the nearest scroll area it lies in, found when it is shown.
+//
+// The rows of each batch lie in a block of their own, shown and laid out at once, and every column keeps
+// its heights at the widths last asked: laid out as one column, each row shown after its batch laid out
+// every row before it, and each step re-measured them all (the scroll area asks two widths in turn, and a
+// layout keeps one), so that a step at the end of forty thousand rows held the window for seconds. A step
+// now lays out its batch and looks at the blocks.
 class ScrollFeed : public QWidget
 {
     Q_OBJECT
 public:
-    // A new row for the item at `index`; the feed takes it as its child (made with the feed as its parent,
-    // it is polished once).
+    // A new row for the item at `index`, made with the feed as its parent (so that it is polished once);
+    // the feed places it in the block of its batch.
     using MakeRow = std::function<QWidget *(int index)>;
 
     static constexpr int defaultBatch = 50;
@@ -54,7 +61,10 @@ private:
     void check();
     void makeUpTo(int end);
 
-    QVBoxLayout *m_rows;
+    // The blocks of rows, a batch each.
+    QVBoxLayout *m_blocks;
+    QList<QPointer<QWidget>> m_madeRows;
+    int m_spacing = 0;
     QTimer *m_check;
     QPointer<QAbstractScrollArea> m_area;
     MakeRow m_make;

@@ -1,12 +1,15 @@
 #include "features/condition/presentation/condition_add_page.h"
 #include "features/condition/presentation/condition_list_page.h"
-#include "features/condition/presentation/widgets/condition_chip.h"
+#include "features/condition/presentation/widgets/condition_chip_delegate.h"
+#include "features/condition/presentation/widgets/condition_chip_strip.h"
+#include "features/condition/presentation/widgets/condition_indicator_cards.h"
 #include "features/condition/presentation/widgets/condition_rows_card.h"
 #include "core/utils/peer_text.h"
 #include "shared/widgets/busy_button.h"
 #include "shared/widgets/left_out_note.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/platform_button.h"
+#include "shared/widgets/scroll_feed.h"
 #include "trade/records_page_rig.h"
 #include "support/client_replies.h"
 #include "support/open_dialogs.h"
@@ -15,6 +18,9 @@
 
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QListView>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -27,6 +33,16 @@ QJsonObject conditionJson(qint64 id, const QString &name, const QStringList &mar
                        {"conditionName", name},
                        {"marketIndicators", QJsonArray::fromStringList(market)},
                        {"stockIndicators", QJsonArray::fromStringList(stock)}};
+}
+
+// A journal of `count` conditions named "条件1".., oldest first as the server lists them.
+QJsonArray manyConditions(int count)
+{
+    QJsonArray conditions;
+    for (int id = 1; id <= count; ++id)
+        conditions.append(conditionJson(id, QStringLiteral("条件%1").arg(id), {QStringLiteral("大盘%1").arg(id)},
+                                        {QStringLiteral("个股%1").arg(id)}));
+    return conditions;
 }
 
 TradeCondition stored(qint64 id, const QStringList &market, const QStringList &stock)
@@ -139,36 +155,175 @@ private slots:
             QVERIFY(window->rect().contains(note->geometry()));
     }
 
-    // Hundreds of conditions with long names, one of hundreds of indicators, as the client's bounds let
-    // through: chips for the first 200 and cards for the first 200 indicators of a kind, each with a line
-    // naming how many more there are, and every long name cut.
-    void aLongListShowsTheFirstWithHowManyMore()
+    // A year's journal of 252 conditions: the chips scroll to the newest, the oldest-first list's last,
+    // which opens, edits and deletes like the first.
+    void theNewestOfHundredsIsReachedEditedAndDeleted()
     {
-        const QString longName = QStringLiteral("均线多头排列").repeated(200);
-        QStringList market;
-        for (int i = 0; i < 250; ++i)
-            market.append(QStringLiteral("大盘指标%1").arg(i));
-        conditions = QJsonArray{};
-        for (int id = 1; id <= 260; ++id)
-            conditions.append(conditionJson(id, longName, id == 1 ? market : QStringList{}, {}));
+        conditions = manyConditions(252);
+        const QString updatePath = QStringLiteral("/trade/condition/update/252");
+        rig.server().setReply("PUT", RecordsPageRig::api(updatePath), FakeReply::envelope(QJsonValue()));
+        rig.server().setReply("DELETE", RecordsPageRig::api(QStringLiteral("/trade/condition/delete/252")),
+                              FakeReply::envelope(QJsonValue()));
         openList();
+        QCOMPARE(chipTexts().size(), 252);
 
-        const QStringList chips = chipTexts();
-        QCOMPARE(chips.size(), 200);
-        QCOMPARE(chips.first(), PeerText::bounded(longName));
-        QCOMPARE(panelText(QStringLiteral("conditionName")), PeerText::bounded(longName));
-        QCOMPARE(panelText(QStringLiteral("conditionCounts")),
-                 QStringLiteral("大盘指标 250 项 · 个股指标 0 项"));
-        int cards = 0;
-        for (const QWidget *card : list->findChildren<QWidget *>(QStringLiteral("indicatorCard")))
-            cards += card->isVisible() ? 1 : 0;
-        QCOMPARE(cards, 200);
-        QStringList leftOut;
-        for (const QLabel *label : list->findChildren<QLabel *>(QStringLiteral("leftOutNote"))) {
-            if (label->isVisible())
-                leftOut.append(label->text());
+        QListView *chips = chipView();
+        QScrollBar *bar = chips->horizontalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        const QModelIndex last = chips->model()->index(251, 0);
+        QVERIFY(chips->viewport()->rect().contains(chipRect(chips, last)));
+        QTest::mouseClick(chips->viewport(), Qt::LeftButton, {}, chips->visualRect(last).center());
+        QCOMPARE(list->selectedId(), std::optional<qint64>(252));
+        QCOMPARE(panelText(QStringLiteral("conditionName")), QStringLiteral("条件252"));
+        QVERIFY(labelShown(QStringLiteral("个股252")));
+
+        RecordsPageRig::click(RecordsPageRig::shown<QPushButton>(list, QStringLiteral("editConditionButton")));
+        QTRY_VERIFY(editor = rig.root->window()->findChild<ConditionAddPage *>());
+        QTRY_VERIFY(editor->isVisible());
+        QCOMPARE(editor->nameEdit()->text(), QStringLiteral("条件252"));
+        editor->stockCard()->row(0)->setText(QStringLiteral("放量"));
+        RecordsPageRig::click(editor->saveButton());
+        QTRY_COMPARE(rig.requests("PUT", updatePath).size(), 1);
+        QCOMPARE(rig.requests("PUT", updatePath).first().jsonBody().toObject(),
+                 (QJsonObject{{"conditionName", "条件252"},
+                              {"marketIndicators", QJsonArray{"大盘252"}},
+                              {"stockIndicators", QJsonArray{"放量"}}}));
+        QTRY_VERIFY(!editor);
+        QTRY_COMPARE(rig.requests("GET", kConditionListPath).size(), 2);
+        QTRY_VERIFY(std::holds_alternative<ConditionLoaded>(rig.bloc<ConditionBloc>().state()));
+
+        chooseBySearch(QStringLiteral("条件252"));
+        RecordsPageRig::click(RecordsPageRig::shown<QPushButton>(list, QStringLiteral("deleteConditionButton")));
+        QVERIFY(RecordsPageRig::answerWhenShown(QStringLiteral("确定要删除\"条件252\"吗？此操作不可撤销。"),
+                                                QStringLiteral("删除")));
+        QTRY_COMPARE(rig.requests("DELETE", QStringLiteral("/trade/condition/delete/252")).size(), 1);
+    }
+
+    // The keys reach every chip: End goes to the newest, Home back to the first, the arrows one by one.
+    void theKeysReachEveryChip()
+    {
+        conditions = manyConditions(252);
+        openList();
+        QListView *chips = chipView();
+        chips->setFocus();
+        QTest::keyClick(chips, Qt::Key_End);
+        QCOMPARE(list->selectedId(), std::optional<qint64>(252));
+        QTRY_COMPARE(panelText(QStringLiteral("conditionName")), QStringLiteral("条件252"));
+        QVERIFY(chips->viewport()->rect().contains(chipRect(chips, chips->currentIndex())));
+        QTest::keyClick(chips, Qt::Key_Left);
+        QCOMPARE(list->selectedId(), std::optional<qint64>(251));
+        QTest::keyClick(chips, Qt::Key_Home);
+        QCOMPARE(list->selectedId(), std::optional<qint64>(1));
+        QTRY_COMPARE(panelText(QStringLiteral("conditionName")), QStringLiteral("条件1"));
+    }
+
+    // The search leaves the chips whose names hold what was typed; Enter shows the first of them.
+    void theSearchFindsAConditionByName()
+    {
+        conditions = manyConditions(252);
+        openList();
+        ConditionChipStrip *strip = list->findChild<ConditionChipStrip *>();
+        strip->search()->setText(QStringLiteral("条件25"));
+        QCOMPARE(chipTexts(), (QStringList{"条件25", "条件250", "条件251", "条件252"}));
+        QCOMPARE(list->selectedId(), std::optional<qint64>(1));
+        QTest::keyClick(strip->search(), Qt::Key_Return);
+        QCOMPARE(list->selectedId(), std::optional<qint64>(25));
+        QTRY_COMPARE(panelText(QStringLiteral("conditionName")), QStringLiteral("条件25"));
+        clickChip(QStringLiteral("条件251"));
+        QCOMPARE(list->selectedId(), std::optional<qint64>(251));
+    }
+
+    // A condition added through "新增条件" is the one shown after the reload, its chip chosen and in view,
+    // at the end of a list longer than the row.
+    void aConditionAddedIsShownAndChosen()
+    {
+        conditions = manyConditions(252);
+        rig.server().setHandler("POST", RecordsPageRig::api(kConditionAddPath), [this](const RecordedRequest &) {
+            conditions.append(conditionJson(253, QStringLiteral("放量突破"), {"大盘上涨"}, {"放量"}));
+            return FakeReply::envelope(253);
+        });
+        openList();
+        RecordsPageRig::click(list->addButton());
+        QTRY_VERIFY(editor = rig.root->window()->findChild<ConditionAddPage *>());
+        QTRY_VERIFY(editor->isVisible());
+        editor->nameEdit()->setText(QStringLiteral("放量突破"));
+        editor->marketCard()->row(0)->setText(QStringLiteral("大盘上涨"));
+        editor->stockCard()->row(0)->setText(QStringLiteral("放量"));
+        RecordsPageRig::click(editor->saveButton());
+        QTRY_VERIFY(!editor);
+        QTRY_COMPARE(rig.requests("GET", kConditionListPath).size(), 2);
+        QTRY_COMPARE(chipTexts().size(), 253);
+
+        QCOMPARE(list->selectedId(), std::optional<qint64>(253));
+        QTRY_COMPARE(panelText(QStringLiteral("conditionName")), QStringLiteral("放量突破"));
+        QListView *chips = chipView();
+        const QModelIndex added = chips->model()->index(252, 0);
+        QCOMPARE(added.data().toString(), QStringLiteral("放量突破"));
+        QCOMPARE(chips->currentIndex(), added);
+        QTRY_VERIFY(chips->viewport()->rect().contains(chipRect(chips, added)));
+    }
+
+    // A name pasted at length, with breaks or without, is cut on one line: 编辑 and 删除 stay on the page.
+    void aLongNameKeepsEditAndDeleteInView_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("Chinese, in the dialog") << QStringLiteral("均线多头排列").repeated(400) << QSize(900, 660);
+        QTest::newRow("one word, in the dialog") << QStringLiteral("https://a.example/").repeated(300)
+                                                 << QSize(900, 660);
+        QTest::newRow("Chinese, compact") << QStringLiteral("均线多头排列").repeated(400) << QSize(360, 700);
+    }
+
+    void aLongNameKeepsEditAndDeleteInView()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        conditions = QJsonArray{conditionJson(1, name, {"大盘站上20日均线"}, {"放量"})};
+        list = rig.open(new ConditionListPage, QStringLiteral("/condition/list"), size);
+        QTRY_VERIFY(std::holds_alternative<ConditionLoaded>(rig.bloc<ConditionBloc>().state()));
+        QTRY_VERIFY(RecordsPageRig::shown<QPushButton>(list, QStringLiteral("deleteConditionButton")));
+        for (const QString &button : {QStringLiteral("editConditionButton"), QStringLiteral("deleteConditionButton")}) {
+            const QWidget *shownButton = RecordsPageRig::shown<QPushButton>(list, button);
+            const QRect onPage(shownButton->mapTo(list, QPoint(0, 0)), shownButton->size());
+            QVERIFY2(list->rect().contains(onPage), qPrintable(button));
+            // Not under the panel's edge either: its view shows the whole button.
+            const QWidget *panel = list->findChild<QScrollArea *>(QStringLiteral("conditionPanel"))->viewport();
+            const QRect inPanel(shownButton->mapTo(panel, QPoint(0, 0)), shownButton->size());
+            QVERIFY2(panel->rect().contains(inPanel), qPrintable(button));
         }
-        QCOMPARE(leftOut, (QStringList{"另有 60 个条件未显示", "另有 50 项指标未显示"}));
+        QCOMPARE(list->findChild<QScrollArea *>(QStringLiteral("conditionPanel"))->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(panelText(QStringLiteral("conditionName")), PeerText::bounded(name));
+    }
+
+    // A condition of hundreds of indicators of each kind: the cards are made as the panel is scrolled,
+    // down to the last of the stock requirements.
+    void everyIndicatorIsReachedByScrolling()
+    {
+        QStringList market;
+        for (int i = 1; i <= 250; ++i)
+            market.append(QStringLiteral("大盘指标%1").arg(i));
+        QStringList stock;
+        for (int i = 1; i <= 230; ++i)
+            stock.append(QStringLiteral("个股指标%1").arg(i));
+        conditions = QJsonArray{conditionJson(1, QStringLiteral("海量"), market, stock)};
+        openList();
+        QCOMPARE(panelText(QStringLiteral("conditionCounts")), QStringLiteral("大盘指标 250 项 · 个股指标 230 项"));
+        const auto *panel = list->findChild<QScrollArea *>(QStringLiteral("conditionPanel"));
+        QScrollBar *bar = panel->verticalScrollBar();
+        const auto lastShown = [&] {
+            bar->setValue(bar->maximum());
+            return labelShown(QStringLiteral("个股指标230"));
+        };
+        QTRY_VERIFY(lastShown());
+        QVERIFY(labelShown(QStringLiteral("个股指标")));
+        const auto *feed = list->findChild<ScrollFeed *>(QStringLiteral("indicatorFeed"));
+        QCOMPARE(feed->made(), feed->total());
+        const auto [cards, index] = shownCard(QStringLiteral("个股指标230"));
+        QCOMPARE(index, cards->count() - 1);
+        const QRect card = cards->cardRect(index);
+        QTRY_VERIFY(panel->viewport()->rect().contains(
+            QRect(cards->mapTo(panel->viewport(), card.topLeft()), card.size())));
     }
 
     void anEmptyListInvitesTheFirstCondition()
@@ -440,26 +595,42 @@ private:
         QCoreApplication::processEvents();
     }
 
-    QStringList chipTexts() const
+    // Where the chip of `index` lies in the view's viewport.
+    static QRect chipRect(const QListView *chips, const QModelIndex &index)
     {
-        QStringList texts;
-        for (const ConditionChip *chip : list->findChildren<ConditionChip *>()) {
-            if (!chip->isHidden() && chip->parentWidget()->isVisible())
-                texts.append(chip->text());
-        }
-        return texts;
+        return ConditionChipDelegate::chipRect(chips->visualRect(index));
     }
 
+    QListView *chipView() const { return list->findChild<ConditionChipStrip *>()->view(); }
+
+    QStringList chipTexts() const
+    {
+        const auto *strip = list->findChild<ConditionChipStrip *>();
+        return strip && strip->isVisible() ? strip->chipTexts() : QStringList();
+    }
+
+    // A click on the chip of that name, scrolled into view first as a user scrolls the row.
     void clickChip(const QString &name)
     {
-        for (ConditionChip *chip : list->findChildren<ConditionChip *>()) {
-            if (chip->text() == name && chip->isVisible()) {
-                RecordsPageRig::click(chip);
-                QCoreApplication::processEvents();
-                return;
-            }
+        QListView *chips = chipView();
+        for (int row = 0; row < chips->model()->rowCount(); ++row) {
+            const QModelIndex index = chips->model()->index(row, 0);
+            if (ConditionChipDelegate::chipText(index.data().toString()) != name)
+                continue;
+            chips->scrollTo(index);
+            QTest::mouseClick(chips->viewport(), Qt::LeftButton, {}, chips->visualRect(index).center());
+            QCoreApplication::processEvents();
+            return;
         }
         QFAIL(qPrintable(name));
+    }
+
+    void chooseBySearch(const QString &name)
+    {
+        QLineEdit *search = list->findChild<ConditionChipStrip *>()->search();
+        search->setText(name);
+        QTest::keyClick(search, Qt::Key_Return);
+        QTRY_COMPARE(panelText(QStringLiteral("conditionName")), name);
     }
 
     QString panelText(const QString &name) const
@@ -481,6 +652,7 @@ private:
         return {};
     }
 
+    // A label or an indicator card shown with that text.
     bool labelShown(const QString &text) const
     {
         QCoreApplication::processEvents();
@@ -488,7 +660,21 @@ private:
             if (label->isVisible() && label->text() == text)
                 return true;
         }
-        return false;
+        return shownCard(text).first != nullptr;
+    }
+
+    // The run and the index of the indicator card shown with that text.
+    std::pair<ConditionIndicatorCards *, qsizetype> shownCard(const QString &text) const
+    {
+        for (ConditionIndicatorCards *cards : list->findChildren<ConditionIndicatorCards *>()) {
+            if (!cards->isVisible())
+                continue;
+            for (qsizetype index = 0; index < cards->count(); ++index) {
+                if (cards->text(index) == text)
+                    return {cards, index};
+            }
+        }
+        return {nullptr, -1};
     }
 
     RecordsPageRig rig;

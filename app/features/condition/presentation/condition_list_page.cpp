@@ -7,15 +7,17 @@
 #include "shared/bloc/bloc_registry.h"
 #include "features/condition/bloc/condition_bloc.h"
 #include "features/condition/presentation/condition_add_page.h"
-#include "features/condition/presentation/widgets/condition_chip.h"
+#include "features/condition/presentation/widgets/condition_chip_strip.h"
+#include "features/condition/presentation/widgets/condition_indicator_cards.h"
 #include "shared/widgets/adaptive_dialog.h"
-#include "shared/widgets/left_out_note.h"
+#include "shared/widgets/elided_label.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/page_app_bar.h"
 #include "shared/widgets/page_icons.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/push_page_or_dialog.h"
+#include "shared/widgets/scroll_feed.h"
 #include "shared/widgets/text_button.h"
 #include "shared/widgets/text_label.h"
 
@@ -52,36 +54,68 @@ QLabel *iconLabel(PageIcons::Shape shape, const QColor &color, int size)
     return label;
 }
 
-// A card's ground comes from the panel's sheet (panelSheet): a sheet per card made Qt build a style for
-// each of hundreds of indicators.
+// A card of the panel's own (the header, "暂无指标数据"), its ground drawn by a sheet of its own: under a
+// sheet of the panel's, every indicator card was styled by it too, and thousands of them were slow to make
+// and to take down. The indicator cards paint their own (ConditionIndicatorCards).
 QFrame *card(const QString &name)
 {
     auto *frame = new QFrame;
     frame->setObjectName(name);
+    frame->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 8px; }")
+                             .arg(name, AppTheme::surface().name()));
     return frame;
 }
 
-QString panelSheet()
+// A section's title among the indicator cards, set off from the cards above it.
+QWidget *sectionTitle(const QString &title, QWidget *parent)
 {
-    return QStringLiteral("#conditionHeader, #indicatorCard, #noIndicators"
-                          " { background: %1; border-radius: 8px; }")
-        .arg(AppTheme::surface().name());
+    QLabel *label = TextLabel::create(title, AppTheme::TextStyle::Subtitle, parent);
+    label->setContentsMargins(0, 8, 0, 0);
+    return label;
 }
 
-// One signal or requirement: its icon and its text.
-QWidget *indicatorCard(PageIcons::Shape shape, const QString &text)
+// The condition's indicators as the panel lists them, a row at a time: the title "大盘指标" and the market
+// signals' cards in runs when it has any, then the same for "个股指标".
+class IndicatorRows
 {
-    QFrame *frame = card(QStringLiteral("indicatorCard"));
-    auto *layout = new QHBoxLayout(frame);
-    layout->setContentsMargins(16, 12, 16, 12);
-    layout->setSpacing(12);
-    layout->addWidget(iconLabel(shape, AppTheme::accent(), 20), 0, Qt::AlignTop);
-    QLabel *label = TextLabel::create(PeerText::bounded(text), AppTheme::TextStyle::Body);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    layout->addWidget(label, 1);
-    return frame;
-}
+public:
+    // The cards a row paints; a step of the panel's scroll makes a few rows.
+    static constexpr int cardsPerRun = 50;
+
+    explicit IndicatorRows(const TradeCondition &condition)
+        : m_market(condition.marketIndicators), m_stock(condition.stockIndicators)
+    {
+    }
+
+    int count() const { return sectionRows(m_market) + sectionRows(m_stock); }
+
+    // The row at `index`, made as a child of `parent`.
+    QWidget *make(int index, QWidget *parent) const
+    {
+        const int marketRows = sectionRows(m_market);
+        if (index < marketRows)
+            return row(QStringLiteral("大盘指标"), PageIcons::Shape::Globe, m_market, index, parent);
+        return row(QStringLiteral("个股指标"), PageIcons::Shape::Chart, m_stock, index - marketRows, parent);
+    }
+
+private:
+    static int sectionRows(const QStringList &items)
+    {
+        return items.isEmpty() ? 0 : 1 + int((items.size() + cardsPerRun - 1) / cardsPerRun);
+    }
+
+    static QWidget *row(const QString &title, PageIcons::Shape shape, const QStringList &items, int index,
+                        QWidget *parent)
+    {
+        if (index == 0)
+            return sectionTitle(title, parent);
+        return new ConditionIndicatorCards(shape, items.mid(qsizetype(index - 1) * cardsPerRun, cardsPerRun),
+                                           parent);
+    }
+
+    QStringList m_market;
+    QStringList m_stock;
+};
 
 QLabel *plainText(const QString &text)
 {
@@ -158,13 +192,14 @@ void ConditionListPage::attach(ConditionBloc &bloc)
         m_bloc->add(FetchConditionsEvent{});
 }
 
-// The reload goes out after the other listeners (the editor on top) had their turn with the state.
+// The reload goes out after the other listeners (the editor on top) had their turn with the state. A
+// condition just added is the one shown after it; after an edit or a delete, the first.
 void ConditionListPage::onConditionState()
 {
     const ConditionState state = m_bloc->state();
     if (const auto *success = std::get_if<ConditionOperationSuccess>(&state)) {
         m_deleting = false;
-        m_selectedId.reset();
+        m_selectedId = success->conditionId;
         FloatingNote::show(window(), success->message, 1s, FloatingNote::Tone::Success);
         QTimer::singleShot(0, this, [this] {
             if (m_bloc)
@@ -200,8 +235,7 @@ void ConditionListPage::redraw()
     if (loading) {
         m_body->showLoading();
     } else if (loaded && !m_listEmpty) {
-        m_body->setContent(buildLoaded(loaded->conditions));
-        m_body->showContent();
+        showLoaded(loaded->conditions);
     } else if (m_listError) {
         m_body->showError(*m_listError);
     } else if (m_listed && m_listEmpty) {
@@ -209,6 +243,7 @@ void ConditionListPage::redraw()
     } else if (m_listed) {
         m_body->showContent();
     } else {
+        m_loadedView = nullptr;
         m_body->setContent(new QWidget);
         m_body->showContent();
     }
@@ -223,7 +258,9 @@ QWidget *ConditionListPage::buildEmpty()
     return centred({iconLabel(PageIcons::Shape::Checklist, AppTheme::secondaryText(), 64), title, hint});
 }
 
-QWidget *ConditionListPage::buildLoaded(const QList<TradeCondition> &conditions)
+// The chips and the panel are made once and kept while the body shows a load, a failure or the list again
+// (the search typed and the chips' scroll stay); the panel is built again for the condition shown.
+void ConditionListPage::showLoaded(const QList<TradeCondition> &conditions)
 {
     const auto byId = [this](const TradeCondition &condition) { return m_selectedId == condition.id; };
     auto shown = std::find_if(conditions.cbegin(), conditions.cend(), byId);
@@ -231,48 +268,34 @@ QWidget *ConditionListPage::buildLoaded(const QList<TradeCondition> &conditions)
         shown = conditions.cbegin();
         m_selectedId = shown->id;
     }
+    m_conditions = conditions;
+    if (!m_loadedView) {
+        m_loadedView = buildLoaded();
+        m_body->setContent(m_loadedView);
+    }
+    m_chips->setConditions(conditions, shown->id);
+    m_panelScroll->setWidget(buildPanel(*shown));
+    m_body->showContent();
+}
 
-    auto *panelScroll = new QScrollArea;
-    panelScroll->setWidgetResizable(true);
-    panelScroll->setFrameShape(QFrame::NoFrame);
-    panelScroll->setWidget(buildPanel(*shown));
-    panelScroll->viewport()->setAutoFillBackground(false);
+QWidget *ConditionListPage::buildLoaded()
+{
+    m_chips = new ConditionChipStrip;
+    connect(m_chips, &ConditionChipStrip::chosen, this, &ConditionListPage::select);
+
+    m_panelScroll = new QScrollArea;
+    m_panelScroll->setObjectName(QStringLiteral("conditionPanel"));
+    m_panelScroll->setWidgetResizable(true);
+    m_panelScroll->setFrameShape(QFrame::NoFrame);
+    m_panelScroll->viewport()->setAutoFillBackground(false);
 
     auto *view = new QWidget;
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(16, 16, 16, 0);
     layout->setSpacing(12);
-    layout->addWidget(buildChips(conditions));
-    if (QLabel *leftOut
-        = LeftOutNote::create(conditions.size() - LeftOutNote::maxItems, QStringLiteral("个条件")))
-        layout->addWidget(leftOut);
-    layout->addWidget(panelScroll, 1);
+    layout->addWidget(m_chips);
+    layout->addWidget(m_panelScroll, 1);
     return view;
-}
-
-QWidget *ConditionListPage::buildChips(const QList<TradeCondition> &conditions)
-{
-    auto *row = new QWidget;
-    row->setObjectName(QStringLiteral("conditionChips"));
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    for (const TradeCondition &condition : conditions.mid(0, LeftOutNote::maxItems)) {
-        auto *chip
-            = new ConditionChip(PeerText::bounded(condition.conditionName), condition.id == m_selectedId);
-        const qint64 id = condition.id;
-        connect(chip, &QPushButton::clicked, this, [this, id] { select(id); });
-        layout->addWidget(chip);
-    }
-    layout->addStretch(1);
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(row);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setFixedHeight(row->sizeHint().height() + 16);
-    return scroll;
 }
 
 QWidget *ConditionListPage::buildPanel(const TradeCondition &condition)
@@ -281,14 +304,18 @@ QWidget *ConditionListPage::buildPanel(const TradeCondition &condition)
     auto *headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(16, 16, 16, 16);
     auto *texts = new QVBoxLayout;
-    QLabel *name = TextLabel::create(PeerText::bounded(condition.conditionName), AppTheme::TextStyle::Title);
-    name->setTextFormat(Qt::PlainText);
+    // One line, cut to the room left beside 编辑 and 删除: a name pasted at length pushed them out of view.
+    auto *name = new ElidedLabel(PeerText::bounded(condition.conditionName));
+    name->setFont(AppTheme::font(AppTheme::TextStyle::Title));
+    name->setToolTip(name->text());
     name->setObjectName(QStringLiteral("conditionName"));
     QLabel *counts = TextLabel::coloured(QStringLiteral("大盘指标 %1 项 · 个股指标 %2 项")
                                              .arg(condition.marketIndicators.size())
                                              .arg(condition.stockIndicators.size()),
                                          AppTheme::TextStyle::Caption, AppTheme::secondaryText());
     counts->setObjectName(QStringLiteral("conditionCounts"));
+    // On a narrow screen the line wraps rather than pushing the buttons off the page.
+    counts->setWordWrap(true);
     texts->addWidget(name);
     texts->addWidget(counts);
     auto *edit = new TextButton(QStringLiteral("编辑"), AppTheme::accent());
@@ -304,24 +331,21 @@ QWidget *ConditionListPage::buildPanel(const TradeCondition &condition)
     headerLayout->addWidget(remove);
 
     auto *panel = new QWidget;
-    panel->setStyleSheet(panelSheet());
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 80);
     layout->setSpacing(8);
     layout->addWidget(header);
-    const auto section = [layout](const QString &title, PageIcons::Shape shape, const QStringList &items) {
-        if (items.isEmpty())
-            return;
-        layout->addSpacing(8);
-        layout->addWidget(TextLabel::create(title, AppTheme::TextStyle::Subtitle));
-        for (const QString &item : items.mid(0, LeftOutNote::maxItems))
-            layout->addWidget(indicatorCard(shape, item));
-        if (QLabel *leftOut
-            = LeftOutNote::create(items.size() - LeftOutNote::maxItems, QStringLiteral("项指标")))
-            layout->addWidget(leftOut);
-    };
-    section(QStringLiteral("大盘指标"), PageIcons::Shape::Globe, condition.marketIndicators);
-    section(QStringLiteral("个股指标"), PageIcons::Shape::Chart, condition.stockIndicators);
+    // The cards are made as the user scrolls toward them: a server may send tens of thousands.
+    const IndicatorRows rows(condition);
+    if (rows.count() > 0) {
+        auto *feed = new ScrollFeed;
+        feed->setObjectName(QStringLiteral("indicatorFeed"));
+        feed->setSpacing(ConditionIndicatorCards::gap);
+        // A title and a run at the start, a run or two a step.
+        feed->setBatch(2);
+        feed->reset(rows.count(), [rows, feed](int index) { return rows.make(index, feed); });
+        layout->addWidget(feed);
+    }
     if (condition.marketIndicators.isEmpty() && condition.stockIndicators.isEmpty()) {
         QFrame *none = card(QStringLiteral("noIndicators"));
         auto *noneLayout = new QVBoxLayout(none);
@@ -338,8 +362,15 @@ QWidget *ConditionListPage::buildPanel(const TradeCondition &condition)
 
 void ConditionListPage::select(qint64 id)
 {
+    if (m_selectedId == id)
+        return;
+    const auto byId = [id](const TradeCondition &condition) { return condition.id == id; };
+    const auto chosen = std::find_if(m_conditions.cbegin(), m_conditions.cend(), byId);
+    if (chosen == m_conditions.cend())
+        return;
     m_selectedId = id;
-    redraw();
+    m_chips->setShown(id);
+    m_panelScroll->setWidget(buildPanel(*chosen));
 }
 
 QCoro::Task<> ConditionListPage::openEditor(std::optional<TradeCondition> condition)

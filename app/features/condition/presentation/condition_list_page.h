@@ -11,15 +11,17 @@
 #include <optional>
 
 class ConditionBloc;
+class ConditionChipStrip;
 class LoadStateView;
 class PlatformButton;
-class QHBoxLayout;
-class QVBoxLayout;
+class QScrollArea;
 
 // "买卖条件": the user's buy and sell checklists, one shown at a time and chosen by a row of name
-// chips, with edit, delete and "新增条件". The page follows the application's ConditionBloc and asks
-// the server only when the bloc holds no list yet, and on the "重试" of a failure; after every
-// successful change it shows the message, reloads and shows the first condition again.
+// chips with a search (ConditionChipStrip), with edit, delete and "新增条件". The page follows the
+// application's ConditionBloc and asks the server only when the bloc holds no list yet, and on the "重试"
+// of a failure; after every successful change it shows the message and reloads, and shows the condition
+// just added, or after an edit or a delete the first. Every condition and every indicator is in reach:
+// the chips are a view that paints those in view, the indicator cards are made as the user scrolls.
 class ConditionListPage : public QWidget
 {
     Q_OBJECT
@@ -37,8 +39,8 @@ private:
     void attach(ConditionBloc &bloc);
     void onConditionState();
     void redraw();
-    QWidget *buildLoaded(const QList<TradeCondition> &conditions);
-    QWidget *buildChips(const QList<TradeCondition> &conditions);
+    void showLoaded(const QList<TradeCondition> &conditions);
+    QWidget *buildLoaded();
     QWidget *buildPanel(const TradeCondition &condition);
     QWidget *buildEmpty();
     void placeAddButton();
@@ -56,6 +58,12 @@ private:
     bool m_listEmpty = false;
     // A delete of this page's waits for its answer.
     bool m_deleting = false;
+    // The conditions the chips show, as last loaded.
+    QList<TradeCondition> m_conditions;
     LoadStateView *m_body;
     PlatformButton *m_add;
+    // The view of a loaded list, kept while the body shows it; null until then.
+    QPointer<QWidget> m_loadedView;
+    QPointer<ConditionChipStrip> m_chips;
+    QPointer<QScrollArea> m_panelScroll;
 };
