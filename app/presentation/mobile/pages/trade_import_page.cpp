@@ -5,6 +5,7 @@
 #include "presentation/mobile/pages/trade_import_row.h"
 #include "presentation/mobile/widgets/trade_import_frame.h"
 #include "core/validation/recognition_limit.h"
+#include "shared/widgets/platform_button.h"
 
 #include <QJsonArray>
 #include <QPointer>
