@@ -1,6 +1,7 @@
 #include "shared/widgets/scroll_feed.h"
 #include "support/test_main.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -81,6 +82,7 @@ private slots:
     void makesNothingMoreWhileTheViewStaysAtTheTop();
     void aResetReplacesEveryRow();
     void reachMakesTheRowsUpToTheOneAsked();
+    void aRowFeedReachesItsLastRowAsTheStripScrollsSideways();
 };
 
 void TestScrollFeed::scrollingToTheEndReachesTheLastRowABatchAtATime()
@@ -162,6 +164,41 @@ void TestScrollFeed::reachMakesTheRowsUpToTheOneAsked()
     QCOMPARE(rowText(*page.feed, 700), QStringLiteral("第700行"));
     page.feed->reach(5000);
     QCOMPARE(page.feed->made(), 900);
+}
+
+// A strip of chips that scrolls sideways: the feed lies in a row and follows the horizontal bar.
+void TestScrollFeed::aRowFeedReachesItsLastRowAsTheStripScrollsSideways()
+{
+    constexpr int chipWidth = 80;
+    QScrollArea area;
+    auto *content = new QWidget;
+    auto *layout = new QHBoxLayout(content);
+    auto *feed = new ScrollFeed(Qt::Horizontal);
+    layout->addWidget(feed);
+    layout->addStretch();
+    area.setWidgetResizable(true);
+    area.setWidget(content);
+    area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area.resize(400, 60);
+    feed->reset(640, [feed](int index) {
+        auto *chip = new QLabel(QStringLiteral("第%1个").arg(index), feed);
+        chip->setFixedWidth(chipWidth);
+        return chip;
+    });
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QTRY_VERIFY(area.horizontalScrollBar()->maximum() > 0);
+    QCOMPARE(feed->made(), ScrollFeed::defaultBatch);
+
+    QScrollBar *bar = area.horizontalScrollBar();
+    const auto lastShown = [&] {
+        bar->setValue(bar->maximum());
+        const QWidget *last = feed->row(639);
+        return last && last->isVisible()
+               && last->mapTo(area.viewport(), QPoint(last->width(), 0)).x() <= area.viewport()->width();
+    };
+    QVERIFY(QTest::qWaitFor(lastShown, TestWait::limitMs));
+    QCOMPARE(rowText(*feed, 639), QStringLiteral("第639个"));
 }
 
 VORNIC_TEST_MAIN(TestScrollFeed)

@@ -3,13 +3,17 @@
 #include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QTimer>
-#include <QVBoxLayout>
+#include <QBoxLayout>
 
 #include <algorithm>
 
-ScrollFeed::ScrollFeed(QWidget *parent)
+ScrollFeed::ScrollFeed(QWidget *parent) : ScrollFeed(Qt::Vertical, parent) {}
+
+ScrollFeed::ScrollFeed(Qt::Orientation orientation, QWidget *parent)
     : QWidget(parent),
-      m_rows(new QVBoxLayout(this)),
+      m_orientation(orientation),
+      m_rows(new QBoxLayout(orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom,
+                            this)),
       m_check(new QTimer(this))
 {
     m_rows->setContentsMargins(0, 0, 0, 0);
@@ -69,7 +73,7 @@ void ScrollFeed::showEvent(QShowEvent *event)
 }
 
 // The nearest scroll area around the feed: its range changes as rows are laid out and as its view is
-// resized, and its value as the user scrolls.
+// resized, and its value as the user scrolls (the bar along the feed).
 void ScrollFeed::follow()
 {
     QAbstractScrollArea *area = nullptr;
@@ -77,26 +81,33 @@ void ScrollFeed::follow()
         area = qobject_cast<QAbstractScrollArea *>(up);
     if (area == m_area)
         return;
-    if (m_area)
-        m_area->verticalScrollBar()->disconnect(this);
+    if (m_area) {
+        m_area->verticalScrollBar()->disconnect(m_check);
+        m_area->horizontalScrollBar()->disconnect(m_check);
+    }
     m_area = area;
     if (!area)
         return;
-    QScrollBar *bar = area->verticalScrollBar();
+    QScrollBar *bar = m_orientation == Qt::Horizontal ? area->horizontalScrollBar() : area->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, m_check, qOverload<>(&QTimer::start));
     connect(bar, &QScrollBar::rangeChanged, m_check, qOverload<>(&QTimer::start));
 }
 
-// Makes the next batch when the last row made lies less than a view's height below the view.
+// Makes the next batch when the last row made lies less than a view's length beyond the view (below it,
+// or to its right for a row).
 void ScrollFeed::check()
 {
     if (m_made >= m_total || !m_area || !isVisible())
         return;
-    // Measured by what the rows ask of the layout rather than by the feed's height: the rows just made
-    // may not be laid out yet, and a stale height would make the next batch at once.
+    // Measured by what the rows ask of the layout rather than by the feed's size: the rows just made
+    // may not be laid out yet, and a stale size would make the next batch at once.
     QWidget *view = m_area->viewport();
-    const int bottom = mapTo(view, QPoint(0, 0)).y() + m_rows->sizeHint().height();
-    if (bottom - view->height() > view->height())
+    const QPoint start = mapTo(view, QPoint(0, 0));
+    const QSize rows = m_rows->sizeHint();
+    const bool across = m_orientation == Qt::Horizontal;
+    const int end = across ? start.x() + rows.width() : start.y() + rows.height();
+    const int length = across ? view->width() : view->height();
+    if (end - length > length)
         return;
     makeUpTo(std::min(m_total, m_made + m_batch));
 }

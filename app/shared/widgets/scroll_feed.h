@@ -6,8 +6,8 @@
 #include <functional>
 
 class QAbstractScrollArea;
+class QBoxLayout;
 class QTimer;
-class QVBoxLayout;
 
 // A column of rows made as the user scrolls toward its end, for a list whose rows are widgets (cards that
 // open and close, rows with their own buttons) inside a scroll area. A list the server fills may hold tens
@@ -15,7 +15,8 @@ class QVBoxLayout;
 // many get one hid the user's own records. The feed makes the first `batch` rows, and the next batch each
 // time the scroll area's view comes within a screen of the last row made, one batch per turn of the event
 // loop, so what a step costs is a batch whatever the list's length, and every row is reached by scrolling.
-// It follows the nearest scroll area it lies in, found when it is shown.
+// It follows the nearest scroll area it lies in, found when it is shown. A column by default; a row (a strip
+// of chips that scrolls sideways) follows its area's horizontal bar the same way.
 class ScrollFeed : public QWidget
 {
     Q_OBJECT
@@ -27,6 +28,8 @@ public:
     static constexpr int defaultBatch = 50;
 
     explicit ScrollFeed(QWidget *parent = nullptr);
+    // Rows side by side when `orientation` is Qt::Horizontal.
+    explicit ScrollFeed(Qt::Orientation orientation, QWidget *parent = nullptr);
 
     void setSpacing(int spacing);
     void setBatch(int rows);
@@ -54,7 +57,8 @@ private:
     void check();
     void makeUpTo(int end);
 
-    QVBoxLayout *m_rows;
+    Qt::Orientation m_orientation;
+    QBoxLayout *m_rows;
     QTimer *m_check;
     QPointer<QAbstractScrollArea> m_area;
     MakeRow m_make;
