@@ -20,8 +20,8 @@ const QSize kSearchListPopupSize(300, 380);
 
 } // namespace
 
-SearchListPopup::SearchListPopup(QWidget *anchor, QAbstractItemModel *model, const Texts &texts, Chosen chosen,
-                                 int column)
+SearchListPopup::SearchListPopup(QWidget *anchor, QAbstractItemModel *model, const Texts &texts,
+                                 Chosen chosen, int column)
     : QFrame(anchor, Qt::Popup),
       m_anchor(anchor),
       m_filtered(new QSortFilterProxyModel(this)),
@@ -61,7 +61,8 @@ SearchListPopup::SearchListPopup(QWidget *anchor, QAbstractItemModel *model, con
     layout->setSpacing(6);
     layout->addWidget(m_search);
     if (!texts.caption.isEmpty()) {
-        auto *caption = TextLabel::coloured(texts.caption, AppTheme::TextStyle::Caption, AppTheme::secondaryText(), this);
+        auto *caption = TextLabel::coloured(texts.caption, AppTheme::TextStyle::Caption,
+                                            AppTheme::secondaryText(), this);
         caption->setObjectName(texts.name + QStringLiteral("Count"));
         layout->addWidget(caption);
     }
@@ -80,7 +81,8 @@ void SearchListPopup::popUp(int current)
     move(at);
     show();
     // Once laid out, so that the list knows its height.
-    const QModelIndex row = m_filtered->mapFromSource(m_filtered->sourceModel()->index(current, m_list->modelColumn()));
+    const QModelIndex row
+        = m_filtered->mapFromSource(m_filtered->sourceModel()->index(current, m_list->modelColumn()));
     if (row.isValid()) {
         m_list->setCurrentIndex(row);
         m_list->scrollTo(row, QAbstractItemView::PositionAtCenter);

@@ -34,7 +34,8 @@ public:
     };
 
     // A popup for `anchor` over `model` (shown in `column`), which it does not take.
-    SearchListPopup(QWidget *anchor, QAbstractItemModel *model, const Texts &texts, Chosen chosen, int column = 0);
+    SearchListPopup(QWidget *anchor, QAbstractItemModel *model, const Texts &texts, Chosen chosen,
+                    int column = 0);
 
     // Shows it under its anchor, at least as wide as the anchor, with `current` (a row of the model, -1 for
     // none) current and in view, and the search taking the keyboard.
