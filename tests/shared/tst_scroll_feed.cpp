@@ -64,6 +64,28 @@ struct FeedPage
     }
 };
 
+// A row that could be squeezed below the height it asks, as most rows can.
+class SqueezableRow : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {10, 10}; }
+};
+
+// Counts the resizes of the widgets it watches.
+class ResizeCount : public QObject
+{
+public:
+    int resizes = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        resizes += event->type() == QEvent::Resize ? 1 : 0;
+        return false;
+    }
+};
+
 QString rowText(const ScrollFeed &feed, int index)
 {
     const auto *label = qobject_cast<QLabel *>(feed.row(index));
@@ -83,6 +105,7 @@ private slots:
     void aResetReplacesEveryRow();
     void reachMakesTheRowsUpToTheOneAsked();
     void aRowFeedReachesItsLastRowAsTheStripScrollsSideways();
+    void aBatchLeavesTheRowsMadeBeforeItAlone();
 };
 
 void TestScrollFeed::scrollingToTheEndReachesTheLastRowABatchAtATime()
@@ -95,13 +118,16 @@ void TestScrollFeed::scrollingToTheEndReachesTheLastRowABatchAtATime()
     QCOMPARE(page.feed->made(), 1234);
     QCOMPARE(rowText(*page.feed, 1233), QStringLiteral("第1233行"));
     QCOMPARE(page.feed->row(1234), nullptr);
-    // The last row is on screen once the bar is at its end.
+    // The last row is on screen once the bar is at its end: held there, as the last rows made are laid out
+    // and the range follows them.
     QScrollBar *bar = page.area.verticalScrollBar();
-    bar->setValue(bar->maximum());
     QWidget *last = page.feed->row(1233);
-    QTRY_VERIFY(last->isVisible());
-    const int bottom = last->mapTo(page.area.viewport(), QPoint(0, last->height())).y();
-    QVERIFY2(bottom <= page.area.viewport()->height(), qPrintable(QString::number(bottom)));
+    const auto lastOnScreen = [&] {
+        bar->setValue(bar->maximum());
+        const int bottom = last->mapTo(page.area.viewport(), QPoint(0, last->height())).y();
+        return last->isVisible() && bottom <= page.area.viewport()->height();
+    };
+    QTRY_VERIFY(lastOnScreen());
 }
 
 void TestScrollFeed::fillsATallViewWithoutAScroll()
@@ -199,6 +225,35 @@ void TestScrollFeed::aRowFeedReachesItsLastRowAsTheStripScrollsSideways()
     };
     QVERIFY(QTest::qWaitFor(lastShown, TestWait::limitMs));
     QCOMPARE(rowText(*feed, 639), QStringLiteral("第639个"));
+}
+
+// Thousands of rows made: the next batch lays out its own rows, and no row made before it is resized (with
+// every row in one layout, each batch squeezed them all for a turn, and held the window longer each time).
+void TestScrollFeed::aBatchLeavesTheRowsMadeBeforeItAlone()
+{
+    FeedPage page(300);
+    page.feed->reset(5000, [&page](int index) {
+        return new SqueezableRow(QStringLiteral("第%1行").arg(index), page.feed);
+    });
+    page.feed->reach(2999);
+    page.area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page.area));
+    // Laid out, beside the bar that their length brings.
+    QWidget *lastMade = page.feed->row(2999);
+    QScrollBar *bar = page.area.verticalScrollBar();
+    QTRY_VERIFY(bar->isVisible() && lastMade->isVisible() && lastMade->height() == lastMade->sizeHint().height()
+                && lastMade->width() == page.feed->width());
+    ResizeCount count;
+    for (int index = 0; index < 3000; ++index)
+        page.feed->row(index)->installEventFilter(&count);
+
+    const auto nextBatchLaidOut = [&] {
+        bar->setValue(bar->maximum());
+        QWidget *last = page.feed->row(page.feed->made() - 1);
+        return page.feed->made() > 3000 && last->isVisible() && last->height() == last->sizeHint().height();
+    };
+    QTRY_VERIFY(nextBatchLaidOut());
+    QCOMPARE(count.resizes, 0);
 }
 
 VORNIC_TEST_MAIN(TestScrollFeed)

@@ -16,13 +16,15 @@ class QTimer;
 // time the scroll area's view comes within a screen of the last row made, one batch per turn of the event
 // loop, so what a step costs is a batch whatever the list's length, and every row is reached by scrolling.
 // It follows the nearest scroll area it lies in, found when it is shown. A column by default; a row (a strip
-// of chips that scrolls sideways) follows its area's horizontal bar the same way.
+// of chips that scrolls sideways) follows its area's horizontal bar the same way. The rows lie in pages of
+// the feed, laid out apart, so that a batch costs the same at the ten thousandth row as at the first; each
+// row keeps the length it asks along the feed.
 class ScrollFeed : public QWidget
 {
     Q_OBJECT
 public:
-    // A new row for the item at `index`; the feed takes it as its child (made with the feed as its parent,
-    // it is polished once).
+    // A new row for the item at `index`; the feed takes it into one of its pages (made with the feed as its
+    // parent, it is polished once).
     using MakeRow = std::function<QWidget *(int index)>;
 
     static constexpr int defaultBatch = 50;
@@ -56,6 +58,8 @@ private:
     void follow();
     void check();
     void makeUpTo(int end);
+    QWidget *pageFor(int index);
+    QWidget *part(QWidget *parent, bool volume) const;
 
     Qt::Orientation m_orientation;
     QBoxLayout *m_rows;
@@ -63,6 +67,7 @@ private:
     QPointer<QAbstractScrollArea> m_area;
     MakeRow m_make;
     int m_batch = defaultBatch;
+    int m_spacing = 0;
     int m_total = 0;
     int m_made = 0;
 };
