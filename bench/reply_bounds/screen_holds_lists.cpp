@@ -63,6 +63,9 @@
 #include "features/fund/presentation/snapshot/fund_position_snapshot_dialog.h"
 #include "features/notebook/presentation/enlightenment_diary_page.h"
 #include "features/notebook/presentation/stock_picker_dialog.h"
+#include "features/notebook/presentation/widgets/note_folder_chip_bar.h"
+#include "features/notebook/presentation/widgets/note_folder_sidebar.h"
+#include "features/notebook/presentation/widgets/note_stock_tags.h"
 #include "presentation/mobile/pages/mobile_fund_trade_list_page.h"
 #include "shared/bloc/bloc_registry.h"
 #include "shared/navigation/navigator.h"
@@ -70,7 +73,7 @@
 #include "shared/notifications/notification_panel.h"
 #include "shared/notifications/notification_tile.h"
 #include "shared/widgets/condition_list_model.h"
-#include "shared/widgets/list_picker.h"
+#include "shared/widgets/search_list_popup.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/push_page_or_dialog.h"
@@ -85,6 +88,7 @@
 #include "trade/presentation/trade_record_page.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QJsonObject>
 #include <QLabel>
 #include <QListView>
@@ -93,6 +97,7 @@
 #include <QPushButton>
 #include <QAbstractScrollArea>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -395,9 +400,9 @@ void buyConditionPicker(FakeJournalServer &server)
     section->loadConditions();
     waitFor([&finished] { return finished; });
     QTest::mouseClick(section->findChild<QPushButton *>(QStringLiteral("conditionPicker")), Qt::LeftButton);
-    waitFor([] { return qobject_cast<ListPicker *>(QApplication::activePopupWidget()) != nullptr; });
+    waitFor([] { return qobject_cast<SearchListPopup *>(QApplication::activePopupWidget()) != nullptr; });
     driveToLastRow([column, section] {
-        if (auto *picker = qobject_cast<ListPicker *>(QApplication::activePopupWidget())) {
+        if (auto *picker = qobject_cast<SearchListPopup *>(QApplication::activePopupWidget())) {
             QListView *list = picker->list();
             const QModelIndex last = list->model()->index(list->model()->rowCount() - 1, 0);
             // Its whole height in view: a long name runs past the view's side.
@@ -419,8 +424,17 @@ void buyConditionPicker(FakeJournalServer &server)
 
 // --- The notebook's folders --------------------------------------------------------------------------
 
+// Whether the row at `index` of the folder rows in `area` has been made and is shown.
+bool folderRowShown(QScrollArea *area, int index)
+{
+    const QWidget *row = area->findChild<ScrollFeed *>()->row(index);
+    return row && row->isVisible();
+}
+
 // As many folders as the bound of objects, their names filling the bytes, and as many notes, each in a
-// folder; the notebook opened, then "新建笔记" with its folder box.
+// folder; the notebook opened, its sidebar brought to the last folder, then the page narrowed to its chips
+// and those brought to the last folder, then "新建笔记" with its folder box, whose list is brought to the
+// last folder.
 void notebookFolders(FakeJournalServer &server)
 {
     const qint64 count = ReplySizeLimit::maxObjects - 2;
@@ -439,8 +453,73 @@ void notebookFolders(FakeJournalServer &server)
     auto *page = new EnlightenmentDiaryPage(kAccountId);
     root.place(page);
     waitFor([page] { return !page->isLoading() && shown<QWidget>(page, QStringLiteral("folderRow")); });
+    // The row of the last folder: all notes come first.
+    const int last = int(count);
+    auto *sidebar = page->findChild<NoteFolderSidebar *>()->findChild<QScrollArea *>();
+    driveToLastRow([sidebar, last] {
+        scrollUntil(sidebar, [sidebar, last] { return folderRowShown(sidebar, last); });
+    });
+
+    root.window->resize(600, 700);
+    waitFor([page] { return shown<QWidget>(page, QStringLiteral("folderChip")) != nullptr; });
+    auto *chips = page->findChild<NoteFolderChipBar *>()->findChild<QScrollArea *>();
+    driveToLastRow([chips, last] {
+        scrollSidewaysUntil(chips, [chips, last] { return folderRowShown(chips, last); });
+    });
+
+    root.window->resize(1100, 700);
     page->newDiary();
     waitFor([page] { return shown<QWidget>(page, QStringLiteral("folderBox")) != nullptr; });
+    QTest::mouseClick(shown<QComboBox>(page, QStringLiteral("folderBox")), Qt::LeftButton);
+    waitFor([] { return qobject_cast<SearchListPopup *>(QApplication::activePopupWidget()) != nullptr; });
+    auto *popup = qobject_cast<SearchListPopup *>(QApplication::activePopupWidget());
+    if (!popup)
+        return;
+    QListView *list = popup->list();
+    const QModelIndex lastEntry = list->model()->index(list->model()->rowCount() - 1, 0);
+    driveToLastRow([list, lastEntry] {
+        scrollUntil(list, [list, lastEntry] {
+            return list->viewport()->rect().intersects(list->visualRect(lastEntry));
+        });
+    });
+    popup->close();
+}
+
+// --- A note's stocks ----------------------------------------------------------------------------------
+
+// Whether the stock at `row` of `stocks` has been laid out and lies in view.
+bool stockShown(NoteStockTags *stocks, int row)
+{
+    const QRect rect = stocks->visualRect(stocks->model()->index(row, 0));
+    return rect.isValid() && stocks->viewport()->rect().intersects(rect);
+}
+
+// One note of as many stocks as the bound of items lets through: the notebook opened on it, its tags in the
+// reader brought to the last stock, then its chips in the editor.
+void noteStocks(FakeJournalServer &server)
+{
+    const qint64 count = ReplySizeLimit::maxItems - 100;
+    const QByteArray stocks
+        = array(count, [](qint64 index) { return '"' + QByteArray::number(100000 + index) + " 股票\""; });
+    server.setReply("GET", api("/enlightenment/diary/directory/list"), envelope("[]"));
+    server.setReply("GET", api("/enlightenment/diary/list"),
+                    envelope("[{\"id\":1,\"directoryId\":null,\"title\":\"复盘\",\"content\":\"跌破就走\","
+                             "\"diaryDate\":1796000000000,\"dateStr\":\"2026-11-28\",\"stocks\":"
+                             + stocks + ",\"isPinned\":0}]"));
+    Root root(QSize(1100, 700));
+    auto *page = new EnlightenmentDiaryPage(kAccountId);
+    root.place(page);
+    waitFor([page] { return !page->isLoading() && !page->diaries().isEmpty(); });
+    page->viewDiary(1);
+    waitFor([page] { return shown<NoteStockTags>(page, QStringLiteral("noteStockTags")) != nullptr; });
+    const int last = int(count) - 1;
+    auto *tags = shown<NoteStockTags>(page, QStringLiteral("noteStockTags"));
+    driveToLastRow([tags, last] { scrollUntil(tags, [tags, last] { return stockShown(tags, last); }); });
+
+    page->enterEdit();
+    waitFor([page] { return shown<NoteStockTags>(page, QStringLiteral("noteStockChips")) != nullptr; });
+    auto *chips = shown<NoteStockTags>(page, QStringLiteral("noteStockChips"));
+    driveToLastRow([chips, last] { scrollUntil(chips, [chips, last] { return stockShown(chips, last); }); });
 }
 
 // --- Notifications ---------------------------------------------------------------------------------
@@ -1076,6 +1155,7 @@ std::vector<ScreenHoldCase> listScreenHoldCases()
         {"condition_editor_many_indicators", conditionEditorOfManyIndicators},
         {"buy_condition_picker", buyConditionPicker},
         {"notebook_folders", notebookFolders},
+        {"note_stocks", noteStocks},
         {"stop_loss_alerts_and_bell", stopLossAlertsAndTheBell},
         {"review_tab", reviewTab},
         {"review_dialog", reviewDialog},

@@ -71,10 +71,10 @@ QJsonArray manyConditions(int count)
     return conditions;
 }
 
-ListPicker *openedPicker(const QWidget *dialog)
+SearchListPopup *openedPicker(const QWidget *dialog)
 {
     BuySellRig::click(dialog, "conditionPicker");
-    ListPicker *picker = nullptr;
+    SearchListPopup *picker = nullptr;
     [&] { QTRY_VERIFY((picker = BuySellRig::openPicker()) != nullptr); }();
     return picker;
 }
@@ -199,7 +199,7 @@ void TestBuySellDialogConditions::thePickersSearchFindsTheLastOfHundreds()
     m_rig.setConditions(manyConditions(252));
     BuySellDialog *dialog = m_rig.open(conditionInputs());
     QSignalSpy finished(dialog, &QDialog::finished);
-    ListPicker *picker = openedPicker(dialog);
+    SearchListPopup *picker = openedPicker(dialog);
     QVERIFY(picker);
     QVERIFY(picker->screen()->availableGeometry().contains(picker->frameGeometry()));
     QCOMPARE(BuySellRig::find<QLabel>(picker, "conditionChoiceCount")->text(), QStringLiteral("共 252 个条件"));
@@ -228,7 +228,7 @@ void TestBuySellDialogConditions::theKeysReachTheLastCondition()
 {
     m_rig.setConditions(manyConditions(252));
     BuySellDialog *dialog = m_rig.open(conditionInputs());
-    ListPicker *picker = openedPicker(dialog);
+    SearchListPopup *picker = openedPicker(dialog);
     QVERIFY(picker);
     QListView *list = picker->list();
     QTest::keyClick(picker->search(), Qt::Key_Down);
@@ -336,7 +336,7 @@ void TestBuySellDialogConditions::listThatCannotBeLoaded()
     QSignalSpy finished(dialog, &QDialog::finished);
     QCOMPARE(pickerText(dialog), kNone);
     QCOMPARE(BuySellRig::messages(), QStringList());
-    ListPicker *picker = openedPicker(dialog);
+    SearchListPopup *picker = openedPicker(dialog);
     QVERIFY(picker);
     QCOMPARE(picker->list()->model()->rowCount(), 0);
     picker->close();

@@ -2,7 +2,7 @@
 
 #include "app_simple/services/api_service.h"
 #include "app_simple/widgets/buy_condition_section.h"
-#include "shared/widgets/list_picker.h"
+#include "shared/widgets/search_list_popup.h"
 #include "app_simple/widgets/buy_sell_dialog.h"
 #include "app_simple/widgets/indicator_chip_run.h"
 #include "core/utils/clock.h"
@@ -297,7 +297,7 @@ public:
     static void pickCondition(const QWidget *dialog, const QString &name)
     {
         click(dialog, QStringLiteral("conditionPicker"));
-        ListPicker *picker = nullptr;
+        SearchListPopup *picker = nullptr;
         QTRY_VERIFY((picker = openPicker()) != nullptr);
         QListView *list = picker->list();
         QModelIndex item;
@@ -312,11 +312,11 @@ public:
     }
 
     // The condition picker while it is open.
-    static ListPicker *openPicker()
+    static SearchListPopup *openPicker()
     {
         for (QWidget *top : QApplication::topLevelWidgets()) {
             if (top->objectName() == QLatin1String("conditionChoice") && top->isVisible())
-                return qobject_cast<ListPicker *>(top);
+                return qobject_cast<SearchListPopup *>(top);
         }
         return nullptr;
     }

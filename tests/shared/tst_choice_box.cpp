@@ -1,7 +1,11 @@
 #include "shared/widgets/choice_box.h"
+#include "shared/widgets/search_list_popup.h"
 #include "support/test_main.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListView>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -54,6 +58,7 @@ private slots:
     void popupLooksAndPicksAsAPlainComboBoxDoes();
     void aBoxOfNamesTakesItsPlaceWhateverTheirLength_data();
     void aBoxOfNamesTakesItsPlaceWhateverTheirLength();
+    void aLongBoxOpensItsListWithASearch();
 };
 
 void TestChoiceBox::twoDigitsListsHoursOrMinutes_data()
@@ -149,6 +154,64 @@ void TestChoiceBox::aBoxOfNamesTakesItsPlaceWhateverTheirLength()
     QVERIFY(names->geometry().right() < page.width());
     const int nameWidth = names->fontMetrics().horizontalAdvance(name);
     QCOMPARE(nameWidth < names->width() - 40, shownWhole);
+}
+
+// A box that may hold many names: a few open in its own list; thousands open with a search, through which
+// the keyboard moves and chooses, by the arrows or by a part of a name.
+void TestChoiceBox::aLongBoxOpensItsListWithASearch()
+{
+    QWidget page;
+    auto *layout = new QVBoxLayout(&page);
+    auto *box = new ChoiceBox(&page);
+    box->setObjectName(QStringLiteral("folderBox"));
+    box->searchWhenLong(QStringLiteral("搜索目录"));
+    box->addItems({QStringLiteral("未分类"), QStringLiteral("复盘")});
+    layout->addWidget(box);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    box->showPopup();
+    QTRY_VERIFY(box->view()->isVisible());
+    QVERIFY(!qobject_cast<SearchListPopup *>(QApplication::activePopupWidget()));
+    box->hidePopup();
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+
+    QStringList names;
+    for (int index = 2; index < 5000; ++index)
+        names.append(QStringLiteral("目录%1").arg(index));
+    box->addItems(names);
+    box->setCurrentIndex(10);
+    QSignalSpy activated(box, &QComboBox::activated);
+    const auto open = [box] {
+        QTest::keyClick(box, Qt::Key_F4);
+        SearchListPopup *popup = nullptr;
+        QTest::qWaitFor([&popup] {
+            popup = qobject_cast<SearchListPopup *>(QApplication::activePopupWidget());
+            return popup != nullptr;
+        }, TestWait::limitMs);
+        return popup;
+    };
+
+    SearchListPopup *popup = open();
+    QVERIFY(popup);
+    QCOMPARE(popup->objectName(), QStringLiteral("folderBoxPopup"));
+    QCOMPARE(popup->search()->placeholderText(), QStringLiteral("搜索目录"));
+    QCOMPARE(popup->list()->currentIndex().data().toString(), QStringLiteral("目录10"));
+    QTest::keyClick(popup->search(), Qt::Key_Down);
+    QCOMPARE(popup->list()->currentIndex().data().toString(), QStringLiteral("目录11"));
+    QTest::keyClick(popup->search(), Qt::Key_Return);
+    QCOMPARE(box->currentText(), QStringLiteral("目录11"));
+    QCOMPARE(activated.size(), 1);
+    QCOMPARE(activated.last().first().toInt(), 11);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+
+    popup = open();
+    QVERIFY(popup);
+    QTest::keyClicks(popup->search(), "4321");
+    QCOMPARE(popup->list()->model()->rowCount(), 1);
+    QTest::keyClick(popup->search(), Qt::Key_Return);
+    QCOMPARE(box->currentIndex(), 4321);
+    QCOMPARE(activated.size(), 2);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
 }
 
 VORNIC_TEST_MAIN(TestChoiceBox)

@@ -1,6 +1,7 @@
 #include "shared/widgets/scroll_feed.h"
 #include "support/test_main.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -92,6 +93,28 @@ protected:
     void resizeEvent(QResizeEvent *) override { ++geometryChanges; }
 };
 
+// A row that could be squeezed below the height it asks, as most rows can.
+class SqueezableRow : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return {10, 10}; }
+};
+
+// Counts the resizes of the widgets it watches.
+class ResizeCount : public QObject
+{
+public:
+    int resizes = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        resizes += event->type() == QEvent::Resize ? 1 : 0;
+        return false;
+    }
+};
+
 QString rowText(const ScrollFeed &feed, int index)
 {
     const auto *label = qobject_cast<QLabel *>(feed.row(index));
@@ -112,6 +135,8 @@ private slots:
     void aStepLaysOutOnlyItsBatch();
     void aResetReplacesEveryRow();
     void reachMakesTheRowsUpToTheOneAsked();
+    void aRowFeedReachesItsLastRowAsTheStripScrollsSideways();
+    void aBatchLeavesTheRowsMadeBeforeItAlone();
 };
 
 void TestScrollFeed::scrollingToTheEndReachesTheLastRowABatchAtATime()
@@ -124,13 +149,16 @@ void TestScrollFeed::scrollingToTheEndReachesTheLastRowABatchAtATime()
     QCOMPARE(page.feed->made(), 1234);
     QCOMPARE(rowText(*page.feed, 1233), QStringLiteral("第1233行"));
     QCOMPARE(page.feed->row(1234), nullptr);
-    // The last row is on screen once the bar is at its end.
+    // The last row is on screen once the bar is at its end: held there, as the last rows made are laid out
+    // and the range follows them.
     QScrollBar *bar = page.area.verticalScrollBar();
-    bar->setValue(bar->maximum());
     QWidget *last = page.feed->row(1233);
-    QTRY_VERIFY(last->isVisible());
-    const int bottom = last->mapTo(page.area.viewport(), QPoint(0, last->height())).y();
-    QVERIFY2(bottom <= page.area.viewport()->height(), qPrintable(QString::number(bottom)));
+    const auto lastOnScreen = [&] {
+        bar->setValue(bar->maximum());
+        const int bottom = last->mapTo(page.area.viewport(), QPoint(0, last->height())).y();
+        return last->isVisible() && bottom <= page.area.viewport()->height();
+    };
+    QTRY_VERIFY(lastOnScreen());
 }
 
 void TestScrollFeed::fillsATallViewWithoutAScroll()
@@ -196,7 +224,6 @@ void TestScrollFeed::aStepLaysOutOnlyItsBatch()
     auto *first = static_cast<WrappingRow *>(page.feed->row(0));
     first->measures = 0;
     first->geometryChanges = 0;
-
     page.feed->reach(2 * ScrollFeed::defaultBatch - 1);
 
     QWidget *last = page.feed->row(2 * ScrollFeed::defaultBatch - 1);
@@ -231,6 +258,70 @@ void TestScrollFeed::reachMakesTheRowsUpToTheOneAsked()
     QCOMPARE(rowText(*page.feed, 700), QStringLiteral("第700行"));
     page.feed->reach(5000);
     QCOMPARE(page.feed->made(), 900);
+}
+
+// A strip of chips that scrolls sideways: the feed lies in a row and follows the horizontal bar.
+void TestScrollFeed::aRowFeedReachesItsLastRowAsTheStripScrollsSideways()
+{
+    constexpr int chipWidth = 80;
+    QScrollArea area;
+    auto *content = new QWidget;
+    auto *layout = new QHBoxLayout(content);
+    auto *feed = new ScrollFeed(Qt::Horizontal);
+    layout->addWidget(feed);
+    layout->addStretch();
+    area.setWidgetResizable(true);
+    area.setWidget(content);
+    area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area.resize(400, 60);
+    feed->reset(640, [feed](int index) {
+        auto *chip = new QLabel(QStringLiteral("第%1个").arg(index), feed);
+        chip->setFixedWidth(chipWidth);
+        return chip;
+    });
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QTRY_VERIFY(area.horizontalScrollBar()->maximum() > 0);
+    QCOMPARE(feed->made(), ScrollFeed::defaultBatch);
+
+    QScrollBar *bar = area.horizontalScrollBar();
+    const auto lastShown = [&] {
+        bar->setValue(bar->maximum());
+        const QWidget *last = feed->row(639);
+        return last && last->isVisible()
+               && last->mapTo(area.viewport(), QPoint(last->width(), 0)).x() <= area.viewport()->width();
+    };
+    QVERIFY(QTest::qWaitFor(lastShown, TestWait::limitMs));
+    QCOMPARE(rowText(*feed, 639), QStringLiteral("第639个"));
+}
+
+// Thousands of rows made: the next batch lays out its own rows, and no row made before it is resized (with
+// every row in one layout, each batch squeezed them all for a turn, and held the window longer each time).
+void TestScrollFeed::aBatchLeavesTheRowsMadeBeforeItAlone()
+{
+    FeedPage page(300);
+    page.feed->reset(5000, [&page](int index) {
+        return new SqueezableRow(QStringLiteral("第%1行").arg(index), page.feed);
+    });
+    page.feed->reach(2999);
+    page.area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page.area));
+    // Laid out, beside the bar that their length brings.
+    QWidget *lastMade = page.feed->row(2999);
+    QScrollBar *bar = page.area.verticalScrollBar();
+    QTRY_VERIFY(bar->isVisible() && lastMade->isVisible() && lastMade->height() == lastMade->sizeHint().height()
+                && lastMade->width() == page.feed->width());
+    ResizeCount count;
+    for (int index = 0; index < 3000; ++index)
+        page.feed->row(index)->installEventFilter(&count);
+
+    const auto nextBatchLaidOut = [&] {
+        bar->setValue(bar->maximum());
+        QWidget *last = page.feed->row(page.feed->made() - 1);
+        return page.feed->made() > 3000 && last->isVisible() && last->height() == last->sizeHint().height();
+    };
+    QTRY_VERIFY(nextBatchLaidOut());
+    QCOMPARE(count.resizes, 0);
 }
 
 VORNIC_TEST_MAIN(TestScrollFeed)

@@ -15,6 +15,8 @@ struct EnlightenmentDirectory
     QString name;
     QString icon = QStringLiteral("📁");
 
+    bool operator==(const EnlightenmentDirectory &) const = default;
+
     // `sortOrder`, an integer or null, is not kept.
     static std::expected<EnlightenmentDirectory, ReadError> fromJson(const QJsonObject &json);
 };

@@ -5,7 +5,7 @@
 #include "core/utils/peer_text.h"
 #include "core/utils/storage_utils.h"
 #include "shared/widgets/condition_list_model.h"
-#include "shared/widgets/list_picker.h"
+#include "shared/widgets/search_list_popup.h"
 #include "shared/widgets/scroll_feed.h"
 #include "shared/widgets/text_label.h"
 
@@ -146,12 +146,15 @@ void BuyConditionSection::openPicker()
     const TradeCondition *current = chosen();
     model->setMarked(current ? std::optional(current->id) : std::nullopt);
     const int currentRow = current ? model->rowOf(current->id) : -1;
-    const ListPicker::Texts texts{QStringLiteral("conditionChoice"), QStringLiteral("搜索条件名称"),
-                                  QStringLiteral("共 %1 个条件")};
+    const SearchListPopup::Texts texts{QStringLiteral("conditionChoice"), QStringLiteral("搜索条件名称"),
+                                       QStringLiteral("共 %1 个条件").arg(model->rowCount())};
     // Chosen once the picker has gone, so the checklist is rebuilt under a closed pop-up.
-    ListPicker::open(m_picker, model, texts, currentRow, [this](qint64 id) {
+    auto *picker = new SearchListPopup(m_picker, model, texts, [this, model](int row) {
+        const qint64 id = model->index(row).data(ConditionListModel::idRole).toLongLong();
         QTimer::singleShot(0, this, [this, id] { onConditionComboSelected(id); });
     });
+    model->setParent(picker);
+    picker->popUp(currentRow);
 }
 
 void BuyConditionSection::onConditionComboSelected(qint64 id)

@@ -1,5 +1,7 @@
 #include "shared/widgets/choice_box.h"
 
+#include "shared/widgets/search_list_popup.h"
+
 #include <QAbstractItemView>
 
 ChoiceBox::ChoiceBox(QWidget *parent) : QComboBox(parent) {}
@@ -20,11 +22,32 @@ void ChoiceBox::fitNamesOfAnyLength(int characters)
     setMinimumContentsLength(characters);
 }
 
+void ChoiceBox::searchWhenLong(const QString &placeholder)
+{
+    m_searchPlaceholder = placeholder;
+}
+
 void ChoiceBox::showPopup()
 {
+    if (!m_searchPlaceholder.isEmpty() && count() > maxVisibleItems()) {
+        openSearch();
+        return;
+    }
     view();
     takePopupIntoStyleSheets();
     QComboBox::showPopup();
+}
+
+void ChoiceBox::openSearch()
+{
+    auto *popup = new SearchListPopup(this, model(), {objectName() + QStringLiteral("Popup"), m_searchPlaceholder, {}},
+                                      [this](int row) {
+                                          setCurrentIndex(row);
+                                          emit activated(row);
+                                          emit textActivated(itemText(row));
+                                      },
+                                      modelColumn());
+    popup->popUp(currentIndex());
 }
 
 // A change of style or font is where Qt makes the popup unasked.

@@ -27,6 +27,11 @@ public:
     // box is by default, one long pasted name widened its page or dialog past the window, and measuring
     // hundreds of names held the window at each show.
     void fitNamesOfAnyLength(int characters);
+    // For a box that may hold many entries: past maxVisibleItems() entries, its list opens as a
+    // SearchListPopup with a search (`placeholder`), in place of the drop-down, which Qt makes as tall as
+    // its entries and measures entry by entry when it opens. A choice there is the box's, as if made in its
+    // own list (activated).
+    void searchWhenLong(const QString &placeholder);
 
     void showPopup() override;
 
@@ -35,4 +40,7 @@ protected:
 
 private:
     void takePopupIntoStyleSheets();
+    void openSearch();
+
+    QString m_searchPlaceholder;
 };

@@ -1,22 +1,23 @@
 #include "shared/widgets/scroll_feed.h"
 
 #include <QAbstractScrollArea>
+#include <QBoxLayout>
 #include <QScrollBar>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
 
-// A column that keeps its heights at the last widths it was asked, until its rows change. A box layout
-// keeps one width, and the height a layout's minimum asks of a row is kept by no one: the layouts around
-// the feed ask it at a width each (their hints' and the scroll area's view, with its bar and without),
-// and every row of every column was measured again each time.
-class HeightKeepingColumn : public QVBoxLayout
+// A column (or a row) that keeps its heights at the last widths it was asked, until its rows change. A box
+// layout keeps one width, and the height a layout's minimum asks of a row is kept by no one: the layouts
+// around the feed ask it at a width each (their hints' and the scroll area's view, with its bar and
+// without), and every row of every column was measured again each time.
+class HeightKeepingBox : public QBoxLayout
 {
 public:
-    explicit HeightKeepingColumn(QWidget *parent, int spacing) : QVBoxLayout(parent)
+    HeightKeepingBox(Qt::Orientation orientation, QWidget *parent, int spacing)
+        : QBoxLayout(orientation == Qt::Horizontal ? LeftToRight : TopToBottom, parent)
     {
         setContentsMargins(0, 0, 0, 0);
         setSpacing(spacing);
@@ -31,17 +32,17 @@ public:
     void setGeometry(const QRect &rect) override
     {
         if (!hasHeightForWidth()) {
-            QVBoxLayout::setGeometry(rect);
+            QBoxLayout::setGeometry(rect);
             return;
         }
         const int rowsHeight = heightForWidth(rect.width());
-        QVBoxLayout::setGeometry(QRect(rect.topLeft(), QSize(rect.width(), std::max(rect.height(), rowsHeight))));
+        QBoxLayout::setGeometry(QRect(rect.topLeft(), QSize(rect.width(), std::max(rect.height(), rowsHeight))));
     }
 
     void invalidate() override
     {
         m_kept.clear();
-        QVBoxLayout::invalidate();
+        QBoxLayout::invalidate();
     }
 
 private:
@@ -63,8 +64,8 @@ private:
         if (m_kept.size() == keptWidths)
             m_kept.removeLast();
         // Kept before the minimum is asked: the box layout's minimum asks its height at the same width.
-        m_kept.prepend({width, QVBoxLayout::heightForWidth(width), -1});
-        const int minimum = QVBoxLayout::minimumHeightForWidth(width);
+        m_kept.prepend({width, QBoxLayout::heightForWidth(width), -1});
+        const int minimum = QBoxLayout::minimumHeightForWidth(width);
         m_kept.first().minimum = minimum;
         return m_kept.first();
     }
@@ -72,13 +73,23 @@ private:
     mutable QList<Heights> m_kept;
 };
 
+// The most rows a block holds. A box sums its parts' greatest lengths in an int: past 128 rows that may
+// grow without end, the sum ran over and the block took its rows' least length, squeezing every row.
+constexpr int kBlockRows = 50;
+
 } // namespace
 
-ScrollFeed::ScrollFeed(QWidget *parent)
+ScrollFeed::ScrollFeed(QWidget *parent) : ScrollFeed(Qt::Vertical, parent) {}
+
+ScrollFeed::ScrollFeed(Qt::Orientation orientation, QWidget *parent)
     : QWidget(parent),
-      m_blocks(new HeightKeepingColumn(this, 0)),
+      m_orientation(orientation),
+      m_blocks(new HeightKeepingBox(orientation, this, 0)),
       m_check(new QTimer(this))
 {
+    // The feed grows to the length of its blocks as soon as one is added, before the scroll area around it
+    // follows: squeezed for a turn into the old length, every row made before was laid out twice a step.
+    m_blocks->setSizeConstraint(QLayout::SetMinimumSize);
     // One batch per turn of the event loop: the check runs once the rows just made have been laid out
     // and the scroll area's range follows them, so it never makes a second batch on a stale measure.
     m_check->setSingleShot(true);
@@ -138,7 +149,7 @@ void ScrollFeed::showEvent(QShowEvent *event)
 }
 
 // The nearest scroll area around the feed: its range changes as rows are laid out and as its view is
-// resized, and its value as the user scrolls.
+// resized, and its value as the user scrolls (the bar along the feed).
 void ScrollFeed::follow()
 {
     QAbstractScrollArea *area = nullptr;
@@ -146,50 +157,74 @@ void ScrollFeed::follow()
         area = qobject_cast<QAbstractScrollArea *>(up);
     if (area == m_area)
         return;
-    if (m_area)
-        m_area->verticalScrollBar()->disconnect(this);
+    if (m_area) {
+        m_area->verticalScrollBar()->disconnect(m_check);
+        m_area->horizontalScrollBar()->disconnect(m_check);
+    }
     m_area = area;
     if (!area)
         return;
-    QScrollBar *bar = area->verticalScrollBar();
+    QScrollBar *bar
+        = m_orientation == Qt::Horizontal ? area->horizontalScrollBar() : area->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, m_check, qOverload<>(&QTimer::start));
     connect(bar, &QScrollBar::rangeChanged, m_check, qOverload<>(&QTimer::start));
 }
 
-// Makes the next batch when the last row made lies less than a view's height below the view.
+// Makes the next batch when the last row made lies less than a view's length beyond the view (below it,
+// or to its right for a row).
 void ScrollFeed::check()
 {
     if (m_made >= m_total || !m_area || !isVisible())
         return;
-    // Measured by what the rows ask of the layout rather than by the feed's height: the rows just made
-    // may not be laid out yet, and a stale height would make the next batch at once. Rows that wrap
-    // (chips that flow, word-wrapped text) are measured at the feed's width: their size hints speak of
-    // one line and would make batch after batch for a view they already fill.
     QWidget *view = m_area->viewport();
-    const int rowsHeight = m_blocks->hasHeightForWidth() ? m_blocks->heightForWidth(width())
-                                                         : m_blocks->sizeHint().height();
-    const int bottom = mapTo(view, QPoint(0, 0)).y() + rowsHeight;
-    if (bottom - view->height() > view->height())
+    const QPoint start = mapTo(view, QPoint(0, 0));
+    const bool across = m_orientation == Qt::Horizontal;
+    const int end = (across ? start.x() : start.y()) + rowsLength();
+    const int length = across ? view->width() : view->height();
+    if (end - length > length)
         return;
     makeUpTo(std::min(m_total, m_made + m_batch));
 }
 
-// The rows go into a block of their own, not shown while they are added and shown with it at once: added to
-// a shown column one by one, each row's showing laid the column out again.
+// Measured by what the rows ask of the layout rather than by the feed's size: the rows just made may not be
+// laid out yet, and a stale size would make the next batch at once. Rows that wrap (chips that flow,
+// word-wrapped text) are measured at the feed's width: their size hints speak of one line and would make
+// batch after batch for a view they already fill.
+int ScrollFeed::rowsLength() const
+{
+    if (m_orientation == Qt::Horizontal)
+        return m_blocks->sizeHint().width();
+    return m_blocks->hasHeightForWidth() ? m_blocks->heightForWidth(width()) : m_blocks->sizeHint().height();
+}
+
+// The rows go into blocks of their own, not shown while they are added and shown with them at once: added
+// to a shown column one by one, each row's showing laid the column out again.
 void ScrollFeed::makeUpTo(int end)
 {
     const int from = m_made;
     if (end <= from || !m_make)
         return;
+    for (int first = from; first < end; first += kBlockRows)
+        addBlock(first, std::min(end, first + kBlockRows));
+    m_made = end;
+    emit rowsMade(from, end - from);
+}
+
+// A block of the rows from `from` to before `to`. It is as long as its rows ask, never squeezed below (a
+// block of rows that wrap is laid out at their height for its width by its column).
+void ScrollFeed::addBlock(int from, int to)
+{
     auto *block = new QWidget(this);
-    auto *column = new HeightKeepingColumn(block, m_spacing);
-    for (int index = from; index < end; ++index) {
+    auto *column = new HeightKeepingBox(m_orientation, block, m_spacing);
+    for (int index = from; index < to; ++index) {
         QWidget *row = m_make(index);
         column->addWidget(row);
         m_madeRows.append(row);
     }
+    if (m_orientation == Qt::Horizontal)
+        block->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    else if (!column->hasHeightForWidth())
+        block->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_blocks->addWidget(block);
     block->setVisible(true);
-    m_made = end;
-    emit rowsMade(from, end - from);
 }

@@ -7,8 +7,8 @@
 #include <functional>
 
 class QAbstractScrollArea;
+class QBoxLayout;
 class QTimer;
-class QVBoxLayout;
 
 // A column of rows made as the user scrolls toward its end, for a list whose rows are widgets (cards that
 // open and close, rows with their own buttons) inside a scroll area. A list the server fills may hold tens
@@ -16,24 +16,27 @@ class QVBoxLayout;
 // many get one hid the user's own records. The feed makes the first `batch` rows, and the next batch each
 // time the scroll area's view comes within a screen of the last row made, one batch per turn of the event
 // loop, so what a step costs is a batch whatever the list's length, and every row is reached by scrolling.
-// It follows the nearest scroll area it lies in, found when it is shown.
+// It follows the nearest scroll area it lies in, found when it is shown. A column by default; a row (a strip
+// of chips that scrolls sideways) follows its area's horizontal bar the same way.
 //
-// The rows of each batch lie in a block of their own, shown and laid out at once, and every column keeps
-// its heights at the widths last asked: laid out as one column, each row shown after its batch laid out
-// every row before it, and each step re-measured them all (the scroll area asks two widths in turn, and a
-// layout keeps one), so that a step at the end of forty thousand rows held the window for seconds. A step
-// now lays out its batch and looks at the blocks.
+// The rows lie in blocks of at most fifty, each shown and laid out at once, and every column keeps its
+// heights at the widths last asked: laid out as one column, each row shown after its batch laid out every
+// row before it, and each step re-measured them all (the scroll area asks two widths in turn, and a layout
+// keeps one), so that a step at the end of forty thousand rows held the window for seconds. A step now lays
+// out its own blocks and looks at the others. Each row keeps the length it asks along the feed.
 class ScrollFeed : public QWidget
 {
     Q_OBJECT
 public:
     // A new row for the item at `index`, made with the feed as its parent (so that it is polished once);
-    // the feed places it in the block of its batch.
+    // the feed places it in a block.
     using MakeRow = std::function<QWidget *(int index)>;
 
     static constexpr int defaultBatch = 50;
 
     explicit ScrollFeed(QWidget *parent = nullptr);
+    // Rows side by side when `orientation` is Qt::Horizontal.
+    explicit ScrollFeed(Qt::Orientation orientation, QWidget *parent = nullptr);
 
     void setSpacing(int spacing);
     void setBatch(int rows);
@@ -59,10 +62,13 @@ protected:
 private:
     void follow();
     void check();
+    int rowsLength() const;
     void makeUpTo(int end);
+    void addBlock(int from, int to);
 
-    // The blocks of rows, a batch each.
-    QVBoxLayout *m_blocks;
+    Qt::Orientation m_orientation;
+    // The blocks of rows.
+    QBoxLayout *m_blocks;
     QList<QPointer<QWidget>> m_madeRows;
     int m_spacing = 0;
     QTimer *m_check;

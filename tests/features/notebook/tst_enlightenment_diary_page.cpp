@@ -10,12 +10,16 @@
 #include "shared/rich_text/diary_toolbar.h"
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/rich_text/rich_text_editor.h"
-#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "core/utils/peer_text.h"
 #include "features/notebook/presentation/widgets/note_folder_chip.h"
 #include "support/client_replies.h"
 #include "support/deferred_reply_releases.h"
+#include "features/notebook/presentation/widgets/note_folder_chip_bar.h"
+#include "features/notebook/presentation/widgets/note_folder_sidebar.h"
+#include "features/notebook/presentation/widgets/note_stock_tag_delegate.h"
+#include "features/notebook/presentation/widgets/note_stock_tags.h"
+#include "shared/widgets/search_list_popup.h"
 #include "support/posted_work.h"
 #include "support/shown_widgets.h"
 #include "support/test_main.h"
@@ -23,6 +27,7 @@
 
 #include <QBuffer>
 #include <QCalendarWidget>
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -32,12 +37,12 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStandardItemModel>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QThreadPool>
@@ -60,6 +65,7 @@ const QString deletePrefix = api("/enlightenment/diary/delete/");
 const QString deletePicturesPath = api("/enlightenment/diary/delete-images");
 const QString uploadPath = api("/enlightenment/diary/upload-image");
 const QString notePinPath = api("/enlightenment/diary/pin");
+const QString folderDeletePrefix = api("/enlightenment/diary/directory/delete/");
 
 QString delta(const QJsonArray &operations)
 {
@@ -172,6 +178,22 @@ public:
                 }
             }
             return held(FakeReply::envelope(notes), pinsHeld);
+        });
+        // The folder goes, and its notes are unfiled, as the real server does.
+        server.setPrefixHandler("POST", folderDeletePrefix, [this](const RecordedRequest &request) {
+            const qint64 id = request.path.mid(folderDeletePrefix.size()).toLongLong();
+            for (qsizetype i = 0; i < directories.size(); ++i) {
+                if (directories.at(i).toObject().value("id").toInteger() == id)
+                    directories.removeAt(i--);
+            }
+            for (qsizetype i = 0; i < notes.size(); ++i) {
+                QJsonObject stored = notes.at(i).toObject();
+                if (stored.value("directoryId").toInteger() == id) {
+                    stored.insert("directoryId", QJsonValue::Null);
+                    notes.replace(i, stored);
+                }
+            }
+            return FakeReply::envelope(QJsonValue::Null);
         });
         server.setHandler("POST", uploadPath, [this](const RecordedRequest &) {
             return held(FakeReply::envelope(QStringLiteral("/uploads/p%1.png").arg(++uploads)), uploadsHeld);
@@ -293,10 +315,10 @@ private slots:
         page()->viewDiary(1);
         QCOMPARE(readerTitle(), QStringLiteral("止损纪律"));
         QCOMPARE(visibleChild<QLabel>(page(), "readerFacts")->text(), QStringLiteral("2026年11月28日    4 字"));
-        QCOMPARE(visibleChild<QLabel>(page(), "stockTag")->text(), QStringLiteral("601012 隆基绿能"));
+        QCOMPARE(visibleChild<NoteStockTags>(page(), "noteStockTags")->keys(), QStringList{"601012 隆基绿能"});
         page()->viewDiary(2);
         QCOMPARE(readerTitle(), QStringLiteral("无标题"));
-        QVERIFY(!visibleChild<QLabel>(page(), "stockTag"));
+        QVERIFY(!visibleChild<NoteStockTags>(page(), "noteStockTags"));
     }
 
     // Titles, folders and stock tags come from the server: drawn as they are, never as markup.
@@ -309,10 +331,12 @@ private slots:
         page()->viewDiary(1);
 
         QCOMPARE(readerTitle(), QStringLiteral("<b>MA20</b> 均线突破"));
-        for (const QString text : {"<b>MA20</b>", "<i>601012</i>", "<u>交易心得</u>"}) {
+        for (const QString text : {"<b>MA20</b>", "<u>交易心得</u>"}) {
             QVERIFY2(!ShownWidgets::labelsShowing(page(), text).isEmpty(), qPrintable(text));
             QCOMPARE(ShownWidgets::markupDrawn(page(), text), QStringList());
         }
+        // The stock tags are drawn by their view, as plain text.
+        QCOMPARE(visibleChild<NoteStockTags>(page(), "noteStockTags")->keys(), QStringList{"<i>601012</i> 隆基绿能"});
     }
 
     void aLongTitleLeavesTheBodyItsRoom_data()
@@ -864,53 +888,126 @@ private slots:
         }
     }
 
-    // Hundreds of folders with long names, as the client's bounds let through: the sidebar and the chips
-    // show the first 200 with a line naming how many more there are, and the editor's box lists the first
-    // 200, the note's own folder wherever it stands, and a line that cannot be chosen.
-    void aLongFolderListShowsTheFirstWithHowManyMore()
+    // Hundreds of folders, as an active user keeps them: the last one is reached by scrolling the sidebar, or
+    // the chips sideways, to the end as a user does, and there opened as the filter and deleted.
+    void theLastOfHundredsOfFoldersIsReachedOpenedAndDeleted_data()
     {
-        const QString longName = QStringLiteral("长期持有的价值股").repeated(100);
-        QJsonArray folders;
-        for (int id = 1; id <= 230; ++id)
-            folders.append(QJsonObject{{"id", id}, {"name", longName}, {"icon", "📁"}});
-        m_notebook->directories = folders;
-        m_notebook->notes.append(note(4, "远处的目录", "放在最后一个目录", "2026-12-02", {}, 230));
+        QTest::addColumn<int>("width");
+        QTest::newRow("sidebar") << 1100;
+        QTest::newRow("chips") << 600;
+    }
+
+    void theLastOfHundredsOfFoldersIsReachedOpenedAndDeleted()
+    {
+        QFETCH(int, width);
+        m_notebook->directories = manyFolders(250);
+        m_notebook->notes.append(note(4, "远处的目录", "放在最后一个目录", "2026-12-02", {}, 250));
+        open(width);
+        const bool chips = width < EnlightenmentDiaryPage::wideFrom;
+
+        QWidget *last = scrollToFolderRow(chips, 250);
+        QVERIFY(last);
+        QTest::mouseClick(last, Qt::LeftButton, {}, QPoint(4, last->height() / 2));
+        QTRY_COMPARE(page()->selectedDirId(), std::optional<qint64>(250));
+        QTRY_COMPARE(rowTitles(), QStringList{"远处的目录"});
+        QTRY_VERIFY(last->property("selected").toBool());
+
+        if (chips) {
+            // Held down until the question shows.
+            QTest::mousePress(last, Qt::LeftButton, {}, QPoint(4, last->height() / 2));
+            QTRY_VERIFY(!confirmText().isEmpty());
+            QTest::mouseRelease(last, Qt::LeftButton, {}, QPoint(4, last->height() / 2));
+        } else {
+            QTest::mouseClick(last->findChild<QToolButton *>("deleteFolderButton"), Qt::LeftButton);
+            QTRY_VERIFY(!confirmText().isEmpty());
+        }
+        QCOMPARE(confirmText(), QStringLiteral("删除目录后，其下笔记将回到「全部」。确定删除？"));
+        answer("确定");
+        QTRY_COMPARE(server().requestsTo("POST", folderDeletePrefix + "250").size(), 1);
+        QTRY_COMPARE(page()->directories().size(), 249);
+        QTRY_VERIFY(!page()->isLoading());
+        QCOMPARE(page()->selectedDirId(), std::nullopt);
+    }
+
+    // A folder named by a long paste: its chip cuts the name and keeps its count, within the strip.
+    void aLongFolderNameKeepsItsChipWithinTheStrip()
+    {
+        m_notebook->directories
+            = QJsonArray{QJsonObject{{"id", 1}, {"name", QStringLiteral("长期持有的价值股").repeated(25)}, {"icon", "📁"}}};
+        open(600);
+        QPushButton *chip = nullptr;
+        QTRY_VERIFY((chip = visibleChip(QStringLiteral("📁 长期持有"))));
+        QVERIFY2(chip->text().endsWith(QStringLiteral("… (1)")), qPrintable(chip->text()));
+        auto *strip = page()->findChild<NoteFolderChipBar *>()->findChild<QScrollArea *>();
+        QVERIFY2(chip->width() < strip->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 in %2").arg(chip->width()).arg(strip->viewport()->width())));
+    }
+
+    // A note saved in the last of hundreds of folders, chosen far down the sidebar: after the reload the
+    // sidebar keeps its place and the folder's row, whose count follows.
+    void aSaveKeepsTheSidebarsPlaceAndCountsInTheRow()
+    {
+        m_notebook->directories = manyFolders(250);
         open(1100);
+        const QPointer<QWidget> last = scrollToFolderRow(false, 250);
+        QVERIFY(last);
+        QTest::mouseClick(last, Qt::LeftButton, {}, QPoint(4, last->height() / 2));
+        QTRY_COMPARE(page()->selectedDirId(), std::optional<qint64>(250));
+        auto *area = page()->findChild<NoteFolderSidebar *>()->findChild<QScrollArea *>();
+        const int place = area->verticalScrollBar()->value();
+        QVERIFY(place > 0);
+        QCOMPARE(last->findChild<QLabel *>("folderCount")->text(), QStringLiteral("0"));
 
-        const auto shown = [this](const QString &name) {
-            QList<QWidget *> widgets;
-            for (QWidget *widget : page()->findChildren<QWidget *>(name)) {
-                if (!widget->isHidden())
-                    widgets.append(widget);
-            }
-            return widgets;
-        };
-        QTRY_COMPARE(shown("folderRow").size(), 201);
-        QCOMPARE(qobject_cast<QLabel *>(shown("folderName").last())->text(), PeerText::bounded(longName));
-        // The chips are the narrow layout's.
-        m_host->resize(600, 700);
-        const auto chips = [this] {
-            int shownChips = 0;
-            for (const NoteFolderChip *chip : page()->findChildren<NoteFolderChip *>())
-                shownChips += chip->isVisible() ? 1 : 0;
-            return shownChips;
-        };
-        QTRY_COMPARE(chips(), 201);
-        QStringList leftOut;
-        for (QWidget *label : shown("leftOutNote"))
-            leftOut.append(qobject_cast<QLabel *>(label)->text());
-        QCOMPARE(leftOut, (QStringList{"另有 30 个目录未显示", "另有 30 个目录未显示"}));
-        m_host->resize(1100, 700);
+        page()->newDiary();
+        typeBody("放在最后一个目录");
+        visibleChild<QPushButton>(page(), "saveButton")->click();
+        QTRY_COMPARE(server().requestsTo("POST", addPath).size(), 1);
+        QTRY_COMPARE(page()->dirCount(250), 1);
+        QTRY_VERIFY(!page()->isLoading());
+        QVERIFY(last);
+        QTRY_COMPARE(last->findChild<QLabel *>("folderCount")->text(), QStringLiteral("1"));
+        QVERIFY(last->isVisible());
+        QCOMPARE(area->verticalScrollBar()->value(), place);
+    }
 
-        page()->viewDiary(4);
-        page()->enterEdit();
+    // The editor's folder box holds every folder: its list opens with a search, and reaches the last folder
+    // by scrolling to its end or a folder by its name; the note is saved in the folder chosen.
+    void theEditorsFolderBoxReachesEveryFolder()
+    {
+        m_notebook->directories = manyFolders(250);
+        open(1100);
+        page()->newDiary();
         QComboBox *box = visibleChild<QComboBox>(page(), "folderBox");
-        QCOMPARE(box->count(), 1 + 200 + 1 + 1);
-        QCOMPARE(box->itemText(1), PeerText::bounded(QStringLiteral("📁 ") + longName));
-        QCOMPARE(box->currentData().toLongLong(), 230);
-        QCOMPARE(box->itemText(box->count() - 1), QStringLiteral("另有 29 个目录未显示"));
-        const auto *items = qobject_cast<QStandardItemModel *>(box->model());
-        QVERIFY(!items->item(box->count() - 1)->isEnabled());
+        QVERIFY(box);
+
+        SearchListPopup *popup = openFolderList(box);
+        QVERIFY(popup);
+        QTest::keyClicks(popup->search(), "249");
+        QTRY_COMPARE(popup->list()->model()->rowCount(), 1);
+        QTest::keyClick(popup->search(), Qt::Key_Return);
+        QTRY_COMPARE(box->currentData().toLongLong(), 249);
+        QCOMPARE(box->currentText(), PeerText::bounded(QStringLiteral("📁 ") + folderName(249)));
+
+        popup = openFolderList(box);
+        QVERIFY(popup);
+        QListView *list = popup->list();
+        QCOMPARE(list->currentIndex().data().toString(), box->currentText());
+        const QModelIndex last = list->model()->index(list->model()->rowCount() - 1, 0);
+        QScrollBar *bar = list->verticalScrollBar();
+        const auto lastShown = [&] {
+            bar->setValue(bar->maximum());
+            return list->viewport()->rect().contains(list->visualRect(last));
+        };
+        QTRY_VERIFY(lastShown());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(last).center());
+        QTRY_COMPARE(box->currentData().toLongLong(), 250);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+
+        typeBody("放在最后一个目录");
+        visibleChild<QPushButton>(page(), "saveButton")->click();
+        QTRY_COMPARE(server().requestsTo("POST", addPath).size(), 1);
+        QCOMPARE(server().requestsTo("POST", addPath).first().jsonBody().toObject().value("directoryId").toInteger(),
+                 250);
     }
 
     // A folder name as long as a careless paste makes it: the editor's folder box stays inside the page,
@@ -941,7 +1038,7 @@ private slots:
         page()->viewDiary(1);
         page()->enterEdit();
         QTRY_COMPARE(chipKeys(), (QStringList{"601012 隆基绿能", "600519 贵州茅台"}));
-        page()->findChildren<QWidget *>("stockChip").first()->findChild<QToolButton *>("removeStockButton")->click();
+        clickChipCross(visibleChild<NoteStockTags>(page(), "noteStockChips"), 0);
         QTRY_COMPARE(chipKeys(), QStringList{"600519 贵州茅台"});
         editor()->addStocks({"600519 贵州茅台", "300750 宁德时代"});
         QTRY_COMPARE(chipKeys(), (QStringList{"600519 贵州茅台", "300750 宁德时代"}));
@@ -954,38 +1051,36 @@ private slots:
                  QJsonValue(QJsonArray{"600519 贵州茅台", "300750 宁德时代"}));
     }
 
-    // A note the server sent with thousands of stocks: the reader and the editor show the first ones and
-    // say how many more there are, and a save after a chip removed sends every other stock.
-    void aNoteOfThousandsOfStocksShowsTheFirstAndSavesAll()
+    // A note of hundreds of stocks: the reader's tags scroll within a few lines to the last stock, and in the
+    // editor the last chip is reached the same way and removed by its cross; the save sends every other stock.
+    void everyStockOfANoteIsReachedAndTheLastRemoved()
     {
         QStringList stocks;
-        for (int index = 0; index < 3000; ++index)
+        for (int index = 0; index < 300; ++index)
             stocks.append(QStringLiteral("%1 股票%2").arg(600000 + index).arg(index));
         m_notebook->notes.replace(0, note(1, "止损纪律", delta({QJsonObject{{"insert", "跌破就走\n"}}}),
                                           "2026-11-28", QJsonArray::fromStringList(stocks), 1));
         open(1100);
         page()->viewDiary(1);
-        const auto shown = [this](const QString &name) {
-            QList<QWidget *> widgets;
-            for (QWidget *widget : page()->findChildren<QWidget *>(name)) {
-                if (widget->isVisible())
-                    widgets.append(widget);
-            }
-            return widgets;
-        };
-        QTRY_COMPARE(shown("stockTag").size(), int(LeftOutNote::maxItems));
-        QCOMPARE(shown("leftOutNote").size(), 1);
-        QCOMPARE(qobject_cast<QLabel *>(shown("leftOutNote").first())->text(),
-                 QStringLiteral("另有 2800 只股票未显示"));
+        NoteStockTags *tags = visibleChild<NoteStockTags>(page(), "noteStockTags");
+        QVERIFY(tags);
+        QCOMPARE(tags->keys(), stocks);
+        QVERIFY(scrollToStock(tags, 299));
+        // The tags keep to their lines: the body keeps its room below them.
+        auto *body = visibleChild<RichTextEditor>(page(), "readerBody");
+        QVERIFY2(tags->height() <= NoteStockTags::maxLines * 40, qPrintable(QString::number(tags->height())));
+        QVERIFY(body->height() > tags->height());
 
         page()->enterEdit();
-        QTRY_COMPARE(chipKeys(), stocks.mid(0, LeftOutNote::maxItems));
-        page()->findChildren<QWidget *>("stockChip").first()->findChild<QToolButton *>("removeStockButton")->click();
-        QTRY_COMPARE(chipKeys(), stocks.mid(1, LeftOutNote::maxItems));
+        NoteStockTags *chips = visibleChild<NoteStockTags>(page(), "noteStockChips");
+        QVERIFY(chips);
+        QVERIFY(scrollToStock(chips, 299));
+        clickChipCross(chips, 299);
+        QTRY_COMPARE(chipKeys(), stocks.mid(0, 299));
         visibleChild<QPushButton>(page(), "saveButton")->click();
         QTRY_COMPARE(server().requestsTo("PUT", updatePrefix + "1").size(), 1);
         QCOMPARE(server().requestsTo("PUT", updatePrefix + "1").first().jsonBody().toObject().value("stocks"),
-                 QJsonValue(QJsonArray::fromStringList(stocks.mid(1))));
+                 QJsonValue(QJsonArray::fromStringList(stocks.mid(0, 299))));
     }
 
     void toolbarFormatsTheEditorsBody()
@@ -1140,12 +1235,110 @@ private:
     // through QTRY_*).
     QStringList chipKeys() const
     {
-        QStringList keys;
-        for (QWidget *chip : page()->findChildren<QWidget *>("stockChip")) {
-            if (chip->isVisible())
-                keys.append(chip->property("stockKey").toString());
+        const NoteStockTags *chips = visibleChild<NoteStockTags>(page(), "noteStockChips");
+        return chips ? chips->keys() : QStringList();
+    }
+
+    // What the stocks show of their view: their own rect, less the bar beside it.
+    static QRect stocksShown(const NoteStockTags *stocks)
+    {
+        const QScrollBar *bar = stocks->verticalScrollBar();
+        return {0, 0, stocks->width() - (bar->isVisible() ? bar->width() : 0), stocks->height()};
+    }
+
+    // Scrolls the stocks to their end as a user drags the bar there, until the stock at `row` is in view.
+    static bool scrollToStock(NoteStockTags *stocks, int row)
+    {
+        const QModelIndex index = stocks->model()->index(row, 0);
+        QScrollBar *bar = stocks->verticalScrollBar();
+        const auto shown = [&] {
+            bar->setValue(bar->maximum());
+            // The item less the gap that follows it.
+            const QRect rect = stocks->visualRect(index);
+            const int gap = NoteStockTagDelegate::gap;
+            return rect.isValid() && stocksShown(stocks).contains(rect.adjusted(0, 0, -gap, -gap));
+        };
+        return QTest::qWaitFor(shown, TestWait::limitMs);
+    }
+
+    // A click on the cross of the chip at `row`, in view.
+    static void clickChipCross(NoteStockTags *chips, int row)
+    {
+        QVERIFY(chips);
+        const QModelIndex index = chips->model()->index(row, 0);
+        QStyleOptionViewItem option;
+        option.rect = chips->visualRect(index);
+        option.widget = chips;
+        const auto *delegate = qobject_cast<NoteStockTagDelegate *>(chips->itemDelegate());
+        const QRect cross = delegate->crossRect(option, index.data().toString());
+        QVERIFY(stocksShown(chips).contains(cross));
+        QTest::mouseClick(chips->viewport(), Qt::LeftButton, {}, cross.center());
+    }
+
+    static QString folderName(int id) { return QStringLiteral("目录%1 长期持有的价值股与成长股").arg(id); }
+
+    static QJsonArray manyFolders(int count)
+    {
+        QJsonArray folders;
+        for (int id = 1; id <= count; ++id)
+            folders.append(QJsonObject{{"id", id}, {"name", folderName(id)}, {"icon", "📁"}});
+        return folders;
+    }
+
+    // The sidebar's rows, or the chips, scrolled to their end as a user drags the bar there, until the row of
+    // folder `id` is in view; null if it never is.
+    QWidget *scrollToFolderRow(bool chips, int id) const
+    {
+        QWidget *list = chips ? static_cast<QWidget *>(page()->findChild<NoteFolderChipBar *>())
+                              : static_cast<QWidget *>(page()->findChild<NoteFolderSidebar *>());
+        auto *area = list ? list->findChild<QScrollArea *>() : nullptr;
+        if (!area)
+            return nullptr;
+        const QString name = folderName(id);
+        const auto rowOf = [area, chips, &name]() -> QWidget * {
+            for (QWidget *row : area->findChildren<QWidget *>(chips ? "folderChip" : "folderRow")) {
+                const QString text = chips ? qobject_cast<QPushButton *>(row)->text()
+                                           : row->findChild<QLabel *>("folderName")->text();
+                if (text.contains(name))
+                    return row;
+            }
+            return nullptr;
+        };
+        QScrollBar *bar = chips ? area->horizontalScrollBar() : area->verticalScrollBar();
+        const auto shown = [&] {
+            bar->setValue(bar->maximum());
+            const QWidget *row = rowOf();
+            if (!row || !row->isVisible())
+                return false;
+            // Along the list: the strip's bar may cover the chips' lower edge.
+            const QPoint at = row->mapTo(area->viewport(), QPoint(0, 0));
+            const QSize view = area->viewport()->size();
+            return chips ? at.x() >= 0 && at.x() + row->width() <= view.width()
+                         : at.y() >= 0 && at.y() + row->height() <= view.height();
+        };
+        return QTest::qWaitFor(shown, TestWait::limitMs) ? rowOf() : nullptr;
+    }
+
+    // The chip shown whose text begins with `start`.
+    QPushButton *visibleChip(const QString &start) const
+    {
+        for (auto *chip : page()->findChildren<QPushButton *>("folderChip")) {
+            if (chip->isVisible() && chip->text().startsWith(start))
+                return chip;
         }
-        return keys;
+        return nullptr;
+    }
+
+    // Opens the folder box's list as a click does: with a search, past a few folders.
+    static SearchListPopup *openFolderList(QComboBox *box)
+    {
+        QTest::mouseClick(box, Qt::LeftButton);
+        SearchListPopup *popup = nullptr;
+        const auto opened = [&popup] {
+            popup = qobject_cast<SearchListPopup *>(QApplication::activePopupWidget());
+            return popup && popup->isVisible();
+        };
+        return QTest::qWaitFor(opened, TestWait::limitMs) ? popup : nullptr;
     }
 
     QWidget *visibleDialog() const

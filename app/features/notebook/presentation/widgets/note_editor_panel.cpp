@@ -1,15 +1,14 @@
 #include "features/notebook/presentation/widgets/note_editor_panel.h"
 
 #include "shared/theme/app_theme.h"
-#include "app_simple/widgets/flow_layout.h"
 #include "core/utils/date_utils.h"
+#include "features/notebook/presentation/widgets/note_stock_tags.h"
 #include "features/notebook/presentation/widgets/notebook_icons.h"
 #include "shared/rich_text/diary_toolbar.h"
 #include "shared/rich_text/rich_text_controller.h"
 #include "shared/rich_text/rich_text_editor.h"
 #include "core/utils/peer_text.h"
 #include "shared/widgets/choice_box.h"
-#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
 
@@ -19,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -35,33 +33,6 @@ QFrame *line()
     return divider;
 }
 
-// An amber chip with the stock key and a small cross that removes it.
-QWidget *stockChip(const QString &key, std::function<void()> remove)
-{
-    auto *chip = new QFrame;
-    chip->setObjectName(QStringLiteral("stockChip"));
-    chip->setProperty("stockKey", key);
-    chip->setStyleSheet(QStringLiteral("#stockChip { background: %1; border: 1px solid %2; border-radius: 12px; }"
-                                       " QLabel { color: %2; background: transparent; }")
-                            .arg(AppTheme::stockTagBackground().name(), AppTheme::stockTag().name()));
-    auto *text = TextLabel::plain(key);
-    text->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
-    auto *cross = new QToolButton;
-    cross->setObjectName(QStringLiteral("removeStockButton"));
-    cross->setAutoRaise(true);
-    cross->setCursor(Qt::PointingHandCursor);
-    cross->setIcon(QIcon(NotebookIcons::pixmap(NotebookIcons::Shape::Close, AppTheme::stockTag(), 12)));
-    cross->setIconSize(QSize(12, 12));
-    cross->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
-    QObject::connect(cross, &QToolButton::clicked, chip, [remove = std::move(remove)] { remove(); });
-    auto *layout = new QHBoxLayout(chip);
-    layout->setContentsMargins(10, 3, 6, 3);
-    layout->setSpacing(4);
-    layout->addWidget(text);
-    layout->addWidget(cross);
-    return chip;
-}
-
 } // namespace
 
 NoteEditorPanel::NoteEditorPanel(QWidget *parent)
@@ -70,7 +41,7 @@ NoteEditorPanel::NoteEditorPanel(QWidget *parent)
       m_title(new QLineEdit),
       m_dateText(TextLabel::plain()),
       m_folder(new ChoiceBox),
-      m_stocks(new QWidget),
+      m_stocks(new NoteStockTags(true)),
       m_toolbarSlot(new QVBoxLayout),
       m_editor(new RichTextEditor),
       m_length(TextLabel::plain()),
@@ -112,6 +83,8 @@ NoteEditorPanel::NoteEditorPanel(QWidget *parent)
     m_folder->setObjectName(QStringLiteral("folderBox"));
     m_folder->setMinimumHeight(32);
     m_folder->fitNamesOfAnyLength(kFolderBoxCharacters);
+    m_folder->searchWhenLong(QStringLiteral("搜索目录"));
+    fillFolders();
     connect(m_folder, &QComboBox::activated, this, [this](int index) {
         const QVariant id = m_folder->itemData(index);
         m_directoryId = id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
@@ -122,8 +95,7 @@ NoteEditorPanel::NoteEditorPanel(QWidget *parent)
     dateAndFolder->addWidget(dateBox);
     dateAndFolder->addWidget(m_folder, 1);
 
-    new FlowLayout(m_stocks, 6);
-    m_stocks->layout()->setContentsMargins(0, 0, 0, 0);
+    connect(m_stocks, &NoteStockTags::addRequested, this, &NoteEditorPanel::addStockRequested);
 
     auto *head = new QVBoxLayout;
     head->setContentsMargins(20, 12, 20, 10);
@@ -166,11 +138,10 @@ void NoteEditorPanel::start(const NoteDraft &draft, bool isNew, RichTextControll
 {
     m_banner->setText(isNew ? QStringLiteral("📝 新建笔记") : QStringLiteral("📝 编辑模式"));
     m_title->setText(draft.title);
-    m_stockKeys = draft.stocks;
+    m_stocks->setKeys(draft.stocks);
     m_directoryId = draft.directoryId;
     setDate(draft.date);
-    fillFolders();
-    showStocks();
+    selectDirectory();
 
     delete m_toolbar;
     m_toolbar = toolbar;
@@ -187,34 +158,31 @@ void NoteEditorPanel::start(const NoteDraft &draft, bool isNew, RichTextControll
     setSaving(false);
 }
 
+// The page gives its folders at every change it shows.
 void NoteEditorPanel::setDirectories(const QList<EnlightenmentDirectory> &directories)
 {
+    if (directories == m_directories)
+        return;
     m_directories = directories;
     fillFolders();
 }
 
-// The box lists the first LeftOutNote::maxItems folders, and the note's own wherever it stands, then a
-// line that cannot be chosen naming how many more there are: a combo box measures every item it holds.
+// Every folder is an entry, made into the box's model at once: the box measures none of them (its width
+// is set), and past a few its list opens with a search over a view that draws only the rows in view.
 void NoteEditorPanel::fillFolders()
 {
-    m_folder->clear();
-    m_folder->addItem(QStringLiteral("未分类"));
-    qsizetype leftOut = 0;
+    QList<QStandardItem *> entries{new QStandardItem(QStringLiteral("未分类"))};
+    entries.reserve(m_directories.size() + 1);
     for (const EnlightenmentDirectory &directory : std::as_const(m_directories)) {
         if (!directory.id)
             continue;
-        if (m_folder->count() > LeftOutNote::maxItems && directory.id != m_directoryId) {
-            ++leftOut;
-            continue;
-        }
-        m_folder->addItem(PeerText::bounded(directory.icon + QLatin1Char(' ') + directory.name),
-                          *directory.id);
+        auto *entry = new QStandardItem(PeerText::bounded(directory.icon + QLatin1Char(' ') + directory.name));
+        entry->setData(*directory.id, Qt::UserRole);
+        entries.append(entry);
     }
-    if (leftOut > 0) {
-        m_folder->addItem(LeftOutNote::text(leftOut, QStringLiteral("个目录")));
-        if (auto *items = qobject_cast<QStandardItemModel *>(m_folder->model()))
-            items->item(m_folder->count() - 1)->setEnabled(false);
-    }
+    auto *items = static_cast<QStandardItemModel *>(m_folder->model());
+    items->clear();
+    items->invisibleRootItem()->appendRows(entries);
     selectDirectory();
 }
 
@@ -229,7 +197,7 @@ void NoteEditorPanel::selectDirectory()
 
 NoteDraft NoteEditorPanel::draft() const
 {
-    return {m_title->text(), m_stockKeys, m_date, m_directoryId};
+    return {m_title->text(), m_stocks->keys(), m_date, m_directoryId};
 }
 
 void NoteEditorPanel::setDate(const QDateTime &date)
@@ -240,11 +208,7 @@ void NoteEditorPanel::setDate(const QDateTime &date)
 
 void NoteEditorPanel::addStocks(const QStringList &keys)
 {
-    for (const QString &key : keys) {
-        if (!m_stockKeys.contains(key))
-            m_stockKeys.append(key);
-    }
-    showStocks();
+    m_stocks->addKeys(keys);
 }
 
 void NoteEditorPanel::setSaving(bool saving)
@@ -253,32 +217,6 @@ void NoteEditorPanel::setSaving(bool saving)
         m_save->setOnPressed({});
     else
         m_save->setOnPressed([this] { emit saveRequested(); });
-}
-
-void NoteEditorPanel::showStocks()
-{
-    QLayout *flow = m_stocks->layout();
-    // A chip may be removing itself: the old ones go once its click is over.
-    while (QLayoutItem *item = flow->takeAt(0)) {
-        item->widget()->hide();
-        item->widget()->deleteLater();
-        delete item;
-    }
-    // A chip for each of the first keys; a note the server sent may carry tens of thousands, and all are
-    // kept and saved.
-    for (const QString &key : m_stockKeys.mid(0, LeftOutNote::maxItems)) {
-        flow->addWidget(stockChip(key, [this, key] {
-            m_stockKeys.removeAll(key);
-            showStocks();
-        }));
-    }
-    const qsizetype leftOut = m_stockKeys.size() - LeftOutNote::maxItems;
-    if (QLabel *note = LeftOutNote::create(leftOut, QStringLiteral("只股票")))
-        flow->addWidget(note);
-    auto *add = new PlatformButton(QStringLiteral("+ 添加股票"), [this] { emit addStockRequested(); }, false,
-                                   ButtonSize::small);
-    add->setObjectName(QStringLiteral("addStockButton"));
-    flow->addWidget(add);
 }
 
 void NoteEditorPanel::showLength()

@@ -7,9 +7,10 @@
 #include <QPointer>
 #include <QWidget>
 
-class DiaryToolbar;
-class PlatformButton;
 class ChoiceBox;
+class DiaryToolbar;
+class NoteStockTags;
+class PlatformButton;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -27,7 +28,7 @@ public:
 
     // Starts afresh with the draft, the page's editable controller and the toolbar made for it.
     void start(const NoteDraft &draft, bool isNew, RichTextController *controller, DiaryToolbar *toolbar);
-    // The folder box's entries: "未分类", then one per folder in order.
+    // The folder box's entries: "未分类", then one per folder in order; the same folders again keep them.
     void setDirectories(const QList<EnlightenmentDirectory> &directories);
 
     NoteDraft draft() const;
@@ -48,7 +49,6 @@ signals:
     void pickDateRequested();
 
 private:
-    void showStocks();
     void showLength();
     // The folder box from the folders held, with the note's folder chosen.
     void fillFolders();
@@ -58,14 +58,13 @@ private:
     QLineEdit *m_title;
     QLabel *m_dateText;
     ChoiceBox *m_folder;
-    QWidget *m_stocks;
+    NoteStockTags *m_stocks;
     QVBoxLayout *m_toolbarSlot;
     QPointer<DiaryToolbar> m_toolbar;
     RichTextEditor *m_editor;
     QLabel *m_length;
     PlatformButton *m_save;
     QPointer<RichTextController> m_controller;
-    QStringList m_stockKeys;
     QDateTime m_date;
     std::optional<qint64> m_directoryId;
     QList<EnlightenmentDirectory> m_directories;

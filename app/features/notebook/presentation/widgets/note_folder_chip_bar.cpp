@@ -5,20 +5,42 @@
 #include "features/notebook/presentation/widgets/note_folder_rows.h"
 #include "features/notebook/presentation/widgets/notebook_icons.h"
 #include "core/utils/peer_text.h"
-#include "shared/widgets/left_out_note.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QScrollArea>
-
 #include <QToolButton>
+
+namespace {
+
+// The widest a folder's name shows on its chip, cut with an ellipsis: a name as long as a paste made a chip
+// wider than the strip, and tens of thousands of such chips passed the widest a widget can be, so that the
+// strip stopped short of the last ones.
+constexpr int kFolderChipNameWidth = 240;
+
+// "📁 复盘 (3)" for a folder, "📋 全部" for all notes.
+QString chipText(const NoteFolderEntry &entry)
+{
+    if (!entry.id)
+        return QStringLiteral("📋 全部");
+    const QFontMetrics metrics(AppTheme::font(AppTheme::TextStyle::Caption));
+    const QString name
+        = metrics.elidedText(PeerText::bounded(entry.icon + u' ' + entry.name), Qt::ElideRight, kFolderChipNameWidth);
+    return name + QStringLiteral(" (") + QString::number(entry.count) + u')';
+}
+
+} // namespace
 
 NoteFolderChipBar::NoteFolderChipBar(QWidget *parent)
     : QWidget(parent), m_scroll(new QScrollArea),
-      m_rows(m_scroll, QStringLiteral("folderChip"),
-             [this](const QList<NoteFolderEntry> &entries, std::optional<qint64> selected) {
-                 return chipsWidget(entries, selected);
-             })
+      m_rows(
+          m_scroll, Qt::Horizontal,
+          [this](const NoteFolderEntry &entry, bool selected, QWidget *parent) {
+              return chip(entry, selected, parent);
+          },
+          [](QWidget *chip, const NoteFolderEntry &entry) {
+              static_cast<NoteFolderChip *>(chip)->setText(chipText(entry));
+          })
 {
     setObjectName(QStringLiteral("noteFolderChipBar"));
     setFixedHeight(fixedHeight);
@@ -26,6 +48,8 @@ NoteFolderChipBar::NoteFolderChipBar(QWidget *parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_rows.content()->setStyleSheet(NoteFolderChip::stripStyleSheet());
+    m_rows.setSpacing(6);
 
     auto *add = new QToolButton;
     add->setObjectName(QStringLiteral("addFolderButton"));
@@ -55,30 +79,14 @@ void NoteFolderChipBar::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
-QWidget *NoteFolderChipBar::chipsWidget(const QList<NoteFolderEntry> &entries, std::optional<qint64> selected)
+QWidget *NoteFolderChipBar::chip(const NoteFolderEntry &entry, bool selected, QWidget *parent)
 {
-    auto *content = new QWidget;
-    content->setStyleSheet(NoteFolderChip::stripStyleSheet());
-    auto *chips = new QHBoxLayout(content);
-    chips->setContentsMargins(0, 0, 0, 0);
-    chips->setSpacing(6);
-    for (const NoteFolderEntry &entry : entries.mid(0, 1 + LeftOutNote::maxItems)) {
-        const QString text = entry.id ? PeerText::bounded(entry.icon + u' ' + entry.name)
-                                            + QStringLiteral(" (") + QString::number(entry.count) + u')'
-                                      : QStringLiteral("📋 全部");
-        auto *chip = new NoteFolderChip(text, entry.id == selected);
-        chip->setProperty("folderId", entry.id ? QVariant(*entry.id) : QVariant());
-        const std::optional<qint64> id = entry.id;
-        connect(chip, &QPushButton::clicked, this, [this, id] { emit folderChosen(id); });
-        if (id) {
-            const qint64 folder = *id;
-            connect(chip, &NoteFolderChip::longPressed, this, [this, folder] { emit deleteRequested(folder); });
-        }
-        chips->addWidget(chip);
+    auto *chip = new NoteFolderChip(chipText(entry), selected, parent);
+    const std::optional<qint64> id = entry.id;
+    connect(chip, &QPushButton::clicked, this, [this, id] { emit folderChosen(id); });
+    if (id) {
+        const qint64 folder = *id;
+        connect(chip, &NoteFolderChip::longPressed, this, [this, folder] { emit deleteRequested(folder); });
     }
-    if (QLabel *leftOut
-        = LeftOutNote::create(entries.size() - 1 - LeftOutNote::maxItems, QStringLiteral("个目录")))
-        chips->addWidget(leftOut);
-    chips->addStretch();
-    return content;
+    return chip;
 }

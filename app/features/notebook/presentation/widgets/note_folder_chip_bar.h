@@ -12,8 +12,8 @@ class QScrollArea;
 
 // The notebook's folders in the narrow layout: a strip of chips, "📋 全部" first and one per folder
 // with its count ("📁 复盘 (3)"), the current filter's filled in the accent colour, and a button that
-// makes a folder. A long press on a folder's chip deletes it. Chips are made for the first
-// LeftOutNote::maxItems folders; a note after them names how many more there are.
+// makes a folder. A long press on a folder's chip deletes it. Chips are made as the strip is scrolled
+// toward its end (NoteFolderRows), so every folder is reached however many there are.
 class NoteFolderChipBar : public QWidget
 {
     Q_OBJECT
@@ -34,7 +34,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QWidget *chipsWidget(const QList<NoteFolderEntry> &entries, std::optional<qint64> selected);
+    QWidget *chip(const NoteFolderEntry &entry, bool selected, QWidget *parent);
 
     QScrollArea *m_scroll;
     NoteFolderRows m_rows;

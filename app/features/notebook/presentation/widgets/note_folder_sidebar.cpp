@@ -7,7 +7,6 @@
 #include "features/notebook/presentation/widgets/notebook_icons.h"
 #include "core/utils/peer_text.h"
 #include "shared/widgets/elided_label.h"
-#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/text_label.h"
 
 #include <QLabel>
@@ -65,10 +64,14 @@ QString rowsSheet()
 
 NoteFolderSidebar::NoteFolderSidebar(QWidget *parent)
     : QWidget(parent), m_scroll(new QScrollArea),
-      m_rows(m_scroll, QStringLiteral("folderRow"),
-             [this](const QList<NoteFolderEntry> &entries, std::optional<qint64> selected) {
-                 return rowsWidget(entries, selected);
-             })
+      m_rows(
+          m_scroll, Qt::Vertical,
+          [this](const NoteFolderEntry &entry, bool selected, QWidget *parent) {
+              return row(entry, selected, parent);
+          },
+          [](QWidget *row, const NoteFolderEntry &entry) {
+              row->findChild<QLabel *>(QStringLiteral("folderCount"))->setText(QString::number(entry.count));
+          })
 {
     setObjectName(QStringLiteral("noteFolderSidebar"));
     setFixedWidth(fixedWidth);
@@ -93,6 +96,9 @@ NoteFolderSidebar::NoteFolderSidebar(QWidget *parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_scroll->viewport()->setAutoFillBackground(false);
+    m_rows.content()->setObjectName(QStringLiteral("folderRows"));
+    m_rows.content()->setStyleSheet(QStringLiteral("#folderRows { background: transparent; }"));
+    m_rows.setSpacing(2);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 14, 12, 12);
@@ -117,29 +123,11 @@ void NoteFolderSidebar::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
-QWidget *NoteFolderSidebar::rowsWidget(const QList<NoteFolderEntry> &entries, std::optional<qint64> selected)
-{
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("folderRows"));
-    content->setStyleSheet(QStringLiteral("#folderRows { background: transparent; }"));
-    auto *rows = new QVBoxLayout(content);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(2);
-    for (const NoteFolderEntry &entry : entries.mid(0, 1 + LeftOutNote::maxItems))
-        rows->addWidget(row(entry, entry.id == selected));
-    if (QLabel *leftOut
-        = LeftOutNote::create(entries.size() - 1 - LeftOutNote::maxItems, QStringLiteral("个目录")))
-        rows->addWidget(leftOut);
-    rows->addStretch();
-    return content;
-}
-
-QWidget *NoteFolderSidebar::row(const NoteFolderEntry &entry, bool selected)
+QWidget *NoteFolderSidebar::row(const NoteFolderEntry &entry, bool selected, QWidget *parent)
 {
     const std::optional<qint64> id = entry.id;
-    auto *row = new NoteClickFrame([this, id] { emit folderChosen(id); });
+    auto *row = new NoteClickFrame([this, id] { emit folderChosen(id); }, parent);
     row->setObjectName(QStringLiteral("folderRow"));
-    row->setProperty("folderId", id ? QVariant(*id) : QVariant());
     row->setProperty("selected", selected);
     auto *icon = new NoteFolderIcon(PeerText::bounded(entry.icon));
     icon->setObjectName(QStringLiteral("folderIcon"));

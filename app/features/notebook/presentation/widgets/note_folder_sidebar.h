@@ -12,8 +12,8 @@ class QScrollArea;
 
 // The notebook's folders in the wide layout, on a dark ground: "＋ 新建目录" and "✏ 新建笔记", the caption
 // "我的目录", then a row for all notes and one per folder with its count and a cross that deletes it.
-// The row of the current filter is tinted in the accent colour. Rows are made for the first
-// LeftOutNote::maxItems folders; a note under them names how many more there are.
+// The row of the current filter is tinted in the accent colour. Rows are made as the list is scrolled
+// toward its end (NoteFolderRows), so every folder is reached however many there are.
 class NoteFolderSidebar : public QWidget
 {
     Q_OBJECT
@@ -35,8 +35,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QWidget *rowsWidget(const QList<NoteFolderEntry> &entries, std::optional<qint64> selected);
-    QWidget *row(const NoteFolderEntry &entry, bool selected);
+    QWidget *row(const NoteFolderEntry &entry, bool selected, QWidget *parent);
 
     QScrollArea *m_scroll;
     NoteFolderRows m_rows;

@@ -1,13 +1,11 @@
 #include "features/notebook/presentation/widgets/note_reader_panel.h"
 
 #include "shared/theme/app_theme.h"
-#include "app_simple/widgets/flow_layout.h"
 #include "features/notebook/domain/note_dates.h"
 #include "features/notebook/presentation/widgets/note_title_view.h"
 #include "features/notebook/presentation/widgets/notebook_icons.h"
-#include "features/notebook/presentation/widgets/stock_tag.h"
+#include "features/notebook/presentation/widgets/note_stock_tags.h"
 #include "shared/rich_text/rich_text_editor.h"
-#include "shared/widgets/left_out_note.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_label.h"
 
@@ -36,7 +34,7 @@ NoteReaderPanel::NoteReaderPanel(QWidget *parent)
     : QWidget(parent),
       m_title(new NoteTitleView(kReaderTitleLines)),
       m_facts(TextLabel::plain()),
-      m_tags(new QWidget),
+      m_tags(new NoteStockTags(false)),
       m_body(new RichTextEditor)
 {
     setObjectName(QStringLiteral("noteReaderPanel"));
@@ -50,8 +48,6 @@ NoteReaderPanel::NoteReaderPanel(QWidget *parent)
     m_body->setObjectName(QStringLiteral("readerBody"));
     m_body->setStyleSheet(QStringLiteral("QTextEdit { background: %1; border-radius: 8px; }")
                               .arg(AppTheme::surface().name()));
-    new FlowLayout(m_tags, 6);
-    m_tags->layout()->setContentsMargins(0, 0, 0, 0);
 
     auto *heading = new QVBoxLayout;
     heading->setSpacing(4);
@@ -80,17 +76,7 @@ void NoteReaderPanel::showNote(const EnlightenmentDiary &note, RichTextControlle
     m_title->setText(note.title.isEmpty() ? QStringLiteral("无标题") : note.title);
     const QString day = NoteDates::fmtCn(note.dateStr);
     m_facts->setText(length ? QStringLiteral("%1    %2 字").arg(day).arg(*length) : day);
-    QLayout *tags = m_tags->layout();
-    while (QLayoutItem *item = tags->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    // A tag for each of the first stocks; a note the server sent may carry tens of thousands.
-    for (const QString &stock : note.stocks.mid(0, LeftOutNote::maxItems))
-        tags->addWidget(new StockTag(stock));
-    const qsizetype leftOut = note.stocks.size() - LeftOutNote::maxItems;
-    if (QLabel *more = LeftOutNote::create(leftOut, QStringLiteral("只股票")))
-        tags->addWidget(more);
+    m_tags->setKeys(note.stocks);
     m_tags->setVisible(!note.stocks.isEmpty());
     if (m_body->controller() != controller)
         m_body->setController(controller);

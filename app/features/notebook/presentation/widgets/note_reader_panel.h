@@ -6,15 +6,16 @@
 
 #include <optional>
 
+class NoteStockTags;
 class NoteTitleView;
 class QLabel;
-class QWidget;
 class RichTextController;
 class RichTextEditor;
 
 // The right panel while a note is read: its title ("无标题" when empty), day and length in "字", the
 // buttons "编辑" and "删除", its stock tags, and the body from the page's read-only controller. A long
-// title scrolls within a few lines, so that the body always keeps its room.
+// title scrolls within a few lines, and many stock tags within a few more, so that the body always keeps its
+// room.
 class NoteReaderPanel : public QWidget
 {
     Q_OBJECT
@@ -35,6 +36,6 @@ signals:
 private:
     NoteTitleView *m_title;
     QLabel *m_facts;
-    QWidget *m_tags;
+    NoteStockTags *m_tags;
     RichTextEditor *m_body;
 };
