@@ -347,21 +347,74 @@ private slots:
         QCOMPARE(failure.msg(), QStringLiteral("网络连接失败，请检查WiFi/网线"));
     }
 
-    // A second operation while the first runs shows no second loading state; both results arrive.
+    // A second list asked while the first is on its way shows no second loading state; of the two answers,
+    // the newer request's alone is taken.
     void anEqualStateIsNotDeliveredAgain()
     {
         m_fixture.server->setReply("GET", listPath, FakeReply::envelope(QJsonArray{conditionJson(1, "A")}));
+        const DeferredReplyReleases releases;
         auto bloc = makeBloc();
         StateRecorder recorder(*bloc);
 
         bloc->add(FetchConditionsEvent{});
         bloc->add(FetchConditionsEvent{});
 
-        QTRY_COMPARE(recorder.count(), 3);
+        QTRY_COMPARE(releases.paths().count(listPath), 2);
+        QCOMPARE(recorder.count(), 2);
         QVERIFY(recorder.holds<ConditionLoading>(0));
         QVERIFY(recorder.holds<ConditionLoaded>(1));
-        QVERIFY(recorder.holds<ConditionLoaded>(2));
         QCOMPARE(m_fixture.server->requestsTo("GET", listPath).size(), 2);
+    }
+
+    // Given the list asked first still on its way, when the user changes a condition (and the list is asked
+    // again, as the list page does), then that older list, read before the change, never puts back the list
+    // as it was.
+    void aListAskedBeforeAChangeDoesNotUndoIt_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("listAgain");
+        QTest::newRow("add, then the list again") << "add" << true;
+        QTest::newRow("delete, then the list again") << "delete" << true;
+        QTest::newRow("update, the list not asked since") << "update" << false;
+    }
+
+    void aListAskedBeforeAChangeDoesNotUndoIt()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, listAgain);
+        int asked = 0;
+        m_fixture.server->setHandler("GET", listPath, [&asked](const RecordedRequest &) {
+            ++asked;
+            if (asked == 1)
+                return FakeReply::envelope(QJsonArray{conditionJson(7, "旧名")}).heldBack();
+            return FakeReply::envelope(QJsonArray{conditionJson(7, "新名")});
+        });
+        const QJsonValue answer = change == "add"      ? QJsonValue(15)
+                                  : change == "delete" ? QJsonValue(true)
+                                                       : QJsonValue();
+        m_fixture.server->setReply(methodOf(change), pathOf(change), FakeReply::envelope(answer));
+        const DeferredReplyReleases releases;
+        auto bloc = makeBloc();
+        StateRecorder recorder(*bloc);
+        bloc->add(FetchConditionsEvent{});
+        QTRY_COMPARE(m_fixture.server->heldCount(), 1);
+
+        bloc->add(eventNamed(change));
+        QTRY_VERIFY(std::holds_alternative<ConditionOperationSuccess>(bloc->state()));
+        if (listAgain) {
+            bloc->add(FetchConditionsEvent{});
+            QTRY_VERIFY(std::holds_alternative<ConditionLoaded>(bloc->state()));
+        }
+        const qsizetype before = recorder.count();
+
+        m_fixture.server->releaseHeld();
+
+        QTRY_COMPARE(releases.paths().count(listPath), listAgain ? 2 : 1);
+        QCOMPARE(recorder.count(), before);
+        if (listAgain) {
+            const QList<TradeCondition> shown = std::get<ConditionLoaded>(bloc->state()).conditions;
+            QCOMPARE(shown.first().conditionName, QStringLiteral("新名"));
+        }
     }
 
     void theTokenIsReadForEveryRequest()

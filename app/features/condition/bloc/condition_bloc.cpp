@@ -2,6 +2,13 @@
 
 #include <utility>
 
+namespace {
+
+// One list of conditions per user: every read of it, and every change to it, is counted against it.
+const QString kConditionListKey = QStringLiteral("conditions");
+
+} // namespace
+
 ConditionBloc::ConditionBloc(std::shared_ptr<ConditionRepository> repository, QObject *parent)
     : Bloc(ConditionInitial{}, parent), m_repository(std::move(repository))
 {
@@ -12,16 +19,22 @@ QCoro::Task<> ConditionBloc::onEvent(ConditionEvent event)
     co_await std::visit([this](auto &e) { return handle(std::move(e)); }, event);
 }
 
-// As request() does, with a failure that says it was the list's.
+// As request() does, with a failure that says it was the list's. A list asked before another one, or before
+// a change the user made since, may have been read before that change: only the newest is taken.
 QCoro::Task<> ConditionBloc::handle(FetchConditionsEvent)
 {
     const auto repository = m_repository;
     const Guard guard = requestGuard();
+    const quint64 ticket = askNewest(kConditionListKey);
     requestStarted();
     emitState(ConditionLoading{});
     const auto conditions = co_await repository->getConditions();
     if (!guard)
         co_return;
+    if (!isNewest(kConditionListKey, ticket)) {
+        requestEnded();
+        co_return;
+    }
     if (conditions)
         emitState(ConditionLoaded{*conditions});
     else
@@ -38,7 +51,8 @@ QCoro::Task<> ConditionBloc::handle(AddConditionEvent event)
             return repository->addCondition(event.conditionName, event.marketIndicators,
                                             event.stockIndicators);
         },
-        [](qint64 id) {
+        [this](qint64 id) {
+            changed();
             return ConditionOperationSuccess{QStringLiteral("添加成功"), id};
         });
 }
@@ -52,7 +66,8 @@ QCoro::Task<> ConditionBloc::handle(UpdateConditionEvent event)
             return repository->updateCondition(event.id, event.conditionName, event.marketIndicators,
                                                event.stockIndicators);
         },
-        [](Unit) {
+        [this](Unit) {
+            changed();
             return ConditionOperationSuccess{QStringLiteral("修改成功"), std::nullopt};
         });
 }
@@ -62,7 +77,15 @@ QCoro::Task<> ConditionBloc::handle(DeleteConditionEvent event)
     const auto repository = m_repository;
     return request<ConditionFailure>(
         ConditionLoading{}, [repository, event] { return repository->deleteCondition(event.id); },
-        [](Unit) {
+        [this](Unit) {
+            changed();
             return ConditionOperationSuccess{QStringLiteral("删除成功"), std::nullopt};
         });
+}
+
+// A list still on its way was asked before this change and may not hold it: its answer is not taken.
+// request() calls this only while the bloc lives.
+void ConditionBloc::changed()
+{
+    askNewest(kConditionListKey);
 }

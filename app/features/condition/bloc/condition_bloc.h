@@ -8,7 +8,8 @@
 #include <memory>
 
 // Application-wide bloc of the buy/sell condition checklists: each event gives ConditionLoading and then
-// exactly one result state. The list page asks for the list again after an operation; the bloc does not.
+// exactly one result state, except a list answered after a newer list was asked or after a change succeeded,
+// which is dropped. The list page asks for the list again after an operation; the bloc does not.
 class ConditionBloc : public Bloc<ConditionEvent, ConditionState>
 {
     Q_OBJECT
@@ -23,6 +24,7 @@ private:
     QCoro::Task<> handle(AddConditionEvent event);
     QCoro::Task<> handle(UpdateConditionEvent event);
     QCoro::Task<> handle(DeleteConditionEvent event);
+    void changed();
 
     std::shared_ptr<ConditionRepository> m_repository;
 };
