@@ -1,22 +1,26 @@
 #include "support/child_report.h"
 #include "support/test_main.h"
 #include "support/test_zip.h"
+#include "support/zone_scope.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebSocket>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -81,10 +85,15 @@ private slots:
     void tradeRecord_isEnteredEditedExportedAndDeleted();
     void accountStatus_isSwitchedForSeveralAccounts();
     void tradeRecognition_readsAStockAndAFundScreenshot();
+    void days_areBeijingDaysWhateverTheComputersZone_data();
+    void days_areBeijingDaysWhateverTheComputersZone();
 
 private:
+    static QString startServer(QProcess &process, QString *pushOrigin = nullptr);
     Answer send(const QByteArray &method, const QString &pathAndQuery, const QJsonObject &body = {},
                 const QString &token = {});
+    Answer sendTo(const QString &origin, const QByteArray &method, const QString &pathAndQuery,
+                  const QJsonObject &body = {}, const QString &token = {});
     QString signIn(const QString &password);
     QJsonValue data(const QByteArray &method, const QString &pathAndQuery, const QJsonObject &body = {});
     QJsonObject statistics(int accountId);
@@ -100,16 +109,30 @@ private:
 
 void TestDemoServer::initTestCase()
 {
-    m_process.start(QStringLiteral(VORNIC_DEMO_SERVER_PATH), {"--port", "0"});
-    QVERIFY2(m_process.waitForStarted(10000), qPrintable(m_process.errorString()));
-    QTRY_VERIFY(m_process.canReadLine());
-    const auto line = QString::fromUtf8(m_process.readLine()).trimmed();
-    QVERIFY2(line.startsWith("DEMO_ORIGIN=http://127.0.0.1:"), qPrintable(line));
-    m_origin = line.mid(QStringLiteral("DEMO_ORIGIN=").size());
-    QTRY_VERIFY(m_process.canReadLine());
-    const auto pushLine = QString::fromUtf8(m_process.readLine()).trimmed();
-    QVERIFY2(pushLine.startsWith("DEMO_PUSH_ORIGIN=ws://127.0.0.1:"), qPrintable(pushLine));
-    m_pushOrigin = pushLine.mid(QStringLiteral("DEMO_PUSH_ORIGIN=").size());
+    m_origin = startServer(m_process, &m_pushOrigin);
+    QVERIFY(!m_origin.isEmpty());
+}
+
+// The origin of a demo server started in `process` (and of its push channel), once both listen; empty when
+// it did not start (the failure is recorded).
+QString TestDemoServer::startServer(QProcess &process, QString *pushOrigin)
+{
+    process.start(QStringLiteral(VORNIC_DEMO_SERVER_PATH), {"--port", "0"});
+    [&process] { QVERIFY2(process.waitForStarted(10000), qPrintable(process.errorString())); }();
+    const auto readLine = [&process](const QString &prefix) {
+        QString line;
+        [&] {
+            QTRY_VERIFY(process.canReadLine());
+            line = QString::fromUtf8(process.readLine()).trimmed();
+            QVERIFY2(line.startsWith(prefix), qPrintable(line));
+        }();
+        return line.startsWith(prefix) ? line.section(u'=', 1) : QString();
+    };
+    const QString origin = readLine(QStringLiteral("DEMO_ORIGIN=http://127.0.0.1:"));
+    const QString push = readLine(QStringLiteral("DEMO_PUSH_ORIGIN=ws://127.0.0.1:"));
+    if (pushOrigin)
+        *pushOrigin = push;
+    return push.isEmpty() ? QString() : origin;
 }
 
 void TestDemoServer::cleanupTestCase()
@@ -126,7 +149,13 @@ void TestDemoServer::cleanupTestCase()
 Answer TestDemoServer::send(const QByteArray &method, const QString &pathAndQuery, const QJsonObject &body,
                             const QString &token)
 {
-    QNetworkRequest request(QUrl(m_origin + pathAndQuery));
+    return sendTo(m_origin, method, pathAndQuery, body, token);
+}
+
+Answer TestDemoServer::sendTo(const QString &origin, const QByteArray &method, const QString &pathAndQuery,
+                              const QJsonObject &body, const QString &token)
+{
+    QNetworkRequest request(QUrl(origin + pathAndQuery));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json;charset=UTF-8");
     if (!token.isEmpty())
         request.setRawHeader("Authorization", "Bearer " + token.toLatin1());
@@ -833,6 +862,86 @@ void TestDemoServer::tradeRecognition_readsAStockAndAFundScreenshot()
     const QJsonObject nav = data("GET", "/stock/base/fund/nav?code=110011.OF&date=" + day).toObject();
     QVERIFY(nav.value("hasData").toBool());
     QVERIFY(nav.value("nav").toDouble() > 0);
+}
+
+// A computer set to another zone than the journal's: the demo server still dates an imported trade at the
+// close of its day in Beijing, reads a time typed in the form as Beijing's, writes a trade's time so, and
+// counts its days up to Beijing's today (one of the far zones is on another day than Beijing at any hour).
+void TestDemoServer::days_areBeijingDaysWhateverTheComputersZone_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    for (const auto &[name, zone] : ZoneScope::farZones())
+        QTest::newRow(name) << zone;
+}
+
+void TestDemoServer::days_areBeijingDaysWhateverTheComputersZone()
+{
+    QFETCH(QByteArray, zone);
+    QProcess process;
+    QString origin;
+    {
+        // The server started here takes the zone with it.
+        const ZoneScope scope(zone);
+        origin = startServer(process);
+    }
+    QVERIFY(!origin.isEmpty());
+    const auto finish = qScopeGuard([&process] {
+        process.terminate();
+        process.waitForFinished(10000);
+    });
+    const QString token = sendTo(origin, "POST", "/api-trade/user/login",
+                                 {{"account", demoPhone}, {"password", demoPassword}})
+                              .envelope.value("data")
+                              .toString();
+    QVERIFY(!token.isEmpty());
+    const auto dataOf = [&](const QByteArray &method, const QString &path, const QJsonObject &body = {}) {
+        return sendTo(origin, method, "/api-trade" + path, body, token).envelope.value("data");
+    };
+
+    const QJsonObject imported{{"tradeType", 1}, {"tradeDate", "2025-01-06"}, {"tradePrice", 20.5},
+                               {"tradeQuantity", 100}, {"tradeAmount", 2050}};
+    const QJsonObject import{{"accountId", 1}, {"stockCode", "601012"}, {"stockName", "隆基绿能"},
+                             {"items", QJsonArray{imported}}};
+    QCOMPARE(dataOf("POST", "/stock/trade/stock/import", import), QJsonValue(true));
+    const QJsonObject entry{{"accountId", 1},      {"stockCode", "600900"}, {"stockName", "长江电力"},
+                            {"tradeType", "买入"}, {"price", 28.1},         {"quantity", 100},
+                            {"tradeDate", "2025-01-07 09:45"}, {"remark", "手动录入"}};
+    QVERIFY(dataOf("POST", "/stock/trade/create", entry).isObject());
+
+    // The two trades made here, by their remarks: the account held these codes before.
+    QHash<QString, qint64> stored;
+    for (const QJsonValue &trade : dataOf("POST", "/dashboard/adjustments?accountId=1").toArray())
+        stored.insert(trade.toObject().value("tradeRemark").toString(),
+                      trade.toObject().value("tradeDate").toInteger());
+    QCOMPARE(stored.value("导入"), ZoneScope::beijing(QDate(2025, 1, 6), QTime(15, 0)).toMSecsSinceEpoch());
+    QCOMPARE(stored.value("手动录入"), ZoneScope::beijing(QDate(2025, 1, 7), QTime(9, 45)).toMSecsSinceEpoch());
+    QStringList written;
+    for (const QJsonValue &row : dataOf("GET", "/stock/trade/list?accountId=1&page=1&pageSize=1000").toArray()) {
+        if (row.toObject().value("remark").toString() == QStringLiteral("导入"))
+            written.append(row.toObject().value("tradeDate").toString());
+    }
+    QCOMPARE(written, QStringList{QStringLiteral("2025-01-06 15:00:00")});
+
+    // The newest day of the account's history is Beijing's newest weekday; read before and after, so that a
+    // Beijing midnight between the two is no failure.
+    const auto newestWeekday = [] {
+        QDate day = QDateTime::currentDateTimeUtc().toOffsetFromUtc(8 * 3600).date();
+        while (day.dayOfWeek() > 5)
+            day = day.addDays(-1);
+        return day;
+    };
+    const QDate before = newestWeekday();
+    qint64 newest = 0;
+    for (const QDate &month : {before.addMonths(-1), before, before.addMonths(1)}) {
+        const QString path = QStringLiteral("/dashboard/profitCalendar?accountId=1&year=%1&month=%2&type=day")
+                                 .arg(month.year())
+                                 .arg(month.month());
+        for (const QJsonValue &row : dataOf("GET", path).toArray())
+            newest = std::max(newest, row.toObject().value("dateKey").toInteger());
+    }
+    const QDate after = newestWeekday();
+    const auto keyOf = [](const QDate &day) { return day.year() * 10000 + day.month() * 100 + day.day(); };
+    QVERIFY2(newest == keyOf(before) || newest == keyOf(after), qPrintable(QString::number(newest)));
 }
 
 VORNIC_TEST_MAIN(TestDemoServer)

@@ -1,5 +1,7 @@
 #include "support/fake_ai_service.h"
 
+#include "support/server_days.h"
+
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QRandomGenerator>
@@ -41,7 +43,7 @@ FakeAiService::FakeAiService(QObject *parent)
     : QObject(parent)
     , m_server(FakeJournalServer::Scheme::Http)
     , m_token(drawToken())
-    , m_lastKnownDate(QDate::currentDate().addDays(-1))
+    , m_lastKnownDate(ServerDays::today().addDays(-1))
 {
     reset();
     m_server.setHandler("POST", batchPath,

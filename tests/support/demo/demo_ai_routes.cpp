@@ -3,6 +3,7 @@
 #include "support/fake_journal_server.h"
 #include "support/fake_reply.h"
 #include "support/recorded_request.h"
+#include "support/server_days.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -146,7 +147,7 @@ QJsonObject DemoAiRoutes::forecastOf(const QString &symbol) const
     double close = last.value(QStringLiteral("close")).toDouble(10);
     QDate day = last.contains(QStringLiteral("tradeDate"))
                     ? dayOf(last.value(QStringLiteral("tradeDate")).toInteger())
-                    : QDate::currentDate().addDays(-1);
+                    : ServerDays::today().addDays(-1);
     const QString lastKnown = day.toString(Qt::ISODate);
     const QByteArray digest = QCryptographicHash::hash(symbol.toUtf8(), QCryptographicHash::Sha256);
     QJsonArray predictions;

@@ -1,5 +1,7 @@
 #include "demo_fund_plan.h"
 
+#include "support/server_days.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QJsonObject>
@@ -48,8 +50,7 @@ QJsonArray DemoFundPlan::buys()
             {"tradeQuantity", shares},
             {"tradePrice", price},
             {"totalFee", std::llround(double(amount) * kFeeRate)},
-            // 14:00 in Beijing, whatever the machine's zone.
-            {"tradeDate", QDateTime(days.at(index), QTime(6, 0), Qt::UTC).toMSecsSinceEpoch()},
+            {"tradeDate", ServerDays::msecsOf(days.at(index), QTime(14, 0))},
             {"tradeRemark", QStringLiteral("定投")},
             {"tradeProfit", 0},
             {"tradeAmount", amount},

@@ -3,6 +3,7 @@
 #include "demo_amounts.h"
 #include "demo_noise.h"
 #include "demo_store.h"
+#include "support/server_days.h"
 
 #include <QDateTime>
 
@@ -13,11 +14,11 @@ namespace {
 
 constexpr int longestHistory = 400;
 
-// Weekdays from the opening day (at most `longestHistory` of them) up to today, oldest first.
+// Weekdays from the opening day (at most `longestHistory` of them) up to Beijing's today, oldest first.
 QList<QDate> tradingDaysSince(const QDate &opened)
 {
     QList<QDate> days;
-    QDate day = QDate::currentDate();
+    QDate day = ServerDays::today();
     while (day >= opened && days.size() < longestHistory) {
         if (day.dayOfWeek() <= 5)
             days.prepend(day);
@@ -38,7 +39,7 @@ QList<DemoHistory::Day> DemoHistory::days(qint64 accountId) const
     const auto account = m_store.account(accountId);
     if (!account)
         return {};
-    const QDate opened = QDateTime::fromMSecsSinceEpoch(account->value("createTime").toInteger()).date();
+    const QDate opened = ServerDays::dayOf(account->value("createTime").toInteger());
     const QList<QDate> dates = tradingDaysSince(opened);
     if (dates.isEmpty())
         return {};

@@ -4,6 +4,7 @@
 #include "demo_history.h"
 #include "demo_noise.h"
 #include "demo_store.h"
+#include "support/server_days.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,11 +21,11 @@ double priceRounded(double value)
     return std::round(value * scale) / scale;
 }
 
-// The weekdays before today, oldest first.
+// The weekdays before Beijing's today, oldest first.
 QList<QDate> tradingDaysBeforeToday(int count)
 {
     QList<QDate> days;
-    QDate day = QDate::currentDate().addDays(-1);
+    QDate day = ServerDays::today().addDays(-1);
     while (days.size() < count) {
         if (day.dayOfWeek() <= 5)
             days.prepend(day);

@@ -5,6 +5,7 @@
 #include "demo_data.h"
 #include "demo_lists.h"
 #include "demo_multipart.h"
+#include "support/server_days.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -276,7 +277,7 @@ std::optional<QJsonObject> DemoNotebookRoutes::noteOf(const QJsonObject &body, Q
     }
     const qint64 day = body.value("diaryDate").toInteger();
     // The journal server writes a note's day in Beijing time, whatever the zone it runs in.
-    const QDate beijingDay = QDateTime::fromMSecsSinceEpoch(day, Qt::OffsetFromUTC, 8 * 3600).date();
+    const QDate beijingDay = ServerDays::dayOf(day);
     return QJsonObject{{"directoryId", directory.isUndefined() ? QJsonValue(QJsonValue::Null) : directory},
                        {"title", body.value("title").toString()},
                        {"content", body.value("content").toString()},

@@ -3,6 +3,7 @@
 #include "demo_amounts.h"
 #include "demo_ledger.h"
 #include "demo_store.h"
+#include "support/server_days.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -29,13 +30,18 @@ QString typeText(int tradeType)
     }
 }
 
-// "yyyy-MM-dd HH:mm" as the form sends it, or with seconds; none when neither.
+// "yyyy-MM-dd HH:mm" as the form sends it, or with seconds, in Beijing time; none when neither. The day and
+// the time are read apart: a whole date and time would be read in the computer's zone.
 std::optional<qint64> msecsOf(const QString &text)
 {
-    for (const auto *format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm"}) {
-        const QDateTime when = QDateTime::fromString(text.trimmed(), QLatin1String(format));
-        if (when.isValid())
-            return when.toMSecsSinceEpoch();
+    const QString trimmed = text.trimmed();
+    const QDate day = QDate::fromString(trimmed.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!day.isValid() || trimmed.size() <= 11 || trimmed.at(10) != u' ')
+        return std::nullopt;
+    for (const auto *format : {"HH:mm:ss", "HH:mm"}) {
+        const QTime time = QTime::fromString(trimmed.mid(11), QLatin1String(format));
+        if (time.isValid())
+            return ServerDays::msecsOf(day, time);
     }
     return std::nullopt;
 }
@@ -76,7 +82,7 @@ QJsonObject DemoRecordRoutes::row(const QJsonObject &trade)
     const bool buy = trade.value("tradeType").toInt() == 1;
     const double amount = trade.value("tradeAmount").toDouble() / 1000;
     const double fee = trade.value("totalFee").toDouble() / 1000;
-    const auto when = QDateTime::fromMSecsSinceEpoch(trade.value("tradeDate").toInteger());
+    const QDateTime when = ServerDays::at(trade.value("tradeDate").toInteger());
     QJsonObject row{
         {"id", trade.value("id")},
         {"accountId", trade.value("accountId")},

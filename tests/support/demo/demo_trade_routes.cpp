@@ -6,6 +6,7 @@
 #include "demo_ledger.h"
 #include "demo_market.h"
 #include "demo_store.h"
+#include "support/server_days.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -15,16 +16,16 @@
 
 namespace {
 
-// A trading day as imports give it, at the close.
+// A trading day as imports give it, at the close in Beijing.
 qint64 closeOf(const QString &day)
 {
     const QDate date = QDate::fromString(day.left(10), Qt::ISODate);
-    return date.isValid() ? QDateTime(date, QTime(15, 0)).toMSecsSinceEpoch() : 0;
+    return date.isValid() ? ServerDays::msecsOf(date, QTime(15, 0)) : 0;
 }
 
 QString recentWeekday(int back)
 {
-    QDate day = QDate::currentDate();
+    QDate day = ServerDays::today();
     for (int found = 0; found <= back;) {
         day = day.addDays(-1);
         if (day.dayOfWeek() <= 5)
