@@ -266,8 +266,12 @@ private slots:
     void aCreationTimeIsBeijingsWhateverTheComputersZone_data()
     {
         QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDateTime>("created");
         for (const auto &[name, zone] : ZoneScope::farZones())
-            QTest::newRow(name) << zone;
+            QTest::newRow(name) << zone << ZoneScope::beijing(QDate(2026, 12, 13), QTime(0, 30));
+        // 02:30 on that day does not exist on the computer's clock, which skips from 02:00 to 03:00.
+        QTest::newRow("US Pacific, the hour skipped for summer time")
+            << QByteArray("PST8PDT,M3.2.0,M11.1.0") << ZoneScope::beijing(QDate(2026, 3, 8), QTime(2, 30));
     }
 
     // Given a computer in another zone, an account created at 00:30 in Beijing (the day before in UTC)
@@ -275,13 +279,16 @@ private slots:
     void aCreationTimeIsBeijingsWhateverTheComputersZone()
     {
         QFETCH(QByteArray, zone);
+        QFETCH(QDateTime, created);
         const ZoneScope computer(zone);
-        const qint64 created = ZoneScope::beijing(QDate(2026, 12, 13), QTime(0, 30)).toMSecsSinceEpoch();
-        const QByteArray json = QStringLiteral(R"({"id":5,"accountName":"A","createTime":%1})").arg(created).toUtf8();
+        const qint64 createdMs = created.toMSecsSinceEpoch();
+        const QByteArray json
+            = QStringLiteral(R"({"id":5,"accountName":"A","createTime":%1})").arg(createdMs).toUtf8();
         const Account account = accountFrom(json.constData());
-        QCOMPARE(account.createTime, std::optional<QString>(QStringLiteral("2026-12-13 00:30:00")));
-        QCOMPARE(AccountForm::forAccount(account, 0).createTimeMs, created);
-        QCOMPARE(AccountForm::createTimeText(created), QStringLiteral("2026-12-13 00:30"));
+        const QString written = created.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        QCOMPARE(account.createTime, std::optional<QString>(written + QStringLiteral(":00")));
+        QCOMPARE(AccountForm::forAccount(account, 0).createTimeMs, createdMs);
+        QCOMPARE(AccountForm::createTimeText(createdMs), written);
     }
 
     void aStoredAccountWithoutACreationTimeTakesNow()

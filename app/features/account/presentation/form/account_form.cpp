@@ -43,9 +43,14 @@ qint64 createTimeOf(const Account &account, qint64 nowMs)
 {
     if (!account.createTime)
         return nowMs;
-    // The journal's date and time, as the account's model wrote it.
-    const QDateTime written = QDateTime::fromString(*account.createTime, DateUtils::secondFormat);
-    return written.isValid() ? JournalTime::of(written.date(), written.time()).toMSecsSinceEpoch() : nowMs;
+    // The journal's date and time, as the account's model wrote it ("yyyy-MM-dd HH:mm:ss"). The day and the
+    // time are read apart: read whole, they would be the computer's, where that hour may not exist (the hour
+    // a clock skips for summer time), and the account would be saved as created now.
+    const QString &text = *account.createTime;
+    const QDate day = QDate::fromString(text.left(10), DateUtils::dayFormat);
+    const QTime time = QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss"));
+    const bool written = text.size() == 19 && text.at(10) == u' ' && day.isValid() && time.isValid();
+    return written ? JournalTime::of(day, time).toMSecsSinceEpoch() : nowMs;
 }
 
 } // namespace
