@@ -3,6 +3,7 @@
 #include "app_simple/widgets/trade_form_field.h"
 #include "shared/widgets/table/fluent_table.h"
 #include "shared/widgets/table/fluent_table_view.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/text_badge.h"
 #include "trade/presentation/trade_edit_arguments.h"
@@ -20,6 +21,8 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QRadioButton>
+
+#include <memory>
 
 namespace {
 
@@ -264,12 +267,72 @@ private slots:
         RecordsPageRig::click(records->findChild<QPushButton *>(QStringLiteral("exportButton")));
         const QString shown = QStringLiteral("交易记录已导出至：/exports/<b>记录</b>.xlsx");
         QTRY_VERIFY(RecordsPageRig::dialogWith(shown));
+        // The export leaves the trades the list showed.
+        QCOMPARE(records->findChild<LoadStateView *>()->state(), LoadStateView::State::Content);
+        QCOMPARE(table()->items().size(), 3);
         const QJsonObject body = rig.requests("POST", kRecordsExportPath).first().jsonBody().toObject();
         QCOMPARE(body, (QJsonObject{{"accountId", 1}, {"startDate", "2025-05-19"}, {"endDate", "2025-06-18"}}));
         for (const QLabel *label : RecordsPageRig::dialogWith(shown)->findChildren<QLabel *>()) {
             if (label->text() == shown)
                 QCOMPARE(label->textFormat(), Qt::PlainText);
         }
+    }
+
+    // A change that fails is told in a note over the list, which keeps the trades it showed.
+    void aFailedChangeKeepsTheListAndSaysWhy_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("删除") << QStringLiteral("DELETE") << kRecordsDeletePath << QStringLiteral("记录已被锁定");
+        QTest::newRow("导出Excel") << QStringLiteral("POST") << kRecordsExportPath << QStringLiteral("导出服务繁忙");
+    }
+
+    void aFailedChangeKeepsTheListAndSaysWhy()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        rig.server().setReply(method, RecordsPageRig::api(path), FakeReply::envelope(QJsonValue(), 500, message));
+        openRecords();
+        QTRY_COMPARE(table()->items().size(), 3);
+        if (method == QStringLiteral("DELETE")) {
+            RecordsPageRig::click(RecordsPageRig::shown<QPushButton>(table(), QStringLiteral("trade-2-Delete")));
+            QVERIFY(RecordsPageRig::answerWhenShown(QStringLiteral("删除后交易记录将永久删除，是否继续？"),
+                                                    QStringLiteral("删除")));
+        } else {
+            RecordsPageRig::click(records->findChild<QPushButton *>(QStringLiteral("exportButton")));
+        }
+
+        QTRY_VERIFY(rig.notes().join(QLatin1Char('\n')).contains(message));
+        auto *area = records->findChild<LoadStateView *>();
+        QCOMPARE(area->state(), LoadStateView::State::Content);
+        QVERIFY(table()->isVisible());
+        QCOMPARE(table()->items().size(), 3);
+        QCOMPARE(rig.requests(method, path).size(), 1);
+    }
+
+    // A list that did not load says why in its place, with "重试" that loads it again.
+    void aFailedLoadSaysWhyAndRetries()
+    {
+        auto failing = std::make_shared<bool>(true);
+        rig.server().setHandler("GET", RecordsPageRig::api(kRecordsListPath), [failing](const RecordedRequest &) {
+            return *failing ? FakeReply::envelope(QJsonValue(), 500, QStringLiteral("查询超时"))
+                            : FakeReply::envelope(trades(3));
+        });
+        openRecords();
+        auto *area = records->findChild<LoadStateView *>();
+        QTRY_COMPARE(area->state(), LoadStateView::State::Error);
+        auto *message = area->findChild<QLabel *>(QStringLiteral("errorMessage"));
+        QVERIFY(message->isVisible());
+        QVERIFY2(message->text().contains(QStringLiteral("查询超时")), qPrintable(message->text()));
+        QVERIFY(!table()->isVisible());
+        *failing = false;
+        RecordsPageRig::click(RecordsPageRig::shown<QPushButton>(area, QStringLiteral("retryButton")));
+
+        QTRY_COMPARE(area->state(), LoadStateView::State::Content);
+        QCOMPARE(table()->items().size(), 3);
+        QVERIFY(rig.notes().isEmpty());
     }
 
     void withoutAnEnabledAccountNothingLoads()

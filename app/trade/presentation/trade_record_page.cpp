@@ -27,6 +27,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 
 namespace {
 
@@ -35,6 +37,7 @@ constexpr int kRowHeight = 50;
 constexpr qint64 kDefaultRangeMsecs = 2592000LL * 1000;
 const QDate kFirstRecordDay(2020, 1, 1);
 const QString kSelectAccountFirst = QStringLiteral("请先选择账户");
+constexpr std::chrono::seconds kFailedChangeNoteTime{2};
 
 // Shared by every trade record page of the run, so that no two loads carry the same echo.
 qint64 nextEcho()
@@ -176,14 +179,22 @@ void TradeRecordPage::onTradeState()
 {
     const TradeState state = m_tradeBloc->state();
     if (const auto *success = std::get_if<TradeOperationSuccess>(&state)) {
+        m_changing = false;
         FloatingNote::show(this, success->message);
         QTimer::singleShot(0, this, &TradeRecordPage::loadTradeRecords);
     } else if (const auto *exported = std::get_if<TradeExportSuccess>(&state)) {
+        m_changing = false;
         showExported(exported->location);
+    } else if (const auto *failure = std::get_if<TradeFailure>(&state)) {
+        // A failed change is told over the list, which stays as it was read; the form tells its own.
+        if (failure->echo == 0 && std::exchange(m_changing, false))
+            FloatingNote::show(window(), failure->failure.msg(), kFailedChangeNoteTime, FloatingNote::Tone::Error);
     }
     redrawTable();
 }
 
+// Only a load replaces what the table area shows: a change under way, done or failed leaves the trades
+// as they were last read.
 void TradeRecordPage::redrawTable()
 {
     if (!m_tradeBloc)
@@ -191,9 +202,12 @@ void TradeRecordPage::redrawTable()
     const TradeState &state = m_tradeBloc->state();
     m_filters->setBusy(std::holds_alternative<TradeLoading>(state));
     if (std::holds_alternative<TradeLoading>(state)) {
-        m_area->showLoading();
+        if (m_loadPending)
+            m_area->showLoading();
         return;
     }
+    if (std::holds_alternative<TradeOperationSuccess>(state) || std::holds_alternative<TradeExportSuccess>(state))
+        return;
     if (const auto *records = std::get_if<TradeRecordsSuccess>(&state)) {
         if (records->echo != m_newestEcho) {
             showStaleAnswer();
@@ -212,10 +226,10 @@ void TradeRecordPage::redrawTable()
             showStaleAnswer();
             return;
         }
-        if (failure->echo != 0) {
-            m_loadPending = false;
-            m_shownOwnAnswer = true;
-        }
+        if (failure->echo == 0)
+            return;
+        m_loadPending = false;
+        m_shownOwnAnswer = true;
         m_area->showError(failure->failure.msg());
         return;
     }
@@ -331,8 +345,10 @@ QCoro::Task<> TradeRecordPage::confirmDelete(Trade trade)
         {QStringLiteral("删除"), [](OverlayDialog &dialog) { dialog.pop(true); }, true}};
     const QVariant confirmed = co_await AdaptiveDialog::show(
         this, QStringLiteral("确认删除"), plainMessage(QStringLiteral("删除后交易记录将永久删除，是否继续？")), actions);
-    if (guard && confirmed.toBool() && m_tradeBloc)
-        m_tradeBloc->add(TradeDeleteEvent{trade.id});
+    if (!guard || !confirmed.toBool() || !m_tradeBloc)
+        co_return;
+    m_changing = true;
+    m_tradeBloc->add(TradeDeleteEvent{trade.id});
 }
 
 void TradeRecordPage::exportRecords()
@@ -343,6 +359,7 @@ void TradeRecordPage::exportRecords()
         ErrorHandler::showErrorDialog(this, Failure::business(kSelectAccountFirst));
         return;
     }
+    m_changing = true;
     m_tradeBloc->add(TradeExportEvent{*m_selectedAccountId, m_filters->startDate().trimmed(),
                                       m_filters->endDate().trimmed()});
 }

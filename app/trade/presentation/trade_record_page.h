@@ -80,6 +80,8 @@ private:
     qint64 m_newestEcho = -1;
     bool m_loadPending = false;
     bool m_shownOwnAnswer = false;
+    // A delete or an export this page asked for is under way: its failure is the page's to tell.
+    bool m_changing = false;
     TradeRecordFilters *m_filters;
     LoadStateView *m_area = nullptr;
     FluentTable<Trade> *m_table = nullptr;

@@ -534,6 +534,7 @@ private slots:
         delete dialog;
     }
 
+    // No match says so; a failed search says why, keeps the text and 重试 searches it again.
     void pickDialogNoMatchFailureAndChoice()
     {
         m_fixture.server->enqueueReply("GET", kSearchPath, FakeReply::envelope(QJsonArray()));
@@ -554,10 +555,16 @@ private slots:
         field->setText(QStringLiteral("zz"));
         QTRY_COMPARE(labelText(dialog, "emptyText"), QStringLiteral("未找到匹配的基金"));
         field->setText(QStringLiteral("zzz"));
-        QTRY_VERIFY(noteShown(QStringLiteral("搜索失败: Exception: 搜索基金失败: 服务繁忙")));
-        QCOMPARE(labelText(dialog, "emptyText"), QStringLiteral("未找到匹配的基金"));
-        field->setText(QStringLiteral("华夏"));
+        auto *area = dialog->findChild<LoadStateView *>();
+        QTRY_VERIFY(retryOf(area));
+        QCOMPARE(labelText(area, "errorMessage"), QStringLiteral("搜索失败: Exception: 搜索基金失败: 服务繁忙"));
+        QVERIFY(!dialog->findChild<QLabel *>("emptyText")->isVisible());
+        QCOMPARE(field->text(), QStringLiteral("zzz"));
+        retryOf(area)->click();
         QTRY_VERIFY(dialog->findChild<QPushButton *>("hitRow1"));
+        const auto asked = m_fixture.server->requestsTo("GET", kSearchPath);
+        QCOMPARE(asked.size(), 3);
+        QCOMPARE(asked.at(2).queryValue(QStringLiteral("stockStr")), QStringLiteral("zzz"));
         dialog->findChild<QPushButton *>("hitRow1")->click();
 
         QTRY_VERIFY(done);

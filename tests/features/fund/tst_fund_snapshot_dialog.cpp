@@ -448,6 +448,41 @@ private slots:
         delete dialog;
     }
 
+    // A row's search that fails says why under the field, not as one without a match; 重试 searches the
+    // same text again.
+    void aRowsFailedSearchSaysWhyAndRetries()
+    {
+        m_fixture.server->enqueueReply("GET", kSnapshotSearchPath,
+                                       FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙")));
+        m_fixture.server->enqueueReply(
+            "GET", kSnapshotSearchPath,
+            FakeReply::envelope(QJsonArray{snapshotObject(R"({"id": 1, "stockCode": "005827", "stockName": "易方达蓝筹",
+                                                      "stockSymbol": "005827", "marketType": 6})")}));
+        auto *dialog = new FundPositionSnapshotDialog(m_window.get(), ApiService(), 5, QStringLiteral("基金"));
+        dialog->show();
+        QTRY_COMPARE(dialog->rows().size(), 1);
+        FundSnapshotRowCard *row = dialog->rows().first();
+        auto *fund = row->findChild<QLineEdit *>("fundField");
+        fund->setText(QStringLiteral("易方达"));
+
+        QWidget *failure = nullptr;
+        QTRY_VERIFY((failure = row->findChild<QWidget *>("searchFailure")) && failure->isVisible());
+        QCOMPARE(labelText(failure, "errorMessage"), QStringLiteral("搜索失败: Exception: 搜索基金失败: 服务繁忙"));
+        QCOMPARE(fund->text(), QStringLiteral("易方达"));
+        auto *retry = failure->findChild<QPushButton *>("retryButton");
+        QVERIFY(retry && retry->isVisible());
+        retry->click();
+
+        QListWidget *results = nullptr;
+        QTRY_VERIFY((results = row->findChild<QListWidget *>("resultList")) && results->isVisible());
+        QCOMPARE(results->count(), 1);
+        QVERIFY(!row->findChild<QWidget *>("searchFailure"));
+        const auto asked = m_fixture.server->requestsTo("GET", kSnapshotSearchPath);
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.at(1).queryValue(QStringLiteral("stockStr")), QStringLiteral("易方达"));
+        delete dialog;
+    }
+
     void thePickerChoosesAFileAndRecognitionStarts()
     {
         QTemporaryDir folder;

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <memory>
 #include <optional>
 
 
@@ -231,6 +232,47 @@ private slots:
         edit("fundSearchEdit")->setText("华");
         QVERIFY(!hits->isVisible());
         QCOMPARE(m_fixture.server->requestsTo("GET", kTradeSearchPath).size(), 2);
+    }
+
+    // A search that fails is told by its message under the field, not as one without a match; 重试
+    // searches the same text again.
+    void aFailedSearchSaysWhyAndRetries_data()
+    {
+        QTest::addColumn<FakeReply>("failure");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refused") << FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙"))
+                                 << QStringLiteral("搜索失败: Exception: 搜索基金失败: 服务繁忙");
+        QTest::newRow("dropped") << FakeReply::dropped() << QStringLiteral("搜索失败: 网络连接失败，请检查WiFi/网线");
+    }
+
+    void aFailedSearchSaysWhyAndRetries()
+    {
+        QFETCH(FakeReply, failure);
+        QFETCH(QString, message);
+        // The network layer asks again after a dropped connection: the server fails until told otherwise.
+        auto failing = std::make_shared<bool>(true);
+        m_fixture.server->setHandler("GET", kTradeSearchPath, [failing, failure](const RecordedRequest &) {
+            return *failing ? failure : FakeReply::envelope(QJsonArray{fundHit("000001", "华夏成长")});
+        });
+        open(1);
+        commit(edit("fundSearchEdit"), "华夏");
+
+        QTRY_VERIFY(shownWidget("fundSearchFailure"));
+        QWidget *failed = shownWidget("fundSearchFailure");
+        QCOMPARE(failed->findChild<QLabel *>("errorMessage")->text(), message);
+        QCOMPARE(edit("fundSearchEdit")->text(), QStringLiteral("华夏"));
+        auto *hits = m_container->findChild<QListWidget *>("fundHitList");
+        QVERIFY(!hits->isVisible());
+        const qsizetype asked = m_fixture.server->requestsTo("GET", kTradeSearchPath).size();
+        *failing = false;
+        QTest::mouseClick(failed->findChild<QPushButton *>("retryButton"), Qt::LeftButton);
+
+        QTRY_VERIFY(hits->isVisible());
+        QCOMPARE(hits->count(), 1);
+        QVERIFY(!shownWidget("fundSearchFailure"));
+        QCOMPARE(m_fixture.server->requestsTo("GET", kTradeSearchPath).size(), asked + 1);
+        QCOMPARE(m_fixture.server->requestsTo("GET", kTradeSearchPath).last().queryValue("stockStr"),
+                 QStringLiteral("华夏"));
     }
 
     void reselectingEmptiesTheChoice()

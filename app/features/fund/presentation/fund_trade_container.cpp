@@ -178,6 +178,8 @@ QWidget *FundTradeContainer::buildFundChoice()
         connect(m_search, &FundSearchField::searchTextChanged, this, &FundTradeContainer::onSearchTextChanged);
         connect(m_search, &FundSearchField::hitChosen, this, &FundTradeContainer::selectFund);
         connect(m_search, &FundSearchField::reselectRequested, this, &FundTradeContainer::reselectFund);
+        connect(m_search, &FundSearchField::retryRequested, this,
+                [this] { onSearchTextChanged(m_search->edit()->text()); });
         return m_search;
     }
     auto *holder = new QWidget;
@@ -333,7 +335,17 @@ QCoro::Task<> FundTradeContainer::searchFund(QString text)
         searchFund(latest);
         co_return;
     }
-    setSearchResults(hits && latest == text ? *hits : QList<StockSearchResult>());
+    if (latest != text) {
+        setSearchResults({});
+    } else if (!hits) {
+        // A failed search found nothing out: it says why rather than looking like one without a match.
+        m_searchResults.clear();
+        m_search->showFailure(QStringLiteral("搜索失败: ") + hits.error().printed());
+        updateGeometry();
+        emit preferredHeightChanged();
+    } else {
+        setSearchResults(*hits);
+    }
     refresh();
 }
 

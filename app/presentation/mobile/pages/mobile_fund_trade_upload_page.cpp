@@ -461,14 +461,16 @@ void MobileFundTradeUploadPage::removeGroup(quint64 groupId)
     rebuild();
 }
 
-QCoro::Task<std::optional<QString>> MobileFundTradeUploadPage::resolveFundCodeByTradeName(QString name)
+QCoro::Task<ApiResult<std::optional<QString>>> MobileFundTradeUploadPage::resolveFundCodeByTradeName(QString name)
 {
     name = name.trimmed();
     if (!m_accountId || name.isEmpty())
         co_return std::nullopt;
     QCoro::Task<ApiResult<QList<StockSearchResult>>> search = m_api.searchFund(*m_accountId, name);
     const ApiResult<QList<StockSearchResult>> hits = co_await std::move(search);
-    if (!hits || hits->isEmpty())
+    if (!hits)
+        co_return std::unexpected(hits.error());
+    if (hits->isEmpty())
         co_return std::nullopt;
     const QString code = hits->first().stockCode.trimmed();
     if (code.isEmpty())
@@ -512,13 +514,20 @@ QCoro::Task<> MobileFundTradeUploadPage::importAll()
             nameless.append({group.id, group.name});
     }
     for (const auto &[groupId, name] : nameless) {
-        QCoro::Task<std::optional<QString>> search = resolveFundCodeByTradeName(name);
-        const std::optional<QString> code = co_await std::move(search);
+        QCoro::Task<ApiResult<std::optional<QString>>> search = resolveFundCodeByTradeName(name);
+        const ApiResult<std::optional<QString>> code = co_await std::move(search);
         if (!guard)
             co_return;
+        // A search that failed says so: its fund is not one without a match, to be skipped.
+        if (!code) {
+            m_importRunning = false;
+            rebuild();
+            toast(QStringLiteral("导入失败: ") + withoutFirstException(code.error().message()));
+            co_return;
+        }
         FundUploadGroup *group = m_model.group(groupId);
-        if (code && group)
-            group->code = *code;
+        if (*code && group)
+            group->code = **code;
     }
     QCoro::Task<QStringList> holdings = heldCodes();
     const QStringList held = co_await std::move(holdings);

@@ -55,7 +55,9 @@ private:
     QCoro::Task<std::optional<QJsonObject>> recognizeScreenshot();
     QCoro::Task<> loadLatestNav(quint64 groupId);
     QCoro::Task<> autoNavForRow(quint64 rowId);
-    QCoro::Task<std::optional<QString>> resolveFundCodeByTradeName(QString name);
+    // The code of the fund the search finds first for `name`, none when it finds none; the search's
+    // failure when it failed.
+    QCoro::Task<ApiResult<std::optional<QString>>> resolveFundCodeByTradeName(QString name);
     QCoro::Task<QStringList> heldCodes();
 
     std::optional<qint64> m_accountId;

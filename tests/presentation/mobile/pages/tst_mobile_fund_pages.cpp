@@ -21,6 +21,7 @@
 #include "support/file_drop.h"
 #include "support/journal_server_fixture.h"
 #include "support/open_dialogs.h"
+#include "support/client_replies.h"
 #include "support/posted_work.h"
 #include "support/test_main.h"
 
@@ -362,6 +363,28 @@ private slots:
         QVERIFY(page->model().groups().isEmpty());
         QVERIFY(texts(page, "uploadSummary").isEmpty());
         QCOMPARE(texts(page, "emptyText"), QStringList{QStringLiteral("暂无交易记录，请上传截图识别导入")});
+    }
+
+    // A code-less group whose fund search fails stops the import with the failure: it is not a fund
+    // without a match, skipped as one.
+    void aFailedFundSearchStopsTheImportAndSaysWhy()
+    {
+        m_fixture.server->setReply("GET", kSearchPath,
+                                   FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙")));
+        MobileFundTradeUploadPage *page = uploadPage();
+        Messages messages(page);
+        page->applyRecognizeResult(fundPageObject(R"({"records": [
+            {"tradeType": "买入", "tradeDate": "2024-05-06", "tradeAmount": 1000, "navPrice": 1.25, "fundCode": "110011", "fundName": "易方达"},
+            {"tradeType": "现金分红", "tradeDate": "2024-05-07", "tradeAmount": 12.5, "fundName": "白酒"}]})"));
+        const ClientReplies replies;
+        page->importAll();
+
+        QTRY_COMPARE(messages.last(), QStringLiteral("导入失败: 搜索基金失败: 服务繁忙"));
+        QVERIFY(!messages.shown().join(QLatin1Char('\n')).contains(QStringLiteral("未匹配到代码")));
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo(QStringLiteral("POST"), kImportPath), 0);
+        QCOMPARE(page->model().groups().size(), 2);
+        QCOMPARE(page->findChild<QPushButton *>("importButton")->text(), QStringLiteral("确认导入"));
     }
 
     void withoutHeldFundsNothingIsSent()

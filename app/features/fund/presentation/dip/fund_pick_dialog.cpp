@@ -1,7 +1,6 @@
 #include "features/fund/presentation/dip/fund_pick_dialog.h"
 
 #include "shared/theme/app_theme.h"
-#include "shared/widgets/floating_note.h"
 #include "features/fund/domain/dip_plan_texts.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
 #include "features/fund/presentation/widgets/fund_search_hits.h"
@@ -21,11 +20,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <chrono>
 
 namespace {
 
-constexpr std::chrono::seconds kPickNoticeTime{2};
 constexpr qsizetype kShortestPickSearch = 2;
 
 QVariantMap toMap(const StockSearchResult &hit)
@@ -69,8 +66,8 @@ FundPickDialog::FundPickDialog(QWidget *context, ApiService api, qint64 accountI
     layout->addWidget(FundDialogParts::titleBar(title, this));
     layout->addWidget(buildSearchField());
 
-    // The search's spinner turns in the field, beside the hits it may replace: the area shows only hits
-    // or the text that there are none.
+    // The search's spinner turns in the field, beside the hits it may replace: the area shows the hits,
+    // the text that there are none, or why the search failed with a way to ask again.
     m_emptyText = TextLabel::coloured(QString(), AppTheme::TextStyle::Body, AppTheme::secondaryText());
     m_emptyText->setObjectName(QStringLiteral("emptyText"));
     m_emptyText->setAlignment(Qt::AlignCenter);
@@ -85,6 +82,7 @@ FundPickDialog::FundPickDialog(QWidget *context, ApiService api, qint64 accountI
     scroll->setWidget(hits);
     m_area = new LoadStateView(scroll);
     m_area->setEmptyView(m_emptyText);
+    m_area->setRetry(QStringLiteral("重试"), [this] { searchAgain(); });
     layout->addWidget(m_area, 1);
 
     QLabel *footer = TextLabel::coloured(QStringLiteral("选择基金后开始创建定投计划"), AppTheme::TextStyle::Caption,
@@ -174,11 +172,22 @@ QCoro::Task<> FundPickDialog::search(QString text)
         co_return;
     }
     m_searched = true;
-    if (found)
-        m_hits = *found;
+    if (!found) {
+        // A search that failed found nothing out: it is not told as a search without a match.
+        m_hits.clear();
+        m_area->showError(QStringLiteral("搜索失败: ") + found.error().printed());
+        co_return;
+    }
+    m_hits = *found;
     showHits();
-    if (!found)
-        FloatingNote::show(this, QStringLiteral("搜索失败: ") + found.error().printed(), kPickNoticeTime);
+}
+
+void FundPickDialog::searchAgain()
+{
+    const QString text = m_field->text().trimmed();
+    if (m_searching || text.size() < kShortestPickSearch)
+        return;
+    search(text);
 }
 
 void FundPickDialog::setSearching(bool searching)

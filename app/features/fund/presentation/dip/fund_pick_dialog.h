@@ -18,7 +18,7 @@ class Spinner;
 // Finds an off-exchange fund by code or name and hands back the hit the user clicks. The search
 // starts by itself from two typed characters. One search runs at a time; when it ends and the text
 // has changed meanwhile, the newest text is searched, so the hits shown always belong to the text
-// in the field.
+// in the field. A failed search shows its failure, with 重试, in place of the hits.
 class FundPickDialog : public OverlayDialog
 {
     Q_OBJECT
@@ -36,6 +36,8 @@ private:
     QWidget *buildHitRow(const StockSearchResult &hit, int index);
     void onTextChanged(const QString &text);
     QCoro::Task<> search(QString text);
+    // The 重试 of a failed search: the text in the field, searched again.
+    void searchAgain();
     void setSearching(bool searching);
     void showHits();
 

@@ -3,6 +3,7 @@
 #include "shared/theme/app_theme.h"
 #include "features/fund/presentation/widgets/fund_dialog_parts.h"
 #include "core/formatting/fixed_decimals.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 
@@ -162,6 +163,7 @@ void FundSnapshotRowCard::pick(const StockSearchResult &hit)
     m_name = hit.stockName;
     setFundText(hit.stockName + QStringLiteral(" (") + hit.stockCode + QLatin1Char(')'));
     m_results.clear();
+    m_searchFailure.reset();
     m_wanted.clear();
     ++m_pickCount;
     showResults();
@@ -204,8 +206,11 @@ QCoro::Task<> FundSnapshotRowCard::search()
         const ApiResult<QList<StockSearchResult>> hits = co_await m_api.searchFund(m_accountId, searched);
         if (!guard)
             co_return;
-        if (pickCount == m_pickCount)
-            m_results = hits ? *hits : QList<StockSearchResult>();
+        if (pickCount != m_pickCount)
+            continue;
+        m_results = hits ? *hits : QList<StockSearchResult>();
+        // A failed search found nothing out: it says why rather than looking like one without a match.
+        m_searchFailure = hits ? std::nullopt : std::optional(QStringLiteral("搜索失败: ") + hits.error().printed());
     }
     m_searching = false;
     m_searchSpinner->hide();
@@ -215,12 +220,24 @@ QCoro::Task<> FundSnapshotRowCard::search()
 
 void FundSnapshotRowCard::showResults()
 {
+    delete m_failureView;
+    if (m_searchFailure) {
+        m_failureView = LoadStateView::onlyError(*m_searchFailure, QStringLiteral("重试"), [this] { searchAgain(); });
+        m_failureView->setObjectName(QStringLiteral("searchFailure"));
+        m_fundLayout->addWidget(m_failureView);
+    }
     if (!m_resultList && m_results.isEmpty())
         return;
     resultList()->clear();
     for (const StockSearchResult &hit : std::as_const(m_results))
         m_resultList->addItem(hit.stockName + QLatin1Char('\n') + hit.stockCode);
     m_resultList->setVisible(!m_results.isEmpty());
+}
+
+void FundSnapshotRowCard::searchAgain()
+{
+    m_wanted = m_fund->text().trimmed();
+    search();
 }
 
 QCoro::Task<> FundSnapshotRowCard::fetchNav()

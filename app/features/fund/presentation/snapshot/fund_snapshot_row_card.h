@@ -7,7 +7,11 @@
 #include <QCoro/QCoroTask>
 #include <QFrame>
 #include <QList>
+#include <QPointer>
 
+#include <optional>
+
+class LoadStateView;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -53,6 +57,7 @@ private:
     void onFundTextChanged(const QString &text);
     QCoro::Task<> search();
     void showResults();
+    void searchAgain();
     QListWidget *resultList();
     QCoro::Task<> fetchNav();
     void showStrip();
@@ -71,6 +76,8 @@ private:
     double m_oldQuantity = 0;
     double m_oldCost = 0;
     QList<StockSearchResult> m_results;
+    // Why the newest search failed, told in place of its hits.
+    std::optional<QString> m_searchFailure;
 
     QLabel *m_number = nullptr;
     QLineEdit *m_fund = nullptr;
@@ -80,6 +87,7 @@ private:
     QLineEdit *m_profit = nullptr;
     QVBoxLayout *m_fundLayout = nullptr;
     QListWidget *m_resultList = nullptr;
+    QPointer<LoadStateView> m_failureView;
     QFrame *m_strip = nullptr;
     Spinner *m_navSpinner = nullptr;
     QLabel *m_navText = nullptr;

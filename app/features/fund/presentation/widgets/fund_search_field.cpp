@@ -4,6 +4,7 @@
 #include "features/fund/presentation/widgets/fund_search_hits.h"
 #include "features/fund/presentation/widgets/fund_trade_icons.h"
 #include "features/fund/presentation/widgets/fund_trade_style.h"
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/spinner.h"
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/tool_tip_text.h"
@@ -127,6 +128,7 @@ void FundSearchField::present(const std::optional<StockSearchResult> &chosen, bo
 
 void FundSearchField::setHits(const QList<StockSearchResult> &hits)
 {
+    delete m_failure;
     m_hits = hits;
     m_hitList->clear();
     const int width = m_hitList->viewport()->width() > 100 ? m_hitList->viewport()->width() : 600;
@@ -147,4 +149,12 @@ void FundSearchField::setHits(const QList<StockSearchResult> &hits)
     }
     m_hitList->setFixedHeight(std::min(hitListHeight, m_hitList->count() * kHitRowHeight + 4));
     m_hitList->setVisible(!hits.isEmpty());
+}
+
+void FundSearchField::showFailure(const QString &message)
+{
+    setHits({});
+    m_failure = LoadStateView::onlyError(message, QStringLiteral("重试"), [this] { emit retryRequested(); });
+    m_failure->setObjectName(QStringLiteral("fundSearchFailure"));
+    m_searchPane->layout()->addWidget(m_failure);
 }

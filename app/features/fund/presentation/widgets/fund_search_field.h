@@ -3,6 +3,7 @@
 #include "app_simple/models/stock_search_result.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -10,6 +11,7 @@
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class LoadStateView;
 class QPushButton;
 class Spinner;
 
@@ -27,11 +29,14 @@ public:
     void present(const std::optional<StockSearchResult> &chosen, bool searching);
     // The hits under the field, listed while no fund is chosen.
     void setHits(const QList<StockSearchResult> &hits);
+    // Why the search failed, with "重试", in place of the hits until the next hits.
+    void showFailure(const QString &message);
 
 signals:
     void searchTextChanged(const QString &text);
     void hitChosen(const StockSearchResult &hit);
     void reselectRequested();
+    void retryRequested();
 
 private:
     QWidget *buildSearchPane();
@@ -41,6 +46,7 @@ private:
     QLineEdit *m_edit = nullptr;
     Spinner *m_spinner = nullptr;
     QListWidget *m_hitList = nullptr;
+    QPointer<LoadStateView> m_failure;
     QPushButton *m_chosenBox = nullptr;
     QLabel *m_chosenText = nullptr;
     QList<StockSearchResult> m_hits;
