@@ -432,8 +432,8 @@ bool folderRowShown(QScrollArea *area, int index)
 }
 
 // As many folders as the bound of objects, their names filling the bytes, and as many notes, each in a
-// folder; the notebook opened, its sidebar brought to the last folder, then the page narrowed to its chips
-// and those brought to the last folder, then "新建笔记" with its folder box, whose list is brought to the
+// folder; the notebook opened, its sidebar brought to the last folder, then "新建笔记" with its folder box,
+// whose list is brought to the last folder; then the notebook in a narrow window, its chips brought to the
 // last folder.
 void notebookFolders(FakeJournalServer &server)
 {
@@ -460,14 +460,6 @@ void notebookFolders(FakeJournalServer &server)
         scrollUntil(sidebar, [sidebar, last] { return folderRowShown(sidebar, last); });
     });
 
-    root.window->resize(600, 700);
-    waitFor([page] { return shown<QWidget>(page, QStringLiteral("folderChip")) != nullptr; });
-    auto *chips = page->findChild<NoteFolderChipBar *>()->findChild<QScrollArea *>();
-    driveToLastRow([chips, last] {
-        scrollSidewaysUntil(chips, [chips, last] { return folderRowShown(chips, last); });
-    });
-
-    root.window->resize(1100, 700);
     page->newDiary();
     waitFor([page] { return shown<QWidget>(page, QStringLiteral("folderBox")) != nullptr; });
     QTest::mouseClick(shown<QComboBox>(page, QStringLiteral("folderBox")), Qt::LeftButton);
@@ -483,6 +475,18 @@ void notebookFolders(FakeJournalServer &server)
         });
     });
     popup->close();
+
+    // The chips of a narrow window, opened so: the wide page keeps its window from narrowing.
+    Root narrow(QSize(600, 700));
+    auto *narrowPage = new EnlightenmentDiaryPage(kAccountId);
+    narrow.place(narrowPage);
+    waitFor([narrowPage] {
+        return !narrowPage->isLoading() && shown<QWidget>(narrowPage, QStringLiteral("folderChip")) != nullptr;
+    });
+    auto *chips = narrowPage->findChild<NoteFolderChipBar *>()->findChild<QScrollArea *>();
+    driveToLastRow([chips, last] {
+        scrollSidewaysUntil(chips, [chips, last] { return folderRowShown(chips, last); });
+    });
 }
 
 // --- A note's stocks ----------------------------------------------------------------------------------
