@@ -14,7 +14,7 @@
 // event does not wait for the first one's handler. A state equal to the current one is not delivered.
 // A list that is asked for again (after a change the user made, or by another screen) takes the answer of
 // its newest request only, where an older one may have been read before that change: askNewest() when a
-// request is made, isNewest() when its answer comes.
+// request is made, isNewest() when its answer comes, supersedeAskedLists() when a change succeeded.
 //
 // States are value types with operator== (usually a std::variant of small structs).
 // A handler guards every continuation, since the bloc may be gone or reset when an awaited call returns.
@@ -92,6 +92,12 @@ protected:
         return m_requestsMade;
     }
     bool isNewest(const QString &list, quint64 ticket) const { return m_newestRequests.value(list) == ticket; }
+    // After a change that succeeded: any list asked before it, whatever its key, may have been read without it.
+    void supersedeAskedLists()
+    {
+        for (quint64 &ticket : m_newestRequests)
+            ticket = ++m_requestsMade;
+    }
 
     // Around each request(): after the request is taken up, and after its answer's state was emitted.
     virtual void requestStarted() {}

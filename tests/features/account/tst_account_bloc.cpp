@@ -383,6 +383,43 @@ private slots:
         QCOMPARE(m_recorder->at<AccountListSuccess>(1).accounts.first().accountName, QStringLiteral("新名"));
     }
 
+    // The dashboard's enabled accounts, asked before a change that succeeded and answered after it, were read
+    // before that change: they do not put the accounts back as they were.
+    void aListAskedBeforeAChangeDoesNotUndoIt_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("create") << "create";
+        QTest::newRow("edit") << "edit";
+        QTest::newRow("delete") << "delete";
+        QTest::newRow("batch status") << "batch";
+        QTest::newRow("batch delete") << "batch delete";
+    }
+
+    void aListAskedBeforeAChangeDoesNotUndoIt()
+    {
+        QFETCH(QString, change);
+        m_fixture.server->setReply("GET", listPath,
+                                   FakeReply::envelope(QJsonArray{accountJson(5, "旧名")}).heldBack());
+        m_fixture.server->setReply("POST", editPath, FakeReply::envelope(accountJson(21, "新账户")));
+        m_fixture.server->setReply("PUT", editPath, FakeReply::envelope(accountJson(5, "新账户")));
+        m_fixture.server->setReply("DELETE", editPath, FakeReply::envelope(QJsonValue::Null));
+        m_fixture.server->setReply("POST", batchPath, FakeReply::envelope(QJsonArray{accountJson(1, "A")}));
+        const DeferredReplyReleases releases;
+        m_bloc->add(AccountGetListEvent{1, std::nullopt});
+        QTRY_COMPARE(m_fixture.server->heldCount(), 1);
+
+        m_bloc->add(change == u"batch delete" ? AccountEvent(AccountBatchDeleteEvent{{1, 2}})
+                                              : eventNamed(change));
+        QTRY_VERIFY(std::holds_alternative<AccountOperationSuccess>(m_bloc->state())
+                    || std::holds_alternative<AccountBatchDeleted>(m_bloc->state()));
+        const qsizetype before = m_recorder->count();
+
+        m_fixture.server->releaseHeld();
+
+        QTRY_COMPARE(releases.paths().count(listPath), 1);
+        QCOMPARE(m_recorder->count(), before);
+    }
+
 private:
     JournalServerFixture m_fixture;
     std::unique_ptr<AccountBloc> m_bloc;

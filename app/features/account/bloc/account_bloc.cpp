@@ -53,7 +53,8 @@ QCoro::Task<> AccountBloc::handle(AccountCreateEvent event)
     const auto repository = m_repository;
     return request<AccountFailure>(
         AccountLoading{}, [repository, event] { return repository->createAccount(event.values); },
-        [](const Account &account) {
+        [this](const Account &account) {
+            supersedeAskedLists();
             return AccountOperationSuccess{QStringLiteral("账户创建成功"), account};
         });
 }
@@ -63,7 +64,8 @@ QCoro::Task<> AccountBloc::handle(AccountEditEvent event)
     const auto repository = m_repository;
     return request<AccountFailure>(
         AccountLoading{}, [repository, event] { return repository->editAccount(event.id, event.values); },
-        [](const Account &account) {
+        [this](const Account &account) {
+            supersedeAskedLists();
             return AccountOperationSuccess{QStringLiteral("账户编辑成功"), account};
         });
 }
@@ -73,7 +75,8 @@ QCoro::Task<> AccountBloc::handle(AccountDeleteEvent event)
     const auto repository = m_repository;
     return request<AccountFailure>(
         AccountLoading{}, [repository, event] { return repository->deleteAccount(event.id); },
-        [](Unit) {
+        [this](Unit) {
+            supersedeAskedLists();
             return AccountOperationSuccess{QStringLiteral("账户删除成功"), std::nullopt};
         });
 }
@@ -86,7 +89,8 @@ QCoro::Task<> AccountBloc::handle(AccountBatchUpdateStatusEvent event)
     return request<AccountFailure>(
         AccountLoading{},
         [repository, event] { return repository->batchUpdateStatus(event.ids, event.status); },
-        [message](const QList<Account> &accounts) {
+        [this, message](const QList<Account> &accounts) {
+            supersedeAskedLists();
             std::optional<Account> first;
             if (!accounts.isEmpty())
                 first = accounts.constFirst();
@@ -96,7 +100,8 @@ QCoro::Task<> AccountBloc::handle(AccountBatchUpdateStatusEvent event)
 
 // One request at a time: a delete sent before the status change is answered could reach the server
 // first and make the status change fail on an account that is already gone. A failed status change
-// deletes nothing; a failed delete does not stop the others.
+// deletes nothing; a failed delete does not stop the others. Each step that succeeded is a change that a
+// list asked before it may miss.
 QCoro::Task<> AccountBloc::handle(AccountBatchDeleteEvent event)
 {
     const auto repository = m_repository;
@@ -111,6 +116,7 @@ QCoro::Task<> AccountBloc::handle(AccountBatchDeleteEvent event)
         requestEnded();
         co_return;
     }
+    supersedeAskedLists();
     AccountBatchDeleted outcome;
     std::optional<Failure> firstFailure;
     for (const qint64 id : event.ids) {
@@ -118,6 +124,7 @@ QCoro::Task<> AccountBloc::handle(AccountBatchDeleteEvent event)
         if (!guard)
             co_return;
         if (deleted) {
+            supersedeAskedLists();
             outcome.deletedIds.append(id);
             continue;
         }

@@ -9,8 +9,8 @@
 
 // Application-wide bloc of the brokerage accounts: each event gives AccountLoading and then exactly one
 // of AccountListSuccess, AccountOperationSuccess, AccountBatchDeleted (a batch delete's one outcome) or
-// AccountFailure, except a list whose answer comes after a newer list of the same status was asked for:
-// it may have been read before a change the user made since, and the newer one answers for it.
+// AccountFailure, except a list whose answer comes after a newer list of the same status was asked for, or
+// after a change that succeeded: it may have been read before that change, and a newer list answers for it.
 class AccountBloc : public Bloc<AccountEvent, AccountState>
 {
     Q_OBJECT

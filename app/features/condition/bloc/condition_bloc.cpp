@@ -52,7 +52,7 @@ QCoro::Task<> ConditionBloc::handle(AddConditionEvent event)
                                             event.stockIndicators);
         },
         [this](qint64 id) {
-            changed();
+            supersedeAskedLists();
             return ConditionOperationSuccess{QStringLiteral("添加成功"), id};
         });
 }
@@ -67,7 +67,7 @@ QCoro::Task<> ConditionBloc::handle(UpdateConditionEvent event)
                                                event.stockIndicators);
         },
         [this](Unit) {
-            changed();
+            supersedeAskedLists();
             return ConditionOperationSuccess{QStringLiteral("修改成功"), std::nullopt};
         });
 }
@@ -78,14 +78,7 @@ QCoro::Task<> ConditionBloc::handle(DeleteConditionEvent event)
     return request<ConditionFailure>(
         ConditionLoading{}, [repository, event] { return repository->deleteCondition(event.id); },
         [this](Unit) {
-            changed();
+            supersedeAskedLists();
             return ConditionOperationSuccess{QStringLiteral("删除成功"), std::nullopt};
         });
-}
-
-// A list still on its way was asked before this change and may not hold it: its answer is not taken.
-// request() calls this only while the bloc lives.
-void ConditionBloc::changed()
-{
-    askNewest(kConditionListKey);
 }

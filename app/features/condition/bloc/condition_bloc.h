@@ -24,7 +24,6 @@ private:
     QCoro::Task<> handle(AddConditionEvent event);
     QCoro::Task<> handle(UpdateConditionEvent event);
     QCoro::Task<> handle(DeleteConditionEvent event);
-    void changed();
 
     std::shared_ptr<ConditionRepository> m_repository;
 };
