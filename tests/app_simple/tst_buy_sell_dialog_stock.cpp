@@ -6,6 +6,8 @@
 
 #include <QUrlQuery>
 
+#include <memory>
+
 // Choosing the stock: the search and its suggestions, the holdings of a sell, the reference price
 // with the largest quantity the cash buys, and the exchange-traded-fund flag.
 class TestBuySellDialogStock : public QObject
@@ -21,6 +23,8 @@ private slots:
     void suggestionsContainTheTypedText();
     void choosingASuggestion();
     void textTypedDuringASearchIsSearchedNext();
+    void aFailedSearchSaysWhyAndRetries_data();
+    void aFailedSearchSaysWhyAndRetries();
     void referenceAndCapacity_data();
     void referenceAndCapacity();
     void lateReferencePriceOfAnEarlierStockIsDropped();
@@ -169,6 +173,56 @@ void TestBuySellDialogStock::textTypedDuringASearchIsSearchedNext()
     QTRY_COMPARE(BuySellRig::suggestionLabels(dialog), QStringList{"贵州茅台 (600519)"});
     QVERIFY(!BuySellRig::find(dialog, "searchSpinner")->isVisible());
     QCOMPARE(searchedTexts(m_rig), (QStringList{"60", "6005"}));
+}
+
+// A search that fails says why under the box, not as one without a match; 重试 searches the same
+// text again.
+void TestBuySellDialogStock::aFailedSearchSaysWhyAndRetries_data()
+{
+    QTest::addColumn<bool>("isFund");
+    QTest::addColumn<FakeReply>("failure");
+    QTest::addColumn<QString>("message");
+
+    const FakeReply busy = FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙"));
+    QTest::newRow("stock refused") << false << busy << QStringLiteral("搜索失败: Exception: 搜索股票失败: 服务繁忙");
+    QTest::newRow("fund refused") << true << busy << QStringLiteral("搜索失败: Exception: 搜索基金失败: 服务繁忙");
+    QTest::newRow("fund dropped") << true << FakeReply::dropped()
+                                  << QStringLiteral("搜索失败: 网络连接失败，请检查WiFi/网线");
+}
+
+void TestBuySellDialogStock::aFailedSearchSaysWhyAndRetries()
+{
+    QFETCH(bool, isFund);
+    QFETCH(FakeReply, failure);
+    QFETCH(QString, message);
+
+    const QString path = BuySellRig::api(isFund ? "/stock/base/fund/search" : "/stock/base/search");
+    // The network layer asks again after a dropped connection: the server fails until told otherwise.
+    auto failing = std::make_shared<bool>(true);
+    m_rig.server().setHandler("GET", path, [failing, failure](const RecordedRequest &) {
+        return *failing ? failure : FakeReply::envelope(kHits);
+    });
+    BuySellDialogInputs inputs = BuySellRig::buyInputs();
+    inputs.isFund = isFund;
+    BuySellDialog *dialog = m_rig.open(inputs);
+    QLineEdit *search = BuySellRig::edit(dialog, "stockSearchEdit");
+    BuySellRig::typeText(search, QStringLiteral("6005"));
+
+    QWidget *failed = nullptr;
+    QTRY_VERIFY((failed = dialog->findChild<QWidget *>("stockSearchFailure")) && failed->isVisible());
+    QCOMPARE(failed->findChild<QLabel *>("errorMessage")->text(), message);
+    QCOMPARE(search->text(), QStringLiteral("6005"));
+    QVERIFY(!BuySellRig::visibleSuggestions(dialog));
+    const qsizetype asked = m_rig.server().requestsTo("GET", path).size();
+    *failing = false;
+    BuySellRig::click(failed->findChild<QPushButton *>("retryButton"));
+
+    QTRY_COMPARE(BuySellRig::suggestionLabels(dialog), QStringList{"贵州茅台 (600519)"});
+    QTRY_VERIFY(!dialog->findChild<QWidget *>("stockSearchFailure"));
+    const QList<RecordedRequest> requests = m_rig.server().requestsTo("GET", path);
+    QCOMPARE(requests.size(), asked + 1);
+    QCOMPARE(requests.last().queryValue("stockStr"), QStringLiteral("6005"));
+    QCOMPARE(search->text(), QStringLiteral("6005"));
 }
 
 void TestBuySellDialogStock::referenceAndCapacity_data()

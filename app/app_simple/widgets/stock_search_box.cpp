@@ -1,5 +1,6 @@
 #include "app_simple/widgets/stock_search_box.h"
 
+#include "shared/widgets/load_state_view.h"
 #include "shared/widgets/spinner.h"
 
 #include <QAbstractItemView>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QStandardItemModel>
+#include <QVBoxLayout>
 
 #include <utility>
 
@@ -36,11 +38,15 @@ StockSearchBox::StockSearchBox(ApiService api, qint64 accountId, Options options
     connect(m_edit, &QLineEdit::textEdited, this, [this] { m_typedByUser = true; });
     connect(m_edit, &QLineEdit::textChanged, this, &StockSearchBox::onTextChanged);
 
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    // The box's row, and under it the line of a failed search when there is one.
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto *row = new QHBoxLayout;
     row->setSpacing(6);
     row->addWidget(m_edit, 1);
     row->addWidget(m_spinner);
+    column->addLayout(row);
 }
 
 QString StockSearchBox::text() const
@@ -55,6 +61,7 @@ void StockSearchBox::showText(const QString &text)
     const QSignalBlocker quiet(m_edit);
     m_edit->setText(text);
     m_typedByUser = false;
+    dropFailure();
     hideHits();
 }
 
@@ -94,6 +101,8 @@ QCompleter *StockSearchBox::completer()
 
 void StockSearchBox::onTextChanged(const QString &text)
 {
+    // A failure belongs to the text it was asked for.
+    dropFailure();
     const QString wanted = text.trimmed();
     if (wanted.size() < m_options.minimumLength) {
         m_waitingText.reset();
@@ -120,8 +129,12 @@ QCoro::Task<> StockSearchBox::search(QString text)
     if (!guard)
         co_return;
     setSearching(false);
-    if (text == m_edit->text().trimmed())
-        setHits(found.value_or(QList<StockSearchResult>()));
+    if (text == m_edit->text().trimmed()) {
+        if (found)
+            setHits(*found);
+        else
+            showFailure(QStringLiteral("搜索失败: ") + found.error().printed());
+    }
     if (!m_waitingText)
         co_return;
     const QString next = *std::exchange(m_waitingText, std::nullopt);
@@ -131,6 +144,7 @@ QCoro::Task<> StockSearchBox::search(QString text)
 
 void StockSearchBox::setHits(QList<StockSearchResult> hits)
 {
+    dropFailure();
     m_hits = std::move(hits);
     m_model->clear();
     for (qsizetype i = 0; i < m_hits.size(); ++i) {
@@ -139,6 +153,37 @@ void StockSearchBox::setHits(QList<StockSearchResult> hits)
         m_model->appendRow(item);
     }
     showHits();
+}
+
+// A failed search found nothing out: it says why rather than looking like one without a match. Only
+// for text the user typed, as the list: a label written after a choice is searched unseen.
+void StockSearchBox::showFailure(const QString &message)
+{
+    setHits({});
+    if (!m_typedByUser)
+        return;
+    m_failure = LoadStateView::onlyError(message, QStringLiteral("重试"), [this] { searchAgain(); });
+    m_failure->setObjectName(QStringLiteral("stockSearchFailure"));
+    layout()->addWidget(m_failure);
+}
+
+// Hidden at once and deleted later: the failure's own 重试 button drops it while it is being clicked.
+void StockSearchBox::dropFailure()
+{
+    if (!m_failure)
+        return;
+    m_failure->hide();
+    m_failure->deleteLater();
+    m_failure = nullptr;
+}
+
+void StockSearchBox::searchAgain()
+{
+    const QString text = m_edit->text().trimmed();
+    if (m_searching || text.size() < m_options.minimumLength)
+        return;
+    dropFailure();
+    search(text);
 }
 
 // The list opens only for text the user typed; a label written after a choice searches too, but must

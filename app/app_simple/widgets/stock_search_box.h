@@ -4,11 +4,13 @@
 #include "app_simple/services/api_service.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 
+class LoadStateView;
 class QCompleter;
 class QLineEdit;
 class QStandardItemModel;
@@ -20,8 +22,8 @@ class Spinner;
 //
 // Searches run one at a time. Text typed while one runs is searched as soon as it ends (only the
 // newest such text), and an answer is shown only while the text it was asked for is still the text
-// in the box, so the hits always belong to what the user stopped typing at. A failed search offers
-// nothing.
+// in the box, so the hits always belong to what the user stopped typing at. A failed search of typed
+// text says why under the box, with "重试", until the text changes or the next answer comes.
 class StockSearchBox : public QWidget
 {
     Q_OBJECT
@@ -58,6 +60,10 @@ private:
     void onTextChanged(const QString &text);
     QCoro::Task<> search(QString text);
     void setHits(QList<StockSearchResult> hits);
+    void showFailure(const QString &message);
+    void dropFailure();
+    // The 重试 of a failed search: the text in the box, searched again.
+    void searchAgain();
     void showHits();
     void setSearching(bool searching);
     QCompleter *completer();
@@ -67,6 +73,7 @@ private:
     Options m_options;
     QLineEdit *m_edit;
     Spinner *m_spinner;
+    QPointer<LoadStateView> m_failure;
     QCompleter *m_completer = nullptr;
     QStandardItemModel *m_model;
     QList<StockSearchResult> m_hits;
