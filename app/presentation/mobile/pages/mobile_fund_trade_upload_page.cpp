@@ -478,13 +478,14 @@ QCoro::Task<ApiResult<std::optional<QString>>> MobileFundTradeUploadPage::resolv
     co_return FundTradeUploadModel::withOfSuffix(code);
 }
 
-QCoro::Task<QStringList> MobileFundTradeUploadPage::heldCodes()
+QCoro::Task<ApiResult<QStringList>> MobileFundTradeUploadPage::heldCodes()
 {
-    QCoro::Task<ApiResult<QList<QJsonObject>>> request = m_api.getPositionsRaw(*m_accountId);
+    QCoro::Task<ApiResult<QList<QJsonObject>>> request
+        = m_api.getPositionsRaw(*m_accountId, ApiService::Refusal::AsError);
     const ApiResult<QList<QJsonObject>> positions = co_await std::move(request);
-    QStringList codes;
     if (!positions)
-        co_return codes;
+        co_return std::unexpected(positions.error());
+    QStringList codes;
     for (const QJsonObject &position : *positions) {
         const QString code = FundTradeUploadModel::withoutOfSuffix(
             position.value(QLatin1String("stockCode")).toVariant().toString().trimmed());
@@ -529,18 +530,24 @@ QCoro::Task<> MobileFundTradeUploadPage::importAll()
         if (*code && group)
             group->code = **code;
     }
-    QCoro::Task<QStringList> holdings = heldCodes();
-    const QStringList held = co_await std::move(holdings);
+    QCoro::Task<ApiResult<QStringList>> holdings = heldCodes();
+    const ApiResult<QStringList> held = co_await std::move(holdings);
     if (!guard)
         co_return;
     rebuild();
+    // Holdings that could not be read are not an account without these funds: the failure is told.
+    if (!held) {
+        m_importRunning = false;
+        toast(QStringLiteral("导入失败: ") + withoutFirstException(held.error().message()));
+        co_return;
+    }
 
     QList<FundUploadGroup> chosen;
     QStringList skipped;
     for (const FundUploadGroup &group : m_model.groups()) {
         if (group.code.isEmpty())
             skipped.append(group.name + QStringLiteral("（未匹配到代码）"));
-        else if (held.contains(FundTradeUploadModel::withoutOfSuffix(group.code.trimmed())))
+        else if (held->contains(FundTradeUploadModel::withoutOfSuffix(group.code.trimmed())))
             chosen.append(group);
         else
             skipped.append(group.name.isEmpty() ? group.code : group.name);

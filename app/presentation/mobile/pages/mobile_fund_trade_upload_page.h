@@ -58,7 +58,8 @@ private:
     // The code of the fund the search finds first for `name`, none when it finds none; the search's
     // failure when it failed.
     QCoro::Task<ApiResult<std::optional<QString>>> resolveFundCodeByTradeName(QString name);
-    QCoro::Task<QStringList> heldCodes();
+    // The codes of the funds the account holds; the load's failure when it failed.
+    QCoro::Task<ApiResult<QStringList>> heldCodes();
 
     std::optional<qint64> m_accountId;
     ApiService m_api;

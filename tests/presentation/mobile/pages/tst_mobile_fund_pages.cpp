@@ -389,14 +389,50 @@ private slots:
 
     void withoutHeldFundsNothingIsSent()
     {
-        m_fixture.server->setReply("POST", kPositionsPath, FakeReply::raw(500));
+        m_fixture.server->setReply("POST", kPositionsPath,
+                                   FakeReply::envelope(QJsonArray{fundPageObject(R"({"stockCode": "000001"})")}));
         MobileFundTradeUploadPage *page = uploadPage();
         Messages messages(page);
         page->applyRecognizeResult(twoFunds());
+        const ClientReplies replies;
         page->importAll();
         QTRY_COMPARE(messages.last(), QStringLiteral("当前账户无这些基金的持仓，未导入"));
-        QVERIFY(m_fixture.server->requestsTo("POST", kImportPath).isEmpty());
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo(QStringLiteral("POST"), kImportPath), 0);
         QCOMPARE(page->model().groups().size(), 2);
+    }
+
+    // Holdings that cannot be read stop the import with the failure: the account is not one without
+    // these funds. What the user entered stays for another try.
+    void aFailedHoldingsLoadStopsTheImportAndSaysWhy_data()
+    {
+        QTest::addColumn<FakeReply>("failure");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refused") << FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙"))
+                                 << QStringLiteral("导入失败: 获取持仓失败: 服务繁忙");
+        QTest::newRow("dropped") << FakeReply::dropped() << QStringLiteral("导入失败: 网络连接失败，请检查WiFi/网线");
+    }
+
+    void aFailedHoldingsLoadStopsTheImportAndSaysWhy()
+    {
+        QFETCH(FakeReply, failure);
+        QFETCH(QString, message);
+        m_fixture.server->setReply("POST", kPositionsPath, failure);
+        MobileFundTradeUploadPage *page = uploadPage();
+        Messages messages(page);
+        page->applyRecognizeResult(twoFunds());
+        const ClientReplies replies;
+        auto *import = page->findChild<QPushButton *>("importButton");
+        QTest::mouseClick(import, Qt::LeftButton);
+
+        QTRY_COMPARE(messages.last(), message);
+        QVERIFY(!messages.shown().contains(QStringLiteral("当前账户无这些基金的持仓，未导入")));
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo(QStringLiteral("POST"), kImportPath), 0);
+        QCOMPARE(page->model().groups().size(), 2);
+        QCOMPARE(page->model().rowCount(), 3);
+        QCOMPARE(import->text(), QStringLiteral("确认导入"));
+        QVERIFY(import->isEnabled());
     }
 
     // A failing group stops the run; what went before leaves the page, so a retry sends it only once.
