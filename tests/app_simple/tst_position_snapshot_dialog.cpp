@@ -68,6 +68,7 @@ private slots:
     void aFirstSnapshotIsSavedWithoutPasswordAndShowsTheResult();
     void aMarginAccountSendsItsDebtAndSeesItsNetAsset();
     void searchingNeedsThreeCharactersAndLeavesOutBrokenHits();
+    void aRowsFailedSearchSaysWhyAndRetries();
     void textTypedWithoutAChoiceIsNotKept();
     void overwritingNeedsThePassword_data();
     void overwritingNeedsThePassword();
@@ -502,6 +503,35 @@ void TestPositionSnapshotDialog::searchingNeedsThreeCharactersAndLeavesOutBroken
     QTRY_COMPARE(stock->text(), QStringLiteral("平安银行 (000001)"));
     QTRY_COMPARE(m_rig.requestsTo("GET", kQuotes).size(), 1);
     QCOMPARE(m_rig.requestsTo("GET", kQuotes).first().queryValue("codes"), QStringLiteral("000001"));
+}
+
+// A row's search that fails says why under its box, not as one without a match, with the row's other
+// fields still level with the box; 重试 searches the same text again.
+void TestPositionSnapshotDialog::aRowsFailedSearchSaysWhyAndRetries()
+{
+    m_rig.server().enqueueReply("GET", ImportDialogRig::api(kSearch),
+                                FakeReply::envelope(QJsonValue::Null, 500, QStringLiteral("服务繁忙")));
+    m_rig.server().enqueueReply("GET", ImportDialogRig::api(kSearch),
+                                FakeReply::envelope(QJsonArray{hit("000001", "平安银行")}));
+    open(inputs());
+    ImportDialogRig::click(ImportDialogRig::button(m_dialog, QStringLiteral("+ 添加股票")));
+    QLineEdit *stock = rowField(0, "stockSearchEdit");
+    ImportDialogRig::type(stock, QStringLiteral("000"));
+
+    QWidget *failed = nullptr;
+    QTRY_VERIFY((failed = rows().first()->findChild<QWidget *>("stockSearchFailure")) && failed->isVisible());
+    QCOMPARE(failed->findChild<QLabel *>("errorMessage")->text(),
+             QStringLiteral("搜索失败: Exception: 搜索股票失败: 服务繁忙"));
+    QCOMPARE(stock->text(), QStringLiteral("000"));
+    QVERIFY(!ImportDialogRig::visibleSuggestions());
+    QCOMPARE(rowField(0, "quantityField")->mapTo(m_dialog, QPoint()).y(), stock->mapTo(m_dialog, QPoint()).y());
+    ImportDialogRig::click(failed->findChild<QPushButton *>("retryButton"));
+
+    QTRY_COMPARE(ImportDialogRig::suggestionLabels(), QStringList{QStringLiteral("平安银行 (000001)")});
+    QTRY_VERIFY(!rows().first()->findChild<QWidget *>("stockSearchFailure"));
+    const QList<RecordedRequest> asked = m_rig.requestsTo("GET", kSearch);
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked.last().queryValue("stockStr"), QStringLiteral("000"));
 }
 
 void TestPositionSnapshotDialog::textTypedWithoutAChoiceIsNotKept()

@@ -70,10 +70,11 @@ SnapshotRowEditor::SnapshotRowEditor(ApiService api, qint64 accountId, QWidget *
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addWidget(m_stock, 3);
-    layout->addWidget(m_quantity, 2);
-    layout->addWidget(m_cost, 2);
-    layout->addWidget(remove);
+    // At the top: a failed search's line under the stock box makes the row taller than its fields.
+    layout->addWidget(m_stock, 3, Qt::AlignTop);
+    layout->addWidget(m_quantity, 2, Qt::AlignTop);
+    layout->addWidget(m_cost, 2, Qt::AlignTop);
+    layout->addWidget(remove, 0, Qt::AlignTop);
 }
 
 QString SnapshotRowEditor::sheet()
