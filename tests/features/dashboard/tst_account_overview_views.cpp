@@ -116,6 +116,21 @@ class AccountOverviewViewsTest : public QObject
         QApplication::sendEvent(target, &event);
     }
 
+    // Drags the first account of the reorder list by its handle below the second, and taps "完成".
+    void dragFirstBelowSecondAndFinish(MobileReorderList *list)
+    {
+        QWidget *handle = list->findChildren<QLabel *>("overviewReorderHandle").first();
+        QWidget *second = list->findChildren<QWidget *>("overviewReorderRow").at(1);
+        sendMouse(handle, QEvent::MouseButtonPress, handle->rect().center(), Qt::LeftButton);
+        const QPoint below = handle->mapFrom(list, second->geometry().center() + QPoint(0, 10));
+        sendMouse(handle, QEvent::MouseMove, below, Qt::LeftButton);
+        sendMouse(handle, QEvent::MouseButtonRelease, below, Qt::NoButton);
+        for (QPushButton *each : rig().host->window()->findChildren<QPushButton *>()) {
+            if (each->text() == QStringLiteral("完成") && each->isVisible())
+                each->click();
+        }
+    }
+
     std::unique_ptr<AccountOverviewRig> m_rig;
 
 private slots:
@@ -764,16 +779,7 @@ private slots:
         QTRY_VERIFY(rig().model().item(1)->totalAsset != before);
         const double reloaded = rig().model().item(1)->totalAsset;
 
-        QWidget *handle = list->findChildren<QLabel *>("overviewReorderHandle").first();
-        QWidget *second = list->findChildren<QWidget *>("overviewReorderRow").at(1);
-        sendMouse(handle, QEvent::MouseButtonPress, handle->rect().center(), Qt::LeftButton);
-        const QPoint below = handle->mapFrom(list, second->geometry().center() + QPoint(0, 10));
-        sendMouse(handle, QEvent::MouseMove, below, Qt::LeftButton);
-        sendMouse(handle, QEvent::MouseButtonRelease, below, Qt::NoButton);
-        for (QPushButton *each : rig().host->window()->findChildren<QPushButton *>()) {
-            if (each->text() == QStringLiteral("完成") && each->isVisible())
-                each->click();
-        }
+        dragFirstBelowSecondAndFinish(list);
 
         QTRY_COMPARE(rig().shownIds(), QList<qint64>({2, 1}));
         QCOMPARE(rig().model().item(1)->totalAsset, reloaded);
@@ -802,16 +808,7 @@ private slots:
         MobileReorderList *list = nullptr;
         QTRY_VERIFY((list = rig().host->window()->findChild<MobileReorderList *>("overviewReorderList")));
         QTRY_VERIFY(list->isVisible());
-        QWidget *handle = list->findChildren<QLabel *>("overviewReorderHandle").first();
-        QWidget *second = list->findChildren<QWidget *>("overviewReorderRow").at(1);
-        sendMouse(handle, QEvent::MouseButtonPress, handle->rect().center(), Qt::LeftButton);
-        const QPoint below = handle->mapFrom(list, second->geometry().center() + QPoint(0, 10));
-        sendMouse(handle, QEvent::MouseMove, below, Qt::LeftButton);
-        sendMouse(handle, QEvent::MouseButtonRelease, below, Qt::NoButton);
-        for (QPushButton *each : rig().host->window()->findChildren<QPushButton *>()) {
-            if (each->text() == QStringLiteral("完成") && each->isVisible())
-                each->click();
-        }
+        dragFirstBelowSecondAndFinish(list);
         QTRY_COMPARE(rig().shownIds(), QList<qint64>({2, 1, 3}));
         const qsizetype asked = rig().overviewRequests().size();
 
