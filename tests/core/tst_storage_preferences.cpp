@@ -1,3 +1,4 @@
+#include "support/blocked_folder.h"
 #include "support/storage_test_env.h"
 
 #include "core/utils/day_key.h"
@@ -208,10 +209,8 @@ private slots:
         await(StorageUtils::saveStopLossDailyLimit(3));
         await(StorageUtils::saveAccountDrawdownAlertPct(12.5));
         const QString folder = QFileInfo(m_env->preferencesFile()).absolutePath();
-        QVERIFY(QDir().rename(folder, folder + QStringLiteral(".away")));
-        QFile blocker(folder);
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        BlockedFolder blocked(folder);
+        QVERIFY(blocked.blocked());
 
         const StorageUtils::Written limit = await(StorageUtils::saveStopLossDailyLimit(7));
         const StorageUtils::Written drawdown = await(StorageUtils::saveAccountDrawdownAlertPct(std::nullopt));
@@ -224,8 +223,7 @@ private slots:
         QCOMPARE(StorageUtils::getAccountDrawdownAlertPct(), std::optional<double>(12.5));
         QCOMPARE(await(StorageUtils::getAccountSortOrder()), std::nullopt);
 
-        QVERIFY(QFile::remove(folder));
-        QVERIFY(QDir().rename(folder + QStringLiteral(".away"), folder));
+        QVERIFY(blocked.putBack());
         QVERIFY(await(StorageUtils::saveReviewReminderEnabled(true)));
         m_env->start();
         QVERIFY(StorageUtils::getReviewReminderEnabled());

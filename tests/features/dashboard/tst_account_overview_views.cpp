@@ -18,6 +18,7 @@
 #include "presentation/mobile/widgets/mobile_reorder_list.h"
 #include "core/services/push_service.h"
 #include "features/dashboard/presentation/overview/overview_day_cells.h"
+#include "support/blocked_folder.h"
 #include "support/scroll_to_end.h"
 #include "support/test_main.h"
 
@@ -796,14 +797,8 @@ private slots:
         AccountOverviewRig::setPreference("account_overview_order", "1,2,3");
         openLoaded(QSize(600, 900), true);
         const QString folder = QFileInfo(StorageUtils::preferences().fileName()).absolutePath();
-        QVERIFY(QDir().rename(folder, folder + QStringLiteral(".away")));
-        const auto mended = qScopeGuard([folder] {
-            QFile::remove(folder);
-            QDir().rename(folder + QStringLiteral(".away"), folder);
-        });
-        QFile blocker(folder);
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        const BlockedFolder blocked(folder);
+        QVERIFY(blocked.blocked());
         toolButton("overviewReorder")->click();
         MobileReorderList *list = nullptr;
         QTRY_VERIFY((list = rig().host->window()->findChild<MobileReorderList *>("overviewReorderList")));

@@ -19,6 +19,7 @@
 #include "shared/widgets/table/adaptive_table.h"
 #include "shared/widgets/table/fluent_table_model.h"
 #include "shared/widgets/table/table_cell_gestures.h"
+#include "support/blocked_folder.h"
 #include "support/browser_stand_in.h"
 #include "support/posted_work.h"
 #include "support/shown_widgets.h"
@@ -246,14 +247,8 @@ private slots:
         m_rig.open();
         QTRY_COMPARE(m_rig.codes(), (QStringList{"600003", "600002", "600001"}));
         const QString folder = QFileInfo(StorageUtils::preferences().fileName()).absolutePath();
-        QVERIFY(QDir().rename(folder, folder + QStringLiteral(".away")));
-        const auto mended = qScopeGuard([folder] {
-            QFile::remove(folder);
-            QDir().rename(folder + QStringLiteral(".away"), folder);
-        });
-        QFile blocker(folder);
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        const BlockedFolder blocked(folder);
+        QVERIFY(blocked.blocked());
         auto *dialog = openOrderDialog();
 
         dialog->list()->moveCard(0, 2);

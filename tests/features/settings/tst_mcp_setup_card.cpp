@@ -6,6 +6,7 @@
 #include "features/settings/mcp_setup_card.h"
 #include "shared/widgets/clamped_label.h"
 #include "shared/widgets/toggle_switch.h"
+#include "support/blocked_folder.h"
 #include "support/fake_journal_server.h"
 #include "support/login_token.h"
 #include "support/storage_test_env.h"
@@ -201,10 +202,8 @@ private slots:
             QTRY_VERIFY(StorageUtils::getMcpEnabled());
         }
         const QString folder = QFileInfo(m_storage->preferencesFile()).absolutePath();
-        QVERIFY(QDir().rename(folder, folder + QStringLiteral(".away")));
-        QFile blocker(folder);
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        const BlockedFolder blocked(folder);
+        QVERIFY(blocked.blocked());
 
         clickSwitch();
 

@@ -9,6 +9,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/push_page_or_dialog.h"
 #include "shared/widgets/toggle_switch.h"
+#include "support/blocked_folder.h"
 #include "support/client_replies.h"
 #include "support/login_token.h"
 #include "support/posted_work.h"
@@ -718,10 +719,8 @@ private slots:
         const QString key = SettingsSyncService::preferenceKey(member);
         const QJsonValue before = storedValue(key);
         const QString folder = QFileInfo(m_storage->preferencesFile()).absolutePath();
-        QVERIFY(QDir().rename(folder, folder + QStringLiteral(".away")));
-        QFile blocker(folder);
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        BlockedFolder blocked(folder);
+        QVERIFY(blocked.blocked());
         const QString message = QStringLiteral("未能保存到本机：%1 不是文件夹。设置未更改，也未同步到服务器").arg(folder);
 
         change(control, input);
@@ -733,8 +732,7 @@ private slots:
             QCOMPARE(child<QLabel>(qPrintable(messageOf(control)))->text(), message);
         QCOMPARE(pushes(), 0);
 
-        QVERIFY(QFile::remove(folder));
-        QVERIFY(QDir().rename(folder + QStringLiteral(".away"), folder));
+        QVERIFY(blocked.putBack());
         change(control, input);
         QTRY_COMPARE(lastPushedValue(member), changed);
         QCOMPARE(storedValue(key), changed);
