@@ -97,6 +97,16 @@ ReviewMoreButton *shownMoreButton(const QWidget *within)
     return more && more->isVisible() ? more : nullptr;
 }
 
+// Whether the open `card` shows its stocks' tags and is as high as it asks to be at its width. The tags come
+// after the card, in a row that is shown at the next turn of the event loop, and the card grows to hold it at
+// a later turn: a card looked at in between is one row short.
+bool showsItsTags(const ReviewDiaryCard *card)
+{
+    const QList<ReviewIndicatorTag *> tags = card->findChildren<ReviewIndicatorTag *>();
+    return !tags.isEmpty() && tags.first()->isVisible() && card->body()->isVisible()
+        && card->height() == card->heightForWidth(card->width());
+}
+
 QJsonArray heldStocksJson()
 {
     return QJsonArray{QJsonObject{{"id", 1}, {"stockCode", "600519"}, {"stockName", "贵州茅台"}},
@@ -473,9 +483,8 @@ void ReviewDiaryTest::aCardOpenedOrClosedLooksAsOneMadeSo()
         m_reviews.append(reviewJson(id, 12, 20240105, sentiment, plans, QStringLiteral("放量上攻")));
     openTab(12);
     QTRY_COMPARE(cards().size(), 3);
-    // The open card shows the stock's indicators once they have come.
-    QTRY_VERIFY(!cards().at(0)->findChildren<ReviewIndicatorTag *>().isEmpty());
-    QTRY_VERIFY(cards().at(0)->body()->isVisible());
+    // The open card shows the stock's indicators once they have come, laid out with them.
+    QTRY_VERIFY(showsItsTags(cards().at(0)));
     const QImage madeOpen = cards().at(0)->grab().toImage();
     const QImage madeClosed = cards().at(2)->grab().toImage();
     const QSize openSize = cards().at(0)->size();
