@@ -4,6 +4,7 @@
 #include "data/repositories/dashboard_repository_impl.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/pages/review_diary_page.h"
+#include "features/dashboard/presentation/review/review_card_header.h"
 #include "features/dashboard/presentation/review/review_choices.h"
 #include "features/dashboard/presentation/review/review_diary_card.h"
 #include "features/dashboard/presentation/review/review_diary_dialog.h"
@@ -286,9 +287,9 @@ void ReviewDiaryTest::tabShowsTheAccountsReviewsWithTheFirstOpen()
     QCOMPARE(cards().at(2)->isOpen(), false);
     QStringList dates;
     for (ReviewDiaryCard *card : cards())
-        dates.append(card->findChild<QLabel *>("reviewDate")->text());
+        dates.append(card->findChild<ReviewCardHeader *>()->dayText());
     QCOMPARE(dates, (QStringList{"2024-01-05", "2024104", "2024-01-03"}));
-    QCOMPARE(cards().at(0)->findChild<QLabel *>("suggestionCount")->text(), QStringLiteral("1 只个股建议"));
+    QCOMPARE(cards().at(0)->findChild<ReviewCardHeader *>()->countText(), QStringLiteral("1 只个股建议"));
     QCOMPARE(cards().at(0)->findChild<QLabel *>("reviewRemark")->text(), QStringLiteral("放量上攻"));
     QTest::mouseClick(cards().at(1)->findChild<QWidget *>("reviewToggle"), Qt::LeftButton);
     QCOMPARE(cards().at(1)->findChild<QLabel *>("noSuggestions")->text(), QStringLiteral("无个股建议"));
@@ -529,7 +530,7 @@ void ReviewDiaryTest::headersTakeTheSentimentsColours()
     openTab(12);
     QTRY_COMPARE(cards().size(), 1);
     QCOMPARE(cards().first()->findChild<QWidget *>("reviewHeader")->property("ground").value<QColor>(), ground);
-    QCOMPARE(cards().first()->findChild<QWidget *>("sentimentBar")->property("colour").value<QColor>(), bar);
+    QCOMPARE(cards().first()->findChild<ReviewCardHeader *>()->barColour(), bar);
     QCOMPARE(cards().first()->findChild<QLabel *>("sentimentBadge") != nullptr, badge);
 }
 
