@@ -44,6 +44,9 @@ ReviewCardHeader::ReviewCardHeader(const ReviewDiary &review, QWidget *parent)
       m_countFont(AppTheme::font(AppTheme::TextStyle::Caption)),
       m_toggle(new QToolButton(this))
 {
+    m_dayFont.setBold(true);
+    m_daySize = headerTextSize(m_dayFont, m_day);
+    m_countSize = headerTextSize(m_countFont, m_count);
     const QString &sentiment = review.marketSentiment;
     const AppTheme::ReviewHue hue = ReviewTones::sentimentHue(sentiment);
     setObjectName(QStringLiteral("reviewHeader"));
@@ -53,7 +56,6 @@ ReviewCardHeader::ReviewCardHeader(const ReviewDiary &review, QWidget *parent)
     // Without a sentiment, the plain ground.
     if (!sentiment.isEmpty())
         setProperty("hue", int(hue));
-    m_dayFont.setBold(true);
 
     m_toggle->setObjectName(QStringLiteral("reviewToggle"));
     m_toggle->setAutoRaise(true);
@@ -71,8 +73,8 @@ ReviewCardHeader::ReviewCardHeader(const ReviewDiary &review, QWidget *parent)
 ReviewCardHeader::Places ReviewCardHeader::places() const
 {
     const QSize toggle = m_toggle->sizeHint();
-    const QSize day = headerTextSize(m_dayFont, m_day);
-    const QSize count = headerTextSize(m_countFont, m_count);
+    const QSize day = m_daySize;
+    const QSize count = m_countSize;
     const QSize badge = m_badge ? m_badge->sizeHint() : QSize();
     const int lineHeight = std::max(day.height(), badge.height());
     const int textsHeight = lineHeight + kHeaderLineGap + count.height();

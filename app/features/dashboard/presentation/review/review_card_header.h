@@ -54,6 +54,9 @@ private:
     QColor m_barColour;
     QFont m_dayFont;
     QFont m_countFont;
+    // The texts' sizes in their fonts, measured once.
+    QSize m_daySize;
+    QSize m_countSize;
     QToolButton *m_toggle;
     QLabel *m_badge = nullptr;
 };
