@@ -4,6 +4,7 @@
 #include "data/repositories/dashboard_repository_impl.h"
 #include "features/dashboard/bloc/dashboard_bloc.h"
 #include "features/dashboard/presentation/pages/review_diary_page.h"
+#include "features/dashboard/presentation/review/review_card_header.h"
 #include "features/dashboard/presentation/review/review_choices.h"
 #include "features/dashboard/presentation/review/review_diary_card.h"
 #include "features/dashboard/presentation/review/review_diary_dialog.h"
@@ -95,6 +96,16 @@ ReviewMoreButton *shownMoreButton(const QWidget *within)
 {
     auto *more = within->findChild<ReviewMoreButton *>(QString(), Qt::FindDirectChildrenOnly);
     return more && more->isVisible() ? more : nullptr;
+}
+
+// Whether the open `card` shows its stocks' tags and is as high as it asks to be at its width. The tags come
+// after the card, in a row that is shown at the next turn of the event loop, and the card grows to hold it at
+// a later turn: a card looked at in between is one row short.
+bool showsItsTags(const ReviewDiaryCard *card)
+{
+    const QList<ReviewIndicatorTag *> tags = card->findChildren<ReviewIndicatorTag *>();
+    return !tags.isEmpty() && tags.first()->isVisible() && card->body()->isVisible()
+        && card->height() == card->heightForWidth(card->width());
 }
 
 QJsonArray heldStocksJson()
@@ -276,9 +287,9 @@ void ReviewDiaryTest::tabShowsTheAccountsReviewsWithTheFirstOpen()
     QCOMPARE(cards().at(2)->isOpen(), false);
     QStringList dates;
     for (ReviewDiaryCard *card : cards())
-        dates.append(card->findChild<QLabel *>("reviewDate")->text());
+        dates.append(card->findChild<ReviewCardHeader *>()->dayText());
     QCOMPARE(dates, (QStringList{"2024-01-05", "2024104", "2024-01-03"}));
-    QCOMPARE(cards().at(0)->findChild<QLabel *>("suggestionCount")->text(), QStringLiteral("1 只个股建议"));
+    QCOMPARE(cards().at(0)->findChild<ReviewCardHeader *>()->countText(), QStringLiteral("1 只个股建议"));
     QCOMPARE(cards().at(0)->findChild<QLabel *>("reviewRemark")->text(), QStringLiteral("放量上攻"));
     QTest::mouseClick(cards().at(1)->findChild<QWidget *>("reviewToggle"), Qt::LeftButton);
     QCOMPARE(cards().at(1)->findChild<QLabel *>("noSuggestions")->text(), QStringLiteral("无个股建议"));
@@ -473,9 +484,8 @@ void ReviewDiaryTest::aCardOpenedOrClosedLooksAsOneMadeSo()
         m_reviews.append(reviewJson(id, 12, 20240105, sentiment, plans, QStringLiteral("放量上攻")));
     openTab(12);
     QTRY_COMPARE(cards().size(), 3);
-    // The open card shows the stock's indicators once they have come.
-    QTRY_VERIFY(!cards().at(0)->findChildren<ReviewIndicatorTag *>().isEmpty());
-    QTRY_VERIFY(cards().at(0)->body()->isVisible());
+    // The open card shows the stock's indicators once they have come, laid out with them.
+    QTRY_VERIFY(showsItsTags(cards().at(0)));
     const QImage madeOpen = cards().at(0)->grab().toImage();
     const QImage madeClosed = cards().at(2)->grab().toImage();
     const QSize openSize = cards().at(0)->size();
@@ -520,7 +530,7 @@ void ReviewDiaryTest::headersTakeTheSentimentsColours()
     openTab(12);
     QTRY_COMPARE(cards().size(), 1);
     QCOMPARE(cards().first()->findChild<QWidget *>("reviewHeader")->property("ground").value<QColor>(), ground);
-    QCOMPARE(cards().first()->findChild<QWidget *>("sentimentBar")->property("colour").value<QColor>(), bar);
+    QCOMPARE(cards().first()->findChild<ReviewCardHeader *>()->barColour(), bar);
     QCOMPARE(cards().first()->findChild<QLabel *>("sentimentBadge") != nullptr, badge);
 }
 

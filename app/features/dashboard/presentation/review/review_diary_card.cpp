@@ -2,12 +2,12 @@
 
 #include "shared/theme/app_theme.h"
 #include "app_simple/widgets/flow_layout.h"
+#include "features/dashboard/presentation/review/review_card_header.h"
 #include "features/dashboard/presentation/review/review_card_shadow.h"
 #include "features/dashboard/presentation/review/review_icons.h"
 #include "features/dashboard/presentation/review/review_more_button.h"
 #include "features/dashboard/presentation/review/review_suggestion_chip.h"
 #include "features/dashboard/presentation/review/review_tones.h"
-#include "core/formatting/tolerant_values.h"
 #include "core/utils/peer_text.h"
 #include "shared/widgets/text_label.h"
 
@@ -51,22 +51,12 @@ QWidget *sectionLabel(ReviewIcons::Shape shape, const QString &text, QWidget *pa
     return label;
 }
 
-QLabel *sentimentBadge(const QString &sentiment, AppTheme::ReviewHue hue, QWidget *parent)
-{
-    auto *badge = TextLabel::plain(sentiment, parent);
-    badge->setObjectName(QStringLiteral("sentimentBadge"));
-    badge->setProperty("hue", int(hue));
-    badge->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
-    return badge;
-}
-
 } // namespace
 
 ReviewDiaryCard::ReviewDiaryCard(const ReviewDiary &review, bool open,
                                  const QMap<QString, QStringList> &indicators,
                                  const QMap<QString, bool> &impulse, QWidget *parent)
     : QFrame(parent),
-      m_colour(AppTheme::reviewHue(ReviewTones::sentimentHue(review.marketSentiment))),
       m_open(open),
       m_remark(review.reviewRemark),
       m_plans(review.stockSuggestions),
@@ -81,7 +71,10 @@ ReviewDiaryCard::ReviewDiaryCard(const ReviewDiary &review, bool open,
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
-    layout->addWidget(buildHeader(review));
+    auto *header = new ReviewCardHeader(review, this);
+    m_toggle = header->toggle();
+    connect(m_toggle, &QToolButton::clicked, this, &ReviewDiaryCard::toggleRequested);
+    layout->addWidget(header);
     if (open) {
         buildBody();
         showBodyShare(1);
@@ -106,7 +99,6 @@ QString ReviewDiaryCard::listStyleSheet()
         const QColor ground = AppTheme::reviewHueBackground(hue);
         sheet += QStringLiteral(" #reviewCard[open=\"true\"][hue=\"%1\"] { border: 1px solid %2; }"
                                 " #reviewHeader[hue=\"%1\"] { background: %3; }"
-                                " #sentimentBar[hue=\"%1\"] { background: %4; border-radius: 2px; }"
                                 " #sentimentBadge[hue=\"%1\"] { color: %4; background: %3; border: 1px solid %5;"
                                 " border-radius: 10px; padding: 1px 8px; }")
                      .arg(int(hue))
@@ -114,59 +106,6 @@ QString ReviewDiaryCard::listStyleSheet()
                           AppTheme::css(withAlpha(colour, 0.4)));
     }
     return sheet + ReviewSuggestionChip::listStyleSheet();
-}
-
-QWidget *ReviewDiaryCard::buildHeader(const ReviewDiary &review)
-{
-    const QString &sentiment = review.marketSentiment;
-    const AppTheme::ReviewHue hue = ReviewTones::sentimentHue(sentiment);
-    auto *header = new QWidget(this);
-    header->setObjectName(QStringLiteral("reviewHeader"));
-    header->setAttribute(Qt::WA_StyledBackground);
-    const QColor ground = sentiment.isEmpty() ? AppTheme::surface() : AppTheme::reviewHueBackground(hue);
-    header->setProperty("ground", ground);
-    // Without a sentiment, the plain ground.
-    if (!sentiment.isEmpty())
-        header->setProperty("hue", int(hue));
-
-    m_toggle = new QToolButton(header);
-    m_toggle->setObjectName(QStringLiteral("reviewToggle"));
-    m_toggle->setAutoRaise(true);
-    m_toggle->setIconSize(QSize(20, 20));
-    connect(m_toggle, &QToolButton::clicked, this, &ReviewDiaryCard::toggleRequested);
-
-    auto *bar = new QFrame(header);
-    bar->setObjectName(QStringLiteral("sentimentBar"));
-    bar->setFixedSize(4, 34);
-    bar->setProperty("colour", m_colour);
-    bar->setProperty("hue", int(hue));
-
-    QFont dateFont = AppTheme::font(AppTheme::TextStyle::BodyLarge);
-    dateFont.setBold(true);
-    auto *date = TextLabel::plain(TolerantValues::formatDayKey(review.reviewDate), header);
-    date->setObjectName(QStringLiteral("reviewDate"));
-    date->setFont(dateFont);
-    auto *firstLine = new QHBoxLayout;
-    firstLine->setSpacing(8);
-    firstLine->addWidget(date);
-    if (!sentiment.isEmpty())
-        firstLine->addWidget(sentimentBadge(sentiment, hue, header));
-    firstLine->addStretch();
-    QLabel *count = TextLabel::coloured(QString::number(review.stockSuggestions.size()) + QStringLiteral(" 只个股建议"),
-                                        AppTheme::TextStyle::Caption, AppTheme::secondaryText(), header);
-    count->setObjectName(QStringLiteral("suggestionCount"));
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addLayout(firstLine);
-    texts->addWidget(count);
-
-    auto *layout = new QHBoxLayout(header);
-    layout->setContentsMargins(8, 10, 14, 10);
-    layout->setSpacing(10);
-    layout->addWidget(m_toggle);
-    layout->addWidget(bar);
-    layout->addLayout(texts, 1);
-    return header;
 }
 
 // The remark and the plans, made when the card is first open: a tab holds many cards that are never opened.

@@ -52,14 +52,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    QWidget *buildHeader(const ReviewDiary &review);
     void buildBody();
     void buildSuggestions();
     void addPlans(qsizetype count);
     void restyle();
     void showBodyShare(qreal share);
 
-    QColor m_colour;
     bool m_open;
     QToolButton *m_toggle = nullptr;
     QWidget *m_body = nullptr;
