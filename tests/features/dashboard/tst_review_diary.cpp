@@ -290,6 +290,9 @@ void ReviewDiaryTest::tabShowsTheAccountsReviewsWithTheFirstOpen()
         dates.append(card->findChild<ReviewCardHeader *>()->dayText());
     QCOMPARE(dates, (QStringList{"2024-01-05", "2024104", "2024-01-03"}));
     QCOMPARE(cards().at(0)->findChild<ReviewCardHeader *>()->countText(), QStringLiteral("1 只个股建议"));
+    // Painted, the day and the count still reach a screen reader.
+    QCOMPARE(cards().at(0)->findChild<ReviewCardHeader *>()->accessibleName(),
+             QStringLiteral("2024-01-05，1 只个股建议"));
     QCOMPARE(cards().at(0)->findChild<QLabel *>("reviewRemark")->text(), QStringLiteral("放量上攻"));
     QTest::mouseClick(cards().at(1)->findChild<QWidget *>("reviewToggle"), Qt::LeftButton);
     QCOMPARE(cards().at(1)->findChild<QLabel *>("noSuggestions")->text(), QStringLiteral("无个股建议"));

@@ -47,6 +47,8 @@ ReviewCardHeader::ReviewCardHeader(const ReviewDiary &review, QWidget *parent)
     m_dayFont.setBold(true);
     m_daySize = headerTextSize(m_dayFont, m_day);
     m_countSize = headerTextSize(m_countFont, m_count);
+    // The day and the count are painted: a screen reader hears them through the header.
+    setAccessibleName(m_day + QStringLiteral("，") + m_count);
     const QString &sentiment = review.marketSentiment;
     const AppTheme::ReviewHue hue = ReviewTones::sentimentHue(sentiment);
     setObjectName(QStringLiteral("reviewHeader"));
