@@ -994,20 +994,36 @@ private slots:
                  qPrintable(QStringLiteral("%1 in %2").arg(shape.width()).arg(strip->viewport()->width())));
     }
 
-    // A note saved in the last of hundreds of folders, chosen far down the sidebar: after the reload the
-    // sidebar keeps its place and the folder's row, whose count follows.
-    void aSaveKeepsTheSidebarsPlaceAndCountsInTheRow()
+    // A note saved in the last of hundreds of folders, chosen at the end of the sidebar or of the chips, the list
+    // then scrolled back to its middle: after the reload the list keeps its place, and the folder's row its
+    // count, which follows.
+    void aSaveKeepsTheFoldersPlaceAndCountsInTheRow_data()
     {
+        QTest::addColumn<int>("width");
+        QTest::newRow("sidebar") << 1100;
+        QTest::newRow("chips") << 600;
+    }
+
+    void aSaveKeepsTheFoldersPlaceAndCountsInTheRow()
+    {
+        QFETCH(int, width);
         m_notebook->directories = manyFolders(250);
-        open(1100);
-        QListView *view = folderView(false);
-        const QModelIndex last = scrollToFolderRow(false, 250);
+        open(width);
+        const bool chips = width < EnlightenmentDiaryPage::wideFrom;
+        QListView *view = folderView(chips);
+        QScrollBar *bar = chips ? view->horizontalScrollBar() : view->verticalScrollBar();
+        const QModelIndex last = scrollToFolderRow(chips, 250);
         QVERIFY(last.isValid());
-        clickFolder(view, last, false);
+        clickFolder(view, last, chips);
         QTRY_COMPARE(page()->selectedDirId(), std::optional<qint64>(250));
-        const int place = view->verticalScrollBar()->value();
-        QVERIFY(place > 0);
         QCOMPARE(folderIndex(view, 250).data(NoteFolderList::CountRole).toInt(), 0);
+        // Away from both ends, where a window laid out again cannot move it.
+        bar->setValue(bar->maximum() / 2);
+        const int place = bar->value();
+        QVERIFY(place > 0);
+        const QPoint corner(8, 8);
+        const QString atThePlace = view->indexAt(corner).data().toString();
+        QVERIFY(!atThePlace.isEmpty());
 
         page()->newDiary();
         typeBody("放在最后一个目录");
@@ -1017,8 +1033,13 @@ private slots:
         QTRY_VERIFY(!page()->isLoading());
         QTRY_COMPARE(folderIndex(view, 250).data(NoteFolderList::CountRole).toInt(), 1);
         QVERIFY(folderIndex(view, 250).data().toString().endsWith(QStringLiteral("(1)")));
-        QVERIFY(view->viewport()->rect().contains(folderShape(view, folderIndex(view, 250), false)));
-        QCOMPARE(view->verticalScrollBar()->value(), place);
+        // In a narrow window the note takes the page: the user goes back to the list and its chips.
+        if (chips)
+            QTest::mouseClick(visibleChild<QPushButton>(page(), "backToListButton"), Qt::LeftButton);
+        QTRY_VERIFY(view->isVisible());
+        // The chips are laid out a batch at a time: the strip goes back to its place as they come.
+        QTRY_COMPARE(bar->value(), place);
+        QCOMPARE(view->indexAt(corner).data().toString(), atThePlace);
     }
 
     // The editor's folder box holds every folder: its list opens with a search, and reaches the last folder

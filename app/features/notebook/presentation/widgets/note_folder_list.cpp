@@ -20,7 +20,11 @@ NoteFolderList::NoteFolderList(QListView *view, Describe describe)
     m_view->installEventFilter(this);
     for (QScrollBar *bar : {m_view->horizontalScrollBar(), m_view->verticalScrollBar()}) {
         connect(bar, &QScrollBar::rangeChanged, this, &NoteFolderList::keepPlace);
-        connect(bar, &QScrollBar::actionTriggered, this, [this] { m_place.reset(); });
+        // The user, or the keys, took the list elsewhere.
+        connect(bar, &QScrollBar::valueChanged, this, [this] {
+            if (!m_keepingPlace)
+                m_place.reset();
+        });
     }
 }
 
@@ -34,9 +38,10 @@ void NoteFolderList::set(const QList<NoteFolderEntry> &entries, std::optional<qi
     }
     m_entries = entries;
     // A reset puts the bar back at the start while the rows are away.
-    m_place = bar()->value();
+    const int place = bar()->value();
     m_model->reset(int(m_entries.size()), [this](int row, int role) { return data(row, role); });
     m_view->doItemsLayout();
+    m_place = place;
     keepPlace();
 }
 
@@ -50,7 +55,9 @@ void NoteFolderList::keepPlace()
 {
     if (!m_place)
         return;
+    m_keepingPlace = true;
     bar()->setValue(*m_place);
+    m_keepingPlace = false;
     if (bar()->value() == *m_place)
         m_place.reset();
 }

@@ -56,6 +56,8 @@ private:
     QList<NoteFolderEntry> m_entries;
     std::optional<qint64> m_selected;
     // The place along the list to go back to once the rows are laid out again (a view that lays out its
-    // rows a batch at a time reaches it over a few turns of the event loop); none once the user scrolls.
+    // rows a batch at a time reaches it over a few turns of the event loop); none once the list is scrolled
+    // elsewhere.
     std::optional<int> m_place;
+    bool m_keepingPlace = false;
 };
