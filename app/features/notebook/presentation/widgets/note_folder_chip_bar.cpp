@@ -62,10 +62,13 @@ void NoteFolderChipBar::setFolders(const QList<NoteFolderEntry> &entries, std::o
 
 bool NoteFolderChipBar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_view->viewport())
+    const QEvent::Type type = event->type();
+    if (watched != m_view->viewport()
+        || (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick
+            && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove))
         return false;
     const auto *mouse = static_cast<QMouseEvent *>(event);
-    switch (event->type()) {
+    switch (type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         if (mouse->button() == Qt::LeftButton)
