@@ -424,11 +424,11 @@ void buyConditionPicker(FakeJournalServer &server)
 
 // --- The notebook's folders --------------------------------------------------------------------------
 
-// Whether the row at `index` of the folder rows in `area` has been made and is shown.
-bool folderRowShown(QScrollArea *area, int index)
+// Whether the last row of the folders' `view` lies in view.
+bool lastFolderShown(QListView *view)
 {
-    const QWidget *row = area->findChild<ScrollFeed *>()->row(index);
-    return row && row->isVisible();
+    const QModelIndex last = view->model()->index(view->model()->rowCount() - 1, 0);
+    return last.isValid() && view->viewport()->rect().intersects(view->visualRect(last));
 }
 
 // As many folders as the bound of objects, their names filling the bytes, and as many notes, each in a
@@ -452,13 +452,11 @@ void notebookFolders(FakeJournalServer &server)
     Root root(QSize(1100, 700));
     auto *page = new EnlightenmentDiaryPage(kAccountId);
     root.place(page);
-    waitFor([page] { return !page->isLoading() && shown<QWidget>(page, QStringLiteral("folderRow")); });
-    // The row of the last folder: all notes come first.
-    const int last = int(count);
-    auto *sidebar = page->findChild<NoteFolderSidebar *>()->findChild<QScrollArea *>();
-    driveToLastRow([sidebar, last] {
-        scrollUntil(sidebar, [sidebar, last] { return folderRowShown(sidebar, last); });
+    QListView *sidebar = page->findChild<NoteFolderSidebar *>()->view();
+    waitFor([page, sidebar] {
+        return !page->isLoading() && sidebar->isVisible() && sidebar->model()->rowCount() > 1;
     });
+    driveToLastRow([sidebar] { scrollUntil(sidebar, [sidebar] { return lastFolderShown(sidebar); }); });
 
     page->newDiary();
     waitFor([page] { return shown<QWidget>(page, QStringLiteral("folderBox")) != nullptr; });
@@ -480,13 +478,11 @@ void notebookFolders(FakeJournalServer &server)
     Root narrow(QSize(600, 700));
     auto *narrowPage = new EnlightenmentDiaryPage(kAccountId);
     narrow.place(narrowPage);
-    waitFor([narrowPage] {
-        return !narrowPage->isLoading() && shown<QWidget>(narrowPage, QStringLiteral("folderChip")) != nullptr;
+    QListView *chips = narrowPage->findChild<NoteFolderChipBar *>()->view();
+    waitFor([narrowPage, chips] {
+        return !narrowPage->isLoading() && chips->isVisible() && chips->model()->rowCount() > 1;
     });
-    auto *chips = narrowPage->findChild<NoteFolderChipBar *>()->findChild<QScrollArea *>();
-    driveToLastRow([chips, last] {
-        scrollSidewaysUntil(chips, [chips, last] { return folderRowShown(chips, last); });
-    });
+    driveToLastRow([chips] { scrollSidewaysUntil(chips, [chips] { return lastFolderShown(chips); }); });
 }
 
 // --- A note's stocks ----------------------------------------------------------------------------------

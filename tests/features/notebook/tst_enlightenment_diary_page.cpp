@@ -12,10 +12,12 @@
 #include "shared/rich_text/rich_text_editor.h"
 #include "shared/widgets/overlay_dialog.h"
 #include "core/utils/peer_text.h"
-#include "features/notebook/presentation/widgets/note_folder_chip.h"
 #include "support/client_replies.h"
 #include "support/deferred_reply_releases.h"
 #include "features/notebook/presentation/widgets/note_folder_chip_bar.h"
+#include "features/notebook/presentation/widgets/note_folder_chip_delegate.h"
+#include "features/notebook/presentation/widgets/note_folder_list.h"
+#include "features/notebook/presentation/widgets/note_folder_row_delegate.h"
 #include "features/notebook/presentation/widgets/note_folder_sidebar.h"
 #include "features/notebook/presentation/widgets/note_stock_tag_delegate.h"
 #include "features/notebook/presentation/widgets/note_stock_tags.h"
@@ -49,6 +51,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QTest>
+
+#include <cstdlib>
 
 namespace {
 
@@ -331,10 +335,11 @@ private slots:
         page()->viewDiary(1);
 
         QCOMPARE(readerTitle(), QStringLiteral("<b>MA20</b> 均线突破"));
-        for (const QString text : {"<b>MA20</b>", "<u>交易心得</u>"}) {
-            QVERIFY2(!ShownWidgets::labelsShowing(page(), text).isEmpty(), qPrintable(text));
+        QVERIFY(!ShownWidgets::labelsShowing(page(), "<b>MA20</b>").isEmpty());
+        for (const QString text : {"<b>MA20</b>", "<u>交易心得</u>"})
             QCOMPARE(ShownWidgets::markupDrawn(page(), text), QStringList());
-        }
+        // The folders are painted by their view, which draws a text as it is.
+        QTRY_VERIFY(folderTexts(folderView(false)).contains(QStringLiteral("📈 <u>交易心得</u> (1)")));
         // The stock tags are drawn by their view, as plain text.
         QCOMPARE(visibleChild<NoteStockTags>(page(), "noteStockTags")->keys(), QStringList{"<i>601012</i> 隆基绿能"});
     }
@@ -851,41 +856,76 @@ private slots:
     void theChosenFolderIsFilled_data()
     {
         QTest::addColumn<int>("width");
-        QTest::addColumn<QString>("rowName");
-        QTest::newRow("sidebar") << 1100 << "folderRow";
-        QTest::newRow("chips") << 600 << "folderChip";
+        QTest::newRow("sidebar") << 1100;
+        QTest::newRow("chips") << 600;
     }
 
     void theChosenFolderIsFilled()
     {
         QFETCH(int, width);
-        QFETCH(QString, rowName);
         open(width);
-        const auto rows = [this, &rowName] {
-            QList<QWidget *> shownRows;
-            for (QWidget *row : page()->findChildren<QWidget *>(rowName)) {
-                if (row->isVisible())
-                    shownRows.append(row);
-            }
-            return shownRows;
-        };
-        QTRY_COMPARE(rows().size(), 3);
-        const QList<QWidget *> made = rows();
-        // The text of a row: the row's name label in the sidebar, the chip itself among the chips.
-        const auto textColour = [&rowName](QWidget *row) {
-            if (rowName == QLatin1String("folderChip"))
-                return row->palette().color(QPalette::ButtonText);
-            return row->findChild<QWidget *>("folderName")->palette().color(QPalette::WindowText);
+        const bool chips = width < EnlightenmentDiaryPage::wideFrom;
+        QListView *view = folderView(chips);
+        QVERIFY(view);
+        QTRY_COMPARE(view->model()->rowCount(), 3);
+        QTRY_VERIFY(view->isVisible());
+        const QStringList texts = folderTexts(view);
+        // The ground a row or a chip is painted on, beside its text; the sidebar's tint lies over its dark ground.
+        QColor tint = AppTheme::accent();
+        tint.setAlpha(56);
+        const QColor chosenGround = chips ? AppTheme::accent() : over(tint, AppTheme::sidebarBackground());
+        const QColor otherGround = chips ? AppTheme::switchTrack() : AppTheme::sidebarBackground();
+        const auto ground = [&](int row) {
+            const QRect shape = folderShape(view, view->model()->index(row, 0), chips);
+            const QPoint at
+                = chips ? QPoint(shape.center().x(), shape.top() + 2) : QPoint(shape.left() + 4, shape.center().y());
+            return m_host->grab().toImage().pixelColor(view->viewport()->mapTo(m_host.get(), at));
         };
         for (const int chosen : {2, 1, 0}) {
-            QTest::mouseClick(made.at(chosen), Qt::LeftButton, {}, QPoint(4, made.at(chosen)->height() / 2));
-            QTRY_VERIFY(made.at(chosen)->property("selected").toBool());
-            QCOMPARE(rows(), made);
-            for (int index = 0; index < made.size(); ++index) {
-                QCOMPARE(made.at(index)->property("selected").toBool(), index == chosen);
-                QCOMPARE(textColour(made.at(index)) == AppTheme::onAccent(), index == chosen);
+            clickFolder(view, view->model()->index(chosen, 0), chips);
+            QTRY_VERIFY(view->model()->index(chosen, 0).data(NoteFolderList::SelectedRole).toBool());
+            QCOMPARE(folderTexts(view), texts);
+            for (int row = 0; row < texts.size(); ++row) {
+                QCOMPARE(view->model()->index(row, 0).data(NoteFolderList::SelectedRole).toBool(), row == chosen);
+                const QColor painted = ground(row);
+                const QColor expected = row == chosen ? chosenGround : otherGround;
+                QVERIFY2(near(painted, expected), qPrintable(QStringLiteral("row %1: %2, not %3")
+                                                                 .arg(row)
+                                                                 .arg(painted.name(), expected.name())));
             }
         }
+    }
+
+    // The folders are reached with the keys too: Tab brings the list the focus, on the folder chosen; the
+    // arrows move along it, Enter chooses and Delete asks whether to delete the folder.
+    void theKeysChooseAndDeleteAFolder_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("sidebar") << 1100;
+        QTest::newRow("chips") << 600;
+    }
+
+    void theKeysChooseAndDeleteAFolder()
+    {
+        QFETCH(int, width);
+        open(width);
+        const bool chips = width < EnlightenmentDiaryPage::wideFrom;
+        QListView *view = folderView(chips);
+        QTRY_COMPARE(view->model()->rowCount(), 3);
+        QTRY_VERIFY(view->isVisible());
+        QCOMPARE(view->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+        view->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(view->hasFocus());
+        QCOMPARE(view->currentIndex().row(), 0);
+        const Qt::Key next = chips ? Qt::Key_Right : Qt::Key_Down;
+        QTest::keyClick(view, next);
+        QTest::keyClick(view, next);
+        QTest::keyClick(view, Qt::Key_Return);
+        QTRY_COMPARE(page()->selectedDirId(), std::optional<qint64>(2));
+        QTest::keyClick(view, Qt::Key_Delete);
+        QTRY_COMPARE(confirmText(), QStringLiteral("删除目录后，其下笔记将回到「全部」。确定删除？"));
+        answer("确定");
+        QTRY_COMPARE(server().requestsTo("POST", folderDeletePrefix + "2").size(), 1);
     }
 
     // Hundreds of folders, as an active user keeps them: the last one is reached by scrolling the sidebar, or
@@ -905,22 +945,29 @@ private slots:
         open(width);
         const bool chips = width < EnlightenmentDiaryPage::wideFrom;
 
-        QWidget *last = scrollToFolderRow(chips, 250);
-        QVERIFY(last);
-        QTest::mouseClick(last, Qt::LeftButton, {}, QPoint(4, last->height() / 2));
+        QListView *view = folderView(chips);
+        const QModelIndex last = scrollToFolderRow(chips, 250);
+        QVERIFY(last.isValid());
+        clickFolder(view, last, chips);
         QTRY_COMPARE(page()->selectedDirId(), std::optional<qint64>(250));
         QTRY_COMPARE(rowTitles(), QStringList{"远处的目录"});
-        QTRY_VERIFY(last->property("selected").toBool());
+        QTRY_VERIFY(folderIndex(view, 250).data(NoteFolderList::SelectedRole).toBool());
+        QVERIFY(server().requestsTo("POST", folderDeletePrefix + "250").isEmpty());
 
+        const QModelIndex chosen = folderIndex(view, 250);
         if (chips) {
             // Held down until the question shows.
-            QTest::mousePress(last, Qt::LeftButton, {}, QPoint(4, last->height() / 2));
+            const QPoint at = folderShape(view, chosen, chips).center();
+            QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
             QTRY_VERIFY(!confirmText().isEmpty());
-            QTest::mouseRelease(last, Qt::LeftButton, {}, QPoint(4, last->height() / 2));
+            QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
         } else {
-            QTest::mouseClick(last->findChild<QToolButton *>("deleteFolderButton"), Qt::LeftButton);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                              NoteFolderRowDelegate::crossRect(view->visualRect(chosen)).center());
             QTRY_VERIFY(!confirmText().isEmpty());
         }
+        // The question chose nothing else.
+        QCOMPARE(page()->selectedDirId(), std::optional<qint64>(250));
         QCOMPARE(confirmText(), QStringLiteral("删除目录后，其下笔记将回到「全部」。确定删除？"));
         answer("确定");
         QTRY_COMPARE(server().requestsTo("POST", folderDeletePrefix + "250").size(), 1);
@@ -935,28 +982,48 @@ private slots:
         m_notebook->directories
             = QJsonArray{QJsonObject{{"id", 1}, {"name", QStringLiteral("长期持有的价值股").repeated(25)}, {"icon", "📁"}}};
         open(600);
-        QPushButton *chip = nullptr;
-        QTRY_VERIFY((chip = visibleChip(QStringLiteral("📁 长期持有"))));
-        QVERIFY2(chip->text().endsWith(QStringLiteral("… (1)")), qPrintable(chip->text()));
-        auto *strip = page()->findChild<NoteFolderChipBar *>()->findChild<QScrollArea *>();
-        QVERIFY2(chip->width() < strip->viewport()->width(),
-                 qPrintable(QStringLiteral("%1 in %2").arg(chip->width()).arg(strip->viewport()->width())));
+        QListView *strip = folderView(true);
+        QVERIFY(strip);
+        QModelIndex chip;
+        QTRY_VERIFY(strip->isVisible() && (chip = folderIndex(strip, 1)).isValid());
+        const QString text = chip.data().toString();
+        QVERIFY2(text.startsWith(QStringLiteral("📁 长期持有")) && text.endsWith(QStringLiteral("… (1)")),
+                 qPrintable(text));
+        const QRect shape = folderShape(strip, chip, true);
+        QVERIFY2(shape.width() < strip->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 in %2").arg(shape.width()).arg(strip->viewport()->width())));
     }
 
-    // A note saved in the last of hundreds of folders, chosen far down the sidebar: after the reload the
-    // sidebar keeps its place and the folder's row, whose count follows.
-    void aSaveKeepsTheSidebarsPlaceAndCountsInTheRow()
+    // A note saved in the last of hundreds of folders, chosen at the end of the sidebar or of the chips, the list
+    // then scrolled back to its middle: after the reload the list keeps its place, and the folder's row its
+    // count, which follows.
+    void aSaveKeepsTheFoldersPlaceAndCountsInTheRow_data()
     {
+        QTest::addColumn<int>("width");
+        QTest::newRow("sidebar") << 1100;
+        QTest::newRow("chips") << 600;
+    }
+
+    void aSaveKeepsTheFoldersPlaceAndCountsInTheRow()
+    {
+        QFETCH(int, width);
         m_notebook->directories = manyFolders(250);
-        open(1100);
-        const QPointer<QWidget> last = scrollToFolderRow(false, 250);
-        QVERIFY(last);
-        QTest::mouseClick(last, Qt::LeftButton, {}, QPoint(4, last->height() / 2));
+        open(width);
+        const bool chips = width < EnlightenmentDiaryPage::wideFrom;
+        QListView *view = folderView(chips);
+        QScrollBar *bar = chips ? view->horizontalScrollBar() : view->verticalScrollBar();
+        const QModelIndex last = scrollToFolderRow(chips, 250);
+        QVERIFY(last.isValid());
+        clickFolder(view, last, chips);
         QTRY_COMPARE(page()->selectedDirId(), std::optional<qint64>(250));
-        auto *area = page()->findChild<NoteFolderSidebar *>()->findChild<QScrollArea *>();
-        const int place = area->verticalScrollBar()->value();
+        QCOMPARE(folderIndex(view, 250).data(NoteFolderList::CountRole).toInt(), 0);
+        // Away from both ends, where a window laid out again cannot move it.
+        bar->setValue(bar->maximum() / 2);
+        const int place = bar->value();
         QVERIFY(place > 0);
-        QCOMPARE(last->findChild<QLabel *>("folderCount")->text(), QStringLiteral("0"));
+        const QPoint corner(8, 8);
+        const QString atThePlace = view->indexAt(corner).data().toString();
+        QVERIFY(!atThePlace.isEmpty());
 
         page()->newDiary();
         typeBody("放在最后一个目录");
@@ -964,10 +1031,15 @@ private slots:
         QTRY_COMPARE(server().requestsTo("POST", addPath).size(), 1);
         QTRY_COMPARE(page()->dirCount(250), 1);
         QTRY_VERIFY(!page()->isLoading());
-        QVERIFY(last);
-        QTRY_COMPARE(last->findChild<QLabel *>("folderCount")->text(), QStringLiteral("1"));
-        QVERIFY(last->isVisible());
-        QCOMPARE(area->verticalScrollBar()->value(), place);
+        QTRY_COMPARE(folderIndex(view, 250).data(NoteFolderList::CountRole).toInt(), 1);
+        QVERIFY(folderIndex(view, 250).data().toString().endsWith(QStringLiteral("(1)")));
+        // In a narrow window the note takes the page: the user goes back to the list and its chips.
+        if (chips)
+            QTest::mouseClick(visibleChild<QPushButton>(page(), "backToListButton"), Qt::LeftButton);
+        QTRY_VERIFY(view->isVisible());
+        // The chips are laid out a batch at a time: the strip goes back to its place as they come.
+        QTRY_COMPARE(bar->value(), place);
+        QCOMPARE(view->indexAt(corner).data().toString(), atThePlace);
     }
 
     // The editor's folder box holds every folder: its list opens with a search, and reaches the last folder
@@ -1285,48 +1357,90 @@ private:
         return folders;
     }
 
-    // The sidebar's rows, or the chips, scrolled to their end as a user drags the bar there, until the row of
-    // folder `id` is in view; null if it never is.
-    QWidget *scrollToFolderRow(bool chips, int id) const
+    // The view of the sidebar's rows, or of the chips.
+    QListView *folderView(bool chips) const
     {
-        QWidget *list = chips ? static_cast<QWidget *>(page()->findChild<NoteFolderChipBar *>())
-                              : static_cast<QWidget *>(page()->findChild<NoteFolderSidebar *>());
-        auto *area = list ? list->findChild<QScrollArea *>() : nullptr;
-        if (!area)
-            return nullptr;
-        const QString name = folderName(id);
-        const auto rowOf = [area, chips, &name]() -> QWidget * {
-            for (QWidget *row : area->findChildren<QWidget *>(chips ? "folderChip" : "folderRow")) {
-                const QString text = chips ? qobject_cast<QPushButton *>(row)->text()
-                                           : row->findChild<QLabel *>("folderName")->text();
-                if (text.contains(name))
-                    return row;
-            }
-            return nullptr;
-        };
-        QScrollBar *bar = chips ? area->horizontalScrollBar() : area->verticalScrollBar();
-        const auto shown = [&] {
-            bar->setValue(bar->maximum());
-            const QWidget *row = rowOf();
-            if (!row || !row->isVisible())
-                return false;
-            // Along the list: the strip's bar may cover the chips' lower edge.
-            const QPoint at = row->mapTo(area->viewport(), QPoint(0, 0));
-            const QSize view = area->viewport()->size();
-            return chips ? at.x() >= 0 && at.x() + row->width() <= view.width()
-                         : at.y() >= 0 && at.y() + row->height() <= view.height();
-        };
-        return QTest::qWaitFor(shown, TestWait::limitMs) ? rowOf() : nullptr;
+        if (chips) {
+            auto *bar = page()->findChild<NoteFolderChipBar *>();
+            return bar ? bar->view() : nullptr;
+        }
+        auto *sidebar = page()->findChild<NoteFolderSidebar *>();
+        return sidebar ? sidebar->view() : nullptr;
     }
 
-    // The chip shown whose text begins with `start`.
-    QPushButton *visibleChip(const QString &start) const
+    // The row of folder `id` in `view`; invalid if there is none.
+    static QModelIndex folderIndex(QListView *view, qint64 id)
     {
-        for (auto *chip : page()->findChildren<QPushButton *>("folderChip")) {
-            if (chip->isVisible() && chip->text().startsWith(start))
-                return chip;
+        const QAbstractItemModel *model = view->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            if (index.data(NoteFolderList::IdRole) == QVariant(id))
+                return index;
         }
-        return nullptr;
+        return {};
+    }
+
+    static QStringList folderTexts(QListView *view)
+    {
+        QStringList texts;
+        for (int row = 0; row < view->model()->rowCount(); ++row)
+            texts.append(view->model()->index(row, 0).data().toString());
+        return texts;
+    }
+
+    // Where the row, or the chip, at `index` is painted in its view.
+    static QRect folderShape(QListView *view, const QModelIndex &index, bool chips)
+    {
+        const QRect item = view->visualRect(index);
+        return chips ? NoteFolderChipDelegate::chipRect(item, index.data().toString())
+                     : NoteFolderRowDelegate::rowRect(item);
+    }
+
+    // A click near the start of a row, or on a chip, in view.
+    static void clickFolder(QListView *view, const QModelIndex &index, bool chips)
+    {
+        const QRect shape = folderShape(view, index, chips);
+        QVERIFY(view->viewport()->rect().intersects(shape));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(shape.x() + 4, shape.center().y()));
+    }
+
+    // `colour` laid over `ground`.
+    static QColor over(const QColor &colour, const QColor &ground)
+    {
+        const qreal alpha = colour.alphaF();
+        return QColor::fromRgbF(colour.redF() * alpha + ground.redF() * (1 - alpha),
+                                colour.greenF() * alpha + ground.greenF() * (1 - alpha),
+                                colour.blueF() * alpha + ground.blueF() * (1 - alpha));
+    }
+
+    // Two colours alike but for the rounding of a blend.
+    static bool near(const QColor &a, const QColor &b)
+    {
+        return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2
+               && std::abs(a.blue() - b.blue()) <= 2;
+    }
+
+    // The sidebar's rows, or the chips, scrolled to their end as a user drags the bar there, until the row of
+    // folder `id` lies whole in view (along the list: the strip's bar may cover the chips' lower edge); invalid
+    // if it never does.
+    QModelIndex scrollToFolderRow(bool chips, int id) const
+    {
+        QListView *view = folderView(chips);
+        if (!view)
+            return {};
+        QScrollBar *bar = chips ? view->horizontalScrollBar() : view->verticalScrollBar();
+        QModelIndex index;
+        const auto shown = [&] {
+            bar->setValue(bar->maximum());
+            index = folderIndex(view, id);
+            if (!view->isVisible() || !index.isValid())
+                return false;
+            const QRect shape = folderShape(view, index, chips);
+            const QRect area = view->viewport()->rect();
+            return chips ? shape.left() >= area.left() && shape.right() <= area.right()
+                         : shape.top() >= area.top() && shape.bottom() <= area.bottom();
+        };
+        return QTest::qWaitFor(shown, TestWait::limitMs) ? index : QModelIndex();
     }
 
     // Opens the folder box's list as a click does: with a search, past a few folders.

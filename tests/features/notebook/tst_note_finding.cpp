@@ -5,6 +5,8 @@
 #include "features/notebook/domain/note_preview.h"
 #include "features/notebook/presentation/enlightenment_diary_page.h"
 #include "features/notebook/presentation/stock_picker_dialog.h"
+#include "features/notebook/presentation/widgets/note_folder_list.h"
+#include "features/notebook/presentation/widgets/note_folder_sidebar.h"
 #include "features/notebook/presentation/widgets/note_list_panel.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/overlay_dialog.h"
@@ -20,6 +22,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -316,10 +319,12 @@ void NoteFindingTest::theFolderFilterCountsOnlyItsNotes()
     QTRY_COMPARE(NoteListProbe::rows(panel, {NoteListProbe::Kind::StockHeader}).size(), 2);
     QCOMPARE(page->dirCount(std::nullopt), 4);
     QCOMPARE(page->dirCount(2), 1);
-    auto counts = [&] {
+    // The counts the sidebar's rows show.
+    auto counts = [page] {
         QStringList shown;
-        for (QLabel *count : visible<QLabel>(page, "folderCount"))
-            shown.append(count->text());
+        const QListView *rows = page->findChild<NoteFolderSidebar *>()->view();
+        for (int row = 0; rows->isVisible() && row < rows->model()->rowCount(); ++row)
+            shown.append(rows->model()->index(row, 0).data(NoteFolderList::CountRole).toString());
         return shown;
     };
     QTRY_COMPARE(counts(), (QStringList{"4", "2", "1"}));

@@ -1,55 +1,42 @@
 #include "features/notebook/presentation/widgets/note_folder_chip_bar.h"
 
-#include "shared/theme/app_theme.h"
-#include "features/notebook/presentation/widgets/note_folder_chip.h"
-#include "features/notebook/presentation/widgets/note_folder_rows.h"
+#include "features/notebook/presentation/widgets/note_folder_chip_delegate.h"
+#include "features/notebook/presentation/widgets/note_folder_list.h"
 #include "features/notebook/presentation/widgets/notebook_icons.h"
-#include "core/utils/peer_text.h"
+#include "shared/theme/app_theme.h"
+#include "shared/widgets/painted_list_view.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QScrollArea>
+#include <QMouseEvent>
 #include <QToolButton>
 
-namespace {
-
-// The widest a folder's name shows on its chip, cut with an ellipsis: a name as long as a paste made a chip
-// wider than the strip, and tens of thousands of such chips passed the widest a widget can be, so that the
-// strip stopped short of the last ones.
-constexpr int kFolderChipNameWidth = 240;
-
-// "📁 复盘 (3)" for a folder, "📋 全部" for all notes.
-QString chipText(const NoteFolderEntry &entry)
-{
-    if (!entry.id)
-        return QStringLiteral("📋 全部");
-    const QFontMetrics metrics(AppTheme::font(AppTheme::TextStyle::Caption));
-    const QString name
-        = metrics.elidedText(PeerText::bounded(entry.icon + u' ' + entry.name), Qt::ElideRight, kFolderChipNameWidth);
-    return name + QStringLiteral(" (") + QString::number(entry.count) + u')';
-}
-
-} // namespace
+#include <utility>
 
 NoteFolderChipBar::NoteFolderChipBar(QWidget *parent)
-    : QWidget(parent), m_scroll(new QScrollArea),
-      m_rows(
-          m_scroll, Qt::Horizontal,
-          [this](const NoteFolderEntry &entry, bool selected, QWidget *parent) {
-              return chip(entry, selected, parent);
-          },
-          [](QWidget *chip, const NoteFolderEntry &entry) {
-              static_cast<NoteFolderChip *>(chip)->setText(chipText(entry));
-          })
+    : QWidget(parent),
+      m_view(new PaintedListView),
+      m_folders(new NoteFolderList(m_view, &NoteFolderChipDelegate::chipText))
 {
     setObjectName(QStringLiteral("noteFolderChipBar"));
     setFixedHeight(fixedHeight);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_rows.content()->setStyleSheet(NoteFolderChip::stripStyleSheet());
-    m_rows.setSpacing(6);
+    m_view->setObjectName(QStringLiteral("folderChips"));
+    m_view->setItemDelegate(new NoteFolderChipDelegate(m_view));
+    m_view->setFlow(QListView::LeftToRight);
+    m_view->setWrapping(false);
+    // Each chip is as wide as its text, measured a batch at a time: all at once, tens of thousands held the
+    // window.
+    m_view->setUniformItemSizes(false);
+    m_view->setLayoutMode(QListView::Batched);
+    m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_view->viewport()->installEventFilter(this);
+    connect(m_folders, &NoteFolderList::chosen, this, &NoteFolderChipBar::folderChosen);
+    connect(m_folders, &NoteFolderList::deleteRequested, this, &NoteFolderChipBar::deleteRequested);
+
+    m_hold.setSingleShot(true);
+    m_hold.setInterval(longPressMsecs);
+    connect(&m_hold, &QTimer::timeout, this, &NoteFolderChipBar::held);
 
     auto *add = new QToolButton;
     add->setObjectName(QStringLiteral("addFolderButton"));
@@ -63,30 +50,82 @@ NoteFolderChipBar::NoteFolderChipBar(QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 4, 8, 4);
     layout->setSpacing(4);
-    layout->addWidget(m_scroll, 1);
+    layout->addWidget(m_view, 1);
     layout->addWidget(add);
 }
 
-// The same folders again keep their chips; another choice only changes which chip is filled (NoteFolderRows).
+// The same folders again keep the strip as it is; another choice only changes which chip is filled.
 void NoteFolderChipBar::setFolders(const QList<NoteFolderEntry> &entries, std::optional<qint64> selected)
 {
-    m_rows.set(entries, selected, isVisible());
+    m_folders->set(entries, selected);
 }
 
-void NoteFolderChipBar::showEvent(QShowEvent *event)
+bool NoteFolderChipBar::eventFilter(QObject *watched, QEvent *event)
 {
-    m_rows.shown();
-    QWidget::showEvent(event);
-}
-
-QWidget *NoteFolderChipBar::chip(const NoteFolderEntry &entry, bool selected, QWidget *parent)
-{
-    auto *chip = new NoteFolderChip(chipText(entry), selected, parent);
-    const std::optional<qint64> id = entry.id;
-    connect(chip, &QPushButton::clicked, this, [this, id] { emit folderChosen(id); });
-    if (id) {
-        const qint64 folder = *id;
-        connect(chip, &NoteFolderChip::longPressed, this, [this, folder] { emit deleteRequested(folder); });
+    const QEvent::Type type = event->type();
+    if (watched != m_view->viewport()
+        || (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick
+            && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove))
+        return false;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (mouse->button() == Qt::LeftButton)
+            press(mouse->position().toPoint());
+        break;
+    case QEvent::MouseButtonRelease:
+        if (mouse->button() == Qt::LeftButton)
+            release(mouse->position().toPoint());
+        break;
+    case QEvent::MouseMove:
+        // The pointing hand over a chip, as over a button.
+        if (chipAt(mouse->position().toPoint()).isValid())
+            m_view->viewport()->setCursor(Qt::PointingHandCursor);
+        else
+            m_view->viewport()->unsetCursor();
+        break;
+    default:
+        break;
     }
-    return chip;
+    return false;
+}
+
+// The chip under `at`, not the room beside or under it.
+QModelIndex NoteFolderChipBar::chipAt(const QPoint &at) const
+{
+    const QModelIndex index = m_view->indexAt(at);
+    if (!index.isValid()
+        || !NoteFolderChipDelegate::chipRect(m_view->visualRect(index), index.data().toString()).contains(at))
+        return {};
+    return index;
+}
+
+void NoteFolderChipBar::press(const QPoint &at)
+{
+    m_held = false;
+    m_pressed = chipAt(at);
+    if (m_pressed.isValid())
+        m_hold.start();
+}
+
+void NoteFolderChipBar::release(const QPoint &at)
+{
+    m_hold.stop();
+    const QModelIndex pressed = std::exchange(m_pressed, {});
+    if (std::exchange(m_held, false))
+        return;
+    if (const NoteFolderEntry *entry = m_folders->entry(pressed); entry && chipAt(at) == pressed)
+        emit folderChosen(entry->id);
+}
+
+// Held long enough on a folder's chip: the press deletes it and chooses nothing. All notes' chip cannot be
+// deleted; its release still chooses it.
+void NoteFolderChipBar::held()
+{
+    const NoteFolderEntry *entry = m_folders->entry(m_pressed);
+    if (!entry || !entry->id)
+        return;
+    m_held = true;
+    emit deleteRequested(*entry->id);
 }

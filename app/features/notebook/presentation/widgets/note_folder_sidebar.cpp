@@ -1,20 +1,17 @@
 #include "features/notebook/presentation/widgets/note_folder_sidebar.h"
 
+#include "features/notebook/presentation/widgets/note_folder_list.h"
+#include "features/notebook/presentation/widgets/note_folder_row_delegate.h"
 #include "shared/theme/app_theme.h"
-#include "features/notebook/presentation/widgets/note_click_frame.h"
-#include "features/notebook/presentation/widgets/note_folder_icon.h"
-#include "features/notebook/presentation/widgets/note_folder_rows.h"
-#include "features/notebook/presentation/widgets/notebook_icons.h"
-#include "core/utils/peer_text.h"
-#include "shared/widgets/elided_label.h"
+#include "shared/widgets/painted_list_view.h"
 #include "shared/widgets/text_label.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
-#include <QScrollArea>
-
-#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -25,63 +22,36 @@ QPushButton *sidebarButton(const QString &text, const QColor &ground, const char
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(AppTheme::font(AppTheme::TextStyle::BodyStrong));
     button->setMinimumHeight(36);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 6px; }"
-                                         " QPushButton:hover { background: %3; }")
-                              .arg(ground.name(), AppTheme::onAccent().name(), ground.lighter(115).name()));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 6px; }"
+                       " QPushButton:hover { background: %3; }")
+            .arg(ground.name(), AppTheme::onAccent().name(), ground.lighter(115).name()));
     return button;
 }
 
-QLabel *countBadge(int count)
+// "📈 交易心得 (3)": what a row shows.
+QString folderRowText(const NoteFolderEntry &entry)
 {
-    auto *badge = TextLabel::plain(QString::number(count));
-    badge->setObjectName(QStringLiteral("folderCount"));
-    badge->setAlignment(Qt::AlignCenter);
-    badge->setMinimumWidth(22);
-    badge->setFont(AppTheme::font(AppTheme::TextStyle::Caption));
-    return badge;
-}
-
-// The rows' looks, in the sheet of the sidebar: a sheet per row made Qt build a style for each of
-// them, and showing a list of hundreds of folders held the window.
-QString rowsSheet()
-{
-    QColor tint = AppTheme::accent();
-    tint.setAlpha(56);
-    QColor badge = AppTheme::onAccent();
-    badge.setAlpha(30);
-    return QStringLiteral("#folderRow { background: transparent; border-radius: 6px; }"
-                          " #folderRow[selected=\"true\"] { background: %1; }"
-                          " #folderIcon { background: transparent; }"
-                          " #folderName { color: %2; background: transparent; }"
-                          " #folderName[selected=\"true\"] { color: %3; }"
-                          " #folderCount { background: %4; color: %2; border-radius: 9px; padding: 1px 6px; }"
-                          " #deleteFolderButton { border: none; background: transparent; }")
-        .arg(AppTheme::css(tint), AppTheme::sidebarText().name(), AppTheme::onAccent().name(),
-             AppTheme::css(badge));
+    return entry.icon + u' ' + entry.name + QStringLiteral(" (") + QString::number(entry.count) + u')';
 }
 
 } // namespace
 
 NoteFolderSidebar::NoteFolderSidebar(QWidget *parent)
-    : QWidget(parent), m_scroll(new QScrollArea),
-      m_rows(
-          m_scroll, Qt::Vertical,
-          [this](const NoteFolderEntry &entry, bool selected, QWidget *parent) {
-              return row(entry, selected, parent);
-          },
-          [](QWidget *row, const NoteFolderEntry &entry) {
-              row->findChild<QLabel *>(QStringLiteral("folderCount"))->setText(QString::number(entry.count));
-          })
+    : QWidget(parent),
+      m_view(new PaintedListView),
+      m_folders(new NoteFolderList(m_view, folderRowText))
 {
     setObjectName(QStringLiteral("noteFolderSidebar"));
     setFixedWidth(fixedWidth);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#noteFolderSidebar { background: %1; } ")
-                      .arg(AppTheme::sidebarBackground().name())
-                  + rowsSheet());
+    setStyleSheet(
+        QStringLiteral("#noteFolderSidebar { background: %1; }").arg(AppTheme::sidebarBackground().name()));
 
-    QPushButton *addFolder = sidebarButton(QStringLiteral("＋ 新建目录"), AppTheme::sidebarButton(), "addFolderButton");
-    QPushButton *newNote = sidebarButton(QStringLiteral("✏ 新建笔记"), AppTheme::accent(), "sidebarNewNoteButton");
+    QPushButton *addFolder
+        = sidebarButton(QStringLiteral("＋ 新建目录"), AppTheme::sidebarButton(), "addFolderButton");
+    QPushButton *newNote
+        = sidebarButton(QStringLiteral("✏ 新建笔记"), AppTheme::accent(), "sidebarNewNoteButton");
     connect(addFolder, &QPushButton::clicked, this, &NoteFolderSidebar::addFolderRequested);
     connect(newNote, &QPushButton::clicked, this, &NoteFolderSidebar::newNoteRequested);
 
@@ -91,14 +61,12 @@ NoteFolderSidebar::NoteFolderSidebar(QWidget *parent)
     caption->setFont(captionFont);
     caption->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::sidebarMuted().name()));
 
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_rows.content()->setObjectName(QStringLiteral("folderRows"));
-    m_rows.content()->setStyleSheet(QStringLiteral("#folderRows { background: transparent; }"));
-    m_rows.setSpacing(2);
+    m_view->setObjectName(QStringLiteral("folderRows"));
+    m_view->setItemDelegate(new NoteFolderRowDelegate(m_view));
+    m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_view->viewport()->installEventFilter(this);
+    connect(m_folders, &NoteFolderList::chosen, this, &NoteFolderSidebar::folderChosen);
+    connect(m_folders, &NoteFolderList::deleteRequested, this, &NoteFolderSidebar::deleteRequested);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 14, 12, 12);
@@ -107,50 +75,86 @@ NoteFolderSidebar::NoteFolderSidebar(QWidget *parent)
     layout->addWidget(newNote);
     layout->addSpacing(10);
     layout->addWidget(caption);
-    layout->addWidget(m_scroll, 1);
+    layout->addWidget(m_view, 1);
 }
 
-// The same folders again (a note opened, a new note begun) keep their rows; another choice only
+// The same folders again (a note opened, a new note begun) keep the list as it is; another choice only
 // changes which row is tinted.
 void NoteFolderSidebar::setFolders(const QList<NoteFolderEntry> &entries, std::optional<qint64> selected)
 {
-    m_rows.set(entries, selected, isVisible());
+    m_folders->set(entries, selected);
 }
 
-void NoteFolderSidebar::showEvent(QShowEvent *event)
+QListView *NoteFolderSidebar::view() const
 {
-    m_rows.shown();
-    QWidget::showEvent(event);
+    return m_view;
 }
 
-QWidget *NoteFolderSidebar::row(const NoteFolderEntry &entry, bool selected, QWidget *parent)
+bool NoteFolderSidebar::eventFilter(QObject *watched, QEvent *event)
 {
-    const std::optional<qint64> id = entry.id;
-    auto *row = new NoteClickFrame([this, id] { emit folderChosen(id); }, parent);
-    row->setObjectName(QStringLiteral("folderRow"));
-    row->setProperty("selected", selected);
-    auto *icon = new NoteFolderIcon(PeerText::bounded(entry.icon));
-    icon->setObjectName(QStringLiteral("folderIcon"));
-    auto *name = new ElidedLabel(PeerText::bounded(entry.name));
-    name->setObjectName(QStringLiteral("folderName"));
-    name->setProperty("selected", selected);
-    name->setFont(AppTheme::font(AppTheme::TextStyle::Body));
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(10, 7, 6, 7);
-    layout->setSpacing(8);
-    layout->addWidget(icon);
-    layout->addWidget(name, 1);
-    layout->addWidget(countBadge(entry.count));
-    if (id) {
-        auto *cross = new QToolButton;
-        cross->setObjectName(QStringLiteral("deleteFolderButton"));
-        cross->setAutoRaise(true);
-        cross->setCursor(Qt::PointingHandCursor);
-        cross->setIcon(QIcon(NotebookIcons::pixmap(NotebookIcons::Shape::Close, AppTheme::sidebarMuted(), 12)));
-        cross->setIconSize(QSize(12, 12));
-        const qint64 folder = *id;
-        connect(cross, &QToolButton::clicked, this, [this, folder] { emit deleteRequested(folder); });
-        layout->addWidget(cross);
+    const QEvent::Type type = event->type();
+    if (watched != m_view->viewport()
+        || (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick
+            && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove))
+        return false;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (mouse->button() == Qt::LeftButton)
+            press(mouse->position().toPoint());
+        break;
+    case QEvent::MouseButtonRelease:
+        if (mouse->button() == Qt::LeftButton)
+            release(mouse->position().toPoint());
+        break;
+    case QEvent::MouseMove:
+        pointAt(mouse->position().toPoint());
+        break;
+    default:
+        break;
     }
-    return row;
+    return false;
+}
+
+void NoteFolderSidebar::press(const QPoint &at)
+{
+    const QModelIndex index = m_view->indexAt(at);
+    const bool onRow
+        = index.isValid() && NoteFolderRowDelegate::rowRect(m_view->visualRect(index)).contains(at);
+    m_pressed = onRow ? QPersistentModelIndex(index) : QPersistentModelIndex();
+    m_pressedCross = onRow && onCross(index, at);
+}
+
+// A press and release on one row chooses it, on the cross deletes its folder: a press on the cross that ends
+// off it, as on a button, does nothing.
+void NoteFolderSidebar::release(const QPoint &at)
+{
+    const QModelIndex pressed = std::exchange(m_pressed, {});
+    const NoteFolderEntry *entry = m_folders->entry(pressed);
+    if (!entry || m_view->indexAt(at) != pressed
+        || !NoteFolderRowDelegate::rowRect(m_view->visualRect(pressed)).contains(at))
+        return;
+    if (!m_pressedCross) {
+        emit folderChosen(entry->id);
+        return;
+    }
+    if (onCross(pressed, at))
+        emit deleteRequested(*entry->id);
+}
+
+// The pointing hand over a row, as over a button.
+void NoteFolderSidebar::pointAt(const QPoint &at)
+{
+    const QModelIndex index = m_view->indexAt(at);
+    if (index.isValid() && NoteFolderRowDelegate::rowRect(m_view->visualRect(index)).contains(at))
+        m_view->viewport()->setCursor(Qt::PointingHandCursor);
+    else
+        m_view->viewport()->unsetCursor();
+}
+
+bool NoteFolderSidebar::onCross(const QModelIndex &index, const QPoint &at) const
+{
+    return index.data(NoteFolderList::IdRole).isValid()
+           && NoteFolderRowDelegate::crossRect(m_view->visualRect(index)).contains(at);
 }
