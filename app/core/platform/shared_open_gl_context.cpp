@@ -24,9 +24,11 @@ QOpenGLContext *sharedContextMadeElsewhere(QThread *windowThread)
     auto *context = new QOpenGLContext;
     context->create();
     context->moveToThread(windowThread);
-    // The share group was made here with the context. A group whose last context goes deletes itself later,
-    // on its own thread: left on this one, which runs no event loop, it would never go.
-    context->shareGroup()->moveToThread(windowThread);
+    // The share group was made here with the context (none where OpenGL could not make one). A group whose
+    // last context goes deletes itself later, on its own thread: left on this one, which runs no event loop,
+    // it would never go.
+    if (QOpenGLContextGroup *group = context->shareGroup())
+        group->moveToThread(windowThread);
     return context;
 }
 
