@@ -25,6 +25,9 @@
 
 #include <algorithm>
 #include <exception>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <map>
 #include <string>
 #include <vector>
@@ -41,11 +44,18 @@ struct WatchedCase
 
 WatchedCase *watchedCase = nullptr;
 
-// What a case left to be deleted goes before the next one starts, outside the watch.
+// What a case left to be deleted goes before the next one starts, outside the watch, and the memory it
+// freed goes back to the system. glibc keeps freed memory resident in the middle of the heap, and the next
+// case would pay for the last one's: after a case that had made 3.5 GB of rows and dropped them, the next
+// case's allocations searched the heap's free blocks, and the k-line warm-up's trim (which holds the heap
+// while it gives back every free page) held the window's thread for hundreds of milliseconds.
 void settle()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 void BM_ScreenHolds(benchmark::State &state)
