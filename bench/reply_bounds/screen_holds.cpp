@@ -45,10 +45,10 @@ struct WatchedCase
 WatchedCase *watchedCase = nullptr;
 
 // What a case left to be deleted goes before the next one starts, outside the watch, and the memory it
-// freed goes back to the system. glibc keeps freed memory resident in the middle of the heap, and the next
-// case would pay for the last one's: after a case that had made 3.5 GB of rows and dropped them, the next
-// case's allocations searched the heap's free blocks, and the k-line warm-up's trim (which holds the heap
-// while it gives back every free page) held the window's thread for hundreds of milliseconds.
+// freed goes back to the system. glibc keeps freed memory resident in the middle of the heap, and a later
+// case paid for the earlier ones' on the window's thread: after a case that had made 3.5 GB of rows and
+// dropped them, a trim in the next case (it holds the heap while it gives every free page back) held the
+// thread for hundreds of milliseconds, and the case's memory stayed resident for the rest of the run.
 void settle()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
