@@ -25,6 +25,9 @@
 
 #include <algorithm>
 #include <exception>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <map>
 #include <string>
 #include <vector>
@@ -41,11 +44,18 @@ struct WatchedCase
 
 WatchedCase *watchedCase = nullptr;
 
-// What a case left to be deleted goes before the next one starts, outside the watch.
+// What a case left to be deleted goes before the next one starts, outside the watch, and the memory it
+// freed goes back to the system. glibc keeps freed memory resident in the middle of the heap, and a later
+// case paid for the earlier ones' on the window's thread: after a case that had made 3.5 GB of rows and
+// dropped them, a trim in the next case (it holds the heap while it gives every free page back) held the
+// thread for hundreds of milliseconds, and the case's memory stayed resident for the rest of the run.
 void settle()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 void BM_ScreenHolds(benchmark::State &state)

@@ -8,4 +8,7 @@
 // allocator holds, so what it costs follows all that the program has freed since it last ran, not what the
 // caller dropped. On the window's thread, after the program had shown and closed a few lists of tens of
 // thousands of rows, one call held it for 100 to 140 ms, and longer the longer the program had run.
+// The worker does not free the window's thread altogether: glibc holds each arena's lock while it trims
+// it, so an allocation of the window's thread waits meanwhile (about 300 ms once 3.5 GB had been freed).
+// Call it only after work that has just dropped much memory.
 void releaseFreeHeapPages();

@@ -36,21 +36,24 @@ void KLineWarmUp::fetchNext()
     const std::optional<QString> code = takeNextCode();
     if (!code) {
         m_running = false;
-        // Each answer held up to ten thousand rows, parsed and then dropped once stored: their memory
-        // is free now but would stay resident.
-        if (std::exchange(m_fetchedThisRun, false))
+        // Each stored answer held up to ten thousand rows, parsed and then dropped once stored: their
+        // memory is free now but would stay resident. A run whose codes all failed dropped nothing of
+        // the kind, and a trim gives back all that the program freed since the last one, holding the
+        // heap meanwhile: not worth it after every failed run of a reload.
+        if (std::exchange(m_storedThisRun, false))
             releaseFreeHeapPages();
         return;
     }
-    m_fetchedThisRun = true;
     fetchAndStore(*code).then([guard = QPointer(this)](bool stored) {
         if (!guard)
             return;
         // A code that failed is dropped and the next one asked at once.
-        if (stored)
+        if (stored) {
+            guard->m_storedThisRun = true;
             QTimer::singleShot(guard->m_pause, guard, &KLineWarmUp::fetchNext);
-        else
+        } else {
             guard->fetchNext();
+        }
     });
 }
 

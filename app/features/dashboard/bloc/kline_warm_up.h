@@ -42,7 +42,7 @@ private:
 
     std::chrono::milliseconds m_pause;
     bool m_running = false;
-    bool m_fetchedThisRun = false;
+    bool m_storedThisRun = false;
     QStringList m_queue;
     std::optional<QStringList> m_pending;
     QHash<QString, QDate> m_storedOn;
