@@ -184,11 +184,11 @@ void TestChoiceBox::aLongBoxOpensItsListWithASearch()
     const auto open = [box] {
         QTest::keyClick(box, Qt::Key_F4);
         SearchListPopup *popup = nullptr;
-        QTest::qWaitFor([&popup] {
+        const bool shown = QTest::qWaitFor([&popup] {
             popup = qobject_cast<SearchListPopup *>(QApplication::activePopupWidget());
             return popup != nullptr;
         }, TestWait::limitMs);
-        return popup;
+        return shown ? popup : nullptr;
     };
 
     SearchListPopup *popup = open();
