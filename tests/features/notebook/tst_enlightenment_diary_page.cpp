@@ -1039,7 +1039,8 @@ private slots:
         QTRY_VERIFY(view->isVisible());
         // The chips are laid out a batch at a time: the strip goes back to its place as they come.
         QTRY_COMPARE(bar->value(), place);
-        QCOMPARE(view->indexAt(corner).data().toString(), atThePlace);
+        // The chip there may come a batch after the strip's length.
+        QTRY_COMPARE(view->indexAt(corner).data().toString(), atThePlace);
     }
 
     // The editor's folder box holds every folder: its list opens with a search, and reaches the last folder

@@ -7,7 +7,6 @@
 #include "shared/widgets/painted_list_view.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QToolButton>
 
 #include <utility>
@@ -30,9 +29,11 @@ NoteFolderChipBar::NoteFolderChipBar(QWidget *parent)
     m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_view->viewport()->installEventFilter(this);
     connect(m_folders, &NoteFolderList::chosen, this, &NoteFolderChipBar::folderChosen);
     connect(m_folders, &NoteFolderList::deleteRequested, this, &NoteFolderChipBar::deleteRequested);
+    connect(m_folders, &NoteFolderList::pressed, this, &NoteFolderChipBar::press);
+    connect(m_folders, &NoteFolderList::released, this, &NoteFolderChipBar::release);
+    connect(m_folders, &NoteFolderList::pointerMoved, this, &NoteFolderChipBar::pointAt);
 
     m_hold.setSingleShot(true);
     m_hold.setInterval(longPressMsecs);
@@ -60,37 +61,6 @@ void NoteFolderChipBar::setFolders(const QList<NoteFolderEntry> &entries, std::o
     m_folders->set(entries, selected);
 }
 
-bool NoteFolderChipBar::eventFilter(QObject *watched, QEvent *event)
-{
-    const QEvent::Type type = event->type();
-    if (watched != m_view->viewport()
-        || (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick
-            && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove))
-        return false;
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        if (mouse->button() == Qt::LeftButton)
-            press(mouse->position().toPoint());
-        break;
-    case QEvent::MouseButtonRelease:
-        if (mouse->button() == Qt::LeftButton)
-            release(mouse->position().toPoint());
-        break;
-    case QEvent::MouseMove:
-        // The pointing hand over a chip, as over a button.
-        if (chipAt(mouse->position().toPoint()).isValid())
-            m_view->viewport()->setCursor(Qt::PointingHandCursor);
-        else
-            m_view->viewport()->unsetCursor();
-        break;
-    default:
-        break;
-    }
-    return false;
-}
-
 // The chip under `at`, not the room beside or under it.
 QModelIndex NoteFolderChipBar::chipAt(const QPoint &at) const
 {
@@ -99,6 +69,15 @@ QModelIndex NoteFolderChipBar::chipAt(const QPoint &at) const
         || !NoteFolderChipDelegate::chipRect(m_view->visualRect(index), index.data().toString()).contains(at))
         return {};
     return index;
+}
+
+// The pointing hand over a chip, as over a button.
+void NoteFolderChipBar::pointAt(const QPoint &at)
+{
+    if (chipAt(at).isValid())
+        m_view->viewport()->setCursor(Qt::PointingHandCursor);
+    else
+        m_view->viewport()->unsetCursor();
 }
 
 void NoteFolderChipBar::press(const QPoint &at)

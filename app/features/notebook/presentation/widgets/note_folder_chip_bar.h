@@ -36,13 +36,11 @@ signals:
     void folderChosen(std::optional<qint64> id);
     void deleteRequested(qint64 id);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     QModelIndex chipAt(const QPoint &at) const;
     void press(const QPoint &at);
     void release(const QPoint &at);
+    void pointAt(const QPoint &at);
     void held();
 
     QListView *m_view;

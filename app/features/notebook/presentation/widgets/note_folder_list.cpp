@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QListView>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -18,6 +19,7 @@ NoteFolderList::NoteFolderList(QListView *view, Describe describe)
     m_view->setModel(m_model);
     m_view->setFocusPolicy(Qt::TabFocus);
     m_view->installEventFilter(this);
+    m_view->viewport()->installEventFilter(this);
     for (QScrollBar *bar : {m_view->horizontalScrollBar(), m_view->verticalScrollBar()}) {
         connect(bar, &QScrollBar::rangeChanged, this, &NoteFolderList::keepPlace);
         // The user, or the keys, took the list elsewhere.
@@ -78,6 +80,10 @@ QModelIndex NoteFolderList::indexOf(std::optional<qint64> id) const
 
 bool NoteFolderList::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_view->viewport()) {
+        pointer(event);
+        return false;
+    }
     if (watched != m_view)
         return false;
     if (event->type() == QEvent::KeyPress)
@@ -127,4 +133,22 @@ QVariant NoteFolderList::data(int row, int role) const
     default:
         return {};
     }
+}
+
+void NoteFolderList::pointer(const QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick
+        && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
+        return;
+    const auto *mouse = static_cast<const QMouseEvent *>(event);
+    const QPoint at = mouse->position().toPoint();
+    if (type == QEvent::MouseMove)
+        emit pointerMoved(at);
+    else if (mouse->button() != Qt::LeftButton)
+        return;
+    else if (type == QEvent::MouseButtonRelease)
+        emit released(at);
+    else
+        emit pressed(at);
 }

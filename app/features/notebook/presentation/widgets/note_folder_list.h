@@ -40,12 +40,18 @@ public:
 signals:
     void chosen(std::optional<qint64> id);
     void deleteRequested(qint64 id);
+    // The left button pressed or released on the view's viewport, and the pointer moved over it, at `at`
+    // in the viewport: the sidebar and the strip tell a row from its cross or a chip from the room beside it.
+    void pressed(const QPoint &at);
+    void released(const QPoint &at);
+    void pointerMoved(const QPoint &at);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool key(int key);
+    void pointer(const QEvent *event);
     QScrollBar *bar() const;
     void keepPlace();
     QVariant data(int row, int role) const;

@@ -7,7 +7,6 @@
 #include "shared/widgets/text_label.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -64,9 +63,11 @@ NoteFolderSidebar::NoteFolderSidebar(QWidget *parent)
     m_view->setObjectName(QStringLiteral("folderRows"));
     m_view->setItemDelegate(new NoteFolderRowDelegate(m_view));
     m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
-    m_view->viewport()->installEventFilter(this);
     connect(m_folders, &NoteFolderList::chosen, this, &NoteFolderSidebar::folderChosen);
     connect(m_folders, &NoteFolderList::deleteRequested, this, &NoteFolderSidebar::deleteRequested);
+    connect(m_folders, &NoteFolderList::pressed, this, &NoteFolderSidebar::press);
+    connect(m_folders, &NoteFolderList::released, this, &NoteFolderSidebar::release);
+    connect(m_folders, &NoteFolderList::pointerMoved, this, &NoteFolderSidebar::pointAt);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 14, 12, 12);
@@ -88,33 +89,6 @@ void NoteFolderSidebar::setFolders(const QList<NoteFolderEntry> &entries, std::o
 QListView *NoteFolderSidebar::view() const
 {
     return m_view;
-}
-
-bool NoteFolderSidebar::eventFilter(QObject *watched, QEvent *event)
-{
-    const QEvent::Type type = event->type();
-    if (watched != m_view->viewport()
-        || (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick
-            && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove))
-        return false;
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        if (mouse->button() == Qt::LeftButton)
-            press(mouse->position().toPoint());
-        break;
-    case QEvent::MouseButtonRelease:
-        if (mouse->button() == Qt::LeftButton)
-            release(mouse->position().toPoint());
-        break;
-    case QEvent::MouseMove:
-        pointAt(mouse->position().toPoint());
-        break;
-    default:
-        break;
-    }
-    return false;
 }
 
 void NoteFolderSidebar::press(const QPoint &at)

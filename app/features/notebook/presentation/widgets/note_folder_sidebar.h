@@ -35,9 +35,6 @@ signals:
     void folderChosen(std::optional<qint64> id);
     void deleteRequested(qint64 id);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void press(const QPoint &at);
     void release(const QPoint &at);
