@@ -855,9 +855,7 @@ private slots:
     // others are not, and the rows stay those of the same folders.
     void theChosenFolderIsFilled_data()
     {
-        QTest::addColumn<int>("width");
-        QTest::newRow("sidebar") << 1100;
-        QTest::newRow("chips") << 600;
+        sidebarAndChips();
     }
 
     void theChosenFolderIsFilled()
@@ -900,9 +898,7 @@ private slots:
     // arrows move along it, Enter chooses and Delete asks whether to delete the folder.
     void theKeysChooseAndDeleteAFolder_data()
     {
-        QTest::addColumn<int>("width");
-        QTest::newRow("sidebar") << 1100;
-        QTest::newRow("chips") << 600;
+        sidebarAndChips();
     }
 
     void theKeysChooseAndDeleteAFolder()
@@ -932,9 +928,7 @@ private slots:
     // the chips sideways, to the end as a user does, and there opened as the filter and deleted.
     void theLastOfHundredsOfFoldersIsReachedOpenedAndDeleted_data()
     {
-        QTest::addColumn<int>("width");
-        QTest::newRow("sidebar") << 1100;
-        QTest::newRow("chips") << 600;
+        sidebarAndChips();
     }
 
     void theLastOfHundredsOfFoldersIsReachedOpenedAndDeleted()
@@ -999,9 +993,7 @@ private slots:
     // count, which follows.
     void aSaveKeepsTheFoldersPlaceAndCountsInTheRow_data()
     {
-        QTest::addColumn<int>("width");
-        QTest::newRow("sidebar") << 1100;
-        QTest::newRow("chips") << 600;
+        sidebarAndChips();
     }
 
     void aSaveKeepsTheFoldersPlaceAndCountsInTheRow()
@@ -1346,6 +1338,14 @@ private:
         const QRect cross = delegate->crossRect(option, index.data().toString());
         QVERIFY(stocksShown(chips).contains(cross));
         QTest::mouseClick(chips->viewport(), Qt::LeftButton, {}, cross.center());
+    }
+
+    // The folders' two places: the sidebar of a wide window and the chips of a narrow one.
+    static void sidebarAndChips()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("sidebar") << 1100;
+        QTest::newRow("chips") << 600;
     }
 
     static QString folderName(int id) { return QStringLiteral("目录%1 长期持有的价值股与成长股").arg(id); }
