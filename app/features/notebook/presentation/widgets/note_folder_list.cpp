@@ -13,13 +13,14 @@
 NoteFolderList::NoteFolderList(QListView *view, Describe describe)
     : QObject(view),
       m_view(view),
+      m_viewport(view->viewport()),
       m_model(new ComputedListModel(this)),
       m_describe(std::move(describe))
 {
     m_view->setModel(m_model);
     m_view->setFocusPolicy(Qt::TabFocus);
     m_view->installEventFilter(this);
-    m_view->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
     for (QScrollBar *bar : {m_view->horizontalScrollBar(), m_view->verticalScrollBar()}) {
         connect(bar, &QScrollBar::rangeChanged, this, &NoteFolderList::keepPlace);
         // The user, or the keys, took the list elsewhere.
@@ -80,7 +81,7 @@ QModelIndex NoteFolderList::indexOf(std::optional<qint64> id) const
 
 bool NoteFolderList::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view->viewport()) {
+    if (watched == m_viewport) {
         pointer(event);
         return false;
     }

@@ -12,6 +12,7 @@
 class ComputedListModel;
 class QListView;
 class QScrollBar;
+class QWidget;
 
 // The folders the sidebar or the chip strip shows, as the model of its view, with the one chosen. A user may
 // keep tens of thousands of folders and every one is reached by scrolling: the view paints the rows in view
@@ -57,6 +58,8 @@ private:
     QVariant data(int row, int role) const;
 
     QListView *m_view;
+    // The view's viewport, kept: the view's own parts are gone when its viewport's last events come.
+    QWidget *m_viewport;
     ComputedListModel *m_model;
     Describe m_describe;
     QList<NoteFolderEntry> m_entries;
