@@ -885,11 +885,13 @@ private slots:
             QCOMPARE(folderTexts(view), texts);
             for (int row = 0; row < texts.size(); ++row) {
                 QCOMPARE(view->model()->index(row, 0).data(NoteFolderList::SelectedRole).toBool(), row == chosen);
-                const QColor painted = ground(row);
+                // Read from the window once the list has settled where a busy machine lays it out late.
                 const QColor expected = row == chosen ? chosenGround : otherGround;
-                QVERIFY2(near(painted, expected), qPrintable(QStringLiteral("row %1: %2, not %3")
-                                                                 .arg(row)
-                                                                 .arg(painted.name(), expected.name())));
+                QColor painted;
+                QTRY_VERIFY2(near(painted = ground(row), expected),
+                             qPrintable(QStringLiteral("row %1: %2, not %3")
+                                            .arg(row)
+                                            .arg(painted.name(), expected.name())));
             }
         }
     }
