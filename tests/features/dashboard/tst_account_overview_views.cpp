@@ -117,8 +117,8 @@ class AccountOverviewViewsTest : public QObject
         QApplication::sendEvent(target, &event);
     }
 
-    // Drags the first account of the reorder list by its handle below the second, and taps "完成".
-    void dragFirstBelowSecondAndFinish(MobileReorderList *list)
+    // Drags the first account of the reorder list by its handle below the second.
+    void dragFirstBelowSecond(MobileReorderList *list)
     {
         QWidget *handle = list->findChildren<QLabel *>("overviewReorderHandle").first();
         QWidget *second = list->findChildren<QWidget *>("overviewReorderRow").at(1);
@@ -126,6 +126,12 @@ class AccountOverviewViewsTest : public QObject
         const QPoint below = handle->mapFrom(list, second->geometry().center() + QPoint(0, 10));
         sendMouse(handle, QEvent::MouseMove, below, Qt::LeftButton);
         sendMouse(handle, QEvent::MouseButtonRelease, below, Qt::NoButton);
+    }
+
+    // The same drag, then a tap on "完成".
+    void dragFirstBelowSecondAndFinish(MobileReorderList *list)
+    {
+        dragFirstBelowSecond(list);
         for (QPushButton *each : rig().host->window()->findChildren<QPushButton *>()) {
             if (each->text() == QStringLiteral("完成") && each->isVisible())
                 each->click();
@@ -573,12 +579,7 @@ private slots:
 
         MobileReorderList *list = nullptr;
         QTRY_VERIFY((list = rig().host->window()->findChild<MobileReorderList *>("overviewReorderList")));
-        QWidget *handle = list->findChildren<QLabel *>("overviewReorderHandle").first();
-        QWidget *second = list->findChildren<QWidget *>("overviewReorderRow").at(1);
-        sendMouse(handle, QEvent::MouseButtonPress, handle->rect().center(), Qt::LeftButton);
-        const QPoint below = handle->mapFrom(list, second->geometry().center() + QPoint(0, 10));
-        sendMouse(handle, QEvent::MouseMove, below, Qt::LeftButton);
-        sendMouse(handle, QEvent::MouseButtonRelease, below, Qt::NoButton);
+        dragFirstBelowSecond(list);
 
         QPushButton *action = nullptr;
         for (QPushButton *each : rig().host->window()->findChildren<QPushButton *>()) {
