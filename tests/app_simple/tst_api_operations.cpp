@@ -22,8 +22,6 @@
 
 using namespace std::chrono_literals;
 
-Q_DECLARE_METATYPE(TradeListPages::Rule)
-
 namespace {
 
 using Operation = std::function<QString(const ApiService &)>;
@@ -876,7 +874,7 @@ void TestApiOperations::allTradeRecordsKeepRowsWithoutIds()
         const bool first = request.queryValue("page") == QStringLiteral("1");
         QJsonArray rows;
         for (int i = 0; i < (first || sentAgain ? 50 : 3); ++i)
-            rows.append(QJsonObject{{"tradeType", "买入"}, {"tradeDate", first ? "2024-01-02" : "2024-01-03"}});
+            rows.append(QJsonObject{{"tradeType", "买入"}, {"tradeDate", first || sentAgain ? "2024-01-02" : "2024-01-03"}});
         return FakeReply::envelope(rows);
     });
 

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <algorithm>
@@ -115,3 +116,6 @@ public:
         };
     }
 };
+
+// A rule is a column of a test's data table.
+Q_DECLARE_METATYPE(TradeListPages::Rule)

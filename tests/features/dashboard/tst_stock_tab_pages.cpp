@@ -36,8 +36,6 @@
 #include <QTest>
 #include <QToolTip>
 
-Q_DECLARE_METATYPE(TradeListPages::Rule)
-
 namespace {
 
 const QString kAdjustmentsPath = JournalServerFixture::api("/dashboard/adjustments");

@@ -44,8 +44,6 @@
 #include <cmath>
 #include <memory>
 
-Q_DECLARE_METATYPE(TradeListPages::Rule)
-
 namespace {
 
 const QString fundCode = QStringLiteral("110011.OF");
@@ -253,7 +251,7 @@ private slots:
     {
         server().setHandler("GET", tradesPath, TradeListPages::handler(TradeListPages::honest(400), 2));
         ClientReplies replies;
-        MobileFundDetailPage *page = open();
+        MobileFundDetailPage *page = openAtFirstWindowSize(QSize(1920, 1080));
         const QPointer<QWidget> shown = page;
         QTRY_COMPARE(server().heldCount(), 1);
 
