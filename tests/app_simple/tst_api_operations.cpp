@@ -872,9 +872,10 @@ void TestApiOperations::allTradeRecordsKeepRowsWithoutIds()
     QFETCH(bool, complete);
     m_rig.server.setHandler("GET", route("/stock/trade/list"), [sentAgain](const RecordedRequest &request) {
         const bool first = request.queryValue("page") == QStringLiteral("1");
+        const char *day = first || sentAgain ? "2024-01-02" : "2024-01-03";
         QJsonArray rows;
         for (int i = 0; i < (first || sentAgain ? 50 : 3); ++i)
-            rows.append(QJsonObject{{"tradeType", "买入"}, {"tradeDate", first || sentAgain ? "2024-01-02" : "2024-01-03"}});
+            rows.append(QJsonObject{{"tradeType", "买入"}, {"tradeDate", day}});
         return FakeReply::envelope(rows);
     });
 

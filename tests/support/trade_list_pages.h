@@ -40,7 +40,8 @@ public:
                 {"amount", 1.0}};
     }
 
-    // Answers each request by `rule`; the answer to the page `held` (if any) is held back (FakeReply::heldBack).
+    // Answers each request by `rule`; the answer to the page `held` (if any) is held back
+    // (FakeReply::heldBack).
     static FakeJournalServer::Handler handler(Rule rule, std::optional<int> held = std::nullopt)
     {
         auto asked = std::make_shared<int>(0);

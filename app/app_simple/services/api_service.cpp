@@ -109,19 +109,21 @@ constexpr int kTradePageSize = 50;
 constexpr int kMostTradePages = 1000;
 
 // Every page of the trade list of `accountId` while `reader` lives (see ApiService::getAllTradeRecords).
-QCoro::Task<ApiResult<TradeHistory>> allTradePages(ApiServer server, QPointer<const QObject> reader, qint64 accountId,
-                                                   std::optional<QString> stockCode)
+QCoro::Task<ApiResult<TradeHistory>> allTradePages(ApiServer server, QPointer<const QObject> reader,
+                                                   qint64 accountId, std::optional<QString> stockCode)
 {
     // The page under way is aborted once the reader has gone; queued, so that what follows the abort never
     // runs inside the reader's destructor.
     const auto cancel = std::make_shared<RequestCancel>();
-    QObject::connect(reader.data(), &QObject::destroyed, cancel.get(), &RequestCancel::cancel, Qt::QueuedConnection);
+    QObject::connect(reader.data(), &QObject::destroyed, cancel.get(), &RequestCancel::cancel,
+                     Qt::QueuedConnection);
     TradePageJoin joined(ReplySizeLimit::maxObjects);
     for (int page = 1; page <= kMostTradePages; ++page) {
         if (!reader)
             co_return std::unexpected(
                 ApiError(ApiError::Kind::Transport, kTradeListFailure + QStringLiteral("读取已停止")));
-        ApiRequest request = tradeListRequest({accountId, stockCode, std::nullopt, std::nullopt, kTradePageSize, page});
+        ApiRequest request
+            = tradeListRequest({accountId, stockCode, std::nullopt, std::nullopt, kTradePageSize, page});
         request.cancelledBy(cancel);
         QCoro::Task<ApiResult<QList<QJsonObject>>> reading = ApiCall::call<QList<QJsonObject>>(
             server, std::move(request), ReplyRule::strict(kTradeListFailure), ApiReaders::tradeRecords);

@@ -256,7 +256,7 @@ private slots:
         QTRY_COMPARE(server().heldCount(), 1);
 
         QToolButton *close = nullptr;
-        QTRY_VERIFY(ShownWidgets::underTheMouse(close = page->findChild<QToolButton *>(QStringLiteral("fundDetailClose"))));
+        QTRY_VERIFY(ShownWidgets::underTheMouse(close = page->findChild<QToolButton *>("fundDetailClose")));
         QTest::mouseClick(close, Qt::LeftButton);
         QTRY_VERIFY2(!shown, "the closed page goes");
         server().releaseHeld();

@@ -22,7 +22,7 @@
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/thin_scroll_bar.h"
 #include "shared/widgets/transient_message_bar.h"
-#include "shared/widgets/unread_trades_note.h"
+#include "features/fund/presentation/trade_list/unread_trades_note.h"
 #include "core/utils/journal_time.h"
 
 #include <QHBoxLayout>
@@ -276,7 +276,8 @@ QCoro::Task<> MobileFundDetailPage::loadAll()
     // The trades of a load that a newer one replaced, or of a page that closed, are asked no further.
     delete m_tradeReading;
     m_tradeReading = new QObject(this);
-    QCoro::Task<ApiResult<TradeHistory>> tradesReading = api.getAllTradeRecords(*m_tradeReading, accountId, code);
+    QCoro::Task<ApiResult<TradeHistory>> tradesReading
+        = api.getAllTradeRecords(*m_tradeReading, accountId, code);
     const ApiResult<QList<QJsonObject>> positions = co_await std::move(positionsReading);
     const ApiResult<QList<QJsonObject>> navRows = co_await std::move(navReading);
     const ApiResult<TradeHistory> trades = co_await std::move(tradesReading);

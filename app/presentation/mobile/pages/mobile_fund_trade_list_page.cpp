@@ -13,7 +13,7 @@
 #include "presentation/mobile/pages/fund_trade_card_delegate.h"
 #include "presentation/mobile/pages/mobile_fund_trade_import_page.h"
 #include "core/utils/peer_text.h"
-#include "shared/widgets/fund_trade_list_body.h"
+#include "features/fund/presentation/trade_list/fund_trade_list_body.h"
 #include "shared/widgets/page_app_bar.h"
 #include "shared/widgets/push_page_or_dialog.h"
 #include "shared/widgets/painted_list_view.h"
@@ -78,9 +78,10 @@ MobileFundTradeListPage::MobileFundTradeListPage(qint64 accountId, const QString
     auto *list = new PaintedListView;
     list->setObjectName(QStringLiteral("tradeCards"));
     list->setItemDelegate(new FundTradeCardDelegate(list));
-    m_body = new FundTradeListBody({accountId, fundCode}, list,
-                                   [this](const QJsonObject &record, int role) { return cardData(record, role); },
-                                   {QStringLiteral("暂无交易记录"), QStringLiteral("加载交易记录失败: ")});
+    m_body = new FundTradeListBody(
+        {accountId, fundCode}, list,
+        [this](const QJsonObject &record, int role) { return cardData(record, role); },
+        {QStringLiteral("暂无交易记录"), QStringLiteral("加载交易记录失败: ")});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

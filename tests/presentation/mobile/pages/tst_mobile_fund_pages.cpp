@@ -665,7 +665,7 @@ private slots:
         QTRY_COMPARE(m_fixture.server->heldCount(), 1);
 
         QToolButton *close = nullptr;
-        QTRY_VERIFY(ShownWidgets::underTheMouse(close = page->findChild<QToolButton *>(QStringLiteral("appBarClose"))));
+        QTRY_VERIFY(ShownWidgets::underTheMouse(close = page->findChild<QToolButton *>("appBarClose")));
         QTest::mouseClick(close, Qt::LeftButton);
         QTRY_VERIFY2(!shown, "the closed list goes");
         m_fixture.server->releaseHeld();

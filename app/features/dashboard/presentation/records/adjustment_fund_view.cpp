@@ -7,7 +7,7 @@
 #include "core/formatting/fixed_decimals.h"
 #include "core/utils/peer_text.h"
 #include "core/formatting/tolerant_values.h"
-#include "shared/widgets/fund_trade_list_body.h"
+#include "features/fund/presentation/trade_list/fund_trade_list_body.h"
 #include "shared/widgets/painted_list_view.h"
 
 #include <QButtonGroup>

@@ -1,4 +1,4 @@
-#include "shared/widgets/unread_trades_note.h"
+#include "features/fund/presentation/trade_list/unread_trades_note.h"
 
 #include "app_simple/models/trade_history.h"
 #include "shared/theme/app_theme.h"

@@ -1,4 +1,4 @@
-#include "shared/widgets/fund_trade_list_body.h"
+#include "features/fund/presentation/trade_list/fund_trade_list_body.h"
 
 #include "app_simple/services/api_service.h"
 #include "core/utils/json_values.h"
@@ -6,7 +6,7 @@
 #include "shared/widgets/computed_list_model.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/text_label.h"
-#include "shared/widgets/unread_trades_note.h"
+#include "features/fund/presentation/trade_list/unread_trades_note.h"
 
 #include <QLabel>
 #include <QListView>

@@ -45,7 +45,8 @@ public:
     };
 
     // `list` paints the rows with its delegate; the body gives it their model.
-    FundTradeListBody(Source source, QListView *list, RowData rowData, Texts texts, QWidget *parent = nullptr);
+    FundTradeListBody(Source source, QListView *list, RowData rowData, Texts texts,
+                      QWidget *parent = nullptr);
 
     // Reads every trade again; the read under way, if any, stops and is dropped.
     QCoro::Task<> load();
