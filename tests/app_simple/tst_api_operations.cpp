@@ -1,9 +1,13 @@
 #include "app_simple/services/api_readers.h"
 #include "app_simple/services/api_service.h"
+#include "core/network/reply_size_limit.h"
 #include "core/utils/clock.h"
 #include "core/utils/storage_utils.h"
+#include "support/client_replies.h"
 #include "support/login_token.h"
+#include "support/posted_work.h"
 #include "support/storage_test_env.h"
+#include "support/trade_list_pages.h"
 #include "support/trusted_server.h"
 #include "support/test_main.h"
 
@@ -11,6 +15,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+
+#include <QSet>
 
 #include <functional>
 
@@ -259,6 +265,11 @@ private slots:
     void tradeRowAdaptation();
     void allTradeRecordsReadEveryPage_data();
     void allTradeRecordsReadEveryPage();
+    void allTradeRecordsHoldEachTradeOnce_data();
+    void allTradeRecordsHoldEachTradeOnce();
+    void allTradeRecordsKeepRowsWithoutIds_data();
+    void allTradeRecordsKeepRowsWithoutIds();
+    void allTradeRecordsStopWhenTheirReaderGoes();
     void kLineCandidates_data();
     void kLineCandidates();
     void kLineRowsUnderMembers_data();
@@ -782,20 +793,120 @@ void TestApiOperations::allTradeRecordsReadEveryPage()
         return FakeReply::envelope(rows);
     });
 
-    const ApiResult<QList<QJsonObject>> rows =
-        QCoro::waitFor(service().getAllTradeRecords(7, QStringLiteral("000001.OF")));
+    const QObject reader;
+    const ApiResult<TradeHistory> history =
+        QCoro::waitFor(service().getAllTradeRecords(reader, 7, QStringLiteral("000001.OF")));
 
     const QList<RecordedRequest> asked = m_rig.server.requests();
     QCOMPARE(asked.size(), pagesAsked);
     for (int page = 1; page <= pagesAsked; ++page)
         QCOMPARE(asked.at(page - 1).rawQuery,
                  QStringLiteral("accountId=7&page=%1&pageSize=50&stockCode=000001.OF").arg(page));
-    QCOMPARE(rows.has_value(), rowsGiven >= 0);
+    QCOMPARE(history.has_value(), rowsGiven >= 0);
     if (rowsGiven < 0)
         return;
-    QCOMPARE(rows->size(), rowsGiven);
+    QVERIFY(history->complete);
+    QCOMPARE(history->records.size(), rowsGiven);
     for (int i = 0; i < rowsGiven; ++i)
-        QCOMPARE(rows->at(i).value("id").toInt(), i);
+        QCOMPARE(history->records.at(i).value("id").toInt(), i);
+}
+
+void TestApiOperations::allTradeRecordsHoldEachTradeOnce_data()
+{
+    QTest::addColumn<TradeListPages::Rule>("rule");
+    QTest::addColumn<int>("pagesAsked");
+    QTest::addColumn<int>("trades");
+    QTest::addColumn<bool>("complete");
+    // Each later page begins with the last trade of the one before: 262 rows of 257 trades.
+    QTest::newRow("a trade added before each later page")
+        << TradeListPages::addedWhileRead(257) << 6 << 257 << true;
+    QTest::newRow("the fourth page sent as the second again")
+        << TradeListPages::repeatsAPage(300, 4, 2) << 4 << 150 << false;
+    QTest::newRow("two pages in turn for ever") << TradeListPages::alternates() << 3 << 100 << false;
+    QTest::newRow("500 new trades on every page, to the bound of trades")
+        << TradeListPages::endless(500) << 82 << int(ReplySizeLimit::maxObjects) << false;
+    QTest::newRow("one new trade a page, to the bound of pages")
+        << TradeListPages::oneNewAPage() << 1000 << 1049 << false;
+}
+
+// Pages are joined by the trade's id: a trade on two pages is held once; a page of trades already read, the
+// bound of trades or the bound of pages ends the read as a history that is not complete.
+void TestApiOperations::allTradeRecordsHoldEachTradeOnce()
+{
+    QFETCH(TradeListPages::Rule, rule);
+    QFETCH(int, pagesAsked);
+    QFETCH(int, trades);
+    QFETCH(bool, complete);
+    m_rig.server.setHandler("GET", route("/stock/trade/list"), TradeListPages::handler(rule));
+
+    const QObject reader;
+    const ApiResult<TradeHistory> history = QCoro::waitFor(service().getAllTradeRecords(reader, 7));
+
+    QVERIFY(history.has_value());
+    QCOMPARE(m_rig.server.requests().size(), pagesAsked);
+    QCOMPARE(history->records.size(), trades);
+    QSet<qint64> ids;
+    for (const QJsonObject &record : history->records)
+        ids.insert(record.value("id").toInteger());
+    QCOMPARE(ids.size(), trades);
+    QCOMPARE(history->complete, complete);
+}
+
+void TestApiOperations::allTradeRecordsKeepRowsWithoutIds_data()
+{
+    QTest::addColumn<bool>("sentAgain");
+    QTest::addColumn<int>("pagesAsked");
+    QTest::addColumn<int>("trades");
+    QTest::addColumn<bool>("complete");
+    QTest::newRow("a full page of alike rows, then three more") << false << 2 << 53 << true;
+    QTest::newRow("a full page of alike rows, sent again") << true << 2 << 50 << false;
+}
+
+// A row without an id cannot be matched to another: fifty alike rows are fifty trades (a daily plan), and
+// only the same page of them sent again ends the read.
+void TestApiOperations::allTradeRecordsKeepRowsWithoutIds()
+{
+    QFETCH(bool, sentAgain);
+    QFETCH(int, pagesAsked);
+    QFETCH(int, trades);
+    QFETCH(bool, complete);
+    m_rig.server.setHandler("GET", route("/stock/trade/list"), [sentAgain](const RecordedRequest &request) {
+        const bool first = request.queryValue("page") == QStringLiteral("1");
+        const char *day = first || sentAgain ? "2024-01-02" : "2024-01-03";
+        QJsonArray rows;
+        for (int i = 0; i < (first || sentAgain ? 50 : 3); ++i)
+            rows.append(QJsonObject{{"tradeType", "买入"}, {"tradeDate", day}});
+        return FakeReply::envelope(rows);
+    });
+
+    const QObject reader;
+    const ApiResult<TradeHistory> history = QCoro::waitFor(service().getAllTradeRecords(reader, 7));
+
+    QVERIFY(history.has_value());
+    QCOMPARE(m_rig.server.requests().size(), pagesAsked);
+    QCOMPARE(history->records.size(), trades);
+    QCOMPARE(history->complete, complete);
+}
+
+// Once its reader has gone (the screen that asked has closed), the read asks no further page, whenever the
+// page under way answers.
+void TestApiOperations::allTradeRecordsStopWhenTheirReaderGoes()
+{
+    const QString path = route("/stock/trade/list");
+    m_rig.server.setHandler("GET", path, TradeListPages::handler(TradeListPages::honest(400), 2));
+    ClientReplies replies;
+    auto reader = std::make_unique<QObject>();
+    QCoro::Task<ApiResult<TradeHistory>> reading = service().getAllTradeRecords(*reader, 7);
+    QTRY_COMPARE(m_rig.server.heldCount(), 1);
+
+    reader.reset();
+    m_rig.server.releaseHeld();
+    const ApiResult<TradeHistory> history = QCoro::waitFor(std::move(reading));
+
+    QVERIFY(!history.has_value());
+    QVERIFY(PostedWork::run());
+    QCOMPARE(replies.madeTo("GET", path), 2);
+    QCOMPARE(m_rig.server.requestsTo("GET", path).size(), 2);
 }
 
 void TestApiOperations::kLineCandidates_data()

@@ -46,6 +46,20 @@ public:
         return requests().count(method + u' ' + path);
     }
 
+    // How many of the replies made for this method and URL path are still under way: neither finished nor
+    // gone. A test that the client asks nothing more once a step is done waits for none to be left, then runs
+    // what that left queued (PostedWork::run), and counts madeTo().
+    qsizetype underWayTo(const QString &method, const QString &path) const
+    {
+        qsizetype underWay = 0;
+        for (const Made &one : m_made) {
+            const auto *reply = qobject_cast<const QNetworkReply *>(one.child.data());
+            if (reply && !reply->isFinished() && requestOf(*reply) == method + u' ' + path)
+                ++underWay;
+        }
+        return underWay;
+    }
+
     // The most body bytes one of the replies has handed to the program so far.
     qint64 mostDelivered() const { return m_mostDelivered; }
 

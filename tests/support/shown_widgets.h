@@ -42,6 +42,16 @@ inline QAbstractButton *visibleButton(const QString &text)
     return nullptr;
 }
 
+// Whether a click at the middle of `widget` reaches it: shown, and laid out where its window sees it. A click
+// placed by position waits for this: right after a change of layout it lands on whatever was there.
+inline bool underTheMouse(QWidget *widget)
+{
+    if (!widget || !widget->isVisible())
+        return false;
+    const QWidget *hit = widget->window()->childAt(widget->mapTo(widget->window(), widget->rect().center()));
+    return hit && (hit == widget || widget->isAncestorOf(hit));
+}
+
 // The texts of the labels under `root` that draw `text` as markup rather than as it is: a label guesses
 // rich text unless told otherwise, and "<b>x</b>" from a server would lose its tags.
 inline QStringList markupDrawn(const QWidget *root, const QString &text)

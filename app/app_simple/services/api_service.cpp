@@ -3,9 +3,11 @@
 #include "app_simple/services/api_call.h"
 #include "app_simple/services/api_exchange.h"
 #include "app_simple/services/api_readers.h"
+#include "app_simple/services/trade_page_join.h"
 #include "core/config/app_config.h"
 #include "core/network/diary_image_server.h"
 #include "core/network/json_parser.h"
+#include "core/network/request_cancel.h"
 #include "core/network/reply_reading.h"
 #include "core/network/reply_size_limit.h"
 #include "core/platform/platform_paths.h"
@@ -17,6 +19,7 @@
 
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QPointer>
 
 namespace {
 
@@ -72,6 +75,69 @@ const QString kKLineFailure = QStringLiteral("获取K线数据失败: ");
 // The actions of an investment plan; each is a path of its own on the server.
 const QStringList kDipActions{QStringLiteral("delete"), QStringLiteral("pause"), QStringLiteral("resume"),
                               QStringLiteral("paid")};
+
+const QString kTradeListFailure = QStringLiteral("获取交易记录失败: ");
+
+// One page of the trade list: the filters are sent only when not empty.
+struct TradeListPage
+{
+    qint64 accountId;
+    std::optional<QString> stockCode;
+    std::optional<QString> startDate;
+    std::optional<QString> endDate;
+    int pageSize;
+    int page;
+};
+
+ApiRequest tradeListRequest(const TradeListPage &asked)
+{
+    const auto given = [](const std::optional<QString> &text) { return text && !text->isEmpty(); };
+    ApiRequest request = ApiRequest::get(QStringLiteral("/stock/trade/list"));
+    request.query("accountId", asked.accountId)
+        .query("page", asked.page)
+        .query("pageSize", asked.pageSize)
+        .queryIf(given(asked.stockCode), "stockCode", asked.stockCode.value_or(QString()))
+        .queryIf(given(asked.startDate), "startDate", asked.startDate.value_or(QString()))
+        .queryIf(given(asked.endDate), "endDate", asked.endDate.value_or(QString()))
+        .utf8Text();
+    return request;
+}
+
+constexpr int kTradePageSize = 50;
+// A server that answers every page with one trade more than the one before never sends a page of trades
+// already read, nor reaches the bound of trades soon.
+constexpr int kMostTradePages = 1000;
+
+// Every page of the trade list of `accountId` while `reader` lives (see ApiService::getAllTradeRecords).
+QCoro::Task<ApiResult<TradeHistory>> allTradePages(ApiServer server, QPointer<const QObject> reader,
+                                                   qint64 accountId, std::optional<QString> stockCode)
+{
+    // The page under way is aborted once the reader has gone; queued, so that what follows the abort never
+    // runs inside the reader's destructor.
+    const auto cancel = std::make_shared<RequestCancel>();
+    QObject::connect(reader.data(), &QObject::destroyed, cancel.get(), &RequestCancel::cancel,
+                     Qt::QueuedConnection);
+    TradePageJoin joined(ReplySizeLimit::maxObjects);
+    for (int page = 1; page <= kMostTradePages; ++page) {
+        if (!reader)
+            co_return std::unexpected(
+                ApiError(ApiError::Kind::Transport, kTradeListFailure + QStringLiteral("读取已停止")));
+        ApiRequest request
+            = tradeListRequest({accountId, stockCode, std::nullopt, std::nullopt, kTradePageSize, page});
+        request.cancelledBy(cancel);
+        QCoro::Task<ApiResult<QList<QJsonObject>>> reading = ApiCall::call<QList<QJsonObject>>(
+            server, std::move(request), ReplyRule::strict(kTradeListFailure), ApiReaders::tradeRecords);
+        const ApiResult<QList<QJsonObject>> rows = co_await std::move(reading);
+        if (!rows)
+            co_return std::unexpected(rows.error());
+        const bool anyNew = joined.add(*rows);
+        if (rows->size() < kTradePageSize)
+            co_return TradeHistory{joined.takeRecords(), !joined.leftOutAny()};
+        if (!anyNew || joined.isFull())
+            break;
+    }
+    co_return TradeHistory{joined.takeRecords(), false};
+}
 
 template <typename T> QCoro::Task<ApiResult<T>> failWithoutRequest(ApiError error)
 {
@@ -624,44 +690,14 @@ QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getTradeRecords(qint64 ac
                                                                        int pageSize, int page) const
 {
     return ApiCall::call<QList<QJsonObject>>(
-        m_server,
-        ApiRequest::get(QStringLiteral("/stock/trade/list"))
-            .query("accountId", accountId)
-            .query("page", page)
-            .query("pageSize", pageSize)
-            .queryIf(stockCode && !stockCode->isEmpty(), "stockCode", stockCode.value_or(QString()))
-            .queryIf(startDate && !startDate->isEmpty(), "startDate", startDate.value_or(QString()))
-            .queryIf(endDate && !endDate->isEmpty(), "endDate", endDate.value_or(QString()))
-            .utf8Text(),
-        ReplyRule::strict(QStringLiteral("获取交易记录失败: ")), ApiReaders::tradeRecords);
+        m_server, tradeListRequest({accountId, stockCode, startDate, endDate, pageSize, page}),
+        ReplyRule::strict(kTradeListFailure), ApiReaders::tradeRecords);
 }
 
-QCoro::Task<ApiResult<QList<QJsonObject>>> ApiService::getAllTradeRecords(qint64 accountId,
-                                                                          std::optional<QString> stockCode) const
+QCoro::Task<ApiResult<TradeHistory>> ApiService::getAllTradeRecords(const QObject &reader, qint64 accountId,
+                                                                    std::optional<QString> stockCode) const
 {
-    constexpr int kPageSize = 50;
-    // A server that ignores the page number would hand back its first page for ever; one that answers
-    // full pages of other trades stops once the trades are as many as one reply may hold objects.
-    constexpr int kMostPages = 1000;
-    // The pages are asked through a copy: the client this was called on may be gone before the last
-    // page is in (a page that held it was closed).
-    const ApiService api = *this;
-    QList<QJsonObject> all;
-    QList<QJsonObject> previous;
-    for (int page = 1; page <= kMostPages; ++page) {
-        QCoro::Task<ApiResult<QList<QJsonObject>>> reading =
-            api.getTradeRecords(accountId, stockCode, std::nullopt, std::nullopt, kPageSize, page);
-        ApiResult<QList<QJsonObject>> rows = co_await std::move(reading);
-        if (!rows)
-            co_return std::unexpected(rows.error());
-        if (page > 1 && *rows == previous)
-            break;
-        all.append(*rows);
-        if (rows->size() < kPageSize || all.size() >= ReplySizeLimit::maxObjects)
-            break;
-        previous = std::move(*rows);
-    }
-    co_return all;
+    return allTradePages(m_server, &reader, accountId, std::move(stockCode));
 }
 
 QCoro::Task<ApiResult<bool>> ApiService::fundImport(qint64 accountId, QString stockCode, QString stockName,

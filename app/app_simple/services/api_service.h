@@ -6,6 +6,7 @@
 #include "app_simple/models/fund_transfer.h"
 #include "app_simple/models/stock.h"
 #include "app_simple/models/stock_search_result.h"
+#include "app_simple/models/trade_history.h"
 #include "app_simple/models/trade_transaction.h"
 #include "app_simple/services/api_error.h"
 #include "app_simple/services/api_server.h"
@@ -37,6 +38,7 @@
 //       ReplyRule::strict("获取账户统计失败: "), ApiData::model<AccountStatistics>);
 //
 // Operations never throw: they yield the result or an ApiError whose message a screen shows.
+class QObject;
 class RequestCancel;
 struct DiaryImageServer;
 class ApiService
@@ -125,10 +127,13 @@ public:
                                                                std::optional<QString> startDate = {},
                                                                std::optional<QString> endDate = {},
                                                                int pageSize = 50, int page = 1) const;
-    // Every trade of the account (of one code when given): page after page of 50 until a short page, so
-    // a long history is never cut at its first page. A failing page fails the whole read.
-    QCoro::Task<ApiResult<QList<QJsonObject>>> getAllTradeRecords(qint64 accountId,
-                                                                  std::optional<QString> stockCode = {}) const;
+    // Every trade of the account (of one code when given), each once: page after page of 50, joined by
+    // the trade's id (TradePageJoin), until a short page. A page of trades already read, the bound of
+    // ReplySizeLimit::maxObjects trades or 1,000 pages end it as well, as a history that is not complete.
+    // A failing page fails the whole read. The read is `reader`'s (the screen that shows it): once that
+    // has gone, no page is asked any more and the page under way is dropped.
+    QCoro::Task<ApiResult<TradeHistory>> getAllTradeRecords(const QObject &reader, qint64 accountId,
+                                                            std::optional<QString> stockCode = {}) const;
     QCoro::Task<ApiResult<bool>> submitTrade(TradeTransaction transaction) const;
     QCoro::Task<ApiResult<bool>> editTradeRecordFee(qint64 id, qint64 totalFee) const;
     // The trade's total fee in thousandths.

@@ -2,6 +2,8 @@
 
 #include "shared/theme/app_theme.h"
 
+#include "core/network/reply_size_limit.h"
+
 #include "features/dashboard/presentation/pages/adjustment_page.h"
 #include "features/dashboard/presentation/pages/closed_position_page.h"
 #include "features/dashboard/presentation/pages/fund_record_page.h"
@@ -15,6 +17,7 @@
 #include "support/open_dialogs.h"
 #include "support/shown_widgets.h"
 #include "support/deferred_reply_releases.h"
+#include "support/trade_list_pages.h"
 #include "support/test_main.h"
 
 #include <QAbstractButton>
@@ -28,6 +31,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QPointer>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -315,6 +319,43 @@ private slots:
         QTRY_COMPARE(body->state(), LoadStateView::State::Error);
         QVERIFY(!view->isLoading());
         QCOMPARE(view->records().size(), 1);
+    }
+
+    void eachFundTradeIsShownOnceAndACutShortReadSaysSo_data()
+    {
+        QTest::addColumn<TradeListPages::Rule>("rule");
+        QTest::addColumn<int>("trades");
+        QTest::addColumn<bool>("allRead");
+        QTest::newRow("a trade added before each later page") << TradeListPages::addedWhileRead(257) << 257 << true;
+        QTest::newRow("a page sent again later") << TradeListPages::repeatsAPage(300, 4, 2) << 150 << false;
+        QTest::newRow("two pages in turn for ever") << TradeListPages::alternates() << 100 << false;
+        QTest::newRow("new trades for ever, to the bound")
+            << TradeListPages::endless(500) << int(ReplySizeLimit::maxObjects) << false;
+    }
+
+    // Pages that overlap or come again show each trade once; a read that stopped before the server's last
+    // page says above the rows that more were not read.
+    void eachFundTradeIsShownOnceAndACutShortReadSaysSo()
+    {
+        QFETCH(TradeListPages::Rule, rule);
+        QFETCH(int, trades);
+        QFETCH(bool, allRead);
+        m_rig.fixture.server->setHandler("GET", kTradeListPath, TradeListPages::handler(rule));
+        auto *page = new AdjustmentPage(kAccount, true);
+        show(page);
+        AdjustmentFundView *view = page->fundView();
+        auto *list = view->findChild<QListView *>("fundRows");
+        // Up to 82 pages: a loaded machine takes its time.
+        QTRY_VERIFY2_WITH_TIMEOUT(!view->isLoading(), "the trades are read", 300000);
+
+        QCOMPARE(list->model()->rowCount(), trades);
+        QSet<qint64> ids;
+        for (const QJsonObject &record : view->records())
+            ids.insert(record.value("id").toInteger());
+        QCOMPARE(ids.size(), trades);
+        const QString note = QStringLiteral("仅读取到 %1 条交易记录，服务器上还有更多记录未能读取").arg(trades);
+        QCOMPARE(visibleLabel(view, note.toUtf8().constData()) != nullptr, !allRead);
+        QVERIFY(!visibleLabel(page, "暂无调仓记录"));
     }
 
     // Trades of one day keep the order the server sent them in, under the newer ones; each row keeps its

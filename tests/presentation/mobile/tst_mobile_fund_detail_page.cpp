@@ -15,20 +15,25 @@
 #include "shared/widgets/overlay_dialog.h"
 #include "shared/widgets/push_page_or_dialog.h"
 #include "shared/widgets/transient_message_bar.h"
+#include "support/client_replies.h"
 #include "support/journal_server_fixture.h"
 #include "support/open_dialogs.h"
+#include "support/posted_work.h"
 #include "support/scroll_bar_look.h"
 #include "support/shown_widgets.h"
+#include "support/trade_list_pages.h"
 #include "support/test_main.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QJsonArray>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyleFactory>
 #include <QTabBar>
 #include <QTest>
@@ -110,21 +115,12 @@ QString valueOfCell(const QWidget *page, int cell)
     return box ? box->findChild<QLabel *>(QStringLiteral("headerValue"))->text() : QString();
 }
 
-// Whether a click at the middle of `widget` reaches it: shown, and laid out where the window sees it.
-bool underTheMouse(QWidget *widget)
-{
-    if (!widget || !widget->isVisible())
-        return false;
-    const QWidget *hit = widget->window()->childAt(widget->mapTo(widget->window(), widget->rect().center()));
-    return hit && (hit == widget || widget->isAncestorOf(hit));
-}
-
 // Clicks the header's hold-days cell once a click can reach it: the cells are made anew with each load, then
 // shown and laid out on later turns of the event loop.
 void clickHoldDays(const QWidget *page)
 {
     QWidget *cell = nullptr;
-    QTRY_VERIFY(underTheMouse(cell = page->findChild<QWidget *>(QStringLiteral("headerCell11"))));
+    QTRY_VERIFY(ShownWidgets::underTheMouse(cell = page->findChild<QWidget *>(QStringLiteral("headerCell11"))));
     QTest::mouseClick(cell, Qt::LeftButton);
 }
 
@@ -218,6 +214,57 @@ private slots:
         QCOMPARE(kline.queryValue("stockCode"), fundCode);
         QCOMPARE(server().requestsTo("GET", tradesPath).last().queryValue("stockCode"), fundCode);
         QCOMPARE(page->findChild<FundTradePanel *>()->shownTexts().size(), 10);
+    }
+
+    void tradePagesThatOverlapOrComeAgain_data()
+    {
+        QTest::addColumn<TradeListPages::Rule>("rule");
+        QTest::addColumn<int>("trades");
+        QTest::addColumn<bool>("allRead");
+        QTest::newRow("a trade added before each later page") << TradeListPages::addedWhileRead(257) << 257 << true;
+        QTest::newRow("two pages in turn for ever") << TradeListPages::alternates() << 100 << false;
+    }
+
+    // The figures and the latest trades count each trade once; a read that stopped before the server's last
+    // page says so above them.
+    void tradePagesThatOverlapOrComeAgain()
+    {
+        QFETCH(TradeListPages::Rule, rule);
+        QFETCH(int, trades);
+        QFETCH(bool, allRead);
+        server().setHandler("GET", tradesPath, TradeListPages::handler(rule));
+        MobileFundDetailPage *page = open();
+        QTRY_VERIFY(page->isVisible() && !page->isLoading());
+
+        QSet<qint64> ids;
+        for (const QJsonObject &trade : page->data().trades)
+            ids.insert(trade.value("id").toInteger());
+        QCOMPARE(page->data().trades.size(), trades);
+        QCOMPARE(ids.size(), trades);
+        QCOMPARE(shownText(page, QStringLiteral("unreadTradesNote")),
+                 allRead ? QString() : QStringLiteral("仅读取到 %1 条交易记录，服务器上还有更多记录未能读取").arg(trades));
+    }
+
+    // A page closed by its "×" while its trades are read asks no further page of them, whenever the page
+    // under way answers.
+    void closingThePageStopsTheReadingOfItsTrades()
+    {
+        server().setHandler("GET", tradesPath, TradeListPages::handler(TradeListPages::honest(400), 2));
+        ClientReplies replies;
+        MobileFundDetailPage *page = openAtFirstWindowSize(QSize(1920, 1080));
+        const QPointer<QWidget> shown = page;
+        QTRY_COMPARE(server().heldCount(), 1);
+
+        QToolButton *close = nullptr;
+        QTRY_VERIFY(ShownWidgets::underTheMouse(close = page->findChild<QToolButton *>("fundDetailClose")));
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY2(!shown, "the closed page goes");
+        server().releaseHeld();
+
+        QTRY_COMPARE(replies.underWayTo("GET", tradesPath), 0);
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("GET", tradesPath), 2);
+        QCOMPARE(server().requestsTo("GET", tradesPath).size(), 2);
     }
 
     void aSecondOpeningTheSameDayAsksForNoNav()

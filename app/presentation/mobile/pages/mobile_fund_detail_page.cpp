@@ -22,6 +22,7 @@
 #include "shared/widgets/text_label.h"
 #include "shared/widgets/thin_scroll_bar.h"
 #include "shared/widgets/transient_message_bar.h"
+#include "features/fund/presentation/trade_list/unread_trades_note.h"
 #include "core/utils/journal_time.h"
 
 #include <QHBoxLayout>
@@ -144,6 +145,9 @@ QWidget *MobileFundDetailPage::buildLoadedView()
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
+    // The figures count only the trades read: above them, when not every trade could be read.
+    m_unreadTrades = new UnreadTradesNote;
+    layout->addWidget(m_unreadTrades);
     m_header = new FundHeaderCard;
     connect(m_header, &FundHeaderCard::buyTimeRequested, this, [this] { pickBuyTime(); });
     layout->addWidget(m_header);
@@ -269,18 +273,26 @@ QCoro::Task<> MobileFundDetailPage::loadAll()
     QCoro::Task<ApiResult<QList<QJsonObject>>> positionsReading
         = api.getPositionsRaw(accountId, ApiService::Refusal::AsError);
     QCoro::Task<ApiResult<QList<QJsonObject>>> navReading = FundNavLoader::load(api, code);
-    QCoro::Task<ApiResult<QList<QJsonObject>>> tradesReading = api.getAllTradeRecords(accountId, code);
+    // The trades of a load that a newer one replaced, or of a page that closed, are asked no further.
+    delete m_tradeReading;
+    m_tradeReading = new QObject(this);
+    QCoro::Task<ApiResult<TradeHistory>> tradesReading
+        = api.getAllTradeRecords(*m_tradeReading, accountId, code);
     const ApiResult<QList<QJsonObject>> positions = co_await std::move(positionsReading);
     const ApiResult<QList<QJsonObject>> navRows = co_await std::move(navReading);
-    const ApiResult<QList<QJsonObject>> trades = co_await std::move(tradesReading);
+    const ApiResult<TradeHistory> trades = co_await std::move(tradesReading);
     if (!guard || generation != m_loadGeneration)
         co_return;
     m_loading = false;
-    for (const ApiResult<QList<QJsonObject>> *reply : {&positions, &navRows, &trades}) {
+    for (const ApiResult<QList<QJsonObject>> *reply : {&positions, &navRows}) {
         if (!*reply) {
             m_states->showError(QStringLiteral("加载失败: ") + reply->error().printed());
             co_return;
         }
+    }
+    if (!trades) {
+        m_states->showError(QStringLiteral("加载失败: ") + trades.error().printed());
+        co_return;
     }
     FundDetailData data;
     for (const QJsonObject &position : *positions) {
@@ -290,8 +302,9 @@ QCoro::Task<> MobileFundDetailPage::loadAll()
         }
     }
     data.nav = FundDetailSeries::toNav(*navRows);
-    data.trades = *trades;
+    data.trades = trades->records;
     m_data = std::move(data);
+    m_unreadTrades->showFor(*trades);
     showData();
     loadHoldings();
 }

@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -17,6 +18,7 @@ class FundTradePanel;
 class LoadStateView;
 class QTabBar;
 class TransientMessageBar;
+class UnreadTradesNote;
 
 // One off-exchange fund held in one account, as a compact page: a header card of key figures, the tabs
 // "基金持仓" (the fund's top stock holdings), "业绩走势" (its NAV against the user's trades) and "我的收益"
@@ -67,6 +69,8 @@ private:
 
     bool m_loading = true;
     quint64 m_loadGeneration = 0;
+    // The reader of the newest load's trades: deleting it stops that reading.
+    QPointer<QObject> m_tradeReading;
     FundDetailData m_data;
     QList<QJsonObject> m_holdings;
     bool m_holdingsLoading = false;
@@ -76,6 +80,7 @@ private:
     int m_crossIndex = -1;
 
     LoadStateView *m_states;
+    UnreadTradesNote *m_unreadTrades;
     FundHeaderCard *m_header;
     QTabBar *m_tabBar;
     FundHoldingsTab *m_holdingsTab;

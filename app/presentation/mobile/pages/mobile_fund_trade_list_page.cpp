@@ -13,22 +13,17 @@
 #include "presentation/mobile/pages/fund_trade_card_delegate.h"
 #include "presentation/mobile/pages/mobile_fund_trade_import_page.h"
 #include "core/utils/peer_text.h"
-#include "shared/widgets/load_state_view.h"
+#include "features/fund/presentation/trade_list/fund_trade_list_body.h"
 #include "shared/widgets/page_app_bar.h"
 #include "shared/widgets/push_page_or_dialog.h"
-#include "shared/widgets/computed_list_model.h"
 #include "shared/widgets/painted_list_view.h"
-#include "shared/widgets/text_label.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -78,20 +73,15 @@ MobileFundTradeListPage::MobileFundTradeListPage(qint64 accountId, const QString
     bar->setLeading(PageAppBar::Leading::None);
     bar->addCloseButton();
 
-    m_emptyText = TextLabel::coloured(QString(), AppTheme::TextStyle::Body, AppTheme::secondaryText());
-    m_emptyText->setObjectName(QStringLiteral("emptyText"));
-    m_emptyText->setAlignment(Qt::AlignCenter);
     // The cards are painted by a list view (FundTradeCardDelegate), the ones in view only: a fund may have
     // thousands of trades.
-    m_cards = new ComputedListModel(this);
     auto *list = new PaintedListView;
     list->setObjectName(QStringLiteral("tradeCards"));
-    list->setModel(m_cards);
     list->setItemDelegate(new FundTradeCardDelegate(list));
-    // A failed load says so in the records' place, never "暂无交易记录", and loads again on "重试".
-    m_body = new LoadStateView(list);
-    m_body->setEmptyView(m_emptyText);
-    m_body->setRetry(QStringLiteral("重试"), [this] { load(); });
+    m_body = new FundTradeListBody(
+        {accountId, fundCode}, list,
+        [this](const QJsonObject &record, int role) { return cardData(record, role); },
+        {QStringLiteral("暂无交易记录"), QStringLiteral("加载交易记录失败: ")});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -105,7 +95,6 @@ MobileFundTradeListPage::MobileFundTradeListPage(qint64 accountId, const QString
 
     if (accountBloc)
         ensureAccounts(*accountBloc);
-    redraw();
     load();
     RootLink::onShow(this, [this](BlocRegistry &blocs) {
         if (!m_accountsAsked)
@@ -182,7 +171,7 @@ QWidget *MobileFundTradeListPage::buildChips()
     }
     layout->addStretch(1);
     m_chips->button(0)->setChecked(true);
-    connect(m_chips, &QButtonGroup::idClicked, this, &MobileFundTradeListPage::selectChip);
+    connect(m_chips, &QButtonGroup::idClicked, m_body, &FundTradeListBody::selectKind);
     return m_chipRow;
 }
 
@@ -202,67 +191,8 @@ QWidget *MobileFundTradeListPage::buildAddButton()
 
 void MobileFundTradeListPage::selectTab(int tab)
 {
-    m_topTab = tab;
-    redraw();
-}
-
-void MobileFundTradeListPage::selectChip(int chip)
-{
-    m_chip = chip;
-    redraw();
-}
-
-QList<QJsonObject> MobileFundTradeListPage::filtered(const QList<QJsonObject> &records, int chip)
-{
-    if (chip != 0 && chip != 1 && chip != 2)
-        return {};
-    // Each record's day is read once: read in every comparison, sorting a whole reply of trades held the
-    // window for a quarter of a second.
-    struct Dated {
-        qint64 day;
-        qsizetype index;
-    };
-    std::vector<Dated> kept;
-    kept.reserve(records.size());
-    for (qsizetype index = 0; index < records.size(); ++index) {
-        const QJsonObject &record = records.at(index);
-        if (chip == 0 || wholeOf(record.value(QLatin1String("tradeType"))) == chip)
-            kept.push_back({wholeOf(record.value(QLatin1String("tradeDate"))), index});
-    }
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const Dated &left, const Dated &right) { return left.day > right.day; });
-    QList<QJsonObject> sorted;
-    sorted.reserve(qsizetype(kept.size()));
-    for (const Dated &dated : kept)
-        sorted.append(records.at(dated.index));
-    return sorted;
-}
-
-void MobileFundTradeListPage::redraw()
-{
-    m_chipRow->setVisible(m_topTab == 0);
-    m_cards->reset(0, {});
-    if (m_loading) {
-        m_body->showLoading();
-        return;
-    }
-    if (m_loadError) {
-        m_body->showError(*m_loadError);
-        return;
-    }
-    if (m_topTab == 1) {
-        m_emptyText->setText(QStringLiteral("暂无进行中的交易"));
-        m_body->showEmpty();
-        return;
-    }
-    const QList<QJsonObject> shown = filtered(m_records, m_chip);
-    if (shown.isEmpty()) {
-        m_emptyText->setText(QStringLiteral("暂无交易记录"));
-        m_body->showEmpty();
-        return;
-    }
-    m_cards->reset(int(shown.size()), [this, shown](int row, int role) { return cardData(shown.at(row), role); });
-    m_body->showContent();
+    m_chipRow->setVisible(tab == 0);
+    m_body->selectTab(tab);
 }
 
 QVariant MobileFundTradeListPage::cardData(const QJsonObject &record, int role) const
@@ -306,21 +236,7 @@ QVariant MobileFundTradeListPage::cardData(const QJsonObject &record, int role) 
 
 QCoro::Task<> MobileFundTradeListPage::load()
 {
-    const quint64 loadId = ++m_newestLoad;
-    m_loading = true;
-    m_loadError.reset();
-    redraw();
-    QPointer guard(this);
-    QCoro::Task<ApiResult<QList<QJsonObject>>> request = m_api.getAllTradeRecords(m_accountId, m_fundCode);
-    const ApiResult<QList<QJsonObject>> records = co_await std::move(request);
-    if (!guard || loadId != m_newestLoad)
-        co_return;
-    m_loading = false;
-    if (records)
-        m_records = *records;
-    else
-        m_loadError = QStringLiteral("加载交易记录失败: ") + records.error().printed();
-    redraw();
+    return m_body->load();
 }
 
 QCoro::Task<> MobileFundTradeListPage::openAdd()

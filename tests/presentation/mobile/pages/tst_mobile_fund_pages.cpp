@@ -14,6 +14,7 @@
 #include "shared/widgets/file_drop_area.h"
 #include "shared/widgets/load_state_view.h"
 #include "shared/widgets/overlay_dialog.h"
+#include "shared/widgets/push_page_or_dialog.h"
 #include "shared/widgets/segmented_toggle.h"
 #include "shared/widgets/transient_message_bar.h"
 #include "support/deferred_reply_releases.h"
@@ -23,6 +24,8 @@
 #include "support/open_dialogs.h"
 #include "support/client_replies.h"
 #include "support/posted_work.h"
+#include "support/shown_widgets.h"
+#include "support/trade_list_pages.h"
 #include "support/test_main.h"
 
 #include <QCalendarWidget>
@@ -34,6 +37,7 @@
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -648,27 +652,48 @@ private slots:
         QCOMPARE(page->findChild<QListView *>("tradeCards")->model()->rowCount(), 1);
     }
 
-    // The reading of every page goes on after the list is closed; it must not reach into the closed list
-    // (the address sanitizer reports a use after free when it asks the next page through the list's client).
-    void aListClosedBetweenTwoPagesReadsOnWithoutIt()
+    // A list closed by its "×" while a page of its trades is under way asks no further page, whenever that
+    // page answers, and nothing of the read reaches into the closed list (the address sanitizer reports a use
+    // after free when it does).
+    void aListClosedBetweenTwoPagesAsksNoFurtherPage()
     {
-        m_fixture.server->setHandler("GET", kTradesPath, [](const RecordedRequest &request) {
-            const int page = request.queryValue(QStringLiteral("page")).toInt();
-            QJsonArray rows;
-            const QString day = QStringLiteral("2024-0%1-01").arg(page);
-            for (int i = 0; page < 3 && i < 50; ++i)
-                rows.append(QJsonObject{{"tradeType", "买入"}, {"tradeDate", day}});
-            FakeReply reply = FakeReply::envelope(rows);
-            return page == 2 ? reply.heldBack() : reply;
-        });
+        m_fixture.server->setHandler("GET", kTradesPath, TradeListPages::handler(TradeListPages::honest(400), 2));
+        ClientReplies replies;
+        auto *page = new MobileFundTradeListPage(3, QString(), QStringLiteral("110011.OF"), QStringLiteral("易方达"));
+        QPointer<QWidget> shown = page;
+        QCoro::Task<QVariant> dialog = pushPageOrDialog(m_window.get(), page);
+        QTRY_COMPARE(m_fixture.server->heldCount(), 1);
+
+        QToolButton *close = nullptr;
+        QTRY_VERIFY(ShownWidgets::underTheMouse(close = page->findChild<QToolButton *>("appBarClose")));
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY2(!shown, "the closed list goes");
+        m_fixture.server->releaseHeld();
+
+        QTRY_COMPARE(replies.underWayTo("GET", kTradesPath), 0);
+        QVERIFY(PostedWork::run());
+        QCOMPARE(replies.madeTo("GET", kTradesPath), 2);
+        QCOMPARE(m_fixture.server->requestsTo("GET", kTradesPath).size(), 2);
+    }
+
+    // Two pages the server sends in turn for ever: each trade is one card, and above the cards the list says
+    // that more were not read.
+    void pagesInTurnShowEachTradeOnceAndSayMoreWereNotRead()
+    {
+        m_fixture.server->setHandler("GET", kTradesPath, TradeListPages::handler(TradeListPages::alternates()));
         auto *page = new MobileFundTradeListPage(3, QString(), QStringLiteral("110011.OF"), QStringLiteral("易方达"));
         show(page);
-        // The second page's answer comes once the list has closed.
-        QTRY_COMPARE(m_fixture.server->heldCount(), 1);
-        delete page;
-        m_fixture.server->releaseHeld();
-        QTRY_COMPARE(m_fixture.server->requestsTo("GET", kTradesPath).size(), 3);
-        QCOMPARE(m_fixture.server->requestsTo("GET", kTradesPath).last().queryValue("page"), QStringLiteral("3"));
+        auto *cards = page->findChild<QListView *>("tradeCards");
+
+        QTRY_COMPARE(cards->model()->rowCount(), 100);
+        QCOMPARE(m_fixture.server->requestsTo("GET", kTradesPath).size(), 3);
+        QSet<QString> days;
+        for (const QString &detail : ListScrolling::rows(cards, FundTradeCardDelegate::DetailRole))
+            days.insert(detail.section(u' ', 0, 0));
+        QCOMPARE(days.size(), 100);
+        auto *note = page->findChild<QLabel *>(QStringLiteral("unreadTradesNote"));
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), QStringLiteral("仅读取到 100 条交易记录，服务器上还有更多记录未能读取"));
     }
 
     // ---- the holding edit page ----

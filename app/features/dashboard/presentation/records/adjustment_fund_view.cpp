@@ -1,29 +1,22 @@
 #include "features/dashboard/presentation/records/adjustment_fund_view.h"
 
 #include "shared/theme/app_theme.h"
-#include "app_simple/services/api_service.h"
 #include "core/utils/money_units.h"
 #include "features/dashboard/presentation/records/adjustment_fund_row_delegate.h"
 #include "domain/entities/trade_type.h"
 #include "core/formatting/fixed_decimals.h"
 #include "core/utils/peer_text.h"
 #include "core/formatting/tolerant_values.h"
-#include "shared/widgets/load_state_view.h"
-#include "shared/widgets/computed_list_model.h"
+#include "features/fund/presentation/trade_list/fund_trade_list_body.h"
 #include "shared/widgets/painted_list_view.h"
-#include "shared/widgets/text_label.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -98,25 +91,16 @@ private:
 } // namespace
 
 AdjustmentFundView::AdjustmentFundView(qint64 accountId, QWidget *parent)
-    : QWidget(parent),
-      m_accountId(accountId),
-      m_chipGroup(new QButtonGroup(this)),
-      m_body(new LoadStateView),
-      m_emptyText(TextLabel::coloured(QString(), AppTheme::TextStyle::Body, AppTheme::secondaryText())),
-      m_rows(new ComputedListModel(this))
+    : QWidget(parent), m_chipGroup(new QButtonGroup(this))
 {
     setObjectName(QStringLiteral("AdjustmentFundView"));
-    m_emptyText->setObjectName(QStringLiteral("emptyText"));
-    m_emptyText->setAlignment(Qt::AlignCenter);
     // A list view paints the rows (AdjustmentFundRowDelegate), the ones in view only: an account may hold
     // thousands of trades.
     auto *list = new PaintedListView;
     list->setObjectName(QStringLiteral("fundRows"));
-    list->setModel(m_rows);
     list->setItemDelegate(new AdjustmentFundRowDelegate(list));
-    m_body->setContent(list);
-    m_body->setEmptyView(m_emptyText);
-    m_body->setRetry(QStringLiteral("重试"), [this] { loadFundRecords(); });
+    m_body = new FundTradeListBody({accountId, std::nullopt}, list, &AdjustmentFundView::rowData,
+                                   {QStringLiteral("暂无调仓记录"), QStringLiteral("加载失败: ")});
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 16);
@@ -126,7 +110,7 @@ AdjustmentFundView::AdjustmentFundView(qint64 accountId, QWidget *parent)
     layout->addWidget(m_body, 1);
     selectTab(0);
     selectChip(0);
-    loadFundRecords();
+    m_body->load();
 }
 
 QWidget *AdjustmentFundView::buildTabs()
@@ -171,53 +155,22 @@ QWidget *AdjustmentFundView::buildChips()
 
 void AdjustmentFundView::reload()
 {
-    loadFundRecords();
+    m_body->load();
 }
 
-// Every page, until one comes back short; only the newest reading counts.
-QCoro::Task<> AdjustmentFundView::loadFundRecords()
+bool AdjustmentFundView::isLoading() const
 {
-    const quint64 generation = ++m_generation;
-    m_loading = true;
-    m_loadError.reset();
-    refreshBody();
-    QPointer guard(this);
-    QCoro::Task<ApiResult<QList<QJsonObject>>> reading = ApiService().getAllTradeRecords(m_accountId);
-    const ApiResult<QList<QJsonObject>> records = co_await std::move(reading);
-    if (!guard || generation != m_generation)
-        co_return;
-    m_loading = false;
-    if (records)
-        m_records = *records;
-    else
-        m_loadError = QStringLiteral("加载失败: ") + records.error().printed();
-    refreshBody();
+    return m_body->isLoading();
+}
+
+const QList<QJsonObject> &AdjustmentFundView::records() const
+{
+    return m_body->records();
 }
 
 QList<QJsonObject> AdjustmentFundView::filtered() const
 {
-    if (m_chip > 2)
-        return {};
-    // Each record's day is read once: read in every comparison, sorting a whole reply of trades held the
-    // window for a quarter of a second.
-    struct Dated {
-        qint64 day;
-        qsizetype index;
-    };
-    std::vector<Dated> kept;
-    kept.reserve(m_records.size());
-    for (qsizetype index = 0; index < m_records.size(); ++index) {
-        const QJsonObject &record = m_records.at(index);
-        if (m_chip == 0 || intOf(record, "tradeType") == m_chip)
-            kept.push_back({intOf(record, "tradeDate"), index});
-    }
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const Dated &left, const Dated &right) { return left.day > right.day; });
-    QList<QJsonObject> sorted;
-    sorted.reserve(qsizetype(kept.size()));
-    for (const Dated &dated : kept)
-        sorted.append(m_records.at(dated.index));
-    return sorted;
+    return m_body->shown();
 }
 
 QString AdjustmentFundView::figure(const QJsonObject &record)
@@ -231,42 +184,15 @@ QString AdjustmentFundView::figure(const QJsonObject &record)
 
 void AdjustmentFundView::selectTab(int tab)
 {
-    m_tab = tab;
     for (int index = 0; index < m_tabs.size(); ++index)
         static_cast<TabLabel *>(m_tabs.at(index))->setSelected(index == tab);
-    refreshBody();
+    m_body->selectTab(tab);
 }
 
 void AdjustmentFundView::selectChip(int chip)
 {
-    m_chip = chip;
     m_chipGroup->button(chip)->setChecked(true);
-    refreshBody();
-}
-
-void AdjustmentFundView::refreshBody()
-{
-    if (m_loading) {
-        m_body->showLoading();
-        return;
-    }
-    if (m_loadError) {
-        m_body->showError(*m_loadError);
-        return;
-    }
-    if (m_tab == 1) {
-        m_emptyText->setText(QStringLiteral("暂无进行中的交易"));
-        m_body->showEmpty();
-        return;
-    }
-    const QList<QJsonObject> rows = filtered();
-    if (rows.isEmpty()) {
-        m_emptyText->setText(QStringLiteral("暂无调仓记录"));
-        m_body->showEmpty();
-        return;
-    }
-    m_rows->reset(int(rows.size()), [rows](int row, int role) { return rowData(rows.at(row), role); });
-    m_body->showContent();
+    m_body->selectKind(chip);
 }
 
 QVariant AdjustmentFundView::rowData(const QJsonObject &record, int role)
