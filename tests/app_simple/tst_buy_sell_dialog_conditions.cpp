@@ -1,5 +1,6 @@
 #include "tst_buy_sell_dialog_rig.h"
 #include "core/utils/peer_text.h"
+#include "support/cut_row.h"
 #include "support/test_main.h"
 
 #include <QScreen>
@@ -26,6 +27,7 @@ private slots:
     void theKeysReachTheLastCondition();
     void everyIndicatorOfTheChecklistIsReached();
     void longNamesStayWithinTheColumn();
+    void aLongNameIsCutInThePickerAndWholeInItsTip();
     void listThatCannotBeLoaded_data();
     void listThatCannotBeLoaded();
     void savedBuyRemembersItsCondition();
@@ -315,6 +317,23 @@ void TestBuySellDialogConditions::longNamesStayWithinTheColumn()
         for (qsizetype index = 0; index < run->count(); ++index)
             QVERIFY2(run->rect().contains(run->chipRect(index)), qPrintable(run->chipText(index)));
     }
+}
+
+// A name of 300 characters in the picker: its row ends in "…" at the list's edge, with no sideways scroll bar,
+// and the pointer resting on it shows it whole.
+void TestBuySellDialogConditions::aLongNameIsCutInThePickerAndWholeInItsTip()
+{
+    const QString longName = QStringLiteral("均线多头排列").repeated(50);
+    // Last, where a list of rows of one size measures them.
+    m_rig.setConditions({BuySellRig::condition(11, kConditionTrend, {"放量"}, {}),
+                         BuySellRig::condition(12, kConditionMarketOnly, {"北向流入"}, {}),
+                         BuySellRig::condition(13, longName, {"大盘"}, {})});
+    BuySellDialog *dialog = m_rig.open(conditionInputs());
+    SearchListPopup *picker = openedPicker(dialog);
+    QVERIFY(picker);
+    const QModelIndex row = picker->list()->model()->index(2, 0);
+    const QString fault = CutRow::fault(picker->list(), row, PeerText::bounded(longName), longName);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 void TestBuySellDialogConditions::listThatCannotBeLoaded_data()

@@ -1,5 +1,7 @@
+#include "core/utils/whole_characters.h"
 #include "shared/theme/app_theme.h"
 #include "shared/widgets/elided_label.h"
+#include "support/painted_texts.h"
 #include "support/test_main.h"
 
 #include <QHBoxLayout>
@@ -14,6 +16,8 @@ private slots:
     void standsAsTallAsALabelOfItsText_data();
     void standsAsTallAsALabelOfItsText();
     void showsTheStartOfALongTextCut();
+    void cutsBetweenWholeCharacters_data();
+    void cutsBetweenWholeCharacters();
 };
 
 void TestElidedLabel::standsAsTallAsALabelOfItsText_data()
@@ -70,6 +74,34 @@ void TestElidedLabel::showsTheStartOfALongTextCut()
     QVERIFY(QTest::qWaitForWindowExposed(&label));
     QCOMPARE(label.text(), text);
     QCOMPARE(label.sizeHint().height(), QLabel(QStringLiteral("复盘")).sizeHint().height());
+}
+
+void TestElidedLabel::cutsBetweenWholeCharacters_data()
+{
+    QTest::addColumn<QString>("character");
+    QTest::newRow("chinese") << QStringLiteral("复");
+    QTest::newRow("emoji") << QStringLiteral("复😀");
+    QTest::newRow("flags") << QStringLiteral("🇨🇳");
+    QTest::newRow("accents") << QStringLiteral("e\u0301");
+    QTest::newRow("skin tones") << QStringLiteral("👍🏽");
+}
+
+// At every width the painted start of a long text ends between whole characters, then "…".
+void TestElidedLabel::cutsBetweenWholeCharacters()
+{
+    QFETCH(QString, character);
+    const QString text = character.repeated(60);
+    ElidedLabel label(text);
+    label.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&label));
+    for (int width = 30; width < 200; width += 3) {
+        label.resize(width, 30);
+        const QString painted = PaintedTexts::of(&label).join(QString());
+        QVERIFY2(painted.endsWith(QChar(0x2026)), qPrintable(painted));
+        const QString start = painted.chopped(1);
+        QVERIFY2(text.startsWith(start), qPrintable(painted));
+        QCOMPARE(WholeCharacters::endOf(text, WholeCharacters::count(start)), start.size());
+    }
 }
 
 VORNIC_TEST_MAIN(TestElidedLabel)

@@ -1,11 +1,11 @@
 #include "app_simple/models/review_marks.h"
 
+#include "core/utils/whole_characters.h"
 #include "core/utils/json_values.h"
 
 namespace {
 
-constexpr qsizetype kCutFrom = 6;
-constexpr qsizetype kCutTo = 5;
+constexpr qsizetype kShownCharacters = 5;
 
 } // namespace
 
@@ -13,7 +13,7 @@ const QString ReviewMarks::impulseIndicator = QStringLiteral("冲动买入");
 
 QString ReviewMarks::shortName(const QString &indicator)
 {
-    return indicator.size() >= kCutFrom ? indicator.left(kCutTo) : indicator;
+    return WholeCharacters::first(indicator, kShownCharacters);
 }
 
 QMap<QString, bool> ReviewMarks::impulseFlags(const QList<QJsonObject> &positions)

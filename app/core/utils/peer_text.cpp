@@ -1,11 +1,10 @@
 #include "core/utils/peer_text.h"
 
+#include "core/utils/whole_characters.h"
+
 QString PeerText::bounded(const QString &text, qsizetype length)
 {
-    if (text.size() <= length)
+    if (text.size() <= length || WholeCharacters::endOf(text, length) == text.size())
         return text;
-    qsizetype kept = length - 1;
-    if (text.at(kept - 1).isHighSurrogate())
-        --kept;
-    return text.left(kept) + QChar(0x2026);
+    return text.first(WholeCharacters::endOf(text, length - 1)) + QChar(0x2026);
 }

@@ -18,7 +18,7 @@ public:
     static constexpr qsizetype maxLength = 200;
 
     // `text` as it is when it has at most `length` characters, else its start and "…", `length` in
-    // all (a character outside the basic plane is never split). A text that a page shows whole, such
-    // as a user's remark, takes a length of its own.
+    // all, counted and cut as WholeCharacters counts and cuts (an emoji or a flag is one character and
+    // never split). A text that a page shows whole, such as a user's remark, takes a length of its own.
     static QString bounded(const QString &text, qsizetype length = maxLength);
 };

@@ -1,5 +1,8 @@
 #include "shared/widgets/account_list_model.h"
 
+#include "core/utils/peer_text.h"
+#include "shared/widgets/tool_tip_text.h"
+
 AccountListModel::AccountListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -33,8 +36,9 @@ QVariant AccountListModel::data(const QModelIndex &index, int role) const
     const Account &account = m_accounts.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
+        return PeerText::bounded(account.accountName);
     case Qt::ToolTipRole:
-        return account.accountName;
+        return ToolTipText::plain(PeerText::bounded(account.accountName, ToolTipText::maxLength));
     case idRole:
         return account.id;
     default:

@@ -5,8 +5,8 @@
 #include <QAbstractListModel>
 #include <QList>
 
-// The accounts a screen offers to choose from, as a list model: the name to show, the id under
-// `idRole`. A view over it makes nothing per account, so a list of forty thousand costs what the rows on
+// The accounts a screen offers to choose from, as a list model: the name to show (cut as a peer's text is
+// cut, and longer in its tooltip), the id under `idRole`. A view over it makes nothing per account, so a list of forty thousand costs what the rows on
 // screen cost; a drop-down list or a list view takes it as it is.
 class AccountListModel : public QAbstractListModel
 {

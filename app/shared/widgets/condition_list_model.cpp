@@ -1,6 +1,7 @@
 #include "shared/widgets/condition_list_model.h"
 
 #include "core/utils/peer_text.h"
+#include "shared/widgets/tool_tip_text.h"
 
 #include <QFont>
 
@@ -48,8 +49,9 @@ QVariant ConditionListModel::data(const QModelIndex &index, int role) const
     const TradeCondition &condition = m_conditions.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return PeerText::bounded(condition.conditionName);
+    case Qt::ToolTipRole:
+        return ToolTipText::plain(PeerText::bounded(condition.conditionName, ToolTipText::maxLength));
     case idRole:
         return condition.id;
     case Qt::FontRole: {

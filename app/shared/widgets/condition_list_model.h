@@ -8,8 +8,8 @@
 #include <optional>
 
 // The user's buy and sell conditions as a list model, in the server's order: the name to show (cut as a
-// peer's text is cut) under the display and tool-tip roles, the id under `idRole`, and the marked one (the
-// condition chosen) in bold. A view over it makes nothing per condition, so the thousands a server may
+// peer's text is cut, and longer in its tooltip) under the display and tool-tip roles, the id under
+// `idRole`, and the marked one (the condition chosen) in bold. A view over it makes nothing per condition, so the thousands a server may
 // send cost what the rows on screen cost.
 class ConditionListModel : public QAbstractListModel
 {

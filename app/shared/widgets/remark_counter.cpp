@@ -1,31 +1,13 @@
 #include "shared/widgets/remark_counter.h"
 
+#include "core/utils/whole_characters.h"
 #include "shared/theme/app_theme.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTextBoundaryFinder>
 #include <QTextCursor>
 
 #include <algorithm>
-
-namespace {
-
-// Where the first `count` characters of `text` end, in UTF-16 units: never inside a character.
-qsizetype endOfCharacters(const QString &text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (int i = 0; i < count; ++i) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            break;
-        end = next;
-    }
-    return end;
-}
-
-} // namespace
 
 RemarkCounter::RemarkCounter(QWidget *parent)
     : QLabel(parent)
@@ -52,11 +34,7 @@ RemarkCounter::RemarkCounter(QLineEdit *box, QWidget *parent)
 
 int RemarkCounter::length(const QString &text)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
+    return int(WholeCharacters::count(text));
 }
 
 // The cut goes through the document, so that an undo brings back what was there before it. It changes
@@ -70,7 +48,7 @@ void RemarkCounter::keepWithinLimit(QPlainTextEdit *box)
         return;
     }
     QTextCursor cut(box->document());
-    cut.setPosition(int(endOfCharacters(text, maxLength)));
+    cut.setPosition(int(WholeCharacters::endOf(text, maxLength)));
     cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     cut.removeSelectedText();
 }
@@ -83,7 +61,7 @@ void RemarkCounter::keepWithinLimit(QLineEdit *box)
         showLength(count);
         return;
     }
-    const qsizetype end = endOfCharacters(text, maxLength);
+    const qsizetype end = WholeCharacters::endOf(text, maxLength);
     const int cursor = int(std::min<qsizetype>(box->cursorPosition(), end));
     box->setText(text.left(end));
     box->setCursorPosition(cursor);

@@ -1,6 +1,7 @@
 #include "shared/widgets/search_list_popup.h"
 
 #include "shared/theme/app_theme.h"
+#include "shared/widgets/elided_row_delegate.h"
 #include "shared/widgets/text_label.h"
 
 #include <QCoreApplication>
@@ -54,6 +55,7 @@ SearchListPopup::SearchListPopup(QWidget *anchor, QAbstractItemModel *model, con
     m_list->setUniformItemSizes(true);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setTextElideMode(Qt::ElideRight);
+    m_list->setItemDelegate(new ElidedRowDelegate(m_list));
     connect(m_list, &QListView::clicked, this, &SearchListPopup::choose);
     connect(m_list, &QListView::activated, this, &SearchListPopup::choose);
 

@@ -8,5 +8,9 @@
 class ToolTipText
 {
 public:
+    // A tooltip names a text that its place cuts as far as this many characters (PeerText::bounded): a
+    // tooltip is laid out only when asked for, one at a time, and wraps at the screen's width.
+    static constexpr qsizetype maxLength = 2000;
+
     static QString plain(const QString &text);
 };

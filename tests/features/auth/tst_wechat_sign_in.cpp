@@ -15,6 +15,8 @@
 #include "support/deferred_reply_releases.h"
 #include "support/test_main.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStackedWidget>
@@ -157,6 +159,43 @@ private slots:
         QTRY_COMPARE(navigator()->currentRouteName(), QStringLiteral("/home"));
         const auto stored = await(m_rig->storage.secureStore().read(QStringLiteral("jwt_token")));
         QCOMPARE(stored.value, loginToken(QStringLiteral("token-qr")));
+    }
+
+    // The phone takes at most 11 characters: a paste past them is cut between whole characters, never
+    // leaving half an emoji that would pass for the eleventh digit.
+    void aPastedPhoneIsCutBetweenWholeCharacters_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        // The button goes by the length alone, as it always has.
+        QTest::addColumn<bool>("canAskForACode");
+        QTest::newRow("an emoji as the eleventh") << QStringLiteral("1380013800😀1") << QStringLiteral("1380013800😀")
+                                                << false;
+        QTest::newRow("an emoji past the eleventh")
+            << QStringLiteral("13800138000😀") << QStringLiteral("13800138000") << true;
+        QTest::newRow("a flag as the eleventh") << QStringLiteral("1380013800🇨🇳1") << QStringLiteral("1380013800🇨🇳")
+                                               << false;
+        QTest::newRow("an accent as the eleventh")
+            << QStringLiteral("1380013800e\u03011") << QStringLiteral("1380013800e\u0301") << false;
+        QTest::newRow("chinese") << QStringLiteral("1380013800零一") << QStringLiteral("1380013800零") << true;
+    }
+
+    void aPastedPhoneIsCutBetweenWholeCharacters()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        QFETCH(bool, canAskForACode);
+        auto *bindPage = new WechatBindPhonePage(QStringLiteral("ticket-9"), &bloc());
+        navigator()->push(bindPage);
+        QTRY_COMPARE(navigator()->currentWidget(), bindPage);
+        QLineEdit *phone = edit(bindPage, "phoneField");
+        QGuiApplication::clipboard()->setText(pasted);
+        phone->setFocus();
+        QTest::keyClick(phone, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(phone->text(), shown);
+        QVERIFY(phone->text().isValidUtf16());
+        QCOMPARE(phone->cursorPosition(), int(shown.size()));
+        QCOMPARE(button(bindPage, "getCodeButton")->isEnabled(), canAskForACode);
     }
 
     // A refused binding says why in the window's note, as the server wrote it, and the page stays as typed.

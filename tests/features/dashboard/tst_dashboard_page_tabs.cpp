@@ -492,14 +492,15 @@ private slots:
 
     void chipsCutLongNamesWhileWideTabsShowThemWhole()
     {
-        rig().accounts =
-            QJsonArray{DashboardPageRig::account(1, "五个字账户"), DashboardPageRig::account(2, "四字账户")};
+        rig().accounts = QJsonArray{DashboardPageRig::account(1, "五个字账户"), DashboardPageRig::account(2, "四字账户"),
+                                    DashboardPageRig::account(3, "复😀😀😀😀")};
         rig().open(QSize(600, 800));
-        QTRY_COMPARE(rig().accountButtonTexts(QStringLiteral("accountChip")), (QStringList{"五个字账", "四字账户"}));
+        QTRY_COMPARE(rig().accountButtonTexts(QStringLiteral("accountChip")),
+                     (QStringList{"五个字账", "四字账户", "复😀😀😀"}));
 
         rig().host->resize(1200, 800);
 
-        QTRY_COMPARE(rig().accountButtonTexts(), (QStringList{"五个字账户", "四字账户"}));
+        QTRY_COMPARE(rig().accountButtonTexts(), (QStringList{"五个字账户", "四字账户", "复😀😀😀😀"}));
     }
 
     // In the compact layout a pull on a tab reloads its list and the figures of the account.

@@ -23,6 +23,8 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -155,6 +157,11 @@ private slots:
     void aFailedStocksLoadSaysSoAndRetries();
     void aFailedSaveStaysOpenAndADoublePressSendsOnce();
     void descriptionStopsAt500AndTheGripAtItsBounds();
+    void aPastedDescriptionIsCutBetweenWholeCharacters_data();
+    void aPastedDescriptionIsCutBetweenWholeCharacters();
+    void aLongRemarkIsCutBetweenWholeCharacters_data();
+    void aLongRemarkIsCutBetweenWholeCharacters();
+    void indicatorTagsCutNamesBetweenWholeCharacters();
     void stockNotesKeepTheSharedRemarkLimit_data();
     void stockNotesKeepTheSharedRemarkLimit();
     void aRowsPlanListOpensPicksAndTintsTheBox_data();
@@ -1041,6 +1048,96 @@ void ReviewDiaryTest::descriptionStopsAt500AndTheGripAtItsBounds()
     QCOMPARE(row->remarkBox()->height(), 32);
     row->dragRemark(40);
     QCOMPARE(row->remarkBox()->height(), 72);
+}
+
+// A paste past the 500 characters is cut between whole characters, counted as they are seen: what is
+// saved is valid text, and the card shows it without a broken character.
+void ReviewDiaryTest::aPastedDescriptionIsCutBetweenWholeCharacters_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QString>("counter");
+    const QString laugh = QStringLiteral("复😀");
+    QTest::newRow("emoji within the limit, past it in units") << laugh.repeated(200) << laugh.repeated(200)
+                                                               << QStringLiteral("400/500");
+    QTest::newRow("an emoji at the limit") << laugh.repeated(300) << laugh.repeated(250) << QStringLiteral("500/500");
+    QTest::newRow("a flag at the limit") << QStringLiteral("a") + QStringLiteral("🇨🇳").repeated(600)
+                                         << QStringLiteral("a") + QStringLiteral("🇨🇳").repeated(499)
+                                         << QStringLiteral("500/500");
+    QTest::newRow("an accent at the limit") << QStringLiteral("e\u0301").repeated(600)
+                                            << QStringLiteral("e\u0301").repeated(500) << QStringLiteral("500/500");
+    QTest::newRow("chinese") << QStringLiteral("复").repeated(600) << QStringLiteral("复").repeated(500)
+                             << QStringLiteral("500/500");
+}
+
+void ReviewDiaryTest::aPastedDescriptionIsCutBetweenWholeCharacters()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, saved);
+    QFETCH(QString, counter);
+    ReviewDiaryDialog *dialog = openDialog(std::nullopt);
+    QTRY_COMPARE(rows(dialog).size(), 2);
+    for (ReviewStockRow *row : rows(dialog))
+        row->suggestionBox()->setCurrentIndex(1);
+    dialog->sentimentBox()->setCurrentIndex(2);
+    emit dialog->sentimentBox()->activated(2);
+    QGuiApplication::clipboard()->setText(pasted);
+    dialog->descriptionBox()->setFocus();
+    QTest::keyClick(dialog->descriptionBox(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(dialog->descriptionBox()->toPlainText(), saved);
+    QCOMPARE(dialog->findChild<QLabel *>("descriptionCounter")->text(), counter);
+
+    dialog->findChild<QPushButton *>("saveReviewButton")->click();
+    QTRY_COMPARE(server().requestsTo("POST", addPath).size(), 1);
+    const QString sent
+        = server().requestsTo("POST", addPath).first().jsonBody().toObject().value("reviewRemark").toString();
+    QCOMPARE(sent, saved);
+    QVERIFY(sent.isValidUtf16());
+
+    m_reviews = {reviewJson(88, 12, 20240305, "46-55情绪平稳", {}, sent)};
+    openTab(12);
+    QTRY_COMPARE(cards().size(), 1);
+    const QString shown = cards().first()->findChild<QLabel *>("reviewRemark")->text();
+    QCOMPARE(shown, saved);
+    QVERIFY(shown.isValidUtf16());
+}
+
+// A remark longer than a card shows is cut between whole characters, counted as they are seen.
+void ReviewDiaryTest::aLongRemarkIsCutBetweenWholeCharacters_data()
+{
+    QTest::addColumn<QString>("character");
+    QTest::newRow("emoji") << QStringLiteral("😀");
+    QTest::newRow("flags") << QStringLiteral("🇨🇳");
+    QTest::newRow("accents") << QStringLiteral("e\u0301");
+    QTest::newRow("chinese") << QStringLiteral("复");
+}
+
+void ReviewDiaryTest::aLongRemarkIsCutBetweenWholeCharacters()
+{
+    QFETCH(QString, character);
+    m_reviews = {reviewJson(3, 12, 20240105, "", {}, character.repeated(3000))};
+    openTab(12);
+    QTRY_COMPARE(cards().size(), 1);
+    QCOMPARE(cards().first()->findChild<QLabel *>("reviewRemark")->text(),
+             character.repeated(ReviewDiaryCard::maxRemarkLength - 1) + QStringLiteral("…"));
+}
+
+// A buy indicator's tag shows the first five characters of a longer name, whole.
+void ReviewDiaryTest::indicatorTagsCutNamesBetweenWholeCharacters()
+{
+    const QStringList names{QStringLiteral("均线😀多头排列"), QStringLiteral("🇨🇳").repeated(6)};
+    server().setReply("POST", positionsPath,
+                      FakeReply::envelope(QJsonArray{QJsonObject{{"id", 1},
+                                                                 {"stockCode", "600519"},
+                                                                 {"stockName", "贵州茅台"},
+                                                                 {"stockIndicators", QJsonArray::fromStringList(names)},
+                                                                 {"impulseBuy", 0}}}));
+    ReviewDiaryDialog *dialog = openDialog(std::nullopt);
+    QTRY_COMPARE(rows(dialog).size(), 2);
+    QStringList shown;
+    for (const ReviewIndicatorTag *tag : rows(dialog).first()->findChildren<ReviewIndicatorTag *>())
+        shown.append(tag->text());
+    QCOMPARE(shown, (QStringList{QStringLiteral("均线😀多头"), QStringLiteral("🇨🇳").repeated(5)}));
 }
 
 // A stock's note keeps the one remark limit of the program, with its counter: typed past it, or stored

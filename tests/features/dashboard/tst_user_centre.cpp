@@ -111,6 +111,25 @@ private slots:
         AccountDataCache::instance().clear();
     }
 
+    // The avatar without a picture shows the name's first character, whole.
+    void theAvatarShowsAWholeFirstCharacter_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("chinese") << QStringLiteral("张三") << QStringLiteral("张");
+        QTest::newRow("an emoji") << QStringLiteral("😀张") << QStringLiteral("😀");
+        QTest::newRow("a flag") << QStringLiteral("🇨🇳张") << QStringLiteral("🇨🇳");
+        QTest::newRow("a letter and its accent") << QStringLiteral("e\u0301a") << QStringLiteral("e\u0301");
+        QTest::newRow("empty") << QString() << QString();
+    }
+
+    void theAvatarShowsAWholeFirstCharacter()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QCOMPARE(UserAvatar::firstCharacter(name), shown);
+    }
+
     void masksThePhone_data()
     {
         QTest::addColumn<QString>("phone");
@@ -119,6 +138,8 @@ private slots:
         QTest::newRow("7 characters") << "1380000" << "1380000";
         QTest::newRow("8 characters") << "13800001" << "138****0001";
         QTest::newRow("11 digits") << "13812345678" << "138****5678";
+        QTest::newRow("an emoji among the first three") << "12😀45678" << "12😀****5678";
+        QTest::newRow("an emoji among the last four") << "1234567😀" << "123****567😀";
     }
 
     void masksThePhone()
@@ -138,6 +159,8 @@ private slots:
         QTest::newRow("empty local part") << "@example.com" << "@example.com";
         QTest::newRow("nothing after @") << "alice@" << "al****@";
         QTest::newRow("a second @ ends the domain") << "alice@a.com@b.com" << "al****@a.com";
+        QTest::newRow("an emoji in the local part") << "a😀b@example.com" << "a😀****@example.com";
+        QTest::newRow("a local part of two emoji") << "😀😀@example.com" << "😀😀@example.com";
     }
 
     void masksTheEmail()

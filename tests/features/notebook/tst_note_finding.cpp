@@ -1,8 +1,10 @@
 #include "core/network/network_managers.h"
 #include "core/utils/clock.h"
+#include "core/utils/whole_characters.h"
 #include "features/notebook/domain/note_calendar.h"
 #include "features/notebook/domain/note_orders.h"
 #include "features/notebook/domain/note_preview.h"
+#include "features/notebook/domain/note_title_rule.h"
 #include "features/notebook/presentation/enlightenment_diary_page.h"
 #include "features/notebook/presentation/stock_picker_dialog.h"
 #include "features/notebook/presentation/widgets/note_folder_list.h"
@@ -102,6 +104,8 @@ private slots:
     void recentAndStockOrders();
     void previewReadsTheHeadOfTheContent_data();
     void previewReadsTheHeadOfTheContent();
+    void previewAndTitleEndBetweenWholeCharacters_data();
+    void previewAndTitleEndBetweenWholeCharacters();
 
     void theFolderFilterCountsOnlyItsNotes();
     void pinningReordersAfterTheReply();
@@ -297,6 +301,34 @@ void NoteFindingTest::previewReadsTheHeadOfTheContent()
     QFETCH(QString, content);
     QFETCH(QString, preview);
     QCOMPARE(NotePreview::text(content), preview);
+}
+
+// A long text of characters of more than one unit: the preview and the title taken from the body are its start,
+// cut between whole characters (the title ends in "…" after the first 20).
+void NoteFindingTest::previewAndTitleEndBetweenWholeCharacters_data()
+{
+    QTest::addColumn<QString>("character");
+    QTest::newRow("seven units with an emoji") << QStringLiteral("abcde😀");
+    QTest::newRow("chinese and an emoji") << QStringLiteral("复😀");
+    QTest::newRow("flags") << QStringLiteral("🇨🇳");
+    QTest::newRow("accents") << QStringLiteral("e\u0301");
+}
+
+void NoteFindingTest::previewAndTitleEndBetweenWholeCharacters()
+{
+    QFETCH(QString, character);
+    const QString body = character.repeated(1000);
+    const auto wholeStart = [&body](const QString &start) {
+        return body.startsWith(start) && WholeCharacters::endOf(body, WholeCharacters::count(start)) == start.size();
+    };
+    for (const QString &content : {QStringLiteral(R"([{"insert":"%1\n"}])").arg(body), body}) {
+        const QString preview = NotePreview::text(content);
+        QVERIFY2(wholeStart(preview), qPrintable(preview.right(8)));
+        QVERIFY2(preview.size() > NotePreview::maxChars / 2, qPrintable(preview));
+        QVERIFY(WholeCharacters::count(preview) <= NotePreview::maxChars);
+    }
+    const QString title = NoteTitleRule::titleFromBody(body);
+    QCOMPARE(title, body.first(WholeCharacters::endOf(body, NoteTitleRule::maxLength)) + QStringLiteral("…"));
 }
 
 // Dots, figures, lists and groups count the folder's notes; the folders' own counts stay whole.

@@ -86,6 +86,9 @@ void TestMobileAccountSelector::longNamesShowTheirFirstFiveCharacters_data()
                                    << "Margi";
     QTest::newRow("characters outside the basic plane count once") << "😀😀😀😀😀😀"
                                                                    << "😀😀😀😀😀";
+    QTest::newRow("a flag counts once") << QStringLiteral("🇨🇳").repeated(6) << QStringLiteral("🇨🇳").repeated(5);
+    QTest::newRow("a letter and its accent count once") << QStringLiteral("e\u0301").repeated(6)
+                                                        << QStringLiteral("e\u0301").repeated(5);
     QTest::newRow("empty name") << ""
                                 << "";
 }

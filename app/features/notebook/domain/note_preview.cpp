@@ -1,5 +1,7 @@
 #include "features/notebook/domain/note_preview.h"
 
+#include "core/utils/whole_characters.h"
+
 #include <QStringView>
 
 #include <optional>
@@ -15,7 +17,7 @@ constexpr qsizetype kKeyLength = 16;
 class DeltaHeadReader
 {
 public:
-    explicit DeltaHeadReader(QStringView head) : m_text(head) {}
+    DeltaHeadReader(QStringView head, bool headCut) : m_text(head), m_headCut(headCut) {}
 
     // None when the head gives no text and no well-formed operation: no Delta at all.
     std::optional<QString> read()
@@ -24,7 +26,7 @@ public:
         if (!consume(u'['))
             return std::nullopt;
         int operations = 0;
-        while (m_gathered.size() < NotePreview::maxChars && readOperation()) {
+        while (!m_full && m_gathered.size() < NotePreview::maxChars && readOperation()) {
             ++operations;
             skipSpace();
             if (!consume(u','))
@@ -66,12 +68,17 @@ private:
             m_gathered.append(QChar::ObjectReplacementCharacter);
             return skipValue();
         }
-        const qsizetype room = NotePreview::maxChars - m_gathered.size();
+        // A few units past the preview's length, so that the character at its end is read whole.
+        const qsizetype room = NotePreview::maxChars - m_gathered.size() + WholeCharacters::unitsPerCharacter;
         std::optional<QString> text = readString(room);
         if (!text)
             return false;
+        // Cut by the room or by the end of a cut head: the character the cut fell in is left out.
+        m_full = text->size() >= room || (m_headCut && m_pos >= m_text.size());
         text->remove(u'\r');
         m_gathered.append(*text);
+        if (m_full)
+            m_gathered.truncate(WholeCharacters::wholeEndOfHead(m_gathered));
         return true;
     }
 
@@ -169,8 +176,10 @@ private:
     }
 
     QStringView m_text;
+    bool m_headCut;
     qsizetype m_pos = 0;
     QString m_gathered;
+    bool m_full = false;
 };
 
 } // namespace
@@ -178,7 +187,7 @@ private:
 QString NotePreview::text(const QString &content)
 {
     const QStringView head = QStringView(content).left(maxRead);
-    const std::optional<QString> delta = DeltaHeadReader(head).read();
+    const std::optional<QString> delta = DeltaHeadReader(head, head.size() < content.size()).read();
     const QString text = delta ? *delta : head.toString();
-    return text.simplified().left(maxChars);
+    return WholeCharacters::first(text.simplified(), maxChars);
 }

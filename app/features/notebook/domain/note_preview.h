@@ -9,7 +9,7 @@
 class NotePreview
 {
 public:
-    // At most this many characters of text are gathered: more than two lines of the widest list show.
+    // The preview has at most this many characters: more than two lines of the widest list show.
     static constexpr qsizetype maxChars = 300;
     // At most this many characters of the content are read.
     static constexpr qsizetype maxRead = 16 * 1024;

@@ -1,5 +1,7 @@
 #include "features/notebook/domain/note_title_rule.h"
 
+#include "core/utils/whole_characters.h"
+
 QString NoteTitleRule::titleFromBody(const QString &bodyText)
 {
     const QString body = bodyText.trimmed();
@@ -10,10 +12,8 @@ QString NoteTitleRule::titleFromBody(const QString &bodyText)
             end = at;
     }
     const QString sentence = body.left(end).trimmed();
-    if (sentence.size() <= maxLength)
+    const qsizetype kept = WholeCharacters::endOf(sentence, maxLength);
+    if (kept == sentence.size())
         return sentence;
-    qsizetype cut = maxLength;
-    if (sentence.at(cut - 1).isHighSurrogate())
-        --cut;
-    return sentence.left(cut) + QChar(u'…');
+    return sentence.first(kept) + QChar(u'…');
 }

@@ -1,5 +1,6 @@
 #include "presentation/mobile/widgets/mobile_account_selector.h"
 
+#include "core/utils/whole_characters.h"
 #include "shared/theme/app_theme.h"
 #include "presentation/mobile/widgets/mobile_account_tab.h"
 #include "presentation/mobile/widgets/mobile_icon_button.h"
@@ -93,10 +94,7 @@ void MobileAccountSelector::buildActions()
 
 QString MobileAccountSelector::truncate(const QString &name)
 {
-    const QList<uint> codePoints = name.toUcs4();
-    if (codePoints.size() <= 5)
-        return name;
-    return QString::fromUcs4(reinterpret_cast<const char32_t *>(codePoints.constData()), 5);
+    return WholeCharacters::first(name, 5);
 }
 
 void MobileAccountSelector::setSelectedAccountId(std::optional<qint64> id)

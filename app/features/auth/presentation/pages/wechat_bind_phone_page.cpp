@@ -9,6 +9,7 @@
 #include "features/auth/presentation/widgets/auth_text_field.h"
 #include "shared/navigation/navigator.h"
 #include "shared/widgets/busy_button.h"
+#include "shared/widgets/character_limit_validator.h"
 #include "shared/widgets/floating_note.h"
 #include "shared/widgets/text_label.h"
 
@@ -120,7 +121,7 @@ QWidget *WechatBindPhonePage::buildForm()
                                 QStringLiteral("请输入11位手机号"), form);
     m_phone->setObjectName(QStringLiteral("phoneField"));
     m_phone->setRule(AuthFormRules::bindingPhone());
-    m_phone->lineEdit()->setMaxLength(11);
+    CharacterLimitValidator::limit(m_phone->lineEdit(), 11);
     m_phone->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     layout->addWidget(m_phone);
 

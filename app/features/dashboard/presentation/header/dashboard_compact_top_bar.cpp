@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/header/dashboard_compact_top_bar.h"
 
+#include "core/utils/whole_characters.h"
 #include "shared/theme/app_theme.h"
 #include "features/dashboard/presentation/header/account_strip.h"
 #include "features/dashboard/presentation/common/dashboard_icons.h"
@@ -58,7 +59,7 @@ void DashboardCompactTopBar::setAccountRow(const AccountRowState &row)
 
 QString DashboardCompactTopBar::chipText(const QString &accountName)
 {
-    return accountName.size() > kChipNameLength ? accountName.left(kChipNameLength) : accountName;
+    return WholeCharacters::first(accountName, kChipNameLength);
 }
 
 QWidget *DashboardCompactTopBar::buildFirstRow(QWidget *avatar, QWidget *bell)

@@ -17,6 +17,7 @@
 #include "shared/widgets/platform_button.h"
 #include "shared/widgets/remark_counter.h"
 #include "core/utils/peer_text.h"
+#include "core/utils/whole_characters.h"
 #include "shared/widgets/left_out_note.h"
 #include "shared/widgets/text_label.h"
 
@@ -215,9 +216,11 @@ QWidget *ReviewDiaryDialog::buildFormSection()
 void ReviewDiaryDialog::limitDescription()
 {
     const QString text = m_description->toPlainText();
-    if (text.size() > maxDescription) {
-        const int cursorAt = std::min(int(m_description->textCursor().position()), maxDescription);
-        m_description->setPlainText(text.left(maxDescription));
+    const qsizetype length = WholeCharacters::count(text);
+    if (length > maxDescription) {
+        const int kept = int(WholeCharacters::endOf(text, maxDescription));
+        const int cursorAt = std::min(m_description->textCursor().position(), kept);
+        m_description->setPlainText(text.first(kept));
         QTextCursor cursor = m_description->textCursor();
         cursor.setPosition(cursorAt);
         m_description->setTextCursor(cursor);
@@ -225,7 +228,7 @@ void ReviewDiaryDialog::limitDescription()
     }
     if (!m_programmaticEdit)
         m_descriptionTouched = true;
-    m_counter->setText(QStringLiteral("%1/%2").arg(text.size()).arg(maxDescription));
+    m_counter->setText(QStringLiteral("%1/%2").arg(length).arg(maxDescription));
     if (!text.trimmed().isEmpty())
         m_descriptionError->hide();
 }

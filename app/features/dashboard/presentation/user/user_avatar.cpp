@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/user/user_avatar.h"
 
+#include "core/utils/whole_characters.h"
 #include "shared/theme/app_theme.h"
 #include "features/auth/presentation/widgets/auth_icons.h"
 #include "features/dashboard/presentation/user/user_avatar_loader.h"
@@ -70,9 +71,7 @@ void UserAvatar::setSource(const QString &avatarUrl, const QString &userName)
 
 QString UserAvatar::firstCharacter(const QString &name)
 {
-    if (name.isEmpty())
-        return {};
-    return name.left(name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1);
+    return WholeCharacters::first(name, 1);
 }
 
 QString UserAvatar::fallbackText() const

@@ -31,7 +31,7 @@ public:
 
     QSize sizeHint() const override;
 
-    // The first character of a name (a whole character, even outside the basic plane).
+    // The first character of a name, whole (an emoji, a flag or a letter with its accent).
     static QString firstCharacter(const QString &name);
 
 protected:

@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/user/user_centre.h"
 
+#include "core/utils/whole_characters.h"
 #include "core/utils/ends_at_exit.h"
 #include "shared/bloc/bloc_registry.h"
 #include "core/errors/error_handler.h"
@@ -127,9 +128,9 @@ UserCentre::~UserCentre()
 
 QString UserCentre::maskPhone(const QString &phone)
 {
-    if (phone.size() < 8)
+    if (WholeCharacters::count(phone) < 8)
         return phone;
-    return phone.left(3) + QStringLiteral("****") + phone.right(4);
+    return WholeCharacters::first(phone, 3) + QStringLiteral("****") + WholeCharacters::last(phone, 4);
 }
 
 void UserCentre::loadUserInfoFromJwt()

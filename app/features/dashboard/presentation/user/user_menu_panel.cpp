@@ -1,5 +1,6 @@
 #include "features/dashboard/presentation/user/user_menu_panel.h"
 
+#include "core/utils/whole_characters.h"
 #include "shared/theme/app_theme.h"
 #include "features/dashboard/presentation/user/user_avatar.h"
 #include "features/dashboard/presentation/user/user_centre.h"
@@ -88,9 +89,10 @@ QString UserMenuPanel::maskEmail(const QString &email)
     if (!email.contains(u'@'))
         return email;
     const QStringList parts = email.split(u'@');
-    if (parts.at(0).size() <= 2)
+    const QString kept = WholeCharacters::first(parts.at(0), 2);
+    if (kept == parts.at(0))
         return email;
-    return parts.at(0).left(2) + QStringLiteral("****@") + parts.at(1);
+    return kept + QStringLiteral("****@") + parts.at(1);
 }
 
 void UserMenuPanel::buildHeader(QVBoxLayout *layout, const UserProfile &profile, UserAvatarLoader &loader)
